@@ -1,0 +1,85 @@
+# Shared build helpers: one static library per source folder, one GoogleTest
+# executable per test folder.
+
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network)
+find_package(SQLite3 REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+find_package(pugixml REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(CMAKE_AUTOMOC ON)
+
+# Where the program finds the files it ships when it runs from the build tree.
+set(ORBALYX_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
+
+# Adds every folder below ROOT that has a CMakeLists.txt, shallowest first.
+function(orbalyx_add_folders root)
+  file(GLOB_RECURSE lists RELATIVE "${CMAKE_SOURCE_DIR}"
+       "${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt"
+       "${CMAKE_SOURCE_DIR}/${root}/CMakeLists.txt")
+  list(SORT lists)
+  foreach(f IN LISTS lists)
+    get_filename_component(d "${f}" DIRECTORY)
+    add_subdirectory("${CMAKE_SOURCE_DIR}/${d}" "${CMAKE_BINARY_DIR}/${d}")
+  endforeach()
+endfunction()
+
+# orbalyx_library(NAME [DEPS dep...]): a static library of the *.cpp files of the
+# current folder (main.cpp excluded), with the repository root on its include path.
+function(orbalyx_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+                                   "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(cpps)
+    add_library(${name} STATIC ${srcs})
+    set(scope PUBLIC)
+  else()
+    # A folder with headers only (or not yet started) still gives its dependents
+    # its include path and its own dependencies.
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${name} ${scope} ORBALYX_DATA_DIR="${ORBALYX_DATA_DIR}")
+  target_link_libraries(${name} ${scope} ${ARG_DEPS})
+endfunction()
+
+# orbalyx_test(NAME DEPS dep...): one GoogleTest executable of the *.cpp files of
+# the current folder; every case runs headless.
+function(orbalyx_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE
+      ORBALYX_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+      ORBALYX_DATA_DIR="${ORBALYX_DATA_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  if(NOT TARGET orbalyx_testmain)
+    add_library(orbalyx_testmain STATIC "${CMAKE_SOURCE_DIR}/tests/testmain/testmain.cpp")
+    target_link_libraries(orbalyx_testmain PUBLIC GTest::gtest Qt6::Widgets)
+  endif()
+  target_link_libraries(${name} PRIVATE orbalyx_testmain)
+  gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# orbalyx_bench(NAME DEPS dep...): a Google Benchmark program (not run by CI).
+function(orbalyx_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+endfunction()
