@@ -1,0 +1,14 @@
+#pragma once
+// Where the program finds the read-only files it ships (tables, grids):
+//   1. the folder named by the environment variable ORBALYX_DATA_DIR, when set
+//      and not empty (tests and unusual installs);
+//   2. else the source tree's data/ folder compiled in as ORBALYX_DATA_DIR,
+//      when it exists (running from the build tree);
+//   3. else <prefix>/share/orbalyx, the prefix being the folder above the one
+//      that holds the running executable (<prefix>/bin/orbalyx).
+// Anything the program rewrites is copied to the per-user folder first; this
+// folder is read-only as far as the program is concerned.
+
+#include <filesystem>
+
+std::filesystem::path ResourceFolder();
