@@ -1,0 +1,325 @@
+#include "platform/tools/Archiver.h"
+
+#include "platform/tools/FileTools.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <unzip.h>
+#include <zip.h>
+
+#include <sys/time.h>
+
+#include <vector>
+
+namespace {
+
+constexpr uLong kUtf8NameFlag = 1u << 11;  // general purpose bit 11: name is UTF-8
+constexpr uLong kEncryptedFlag = 1u;
+constexpr int kBlock = 1 << 16;
+
+QString normalised(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return n;
+}
+
+struct RawEntry {
+    ArchiveEntry entry;
+    uLong flags = 0;
+    uLong dosDate = 0;
+};
+
+QString decodeName(const QByteArray& raw, uLong flags)
+{
+    // Without bit 11 a name is in the DOS code page; plain ASCII is the same in
+    // both and Latin-1 keeps any other byte recognisable.
+    return (flags & kUtf8NameFlag) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+}
+
+QDateTime fromDosDate(uLong dos)
+{
+    const int year = static_cast<int>((dos >> 25) & 0x7f) + 1980;
+    const int month = static_cast<int>((dos >> 21) & 0x0f);
+    const int day = static_cast<int>((dos >> 16) & 0x1f);
+    const int hour = static_cast<int>((dos >> 11) & 0x1f);
+    const int minute = static_cast<int>((dos >> 5) & 0x3f);
+    const int second = static_cast<int>((dos & 0x1f) * 2);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ ZipReader
+
+struct ZipReader::Impl {
+    unzFile zip = nullptr;
+    QString path;
+};
+
+ZipReader::ZipReader() : d_(std::make_unique<Impl>()) {}
+
+ZipReader::ZipReader(const QString& archivePath) : ZipReader() { Open(archivePath); }
+
+ZipReader::~ZipReader() { Close(); }
+
+void ZipReader::Open(const QString& archivePath)
+{
+    Close();
+    if (!FileTools::FileExists(archivePath))
+        throw FileError(QStringLiteral("No such archive"), archivePath);
+    d_->zip = unzOpen64(QFile::encodeName(archivePath).constData());
+    if (!d_->zip)
+        throw FileError(QStringLiteral("Not a readable zip archive"), archivePath);
+    d_->path = archivePath;
+}
+
+bool ZipReader::IsOpen() const { return d_->zip != nullptr; }
+
+void ZipReader::Close()
+{
+    if (d_ && d_->zip) {
+        unzClose(d_->zip);
+        d_->zip = nullptr;
+    }
+}
+
+namespace {
+
+std::vector<RawEntry> readDirectory(unzFile zip, const QString& path)
+{
+    std::vector<RawEntry> out;
+    int rc = unzGoToFirstFile(zip);
+    while (rc == UNZ_OK) {
+        unz_file_info64 info {};
+        QByteArray name(65536, '\0');
+        if (unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            throw FileError(QStringLiteral("Damaged zip directory"), path);
+        name.truncate(static_cast<qsizetype>(qstrnlen(name.constData(), name.size())));
+        RawEntry e;
+        e.entry.name = decodeName(name, info.flag);
+        e.entry.size = static_cast<qint64>(info.uncompressed_size);
+        e.entry.packedSize = static_cast<qint64>(info.compressed_size);
+        e.entry.isFolder = e.entry.name.endsWith(QLatin1Char('/')) || e.entry.name.endsWith(QLatin1Char('\\'));
+        e.flags = info.flag;
+        e.dosDate = info.dosDate;
+        out.push_back(e);
+        rc = unzGoToNextFile(zip);
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
+        throw FileError(QStringLiteral("Damaged zip directory"), path);
+    return out;
+}
+
+// Creates root/rel one level at a time; a level that exists as a symbolic link
+// (planted in the target folder) or as a file is refused, so nothing is ever
+// created or written outside root.
+void makeFolderInside(const QString& root, const QString& rel, const QString& archive)
+{
+    QString path = root;
+    for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QStringLiteral("."))
+            continue;
+        path += QLatin1Char('/') + part;
+        const QFileInfo fi(path);
+        if (fi.isSymLink() || (fi.exists() && !fi.isDir()))
+            throw FileError(QStringLiteral("Archive refused: entry leads through a link or file \"") + path +
+                                QLatin1Char('"'),
+                            archive);
+        if (!fi.exists() && !QDir().mkdir(path))
+            throw FileError(QStringLiteral("Cannot create the folder"), path);
+    }
+}
+
+}  // namespace
+
+std::vector<ArchiveEntry> ZipReader::Entries()
+{
+    if (!d_->zip)
+        throw FileError(QStringLiteral("No archive open"), d_->path);
+    std::vector<ArchiveEntry> out;
+    for (const RawEntry& r : readDirectory(d_->zip, d_->path))
+        out.push_back(r.entry);
+    return out;
+}
+
+QStringList ZipReader::ExtractAll(const QString& folder)
+{
+    if (!d_->zip)
+        throw FileError(QStringLiteral("No archive open"), d_->path);
+    const std::vector<RawEntry> entries = readDirectory(d_->zip, d_->path);
+    // The archive is outside input: check every name before writing anything.
+    for (const RawEntry& r : entries) {
+        if (!Archiver::IsSafeEntryName(r.entry.name))
+            throw FileError(QStringLiteral("Archive refused: unsafe entry name \"") + r.entry.name +
+                                QLatin1Char('"'),
+                            d_->path);
+        if (r.flags & kEncryptedFlag)
+            throw FileError(QStringLiteral("Archive refused: encrypted entry \"") + r.entry.name +
+                                QLatin1Char('"'),
+                            d_->path);
+    }
+    FileTools::CheckFolder(folder);
+    const QString root = QFileInfo(folder).canonicalFilePath();
+
+    QStringList written;
+    int rc = unzGoToFirstFile(d_->zip);
+    for (const RawEntry& r : entries) {
+        if (rc != UNZ_OK)
+            throw FileError(QStringLiteral("Damaged zip directory"), d_->path);
+        const QString rel = QDir::cleanPath(normalised(r.entry.name));
+        const QString dest = root + QLatin1Char('/') + rel;
+        if (r.entry.isFolder) {
+            makeFolderInside(root, rel, d_->path);
+        } else {
+            const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+            if (slash > 0)
+                makeFolderInside(root, rel.left(slash), d_->path);
+            const QFileInfo target(dest);
+            if (target.isSymLink() || target.isDir())
+                throw FileError(QStringLiteral("Archive refused: entry would replace a link or folder"), dest);
+            if (unzOpenCurrentFile(d_->zip) != UNZ_OK)
+                throw FileError(QStringLiteral("Cannot read archive entry \"") + r.entry.name + QLatin1Char('"'),
+                                d_->path);
+            AtomicFile out(dest);
+            QByteArray buf(kBlock, '\0');
+            int n = 0;
+            qint64 total = 0;
+            while ((n = unzReadCurrentFile(d_->zip, buf.data(), kBlock)) > 0) {
+                out.write(QByteArray::fromRawData(buf.constData(), n));
+                total += n;
+            }
+            const int closeRc = unzCloseCurrentFile(d_->zip);
+            if (n < 0 || closeRc != UNZ_OK || total != r.entry.size)
+                throw FileError(QStringLiteral("Damaged archive entry \"") + r.entry.name +
+                                    (closeRc == UNZ_CRCERROR ? QStringLiteral("\" (CRC mismatch)")
+                                                             : QStringLiteral("\"")),
+                                d_->path);
+            out.Commit();
+            const QDateTime when = fromDosDate(r.dosDate);
+            if (when.isValid()) {
+                QFile f(dest);
+                if (f.open(QIODevice::ReadWrite))
+                    f.setFileTime(when, QFileDevice::FileModificationTime);
+            }
+            written << dest;
+        }
+        rc = unzGoToNextFile(d_->zip);
+    }
+    return written;
+}
+
+// ------------------------------------------------------------------- Archiver
+
+bool Archiver::IsSafeEntryName(const QString& name)
+{
+    const QString n = normalised(name);
+    if (n.isEmpty() || n.startsWith(QLatin1Char('/')))
+        return false;
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (drive.match(n).hasMatch())
+        return false;
+    bool any = false;
+    for (const QString& part : n.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QStringLiteral(".."))
+            return false;
+        if (part != QStringLiteral("."))
+            any = true;
+    }
+    return any;
+}
+
+int Archiver::Pack(const QString& archivePath, const QStringList& files)
+{
+    std::vector<std::pair<QString, QString>> list;
+    for (const QString& f : files)
+        if (FileTools::FileExists(f))
+            list.emplace_back(QFileInfo(f).fileName(), f);
+    return PackEntries(archivePath, list);
+}
+
+int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pair<QString, QString>>& nameAndPath)
+{
+    QSet<QString> seen;
+    for (const auto& [name, path] : nameAndPath) {
+        if (!IsSafeEntryName(name))
+            throw FileError(QStringLiteral("Unusable archive entry name \"") + name + QLatin1Char('"'), archivePath);
+        const QString key = QDir::cleanPath(normalised(name)).toLower();
+        if (seen.contains(key))
+            throw FileError(QStringLiteral("Two files named \"") + name + QStringLiteral("\" for one archive"),
+                            archivePath);
+        seen.insert(key);
+        if (!FileTools::FileExists(path))
+            throw FileError(QStringLiteral("No such file to pack"), path);
+    }
+
+    AtomicFile target(archivePath);  // minizip writes the temporary file by name
+    zipFile zip = zipOpen64(QFile::encodeName(target.tempPath()).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        throw FileError(QStringLiteral("Cannot create the archive"), archivePath);
+    struct Closer {
+        zipFile& z;
+        ~Closer()
+        {
+            if (z)
+                zipClose(z, nullptr);
+        }
+    } closer{zip};
+
+    int count = 0;
+    for (const auto& [name, path] : nameAndPath) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            throw FileError(QStringLiteral("Cannot read the file to pack"), path);
+        const QFileInfo fi(path);
+        zip_fileinfo zi {};
+        const QDateTime mt = fi.lastModified();
+        zi.tmz_date.tm_year = static_cast<uInt>(mt.date().year());
+        zi.tmz_date.tm_mon = static_cast<uInt>(mt.date().month() - 1);
+        zi.tmz_date.tm_mday = static_cast<uInt>(mt.date().day());
+        zi.tmz_date.tm_hour = static_cast<uInt>(mt.time().hour());
+        zi.tmz_date.tm_min = static_cast<uInt>(mt.time().minute());
+        zi.tmz_date.tm_sec = static_cast<uInt>(mt.time().second());
+        const QByteArray entryName = QDir::cleanPath(normalised(name)).toUtf8();
+        const int zip64 = fi.size() >= 0xffffffffLL ? 1 : 0;
+        if (zipOpenNewFileInZip4_64(zip, entryName.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_BEST_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                    0, (3 << 8) | 45, kUtf8NameFlag, zip64) != ZIP_OK)
+            throw FileError(QStringLiteral("Cannot add to the archive"), path);
+        QByteArray buf;
+        while (!(buf = in.read(kBlock)).isEmpty())
+            if (zipWriteInFileInZip(zip, buf.constData(), static_cast<unsigned>(buf.size())) != ZIP_OK)
+                throw FileError(QStringLiteral("Cannot write the archive"), archivePath);
+        if (in.error() != QFileDevice::NoError)
+            throw FileError(QStringLiteral("Cannot read the file to pack"), path);
+        if (zipCloseFileInZip(zip) != ZIP_OK)
+            throw FileError(QStringLiteral("Cannot write the archive"), archivePath);
+        ++count;
+    }
+    const int rc = zipClose(zip, nullptr);
+    zip = nullptr;
+    if (rc != ZIP_OK)
+        throw FileError(QStringLiteral("Cannot finish the archive"), archivePath);
+    target.Commit();
+    return count;
+}
+
+QStringList Archiver::Unpack(const QString& archivePath, const QString& folder)
+{
+    ZipReader reader(archivePath);
+    QStringList files = reader.ExtractAll(folder);
+    reader.Close();
+    return files;
+}
+
+std::vector<ArchiveEntry> Archiver::List(const QString& archivePath)
+{
+    ZipReader reader(archivePath);
+    return reader.Entries();
+}

@@ -1,0 +1,294 @@
+#include "platform/tools/FileTools.h"
+
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// fsync of the folder makes the rename itself durable.
+void syncFolder(const QString& folder)
+{
+    int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+FileError::FileError(const QString& message, const QString& path)
+    : std::runtime_error((message + QStringLiteral(": ") + path).toStdString()), path_(path)
+{
+}
+
+// ---------------------------------------------------------------- AtomicFile
+
+AtomicFile::AtomicFile(const QString& targetPath) : target_(QFileInfo(targetPath).absoluteFilePath())
+{
+    QFileInfo info(target_);
+    if (info.isDir())
+        throw FileError(QStringLiteral("Cannot write over a folder"), target_);
+    QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".tmpXXXXXX"));
+    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(QStringLiteral("Cannot create a temporary file (") + errnoText() + QLatin1Char(')'),
+                        target_);
+    temp_ = QFile::decodeName(tmpl);
+    // mkstemp gives 0600; keep the target's own mode, else the usual one.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(native(target_).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    file_ = std::make_unique<QFile>();
+    if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(tmpl.constData());
+        throw FileError(QStringLiteral("Cannot open a temporary file"), temp_);
+    }
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!committed_) {
+        if (file_)
+            file_->close();
+        ::unlink(native(temp_).constData());
+    }
+}
+
+QIODevice& AtomicFile::device() { return *file_; }
+
+void AtomicFile::write(const QByteArray& bytes)
+{
+    if (file_->write(bytes) != bytes.size())
+        throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
+}
+
+void AtomicFile::Commit()
+{
+    if (committed_)
+        return;
+    if (!file_->flush())
+        throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
+    if (::fsync(file_->handle()) != 0)
+        throw FileError(QStringLiteral("Cannot flush to disk (") + errnoText() + QLatin1Char(')'), target_);
+    file_->close();
+    if (file_->error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot write (") + file_->errorString() + QLatin1Char(')'), target_);
+    if (::rename(native(temp_).constData(), native(target_).constData()) != 0)
+        throw FileError(QStringLiteral("Cannot replace (") + errnoText() + QLatin1Char(')'), target_);
+    committed_ = true;
+    syncFolder(QFileInfo(target_).absolutePath());
+}
+
+// ----------------------------------------------------------------- FileTools
+
+bool FileTools::FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
+
+void FileTools::CheckFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        throw FileError(QStringLiteral("No folder named"), folder);
+    if (FolderExists(folder))
+        return;
+    if (!QDir().mkpath(folder) || !FolderExists(folder))
+        throw FileError(QStringLiteral("Cannot create the folder"), folder);
+}
+
+bool FileTools::FileExists(const QString& path)
+{
+    QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+void FileTools::DeleteFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+        throw FileError(QStringLiteral("Cannot delete the file (") + errnoText() + QLatin1Char(')'), path);
+}
+
+void FileTools::CopyFile(const QString& from, const QString& to, bool overwrite)
+{
+    QFile src(from);
+    if (!FileExists(from) || !src.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot read the file"), from);
+    if (!overwrite && QFileInfo::exists(to))
+        throw FileError(QStringLiteral("The file already exists"), to);
+    AtomicFile out(to);
+    QByteArray block;
+    while (!(block = src.read(1 << 20)).isEmpty())
+        out.write(block);
+    if (src.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read the file"), from);
+    out.Commit();
+}
+
+void FileTools::MoveFile(const QString& from, const QString& to, bool overwrite)
+{
+    if (!FileExists(from))
+        throw FileError(QStringLiteral("No such file"), from);
+    if (!overwrite && QFileInfo::exists(to))
+        throw FileError(QStringLiteral("The file already exists"), to);
+    if (::rename(native(from).constData(), native(to).constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw FileError(QStringLiteral("Cannot move the file (") + errnoText() + QLatin1Char(')'), from);
+    CopyFile(from, to, true);
+    DeleteFile(from);
+}
+
+QByteArray FileTools::ReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!FileExists(path) || !f.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot read the file"), path);
+    QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot read the file"), path);
+    return all;
+}
+
+QStringList FileTools::FileToArray(const QString& path)
+{
+    const QString text = QString::fromUtf8(ReadFile(path));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A final terminator ends the last line; it does not start an empty one.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+QStringList FileTools::ListFolders(const QString& folder, bool recursive)
+{
+    if (!FolderExists(folder))
+        throw FileError(QStringLiteral("No such folder"), folder);
+    QStringList out;
+    out << QDir::cleanPath(folder);
+    QStringList below;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        // Symbolic links to folders are listed but not entered (no loops).
+        below << QDir::cleanPath(p);
+    }
+    below.sort();
+    out << below;
+    return out;
+}
+
+QStringList FileTools::ListFiles(const QString& folder, const QString& pattern)
+{
+    if (!FolderExists(folder))
+        throw FileError(QStringLiteral("No such folder"), folder);
+    QDir dir(folder);
+    dir.setFilter(QDir::Files | QDir::Hidden);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
+                                    pattern.isEmpty() ? QStringLiteral("*") : pattern),
+                                QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    for (const QFileInfo& fi : dir.entryInfoList())
+        if (re.match(fi.fileName()).hasMatch())
+            out << fi.absoluteFilePath();
+    return out;
+}
+
+qint64 FileTools::FreeSpaceMB(const QString& folder)
+{
+    QStorageInfo info(folder);
+    if (!info.isValid())
+        return -1;
+    const qint64 free = info.bytesAvailable();
+    if (free < 0)
+        return -1;
+    return static_cast<qint64>(std::llround(static_cast<double>(free) / 1048576.0));
+}
+
+void FileTools::WriteFileAtomic(const QString& path, const QByteArray& bytes)
+{
+    AtomicFile out(path);
+    out.write(bytes);
+    out.Commit();
+}
+
+void FileTools::WriteFileAtomic(const QString& path, const std::function<void(QIODevice&)>& writer)
+{
+    AtomicFile out(path);
+    writer(out.device());
+    out.Commit();
+}
+
+void FileTools::SetFileDate(const QString& path, qint64 offsetSeconds)
+{
+    struct timeval now {};
+    ::gettimeofday(&now, nullptr);
+    struct timeval times[2];
+    times[0].tv_sec = now.tv_sec + offsetSeconds;
+    times[0].tv_usec = now.tv_usec;
+    times[1] = times[0];
+    if (::utimes(native(path).constData(), times) != 0)
+        throw FileError(QStringLiteral("Cannot set the file date (") + errnoText() + QLatin1Char(')'), path);
+}
+
+qint64 FileTools::FileDate(const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return -1;
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
+void FileTools::SaveFormPosition(const QString& key, double first, double second) const
+{
+    SettingsStore::instance().SaveSetting(appTitle_, QStringLiteral("FormPosition"), key,
+                                          QString::number(std::lround(first)) + QLatin1Char(',') +
+                                              QString::number(std::lround(second)));
+}
+
+void FileTools::RestoreFormPosition(const QString& key, int& first, int& second) const
+{
+    const QString v = SettingsStore::instance().GetSetting(appTitle_, QStringLiteral("FormPosition"), key);
+    const QStringList parts = v.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return;
+    bool ok1 = false, ok2 = false;
+    const double a = parts[0].trimmed().toDouble(&ok1);
+    const double b = parts[1].trimmed().toDouble(&ok2);
+    if (!ok1 || !ok2)
+        return;
+    first = static_cast<int>(std::lround(a));
+    second = static_cast<int>(std::lround(b));
+}

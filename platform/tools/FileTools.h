@@ -1,0 +1,105 @@
+// File and folder helpers used across the program, and the one way files are
+// written whole: to a temporary name in the target's folder, flushed to disk,
+// then renamed over the target, so a crash or a failed write never leaves a
+// half-written file behind (the old file, if any, stays as it was).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QIODevice;
+class QFile;
+
+// Failure of a file, folder, archive or packing operation; carries the path.
+class FileError : public std::runtime_error {
+public:
+    FileError(const QString& message, const QString& path);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// A file being written under a temporary name beside its target. Write through
+// device(); Commit() flushes, syncs and renames it into place. Destroyed without
+// Commit() (an exception on the way), the temporary file is removed and the
+// target is untouched.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& targetPath);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    QIODevice& device();
+    void write(const QByteArray& bytes);
+    void Commit();
+    const QString& targetPath() const { return target_; }
+    const QString& tempPath() const { return temp_; }
+
+private:
+    QString target_;
+    QString temp_;
+    std::unique_ptr<QFile> file_;
+    bool committed_ = false;
+};
+
+class FileTools {
+public:
+    // Host application title under which form positions are kept.
+    void SetClientApp(const QString& appTitle) { appTitle_ = appTitle; }
+    const QString& clientApp() const { return appTitle_; }
+
+    static bool FolderExists(const QString& folder);
+    // Makes sure the folder exists, creating missing parents; throws FileError
+    // when it cannot be created.
+    static void CheckFolder(const QString& folder);
+    static bool FileExists(const QString& path);
+    // Deletes the file; a path with no file behind it is no error. Throws when
+    // a file is there and cannot be removed, so afterwards no file is left.
+    static void DeleteFile(const QString& path);
+    // Copies through a temporary name, so the target is either the old or the
+    // complete new file. Throws when the source is missing, or when the target
+    // exists and overwrite is false.
+    static void CopyFile(const QString& from, const QString& to, bool overwrite = true);
+    // Renames; across file systems copies then deletes the source.
+    static void MoveFile(const QString& from, const QString& to, bool overwrite = true);
+    // The file's lines without their terminators (LF or CR LF), UTF-8 text;
+    // throws when the file cannot be read.
+    static QStringList FileToArray(const QString& path);
+    static QByteArray ReadFile(const QString& path);
+    // Element 0 is the folder itself, then every folder beneath it (all levels,
+    // sorted by path when recursive, else only the first level).
+    static QStringList ListFolders(const QString& folder, bool recursive = true);
+    // Full paths of the plain files directly in the folder whose names match the
+    // wildcard pattern ("*.fmj"; case-insensitive), sorted by name.
+    static QStringList ListFiles(const QString& folder, const QString& pattern = QStringLiteral("*"));
+    // Free space in MB (1048576 bytes) on the file system that holds the path,
+    // rounded to whole MB; -1 when it cannot be found.
+    static qint64 FreeSpaceMB(const QString& folder);
+    // Writes the bytes whole (temporary name + rename); throws FileError.
+    static void WriteFileAtomic(const QString& path, const QByteArray& bytes);
+    // Same, with the content produced by the writer; if it throws, the target
+    // is untouched and the exception goes on.
+    static void WriteFileAtomic(const QString& path, const std::function<void(QIODevice&)>& writer);
+    // Stamps the file's modification time to now + offsetSeconds (0 now, a
+    // negative offset earlier), so files can be ordered by FileDate.
+    static void SetFileDate(const QString& path, qint64 offsetSeconds);
+    // Modification time in milliseconds since the epoch; -1 when missing.
+    static qint64 FileDate(const QString& path);
+
+    // Two numbers kept under a key (window top and left, or width and height
+    // under "<name>_WH") in the settings of the client application, section
+    // "FormPosition". RestoreFormPosition leaves both at their values when
+    // nothing is stored.
+    void SaveFormPosition(const QString& key, double first, double second) const;
+    void RestoreFormPosition(const QString& key, int& first, int& second) const;
+
+private:
+    QString appTitle_ = QStringLiteral("Common");
+};

@@ -1,0 +1,98 @@
+#include "platform/tools/FolderTable.h"
+
+#include "platform/tools/ResourcePath.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <mutex>
+
+namespace {
+
+std::mutex gOverrideMutex;
+QString gDataOverride;
+
+const QString kCommon = QStringLiteral("Common");
+const QString kFolders = QStringLiteral("Folders");
+
+}  // namespace
+
+FolderTable::FolderTable() : store_(SettingsStore::instance()) {}
+
+FolderTable::FolderTable(SettingsStore& store) : store_(store) {}
+
+void FolderTable::SetDataFolder(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(gOverrideMutex);
+    gDataOverride = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+QString FolderTable::DataFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(gOverrideMutex);
+        if (!gDataOverride.isEmpty())
+            return gDataOverride;
+    }
+    // One rule for the whole program: see ResourcePath.h.
+    return QDir::cleanPath(QString::fromStdString(::ResourceFolder().string()));
+}
+
+QString FolderTable::UserFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/orbalyx"));
+}
+
+QString FolderTable::folder(const QString& key, const QString& def) const
+{
+    const QString stored = store_.GetSetting(kCommon, kFolders, key).trimmed();
+    return QDir::cleanPath(stored.isEmpty() ? def : stored);
+}
+
+void FolderTable::SetFolder(const QString& key, const QString& folder)
+{
+    store_.SaveSetting(kCommon, kFolders, key, folder);
+}
+
+QString FolderTable::ResourceFolder() const { return folder(QStringLiteral("ResourceFolder"), DataFolder()); }
+
+QString FolderTable::FCCTerFolder() const
+{
+    return folder(QStringLiteral("FCCTerFolder"), DataFolder() + QStringLiteral("/terrain/fcc30"));
+}
+
+QString FolderTable::GlobeFolder() const
+{
+    return folder(QStringLiteral("gGlobeDIR"), DataFolder() + QStringLiteral("/terrain/globe30"));
+}
+
+QString FolderTable::USGSTerFolder() const
+{
+    return folder(QStringLiteral("USGSTerFolder"), DataFolder() + QStringLiteral("/terrain/usgs03"));
+}
+
+QString FolderTable::SRTM01TerFolder() const
+{
+    return folder(QStringLiteral("SRTM01TerFolder"), ResourceFolder() + QStringLiteral("/ter01sec"));
+}
+
+QString FolderTable::CacheFolder() const { return folder(QStringLiteral("CacheFolder"), UserFolder()); }
+
+QString FolderTable::PathLossFolder() const
+{
+    return folder(QStringLiteral("PathLossFolder"), UserFolder() + QStringLiteral("/PathLoss"));
+}
+
+QString FolderTable::PopulationFolder() const
+{
+    return folder(QStringLiteral("PopulationFolder"), DataFolder() + QStringLiteral("/population/pop30"));
+}
+
+QString FolderTable::HRPopFolder() const
+{
+    return folder(QStringLiteral("HRPopFolder"), DataFolder() + QStringLiteral("/population/pop12"));
+}

@@ -1,0 +1,544 @@
+#include "platform/tools/SettingsStore.h"
+
+#include "platform/tools/FileTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+// File layout (UTF-8):
+//   ; Orbalyx settings: <application title>
+//   [Section]
+//   Key=Value
+// In values, "\" "\n" and "\r" are written as \\ \n \r; in section and key names
+// also = [ ] ; # are escaped by a backslash. Lines starting ";" or "#" are
+// comments. Everything after the first unescaped "=" is the value, blanks
+// included.
+
+namespace {
+
+struct Entry {
+    QString name;
+    QString value;
+};
+
+struct Section {
+    QString name;
+    std::vector<Entry> keys;
+};
+
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString escape(const QString& text, bool name)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '=': case '[': case ']': case ';': case '#':
+            if (name)
+                out += QLatin1Char('\\');
+            out += c;
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString unescape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            QChar n = text[++i];
+            out += n == QLatin1Char('n') ? QChar('\n') : n == QLatin1Char('r') ? QChar('\r') : n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Position of the first "=" not escaped by a backslash, -1 when none.
+qsizetype findSeparator(QStringView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('\\'))
+            ++i;
+        else if (line[i] == QLatin1Char('='))
+            return i;
+    }
+    return -1;
+}
+
+QString safeFileName(const QString& app)
+{
+    QString name;
+    for (QChar c : app)
+        name += (c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+                 c == QLatin1Char('_') || c == QLatin1Char(' '))
+                    ? c
+                    : QLatin1Char('_');
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    return name + QStringLiteral(".ini");
+}
+
+}  // namespace
+
+struct SettingsStore::AppFile {
+    QString title;
+    QString path;
+    std::vector<Section> sections;
+    // What the file looked like when last read or written; a difference means
+    // another process (or another store object) replaced it.
+    bool known = false;
+    bool exists = false;
+    bool unreadable = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+    // Writes of an open batch not yet in the file; replayed after every re-read.
+    std::vector<SettingsStore::Op> pending;
+
+    bool apply(const SettingsStore::Op& op)
+    {
+        switch (op.kind) {
+        case SettingsStore::Op::Set: {
+            if (Entry* e = find(op.section, op.key)) {
+                if (e->value == op.value)
+                    return false;
+                e->value = op.value;
+                return true;
+            }
+            Section* s = find(op.section);
+            if (!s) {
+                sections.push_back(Section{op.section, {}});
+                s = &sections.back();
+            }
+            s->keys.push_back(Entry{op.key, op.value});
+            return true;
+        }
+        case SettingsStore::Op::DeleteKey: {
+            Section* s = find(op.section);
+            if (!s)
+                return false;
+            const auto before = s->keys.size();
+            std::erase_if(s->keys, [&](const Entry& e) { return same(e.name, op.key); });
+            return s->keys.size() != before;
+        }
+        case SettingsStore::Op::DeleteSection: {
+            const auto before = sections.size();
+            std::erase_if(sections, [&](const Section& s) { return same(s.name, op.section); });
+            return sections.size() != before;
+        }
+        }
+        return false;
+    }
+
+    Section* find(const QString& name)
+    {
+        for (Section& s : sections)
+            if (same(s.name, name))
+                return &s;
+        return nullptr;
+    }
+    Entry* find(const QString& section, const QString& key)
+    {
+        Section* s = find(section);
+        if (!s)
+            return nullptr;
+        for (Entry& e : s->keys)
+            if (same(e.name, key))
+                return &e;
+        return nullptr;
+    }
+
+    void parse(const QByteArray& bytes)
+    {
+        sections.clear();
+        Section* current = nullptr;
+        const QString text = QString::fromUtf8(bytes);
+        for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            QStringView t = line.trimmed();
+            if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+                continue;
+            if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')) &&
+                !(t.size() >= 2 && t[t.size() - 2] == QLatin1Char('\\'))) {
+                const QString name = unescape(t.mid(1, t.size() - 2));
+                current = find(name);
+                if (!current) {
+                    sections.push_back(Section{name, {}});
+                    current = &sections.back();
+                }
+                continue;
+            }
+            const qsizetype eq = findSeparator(line);
+            if (eq < 0 || !current)
+                continue;  // not a setting line: ignored, as a hand edit may leave
+            const QString key = unescape(line.left(eq).trimmed());
+            const QString value = unescape(line.mid(eq + 1));
+            bool replaced = false;
+            for (Entry& e : current->keys)
+                if (same(e.name, key)) {
+                    e.value = value;
+                    replaced = true;
+                }
+            if (!replaced)
+                current->keys.push_back(Entry{key, value});
+        }
+    }
+
+    QByteArray serialise() const
+    {
+        QString out = QStringLiteral("; Orbalyx settings: ") + escape(title, true) + QLatin1Char('\n');
+        for (const Section& s : sections) {
+            if (s.keys.empty())
+                continue;
+            out += QLatin1Char('[') + escape(s.name, true) + QStringLiteral("]\n");
+            for (const Entry& e : s.keys)
+                out += escape(e.name, true) + QLatin1Char('=') + escape(e.value, false) + QLatin1Char('\n');
+        }
+        return out.toUtf8();
+    }
+};
+
+namespace {
+
+// Exclusive advisory lock on "<file>.lock" for one read-modify-write, so that
+// two processes writing different keys at once both keep their key.
+class WriteLock {
+public:
+    explicit WriteLock(const QString& path)
+    {
+        fd_ = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_EX);
+    }
+    ~WriteLock()
+    {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace
+
+SettingsStore::SettingsStore() : SettingsStore(defaultFolder()) {}
+
+SettingsStore::SettingsStore(const QString& folder) : folder_(QDir::cleanPath(folder)) {}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore& SettingsStore::instance()
+{
+    static SettingsStore store;
+    return store;
+}
+
+QString SettingsStore::defaultFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/orbalyx"));
+}
+
+QString SettingsStore::filePath(const QString& app) const
+{
+    return folder_ + QLatin1Char('/') + safeFileName(app);
+}
+
+SettingsStore::AppFile& SettingsStore::fileOf(const QString& app) const
+{
+    const QString id = app.toLower();
+    auto it = files_.find(id);
+    if (it == files_.end()) {
+        auto f = std::make_unique<AppFile>();
+        f->title = app;
+        f->path = filePath(app);
+        it = files_.emplace(id, std::move(f)).first;
+    }
+    return *it->second;
+}
+
+void SettingsStore::refresh(AppFile& f) const
+{
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(f.path).constData(), &st) == 0;
+    if (f.known && exists == f.exists &&
+        (!exists || (st.st_dev == f.dev && st.st_ino == f.ino && st.st_size == f.size &&
+                     st.st_mtim.tv_sec == f.mtime.tv_sec && st.st_mtim.tv_nsec == f.mtime.tv_nsec)))
+        return;
+    f.sections.clear();
+    if (exists) {
+        QFile file(f.path);
+        // An unreadable file reads as empty; a write refuses to replace it.
+        f.unreadable = !file.open(QIODevice::ReadOnly);
+        if (!f.unreadable)
+            f.parse(file.readAll());
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.size = st.st_size;
+        f.mtime = st.st_mtim;
+    } else {
+        f.unreadable = false;
+    }
+    for (const Op& op : f.pending)
+        f.apply(op);
+    f.exists = exists;
+    f.known = true;
+}
+
+// Under the mutex: re-read what is on disk now under the inter-process lock,
+// replay this process's pending writes over it, write it whole.
+void SettingsStore::writeLocked(AppFile& f)
+{
+    FileTools::CheckFolder(folder_);
+    WriteLock lock(f.path);
+    f.known = false;
+    refresh(f);
+    if (f.unreadable)
+        throw FileError(QStringLiteral("Cannot read the settings file, so it is not replaced"), f.path);
+    try {
+        FileTools::WriteFileAtomic(f.path, f.serialise());
+    } catch (...) {
+        f.known = false;  // memory no longer matches the disk
+        throw;
+    }
+    f.pending.clear();
+    f.known = false;
+    refresh(f);  // remember the stamp of what we wrote
+}
+
+void SettingsStore::modify(const QString& app, Op op)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    AppFile& f = fileOf(app);
+    refresh(f);
+    const bool changed = f.apply(op);
+    if (batchDepth_ > 0) {
+        f.pending.push_back(std::move(op));
+        return;
+    }
+    if (!changed)
+        return;  // the file as just read already says so
+    f.pending.push_back(std::move(op));
+    try {
+        writeLocked(f);
+    } catch (...) {
+        f.pending.clear();
+        throw;
+    }
+}
+
+void SettingsStore::flushBatch()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    QString firstError;
+    for (auto& [id, f] : files_) {
+        if (f->pending.empty())
+            continue;
+        try {
+            writeLocked(*f);
+        } catch (const FileError& e) {
+            f->pending.clear();
+            if (firstError.isEmpty())
+                firstError = QString::fromUtf8(e.what());
+        }
+    }
+    if (!firstError.isEmpty())
+        throw FileError(QStringLiteral("Settings not saved (") + firstError + QLatin1Char(')'), folder_);
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store)
+{
+    std::lock_guard<std::mutex> guard(store_.mutex_);
+    ++store_.batchDepth_;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    if (!open_)
+        return;
+    try {
+        Commit();
+    } catch (const std::exception& e) {
+        qWarning("SettingsStore: %s", e.what());
+    }
+}
+
+void SettingsStore::Batch::Commit()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    {
+        std::lock_guard<std::mutex> guard(store_.mutex_);
+        if (--store_.batchDepth_ > 0)
+            return;
+    }
+    store_.flushBatch();
+}
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key,
+                                  const QString& def) const
+{
+    if (app.isEmpty() && section.isEmpty() && key.isEmpty()) {
+        QString base = qEnvironmentVariable("XDG_DATA_HOME");
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.local/share");
+        return QDir::cleanPath(base + QStringLiteral("/orbalyx"));
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
+    AppFile& f = fileOf(app);
+    refresh(f);
+    const Entry* e = f.find(section, key);
+    return e ? e->value : def;
+}
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key,
+                                  const char* def) const
+{
+    return GetSetting(app, section, key, QString::fromUtf8(def));
+}
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key, int def) const
+{
+    return GetSetting(app, section, key, QString::number(def));
+}
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key,
+                                  qint64 def) const
+{
+    return GetSetting(app, section, key, QString::number(def));
+}
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key,
+                                  double def) const
+{
+    return GetSetting(app, section, key, FromDouble(def));
+}
+
+QString SettingsStore::GetSetting(const QString& app, const QString& section, const QString& key, bool def) const
+{
+    return GetSetting(app, section, key, FromBool(def));
+}
+
+bool SettingsStore::HasSetting(const QString& app, const QString& section, const QString& key) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    AppFile& f = fileOf(app);
+    refresh(f);
+    return f.find(section, key) != nullptr;
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key,
+                                const QString& value)
+{
+    modify(app, Op{Op::Set, section, key, value});
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, const char* value)
+{
+    SaveSetting(app, section, key, QString::fromUtf8(value));
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, int value)
+{
+    SaveSetting(app, section, key, QString::number(value));
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, qint64 value)
+{
+    SaveSetting(app, section, key, QString::number(value));
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, double value)
+{
+    SaveSetting(app, section, key, FromDouble(value));
+}
+
+void SettingsStore::SaveSetting(const QString& app, const QString& section, const QString& key, bool value)
+{
+    SaveSetting(app, section, key, FromBool(value));
+}
+
+void SettingsStore::DeleteSetting(const QString& app, const QString& section, const QString& key)
+{
+    modify(app, Op{Op::DeleteKey, section, key, QString()});
+}
+
+void SettingsStore::DeleteSection(const QString& app, const QString& section)
+{
+    modify(app, Op{Op::DeleteSection, section, QString(), QString()});
+}
+
+QStringList SettingsStore::GetSections(const QString& app) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    AppFile& f = fileOf(app);
+    refresh(f);
+    QStringList out;
+    for (const Section& s : f.sections)
+        if (!s.keys.empty())
+            out << s.name;
+    return out;
+}
+
+QStringList SettingsStore::GetKeys(const QString& app, const QString& section) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    AppFile& f = fileOf(app);
+    refresh(f);
+    QStringList out;
+    if (const Section* s = f.find(section))
+        for (const Entry& e : s->keys)
+            out << e.name;
+    return out;
+}
+
+bool SettingsStore::ToBool(const QString& text, bool def)
+{
+    const QString t = text.trimmed();
+    if (same(t, QStringLiteral("True")))
+        return true;
+    if (same(t, QStringLiteral("False")))
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v != 0.0 : def;
+}
+
+QString SettingsStore::FromBool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString SettingsStore::FromDouble(double value)
+{
+    // Shortest text that reads back to the same value, with a point.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}

@@ -1,0 +1,129 @@
+// The program's settings: string values by application title, section and key,
+// kept in INI files of our own, one per application title ("Common" included),
+// under $XDG_CONFIG_HOME/orbalyx (default ~/.config/orbalyx).
+//
+// - Sections and keys are compared without regard to case; the spelling first
+//   written is the one kept in the file.
+// - Every write goes to disk at once, whole, by temporary file and rename, under
+//   an advisory lock so two processes never lose each other's keys.
+// - Reads notice when the file changed on disk (another process wrote it) and
+//   re-read it, so the path-loss server sees a request the moment it is saved.
+// Values are text; callers convert. Booleans are written "True"/"False", numbers
+// as their decimal text with a point.
+//
+// Saving hundreds of keys at once (the column tables at shutdown) goes through a
+// Batch: the writes collect in memory and reach the file in one atomic write at
+// Commit(); reads in this process see them at once.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <vector>
+
+class SettingsStore {
+public:
+    // Files in the default folder ($XDG_CONFIG_HOME/orbalyx).
+    SettingsStore();
+    // Files in the given folder (tests, a private configuration).
+    explicit SettingsStore(const QString& folder);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The program-wide store over the default folder.
+    static SettingsStore& instance();
+    static QString defaultFolder();
+
+    const QString& folder() const { return folder_; }
+    // The INI file of an application title.
+    QString filePath(const QString& app) const;
+
+    // The stored text, or the default when nothing is stored. An empty
+    // application, section and key give the per-user data folder (the parent
+    // of the components' own data folders).
+    QString GetSetting(const QString& app, const QString& section, const QString& key,
+                       const QString& def = QString()) const;
+    QString GetSetting(const QString& app, const QString& section, const QString& key,
+                       const char* def) const;
+    QString GetSetting(const QString& app, const QString& section, const QString& key, int def) const;
+    QString GetSetting(const QString& app, const QString& section, const QString& key, qint64 def) const;
+    QString GetSetting(const QString& app, const QString& section, const QString& key, double def) const;
+    QString GetSetting(const QString& app, const QString& section, const QString& key, bool def) const;
+    // Other whole-number types (long, unsigned, short) as their decimal text.
+    template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
+                 !std::is_same_v<T, qint64> && !std::is_same_v<T, char>)
+    QString GetSetting(const QString& app, const QString& section, const QString& key, T def) const
+    {
+        return GetSetting(app, section, key, QString::number(def));
+    }
+    bool HasSetting(const QString& app, const QString& section, const QString& key) const;
+
+    void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+    void SaveSetting(const QString& app, const QString& section, const QString& key, const char* value);
+    void SaveSetting(const QString& app, const QString& section, const QString& key, int value);
+    void SaveSetting(const QString& app, const QString& section, const QString& key, qint64 value);
+    void SaveSetting(const QString& app, const QString& section, const QString& key, double value);
+    void SaveSetting(const QString& app, const QString& section, const QString& key, bool value);
+
+    template <typename T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
+                 !std::is_same_v<T, qint64> && !std::is_same_v<T, char>)
+    void SaveSetting(const QString& app, const QString& section, const QString& key, T value)
+    {
+        SaveSetting(app, section, key, QString::number(value));
+    }
+
+    // Removing what is not there is no error.
+    void DeleteSetting(const QString& app, const QString& section, const QString& key);
+    void DeleteSection(const QString& app, const QString& section);
+
+    // Names as first written, in file order.
+    QStringList GetSections(const QString& app) const;
+    QStringList GetKeys(const QString& app, const QString& section) const;
+
+    // Text conversions the callers share: "True"/"False" (any case) or a number
+    // (non-zero is true); anything else gives def.
+    static bool ToBool(const QString& text, bool def = false);
+    static QString FromBool(bool value);
+    static QString FromDouble(double value);
+
+    // Collects the store's writes until Commit() (nested batches commit with
+    // the outermost). Commit() throws FileError when a file cannot be written.
+    // Destroyed uncommitted (an exception on the way), the collected writes are
+    // still attempted, and a failure is logged as a warning.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void Commit();
+
+    private:
+        SettingsStore& store_;
+        bool open_ = true;
+    };
+
+private:
+    struct AppFile;
+    struct Op {
+        enum Kind { Set, DeleteKey, DeleteSection } kind;
+        QString section, key, value;
+    };
+    AppFile& fileOf(const QString& app) const;
+    void refresh(AppFile& f) const;
+    void modify(const QString& app, Op op);
+    void writeLocked(AppFile& f);
+    void flushBatch();
+
+    QString folder_;
+    mutable std::mutex mutex_;
+    mutable std::map<QString, std::unique_ptr<AppFile>> files_;  // by lower-case title
+    int batchDepth_ = 0;
+};

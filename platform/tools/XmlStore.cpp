@@ -1,0 +1,175 @@
+#include "platform/tools/XmlStore.h"
+
+#include "platform/tools/FileTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <pugixml.hpp>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kRoot = "OrbalyxStore";
+constexpr const char* kNode = "key";
+
+// Attribute values keep tabs and line breaks as they are (pugixml writes them
+// as character references, so they survive the round trip).
+constexpr unsigned kParseFlags = pugi::parse_default & ~pugi::parse_wconv_attribute;
+
+QStringList splitKey(const QString& key)
+{
+    QStringList parts = key.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts;
+}
+
+pugi::xml_node child(pugi::xml_node parent, const std::string& name)
+{
+    for (pugi::xml_node n : parent.children(kNode))
+        if (name == n.attribute("name").value())
+            return n;
+    return {};
+}
+
+}  // namespace
+
+struct XmlStore::Impl {
+    pugi::xml_document doc;
+
+    Impl() { reset(); }
+    void reset()
+    {
+        doc.reset();
+        auto decl = doc.append_child(pugi::node_declaration);
+        decl.append_attribute("version") = "1.0";
+        decl.append_attribute("encoding") = "UTF-8";
+        doc.append_child(kRoot).append_attribute("version") = "1";
+    }
+    pugi::xml_node root() const { return doc.child(kRoot); }
+
+    pugi::xml_node find(const QString& key) const
+    {
+        pugi::xml_node n = root();
+        for (const QString& part : splitKey(key)) {
+            n = child(n, part.toStdString());
+            if (!n)
+                break;
+        }
+        return n;
+    }
+    pugi::xml_node make(const QString& key)
+    {
+        pugi::xml_node n = root();
+        for (const QString& part : splitKey(key)) {
+            const std::string name = part.toStdString();
+            pugi::xml_node c = child(n, name);
+            if (!c) {
+                c = n.append_child(kNode);
+                c.append_attribute("name") = name.c_str();
+            }
+            n = c;
+        }
+        return n;
+    }
+};
+
+XmlStore::XmlStore() : d_(std::make_unique<Impl>()) {}
+
+XmlStore::XmlStore(const QString& path) : XmlStore() { Load(path); }
+
+XmlStore::~XmlStore() = default;
+XmlStore::XmlStore(XmlStore&&) noexcept = default;
+XmlStore& XmlStore::operator=(XmlStore&&) noexcept = default;
+
+QString XmlStore::UserFile(const QString& fileName)
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/orbalyx/") + fileName);
+}
+
+void XmlStore::Load(const QString& path)
+{
+    path_ = path;
+    d_->reset();
+    if (!QFile::exists(path))
+        return;
+    const QByteArray bytes = FileTools::ReadFile(path);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r =
+        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags, pugi::encoding_utf8);
+    if (!r)
+        throw FileError(QStringLiteral("Not a readable XML file (") + QString::fromUtf8(r.description()) +
+                            QLatin1Char(')'),
+                        path);
+    if (!doc.child(kRoot))
+        throw FileError(QStringLiteral("Not a settings XML file of this program"), path);
+    d_->doc.reset(doc);
+}
+
+void XmlStore::Save()
+{
+    if (path_.isEmpty())
+        throw FileError(QStringLiteral("No file to save the XML store to"), path_);
+    std::ostringstream out;
+    d_->doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    FileTools::CheckFolder(QFileInfo(path_).absolutePath());
+    FileTools::WriteFileAtomic(path_, QByteArray::fromStdString(out.str()));
+}
+
+void XmlStore::Save(const QString& path)
+{
+    path_ = path;
+    Save();
+}
+
+QString XmlStore::GetValue(const QString& key, const QString& def) const
+{
+    pugi::xml_node n = d_->find(key);
+    if (!n || n == d_->root())
+        return def;
+    pugi::xml_attribute v = n.attribute("value");
+    return v ? QString::fromUtf8(v.value()) : def;
+}
+
+void XmlStore::SetValue(const QString& key, const QString& value)
+{
+    if (splitKey(key).isEmpty())
+        throw std::invalid_argument("XmlStore: empty key");
+    pugi::xml_node n = d_->make(key);
+    pugi::xml_attribute v = n.attribute("value");
+    if (!v)
+        v = n.append_attribute("value");
+    v.set_value(value.toUtf8().constData());
+}
+
+bool XmlStore::Exists(const QString& key) const
+{
+    pugi::xml_node n = d_->find(key);
+    return n && n != d_->root();
+}
+
+bool XmlStore::Remove(const QString& key)
+{
+    pugi::xml_node n = d_->find(key);
+    if (!n || n == d_->root())
+        return false;
+    return n.parent().remove_child(n);
+}
+
+QStringList XmlStore::Children(const QString& key) const
+{
+    QStringList out;
+    pugi::xml_node n = d_->find(key);
+    if (!n)
+        return out;
+    for (pugi::xml_node c : n.children(kNode))
+        out << QString::fromUtf8(c.attribute("name").value());
+    return out;
+}
+
+void XmlStore::Clear() { d_->reset(); }

@@ -1,0 +1,227 @@
+#include "platform/tools/Archiver.h"
+#include "platform/tools/FileTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <unistd.h>
+
+namespace {
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A zip written directly with minizip, entry names exactly as given, stored
+// without compression (so a test can find and damage the data).
+void makeRawZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    zipFile z = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : entries) {
+        zip_fileinfo zi {};
+        ASSERT_EQ(zipOpenNewFileInZip64(z, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, data.constData(), static_cast<unsigned>(data.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+QByteArray sampleBytes(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b.append(static_cast<char>((i * 7 + i / 13) & 0xff));
+    return b;
+}
+
+}  // namespace
+
+TEST(Archiver, PackUnpackRoundTrip)
+{
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath("job");
+    const QString tdb = tmp.filePath("job/Study.tdb");
+    const QString ctr = tmp.filePath("job/Study.ctr");
+    const QString empty = tmp.filePath("job/empty.mlf");
+    writeRaw(tdb, sampleBytes(300000));
+    writeRaw(ctr, "contour file\r\n");
+    writeRaw(empty, "");
+
+    const QString archive = tmp.filePath("Study.fmj");
+    Archiver a;
+    EXPECT_EQ(a.Pack(archive, {tdb, ctr, tmp.filePath("job/not-there.ldf"), empty}), 3);
+
+    const auto list = a.List(archive);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, "Study.tdb");
+    EXPECT_EQ(list[0].size, 300000);
+    EXPECT_EQ(list[1].name, "Study.ctr");
+    EXPECT_EQ(list[2].size, 0);
+
+    const QString out = tmp.filePath("unpacked");
+    const QStringList files = a.Unpack(archive, out);
+    EXPECT_EQ(files.size(), 3);
+    EXPECT_EQ(readAll(out + "/Study.tdb"), readAll(tdb));
+    EXPECT_EQ(readAll(out + "/Study.ctr"), readAll(ctr));
+    EXPECT_EQ(readAll(out + "/empty.mlf"), QByteArray());
+    // Nothing but the archive was written beside it.
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Study.fmj"});
+}
+
+TEST(Archiver, PackEntriesKeepsSubfoldersAndRefusesDuplicates)
+{
+    QTemporaryDir tmp;
+    writeRaw(tmp.filePath("a.bmp"), "bitmap");
+    writeRaw(tmp.filePath("k.key"), "key");
+    Archiver a;
+    const QString archive = tmp.filePath("result.qvprop");
+    a.PackEntries(archive, {{"maps/a.bmp", tmp.filePath("a.bmp")}, {"k.key", tmp.filePath("k.key")}});
+    a.Unpack(archive, tmp.filePath("out"));
+    EXPECT_EQ(readAll(tmp.filePath("out/maps/a.bmp")), QByteArray("bitmap"));
+
+    // Same file name from two folders: unpacking would lose one, so refuse.
+    QDir(tmp.path()).mkpath("other");
+    writeRaw(tmp.filePath("other/a.bmp"), "other");
+    EXPECT_THROW(a.Pack(tmp.filePath("dup.zip"), {tmp.filePath("a.bmp"), tmp.filePath("other/a.bmp")}), FileError);
+    EXPECT_FALSE(QFile::exists(tmp.filePath("dup.zip")));
+    EXPECT_THROW(a.PackEntries(tmp.filePath("bad.zip"), {{"../a.bmp", tmp.filePath("a.bmp")}}), FileError);
+}
+
+TEST(Archiver, FailedPackKeepsEarlierArchive)
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("job.fmj");
+    writeRaw(archive, "earlier archive");
+    Archiver a;
+    // A listed name that cannot be stored fails before anything is replaced.
+    EXPECT_THROW(a.PackEntries(archive, {{"x.bin", tmp.filePath("missing.bin")}}), FileError);
+    EXPECT_EQ(readAll(archive), QByteArray("earlier archive"));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.fmj"});
+}
+
+TEST(Archiver, UnsafeEntryNamesAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        QByteArray name;
+    };
+    const Case cases[] = {{"../evil.txt"},     {"sub/../../evil.txt"}, {"/tmp/evil.txt"},
+                          {"..\\evil.txt"},    {"C:/evil.txt"},        {"c:evil.txt"},
+                          {"sub\\..\\..\\e"}};
+    for (const Case& c : cases) {
+        QTemporaryDir tmp;
+        const QString archive = tmp.filePath("download.zip");
+        makeRawZip(archive, {{"good.txt", "fine"}, {c.name, "evil"}});
+        const QString target = tmp.filePath("a/b");
+        Archiver a;
+        EXPECT_THROW(a.Unpack(archive, target), FileError) << c.name.toStdString();
+        EXPECT_FALSE(QFile::exists(target + "/good.txt")) << c.name.toStdString();
+        EXPECT_FALSE(QFile::exists(tmp.filePath("a/evil.txt")));
+        EXPECT_FALSE(QFile::exists(tmp.filePath("evil.txt")));
+        // Listing is harmless and shows the name as stored.
+        EXPECT_EQ(a.List(archive).size(), 2u);
+    }
+}
+
+TEST(Archiver, SafeNameRule)
+{
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {{"a.txt", true},     {"sub/a.txt", true}, {"./a.txt", true}, {"a..b.txt", true},
+                          {"..", false},       {"", false},         {"./", false},     {"/a", false},
+                          {"a/../b", false},   {"D:\\x", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Archiver::IsSafeEntryName(c.name), c.safe) << c.name;
+}
+
+TEST(Archiver, LinkPlantedInTargetIsNotFollowed)
+{
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath("target");
+    QDir(tmp.path()).mkpath("elsewhere");
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp.filePath("elsewhere")).constData(),
+                        QFile::encodeName(tmp.filePath("target/link")).constData()),
+              0);
+    const QString archive = tmp.filePath("x.zip");
+    makeRawZip(archive, {{"link/escaped.txt", "evil"}});
+    Archiver a;
+    EXPECT_THROW(a.Unpack(archive, tmp.filePath("target")), FileError);
+    EXPECT_FALSE(QFile::exists(tmp.filePath("elsewhere/escaped.txt")));
+}
+
+TEST(Archiver, TrailerAfterArchiveIsIgnored)
+{
+    // User underlay files carry a 32-byte trailer after the zip data.
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("map.uly");
+    makeRawZip(archive, {{"map.bmp", "BMdata"}, {"map.txt", "world file"}});
+    {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(32, '\x5a'));
+    }
+    Archiver a;
+    a.Unpack(archive, tmp.filePath("out"));
+    EXPECT_EQ(readAll(tmp.filePath("out/map.bmp")), QByteArray("BMdata"));
+    EXPECT_EQ(readAll(tmp.filePath("out/map.txt")), QByteArray("world file"));
+}
+
+TEST(Archiver, DamagedDataIsReportedAndNotLeftBehind)
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("db.zip");
+    const QByteArray payload("0123456789ABCDEFGHIJ-payload-to-damage");
+    makeRawZip(archive, {{"db.fmd", payload}});
+    QByteArray bytes = readAll(archive);
+    const qsizetype at = bytes.indexOf(payload);
+    ASSERT_GT(at, 0);
+    bytes[at + 5] = 'X';  // stored data no longer matches its CRC
+    writeRaw(archive, bytes);
+    Archiver a;
+    EXPECT_THROW(a.Unpack(archive, tmp.filePath("out")), FileError);
+    EXPECT_TRUE(QDir(tmp.filePath("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Archiver, NotAnArchiveOrMissing)
+{
+    QTemporaryDir tmp;
+    writeRaw(tmp.filePath("plain.txt"), "not a zip at all");
+    Archiver a;
+    EXPECT_THROW(a.Unpack(tmp.filePath("plain.txt"), tmp.filePath("out")), FileError);
+    EXPECT_THROW(a.List(tmp.filePath("missing.zip")), FileError);
+}
+
+TEST(Archiver, ZipReaderOpenExtractClose)
+{
+    QTemporaryDir tmp;
+    const QString archive = tmp.filePath("2026-Jan-05_fm.zip");
+    makeRawZip(archive, {{"fm/", ""}, {"fm/2026-Jan-05.fmd", "packed db"}});
+    ZipReader z;
+    EXPECT_FALSE(z.IsOpen());
+    z.Open(archive);
+    ASSERT_TRUE(z.IsOpen());
+    const auto entries = z.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].isFolder);
+    const QStringList files = z.ExtractAll(tmp.filePath("scratch"));
+    z.Close();
+    EXPECT_FALSE(z.IsOpen());
+    EXPECT_EQ(files, QStringList{QDir(tmp.filePath("scratch")).canonicalPath() + "/fm/2026-Jan-05.fmd"});
+    EXPECT_EQ(readAll(tmp.filePath("scratch/fm/2026-Jan-05.fmd")), QByteArray("packed db"));
+}

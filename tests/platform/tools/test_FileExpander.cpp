@@ -1,0 +1,123 @@
+#include "platform/tools/FileExpander.h"
+#include "platform/tools/FileTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <vector>
+
+namespace {
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray sample(int n)
+{
+    QByteArray b;
+    quint32 x = 12345;
+    for (int i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        // Half text-like, half noisy, so it compresses but not to nothing.
+        b.append(i % 2 ? static_cast<char>('a' + (i / 2) % 26) : static_cast<char>(x >> 24));
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST(FileExpander, PackIsAPlainZlibStreamOfLevel9)
+{
+    QTemporaryDir tmp;
+    const QByteArray original = sample(200000);
+    writeRaw(tmp.filePath("census.dat"), original);
+    FileExpander::Pack(tmp.filePath("census.dat"), tmp.filePath("census.pck"));
+    const QByteArray packed = readAll(tmp.filePath("census.pck"));
+    // RFC 1950 header: CM 8 (deflate), FLEVEL 3 (maximum compression).
+    ASSERT_GE(packed.size(), 2);
+    EXPECT_EQ(static_cast<unsigned char>(packed[0]) & 0x0f, 8);
+    EXPECT_EQ((static_cast<unsigned char>(packed[1]) >> 6) & 3, 3);
+    // zlib's own one-shot expansion reads it back.
+    std::vector<unsigned char> out(static_cast<size_t>(original.size()));
+    uLongf outLen = static_cast<uLongf>(out.size());
+    ASSERT_EQ(uncompress(out.data(), &outLen, reinterpret_cast<const Bytef*>(packed.constData()),
+                         static_cast<uLong>(packed.size())),
+              Z_OK);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(outLen)), original);
+}
+
+TEST(FileExpander, UnpackReadsZlibCompressedFileWithProgress)
+{
+    QTemporaryDir tmp;
+    const QByteArray original = sample(3 * 1024 * 1024);
+    uLongf packedLen = compressBound(static_cast<uLong>(original.size()));
+    std::vector<unsigned char> packed(packedLen);
+    ASSERT_EQ(compress2(packed.data(), &packedLen, reinterpret_cast<const Bytef*>(original.constData()),
+                        static_cast<uLong>(original.size()), 9),
+              Z_OK);
+    writeRaw(tmp.filePath("blocks.pck"),
+             QByteArray(reinterpret_cast<const char*>(packed.data()), static_cast<qsizetype>(packedLen)));
+
+    std::vector<int> seen;
+    FileExpander::Unpack(tmp.filePath("blocks.pck"), tmp.filePath("blocks.dat"), [&](int p) { seen.push_back(p); });
+    EXPECT_EQ(readAll(tmp.filePath("blocks.dat")), original);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 100);
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GT(seen[i], seen[i - 1]);
+}
+
+TEST(FileExpander, RoundTripOfEmptyAndSmallFiles)
+{
+    QTemporaryDir tmp;
+    for (const QByteArray& data : {QByteArray(), QByteArray("x"), sample(1000)}) {
+        writeRaw(tmp.filePath("in"), data);
+        FileExpander::Pack(tmp.filePath("in"), tmp.filePath("packed"));
+        FileExpander::Unpack(tmp.filePath("packed"), tmp.filePath("out"));
+        EXPECT_EQ(readAll(tmp.filePath("out")), data);
+    }
+}
+
+TEST(FileExpander, DamagedOrTruncatedStreamThrowsAndKeepsTarget)
+{
+    QTemporaryDir tmp;
+    writeRaw(tmp.filePath("in"), sample(100000));
+    FileExpander::Pack(tmp.filePath("in"), tmp.filePath("packed"));
+    const QByteArray packed = readAll(tmp.filePath("packed"));
+
+    QByteArray corrupt = packed;
+    corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
+    QByteArray trailing = packed + QByteArray("junk");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"truncated", packed.left(packed.size() / 2)},
+                          {"corrupt", corrupt},
+                          {"not zlib", QByteArray("plain text, not packed")},
+                          {"data after end", trailing},
+                          {"empty", QByteArray()}};
+    for (const Case& c : cases) {
+        writeRaw(tmp.filePath("bad"), c.bytes);
+        writeRaw(tmp.filePath("target"), "earlier");
+        EXPECT_THROW(FileExpander::Unpack(tmp.filePath("bad"), tmp.filePath("target")), FileError) << c.what;
+        EXPECT_EQ(readAll(tmp.filePath("target")), QByteArray("earlier")) << c.what;
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no temporaries left
+    EXPECT_THROW(FileExpander::Unpack(tmp.filePath("missing"), tmp.filePath("t")), FileError);
+}

@@ -1,0 +1,206 @@
+#include "platform/tools/FileTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+void writeRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Files in the folder other than the ones named: a left-over temporary file
+// would show here.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+TEST(FileTools, AtomicWriteReplacesWholeFile)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("job.ctr");
+    FileTools::WriteFileAtomic(path, QByteArray("first version"));
+    FileTools::WriteFileAtomic(path, QByteArray("second"));
+    EXPECT_EQ(readAll(path), QByteArray("second"));
+    EXPECT_EQ(entries(tmp.path()), QStringList{"job.ctr"});
+}
+
+TEST(FileTools, FailedWriteKeepsOldFileAndLeavesNoTemporary)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("labels.mlf");
+    writeRaw(path, "old contents");
+    EXPECT_THROW(FileTools::WriteFileAtomic(path,
+                                            [](QIODevice& out) {
+                                                out.write("half of the new");
+                                                throw std::runtime_error("writer failed");
+                                            }),
+                 std::runtime_error);
+    EXPECT_EQ(readAll(path), QByteArray("old contents"));
+    EXPECT_EQ(entries(tmp.path()), QStringList{"labels.mlf"});
+}
+
+TEST(FileTools, AtomicWriteToUnwritablePlaceThrows)
+{
+    QTemporaryDir tmp;
+    // The target's folder does not exist: no temporary can be made there.
+    EXPECT_THROW(FileTools::WriteFileAtomic(tmp.filePath("no/such/folder/x.bin"), QByteArray("x")), FileError);
+    // The target is a folder.
+    QDir(tmp.path()).mkdir("sub");
+    EXPECT_THROW(FileTools::WriteFileAtomic(tmp.filePath("sub"), QByteArray("x")), FileError);
+    EXPECT_TRUE(QFileInfo(tmp.filePath("sub")).isDir());
+}
+
+TEST(FileTools, AtomicFileUncommittedLeavesTargetAlone)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("a.txt");
+    writeRaw(path, "keep");
+    {
+        AtomicFile f(path);
+        f.write("discard");
+    }
+    EXPECT_EQ(readAll(path), QByteArray("keep"));
+    EXPECT_EQ(entries(tmp.path()), QStringList{"a.txt"});
+}
+
+TEST(FileTools, DeleteMissingFileIsNoError)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("gone.tdb");
+    EXPECT_NO_THROW(FileTools::DeleteFile(path));
+    writeRaw(path, "x");
+    FileTools::DeleteFile(path);
+    EXPECT_FALSE(FileTools::FileExists(path));
+}
+
+TEST(FileTools, CheckFolderCreatesParents)
+{
+    QTemporaryDir tmp;
+    const QString deep = tmp.filePath("a/b/c");
+    EXPECT_FALSE(FileTools::FolderExists(deep));
+    FileTools::CheckFolder(deep);
+    EXPECT_TRUE(FileTools::FolderExists(deep));
+    EXPECT_NO_THROW(FileTools::CheckFolder(deep));
+    // A file in the way cannot become a folder.
+    writeRaw(tmp.filePath("file"), "x");
+    EXPECT_THROW(FileTools::CheckFolder(tmp.filePath("file/sub")), FileError);
+}
+
+TEST(FileTools, CopyAndMove)
+{
+    QTemporaryDir tmp;
+    const QString a = tmp.filePath("a.bin");
+    const QString b = tmp.filePath("b.bin");
+    const QString c = tmp.filePath("c.bin");
+    writeRaw(a, QByteArray("\x00\x01payload", 9));
+    FileTools::CopyFile(a, b);
+    EXPECT_EQ(readAll(b), readAll(a));
+    EXPECT_THROW(FileTools::CopyFile(a, b, false), FileError);
+    EXPECT_THROW(FileTools::CopyFile(tmp.filePath("missing"), c), FileError);
+    FileTools::MoveFile(b, c);
+    EXPECT_FALSE(FileTools::FileExists(b));
+    EXPECT_EQ(readAll(c), readAll(a));
+    EXPECT_THROW(FileTools::MoveFile(a, c, false), FileError);
+    EXPECT_TRUE(FileTools::FileExists(a));
+}
+
+TEST(FileTools, FileToArraySplitsLinesOfEitherEnding)
+{
+    QTemporaryDir tmp;
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\n", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"caf\xc3\xa9\n", {QString::fromUtf8("caf\xc3\xa9")}},
+    };
+    for (const Case& c : cases) {
+        const QString path = tmp.filePath("lines.txt");
+        writeRaw(path, c.bytes);
+        EXPECT_EQ(FileTools::FileToArray(path), c.lines) << c.bytes.toStdString();
+    }
+    EXPECT_THROW(FileTools::FileToArray(tmp.filePath("missing.txt")), FileError);
+}
+
+TEST(FileTools, ListingsOfFoldersAndFiles)
+{
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath("disk1/maps");
+    QDir(tmp.path()).mkpath("disk2");
+    writeRaw(tmp.filePath("Job1.FMJ"), "x");
+    writeRaw(tmp.filePath("job2.fmj"), "x");
+    writeRaw(tmp.filePath("notes.txt"), "x");
+
+    const QString root = QDir::cleanPath(tmp.path());
+    const QStringList all = FileTools::ListFolders(tmp.path());
+    EXPECT_EQ(all, (QStringList{root, root + "/disk1", root + "/disk1/maps", root + "/disk2"}));
+    EXPECT_EQ(FileTools::ListFolders(tmp.path(), false), (QStringList{root, root + "/disk1", root + "/disk2"}));
+
+    EXPECT_EQ(FileTools::ListFiles(tmp.path(), "*.fmj"), (QStringList{root + "/Job1.FMJ", root + "/job2.fmj"}));
+    EXPECT_EQ(FileTools::ListFiles(tmp.path()).size(), 3);
+    EXPECT_THROW(FileTools::ListFiles(tmp.filePath("nope")), FileError);
+}
+
+TEST(FileTools, FreeSpaceIsPositiveForExistingFolder)
+{
+    QTemporaryDir tmp;
+    EXPECT_GT(FileTools::FreeSpaceMB(tmp.path()), 0);
+}
+
+TEST(FileTools, SetFileDateOrdersFiles)
+{
+    QTemporaryDir tmp;
+    const QStringList names{"q1.queued", "q2.queued", "q3.queued"};
+    for (const QString& n : names)
+        writeRaw(tmp.filePath(n), "x");
+    // Re-stamp in list order with offsets -(n-1) .. 0, as the queue window does.
+    for (int i = 0; i < names.size(); ++i)
+        FileTools::SetFileDate(tmp.filePath(names[i]), i - (names.size() - 1));
+    EXPECT_LT(FileTools::FileDate(tmp.filePath(names[0])), FileTools::FileDate(tmp.filePath(names[1])));
+    EXPECT_LT(FileTools::FileDate(tmp.filePath(names[1])), FileTools::FileDate(tmp.filePath(names[2])));
+    EXPECT_THROW(FileTools::SetFileDate(tmp.filePath("missing"), 0), FileError);
+}
+
+TEST(FileTools, FormPositionRoundTrip)
+{
+    FileTools tools;
+    tools.SetClientApp("qvxCreateAMStation");
+    int top = 7, left = 9;
+    tools.RestoreFormPosition("frmNeverSaved", top, left);
+    EXPECT_EQ(top, 7);
+    EXPECT_EQ(left, 9);
+    tools.SaveFormPosition("frmTowers", 1440.0, 2880.4);
+    tools.SaveFormPosition("frmTowers_WH", 6000.0, 4000.0);
+    tools.RestoreFormPosition("frmTowers", top, left);
+    EXPECT_EQ(top, 1440);
+    EXPECT_EQ(left, 2880);
+    tools.RestoreFormPosition("FRMTOWERS_wh", top, left);
+    EXPECT_EQ(top, 6000);
+    EXPECT_EQ(left, 4000);
+}

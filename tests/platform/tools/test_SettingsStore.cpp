@@ -1,0 +1,239 @@
+#include "platform/tools/FileTools.h"
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+TEST(SettingsStore, DefaultWhenMissingAndValueAfterWrite)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    EXPECT_EQ(s.GetSetting("Orbalyx", "Contour", "Con_Ask", "1"), "1");
+    EXPECT_EQ(s.GetSetting("Orbalyx", "Contour", "Con_NumRads"), "");
+    s.SaveSetting("Orbalyx", "Contour", "Con_Ask", "0");
+    EXPECT_EQ(s.GetSetting("Orbalyx", "Contour", "Con_Ask", "1"), "0");
+    // Another application title is another file.
+    EXPECT_EQ(s.GetSetting("Common", "Contour", "Con_Ask", "1"), "1");
+    EXPECT_TRUE(QFile::exists(s.filePath("Orbalyx")));
+    EXPECT_FALSE(QFile::exists(s.filePath("Common")));
+}
+
+TEST(SettingsStore, SectionsAndKeysIgnoreCase)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    // Written under one spelling, read back under another (the AM column
+    // tables do exactly this).
+    s.SaveSetting("Orbalyx", "Display", "gAMMapdisp3", true);
+    EXPECT_EQ(s.GetSetting("Orbalyx", "DISPLAY", "gAMMapDisp3", false), "True");
+    s.SaveSetting("Orbalyx", "display", "GAMMAPDISP3", false);
+    EXPECT_EQ(s.GetKeys("Orbalyx", "Display"), QStringList{"gAMMapdisp3"});
+    EXPECT_EQ(s.GetSetting("Orbalyx", "Display", "gAMMapdisp3"), "False");
+    EXPECT_EQ(s.GetSections("Orbalyx"), QStringList{"Display"});
+}
+
+TEST(SettingsStore, DefaultsAndValuesOfEachTypeAsText)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    struct Case {
+        const char* key;
+        QString viaDefault;
+    };
+    const Case defaults[] = {
+        {"int", s.GetSetting("A", "S", "int", 16776960)},
+        {"neg", s.GetSetting("A", "S", "neg", -1)},
+        {"dbl", s.GetSetting("A", "S", "dbl", 0.5)},
+        {"bool", s.GetSetting("A", "S", "bool", true)},
+        {"text", s.GetSetting("A", "S", "text", "NAD-83")},
+    };
+    const QString expected[] = {"16776960", "-1", "0.5", "True", "NAD-83"};
+    for (size_t i = 0; i < std::size(defaults); ++i)
+        EXPECT_EQ(defaults[i].viaDefault, expected[i]) << defaults[i].key;
+
+    s.SaveSetting("A", "S", "single", 70.25);
+    s.SaveSetting("A", "S", "whole", 42);
+    s.SaveSetting("A", "S", "flag", false);
+    EXPECT_EQ(s.GetSetting("A", "S", "single"), "70.25");
+    EXPECT_EQ(s.GetSetting("A", "S", "whole"), "42");
+    EXPECT_EQ(s.GetSetting("A", "S", "flag"), "False");
+}
+
+TEST(SettingsStore, ToBoolReadsWordsAndNumbers)
+{
+    struct Case {
+        const char* text;
+        bool def;
+        bool expected;
+    };
+    const Case cases[] = {{"True", false, true}, {"false", true, false}, {"1", false, true},
+                          {"0", true, false},    {"-1", false, true},   {"junk", true, true},
+                          {"", false, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsStore::ToBool(c.text, c.def), c.expected) << c.text;
+}
+
+TEST(SettingsStore, AwkwardTextSurvivesTheFile)
+{
+    QTemporaryDir tmp;
+    const QString value = "  C:\\path=with [brackets]; and\nnew line\\n  ";
+    const QString key = "key=[odd];#";
+    {
+        SettingsStore s(tmp.path());
+        s.SaveSetting("Orbalyx", "Sec]tion", key, value);
+        s.SaveSetting("Orbalyx", "Sec]tion", "plain", "x");
+    }
+    SettingsStore fresh(tmp.path());
+    EXPECT_EQ(fresh.GetSetting("Orbalyx", "Sec]tion", key), value);
+    EXPECT_EQ(fresh.GetSetting("Orbalyx", "sec]TION", "PLAIN"), "x");
+}
+
+TEST(SettingsStore, AnotherInstanceSeesAWriteAtOnce)
+{
+    QTemporaryDir tmp;
+    SettingsStore program(tmp.path());
+    SettingsStore server(tmp.path());
+    EXPECT_EQ(server.GetSetting("Orbalyx", "SITE", "Lat", "none"), "none");  // cached as absent
+    program.SaveSetting("Orbalyx", "SITE", "Lat", "38.5");
+    EXPECT_EQ(server.GetSetting("Orbalyx", "SITE", "Lat", "none"), "38.5");
+    program.SaveSetting("Orbalyx", "SITE", "Lat", "38.75");
+    EXPECT_EQ(server.GetSetting("Orbalyx", "SITE", "Lat"), "38.75");
+    // And the server's own write keeps the program's keys.
+    server.SaveSetting("Orbalyx", "ITM", "AutoAdd", "False");
+    EXPECT_EQ(program.GetSetting("Orbalyx", "SITE", "Lat"), "38.75");
+    EXPECT_EQ(program.GetSetting("Orbalyx", "ITM", "AutoAdd"), "False");
+}
+
+TEST(SettingsStore, TwoProcessesWritingAtOnceLoseNothing)
+{
+    QTemporaryDir tmp;
+    constexpr int kKeys = 40;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore s(tmp.path());
+        for (int i = 0; i < kKeys; ++i)
+            s.SaveSetting("Common", "Child", QString("k%1").arg(i), i);
+        _exit(0);
+    }
+    SettingsStore s(tmp.path());
+    for (int i = 0; i < kKeys; ++i)
+        s.SaveSetting("Common", "Parent", QString("k%1").arg(i), i);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(s.GetKeys("Common", "Child").size(), kKeys);
+    EXPECT_EQ(s.GetKeys("Common", "Parent").size(), kKeys);
+    EXPECT_EQ(s.GetSetting("Common", "Child", "k39"), "39");
+}
+
+TEST(SettingsStore, DeleteKeyAndSection)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    s.SaveSetting("Orbalyx", "ITM", "a", "1");
+    s.SaveSetting("Orbalyx", "ITM", "b", "2");
+    s.SaveSetting("Orbalyx", "SITE", "c", "3");
+    s.DeleteSetting("Orbalyx", "itm", "A");
+    EXPECT_FALSE(s.HasSetting("Orbalyx", "ITM", "a"));
+    EXPECT_TRUE(s.HasSetting("Orbalyx", "ITM", "b"));
+    s.DeleteSection("Orbalyx", "site");
+    EXPECT_EQ(s.GetSections("Orbalyx"), QStringList{"ITM"});
+    EXPECT_NO_THROW(s.DeleteSetting("Orbalyx", "Nope", "x"));
+    EXPECT_NO_THROW(s.DeleteSection("NoSuchApp", "x"));
+}
+
+TEST(SettingsStore, WriteLeavesOnlyTheIniAndItsLock)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    for (int i = 0; i < 5; ++i)
+        s.SaveSetting("Orbalyx", "Settings", "n", i);
+    const QStringList files = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"Orbalyx.ini", "Orbalyx.ini.lock"}));
+}
+
+TEST(SettingsStore, EmptyNamesGiveTheUserFolder)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    const QString base = s.GetSetting("", "", "", "");
+    EXPECT_TRUE(base.endsWith("/orbalyx"));
+    EXPECT_FALSE(base.startsWith(tmp.path()));
+}
+
+TEST(SettingsStore, DefaultFolderFollowsXdgConfigHome)
+{
+    EXPECT_EQ(SettingsStore::defaultFolder(), QDir::cleanPath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/orbalyx"));
+}
+
+TEST(SettingsStore, BatchWritesOnceAndIsVisibleMeanwhile)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    SettingsStore other(tmp.path());  // stands for another process
+    s.SaveSetting("Orbalyx", "Display", "keep", "1");
+    {
+        SettingsStore::Batch batch(s);
+        for (int i = 0; i < 200; ++i)
+            s.SaveSetting("Orbalyx", "Display", QString("gMapColWidth%1").arg(i), 1000 + i);
+        s.DeleteSetting("Orbalyx", "Display", "keep");
+        // This process reads its own pending writes ...
+        EXPECT_EQ(s.GetSetting("Orbalyx", "display", "GMAPCOLWIDTH7"), "1007");
+        EXPECT_FALSE(s.HasSetting("Orbalyx", "Display", "keep"));
+        // ... the file does not have them yet, and a write from elsewhere in
+        // the meantime is not lost.
+        EXPECT_FALSE(other.HasSetting("Orbalyx", "Display", "gMapColWidth7"));
+        other.SaveSetting("Orbalyx", "ITM", "AutoAdd", "True");
+        EXPECT_EQ(s.GetSetting("Orbalyx", "Display", "gMapColWidth199"), "1199");
+        batch.Commit();
+    }
+    EXPECT_EQ(other.GetSetting("Orbalyx", "Display", "gMapColWidth199"), "1199");
+    EXPECT_FALSE(other.HasSetting("Orbalyx", "Display", "keep"));
+    EXPECT_EQ(other.GetSetting("Orbalyx", "ITM", "AutoAdd"), "True");
+    EXPECT_EQ(other.GetKeys("Orbalyx", "Display").size(), 200);
+}
+
+TEST(SettingsStore, UnreadableFileIsNotReplaced)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    s.SaveSetting("Orbalyx", "Settings", "a", "1");
+    QFile::setPermissions(s.filePath("Orbalyx"), QFileDevice::WriteOwner);
+    SettingsStore fresh(tmp.path());
+    EXPECT_EQ(fresh.GetSetting("Orbalyx", "Settings", "a", "def"), "def");
+    EXPECT_THROW(fresh.SaveSetting("Orbalyx", "Settings", "b", "2"), FileError);
+    QFile::setPermissions(s.filePath("Orbalyx"), QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    EXPECT_EQ(fresh.GetSetting("Orbalyx", "Settings", "a"), "1");
+}
+
+// The folder table is a view of "Common"/"Folders" with defaults.
+TEST(FolderTable, StoredFolderWinsOverDefault)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    FolderTable t(s);
+    FolderTable::SetDataFolder(tmp.filePath("install/data"));
+    EXPECT_EQ(t.ResourceFolder(), tmp.filePath("install/data"));
+    EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("install/data/ter01sec"));
+    EXPECT_EQ(t.PopGridPath2000(), t.PopulationFolder());
+    EXPECT_TRUE(t.CacheFolder().startsWith(FolderTable::UserFolder()));
+
+    t.SetFolder("ResourceFolder", tmp.filePath("res/"));
+    s.SaveSetting("Common", "folders", "HRPOPFOLDER", tmp.filePath("pop12"));
+    EXPECT_EQ(t.ResourceFolder(), tmp.filePath("res"));
+    EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("res/ter01sec"));
+    EXPECT_EQ(t.PopGridPath2010(), tmp.filePath("pop12"));
+    EXPECT_EQ(s.GetSetting("Common", "Folders", "ResourceFolder"), tmp.filePath("res/"));
+    FolderTable::SetDataFolder(QString());
+    EXPECT_FALSE(FolderTable::DataFolder().isEmpty());
+}

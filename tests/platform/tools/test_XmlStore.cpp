@@ -1,0 +1,96 @@
+#include "platform/tools/FileTools.h"
+#include "platform/tools/XmlStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(XmlStore, MissingFileIsEmptyStore)
+{
+    QTemporaryDir tmp;
+    XmlStore x(tmp.filePath("FormPosn.xml"));
+    EXPECT_EQ(x.GetValue("Data/frmMain/L-T-W-H", "none"), "none");
+    EXPECT_TRUE(x.Children("").isEmpty());
+    EXPECT_FALSE(QFile::exists(tmp.filePath("FormPosn.xml")));
+}
+
+TEST(XmlStore, SetSaveLoadRoundTrip)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("sub/FormPosn.xml");  // folder made on save
+    {
+        XmlStore x(path);
+        x.SetValue("Data/frmMain/L-T-W-H", "120,80,9000,6000");
+        x.SetValue("Data/frmDispJobMap/L-T-W-H", "0,0,-1,-1");
+        x.SetValue("Data/Export KML folder", "/home/user/My Maps");  // blanks in names
+        x.SetValue("Data/tab\tand\nline", "v\tw\nx  ");                 // control characters
+        x.Save();
+    }
+    XmlStore y(path);
+    EXPECT_EQ(y.GetValue("Data/frmMain/L-T-W-H"), "120,80,9000,6000");
+    EXPECT_EQ(y.GetValue("Data/frmDispJobMap/L-T-W-H"), "0,0,-1,-1");
+    EXPECT_EQ(y.GetValue("Data/Export KML folder"), "/home/user/My Maps");
+    EXPECT_EQ(y.GetValue("Data/tab\tand\nline"), "v\tw\nx  ");
+    // Names are exact: another case is another key.
+    EXPECT_EQ(y.GetValue("data/frmMain/L-T-W-H", "none"), "none");
+}
+
+TEST(XmlStore, ChildrenKeepInsertionOrder)
+{
+    XmlStore x;
+    const QStringList files{"/jobs/z.fmj", "/jobs/a.fmj", "/jobs/m.fmj"};
+    for (int i = 0; i < files.size(); ++i)
+        x.SetValue(QString("MRU/FM/File%1").arg(3 - i), files[i]);
+    EXPECT_EQ(x.Children("MRU/FM"), (QStringList{"File3", "File2", "File1"}));
+    EXPECT_EQ(x.Children("MRU"), QStringList{"FM"});
+    EXPECT_EQ(x.Children(""), QStringList{"MRU"});
+    EXPECT_TRUE(x.Children("MRU/TV").isEmpty());
+}
+
+TEST(XmlStore, RemoveTakesTheWholeBranch)
+{
+    XmlStore x;
+    x.SetValue("MRU/FM/File1", "a");
+    x.SetValue("MRU/FM/File2", "b");
+    x.SetValue("MRU/AM/File1", "c");
+    EXPECT_TRUE(x.Remove("MRU/FM"));
+    EXPECT_FALSE(x.Exists("MRU/FM/File1"));
+    EXPECT_EQ(x.GetValue("MRU/AM/File1"), "c");
+    EXPECT_FALSE(x.Remove("MRU/FM"));
+    EXPECT_FALSE(x.Remove(""));  // the root stays
+}
+
+TEST(XmlStore, ParentKeyWithoutValueGivesDefault)
+{
+    XmlStore x;
+    x.SetValue("Data/frmMain/L-T-W-H", "1,2,3,4");
+    EXPECT_TRUE(x.Exists("Data/frmMain"));
+    EXPECT_EQ(x.GetValue("Data/frmMain", "def"), "def");
+    x.SetValue("Data/frmMain", "now set");
+    EXPECT_EQ(x.GetValue("Data/frmMain"), "now set");
+    EXPECT_EQ(x.GetValue("Data/frmMain/L-T-W-H"), "1,2,3,4");
+    EXPECT_THROW(x.SetValue("", "x"), std::invalid_argument);
+}
+
+TEST(XmlStore, MalformedOrForeignFileThrows)
+{
+    QTemporaryDir tmp;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"broken.xml", "<OrbalyxStore><key name=\"a\">"},
+                          {"foreign.xml", "<?xml version=\"1.0\"?><html/>"}};
+    for (const Case& c : cases) {
+        const QString path = tmp.filePath(c.name);
+        FileTools::WriteFileAtomic(path, c.bytes);
+        XmlStore x;
+        EXPECT_THROW(x.Load(path), FileError) << c.name;
+    }
+}
+
+TEST(XmlStore, UserFileIsInPerUserFolder)
+{
+    EXPECT_EQ(XmlStore::UserFile("MRUFile.xml"), qEnvironmentVariable("XDG_DATA_HOME") + "/orbalyx/MRUFile.xml");
+}
