@@ -1,0 +1,70 @@
+// The curves component's own error trap (the component carries a small copy of the
+// program's trap rather than depending on the main program's core).
+//
+// It logs one dated line ("mm/dd/yy hh:mm:ss" and the message) to "qvxErrorLog.txt" in the
+// client application's folder and, when the caller's switch is on, asks "Attempt to
+// Continue?" through the MsgBox service; No ends the host program with the error number.
+// It keeps no error count, never forces a shutdown, asks for every error number and saves
+// no job. Without a QApplication on the calling thread (tests without one, the path-loss
+// server, worker threads) it logs and does not ask.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace qvxFCCCurves02 {
+
+// The host program as the component sees it: its title for the messages and the folder
+// where the component writes its error log.
+struct ClientApp {
+    std::string Title;
+    std::filesystem::path Path;
+};
+
+// A run-time error of the component with its classic error number (6 overflow, ...).
+class ComponentError : public std::runtime_error {
+public:
+    ComponentError(long number, const std::string& description)
+        : std::runtime_error(description), Number(number) {}
+    long Number;
+};
+
+inline constexpr const char* kComponentTitle = "qvxFCCCurves02";
+inline constexpr const char* kErrorLogName = "qvxErrorLog.txt";
+
+namespace modErrorTrap {
+
+// The client application shared by every Model of the process. Before a host hands its
+// own over, the component's: title "qvxFCCCurves02", folder the per-user data folder
+// ($XDG_DATA_HOME/orbalyx), since program folders are read-only on Linux.
+std::shared_ptr<const ClientApp> CurrentClientApp();
+// Replaces the client application; an empty pointer changes nothing.
+void SetCurrentClientApp(std::shared_ptr<const ClientApp> app);
+
+// location: "<object>:<procedure>:<line>"; showMsg: ask the user when true; err: the error,
+// or nullptr when there is none.
+void ErrTrap(const std::string& location, bool& showMsg, const std::exception* err);
+
+// The message the trap logs and shows.
+std::string BuildMessage(const std::string& location, const std::exception* err);
+long ErrorNumber(const std::exception* err);
+
+std::filesystem::path ErrorLogPath();
+// Appends one dated line; on failure shows "Unable to write to Error Log!" (when a window
+// can be shown) and returns false.
+bool WriteErrorLog(const std::string& text);
+
+// True when a message box can be shown: a QApplication runs on the calling thread.
+bool CanShowUi();
+
+// Ends the host program with an exit code (default: std::exit). Tests install a recorder.
+void SetEndProgramHook(std::function<void(int)> hook);
+
+// Back to the component's own application object and the default end hook.
+void ResetForTests();
+
+} // namespace modErrorTrap
+} // namespace qvxFCCCurves02

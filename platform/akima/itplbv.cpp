@@ -1,0 +1,255 @@
+#include "platform/akima/itplbv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// Read-only view of a grid of T (float or double); every computation is done in double so
+// that AkimaGrid and itplbv give the same numbers for the same data.
+template <class T>
+struct GridView {
+    const T* x;
+    const T* y;
+    const T* z;
+    int nx;
+    int ny;
+
+    double X(int i) const { return static_cast<double>(x[i]); }
+    double Y(int j) const { return static_cast<double>(y[j]); }
+    double Z(int i, int j) const { return static_cast<double>(z[i + nx * j]); }
+
+    // Divided difference along x over cell i of row j. Cells -2, -1 and nx-1, nx lie beyond
+    // the grid: the differences continue linearly there (Akima's end rule).
+    double Ax(int i, int j) const
+    {
+        const int last = nx - 2;
+        auto raw = [&](int k) { return (Z(k + 1, j) - Z(k, j)) / (X(k + 1) - X(k)); };
+        if (i >= 0 && i <= last) return raw(i);
+        if (last == 0) return raw(0);
+        if (i < 0) {
+            const double a0 = raw(0), a1 = raw(1);
+            return a0 + i * (a1 - a0);
+        }
+        const double aL = raw(last), aP = raw(last - 1);
+        return aL + (i - last) * (aL - aP);
+    }
+
+    // Divided difference along y over cell j of column i, continued the same way.
+    double By(int i, int j) const
+    {
+        const int last = ny - 2;
+        auto raw = [&](int k) { return (Z(i, k + 1) - Z(i, k)) / (Y(k + 1) - Y(k)); };
+        if (j >= 0 && j <= last) return raw(j);
+        if (last == 0) return raw(0);
+        if (j < 0) {
+            const double b0 = raw(0), b1 = raw(1);
+            return b0 + j * (b1 - b0);
+        }
+        const double bL = raw(last), bP = raw(last - 1);
+        return bL + (j - last) * (bL - bP);
+    }
+
+    // Second mixed divided difference over cell (i, j); i may lie beyond the grid (through
+    // Ax), j is continued linearly beyond it.
+    double Cxy(int i, int j) const
+    {
+        const int last = ny - 2;
+        auto raw = [&](int k) { return (Ax(i, k + 1) - Ax(i, k)) / (Y(k + 1) - Y(k)); };
+        if (j >= 0 && j <= last) return raw(j);
+        if (last == 0) return raw(0);
+        if (j < 0) {
+            const double c0 = raw(0), c1 = raw(1);
+            return c0 + j * (c1 - c0);
+        }
+        const double cL = raw(last), cP = raw(last - 1);
+        return cL + (j - last) * (cL - cP);
+    }
+
+    // Akima's estimate of z_x, z_y, z_xy at node (i, j): each first derivative is the mean of
+    // the two neighbouring differences, each weighted by how much the differences on the
+    // other side change (1970 weights); equal weights where both changes vanish.
+    AkimaGrid::NodeSlopes Node(int i, int j) const
+    {
+        const double am2 = Ax(i - 2, j), am1 = Ax(i - 1, j), a0 = Ax(i, j), ap1 = Ax(i + 1, j);
+        double wx2 = std::fabs(ap1 - a0), wx3 = std::fabs(am1 - am2);
+        if (wx2 + wx3 == 0.0) wx2 = wx3 = 1.0;
+        const double bm2 = By(i, j - 2), bm1 = By(i, j - 1), b0 = By(i, j), bp1 = By(i, j + 1);
+        double wy2 = std::fabs(bp1 - b0), wy3 = std::fabs(bm1 - bm2);
+        if (wy2 + wy3 == 0.0) wy2 = wy3 = 1.0;
+
+        AkimaGrid::NodeSlopes s{};
+        s.z = Z(i, j);
+        s.zx = (wx2 * am1 + wx3 * a0) / (wx2 + wx3);
+        s.zy = (wy2 * bm1 + wy3 * b0) / (wy2 + wy3);
+        s.zxy = (wx2 * (wy2 * Cxy(i - 1, j - 1) + wy3 * Cxy(i - 1, j)) +
+                 wx3 * (wy2 * Cxy(i, j - 1) + wy3 * Cxy(i, j))) /
+                ((wx2 + wx3) * (wy2 + wy3));
+        return s;
+    }
+
+    // The cell [x(i), x(i+1)] holding t, clamped to the grid's first and last cells.
+    static int Cell(const T* axis, int n, double t)
+    {
+        const T* end = axis + n;
+        const auto k = static_cast<int>(
+            std::upper_bound(axis, end, t, [](double a, T b) { return a < static_cast<double>(b); }) - axis);
+        return std::clamp(k - 1, 0, n - 2);
+    }
+};
+
+template <class T>
+void Validate(const GridView<T>& g, std::size_t zsize)
+{
+    if (g.nx < 2 || g.ny < 2)
+        throw std::invalid_argument("Akima interpolation needs at least 2 x 2 grid points");
+    if (zsize != static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
+        throw std::invalid_argument("Akima interpolation: " + std::to_string(zsize) +
+                                    " values for a " + std::to_string(g.nx) + " x " +
+                                    std::to_string(g.ny) + " grid");
+    for (int i = 0; i < g.nx; ++i)
+        if (!std::isfinite(g.X(i)) || (i > 0 && !(g.X(i) > g.X(i - 1))))
+            throw std::invalid_argument("Akima interpolation: x axis not strictly ascending");
+    for (int j = 0; j < g.ny; ++j)
+        if (!std::isfinite(g.Y(j)) || (j > 0 && !(g.Y(j) > g.Y(j - 1))))
+            throw std::invalid_argument("Akima interpolation: y axis not strictly ascending");
+}
+
+// Cubic Hermite basis on [0, 1]: value at 0, value at 1, slope at 0, slope at 1, and their
+// derivatives.
+struct Hermite {
+    double v0, v1, s0, s1;     // basis values
+    double dv0, dv1, ds0, ds1; // basis derivatives
+    explicit Hermite(double t)
+    {
+        const double t2 = t * t, t3 = t2 * t;
+        v0 = 1.0 - 3.0 * t2 + 2.0 * t3;
+        v1 = 3.0 * t2 - 2.0 * t3;
+        s0 = t - 2.0 * t2 + t3;
+        s1 = t3 - t2;
+        dv0 = -6.0 * t + 6.0 * t2;
+        dv1 = 6.0 * t - 6.0 * t2;
+        ds0 = 1.0 - 4.0 * t + 3.0 * t2;
+        ds1 = 3.0 * t2 - 2.0 * t;
+    }
+};
+
+struct PatchValue {
+    double v, du, dv, duv;
+};
+
+// The bicubic polynomial of one cell, which matches z, z_x, z_y and z_xy at its corners
+// (c00 at (x0, y0), c10 at (x1, y0), c01 at (x0, y1), c11 at (x1, y1)), with its first
+// derivatives and twist at (u, v) inside the cell.
+// With withSlopes false only the value is computed (points inside the grid).
+PatchValue Patch(const AkimaGrid::NodeSlopes& c00, const AkimaGrid::NodeSlopes& c10,
+                 const AkimaGrid::NodeSlopes& c01, const AkimaGrid::NodeSlopes& c11, double x0,
+                 double x1, double y0, double y1, double u, double v, bool withSlopes)
+{
+    const double hx = x1 - x0, hy = y1 - y0;
+    const Hermite s((u - x0) / hx), t((v - y0) / hy);
+    const AkimaGrid::NodeSlopes* c[2][2] = {{&c00, &c01}, {&c10, &c11}};
+    const double sv[2] = {s.v0, s.v1}, ss[2] = {s.s0 * hx, s.s1 * hx};
+    const double sdv[2] = {s.dv0 / hx, s.dv1 / hx}, sds[2] = {s.ds0, s.ds1};
+    const double tv[2] = {t.v0, t.v1}, ts[2] = {t.s0 * hy, t.s1 * hy};
+    const double tdv[2] = {t.dv0 / hy, t.dv1 / hy}, tds[2] = {t.ds0, t.ds1};
+    PatchValue p{0.0, 0.0, 0.0, 0.0};
+    for (int a = 0; a < 2; ++a) {
+        for (int b = 0; b < 2; ++b) {
+            const AkimaGrid::NodeSlopes& n = *c[a][b];
+            p.v += n.z * sv[a] * tv[b] + n.zx * ss[a] * tv[b] + n.zy * sv[a] * ts[b] +
+                   n.zxy * ss[a] * ts[b];
+            if (!withSlopes) continue;
+            p.du += n.z * sdv[a] * tv[b] + n.zx * sds[a] * tv[b] + n.zy * sdv[a] * ts[b] +
+                    n.zxy * sds[a] * ts[b];
+            p.dv += n.z * sv[a] * tdv[b] + n.zx * ss[a] * tdv[b] + n.zy * sv[a] * tds[b] +
+                    n.zxy * ss[a] * tds[b];
+            p.duv += n.z * sdv[a] * tdv[b] + n.zx * sds[a] * tdv[b] + n.zy * sdv[a] * tds[b] +
+                     n.zxy * sds[a] * tds[b];
+        }
+    }
+    return p;
+}
+
+// Value at (u, v) from the cell (i, j) that holds the clamped point: inside the grid the
+// patch value, outside it the linear continuation from the edge point.
+template <class T>
+double Evaluate(const GridView<T>& g, int i, int j, const AkimaGrid::NodeSlopes& c00,
+                const AkimaGrid::NodeSlopes& c10, const AkimaGrid::NodeSlopes& c01,
+                const AkimaGrid::NodeSlopes& c11, double u, double v)
+{
+    const double uc = std::clamp(u, g.X(0), g.X(g.nx - 1));
+    const double vc = std::clamp(v, g.Y(0), g.Y(g.ny - 1));
+    const double du = u - uc, dv = v - vc;
+    const bool inside = du == 0.0 && dv == 0.0;
+    const PatchValue p = Patch(c00, c10, c01, c11, g.X(i), g.X(i + 1), g.Y(j), g.Y(j + 1), uc, vc, !inside);
+    if (inside) return p.v;
+    return p.v + du * p.du + dv * p.dv + du * dv * p.duv;
+}
+
+} // namespace
+
+AkimaGrid::AkimaGrid(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> z)
+    : x_(x.begin(), x.end()), y_(y.begin(), y.end()), z_(z.begin(), z.end())
+{
+    Build();
+}
+
+AkimaGrid::AkimaGrid(std::span<const float> x, std::span<const float> y,
+                     std::span<const float> z)
+    : x_(x.begin(), x.end()), y_(y.begin(), y.end()), z_(z.begin(), z.end())
+{
+    Build();
+}
+
+void AkimaGrid::Build()
+{
+    const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
+                             static_cast<int>(y_.size())};
+    Validate(g, z_.size());
+    nodes_.resize(z_.size());
+    for (int j = 0; j < g.ny; ++j)
+        for (int i = 0; i < g.nx; ++i) nodes_[i + g.nx * j] = g.Node(i, j);
+}
+
+double AkimaGrid::Value(double u, double v) const
+{
+    const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
+                             static_cast<int>(y_.size())};
+    const int i = GridView<double>::Cell(x_.data(), g.nx, u);
+    const int j = GridView<double>::Cell(y_.data(), g.ny, v);
+    return Evaluate(g, i, j, Node(i, j), Node(i + 1, j), Node(i, j + 1), Node(i + 1, j + 1), u, v);
+}
+
+void itplbv(int lx, int ly, const float* x, const float* y, const float* z, int n,
+            const float* u, const float* v, float* w)
+{
+    if (n < 0) throw std::invalid_argument("Akima interpolation: negative number of points");
+    if (lx < 2 || ly < 2 || !x || !y || !z)
+        throw std::invalid_argument("Akima interpolation needs at least 2 x 2 grid points");
+    const GridView<float> g{x, y, z, lx, ly};
+    Validate(g, static_cast<std::size_t>(lx) * static_cast<std::size_t>(ly));
+    if (n > 0 && (!u || !v || !w)) throw std::invalid_argument("Akima interpolation: no points");
+
+    // Consecutive points usually share a cell (a radial, a row of distances): the corner
+    // slopes are computed again only when the cell changes.
+    int ci = -1, cj = -1;
+    AkimaGrid::NodeSlopes c00{}, c10{}, c01{}, c11{};
+    for (int k = 0; k < n; ++k) {
+        const double uk = u[k], vk = v[k];
+        const int i = GridView<float>::Cell(x, lx, uk);
+        const int j = GridView<float>::Cell(y, ly, vk);
+        if (i != ci || j != cj) {
+            c00 = g.Node(i, j);
+            c10 = g.Node(i + 1, j);
+            c01 = g.Node(i, j + 1);
+            c11 = g.Node(i + 1, j + 1);
+            ci = i;
+            cj = j;
+        }
+        w[k] = static_cast<float>(Evaluate(g, i, j, c00, c10, c01, c11, uk, vk));
+    }
+}

@@ -1,0 +1,58 @@
+// Akima's bivariate interpolation and smooth surface fitting of values given at rectangular
+// grid points (H. Akima, Communications of the ACM 17(1), 1974, ACM Algorithm 474); its slope
+// estimate and end-point rule are those of Akima's 1970 univariate method (J. ACM 17(4)).
+//
+// At every grid node the partial derivatives z_x, z_y and z_xy are estimated locally from the
+// divided differences of the neighbouring nodes, weighted as in the 1970 method so that flat
+// or linear runs of data stay flat or linear (no wiggles, no overshoot next to a step). Each
+// grid rectangle is then filled by the bicubic polynomial that matches z, z_x, z_y and z_xy at
+// its four corners, so the surface passes through every node and is smooth (C1) across cell
+// edges. Near the grid edges two virtual differences are added beyond the last node by
+// continuing the divided differences linearly (the 1970 end rule, which keeps a quadratic
+// exact there).
+//
+// Points outside the grid: the surface is continued linearly from the nearest point of the
+// grid's edge with the surface's own slopes there (value + slope x overshoot in each
+// direction, plus the twist term at a corner). This keeps extrapolated values monotone where
+// the data are monotone towards the edge, and stays exact for planes.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// A grid with its node derivatives computed once, for repeated evaluation.
+class AkimaGrid {
+public:
+    // x: nx ascending abscissas, y: ny ascending ordinates, z: nx*ny values with the x index
+    // running fastest (z[i + nx*j] at x[i], y[j]). nx, ny >= 2; axes strictly ascending and
+    // finite. Throws std::invalid_argument otherwise.
+    AkimaGrid(std::span<const double> x, std::span<const double> y, std::span<const double> z);
+    AkimaGrid(std::span<const float> x, std::span<const float> y, std::span<const float> z);
+
+    // The interpolated (or extrapolated) value at (u, v).
+    double Value(double u, double v) const;
+
+    std::size_t nx() const { return x_.size(); }
+    std::size_t ny() const { return y_.size(); }
+
+    // Estimated partial derivatives at node (i, j), for checks and callers that need slopes.
+    struct NodeSlopes {
+        double z, zx, zy, zxy;
+    };
+    const NodeSlopes& Node(std::size_t i, std::size_t j) const { return nodes_[i + nx() * j]; }
+
+private:
+    void Build();
+
+    std::vector<double> x_, y_, z_;
+    std::vector<NodeSlopes> nodes_;
+};
+
+// Akima bivariate interpolation in the argument order of ACM Algorithm 474's ITPLBV:
+// lx, ly grid sizes; x[lx], y[ly] ascending axes; z[lx*ly] values, x index fastest; n points
+// (u[k], v[k]) whose values are written to w[k]. Node derivatives are computed only for the
+// grid cells the points fall in. Results equal AkimaGrid's for the same data.
+// Throws std::invalid_argument for a grid AkimaGrid would refuse or n < 0.
+void itplbv(int lx, int ly, const float* x, const float* y, const float* z, int n,
+            const float* u, const float* v, float* w);
