@@ -1,20 +1,49 @@
 // The Orbalyx desktop program.
+//
+// Command line: "START=AM" or "START=TV" chooses the first mode (FM otherwise);
+// a job file (".fmj", ".amj") is opened once the program is up.
+// "--quit-after-start" runs the whole start-up and then shuts down at once:
+// a testing aid for scripts that check that the program starts and ends cleanly.
+// With the environment variable ORBALYX_UNATTENDED set (another testing aid)
+// message boxes are not shown: their text goes to standard error and the
+// default button's answer is taken, so no run can wait for a person.
+#include "app/core/modGlobals.h"
+#include "app/core/modStartup.h"
+#include "app/shell/frmMain.h"
+#include "platform/ui/MsgBox.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include <cstdio>
+
+namespace {
+class UnattendedMsgBoxService final : public MsgBoxService {
+public:
+    int Show(const QString& text, int buttons, const QString& title) override
+    {
+        std::fprintf(stderr, "MsgBox [%s] %s\n", title.toLocal8Bit().constData(),
+                     QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).toLocal8Bit().constData());
+        return MsgBoxDefaultAnswer(buttons);
+    }
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Orbalyx");
-    // Until the start-up sequence and the real main window are in place the
-    // program shows an empty main window with its title.
-    QMainWindow w;
-    w.setWindowTitle("Orbalyx");
-    auto* label = new QLabel("Orbalyx: broadcast allocation and interference studies", &w);
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(1024, 700);
-    w.show();
+    QApplication::setApplicationName(Globals().AppTitle);
+    QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QApplication::setQuitOnLastWindowClosed(false);   // the program ends through its shutdown
+
+    if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
+        SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());
+    InstallMainWindow();
+    const QStringList args = QApplication::arguments().mid(1);
+    if (const auto refused = Main(args))
+        return *refused;
+    if (ParseCommandLine(args).quitAfterStart) {
+        ShutDownProgram();
+        return 0;
+    }
     return app.exec();
 }

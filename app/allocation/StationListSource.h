@@ -1,0 +1,60 @@
+#pragma once
+// Helpers the station-list builders share: reading the rows of a source query
+// by column name, the coordinate units of the job tables, and measuring a
+// station from the list's origin.
+
+#include "platform/db/Statement.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace modStationList::source {
+
+// The current row of a stepped statement, columns by name (without case; the
+// first of two equal names wins). Indexes are looked up once.
+class Row {
+public:
+    explicit Row(db::Statement& st);
+    QVariant Value(const QString& column) const;
+    bool IsNull(const QString& column) const { return Value(column).isNull(); }
+
+    // Required values: a Null (or a text that is no number) throws, naming the
+    // column.
+    double Double(const QString& column) const;
+    std::int32_t Int32(const QString& column) const;
+    std::int16_t Int16(const QString& column) const;
+    std::string Text(const QString& column) const;
+
+    // Optional values: nullopt for a Null or a value that cannot be read.
+    std::optional<double> OptDouble(const QString& column) const;
+    // The text, or "" for Null.
+    std::string NoNull(const QString& column) const;
+
+private:
+    int index(const QString& column) const;
+    db::Statement& st_;
+    QHash<QString, int> idx_;
+};
+
+// Degrees of a coordinate of the FM-side job tables (1/14400 degree; the
+// longitude is stored positive west and comes back east positive).
+double JobLatDegrees(double units);
+double JobLonDegrees(double units);
+
+// A station measured from an origin: distance and offsets from the local
+// plane (the distance the list stores), the bearing from range and bearing.
+struct Measure {
+    double distance_km = 0;
+    std::int16_t bearing = 0;  // whole degrees, halves to even
+    double north_km = 0;
+    double west_km = 0;
+};
+Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, double lat, double lon);
+
+}  // namespace modStationList::source

@@ -1,0 +1,122 @@
+// The TV column set of tempdisplay: every TV engineering record of the job
+// that the station table's choices admit, with its digital-into-digital and
+// digital-into-analog clearances against the proposed channel.
+#include "app/allocation/StationListSource.h"
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modStationList.h"
+#include "platform/db/DbError.h"
+
+#include <cstdlib>
+
+namespace modStationList {
+namespace {
+
+using source::Row;
+
+// The zone of an engineering row: -1 when blank (or Null), else its number.
+std::int16_t ZoneNumber(const Row& row)
+{
+    const QString z = QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed();
+    if (z.isEmpty())
+        return -1;
+    bool ok = false;
+    const int n = z.toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        throw db::DbError(QStringLiteral("Type mismatch: fac_zone \"%1\"").arg(z), 13);
+    return static_cast<std::int16_t>(n);
+}
+
+}  // namespace
+
+int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t proposedChannel,
+                const SqlCondition& where, BuildProgress& progress)
+{
+    // TV distances are measured as 47 CFR 73.208(c) prescribes for FM: the
+    // same flat-earth method (73.611 refers to it).
+    const GeoCalc geo(false);
+    db::Transaction tx(job);
+    progress.step = 2;
+    DropWorkTable(job, QStringLiteral("tempdisplay"));
+    progress.step = 3;
+    job.Exec(TVCreateSql());
+
+    progress.step = 4;
+    const QString sql =
+        QStringLiteral("SELECT t.border_code, t.fac_zone, t.facility_id, t.effective_erp, t.tv_dom_status, "
+                       "t.rcamsl_horiz_mtr, t.station_channel, t.biased_lat, t.biased_long, t.application_id, "
+                       "a.app_arn, a.app_service, a.comm_city, a.comm_state, a.fac_callsign "
+                       "FROM tv_eng_data t, application a WHERE ") +
+        where.text + QStringLiteral(";");
+    db::Statement st = job.Prepare(sql);
+    int bind = 0;
+    for (const QVariant& v : where.values)
+        st.Bind(++bind, v);
+    db::Statement callsign = job.Prepare(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?1;"));
+    db::Statement owner = job.Prepare(QStringLiteral(
+        "SELECT party_name FROM party WHERE party_id IN (SELECT party_id FROM fac_party WHERE facility_id = ?1);"));
+    stationlist::TableAppender table(job, QStringLiteral("tempdisplay"));
+
+    progress.step = 5;
+    const Row row(st);
+    TVStation_Type s;
+    int rows = 0;
+    while (st.Step()) {
+        stationlist::ClearTVStation(s);
+        // Biased degrees: latitude + 90, longitude + 180 with west positive.
+        s.lat83 = row.Double(QStringLiteral("biased_lat")) - 90.0;
+        s.lon83 = 180.0 - row.Double(QStringLiteral("biased_long"));
+        const auto m = source::MeasureFrom(geo, proposed.lat83, proposed.lon83, s.lat83, s.lon83);
+        s.target_bearing = m.bearing;
+        s.offset_up = m.north_km;
+        s.offset_right = m.west_km;
+        s.target_distance = m.distance_km;
+        s.station_channel = row.Int16(QStringLiteral("station_channel"));
+        s.chan_adj = static_cast<std::int16_t>(std::abs(proposedChannel - s.station_channel));
+        s.D2A_clearance = s.target_distance - modMinSep::LookupTVMinSep(1, s.chan_adj);
+        s.target_clearance = s.target_distance - modMinSep::LookupTVMinSep(0, s.chan_adj);
+        s.application_id = row.Int32(QStringLiteral("application_id"));
+        s.facility_id = row.Int32(QStringLiteral("facility_id"));
+        // Descriptive values: a Null shows as empty (or 0) instead of ending
+        // the whole list.
+        s.vsd_service = row.NoNull(QStringLiteral("app_service"));
+        s.border_code = row.NoNull(QStringLiteral("border_code"));
+        s.comm_city = row.NoNull(QStringLiteral("comm_city"));
+        s.comm_state = row.NoNull(QStringLiteral("comm_state"));
+        s.tv_dom_status = row.NoNull(QStringLiteral("tv_dom_status"));
+        s.fac_zone = ZoneNumber(row);
+        if (auto v = row.OptDouble(QStringLiteral("rcamsl_horiz_mtr"))) s.rcamsl_horiz_mtr = static_cast<float>(*v);
+        if (auto v = row.OptDouble(QStringLiteral("effective_erp"))) s.effective_erp = static_cast<float>(*v);
+
+        callsign.Reset();
+        callsign.Bind(1, static_cast<qint64>(s.facility_id));
+        if (callsign.Step())
+            s.fac_callsign = callsign.GetText(0).trimmed().toStdString();
+        else
+            s.fac_callsign = QString::fromStdString(row.NoNull(QStringLiteral("fac_callsign"))).trimmed().toStdString();
+        callsign.Reset();
+
+        owner.Reset();
+        owner.Bind(1, static_cast<qint64>(s.facility_id));
+        s.party_name = "Unknown";
+        if (owner.Step() && !owner.IsNull(0))
+            s.party_name = owner.GetText(0).trimmed().toStdString();
+        owner.Reset();
+
+        table.AddNew();
+        try {
+            stationlist::TVStationToDBRec(s, table);
+            table.Set(QStringLiteral("offset_up"), s.offset_up);
+            table.Set(QStringLiteral("offset_right"), s.offset_right);
+        } catch (...) {
+            bool ask = true;
+            modErrorTrap::ErrTrap("frmDispJobControl:TVStationToDBRec:1", ask, std::current_exception());
+        }
+        table.Update();
+        ++rows;
+    }
+    progress.step = 6;
+    tx.Commit();
+    return rows;
+}
+
+}  // namespace modStationList

@@ -1,0 +1,505 @@
+#include "app/allocation/StationRecords.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
+#include "app/jobs/FMClassLookup.h"
+#include "platform/db/Cursor.h"
+#include "platform/db/DbError.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace stationlist {
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A column that a reader requires: a Null is a failure, as it is for the
+// classic recordset field read into a typed variable.
+const QVariant& Required(const db::Cursor& rec, const QString& column, QVariant& hold)
+{
+    hold = rec.Field(column);
+    if (hold.isNull())
+        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(column), 94);
+    return hold;
+}
+
+double ReqDouble(const db::Cursor& rec, const QString& c)
+{
+    QVariant v;
+    bool ok = false;
+    const double d = Required(rec, c, v).toDouble(&ok);
+    if (!ok)
+        throw db::DbError(QStringLiteral("Type mismatch: %1").arg(c), 13);
+    return d;
+}
+
+std::int64_t ReqInt(const db::Cursor& rec, const QString& c, std::int64_t lo, std::int64_t hi)
+{
+    const double d = ReqDouble(rec, c);
+    const double r = std::nearbyint(d);
+    if (r < static_cast<double>(lo) || r > static_cast<double>(hi))
+        throw db::DbError(QStringLiteral("Overflow: %1").arg(c), 6);
+    return static_cast<std::int64_t>(r);
+}
+
+std::int16_t ReqI16(const db::Cursor& rec, const QString& c) { return static_cast<std::int16_t>(ReqInt(rec, c, -32768, 32767)); }
+std::int32_t ReqI32(const db::Cursor& rec, const QString& c)
+{
+    return static_cast<std::int32_t>(ReqInt(rec, c, -2147483648LL, 2147483647LL));
+}
+
+std::string ReqText(const db::Cursor& rec, const QString& c)
+{
+    QVariant v;
+    return Required(rec, c, v).toString().toStdString();
+}
+
+QString ClassText(int classNumber)
+{
+    if (classNumber < -1 || classNumber > 19)
+        throw std::out_of_range("class number " + std::to_string(classNumber) + " is outside -1..19");
+    return FMClassName(classNumber);
+}
+
+}  // namespace
+
+// --- shared rules ------------------------------------------------------------
+
+std::int16_t ChannelRelation(int c, int n)
+{
+    const int d = std::abs(n - c);
+    switch (d) {
+    case 0: return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 53:
+    case 54: return 4;  // intermediate frequency, 10.6 and 10.8 MHz
+    default: return -1;
+    }
+}
+
+std::string RelationText(int relation)
+{
+    if (gAdjNames.isEmpty())
+        InitClasses();
+    return RelationName(relation).toStdString();
+}
+
+std::int16_t ClearanceState(double x)
+{
+    if (x < 0)
+        return 2;
+    if (x < 10)
+        return 1;
+    return 0;
+}
+
+QString ChannelText(int channel)
+{
+    const double mhz = (channel - 200) * 0.2 + 87.9;
+    return QStringLiteral("%1 : %2 MHz").arg(channel).arg(mhz, 4, 'f', 1, QLatin1Char('0'));
+}
+
+std::int16_t RoundBearing(double bearing_deg)
+{
+    return static_cast<std::int16_t>(std::nearbyint(bearing_deg));
+}
+
+std::string DmsText(double deg)
+{
+    int hemisphere = 1, d = 0, m = 0, s = 0;
+    GeoCalc::DegreesToDMS(deg, hemisphere, d, m, s);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%c%03d:%02d:%02d", hemisphere == 1 ? '+' : '-', d % 1000, m, s);
+    return buf;
+}
+
+std::string LatText(double lat_deg)
+{
+    const std::string t = DmsText(lat_deg);
+    return (t[0] == '-' ? "S" : "N") + t.substr(t.size() - 8);
+}
+
+std::string LonText(double lon_deg)
+{
+    const std::string t = DmsText(lon_deg);
+    return (t[0] == '-' ? "W" : "E") + t.substr(t.size() - 9);
+}
+
+std::string AMStatusWord(const QString& code)
+{
+    const QString c = code.toUpper();
+    if (c == QLatin1String("L")) return "Licen";
+    if (c == QLatin1String("C")) return "CP";
+    if (c == QLatin1String("A")) return "App";
+    if (c == QLatin1String("M") || c == QLatin1String("S")) return "Move";
+    if (c == QLatin1String("P")) return "Permit";
+    if (c == QLatin1String("T")) return "Test";
+    if (c == QLatin1String("D")) return "Del";
+    if (c == QLatin1String("I")) return "Intl";
+    if (c == QLatin1String("U")) return "User";
+    return "";
+}
+
+std::string AMPatternWord(const QString& code)
+{
+    const QString c = code.toUpper();
+    if (c == QLatin1String("S")) return "Stan";
+    if (c == QLatin1String("A")) return "Augm";
+    return "Theo";
+}
+
+std::string AMHoursWord(const QString& code)
+{
+    const QString c = code.toUpper();
+    if (c == QLatin1String("C")) return "Critical";
+    if (c == QLatin1String("D")) return "Day";
+    if (c == QLatin1String("N")) return "Night";
+    if (c == QLatin1String("P")) return "Pre-sunrise";
+    if (c == QLatin1String("R")) return "Canadian Restricted";
+    if (c == QLatin1String("U")) return "Unlimited";
+    return "Undefined";
+}
+
+std::string HashNumberText(double value)
+{
+    const QLocale loc;
+    const bool negative = value < 0;
+    const double rounded = std::round(std::fabs(value) * 100.0) / 100.0;
+    const double whole = std::floor(rounded);
+    const int cents = static_cast<int>(std::lround((rounded - whole) * 100.0));
+    QString text;
+    if (whole >= 1.0) {
+        // Group the whole part by thousands with the locale's separator.
+        QString digits = QString::number(whole, 'f', 0);
+        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(i, loc.groupSeparator());
+        text = digits;
+    }
+    text += loc.decimalPoint();
+    if (cents != 0) {
+        QString frac = QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+        if (frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+        text += frac;
+    }
+    if (negative && (whole >= 1.0 || cents != 0))
+        text.prepend(QLatin1Char('-'));
+    return text.toStdString();
+}
+
+double HashNumberValue(const QString& text)
+{
+    const QLocale loc;
+    QString t = text.trimmed();
+    t.remove(loc.groupSeparator());
+    t.replace(loc.decimalPoint(), QLatin1String("."));
+    // The leading number: sign, digits, one decimal point, digits.
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    bool point = false, digit = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit())
+            digit = true;
+        else if (t[i] == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digit)
+        return 0;
+    return t.left(i).toDouble();
+}
+
+std::string AMRelationText(float stationKHz, float jobKHz)
+{
+    const float d = std::fabs(stationKHz - jobKHz);
+    if (d == 0.0f) return "CoChan";
+    if (d <= 10.0f) return "1st Adj";
+    if (d <= 20.0f) return "2nd Adj";
+    if (d <= 30.0f) return "3rd Adj";
+    return " ";
+}
+
+void ToNad27(double lon83, double lat83, double& lon27, double& lat27)
+{
+    lon27 = lon83;
+    lat27 = lat83;
+    DatumShift::Instance().Nad83ToNad27(lon83, lat83, lon27, lat27);
+}
+
+void ToNad83(double lon27, double lat27, double& lon83, double& lat83)
+{
+    lon83 = lon27;
+    lat83 = lat27;
+    DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
+}
+
+// --- records ---------------------------------------------------------------
+
+void ClearStation(FMStation_Type& s)
+{
+    s = FMStation_Type{};
+    s.chan_adj = 0;
+    s.station_class_num = 0;
+    s.intl_class_num = 0;
+}
+
+void ClearTVStation(TVStation_Type& s) { s = TVStation_Type{}; }
+
+void FMStationToDBRec(const FMStation_Type& s, TableAppender& row)
+{
+    row.Set(QStringLiteral("application_id"), s.application_id);
+    row.Set(QStringLiteral("fac_callsign"), Q(s.fac_callsign));
+    row.Set(QStringLiteral("lat"), s.lat);
+    row.Set(QStringLiteral("lon"), s.lon);
+    row.Set(QStringLiteral("lat27"), s.lat27);
+    row.Set(QStringLiteral("lon27"), s.lon27);
+    row.Set(QStringLiteral("comm_city"), Q(s.comm_city));
+    row.Set(QStringLiteral("comm_state"), Q(s.comm_state));
+    row.Set(QStringLiteral("border_code"), Q(s.border_code));
+    row.Set(QStringLiteral("station_channel"), static_cast<int>(s.station_channel));
+    if (s.station_channel != 0)
+        row.Set(QStringLiteral("channel_text"), ChannelText(s.station_channel));
+    row.Set(QStringLiteral("station_class"), ClassText(s.station_class_num));
+    row.Set(QStringLiteral("intl_class"), ClassText(s.intl_class_num));
+    row.Set(QStringLiteral("rule_73_215_req_ind"), Q(s.rule_73_215_req_ind));
+    row.Set(QStringLiteral("target_distance"), s.target_distance);
+    row.Set(QStringLiteral("target_bearing"), static_cast<int>(s.target_bearing));
+    row.Set(QStringLiteral("radius_207"), s.radius_207);
+    row.Set(QStringLiteral("radius_215"), s.radius_215);
+    row.Set(QStringLiteral("target_clearance_207"), s.target_clearance_207);
+    row.Set(QStringLiteral("target_clearance_215"), s.target_clearance_215);
+    row.Set(QStringLiteral("chan_adj"), static_cast<int>(s.chan_adj));
+    row.Set(QStringLiteral("clear_207"), static_cast<int>(s.clear_207));
+    row.Set(QStringLiteral("clear_215"), static_cast<int>(s.clear_215));
+    row.Set(QStringLiteral("offset_up"), s.offset_up);
+    row.Set(QStringLiteral("offset_right"), s.offset_right);
+    row.Set(QStringLiteral("service"), Q(s.service));
+    row.Set(QStringLiteral("latdms"), Q(LatText(s.lat)));
+    row.Set(QStringLiteral("londms"), Q(LonText(s.lon)));
+    row.Set(QStringLiteral("lat27dms"), Q(LatText(s.lat27)));
+    row.Set(QStringLiteral("lon27dms"), Q(LonText(s.lon27)));
+    row.Set(QStringLiteral("vert_erp"), static_cast<double>(s.vert_erp));
+    row.Set(QStringLiteral("facility_id"), s.facility_id);
+    row.Set(QStringLiteral("asd_service"), Q(s.asd_service));
+    row.Set(QStringLiteral("horiz_erp"), static_cast<double>(s.horiz_erp));
+    row.Set(QStringLiteral("haat_horiz_rc_mtr"), static_cast<double>(s.haat_horiz_rc_mtr));
+    row.Set(QStringLiteral("fm_dom_status"), Q(s.fm_dom_status));
+    row.Set(QStringLiteral("adjacency"), Q(s.adjacency));
+    row.Set(QStringLiteral("party_name"), Q(s.party_name));
+}
+
+void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii)
+{
+    const QVariant party = rec.Field(QStringLiteral("party_name"));
+    s.party_name = party.isNull() ? std::string() : party.toString().toStdString();
+    s.application_id = ReqI32(rec, QStringLiteral("application_id"));
+    s.fac_callsign = ReqText(rec, QStringLiteral("fac_callsign"));
+    s.lat = ReqDouble(rec, QStringLiteral("lat"));
+    s.lon = ReqDouble(rec, QStringLiteral("lon"));
+    s.lat27 = ReqDouble(rec, QStringLiteral("lat27"));
+    s.lon27 = ReqDouble(rec, QStringLiteral("lon27"));
+    s.comm_city = ReqText(rec, QStringLiteral("comm_city"));
+    s.comm_state = ReqText(rec, QStringLiteral("comm_state"));
+    s.border_code = ReqText(rec, QStringLiteral("border_code"));
+    s.station_channel = ReqI16(rec, QStringLiteral("station_channel"));
+    s.station_class_num = ClassStrToNum(QString::fromStdString(ReqText(rec, QStringLiteral("station_class"))));
+    s.intl_class_num = ClassStrToNum(QString::fromStdString(ReqText(rec, QStringLiteral("intl_class"))));
+    s.rule_73_215_req_ind = ReqText(rec, QStringLiteral("rule_73_215_req_ind"));
+    s.target_distance = ReqDouble(rec, QStringLiteral("target_distance"));
+    s.target_bearing = ReqI16(rec, QStringLiteral("target_bearing"));
+    s.radius_207 = ReqDouble(rec, QStringLiteral("radius_207"));
+    s.radius_215 = ReqDouble(rec, QStringLiteral("radius_215"));
+    s.target_clearance_207 = ReqDouble(rec, QStringLiteral("target_clearance_207"));
+    s.target_clearance_215 = ReqDouble(rec, QStringLiteral("target_clearance_215"));
+    s.chan_adj = ReqI16(rec, QStringLiteral("chan_adj"));
+    s.clear_207 = ReqI16(rec, QStringLiteral("clear_207"));
+    s.clear_215 = ReqI16(rec, QStringLiteral("clear_215"));
+    s.service = ReqText(rec, QStringLiteral("service"));
+    if (s.service != "AM" && reduceRadii) {
+        // The map option draws the rings 0.5 km inside the rule distance.
+        s.radius_207 = std::max(s.radius_207 - 0.5, 0.0);
+        s.radius_215 = std::max(s.radius_215 - 0.5, 0.0);
+        s.target_clearance_207 = s.target_distance - s.radius_207;
+        s.target_clearance_215 = s.target_distance - s.radius_215;
+        s.clear_207 = ClearanceState(s.target_clearance_207);
+        s.clear_215 = ClearanceState(s.target_clearance_215);
+    }
+    s.offset_up = ReqDouble(rec, QStringLiteral("offset_up"));
+    s.offset_right = ReqDouble(rec, QStringLiteral("offset_right"));
+    s.horiz_erp = static_cast<float>(ReqDouble(rec, QStringLiteral("horiz_erp")));
+    s.vert_erp = static_cast<float>(ReqDouble(rec, QStringLiteral("vert_erp")));
+    s.facility_id = ReqI32(rec, QStringLiteral("facility_id"));
+    s.asd_service = ReqText(rec, QStringLiteral("asd_service"));
+    s.haat_horiz_rc_mtr = static_cast<float>(ReqDouble(rec, QStringLiteral("haat_horiz_rc_mtr")));
+    s.fm_dom_status = ReqText(rec, QStringLiteral("fm_dom_status"));
+    s.adjacency = ReqText(rec, QStringLiteral("adjacency"));
+}
+
+bool ReduceRadiiSetting()
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                QStringLiteral("gMapOptReduceRadii"), QStringLiteral("0")) ==
+           QLatin1String("1");
+}
+
+void TVStationToDBRec(const TVStation_Type& s, TableAppender& row)
+{
+    row.Set(QStringLiteral("application_id"), s.application_id);
+    row.Set(QStringLiteral("border_code"), Q(s.border_code));
+    row.Set(QStringLiteral("fac_callsign"), Q(s.fac_callsign));
+    row.Set(QStringLiteral("station_channel"), static_cast<int>(s.station_channel));
+    row.Set(QStringLiteral("comm_city"), Q(s.comm_city));
+    row.Set(QStringLiteral("facility_id"), s.facility_id);
+    row.Set(QStringLiteral("lat83"), s.lat83);
+    row.Set(QStringLiteral("lat83dms"), Q(LatText(s.lat83)));
+    row.Set(QStringLiteral("lon83"), s.lon83);
+    row.Set(QStringLiteral("lon83dms"), Q(LonText(s.lon83)));
+    double lon27 = 0, lat27 = 0;
+    ToNad27(s.lon83, s.lat83, lon27, lat27);
+    row.Set(QStringLiteral("lat27"), lat27);
+    row.Set(QStringLiteral("lat27dms"), Q(LatText(lat27)));
+    row.Set(QStringLiteral("lon27"), lon27);
+    row.Set(QStringLiteral("lon27dms"), Q(LonText(lon27)));
+    row.Set(QStringLiteral("party_name"), Q(s.party_name));
+    row.Set(QStringLiteral("effective_erp"), static_cast<double>(s.effective_erp));
+    row.Set(QStringLiteral("vsd_service"), Q(s.vsd_service));
+    row.Set(QStringLiteral("comm_state"), Q(s.comm_state));
+    row.Set(QStringLiteral("tv_dom_status"), Q(s.tv_dom_status));
+    row.Set(QStringLiteral("target_bearing"), static_cast<int>(s.target_bearing));
+    row.Set(QStringLiteral("target_clearance"), s.target_clearance);
+    row.Set(QStringLiteral("target_distance"), s.target_distance);
+    row.Set(QStringLiteral("fac_zone"), static_cast<int>(s.fac_zone));
+    row.Set(QStringLiteral("chan_adj"), static_cast<int>(s.chan_adj));
+    // The two int columns hold whole kilometres: the clearance rounded, a
+    // half going to the even kilometre. The record keeps the fraction.
+    row.Set(QStringLiteral("D2A_clearance"), static_cast<qint64>(std::nearbyint(s.D2A_clearance)));
+    row.Set(QStringLiteral("D2D_clearance"), static_cast<qint64>(std::nearbyint(s.target_clearance)));
+}
+
+void DBRecToTVStation(const db::Cursor& rec, TVStation_Type& s)
+{
+    s.application_id = ReqI32(rec, QStringLiteral("application_id"));
+    s.border_code = ReqText(rec, QStringLiteral("border_code"));
+    s.fac_callsign = ReqText(rec, QStringLiteral("fac_callsign"));
+    s.station_channel = ReqI16(rec, QStringLiteral("station_channel"));
+    s.comm_city = ReqText(rec, QStringLiteral("comm_city"));
+    s.facility_id = ReqI32(rec, QStringLiteral("facility_id"));
+    s.lat83 = ReqDouble(rec, QStringLiteral("lat83"));
+    s.lon83 = ReqDouble(rec, QStringLiteral("lon83"));
+    s.offset_right = ReqDouble(rec, QStringLiteral("offset_right"));
+    s.offset_up = ReqDouble(rec, QStringLiteral("offset_up"));
+    s.effective_erp = static_cast<float>(ReqDouble(rec, QStringLiteral("effective_erp")));
+    s.vsd_service = ReqText(rec, QStringLiteral("vsd_service"));
+    s.comm_state = ReqText(rec, QStringLiteral("comm_state"));
+    s.tv_dom_status = ReqText(rec, QStringLiteral("tv_dom_status"));
+    s.target_bearing = ReqI16(rec, QStringLiteral("target_bearing"));
+    s.target_clearance = ReqDouble(rec, QStringLiteral("target_clearance"));
+    s.target_distance = ReqDouble(rec, QStringLiteral("target_distance"));
+    s.fac_zone = ReqI16(rec, QStringLiteral("fac_zone"));
+}
+
+void DBRecToAMStation(const db::Cursor& rec, AMStation_Type& s)
+{
+    s.fac_callsign = QString::fromStdString(ReqText(rec, QStringLiteral("fac_callsign"))).trimmed().toStdString();
+    s.lat = ReqDouble(rec, QStringLiteral("lat"));
+    s.lon = ReqDouble(rec, QStringLiteral("lon"));
+    s.lon27 = ReqDouble(rec, QStringLiteral("lon27"));
+    s.lat27 = ReqDouble(rec, QStringLiteral("lat27"));
+    s.comm_city = ReqText(rec, QStringLiteral("comm_city"));
+    s.comm_state = ReqText(rec, QStringLiteral("comm_state"));
+    s.frequency = static_cast<float>(ReqDouble(rec, QStringLiteral("frequency")));
+    s.station_class = ReqText(rec, QStringLiteral("station_class"));
+    s.target_distance = static_cast<float>(ReqDouble(rec, QStringLiteral("target_distance")));
+    s.target_bearing = static_cast<float>(ReqDouble(rec, QStringLiteral("target_bearing")));
+    s.adjacency = ReqText(rec, QStringLiteral("adjacency"));
+    s.party_name = ReqText(rec, QStringLiteral("party_name"));
+    s.offset_up = static_cast<float>(ReqDouble(rec, QStringLiteral("offset_up")));
+    s.offset_right = static_cast<float>(ReqDouble(rec, QStringLiteral("offset_right")));
+    s.power = static_cast<float>(ReqDouble(rec, QStringLiteral("power")));
+    s.am_dom_status = ReqText(rec, QStringLiteral("am_dom_status"));
+    s.ant_mode = ReqText(rec, QStringLiteral("ant_mode"));
+    const QVariant pattern = rec.Field(QStringLiteral("domestic_pattern"));
+    const QString first = pattern.isNull() ? QString() : pattern.toString().left(1).toUpper();
+    s.domestic_pattern = first == QLatin1String("S")   ? "Standard"
+                         : first == QLatin1String("A") ? "Augmented"
+                                                       : "Theoretical";
+    s.q_factor_custom_ind = ReqText(rec, QStringLiteral("q_factor_custom_ind"));
+    if (s.q_factor_custom_ind == "Y") {
+        const QString q = QString::fromStdString(ReqText(rec, QStringLiteral("q_Factor")));
+        QString digits = q.trimmed();
+        digits.remove(QLocale().groupSeparator());
+        bool ok = false;
+        const double v = QLocale().toDouble(digits, &ok);
+        if (!ok)
+            throw db::DbError(QStringLiteral("Type mismatch: q_Factor"), 13);
+        s.q_Factor = static_cast<float>(v);
+    } else {
+        s.q_Factor = -9999.0f;
+    }
+    s.bad_data_switch = ReqText(rec, QStringLiteral("bad_data_switch"));
+    s.dummy_data_switch = ReqText(rec, QStringLiteral("dummy_data_switch"));
+    s.hours_operation = ReqText(rec, QStringLiteral("hours_operation"));
+    s.rms_Theoretical = static_cast<float>(HashNumberValue(QString::fromStdString(ReqText(rec, QStringLiteral("rms_Theoretical")))));
+    s.rms_Standard = static_cast<float>(HashNumberValue(QString::fromStdString(ReqText(rec, QStringLiteral("rms_Standard")))));
+    s.rms_Augmented = static_cast<float>(HashNumberValue(QString::fromStdString(ReqText(rec, QStringLiteral("rms_Augmented")))));
+    s.intl_status = ReqText(rec, QStringLiteral("intl_status"));
+    s.intl_class = ReqText(rec, QStringLiteral("intl_class"));
+    s.ant_dir_ind = ReqText(rec, QStringLiteral("ant_dir_ind"));
+    s.aug_count = ReqI16(rec, QStringLiteral("aug_count"));
+    s.tower_count = ReqI16(rec, QStringLiteral("tower_count"));
+    s.ant_sys_id = ReqI32(rec, QStringLiteral("ant_sys_id"));
+    s.facility_id = ReqI32(rec, QStringLiteral("facility_id"));
+    s.application_id = ReqI32(rec, QStringLiteral("application_id"));
+}
+
+void AmFacilityToDBRec(const AmFacility_Type& r, TableAppender& row)
+{
+    static const char* const cols[] = {"comm_city", "comm_state", "fac_callsign", "fac_city", "fac_country",
+                                       "fac_frequency", "fac_state", "facility_id", "fac_status"};
+    for (std::size_t i = 0; i < r.f.size(); ++i)
+        row.Set(QLatin1String(cols[i]), r.f[i]);
+}
+
+void AmAntSysToDBRec(const AmAntSys_Type& r, TableAppender& row)
+{
+    // (column, field number) in the order the columns are set; fields 8 to 10
+    // are not written.
+    static const std::pair<const char*, int> cols[] = {
+        {"ant_mode", 1},           {"ant_sys_id", 2},      {"aug_count", 4},         {"application_id", 3},
+        {"domestic_pattern", 6},   {"bad_data_switch", 5}, {"dLat", 12},             {"dLon", 13},
+        {"q_Factor", 14},          {"q_factor_custom_ind", 15}, {"dummy_data_switch", 7}, {"hours_operation", 11},
+        {"rms_Theoretical", 24},   {"rms_Standard", 23},   {"rms_Augmented", 17},    {"am_dom_status", 19},
+        {"ant_dir_ind", 20},       {"grandfathered_ind", 21}, {"tower_count", 18},   {"Power", 16},
+        {"specified_hrs_range", 22}};
+    for (const auto& [name, field] : cols)
+        row.Set(QLatin1String(name), r.f[static_cast<std::size_t>(field - 1)]);
+}
+
+void AmAugsToDBRec(const AmAug_Type& r, TableAppender& row)
+{
+    static const char* const cols[] = {"azimuth_deg", "radiation_aug", "span_deg"};
+    for (std::size_t i = 0; i < r.f.size(); ++i)
+        row.Set(QLatin1String(cols[i]), r.f[i]);
+}
+
+void am_eng_dataToDBRec(const AmEngData_Type& r, TableAppender& row)
+{
+    static const char* const cols[] = {"application_id", "broadcast_schedule", "facility_id", "station_class",
+                                       "time_zone", "region_2_class", "specified_hours", "feed_circ_type"};
+    for (std::size_t i = 0; i < r.f.size(); ++i)
+        row.Set(QLatin1String(cols[i]), r.f[i]);
+}
+
+}  // namespace stationlist

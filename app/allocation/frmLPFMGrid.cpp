@@ -1,0 +1,82 @@
+#include "app/allocation/frmLPFMGrid.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile, QWidget* parent)
+    : QDialog(parent), mapLat_(mapLat), mapLon_(mapLon)
+{
+    setWindowTitle(QStringLiteral("LPFM Grid"));
+    setObjectName(QStringLiteral("frmLPFMGrid"));
+    setModal(false);
+    modUtilForm::UpdateFormList("frmLPFMGrid", "load");
+
+    auto* frame = new QGroupBox(QStringLiteral("NAD-83"), this);
+    auto* g = new QGridLayout(frame);
+    QVXLatLon1 = new QLineEdit(frame);
+    QVXLatLon1->setReadOnly(true);
+    g->addWidget(QVXLatLon1, 0, 0, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Grid pts"), frame), 0, 1);
+    Grid[0] = new QRadioButton(QStringLiteral("20"), frame);
+    Grid[1] = new QRadioButton(QStringLiteral("30"), frame);
+    Grid[1]->setChecked(true);
+    g->addWidget(Grid[0], 1, 1);
+    g->addWidget(Grid[1], 2, 1);
+    cmdAdd = new QPushButton(QStringLiteral("Add"), frame);
+    cmdDraw = new QPushButton(QStringLiteral("Draw"), frame);
+    g->addWidget(cmdAdd, 0, 2);
+    g->addWidget(cmdDraw, 1, 2);
+    Combo1 = new QComboBox(this);
+    auto* outer = new QGridLayout(this);
+    outer->addWidget(frame, 0, 0);
+    outer->addWidget(Combo1, 1, 0);
+
+    markets_ = modLPFMGrid::InitArbitron(marketFile, mapLat_, mapLon_);
+    if (markets_.error) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("frmLPFMGrid:InitArbitron:", ask,
+                              std::runtime_error(markets_.error->toStdString()));
+    }
+    Combo1->addItem(QStringLiteral("Manual"));
+    Combo1->addItem(QStringLiteral("Map Center"));
+    for (const auto& m : markets_.markets)
+        Combo1->addItem(QStringLiteral("%1 - %2").arg(m.MarketNumber).arg(m.Name));
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &frmLPFMGrid::Combo1_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmLPFMGrid::cmdAdd_Click);
+    Combo1->setCurrentIndex(1);
+    Combo1_Click();
+}
+
+frmLPFMGrid::~frmLPFMGrid() { modUtilForm::UpdateFormList("frmLPFMGrid", "unload"); }
+
+void frmLPFMGrid::Show(double lat, double lon)
+{
+    lat_ = lat;
+    lon_ = lon;
+    QVXLatLon1->setText(QStringLiteral("%1, %2").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6));
+}
+
+void frmLPFMGrid::Combo1_Click()
+{
+    const int i = Combo1->currentIndex();
+    if (i == 1)
+        Show(mapLat_, mapLon_);
+    else if (i >= 2 && i - 2 < static_cast<int>(markets_.markets.size()))
+        Show(markets_.markets[static_cast<std::size_t>(i - 2)].Lat, markets_.markets[static_cast<std::size_t>(i - 2)].Lon);
+    // "Manual" leaves the coordinates as they are.
+}
+
+void frmLPFMGrid::cmdAdd_Click() { grids_.Add(lat_, lon_, Grid[0]->isChecked()); }
+
+void frmLPFMGrid::cmdDraw_Click(modLPFMGrid::LPFMGridCanvas& canvas)
+{
+    modLPFMGrid::DrawGrids(grids_, mapLat_, mapLon_, canvas);
+}

@@ -1,0 +1,371 @@
+#include "app/allocation/frmWhatIf.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString FrequencyText(int channel)
+{
+    return QStringLiteral("%1 MHz").arg((channel - 200) * 0.2 + 87.9, 0, 'f', 1);
+}
+
+}  // namespace
+
+frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+{
+    setWindowTitle(QStringLiteral("What If?"));
+    setObjectName(QStringLiteral("frmWhatIf"));
+    setModal(true);
+
+    auto* grid = new QGridLayout(this);
+    auto group = [this](const QString& title, QWidget* w) {
+        auto* g = new QGroupBox(title, this);
+        auto* l = new QVBoxLayout(g);
+        l->addWidget(w);
+        return g;
+    };
+    txtCallSign = new QLineEdit(QStringLiteral(" "), this);
+    txtCallSign->setMaxLength(12);
+    txtCallSign->installEventFilter(this);
+    grid->addWidget(group(QStringLiteral("Callsign"), txtCallSign), 0, 0);
+
+    DispChannel1 = new QSpinBox(this);
+    DispChannel1->setRange(201, 300);
+    DispChannel1->setValue(220);
+    fraChannel = group(FrequencyText(220), DispChannel1);
+    grid->addWidget(fraChannel, 0, 1);
+
+    auto* classBox = new QWidget(this);
+    auto* cl = new QHBoxLayout(classBox);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cboClass = new QComboBox(classBox);
+    cboIClass = new QComboBox(classBox);
+    cboIClass->addItems({QStringLiteral(" "), QStringLiteral("D"), QStringLiteral("L2"), QStringLiteral("L1"),
+                         QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("AA"), QStringLiteral("B1"),
+                         QStringLiteral("B"), QStringLiteral("C1"), QStringLiteral("C")});
+    cl->addWidget(cboClass);
+    cl->addWidget(cboIClass);
+    grid->addWidget(group(QStringLiteral("Class       Int'l Class"), classBox), 0, 2);
+
+    txtERP = new QLineEdit(this);
+    txtHAAT = new QLineEdit(this);
+    txtHAAT->setEnabled(false);
+    txtAMSL = new QLineEdit(this);
+    grid->addWidget(group(QStringLiteral("ERP"), txtERP), 1, 0);
+    grid->addWidget(group(QStringLiteral("HAAT"), txtHAAT), 1, 1);
+    grid->addWidget(group(QStringLiteral("AMSL"), txtAMSL), 1, 2);
+
+    auto* site = new QWidget(this);
+    auto* sl = new QHBoxLayout(site);
+    sl->setContentsMargins(0, 0, 0, 0);
+    txtLat = new QLineEdit(site);
+    txtLon = new QLineEdit(site);
+    sl->addWidget(txtLat);
+    sl->addWidget(txtLon);
+    const char* resNames[3] = {"Secs", "Mins", "Degs"};
+    for (int i = 0; i < 3; ++i) {
+        res[i] = new QRadioButton(QString::fromLatin1(resNames[i]), site);
+        sl->addWidget(res[i]);
+    }
+    fraLatLon = group(QStringLiteral("Latitude - Longitude"), site);
+    grid->addWidget(fraLatLon, 2, 0, 1, 2);
+    cmdMapCtr = new QPushButton(QStringLiteral("Move to Map Center"), this);
+    grid->addWidget(cmdMapCtr, 2, 2);
+
+    JobComments = new QPlainTextEdit(this);
+    grid->addWidget(group(QStringLiteral("Job Comments"), JobComments), 3, 0, 1, 3);
+
+    cmdReplace = new QPushButton(QStringLiteral("Replace"), this);
+    cmdAdd = new QPushButton(QStringLiteral("Add"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    grid->addWidget(cmdReplace, 4, 0);
+    grid->addWidget(cmdAdd, 4, 1);
+    grid->addWidget(cmdCancel, 4, 2);
+
+    // The saved left and top (twips); the size is the dialog's own.
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmWhatIf", top, left, width, height);
+    move(static_cast<int>(left / modUtilForm::TwipsPerPixelX()), static_cast<int>(top / modUtilForm::TwipsPerPixelY()));
+    modUtilForm::UpdateFormList("frmWhatIf", "load");
+
+    FormLoad();
+
+    connect(cboClass, &QComboBox::currentIndexChanged, this, &frmWhatIf::cboClass_Click);
+    connect(cboIClass, &QComboBox::currentIndexChanged, this, &frmWhatIf::cboIClass_Click);
+    connect(DispChannel1, &QSpinBox::valueChanged, this, &frmWhatIf::DispChannel1_chanChange);
+    connect(txtCallSign, &QLineEdit::editingFinished, this, &frmWhatIf::txtCallSign_LostFocus);
+    connect(txtERP, &QLineEdit::textChanged, this, &frmWhatIf::txtERP_Change);
+    connect(txtAMSL, &QLineEdit::textChanged, this, &frmWhatIf::txtAMSL_Change);
+    connect(txtLat, &QLineEdit::textEdited, this, &frmWhatIf::LatLonChange);
+    connect(txtLon, &QLineEdit::textEdited, this, &frmWhatIf::LatLonChange);
+    connect(cmdMapCtr, &QPushButton::clicked, this, &frmWhatIf::cmdMapCtr_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmWhatIf::cmdAdd_Click);
+    connect(cmdReplace, &QPushButton::clicked, this, &frmWhatIf::cmdReplace_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmWhatIf::cmdCancel_Click);
+}
+
+void frmWhatIf::Trap(const char* procedure, const std::exception& e)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmWhatIf:") + procedure + ":", ask, e);
+}
+
+void frmWhatIf::FormLoad()
+{
+    datum_ = ctx_.datum == QLatin1String("NAD-27") ? QStringLiteral("NAD-27") : QStringLiteral("NAD-83");
+    fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + datum_);
+    cboClass->clear();
+    for (const char* c : {"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"})
+        cboClass->addItem(QString::fromLatin1(c));
+
+    settingClasses_ = true;
+    try {
+        switch (modWhatIf::OpeningFor(ctx_.selectKey)) {
+        case modWhatIf::Opening::SelectedStation: {
+            if (QFileInfo(ctx_.jobDbPath).isFile()) {
+                db::Database job(ctx_.jobDbPath, db::OpenMode::ReadOnly);
+                if (auto s = modWhatIf::GetGridInfo(job, ctx_.selectKey, ctx_.selectAppId))
+                    s_ = *s;
+            }
+            DispChannel1->setValue(s_.channel.toInt());
+            const int ci = cboClass->findText(s_.stationClass);
+            // A class outside the list (A1, AA) cannot be chosen: it is kept as
+            // loaded and shown as is.
+            if (ci >= 0) cboClass->setCurrentIndex(ci);
+            else cboClass->setEditText(s_.stationClass);
+            const int ii = cboIClass->findText(s_.intlClass.isEmpty() ? QStringLiteral(" ") : s_.intlClass);
+            cboIClass->setCurrentIndex(ii >= 0 ? ii : 0);
+            s_.intlClass = cboIClass->currentText();
+            txtCallSign->setText(s_.callSign);
+            JobComments->setPlainText(ctx_.jobComments);
+            txtERP->setText(QString::number(static_cast<double>(s_.erp), 'g', 6));
+            txtAMSL->setText(QString::number(s_.amsl));
+            ShowHAAT();
+            break;
+        }
+        case modWhatIf::Opening::MapPoint:
+            cmdReplace->setEnabled(false);
+            s_.lat = ctx_.clickLat;
+            s_.lon = ctx_.clickLon;
+            DispChannel1->setValue(ctx_.jobChan);
+            s_.channel = QString::number(DispChannel1->value());
+            cboClass->setCurrentIndex(std::max(0, cboClass->findText(ctx_.panelClass)));
+            cboIClass->setCurrentIndex(std::max(0, cboIClass->findText(ctx_.panelIClass)));
+            JobComments->setPlainText(ctx_.jobComments);
+            s_.callSign = txtCallSign->text();
+            s_.stationClass = cboClass->currentText();
+            s_.intlClass = cboIClass->currentText();
+            txtERP->setText(QStringLiteral("0"));
+            txtAMSL->setText(QStringLiteral("0"));
+            s_.erp = 0;
+            s_.amsl = 0;
+            ShowHAAT();
+            break;
+        case modWhatIf::Opening::JobStation:
+            cmdReplace->setEnabled(false);
+            s_.lat = ctx_.mapLat;
+            s_.lon = ctx_.mapLon;
+            DispChannel1->setValue(ctx_.jobChan);
+            s_.channel = QString::number(ctx_.jobChan);
+            cboClass->setCurrentIndex(std::max(0, cboClass->findText(ctx_.jobClass)));
+            cboIClass->setCurrentIndex(std::max(0, cboIClass->findText(ctx_.jobIClass)));
+            s_.stationClass = cboClass->currentText();
+            s_.intlClass = cboIClass->currentText();
+            JobComments->setPlainText(ctx_.jobComments);
+            break;
+        case modWhatIf::Opening::Nothing:
+            break;
+        }
+    } catch (const std::exception& e) {
+        settingClasses_ = false;
+        Trap("Form_Load", e);
+    }
+    settingClasses_ = false;
+    fraChannel->setTitle(FrequencyText(DispChannel1->value()));
+    if (datum_ == QLatin1String("NAD-27"))
+        DatumShift::Instance().Nad83ToNad27(s_.lon, s_.lat, s_.lon, s_.lat);
+    ShowSite();
+    res[0]->setChecked(true);
+}
+
+void frmWhatIf::ShowSite()
+{
+    txtLat->setText(QString::number(s_.lat, 'f', 6));
+    txtLon->setText(QString::number(s_.lon, 'f', 6));
+}
+
+void frmWhatIf::ShowHAAT()
+{
+    // Without terrain the HAAT is unknown and said so.
+    txtHAAT->setText(s_.haat ? QString::number(*s_.haat) : QStringLiteral("unknown"));
+}
+
+void frmWhatIf::UpdateHAT()
+{
+    const auto req = modWhatIf::MakeHatRequest(s_.stationClass, ctx_.conTRes, ctx_.conNumPoints);
+    s_.avgTerrain = modWhatIf::GetHAT(modWhatIf::CurrentTerrainSource(), s_.lat, s_.lon, req);
+    s_.haat = s_.avgTerrain ? std::optional<std::int16_t>(static_cast<std::int16_t>(s_.amsl - *s_.avgTerrain))
+                            : std::nullopt;
+    ShowHAAT();
+}
+
+void frmWhatIf::cboClass_Click()
+{
+    if (settingClasses_)
+        return;
+    const QString intl = modWhatIf::IntlClassFor(cboClass->currentText());
+    const int i = cboIClass->findText(intl);
+    if (i >= 0)
+        cboIClass->setCurrentIndex(i);
+    s_.stationClass = cboClass->currentText();
+}
+
+void frmWhatIf::cboIClass_Click() { s_.intlClass = cboIClass->currentText(); }
+
+void frmWhatIf::DispChannel1_chanChange()
+{
+    fraChannel->setTitle(FrequencyText(DispChannel1->value()));
+    s_.channel = QString::number(DispChannel1->value());
+}
+
+void frmWhatIf::txtCallSign_LostFocus() { s_.callSign = txtCallSign->text().trimmed(); }
+
+void frmWhatIf::txtERP_Change()
+{
+    try {
+        s_.erp = modWhatIf::ParseERP(txtERP->text());
+    } catch (const std::exception& e) {
+        Trap("txtERP_Change", e);
+    }
+}
+
+void frmWhatIf::txtAMSL_Change()
+{
+    try {
+        s_.amsl = modWhatIf::ParseAMSL(txtAMSL->text());
+        s_.haat = s_.avgTerrain ? std::optional<std::int16_t>(static_cast<std::int16_t>(s_.amsl - *s_.avgTerrain))
+                                : std::nullopt;
+        ShowHAAT();
+    } catch (const std::exception& e) {
+        Trap("txtAMSL_Change", e);
+    }
+}
+
+void frmWhatIf::LatLonChange()
+{
+    bool okLat = false, okLon = false;
+    const double lat = txtLat->text().toDouble(&okLat);
+    const double lon = txtLon->text().toDouble(&okLon);
+    if (okLat) s_.lat = lat;
+    if (okLon) s_.lon = lon;
+    UpdateHAT();
+}
+
+void frmWhatIf::cmdMapCtr_Click()
+{
+    s_.lat = ctx_.mapLat;
+    s_.lon = ctx_.mapLon;
+    if (datum_ == QLatin1String("NAD-27"))
+        DatumShift::Instance().Nad83ToNad27(s_.lon, s_.lat, s_.lon, s_.lat);
+    ShowSite();
+    UpdateHAT();
+}
+
+modWhatIf::DatumToNad83 frmWhatIf::ToNad83() const
+{
+    if (datum_ != QLatin1String("NAD-27"))
+        return nullptr;
+    return [](double& lat, double& lon) { DatumShift::Instance().Nad27ToNad83(lon, lat, lon, lat); };
+}
+
+void frmWhatIf::cmdAdd_Click()
+{
+    try {
+        if (!QFileInfo(ctx_.jobDbPath).isFile())
+            return;
+        {
+            db::Database job(ctx_.jobDbPath, db::OpenMode::ReadWrite);
+            modWhatIf::AddStation(job, s_, JobComments->toPlainText(), ToNad83());
+        }
+        modWhatIf::NotifyJobStationsChanged();
+        accept();
+    } catch (const std::exception& e) {
+        Trap("cmdAdd_Click", e);
+    }
+}
+
+void frmWhatIf::cmdReplace_Click()
+{
+    try {
+        const int answer = MsgBox(QStringLiteral("Replace Current Record with Modified Data?"), vbYesNoCancel, QString());
+        if (answer == vbNo)
+            return;
+        if (answer == vbCancel) {
+            reject();
+            return;
+        }
+        if (QFileInfo(ctx_.jobDbPath).isFile()) {
+            bool done = false;
+            {
+                db::Database job(ctx_.jobDbPath, db::OpenMode::ReadWrite);
+                done = modWhatIf::ReplaceStation(job, ctx_.selectAppId, s_, JobComments->toPlainText(), ToNad83());
+            }
+            if (!done) {
+                MsgBox(QStringLiteral("error in What If!"), vbOKOnly, QString());
+                return;
+            }
+        }
+        modWhatIf::NotifyJobStationsChanged();
+        accept();
+    } catch (const std::exception& e) {
+        Trap("cmdReplace_Click", e);
+    }
+}
+
+void frmWhatIf::cmdCancel_Click() { reject(); }
+
+void frmWhatIf::done(int result)
+{
+    modUtilForm::SaveScrnPosn("frmWhatIf", static_cast<long>(std::lround(y() * modUtilForm::TwipsPerPixelY())),
+                              static_cast<long>(std::lround(x() * modUtilForm::TwipsPerPixelX())), -1, -1);
+    modUtilForm::UpdateFormList("frmWhatIf", "unload");
+    QDialog::done(result);
+}
+
+bool frmWhatIf::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtCallSign && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->text().isEmpty()) {
+            switch (modWhatIf::CallSignKey(key->text().at(0))) {
+            case modWhatIf::KeyVerdict::RefuseWithBeep:
+                QApplication::beep();
+                return true;
+            case modWhatIf::KeyVerdict::Refuse:
+                return true;
+            case modWhatIf::KeyVerdict::Accept:
+                break;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// frmWhatIf ("What If?"): the modal dialog that adds a hypothetical FM station
+// to the open job or writes edited values over a job station. The logic lives
+// in modWhatIf; this window holds the working values and wires the controls.
+
+#include "app/allocation/modWhatIf.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QGroupBox;
+
+// What the dialog reads of the program when it opens (the dispatcher fills it
+// from the map window, the job control panel and the selection globals).
+struct WhatIfContext {
+    QString selectKey;              // gSelectKey
+    std::int32_t selectAppId = 0;   // gSelectAppID
+    double clickLat = 0, clickLon = 0;  // gClickLat, gClickLon
+    double mapLat = 0, mapLon = 0;  // joblat, joblon (NAD-83)
+    int jobChan = 220;
+    QString jobClass, jobIClass, jobComments;
+    QString panelClass, panelIClass;  // the job control panel's class boxes
+    QString jobDbPath;              // gJobDBPath
+    QString datum = QStringLiteral("NAD-83");  // Map/gMapDatum
+    QString conTRes = QStringLiteral("3"), conNumPoints = QStringLiteral("50");
+};
+
+class frmWhatIf : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmWhatIf(const WhatIfContext& ctx, QWidget* parent = nullptr);
+
+    // The working values (tests read them).
+    const modWhatIf::WhatIfStation& station() const { return s_; }
+    QString datum() const { return datum_; }
+
+    QLineEdit* txtCallSign = nullptr;
+    QSpinBox* DispChannel1 = nullptr;
+    QGroupBox* fraChannel = nullptr;
+    QComboBox* cboClass = nullptr;
+    QComboBox* cboIClass = nullptr;
+    QLineEdit* txtERP = nullptr;
+    QLineEdit* txtHAAT = nullptr;
+    QLineEdit* txtAMSL = nullptr;
+    QLineEdit* txtLat = nullptr;
+    QLineEdit* txtLon = nullptr;
+    QGroupBox* fraLatLon = nullptr;
+    QRadioButton* res[3] = {nullptr, nullptr, nullptr};
+    QPushButton* cmdMapCtr = nullptr;
+    QPlainTextEdit* JobComments = nullptr;
+    QPushButton* cmdReplace = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+public slots:
+    void cboClass_Click();
+    void cboIClass_Click();
+    void DispChannel1_chanChange();
+    void txtCallSign_LostFocus();
+    void txtERP_Change();
+    void txtAMSL_Change();
+    void LatLonChange();
+    void cmdMapCtr_Click();
+    void cmdAdd_Click();
+    void cmdReplace_Click();
+    void cmdCancel_Click();
+
+    // Closing by any road (Cancel, Esc, a finished Add or Replace): saves the
+    // position and leaves the open-window list.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormLoad();
+    void UpdateHAT();
+    void ShowHAAT();
+    void ShowSite();
+    modWhatIf::DatumToNad83 ToNad83() const;
+    void Trap(const char* procedure, const std::exception& e);
+
+    WhatIfContext ctx_;
+    modWhatIf::WhatIfStation s_;
+    QString datum_;
+    bool settingClasses_ = false;
+};

@@ -1,0 +1,72 @@
+#include "app/allocation/modCloseUp.h"
+
+#include "app/core/modGlobals.h"
+#include "app/jobs/FMClassLookup.h"
+
+namespace modCloseUp {
+namespace {
+
+using namespace modStationList;
+
+BuildOutcome Run(const std::string& procedure, const std::function<void(BuildProgress&)>& build)
+{
+    BuildProgress progress;
+    bool failed = false;
+    const bool ran = detail::RunExclusive([&] {
+        try {
+            build(progress);
+        } catch (...) {
+            failed = true;
+            detail::ReportFailure(procedure, progress, std::current_exception());
+        }
+    });
+    if (!ran)
+        return BuildOutcome::Refused;
+    return failed ? BuildOutcome::Failed : BuildOutcome::Complete;
+}
+
+}  // namespace
+
+BuildOutcome NewCloseupData(db::Database& job)
+{
+    const int mode = Globals().gProgramMode;
+    if (mode == ModeAM)
+        return NewAMCloseupData(job);
+    if (mode == ModeTV)
+        return BuildOutcome::Complete;  // no TV close-up list
+    return NewFMCloseupData(job);
+}
+
+BuildOutcome NewFMCloseupData(db::Database& job)
+{
+    return Run("NewFMCloseupData", [&job](BuildProgress& progress) {
+        auto& proposed = Current().gJobFMStation;
+        proposed.station_class_num = ClassStrToNum(View().JobClass);
+        proposed.intl_class_num = ClassStrToNum(View().JobIClass);
+        FMBuildOptions o;
+        o.table = QStringLiteral("TempCloseUpDisplay");
+        o.originLat = View().gCntrLat;
+        o.originLon = View().gCntrLon;
+        o.classCStarRule = false;  // the close-up lists a class C station as C
+        o.withFacType = false;
+        const Host& host = CurrentHost();
+        const SqlCondition where = host.buildWhereClause
+                                       ? host.buildWhereClause()
+                                       : SqlCondition{QStringLiteral("party.party_id = fm_data.party_id"), {}};
+        BuildFMList(job, proposed, View(), where, o, progress);
+    });
+}
+
+BuildOutcome NewAMCloseupData(db::Database& job)
+{
+    return Run("NewAMCloseupData", [&job](BuildProgress& progress) {
+        AMBuildOptions o;
+        o.table = QStringLiteral("TempCloseUpDisplay");
+        o.originLat = View().gCntrLat;
+        o.originLon = View().gCntrLon;
+        o.closeUp = true;
+        BuildAMList(job, View(), o, Current().gAMFilterFlags, progress);
+    });
+}
+
+}  // namespace modCloseUp

@@ -1,0 +1,125 @@
+#include "app/allocation/modLPFMGrid.h"
+
+#include "platform/tools/GeoCalc.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace modLPFMGrid {
+
+double DmsToDegrees(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+    if (parts.size() < 3)
+        throw std::invalid_argument("coordinate needs degrees, minutes and seconds: " + text.toStdString());
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        v[i] = parts[i].trimmed().toDouble(&ok);
+        if (!ok)
+            throw std::invalid_argument("coordinate part is not a number: " + text.toStdString());
+    }
+    return v[0] + v[1] / 60.0 + v[2] / 3600.0;
+}
+
+namespace {
+
+// The leading whole number of a field ("12 abc" gives 12, "" gives 0).
+std::int16_t LeadingNumber(const QString& s)
+{
+    const QString t = s.trimmed();
+    int n = 0;
+    while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
+        ++n;
+    bool ok = false;
+    const int v = t.left(n).toInt(&ok);
+    return ok ? static_cast<std::int16_t>(std::clamp(v, -32768, 32767)) : std::int16_t{0};
+}
+
+}  // namespace
+
+MarketList InitArbitron(const QString& path, double centreLat, double centreLon)
+{
+    MarketList list;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return list;
+    QTextStream in(&file);
+    int n = 0;
+    while (n < kMarketCount && !in.atEnd()) {
+        const QString line = in.readLine();
+        LPFMMarket_Type& m = list.markets[static_cast<std::size_t>(n)];
+        ++n;
+        const QStringList f = line.split(QLatin1Char('|'));
+        try {
+            if (f.size() < 6)
+                throw std::invalid_argument("fewer than six fields");
+            m.MarketNumber = LeadingNumber(f[0]);
+            m.MarketNumber2 = LeadingNumber(f[1]);
+            m.Name = f[2];
+            m.Lat = DmsToDegrees(f[3]);
+            m.Lon = -DmsToDegrees(f[4]);  // written without sign, meaning west
+            m.Field6 = f[5];
+            m.Reserved = 0;
+            double north = 0, west = 0;
+            m.Distance = GeoCalc::Instance().LatLonToKm(m.Lat, m.Lon, centreLat, centreLon, north, west);
+        } catch (const std::exception& e) {
+            list.error = QStringLiteral("Line %1 of %2: %3").arg(n).arg(path, QString::fromUtf8(e.what()));
+            return list;  // entries read so far stay; the list is not sorted
+        }
+    }
+    std::stable_sort(list.markets.begin(), list.markets.end(),
+                     [](const LPFMMarket_Type& a, const LPFMMarket_Type& b) { return a.Distance < b.Distance; });
+    return list;
+}
+
+bool GridList::Add(double lat, double lon, bool twentyPoints)
+{
+    for (const auto& e : entries_)
+        if (e.Lat == lat && e.Lon == lon)
+            return false;
+    entries_.push_back({lat, lon, static_cast<std::int16_t>(twentyPoints ? 20 : 30)});
+    return true;
+}
+
+std::vector<GridLine> GridLines(const LPFMGridPoint_Type& p)
+{
+    const int n = p.PointsAcross;
+    const double half = n / 120.0;  // n/2 minutes of arc
+    const double step = 1.0 / 60.0;
+    const double north = p.Lat + half, south = p.Lat - half;
+    const double east = p.Lon + half, west = p.Lon - half;
+    std::vector<GridLine> lines;
+    lines.reserve(static_cast<std::size_t>(2 * (n + 1)));
+    for (int i = 0; i <= n; ++i) {
+        lines.push_back({north - i * step, east, north - i * step, west});
+        lines.push_back({north, east - i * step, south, east - i * step});
+    }
+    return lines;
+}
+
+GridRect GridRectangle(const LPFMGridPoint_Type& p, double centreLat, double centreLon)
+{
+    const double half = p.PointsAcross / 120.0;
+    double neNorth = 0, neWest = 0, swNorth = 0, swWest = 0;
+    GeoCalc::Instance().LatLonToKm(centreLat, centreLon, p.Lat + half, p.Lon + half, neNorth, neWest);
+    GeoCalc::Instance().LatLonToKm(centreLat, centreLon, p.Lat - half, p.Lon - half, swNorth, swWest);
+    return {neWest, swWest, neNorth, swNorth};
+}
+
+void DrawGrids(const GridList& list, double centreLat, double centreLon, LPFMGridCanvas& canvas)
+{
+    const auto& e = list.entries();
+    for (std::size_t i = 1; i < e.size(); ++i) {
+        for (const auto& l : GridLines(e[i]))
+            canvas.DrawLineOnMap(l.lat1, l.lon1, l.lat2, l.lon2, 1, kGridColour);
+        const GridRect r = GridRectangle(e[i], centreLat, centreLon);
+        canvas.DrawDistFromRectangle(r.x1, r.x2, r.y1, r.y2, kOutlineKm, 2, kOutlineColour);
+    }
+}
+
+}  // namespace modLPFMGrid

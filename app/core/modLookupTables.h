@@ -1,0 +1,43 @@
+// Program-wide lookup tables filled once at start-up and read everywhere:
+// FM class names, channel-relation names, the toolbar key table, the land-use
+// class table and the table of standard normal deviates.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+// FM class names. gClassNames holds 21 texts, index 0 to 20; FM class number c
+// (-1 to 19) is entry c + 1, so FMClassName(-1) is the single blank.
+extern QStringList gClassNames;
+QString FMClassName(int classNumber);     // "" outside -1..19
+int ClassNameToNumber(const QString& name); // -2 when the text is no class name
+
+// Channel-relation names: gAdjNames index 0 "" then "Co-Chan" ... "TV6";
+// relation r (-1 none, 0 co-channel, 1-3 adjacent, 4 IF, 5 TV channel 6) is entry r + 1.
+extern QStringList gAdjNames;
+QString RelationName(int relation);
+
+// The toolbar key table: one entry per toolbar command, in the table's order.
+extern QStringList gToolbarKeys;
+
+// Land use / land cover classes 1 to 24 (USGS LULC classification): short
+// label, long name (also the settings key of the class colour, section "Colors")
+// and default colour as a Windows colour reference (red + 256 green + 65536 blue).
+struct LULCClass {
+    QString Desc;
+    QString Key;
+    std::uint32_t Color;
+};
+extern std::array<LULCClass, 25> gLULC;   // entry 0 unused
+
+// Standard normal deviate exceeded with probability p percent, for whole
+// percent 0 to 99, rounded to two decimals; entry 0 is 0.
+extern std::array<double, 100> gNormalDeviate;
+
+void InitClasses();
+void InitToolbarKeys();
+void InitLULCNames();
+void InitNormalDeviateTable();

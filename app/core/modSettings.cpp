@@ -1,0 +1,235 @@
+#include "app/core/modSettings.h"
+
+#include "app/core/StartupAbort.h"
+#include "app/core/modGlobals.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+SettingsStore* gStoreOverride = nullptr;
+
+std::vector<DisplayFieldTable>& displayTables()
+{
+    static std::vector<DisplayFieldTable> tables;
+    return tables;
+}
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kFolders = QStringLiteral("Folders");
+const QString kFiles = QStringLiteral("Files");
+const QString kDisplay = QStringLiteral("Display");
+
+QString title() { return Globals().AppTitle; }
+
+bool flagOf(const QString& text) { return text.trimmed() == QLatin1String("1"); }
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// A folder setting: the stored value, or the default written back when nothing
+// (or only blanks) is stored.
+QString folderSetting(const QString& app, const QString& key, const QString& def)
+{
+    QString v = Settings().GetSetting(app, kFolders, key).trimmed();
+    if (v.isEmpty()) {
+        v = QDir::cleanPath(def);
+        Settings().SaveSetting(app, kFolders, key, v);
+    }
+    return v;
+}
+
+int toInt(const QString& text, const QString& key)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok) {
+        // Whole numbers written by older versions may carry a decimal part.
+        const double d = text.trimmed().toDouble(&ok);
+        if (ok)
+            return static_cast<int>(d);
+        throw std::runtime_error(("Display setting " + key + " is not a number: " + text).toStdString());
+    }
+    return v;
+}
+
+bool toBoolStrict(const QString& text, const QString& key)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        throw std::runtime_error(("Display setting " + key + " is not a Boolean: " + text).toStdString());
+    return d != 0.0;
+}
+
+// The resource folder, asking the user to locate it when the stored (or
+// default) one does not exist.
+QString settleResourceFolder(const QString& def)
+{
+    QString folder = Settings().GetSetting(kCommonApp, kFolders, QStringLiteral("ResourceFolder")).trimmed();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = def;   // a stale stored path yields to the installation's own folder
+    while (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        if (MsgBox(QStringLiteral("Resources Directory Not Found!\r\nAttempt to Locate?"), vbYesNo,
+                   QStringLiteral("Program Configuration Error")) != vbYes)
+            throw StartupAbort("resource folder not found");
+        folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Locate the Resources Directory"));
+        if (folder.isEmpty())
+            throw StartupAbort("resource folder not located");
+    }
+    folder = QDir::cleanPath(folder);
+    Settings().SaveSetting(kCommonApp, kFolders, QStringLiteral("ResourceFolder"), folder);
+    return folder;
+}
+} // namespace
+
+SettingsStore& Settings() { return gStoreOverride ? *gStoreOverride : SettingsStore::instance(); }
+
+void SetSettingsStoreForTesting(SettingsStore* store) { gStoreOverride = store; }
+
+void LoadRegSettings()
+{
+    auto& g = Globals();
+    auto& s = Settings();
+    const QString app = title();
+    g.gDataFile = s.GetSetting(app, kSettings, QStringLiteral("gDataFile"), QString());
+    g.gDBoptLoadOnStartup = flagOf(s.GetSetting(app, kSettings, QStringLiteral("gDBoptLoadOnStartup"), "0"));
+    g.gDBoptMRUDef = flagOf(s.GetSetting(app, kSettings, QStringLiteral("gDBoptMRUDef"), "1"));
+    g.gDBoptUseLocal = flagOf(s.GetSetting(app, kSettings, QStringLiteral("gDBoptUseLocal"), "1"));
+    g.gabby = SettingsStore::ToBool(s.GetSetting(app, kSettings, QStringLiteral("gabby"), true), true);
+    g.ReportOwnerLine = s.GetSetting(app, kSettings, QStringLiteral("ReportOwnerLine"), QString());
+    bool ok = false;
+    const qint64 colour = s.GetSetting(app, kSettings, QStringLiteral("gGPStgtColor"), qint64(0xFFFFFF))
+                              .trimmed().toLongLong(&ok);
+    g.gGPStgtColor = ok ? colour : 0xFFFFFF;
+    g.gUpdateServerURL = s.GetSetting(app, kSettings, QStringLiteral("gUpdateServerURL"), QString()).trimmed();
+    const int timeout = s.GetSetting(app, kSettings, QStringLiteral("gDownloadTimeout"), 30).trimmed().toInt(&ok);
+    g.gDownloadTimeoutSec = ok && timeout > 0 ? timeout : 30;
+    g.gDbBuilderEXE = s.GetSetting(app, kFiles, QStringLiteral("gDbBuilderEXE"), QString());
+}
+
+void SaveRegSettings()
+{
+    const auto& g = Globals();
+    auto& s = Settings();
+    const QString app = title();
+    // Each write stands alone: one that fails is skipped and the rest still go.
+    auto save = [&](const QString& a, const QString& section, const QString& key, const QString& value) {
+        try {
+            s.SaveSetting(a, section, key, value);
+        } catch (const std::exception&) {
+        }
+    };
+    save(app, kSettings, QStringLiteral("gDataFile"), g.gDataFile);
+    save(app, kSettings, QStringLiteral("gDBoptLoadOnStartup"), flagText(g.gDBoptLoadOnStartup));
+    save(app, kSettings, QStringLiteral("gDBoptMRUDef"), flagText(g.gDBoptMRUDef));
+    save(app, kSettings, QStringLiteral("gDBoptUseLocal"), flagText(g.gDBoptUseLocal));
+    save(app, kSettings, QStringLiteral("gabby"), SettingsStore::FromBool(g.gabby));
+    save(app, kSettings, QStringLiteral("ReportOwnerLine"), g.ReportOwnerLine);
+    save(app, kSettings, QStringLiteral("gGPStgtColor"), QString::number(g.gGPStgtColor));
+    if (!g.DatabaseFolder.isEmpty())
+        save(app, kFolders, QStringLiteral("DatabaseFolder"), g.DatabaseFolder);
+    if (!g.gJobDIR.isEmpty())
+        save(app, kFolders, QStringLiteral("gJobDIR"), g.gJobDIR);
+    for (const auto& t : displayTables()) {
+        try {
+            SaveDisplayFields(t);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+QString CacheFolderFrom(const QString& setting)
+{
+    QString path = QDir::cleanPath(setting);
+    if (QFileInfo(path).fileName().compare(QLatin1String("qvXCache"), Qt::CaseInsensitive) != 0)
+        path = QDir(path).filePath(QStringLiteral("qvXCache"));
+    return path;
+}
+
+void LoadFolders()
+{
+    auto& g = Globals();
+    const QString app = title();
+    const QDir user(g.gUserFolder);
+
+    g.gResourceFolder = settleResourceFolder(g.gInstallFolder);
+    if (g.DataFolder.isEmpty())
+        g.DataFolder = g.gResourceFolder;
+
+    g.gJobDIR = folderSetting(app, QStringLiteral("gJobDIR"), user.filePath(QStringLiteral("Jobs")));
+    g.DatabaseFolder = folderSetting(app, QStringLiteral("DatabaseFolder"), user.filePath(QStringLiteral("Database")));
+    g.M3Folder = folderSetting(app, QStringLiteral("M3Folder"), QDir(g.gResourceFolder).filePath(QStringLiteral("M3")));
+    g.ShapefileFolder = folderSetting(app, QStringLiteral("ShapefileFolder"),
+                                      QDir(g.gInstallFolder).filePath(QStringLiteral("Shapefiles")));
+    g.CoverageFolder = folderSetting(kCommonApp, QStringLiteral("CoverageFolder"), g.gJobDIR);
+    g.gAntPatDIR = Settings().GetSetting(kCommonApp, kFolders, QStringLiteral("gAntPatDIR"), g.gResourceFolder);
+
+    g.gCacheFolder = CacheFolderFrom(folderSetting(kCommonApp, QStringLiteral("CacheFolder"), user.path()));
+    for (const QString& f : {g.gCacheFolder, g.gJobDIR, g.DatabaseFolder}) {
+        try {
+            FileTools::CheckFolder(f);
+        } catch (const FileError&) {
+            // A folder that cannot be made shows up when it is used.
+        }
+    }
+}
+
+void RegisterDisplayFieldTable(const DisplayFieldTable& table)
+{
+    for (const auto& t : displayTables())
+        if (t.Fields == table.Fields)
+            return;
+    displayTables().push_back(table);
+}
+
+void ClearDisplayFieldTables() { displayTables().clear(); }
+
+void InitDisp_FieldNames()
+{
+    for (const auto& t : displayTables())
+        LoadDisplayFields(t);
+}
+
+void LoadDisplayFields(const DisplayFieldTable& table)
+{
+    if (!table.Fields)
+        return;
+    auto& s = Settings();
+    const QString app = title();
+    int shownBefore = 0;
+    for (std::size_t n = 0; n < table.Fields->size(); ++n) {
+        auto& f = (*table.Fields)[n];
+        const QString num = QString::number(n);
+        const QString orderKey = table.OrderKey + num;
+        const QString showKey = table.ShowKey + num;
+        const QString widthKey = table.WidthKey + num;
+        f.DispOrdr = toInt(s.GetSetting(app, kDisplay, orderKey, shownBefore), orderKey);
+        f.Disp = toBoolStrict(s.GetSetting(app, kDisplay, showKey, true), showKey);
+        f.ColWidth = toInt(s.GetSetting(app, kDisplay, widthKey, 0), widthKey);
+        if (f.Disp)
+            ++shownBefore;
+    }
+}
+
+void SaveDisplayFields(const DisplayFieldTable& table)
+{
+    if (!table.Fields)
+        return;
+    auto& s = Settings();
+    const QString app = title();
+    for (std::size_t n = 0; n < table.Fields->size(); ++n) {
+        const auto& f = (*table.Fields)[n];
+        const QString num = QString::number(n);
+        s.SaveSetting(app, kDisplay, table.ShowKey + num, SettingsStore::FromBool(f.Disp));
+        s.SaveSetting(app, kDisplay, table.OrderKey + num, QString::number(f.DispOrdr));
+        s.SaveSetting(app, kDisplay, table.WidthKey + num, QString::number(f.ColWidth));
+    }
+}

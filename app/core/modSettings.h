@@ -1,0 +1,86 @@
+// The program's settings values: loading them at start-up, writing them back at
+// shutdown, and the folders the program works in.
+//
+// Stored through SettingsStore under the program's title (Globals().AppTitle)
+// or the shared title "Common"; sections and keys are compared without case.
+//
+//   title   section    key                  default
+//   ------  ---------  -------------------  -----------------------------------
+//   prog    Settings   gDataFile            ""
+//   prog    Settings   gDBoptLoadOnStartup  "0"   ("1" = set)
+//   prog    Settings   gDBoptMRUDef         "1"
+//   prog    Settings   gDBoptUseLocal       "1"
+//   prog    Settings   gabby                True
+//   prog    Settings   ReportOwnerLine      ""
+//   prog    Settings   gGPStgtColor         16777215 (white)
+//   prog    Settings   gUpdateServerURL     ""    (no update check while empty)
+//   prog    Settings   gDownloadTimeout     30    (seconds)
+//   prog    Files      gDbBuilderEXE        ""
+//   prog    Folders    gJobDIR              <per-user>/Jobs          written back
+//   prog    Folders    DatabaseFolder       <per-user>/Database      written back
+//   prog    Folders    M3Folder             <resource>/M3            written back
+//   prog    Folders    ShapefileFolder      <install>/Shapefiles     written back
+//   Common  Folders    ResourceFolder       <install folder>         written back
+//   Common  Folders    CacheFolder          <per-user>/qvXCache      written back
+//   Common  Folders    CoverageFolder       the job folder           written back
+//   Common  Folders    gAntPatDIR           <resource folder>
+//   Common  Folders    Temp                 this run's work folder; cleared at exit
+//
+// The shipped data folder is read-only in a normal installation, so the folders
+// the program writes into (jobs, databases, cache) default to the per-user folder.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class SettingsStore;
+
+inline const QString kCommonApp = QStringLiteral("Common");
+
+// The store every setting of the program goes through.
+SettingsStore& Settings();
+// Tests point the program at a store of their own (nullptr: the default one).
+void SetSettingsStoreForTesting(SettingsStore* store);
+
+// Reads the "Settings" and "Files" values of the program into Globals().
+void LoadRegSettings();
+// Writes the values held in memory back, and every registered display table.
+// A failing write is skipped; the others are still written.
+void SaveRegSettings();
+// Settles the program's folders (see the table above), writing back defaults
+// for empty settings and creating the cache folder. Throws StartupAbort when
+// the resource folder is missing and the user will not locate it.
+void LoadFolders();
+
+// One column of a results grid or station table.
+struct DispField_Type {
+    QString FieldName;   // "table.field"
+    QString Caption;
+    bool Disp = true;
+    int DispOrdr = 0;    // place among the shown columns, from 0
+    QString SqlType;
+    int ColWidth = 0;    // twips; below 150 means not yet set
+};
+
+// A display-field table whose user values live in section "Display" under
+// <ShowKey>n, <OrderKey>n and <WidthKey>n. The subsystem owning the table
+// registers it once; start-up loads it and shutdown saves it.
+struct DisplayFieldTable {
+    QString ShowKey;    // "gdisp", "gMapdisp", ...
+    QString OrderKey;   // "gdispOrdr", ...
+    QString WidthKey;   // "gColWidth", ...
+    std::vector<DispField_Type>* Fields = nullptr;
+};
+void RegisterDisplayFieldTable(const DisplayFieldTable& table);
+void ClearDisplayFieldTables();   // tests
+// Reads the user values of every registered table: shown flag default True,
+// order default the number of shown entries before n, width default 0. A value
+// that does not convert throws (the load ends there).
+void InitDisp_FieldNames();
+void LoadDisplayFields(const DisplayFieldTable& table);
+void SaveDisplayFields(const DisplayFieldTable& table);
+
+// The cache folder path with "qvXCache" as its last part.
+QString CacheFolderFrom(const QString& setting);

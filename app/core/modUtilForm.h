@@ -1,0 +1,68 @@
+#pragma once
+// Window utilities: the list of open window names, saved window positions
+// ("FormPosn.xml") and the folders last used by each file dialog
+// ("MRUFolders.xml"), both in the per-user folder.
+//
+// Positions are in twips, as the position file stores them: 1440 twips per
+// inch, so 15 twips per pixel on a 96 dpi screen. Screen sizes are read from
+// the primary screen and converted at its logical dpi.
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace modUtilForm {
+
+// True when a loaded window of the program has exactly this name: a name in
+// the open-window list, or a live window (top-level or MDI child) whose
+// objectName is the name. Case-sensitive; never throws.
+bool IsFormLoaded(const std::string& formName);
+bool IsFormLoaded(const QWidget* form);
+
+// "load" appends the name to the open-window list, "unload" removes the first
+// equal entry; the action is compared without case; anything else does nothing.
+void UpdateFormList(const std::string& formName, const std::string& action);
+const std::vector<std::string>& FormList();
+
+// Reads "Data/<formName>/L-T-W-H" of FormPosn.xml ("left,top,width,height",
+// whole twips). Without a stored value: width and height 0.75 of the screen's,
+// left and top centring that size. A stored -1 comes back as -1. On an error
+// the trap is called and the outputs keep what they held.
+void GetScrnPosn(const std::string& formName, long& top, long& left, long& width, long& height);
+// Writes "left,top,width,height" under the same key and saves the file;
+// -1 (size kept free by the window) is stored as it is.
+void SaveScrnPosn(const std::string& formName, long top, long left, long width, long height);
+
+// Centres the window horizontally over the main window and puts it a third of
+// the way down: left = (main width - width) / 2, top = (main height - height)
+// * 0.33, neither below 0 (relative to the main window).
+void PlaceForm(QWidget* form);
+// The main window PlaceForm places over (set by the main window at start-up).
+void SetMainWindow(QWidget* mainWindow);
+QWidget* MainWindow();
+
+// Title bar height in twips: caption height in pixels times the screen's
+// twips per vertical pixel, plus 120.
+int WindowTitleHeight();
+// Twips per pixel of the primary screen (15 at 96 dpi).
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+// Screen size in twips (primary screen), or the test override.
+void ScreenSizeTwips(long& width, long& height);
+void SetScreenSizeTwipsOverride(long width, long height);  // 0, 0 removes it
+
+// The folder remembered for a dialog key under "Data/<key>" of
+// MRUFolders.xml, trimmed; empty when none (or after an error, which goes to
+// the trap).
+std::string GetMRUFolder(const std::string& dialogKey);
+// Stores the folder (an empty one too) and saves the file.
+void SaveMRUFolder(const std::string& dialogKey, const std::string& folder);
+
+// File names in the per-user folder.
+inline constexpr const char* kFormPosnFile = "FormPosn.xml";
+inline constexpr const char* kMRUFoldersFile = "MRUFolders.xml";
+
+void ResetForTests();
+
+}  // namespace modUtilForm

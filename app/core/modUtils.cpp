@@ -1,0 +1,399 @@
+#include "app/core/modUtils.h"
+
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "platform/db/Database.h"
+#include "app/core/modUtilForm.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/FileTools.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/VbColor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QVariant>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace modUtils {
+namespace {
+
+void Trap(const std::string& location, bool show)
+{
+    modErrorTrap::ErrTrap(location, show, std::current_exception());
+}
+
+std::string Trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+std::string Lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+double ScreenDpiX()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+// Screen twips per pixel over the printer's = printer dpi over screen dpi;
+// rounded half to even as the classic CLng.
+long ScaleForPrinter(long weight, double printerDpi)
+{
+    const double scaled = weight * printerDpi / ScreenDpiX();
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const long r = std::lrint(scaled);
+    std::fesetround(saved);
+    return r;
+}
+
+}  // namespace
+
+bool CheckFreeSpace(long sizeMB)
+{
+    try {
+        return CheckFreeSpace(sizeMB, AppFolders::TempWorkFolder());
+    } catch (...) {
+        Trap("modUtils:CheckFreeSpace:1", true);
+    }
+    return false;
+}
+
+bool CheckFreeSpace(long sizeMB, const fs::path& folder)
+{
+    const fs::space_info info = fs::space(folder);  // throws filesystem_error
+    const long long freeMB = std::llround(static_cast<double>(info.available) / 1048576.0);
+    return freeMB < sizeMB;
+}
+
+std::string CreateGUID()
+{
+    try {
+        const QUuid id = QUuid::createUuid();
+        if (id.isNull())
+            throw ErrObject(5, "GUID generation failed", "modUtils.CreateGUID");
+        // Registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper case.
+        return id.toString(QUuid::WithBraces).toUpper().toStdString();
+    } catch (...) {
+        Trap("modUtils:CreateGUID:1", true);
+    }
+    return {};
+}
+
+std::string GetDelimField(const std::string& text, const std::string& delimiter, int n)
+{
+    try {
+        if (text.empty() || delimiter.empty() || n <= 0)
+            return {};
+        std::size_t start = 0;
+        for (int field = 1;; ++field) {
+            const std::size_t pos = text.find(delimiter, start);
+            if (field == n)
+                return Trim(text.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
+            if (pos == std::string::npos)
+                return {};
+            start = pos + delimiter.size();
+        }
+    } catch (...) {
+        return {};
+    }
+}
+
+long GetLineWeight(const DrawSurface& target, long weight)
+{
+    try {
+        const long w = target.IsPrinter() ? ScaleForPrinter(weight, target.LogicalDpiX()) : weight;
+        return w <= 0 ? 1 : w;
+    } catch (...) {
+        Trap("Module; modUtils: GetLineWeight Line:1", false);
+    }
+    return 1;
+}
+
+long GetLineWeight(const QPaintDevice* target, long weight)
+{
+    try {
+        const bool printer = target && target->devType() == QInternal::Printer;
+        const long w = printer ? ScaleForPrinter(weight, target->logicalDpiX()) : weight;
+        return w <= 0 ? 1 : w;
+    } catch (...) {
+        Trap("Module; modUtils: GetLineWeight Line:1", false);
+    }
+    return 1;
+}
+
+std::int32_t DimColor(std::int32_t color)
+{
+    // &HFEFEFE clears the low bit of each channel so the halves stay in place.
+    return (color & 16711422) / 2;
+}
+
+std::int32_t getColorDialog(std::int32_t& color)
+{
+    try {
+        const auto chosen = CurrentDialogService().GetColor(QStringLiteral("Select Color"), VbToQColor(color),
+                                                             modUtilForm::MainWindow());
+        if (!chosen)
+            return -1;
+        return QColorToVb(*chosen);
+    } catch (...) {
+        Trap("modUtils:getColorDialog:1", true);
+    }
+    return -1;
+}
+
+void IntKeyPress(int& keyAscii)
+{
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    if (!digit && keyAscii != 8 && keyAscii != 7 && keyAscii != 10)
+        keyAscii = 0;
+}
+
+void DecimalKeyPress(int& keyAscii)
+{
+    const bool digit = keyAscii >= '0' && keyAscii <= '9';
+    if (!digit && keyAscii != '.' && keyAscii != 8 && keyAscii != 7 && keyAscii != 10)
+        keyAscii = 0;
+}
+
+int numbersOnly(int keyAscii)
+{
+    if (keyAscii == 8 || keyAscii == '.' || (keyAscii >= '0' && keyAscii <= '9'))
+        return keyAscii;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::beep();
+    return 0;
+}
+
+std::string NoNull(const QVariant& value)
+{
+    try {
+        if (!value.isValid() || value.isNull())
+            return {};
+        return value.toString().toStdString();
+    } catch (...) {
+        Trap("modUtils:NoNull:1", true);
+    }
+    return {};
+}
+
+std::string NoNull(const std::optional<std::string>& value)
+{
+    return value ? *value : std::string();
+}
+
+double ArcSin(double x)
+{
+    try {
+        if (x == -1)
+            return -std::numbers::pi / 2;
+        if (x == 1)
+            return std::numbers::pi / 2;
+        if (!(std::abs(x) < 1))
+            throw ErrObject(5, "Invalid procedure call or argument", "modUtils.ArcSin");
+        return std::atan(x / std::sqrt(1 - x * x));
+    } catch (...) {
+        Trap("modUtils:ArcSin:1", true);
+    }
+    return 0;
+}
+
+void LogToFile(const std::string& path, const std::string& line)
+{
+    try {
+        std::ofstream out(path, std::ios::app | std::ios::binary);
+        if (!out)
+            throw ErrObject(75, "Path/File access error: " + path, "modUtils.LogToFile");
+        out << line << "\r\n";
+        out.flush();
+        if (!out)
+            throw ErrObject(61, "Disk full: " + path, "modUtils.LogToFile");
+    } catch (...) {
+        Trap("modUtils:LogToFile:1", true);
+    }
+}
+
+std::string GetUniqueFileSpec(const std::string& fileSpec)
+{
+    try {
+        const fs::path spec(fileSpec);
+        const fs::path folder = spec.parent_path().empty() ? fs::path(".") : spec.parent_path();
+        const std::string name = spec.filename().string();
+        const auto dot = name.rfind('.');
+        const bool hasExt = dot != std::string::npos;
+        const std::string base = Lower(hasExt ? name.substr(0, dot) : name);
+        const std::string ext = hasExt ? Lower(name.substr(dot + 1)) : std::string();
+
+        std::set<std::string> taken;
+        for (const auto& entry : fs::directory_iterator(folder))  // throws when unreadable
+            taken.insert(Lower(entry.path().filename().string()));
+
+        char number[8];
+        for (int n = 1; n <= 999; ++n) {
+            std::snprintf(number, sizeof number, "%03d", n);
+            const std::string candidate = hasExt ? base + number + "." + ext : base + number;
+            if (!taken.count(candidate))
+                return (spec.parent_path() / candidate).string();
+        }
+    } catch (...) {
+        Trap("modUtils:GetUniqueFileSpec:1", true);
+    }
+    return {};
+}
+
+std::string RemoveInvalidFilenameChars(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': case '/': case ':': case '*': case '?': case '<': case '>': case '|': case '"':
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool UnzipMulti(const std::string& archivePath, const std::string& targetFolder)
+{
+    try {
+        const QString archive = QString::fromStdString(archivePath);
+        const QString target = QString::fromStdString(targetFolder);
+        // A scratch folder of its own in the work folder, removed on every path.
+        QTemporaryDir scratch(QString::fromStdString((AppFolders::TempWorkFolder() / "unzip-XXXXXX").string()));
+        if (!scratch.isValid())
+            throw ErrObject(75, "Cannot create a scratch folder for " + archivePath, "modUtils.UnzipMulti");
+        QStringList files;
+        {
+            // Entry names are checked by the reader: an archive naming a path
+            // outside the folder is refused whole.
+            ZipReader zip(archive);
+            files = zip.ExtractAll(scratch.path());
+            zip.Close();
+        }
+        FileTools::CheckFolder(target);
+        const QDir scratchDir(scratch.path());
+        // Refuse before moving anything, so a clash leaves the target as it was.
+        for (const QString& f : files) {
+            const QString dest = QDir(target).filePath(scratchDir.relativeFilePath(f));
+            if (QFileInfo::exists(dest))
+                throw ErrObject(58, "File already exists: " + dest.toStdString(), "modUtils.UnzipMulti");
+        }
+        for (const QString& f : files) {
+            const QString dest = QDir(target).filePath(scratchDir.relativeFilePath(f));
+            FileTools::CheckFolder(QFileInfo(dest).absolutePath());
+            FileTools::MoveFile(f, dest, false);
+        }
+        FileTools::DeleteFile(archive);
+        return true;
+    } catch (...) {
+        Trap("modUtils:UnzipMulti:1", true);
+    }
+    return false;
+}
+
+namespace {
+
+std::function<void()>& MarkersImportedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// LIKE with the name taken literally: % and _ (and the escape itself) escaped.
+QString LikeLiteral(const QString& text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// Whole 1/14400 degrees, rounded half to even as the classic CLng.
+qint64 QuarterArcSeconds(double degrees)
+{
+    return static_cast<qint64>(std::nearbyint(degrees * 14400.0));
+}
+
+}  // namespace
+
+void SetMarkersImportedHook(std::function<void()> hook)
+{
+    MarkersImportedHook() = std::move(hook);
+}
+
+int ImportMarkersFromLatLon(const std::string& path)
+{
+    return ImportMarkersFromLatLon(path, Globals().gJobDBPath.toStdString());
+}
+
+int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPath)
+{
+    int added = 0;
+    try {
+        if (path.empty() || jobDbPath.empty() || !fs::is_regular_file(path) || !fs::is_regular_file(jobDbPath))
+            return 0;
+        const QStringList lines = FileTools::FileToArray(QString::fromStdString(path));
+        db::Database jobDb(QString::fromStdString(jobDbPath), db::OpenMode::ReadWrite);
+        for (const QString& raw : lines) {
+            const QStringList fields = raw.split(QLatin1Char(','));
+            if (fields.size() < 3)
+                continue;
+            bool okLat = false, okLon = false;
+            const double lat = fields[0].trimmed().toDouble(&okLat);
+            const double lon = fields[1].trimmed().toDouble(&okLon);
+            if (!okLat || !okLon)
+                continue;
+            // The name without its enclosing double quotes.
+            const QString quoted = fields[2].trimmed();
+            const QString name = quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
+            const qint64 qLat = QuarterArcSeconds(lat);
+            const qint64 qLon = QuarterArcSeconds(lon);
+            const auto found = jobDb.QueryValue(
+                "SELECT COUNT(*) FROM markers WHERE name LIKE ? ESCAPE '\\' AND lat = ? AND lon = ?",
+                LikeLiteral(name), qLat, qLon);
+            if (found && found->toLongLong() > 0)
+                continue;
+            jobDb.Execute("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing) VALUES (?, ?, ?, ?, ?)", name, qLat,
+                       qLon, true, false);
+            ++added;
+        }
+        if (added > 0 && MarkersImportedHook())
+            MarkersImportedHook()();
+    } catch (...) {
+        Trap("modUtils:ImportMarkersFromLatLon:1", true);
+    }
+    return added;
+}
+
+}  // namespace modUtils

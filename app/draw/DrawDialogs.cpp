@@ -1,0 +1,57 @@
+#include "app/draw/DrawDialogs.h"
+
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/ui/Dialogs.h"
+
+namespace DrawDialogs {
+
+namespace {
+
+QString AskSave(const QString& title, const QString& filter, const QString& suffix, const QString& mruKey,
+                const QString& defaultName)
+{
+    FileDialogOptions o;
+    o.title = title;
+    o.filter = filter;
+    o.defaultSuffix = suffix;
+    o.fileName = defaultName;
+    o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(mruKey.toStdString()));
+    o.parent = modUtilForm::MainWindow();
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    return path ? *path : QString();
+}
+
+}  // namespace
+
+QString GetGEODialog(const QString& defaultName)
+{
+    if (DrawHost().getGEODialog)
+        return DrawHost().getGEODialog(defaultName);
+    return AskSave(QStringLiteral("Save GEO File"), QStringLiteral("Maptitude Polygon File (*.geo)|*.geo"),
+                   QStringLiteral("geo"), QStringLiteral("GEODialog"), defaultName);
+}
+
+QString GetKMLDialog()
+{
+    if (DrawHost().getKMLDialog)
+        return DrawHost().getKMLDialog();
+    return AskSave(QStringLiteral("Save KML File"), QStringLiteral("Keyhole Markup Language (*.kml)|*.kml"),
+                   QStringLiteral("kml"), QStringLiteral("KMLDialog"), QString());
+}
+
+QString fDDtoDMS(double degrees)
+{
+    if (DrawHost().ddToDMS)
+        return DrawHost().ddToDMS(degrees);
+    int hemisphere = 1, d = 0, m = 0, s = 0;
+    GeoCalc::DegreesToDMS(degrees, hemisphere, d, m, s);
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(hemisphere == 1 ? QLatin1Char('+') : QLatin1Char('-'))
+        .arg(d, 3, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace DrawDialogs

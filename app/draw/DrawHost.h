@@ -1,0 +1,57 @@
+#pragma once
+// What the drawing layer needs of the windows and job state above it (the job
+// files, the main window, the map window, the polygon manager, the processing
+// runner). Those live in libraries that depend on this one, so they register
+// callbacks here at start-up; until a callback is registered the drawing layer
+// does without it (no repaint request, no job-changed mark), except where the
+// missing piece is needed to give an answer (the map centre): that is then an
+// error reported through the trap.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ProcessingProgress;
+
+struct DrawHostHooks {
+    // Marks the open job as having unsaved changes (gJobChanged = True).
+    std::function<void()> setJobChanged;
+    // Asks for a delayed map repaint (modMapping.UpdateDisplay): interval in
+    // ms, and whether the station table is refreshed too.
+    std::function<void(int intervalMs, bool stationTable)> updateDisplay;
+    // The map window's centre (joblat, joblon), degrees; empty when no map
+    // window is loaded.
+    std::function<std::optional<std::pair<double, double>>()> mapCentre;
+    // The point of the last right-button press on the map (gPopupLat,
+    // gPopupLon); 0, 0 before the first press.
+    std::function<std::pair<double, double>()> popupPoint;
+    // The map's mouse mode (gMapMouseMode; 1 = label mode).
+    std::function<int()> mapMouseMode;
+    // The tag of the caller that opened a window (gCallerTag).
+    std::function<QString()> callerTag;
+    // Presses the main toolbar's button of a key (frmMain.ClickToolbar).
+    std::function<void(const QString& key)> clickToolbar;
+    // The polygon manager: whether it is loaded and visible, and its LoadPolys.
+    std::function<bool()> polyManagerVisible;
+    std::function<void()> polyManagerLoadPolys;
+    // The main window's GEO and KML save dialogs (frmMain.GetGEODialog,
+    // GetKMLDialog): the chosen path, "" on cancel. Without them the drawing
+    // layer asks through the dialog service with the same filters.
+    std::function<QString(const QString& defaultName)> getGEODialog;
+    std::function<QString()> getKMLDialog;
+    // An angle as degrees:minutes:seconds text (modMapping.fDDtoDMS).
+    std::function<QString(double degrees)> ddToDMS;
+    // Runs a named task in a modal processing runner window owned by the main
+    // window and returns when it has finished. Without it the task runs at
+    // once with a progress target that only yields to the event loop.
+    std::function<void(const QString& taskName, const std::function<void(ProcessingProgress&)>& body)>
+        runProcessingTask;
+};
+
+DrawHostHooks& DrawHost();
+void ResetDrawHost();
+
+// Convenience calls that do nothing when the hook is not registered.
+void MarkJobChanged();
+void RequestMapRepaint(int intervalMs, bool stationTable);

@@ -1,0 +1,9 @@
+#include "app/draw/ProcessingProgress.h"
+
+#include <QCoreApplication>
+
+void PlainProgress::Yield()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}

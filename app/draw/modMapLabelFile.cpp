@@ -1,0 +1,140 @@
+#include "app/draw/modMapLabelFile.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/draw/DrawFileIO.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modArrows.h"
+#include "platform/tools/FileTools.h"
+
+#include <QFileInfo>
+
+#include <string>
+
+namespace modMapping {
+
+namespace {
+
+void LogError(const char* procedure, int step, const std::exception& e)
+{
+    bool ask = false;
+    modErrorTrap::ErrTrap(std::string("modMapping:") + procedure + ":" + std::to_string(step), ask, e);
+}
+
+}  // namespace
+
+bool PutMapLabelsInFile(const QString& path, bool external)
+{
+    int step = 1;
+    try {
+        const MapLabelCollection& labels = gMapLabels();
+        if (labels.Count() > 32767)
+            throw ErrObject(6, "Overflow: more than 32767 labels", "modMapping.PutMapLabelsInFile");
+        step = 2;
+        ByteWriter w;
+        w.Head(MakeDrawFileHead(QString::fromLatin1(external ? kExternalLabelTitle : kInternalLabelTitle), path,
+                                static_cast<std::int16_t>(labels.Count())));
+        step = 3;
+        for (const auto& e : labels) {
+            const clsMapLabel& l = *e.item;
+            const auto font = l.Font();
+            w.I32(l.BackColor());
+            w.I32(l.ForeColor());
+            w.I16(8);
+            w.Text16(l.Text());
+            w.Bool16(l.Transparent());
+            w.Bool16(l.Visible());
+            w.F64(l.XLon());
+            w.F64(l.YLat());
+            w.Text16(font->Name());
+            w.Bool16(font->Bold());
+            w.I16(font->Charset());
+            w.Bool16(font->Italic());
+            w.F32(static_cast<float>(font->Size()));
+            w.Bool16(font->Strikethrough());
+            w.Bool16(font->Underline());
+            w.I32(font->Weight());
+            w.F32(l.BoxHeight());
+            w.F32(l.BoxWidth());
+            w.I32(l.BorderColor());
+        }
+        step = 4;
+        FileTools::WriteFileAtomic(path, w.bytes());
+        return true;
+    } catch (const std::exception& e) {
+        LogError("PutMapLabelsInFile", step, e);
+        return false;
+    }
+}
+
+void GetMapLabelsFromFile(const QString& path)
+{
+    int step = 1;
+    try {
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isFile() || info.size() == 0)
+            return;
+        step = 2;
+        const QByteArray bytes = FileTools::ReadFile(path);
+        ByteReader r(bytes);
+        const BinHead_Type head = r.Head();
+        step = 3;
+        const QString memo = MemoText(head);
+        const QString start = memo.left(25);
+        if (start != QLatin1String("External Map Label file: ") && start != QLatin1String("Internal Map Label file: "))
+            return;
+        const bool v31 = memo.contains(QLatin1String("version 3."));
+        step = 4;
+        for (int i = 0; i < head.numRecs; ++i) {
+            const std::int32_t backColor = r.I32();
+            const std::int32_t foreColor = r.I32();
+            const VariantValue text = r.Tagged();
+            const bool transparent = r.Bool16();
+            const bool visible = r.Bool16();
+            const double xLon = r.F64();
+            const double yLat = r.F64();
+            StdFont font;
+            const QString fontName = r.Text16();
+            const bool bold = r.Bool16();
+            const std::int16_t charset = r.I16();
+            const bool italic = r.Bool16();
+            const float size = r.F32();
+            const bool strike = r.Bool16();
+            const bool underline = r.Bool16();
+            const std::int32_t weight = r.I32();
+            float boxHeight = 1.0f, boxWidth = 2.5f;
+            std::int32_t border = 0;
+            if (v31) {
+                boxHeight = r.F32();
+                boxWidth = r.F32();
+                border = r.I32();
+            }
+
+            auto label = std::make_shared<clsMapLabel>();
+            label->SetBackColor(backColor);
+            const auto f = label->Font();
+            f->SetBold(bold);
+            f->SetCharset(charset);
+            f->SetItalic(italic);
+            f->SetName(fontName);
+            f->SetSize(size);
+            f->SetStrikethrough(strike);
+            f->SetUnderline(underline);
+            f->SetWeight(static_cast<std::int16_t>(weight));
+            label->SetForeColor(foreColor);
+            label->SetText(text);
+            label->SetTransparent(transparent);
+            label->SetVisible(visible);
+            label->SetXLon(xLon);
+            label->SetYLat(yLat);
+            label->SetKey(modArrows::NextJobKey());
+            label->SetBoxHeight(boxHeight);
+            label->SetBoxWidth(boxWidth);
+            label->SetBorderColor(border);
+            gMapLabels().Add(label, label->Key());
+        }
+    } catch (const std::exception& e) {
+        LogError("GetMapLabelsFromFile", step, e);
+    }
+}
+
+}  // namespace modMapping

@@ -1,0 +1,418 @@
+#include "app/draw/modPolygonExchange.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/modBMP.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <string>
+
+namespace modPolygon {
+
+namespace {
+
+void TrapModule(const char* procedure, int step, const std::exception& e)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("Module; modPolygon: ") + procedure + " Line:" + std::to_string(step), ask, e);
+}
+
+void Trap(const char* procedure, int step, const std::exception& e)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("modPolygon:") + procedure + ":" + std::to_string(step), ask, e);
+}
+
+std::int32_t SettingInt(const char* key, const QString& def)
+{
+    const QString text = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                              QString::fromLatin1(key), def);
+    return VariantValue(text.toStdString()).toInt32();
+}
+
+void DefaultColourAndWeight(std::int32_t& colour, std::int32_t& weight)
+{
+    if (weight == -1)
+        weight = SettingInt("ArrowPolyWeight", QStringLiteral("1"));
+    if (colour == -1)
+        colour = SettingInt("ArrowPolyColor", QStringLiteral("16711680"));
+}
+
+std::pair<double, double> MapCentre()
+{
+    const auto& hook = DrawHost().mapCentre;
+    const auto centre = hook ? hook() : std::nullopt;
+    if (!centre)
+        throw ErrObject(91, "No map window: the map centre is not known", "modPolygon");
+    return *centre;
+}
+
+// A polygon about the origin from (longitude, latitude) points.
+std::shared_ptr<Polygon> PolygonFromPoints(const std::vector<std::pair<double, double>>& lonLat, double originLat,
+                                           double originLon, std::int32_t colour, std::int32_t weight,
+                                           const QString& name)
+{
+    auto p = std::make_shared<Polygon>();
+    p->SetZeroLat(originLat);
+    p->SetZeroLon(originLon);
+    p->DrawColor = VariantValue(colour);
+    p->DrawWeight = VariantValue(weight);
+    p->Name = VariantValue(name.toStdString());
+    const GeoCalc& geo = GeoCalc::Instance();
+    for (const auto& [lon, lat] : lonLat) {
+        double north = 0.0, west = 0.0;
+        geo.LatLonToKm(originLat, originLon, lat, lon, north, west);
+        p->AddPoint(static_cast<float>(west), static_cast<float>(north));
+    }
+    return p;
+}
+
+// Drops the closing point of a ring that repeats its first point.
+void DropClosingPoint(std::vector<std::pair<double, double>>& lonLat)
+{
+    if (lonLat.size() >= 2 && lonLat.back() == lonLat.front())
+        lonLat.pop_back();
+}
+
+double ParseCoordinate(const QString& field)
+{
+    bool ok = false;
+    const double v = field.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw ErrObject(13, "Type mismatch: \"" + field.toStdString() + "\" is not a coordinate", "modPolygon");
+    return v;
+}
+
+QString XmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+}  // namespace
+
+QString GeoNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+void PolygonToVectors(const Polygon& polygon, std::vector<double>& latitudes, std::vector<double>& longitudes)
+{
+    try {
+        const int n = polygon.pointcount();
+        latitudes.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        longitudes.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        latitudes[0] = polygon.ZeroLat();
+        longitudes[0] = polygon.ZeroLon();
+        const GeoCalc& geo = GeoCalc::Instance();
+        for (int j = 1; j <= n; ++j) {
+            const double y = polygon.Point(2, j);
+            const double x = polygon.Point(1, j);
+            geo.LocalToLatLon(polygon.ZeroLat(), polygon.ZeroLon(), y, -x, latitudes[static_cast<std::size_t>(j)],
+                              longitudes[static_cast<std::size_t>(j)]);
+        }
+    } catch (const std::exception& e) {
+        Trap("PolygonToVectors", 1, e);
+    }
+}
+
+std::shared_ptr<Polygon> MakePolygonFromVectorArray(const std::vector<std::array<float, 2>>& points, int count,
+                                                    double centreLat, double centreLon)
+{
+    try {
+        auto p = std::make_shared<Polygon>();
+        p->SetZeroLat(centreLat);
+        p->SetZeroLon(centreLon);
+        const GeoCalc& geo = GeoCalc::Instance();
+        const int n = std::min<int>(count, static_cast<int>(points.size()));
+        for (int i = 0; i < n; ++i) {
+            const float lon = points[static_cast<std::size_t>(i)][0];
+            const float lat = points[static_cast<std::size_t>(i)][1];
+            if (lon == 0.0f || lon == -999.0f)
+                break;
+            double north = 0.0, west = 0.0;
+            geo.LatLonToKm(centreLat, centreLon, lat, lon, north, west);
+            p->AddPoint(static_cast<float>(west), static_cast<float>(north));
+        }
+        return p;
+    } catch (const std::exception& e) {
+        Trap("MakePolygonFromVectorArray", 1, e);
+        return nullptr;
+    }
+}
+
+bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, const QString& name)
+{
+    int step = 1;
+    try {
+        if (path.isEmpty())
+            return false;
+        step = 2;
+        std::vector<double> lats, lons;
+        PolygonToVectors(polygon, lats, lons);
+        const std::size_t n = lats.size() - 1;
+        if (n < 1)
+            throw ErrObject(9, "Subscript out of range: the polygon has no vertex", "modPolygon.ExportPolyToGEO");
+        step = 3;
+        QString text;
+        QString safeName = name;
+        safeName.replace(QLatin1Char('"'), QLatin1Char('\''));
+        const std::size_t count = close ? n + 1 : n;
+        if (safeName.isEmpty())
+            text = QStringLiteral("1,") + QString::number(count);
+        else
+            text = QLatin1Char('"') + safeName + QStringLiteral("\",") + QString::number(count);
+        for (std::size_t j = 1; j <= n; ++j)
+            text += QLatin1Char(',') + GeoNumber(lons[j]) + QLatin1Char(',') + GeoNumber(lats[j]);
+        if (close)
+            text += QLatin1Char(',') + GeoNumber(lons[1]) + QLatin1Char(',') + GeoNumber(lats[1]);
+        text += QStringLiteral("\r\n");
+        step = 4;
+        FileTools::WriteFileAtomic(path, text.toLatin1());
+        return true;
+    } catch (const std::exception& e) {
+        TrapModule("ExportPolyToGEO", step, e);
+        return false;
+    }
+}
+
+std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, std::int32_t& colour,
+                                           std::int32_t& weight)
+{
+    try {
+        DefaultColourAndWeight(colour, weight);
+        const auto [lat, lon] = MapCentre();
+        return ImportPolyFromGEO(path, line, colour, weight, lat, lon);
+    } catch (const std::exception& e) {
+        TrapModule("ImportPolyFromGEO", 1, e);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, std::int32_t& colour,
+                                           std::int32_t& weight, double originLat, double originLon)
+{
+    int step = 1;
+    try {
+        DefaultColourAndWeight(colour, weight);
+        step = 2;
+        if (line.isEmpty()) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                throw ErrObject(53, "File not found: " + path.toStdString(), "modPolygon.ImportPolyFromGEO");
+            line = QString::fromLatin1(f.readLine());
+            while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+        }
+        step = 3;
+        // The name: a quoted first field is taken whole up to its closing
+        // quotation mark, so a comma inside it does not shift the pairs.
+        QString name;
+        QString rest;
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('"')) && trimmed.indexOf(QLatin1Char('"'), 1) > 0) {
+            const int endQuote = static_cast<int>(trimmed.indexOf(QLatin1Char('"'), 1));
+            name = trimmed.mid(1, endQuote - 1);
+            rest = trimmed.mid(endQuote + 1);
+            if (rest.startsWith(QLatin1Char(',')))
+                rest.remove(0, 1);
+        } else {
+            const int comma = static_cast<int>(trimmed.indexOf(QLatin1Char(',')));
+            const QString f0 = comma < 0 ? trimmed : trimmed.left(comma);
+            name = f0.size() >= 3 ? f0.mid(1, f0.size() - 2) : QString();
+            rest = comma < 0 ? QString() : trimmed.mid(comma + 1);
+        }
+        if (name.isEmpty())
+            name = path.isEmpty() ? QString() : QFileInfo(path).completeBaseName();
+        step = 4;
+        // rest: the count (not read) and then the pairs; a dangling last field
+        // is ignored.
+        const QStringList fields = rest.isEmpty() ? QStringList() : rest.split(QLatin1Char(','));
+        std::vector<std::pair<double, double>> lonLat;
+        for (qsizetype k = 1; k + 1 < fields.size(); k += 2)
+            lonLat.emplace_back(ParseCoordinate(fields[k]), ParseCoordinate(fields[k + 1]));
+        DropClosingPoint(lonLat);
+        step = 5;
+        auto p = PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name);
+        RequestMapRepaint(100, false);
+        return p;
+    } catch (const std::exception& e) {
+        TrapModule("ImportPolyFromGEO", step, e);
+        return nullptr;
+    }
+}
+
+bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, std::int32_t colour,
+                     const QString& name, double latitude, double longitude)
+{
+    int step = 1;
+    try {
+        if (path.isEmpty())
+            return false;
+        step = 2;
+        std::vector<double> lats, lons;
+        PolygonToVectors(polygon, lats, lons);
+        const std::size_t n = lats.size() - 1;
+        if (n < 1)
+            throw ErrObject(9, "Subscript out of range: the polygon has no vertex", "modPolygon.ExportPolyToKML");
+        step = 3;
+        std::uint8_t r = 0, g = 0, b = 0;
+        modBMP::GetRGB(colour, r, g, b);
+        const auto hex = [](std::uint8_t v) { return QString::asprintf("%02X", v); };
+        const QString colourText = QStringLiteral("ff") + hex(b) + hex(g) + hex(r);
+        const QString safeName = XmlEscaped(name);
+
+        QStringList out;
+        out << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+            << QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.1\">") << QStringLiteral("  <Document>")
+            << QStringLiteral("    <Style id=\"highlightPlacemark\">") << QStringLiteral("      <IconStyle>")
+            << QStringLiteral("        <Icon>")
+            << QStringLiteral("          <href>http://maps.google.com/mapfiles/kml/paddle/red-stars.png</href>")
+            << QStringLiteral("        </Icon>") << QStringLiteral("      </IconStyle>") << QStringLiteral("    </Style>");
+        if (longitude != 0.0 || latitude != 0.0 || !name.isEmpty()) {
+            out << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + safeName + QStringLiteral("</name>")
+                << QStringLiteral("      <description> Orbalyx Polygon </description>")
+                << QStringLiteral("      <styleUrl>#highlightPlacemark</styleUrl>") << QStringLiteral("      <Point>")
+                << QStringLiteral("        <coordinates>") + GeoNumber(longitude) + QLatin1Char(',') + GeoNumber(latitude) +
+                       QStringLiteral(",0</coordinates>")
+                << QStringLiteral("      </Point>") << QStringLiteral("    </Placemark>");
+        }
+        out << QStringLiteral("    <Style id=\"OrbalyxPolygon\">") << QStringLiteral("      <LineStyle>")
+            << QStringLiteral("        <width>1.5</width>")
+            << QStringLiteral("        <color>") + colourText + QStringLiteral("</color>            <!-- kml:color -->")
+            << QStringLiteral("        <colorMode>normal</colorMode>      <!-- colorModeEnum: normal or random -->")
+            << QStringLiteral("      </LineStyle>") << QStringLiteral("      <PolyStyle>")
+            << QStringLiteral("        <color>") + colourText + QStringLiteral("</color>")
+            << QStringLiteral("        <fill>0</fill>") << QStringLiteral("      </PolyStyle>") << QStringLiteral("    </Style>")
+            << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + safeName + QStringLiteral("</name>")
+            << QStringLiteral("      <styleUrl>#OrbalyxPolygon</styleUrl>") << QStringLiteral("      <Polygon>")
+            << QStringLiteral("        <tessellate>1</tessellate>")
+            << QStringLiteral("        <altitudeMode>clampToGround</altitudeMode>")
+            << QStringLiteral("        <outerBoundaryIs>") << QStringLiteral("          <LinearRing>")
+            << QStringLiteral("            <coordinates>");
+        const QString indent(14, QLatin1Char(' '));
+        for (std::size_t j = 1; j <= n; ++j)
+            out << indent + GeoNumber(lons[j]) + QLatin1Char(',') + GeoNumber(lats[j]) + QStringLiteral(",0");
+        if (close)
+            out << indent + GeoNumber(lons[1]) + QLatin1Char(',') + GeoNumber(lats[1]) + QStringLiteral(",0");
+        out << QStringLiteral("            </coordinates>") << QStringLiteral("          </LinearRing>")
+            << QStringLiteral("        </outerBoundaryIs>") << QStringLiteral("      </Polygon>")
+            << QStringLiteral("    </Placemark>") << QStringLiteral("  </Document>") << QStringLiteral("</kml>");
+        step = 4;
+        FileTools::WriteFileAtomic(path, (out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        return true;
+    } catch (const std::exception& e) {
+        TrapModule("ExportPolyToKML", step, e);
+        return false;
+    }
+}
+
+namespace {
+
+// The element's name without a namespace prefix ("kml:Polygon" -> "Polygon").
+std::string LocalName(const pugi::xml_node& n)
+{
+    const std::string name = n.name();
+    const auto colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node FindDescendant(const pugi::xml_node& from, const char* local)
+{
+    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element)
+            continue;
+        if (LocalName(c) == local)
+            return c;
+        if (auto d = FindDescendant(c, local))
+            return d;
+    }
+    return pugi::xml_node();
+}
+
+pugi::xml_node ChildNamed(const pugi::xml_node& from, const char* local)
+{
+    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && LocalName(c) == local)
+            return c;
+    return pugi::xml_node();
+}
+
+}  // namespace
+
+std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight)
+{
+    try {
+        DefaultColourAndWeight(colour, weight);
+        const auto [lat, lon] = MapCentre();
+        return ImportPolyFromKML(path, colour, weight, lat, lon);
+    } catch (const std::exception& e) {
+        TrapModule("ImportPolyFromKML", 1, e);
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight,
+                                           double originLat, double originLon)
+{
+    int step = 1;
+    try {
+        DefaultColourAndWeight(colour, weight);
+        step = 2;
+        const QByteArray bytes = FileTools::ReadFile(path);
+        pugi::xml_document doc;
+        const auto parsed = doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (!parsed)
+            throw ErrObject(5, std::string("Not a KML file: ") + parsed.description(), "modPolygon.ImportPolyFromKML");
+        step = 3;
+        pugi::xml_node polygon = FindDescendant(doc, "Polygon");
+        pugi::xml_node ring;
+        if (polygon) {
+            if (auto outer = ChildNamed(polygon, "outerBoundaryIs"))
+                ring = FindDescendant(outer, "LinearRing");
+        }
+        if (!ring)
+            ring = FindDescendant(doc, "LinearRing");
+        pugi::xml_node coords = ring ? ChildNamed(ring, "coordinates") : pugi::xml_node();
+        if (!coords)
+            throw ErrObject(5, "The KML file holds no polygon outline", "modPolygon.ImportPolyFromKML");
+        step = 4;
+        // Tuples "lon,lat[,alt]" separated by any whitespace.
+        const QString text = QString::fromUtf8(coords.child_value());
+        std::vector<std::pair<double, double>> lonLat;
+        for (const QString& tuple : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            const QStringList parts = tuple.split(QLatin1Char(','));
+            if (parts.size() < 2)
+                throw ErrObject(13, "Type mismatch: \"" + tuple.toStdString() + "\" is not a coordinate tuple",
+                                "modPolygon.ImportPolyFromKML");
+            lonLat.emplace_back(ParseCoordinate(parts[0]), ParseCoordinate(parts[1]));
+        }
+        DropClosingPoint(lonLat);
+        step = 5;
+        QString name;
+        for (pugi::xml_node n = polygon ? polygon : ring; n; n = n.parent())
+            if (LocalName(n) == "Placemark") {
+                name = QString::fromUtf8(ChildNamed(n, "name").child_value()).trimmed();
+                break;
+            }
+        if (name.isEmpty())
+            name = QFileInfo(path).completeBaseName();
+        auto p = PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name);
+        RequestMapRepaint(100, false);
+        return p;
+    } catch (const std::exception& e) {
+        TrapModule("ImportPolyFromKML", step, e);
+        return nullptr;
+    }
+}
+
+}  // namespace modPolygon

@@ -1,0 +1,200 @@
+#include "app/jobs/DbSelect.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modDbState.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+enum class Service { FM, TV, AM };
+
+struct Hooks {
+    UnpackRunner runner;
+    std::function<void()> changed;
+    bool running[3] = {false, false, false};
+};
+
+Hooks& hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+struct DialogSpec {
+    const char* proc;
+    const char* title;
+    const char* ext;
+    const char* filter;
+    const char* task;
+};
+
+DialogSpec specOf(Service s)
+{
+    switch (s) {
+    case Service::FM:
+        return {"GetFMDDialog", "Select FM Master DataBase", "fmd", "FM Master Database (*.fmd)|*.fmd", "UnPackDatabase"};
+    case Service::TV:
+        return {"GetTVDDialog", "Select TV Master DataBase", "tvd", "TV Master Database (*.tvd)|*.tvd", "UnPackTVDatabase"};
+    case Service::AM:
+    default:
+        return {"GetAMDDialog", "Select AM DataBase", "amd", "AM Database (*.amd)|*.amd", "UnPackAMDatabase"};
+    }
+}
+
+QString& packedPathOf(Service s)
+{
+    switch (s) {
+    case Service::FM: return Globals().gFMDBPath;
+    case Service::TV: return DbState().gTVDBPath;
+    case Service::AM:
+    default: return DbState().gAMDBPath;
+    }
+}
+
+QString& workPathOf(Service s)
+{
+    switch (s) {
+    case Service::FM: return DbState().gFMWorkDBPath;
+    case Service::TV: return DbState().gTVWorkDBPath;
+    case Service::AM:
+    default: return DbState().gAMWorkDBPath;
+    }
+}
+
+QString& rememberedNameOf(Service s)
+{
+    switch (s) {
+    case Service::FM: return Globals().gDataFile;
+    case Service::TV: return DbState().tvDataFile;
+    case Service::AM:
+    default: return DbState().amDataFile;
+    }
+}
+
+std::string key(const char* proc) { return std::string("frmMain/") + proc; }
+
+QString initialFolder(const std::string& dialogKey)
+{
+    const QString remembered = QString::fromStdString(modUtilForm::GetMRUFolder(dialogKey));
+    return remembered.isEmpty() ? Globals().DatabaseFolder : remembered;
+}
+
+// The antenna pattern database and description file of an FM database: the
+// same name with its last three characters replaced by "pat" and "fam".
+void findPatternFiles(const QString& dbName)
+{
+    auto& g = Globals();
+    QString pattern = dbName.left(dbName.size() - 3) + QStringLiteral("pat");
+    if (!QFileInfo(pattern).isFile()) {
+        MsgBox(QStringLiteral("Matching antenna pattern file not found.\r\n"
+                              "When this window closes, another window will open \r\n"
+                              "to let you select an antenna pattern file."),
+               vbOKOnly);
+        FileDialogOptions o;
+        o.title = QStringLiteral("Select Antenna Pattern");
+        o.defaultSuffix = QStringLiteral("pat");
+        o.initialFolder = initialFolder(key("GetFMDDialog2"));
+        o.filter = QStringLiteral("Antenna Pattern File (*.pat)|*.pat|All Files (*.*)|*.*");
+        const auto chosen = CurrentDialogService().GetOpenFileName(o);
+        pattern = chosen ? *chosen : QString();
+        modUtilForm::SaveMRUFolder(key("GetFMDDialog2"),
+                                   pattern.isEmpty() ? std::string() : QFileInfo(pattern).absolutePath().toStdString());
+    }
+    if (!pattern.isEmpty())
+        Settings().SaveSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_PatternDatabase"), pattern);
+    const QString fam = dbName.left(dbName.size() - 3) + QStringLiteral("fam");
+    Settings().SaveSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_AntDescript"),
+                           QFileInfo(fam).isFile() ? fam : QDir(g.gResourceFolder).filePath(QStringLiteral("fcc.fam")));
+}
+
+QString runDialog(Service service, bool open_db, QString& db_name)
+{
+    auto& g = Globals();
+    auto& h = hooks();
+    const int idx = static_cast<int>(service);
+    if (modUtilForm::IsFormLoaded("frmProcessing") || g.gBusy || h.running[idx])
+        return {};
+    h.running[idx] = true;
+    struct FlagOff {
+        bool& f;
+        ~FlagOff() { f = false; }
+    } off{h.running[idx]};
+
+    const DialogSpec spec = specOf(service);
+    QString result;
+    int step = 2;
+    try {
+        if (db_name.isEmpty()) {
+            FileDialogOptions o;
+            o.title = QString::fromLatin1(spec.title);
+            o.defaultSuffix = QString::fromLatin1(spec.ext);
+            o.initialFolder = initialFolder(key(spec.proc));
+            o.fileName = rememberedNameOf(service);
+            o.filter = QString::fromLatin1(spec.filter);
+            const auto chosen = CurrentDialogService().GetOpenFileName(o);
+            if (!chosen || chosen->isEmpty())
+                return {};
+            db_name = *chosen;
+        }
+        step = 3;
+        modUtilForm::SaveMRUFolder(key(spec.proc), QFileInfo(db_name).absolutePath().toStdString());
+        if (!open_db)
+            return db_name;
+        step = 5;
+        if (g.gDBoptMRUDef)
+            g.DatabaseFolder = QFileInfo(db_name).absolutePath();
+        step = 6;
+        const QString keptPacked = packedPathOf(service);
+        const QString keptWork = workPathOf(service);
+        packedPathOf(service) = db_name;
+        g.gProcessingTask = QString::fromLatin1(spec.task);
+        if (h.runner)
+            h.runner(g.gProcessingTask);
+        else
+            RunUnpackTask(g.gProcessingTask);
+        g.gProcessingTask.clear();
+        step = 7;
+        if (!workPathOf(service).isEmpty()) {
+            result = workPathOf(service);
+            if (h.changed)
+                h.changed();
+            if (g.gDBoptMRUDef)
+                rememberedNameOf(service) = QFileInfo(db_name).fileName();
+            if (service == Service::FM) {
+                step = 9;
+                findPatternFiles(db_name);
+            }
+        } else {
+            MsgBox(QStringLiteral("Not a Valid Database"), vbOKOnly);
+            // The database in use before the choice stays in use.
+            packedPathOf(service) = keptPacked;
+            workPathOf(service) = keptWork;
+        }
+    } catch (...) {
+        g.gProcessingTask.clear();
+        bool show = true;
+        modErrorTrap::ErrTrap(std::string("frmMain:") + spec.proc + ":" + std::to_string(step), show,
+                              std::current_exception());
+    }
+    return result;
+}
+
+}  // namespace
+
+QString GetFMDDialog(bool open_db, QString& db_name) { return runDialog(Service::FM, open_db, db_name); }
+QString GetTVDDialog(bool open_db, QString& db_name) { return runDialog(Service::TV, open_db, db_name); }
+QString GetAMDDialog(bool open_db, QString& db_name) { return runDialog(Service::AM, open_db, db_name); }
+
+void SetUnpackRunner(UnpackRunner runner) { hooks().runner = std::move(runner); }
+void SetDatabaseChangedHook(std::function<void()> hook) { hooks().changed = std::move(hook); }
+
+void ResetDbSelectForTests() { hooks() = Hooks{}; }

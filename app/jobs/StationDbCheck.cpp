@@ -1,0 +1,188 @@
+#include "app/jobs/StationDbCheck.h"
+
+#include "app/core/modGlobals.h"
+#include "app/jobs/SchemaUpgrade.h"
+#include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+enum class Kind { FM, TV, Struct, AM };
+
+struct CheckSpec {
+    QStringList tables;
+    int stopAt;
+    int minPass;
+    QString damagedLine;
+    int buttons;
+    QString caption;  // "" = the program's title
+};
+
+CheckSpec specOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::FM:
+        return {{"fm_data", "am_data", "tv6_data", "tv6x_data", "information", "party"},
+                6, 5, QStringLiteral("Invalid or Damaged Master Database!"), vbOKOnly + vbExclamation,
+                QStringLiteral("FM Database Error")};
+    case Kind::TV:
+        return {{"tv_eng_data", "dtv_facility", "facility", "application", "information", "party"},
+                6, 5, QStringLiteral("Invalid or Damaged TV Database!"), vbOKOnly, QString()};
+    case Kind::Struct:
+        return {{"structure", "information"}, 2, 2, QStringLiteral("Invalid or Damaged Structure Database!"),
+                vbOKOnly + vbExclamation, QStringLiteral("ASR Database Error.")};
+    case Kind::AM:
+    default:
+        return {{"am_ant_sys", "am_augs", "am_eng_data", "information", "am_towers", "amcmnts", "application",
+                 "party", "intl_tracking", "fac_party", "facility"},
+                11, 11, QStringLiteral("Invalid or Damaged AM Database!"), vbOKOnly, QString()};
+    }
+}
+
+QString badCountText(Kind kind, int count, const QString& path)
+{
+    switch (kind) {
+    case Kind::FM:
+    case Kind::TV:
+        return QStringLiteral("Error 1012.\r\nBad Table Count!\r\nFound %1 Need 6 in database %2").arg(count).arg(path);
+    case Kind::Struct:
+        return QStringLiteral("Error 1112.\r\nBad Table Count!");
+    case Kind::AM:
+    default:
+        return QStringLiteral("Error 2012.\r\nBad Table Count!");
+    }
+}
+
+void show(const CheckSpec& spec, const QString& text)
+{
+    MsgBox(text, spec.buttons, spec.caption);
+}
+
+// Names of the user tables in the file's own order; empty when the file is
+// not a database that can be read.
+QStringList tableNames(db::Database& database)
+{
+    QStringList names;
+    try {
+        auto st = database.Prepare(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+        while (st.Step())
+            names << st.GetText(0);
+    } catch (const std::exception&) {
+        names.clear();
+    }
+    return names;
+}
+
+std::optional<QString> versionText(db::Database& database)
+{
+    try {
+        auto v = database.QueryValue(QStringLiteral("SELECT version FROM information LIMIT 1"));
+        if (!v || v->isNull())
+            return std::nullopt;
+        return v->toString().trimmed();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void addColumn(db::Database& database, const QString& sql)
+{
+    try {
+        database.Exec(sql);
+    } catch (const std::exception&) {
+        // Already there: the normal case on a current file.
+    }
+}
+
+bool validate(Kind kind, const QString& path)
+{
+    const CheckSpec spec = specOf(kind);
+    auto& s = DbState();
+    if (kind == Kind::FM)
+        s.gFMDBVersion = 0.0f;
+    if (kind == Kind::TV)
+        s.gTVDBVersion = 0.0f;
+
+    if (!QFileInfo(path).isFile()) {
+        show(spec, QStringLiteral("Error 1011.\r\n") + spec.damagedLine);
+        return false;
+    }
+
+    int count = 0;
+    {
+        db::Database database;
+        try {
+            database.Open(path, db::OpenMode::ReadWrite);
+        } catch (const std::exception&) {
+        }
+        if (database.IsOpen()) {
+            for (const QString& name : tableNames(database)) {
+                if (spec.tables.contains(name.toLower()))
+                    ++count;
+                if (count >= spec.stopAt)
+                    break;
+            }
+        }
+        if (count < spec.minPass || count > spec.stopAt) {
+            show(spec, badCountText(kind, count, path));
+            return false;
+        }
+        if (kind != Kind::Struct) {
+            const std::optional<QString> version = versionText(database);
+            if (kind == Kind::FM)
+                s.gFMDBVersion = version ? LeadingNumber(*version) : 0.0f;
+            else if (kind == Kind::TV)
+                s.gTVDBVersion = version ? LeadingNumber(*version) : 0.0f;
+            else if (version) {
+                bool ok = false;
+                const float v = version->toFloat(&ok);
+                if (ok)
+                    s.gAMDBVersion = v;
+            }
+        }
+        if (kind == Kind::FM) {
+            // Only a table named exactly fm_data gets the columns.
+            const bool exact = tableNames(database).contains(QStringLiteral("fm_data"));
+            if (exact && s.gFMDBVersion < 1.22f) {
+                addColumn(database, QStringLiteral("ALTER TABLE fm_data ADD COLUMN facility_id bigint;"));
+                addColumn(database, QStringLiteral("ALTER TABLE fm_data ADD COLUMN asd_service text;"));
+            }
+            if (exact && s.gFMDBVersion < 1.6f)
+                addColumn(database, QStringLiteral("ALTER TABLE fm_data ADD COLUMN vert_erp real;"));
+        }
+    }
+
+    if (kind == Kind::FM) {
+        UpdateVariousTables(path);
+        if (Globals().gProcessingTask == QLatin1String("NoOp")) {
+            UpdateMarkerTable(path);
+            UpdateTV6xTable(path);
+        } else {
+            s.gFMDBHasTV6x = count == 6;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+float LeadingNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return 0.0f;
+    return m.captured(0).toFloat();
+}
+
+bool ValidFMDFile(const QString& path) { return validate(Kind::FM, path); }
+bool ValidTVDFile(const QString& path) { return validate(Kind::TV, path); }
+bool ValidStructFile(const QString& path) { return validate(Kind::Struct, path); }
+bool ValidAMDFile(const QString& path) { return validate(Kind::AM, path); }

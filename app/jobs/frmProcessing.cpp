@@ -1,0 +1,416 @@
+#include "app/jobs/frmProcessing.h"
+
+#include "app/core/modDesktop.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modJobFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct TaskEntry {
+    ProcessingTaskBody body;
+    ProcessingTaskOptions options;
+};
+
+std::map<QString, TaskEntry>& Tasks();
+
+std::function<void()> gCacheCleaner;
+std::function<void()> gBusyTimerStarter;
+std::unique_ptr<frmProcessing> gShared;
+int gLoadedCount = 0;
+
+// Twips of the window's design, converted at the screen's resolution.
+int PxX(int twips) { return static_cast<int>(twips / modUtilForm::TwipsPerPixelX() + 0.5); }
+int PxY(int twips) { return static_cast<int>(twips / modUtilForm::TwipsPerPixelY() + 0.5); }
+
+void Trap(const char* where, int line)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmProcessing:") + where + ":" + std::to_string(line), show,
+                          std::current_exception());
+}
+
+ProcessingTaskOptions DisplayState(ProcessingTaskOptions::Layout layout, bool visible)
+{
+    ProcessingTaskOptions o;
+    o.layout = layout;
+    o.markRan = false;
+    o.pumpFirst = visible;
+    o.makeVisible = visible;
+    return o;
+}
+
+void RegisterBuiltIns(std::map<QString, TaskEntry>& t)
+{
+    t[QStringLiteral("OpenJob")] = {[](frmProcessing&) {
+                                        auto& g = Globals();
+                                        modJobFile::OpenJobOfMode(g.gJobFilePath, g.gProgramMode);
+                                    },
+                                    {}};
+    // Display states: the caller drives the labels itself.
+    t[QStringLiteral("UpdateJob")] = {[](frmProcessing&) {}, DisplayState(ProcessingTaskOptions::Layout::Progress, true)};
+    ProcessingTaskOptions cd = DisplayState(ProcessingTaskOptions::Layout::Progress, true);
+    cd.ignoreErrors = true;
+    t[QStringLiteral("WaitingForCD")] = {[](frmProcessing&) {}, cd};
+    t[QStringLiteral("NoOp")] = {[](frmProcessing& r) { r.hide(); },
+                                 DisplayState(ProcessingTaskOptions::Layout::Hidden, false)};
+
+    ProcessingTaskOptions unpack;
+    unpack.layout = ProcessingTaskOptions::Layout::Unpack;
+    unpack.pumpFirst = false;
+    unpack.setsBusy = true;
+    for (const char* name : {"UnPackDatabase", "UnPackTVDatabase", "UnPackAMDatabase"}) {
+        const QString task = QString::fromLatin1(name);
+        t[task] = {[task](frmProcessing& r) {
+                       RunUnpackTask(task, [&r, task](const QString& text) {
+                           // Only the FM unpack shows its stage texts.
+                           if (task == QLatin1String("UnPackDatabase"))
+                               r.SetDoing(text);
+                       });
+                   },
+                   unpack};
+    }
+
+    ProcessingTaskOptions clean;
+    clean.layout = ProcessingTaskOptions::Layout::Label;
+    clean.pumpFirst = false;
+    t[QStringLiteral("CleanCache")] = {[](frmProcessing& r) {
+                                           r.SetDoing(QStringLiteral("Cleaning Cache Files"));
+                                           r.repaint();
+                                           if (gCacheCleaner)
+                                               gCacheCleaner();
+                                       },
+                                       clean};
+}
+
+std::map<QString, TaskEntry>& Tasks()
+{
+    static std::map<QString, TaskEntry> tasks = [] {
+        std::map<QString, TaskEntry> t;
+        RegisterBuiltIns(t);
+        return t;
+    }();
+    return tasks;
+}
+
+}  // namespace
+
+void RegisterProcessingTask(const QString& name, ProcessingTaskBody body, ProcessingTaskOptions options)
+{
+    if (!body)
+        Tasks().erase(name);
+    else
+        Tasks()[name] = {std::move(body), options};
+}
+
+bool IsProcessingTaskRegistered(const QString& name) { return Tasks().count(name) != 0; }
+
+void ResetProcessingTasks()
+{
+    Tasks().clear();
+    RegisterBuiltIns(Tasks());
+    gCacheCleaner = nullptr;
+    gBusyTimerStarter = nullptr;
+}
+
+void SetCacheCleaner(std::function<void()> cleaner) { gCacheCleaner = std::move(cleaner); }
+void SetBusyTimerStarter(std::function<void()> starter) { gBusyTimerStarter = std::move(starter); }
+
+frmProcessing::frmProcessing(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmProcessing"));
+    setWindowTitle(QStringLiteral("Processing Data"));
+    // Fixed dialog border, no control box: a running task cannot be cancelled.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(PxX(4680), PxY(1560));
+    lDoing = new QLabel(this);
+    lDoing->setObjectName(QStringLiteral("lDoing"));
+    lDoing->setGeometry(PxX(360), PxY(120), PxX(1935), PxY(615));
+    lDoing->setWordWrap(true);
+    lNumber = new QLabel(this);
+    lNumber->setObjectName(QStringLiteral("lNumber"));
+    lNumber->setGeometry(PxX(2520), PxY(120), PxX(1815), PxY(615));
+    lNumber->setWordWrap(true);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ZlibTool1 = new QLabel(this);
+    ZlibTool1->setObjectName(QStringLiteral("ZlibTool1"));
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmProcessing::Timer1_Timer);
+    Layout(ProcessingTaskOptions::Layout::Progress);
+}
+
+frmProcessing::~frmProcessing()
+{
+    if (loaded_)
+        --gLoadedCount;
+    if (ActiveRunnerDisplay() == this)
+        SetActiveRunnerDisplay(nullptr);
+}
+
+frmProcessing& frmProcessing::Shared()
+{
+    if (!gShared) {
+        gShared = std::make_unique<frmProcessing>(modUtilForm::MainWindow());
+        // Destroyed while the application object still exists.
+        qAddPostRoutine([] { gShared.reset(); });
+    }
+    return *gShared;
+}
+
+bool frmProcessing::SharedExists() { return gShared != nullptr; }
+bool frmProcessing::IsLoaded() { return gLoadedCount > 0; }
+
+void frmProcessing::Layout(ProcessingTaskOptions::Layout layout)
+{
+    const QRect strip(PxX(240), PxY(1200), PxX(4200), PxY(260));
+    const QRect outOfView(-PxX(10000), strip.y(), strip.width(), strip.height());
+    switch (layout) {
+    case ProcessingTaskOptions::Layout::Progress:
+        ProgressBar1->setGeometry(strip);
+        ZlibTool1->setGeometry(outOfView);
+        break;
+    case ProcessingTaskOptions::Layout::Unpack:
+        ZlibTool1->setGeometry(strip);
+        ProgressBar1->setGeometry(outOfView);
+        break;
+    case ProcessingTaskOptions::Layout::Label:
+    case ProcessingTaskOptions::Layout::Hidden:
+        ProgressBar1->setGeometry(outOfView);
+        ZlibTool1->setGeometry(outOfView);
+        lDoing->setVisible(true);
+        break;
+    }
+}
+
+void frmProcessing::Form_Load()
+{
+    int line = 1;
+    try {
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn("frmProcessing", top, left, width, height);
+        move(PxX(static_cast<int>(left)), PxY(static_cast<int>(top)));
+        line = 3;
+        taskRan_ = false;
+        unloading_ = false;
+        hide();
+        line = 4;
+        if (!loaded_) {
+            loaded_ = true;
+            ++gLoadedCount;
+            modUtilForm::UpdateFormList("frmProcessing", "load");
+        }
+        line = 5;
+        Timer1->start(100);
+        line = 6;
+        SetTopMostForm(this, true);
+    } catch (...) {
+        Trap("Form_Load", line);
+    }
+}
+
+void frmProcessing::Form_Unload()
+{
+    if (!loaded_ || unloading_)
+        return;
+    unloading_ = true;
+    int line = 1;
+    try {
+        Timer1->stop();
+        SetTopMostForm(this, false);
+        line = 2;
+        const QPoint p = pos();
+        modUtilForm::SaveScrnPosn("frmProcessing", static_cast<long>(p.y() * modUtilForm::TwipsPerPixelY()),
+                                  static_cast<long>(p.x() * modUtilForm::TwipsPerPixelX()),
+                                  static_cast<long>(width() * modUtilForm::TwipsPerPixelX()),
+                                  static_cast<long>(height() * modUtilForm::TwipsPerPixelY()));
+    } catch (...) {
+        Trap("Form_Unload", line);
+    }
+    loaded_ = false;
+    --gLoadedCount;
+    modUtilForm::UpdateFormList("frmProcessing", "unload");
+    if (busySetHere_) {
+        // The runner has ended: the unpack task's busy flag is released here.
+        Globals().gBusy = false;
+        busySetHere_ = false;
+    }
+    if (ActiveRunnerDisplay() == this)
+        SetActiveRunnerDisplay(nullptr);
+    if (QWidget* main = modUtilForm::MainWindow()) {
+        main->setEnabled(true);
+        if (!taskRan_) {
+            try {
+                main->show();
+            } catch (...) {
+            }
+        }
+    }
+    hide();
+    unloading_ = false;
+}
+
+void frmProcessing::Unload()
+{
+    if (isModal() && isVisible())
+        done(0);
+    Form_Unload();
+}
+
+int frmProcessing::RunModal()
+{
+    if (loaded_)
+        Unload();
+    Form_Load();
+    setModal(true);
+    const int r = exec();
+    Form_Unload();
+    return r;
+}
+
+void frmProcessing::ShowModeless()
+{
+    if (!loaded_)
+        Form_Load();
+    setModal(false);
+    show();
+}
+
+void frmProcessing::Timer1_Timer()
+{
+    int line = 1;
+    try {
+        Timer1->stop();
+        line = 2;
+        GenericSubroutine();
+        line = 3;
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    } catch (...) {
+        Trap("Timer1_Timer", line);
+    }
+    // The body's end (or its failure) always ends the run.
+    if (isModal() && isVisible())
+        done(0);
+    else
+        Form_Unload();
+}
+
+void frmProcessing::GenericSubroutine()
+{
+    auto& g = Globals();
+    const QString task = g.gProcessingTask;
+    const auto it = Tasks().find(task);
+    if (it == Tasks().end())
+        return;
+    const TaskEntry entry = it->second;  // a body may register tasks itself
+    const ProcessingTaskOptions& o = entry.options;
+    RunnerDisplay* previous = ActiveRunnerDisplay();
+    SetActiveRunnerDisplay(this);
+    try {
+        if (o.markRan)
+            taskRan_ = true;
+        Layout(o.layout);
+        if (o.makeVisible)
+            show();
+        repaint();
+        if (o.setsBusy) {
+            if (!g.gBusy) {
+                g.gBusy = true;
+                busySetHere_ = true;
+            }
+            if (gBusyTimerStarter)
+                gBusyTimerStarter();
+        }
+        if (o.pumpFirst)
+            Pump();
+        bool setBusyForBody = false;
+        if (o.clearsBusyAfter && !g.gBusy) {
+            g.gBusy = true;
+            setBusyForBody = true;
+        }
+        try {
+            entry.body(*this);
+        } catch (...) {
+            if (o.clearsBusyAfter && setBusyForBody)
+                g.gBusy = false;
+            if (!o.ignoreErrors)
+                throw;
+        }
+        if (o.clearsBusyAfter && setBusyForBody)
+            g.gBusy = false;
+        g.gProcessingTask.clear();
+    } catch (...) {
+        // gProcessingTask keeps the task name until the caller clears it.
+        Trap("GenericSubroutine", 1);
+    }
+    SetActiveRunnerDisplay(previous == this ? nullptr : previous);
+}
+
+void frmProcessing::RunContourLoop(int count, const std::function<QString(int)>& nameOf,
+                                   const std::function<void(int)>& step)
+{
+    for (int i = 1; i <= count; ++i) {
+        SetProgress(static_cast<int>(static_cast<float>(i) / static_cast<float>(count) * 100.0f));
+        SetNumber(QStringLiteral("Processing Contours for ") + nameOf(i));
+        step(i);
+    }
+}
+
+void frmProcessing::ZlibTool1_Progress(int percent)
+{
+    pctComp_ = percent;
+    if (Globals().gProcessingTask == QLatin1String("UnPackDatabase") && percent > 50)
+        SetDoing(FMUnpackStatus(percent));
+}
+
+void frmProcessing::SetDoing(const QString& text) { lDoing->setText(text); }
+void frmProcessing::SetNumber(const QString& text) { lNumber->setText(text); }
+void frmProcessing::SetProgress(int percent) { ProgressBar1->setValue(std::clamp(percent, 0, 100)); }
+void frmProcessing::HideRunner() { hide(); }
+void frmProcessing::Pump() { QCoreApplication::processEvents(); }
+
+void frmProcessing::closeEvent(QCloseEvent* event)
+{
+    // No control box: only the end of the task closes the runner.
+    if (Timer1->isActive() || loaded_)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmProcessing::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;  // Escape would reject the dialog
+    QDialog::keyPressEvent(event);
+}
+
+void RunSharedProcessingTask(const QString& task)
+{
+    auto& g = Globals();
+    g.gProcessingTask = task;
+    frmProcessing& r = frmProcessing::Shared();
+    if (r.loaded())
+        r.Unload();
+    r.RunModal();
+    g.gProcessingTask.clear();
+    r.Unload();
+}

@@ -1,0 +1,984 @@
+#include "app/jobs/modJobFile.h"
+
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
+#include "app/jobs/JobArchive.h"
+#include "app/jobs/JobDbCheck.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/NewFMJob.h"
+#include "app/jobs/SchemaUpgrade.h"
+#include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+
+std::function<bool(const QString&)>& AMJobValidatorHook();  // JobHooks.cpp
+
+namespace modJobFile {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A save refused for a reason the user can act on (a group name that cannot
+// be a file name); the text is shown under "Save Failed!".
+class SaveRefused : public std::runtime_error {
+public:
+    explicit SaveRefused(const QString& why) : std::runtime_error(why.toStdString()), text(why) {}
+    QString text;
+};
+
+void Trap(const std::string& proc, int step)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap("frmMain:" + proc + ":" + std::to_string(step), show, std::current_exception());
+}
+
+void Log(const QString& text) { modErrorTrap::WriteErrorLog(text.toStdString()); }
+
+QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+// The name less its extension (everything after the last dot).
+QString BaseNameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
+// The job file's name less its last four characters (".fmj" and the like).
+QString JobBaseOf(const QString& jobFile)
+{
+    QString name = QFileInfo(jobFile).fileName();
+    name.chop(4);
+    return name;
+}
+
+void Pump()
+{
+    if (RunnerDisplay* r = ActiveRunnerDisplay())
+        r->Pump();
+    else
+        QCoreApplication::processEvents();
+}
+
+void Display(const QString& text, int percent)
+{
+    if (RunnerDisplay* r = ActiveRunnerDisplay()) {
+        r->SetDoing(text);
+        r->SetProgress(percent);
+    }
+}
+
+int Mode() { return Globals().gProgramMode; }
+
+// The extension that marks a file of the dialog keys and the job file.
+QString ModeExtension() { return JobArchive::JobExtension(Mode()); }
+
+// The polygon group files: written by the drawing layer when it has
+// registered, else the ones already beside the job database pass through.
+QString WritePolygonFiles(const QString& jobDbPath)
+{
+    if (const DrawingFileHooks* d = DrawingFiles(); d && d->writePolyGroups)
+        return d->writePolyGroups(jobDbPath);
+    QString list;
+    for (const QString& f : FileTools::ListFiles(FolderOf(jobDbPath), QStringLiteral("*.pgr"))) {
+        const QString name = QFileInfo(f).fileName();
+        if (JobArchive::KindOfMember(name) == JobArchive::MemberKind::PolygonGroup &&
+            name != QLatin1String("Deleted.pgr"))
+            list += QChar(0) + f;
+    }
+    return list;
+}
+
+void WriteLabelsAndLines(const QString& basePath)
+{
+    const DrawingFileHooks* d = DrawingFiles();
+    if (!d)
+        return;  // the files copied from the work folder pass through
+    if (d->writeLabels && !d->writeLabels(basePath + QStringLiteral(".mlf")))
+        Log(QStringLiteral("frmMain: the map labels could not be written to ") + basePath + QStringLiteral(".mlf"));
+    if (d->writeLines && !d->writeLines(basePath + QStringLiteral(".ldf")))
+        Log(QStringLiteral("frmMain: the user lines could not be written to ") + basePath + QStringLiteral(".ldf"));
+}
+
+// Close steps 4 to 14: the job's windows and in-memory state go, the paths
+// are emptied. Window failures are passed over.
+void ReleaseJob()
+{
+    auto& g = Globals();
+    JobWindowHooks& w = JobWindows();
+    auto quietly = [](const std::function<void()>& f) {
+        if (!f)
+            return;
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    if (g.gProgramMode == ModeAM)
+        quietly(w.releaseAmEditor);
+    if (w.unloadForms) {
+        const QStringList forms{"frmContour",    "frmContourAsk",     "frmContourJCDetails", "frmEditAnt",
+                                "frmEditContour", "frmOptionsContour", "frmShowAllSelect",    "frmOneClickSiteInfo"};
+        quietly([&] { w.unloadForms(forms); });
+    }
+    Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("OldSiteInfo"), false);
+    if (const ContourGroupStore* s = ContourGroups(g.gProgramMode); s && s->eraseCurrentArray)
+        s->eraseCurrentArray();
+    if (const DrawingFileHooks* d = DrawingFiles(); d && d->releaseForClose)
+        d->releaseForClose();
+    if (const OutlineHooks* o = Outlines(); o && o->release)
+        o->release();
+    quietly(w.releaseCoverage);
+    quietly(w.unloadMap);
+    g.gJobFilePath.clear();
+    g.gJobDBPath.clear();
+    quietly(w.unloadVisible);
+    quietly(w.releaseStationTables);
+    quietly(w.myButtons);
+}
+
+// An open that did not finish leaves no job counted as open.
+void DropFailedOpen()
+{
+    ReleaseJob();
+    JobFiles().gJobChanged = false;
+}
+
+void ShowOpenFailure(const QString& jobFile, const QString& why)
+{
+    MsgBox(QStringLiteral("The job file could not be opened:") + kCrLf + jobFile + kCrLf + why, vbOKOnly + vbCritical);
+}
+
+// The AM job check when the AM subsystem registered none: the ten AM job
+// tables, nothing more and nothing less.
+bool DefaultValidAMJobFile(const QString& path)
+{
+    try {
+        if (FileTools::FileExists(path)) {
+            db::Database d(path, db::OpenMode::ReadOnly);
+            QStringList tables;
+            for (const QString& t : d.Tables())
+                tables << t.toLower();
+            tables.sort();
+            QStringList expected{"am_ant_sys", "am_augs",     "am_eng_data",   "am_towers", "amcmnts",
+                                 "application", "fac_party", "facility", "intl_tracking", "party"};
+            expected.sort();
+            if (tables == expected) {
+                DbState().gJobHasAntennaData = true;
+                return true;
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("ValidAMJobFile: ") + QString::fromUtf8(e.what()));
+    }
+    MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+    return false;
+}
+
+bool ValidateJobDatabase(int mode, const QString& path)
+{
+    if (mode == ModeAM)
+        return AMJobValidatorHook() ? AMJobValidatorHook()(path) : DefaultValidAMJobFile(path);
+    if (mode == ModeTV)
+        return ValidTVJobFile(path);
+    return ValidJobFile(path);
+}
+
+// Reads the companion files of the work folder in listing order (by name).
+void ReadCompanionFiles(const QString& folder, int mode)
+{
+    const ContourGroupStore* store = ContourGroups(mode);
+    const DrawingFileHooks* d = DrawingFiles();
+    const OutlineHooks* o = Outlines();
+    for (const QString& path : FileTools::ListFiles(folder)) {
+        const QString name = QFileInfo(path).fileName();
+        switch (JobArchive::KindOfMember(name)) {
+        case JobArchive::MemberKind::Contours: {
+            QString group = name;
+            group.chop(4);
+            // The opener makes its own "Deleted" group; a stored one would clash.
+            if (store && store->readFile && group != QLatin1String("Deleted"))
+                store->readFile(path, group);
+            break;
+        }
+        case JobArchive::MemberKind::Labels:
+            if (d && d->readLabels)
+                d->readLabels(path);
+            break;
+        case JobArchive::MemberKind::Lines:
+            if (d && d->readLines)
+                d->readLines(path);
+            break;
+        case JobArchive::MemberKind::PolygonGroup:
+            if (d && d->readPolyGroup && name != QLatin1String("Deleted.pgr"))
+                d->readPolyGroup(path);
+            break;
+        case JobArchive::MemberKind::StateOutlines:
+            if (o && o->readStates)
+                o->readStates(path);
+            break;
+        case JobArchive::MemberKind::CountyOutlines:
+            if (o && o->readCounties)
+                o->readCounties(path);
+            break;
+        case JobArchive::MemberKind::Other:
+            break;
+        }
+    }
+}
+
+void FinishContourGroups(int mode)
+{
+    const ContourGroupStore* store = ContourGroups(mode);
+    if (!store)
+        return;
+    if (store->groupNames && store->addEmptyGroup) {
+        if (store->groupNames().isEmpty())
+            store->addEmptyGroup(QStringLiteral("Group_1"));
+        if (!store->groupNames().contains(QStringLiteral("Deleted")))
+            store->addEmptyGroup(QStringLiteral("Deleted"));
+    }
+    if (store->groupNames && store->selectGroup) {
+        const QStringList names = store->groupNames();
+        if (!names.isEmpty())
+            store->selectGroup(names.first());
+    }
+}
+
+// Compacts base.tdb in place through base.xxx (the save folder's copy).
+void CompactInPlace(const QString& base)
+{
+    const QString tdb = base + QStringLiteral(".tdb");
+    const QString xxx = base + QStringLiteral(".xxx");
+    FileTools::DeleteFile(xxx);
+    JobArchive::CompactDatabase(tdb, xxx);
+    FileTools::DeleteFile(tdb);
+    FileTools::CopyFile(xxx, tdb, true);
+    FileTools::DeleteFile(xxx);
+}
+
+const QStringList& CarriedExtensions()
+{
+    static const QStringList ext{".mdb", ".mst", ".mco", ".mr1", ".mr2", ".mrr", ".mhy", ".mpl", ".mlf", ".ldf"};
+    return ext;
+}
+
+// Moves the members of the old base name to the new one inside a save folder.
+void RenameMembers(const QString& oldBase, const QString& newBase)
+{
+    if (oldBase == newBase)
+        return;
+    for (const QString& ext : CarriedExtensions()) {
+        if (FileTools::FileExists(oldBase + ext)) {
+            FileTools::CopyFile(oldBase + ext, newBase + ext, true);
+            FileTools::DeleteFile(oldBase + ext);
+        }
+    }
+    FileTools::DeleteFile(oldBase + QStringLiteral(".ldb"));
+    FileTools::DeleteFile(oldBase + QStringLiteral(".mlf"));
+}
+
+// The old contour files of a save folder go before the groups are written
+// from memory; without a contour store they are the only copy and stay.
+void DeleteOldContourFiles(const QString& folder)
+{
+    if (!ContourGroups(Mode()))
+        return;
+    for (const QString& f : FileTools::ListFiles(folder, QStringLiteral("*.ctr")))
+        if (JobArchive::KindOfMember(QFileInfo(f).fileName()) == JobArchive::MemberKind::Contours)
+            FileTools::DeleteFile(f);
+}
+
+void OpenWithModeOpener(const QString& path)
+{
+    QString p = path;
+    if (Mode() == ModeAM)
+        OpenAMJob(p);
+    else if (Mode() == ModeTV)
+        OpenTVJob(p);
+    else
+        OpenJob(p);
+}
+
+}  // namespace
+
+bool JobIsOpen() { return !Globals().gJobDBPath.isEmpty(); }
+
+QString JobsTempFolder()
+{
+    auto& g = Globals();
+    if (g.gJobsTempFolder.isEmpty())
+        g.gJobsTempFolder = QDir(QString::fromStdString(AppFolders::TempWorkFolder().string()))
+                                .filePath(QStringLiteral("_35fmjs"));
+    FileTools::CheckFolder(g.gJobsTempFolder);
+    return g.gJobsTempFolder;
+}
+
+// --- Opening ---------------------------------------------------------------------
+
+void OpenJob(const QString& path) { OpenJobOfMode(path, ModeFM); }
+void OpenTVJob(const QString& path) { OpenJobOfMode(path, ModeTV); }
+void OpenAMJob(const QString& path) { OpenJobOfMode(path, ModeAM); }
+
+void OpenJobOfMode(const QString& pathIn, int mode)
+{
+    const QString path = pathIn;  // the runner passes gJobFilePath itself
+    const std::string proc = mode == ModeAM ? "OpenAMJob" : mode == ModeTV ? "OpenTVJob" : "OpenJob";
+    auto& g = Globals();
+    JobWindowHooks& w = JobWindows();
+    int step = 1;
+    QString base;
+    try {
+        if (w.unloadForOpen)
+            w.unloadForOpen();
+        step = 3;
+        Display(QStringLiteral("Uncompressing Job"), 20);
+        step = 4;
+        Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0"));
+        if (mode != ModeAM) {
+            Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptWGStudy"), QStringLiteral("0"));
+            Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptDUStudy"), QStringLiteral("0"));
+        }
+        step = 5;
+        g.gJobFilePath = path;
+        g.gJobDIR = FolderOf(path);
+        step = 6;
+        JobFiles().gJobWorkFolder = JobArchive::MakeFreshFolder(JobsTempFolder());
+        step = 7;
+        base = QDir(JobFiles().gJobWorkFolder).filePath(JobBaseOf(path));
+        g.gJobDBPath = base + QStringLiteral(".tdb");
+        step = 8;
+        FileTools::DeleteFile(g.gJobDBPath);
+    } catch (...) {
+        Trap(proc, step);
+        DropFailedOpen();
+        return;
+    }
+
+    // The archive is outside input: an unsafe or damaged archive, or one whose
+    // database member does not carry the job file's base name, ends the open
+    // with the reason shown.
+    try {
+        step = 10;
+        Archiver archiver;
+        archiver.Unpack(path, JobFiles().gJobWorkFolder);
+        step = 11;
+        if (mode != ModeAM) {
+            if (!FileTools::FileExists(base + QStringLiteral(".tdb")))
+                throw FileError(QStringLiteral("The job file holds no job database named %1.tdb.")
+                                    .arg(QFileInfo(base).fileName()),
+                                path);
+            FileTools::MoveFile(base + QStringLiteral(".tdb"), base + QStringLiteral(".mdb"), true);
+            JobArchive::CompactDatabase(base + QStringLiteral(".mdb"), base + QStringLiteral(".tdb"));
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("frmMain:") + QString::fromStdString(proc) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        ShowOpenFailure(path, QString::fromUtf8(e.what()));
+        DropFailedOpen();
+        return;
+    }
+
+    try {
+        step = 12;
+        if (!ValidateJobDatabase(mode, g.gJobDBPath)) {
+            DropFailedOpen();
+            return;
+        }
+        step = 13;
+        MakeReadWrite(g.gJobDBPath);
+        step = 14;
+        Display(QStringLiteral("Updating Job"), 40);
+        if (mode == ModeFM) {
+            step = 15;
+            FmDataFieldStep(g.gJobDBPath);
+        }
+        step = 16;
+        UpdateMRU(path);
+        step = 17;
+        if (const ContourGroupStore* s = ContourGroups(mode); s && s->clear)
+            s->clear();
+        if (const DrawingFileHooks* d = DrawingFiles(); d && d->releaseForOpen)
+            d->releaseForOpen();
+        if (const OutlineHooks* o = Outlines(); o && o->release)
+            o->release();
+        step = 18;
+        Display(QStringLiteral("Loading Job Files"), 60);
+        Pump();
+        step = 19;
+        ReadCompanionFiles(FolderOf(g.gJobDBPath), mode);
+        step = 20;
+        Display(QStringLiteral("Loading Groups"), 60);
+        Pump();
+        step = 21;
+        if (const DrawingFileHooks* d = DrawingFiles(); d && d->finishPolyGroups)
+            d->finishPolyGroups();
+        step = 22;
+        FinishContourGroups(mode);
+        step = 23;
+        if (RunnerDisplay* r = ActiveRunnerDisplay())
+            r->HideRunner();
+        Pump();
+        JobFiles().gJobChanged = false;
+        if (mode == ModeAM) {
+            step = 27;
+            if (!IsV300Job(g.gJobDBPath))
+                QuickSave();
+        }
+        step = 24;
+        if (w.loadJobWindows)
+            w.loadJobWindows(mode);
+        step = 27;
+        if (mode == ModeFM) {
+            if (!IsV300Job(g.gJobDBPath))
+                QuickSave();
+        } else if (mode == ModeTV) {
+            QuickSave();
+        }
+    } catch (...) {
+        Trap(proc, step);
+        DropFailedOpen();
+    }
+}
+
+QString OpenJobDialog()
+{
+    const QString ext = ModeExtension();
+    const std::string key = "frmMain/OpenJobDialog" + ext.toStdString();
+    try {
+        FileDialogOptions o;
+        o.title = QStringLiteral("Open Job DataBase");
+        o.defaultSuffix = ext.mid(1);
+        o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(key));
+        if (o.initialFolder.isEmpty())
+            o.initialFolder = Globals().gJobDIR;
+        o.fileName = Globals().gLastJobFile;
+        o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
+        const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
+        if (!chosen || chosen->isEmpty())
+            return QString();
+        modUtilForm::SaveMRUFolder(key, FolderOf(*chosen).toStdString());
+        return *chosen;
+    } catch (...) {
+        return QString();
+    }
+}
+
+void FmDataFieldStep(const QString& path)
+{
+    db::Database d(path, db::OpenMode::ReadWrite);
+    // "=" compares text exactly, so "FM_DATA" is not the table.
+    if (!d.QueryValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'fm_data'")))
+        return;
+    // Single precision, 16-bit integer and text of the engine's default size;
+    // a field that exists makes its statement fail, which is the answer.
+    for (const char* sql : {"ALTER TABLE fm_data ADD COLUMN vert_erp real",
+                            "ALTER TABLE fm_data ADD COLUMN facility_id smallint",
+                            "ALTER TABLE fm_data ADD COLUMN asd_service varchar(50)"}) {
+        try {
+            d.Exec(QString::fromLatin1(sql));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+bool IsV300Job(const QString& path)
+{
+    std::optional<db::Database> d;
+    try {
+        if (!FileTools::FileExists(path))
+            throw FileError(QStringLiteral("No job database"), path);
+        d.emplace(path, db::OpenMode::ReadWrite);
+    } catch (...) {
+        Trap("IsV300Job", 1);
+        return false;
+    }
+    auto fails = [&](const char* sql) {
+        try {
+            db::Statement st = d->Prepare(QString::fromLatin1(sql));
+            st.Step();
+            return false;
+        } catch (const std::exception&) {
+            return true;
+        }
+    };
+    auto tryExec = [&](const QString& sql) {
+        try {
+            d->Exec(sql);
+        } catch (const std::exception&) {
+        }
+    };
+    bool guidAdded = false;
+    bool amAdded = false;
+    if (fails("SELECT iGUID FROM information;")) {
+        tryExec(QStringLiteral("ALTER TABLE information ADD COLUMN iGUID char(38)"));
+        const QString guid = QString::fromStdString(modUtils::CreateGUID());
+        try {
+            d->Execute(QStringLiteral("UPDATE information SET iGUID = ?1"), guid);
+        } catch (const std::exception&) {
+        }
+        guidAdded = true;
+    }
+    if (Mode() == ModeAM && fails("SELECT comm_city FROM application;")) {
+        // SQLite adds one column per statement.
+        for (const char* col : {"comm_city varchar(20)", "general_app_service varchar(2)", "comm_state char(2)",
+                                "fac_frequency float", "fac_callsign char(12)"})
+            tryExec(QStringLiteral("ALTER TABLE application ADD COLUMN ") + QString::fromLatin1(col));
+        for (const char* col : {"rms_augmented float", "rms_standard float"})
+            tryExec(QStringLiteral("ALTER TABLE am_ant_sys ADD COLUMN ") + QString::fromLatin1(col));
+        amAdded = true;
+    }
+    return !guidAdded && !amAdded;
+}
+
+// --- Saving ------------------------------------------------------------------
+
+QString WriteContourFiles(const QString& folder, bool rememberCurrent)
+{
+    QString list;
+    const ContourGroupStore* store = ContourGroups(Mode());
+    if (!store || !store->groupNames || !store->writeGroup) {
+        for (const QString& f : FileTools::ListFiles(folder, QStringLiteral("*.ctr"))) {
+            const QString name = QFileInfo(f).fileName();
+            if (JobArchive::KindOfMember(name) == JobArchive::MemberKind::Contours &&
+                name != QLatin1String("Deleted.ctr"))
+                list += QChar(0) + f;
+        }
+        return list;
+    }
+    const QStringList names = store->groupNames();
+    for (const QString& name : names) {
+        if (name == QLatin1String("Deleted"))
+            continue;
+        if (const QString why = JobArchive::GroupNameProblem(name); !why.isEmpty())
+            throw SaveRefused(why);
+    }
+    const QString current = rememberCurrent && store->currentGroup ? store->currentGroup() : QString();
+    for (const QString& name : names) {
+        if (name == QLatin1String("Deleted"))
+            continue;
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".ctr"));
+        store->writeGroup(name, path);
+        list += QChar(0) + path;
+    }
+    if (!current.isEmpty() && store->selectGroup)
+        store->selectGroup(current);
+    return list;
+}
+
+bool UpdateInfoTable(const QString& path)
+{
+    if (!FileTools::FileExists(path))
+        return false;
+    try {
+        db::Database d(path, db::OpenMode::ReadWrite);
+        const QString row = QStringLiteral(" WHERE rowid = (SELECT min(rowid) FROM information)");
+        if (!d.QueryValue(QStringLiteral("SELECT rowid FROM information")))
+            return false;
+        if (const std::optional<JobMapValues> v = CurrentJobMapValues()) {
+            db::Transaction t(d);
+            const int mode = Mode();
+            if (mode == ModeAM) {
+                d.Execute(QStringLiteral("UPDATE information SET TFreq = ?1") + row, static_cast<double>(v->JobFreq));
+            } else if (mode == ModeTV) {
+                if (v->JobChan > 1 && v->JobChan < 70)
+                    d.Execute(QStringLiteral("UPDATE information SET TChan = ?1") + row, v->JobChan);
+            } else {
+                if (v->JobChan > 199 && v->JobChan < 301)
+                    d.Execute(QStringLiteral("UPDATE information SET TChan = ?1") + row, v->JobChan);
+                if (!v->JobClass.trimmed().isEmpty())
+                    d.Execute(QStringLiteral("UPDATE information SET TClass = ?1") + row, v->JobClass);
+                if (!v->JobIClass.trimmed().isEmpty())
+                    d.Execute(QStringLiteral("UPDATE information SET TIClass = ?1") + row, v->JobIClass);
+            }
+            double north = 0, west = 0;
+            GeoCalc::Instance().LatLonToKm(v->oLat, v->oLon, static_cast<double>(v->joblat),
+                                           static_cast<double>(v->joblon), north, west);
+            d.Execute(QStringLiteral("UPDATE information SET OffSetN = ?1, OffSetW = ?2") + row, north, west);
+            t.Commit();
+        }
+        return true;
+    } catch (...) {
+        Trap("UpdateInfoTable", 2);
+        return false;
+    }
+}
+
+bool SaveJob(bool silent)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return false;
+    st.SaveInProgress = true;
+    bool result = false;
+    int step = 2;
+    try {
+        if (!silent && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
+                              QStringLiteral("Replace Job")) == vbCancel) {
+            st.SaveInProgress = false;
+            return false;
+        }
+        step = 3;
+        const QString work = FolderOf(g.gJobDBPath);
+        const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+        const QString base = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+        step = 4;
+        JobArchive::CopyFolderFiles(work, saveFolder);
+        step = 5;
+        QString why;
+        if (UpdateInfoTable(base + QStringLiteral(".tdb"))) {
+            step = 6;
+            CompactInPlace(base);
+            step = 7;
+            const QString contours = WriteContourFiles(saveFolder, true);
+            const QString polygons = WritePolygonFiles(g.gJobDBPath);
+            WriteLabelsAndLines(base);
+            step = 8;
+            result = JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why);
+        } else {
+            why = QStringLiteral("The job database could not be updated.");
+        }
+        step = 9;
+        if (result) {
+            st.gJobChanged = false;
+            if (!silent && g.gabby)
+                MsgBox(QStringLiteral("Job Saved."));
+        } else {
+            Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + why);
+            if (!silent)
+                MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+        }
+    } catch (const SaveRefused& e) {
+        Log(QStringLiteral("frmMain:SaveJob: ") + e.text);
+        if (!silent)
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (...) {
+        Trap("SaveJob", step);
+        result = false;
+    }
+    st.SaveInProgress = false;
+    return result;
+}
+
+void QuickSave()
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return;
+    st.SaveInProgress = true;
+    int step = 2;
+    try {
+        const QString folder = FolderOf(g.gJobDBPath);
+        const QString base = QDir(folder).filePath(BaseNameOf(g.gJobDBPath));
+        step = 3;
+        const QString contours = WriteContourFiles(folder, true);
+        const QString polygons = WritePolygonFiles(g.gJobDBPath);
+        WriteLabelsAndLines(base);
+        step = 4;
+        QString why;
+        if (!JobArchive::PackJobFile(g.gJobFilePath, JobArchive::BuildPackList(base, contours, polygons), &why)) {
+            Log(QStringLiteral("frmMain:QuickSave: ") + g.gJobFilePath + QStringLiteral(": ") + why);
+            MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
+        }
+    } catch (const SaveRefused& e) {
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+    } catch (...) {
+        Trap("QuickSave", step);
+    }
+    st.SaveInProgress = false;
+}
+
+bool SaveAsJob()
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return false;
+    st.SaveInProgress = true;
+    bool result = false;
+    bool nameChosen = false;
+    const QString oldDb = g.gJobDBPath;
+    QString failure;
+    int step = 2;
+    try {
+        const QString chosen = SaveJobDialog(g.gJobFilePath);
+        if (chosen.isEmpty()) {
+            st.SaveInProgress = false;
+            return false;
+        }
+        nameChosen = true;
+        if (chosen == g.gJobFilePath) {
+            step = 3;
+            st.SaveInProgress = false;
+            result = SaveJob(true);
+            st.SaveInProgress = true;
+        } else {
+            step = 4;
+            const QString work = FolderOf(oldDb);
+            const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+            const QString newBase = QDir(saveFolder).filePath(JobBaseOf(chosen));
+            const QString oldBase = QDir(saveFolder).filePath(BaseNameOf(oldDb));
+            JobArchive::CopyFolderFiles(work, saveFolder);
+            if (newBase == oldBase) {
+                CompactInPlace(oldBase);
+            } else {
+                FileTools::DeleteFile(newBase + QStringLiteral(".tdb"));
+                JobArchive::CompactDatabase(oldBase + QStringLiteral(".tdb"), newBase + QStringLiteral(".tdb"));
+                FileTools::DeleteFile(oldBase + QStringLiteral(".tdb"));
+            }
+            g.gJobDBPath = newBase + QStringLiteral(".tdb");
+            SetJobMapName(g.gJobDBPath);
+            RenameMembers(oldBase, newBase);
+            DeleteOldContourFiles(saveFolder);
+            step = 5;
+            if (UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
+                const QString contours = WriteContourFiles(saveFolder, false);
+                const QString polygons = WritePolygonFiles(g.gJobDBPath);
+                WriteLabelsAndLines(newBase);
+                result = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, polygons), &failure);
+            } else {
+                failure = QStringLiteral("The job database could not be updated.");
+            }
+            if (!result) {
+                // The open job keeps working on its own database and file.
+                g.gJobDBPath = oldDb;
+                SetJobMapName(oldDb);
+            }
+        }
+        step = 6;
+        if (result) {
+            st.gJobChanged = false;
+            CloseJob(true);
+            if (g.gabby)
+                MsgBox(QStringLiteral("Job Saved."));
+            OpenWithModeOpener(chosen);
+        } else {
+            if (!failure.isEmpty())
+                Log(QStringLiteral("frmMain:SaveAsJob: ") + chosen + QStringLiteral(": ") + failure);
+            MsgBox(QStringLiteral("Save Failed!") + (failure.isEmpty() ? QString() : kCrLf + failure),
+                   vbOKOnly + vbExclamation);
+        }
+    } catch (const SaveRefused& e) {
+        g.gJobDBPath = oldDb;
+        SetJobMapName(oldDb);
+        MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
+        result = false;
+    } catch (...) {
+        if (nameChosen && g.gJobDBPath != oldDb && !oldDb.isEmpty() && step < 6) {
+            g.gJobDBPath = oldDb;
+            SetJobMapName(oldDb);
+        }
+        Trap("SaveAsJob", step);
+        result = false;
+    }
+    st.SaveInProgress = false;
+    return result;
+}
+
+QString SaveJobDialog(QString fileName)
+{
+    auto& g = Globals();
+    if (fileName.isEmpty())
+        fileName = g.gLastJobFile;
+    const QString ext = ModeExtension();
+    const std::string key = "frmMain/SaveJobDialog" + ext.toStdString();
+    QString name;
+    try {
+        FileDialogOptions o;
+        o.title = QStringLiteral("Save Job File");
+        o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
+        o.defaultSuffix = ext.mid(1);
+        o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(key));
+        if (o.initialFolder.isEmpty())
+            o.initialFolder = g.gJobDIR;
+        o.fileName = fileName;
+        o.confirmOverwrite = true;
+        for (;;) {
+            const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);
+            if (!chosen) {
+                name.clear();
+                break;
+            }
+            name = *chosen;
+            if (name.contains(QLatin1Char('>'))) {
+                MsgBox(name + kCrLf + QStringLiteral("The above filename is invalid"));
+                continue;
+            }
+            break;
+        }
+        if (name.size() > 200)
+            name = name.left(200) + ext;
+        // A cancelled dialog stores an empty folder, so the next one opens in gJobDIR.
+        modUtilForm::SaveMRUFolder(key, name.isEmpty() ? std::string() : FolderOf(name).toStdString());
+    } catch (...) {
+        Trap("SaveJobDialog", 3);
+    }
+    return name;
+}
+
+// --- Closing and refreshing ----------------------------------------------------
+
+int CloseJob(bool silent)
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    int result = 1;
+    int step = 2;
+    auto showMain = [] {
+        if (JobWindows().showMain) {
+            try {
+                JobWindows().showMain();
+            } catch (...) {
+            }
+        }
+    };
+    try {
+        if (st.ClosingJob || g.gJobDBPath.isEmpty() || !FileTools::FileExists(g.gJobDBPath)) {
+            if (!st.ClosingJob && !g.gJobDBPath.isEmpty()) {
+                // A job whose database is gone cannot stay counted as open.
+                ReleaseJob();
+            }
+            showMain();
+            st.ClosingJob = false;
+            return 1;
+        }
+        step = 3;
+        if (st.gJobChanged) {
+            st.ClosingJob = true;
+            if (!silent) {
+                const int answer = MsgBox(QStringLiteral("Save changes to ") + BaseNameOf(g.gJobDBPath) + QStringLiteral("?"),
+                                          vbYesNoCancel + vbQuestion);
+                if (answer == vbCancel) {
+                    st.ClosingJob = false;
+                    return 2;
+                }
+                if (answer == vbYes && !SaveAsJob()) {
+                    if (MsgBox(QStringLiteral("Continue Closing Job?"), vbYesNo + vbExclamation) == vbNo) {
+                        st.ClosingJob = false;
+                        return 2;
+                    }
+                    st.gJobChanged = false;
+                }
+            }
+        }
+        step = 4;
+        ReleaseJob();
+        st.gJobChanged = false;
+        showMain();
+    } catch (...) {
+        Trap("CloseJob", step);
+        result = 0;
+    }
+    st.ClosingJob = false;
+    return result;
+}
+
+void RefreshJob()
+{
+    auto& st = JobFiles();
+    auto& g = Globals();
+    if (st.SaveInProgress)
+        return;
+    if (g.gProgramMode != ModeFM) {
+        // The refresh rebuilds from the FM station database with the FM job
+        // builder; a TV or AM job would be refused half way.
+        MsgBox(QStringLiteral("Refresh is available for FM jobs only."), vbOKOnly + vbInformation);
+        return;
+    }
+    st.SaveInProgress = true;
+    int step = 2;
+    bool ok = false;
+    try {
+        const QString chosen = SaveJobDialog(g.gJobFilePath);
+        if (chosen.isEmpty()) {
+            st.SaveInProgress = false;
+            return;
+        }
+        step = 3;
+        const QString work = FolderOf(g.gJobDBPath);
+        const QString saveFolder = JobArchive::MakeFreshFolder(FolderOf(work));
+        const QString newBase = QDir(saveFolder).filePath(JobBaseOf(chosen));
+        const QString oldBase = QDir(saveFolder).filePath(BaseNameOf(g.gJobDBPath));
+        step = 4;
+        JobArchive::CopyFolderFiles(work, saveFolder);
+        RenameMembers(oldBase, newBase);
+        DeleteOldContourFiles(saveFolder);
+        step = 8;
+        FileTools::DeleteFile(oldBase + QStringLiteral(".tdb"));
+        step = 9;
+        std::int16_t scan = 0;
+        double lat = 0, lon = 0;
+        QString cls, icls, chan;
+        {
+            db::Database d(g.gJobDBPath, db::OpenMode::ReadWrite);
+            db::Statement s = d.Prepare(QStringLiteral("SELECT ScanRange, TLat, TLon, TClass, TIClass, TChan FROM information"));
+            if (!s.Step())
+                throw ErrObject(3021, "No current record.", "frmMain.RefreshJob");
+            scan = static_cast<std::int16_t>(s.GetInt(0));
+            lat = s.GetDouble(1);
+            lon = s.GetDouble(2);
+            cls = s.GetText(3).trimmed();
+            icls = s.GetText(4).trimmed();
+            chan = s.GetText(5).trimmed();
+        }
+        step = 10;
+        const QString fmWork = DbState().gFMWorkDBPath;
+        NewJobWizardText wizard;
+        const bool built = MakeNewJob(scan, lat, lon, cls, icls, chan, saveFolder, JobBaseOf(chosen) + QStringLiteral(".tdb"),
+                                      FolderOf(fmWork), QFileInfo(fmWork).fileName(), true, wizard);
+        step = 11;
+        if (built) {
+            QString source;
+            {
+                db::Database nd(newBase + QStringLiteral(".tdb"), db::OpenMode::ReadOnly);
+                source = nd.QueryValue(QStringLiteral("SELECT Source FROM information")).value_or(QVariant()).toString();
+            }
+            db::Database d(g.gJobDBPath, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE information SET CDate = ?1, Source = ?2 "
+                                     "WHERE rowid = (SELECT min(rowid) FROM information)"),
+                      QDate::currentDate().toString(Qt::ISODate), source);
+        }
+        step = 14;
+        QString why;
+        if (built && UpdateInfoTable(newBase + QStringLiteral(".tdb"))) {
+            step = 15;
+            const QString contours = WriteContourFiles(saveFolder, false);
+            step = 16;
+            WriteLabelsAndLines(newBase);
+            step = 17;
+            ok = JobArchive::PackJobFile(chosen, JobArchive::BuildPackList(newBase, contours, QString(), false), &why);
+        }
+        step = 18;
+        if (ok) {
+            st.gJobChanged = false;
+            CloseJob(true);
+            if (g.gabby)
+                MsgBox(QStringLiteral("Job Refreshed."));
+            QString p = chosen;
+            OpenJob(p);
+        } else {
+            if (!why.isEmpty())
+                Log(QStringLiteral("frmMain:RefreshJob: ") + chosen + QStringLiteral(": ") + why);
+            MsgBox(QStringLiteral("Refresh Failed!"));
+        }
+    } catch (const SaveRefused& e) {
+        MsgBox(QStringLiteral("Refresh Failed!") + kCrLf + e.text);
+    } catch (...) {
+        Trap("RefreshJob", step);
+    }
+    st.SaveInProgress = false;
+}
+
+}  // namespace modJobFile

@@ -1,0 +1,77 @@
+// The job file life cycle: open, save, quick save, Save As, refresh and close
+// of FM, TV and AM jobs, and the schema upgrades run while a job opens. These
+// are the main window's job operations (frmMain.OpenJob, .SaveJob, ...); the
+// window forwards to them so they can be driven without widgets.
+//
+// A job is open while Globals().gJobDBPath is not empty: its job file
+// (gJobFilePath) is unpacked into a fresh work folder under gJobsTempFolder,
+// the job database is used in place there, and the companion files live in
+// memory (through the hooks of JobHooks.h) until a save writes them back and
+// packs everything into the job file again.
+//
+// Every job file the program writes is packed whole under a temporary name and
+// renamed over the old file only when complete, so a failed save never costs
+// the user the previous job file; a failed pack is always reported.
+#pragma once
+
+#include <QString>
+
+namespace modJobFile {
+
+// --- Opening -----------------------------------------------------------------
+
+// The opener of a mode (0 FM, 1 AM, 2 TV) on a job file path. The caller has
+// closed any open job first. When the open fails part way the job is not left
+// counted as open: the paths are emptied and the reason has been shown (by the
+// validator, the error trap, or here for a job file that cannot be unpacked).
+void OpenJob(const QString& path);
+void OpenTVJob(const QString& path);
+void OpenAMJob(const QString& path);
+void OpenJobOfMode(const QString& path, int mode);
+
+// The open dialog ("Open Job DataBase"); "" when cancelled.
+QString OpenJobDialog();
+
+// The fm_data field step of an FM open: adds vert_erp, facility_id and
+// asd_service to the table named exactly "fm_data" where they are missing.
+void FmDataFieldStep(const QString& path);
+// Adds information.iGUID (and, in AM mode, the application and am_ant_sys
+// columns) where missing. True when nothing was added; False when something
+// was added or the database could not be opened.
+bool IsV300Job(const QString& path);
+
+// --- Saving ------------------------------------------------------------------
+
+// The full save; silent: no question and no message. True when written.
+bool SaveJob(bool silent);
+// The short save run at the end of an open (no question, Information update or
+// compaction). A failed pack is reported ("Save Failed!").
+void QuickSave();
+// Saves under a chosen name, then reopens the new job file.
+bool SaveAsJob();
+// The save dialog ("Save Job File"); "" when cancelled.
+QString SaveJobDialog(QString fileName);
+// Writes the map window's channel, frequency, class and map-centre offsets
+// into the Information row of the job database at path. True when written.
+bool UpdateInfoTable(const QString& path);
+
+// Writes the contour files of the current mode's groups (all but "Deleted")
+// into the folder; the paths, each preceded by one NUL. Throws when a group
+// name cannot be a file name. Without a registered contour store the contour
+// files already in the folder are listed as they are.
+QString WriteContourFiles(const QString& folder, bool rememberCurrent);
+
+// --- Closing and refreshing ----------------------------------------------------
+
+// 1 closed (or no job open), 2 cancelled by the user, 0 after an error.
+int CloseJob(bool silent);
+// Rebuilds the open job's database from the FM station database in use and
+// reopens it under a chosen name.
+void RefreshJob();
+
+// True while a job is open (gJobDBPath not empty).
+bool JobIsOpen();
+// The folder the job work folders live in (gJobsTempFolder, made when missing).
+QString JobsTempFolder();
+
+}  // namespace modJobFile

@@ -1,0 +1,23 @@
+#include "platform/geodata/RasterGrid.h"
+
+#include <algorithm>
+
+RasterBlock RasterGrid::ReadBlock(const GeoBounds& area) const
+{
+    const double cell = CellSize_deg();
+    if (!(cell > 0) || area.Empty())
+        return {};
+    // Whole cells covering the area, aligned to the grid's cell edges so that
+    // repeated reads of overlapping areas agree cell for cell.
+    const double north = std::ceil(area.north_deg / cell) * cell;
+    const double west = std::floor(area.west_deg / cell) * cell;
+    const int rows = std::max(1, static_cast<int>(std::lround((north - std::floor(area.south_deg / cell) * cell) / cell)));
+    const int cols = std::max(1, static_cast<int>(std::lround((std::ceil(area.east_deg / cell) * cell - west) / cell)));
+    RasterBlock block(rows, cols, north, west, cell);
+    for (int r = 0; r < rows; ++r) {
+        const double lat = north - (r + 0.5) * cell;
+        for (int c = 0; c < cols; ++c)
+            block.Set(r, c, ValueAt(lat, west + (c + 0.5) * cell));
+    }
+    return block;
+}

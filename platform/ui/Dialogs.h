@@ -1,0 +1,116 @@
+#pragma once
+// The common dialogs (file open/save, colour, font, folder) behind one
+// interface, like the message box: the program uses QtDialogService, tests
+// install a ScriptedDialogService with queued results and read back what was
+// asked. A cancelled dialog gives std::nullopt.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+struct FileDialogOptions {
+    QString title;
+    QString initialFolder;
+    QString fileName;       // proposed file name (save) or preselected one
+    // Filter in the classic "Description|pattern|Description|pattern" form
+    // ("Job files (*.fmj)|*.fmj|All files|*.*") or Qt's ";;" form.
+    QString filter;
+    int filterIndex = 1;    // 1-based, as in the classic dialog
+    QString defaultSuffix;  // added by a save dialog when the name has none
+    bool confirmOverwrite = true;
+    QWidget* parent = nullptr;
+};
+
+// Converts a classic "desc|pat|desc|pat" filter to Qt's "desc (pat);;..." form
+// ("*.a;*.b" patterns become "*.a *.b"). A text without "|" is returned as is.
+QString QtFilterFromClassic(const QString& filter);
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    virtual std::optional<QString> GetOpenFileName(const FileDialogOptions& options) = 0;
+    virtual std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) = 0;
+    virtual std::optional<QString> GetSaveFileName(const FileDialogOptions& options) = 0;
+    virtual std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) = 0;
+    virtual std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
+    virtual std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) = 0;
+};
+
+class QtDialogService final : public DialogService {
+public:
+    std::optional<QString> GetOpenFileName(const FileDialogOptions& options) override;
+    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) override;
+    std::optional<QString> GetSaveFileName(const FileDialogOptions& options) override;
+    std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) override;
+    std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) override;
+    std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) override;
+};
+
+// Results are queued in the order the dialogs will be opened; QueueCancel
+// cancels one. A dialog whose queued result is of another kind, or with an
+// empty queue, is cancelled and counted in `unscripted`.
+class ScriptedDialogService final : public DialogService {
+public:
+    struct Result {
+        enum class Type { Cancel, Text, List, Color, Font } type = Type::Cancel;
+        QString text;       // a file or folder name
+        QStringList list;   // several file names
+        QColor color;
+        QFont font;
+    };
+    enum class Kind { OpenFile, OpenFiles, SaveFile, Color, Font, Folder };
+    struct Asked {
+        Kind kind;
+        QString title;
+        QString initial;  // folder, or the initial colour's name
+        QString filter;
+    };
+
+    void Queue(const QString& fileOrFolder) { results_.push_back({Result::Type::Text, fileOrFolder, {}, {}, {}}); }
+    void Queue(const QStringList& files) { results_.push_back({Result::Type::List, {}, files, {}, {}}); }
+    void Queue(const QColor& color) { results_.push_back({Result::Type::Color, {}, {}, color, {}}); }
+    void Queue(const QFont& font) { results_.push_back({Result::Type::Font, {}, {}, {}, font}); }
+    void QueueCancel() { results_.push_back(Result{}); }
+
+    std::optional<QString> GetOpenFileName(const FileDialogOptions& options) override;
+    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) override;
+    std::optional<QString> GetSaveFileName(const FileDialogOptions& options) override;
+    std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) override;
+    std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) override;
+    std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) override;
+
+    const std::vector<Asked>& asked() const { return asked_; }
+    int unscripted() const { return unscripted_; }
+
+private:
+    // The next result when it is of the type asked; else nullptr (cancel).
+    const Result* Next(Result::Type type);
+    Result current_;
+
+    std::deque<Result> results_;
+    std::vector<Asked> asked_;
+    int unscripted_ = 0;
+};
+
+DialogService& CurrentDialogService();
+std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service);
+
+class ScopedDialogService {
+public:
+    explicit ScopedDialogService(std::shared_ptr<DialogService> service)
+        : previous_(SetDialogService(std::move(service))) {}
+    ~ScopedDialogService() { SetDialogService(std::move(previous_)); }
+    ScopedDialogService(const ScopedDialogService&) = delete;
+    ScopedDialogService& operator=(const ScopedDialogService&) = delete;
+
+private:
+    std::shared_ptr<DialogService> previous_;
+};

@@ -1,0 +1,333 @@
+#include "platform/ui/DrawSurface.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainterPath>
+#include <QPaintDevice>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+bool RasterOpsWork(QImage::Format f)
+{
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+
+}  // namespace
+
+DrawSurface::DrawSurface(QImage& image) : image_(&image), device_(&image)
+{
+    if (!RasterOpsWork(image.format()))
+        image = image.convertToFormat(QImage::Format_RGB32);
+    Begin();
+}
+
+DrawSurface::DrawSurface(QPaintDevice& device, bool isPrinter) : device_(&device), isPrinter_(isPrinter)
+{
+    Begin();
+}
+
+DrawSurface::~DrawSurface()
+{
+    End();
+}
+
+void DrawSurface::Begin()
+{
+    pixelWidth_ = device_->width();
+    pixelHeight_ = device_->height();
+    ScalePixels();
+    painter_ = std::make_unique<QPainter>(device_);
+    // Exact pixels, as the classic raster drawing: XOR drawn twice restores.
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+    Font = painter_->font();
+}
+
+void DrawSurface::End()
+{
+    if (painter_ && painter_->isActive())
+        painter_->end();
+}
+
+int DrawSurface::LogicalDpiX() const { return device_->logicalDpiX(); }
+int DrawSurface::LogicalDpiY() const { return device_->logicalDpiY(); }
+
+// --- scale --------------------------------------------------------------------
+
+void DrawSurface::SetScaleWidth(double v)
+{
+    if (v != 0)
+        scaleWidth_ = v;
+}
+
+void DrawSurface::SetScaleHeight(double v)
+{
+    if (v != 0)
+        scaleHeight_ = v;
+}
+
+void DrawSurface::Scale(double x1, double y1, double x2, double y2)
+{
+    if (x2 == x1 || y2 == y1)
+        return;  // a zero extent would divide by zero; keep the old scale
+    scaleLeft_ = x1;
+    scaleTop_ = y1;
+    scaleWidth_ = x2 - x1;
+    scaleHeight_ = y2 - y1;
+}
+
+void DrawSurface::ScalePixels()
+{
+    scaleLeft_ = 0;
+    scaleTop_ = 0;
+    scaleWidth_ = pixelWidth_ > 0 ? pixelWidth_ : 1;
+    scaleHeight_ = pixelHeight_ > 0 ? pixelHeight_ : 1;
+}
+
+double DrawSurface::ToPixelX(double x) const { return (x - scaleLeft_) * pixelWidth_ / scaleWidth_; }
+double DrawSurface::ToPixelY(double y) const { return (y - scaleTop_) * pixelHeight_ / scaleHeight_; }
+double DrawSurface::FromPixelX(double px) const { return scaleLeft_ + px * scaleWidth_ / pixelWidth_; }
+double DrawSurface::FromPixelY(double py) const { return scaleTop_ + py * scaleHeight_ / pixelHeight_; }
+double DrawSurface::PixelsToScaleX(double pixels) const { return std::abs(pixels * scaleWidth_ / pixelWidth_); }
+double DrawSurface::PixelsToScaleY(double pixels) const { return std::abs(pixels * scaleHeight_ / pixelHeight_); }
+
+// --- pens, brushes, modes ------------------------------------------------------
+
+std::int32_t DrawSurface::ModeColor(std::int32_t color) const
+{
+    if (DrawMode == vbBlackness)
+        return vbBlack;
+    if (DrawMode == vbWhiteness)
+        return vbWhite;
+    return color;
+}
+
+void DrawSurface::ApplyMode()
+{
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    if (image_) {
+        switch (DrawMode) {
+        case vbNotMergePen: mode = QPainter::RasterOp_NotSourceAndNotDestination; break;
+        case vbMaskNotPen: mode = QPainter::RasterOp_NotSourceAndDestination; break;
+        case vbNotCopyPen: mode = QPainter::RasterOp_NotSource; break;
+        case vbMaskPenNot: mode = QPainter::RasterOp_SourceAndNotDestination; break;
+        case vbInvert: mode = QPainter::RasterOp_NotDestination; break;
+        case vbXorPen: mode = QPainter::RasterOp_SourceXorDestination; break;
+        case vbNotMaskPen: mode = QPainter::RasterOp_NotSourceOrNotDestination; break;
+        case vbMaskPen: mode = QPainter::RasterOp_SourceAndDestination; break;
+        case vbNotXorPen: mode = QPainter::RasterOp_NotSourceXorDestination; break;
+        case vbMergeNotPen: mode = QPainter::RasterOp_NotSourceOrDestination; break;
+        case vbMergePenNot: mode = QPainter::RasterOp_SourceOrNotDestination; break;
+        case vbMergePen: mode = QPainter::RasterOp_SourceOrDestination; break;
+        default: break;  // copy pen, blackness, whiteness
+        }
+    }
+    painter_->setCompositionMode(mode);
+}
+
+QPen DrawSurface::MakePen(std::int32_t color) const
+{
+    if (DrawStyle == vbInvisible)
+        return Qt::NoPen;
+    QPen pen(VbToQColor(ModeColor(color)));
+    const int width = DrawWidth < 1 ? 1 : DrawWidth;
+    pen.setWidth(width);
+    // Broken styles apply to one-pixel lines only, as on the classic surface.
+    Qt::PenStyle style = Qt::SolidLine;
+    if (width == 1) {
+        switch (DrawStyle) {
+        case vbDash: style = Qt::DashLine; break;
+        case vbDot: style = Qt::DotLine; break;
+        case vbDashDot: style = Qt::DashDotLine; break;
+        case vbDashDotDot: style = Qt::DashDotDotLine; break;
+        default: break;
+        }
+    }
+    pen.setStyle(style);
+    pen.setCapStyle(width > 1 ? Qt::RoundCap : Qt::SquareCap);
+    pen.setJoinStyle(width > 1 ? Qt::RoundJoin : Qt::MiterJoin);
+    return pen;
+}
+
+QBrush DrawSurface::MakeFillBrush() const
+{
+    const QColor c = VbToQColor(ModeColor(FillColor));
+    switch (FillStyle) {
+    case vbFSSolid: return QBrush(c, Qt::SolidPattern);
+    case vbHorizontalLine: return QBrush(c, Qt::HorPattern);
+    case vbVerticalLine: return QBrush(c, Qt::VerPattern);
+    case vbUpwardDiagonal: return QBrush(c, Qt::BDiagPattern);
+    case vbDownwardDiagonal: return QBrush(c, Qt::FDiagPattern);
+    case vbCross: return QBrush(c, Qt::CrossPattern);
+    case vbDiagonalCross: return QBrush(c, Qt::DiagCrossPattern);
+    default: return Qt::NoBrush;
+    }
+}
+
+// --- drawing -------------------------------------------------------------------
+
+void DrawSurface::Line(double x1, double y1, double x2, double y2, std::int32_t color, BoxMode box)
+{
+    CurrentX = x2;
+    CurrentY = y2;
+    if (SkipDrawing())
+        return;
+    const std::int32_t c = color < 0 ? ForeColor : color;
+    ApplyMode();
+    const QPointF p1(std::round(ToPixelX(x1)), std::round(ToPixelY(y1)));
+    const QPointF p2(std::round(ToPixelX(x2)), std::round(ToPixelY(y2)));
+    if (box == BoxMode::None) {
+        painter_->setPen(MakePen(c));
+        if (p1 == p2)
+            painter_->drawPoint(p1);
+        else
+            painter_->drawLine(p1, p2);
+        return;
+    }
+    const QRectF r = QRectF(p1, p2).normalized();
+    if (box == BoxMode::BF) {
+        // Filled with the line colour, corners included.
+        painter_->fillRect(QRectF(r.left(), r.top(), r.width() + 1, r.height() + 1), VbToQColor(ModeColor(c)));
+        return;
+    }
+    painter_->setPen(MakePen(c));
+    painter_->setBrush(MakeFillBrush());
+    painter_->drawRect(r);
+    painter_->setBrush(Qt::NoBrush);
+}
+
+void DrawSurface::LineTo(double x2, double y2, std::int32_t color, BoxMode box)
+{
+    Line(CurrentX, CurrentY, x2, y2, color, box);
+}
+
+void DrawSurface::Circle(double x, double y, double radius, std::int32_t color, double start, double end,
+                         double aspect)
+{
+    CurrentX = x;
+    CurrentY = y;
+    if (SkipDrawing() || radius == 0)
+        return;
+    const std::int32_t c = color < 0 ? ForeColor : color;
+    ApplyMode();
+    const QPointF centre(ToPixelX(x), ToPixelY(y));
+    const double r = std::abs(radius * pixelWidth_ / scaleWidth_);
+    // The radius is the longer axis: horizontal for aspect <= 1, vertical above.
+    const double a = aspect > 0 ? aspect : 1.0;
+    const double rx = a <= 1 ? r : r / a;
+    const double ry = a <= 1 ? r * a : r;
+    const QRectF rect(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
+    painter_->setPen(MakePen(c));
+
+    if (start == 0 && end == 0) {
+        painter_->setBrush(MakeFillBrush());
+        painter_->drawEllipse(rect);
+        painter_->setBrush(Qt::NoBrush);
+        return;
+    }
+    // Angles in radians counter-clockwise from 3 o'clock; a negative angle
+    // also draws the radius to that end of the arc (a pie edge).
+    constexpr double kDegPerRad = 180.0 / std::numbers::pi;
+    const double s = std::abs(start) * kDegPerRad;
+    double span = std::abs(end) * kDegPerRad - s;
+    if (span <= 0)
+        span += 360.0;
+    QPainterPath path;
+    if (start < 0) {
+        path.moveTo(centre);
+        path.arcTo(rect, s, span);
+    } else {
+        path.arcMoveTo(rect, s);
+        path.arcTo(rect, s, span);
+    }
+    if (end < 0)
+        path.lineTo(centre);
+    const bool pie = start < 0 && end < 0;
+    if (pie)
+        path.closeSubpath();
+    painter_->setBrush(pie ? MakeFillBrush() : QBrush(Qt::NoBrush));
+    painter_->drawPath(path);
+    painter_->setBrush(Qt::NoBrush);
+}
+
+void DrawSurface::PSet(double x, double y, std::int32_t color)
+{
+    CurrentX = x;
+    CurrentY = y;
+    if (SkipDrawing())
+        return;
+    const std::int32_t c = ModeColor(color < 0 ? ForeColor : color);
+    ApplyMode();
+    const QPointF p(std::round(ToPixelX(x)), std::round(ToPixelY(y)));
+    if (DrawWidth <= 1) {
+        painter_->setPen(QPen(VbToQColor(c), 1));
+        painter_->drawPoint(p);
+        return;
+    }
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(VbToQColor(c));
+    painter_->drawEllipse(p, DrawWidth / 2.0, DrawWidth / 2.0);
+    painter_->setBrush(Qt::NoBrush);
+}
+
+std::int32_t DrawSurface::Point(double x, double y) const
+{
+    if (!image_)
+        return -1;
+    const int px = static_cast<int>(std::floor(ToPixelX(x)));
+    const int py = static_cast<int>(std::floor(ToPixelY(y)));
+    if (!image_->valid(px, py))
+        return -1;
+    return QColorToVb(QColor::fromRgb(image_->pixel(px, py)));
+}
+
+void DrawSurface::Cls()
+{
+    painter_->setCompositionMode(QPainter::CompositionMode_Source);
+    painter_->fillRect(QRect(0, 0, pixelWidth_, pixelHeight_), VbToQColor(BackColor));
+    CurrentX = scaleLeft_;
+    CurrentY = scaleTop_;
+}
+
+// --- text -----------------------------------------------------------------------
+
+double DrawSurface::TextWidth(const QString& text) const
+{
+    const QFontMetricsF fm(Font, device_);
+    double widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return PixelsToScaleX(widest);
+}
+
+double DrawSurface::TextHeight(const QString& text) const
+{
+    const QFontMetricsF fm(Font, device_);
+    const auto lines = text.count(QLatin1Char('\n')) + 1;
+    return PixelsToScaleY(fm.lineSpacing() * static_cast<double>(lines));
+}
+
+void DrawSurface::Print(const QString& text, bool newLine)
+{
+    if (!SkipDrawing()) {
+        ApplyMode();
+        painter_->setFont(Font);
+        painter_->setPen(VbToQColor(ModeColor(ForeColor)));
+        const QFontMetricsF fm(Font, device_);
+        double py = ToPixelY(CurrentY);
+        const double px = ToPixelX(CurrentX);
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            painter_->drawText(QPointF(px, py + fm.ascent()), line);
+            py += fm.lineSpacing();
+        }
+    }
+    if (newLine) {
+        CurrentY = CurrentY + (scaleHeight_ < 0 ? -1 : 1) * TextHeight(text);
+        CurrentX = scaleLeft_;
+    } else {
+        CurrentX = CurrentX + (scaleWidth_ < 0 ? -1 : 1) * TextWidth(text);
+    }
+}

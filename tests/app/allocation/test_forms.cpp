@@ -1,0 +1,139 @@
+// The What-If and LPFM grid windows, created offscreen and driven through
+// their handlers; message boxes answered by the scripted service.
+#include "app/allocation/frmLPFMGrid.h"
+#include "app/allocation/frmWhatIf.h"
+#include "app/core/modUtilForm.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MsgBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+QString MakeJob(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath(QStringLiteral("job.tdb"));
+    db::Database d(path);
+    d.Exec(QStringLiteral(
+        "CREATE TABLE fm_data (application_id INTEGER, station_channel INTEGER, fac_callsign TEXT, comm_city TEXT, "
+        "comm_state TEXT, vert_erp REAL, max_horiz_erp REAL, horiz_erp REAL, facility_id INTEGER, app_service TEXT, "
+        "fm_dom_status TEXT, haat_horiz_rc_mtr REAL, hag_horiz_rc_mtr REAL, rcamsl_horiz_mtr REAL, station_class TEXT, "
+        "rule_73_215_req_ind TEXT, da_ind TEXT, bt_ind TEXT, intl_class TEXT, intl_status TEXT, border_code TEXT, "
+        "border_dist REAL, elev_amsl REAL, ant_rotation REAL, antenna_id INTEGER, asrn INTEGER, app_arn TEXT, "
+        "file_prefix TEXT, docket_num TEXT, cutoff_date TEXT, cp_exp_date TEXT, party_id INTEGER, lat INTEGER, lon INTEGER);"
+        "CREATE TABLE information (Comments VARCHAR(255)); INSERT INTO information VALUES ('');"
+        "INSERT INTO fm_data (application_id, station_channel, fac_callsign, station_class, intl_class, lat, lon, "
+        "max_horiz_erp, horiz_erp, vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr, app_service) "
+        "VALUES (500, 240, 'KOLD', 'C3', 'B1', 432000, -1396800, 25, 25, 25, 100, 300, 'FM');"));
+    return path;
+}
+
+int Count(const QString& path)
+{
+    db::Database d(path, db::OpenMode::ReadOnly);
+    return d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data;"))->toInt();
+}
+
+}  // namespace
+
+TEST(frmWhatIf, MapPointOpeningAddsAStation)
+{
+    QTemporaryDir dir;
+    WhatIfContext ctx;
+    ctx.jobDbPath = MakeJob(dir);
+    ctx.selectKey = QStringLiteral("frmDispJobMap|Map");
+    ctx.clickLat = 31.0;
+    ctx.clickLon = -98.0;
+    ctx.jobChan = 260;
+    ctx.panelClass = QStringLiteral("A");
+    ctx.panelIClass = QStringLiteral("A");
+    int notified = 0;
+    modWhatIf::SetJobStationsChangedHook([&] { ++notified; });
+    frmWhatIf f(ctx);
+    EXPECT_FALSE(f.cmdReplace->isEnabled());
+    EXPECT_EQ(f.station().channel, QStringLiteral("260"));
+    EXPECT_EQ(f.station().stationClass, QStringLiteral("A"));
+    EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("unknown"));
+    f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
+    EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
+    f.txtERP->setText(QStringLiteral("25"));
+    f.txtAMSL->setText(QStringLiteral("313.5"));
+    EXPECT_EQ(f.station().amsl, 314);
+    EXPECT_TRUE(modUtilForm::IsFormLoaded("frmWhatIf"));
+    f.cmdAdd_Click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmWhatIf"));
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(Count(ctx.jobDbPath), 2);
+    modWhatIf::SetJobStationsChangedHook(nullptr);
+}
+
+TEST(frmWhatIf, ReplaceAsksFirst)
+{
+    QTemporaryDir dir;
+    WhatIfContext ctx;
+    ctx.jobDbPath = MakeJob(dir);
+    ctx.selectKey = QStringLiteral("frmDispJobMap:FM|Grid");
+    ctx.selectAppId = 500;
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    frmWhatIf f(ctx);
+    EXPECT_EQ(f.station().callSign, QStringLiteral("KOLD"));
+    EXPECT_EQ(f.cboClass->currentText(), QStringLiteral("C3"));
+    EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("100"));
+
+    box->QueueAnswer(vbNo);
+    f.cmdReplace_Click();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    box->QueueAnswer(vbYes);
+    f.cmdReplace_Click();
+    ASSERT_EQ(box->asked().size(), 2u);
+    EXPECT_EQ(box->asked()[0].text, QStringLiteral("Replace Current Record with Modified Data?"));
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    db::Database d(ctx.jobDbPath, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT application_id FROM fm_data;"))->toLongLong(), 100000001);
+}
+
+TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LPFM_Official_Coordinates.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1|1|Far|45-00-00|70-00-00|x\n2|2|Close|35-10-00|80-00-00|x\n");
+    file.close();
+    {
+        frmLPFMGrid shortLived(35.0, -80.0, path);
+        EXPECT_TRUE(modUtilForm::IsFormLoaded("frmLPFMGrid"));
+    }
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmLPFMGrid"));
+    frmLPFMGrid f(35.0, -80.0, path);
+    EXPECT_EQ(f.Combo1->count(), 158);
+    EXPECT_EQ(f.Combo1->currentIndex(), 1);
+    EXPECT_DOUBLE_EQ(f.shownLat(), 35.0);
+    EXPECT_EQ(f.Combo1->itemText(2 + 154), QStringLiteral("2 - Close"));
+    f.cmdAdd_Click();
+    f.Combo1->setCurrentIndex(0);  // Manual keeps the map centre
+    EXPECT_DOUBLE_EQ(f.shownLat(), 35.0);
+    f.cmdAdd_Click();              // same point: kept once
+    f.Combo1->setCurrentIndex(157);
+    EXPECT_NEAR(f.shownLat(), 45.0, 1e-9);
+    f.Grid[0]->setChecked(true);
+    f.cmdAdd_Click();
+    ASSERT_EQ(f.grids().entries().size(), 3u);
+    struct Canvas : modLPFMGrid::LPFMGridCanvas {
+        int lines = 0, outlines = 0;
+        void DrawLineOnMap(double, double, double, double, int, int) override { ++lines; }
+        void DrawDistFromRectangle(double, double, double, double, double, int, int) override { ++outlines; }
+    } canvas;
+    f.cmdDraw_Click(canvas);
+    EXPECT_EQ(canvas.lines, 62 + 42);
+    EXPECT_EQ(canvas.outlines, 2);
+}

@@ -1,0 +1,49 @@
+// Desktop services: starting programs and topmost windows.
+#include "app/core/modDesktop.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(DesktopTest, ProgramIsStartedWithItsParametersAndNotWaitedFor)
+{
+    QTemporaryDir dir;
+    const QString script = QDir(dir.path()).filePath("tool.sh");
+    const QString mark = QDir(dir.path()).filePath("ran.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$1\" > \"$2\"\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_TRUE(OpenThisDoc(nullptr, script, "CheckNow \"" + mark + "\""));
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(mark) && t.elapsed() < 5000)
+        QThread::msleep(20);
+    QThread::msleep(50);
+    QFile f(mark);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().trimmed(), "CheckNow");
+    EXPECT_FALSE(OpenThisDoc(nullptr, "  ", ""));
+}
+
+TEST(DesktopTest, TopMostKeepsPlaceAndSize)
+{
+    QWidget w;
+    w.setGeometry(100, 120, 300, 200);
+    w.show();
+    SetTopMostForm(&w, true);
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.size(), QSize(300, 200));
+    SetTopMostForm(&w, false);
+    EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w.isVisible());
+    SetTopMostForm(nullptr, true);
+}

@@ -1,0 +1,149 @@
+// Settings values, folders and display-field tables.
+#include "StartupFixture.h"
+
+#include "app/core/StartupAbort.h"
+#include "app/core/modLookupTables.h"
+
+#include <QFileInfo>
+
+using SettingsTest = StartupFixture;
+
+namespace {
+void prepareFolders(const QString& install, const QString& user)
+{
+    Globals().gInstallFolder = install;
+    Globals().gUserFolder = user;
+}
+} // namespace
+
+TEST_F(SettingsTest, DefaultsWhenNothingIsStored)
+{
+    LoadRegSettings();
+    const auto& g = Globals();
+    EXPECT_TRUE(g.gDataFile.isEmpty());
+    EXPECT_FALSE(g.gDBoptLoadOnStartup);
+    EXPECT_TRUE(g.gDBoptMRUDef);
+    EXPECT_TRUE(g.gDBoptUseLocal);
+    EXPECT_TRUE(g.gabby);
+    EXPECT_EQ(g.gGPStgtColor, 0xFFFFFF);
+    EXPECT_TRUE(g.gUpdateServerURL.isEmpty());
+}
+
+TEST_F(SettingsTest, StoredValuesAreReadWhateverTheKeyCase)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case stored[] = {{"GDBOPTUSELOCAL", "0"},  {"gdboptmrudef", "0"},   {"gDBoptLoadOnStartup", "1"},
+                           {"GDATAFILE", "a.fmd"},   {"Gabby", "False"},      {"gGPStgtColor", "255"},
+                           {"gUpdateServerURL", " http://127.0.0.1:1/db/ "}};
+    for (const auto& c : stored)
+        store->SaveSetting("Orbalyx", "settings", c.key, c.value);
+    LoadRegSettings();
+    const auto& g = Globals();
+    EXPECT_FALSE(g.gDBoptUseLocal);
+    EXPECT_FALSE(g.gDBoptMRUDef);
+    EXPECT_TRUE(g.gDBoptLoadOnStartup);
+    EXPECT_EQ(g.gDataFile, "a.fmd");
+    EXPECT_FALSE(g.gabby);
+    EXPECT_EQ(g.gGPStgtColor, 255);
+    EXPECT_EQ(g.gUpdateServerURL, "http://127.0.0.1:1/db/");
+}
+
+TEST_F(SettingsTest, SaveWritesFlagsAsOneOrZero)
+{
+    auto& g = Globals();
+    g.gDBoptLoadOnStartup = true;
+    g.gDBoptMRUDef = false;
+    g.gDBoptUseLocal = false;
+    g.gDataFile = "2011_Jan_05.fmd";
+    SaveRegSettings();
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Settings", "gDBoptLoadOnStartup"), "1");
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Settings", "gDBoptMRUDef"), "0");
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Settings", "gDBoptUseLocal"), "0");
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Settings", "gDataFile"), "2011_Jan_05.fmd");
+}
+
+TEST_F(SettingsTest, FolderDefaultsAreWrittenBackAndStoredFoldersKept)
+{
+    prepareFolders(install, user);
+    const QString myJobs = QDir(root.path()).filePath("myjobs");
+    store->SaveSetting("Orbalyx", "Folders", "gJobDIR", myJobs);
+    LoadFolders();
+    const auto& g = Globals();
+    EXPECT_EQ(g.gJobDIR, myJobs);
+    EXPECT_EQ(g.CoverageFolder, myJobs);   // empty coverage folder takes the job folder
+    EXPECT_EQ(g.DatabaseFolder, QDir(user).filePath("Database"));
+    EXPECT_EQ(g.M3Folder, QDir(install).filePath("M3"));
+    EXPECT_EQ(g.gResourceFolder, install);
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Folders", "DatabaseFolder"), g.DatabaseFolder);
+    EXPECT_EQ(store->GetSetting("Common", "Folders", "CoverageFolder"), myJobs);
+    EXPECT_EQ(store->GetSetting("Common", "Folders", "ResourceFolder"), install);
+    EXPECT_TRUE(QFileInfo(g.gCacheFolder).isDir());
+}
+
+TEST_F(SettingsTest, CacheFolderEndsInItsName)
+{
+    struct Case {
+        const char* setting;
+        const char* expected;
+    };
+    const Case cases[] = {{"/var/cache", "/var/cache/qvXCache"},
+                          {"/var/cache/qvXCache", "/var/cache/qvXCache"},
+                          {"/var/cache/qvXCache/", "/var/cache/qvXCache"},
+                          {"/var/cache/qvxcache", "/var/cache/qvxcache"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CacheFolderFrom(c.setting), c.expected) << c.setting;
+}
+
+TEST_F(SettingsTest, StaleResourceFolderYieldsToTheInstallation)
+{
+    prepareFolders(install, user);
+    store->SaveSetting("Common", "Folders", "ResourceFolder", "/no/such/folder");
+    LoadFolders();
+    EXPECT_EQ(Globals().gResourceFolder, install);
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(SettingsTest, MissingResourceFolderAsksAndNoEndsTheProgram)
+{
+    prepareFolders(QDir(root.path()).filePath("absent"), user);
+    boxes->QueueAnswer(vbNo);
+    EXPECT_THROW(LoadFolders(), StartupAbort);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "Resources Directory Not Found!\r\nAttempt to Locate?");
+    EXPECT_EQ(boxes->asked()[0].title, "Program Configuration Error");
+    EXPECT_EQ(boxes->asked()[0].buttons & 7, vbYesNo);
+}
+
+TEST_F(SettingsTest, DisplayTablesLoadDefaultsAndRoundTrip)
+{
+    std::vector<DispField_Type> fields(4);
+    const DisplayFieldTable table{"gMapdisp", "gMapdispOrdr", "gMapColWidth", &fields};
+    store->SaveSetting("Orbalyx", "Display", "gMapDisp1", "False");   // other spelling of the key
+    RegisterDisplayFieldTable(table);
+    InitDisp_FieldNames();
+    EXPECT_TRUE(fields[0].Disp);
+    EXPECT_FALSE(fields[1].Disp);
+    // Default order: the number of shown entries before n.
+    EXPECT_EQ(fields[0].DispOrdr, 0);
+    EXPECT_EQ(fields[1].DispOrdr, 1);
+    EXPECT_EQ(fields[2].DispOrdr, 1);
+    EXPECT_EQ(fields[3].DispOrdr, 2);
+    EXPECT_EQ(fields[3].ColWidth, 0);
+
+    fields[3].ColWidth = 1440;
+    SaveRegSettings();
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Display", "gMapColWidth3"), "1440");
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Display", "gMapdisp1"), "False");
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Display", "gMapdispOrdr2"), "1");
+    ClearDisplayFieldTables();
+}
+
+TEST_F(SettingsTest, DisplayValueThatDoesNotConvertEndsTheLoad)
+{
+    std::vector<DispField_Type> fields(3);
+    store->SaveSetting("Orbalyx", "Display", "gdispOrdr1", "first");
+    EXPECT_THROW(LoadDisplayFields({"gdisp", "gdispOrdr", "gColWidth", &fields}), std::runtime_error);
+}

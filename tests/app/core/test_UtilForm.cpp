@@ -1,0 +1,222 @@
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "platform/tools/XmlStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class UtilFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.path().toStdString());
+        modUtilForm::ResetForTests();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+    }
+    void TearDown() override
+    {
+        modUtilForm::ResetForTests();
+        modErrorTrap::ResetForTests();
+        AppFolders::ResetOverrides();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+};
+
+}  // namespace
+
+TEST_F(UtilFormTest, DefaultPositionIsThreeQuartersOfTheScreenCentred)
+{
+    modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);  // 1280 x 960 pixels at 15 twips per pixel
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
+    EXPECT_EQ(width, 14400);
+    EXPECT_EQ(height, 10800);
+    EXPECT_EQ(left, 2400);  // one eighth of the screen width
+    EXPECT_EQ(top, 1800);
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(UtilFormTest, PositionsRoundTripInLeftTopWidthHeightOrder)
+{
+    struct Case {
+        const char* form;
+        long top, left, width, height;
+    };
+    const Case cases[] = {
+        {"frmMain", 300, 120, 9000, 6000},
+        {"frmAbout", 450, 900, -1, -1},  // a window that keeps its design size
+        {"frm Dialog 2", 0, 0, 15, 15},
+    };
+    for (const auto& c : cases)
+        modUtilForm::SaveScrnPosn(c.form, c.top, c.left, c.width, c.height);
+    for (const auto& c : cases) {
+        long top = 7, left = 7, width = 7, height = 7;
+        modUtilForm::GetScrnPosn(c.form, top, left, width, height);
+        EXPECT_EQ(top, c.top) << c.form;
+        EXPECT_EQ(left, c.left) << c.form;
+        EXPECT_EQ(width, c.width) << c.form;
+        EXPECT_EQ(height, c.height) << c.form;
+    }
+    XmlStore store(dir.filePath("FormPosn.xml"));
+    EXPECT_EQ(store.GetValue("Data/frmMain/L-T-W-H"), QStringLiteral("120,300,9000,6000"));
+    EXPECT_EQ(store.GetValue("Data/frmAbout/L-T-W-H"), QStringLiteral("900,450,-1,-1"));
+}
+
+TEST_F(UtilFormTest, StoredValuesAreTrimmedAndRounded)
+{
+    XmlStore store;
+    store.SetValue("Data/frmX/L-T-W-H", " 100 , 200.6,3000.4 ,4000 ");
+    store.Save(dir.filePath("FormPosn.xml"));
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmX", top, left, width, height);
+    EXPECT_EQ(left, 100);
+    EXPECT_EQ(top, 201);
+    EXPECT_EQ(width, 3000);
+    EXPECT_EQ(height, 4000);
+}
+
+TEST_F(UtilFormTest, MalformedValueGoesToTheTrapAndKeepsTheOutputs)
+{
+    XmlStore store;
+    store.SetValue("Data/frmX/L-T-W-H", "10,abc,30");
+    store.Save(dir.filePath("FormPosn.xml"));
+    boxes->QueueAnswer(vbYes);
+    long top = 1, left = 2, width = 3, height = 4;
+    modUtilForm::GetScrnPosn("frmX", top, left, width, height);
+    EXPECT_EQ(std::vector<long>({top, left, width, height}), std::vector<long>({1, 2, 3, 4}));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains("modUtilForm:GetScrnPosn:"));
+}
+
+TEST_F(UtilFormTest, CorruptPositionFileIsNotOverwritten)
+{
+    QFile f(dir.filePath("FormPosn.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<not xml");
+    f.close();
+    boxes->QueueAnswer(vbYes);
+    modUtilForm::SaveScrnPosn("frmMain", 1, 2, 3, 4);
+    EXPECT_EQ(boxes->asked().size(), 1u);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<not xml"));
+}
+
+TEST_F(UtilFormTest, FormListLoadUnloadAndLookup)
+{
+    struct Step {
+        const char* name;
+        const char* action;
+        std::vector<std::string> after;
+    };
+    const Step steps[] = {
+        {"frmMain", "load", {"frmMain"}},
+        {"frmProcessing", "Load", {"frmMain", "frmProcessing"}},
+        {"frmMain", "LOAD", {"frmMain", "frmProcessing", "frmMain"}},
+        {"frmMain", "UnLoad", {"frmProcessing", "frmMain"}},  // first equal entry
+        {"frmMissing", "unload", {"frmProcessing", "frmMain"}},
+        {"frmOther", "show", {"frmProcessing", "frmMain"}},  // other actions do nothing
+    };
+    for (const auto& s : steps) {
+        modUtilForm::UpdateFormList(s.name, s.action);
+        EXPECT_EQ(modUtilForm::FormList(), s.after) << s.name << " " << s.action;
+    }
+    EXPECT_TRUE(modUtilForm::IsFormLoaded("frmProcessing"));
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmprocessing"));  // case-sensitive
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmOther"));
+}
+
+TEST_F(UtilFormTest, LiveWindowCountsAsLoaded)
+{
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmDispJobMap"));
+    {
+        QWidget w;
+        w.setObjectName("frmDispJobMap");
+        EXPECT_TRUE(modUtilForm::IsFormLoaded("frmDispJobMap"));
+        EXPECT_TRUE(modUtilForm::IsFormLoaded(&w));
+        QWidget child(&w);
+        child.setObjectName("cmdOK");
+        EXPECT_FALSE(modUtilForm::IsFormLoaded("cmdOK"));  // a control, not a window
+    }
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmDispJobMap"));
+    EXPECT_FALSE(modUtilForm::IsFormLoaded(static_cast<const QWidget*>(nullptr)));
+}
+
+TEST_F(UtilFormTest, PlaceFormCentresOverTheMainWindow)
+{
+    QWidget main;
+    main.resize(800, 600);
+    main.move(100, 50);
+    modUtilForm::SetMainWindow(&main);
+    QWidget form;
+    form.resize(200, 100);
+    modUtilForm::PlaceForm(&form);
+    const QPoint origin = main.frameGeometry().topLeft();
+    EXPECT_EQ(form.pos(), origin + QPoint(300, 165));  // (600 / 2, 500 * 0.33)
+    QWidget big;
+    big.resize(1000, 900);
+    modUtilForm::PlaceForm(&big);
+    EXPECT_EQ(big.pos(), origin);  // never above or left of the main window
+}
+
+TEST_F(UtilFormTest, TwipsAndTitleHeight)
+{
+    const double dpiY = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    EXPECT_DOUBLE_EQ(modUtilForm::TwipsPerPixelY() * dpiY, 1440.0);
+    if (dpiY == 96) {
+        EXPECT_DOUBLE_EQ(modUtilForm::TwipsPerPixelY(), 15.0);
+    }
+    const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (caption > 0) {
+        EXPECT_EQ(modUtilForm::WindowTitleHeight(), std::lround(caption * modUtilForm::TwipsPerPixelY() + 120));
+    }
+    EXPECT_GT(modUtilForm::WindowTitleHeight(), 120);
+}
+
+TEST_F(UtilFormTest, RecentFoldersRoundTripTrimmed)
+{
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "");
+    modUtilForm::SaveMRUFolder("frmMain/OpenJob", "  /home/eng/jobs  ");
+    modUtilForm::SaveMRUFolder("frmExport/Kml", "/tmp/kml");
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/OpenJob"), "/home/eng/jobs");
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmExport/Kml"), "/tmp/kml");
+    modUtilForm::SaveMRUFolder("frmExport/Kml", "");  // an empty folder is stored too
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmExport/Kml"), "");
+    XmlStore store(dir.filePath("MRUFolders.xml"));
+    EXPECT_TRUE(store.Exists("Data/frmExport/Kml"));
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+#include "app/core/frmMessage.h"
+
+#include <QLabel>
+
+TEST_F(UtilFormTest, MessageWindowShowsWithoutWaitingAndStaysListed)
+{
+    frmMessage& w = frmMessage::Instance();
+    w.lbMessage->setText("Unpacking the FM database...");
+    w.Show();  // returns at once
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.Message(), QStringLiteral("Unpacking the FM database..."));
+    EXPECT_TRUE(modUtilForm::IsFormLoaded("frmMessage"));
+    EXPECT_EQ(&frmMessage::Instance(), &w);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(std::count(modUtilForm::FormList().begin(), modUtilForm::FormList().end(), "frmMessage"), 0);
+}

@@ -1,0 +1,337 @@
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtils.h"
+#include "platform/tools/Archiver.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPrinter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+void Touch(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class UtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.filePath("user").toStdString());
+        AppFolders::SetTempWorkFolderOverride(dir.filePath("work").toStdString());
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+    }
+    void TearDown() override
+    {
+        modErrorTrap::ResetForTests();
+        AppFolders::ResetOverrides();
+    }
+    bool Asked(const char* what) const
+    {
+        for (const auto& a : boxes->asked())
+            if (a.text.contains(what))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+};
+
+}  // namespace
+
+TEST_F(UtilsTest, GuidIsRegistryForm)
+{
+    const std::string a = modUtils::CreateGUID();
+    const std::string b = modUtils::CreateGUID();
+    EXPECT_EQ(a.size(), 38u);
+    const std::regex form(R"(^\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$)");
+    EXPECT_TRUE(std::regex_match(a, form)) << a;
+    EXPECT_NE(a, b);
+}
+
+TEST(Utils, GetDelimField)
+{
+    struct Case {
+        const char* text;
+        const char* delim;
+        int n;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"a,b,c", ",", 1, "a"},
+        {"a, b ,c", ",", 2, "b"},
+        {"a,b,c", ",", 3, "c"},
+        {"a,b,c", ",", 4, ""},
+        {"a,b,c", ",", 0, ""},
+        {"a,b,c", ",", -1, ""},
+        {"", ",", 1, ""},
+        {"a,b", "", 1, ""},
+        {"one", ",", 1, "one"},
+        {"a,,c", ",", 2, ""},
+        {"x::y::z", "::", 3, "z"},
+        {"  padded  |x", "|", 1, "padded"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modUtils::GetDelimField(c.text, c.delim, c.n), c.want) << c.text << " #" << c.n;
+}
+
+TEST(Utils, DimColorHalvesEachChannel)
+{
+    struct Case {
+        std::int32_t in, out;
+    };
+    const Case cases[] = {
+        {RGB(255, 128, 1), RGB(127, 64, 0)},
+        {RGB(255, 255, 255), RGB(127, 127, 127)},
+        {0, 0},
+        {RGB(3, 5, 7), RGB(1, 2, 3)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(modUtils::DimColor(c.in), c.out) << std::hex << c.in;
+}
+
+TEST(Utils, KeyFilters)
+{
+    struct Case {
+        int key;
+        bool integer, decimal, numbers;
+    };
+    const Case cases[] = {
+        {'0', true, true, true}, {'9', true, true, true}, {8, true, true, true},
+        {7, true, true, false},  {10, true, true, false}, {'.', false, true, true},
+        {'-', false, false, false}, {13, false, false, false}, {'a', false, false, false},
+    };
+    for (const auto& c : cases) {
+        int k = c.key;
+        modUtils::IntKeyPress(k);
+        EXPECT_EQ(k, c.integer ? c.key : 0) << c.key;
+        k = c.key;
+        modUtils::DecimalKeyPress(k);
+        EXPECT_EQ(k, c.decimal ? c.key : 0) << c.key;
+        EXPECT_EQ(modUtils::numbersOnly(c.key), c.numbers ? c.key : 0) << c.key;
+    }
+}
+
+TEST(Utils, NoNullAndFileNameCleaning)
+{
+    EXPECT_EQ(modUtils::NoNull(QVariant()), "");
+    EXPECT_EQ(modUtils::NoNull(QVariant(QMetaType::fromType<QString>())), "");
+    EXPECT_EQ(modUtils::NoNull(QVariant(42)), "42");
+    EXPECT_EQ(modUtils::NoNull(QVariant(QStringLiteral("KABC"))), "KABC");
+    EXPECT_EQ(modUtils::NoNull(std::optional<std::string>()), "");
+    EXPECT_EQ(modUtils::RemoveInvalidFilenameChars(R"(a\b/c:d*e?f<g>h|i"j k.txt)"), "abcdefghij k.txt");
+}
+
+TEST_F(UtilsTest, ArcSin)
+{
+    EXPECT_DOUBLE_EQ(modUtils::ArcSin(1), std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(modUtils::ArcSin(-1), -std::numbers::pi / 2);
+    EXPECT_NEAR(modUtils::ArcSin(0.5), std::numbers::pi / 6, 1e-12);
+    EXPECT_TRUE(boxes->asked().empty());
+    boxes->QueueAnswer(vbYes);
+    EXPECT_EQ(modUtils::ArcSin(1.5), 0);
+    EXPECT_TRUE(Asked("modUtils:ArcSin:"));
+}
+
+TEST_F(UtilsTest, FreeSpace)
+{
+    EXPECT_FALSE(modUtils::CheckFreeSpace(0));
+    EXPECT_TRUE(modUtils::CheckFreeSpace(2'000'000'000L));  // 2 PB
+}
+
+TEST_F(UtilsTest, UniqueFileSpec)
+{
+    const QString folder = dir.filePath("maps");
+    QDir().mkpath(folder);
+    Touch(folder + "/map001.bmp");
+    Touch(folder + "/MAP002.BMP");
+    const std::string spec = (folder + "/Map.BMP").toStdString();
+    EXPECT_EQ(modUtils::GetUniqueFileSpec(spec), (folder + "/map003.bmp").toStdString());
+    EXPECT_EQ(modUtils::GetUniqueFileSpec((folder + "/Notes").toStdString()), (folder + "/notes001").toStdString());
+    boxes->QueueAnswer(vbYes);
+    EXPECT_EQ(modUtils::GetUniqueFileSpec((dir.filePath("nowhere") + "/a.txt").toStdString()), "");
+    EXPECT_TRUE(Asked("modUtils:GetUniqueFileSpec:"));
+}
+
+TEST_F(UtilsTest, LogToFileAppendsCrLfLines)
+{
+    const std::string path = dir.filePath("run.log").toStdString();
+    modUtils::LogToFile(path, "one");
+    modUtils::LogToFile(path, "two");
+    EXPECT_EQ(Read(QString::fromStdString(path)), QByteArray("one\r\ntwo\r\n"));
+    boxes->QueueAnswer(vbYes);
+    modUtils::LogToFile(dir.filePath("missing/run.log").toStdString(), "three");
+    EXPECT_TRUE(Asked("modUtils:LogToFile:"));
+}
+
+TEST_F(UtilsTest, ColorDialogGivesChoiceOrMinusOne)
+{
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope(dialogs);
+    dialogs->Queue(QColor(255, 0, 0));
+    dialogs->QueueCancel();
+    std::int32_t start = RGB(0, 0, 255);
+    EXPECT_EQ(modUtils::getColorDialog(start), RGB(255, 0, 0));
+    EXPECT_EQ(modUtils::getColorDialog(start), -1);
+    EXPECT_EQ(start, RGB(0, 0, 255));  // not changed
+    ASSERT_EQ(dialogs->asked().size(), 2u);
+    EXPECT_EQ(dialogs->asked()[0].title, QStringLiteral("Select Color"));
+    EXPECT_EQ(dialogs->asked()[0].initial, QColor(0, 0, 255).name());
+}
+
+TEST_F(UtilsTest, LineWeightScreenAndPrinter)
+{
+    QImage img(10, 10, QImage::Format_RGB32);
+    DrawSurface screen(img);
+    struct Case {
+        long weight, screen;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{0, 1}, Case{-2, 1}})
+        EXPECT_EQ(modUtils::GetLineWeight(screen, c.weight), c.screen) << c.weight;
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(1200);
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() == 96) {
+        // 15 screen twips per pixel over 1.2 printer twips per dot = 12.5:
+        // halves go to even.
+        EXPECT_EQ(modUtils::GetLineWeight(&printer, 1), 12);
+        EXPECT_EQ(modUtils::GetLineWeight(&printer, 3), 38);  // 37.5
+    }
+    EXPECT_EQ(modUtils::GetLineWeight(&printer, 0), 1);
+    EXPECT_EQ(modUtils::GetLineWeight(static_cast<const QPaintDevice*>(&img), 4), 4);
+}
+
+TEST_F(UtilsTest, UnzipMultiMovesFilesAndDeletesTheArchive)
+{
+    Touch(dir.filePath("a.fmd"), "alpha");
+    Touch(dir.filePath("b.tvd"), "beta");
+    const QString zip = dir.filePath("db.zip");
+    Archiver().Pack(zip, {dir.filePath("a.fmd"), dir.filePath("b.tvd")});
+    const QString target = dir.filePath("target");
+    EXPECT_TRUE(modUtils::UnzipMulti(zip.toStdString(), target.toStdString()));
+    EXPECT_EQ(Read(target + "/a.fmd"), QByteArray("alpha"));
+    EXPECT_EQ(Read(target + "/b.tvd"), QByteArray("beta"));
+    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_TRUE(boxes->asked().empty());
+    // No scratch folder is left behind.
+    EXPECT_TRUE(QDir(dir.filePath("work")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(UtilsTest, UnzipMultiRefusesToReplaceAFile)
+{
+    Touch(dir.filePath("a.fmd"), "new");
+    const QString zip = dir.filePath("db.zip");
+    Archiver().Pack(zip, {dir.filePath("a.fmd")});
+    const QString target = dir.filePath("target");
+    QDir().mkpath(target);
+    Touch(target + "/a.fmd", "old");
+    boxes->QueueAnswer(vbYes);
+    EXPECT_FALSE(modUtils::UnzipMulti(zip.toStdString(), target.toStdString()));
+    EXPECT_TRUE(Asked("modUtils:UnzipMulti:"));
+    EXPECT_EQ(Read(target + "/a.fmd"), QByteArray("old"));
+    EXPECT_TRUE(QFile::exists(zip));
+}
+
+TEST_F(UtilsTest, UnzipMultiFailsOnAnUnreadableArchive)
+{
+    Touch(dir.filePath("bad.zip"), "not a zip");
+    boxes->QueueAnswer(vbYes);
+    EXPECT_FALSE(modUtils::UnzipMulti(dir.filePath("bad.zip").toStdString(), dir.filePath("t").toStdString()));
+    EXPECT_EQ(boxes->asked().size(), 1u);
+}
+
+TEST(AppFoldersTest, OverridesAndAPrivateWorkFolder)
+{
+    AppFolders::ResetOverrides();
+    const auto work = AppFolders::TempWorkFolder();
+    EXPECT_TRUE(std::filesystem::is_directory(work));
+    EXPECT_EQ(work.filename().string().rfind("orbalyx-", 0), 0u);
+    const auto perms = std::filesystem::status(work).permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    EXPECT_EQ(AppFolders::TempWorkFolder(), work);  // one per run
+    AppFolders::RemoveTempWorkFolder();
+    EXPECT_FALSE(std::filesystem::exists(work));
+
+    // The test main points XDG_DATA_HOME at a private folder.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(xdg, nullptr);
+    EXPECT_EQ(AppFolders::UserFolder(), std::filesystem::path(xdg) / "orbalyx");
+
+    QTemporaryDir d;
+    AppFolders::SetUserFolderOverride(d.path().toStdString());
+    AppFolders::SetResourceFolderOverride("/opt/orbalyx/share");
+    EXPECT_EQ(AppFolders::UserFolder(), d.path().toStdString());
+    EXPECT_EQ(AppFolders::ResourceFolder(), "/opt/orbalyx/share");
+    AppFolders::ResetOverrides();
+    EXPECT_FALSE(AppFolders::ResourceFolder().empty());
+}
+
+#include "platform/db/Database.h"
+
+TEST_F(UtilsTest, ImportMarkersAddsNewOnesOnce)
+{
+    const QString dbPath = dir.filePath("job.tdb");
+    {
+        db::Database db(dbPath);
+        db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                "ShowRing Bit, RingRadius int)");
+        db.Execute("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing) VALUES (?, ?, ?, 1, 0)", "Tower A",
+                   qint64(583200), qint64(-1440000));
+    }
+    const QString file = dir.filePath("points.txt");
+    Touch(file,
+          "40.5,-100,\"tower a\"\r\n"   // already there (name without case): skipped
+          "40.25, -99.5 ,\"Site 50%\"\r\n"
+          "40.25,-99.5,\"Site 5000\"\r\n"  // would match "Site 50%" if % were a wildcard
+          "\r\n"
+          "oops,1,\"bad\"\r\n");
+    int hooks = 0;
+    modUtils::SetMarkersImportedHook([&] { ++hooks; });
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), 2);
+    EXPECT_EQ(hooks, 1);
+    // Again: nothing new, no hook.
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), 0);
+    EXPECT_EQ(hooks, 1);
+    db::Database db(dbPath);
+    EXPECT_EQ(db.QueryValue("SELECT COUNT(*) FROM markers")->toInt(), 3);
+    const auto lat = db.QueryValue("SELECT lat FROM markers WHERE name = ?", "Site 50%");
+    ASSERT_TRUE(lat.has_value());
+    EXPECT_EQ(lat->toLongLong(), 579600);  // 40.25 x 14400
+    EXPECT_EQ(db.QueryValue("SELECT ShowDot FROM markers WHERE name = ?", "Site 5000")->toInt(), 1);
+    EXPECT_EQ(db.QueryValue("SELECT ShowRing FROM markers WHERE name = ?", "Site 5000")->toInt(), 0);
+    modUtils::SetMarkersImportedHook(nullptr);
+    // Missing file or database: nothing, and no question.
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(dir.filePath("none.txt").toStdString(), dbPath.toStdString()), 0);
+    EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dir.filePath("none.tdb").toStdString()), 0);
+    EXPECT_TRUE(boxes->asked().empty());
+}

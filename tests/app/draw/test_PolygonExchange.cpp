@@ -1,0 +1,249 @@
+// Polygons out and in as GEO lines and KML documents.
+#include "DrawTestSupport.h"
+
+#include "app/draw/modBMP.h"
+#include "app/draw/modPolygonExchange.h"
+#include "platform/tools/GeoCalc.h"
+
+using namespace modPolygon;
+
+namespace {
+
+constexpr double kLat = 38.9;
+constexpr double kLon = -77.0;
+
+// A polygon about the map centre through three or four geographic points.
+std::shared_ptr<Polygon> FromPoints(const std::vector<std::pair<double, double>>& latLon)
+{
+    auto p = std::make_shared<Polygon>();
+    p->SetZeroLat(kLat);
+    p->SetZeroLon(kLon);
+    for (const auto& [lat, lon] : latLon) {
+        double north = 0, west = 0;
+        GeoCalc::Instance().LatLonToKm(kLat, kLon, lat, lon, north, west);
+        p->AddPoint(static_cast<float>(west), static_cast<float>(north));
+    }
+    return p;
+}
+
+void ExpectSameVertices(const Polygon& a, const Polygon& b)
+{
+    ASSERT_EQ(a.pointcount(), b.pointcount());
+    for (int i = 1; i <= a.pointcount(); ++i) {
+        EXPECT_NEAR(a.Point(1, i), b.Point(1, i), 0.002) << "vertex " << i;  // whole metres
+        EXPECT_NEAR(a.Point(2, i), b.Point(2, i), 0.002) << "vertex " << i;
+    }
+}
+
+}  // namespace
+
+class PolygonExchange : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({kLat, kLon}); };
+    }
+    std::shared_ptr<Polygon> triangle = FromPoints({{38.95, -77.05}, {38.85, -76.95}, {38.90, -77.10}});
+};
+
+TEST_F(PolygonExchange, VectorsStartWithTheOrigin)
+{
+    std::vector<double> lats, lons;
+    PolygonToVectors(*triangle, lats, lons);
+    ASSERT_EQ(lats.size(), 4u);
+    EXPECT_EQ(lats[0], kLat);
+    EXPECT_EQ(lons[0], kLon);
+    EXPECT_NEAR(lats[1], 38.95, 1e-5);
+    EXPECT_NEAR(lons[1], -77.05, 1e-5);
+    EXPECT_NEAR(lons[3], -77.10, 1e-5);
+}
+
+TEST_F(PolygonExchange, GeoLineLayoutAndRoundTrip)
+{
+    const QString path = Path(QStringLiteral("tri.geo"));
+    ASSERT_TRUE(ExportPolyToGEO(path, *triangle, true, QStringLiteral("A")));
+    const QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.startsWith("\"A\",4,"));
+    EXPECT_TRUE(text.endsWith("\r\n"));
+    const QList<QByteArray> f = text.trimmed().split(',');
+    ASSERT_EQ(f.size(), 2 + 2 * 4);
+    EXPECT_EQ(f[2], f[8]);  // the ring closed on its first vertex
+    EXPECT_EQ(f[3], f[9]);
+
+    QString line;
+    std::int32_t colour = 255, weight = 2;
+    const auto back = ImportPolyFromGEO(path, line, colour, weight);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(line.isEmpty());  // handed back
+    EXPECT_EQ(back->Name, VariantValue(std::string("A")));
+    EXPECT_EQ(back->DrawColor, VariantValue(std::int32_t{255}));
+    EXPECT_EQ(back->DrawWeight, VariantValue(std::int32_t{2}));
+    EXPECT_EQ(back->ZeroLat(), kLat);
+    ExpectSameVertices(*triangle, *back);
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(PolygonExchange, UnnamedExportImportsUnderTheFileName)
+{
+    const QString path = Path(QStringLiteral("Site 7.geo"));
+    ASSERT_TRUE(ExportPolyToGEO(path, *triangle, true, QString()));
+    EXPECT_TRUE(ReadAll(path).startsWith("1,4,"));
+    QString line;
+    std::int32_t colour = -1, weight = -1;
+    const auto back = ImportPolyFromGEO(path, line, colour, weight);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Name, VariantValue(std::string("Site 7")));
+    EXPECT_EQ(colour, 16711680);  // the settings' defaults, handed back
+    EXPECT_EQ(weight, 1);
+}
+
+TEST_F(PolygonExchange, GeoLinesMadeElsewhere)
+{
+    struct Case {
+        const char* line;
+        int vertices;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"\"Ring\",4,-77,38,-76,38,-76,39,-77,38", 3, "Ring"},      // closed: last pair dropped
+        {"\"Open\",3,-77,38,-76,38,-76,39", 3, "Open"},             // unclosed: every vertex kept
+        {"\"Odd\",3,-77,38,-76,38,-76,39,-75", 3, "Odd"},           // dangling field ignored
+        {"\"A, B\",4,-77,38,-76,38,-76,39,-77,38", 3, "A, B"},      // comma inside the quoted name
+        {"\"X\",1,-77", 0, "X"},                                     // fewer than four fields
+        {"  \"Sp\", 3, -77 , 38 , -76, 38, -76, 39 \r", 3, "Sp"},   // blanks around the numbers
+    };
+    for (const auto& c : cases) {
+        QString line = QString::fromLatin1(c.line);
+        std::int32_t colour = 1, weight = 1;
+        const auto p = ImportPolyFromGEO(QStringLiteral("/nowhere/x.geo"), line, colour, weight, kLat, kLon);
+        ASSERT_NE(p, nullptr) << c.line;
+        EXPECT_EQ(p->pointcount(), c.vertices) << c.line;
+        EXPECT_EQ(p->Name, VariantValue(std::string(c.name))) << c.line;
+    }
+    QString bad = QStringLiteral("\"B\",3,-77,north,-76,38");
+    std::int32_t colour = 1, weight = 1;
+    EXPECT_EQ(ImportPolyFromGEO(QString(), bad, colour, weight, kLat, kLon), nullptr);
+    QString none;
+    EXPECT_EQ(ImportPolyFromGEO(Path(QStringLiteral("missing.geo")), none, colour, weight, kLat, kLon), nullptr);
+}
+
+TEST_F(PolygonExchange, ImportNeedsAMapCentre)
+{
+    DrawHost().mapCentre = nullptr;
+    QString line = QStringLiteral("\"A\",4,-77,38,-76,38,-76,39,-77,38");
+    std::int32_t colour = 1, weight = 1;
+    EXPECT_EQ(ImportPolyFromGEO(QString(), line, colour, weight), nullptr);
+}
+
+TEST_F(PolygonExchange, APolygonWithoutVerticesIsNotExported)
+{
+    Polygon empty;
+    msg->QueueAnswer(vbYes);
+    msg->QueueAnswer(vbYes);
+    EXPECT_FALSE(ExportPolyToGEO(Path(QStringLiteral("e.geo")), empty, true, QString()));
+    EXPECT_FALSE(ExportPolyToKML(Path(QStringLiteral("e.kml")), empty, true, 0, QString(), 0, 0));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("e.geo"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("e.kml"))));
+    EXPECT_NE(ErrorLog().find("Module; modPolygon: ExportPolyToGEO Line:"), std::string::npos);
+}
+
+TEST_F(PolygonExchange, KmlColourText)
+{
+    struct Case {
+        std::int32_t colour;
+        const char* text;
+    };
+    for (const auto& c : {Case{255, "ff0000FF"}, Case{10, "ff00000A"}, Case{0x123456, "ff123456"},
+                          Case{0xABCDEF, "ffABCDEF"}}) {
+        const QString path = Path(QStringLiteral("c.kml"));
+        ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, c.colour, QString(), 0, 0));
+        EXPECT_TRUE(ReadAll(path).contains(QByteArray("<color>") + c.text + "</color>")) << c.text;
+    }
+}
+
+TEST_F(PolygonExchange, KmlDocumentAndRoundTrip)
+{
+    const QString path = Path(QStringLiteral("p.kml"));
+    ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QString(), 0, 0));
+    const QByteArray doc = ReadAll(path);
+    EXPECT_TRUE(doc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.1\">\r\n"));
+    EXPECT_FALSE(doc.contains("<Point>"));  // no site placemark for 0, 0 and no name
+    EXPECT_TRUE(doc.contains("      <name></name>\r\n"));
+    EXPECT_EQ(doc.count("              -"), 4);  // three vertices and the closing one
+
+    std::int32_t colour = -1, weight = -1;
+    const auto back = ImportPolyFromKML(path, colour, weight);
+    ASSERT_NE(back, nullptr);
+    ExpectSameVertices(*triangle, *back);
+    EXPECT_EQ(back->Name, VariantValue(std::string("p")));
+
+    ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QStringLiteral("KABC <FM> & co"), 38.9, -77.0));
+    const QByteArray site = ReadAll(path);
+    EXPECT_TRUE(site.contains("<coordinates>-77,38.9,0</coordinates>"));
+    EXPECT_TRUE(site.contains("<name>KABC &lt;FM&gt; &amp; co</name>"));
+    const auto named = ImportPolyFromKML(path, colour, weight);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->Name, VariantValue(std::string("KABC <FM> & co")));
+}
+
+TEST_F(PolygonExchange, KmlMadeByAnotherProgram)
+{
+    const QByteArray kml =
+        "<?xml version='1.0' encoding='UTF-8'?>\n"
+        "<kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\">\n"
+        " <kml:Document><kml:Folder><kml:Placemark>\n"
+        "  <kml:name>  Service Area </kml:name>\n"
+        "  <kml:Polygon><kml:outerBoundaryIs><kml:LinearRing>\n"
+        "   <kml:coordinates>\n"
+        "\t-77.05,38.95,120.5 \n   -76.95,38.85,0\t-77.10,38.90,33\n\n"
+        "    -77.05,38.95,120.5\n"
+        "   </kml:coordinates>\n"
+        "  </kml:LinearRing></kml:outerBoundaryIs>\n"
+        "  <kml:innerBoundaryIs><kml:LinearRing><kml:coordinates>0,0 1,1 1,0</kml:coordinates></kml:LinearRing></kml:innerBoundaryIs>\n"
+        "  </kml:Polygon>\n"
+        " </kml:Placemark></kml:Folder></kml:Document>\n"
+        "</kml:kml>\n";
+    const QString path = Path(QStringLiteral("other.kml"));
+    WriteAll(path, kml);
+    std::int32_t colour = 7, weight = 3;
+    const auto p = ImportPolyFromKML(path, colour, weight);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Name, VariantValue(std::string("Service Area")));
+    EXPECT_EQ(p->DrawColor, VariantValue(std::int32_t{7}));
+    ExpectSameVertices(*triangle, *p);
+
+    WriteAll(path, "<kml><Document/></kml>");
+    msg->QueueAnswer(vbYes);
+    EXPECT_EQ(ImportPolyFromKML(path, colour, weight), nullptr);
+}
+
+TEST_F(PolygonExchange, VectorArrayChainsEndAtZeroOrMinus999)
+{
+    std::vector<std::array<float, 2>> pts = {
+        {-77.0f, 38.9f}, {-76.9f, 38.9f}, {-76.9f, 39.0f}, {-77.0f, 39.0f}, {-999.0f, 0.0f}, {-76.0f, 38.0f}};
+    auto p = MakePolygonFromVectorArray(pts, 6, kLat, kLon);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pointcount(), 4);
+    EXPECT_EQ(p->ZeroLat(), kLat);
+    EXPECT_NEAR(p->Point(1, 1), 0.0f, 0.001f);
+    EXPECT_NEAR(p->Point(2, 3), GeoCalc::Fcc73208KmPerDegLat(38.95) * 0.1, 0.01);
+    pts[0][0] = 0.0f;
+    EXPECT_EQ(MakePolygonFromVectorArray(pts, 6, kLat, kLon)->pointcount(), 0);
+}
+
+TEST(ColourBytes, GetRGBSplitsTheLowThreeBytes)
+{
+    struct Case {
+        std::int32_t colour;
+        int r, g, b;
+    };
+    for (const auto& c : {Case{255, 255, 0, 0}, Case{0xFFFFFF, 255, 255, 255}, Case{0x123456, 0x56, 0x34, 0x12},
+                          Case{-1, 255, 255, 255}, Case{static_cast<std::int32_t>(0x80102030), 0x30, 0x20, 0x10}}) {
+        std::uint8_t r = 0, g = 0, b = 0;
+        modBMP::GetRGB(c.colour, r, g, b);
+        EXPECT_EQ(r, c.r);
+        EXPECT_EQ(g, c.g);
+        EXPECT_EQ(b, c.b);
+    }
+}

@@ -1,0 +1,347 @@
+// Polygon groups (gPolyGroups) and the polygon group file (.pgr).
+#include "DrawTestSupport.h"
+
+#include "app/draw/modPolygonFile.h"
+#include "app/draw/modPolygonGroups.h"
+
+using namespace modPolygon;
+
+namespace {
+
+std::shared_ptr<Polygon> Square(const char* name, double originLat = 40.0, double size = 10.0)
+{
+    auto p = std::make_shared<Polygon>();
+    p->SetZeroLat(originLat);
+    p->SetZeroLon(-80.0);
+    p->Name = VariantValue(std::string(name));
+    const float s = static_cast<float>(size);
+    p->AddPoint(0, 0);
+    p->AddPoint(s, 0);
+    p->AddPoint(s, s);
+    p->AddPoint(0, s);
+    return p;
+}
+
+QStringList GroupNames()
+{
+    QStringList n;
+    for (const auto& e : gPolyGroups())
+        n << e.item->Name;
+    return n;
+}
+
+}  // namespace
+
+class PolygonGroups : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        DrawHost().polyManagerVisible = [] { return true; };
+        DrawHost().polyManagerLoadPolys = [this] { ++loads; };
+    }
+    int loads = 0;
+};
+
+TEST_F(PolygonGroups, AddCreatesTheGroupAndDropsDuplicates)
+{
+    ASSERT_TRUE(AddEmptyPolyGroup(QStringLiteral("Group 1")).isEmpty());
+    ASSERT_TRUE(AddEmptyPolyGroup(QStringLiteral("Deleted")).isEmpty());
+    auto a = Square("A");
+    AddPolygonSite(a, QStringLiteral("User"));
+    EXPECT_EQ(GroupNames(), (QStringList{"Group 1", "Deleted", "User"}));  // behind "Deleted"
+    EXPECT_EQ(FindPolyGroup(QStringLiteral("User"))->Polygons.size(), 1u);
+    EXPECT_EQ(FindPolyGroup(QStringLiteral("User"))->Polygons[0].get(), a.get());  // shared, not copied
+    EXPECT_EQ(jobChanged, 1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(gPolysChanged());
+
+    auto same = Square("A");  // same Name, pointcount and origin
+    AddPolygonSite(same, QStringLiteral("User"));
+    EXPECT_EQ(FindPolyGroup(QStringLiteral("User"))->Polygons.size(), 1u);
+    EXPECT_EQ(jobChanged, 2);  // marked changed all the same
+    EXPECT_EQ(loads, 1);
+    // Every group is still found under its name as key.
+    for (const auto& e : gPolyGroups())
+        EXPECT_EQ(gPolyGroups().Item(e.item->Name).get(), e.item.get());
+}
+
+TEST_F(PolygonGroups, AddEmptyGroupRules)
+{
+    EXPECT_TRUE(AddEmptyPolyGroup(QStringLiteral("Deleted")).isEmpty());
+    EXPECT_EQ(AddEmptyPolyGroup(QStringLiteral("Deleted")), QStringLiteral("Group already exists"));
+    // Differs only in case: the name test passes, the key is taken.
+    EXPECT_TRUE(AddEmptyPolyGroup(QStringLiteral("deleted")).isEmpty());
+    EXPECT_EQ(gPolyGroups().Count(), 1);
+    EXPECT_NE(ErrorLog().find("modPolygon:AddEmptyPolyGroup:"), std::string::npos);
+    // A name that becomes a file name is checked.
+    for (const char* bad : {"../evil", "a/b", "a\\b", "..", "", "  "})
+        EXPECT_TRUE(AddEmptyPolyGroup(QString::fromLatin1(bad)).startsWith(QStringLiteral("Invalid group name"))) << bad;
+    EXPECT_EQ(gPolyGroups().Count(), 1);
+}
+
+TEST_F(PolygonGroups, DeleteMovesEveryMatchingPolygonToDeleted)
+{
+    AddEmptyPolyGroup(QStringLiteral("Roads"));
+    AddEmptyPolyGroup(QStringLiteral("Deleted"));
+    auto a = Square("A", 40.0);
+    auto twin = Square("A", 41.0);  // other origin, same six properties
+    auto b = Square("B");
+    auto textWeight = Square("A", 42.0);
+    textWeight->DrawWeight = VariantValue(std::string("1"));  // the text 1 is no number 1
+    for (const auto& p : {a, twin, b, textWeight})
+        AddPolygonSite(p, QStringLiteral("Roads"));
+    jobChanged = 0;
+    DeletePolygonSite(*a, QStringLiteral("Roads"));
+    const auto roads = FindPolyGroup(QStringLiteral("Roads"));
+    ASSERT_EQ(roads->Polygons.size(), 2u);
+    EXPECT_EQ(roads->Polygons[0].get(), b.get());
+    EXPECT_EQ(roads->Polygons[1].get(), textWeight.get());
+    const auto deleted = FindPolyGroup(QStringLiteral("Deleted"));
+    ASSERT_EQ(deleted->Polygons.size(), 2u);
+    EXPECT_GE(jobChanged, 1);
+    EXPECT_EQ(GroupNames(), (QStringList{"Roads", "Deleted"}));
+
+    // From "Deleted" itself the polygons go for good.
+    DeletePolygonSite(*a, QStringLiteral("Deleted"));
+    EXPECT_TRUE(FindPolyGroup(QStringLiteral("Deleted"))->Polygons.empty());
+
+    // A group that does not exist: nothing changes, the job is not marked.
+    jobChanged = 0;
+    DeletePolygonSite(*b, QStringLiteral("Nowhere"));
+    EXPECT_EQ(jobChanged, 0);
+}
+
+TEST_F(PolygonGroups, VariantComparisonOfTheDeleteRule)
+{
+    struct Case {
+        VariantValue a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {VariantValue(std::int16_t{2}), VariantValue(std::int32_t{2}), true},
+        {VariantValue(2.0f), VariantValue(std::int32_t{2}), true},
+        {VariantValue(std::string("2")), VariantValue(std::int32_t{2}), false},
+        {VariantValue(std::string("x")), VariantValue(std::string("x")), true},
+        {VariantValue(std::string("x")), VariantValue(std::string("X")), false},
+        {VariantValue(), VariantValue(std::string("")), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VariantEquals(c.a, c.b), c.equal) << c.a.toText() << " / " << c.b.toText();
+}
+
+TEST_F(PolygonGroups, ReplaceKeepsTheOrderAndIgnoresUnknownNames)
+{
+    for (const char* n : {"One", "Two", "Three"})
+        AddEmptyPolyGroup(QString::fromLatin1(n));
+    auto fresh = std::make_shared<PolyGroup>(QStringLiteral("Two"));
+    fresh->Polygons.push_back(Square("Z"));
+    ReplaceInPolyTabs(QStringLiteral("Two"), fresh);
+    EXPECT_EQ(GroupNames(), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(gPolyGroups().Item(2).get(), fresh.get());
+    ReplaceInPolyTabs(QStringLiteral("Four"), std::make_shared<PolyGroup>(QStringLiteral("Four")));
+    EXPECT_EQ(gPolyGroups().Count(), 3);
+}
+
+// ---- the group file ----
+
+class PolygonFile : public DrawTest {};
+
+namespace {
+
+// One record of a two-vertex polygon built by hand from the layout.
+Bytes& PolygonRecord(Bytes& b)
+{
+    b.f64(40.5).f64(-80.25);                       // ZeroLat, ZeroLon
+    b.i16(8).i16(4).raw("Lake");                   // Name: text
+    b.i16(8).i16(0);                               // Description: empty text
+    b.i16(3).i32(255);                             // DrawColor: 32-bit
+    b.i16(8).i16(1).raw("2");                      // DrawWeight: the text 2
+    b.i16(4).f32(1.5f);                            // DataSource: single
+    b.i16(2);                                      // dimensions
+    b.i32(3).i32(0);                               // point dimension: n + 1, lower 0
+    b.i32(3).i32(0);                               // coordinate dimension: 3, lower 0
+    b.f32(0).f32(0).f32(0);                        // column 0
+    b.f32(0).f32(1.5f).f32(-2.25f);                // vertex 1
+    b.f32(0).f32(3.0f).f32(4.0f);                  // vertex 2
+    return b;
+}
+
+}  // namespace
+
+TEST_F(PolygonFile, ReadsAHandBuiltFile)
+{
+    Bytes b;
+    b.head("External Polygon file: Orbalyx version 2.5.20 and later.  Created:x", 1);
+    b.i16(1);
+    PolygonRecord(b);
+    b.raw("stale bytes after the last record are never read");
+    const QString path = Path(QStringLiteral("Lakes.pgr"));
+    WriteAll(path, b.b);
+    const auto group = CreatePolyGroupFromFile(path);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Name, QStringLiteral("Lakes"));
+    ASSERT_EQ(group->Polygons.size(), 1u);
+    const Polygon& p = *group->Polygons[0];
+    EXPECT_EQ(p.Name, VariantValue(std::string("Lake")));
+    EXPECT_EQ(p.DrawColor, VariantValue(std::int32_t{255}));
+    EXPECT_EQ(p.DrawWeight, VariantValue(std::string("2")));  // kind kept
+    EXPECT_EQ(p.DataSource, VariantValue(1.5f));
+    EXPECT_EQ(p.FillColor, VariantValue(std::int32_t{0xFFFFFF}));
+    EXPECT_EQ(p.ZeroLat(), 40.5);
+    EXPECT_EQ(p.ZeroLon(), -80.25);
+    ASSERT_EQ(p.pointcount(), 2);
+    EXPECT_FLOAT_EQ(p.Point(1, 1), 1.5f);
+    EXPECT_FLOAT_EQ(p.Point(2, 1), -2.25f);
+    EXPECT_FLOAT_EQ(p.Point(1, 2), 3.0f);
+}
+
+TEST_F(PolygonFile, WrittenBytesMatchTheLayout)
+{
+    auto p = std::make_shared<Polygon>();
+    p->SetZeroLat(40.5);
+    p->SetZeroLon(-80.25);
+    p->Name = VariantValue(std::string("Lake"));
+    p->Description = VariantValue(std::string(""));
+    p->DrawColor = VariantValue(std::int32_t{255});
+    p->DrawWeight = VariantValue(std::string("2"));
+    p->DataSource = VariantValue(1.5f);
+    p->AddPoint(1.5f, -2.25f);
+    p->AddPoint(3.0f, 4.0f);
+    const QString path = Path(QStringLiteral("Lakes.pgr"));
+    ASSERT_TRUE(PutPolysInFile({CreateStructFromPolygon(*p)}, path, false));
+    const QByteArray f = ReadAll(path);
+    EXPECT_TRUE(f.mid(210).startsWith(kInternalPolygonTitle));
+    EXPECT_EQ(f.mid(52, 2), QByteArray("\x01\x00", 2));
+    EXPECT_EQ(f.mid(466, 2), QByteArray("\x01\x00", 2));
+    Bytes rec;
+    PolygonRecord(rec);
+    EXPECT_EQ(f.mid(468), rec.b);
+}
+
+TEST_F(PolygonFile, JobGroupsRoundTripThroughTheirFiles)
+{
+    const QString db = Path(QStringLiteral("job.tdb"));
+    AddEmptyPolyGroup(QStringLiteral("Roads"));
+    AddEmptyPolyGroup(QStringLiteral("Empty"));
+    AddEmptyPolyGroup(QStringLiteral("Deleted"));
+    auto a = std::make_shared<Polygon>();
+    a->SetZeroLat(38.9);
+    a->SetZeroLon(-77.0);
+    a->Name = VariantValue(std::string("Route 1"));
+    a->Description = VariantValue(std::string("a road"));
+    a->DrawColor = VariantValue(16711680.0f);
+    a->DrawWeight = VariantValue(std::int16_t{3});
+    a->FillColor = VariantValue(std::int32_t{42});
+    for (int i = 0; i < 5; ++i)
+        a->AddPoint(0.123f * static_cast<float>(i), -1.5f + static_cast<float>(i));
+    auto empty = std::make_shared<Polygon>();  // no vertex: Points (0 To 2, 0 To 0)
+    empty->Name = VariantValue(std::string("nothing"));
+    AddPolygonSite(a, QStringLiteral("Roads"));
+    AddPolygonSite(empty, QStringLiteral("Roads"));
+    AddPolygonSite(std::make_shared<Polygon>(*a), QStringLiteral("Deleted"));
+
+    const QString written = PutPolyTabsInFiles(db);
+    const QString roads = Path(QStringLiteral("Roads.pgr"));
+    EXPECT_EQ(written, QString(QChar(0)) + roads);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Deleted.pgr"))));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("Empty.pgr"))));
+
+    const auto group = CreatePolyGroupFromFile(roads);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Name, QStringLiteral("Roads"));
+    ASSERT_EQ(group->Polygons.size(), 2u);
+    const Polygon& r = *group->Polygons[0];
+    EXPECT_EQ(r.Name, a->Name);
+    EXPECT_EQ(r.Description, a->Description);
+    EXPECT_EQ(r.DrawColor, a->DrawColor);
+    EXPECT_EQ(r.DrawWeight, a->DrawWeight);
+    EXPECT_EQ(r.FillColor, VariantValue(std::int32_t{0xFFFFFF}));  // not stored
+    EXPECT_EQ(r.ZeroLat(), a->ZeroLat());
+    ASSERT_EQ(r.pointcount(), a->pointcount());
+    for (int i = 1; i <= a->pointcount(); ++i) {
+        EXPECT_FLOAT_EQ(r.Point(1, i), a->Point(1, i));
+        EXPECT_FLOAT_EQ(r.Point(2, i), a->Point(2, i));
+    }
+    EXPECT_EQ(group->Polygons[1]->pointcount(), 0);
+    // Head count and record count agree; an empty point array is 12 bytes.
+    EXPECT_EQ(ReadAll(roads).mid(52, 2), QByteArray("\x02\x00", 2));
+}
+
+TEST_F(PolygonFile, NothingToWriteGivesAnEmptyResult)
+{
+    AddEmptyPolyGroup(QStringLiteral("Group 1"));
+    AddEmptyPolyGroup(QStringLiteral("Deleted"));
+    AddPolygonSite(Square("x"), QStringLiteral("Deleted"));
+    EXPECT_TRUE(PutPolyTabsInFiles(Path(QStringLiteral("job.tdb"))).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PolygonFile, ALongerOldFileLeavesNoStaleBytes)
+{
+    const QString path = Path(QStringLiteral("G.pgr"));
+    WriteAll(path, QByteArray(5000, 'x'));
+    ASSERT_TRUE(PutPolysInFile({CreateStructFromPolygon(*Square("s"))}, path, false));
+    const auto size = ReadAll(path).size();
+    EXPECT_LT(size, 5000);
+    // Head, count, then the square's record: origin 16, Name "s" 5,
+    // Description "" 4, DrawColor 32-bit 6, DrawWeight 16-bit 4, DataSource
+    // "" 4, dimensions 2, bounds 16, points 12 x 5.
+    EXPECT_EQ(size, 466 + 2 + 16 + 5 + 4 + 6 + 4 + 4 + 2 + 16 + 12 * 5);
+}
+
+TEST_F(PolygonFile, AGroupNamedOutsideTheFolderIsRefused)
+{
+    auto group = std::make_shared<PolyGroup>(QStringLiteral("../escape"));
+    group->Polygons.push_back(Square("s"));
+    gPolyGroups().Add(group, group->Name);  // as if renamed elsewhere
+    const QString sub = Path(QStringLiteral("sub"));
+    QDir().mkpath(sub);
+    EXPECT_TRUE(PutPolyTabsInFiles(QDir(sub).filePath(QStringLiteral("job.tdb"))).isEmpty());
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("escape.pgr"))));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("../escape")));
+}
+
+TEST_F(PolygonFile, ForeignMissingAndShortFiles)
+{
+    Bytes foreign;
+    foreign.head("Internal Map Label file: Orbalyx version 3.1 and later.  Created:", 1);
+    foreign.i16(1);
+    PolygonRecord(foreign);
+    WriteAll(Path(QStringLiteral("F.pgr")), foreign.b);
+    auto g = CreatePolyGroupFromFile(Path(QStringLiteral("F.pgr")));
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->Polygons.empty());
+    EXPECT_TRUE(GetPolysFromFile(Path(QStringLiteral("none.pgr"))).empty());
+
+    Bytes shortFile;
+    shortFile.head("Internal Polygon file: Orbalyx version 2.5.20 and later.  Created:", 2);
+    shortFile.i16(2);
+    PolygonRecord(shortFile);
+    PolygonRecord(shortFile);
+    WriteAll(Path(QStringLiteral("S.pgr")), shortFile.b.left(shortFile.b.size() - 7));
+    msg->QueueAnswer(vbYes);
+    EXPECT_EQ(GetPolysFromFile(Path(QStringLiteral("S.pgr"))).size(), 1u);
+    EXPECT_NE(ErrorLog().find("modPolygon:GetPolysFromFile:"), std::string::npos);
+}
+
+TEST_F(PolygonFile, JobOpenLoadsEveryGroupFileThenDeleted)
+{
+    const QString job = Path(QStringLiteral("job"));
+    QDir().mkpath(job);
+    EXPECT_EQ(LoadJobPolyGroups(job), 0);
+    EXPECT_EQ(GroupNames(), (QStringList{"Group 1", "Deleted"}));
+
+    ResetDrawLayer();
+    for (const char* g : {"Roads", "Lakes"}) {
+        AddEmptyPolyGroup(QString::fromLatin1(g));
+        AddPolygonSite(Square(g), QString::fromLatin1(g));
+    }
+    ASSERT_FALSE(PutPolyTabsInFiles(QDir(job).filePath(QStringLiteral("job.tdb"))).isEmpty());
+    WriteAll(QDir(job).filePath(QStringLiteral("Other.PGR")), QByteArray("not ours"));  // exact case only
+    ReleaseJobDrawing();
+    EXPECT_EQ(LoadJobPolyGroups(job), 2);
+    EXPECT_EQ(GroupNames(), (QStringList{"Lakes", "Roads", "Deleted"}));
+    EXPECT_EQ(FindPolyGroup(QStringLiteral("Roads"))->Polygons.size(), 1u);
+}

@@ -1,0 +1,203 @@
+// Job database checks, repair, the information field update and the schema
+// upgrades of older files.
+#include "JobsFixture.h"
+
+#include "app/jobs/JobDbCheck.h"
+#include "app/jobs/SchemaUpgrade.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// An FM job database as an older release wrote it: fm_data without fac_type,
+// facility_id and asd_service, markers without the dot and ring columns, no
+// tv6x_data.
+void makeOldFMJob(const QString& file, int tchan, double tlat = 40.0, double tlon = 100.0)
+{
+    db::Database d(file, db::OpenMode::ReadWriteCreate);
+    d.Exec("CREATE TABLE am_data (application_id int NOT NULL, lat int, lon int);"
+           "CREATE TABLE tv6_data (application_id int NOT NULL, lat int, lon int);"
+           "CREATE TABLE party (party_id int NOT NULL);"
+           "CREATE TABLE fm_data (application_id int NOT NULL, app_service char(2), lat int, lon int);"
+           "CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int);"
+           "CREATE TABLE information (CDate timestamp, Comments varchar(255), Source varchar(255), TChan int, "
+           "TLat float, TLon float, TClass char(2), TIClass char(2), OffSetN float, OffSetW float, ScanRange int);"
+           "INSERT INTO fm_data VALUES (1, 'FM', 0, 0);"
+           "INSERT INTO fm_data VALUES (2, 'FL', 0, 0);");
+    d.Execute("INSERT INTO information VALUES ('2004-05-06', 'c', 'O07B|x|1.2', ?1, ?2, ?3, 'A', '', 0, 0, 350)",
+              tchan, tlat, tlon);
+}
+
+QStringList cols(const QString& file, const QString& table)
+{
+    db::Database d(file, db::OpenMode::ReadOnly);
+    return d.Columns(table);
+}
+
+}  // namespace
+
+TEST_F(JobsTest, OldJobGainsTheMissingColumnsOnce)
+{
+    const QString file = path("old.tdb");
+    makeOldFMJob(file, 250);
+    int saves = 0;
+    SetSaveJobSilently([&] { ++saves; return true; });
+
+    ASSERT_TRUE(ValidJobFile(file));
+    EXPECT_FALSE(DbState().gJobHasTV6x);            // counted before the upgrade
+    EXPECT_FALSE(DbState().gJobHasAntennaData);
+    EXPECT_EQ(cols(file, "fm_data"), (QStringList{"application_id", "app_service", "lat", "lon", "fac_type",
+                                                  "facility_id", "asd_service"}));
+    EXPECT_EQ(cols(file, "markers"),
+              (QStringList{"name", "jdate", "lat", "lon", "ShowDot", "ShowRing", "RingRadius"}));
+    {
+        db::Database d(file, db::OpenMode::ReadWrite);
+        EXPECT_TRUE(d.TableExists("tv6x_data"));
+        EXPECT_EQ(d.QueryValue("SELECT asd_service FROM fm_data WHERE application_id = 2")->toString(), "FL");
+        d.Exec("UPDATE fm_data SET asd_service = 'ED' WHERE application_id = 1");
+    }
+    // A second run changes nothing, and an edited asd_service survives.
+    ASSERT_TRUE(ValidJobFile(file));
+    EXPECT_TRUE(DbState().gJobHasTV6x);
+    EXPECT_EQ(cols(file, "fm_data").size(), 7);
+    EXPECT_EQ(cols(file, "markers").size(), 7);
+    db::Database d(file, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT asd_service FROM fm_data WHERE application_id = 1")->toString(), "ED");
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(msg->asked().empty());
+}
+
+TEST_F(JobsTest, OutOfRangeChannelIsRepairedOnRequest)
+{
+    struct Case {
+        int tchan;
+        int answer;
+        bool pass;
+        int stored;
+    };
+    // FM channels 200..300; the repair value is 221.
+    const Case cases[] = {{200, 0, true, 200}, {300, 0, true, 300}, {199, vbYes, true, 221},
+                          {301, vbNo, false, 301}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = path(QString("j%1.tdb").arg(n++));
+        makeOldFMJob(file, c.tchan);
+        int saves = 0;
+        SetSaveJobSilently([&] { ++saves; return true; });
+        msg->Clear();
+        if (c.answer)
+            msg->QueueAnswer(c.answer);
+        EXPECT_EQ(ValidJobFile(file), c.pass) << c.tchan;
+        db::Database d(file, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT TChan FROM information")->toInt(), c.stored);
+        if (c.answer) {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_EQ(msg->asked()[0].text, "Invalid or Damaged Jobfile!\r\nAttempt to Repair?");
+            EXPECT_EQ(msg->asked()[0].buttons, vbYesNo);
+        }
+        EXPECT_EQ(saves, c.answer == vbYes ? 1 : 0);
+    }
+}
+
+TEST_F(JobsTest, JobCheckRefusesBadSitesAndDamagedFiles)
+{
+    struct Case {
+        double lat, lon;
+        bool pass;
+    };
+    const Case cases[] = {{90, 180, true}, {-90, -180, true}, {90.5, 0, false}, {0, 180.5, false}, {0, -180.5, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = path(QString("s%1.tdb").arg(n++));
+        makeOldFMJob(file, 250, c.lat, c.lon);
+        msg->Clear();
+        EXPECT_EQ(ValidJobFile(file), c.pass) << c.lat << " " << c.lon;
+        if (!c.pass) {
+            EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
+        }
+    }
+    msg->Clear();
+    EXPECT_FALSE(ValidJobFile(path("none.tdb")));
+    EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
+
+    // A Null comment: the FM check reports through the error trap, no box.
+    makeOldFMJob(path("null.tdb"), 250);
+    {
+        db::Database d(path("null.tdb"), db::OpenMode::ReadWrite);
+        d.Exec("UPDATE information SET Comments = NULL");
+    }
+    msg->Clear();
+    EXPECT_FALSE(ValidJobFile(path("null.tdb")));
+    EXPECT_TRUE(msg->asked().empty());
+}
+
+TEST_F(JobsTest, TVJobCheckCountsItsTables)
+{
+    ASSERT_TRUE(CreateEmptyTVJobDB(path("tv.tdb"), true));
+    {
+        db::Database d(path("tv.tdb"), db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, OffSetN, OffSetW, ScanRange) "
+               "VALUES ('2020-01-02', 'c', 's|p|1', 70, 40, 100, 0, 0, 350)");
+    }
+    msg->QueueAnswer(vbYes);
+    EXPECT_TRUE(ValidTVJobFile(path("tv.tdb")));
+    EXPECT_TRUE(DbState().gJobHasAntennaData);
+    {
+        db::Database d(path("tv.tdb"), db::OpenMode::ReadWrite);
+        EXPECT_EQ(d.QueryValue("SELECT TChan FROM information")->toInt(), 13);
+        d.Exec("CREATE TABLE supp_facility (a int)");
+    }
+    msg->Clear();
+    EXPECT_FALSE(ValidTVJobFile(path("tv.tdb")));   // 11 counted tables
+    EXPECT_EQ(shown(), QStringList{"Invalid or Damaged Jobfile!"});
+}
+
+TEST_F(JobsTest, InformationUpdateReportsOnlyRealWrites)
+{
+    makeOldFMJob(path("i.tdb"), 250);
+    {
+        db::Database d(path("i.tdb"), db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO information (TChan) VALUES (260)");   // a second row stays untouched
+    }
+    EXPECT_TRUE(UpdateInfoTable(path("i.tdb"), "tchan", 255));
+    db::Database d(path("i.tdb"), db::OpenMode::ReadOnly);
+    auto st = d.Prepare("SELECT TChan FROM information ORDER BY rowid");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetInt(0), 255);
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetInt(0), 260);
+
+    struct Case {
+        QString file;
+        QString column;
+    };
+    makeOldFMJob(path("e.tdb"), 250);
+    {
+        db::Database e(path("e.tdb"), db::OpenMode::ReadWrite);
+        e.Exec("DELETE FROM information");
+    }
+    // A missing file is a failure too: nothing was written.
+    const Case fails[] = {{path("missing.tdb"), "TChan"}, {path("i.tdb"), "NoSuchColumn"}, {path("e.tdb"), "TChan"}};
+    for (const Case& c : fails) {
+        msg->Clear();
+        EXPECT_FALSE(UpdateInfoTable(c.file, c.column, 1));
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_EQ(msg->asked()[0].text, "Update Failed!");
+        EXPECT_EQ(msg->asked()[0].buttons, vbOKOnly + vbCritical);
+    }
+}
+
+TEST_F(JobsTest, UpgradesDoNothingWithoutAFileAndMakeReadWriteClearsReadOnly)
+{
+    UpdateVariousTables(path("none.tdb"));
+    UpdateMarkerTable(path("none.tdb"));
+    UpdateTV6xTable(path("none.tdb"));
+    MakeReadWrite(path("none.tdb"));
+    EXPECT_FALSE(QFileInfo::exists(path("none.tdb")));
+
+    makeOldFMJob(path("ro.tdb"), 250);
+    QFile(path("ro.tdb")).setPermissions(QFileDevice::ReadOwner);
+    MakeReadWrite(path("ro.tdb"));
+    db::Database d(path("ro.tdb"), db::OpenMode::ReadWrite);
+    EXPECT_NO_THROW(d.Exec("UPDATE information SET TChan = 201"));
+}

@@ -1,0 +1,106 @@
+// A new TV job built around a site from a TV station database made here.
+#include "JobsFixture.h"
+
+#include "app/jobs/NewTVJob.h"
+
+#include <QFileInfo>
+
+namespace {
+
+int count(db::Database& d, const QString& sql)
+{
+    return d.QueryValue(sql)->toInt();
+}
+
+class NewTVJobTest : public JobsTest {
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        const QString file = QDir(Globals().gFMWorkFolder).filePath("tv.fdb");
+        db::Database d(file, db::OpenMode::ReadWriteCreate);
+        for (const TableDef& t : TVJobTables())
+            if (t.name != "information" && t.name != "markers")
+                d.Exec(t.CreateSql());
+        d.Exec("CREATE TABLE information (version varchar(10)); INSERT INTO information VALUES ('1.6');");
+        // Site 40 N 100 W, 100 km: the biased box is 129..131 by 279..281.
+        d.Exec("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, biased_lat, biased_long) VALUES "
+               "(1001, 50, 7, 130.0, 280.0), (1002, 50, 7, 130.5, 280.5), (1003, 60, 9, 132.0, 280.0),"
+               "(1004, 70, 9, 131.0, 281.0)");
+        d.Exec("INSERT INTO application (application_id, app_service, facility_id) VALUES "
+               "(1001, 'DT', 50), (1002, 'DT', 50), (1005, 'DT', 50), (1003, 'DT', 60)");
+        d.Exec("INSERT INTO facility (facility_id, fac_callsign) VALUES (50, 'KAAA'), (60, 'KBBB')");
+        d.Exec("INSERT INTO dtv_facility (facility_id, dtv_channel) VALUES (50, 30)");
+        d.Exec("INSERT INTO fac_party (facility_id, party_id, party_type) VALUES (50, 7, 'LICEN'), (60, 8, 'LICEN')");
+        d.Exec("INSERT INTO party (party_id, party_name) VALUES (7, 'Seven'), (8, 'Eight')");
+        d.Exec("INSERT INTO gen_app_indicators (application_id, edu_comm_flg) VALUES (1001, 'Y'), (1003, 'N')");
+        d.Exec("INSERT INTO am_data (application_id, biased_lat, biased_long) VALUES (1, 130.2, 279.8), (2, 135, 280)");
+        d.Exec("INSERT INTO dtv_allotment (state, city, digital_channel, biased_lat, biased_long) VALUES "
+               "('KS', 'TOWN', 22, 130.1, 280.1)");
+        DbState().gTVWorkDBPath = file;
+        DbState().gTVDBPath = path("db/2011_Jan_05.tvd");
+        DbState().gTVDBVersion = 1.6f;
+        QDir().mkpath(path("jobs"));
+    }
+    NewJobWizardText wizard;
+};
+
+}  // namespace
+
+TEST_F(NewTVJobTest, CopiesTheBoxAndTheRelatedRows)
+{
+    ASSERT_TRUE(MakeNewTVJob(100, 40.0, 100.0, "7", path("jobs"), "tv.tdb", false, wizard));
+    db::Database d(path("jobs/tv.tdb"), db::OpenMode::ReadOnly);
+    // Both ends of the box are included: 1004 sits on its north-east corner.
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM tv_eng_data"), 3);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM tv_eng_data WHERE application_id = 1003"), 0);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM am_data"), 1);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM dtv_allotment"), 1);
+    // One facility row per engineering row of the facility; applications once.
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM facility WHERE facility_id = 50"), 2);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM application"), 3);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM dtv_facility"), 2);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM fac_party"), 2);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM party WHERE party_id = 7"), 2);
+    EXPECT_EQ(count(d, "SELECT COUNT(*) FROM gen_app_indicators"), 1);
+
+    // NAD 83 in biased degrees.
+    double lon83 = 0, lat83 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-100.0, 40.0, lon83, lat83));
+    EXPECT_NEAR(d.QueryValue("SELECT biased_lat FROM tv_eng_data WHERE application_id = 1001")->toDouble(),
+                lat83 + 90.0, 1e-9);
+    EXPECT_NEAR(d.QueryValue("SELECT biased_long FROM tv_eng_data WHERE application_id = 1001")->toDouble(),
+                -lon83 + 180.0, 1e-9);
+
+    auto info = d.Prepare("SELECT TChan, Source, TClass, Comments FROM information");
+    ASSERT_TRUE(info.Step());
+    EXPECT_EQ(info.GetInt(0), 7);
+    EXPECT_EQ(info.GetText(1), SourceTag() + "|" + path("db/2011_Jan_05.tvd") + "|1.6");
+    EXPECT_TRUE(info.IsNull(2));
+    EXPECT_EQ(info.GetText(3), "No Comments");
+    EXPECT_FALSE(info.Step());
+}
+
+TEST_F(NewTVJobTest, RefusedInputAndBoxBounds)
+{
+    struct Case {
+        QString channel;
+        double lat, lonW;
+        bool ok;
+    };
+    const Case cases[] = {{"1", 40, 100, false},  {"70", 40, 100, false}, {"2", 40, 100, true},
+                          {"69", 40, 100, true},  {"7", 76.5, 100, false}, {"7", 0, 0, false},
+                          {"7", 0, 80, true}};
+    for (const Case& c : cases) {
+        QFile::remove(path("jobs/tv.tdb"));
+        EXPECT_EQ(MakeNewTVJob(100, c.lat, c.lonW, c.channel, path("jobs"), "tv.tdb", false, wizard), c.ok)
+            << c.channel.toStdString() << " " << c.lat;
+        EXPECT_EQ(QFileInfo::exists(path("jobs/tv.tdb")), c.ok);
+    }
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_EQ(TVSearchBox(74, 100, 350).N1, 165);
+    EXPECT_EQ(TVSearchBox(-14, 100, 350).N2, 75);
+    const BiasedBox zero = TVSearchBox(40.0, 100.0, 0);
+    EXPECT_EQ(zero.N1, zero.N2);
+    EXPECT_EQ(zero.E1, zero.E2);
+}

@@ -1,0 +1,314 @@
+// Checks, unpacking and selection of packed station databases, and the local
+// user database across runs.
+#include "JobsFixture.h"
+
+#include "app/jobs/LocalDb.h"
+#include "app/jobs/StationDbCheck.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void makeTables(const QString& file, const QStringList& tables, const QString& version = QString())
+{
+    db::Database d(file, db::OpenMode::ReadWriteCreate);
+    for (const QString& t : tables) {
+        if (t.toLower() == "information")
+            d.Exec("CREATE TABLE " + t + " (version varchar(10));");
+        else
+            d.Exec("CREATE TABLE " + t + " (application_id int);");
+    }
+    if (!version.isNull())
+        d.Execute("INSERT INTO information (version) VALUES (?1)", version);
+}
+
+QStringList columnsOf(const QString& file, const QString& table)
+{
+    db::Database d(file, db::OpenMode::ReadOnly);
+    return d.Columns(table);
+}
+
+}  // namespace
+
+TEST_F(JobsTest, FMCheckCountsTablesAndRecordsTheVersion)
+{
+    struct Case {
+        QStringList tables;
+        bool pass;
+        bool hasTV6x;
+    };
+    const Case cases[] = {
+        {{"fm_data", "am_data", "tv6_data", "tv6x_data", "information", "party"}, true, true},
+        {{"FM_DATA", "am_data", "tv6_data", "information", "party", "other"}, true, false},
+        {{"fm_data", "am_data", "information", "party"}, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = path(QString("fm%1.fdb").arg(n++));
+        makeTables(file, c.tables, "1.6");
+        msg->Clear();
+        DbState().gFMDBHasTV6x = !c.hasTV6x;
+        EXPECT_EQ(ValidFMDFile(file), c.pass) << file.toStdString();
+        if (c.pass) {
+            EXPECT_EQ(DbState().gFMDBHasTV6x, c.hasTV6x);
+            EXPECT_FLOAT_EQ(DbState().gFMDBVersion, 1.6f);
+            EXPECT_TRUE(msg->asked().empty());
+        } else {
+            ASSERT_EQ(msg->asked().size(), 1u);
+            EXPECT_EQ(msg->asked()[0].text, "Error 1012.\r\nBad Table Count!\r\nFound 4 Need 6 in database " + file);
+            EXPECT_EQ(msg->asked()[0].title, "FM Database Error");
+            EXPECT_EQ(msg->asked()[0].buttons, vbOKOnly + vbExclamation);
+        }
+    }
+    msg->Clear();
+    EXPECT_FALSE(ValidFMDFile(path("missing.fdb")));
+    EXPECT_EQ(shown(), QStringList{"Error 1011.\r\nInvalid or Damaged Master Database!"});
+
+    QFile junk(path("junk.fdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    msg->Clear();
+    EXPECT_FALSE(ValidFMDFile(path("junk.fdb")));
+    EXPECT_TRUE(shown().value(0).contains("Found 0 Need 6"));
+}
+
+TEST_F(JobsTest, FMCheckAddsTheColumnsOfItsVersion)
+{
+    struct Case {
+        QString version;
+        bool facility;
+        bool vertErp;
+    };
+    // Thresholds: facility_id and asd_service below 1.22, vert_erp below 1.6.
+    const Case cases[] = {{"1.21", true, true}, {"1.22", false, true}, {"1.6", false, false}, {"", true, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString file = path(QString("v%1.fdb").arg(n++));
+        {
+            db::Database d(file, db::OpenMode::ReadWriteCreate);
+            d.Exec("CREATE TABLE fm_data (application_id int, app_service char(2)); CREATE TABLE am_data (a int);"
+                   "CREATE TABLE tv6_data (a int); CREATE TABLE party (a int);"
+                   "CREATE TABLE information (version varchar(10));");
+            if (!c.version.isEmpty())
+                d.Execute("INSERT INTO information (version) VALUES (?1)", c.version);
+        }
+        ASSERT_TRUE(ValidFMDFile(file));
+        const QStringList cols = columnsOf(file, "fm_data");
+        EXPECT_EQ(cols.contains("vert_erp"), c.vertErp) << c.version.toStdString();
+        // The upgrade of every check adds facility_id and asd_service anyway.
+        EXPECT_TRUE(cols.contains("facility_id") && cols.contains("asd_service"));
+    }
+}
+
+TEST_F(JobsTest, OtherChecksUseTheirOwnTablesAndTexts)
+{
+    makeTables(path("s.tmp"), {"structure", "information", "FCCMonSta"}, "1");
+    EXPECT_TRUE(ValidStructFile(path("s.tmp")));
+    makeTables(path("s2.tmp"), {"information", "other"}, "1");
+    EXPECT_FALSE(ValidStructFile(path("s2.tmp")));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, "Error 1112.\r\nBad Table Count!");
+    EXPECT_EQ(msg->asked()[0].title, "ASR Database Error.");
+
+    const QStringList am{"am_ant_sys", "am_augs", "am_eng_data", "information", "am_towers", "amcmnts",
+                         "application", "party", "intl_tracking", "fac_party", "facility"};
+    DbState().gAMDBVersion = 2.5f;
+    makeTables(path("a.adb"), am, "x1");
+    EXPECT_TRUE(ValidAMDFile(path("a.adb")));
+    EXPECT_FLOAT_EQ(DbState().gAMDBVersion, 2.5f);   // not a number: left as it was
+    makeTables(path("a2.adb"), am.mid(0, 10), "3");
+    msg->Clear();
+    EXPECT_FALSE(ValidAMDFile(path("a2.adb")));
+    EXPECT_EQ(shown(), QStringList{"Error 2012.\r\nBad Table Count!"});
+
+    makeTables(path("t.fdb"), {"tv_eng_data", "dtv_facility", "facility", "application", "information"}, "abc");
+    EXPECT_TRUE(ValidTVDFile(path("t.fdb")));
+    EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 0.0f);
+}
+
+TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
+{
+    MakeFMStationDb(path("src.db"));
+    StationDbPacker::Pack(path("src.db"), path("db/2011_Jan_05.fmd"));
+    QFile(path("db/2011_Jan_05.fmd")).setPermissions(QFileDevice::ReadOwner);
+    std::vector<QString> statuses;
+    const QString first = testFMD(path("db/2011_Jan_05.fmd"), [&](const QString& s) { statuses.push_back(s); });
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.endsWith(".fdb"));
+    EXPECT_TRUE(QFileInfo(first).isWritable());
+    EXPECT_EQ(statuses.front(), "Initializing Database");
+    EXPECT_EQ(statuses.back(), "Synchronizing Tables");
+    EXPECT_EQ(QFileInfo(first).path(), Globals().gFMWorkFolder);
+    DbState().gFMWorkDBPath = first;
+
+    // A TV unpack in the same folder leaves the FM work copy alone.
+    makeTables(path("tv.db"), {"tv_eng_data", "dtv_facility", "facility", "application", "information", "party"}, "2");
+    StationDbPacker::Pack(path("tv.db"), path("db/x.tvd"));
+    const QString tv = testTVD(path("db/x.tvd"));
+    EXPECT_FALSE(tv.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_EQ(DbState().gTVAzimuthDBPath, path("db/x.azm"));
+    EXPECT_EQ(DbState().gTVElevationDBPath, path("db/x.ele"));
+
+    // A zero-byte packed file and a corrupt one give no work copy.
+    QFile empty(path("db/empty.fmd"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_TRUE(testFMD(path("db/empty.fmd")).isEmpty());
+    EXPECT_TRUE(testAMD(path("db/nothing.amd")).isEmpty());
+}
+
+TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
+{
+    // The database in use.
+    MakeFMStationDb(path("good.db"));
+    StationDbPacker::Pack(path("good.db"), path("db/2011_Jan_05.fmd"));
+    QString name = path("db/2011_Jan_05.fmd");
+    const QString work = GetFMDDialog(true, name);
+    ASSERT_FALSE(work.isEmpty());
+    EXPECT_EQ(DbState().gFMWorkDBPath, work);
+    EXPECT_EQ(Globals().gFMDBPath, path("db/2011_Jan_05.fmd"));
+    // No .pat beside it: the user is told and asked for one (cancelled here).
+    EXPECT_EQ(shown().value(0).left(40), "Matching antenna pattern file not found.");
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Contour", "Con_AntDescript", QString()),
+              QDir(Globals().gResourceFolder).filePath("fcc.fam"));
+
+    struct Case {
+        QString file;
+        QString firstMessage;
+    };
+    makeTables(path("bad.db"), {"fm_data", "am_data", "information", "party"}, "1.6");
+    StationDbPacker::Pack(path("bad.db"), path("db/bad.fmd"));
+    QFile zero(path("db/zero.fmd"));
+    ASSERT_TRUE(zero.open(QIODevice::WriteOnly));
+    zero.close();
+    QFile corrupt(path("db/corrupt.fmd"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write(QByteArray("\x78\xda garbage that is no zlib stream", 34));
+    corrupt.close();
+    const Case cases[] = {
+        {path("db/bad.fmd"), QString()},   // filled in below: names the work copy
+        {path("db/zero.fmd"), "Error 1011.\r\nInvalid or Damaged Master Database!"},
+        {path("db/corrupt.fmd"), "Error 1011.\r\nInvalid or Damaged Master Database!"},
+    };
+    for (const Case& c : cases) {
+        msg->Clear();
+        QString n = c.file;
+        EXPECT_TRUE(GetFMDDialog(true, n).isEmpty());
+        const QStringList texts = shown();
+        ASSERT_EQ(texts.size(), 2) << c.file.toStdString();
+        if (c.firstMessage.isEmpty())
+            EXPECT_TRUE(texts[0].startsWith("Error 1012.\r\nBad Table Count!\r\nFound 4 Need 6 in database "));
+        else
+            EXPECT_EQ(texts[0], c.firstMessage);
+        EXPECT_EQ(texts[1], "Not a Valid Database");
+        EXPECT_EQ(Globals().gFMDBPath, path("db/2011_Jan_05.fmd"));
+        EXPECT_EQ(DbState().gFMWorkDBPath, work);
+        EXPECT_TRUE(QFileInfo::exists(work));
+    }
+
+    // Choose only: nothing unpacked, nothing changed.
+    QString only = path("db/bad.fmd");
+    EXPECT_EQ(GetFMDDialog(false, only), path("db/bad.fmd"));
+    EXPECT_EQ(DbState().gFMWorkDBPath, work);
+    // Refused while busy.
+    Globals().gBusy = true;
+    QString again = path("db/2011_Jan_05.fmd");
+    EXPECT_TRUE(GetFMDDialog(true, again).isEmpty());
+}
+
+TEST_F(JobsTest, PatternFilesBesideTheDatabaseAreRecorded)
+{
+    MakeFMStationDb(path("good.db"));
+    StationDbPacker::Pack(path("good.db"), path("db/2011_Jan_05.FMD"));
+    for (const char* n : {"db/2011_Jan_05.pat", "db/2011_Jan_05.fam"}) {
+        QFile f(path(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString name = path("db/2011_Jan_05.FMD");
+    EXPECT_FALSE(GetFMDDialog(true, name).isEmpty());
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Contour", "Con_PatternDatabase", QString()),
+              path("db/2011_Jan_05.pat"));
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Contour", "Con_AntDescript", QString()), path("db/2011_Jan_05.fam"));
+    EXPECT_EQ(Globals().gDataFile, "2011_Jan_05.FMD");
+}
+
+TEST_F(JobsTest, LocalDatabaseLivesAcrossRuns)
+{
+    auto& g = Globals();
+    g.gLocalDBPath = path("user/LocalFMData.fmd");
+    QDir().mkpath(path("user"));
+
+    // First run: a new empty database is made and opened.
+    OpenLocalDatabaseAtStartup();
+    ASSERT_FALSE(g.gLocalWorkDBPath.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(g.gLocalDBPath));
+    EXPECT_FALSE(QFileInfo::exists(path("user/LocalFMData.bak")));
+    {
+        db::Database d(g.gLocalWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO markers (name, lat, lon) VALUES ('mine', 1, 2)");
+    }
+    closeLocaldb();
+    EXPECT_FALSE(QFileInfo::exists(g.gLocalWorkDBPath));
+    EXPECT_TRUE(QFileInfo::exists(path("user/LocalFMData.bak")));
+
+    // Second run: the marker is still there.
+    OpenLocalDatabaseAtStartup();
+    ASSERT_FALSE(g.gLocalWorkDBPath.isEmpty());
+    {
+        db::Database d(g.gLocalWorkDBPath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT name FROM markers")->toString(), "mine");
+    }
+    closeLocaldb();
+}
+
+TEST_F(JobsTest, DamagedLocalDatabaseIsNeitherEmptiedNorPackedOverTheBackup)
+{
+    auto& g = Globals();
+    g.gLocalDBPath = path("user/LocalFMData.fmd");
+    QDir().mkpath(path("user"));
+    OpenLocalDatabaseAtStartup();
+    {
+        db::Database d(g.gLocalWorkDBPath, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO markers (name, lat, lon) VALUES ('kept', 1, 2)");
+    }
+    closeLocaldb();
+    OpenLocalDatabaseAtStartup();
+    closeLocaldb();   // the .bak now holds the marker too
+    const QByteArray goodBackup = [&] {
+        QFile f(path("user/LocalFMData.bak"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    QFile bad(g.gLocalDBPath);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("not a packed database");
+    bad.close();
+
+    OpenLocalDatabaseAtStartup();
+    ASSERT_FALSE(g.gLocalWorkDBPath.isEmpty());   // opened from the backup
+    {
+        db::Database d(g.gLocalWorkDBPath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT name FROM markers")->toString(), "kept");
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("user/LocalFMData.damaged")));
+    closeLocaldb();
+    QFile after(path("user/LocalFMData.bak"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), goodBackup);
+
+    // With no usable backup either, nothing is opened and nothing is replaced.
+    QFile::remove(path("user/LocalFMData.bak"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("still not a database");
+    bad.close();
+    OpenLocalDatabaseAtStartup();
+    EXPECT_TRUE(g.gLocalWorkDBPath.isEmpty());
+    closeLocaldb();
+    QFile same(g.gLocalDBPath);
+    ASSERT_TRUE(same.open(QIODevice::ReadOnly));
+    EXPECT_EQ(same.readAll(), QByteArray("still not a database"));
+}

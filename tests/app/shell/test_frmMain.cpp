@@ -1,0 +1,243 @@
+// The first main window, in-process, and the program as a whole, started as a
+// separate process with private folders.
+#include "app/core/AppFolders.h"
+#include "app/core/SingleInstanceLock.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMRU.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/shell/frmMain.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/tools/XmlStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+class frmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        for (const char* d : {"install", "user", "work", "config"})
+            r.mkpath(d);
+        user = r.filePath("user");
+        work = r.filePath("work");
+        store = std::make_unique<SettingsStore>(r.filePath("config"));
+        SetSettingsStoreForTesting(store.get());
+        AppFolders::SetResourceFolderOverride(r.filePath("install").toStdString());
+        AppFolders::SetUserFolderOverride(user.toStdString());
+        AppFolders::SetTempWorkFolderOverride(work.toStdString());
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        previous = SetMsgBoxService(boxes);
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetGlobals();
+        ResetStartupForTesting();
+        ClearMRU();
+        frmMain::ClearCommands();
+        InstallMainWindow();
+        existing = r.filePath("here.fmj");
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        XmlStore s;
+        s.SetValue("FM/File1", existing);
+        s.SetValue("FM/File2", r.filePath("gone.fmj"));
+        s.SetValue("AM/File1", r.filePath("night.amj"));
+        s.Save(QDir(user).filePath("MRUFile.xml"));
+    }
+    void TearDown() override
+    {
+        UnloadMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMainWindowFactory({});
+        frmMain::ClearCommands();
+        ResetStartupForTesting();
+        ResetGlobals();
+        ClearMRU();
+        SetSettingsStoreForTesting(nullptr);
+        AppFolders::ResetOverrides();
+        SetMsgBoxService(previous);
+        modErrorTrap::ResetForTests();
+    }
+
+    QTemporaryDir root;
+    QString user, work, existing;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<MsgBoxService> previous;
+};
+
+TEST_F(frmMainTest, FileMenuShowsTheModesRecentJobs)
+{
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->mruItem(1)->text(), "&1 " + existing);
+    EXPECT_TRUE(w->mruItem(2)->isVisible());
+    EXPECT_FALSE(w->mruItem(3)->isVisible());
+    EXPECT_EQ(w->pgmModeButton()->text(), "FM");
+    EXPECT_EQ(w->pgmModeButton()->toolTip(), "FM Mode");
+}
+
+TEST_F(frmMainTest, RecentJobOpensThroughTheDispatcherOrReportsItGone)
+{
+    QStringList opened;
+    frmMain::RegisterCommand("OpenJob", [&](const QString& p) { opened << p; });
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    const QStringList before = MRUList();
+
+    w->mruItem(2)->trigger();   // its file is gone
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "That file no longer exists.");
+    EXPECT_EQ(MRUList(), before);
+    EXPECT_TRUE(opened.isEmpty());
+
+    w->mruItem(1)->trigger();
+    EXPECT_EQ(opened, QStringList{existing});
+
+    Globals().gBusy = true;   // commands refuse themselves while busy
+    w->mruItem(1)->trigger();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(frmMainTest, ModeButtonCyclesWithNoJobOpen)
+{
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    w->pgmModeButton()->trigger();
+    EXPECT_EQ(Globals().gProgramMode, ModeAM);
+    EXPECT_EQ(w->pgmModeButton()->text(), "AM");
+    EXPECT_EQ(w->mruItem(1)->data().toString(), QDir(root.path()).filePath("night.amj"));
+    w->pgmModeButton()->trigger();
+    EXPECT_EQ(w->pgmModeButton()->toolTip(), "TV Mode");
+    EXPECT_FALSE(w->mruItem(1)->isVisible());
+
+    Globals().gJobDBPath = "/tmp/job.tdb";
+    w->My_Buttons();
+    EXPECT_FALSE(w->pgmModeButton()->isEnabled());
+    w->RunItem("PgmMode");
+    EXPECT_EQ(Globals().gProgramMode, ModeTV);
+}
+
+TEST_F(frmMainTest, ExitWaitsForTheJobToClose)
+{
+    bool cancel = true;
+    frmMain::RegisterCommand("CloseJob", [&](const QString&) {
+        if (!cancel)
+            Globals().gJobDBPath.clear();
+    });
+    ASSERT_FALSE(Main({}).has_value());
+    Globals().gJobDBPath = QDir(work).filePath("_35fmjs/job/job.tdb");
+    MainForm()->mnuFileExit_Click();
+    EXPECT_FALSE(Globals().gShuttingDown);
+    EXPECT_TRUE(QDir(work).exists());
+    cancel = false;
+    MainForm()->mnuFileExit_Click();
+    EXPECT_TRUE(Globals().gShuttingDown);
+    EXPECT_FALSE(QDir(work).exists());
+}
+
+TEST_F(frmMainTest, ExitShutsDownAndRemovesTheWorkFolder)
+{
+    ASSERT_FALSE(Main({}).has_value());
+    ASSERT_TRUE(QDir(work).exists());
+    MainForm()->resize(800, 500);
+    MainForm()->mnuFileExit_Click();
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
+    EXPECT_EQ(width, static_cast<long>(800 * modUtilForm::TwipsPerPixelX()));
+    EXPECT_EQ(height, static_cast<long>(500 * modUtilForm::TwipsPerPixelY()));
+    EXPECT_TRUE(Globals().gShuttingDown);
+    EXPECT_FALSE(QDir(work).exists());
+    EXPECT_FALSE(MainWindowLoaded());
+}
+
+// --- The program as a process --------------------------------------------------
+
+class ProgramProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        for (const char* d : {"config", "data", "tmp"})
+            r.mkpath(d);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", r.filePath("config"));
+        env.insert("XDG_DATA_HOME", r.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", r.filePath("tmp"));
+        env.insert("TMPDIR", r.filePath("tmp"));
+        env.insert("ORBALYX_UNATTENDED", "1");   // message boxes to standard error
+    }
+    int run(const QStringList& args, int timeoutMs = 30000)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(ORBALYX_EXE, args);
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished();
+            return -1000;
+        }
+        errors = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2000;
+    }
+    QStringList workFoldersLeft() const
+    {
+        return QDir(QDir(root.path()).filePath("tmp")).entryList({"orbalyx*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    QString lockPath() const { return QDir(root.path()).filePath("data/orbalyx/orbalyx.lock"); }
+
+    QTemporaryDir root;
+    QProcessEnvironment env;
+    QString errors;
+};
+
+TEST_F(ProgramProcessTest, CleanExitLeavesNoWorkFolder)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"START=AM"}, QStringList{"START=TV"}}) {
+        EXPECT_EQ(run(args + QStringList{"--quit-after-start"}), 0) << args.join(' ').toStdString();
+        EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(QDir(root.path()).filePath("data/orbalyx/MRUFile.xml")));
+}
+
+TEST_F(ProgramProcessTest, SecondInstanceExitsNonZeroAndFirstRunsOn)
+{
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(ORBALYX_EXE, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // Wait until the first instance holds its lock.
+    bool held = false;
+    for (int i = 0; i < 200 && !held; ++i) {
+        SingleInstanceLock probe(lockPath());
+        if (QFile::exists(lockPath()) && !probe.TryLock())
+            held = true;
+        else
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(held);
+    const int second = run({"--quit-after-start"}, 20000);
+    EXPECT_GT(second, 0);
+    EXPECT_TRUE(errors.contains("Orbalyx is already running!")) << errors.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(workFoldersLeft().size(), 1);   // only the first instance's
+    first.kill();
+    first.waitForFinished();
+}

@@ -1,0 +1,219 @@
+#include "platform/ui/DrawSurface.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+QImage WhiteImage(int w = 40, int h = 30)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+std::int32_t At(const QImage& img, int x, int y)
+{
+    return QColorToVb(QColor::fromRgb(img.pixel(x, y)));
+}
+
+}  // namespace
+
+TEST(VbColor, RgbValuesKeepRedInTheLowByte)
+{
+    EXPECT_EQ(RGB(255, 0, 0), 0x0000FF);
+    EXPECT_EQ(RGB(0, 0, 255), 0xFF0000);
+    EXPECT_EQ(QColorToVb(VbToQColor(RGB(10, 20, 30))), RGB(10, 20, 30));
+    EXPECT_EQ(VbToQColor(vbRed), QColor(255, 0, 0));
+}
+
+TEST(DrawSurface, LineColoursItsPixelsAndMovesTheCurrentPoint)
+{
+    QImage img = WhiteImage();
+    {
+        DrawSurface s(img);
+        s.Line(2, 5, 20, 5, vbRed);
+        EXPECT_EQ(s.CurrentX, 20);
+        EXPECT_EQ(s.CurrentY, 5);
+        s.ForeColor = vbBlue;
+        s.LineTo(20, 15);  // Line -(20, 15) from the current point
+    }
+    for (int x : {2, 10, 19})
+        EXPECT_EQ(At(img, x, 5), vbRed) << x;
+    EXPECT_EQ(At(img, 10, 6), vbWhite);
+    EXPECT_EQ(At(img, 20, 10), vbBlue);
+    EXPECT_EQ(At(img, 20, 15), vbBlue);
+}
+
+TEST(DrawSurface, BoxOutlineAndFilledBox)
+{
+    QImage img = WhiteImage();
+    {
+        DrawSurface s(img);
+        s.Line(2, 2, 10, 8, vbBlack, BoxMode::B);
+        s.Line(20, 2, 28, 8, vbGreen, BoxMode::BF);
+    }
+    // Outline: the four corners and an edge, not the inside.
+    for (auto [x, y] : {std::pair{2, 2}, {10, 2}, {2, 8}, {10, 8}, {6, 2}})
+        EXPECT_EQ(At(img, x, y), vbBlack) << x << "," << y;
+    EXPECT_EQ(At(img, 6, 5), vbWhite);
+    // BF: filled with the line colour, corners included.
+    for (auto [x, y] : {std::pair{20, 2}, {28, 8}, {24, 5}})
+        EXPECT_EQ(At(img, x, y), vbGreen) << x << "," << y;
+    EXPECT_EQ(At(img, 29, 5), vbWhite);
+}
+
+TEST(DrawSurface, BoxFillStyleUsesFillColour)
+{
+    QImage img = WhiteImage();
+    {
+        DrawSurface s(img);
+        s.FillStyle = vbFSSolid;
+        s.FillColor = vbYellow;
+        s.Line(2, 2, 12, 12, vbBlack, BoxMode::B);
+    }
+    EXPECT_EQ(At(img, 7, 7), vbYellow);
+    EXPECT_EQ(At(img, 2, 7), vbBlack);
+}
+
+TEST(DrawSurface, XorPenTwiceRestoresAndInvertFlipsThePicture)
+{
+    QImage img = WhiteImage();
+    img.setPixelColor(5, 10, QColor(255, 0, 0));
+    const QImage before = img.copy();
+    {
+        DrawSurface s(img);
+        s.DrawMode = vbXorPen;
+        s.Line(0, 10, 30, 10, RGB(0, 255, 255));
+        // white ^ cyan = red; red ^ cyan = white.
+        EXPECT_EQ(At(img, 15, 10), RGB(255, 0, 0));
+        EXPECT_EQ(At(img, 5, 10), RGB(255, 255, 255));
+        s.Line(0, 10, 30, 10, RGB(0, 255, 255));
+    }
+    EXPECT_EQ(img, before);
+    {
+        DrawSurface s(img);
+        s.DrawMode = vbInvert;
+        s.Line(0, 3, 30, 3, vbRed);  // the colour plays no part
+    }
+    EXPECT_EQ(At(img, 12, 3), vbBlack);
+    EXPECT_EQ(At(img, 12, 4), vbWhite);
+}
+
+TEST(DrawSurface, NopDrawsNothingButMovesTheCurrentPoint)
+{
+    QImage img = WhiteImage();
+    const QImage before = img.copy();
+    {
+        DrawSurface s(img);
+        s.DrawMode = vbNop;
+        s.Line(0, 0, 30, 20, vbBlack);
+        EXPECT_EQ(s.CurrentX, 30);
+    }
+    EXPECT_EQ(img, before);
+}
+
+TEST(DrawSurface, UserScaleMapsToPixels)
+{
+    QImage img = WhiteImage(100, 50);
+    DrawSurface s(img);
+    // Kilometres about a centre, y up: (-10, 5) top-left, (10, -5) bottom-right.
+    s.Scale(-10, 5, 10, -5);
+    EXPECT_DOUBLE_EQ(s.ScaleWidth(), 20);
+    EXPECT_DOUBLE_EQ(s.ScaleHeight(), -10);
+    EXPECT_DOUBLE_EQ(s.ToPixelX(0), 50);
+    EXPECT_DOUBLE_EQ(s.ToPixelY(0), 25);
+    EXPECT_DOUBLE_EQ(s.ToPixelY(5), 0);
+    EXPECT_DOUBLE_EQ(s.FromPixelX(100), 10);
+    EXPECT_DOUBLE_EQ(s.PixelsToScaleY(5), 1);
+    s.PSet(0, 0, vbRed);
+    EXPECT_EQ(At(img, 50, 25), vbRed);
+    EXPECT_EQ(s.Point(0, 0), vbRed);
+    EXPECT_EQ(s.Point(50, 0), -1);  // outside the surface
+    // A zero extent is refused, keeping the scale.
+    s.Scale(1, 1, 1, 2);
+    EXPECT_DOUBLE_EQ(s.ScaleWidth(), 20);
+}
+
+TEST(DrawSurface, CircleReachesItsRadiusAndHonoursTheAspect)
+{
+    QImage img = WhiteImage(60, 60);
+    {
+        DrawSurface s(img);
+        s.Circle(30, 30, 10, vbBlue);
+        s.Circle(30, 30, 24, vbRed, 0, 0, 0.5);  // radius 24 across, 12 up and down
+    }
+    EXPECT_EQ(At(img, 40, 30), vbBlue);
+    EXPECT_EQ(At(img, 30, 20), vbBlue);
+    EXPECT_EQ(At(img, 30, 30), vbWhite);
+    EXPECT_EQ(At(img, 54, 30), vbRed);
+    EXPECT_EQ(At(img, 30, 18), vbRed);
+    EXPECT_NE(At(img, 30, 6), vbRed);
+}
+
+TEST(DrawSurface, PieWithNegativeAnglesIsFilled)
+{
+    QImage img = WhiteImage(60, 60);
+    {
+        DrawSurface s(img);
+        s.FillStyle = vbFSSolid;
+        s.FillColor = vbGreen;
+        // First quadrant (counter-clockwise from 3 o'clock: up and right).
+        s.Circle(30, 30, 20, vbBlack, -0.0001, -std::numbers::pi / 2);
+    }
+    EXPECT_EQ(At(img, 38, 22), vbGreen);
+    EXPECT_EQ(At(img, 22, 38), vbWhite);
+}
+
+TEST(DrawSurface, PrintAdvancesTheCurrentPoint)
+{
+    QImage img = WhiteImage(200, 100);
+    DrawSurface s(img);
+    s.CurrentX = 10;
+    s.CurrentY = 5;
+    const double h = s.TextHeight("Ag");
+    const double w = s.TextWidth("WWW");
+    EXPECT_GT(h, 0);
+    EXPECT_GT(w, 0);
+    EXPECT_NEAR(s.TextHeight("a\nb"), 2 * h, 1e-9);
+    s.Print("WWW", false);
+    EXPECT_NEAR(s.CurrentX, 10 + w, 1e-9);
+    s.Print("next");
+    EXPECT_EQ(s.CurrentX, 0);
+    EXPECT_NEAR(s.CurrentY, 5 + h, 1e-9);
+    s.End();
+    // Something dark was drawn where the text went.
+    bool inked = false;
+    for (int x = 10; x < 10 + static_cast<int>(w); ++x)
+        for (int y = 5; y < 5 + static_cast<int>(h); ++y)
+            inked = inked || QColor::fromRgb(img.pixel(x, y)).lightness() < 128;
+    EXPECT_TRUE(inked);
+}
+
+TEST(DrawSurface, ClsFillsWithBackColour)
+{
+    QImage img = WhiteImage();
+    DrawSurface s(img);
+    s.BackColor = vbBlue;
+    s.CurrentX = 9;
+    s.Cls();
+    EXPECT_EQ(At(img, 0, 0), vbBlue);
+    EXPECT_EQ(At(img, 39, 29), vbBlue);
+    EXPECT_EQ(s.CurrentX, 0);
+}
+
+TEST(DrawSurface, ImageOfAnotherFormatIsConverted)
+{
+    QImage img(10, 10, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        DrawSurface s(img);
+        s.DrawMode = vbInvert;
+        s.PSet(3, 3);
+    }
+    EXPECT_EQ(img.format(), QImage::Format_RGB32);
+    EXPECT_EQ(At(img, 3, 3), vbBlack);
+}
