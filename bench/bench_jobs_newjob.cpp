@@ -67,8 +67,6 @@ struct Fixture {
             for (int p = 1; p <= 5000; ++p)
                 d.Execute("INSERT INTO party (party_id, party_name) VALUES (?1, ?2)", p, QString("Party %1").arg(p));
             tx.Commit();
-            // The station databases come with an index on the box columns.
-            // d.Exec("CREATE INDEX fm_lat ON fm_data (lat)");
         }
         DbState().gFMWorkDBPath = station;
         DbState().gFMDBHasTV6x = true;

@@ -1,5 +1,6 @@
 #include "app/allocation/ModInHouseTools.h"
 
+#include "app/allocation/JobCoordinates.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <cmath>
@@ -44,8 +45,9 @@ std::vector<std::int32_t> GetTranslatorShortKeys(db::Database& job, int chan, in
         st.BindAll(chan - 3, chan + 3);
         while (st.Step()) {
             const int relation = std::abs(chan - st.GetInt(3));
-            const double lat = st.GetDouble(1) / 14400.0;
-            const double lon = st.GetDouble(2) / 14400.0;
+            // Stored positive west; the centre, like GeoCalc, is east positive.
+            const double lat = jobcoords::LatDegrees(st.GetDouble(1));
+            const double lon = jobcoords::LonDegrees(st.GetDouble(2));
             double north = 0, west = 0;
             const double d = GeoCalc::Instance().LatLonToKm(lat, lon, centreLat, centreLon, north, west);
             const QString cls = st.IsNull(4) ? QString() : st.GetText(4).trimmed();
@@ -110,8 +112,8 @@ TranslatorContour ContourFromRow(db::Statement& row, std::int16_t rule, const Co
     c.stationRule = rule == 0 ? std::int16_t{4} : rule;
     const int tres = SettingInt(s.conTRes, 1);
     c.tres = static_cast<std::int16_t>(tres == 0 ? 1 : tres);
-    c.lon = NumberOf(row, "lon") / 14400.0;
-    c.lat = NumberOf(row, "lat") / 14400.0;
+    c.lon = jobcoords::LonDegrees(NumberOf(row, "lon"));
+    c.lat = jobcoords::LatDegrees(NumberOf(row, "lat"));
     c.visible = -1;
     c.stationClass = TextOf(row, "station_class").trimmed();
     c.chan = static_cast<std::int16_t>(NumberOf(row, "station_channel"));

@@ -29,6 +29,7 @@ std::optional<int> QualifyingDistance(const QString& stationClass, int relation)
 // and translators ("FM", "FL", "FX") licensed, permitted or on STA (or applied
 // for, for L1 and DX) on chan-3..chan+3, closer to the centre than
 // mapRange + K(class, relation). Keys in the order met; {-1} when none.
+// The centre is the map centre in decimal degrees, longitude east positive.
 std::vector<std::int32_t> GetTranslatorShortKeys(db::Database& job, int chan, int mapRangeKm, double centreLat,
                                                  double centreLon);
 
@@ -37,7 +38,8 @@ std::vector<std::int32_t> GetTranslatorShortKeys(db::Database& job, int chan, in
 struct TranslatorContour {
     QString name;                 // contour name before MakeContourID
     std::int32_t applicationId = 0;
-    double lat = 0, lon = 0;      // decimal degrees
+    double lat = 0, lon = 0;      // decimal degrees, north and EAST positive (the
+                                  // table's positive-west lon negated on reading)
     QString stationClass;
     float dBu = 60;               // protected level
     std::int16_t chan = 0;

@@ -1,9 +1,11 @@
 // The FM column set of the station lists: FM stations of the job, TV channel 6
 // stations when asked for, and every AM station, measured from an origin (the
 // job centre for tempdisplay, the close-up centre for TempCloseUpDisplay).
+#include "app/allocation/JobCoordinates.h"
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/modErrorTrap.h"
 #include "app/jobs/FMClassLookup.h"
 
 namespace modStationList {
@@ -52,7 +54,7 @@ void AddRow(stationlist::TableAppender& table, const FMStation_Type& s)
     try {
         stationlist::FMStationToDBRec(s, table);
     } catch (...) {
-        bool ask = true;
+        bool ask = false;  // logged; the row keeps the columns written before
         modErrorTrap::ErrTrap("frmDispJobControl:FMStationToDBRec:1", ask, std::current_exception());
     }
     table.Update();
@@ -108,8 +110,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.adjacency = stationlist::RelationText(s.chan_adj);
             s.station_class_num = ClassStrToNum(QString::fromStdString(FMClassText(row, o.classCStarRule)));
             s.intl_class_num = ClassStrToNum(QString::fromStdString(row.NoNull(QStringLiteral("intl_class"))));
-            SetPosition(s, source::JobLatDegrees(row.Double(QStringLiteral("lat"))),
-                        source::JobLonDegrees(row.Double(QStringLiteral("lon"))));
+            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
             s.fac_callsign = QString::fromStdString(row.Text(QStringLiteral("fac_callsign"))).trimmed().toStdString();
             s.rule_73_215_req_ind =
                 QString::fromStdString(row.NoNull(QStringLiteral("rule_73_215_req_ind"))).trimmed().toStdString();
@@ -170,8 +172,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             }
             s.chan_adj = 5;
             s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-            SetPosition(s, source::JobLatDegrees(row.Double(QStringLiteral("lat"))),
-                        source::JobLonDegrees(row.Double(QStringLiteral("lon"))));
+            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
             s.zone_index = QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
             s.comm_city = row.Text(QStringLiteral("comm_city"));
             s.comm_state = row.Text(QStringLiteral("comm_state"));
@@ -206,8 +208,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
             s.comm_city = row.Text(QStringLiteral("comm_city"));
             s.comm_state = row.Text(QStringLiteral("comm_state"));
-            SetPosition(s, source::JobLatDegrees(row.Double(QStringLiteral("lat"))),
-                        source::JobLonDegrees(row.Double(QStringLiteral("lon"))));
+            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
             // The keep-away radius around an AM tower: larger for a
             // directional array. No clearance state is given.

@@ -10,12 +10,17 @@ namespace modStationList::source {
 
 Row::Row(db::Statement& st) : st_(st)
 {
-    for (int i = st.ColumnCount() - 1; i >= 0; --i)
+    for (int i = st.ColumnCount() - 1; i >= 0; --i) {
         idx_.insert(st.ColumnName(i).toLower(), i);
+        exact_.insert(st.ColumnName(i), i);
+    }
 }
 
 int Row::index(const QString& column) const
 {
+    const auto hit = exact_.constFind(column);
+    if (hit != exact_.constEnd())
+        return *hit;
     const auto it = idx_.constFind(column.toLower());
     if (it == idx_.constEnd())
         throw db::DbError(QStringLiteral("Item not found in this collection: %1").arg(column), 3265);
@@ -77,9 +82,6 @@ std::string Row::NoNull(const QString& column) const
     const QVariant v = Value(column);
     return v.isNull() ? std::string() : v.toString().toStdString();
 }
-
-double JobLatDegrees(double units) { return units / 14400.0; }
-double JobLonDegrees(double units) { return -units / 14400.0; }
 
 Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, double lat, double lon)
 {

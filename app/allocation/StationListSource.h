@@ -1,7 +1,7 @@
 #pragma once
 // Helpers the station-list builders share: reading the rows of a source query
-// by column name, the coordinate units of the job tables, and measuring a
-// station from the list's origin.
+// by column name and measuring a station from the list's origin. (The units
+// and longitude sign of the job tables' lat/lon are JobCoordinates.h.)
 
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
@@ -39,13 +39,9 @@ public:
 private:
     int index(const QString& column) const;
     db::Statement& st_;
-    QHash<QString, int> idx_;
+    QHash<QString, int> idx_;    // lower-case names
+    QHash<QString, int> exact_;  // names as the query gives them
 };
-
-// Degrees of a coordinate of the FM-side job tables (1/14400 degree; the
-// longitude is stored positive west and comes back east positive).
-double JobLatDegrees(double units);
-double JobLonDegrees(double units);
 
 // A station measured from an origin: distance and offsets from the local
 // plane (the distance the list stores), the bearing from range and bearing.

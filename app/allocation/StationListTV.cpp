@@ -4,6 +4,7 @@
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/modErrorTrap.h"
 #include "platform/db/DbError.h"
 
 #include <cstdlib>
@@ -108,7 +109,7 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
             table.Set(QStringLiteral("offset_up"), s.offset_up);
             table.Set(QStringLiteral("offset_right"), s.offset_right);
         } catch (...) {
-            bool ask = true;
+            bool ask = false;  // logged; the row keeps the columns written before
             modErrorTrap::ErrTrap("frmDispJobControl:TVStationToDBRec:1", ask, std::current_exception());
         }
         table.Update();

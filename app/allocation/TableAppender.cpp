@@ -11,6 +11,7 @@ TableAppender::TableAppender(db::Database& database, const QString& table) : tab
         throw db::DbError(QStringLiteral("no such table: %1").arg(table), 1);
     QStringList names, marks;
     for (int i = 0; i < columns_.size(); ++i) {
+        byName_.insert(columns_.at(i), i);
         names << db::Database::QuoteIdentifier(columns_.at(i));
         marks << QStringLiteral("?%1").arg(i + 1);
     }
@@ -22,6 +23,9 @@ TableAppender::TableAppender(db::Database& database, const QString& table) : tab
 
 int TableAppender::index(const QString& column) const
 {
+    const auto it = byName_.constFind(column);
+    if (it != byName_.constEnd())
+        return *it;
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_.at(i).compare(column, Qt::CaseInsensitive) == 0)
             return i;

@@ -6,6 +6,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,7 @@ private:
 
     QString table_;
     QStringList columns_;
+    QHash<QString, int> byName_;  // exact names; other letter cases are searched
     std::optional<db::Statement> insert_;
     std::vector<QVariant> values_;
     bool started_ = false;

@@ -17,11 +17,55 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
+
+// A coordinate as the entry shows it: degrees:minutes:seconds (resolution 0),
+// degrees:decimal minutes (1) or decimal degrees (2); negative is south/west.
+QString CoordText(double v, int resolution)
+{
+    const QString sign = v < 0 ? QStringLiteral("-") : QString();
+    const double a = std::fabs(v);
+    if (resolution == 2)
+        return sign + QString::number(a, 'f', 6);
+    const int deg = static_cast<int>(a);
+    const double minutes = (a - deg) * 60.0;
+    if (resolution == 1)
+        return sign + QStringLiteral("%1:%2").arg(deg).arg(minutes, 6, 'f', 3, QLatin1Char('0'));
+    int min = static_cast<int>(minutes);
+    double sec = (minutes - min) * 60.0;
+    if (sec >= 59.995) {
+        sec = 0;
+        ++min;
+    }
+    return sign + QStringLiteral("%1:%2:%3").arg(deg).arg(min, 2, 10, QLatin1Char('0')).arg(sec, 5, 'f', 2, QLatin1Char('0'));
+}
+
+// Reads "d:m:s", "d:m" or decimal degrees; nullopt for anything else.
+std::optional<double> ParseCoord(const QString& text)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t = t.mid(1);
+    const QStringList parts = t.split(QLatin1Char(':'));
+    if (parts.isEmpty() || parts.size() > 3)
+        return std::nullopt;
+    double v = 0, scale = 1;
+    for (const QString& p : parts) {
+        bool ok = false;
+        const double x = p.trimmed().toDouble(&ok);
+        if (!ok || x < 0)
+            return std::nullopt;
+        v += x / scale;
+        scale *= 60;
+    }
+    return negative ? -v : v;
+}
 
 QString FrequencyText(int channel)
 {
@@ -117,6 +161,11 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     connect(txtAMSL, &QLineEdit::textChanged, this, &frmWhatIf::txtAMSL_Change);
     connect(txtLat, &QLineEdit::textEdited, this, &frmWhatIf::LatLonChange);
     connect(txtLon, &QLineEdit::textEdited, this, &frmWhatIf::LatLonChange);
+    for (int i = 0; i < 3; ++i)
+        connect(res[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                res_Click(i);
+        });
     connect(cmdMapCtr, &QPushButton::clicked, this, &frmWhatIf::cmdMapCtr_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmWhatIf::cmdAdd_Click);
     connect(cmdReplace, &QPushButton::clicked, this, &frmWhatIf::cmdReplace_Click);
@@ -209,8 +258,19 @@ void frmWhatIf::FormLoad()
 
 void frmWhatIf::ShowSite()
 {
-    txtLat->setText(QString::number(s_.lat, 'f', 6));
-    txtLon->setText(QString::number(s_.lon, 'f', 6));
+    txtLat->setText(CoordText(s_.lat, resolution_));
+    txtLon->setText(CoordText(s_.lon, resolution_));
+}
+
+void frmWhatIf::res_Click(int index)
+{
+    resolution_ = index < 0 || index > 2 ? 0 : index;
+    ShowSite();
+}
+
+void frmWhatIf::QVXLatLon1_DblClick()
+{
+    res[(resolution_ + 1) % 3]->setChecked(true);
 }
 
 void frmWhatIf::ShowHAAT()
@@ -272,11 +332,10 @@ void frmWhatIf::txtAMSL_Change()
 
 void frmWhatIf::LatLonChange()
 {
-    bool okLat = false, okLon = false;
-    const double lat = txtLat->text().toDouble(&okLat);
-    const double lon = txtLon->text().toDouble(&okLon);
-    if (okLat) s_.lat = lat;
-    if (okLon) s_.lon = lon;
+    if (const auto lat = ParseCoord(txtLat->text()))
+        s_.lat = *lat;
+    if (const auto lon = ParseCoord(txtLon->text()))
+        s_.lon = *lon;
     UpdateHAT();
 }
 

@@ -71,6 +71,9 @@ public slots:
     void cmdAdd_Click();
     void cmdReplace_Click();
     void cmdCancel_Click();
+    // Display resolution of the site: 0 seconds, 1 minutes, 2 degrees.
+    void res_Click(int index);
+    void QVXLatLon1_DblClick();
 
     // Closing by any road (Cancel, Esc, a finished Add or Replace): saves the
     // position and leaves the open-window list.
@@ -91,4 +94,5 @@ private:
     modWhatIf::WhatIfStation s_;
     QString datum_;
     bool settingClasses_ = false;
+    int resolution_ = 0;
 };

@@ -49,11 +49,7 @@ BuildOutcome NewFMCloseupData(db::Database& job)
         o.originLon = View().gCntrLon;
         o.classCStarRule = false;  // the close-up lists a class C station as C
         o.withFacType = false;
-        const Host& host = CurrentHost();
-        const SqlCondition where = host.buildWhereClause
-                                       ? host.buildWhereClause()
-                                       : SqlCondition{QStringLiteral("party.party_id = fm_data.party_id"), {}};
-        BuildFMList(job, proposed, View(), where, o, progress);
+        BuildFMList(job, proposed, View(), detail::WhereClause(ModeFM), o, progress);
     });
 }
 

@@ -3,7 +3,9 @@
 #include "app/allocation/SepRules.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/StartupAbort.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modStartup.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -235,6 +237,14 @@ bool InitMinSeps()
         MsgBox(QString::fromStdString(p.message), vbOKOnly + (p.fatal ? vbCritical : vbExclamation), QString());
     }
     return report.ok();
+}
+
+void RegisterMinSepStartupStep()
+{
+    RegisterStartupStep(kHookSeparationTables, QStringLiteral("InitMinSeps"), [] {
+        if (!InitMinSeps())
+            throw StartupAbort("the minimum separation tables could not be loaded");
+    });
 }
 
 const SepTables& Tables() { return g_tables; }

@@ -67,6 +67,12 @@ LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesy
 // the program, as it does for a corrupted installation.
 bool InitMinSeps();
 
+// Registers InitMinSeps as the start-up step "InitMinSeps" at the
+// separation-table hook (right after the class table). A table that cannot be
+// loaded ends the start-up (StartupAbort), after its message was shown. The
+// program's main calls this once before Main runs.
+void RegisterMinSepStartupStep();
+
 // The writers: each sets its table's rule values in memory and writes the
 // table to the per-user folder given to the last load. A write failure is
 // logged; the values in memory stay set.

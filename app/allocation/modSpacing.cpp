@@ -1,28 +1,17 @@
 #include "app/allocation/modSpacing.h"
 
+#include "app/allocation/StationRecords.h"
 #include "app/allocation/modMinSep.h"
 #include "platform/tools/GeoCalc.h"
 
-#include <cstdlib>
-
 namespace modSpacing {
-
-std::int16_t ChannelRelation(int proposedChannel, int otherChannel)
-{
-    const int d = std::abs(proposedChannel - otherChannel);
-    if (d <= 3)
-        return static_cast<std::int16_t>(d);
-    if (d == 53 || d == 54)
-        return 4;
-    return -1;
-}
 
 std::vector<Clearance> Clearances(const FMStation_Type& proposed, std::vector<FMStation_Type>& others)
 {
     std::vector<Clearance> out;
     out.reserve(others.size());
     for (auto& o : others) {
-        o.chan_adj = ChannelRelation(proposed.station_channel, o.station_channel);
+        o.chan_adj = stationlist::ChannelRelation(proposed.station_channel, o.station_channel);
         Clearance c;
         double north = 0, west = 0;
         c.distanceKm = GeoCalc::Instance().LatLonToKm(proposed.lat, proposed.lon, o.lat, o.lon, north, west);

@@ -94,11 +94,6 @@ SqlCondition DefaultWhere(int mode)
     return {QStringLiteral("party.party_id = fm_data.party_id"), {}};
 }
 
-SqlCondition CurrentWhere(int mode)
-{
-    return g_host.buildWhereClause ? g_host.buildWhereClause() : DefaultWhere(mode);
-}
-
 // The follow-up of a complete build of tempdisplay: the station table and the
 // menu item. Failures here go to the trap of their own procedure.
 void AfterCompleteBuild(const char* procedure)
@@ -165,6 +160,11 @@ void DropWorkTable(db::Database& job, const QString& table)
 
 namespace detail {
 
+SqlCondition WhereClause(int mode)
+{
+    return g_host.buildWhereClause ? g_host.buildWhereClause() : DefaultWhere(mode);
+}
+
 bool RunExclusive(const std::function<void()>& build)
 {
     if (g_state.building)
@@ -186,9 +186,13 @@ void ReportFailure(const std::string& procedure, const BuildProgress& progress, 
                    .arg(QString::fromStdString(drop.what()), QString::fromLatin1(kSupportEmail)),
                vbOKOnly + vbCritical);
     } catch (...) {
-        bool ask = true;
-        modErrorTrap::ErrTrap("frmDispJobControl:" + procedure + ":" + std::to_string(progress.step), ask,
-                              std::current_exception());
+        // Logged by the trap without its question (a failed list must never
+        // end the program), then the reason is shown to the user.
+        bool ask = false;
+        const ErrObject err = ErrObject::FromExceptionPtr(std::current_exception());
+        modErrorTrap::ErrTrap("frmDispJobControl:" + procedure + ":" + std::to_string(progress.step), ask, err);
+        MsgBox(QStringLiteral("The station list could not be built.\n%1").arg(QString::fromStdString(err.Description)),
+               vbOKOnly + vbExclamation);
     }
 }
 
@@ -282,7 +286,7 @@ BuildOutcome NewData(db::Database& job)
                 o.originLon = g_state.gJobAMStation.lon;
                 BuildAMList(job, g_view, o, g_state.gAMFilterFlags, progress);
             } else if (mode == ModeTV) {
-                BuildTVList(job, g_state.gJobTVStation, g_view.JobChan, CurrentWhere(mode), progress);
+                BuildTVList(job, g_state.gJobTVStation, g_view.JobChan, detail::WhereClause(mode), progress);
             } else {
                 // The class numbers follow the panel's boxes as they are now.
                 g_state.gJobFMStation.station_class_num = ClassStrToNum(g_view.JobClass);
@@ -290,7 +294,7 @@ BuildOutcome NewData(db::Database& job)
                 FMBuildOptions o;
                 o.originLat = g_state.gJobFMStation.lat;
                 o.originLon = g_state.gJobFMStation.lon;
-                BuildFMList(job, g_state.gJobFMStation, g_view, CurrentWhere(mode), o, progress);
+                BuildFMList(job, g_state.gJobFMStation, g_view, detail::WhereClause(mode), o, progress);
             }
         } catch (...) {
             failed = true;

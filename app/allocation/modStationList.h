@@ -14,7 +14,8 @@
 //     panel's delayed redraw and the map window's first load call: they keep
 //     the proposed-station state, refuse to start a build while one runs, hold
 //     the program's busy flag during a build, and report a failure to the user
-//     through the error trap (the reason is part of the report).
+//     with its reason (and to the error log); a failed list never ends the
+//     program.
 //
 // Deliberate differences from the classic list builder:
 //   - the whole rebuild (drop, create, fill) is one transaction: a failed build
@@ -33,6 +34,7 @@
 // negative), like the job centre.
 
 #include "app/allocation/FMStation.h"
+#include "app/allocation/JobCoordinates.h"
 #include "app/allocation/StationRecords.h"
 #include "platform/db/Database.h"
 
@@ -49,7 +51,7 @@
 namespace modStationList {
 
 // Units of the FM-side job tables: 1/14400 degree (quarter arc-seconds).
-inline constexpr double kUnitsPerDegree = 14400.0;
+inline constexpr double kUnitsPerDegree = jobcoords::kUnitsPerDegree;
 // Application ids from this value on are stations the user added or edited.
 inline constexpr std::int32_t kFirstUserApplicationId = 100000001;
 // The address shown in the drop-failure message.
@@ -146,8 +148,9 @@ void ChangeStationData();
 enum class BuildOutcome { Complete, Refused, Failed };
 
 // Rebuilds tempdisplay for the current mode on the job connection. Refused
-// (nothing done) while another build runs. A failure goes to the error trap
-// ("frmDispJobControl:NewDataFM:<step>" and the like) with its reason.
+// (nothing done) while another build runs. A failure is logged under
+// "frmDispJobControl:NewDataFM:<step>" (NewDataTV, NewDataAM) and shown with
+// its reason.
 BuildOutcome NewData(db::Database& job);
 
 // --- the builders -----------------------------------------------------------
@@ -202,11 +205,14 @@ QString AMCreateSql(const QString& table);
 // --- shared by the entry points of the lists and the close-up -----------------
 
 namespace detail {
+// The station table's condition for a mode (the host's, else every station).
+SqlCondition WhereClause(int mode);
 // Runs a build under the busy flag; false when a build already runs.
 bool RunExclusive(const std::function<void()>& build);
-// Reports a failed build to the user: the trap with the reason, which asks
-// whether to continue; a drop failure is logged and shown as "Drop Table
-// Error!" with the reason.
+// Reports a failed build: logged through the error trap (without its
+// question, so a failed list never ends the program) and shown to the user
+// with the reason ("The station list could not be built." or, for a drop
+// that kept failing, "Drop Table Error!").
 void ReportFailure(const std::string& procedure, const BuildProgress& progress, const std::exception_ptr& e);
 }  // namespace detail
 

@@ -1,5 +1,7 @@
 #include "app/allocation/modWhatIf.h"
 
+#include "app/allocation/JobCoordinates.h"
+
 #include <QVariant>
 
 #include <cmath>
@@ -16,8 +18,6 @@ std::function<void()> g_changedHook;
 // highlighted station), Windows-1252 codes 164 and 187.
 const QChar kHiddenMark(0x00A4);
 const QChar kSecondMark(0x00BB);
-
-qint64 ToUnits(double degrees) { return static_cast<qint64>(std::nearbyint(degrees * kLatLonUnits)); }
 
 void CheckComments(const QString& comments)
 {
@@ -44,6 +44,28 @@ int ChannelNumber(const QString& text)
     if (!ok)
         throw std::invalid_argument("channel is not a number: " + text.toStdString());
     return ch;
+}
+
+// What Add and Replace store of the dialog's station, checked before anything
+// is written: the channel number and the site converted to NAD-83 and then to
+// the table's units (longitude positive west).
+struct StoredSite {
+    int channel = 0;
+    qint64 latUnits = 0;
+    qint64 lonUnits = 0;
+};
+
+StoredSite PrepareForStore(const WhatIfStation& s, const QString& comments, const DatumToNad83& toNad83)
+{
+    CheckComments(comments);
+    StoredSite out;
+    out.channel = ChannelNumber(s.channel);
+    double lat = s.lat, lon = s.lon;  // east positive, as the converter expects
+    if (toNad83)
+        toNad83(lat, lon);
+    out.latUnits = jobcoords::LatUnits(lat);
+    out.lonUnits = jobcoords::LonUnits(lon);
+    return out;
 }
 
 }  // namespace
@@ -135,8 +157,8 @@ std::optional<WhatIfStation> GetGridInfo(db::Database& job, const QString& key, 
         s.callSign = s.callSign.mid(1);
     if (s.callSign.contains(kSecondMark))
         s.callSign = s.callSign.mid(1);
-    s.lat = st.GetDouble(1) / kLatLonUnits;
-    s.lon = st.GetDouble(2) / kLatLonUnits;
+    s.lat = jobcoords::LatDegrees(st.GetDouble(1));
+    s.lon = jobcoords::LonDegrees(st.GetDouble(2));
 
     bool failed = !full;
     if (full) {
@@ -183,16 +205,12 @@ std::int32_t NextUserApplicationId(db::Database& job)
     return largest < kFirstUserId ? kFirstUserId : static_cast<std::int32_t>(largest + 1);
 }
 
-std::int32_t AddStation(db::Database& job, const WhatIfStation& in, const QString& comments,
+std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments,
                         const DatumToNad83& toNad83)
 {
-    CheckComments(comments);
-    WhatIfStation s = in;
-    const int channel = ChannelNumber(s.channel);
+    const StoredSite site = PrepareForStore(s, comments, toNad83);
     db::Transaction tx(job);
     const std::int32_t id = NextUserApplicationId(job);
-    if (toNad83)
-        toNad83(s.lat, s.lon);
     db::Statement st = job.Prepare(QStringLiteral(
         "INSERT INTO fm_data (cutoff_date, cp_exp_date, app_arn, file_prefix, comm_city, comm_state, asrn, "
         "border_code, border_dist, elev_amsl, hag_horiz_rc_mtr, ant_rotation, docket_num, bt_ind, "
@@ -206,7 +224,7 @@ std::int32_t AddStation(db::Database& job, const WhatIfStation& in, const QStrin
     st.BindAll(dateZero, dateZero, QStringLiteral("USER ADD    "), QStringLiteral("USER ADD  "),
                QStringLiteral("USER ADD"), QStringLiteral("XX"), 0, QStringLiteral("X"), 0.0, 0.0, 0.0, 0.0,
                QStringLiteral("USER ADD"), QStringLiteral("X"), QStringLiteral("N"), QStringLiteral("N"), 0,
-               QStringLiteral("USRADD"), static_cast<qint64>(id), 0, ToUnits(s.lat), ToUnits(s.lon), channel,
+               QStringLiteral("USRADD"), static_cast<qint64>(id), 0, site.latUnits, site.lonUnits, site.channel,
                s.stationClass, s.callSign, s.intlClass, QStringLiteral("ED"), QStringLiteral("LIC"),
                static_cast<double>(s.erp), static_cast<double>(s.erp), static_cast<double>(s.erp), HaatValue(s),
                static_cast<int>(s.amsl));
@@ -216,25 +234,21 @@ std::int32_t AddStation(db::Database& job, const WhatIfStation& in, const QStrin
     return id;
 }
 
-bool ReplaceStation(db::Database& job, std::int32_t selectedId, const WhatIfStation& in, const QString& comments,
+bool ReplaceStation(db::Database& job, std::int32_t selectedId, const WhatIfStation& s, const QString& comments,
                     const DatumToNad83& toNad83)
 {
-    CheckComments(comments);
-    WhatIfStation s = in;
-    const int channel = ChannelNumber(s.channel);
+    const StoredSite site = PrepareForStore(s, comments, toNad83);
     db::Transaction tx(job);
     const std::int32_t id = NextUserApplicationId(job);
     const auto row = job.QueryValue(QStringLiteral("SELECT rowid FROM fm_data WHERE application_id = ?1 ORDER BY rowid LIMIT 1;"),
                                     static_cast<qint64>(selectedId));
     if (!row)
         return false;
-    if (toNad83)
-        toNad83(s.lat, s.lon);
     job.Execute(QStringLiteral(
                     "UPDATE fm_data SET application_id = ?1, lat = ?2, lon = ?3, station_channel = ?4, station_class = ?5, "
                     "fac_callsign = ?6, intl_class = ?7, app_service = 'ED', max_horiz_erp = ?8, vert_erp = ?8, "
                     "horiz_erp = ?8, haat_horiz_rc_mtr = ?9, rcamsl_horiz_mtr = ?10 WHERE rowid = ?11;"),
-                static_cast<qint64>(id), ToUnits(s.lat), ToUnits(s.lon), channel, s.stationClass, s.callSign,
+                static_cast<qint64>(id), site.latUnits, site.lonUnits, site.channel, s.stationClass, s.callSign,
                 s.intlClass, static_cast<double>(s.erp), HaatValue(s), static_cast<int>(s.amsl), row->toLongLong());
     WriteComments(job, comments);
     tx.Commit();

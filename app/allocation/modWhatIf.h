@@ -11,6 +11,13 @@
 //   - the station row and the job comments are written in one transaction,
 //     after the comments' length is checked, so a failure leaves nothing
 //     half-written.
+//
+// Longitude sign: a WhatIfStation, the dialog and the terrain and datum
+// services all take the longitude EAST positive (US sites negative). The job
+// tables keep it in 1/14400 degree, POSITIVE WEST (JobCoordinates.h).
+// GetGridInfo negates what it reads and AddStation/ReplaceStation negate what
+// they write, after the NAD-27 to NAD-83 step, which therefore also sees an
+// east-positive longitude as DatumShift expects.
 
 #include "platform/db/Database.h"
 
@@ -25,12 +32,11 @@ namespace modWhatIf {
 // Application ids from this value on mark user-added or edited stations.
 inline constexpr std::int32_t kFirstUserId = 100000001;
 inline constexpr int kCommentsMax = 255;
-inline constexpr double kLatLonUnits = 14400.0;  // fm_data lat/lon: degrees times 14400
 
 struct WhatIfStation {
     QString callSign;
-    double lat = 0;  // decimal degrees, in the dialog's datum
-    double lon = 0;
+    double lat = 0;  // decimal degrees, north positive, in the dialog's datum
+    double lon = 0;  // decimal degrees, EAST positive (west negative)
     QString channel;  // FM channel number as text
     QString stationClass;
     QString intlClass;
@@ -61,16 +67,19 @@ QString EDWhat(db::Database& job, const QString& key, std::int32_t appId);
 // Loads the selected station by the key's service code. Nullopt when the key
 // names no station kind. Throws when the row is missing. Rows of am_data and
 // tv6_data give channel "220", class "A", international class "A" and zero
-// ERP and heights.
+// ERP and heights. The position comes back in decimal degrees, east positive,
+// in the job's datum (NAD-83).
 std::optional<WhatIfStation> GetGridInfo(db::Database& job, const QString& key, std::int32_t appId);
 
 // The next user application id: 100000001, or the largest id + 1 above it.
 std::int32_t NextUserApplicationId(db::Database& job);
 
-// Datum conversion of the dialog's site (NAD-27 to NAD-83) before storing.
+// Datum conversion of the dialog's site (NAD-27 to NAD-83) before storing;
+// it gets and gives decimal degrees, longitude east positive.
 using DatumToNad83 = std::function<void(double& lat, double& lon)>;
 
-// Adds the station as a new user row; returns its application id.
+// Adds the station as a new user row (longitude stored positive west);
+// returns its application id.
 std::int32_t AddStation(db::Database& job, const WhatIfStation& s, const QString& comments,
                         const DatumToNad83& toNad83);
 // Writes the station over the row of selectedId, giving it a new user id.

@@ -508,28 +508,28 @@ std::int32_t Polygon::P1Total()
     return p1_;
 }
 
-std::vector<P4_Type> Polygon::P4Data()
+std::vector<P4_Type> Polygon::CensusRecords(std::optional<std::vector<P4_Type>>& cache,
+                                             CensusRecordQuery query)
 {
-    if (!p4_) {
+    if (!cache) {
         const auto source = PopulationSource();
         if (!source)
-            return {P4_Type{}};
-        auto v = source->P4Data(*this);
-        p4_ = v ? std::move(*v) : std::vector<P4_Type>{P4_Type{}};
+            return {P4_Type{}};  // no blocks known yet; not kept, a later source answers
+        auto v = ((*source).*query)(*this);
+        // Blocks that cannot be determined give one all-zero record.
+        cache = v ? std::move(*v) : std::vector<P4_Type>{P4_Type{}};
     }
-    return *p4_;
+    return *cache;
+}
+
+std::vector<P4_Type> Polygon::P4Data()
+{
+    return CensusRecords(p4_, &IPopulationSource::P4Data);
 }
 
 std::vector<P4_Type> Polygon::P2Data()
 {
-    if (!p2_) {
-        const auto source = PopulationSource();
-        if (!source)
-            return {P4_Type{}};
-        auto v = source->P2Data(*this);
-        p2_ = v ? std::move(*v) : std::vector<P4_Type>{P4_Type{}};
-    }
-    return *p2_;
+    return CensusRecords(p2_, &IPopulationSource::P2Data);
 }
 
 std::vector<CensusBlock_Type> Polygon::CensusBlocks()

@@ -196,6 +196,8 @@ private:
         p2_.reset();
         blocks_.reset();
     }
+    using CensusRecordQuery = std::optional<std::vector<P4_Type>> (IPopulationSource::*)(const Polygon&);
+    std::vector<P4_Type> CensusRecords(std::optional<std::vector<P4_Type>>& cache, CensusRecordQuery query);
     static std::array<std::int32_t, 2> ToStored(float x, float y, const char* source);
     std::vector<std::array<std::int32_t, 2>> TakeSequence(const PolyPointArray& points, int from, int to,
                                                           const char* source) const;

@@ -5,7 +5,9 @@
 QStringList gClassNames;
 QStringList gAdjNames;
 QStringList gToolbarKeys;
-std::array<LULCClass, 25> gLULC{};
+std::array<QString, kLULCClasses + 1> gLULCDesc;
+std::array<QString, kLULCClasses + 1> gLULCKey;
+std::array<std::uint32_t, kLULCClasses + 1> gLULCColor{};
 std::array<double, 100> gNormalDeviate{};
 
 void InitClasses()
@@ -49,8 +51,12 @@ void InitToolbarKeys()
 void InitLULCNames()
 {
     auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r + 256 * g + 65536 * b; };
-    gLULC = {{
-        {},
+    struct Row {
+        const char* desc;
+        const char* key;
+        std::uint32_t color;
+    };
+    const std::array<Row, kLULCClasses> rows{{
         {"Urban", "Urban and Built-Up Land", rgb(128, 0, 128)},
         {"Pasture", "Dryland Cropland and Pasture", rgb(54, 205, 54)},
         {"Irrigated", "Irrigated Cropland and Pasture", rgb(0, 128, 0)},
@@ -76,6 +82,14 @@ void InitLULCNames()
         {"Bare Tundra", "Bare Ground Tundra", rgb(64, 146, 128)},
         {"Snow or Ice", "Snow or Ice", rgb(190, 190, 255)},
     }};
+    gLULCDesc[0].clear();
+    gLULCKey[0].clear();
+    gLULCColor[0] = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        gLULCDesc[i + 1] = QString::fromLatin1(rows[i].desc);
+        gLULCKey[i + 1] = QString::fromLatin1(rows[i].key);
+        gLULCColor[i + 1] = rows[i].color;
+    }
 }
 
 namespace {

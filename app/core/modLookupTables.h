@@ -23,15 +23,15 @@ QString RelationName(int relation);
 // The toolbar key table: one entry per toolbar command, in the table's order.
 extern QStringList gToolbarKeys;
 
-// Land use / land cover classes 1 to 24 (USGS LULC classification): short
-// label, long name (also the settings key of the class colour, section "Colors")
-// and default colour as a Windows colour reference (red + 256 green + 65536 blue).
-struct LULCClass {
-    QString Desc;
-    QString Key;
-    std::uint32_t Color;
-};
-extern std::array<LULCClass, 25> gLULC;   // entry 0 unused
+// Land use / land cover classes 1 to 24 (USGS LULC classification), entry 0
+// unused: gLULCDesc the short label, gLULCKey the long class name (also the
+// settings key of the class colour, section "Colors"; the mouse read-out shows
+// it) and gLULCColor the default colour as a Windows colour reference
+// (red + 256 green + 65536 blue).
+inline constexpr int kLULCClasses = 24;
+extern std::array<QString, kLULCClasses + 1> gLULCDesc;
+extern std::array<QString, kLULCClasses + 1> gLULCKey;
+extern std::array<std::uint32_t, kLULCClasses + 1> gLULCColor;
 
 // Standard normal deviate exceeded with probability p percent, for whole
 // percent 0 to 99, rounded to two decimals; entry 0 is 0.

@@ -28,7 +28,13 @@ XmlStore loadStore()
         QFile::remove(path + QStringLiteral(".bad"));
         QFile::rename(path, path + QStringLiteral(".bad"));
         store = XmlStore();
-        store.Load(path);
+        try {
+            store.Load(path);
+        } catch (const FileError&) {
+            // Could not be set aside either: work from an empty list, so a
+            // mode switch never stops half-way over a damaged list file.
+            store = XmlStore();
+        }
     }
     return store;
 }

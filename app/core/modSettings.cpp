@@ -1,6 +1,7 @@
 #include "app/core/modSettings.h"
 
 #include "app/core/StartupAbort.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -120,6 +121,9 @@ void SaveRegSettings()
     const auto& g = Globals();
     auto& s = Settings();
     const QString app = title();
+    // Several hundred keys (the column tables among them) reach the file in one
+    // whole write rather than one rewrite of the file per key.
+    SettingsStore::Batch batch(s);
     // Each write stands alone: one that fails is skipped and the rest still go.
     auto save = [&](const QString& a, const QString& section, const QString& key, const QString& value) {
         try {
@@ -136,13 +140,18 @@ void SaveRegSettings()
     save(app, kSettings, QStringLiteral("gGPStgtColor"), QString::number(g.gGPStgtColor));
     if (!g.DatabaseFolder.isEmpty())
         save(app, kFolders, QStringLiteral("DatabaseFolder"), g.DatabaseFolder);
-    if (!g.gJobDIR.isEmpty())
-        save(app, kFolders, QStringLiteral("gJobDIR"), g.gJobDIR);
     for (const auto& t : displayTables()) {
         try {
             SaveDisplayFields(t);
         } catch (const std::exception&) {
         }
+    }
+    try {
+        batch.Commit();
+    } catch (...) {
+        // Shutdown goes on; the reason is in the error log.
+        bool show = false;
+        modErrorTrap::ErrTrap("modFMdb:SaveRegSettings:1", show, std::current_exception());
     }
 }
 
@@ -225,6 +234,7 @@ void SaveDisplayFields(const DisplayFieldTable& table)
         return;
     auto& s = Settings();
     const QString app = title();
+    SettingsStore::Batch batch(s);
     for (std::size_t n = 0; n < table.Fields->size(); ++n) {
         const auto& f = (*table.Fields)[n];
         const QString num = QString::number(n);
@@ -232,4 +242,5 @@ void SaveDisplayFields(const DisplayFieldTable& table)
         s.SaveSetting(app, kDisplay, table.OrderKey + num, QString::number(f.DispOrdr));
         s.SaveSetting(app, kDisplay, table.WidthKey + num, QString::number(f.ColWidth));
     }
+    batch.Commit();
 }

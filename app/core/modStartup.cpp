@@ -92,7 +92,20 @@ void stepSingleInstance()
 void stepWorkFolders()
 {
     auto& g = Globals();
-    g.gTempFolder = QString::fromStdString(AppFolders::TempWorkFolder().string());
+    QString temp;
+    try {
+        temp = QString::fromStdString(AppFolders::TempWorkFolder().string());
+    } catch (const std::exception&) {
+        temp.clear();
+    }
+    // Without its own work folder the program would unpack databases and jobs
+    // into whatever folder it was started from: it stops here instead.
+    if (temp.isEmpty() || !QFileInfo(temp).isDir()) {
+        MsgBox(QStringLiteral("Cannot create the temporary work folder.\r\n") + temp, vbOKOnly + vbCritical,
+               g.AppTitle);
+        throw StartupAbort("work folder not made", 1);
+    }
+    g.gTempFolder = temp;
     g.gUserFolder = QString::fromStdString(AppFolders::UserFolder().string());
     // Components and the path-loss server find this run's work folder here.
     Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), kTempKey, g.gTempFolder);
@@ -149,6 +162,10 @@ void stepSettings()
 {
     LoadRegSettings();
     LoadFolders();
+    // NAD-27/NAD-83 grids come from the resource folder, handed over once as
+    // soon as it is known, before any step that may convert a coordinate
+    // (handing it over later would drop grids already read).
+    DatumShift::Instance().SetResourceFolder(Globals().gResourceFolder.toStdString());
 }
 
 void stepLookupTables()
@@ -169,9 +186,6 @@ void stepPathsAndMarks()
     // program rewrites, so both live in the per-user folder.
     g.gLocalAntDataPath = user.filePath(QStringLiteral("LocalAntData.lpf"));
     g.gLocalAntDescPath = user.filePath(QStringLiteral("LocalAntData.fam"));
-    // NAD-27/NAD-83 grids come from the resource folder, handed over once
-    // before any conversion.
-    DatumShift::Instance().SetResourceFolder(g.gResourceFolder.toStdString());
     g.gHiddenMark = QString(QChar(0x00A4));      // Windows-1252 code 164
     g.gHighlightMark = QString(QChar(0x00BB));   // Windows-1252 code 187
 }
@@ -376,11 +390,18 @@ void ChangeModeTo(int newMode)
     auto& g = Globals();
     if (newMode == g.gProgramMode)
         return;
-    int line = 1;
+    // The old mode's list is stored first; a list that cannot be stored (full
+    // disk, unwritable per-user folder) is reported but does not keep the user
+    // in the old mode.
     try {
         if (g.gProgramMode >= 0)
             SaveMRU(g.gProgramMode);
-        line = 2;
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("modFMdb:ChangeModeTo:1", show, std::current_exception());
+    }
+    int line = 2;
+    try {
         for (const auto& [name, action] : reg().modeSteps)
             action(newMode);
         line = 3;

@@ -8,20 +8,21 @@
 //
 // Order of the steps:
 //   SingleInstance       refuse a second copy ("<title> is already running!")
-//   WorkFolders          private work folder of this run, per-user folder
+//   WorkFolders          private work folder of this run (none: start-up ends),
+//                        per-user folder
 //   InstallFolder        the installed data; "Corrupted Installation! Cannot Continue."
 //   [ClientApp]          hook: hand the program's identity to components
 //   ToolbarKeys          the toolbar key table
 //   SystemCheck          SQLite present, free space on the work folder's drive
 //   WorkSubfolders       _36fmds, _36amds, _36tvds, _35fmjs made afresh
-//   Settings             LoadRegSettings, LoadFolders
+//   Settings             LoadRegSettings, LoadFolders, the datum-shift grids' folder
 //   [MapModule]          hook: map module, census
 //   Classes              InitClasses
 //   [SeparationTables]   hook: InitMinSeps, right after the class table
 //   LookupTables         land use classes, normal deviates, display-field tables
 //   [Tables]             hook: contour, AM and TV initialisation and the like
-//   PathsAndMarks        help file, ZIP-code database, local pattern files, the
-//                        datum-shift grids' folder, station marks
+//   PathsAndMarks        help file, ZIP-code database, local pattern files,
+//                        station marks
 //   Mode                 ChangeModeTo(mode from the command line)
 //   LocalDatabasePath    gLocalDBPath (a per-user copy of the shipped file)
 //   [LocalDatabase]      hook: open the local user database or create it

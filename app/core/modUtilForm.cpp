@@ -2,6 +2,7 @@
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/VariantValue.h"
 #include "platform/tools/XmlStore.h"
 
 #include <QApplication>
@@ -184,16 +185,14 @@ void GetScrnPosn(const std::string& formName, long& top, long& left, long& width
         }
         step = 3;
         const QStringList parts = value.split(QLatin1Char(','));
-        long v[4] = {0, 0, 0, 0};
         if (parts.size() < 4)
-            throw ErrObject(13, "Type mismatch", "modUtilForm.GetScrnPosn");
-        for (int i = 0; i < 4; ++i) {
-            bool ok = false;
-            const double d = parts[i].trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(d))
-                throw ErrObject(13, "Type mismatch", "modUtilForm.GetScrnPosn");
-            v[i] = std::lround(d);
-        }
+            throw ErrObject(9, "Subscript out of range", "modUtilForm.GetScrnPosn");
+        // The file is plain text that users edit: each field is the number
+        // at its start ("120px" gives 120, a field without one gives 0),
+        // rounded half to even; only a missing field is an error.
+        long v[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            v[i] = VariantValue(parts[i].toStdString()).toInt32();
         left = v[0];
         top = v[1];
         width = v[2];

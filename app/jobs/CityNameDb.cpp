@@ -3,9 +3,11 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "platform/db/Database.h"
+#include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -16,23 +18,35 @@ void WriteCityNameDB(const QString& path, std::vector<Place_Type>& places)
 {
     if (QFileInfo::exists(path))
         throw ErrObject(3204, "Database already exists: " + path.toStdString(), "modFMdb.CreateCityNameDB");
-    db::Database database(path, db::OpenMode::ReadWriteCreate);
-    database.Exec(QStringLiteral(
-        "CREATE TABLE Places (Name varchar(72), Pop int, Lat double, Lon double, Boundary varchar(72));"));
-    database.Exec(QStringLiteral("CREATE INDEX s_lat_lon ON Places (Lat, Lon);"));
-    auto insert = database.Prepare(QStringLiteral("INSERT INTO Places (Name, Pop, Lat, Lon, Boundary) VALUES (?1, ?2, ?3, ?4, ?5)"));
-    for (Place_Type& p : places) {
-        if (p.Name.size() > 72)
-            p.Name.truncate(72);
-        if (p.Boundary.size() > 72)
-            p.Boundary.truncate(72);
-        if (p.Boundary.trimmed().isEmpty())
-            p.Boundary = QStringLiteral(" ");
-        insert.Reset();
-        insert.BindAll(p.Name, static_cast<int>(p.Pop), p.Lat, p.Lon, p.Boundary);
-        insert.Execute();
-        QCoreApplication::processEvents();
+    // Written under a temporary name and renamed when whole.
+    const QString temp = path + QStringLiteral(".part");
+    QFile::remove(temp);
+    try {
+        db::Database database(temp, db::OpenMode::ReadWriteCreate);
+        database.Exec(QStringLiteral(
+            "CREATE TABLE Places (Name varchar(72), Pop int, Lat double, Lon double, Boundary varchar(72));"));
+        database.Exec(QStringLiteral("CREATE INDEX s_lat_lon ON Places (Lat, Lon);"));
+        db::Transaction tx(database);
+        auto insert = database.Prepare(
+            QStringLiteral("INSERT INTO Places (Name, Pop, Lat, Lon, Boundary) VALUES (?1, ?2, ?3, ?4, ?5)"));
+        for (Place_Type& p : places) {
+            if (p.Name.size() > 72)
+                p.Name.truncate(72);
+            if (p.Boundary.size() > 72)
+                p.Boundary.truncate(72);
+            if (p.Boundary.trimmed().isEmpty())
+                p.Boundary = QStringLiteral(" ");
+            insert.Reset();
+            insert.BindAll(p.Name, static_cast<int>(p.Pop), p.Lat, p.Lon, p.Boundary);
+            insert.Execute();
+            QCoreApplication::processEvents();
+        }
+        tx.Commit();
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
     }
+    FileTools::MoveFile(temp, path, false);
 }
 
 void CreateCityNameDB(std::vector<Place_Type>& places)

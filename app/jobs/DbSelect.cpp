@@ -29,7 +29,7 @@ Hooks& hooks()
     return h;
 }
 
-struct DialogSpec {
+struct DialogTraits {
     const char* proc;
     const char* title;
     const char* ext;
@@ -37,7 +37,7 @@ struct DialogSpec {
     const char* task;
 };
 
-DialogSpec specOf(Service s)
+DialogTraits traitsOf(Service s)
 {
     switch (s) {
     case Service::FM:
@@ -129,24 +129,24 @@ QString runDialog(Service service, bool open_db, QString& db_name)
         ~FlagOff() { f = false; }
     } off{h.running[idx]};
 
-    const DialogSpec spec = specOf(service);
+    const DialogTraits traits = traitsOf(service);
     QString result;
     int step = 2;
     try {
         if (db_name.isEmpty()) {
             FileDialogOptions o;
-            o.title = QString::fromLatin1(spec.title);
-            o.defaultSuffix = QString::fromLatin1(spec.ext);
-            o.initialFolder = initialFolder(key(spec.proc));
+            o.title = QString::fromLatin1(traits.title);
+            o.defaultSuffix = QString::fromLatin1(traits.ext);
+            o.initialFolder = initialFolder(key(traits.proc));
             o.fileName = rememberedNameOf(service);
-            o.filter = QString::fromLatin1(spec.filter);
+            o.filter = QString::fromLatin1(traits.filter);
             const auto chosen = CurrentDialogService().GetOpenFileName(o);
             if (!chosen || chosen->isEmpty())
                 return {};
             db_name = *chosen;
         }
         step = 3;
-        modUtilForm::SaveMRUFolder(key(spec.proc), QFileInfo(db_name).absolutePath().toStdString());
+        modUtilForm::SaveMRUFolder(key(traits.proc), QFileInfo(db_name).absolutePath().toStdString());
         if (!open_db)
             return db_name;
         step = 5;
@@ -156,7 +156,7 @@ QString runDialog(Service service, bool open_db, QString& db_name)
         const QString keptPacked = packedPathOf(service);
         const QString keptWork = workPathOf(service);
         packedPathOf(service) = db_name;
-        g.gProcessingTask = QString::fromLatin1(spec.task);
+        g.gProcessingTask = QString::fromLatin1(traits.task);
         if (h.runner)
             h.runner(g.gProcessingTask);
         else
@@ -182,7 +182,7 @@ QString runDialog(Service service, bool open_db, QString& db_name)
     } catch (...) {
         g.gProcessingTask.clear();
         bool show = true;
-        modErrorTrap::ErrTrap(std::string("frmMain:") + spec.proc + ":" + std::to_string(step), show,
+        modErrorTrap::ErrTrap(std::string("frmMain:") + traits.proc + ":" + std::to_string(step), show,
                               std::current_exception());
     }
     return result;

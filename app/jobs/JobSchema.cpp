@@ -221,12 +221,15 @@ bool createDb(const QString& path, bool cleanFolder, Kind kind, const char* proc
         kind == Kind::FMJob ? FMJobTables() : kind == Kind::TVJob ? TVJobTables() : LocalDBTables();
     int step = 4;
     try {
+        // One transaction: one write to disk for the whole schema.
+        db::Transaction tx(database);
         int n = 0;
         for (const TableDef& t : tables) {
             database.Exec(t.CreateSql());
             if (kind != Kind::TVJob && ++n <= 5)
                 QCoreApplication::processEvents();
         }
+        tx.Commit();
         step = 5;
         database.Close();
     } catch (...) {

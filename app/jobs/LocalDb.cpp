@@ -20,47 +20,13 @@ QString localWorkFolder()
     return g.gFMWorkFolder.isEmpty() ? QDir(g.gTempFolder).filePath(QStringLiteral("_36fmds")) : g.gFMWorkFolder;
 }
 
-void removeQuietly(const QString& path)
-{
-    try {
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        FileTools::DeleteFile(path);
-    } catch (const std::exception&) {
-    }
-}
-
 }  // namespace
 
 QString LocalBackupPath(const QString& packedPath) { return packedPath.left(packedPath.size() - 4) + QStringLiteral(".bak"); }
 
 QString openLocaldb(const QString& packedPath)
 {
-    if (!QFileInfo(packedPath).isFile())
-        return {};
-    auto& g = Globals();
-    g.gProcessingTask = QStringLiteral("NoOp");
-    QString work;
-    try {
-        const QString folder = localWorkFolder();
-        FileTools::CheckFolder(folder);
-        work = FreshWorkName(folder, QStringLiteral(".tmp"));
-        try {
-            StationDbPacker::Unpack(packedPath, work);
-        } catch (const std::exception&) {
-            // The check below reports the missing work copy.
-        }
-        if (!ValidFMDFile(work)) {
-            removeQuietly(work);
-            work.clear();
-        }
-    } catch (...) {
-        FMdbTrap("Function openLocaldb4", std::current_exception());
-        if (!work.isEmpty())
-            removeQuietly(work);
-        work.clear();
-    }
-    g.gProcessingTask.clear();
-    return work;
+    return ExpandCheckedWorkCopy(packedPath, &ValidFMDFile, "Function openLocaldb4");
 }
 
 void closeLocaldb()

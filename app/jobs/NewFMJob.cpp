@@ -34,26 +34,15 @@ namespace {
 constexpr double kUnitsPerDegree = 14400.0;   // lat/lon columns: 1/14400 degree
 constexpr double kPlaceRadius_km = 350.0;     // places and markers, whatever the scan range
 
-// Errors the build passes over while the FM station database lacks tv6x_data
-// (an older database): an object the engine cannot find, a column the source
-// row lacks, a required field left empty.
-bool passable(const std::exception& e)
-{
-    if (const auto* err = dynamic_cast<const ErrObject*>(&e))
-        return err->Number == 3011 || err->Number == 3265 || err->Number == 3314 || err->Number == 91;
-    const QString what = QString::fromUtf8(e.what());
-    return what.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
-           what.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
-           what.contains(QLatin1String("NOT NULL constraint"), Qt::CaseInsensitive);
-}
-
+// The build passes over some errors only while the FM station database lacks
+// tv6x_data (an older database).
 template <class F>
 void tolerant(F&& f)
 {
     try {
         f();
     } catch (const std::exception& e) {
-        if (DbState().gFMDBHasTV6x || !passable(e))
+        if (DbState().gFMDBHasTV6x || !PassableBuildError(e))
             throw;
     }
 }
@@ -194,15 +183,20 @@ void convertDatum(JobTable& t, std::vector<QVariant>& values)
 }
 
 // The mark of a list in front of a call sign: the mark and the first (C - its
-// length) characters of the trimmed call sign, C the length as copied, so the
-// marked call sign is never longer than the copied one.
+// length) characters of the trimmed call sign, so the marked call sign fits
+// the column. C is the length of the call sign as the char(13) column holds
+// it, blank-padded to 13: SQLite keeps the stored text unpadded, and taking
+// its bare length would cut letters off a short call sign ("F" on "KBBB" must
+// give "FKBBB", not "FKBB").
+constexpr int kCallsignWidth = 13;   // fac_callsign char(13)
+
 void applyMark(QVariant& callsign, const QString& mark)
 {
-    if (mark.isEmpty() || mark.size() >= 13)
+    if (mark.isEmpty() || mark.size() >= kCallsignWidth)
         return;
     const QString copied = callsign.isNull() ? QString() : callsign.toString();
-    const int keep = std::max(0, static_cast<int>(copied.size()) - static_cast<int>(mark.size()));
-    callsign = mark + copied.trimmed().left(keep);
+    const int width = std::max(kCallsignWidth, static_cast<int>(copied.size()));
+    callsign = mark + copied.trimmed().left(width - static_cast<int>(mark.size()));
 }
 
 struct Builder {
@@ -212,10 +206,6 @@ struct Builder {
     float range = 0;
     GeoCalc geo{false};   // 47 CFR 73.208(c) flat earth, as FM allocation work uses
     bool useLocal = true;
-
-    db::Database* job = nullptr;
-    db::Database* station = nullptr;
-    db::Database* local = nullptr;
 
     int fmCount = 0;
 
@@ -271,6 +261,50 @@ QString joinPath(const QString& folder, const QString& name) { return QDir(folde
 
 }  // namespace
 
+bool PassableBuildError(const std::exception& e)
+{
+    if (const auto* err = dynamic_cast<const ErrObject*>(&e))
+        return err->Number == 3011 || err->Number == 3265 || err->Number == 3314 || err->Number == 91;
+    const QString what = QString::fromUtf8(e.what());
+    return what.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+           what.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
+           what.contains(QLatin1String("NOT NULL constraint"), Qt::CaseInsensitive);
+}
+
+int JobChannelNumber(const QString& channel, const char* source)
+{
+    bool numeric = false;
+    const double chanValue = channel.trimmed().toDouble(&numeric);
+    if (!numeric || !std::isfinite(chanValue) || std::fabs(chanValue) > 32767)
+        throw ErrObject(13, "Type mismatch: channel " + channel.toStdString(), source);
+    return static_cast<int>(std::nearbyint(chanValue));
+}
+
+QString StagedJobPath(const QString& jobPath)
+{
+    const QString staged = jobPath + QStringLiteral(".part");
+    if (QFileInfo::exists(staged))
+        FileTools::DeleteFile(staged);
+    return staged;
+}
+
+void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, const QString& jobPath, bool keepFolder)
+{
+    if (!keepFolder)
+        CleanUpDir(jobFolder);
+    FileTools::MoveFile(stagedPath, jobPath, true);
+}
+
+void DiscardStagedJob(const QString& stagedPath)
+{
+    if (stagedPath.isEmpty())
+        return;
+    try {
+        FileTools::DeleteFile(stagedPath);
+    } catch (const std::exception&) {
+    }
+}
+
 QString ShortestText(float value)
 {
     char buf[32];
@@ -317,6 +351,257 @@ SearchBox FMSearchBox(double siteLat, double siteLonW, float scanRange_km)
     return b;
 }
 
+namespace {
+
+QStringList columnNames(db::Statement& st)
+{
+    QStringList cols;
+    for (int i = 0; i < st.ColumnCount(); ++i)
+        cols << st.ColumnName(i);
+    return cols;
+}
+
+// The databases and table views of one build.
+struct BuildContext {
+    Builder& b;
+    const SearchBox& box;
+    db::Database& job;
+    db::Database& station;
+    db::Database* local;
+    std::map<QString, std::unique_ptr<JobTable>> jobTables;
+    SourceTable sTV6x;
+    SourceTable lFM, lAM, lTV6, lTV6x;
+
+    BuildContext(Builder& builder, const SearchBox& searchBox, db::Database& jobDb, db::Database& stationDb,
+                 db::Database* localDb)
+        : b(builder), box(searchBox), job(jobDb), station(stationDb), local(localDb),
+          sTV6x(&stationDb, QStringLiteral("tv6x_data")), lFM(localDb, QStringLiteral("fm_data")),
+          lAM(localDb, QStringLiteral("am_data")), lTV6(localDb, QStringLiteral("tv6_data")),
+          lTV6x(localDb, QStringLiteral("tv6x_data"))
+    {
+        for (const TableDef& def : FMJobTables())
+            jobTables.emplace(def.name, std::make_unique<JobTable>(job, def));
+    }
+    JobTable& jt(const char* name) { return *jobTables.at(QLatin1String(name)); }
+
+    // The station database rows of one table inside the box; the statement
+    // returns full rows, so no second fetch by key is needed.
+    db::Statement boxRows(const char* table)
+    {
+        db::Statement sel = station.Prepare(boxSql(QStringLiteral("SELECT * FROM %1 WHERE ").arg(QLatin1String(table))));
+        bindBox(sel, box);
+        return sel;
+    }
+
+    // FM pass: marks from the lists, counted in the wizard.
+    void fmPass(NewJobWizardText& wizard)
+    {
+        JobTable& jFM = jt("fm_data");
+        db::Statement sel = boxRows("fm_data");
+        const QStringList cols = columnNames(sel);
+        const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
+        const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
+        const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
+        const int cArn = sel.FindColumn(QStringLiteral("app_arn"));
+        const int cFid = sel.FindColumn(QStringLiteral("facility_id"));
+        const int iCall = jFM.Index(QStringLiteral("fac_callsign"));
+        while (sel.Step()) {
+            if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
+                continue;
+            const qint64 id = sel.GetInt64(cId);
+            if (b.useLocal && lFM.Seek(id)) {
+                if (b.replace(jFM, lFM, true))
+                    b.countFM();
+                continue;
+            }
+            const QString arn = cArn >= 0 ? sel.GetText(cArn).trimmed() : QString();
+            const QString fid = cFid >= 0 && !sel.IsNull(cFid) ? sel.GetText(cFid).trimmed() : QString();
+            const QString m1 = CheckExclude(arn);
+            const QString m2 = CheckFIDFlag(fid);
+            b.countFM();
+            std::vector<QVariant> v = jFM.CopyFrom(cols, sel);
+            applyMark(v[iCall], m1);
+            applyMark(v[iCall], m2);
+            convertDatum(jFM, v);
+            jFM.Save(v);
+        }
+        wizard.Label10 = QString::number(b.fmCount);
+        QCoreApplication::processEvents();
+    }
+
+    // TV channel 6 pass, with each station's extended row.
+    void tv6Pass()
+    {
+        JobTable& jTV6 = jt("tv6_data");
+        JobTable& jTV6x = jt("tv6x_data");
+        db::Statement sel = boxRows("tv6_data");
+        const QStringList cols = columnNames(sel);
+        const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
+        const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
+        const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
+        while (sel.Step()) {
+            if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
+                continue;
+            const qint64 id = sel.GetInt64(cId);
+            if (b.useLocal && lTV6.Seek(id)) {
+                b.replace(jTV6, lTV6, true);
+            } else {
+                std::vector<QVariant> v = jTV6.CopyFrom(cols, sel);
+                convertDatum(jTV6, v);
+                jTV6.Save(v);
+            }
+            if (!sTV6x.Seek(id))
+                continue;
+            if (b.useLocal && lTV6x.Seek(id)) {
+                b.replace(jTV6x, lTV6x, false);
+                continue;
+            }
+            jTV6x.Save(jTV6x.CopyFrom(sTV6x.columns(), sTV6x.row()));
+        }
+    }
+
+    void amPass()
+    {
+        JobTable& jAM = jt("am_data");
+        db::Statement sel = boxRows("am_data");
+        const QStringList cols = columnNames(sel);
+        const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
+        const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
+        const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
+        while (sel.Step()) {
+            if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
+                continue;
+            const qint64 id = sel.GetInt64(cId);
+            if (b.useLocal && lAM.Seek(id)) {
+                b.replace(jAM, lAM, true);
+                continue;
+            }
+            std::vector<QVariant> v = jAM.CopyFrom(cols, sel);
+            convertDatum(jAM, v);
+            jAM.Save(v);
+        }
+    }
+
+    // The user's own stations that the job does not hold yet, whatever
+    // gDBoptUseLocal says; neither counted nor marked.
+    void localOnlyPass()
+    {
+        if (!local)
+            return;
+        JobTable& jTV6 = jt("tv6_data");
+        JobTable& jTV6x = jt("tv6x_data");
+        for (const char* table : {"fm_data", "am_data", "tv6_data"}) {
+            JobTable& target = jt(table);
+            std::optional<db::Statement> sel;
+            tolerant([&] {
+                sel.emplace(local->Prepare(
+                    QStringLiteral("SELECT * FROM %1 ORDER BY application_id").arg(QLatin1String(table))));
+            });
+            if (!sel)
+                continue;
+            const QStringList cols = columnNames(*sel);
+            const int cLat = sel->ColumnIndex(QStringLiteral("lat"));
+            const int cLon = sel->ColumnIndex(QStringLiteral("lon"));
+            const int cId = sel->ColumnIndex(QStringLiteral("application_id"));
+            while (sel->Step()) {
+                if (sel->IsNull(cLon) || sel->IsNull(cLat))
+                    continue;
+                if (!(b.distanceTo(sel->GetDouble(cLat), sel->GetDouble(cLon)) < b.range))
+                    continue;
+                const qint64 id = sel->GetInt64(cId);
+                if (target.Holds(id))
+                    continue;
+                std::vector<QVariant> v = target.CopyFrom(cols, *sel);
+                convertDatum(target, v);
+                target.Save(v);
+                if (&target == &jTV6 && lTV6x.Seek(id) && !jTV6x.Holds(id))
+                    jTV6x.Save(jTV6x.CopyFrom(lTV6x.columns(), lTV6x.row()));
+            }
+        }
+    }
+
+    // One blank fm_data row, and call signs made from the status of rows
+    // without one.
+    void completeStationTables()
+    {
+        JobTable& jFM = jt("fm_data");
+        std::vector<QVariant> blank;
+        for (const ColumnDef& c : jFM.def().columns) {
+            if (c.type == QLatin1String("int") || c.type == QLatin1String("float"))
+                blank.emplace_back(0);
+            else if (c.type == QLatin1String("timestamp"))
+                blank.emplace_back(QStringLiteral("1899-12-30 00:00:00"));   // the date serial 0
+            else
+                blank.emplace_back(QString());
+        }
+        jFM.Save(blank);
+        job.Exec(QStringLiteral("UPDATE fm_data SET fac_callsign = 'STAT:' || fm_dom_status "
+                                "WHERE TRIM(fac_callsign) = '' AND TRIM(fm_dom_status) <> '';"));
+        job.Exec(QStringLiteral("UPDATE fm_data SET fac_callsign = 'INTL:' || intl_status "
+                                "WHERE TRIM(fac_callsign) = '' AND TRIM(intl_status) <> '';"));
+    }
+
+    // The parties of the job's stations, each once.
+    void copyParties()
+    {
+        std::optional<db::Statement> partySeek;
+        QStringList partyCols;
+        tolerant([&] {
+            partySeek.emplace(station.Prepare(QStringLiteral("SELECT * FROM party WHERE party_id = ?1")));
+            partyCols = columnNames(*partySeek);
+        });
+        if (!partySeek)
+            return;
+        JobTable& jParty = jt("party");
+        db::Statement ids = job.Prepare(QStringLiteral(
+            "SELECT party_id FROM tv6_data UNION SELECT party_id FROM am_data UNION SELECT party_id FROM fm_data"));
+        std::vector<QVariant> partyIds;
+        while (ids.Step())
+            partyIds.push_back(ids.GetValue(0));
+        for (const QVariant& id : partyIds) {
+            if (id.isNull())
+                continue;
+            partySeek->Reset();
+            partySeek->Bind(1, id);
+            if (partySeek->Step())
+                jParty.Save(jParty.CopyFrom(partyCols, *partySeek));
+        }
+    }
+
+    // Places of the station database and markers of the local database within
+    // 350 km of the site, copied unchanged (no datum conversion).
+    void copyPlacesAndMarkers()
+    {
+        tolerant([&] {
+            db::Statement places = station.Prepare(QStringLiteral("SELECT name, pop, lat, lon FROM places"));
+            db::Statement add =
+                job.Prepare(QStringLiteral("INSERT INTO places (name, pop, lat, lon) VALUES (?1, ?2, ?3, ?4)"));
+            while (places.Step()) {
+                if (!(b.distanceTo(places.GetDouble(2), places.GetDouble(3)) < kPlaceRadius_km))
+                    continue;
+                add.Reset();
+                add.BindAll(places.GetValue(0), places.GetValue(1), places.GetValue(2), places.GetValue(3));
+                add.Execute();
+            }
+        });
+        if (!local)
+            return;
+        tolerant([&] {
+            db::Statement markers = local->Prepare(QStringLiteral("SELECT name, lat, lon FROM markers"));
+            db::Statement add = job.Prepare(QStringLiteral("INSERT INTO markers (name, lat, lon) VALUES (?1, ?2, ?3)"));
+            while (markers.Step()) {
+                if (!(b.distanceTo(markers.GetDouble(1), markers.GetDouble(2)) < kPlaceRadius_km))
+                    continue;
+                add.Reset();
+                add.BindAll(markers.GetValue(0), markers.GetValue(1), markers.GetValue(2));
+                add.Execute();
+            }
+        });
+    }
+};
+
+}  // namespace
+
 bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString& cls, const QString& intlClass,
                 const QString& channel, const QString& jobFolder, const QString& jobDbName,
                 const QString& fmWorkFolder, const QString& stationDbName, bool keepFolder,
@@ -325,11 +610,7 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
     int step = 1;
     QString tempPath;
     try {
-        bool numeric = false;
-        const double chanValue = channel.trimmed().toDouble(&numeric);
-        if (!numeric || !std::isfinite(chanValue) || std::fabs(chanValue) > 32767)
-            throw ErrObject(13, "Type mismatch: channel " + channel.toStdString(), "modFMdb.MakeNewJob");
-        const int chan = static_cast<int>(std::nearbyint(chanValue));
+        const int chan = JobChannelNumber(channel, "modFMdb.MakeNewJob");
         if (chan < 200 || chan > 300) {
             MsgBox(QStringLiteral("Invalid channel"), vbOKOnly);
             return false;
@@ -347,10 +628,7 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
         step = 4;
         const QString jobPath = joinPath(jobFolder, jobDbName);
         QString stationPath = joinPath(fmWorkFolder, stationDbName);
-        // Built beside the target under a name no clean-up touches.
-        tempPath = jobPath + QStringLiteral(".part");
-        if (QFileInfo::exists(tempPath))
-            FileTools::DeleteFile(tempPath);
+        tempPath = StagedJobPath(jobPath);
 
         step = 5;
         if (!CreateEmptyJobDB(tempPath, true)) {
@@ -366,276 +644,74 @@ bool MakeNewJob(std::int16_t scanRange, double siteLat, double siteLonW, QString
         b.useLocal = Globals().gDBoptUseLocal;
         const SearchBox box = FMSearchBox(siteLat, siteLonW, b.range);
 
-        step = 8;
-        db::Database job(tempPath, db::OpenMode::ReadWrite);
-        b.job = &job;
-        db::Transaction tx(job);
-        std::map<QString, std::unique_ptr<JobTable>> jobTables;
-        for (const TableDef& def : FMJobTables())
-            jobTables.emplace(def.name, std::make_unique<JobTable>(job, def));
-        JobTable& jFM = *jobTables.at(QStringLiteral("fm_data"));
-        JobTable& jAM = *jobTables.at(QStringLiteral("am_data"));
-        JobTable& jTV6 = *jobTables.at(QStringLiteral("tv6_data"));
-        JobTable& jTV6x = *jobTables.at(QStringLiteral("tv6x_data"));
-
-        step = 9;
-        if (!QFileInfo(stationPath).isFile()) {
-            QString none;
-            stationPath = GetFMDDialog(true, none);
-            if (stationPath.isEmpty())
-                throw ErrObject(static_cast<long>(0x80042711u - 0x100000000ll), "Missing Database",
-                                "modFMdb.MakeNewJob");
-        }
-        db::Database station(stationPath, db::OpenMode::ReadOnly);
-        b.station = &station;
-
-        step = 10;
+        // The databases outlive every statement made on them: the statements
+        // live in the block below and are finalized before the files close.
+        db::Database job;
+        db::Database station;
         std::optional<db::Database> localDb;
-        const QString localPath = Globals().gLocalWorkDBPath;
-        if (!localPath.isEmpty() && QFileInfo(localPath).isFile()) {
-            localDb.emplace(localPath, db::OpenMode::ReadOnly);
-            b.local = &*localDb;
-        }
-        SourceTable sTV6x(&station, QStringLiteral("tv6x_data"));
-        SourceTable lFM(b.local, QStringLiteral("fm_data"));
-        SourceTable lAM(b.local, QStringLiteral("am_data"));
-        SourceTable lTV6(b.local, QStringLiteral("tv6_data"));
-        SourceTable lTV6x(b.local, QStringLiteral("tv6x_data"));
-
-        // FM pass. The box statement returns the station database's full rows,
-        // so no second fetch by key is needed.
-        step = 12;
         {
-            db::Statement sel = station.Prepare(boxSql(QStringLiteral("SELECT * FROM fm_data WHERE ")));
-            bindBox(sel, box);
-            QStringList cols;
-            for (int i = 0; i < sel.ColumnCount(); ++i)
-                cols << sel.ColumnName(i);
-            const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
-            const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
-            const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
-            const int cArn = sel.FindColumn(QStringLiteral("app_arn"));
-            const int cFid = sel.FindColumn(QStringLiteral("facility_id"));
-            const int iCall = jFM.Index(QStringLiteral("fac_callsign"));
-            while (sel.Step()) {
-                if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
-                    continue;
-                const qint64 id = sel.GetInt64(cId);
-                if (b.useLocal && lFM.Seek(id)) {
-                    if (b.replace(jFM, lFM, true))
-                        b.countFM();
-                    continue;
-                }
-                const QString arn = cArn >= 0 ? sel.GetText(cArn).trimmed() : QString();
-                const QString fid = cFid >= 0 && !sel.IsNull(cFid) ? sel.GetText(cFid).trimmed() : QString();
-                const QString m1 = CheckExclude(arn);
-                const QString m2 = CheckFIDFlag(fid);
-                b.countFM();
-                std::vector<QVariant> v = jFM.CopyFrom(cols, sel);
-                applyMark(v[iCall], m1);
-                applyMark(v[iCall], m2);
-                convertDatum(jFM, v);
-                jFM.Save(v);
+            step = 8;
+            job.Open(tempPath, db::OpenMode::ReadWrite);
+            db::Transaction tx(job);
+
+            step = 9;
+            if (!QFileInfo(stationPath).isFile()) {
+                QString none;
+                stationPath = GetFMDDialog(true, none);
+                if (stationPath.isEmpty())
+                    throw ErrObject(static_cast<long>(0x80042711u - 0x100000000ll), "Missing Database",
+                                    "modFMdb.MakeNewJob");
             }
-            wizard.Label10 = QString::number(b.fmCount);
-            QCoreApplication::processEvents();
+            station.Open(stationPath, db::OpenMode::ReadOnly);
+
+            step = 10;
+            const QString localPath = Globals().gLocalWorkDBPath;
+            if (!localPath.isEmpty() && QFileInfo(localPath).isFile())
+                localDb.emplace(localPath, db::OpenMode::ReadOnly);
+            BuildContext ctx(b, box, job, station, localDb ? &*localDb : nullptr);
+
+            step = 12;
+            ctx.fmPass(wizard);
+            ctx.tv6Pass();
+            ctx.amPass();
+            step = 13;
+            ctx.localOnlyPass();
+
+            step = 14;
+            ctx.completeStationTables();
+            wizard.JobComments = ComposeJobComments(wizard.JobComments, wizard.tbxExclude);
+            const QString source = SourceTag() + QLatin1Char('|') + Globals().gFMDBPath + QLatin1Char('|') +
+                                   ShortestText(DbState().gFMDBVersion);
+            // The column widths of the information row are enforced: a longer
+            // text would not survive a round trip through the job's readers.
+            if (wizard.JobComments.size() > 255 || source.size() > 255 || cls.size() > 2 || intlClass.size() > 2)
+                throw ErrObject(3163, "The field is too small to accept the amount of data you attempted to add.",
+                                "modFMdb.MakeNewJob");
+            job.Execute(QStringLiteral("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, "
+                                       "TIClass, OffSetN, OffSetW, ScanRange, iGUID) "
+                                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, ?9, ?10)"),
+                        QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, siteLat,
+                        siteLonW, cls, intlClass, static_cast<int>(scanRange),
+                        QString::fromStdString(modUtils::CreateGUID()));
+
+            step = 15;
+            ctx.copyParties();
+            ctx.copyPlacesAndMarkers();
+
+            step = 16;
+            tx.Commit();
         }
-
-        // TV channel 6 pass, with each station's extended row.
-        {
-            db::Statement sel = station.Prepare(boxSql(QStringLiteral("SELECT * FROM tv6_data WHERE ")));
-            bindBox(sel, box);
-            QStringList cols;
-            for (int i = 0; i < sel.ColumnCount(); ++i)
-                cols << sel.ColumnName(i);
-            const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
-            const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
-            const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
-            while (sel.Step()) {
-                if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
-                    continue;
-                const qint64 id = sel.GetInt64(cId);
-                if (b.useLocal && lTV6.Seek(id)) {
-                    b.replace(jTV6, lTV6, true);
-                } else {
-                    std::vector<QVariant> v = jTV6.CopyFrom(cols, sel);
-                    convertDatum(jTV6, v);
-                    jTV6.Save(v);
-                }
-                if (!sTV6x.Seek(id))
-                    continue;
-                if (b.useLocal && lTV6x.Seek(id)) {
-                    b.replace(jTV6x, lTV6x, false);
-                    continue;
-                }
-                jTV6x.Save(jTV6x.CopyFrom(sTV6x.columns(), sTV6x.row()));
-            }
-        }
-
-        // AM pass.
-        {
-            db::Statement sel = station.Prepare(boxSql(QStringLiteral("SELECT * FROM am_data WHERE ")));
-            bindBox(sel, box);
-            QStringList cols;
-            for (int i = 0; i < sel.ColumnCount(); ++i)
-                cols << sel.ColumnName(i);
-            const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
-            const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
-            const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
-            while (sel.Step()) {
-                if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
-                    continue;
-                const qint64 id = sel.GetInt64(cId);
-                if (b.useLocal && lAM.Seek(id)) {
-                    b.replace(jAM, lAM, true);
-                    continue;
-                }
-                std::vector<QVariant> v = jAM.CopyFrom(cols, sel);
-                convertDatum(jAM, v);
-                jAM.Save(v);
-            }
-        }
-
-        // The user's own stations that the job does not hold yet, whatever
-        // gDBoptUseLocal says.
-        step = 13;
-        if (b.local) {
-            const std::pair<const char*, JobTable*> passes[] = {{"fm_data", &jFM}, {"am_data", &jAM}, {"tv6_data", &jTV6}};
-            for (const auto& [table, jt] : passes) {
-                std::optional<db::Statement> sel;
-                tolerant([&] {
-                    sel.emplace(b.local->Prepare(QStringLiteral("SELECT * FROM %1 ORDER BY application_id").arg(QLatin1String(table))));
-                });
-                if (!sel)
-                    continue;
-                QStringList cols;
-                for (int i = 0; i < sel->ColumnCount(); ++i)
-                    cols << sel->ColumnName(i);
-                const int cLat = sel->ColumnIndex(QStringLiteral("lat"));
-                const int cLon = sel->ColumnIndex(QStringLiteral("lon"));
-                const int cId = sel->ColumnIndex(QStringLiteral("application_id"));
-                while (sel->Step()) {
-                    if (sel->IsNull(cLon) || sel->IsNull(cLat))
-                        continue;
-                    if (!(b.distanceTo(sel->GetDouble(cLat), sel->GetDouble(cLon)) < b.range))
-                        continue;
-                    const qint64 id = sel->GetInt64(cId);
-                    if (jt->Holds(id))
-                        continue;
-                    std::vector<QVariant> v = jt->CopyFrom(cols, *sel);
-                    convertDatum(*jt, v);
-                    jt->Save(v);
-                    if (jt == &jTV6 && lTV6x.Seek(id) && !jTV6x.Holds(id))
-                        jTV6x.Save(jTV6x.CopyFrom(lTV6x.columns(), lTV6x.row()));
-                }
-            }
-        }
-
-        // Completion: one blank fm_data row, call signs from status, the
-        // comments and the information row.
-        step = 14;
-        {
-            std::vector<QVariant> blank;
-            for (const ColumnDef& c : jFM.def().columns) {
-                if (c.type == QLatin1String("int") || c.type == QLatin1String("float"))
-                    blank.emplace_back(0);
-                else if (c.type == QLatin1String("timestamp"))
-                    blank.emplace_back(QStringLiteral("1899-12-30 00:00:00"));   // the date serial 0
-                else
-                    blank.emplace_back(QString());
-            }
-            jFM.Save(blank);
-        }
-        job.Exec(QStringLiteral("UPDATE fm_data SET fac_callsign = 'STAT:' || fm_dom_status "
-                                "WHERE TRIM(fac_callsign) = '' AND TRIM(fm_dom_status) <> '';"));
-        job.Exec(QStringLiteral("UPDATE fm_data SET fac_callsign = 'INTL:' || intl_status "
-                                "WHERE TRIM(fac_callsign) = '' AND TRIM(intl_status) <> '';"));
-
-        wizard.JobComments = ComposeJobComments(wizard.JobComments, wizard.tbxExclude);
-        const QString source = SourceTag() + QLatin1Char('|') + Globals().gFMDBPath + QLatin1Char('|') +
-                               ShortestText(DbState().gFMDBVersion);
-        // The column widths of the information row are enforced: a longer
-        // text would not survive a round trip through the job file's readers.
-        if (wizard.JobComments.size() > 255 || source.size() > 255 || cls.size() > 2 || intlClass.size() > 2)
-            throw ErrObject(3163, "The field is too small to accept the amount of data you attempted to add.",
-                            "modFMdb.MakeNewJob");
-        job.Execute(QStringLiteral("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, "
-                                   "OffSetN, OffSetW, ScanRange, iGUID) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, 0, ?9, ?10)"),
-                    QDate::currentDate().toString(Qt::ISODate), wizard.JobComments, source, chan, siteLat, siteLonW,
-                    cls, intlClass, static_cast<int>(scanRange), QString::fromStdString(modUtils::CreateGUID()));
-
-        // Parties of the job's stations, places and local markers.
-        step = 15;
-        {
-            std::optional<db::Statement> partySeek;
-            QStringList partyCols;
-            tolerant([&] {
-                partySeek.emplace(station.Prepare(QStringLiteral("SELECT * FROM party WHERE party_id = ?1")));
-                for (int i = 0; i < partySeek->ColumnCount(); ++i)
-                    partyCols << partySeek->ColumnName(i);
-            });
-            JobTable& jParty = *jobTables.at(QStringLiteral("party"));
-            db::Statement ids = job.Prepare(QStringLiteral(
-                "SELECT party_id FROM tv6_data UNION SELECT party_id FROM am_data UNION SELECT party_id FROM fm_data"));
-            std::vector<QVariant> partyIds;
-            while (ids.Step())
-                partyIds.push_back(ids.GetValue(0));
-            for (const QVariant& id : partyIds) {
-                if (!partySeek || id.isNull())
-                    continue;
-                partySeek->Reset();
-                partySeek->Bind(1, id);
-                if (partySeek->Step())
-                    jParty.Save(jParty.CopyFrom(partyCols, *partySeek));
-            }
-
-            tolerant([&] {
-                db::Statement places = station.Prepare(QStringLiteral("SELECT name, pop, lat, lon FROM places"));
-                db::Statement add = job.Prepare(QStringLiteral("INSERT INTO places (name, pop, lat, lon) VALUES (?1, ?2, ?3, ?4)"));
-                while (places.Step()) {
-                    if (!(b.distanceTo(places.GetDouble(2), places.GetDouble(3)) < kPlaceRadius_km))
-                        continue;
-                    add.Reset();
-                    add.BindAll(places.GetValue(0), places.GetValue(1), places.GetValue(2), places.GetValue(3));
-                    add.Execute();
-                }
-            });
-            if (b.local) {
-                tolerant([&] {
-                    db::Statement markers = b.local->Prepare(QStringLiteral("SELECT name, lat, lon FROM markers"));
-                    db::Statement add = job.Prepare(QStringLiteral("INSERT INTO markers (name, lat, lon) VALUES (?1, ?2, ?3)"));
-                    while (markers.Step()) {
-                        if (!(b.distanceTo(markers.GetDouble(1), markers.GetDouble(2)) < kPlaceRadius_km))
-                            continue;
-                        add.Reset();
-                        add.BindAll(markers.GetValue(0), markers.GetValue(1), markers.GetValue(2));
-                        add.Execute();
-                    }
-                });
-            }
-        }
-
-        step = 16;
-        tx.Commit();
         job.Close();
         station.Close();
         if (localDb)
             localDb->Close();
 
-        // The build is whole: clear the folder of stale job files when asked,
-        // then put the new database in place of any older one of that name.
-        if (!keepFolder)
-            CleanUpDir(jobFolder);
-        FileTools::MoveFile(tempPath, jobPath, true);
+        // The build is whole: the new database replaces any older one of that name.
+        PutStagedJobInPlace(tempPath, jobFolder, jobPath, keepFolder);
         return true;
     } catch (...) {
         FMdbTrap("Function MakeNewJob" + std::to_string(step), std::current_exception());
-        if (!tempPath.isEmpty()) {
-            try {
-                FileTools::DeleteFile(tempPath);
-            } catch (const std::exception&) {
-            }
-        }
+        DiscardStagedJob(tempPath);
         return false;
     }
 }

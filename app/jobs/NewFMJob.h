@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 
 // The new-job wizard's texts the builder reads and writes. In a job refresh
 // the wizard is not on screen and these are blank.
@@ -51,3 +52,20 @@ SearchBox FMSearchBox(double siteLat, double siteLonW, float scanRange_km);
 
 // The shortest decimal text of a single-precision value (1.6f -> "1.6").
 QString ShortestText(float value);
+
+// Shared by the FM and TV job builders.
+//
+// Errors a build passes over (an object the engine cannot find, a column the
+// source row lacks, a required field left empty, an unset object).
+bool PassableBuildError(const std::exception& e);
+// The channel text as a whole number; a text that is no number (or does not
+// fit 16 bits) throws a type mismatch from `source`.
+int JobChannelNumber(const QString& channel, const char* source);
+// The staged job database beside its target ("<job>.tdb.part", a name no
+// clean-up touches); a leftover of an interrupted build is removed first.
+QString StagedJobPath(const QString& jobPath);
+// A whole build: clears the folder of stale job files unless keepFolder, then
+// renames the staged file over the target.
+void PutStagedJobInPlace(const QString& stagedPath, const QString& jobFolder, const QString& jobPath, bool keepFolder);
+// A failed build: the staged file goes, errors ignored; "" does nothing.
+void DiscardStagedJob(const QString& stagedPath);

@@ -5,11 +5,9 @@
 #include "app/core/modUtils.h"
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/JobSchema.h"
-#include "app/jobs/WorkFolders.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
-#include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QDate>
@@ -22,22 +20,12 @@ namespace {
 
 // Errors passed over while copying: a table or column the station database
 // lacks, a required field left empty.
-bool passable(const std::exception& e)
-{
-    if (const auto* err = dynamic_cast<const ErrObject*>(&e))
-        return err->Number == 3011 || err->Number == 3265 || err->Number == 3314 || err->Number == 91;
-    const QString what = QString::fromUtf8(e.what());
-    return what.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
-           what.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
-           what.contains(QLatin1String("NOT NULL constraint"), Qt::CaseInsensitive);
-}
-
 void tolerantExec(db::Database& database, const QString& sql)
 {
     try {
         database.Exec(sql);
     } catch (const std::exception& e) {
-        if (!passable(e))
+        if (!PassableBuildError(e))
             throw;
     }
 }
@@ -123,11 +111,7 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
     int step = 1;
     QString tempPath;
     try {
-        bool numeric = false;
-        const double chanValue = channel.trimmed().toDouble(&numeric);
-        if (!numeric || !std::isfinite(chanValue) || std::fabs(chanValue) > 32767)
-            throw ErrObject(13, "Type mismatch: channel " + channel.toStdString(), "modFMdb.MakeNewTVJob");
-        const int chan = static_cast<int>(std::nearbyint(chanValue));
+        const int chan = JobChannelNumber(channel, "modFMdb.MakeNewTVJob");
         if (chan < 2 || chan > 69 || !(siteLat >= -76 && siteLat <= 76) || (siteLat == 0 && siteLonW == 0))
             return false;
 
@@ -142,9 +126,7 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
 
         step = 3;
         const QString jobPath = QDir(jobFolder).filePath(jobDbName);
-        tempPath = jobPath + QStringLiteral(".part");
-        if (QFileInfo::exists(tempPath))
-            FileTools::DeleteFile(tempPath);
+        tempPath = StagedJobPath(jobPath);
         if (!CreateEmptyTVJobDB(tempPath, true)) {
             tempPath.clear();
             return false;
@@ -234,18 +216,11 @@ bool MakeNewTVJob(std::int16_t scanRange, double siteLat, double siteLonW, const
         job.Exec(QStringLiteral("DETACH DATABASE st"));
         job.Close();
 
-        if (!keepFolder)
-            CleanUpDir(jobFolder);
-        FileTools::MoveFile(tempPath, jobPath, true);
+        PutStagedJobInPlace(tempPath, jobFolder, jobPath, keepFolder);
         return true;
     } catch (...) {
         FMdbTrap("Function MakeNewTVJob" + std::to_string(step), std::current_exception());
-        if (!tempPath.isEmpty()) {
-            try {
-                FileTools::DeleteFile(tempPath);
-            } catch (const std::exception&) {
-            }
-        }
+        DiscardStagedJob(tempPath);
         return false;
     }
 }

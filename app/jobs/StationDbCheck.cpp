@@ -15,7 +15,7 @@ namespace {
 
 enum class Kind { FM, TV, Struct, AM };
 
-struct CheckSpec {
+struct CheckRule {
     QStringList tables;
     int stopAt;
     int minPass;
@@ -24,7 +24,7 @@ struct CheckSpec {
     QString caption;  // "" = the program's title
 };
 
-CheckSpec specOf(Kind kind)
+CheckRule ruleOf(Kind kind)
 {
     switch (kind) {
     case Kind::FM:
@@ -59,9 +59,9 @@ QString badCountText(Kind kind, int count, const QString& path)
     }
 }
 
-void show(const CheckSpec& spec, const QString& text)
+void show(const CheckRule& rule, const QString& text)
 {
-    MsgBox(text, spec.buttons, spec.caption);
+    MsgBox(text, rule.buttons, rule.caption);
 }
 
 // Names of the user tables in the file's own order; empty when the file is
@@ -103,7 +103,7 @@ void addColumn(db::Database& database, const QString& sql)
 
 bool validate(Kind kind, const QString& path)
 {
-    const CheckSpec spec = specOf(kind);
+    const CheckRule rule = ruleOf(kind);
     auto& s = DbState();
     if (kind == Kind::FM)
         s.gFMDBVersion = 0.0f;
@@ -111,7 +111,7 @@ bool validate(Kind kind, const QString& path)
         s.gTVDBVersion = 0.0f;
 
     if (!QFileInfo(path).isFile()) {
-        show(spec, QStringLiteral("Error 1011.\r\n") + spec.damagedLine);
+        show(rule, QStringLiteral("Error 1011.\r\n") + rule.damagedLine);
         return false;
     }
 
@@ -124,14 +124,14 @@ bool validate(Kind kind, const QString& path)
         }
         if (database.IsOpen()) {
             for (const QString& name : tableNames(database)) {
-                if (spec.tables.contains(name.toLower()))
+                if (rule.tables.contains(name.toLower()))
                     ++count;
-                if (count >= spec.stopAt)
+                if (count >= rule.stopAt)
                     break;
             }
         }
-        if (count < spec.minPass || count > spec.stopAt) {
-            show(spec, badCountText(kind, count, path));
+        if (count < rule.minPass || count > rule.stopAt) {
+            show(rule, badCountText(kind, count, path));
             return false;
         }
         if (kind != Kind::Struct) {

@@ -138,7 +138,7 @@ bool RunUnpackTask(const QString& task, const StatusSink& status)
     return known;
 }
 
-QString OpenStructdb(const QString& packedPath)
+QString ExpandCheckedWorkCopy(const QString& packedPath, bool (*check)(const QString&), const std::string& trapWhere)
 {
     if (!QFileInfo(packedPath).isFile())
         return {};
@@ -149,21 +149,27 @@ QString OpenStructdb(const QString& packedPath)
         const QString folder = workFolderOf(Service::FM);
         FileTools::CheckFolder(folder);
         work = FreshWorkName(folder, QStringLiteral(".tmp"));
-    } catch (...) {
-        FMdbTrap("Function OpenStructdb3", std::current_exception());
-        return {};
-    }
-    expandIgnoringErrors(packedPath, work);
-    if (!ValidStructFile(work)) {
-        try {
-            MakeReadWrite(work);
-            FileTools::DeleteFile(work);
-        } catch (const std::exception&) {
+        expandIgnoringErrors(packedPath, work);
+        if (!check(work)) {
+            // A missing or read-only copy does no harm here.
+            try {
+                MakeReadWrite(work);
+                FileTools::DeleteFile(work);
+            } catch (const std::exception&) {
+            }
+            work.clear();
         }
+    } catch (...) {
+        FMdbTrap(trapWhere, std::current_exception());
         work.clear();
     }
     g.gProcessingTask.clear();
     return work;
+}
+
+QString OpenStructdb(const QString& packedPath)
+{
+    return ExpandCheckedWorkCopy(packedPath, &ValidStructFile, "Function OpenStructdb3");
 }
 
 QString StructWorkDB()

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class StationDbPacker {
 public:
@@ -49,6 +50,13 @@ QString testAMD(const QString& packedPath, const StatusSink& status = {});
 // runs and stores the result in the service's work-path global. False for an
 // unknown task name.
 bool RunUnpackTask(const QString& task, const StatusSink& status = {});
+
+// Expands a packed database (the local user database, the antenna structure
+// database) into a fresh ".tmp" work copy in the FM work folder while
+// gProcessingTask is "NoOp", and checks it; a copy that fails the check is
+// deleted. "" when no packed file is there or the check fails; a work folder
+// that cannot be used goes to the error trap under "modFMdb" + trapWhere.
+QString ExpandCheckedWorkCopy(const QString& packedPath, bool (*check)(const QString&), const std::string& trapWhere);
 
 // The antenna structure database: expands the packed file into a checked work
 // copy in the FM work folder; "" when there is none or it fails the check.

@@ -168,7 +168,8 @@ frmProcessing::~frmProcessing()
 frmProcessing& frmProcessing::Shared()
 {
     if (!gShared) {
-        gShared = std::make_unique<frmProcessing>(modUtilForm::MainWindow());
+        // No parent: the runner outlives any one main window.
+        gShared = std::make_unique<frmProcessing>(nullptr);
         // Destroyed while the application object still exists.
         qAddPostRoutine([] { gShared.reset(); });
     }

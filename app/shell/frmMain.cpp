@@ -1,49 +1,86 @@
 #include "app/shell/frmMain.h"
 
+#include "app/core/modDesktop.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMRU.h"
 #include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/ProcessingProgress.h"
+#include "app/draw/modArrows.h"
+#include "app/jobs/DbSelect.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobs/modAMStationFile.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobs/modJobFile.h"
+#include "app/shell/ShellUi.h"
+#include "app/shell/frmAbout.h"
+#include "app/shell/frmTechSupport.h"
+#include "app/shell/frmTip.h"
+#include "app/shell/modCommandStates.h"
+#include "app/shell/modIniSection.h"
+#include "app/shell/modMainFrame.h"
+#include "app/shell/modShellHooks.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPointer>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
-
-#include <map>
+#include <QToolButton>
 
 namespace {
-std::map<QString, frmMain::Command>& commands()
+
+std::map<QString, frmMain::Command>& Commands()
 {
     static std::map<QString, frmMain::Command> c;
     return c;
 }
 
-QPointer<frmMain>& theForm()
+std::map<QString, FormEntry>& Forms()
+{
+    static std::map<QString, FormEntry> f;
+    return f;
+}
+
+QPointer<frmMain>& TheForm()
 {
     static QPointer<frmMain> f;
     return f;
 }
 
-// Twips as the window-position file keeps them (15 per pixel at 96 dpi).
-long toTwipsX(int px) { return static_cast<long>(px * modUtilForm::TwipsPerPixelX()); }
-long toTwipsY(int px) { return static_cast<long>(px * modUtilForm::TwipsPerPixelY()); }
-int toPxX(long tw) { return static_cast<int>(tw / modUtilForm::TwipsPerPixelX()); }
-int toPxY(long tw) { return static_cast<int>(tw / modUtilForm::TwipsPerPixelY()); }
+JobMapHooks gJobMap;
+int gMouseMode = 0;
+// The window whose callbacks the lower layers hold (the newest one).
+frmMain* gHookOwner = nullptr;
 
-// The window owned through the main-window interface; it is deleted through
-// the event loop because shutdown may run inside one of its own handlers.
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The window owned through the main-window interface; deleted through the
+// event loop because shutdown may run inside one of its own handlers.
 class MainWindowAdapter final : public MainWindowInterface {
 public:
-    MainWindowAdapter() : form_(new frmMain) { theForm() = form_; }
+    MainWindowAdapter() : form_(new frmMain) { TheForm() = form_; }
     ~MainWindowAdapter() override
     {
         if (form_)
@@ -63,6 +100,8 @@ public:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w != form_ && w->isVisible() && !qobject_cast<frmMain*>(w))
                 w->close();
+        if (form_ && form_->mdiArea())
+            form_->mdiArea()->closeAllSubWindows();
     }
     void ShowMain() override { if (form_) form_->show(); }
     void CloseMain() override
@@ -74,146 +113,1190 @@ public:
 private:
     QPointer<frmMain> form_;
 };
-} // namespace
+
+// The runner as the drawing layer's progress target.
+class RunnerProgress final : public ProcessingProgress {
+public:
+    explicit RunnerProgress(frmProcessing& r) : r_(r) {}
+    void SetProgress(int value) override { r_.SetProgress(value); }
+    void SetStage(const QString& text) override { r_.SetDoing(text); }
+    void Yield() override { r_.Pump(); }
+
+private:
+    frmProcessing& r_;
+};
+
+}  // namespace
+
+JobMapHooks& JobMap() { return gJobMap; }
+int& frmMain::gMapMouseMode() { return gMouseMode; }
+
+void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[key] = std::move(command); }
+void frmMain::ClearCommands() { Commands().clear(); }
+void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
+void frmMain::ClearForms() { Forms().clear(); }
+
+bool frmMain::FormLoaded(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.isLoaded)
+        return it->second.isLoaded();
+    return modUtilForm::IsFormLoaded(formName.toStdString());
+}
+
+void frmMain::NotAvailable(const QString& what)
+{
+    MsgBox(what + QStringLiteral(" is not available yet."), vbOKOnly + vbInformation);
+}
+
+void frmMain::Trap(const char* proc, int line)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmMain:") + proc + ":" + std::to_string(line), show, std::current_exception());
+}
+
+// --- Construction -----------------------------------------------------------------
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(Globals().AppTitle);
+    setWindowTitle(QStringLiteral("MDIForm1"));
+    setAcceptDrops(true);
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(this);
 
-    QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    for (int i = 0; i < 5; ++i) {
-        QAction* a = mnuFile->addAction(QString());
-        a->setObjectName(QStringLiteral("mnuFileMRU%1").arg(i + 1));
-        a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, i] { mnuFileMRU_Click(i + 1); });
-        mnuFileMRU[static_cast<std::size_t>(i)] = a;
-    }
-    mnuFileBar = mnuFile->addSeparator();
-    mnuFileBar->setVisible(false);
-    mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
-    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(mnuFileExit, &QAction::triggered, this, &frmMain::mnuFileExit_Click);
-
-    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    btnPgmMode = new QAction(this);
-    btnPgmMode->setObjectName(QStringLiteral("PgmMode"));
-    btnPgmMode->setData(QStringLiteral("PgmMode"));
-    connect(btnPgmMode, &QAction::triggered, this, [this] { RunItem(QStringLiteral("PgmMode")); });
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    Toolbar1->installEventFilter(this);
+    modeGroup_ = new QActionGroup(this);
+    modeGroup_->setExclusive(true);
+
     lblMode = new QLabel(this);
     statusBar()->addPermanentWidget(lblMode);
 
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
-    if (width > 0 && height > 0)
-        setGeometry(toPxX(left), toPxY(top), toPxX(width), toPxY(height));
-    else
-        resize(1024, 700);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &frmMain::Timer1_Timer);
+
+    BuildMenus();
     modUtilForm::SetMainWindow(this);
-    modUtilForm::UpdateFormList("frmMain", "load");
+
+    // Load.
+    int line = 1;
+    try {
+        modUtilForm::UpdateFormList("frmMain", "load");
+        line = 2;
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
+        if (width == -1 || height == -1) {
+            long sw = 0, sh = 0;
+            modUtilForm::ScreenSizeTwips(sw, sh);
+            width = static_cast<long>(std::lround(sw * 0.8));
+            height = static_cast<long>(std::lround(sh * 0.7));
+        }
+        line = 3;
+        setGeometry(ShellUi::PxX(left), ShellUi::PxY(top), ShellUi::PxX(width), ShellUi::PxY(height));
+        line = 4;
+        JobFiles().SaveInProgress = false;
+        line = 5;
+        setWindowTitle(Globals().AppTitle);
+        line = 8;
+        menuItem("mnuHelpOnLine")->setText(Globals().AppTitle + QStringLiteral(" Webpage"));
+        menuItem("mnuHelpAbout")->setText(QStringLiteral("&About ") + Globals().AppTitle);
+        line = 9;
+        const QString dock = Settings().GetSetting(QStringLiteral("Orbalyx"), QStringLiteral("ToolBar1"),
+                                                   QStringLiteral("ToolBar1"), QStringLiteral("1"));
+        SetToolbarAlign(dock.toInt());
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("Form; frmMain: MDIForm_Load Line:" + std::to_string(line), show,
+                              std::current_exception());
+    }
+    RegisterHooks();
 }
 
 frmMain::~frmMain()
 {
     if (modUtilForm::MainWindow() == this)
         modUtilForm::SetMainWindow(nullptr);
+    // Nothing may call into a window that is gone; a newer window's
+    // callbacks stay.
+    if (gHookOwner != this)
+        return;
+    gHookOwner = nullptr;
+    ResetShellHooks();
+    JobWindows() = JobWindowHooks{};
+    SetBusyTimerStarter({});
+    SetDatabaseChangedHook({});
+    SetUnpackRunner({});
+    DrawHost().clickToolbar = nullptr;
+    DrawHost().runProcessingTask = nullptr;
 }
 
-void frmMain::RegisterCommand(const QString& key, Command command) { commands()[key] = std::move(command); }
-
-void frmMain::ClearCommands() { commands().clear(); }
-
-void frmMain::RunItem(const QString& key, const QString& param)
+void frmMain::RegisterHooks()
 {
-    if (Globals().gBusy)
-        return;
+    gHookOwner = this;
+    JobWindowHooks& w = JobWindows();
+    w.showMain = [this] {
+        show();
+        raise();
+    };
+    w.myButtons = [this] { My_Buttons(); };
+    w.unloadForOpen = [this] { UnloadAllBut({QStringLiteral("frmProcessing")}, false); };
+    w.unloadVisible = [this] {
+        QStringList keep{QStringLiteral("frmProcessing")};
+        if (modErrorTrap::IsActive(2))
+            keep << QStringLiteral("frmNewJob");
+        UnloadAllBut(keep, true);
+    };
+    w.unloadForms = [this](const QStringList& names) {
+        for (const QString& n : names)
+            if (FormLoaded(n))
+                UnloadForm(n);
+    };
+    w.unloadMap = [this] {
+        if (FormLoaded(QStringLiteral("frmDispJobMap")))
+            UnloadForm(QStringLiteral("frmDispJobMap"));
+    };
+    w.loadJobWindows = [](int mode) {
+        if (gJobMap.loadJobWindows)
+            gJobMap.loadJobWindows(mode);
+    };
+    w.releaseAmEditor = [] { modAMStationFile::SetAMstaActive(false); };
+    InstallShellHooks(*this);
+    SetBusyTimerStarter([this] { Timer1->start(); });
+    SetDatabaseChangedHook([this] { My_Buttons(); });
+    SetUnpackRunner([](const QString& task) { RunSharedProcessingTask(task); });
+    modErrorTrap::SetSaveJobHook([] { modJobFile::SaveAsJob(); });
+    SetSaveJobSilently([] { return modJobFile::SaveJob(true); });
+    DrawHost().clickToolbar = [this](const QString& key) { ClickToolbar(key); };
+    DrawHost().mapMouseMode = [] { return gMouseMode; };
+    DrawHost().callerTag = [] { return Globals().gCallingForm; };
+    DrawHost().runProcessingTask = [](const QString& task,
+                                      const std::function<void(ProcessingProgress&)>& body) {
+        const QString name = QStringLiteral("Draw:") + task;
+        RegisterProcessingTask(name, [body](frmProcessing& r) {
+            RunnerProgress p(r);
+            body(p);
+        });
+        Globals().gProcessingTask = name;
+        frmProcessing runner(modUtilForm::MainWindow());
+        runner.RunModal();
+        Globals().gProcessingTask.clear();
+        RegisterProcessingTask(name, {});
+    };
+}
+
+// --- Menus -----------------------------------------------------------------------
+
+QAction* frmMain::AddItem(QMenu* m, const QString& name, const QString& caption, const QString& shortcut,
+                          std::function<void()> handler)
+{
+    QAction* a = caption == QLatin1String("-") ? m->addSeparator() : m->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(QKeySequence(shortcut));
+    if (handler) {
+        connect(a, &QAction::triggered, this, [this, handler, name] {
+            try {
+                handler();
+            } catch (...) {
+                Trap(name.toLatin1().constData(), 1);
+            }
+        });
+    }
+    items_[name] = a;
+    return a;
+}
+
+QMenu* frmMain::AddMenu(QMenu* parent, const QString& name, const QString& caption)
+{
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    menus_[name] = m;
+    items_[name] = m->menuAction();
+    return m;
+}
+
+QAction* frmMain::menuItem(const QString& controlName) const
+{
+    const auto it = items_.find(controlName);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QMenu* frmMain::menu(const QString& controlName) const
+{
+    const auto it = menus_.find(controlName);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+void frmMain::BuildMenus()
+{
+    auto key = [this](const char* k) { return [this, k] { RunItem(QString::fromLatin1(k)); }; };
+    auto form = [this](const char* f, const char* what, bool ignore = true) {
+        return [this, f, what, ignore] { OpenForm(QString::fromLatin1(f), QString::fromLatin1(what), FormShow::Modeless, ignore); };
+    };
+    auto na = [](const char* what) { return [what] { NotAvailable(QString::fromLatin1(what)); }; };
+
+    // File
+    QMenu* f = AddMenu(nullptr, "mnuFile", "&File");
+    AddItem(f, "mnuFileNewJob", "&New Job...", "Ctrl+N", key("NewJob"));
+    AddItem(f, "mnuFileOpenJob", "&Open Job...", "Ctrl+O", key("OpenJob"));
+    AddItem(f, "mnuBar0", "-", "", {});
+    AddItem(f, "mnuFileCloseJob", "&Close Job", "", [this] { CloseJob(false); });
+    AddItem(f, "mnuFileBar1", "-", "", {});
+    AddItem(f, "mnuFileSaveJob", "&Save", "Ctrl+S", key("SaveJob"));
+    AddItem(f, "mnuFileSaveAs", "Save &As...", "", [this] { SaveAsJob(); });
+    AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
+    AddItem(f, "mnuFileBar2", "-", "", {});
+    AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
+    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", {});
+    AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
+    AddItem(f, "mnuFileBar3", "-", "", {});
+    for (int i = 0; i < 5; ++i) {
+        QAction* a = AddItem(f, QStringLiteral("mnuFileMRU(%1)").arg(i + 1), QStringLiteral("&%1").arg(i + 1), "",
+                             [this, i] { mnuFileMRU_Click(i + 1); });
+        a->setVisible(false);
+        mnuFileMRU[static_cast<std::size_t>(i)] = a;
+    }
+    AddItem(f, "mnuFileBar4", "-", "", {});
+    AddItem(f, "mnuFileExit", "E&xit", "", [this] { mnuFileExit_Click(); });
+
+    // Edit
+    QMenu* e = AddMenu(nullptr, "mnuEdit", "&Edit");
+    for (const char* hidden : {"mnuCopy", "mnuPaste", "mnuEditbar2"}) {
+        QAction* a = AddItem(e, hidden, hidden == QLatin1String("mnuCopy") ? "&Copy"
+                                        : hidden == QLatin1String("mnuPaste") ? "&Paste" : " -", "", {});
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    AddItem(e, "mnuEditMasterdb", "Master Database...", "", [this] { mnuEditMasterdb_Click(); });
+    AddItem(e, "mnuEditJobSettings", "Job Information...", "", key("JobSettings"));
+    AddItem(e, "mnuEditMarkers", "&Markers...", "", key("EditMarkers"));
+    AddItem(e, "mnuEditLabels", "&Labels...", "", [this] { LabelOrMarker_Click("frmLabel", "EditLabel", false); });
+    AddItem(e, "mnuEditBar3", "-", "", {});
+    AddItem(e, "mnuDisplayWhatIf", "What If...", "", key("WhatIf"));
+
+    // Display
+    QMenu* v = AddMenu(nullptr, "mnuView", "&Display");
+    connect(v, &QMenu::aboutToShow, this, &frmMain::mnuView_Click);
+    AddItem(v, "mnuPUViewAddNew", "Add New Station...", "", na("Add New Station"))->setVisible(false);
+    AddItem(v, "mnuDispCloseUp", "Close-Up...", "", key("CloseupMode"));
+    AddItem(v, "mnuEditContours", "Contours...", "", key("Contours"))->setVisible(false);
+    AddItem(v, "mnuPUViewMapToClpBd", "Copy Map to Clipboard", "", na("Copy Map to Clipboard"))->setVisible(false);
+    AddItem(v, "mnuPUViewZoomMapToClpBd", "Copy Map to Clipboard", "", na("Copy Map to Clipboard"))->setVisible(false);
+    QMenu* show = AddMenu(v, "mnuShow", "&View");
+    AddItem(show, "mnuMap", "Map Only", "Ctrl+M", key("Map"));
+    AddItem(show, "mnuGrid", "Station Table Only", "Ctrl+G", {});
+    AddItem(show, "mnuBoth", "Both", "Ctrl+B", {});
+    AddItem(v, "mnuCircles", "Fill &Circles", "", [this] { ToggleMenu_Click("mnuCircles"); });
+    AddItem(v, "mnuColors", "C&olor by Channel", "", [this] { ToggleMenu_Click("mnuColors"); });
+    AddItem(v, "mnuInvertMap", "Invert Map Colors", "Ctrl+I", [] {
+        if (gJobMap.invertMap)
+            gJobMap.invertMap();
+    });
+    AddItem(v, "mnuBar9", "-", "", {});
+    AddItem(v, "mnuFM", "Show All &FM Stations...", "", form("frmShowAllSelect", "The Show All FM Stations filter"));
+    AddItem(v, "mnuAM", "Show All &AM Stations", "", [this] { ToggleMenu_Click("mnuAM"); });
+    AddItem(v, "mnuBar5", "-", "", {});
+    AddItem(v, "mnuBorders", "Show Map &Details", "", [this] { ToggleMenu_Click("mnuBorders"); });
+    AddItem(v, "mnuCalls", "Hide Call&signs", "", [this] { ToggleMenu_Click("mnuCalls"); });
+    AddItem(v, "mnuBar55", "-", "", {});
+    AddItem(v, "mnuPULabel", "Add Map Label...", "", [this] { LabelOrMarker_Click("frmLabel", "AddLabel", false); })
+        ->setVisible(false);
+    QMenu* marker = AddMenu(v, "mnuPUMarker", "Add Marker...");
+    AddItem(marker, "mnuPUMarkerAtJob", "At Job-Center...", "",
+            [this] { LabelOrMarker_Click("frmMarkerAdd", "MarkerAtJobCenter", false); });
+    AddItem(marker, "mnuPUMarkerAtCenter", "At Map-Center...", "",
+            [this] { LabelOrMarker_Click("frmMarkerAdd", "MarkerAtMapCenter", false); });
+    AddItem(marker, "mnuPUMarkerAtMouse", "At Mouse-Click...", "",
+            [this] { LabelOrMarker_Click("frmMarkerAdd", QString(), true); });
+    QAction* build = AddItem(v, "mnuPUMapBuildatCenter", "Build Job at Map Center...", "",
+                             [this] { mnuPUMapBuildatCenter_Click(); });
+    build->setVisible(false);
+    build->setEnabled(false);
+    AddItem(v, "mnuMapCenterInfo", "Map Center Information...", "", form("frmInfoMapCenter", "Map Center Information"));
+    AddItem(v, "mnuMouseInfo", "One-Click Site Information...", "", form("frmOneClickSiteInfo", "One-Click Site Information"));
+    AddItem(v, "mnuBar56", "-", "", {});
+    AddItem(v, "mnuDisplayUndoMove", "&Undo Move", "Ctrl+Z", key("UndoMove"));
+    AddItem(v, "mnuDisplayRedoMove", "&Redo Move", "Ctrl+Y", key("RedoMove"));
+    AddItem(v, "mnuCenterHere", "&Recenter Map...", "", key("RecenterMap"))->setEnabled(false);
+
+    // Propagation (shown only while the path-loss server is available).
+    QMenu* p = AddMenu(nullptr, "mnuManagePropagation", "&Propagation");
+    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", na("The path-loss server"));
+    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", na("The path loss queue"));
+    AddItem(p, "mnuPropCover", "Propagation Manager...", "", na("The propagation manager"));
+    AddItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", key("Coverage"));
+    p->menuAction()->setVisible(false);
+
+    // Manage
+    QMenu* m = AddMenu(nullptr, "mnuManage", "&Manage");
+    AddItem(m, "mnuToolsContourManager", "&Contours...", "", key("Contours"));
+    AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", form("frmPolyMgr", "The polygon manager", false));
+    QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
+    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", na("Field measurements"));
+    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", na("Field measurements"));
+    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
+    AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
+    AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
+    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", na("The shape-file manager"));
+
+    // Tools
+    QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
+    QMenu* prop = AddMenu(t, "mnuProp", "&Propagation");
+    prop->menuAction()->setVisible(false);
+    prop->menuAction()->setEnabled(false);
+    AddItem(t, "mnuToolsBar3", "-", "", {})->setVisible(false);
+    AddItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", key("SrchBasic"));
+    AddItem(t, "mnutoolsbar4", "-", "", {});
+    QMenu* calc = AddMenu(t, "mnuToolsCalculators", "Calculators");
+    AddItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", key("Prof"));
+    AddItem(calc, "mnuToolsMaxERP", "Maximum ERP...", "", [this] {
+        OpenForm("frmCalcERP", "The maximum ERP calculator");
+        this->show();
+    });
+    AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
+    AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
+    AddItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", key("UCon"));
+    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
+    AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
+    AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
+    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", na("The antenna pattern check"));
+    AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
+    AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
+    QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
+    mk->setVisible(false);
+    mk->setEnabled(false);
+    AddItem(t, "mnuToolsBar2", "-", "", {});
+    QMenu* ex = AddMenu(t, "mnuToolsExport", "Export");
+    const std::pair<const char*, const char*> exports[] = {
+        {"mnuToolsExportSearch", "Search Results to CSV..."}, {"mnuToolsExportGrid", "Station Table to CSV..."},
+        {"mnuToolsExportGridtoLatLon", "Station Table to LatLon..."}, {"mnuToolsExportBar1", "-"},
+        {"mnuToolsExportMarkerstoLatLon", "Markers to LatLon..."}, {"mnuToolsExportProfile", "Profile to CSV..."},
+        {"mnuToolsExportITM", "ITM Array to CSV..."}, {"mnuToolsExportLWC", "Line Weight and Color..."},
+        {"mnuToolsExportLabels", "Map Labels..."}, {"mnuToolsExportLines", "Map Lines/Arrows..."},
+        {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "Job View to BMP..."},
+        {"mnuToolsExportLayers", "Layers..."}, {"mnuToolsExportBar3", "-"},
+        {"mnuToolsExportConductivity", "Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to XFR..."},
+        {"mnuToolsExportCoverage_cov", "Coverage to COV..."}, {"mnuToolsExportCoverage_csv", "Coverage to CSV..."},
+        {"mnuToolsExportCoverageContour", "Coverage to Contour..."}};
+    for (const auto& [name, caption] : exports) {
+        QAction* a = AddItem(ex, name, caption, "", QString::fromLatin1(caption) == "-" ? std::function<void()>()
+                                                                                          : na("This export"));
+        if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
+            a->setEnabled(false);
+    }
+    QMenu* im = AddMenu(t, "mnuToolsImport", "Import");
+    const std::pair<const char*, const char*> imports[] = {
+        {"mnuToolsImportMarkerstoLatLon", "Markers from TXT..."}, {"mnuToolsImportContours_xfr", "Contours from XFR..."},
+        {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLWC", "Line Weight and Color..."},
+        {"mnuToolsImportLabels", "Map Labels..."}, {"mnuToolsImportLines", "Map Lines/Arrows..."}};
+    for (const auto& [name, caption] : imports)
+        AddItem(im, name, caption, "", na("This import"));
+
+    // Options
+    QMenu* o = AddMenu(nullptr, "mnuToolsOptions", "&Options");
+    AddItem(o, "mnuOptCities", "Cities...", "", form("frmSelectCity", "The city options"));
+    AddItem(o, "mnuToolsOptionsColors", "Colors...", "", form("frmOptionsColor", "The colour options"));
+    AddItem(o, "mnuOptionsCache", "Cache...", "", key("CacheOptions"));
+    AddItem(o, "mnuOptionsCensusBlocks", "Census Blocks...", "", [this] { mnuOptionsCensusBlocks_Click(); });
+    AddItem(o, "mnuToolsOptionsContours", "Contours...", "", [this] { mnuToolsOptionsContours_Click(); });
+    AddItem(o, "mnuOptionsDatabase", "Database...", "", key("dbOptions"));
+    AddItem(o, "mnuToolsOptionsPro", "DB Builder...", "", [] {
+        const QString exe = Globals().gDbBuilderEXE;
+        if (!exe.isEmpty())
+            OpenThisDoc(modUtilForm::MainWindow(), exe, QString());
+    })->setVisible(false);
+    AddItem(o, "mnuSelFields", "Display Fields...", "", key("SelFields"));
+    AddItem(o, "mnuEditArrows", "&Drawing...", "", form("frmDrawing", "The drawing tool", false));
+    AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", form("frmDrawOrder", "The drawing order dialog", false));
+    AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", na("The folders dialog"));
+    AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", form("frmOptionsGPS", "The GPS options"));
+    AddItem(o, "mnuToolsOptionsITM", "ITM...", "", na("The ITM options"));
+    AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", form("frmOptionsLineWt", "The line weight options"));
+    AddItem(o, "mnuMapOptions", "Map...", "", key("MapOptions"));
+    AddItem(o, "mnuOptionsProfiler", "Profiler...", "", na("The profiler options"));
+    AddItem(o, "mnuOptionsScale", "Scales...", "", form("frmMapScales", "The map scale options", false));
+    AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", na("Toolbar customising"));
+
+    // Window
+    QMenu* w = AddMenu(nullptr, "mnuWindow", "&Window");
+    AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { mdi_->cascadeSubWindows(); });
+    AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { mdi_->tileSubWindows(); });
+    AddItem(w, "mnuWindowArrange(2)", "Tile &Vertical", "", [this] { mdi_->tileSubWindows(); });
+    AddItem(w, "mnuWindowArrange(3)", "&Arrange Icons", "", [this] { mdi_->tileSubWindows(); });
+    AddItem(w, "mnuWindowBar1", "-", "", {});
+    AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
+
+    // Help (the compiled help file and the update client are Windows
+    // programs: Contents and Updates are not part of this system).
+    QMenu* h = AddMenu(nullptr, "mnuHelp", "&Help");
+    for (const char* hidden : {"mnuHelpIndex", "mnuHelpSearch"}) {
+        QAction* a = AddItem(h, hidden, hidden == QLatin1String("mnuHelpIndex") ? "Index..." : "Search...", "", {});
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+    AddItem(h, "mnuHelpTOtD", "Tip Of the Day...", "", [this] { mnuHelpTOtD_Click(); });
+    AddItem(h, "mnuHelpBar1", "-", "", {});
+    AddItem(h, "mnuHelpTechSupport", "Technical Support...", "", [] {
+        frmTechSupport& t = frmTechSupport::Instance();
+        t.show();
+        t.raise();
+    });
+    AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { OpenThisDoc(this, frmTechSupport::WebPage(), QString()); });
+    AddItem(h, "mnuHelpBar2", "-", "", {});
+    AddItem(h, "mnuHelpAbout", "&About", "", [this] { mnuHelpAbout_Click(); });
+
+    // Hidden pop-up menus: the station table's and the drawing pop-up.
+    auto* grid = new QMenu(this);
+    grid->setObjectName(QStringLiteral("mnuPUGrid"));
+    menus_[QStringLiteral("mnuPUGrid")] = grid;
+    for (const char* name : {"mnuPUGridAddNew", "mnuPUGridDeleteEdited", "mnuPUGridAddToContourList",
+                             "mnuPUGridAddToPropQueue", "mnuPUGridAddToTV6", "mnuPUGridAddToFMDU"})
+        AddItem(grid, name, QString::fromLatin1(name).mid(9), "", na("This station table command"));
+    auto* draw = new QMenu(this);
+    draw->setObjectName(QStringLiteral("mnuPUDraw"));
+    menus_[QStringLiteral("mnuPUDraw")] = draw;
+    AddItem(draw, "mnuPUDrawChangeToCurrent", "Change to Current Settings", "",
+            [this] { mnuPUDrawChangeToCurrent_Click(); })->setVisible(false);
+    AddItem(draw, "mnuPUDrawHide", "Hide Line", "", [this] { mnuPUDrawHide_Click(); })->setVisible(false);
+    AddItem(draw, "mnuPUDrawBreak", "Break Line", "", [this] { mnuPUDrawBreak_Click(); })->setVisible(false);
+    AddItem(draw, "mnuPUDrawDelete", "Delete Line", "", [this] { mnuPUDrawDelete_Click(); })->setVisible(false);
+    AddItem(draw, "mnuPUDrawShowAll", "Show All Lines", "", [this] { mnuPUDrawShowAll_Click(); });
+    AddItem(draw, "mnuPUModebar1", "-", "", {})->setVisible(false);
+}
+
+// --- Forms ------------------------------------------------------------------------
+
+bool frmMain::OpenForm(const QString& formName, const QString& what, FormShow how, bool ignoreErrors)
+{
+    const auto it = Forms().find(formName);
+    if (it == Forms().end() || !it->second.open) {
+        NotAvailable(what);
+        return false;
+    }
     try {
-        if (key == QLatin1String("PgmMode")) {
+        it->second.open(how);
+        if (how == FormShow::Modal)
+            show();
+        return true;
+    } catch (...) {
+        if (!ignoreErrors)
+            throw;
+        return false;
+    }
+}
+
+void frmMain::UnloadForm(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.unload) {
+        it->second.unload();
+        return;
+    }
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (s->widget() && s->widget()->objectName() == formName)
+            s->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->objectName() == formName && w->isVisible())
+            w->close();
+}
+
+void frmMain::UnloadAllBut(const QStringList& keep, bool visibleOnly)
+{
+    for (auto& [name, entry] : Forms()) {
+        if (keep.contains(name) || !entry.unload)
+            continue;
+        try {
+            const bool loaded = entry.isLoaded ? entry.isLoaded() : true;
+            const bool visible = entry.isVisible ? entry.isVisible() : loaded;
+            if (loaded && (!visibleOnly || visible))
+                entry.unload();
+        } catch (...) {
+        }
+    }
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+        if (!(s->widget() && keep.contains(s->widget()->objectName())) && (!visibleOnly || s->isVisible()))
+            s->close();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || keep.contains(w->objectName()) || qobject_cast<QMenu*>(w) || !w->isVisible())
+            continue;
+        if (w->objectName() == QLatin1String("frmProcessing"))
+            continue;
+        w->close();
+    }
+}
+
+bool frmMain::JobMapLoaded() const { return FormLoaded(QStringLiteral("frmDispJobMap")) || (gJobMap.isLoaded && gJobMap.isLoaded()); }
+
+// --- The dispatcher -----------------------------------------------------------------
+
+void frmMain::MouseMode(const QString& key, int mode)
+{
+    if (gMouseMode == 3) {
+        if (gJobMap.drawPickPoints)
+            gJobMap.drawPickPoints(true);
+        if (mode == 0)
+            modArrows::CancelLineEdit();
+    }
+    if (mode == 3 && gJobMap.setEditPointer)
+        gJobMap.setEditPointer(true);
+    gMouseMode = mode;
+    const QStringList unload = mode == 1   ? QStringList{"frmDrawing", "frmDispZoom"}
+                               : mode == 4 ? QStringList{"frmDrawing", "frmLabel"}
+                                           : QStringList{"frmDrawing", "frmLabel", "frmDispZoom"};
+    for (const QString& f : unload)
+        if (FormLoaded(f))
+            UnloadForm(f);
+    if (mode == 0) {
+        if (gJobMap.setEditPointer)
+            gJobMap.setEditPointer(false);
+    } else if (mode == 1) {
+        OpenForm("frmLabel", "The label tool");
+        if (gJobMap.drawPickPoints)
+            gJobMap.drawPickPoints(false);
+    } else if (mode == 2) {
+        OpenForm("frmDrawing", "The drawing tool");
+    } else if (mode == 3) {
+        if (gJobMap.drawPickPoints)
+            gJobMap.drawPickPoints(true);
+    } else if (mode == 4) {
+        OpenForm("frmDispZoom", "The close-up map");
+        if (gJobMap.initCloseUpMap)
+            gJobMap.initCloseUpMap();
+    }
+    (void)key;
+}
+
+void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
+{
+    auto& g = Globals();
+    if (g.gBusy)
+        return;
+    int line = 1;
+    try {
+        if (frmAbout::InstanceExists() && frmAbout::Instance().loaded())
+            frmAbout::Instance().Unload();
+        line = 2;
+        if (const auto it = Commands().find(ItemPicked); it != Commands().end()) {
+            it->second(OptParm);
+            return;
+        }
+        const QString& k = ItemPicked;
+        line = 10;
+        // Map mouse modes.
+        static const std::map<QString, int> modes{{"MeasureMode", 0}, {"LabelMode", 1}, {"DrawMode", 2},
+                                                  {"EditMode", 3},    {"CloseupMode", 4}};
+        if (const auto m = modes.find(k); m != modes.end()) {
+            MouseMode(k, m->second);
+            return;
+        }
+        line = 20;
+        // Display toggles: the button and the menu caption first, then the map.
+        static const std::map<QString, QString> toggles{
+            {"AM", "AM"},       {"noAM", "AM"},         {"FillCircles", "Fill"}, {"EmptyCircles", "Fill"},
+            {"Map", "MapGrid"}, {"Calls", "Calls"},     {"noCalls", "Calls"},    {"ChannelColor", "Colors"},
+            {"ClearColor", "Colors"}, {"Borders", "Borders"}, {"noBorders", "Borders"}, {"AllFM", ""},
+            {"NotAllFM", ""}};
+        if (const auto t = toggles.find(k); t != toggles.end()) {
+            if (!t->second.isEmpty())
+                SetButtonState(t->second, k, EnabTrue);
+            if (gJobMap.mainToolbarButtonClick)
+                gJobMap.mainToolbarButtonClick(k);
+            return;
+        }
+        static const QStringList overlays{"NoUnderlay",    "PopulationUnderlay", "TerrainUnderlay", "Analysis207MS",
+                                          "Analysis215Cont", "Analysis215MS",    "AnalysisNone",    "CityOfLicense"};
+        if (overlays.contains(k)) {
+            if (gJobMap.mainToolbarButtonClick)
+                gJobMap.mainToolbarButtonClick(k);
+            return;
+        }
+        line = 30;
+        // Plain window launchers.
+        if (k == "GPS") { OpenForm("frmOptionsGPS", "The GPS options", FormShow::Modeless, false); return; }
+        if (k == "mERP") { OpenForm("frmCalcERP", "The maximum ERP calculator", FormShow::Modeless, false); return; }
+        if (k == "RecenterMap") { if (JobMapLoaded()) OpenForm("frmPosn", "The recentre dialog"); return; }
+        if (k == "JobSettings") { if (JobMapLoaded()) OpenForm("frmDispTgt", "The job information window"); return; }
+        if (k == "EditMarkers") { OpenForm("frmMarkerEdit", "The marker editor"); return; }
+        if (k == "Print") { OpenForm("frmPrint", "Printing", FormShow::Modal, false); return; }
+        line = 40;
+        // Delegated commands.
+        if (k == "SaveJob") { SaveJob(false); return; }
+        if (k == "CloseJob") { CloseJob(false); return; }
+        if (k == "MapOptions") { MapOptions(); return; }
+        if (k == "AutoScan") { AutoScan(); return; }
+        if (k == "AutoScanContour") { AutoScanContour(); return; }
+        if (k == "dbOptions") { dbOptions(); return; }
+        if (k == "SelFields") { fieldOptions(); return; }
+        if (k == "Cont") { mnuToolsContourCalc_Click(); return; }
+        if (k == "TRou") { mnuToolsTRough_Click(); return; }
+        if (k == "UndoMove" || k == "RedoMove") {
+            if (gJobMap.rdqChange)
+                gJobMap.rdqChange(k);
+            return;
+        }
+        line = 50;
+        if (k == "OpenJob" || k == "NewJob") {
+            if (CloseJob(false) == 2)
+                return;
+            if (modUtils::CheckFreeSpace(5)) {
+                MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
+                return;
+            }
+            if (k == "NewJob") {
+                const QString caller = g.gCallingForm;
+                g.gCallingForm.clear();
+                g.gJobFilePath.clear();
+                OpenForm("frmNewJob", "The new-job wizard");
+                g.gCallingForm = caller;
+                return;
+            }
+            const QString path = OptParm.isEmpty() ? OpenJobDialog() : OptParm;
+            if (path.isEmpty())
+                return;
+            g.gJobFilePath = path;
+            RunSharedProcessingTask(QStringLiteral("OpenJob"));
+            My_Buttons();
+            return;
+        }
+        line = 60;
+        if (k == "PgmMode") {
+            if (!g.gJobDBPath.isEmpty())
+                return;
+            UnloadAllBut({QStringLiteral("frmProcessing"), QStringLiteral("frmTest")}, false);
             CyclePgmMode();
             return;
         }
-        if (key == QLatin1String("Bye")) {
-            if (const auto it = commands().find(QStringLiteral("CloseJob")); it != commands().end())
-                it->second(QString());
-            // A job still open after the close means the user cancelled it.
-            if (!Globals().gJobDBPath.isEmpty())
+        if (k == "Bye") {
+            if (CloseJob(false) == 2)
                 return;
-            const QRect r = geometry();
-            modUtilForm::SaveScrnPosn("frmMain", toTwipsY(r.top()), toTwipsX(r.left()), toTwipsX(r.width()),
-                                      toTwipsY(r.height()));
+            SaveWindowPosition();
             ShutDownProgram();
             return;
         }
-        if (const auto it = commands().find(key); it != commands().end())
-            it->second(param);
+        line = 70;
+        if (k == "SrchBasic" || k == "SearchDB") {
+            const int mode = g.gProgramMode;
+            auto& s = DbState();
+            QString* work = mode == ModeAM ? &s.gAMWorkDBPath : mode == ModeTV ? &s.gTVWorkDBPath : &s.gFMWorkDBPath;
+            auto choose = [mode](QString name) {
+                return mode == ModeAM ? GetAMDDialog(true, name) : mode == ModeTV ? GetTVDDialog(true, name)
+                                                                                   : GetFMDDialog(true, name);
+            };
+            if (k == "SrchBasic") {
+                if (mode != ModeFM && mode != ModeAM && mode != ModeTV)
+                    return;
+                if (!QFileInfo::exists(*work)) {
+                    *work = choose(QString());
+                    if (work->isEmpty())
+                        return;
+                }
+                OpenForm(mode == ModeAM ? "frmSrchBasicAM" : "frmSrchBasic", "The basic database search");
+                return;
+            }
+            if (modUtils::CheckFreeSpace(50)) {
+                MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
+                return;
+            }
+            const QString previous = *work;
+            const QString result = choose(OptParm);
+            *work = result.isEmpty() ? previous : result;
+            if (mode != ModeAM && mode != ModeTV && !result.isEmpty() && FormLoaded("frmSrchBasic"))
+                OpenForm("frmSrchBasic", "The basic database search");
+            return;
+        }
+        line = 80;
+        if (k == "Contours") {
+            const int mode = g.gProgramMode;
+            if ((mode == ModeFM || mode == ModeAM) && !DbState().gJobHasAntennaData) {
+                MsgBox(QStringLiteral("This Vandrik Job does not support Contours."), vbOKOnly + vbCritical,
+                       QStringLiteral("Job Error"));
+                return;
+            }
+            if (!JobMapLoaded())
+                return;
+            if (mode == ModeFM) {
+                try {
+                    OpenForm("frmContour", "The FM contour manager", FormShow::Modeless, false);
+                } catch (const std::exception& e) {
+                    modErrorTrap::WriteErrorLog(std::string(e.what()) + "\r\nIn " + modErrorTrap::ProgramTitle() +
+                                                "::" + modErrorTrap::ProgramFileName() +
+                                                "\r\nRunitem Line 1070\r\nError Number: " +
+                                                std::to_string(ErrObject::FromException(e).Number));
+                }
+            } else if (mode == ModeAM) {
+                OpenForm("frmContourAM", "The AM contour manager");
+            } else if (mode == ModeTV) {
+                OpenForm("frmTVContour", "The TV contour manager");
+            }
+            return;
+        }
+        if (k == "Coverage") {
+            if (DbState().gJobHasAntennaData && g.gProgramMode == ModeFM) {
+                if (JobMapLoaded())
+                    OpenForm("frmCoverage", "The coverage manager");
+            } else {
+                MsgBox(QStringLiteral("This Vandrik Job does not support Coverage."), vbOKOnly + vbCritical,
+                       QStringLiteral("Job Error"));
+            }
+            return;
+        }
+        if (k == "WhatIf") {
+            if (g.gProgramMode == ModeAM) {
+                if (modAMStationFile::AMstaActive()) {
+                    MsgBox(QStringLiteral("AM Editor is already active."), vbOKOnly + vbInformation);
+                    return;
+                }
+                // The selected station is read by the AM subsystem and handed to
+                // the editor, which this system does not have.
+                if (ShellHooks().readSelectedAMStation) {
+                    AmFacility_Type fac;
+                    AmAntSys_Type sta;
+                    AmTowerArray twrs;
+                    AmAugArray augs;
+                    if (ShellHooks().readSelectedAMStation(fac, sta, twrs, augs))
+                        modAMStationFile::EditAMStation(fac, sta, twrs, augs);
+                }
+                return;
+            }
+            if (JobMapLoaded())
+                OpenForm("frmWhatIf", "The what-if window", FormShow::Modal, false);
+            return;
+        }
+        line = 90;
+        if (k == "Prof" || k == "Calc") { NotAvailable(QStringLiteral("The Lat/Lon Profiler")); return; }
+        if (k == "UCon") { NotAvailable(QStringLiteral("The unit conversion tool")); return; }
+        if (k == "PrintSetup") { OpenForm("PrintSetup", "The printer set-up", FormShow::Modal); return; }
+        if (k == "CacheOptions") { NotAvailable(QStringLiteral("The cache options")); return; }
+        if (k == "SortAsc" || k == "SortDesc") {
+            if (formToSort && modUtilForm::IsFormLoaded(formToSort.data()))
+                QMetaObject::invokeMethod(formToSort.data(), "SortGrid",
+                                          Q_ARG(QString, k == "SortAsc" ? QStringLiteral("asc") : QStringLiteral("desc")));
+            return;
+        }
+        // Any other key does nothing.
     } catch (...) {
-        bool show = true;
-        modErrorTrap::ErrTrap("frmMain:RunItem:" + key.toStdString(), show, std::current_exception());
+        Trap("RunItem", line);
     }
 }
+
+// --- Toolbar ------------------------------------------------------------------------
 
 void frmMain::initMainButtons()
 {
-    // The buttons are kept by the window and only placed here: the mode button
-    // may be the very action whose click is rebuilding the toolbar.
-    Toolbar1->clear();
-    btnPgmMode->setText(ModeName(Globals().gProgramMode));
-    Toolbar1->addAction(btnPgmMode);
+    int line = 1;
+    try {
+        toolbar_.Build(Globals().gProgramMode, [this](const MenuCaptionChange& c) { ApplyCaption(c); });
+        line = 2;
+        SyncToolbar();
+        ResetModeHiddenItems();
+        lblMode->setText(modeText());
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("Form; frmMain: initMainButtons Line:" + std::to_string(line), show,
+                              std::current_exception());
+    }
 }
 
-void frmMain::SetButtonState(const QString& key, const QString& tag, int value)
+void frmMain::ResetModeHiddenItems()
 {
-    (void)value;
-    if (key == QLatin1String("PgmMode")) {
-        const QString mode = ModeName(Globals().gProgramMode);
-        btnPgmMode->setText(mode);
-        btnPgmMode->setToolTip(mode + QStringLiteral(" Mode"));
-        btnPgmMode->setData(tag);
-    }
-    lblMode->setText(modeText());
-    setWindowTitle(Globals().AppTitle + QStringLiteral(" - ") + modeText());
+    // The items AM mode hides come back in FM and TV mode (their design-time state).
+    if (Globals().gProgramMode == ModeAM)
+        return;
+    for (const char* item : {"mnuEditMasterdb", "mnuCircles", "mnuAM", "mnuFM", "mnuBar9", "mnuPUGridAddToTV6",
+                             "mnuPUGridAddToFMDU", "mnuPUGridAddToPropQueue", "mnuToolsMaxERP", "mnuToolsContourCalc",
+                             "mnuToolsTRough", "mnuAutoScan", "mnuAutoScanContour"})
+        if (QAction* a = menuItem(item))
+            a->setVisible(true);
 }
+
+void frmMain::SyncToolbar()
+{
+    Toolbar1->clear();
+    for (auto& [key, action] : toolActions_) {
+        modeGroup_->removeAction(action);
+        action->deleteLater();
+    }
+    toolActions_.clear();
+    for (const ToolButtonModel& b : toolbar_.Buttons()) {
+        if (b.kind == ToolButtonModel::Kind::Separator) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        auto* a = new QAction(this);
+        a->setObjectName(b.key);
+        const QString key = b.key;
+        if (b.kind == ToolButtonModel::Kind::Group) {
+            a->setCheckable(true);
+            modeGroup_->addAction(a);
+        }
+        if (b.kind == ToolButtonModel::Kind::DropDown) {
+            auto* m = new QMenu(this);
+            for (const auto& [itemKey, text] : b.menu) {
+                QAction* item = m->addAction(text);
+                item->setObjectName(itemKey);
+                const QString ik = itemKey;
+                connect(item, &QAction::triggered, this, [this, ik] { Toolbar1_ButtonMenuClick(ik); });
+            }
+            a->setMenu(m);
+        }
+        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        Toolbar1->addAction(a);
+        if (b.kind == ToolButtonModel::Kind::DropDown)
+            if (auto* tb = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(a)))
+                tb->setPopupMode(QToolButton::MenuButtonPopup);
+        toolActions_[key] = a;
+        SyncButton(key);
+    }
+}
+
+void frmMain::SyncButton(const QString& key)
+{
+    const ToolButtonModel* b = toolbar_.Find(key);
+    QAction* a = toolAction(key);
+    if (!b || !a)
+        return;
+    a->setText(b->image);   // the picture's key stands for the picture
+    a->setToolTip(b->tooltip);
+    a->setData(b->tag);
+    a->setEnabled(b->enabled);
+    a->setVisible(b->visible);
+    if (a->isCheckable())
+        a->setChecked(b->pressed);
+}
+
+QAction* frmMain::toolAction(const QString& key) const
+{
+    const auto it = toolActions_.find(key);
+    return it == toolActions_.end() ? nullptr : it->second;
+}
+
+void frmMain::ApplyCaption(const MenuCaptionChange& change)
+{
+    if (QAction* a = menuItem(change.menuItem))
+        a->setText(change.caption);
+}
+
+void frmMain::SetButtonState(const QString& Key, const QString& Tag, int enab)
+{
+    try {
+        if (const auto c = toolbar_.SetButtonState(Key, Tag, enab, Globals().gProgramMode))
+            ApplyCaption(*c);
+        SyncButton(Key);
+        if (Key == QLatin1String("PgmMode"))
+            lblMode->setText(modeText());
+    } catch (...) {
+        Trap("SetButtonState", 1);
+    }
+}
+
+void frmMain::ClickToolbar(const QString& key)
+{
+    if (!toolbar_.Find(key))
+        return;
+    try {
+        toolbar_.Press(key);
+        for (const ToolButtonModel& b : toolbar_.Buttons())
+            if (b.kind == ToolButtonModel::Kind::Group)
+                SyncButton(b.key);
+        RunItem(key);
+    } catch (...) {
+    }
+}
+
+void frmMain::Toolbar1_ButtonClick(const QString& key)
+{
+    try {
+        const ToolButtonModel* b = toolbar_.Find(key);
+        if (!b)
+            return;
+        if (b->kind == ToolButtonModel::Kind::Group)
+            toolbar_.Press(key);
+        RunItem(b->tag);
+    } catch (...) {
+        Trap("Toolbar1_ButtonClick", 1);
+    }
+}
+
+void frmMain::Toolbar1_ButtonMenuClick(const QString& itemKey) { RunItem(itemKey); }
+
+void frmMain::SetToolbarAlign(int align)
+{
+    align_ = align;
+    const Qt::ToolBarArea area = align == 2   ? Qt::BottomToolBarArea
+                                 : align == 3 ? Qt::LeftToolBarArea
+                                 : align == 4 ? Qt::RightToolBarArea
+                                              : Qt::TopToolBarArea;   // 0 (none) keeps the top
+    addToolBar(area, Toolbar1);
+}
+
+void frmMain::Toolbar1_DblClick()
+{
+    try {
+        const int next = modMainFrame::ToggleDock(align_);
+        if (next != align_)
+            SetToolbarAlign(next);
+    } catch (...) {
+        Trap("Toolbar1_DblClick", 1);
+    }
+}
+
+// --- Command states -------------------------------------------------------------------
 
 void frmMain::My_Buttons()
 {
-    const auto& g = Globals();
-    btnPgmMode->setEnabled(g.gJobDBPath.isEmpty() && !g.gBusy);
+    int line = 1;
+    try {
+        auto& g = Globals();
+        EnableFacts f;
+        f.mode = g.gProgramMode;
+        f.tv6AnalyserLoaded = FormLoaded(QStringLiteral("frmTV6Int"));
+        // The unpacked local database: the packed file is there from the first run on.
+        f.localDbOpen = !g.gLocalWorkDBPath.isEmpty();
+        f.jobOpen = !g.gJobDBPath.isEmpty();
+        line = 2;
+        QWidget* active = QApplication::activeWindow();
+        if (!active || active == this) {
+            QMdiSubWindow* sub = mdi_->activeSubWindow();
+            active = sub ? static_cast<QWidget*>(sub) : nullptr;
+            if (sub && sub->widget()) {
+                f.activeForm = sub->widget()->objectName();
+                f.activeVisibleNotMinimized = sub->isVisible() && !sub->isMinimized();
+            }
+        } else {
+            f.activeForm = active->objectName();
+            f.activeVisibleNotMinimized = active->isVisible() && !active->isMinimized();
+        }
+        f.jobMapVisible = gJobMap.isVisible && gJobMap.isVisible();
+        f.jobMapMinimized = gJobMap.isMinimized && gJobMap.isMinimized();
+        f.stationTableMinimized = gJobMap.stationTableMinimized && gJobMap.stationTableMinimized(f.mode);
+        f.closeupLoadedVisible = FormLoaded(QStringLiteral("frmDispZoom"));
+        f.caller = g.gCallingForm;
+        f.rdqCount = gJobMap.rdqCount ? gJobMap.rdqCount() : 0;
+        f.rdqCurrent = gJobMap.rdqCurrent ? gJobMap.rdqCurrent() : 0;
+        f.jobClass = gJobMap.jobClass ? gJobMap.jobClass() : QString();
+        f.profileOpen = gJobMap.profileOpen && gJobMap.profileOpen();
+        line = 3;
+        const CommandStates s = ComputeCommandStates(f);
+        for (const auto& [key, enabled] : s.buttons)
+            SetButtonState(key, QStringLiteral("Skip"), enabled ? EnabTrue : EnabFalse);
+        for (const MenuItemState& item : s.items) {
+            if (QAction* a = menuItem(item.item)) {
+                if (item.prop == MenuItemState::Enabled)
+                    a->setEnabled(item.value);
+                else
+                    a->setVisible(item.value);
+            }
+        }
+        // The mode command acts only with no job open.
+        if (QAction* a = toolAction(QStringLiteral("PgmMode")))
+            a->setEnabled(g.gJobDBPath.isEmpty() && !g.gBusy);
+    } catch (...) {
+        Trap("My_Buttons", line);
+    }
 }
 
 void frmMain::ShowMRU(const QStringList& paths)
 {
-    bool any = false;
     for (int i = 0; i < 5; ++i) {
         QAction* a = mnuFileMRU[static_cast<std::size_t>(i)];
         const QString path = paths.value(i);
         a->setText(MRUCaption(i + 1, path));
-        a->setData(path);   // the item's tag
+        a->setData(path);
         a->setVisible(!path.isEmpty());
-        any = any || !path.isEmpty();
     }
-    mnuFileBar->setVisible(any);
 }
 
 QString frmMain::modeText() const { return ModeName(Globals().gProgramMode) + QStringLiteral(" Mode"); }
 
-void frmMain::mnuFileMRU_Click(int index)
+// --- Job operations --------------------------------------------------------------------
+
+void frmMain::OpenJob(QString& path) { modJobFile::OpenJob(path); }
+void frmMain::OpenTVJob(QString& path) { modJobFile::OpenTVJob(path); }
+void frmMain::OpenAMJob(QString& path) { modJobFile::OpenAMJob(path); }
+QString frmMain::OpenJobDialog() { return modJobFile::OpenJobDialog(); }
+bool frmMain::SaveJob(bool silent) { return modJobFile::SaveJob(silent); }
+void frmMain::QuickSave() { modJobFile::QuickSave(); }
+bool frmMain::SaveAsJob() { return modJobFile::SaveAsJob(); }
+QString frmMain::SaveJobDialog(const QString& fileName) { return modJobFile::SaveJobDialog(fileName); }
+bool frmMain::UpdateInfoTable(const QString& path) { return modJobFile::UpdateInfoTable(path); }
+int frmMain::CloseJob(bool silent) { return modJobFile::CloseJob(silent); }
+void frmMain::RefreshJob() { modJobFile::RefreshJob(); }
+bool frmMain::IsV300Job(const QString& path) { return modJobFile::IsV300Job(path); }
+
+// --- Dialog launchers --------------------------------------------------------------------
+
+void frmMain::AutoScan()
 {
     if (Globals().gBusy)
         return;
+    const int chan = gJobMap.jobChan ? gJobMap.jobChan() : 0;
+    const QString cls = gJobMap.jobClass ? gJobMap.jobClass() : QString();
+    if (modMainFrame::AutoScanWindowFor(chan, cls) != QLatin1String("frmAutoScan")) {
+        AutoScanContour();
+        return;
+    }
+    OpenForm("frmAutoScan", "The AutoScan window");
+}
+
+void frmMain::AutoScanContour()
+{
+    if (Globals().gBusy)
+        return;
+    const QString cls = gJobMap.jobClass ? gJobMap.jobClass() : QString();
+    OpenForm(cls == QLatin1String("DX") ? "frmAutoScanContourTranslator" : "frmAutoScanContour",
+             "The contour AutoScan window");
+}
+
+void frmMain::dbOptions()
+{
+    if (!Globals().gBusy)
+        OpenForm("frmOptionsDB", "The database options");
+}
+
+void frmMain::fieldOptions()
+{
+    if (Globals().gBusy)
+        return;
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    Globals().gCallingForm = sub && sub->widget() ? sub->widget()->objectName() : QStringLiteral("frmMain");
+    OpenForm("frmOptionsFields", "The display-field options");
+}
+
+void frmMain::MapOptions()
+{
+    if (!Globals().gBusy)
+        OpenForm("frmOptionsMap", "The map options");
+}
+
+QString frmMain::GetParm(const QString& path, QString& section, const QString& key)
+{
+    return modIniSection::GetParm(path, section, key);
+}
+
+// --- Frame events ---------------------------------------------------------------------------
+
+void frmMain::MDIForm_Activate()
+{
+    My_Buttons();
+    if (QAction* a = menuItem("mnuToolsContourCalc"))
+        a->setVisible(Globals().gProgramMode != ModeAM);
+}
+
+void frmMain::MDIForm_DblClick()
+{
     try {
-        const QString path = mruItem(index)->data().toString();
-        if (QFileInfo::exists(path))
-            RunItem(QStringLiteral("OpenJob"), path);
-        else
-            MsgBox(QStringLiteral("That file no longer exists."), vbOKOnly);
+        if (!FormLoaded("frmTest"))
+            OpenForm("frmTest", "The in-house tools");
+        OpenForm(Globals().gProgramMode == ModeAM ? "frmNIFList" : "frmLRPopStudy",
+                 Globals().gProgramMode == ModeAM ? "The AM NIF list" : "The Longley-Rice population study");
     } catch (...) {
-        bool show = true;
-        modErrorTrap::ErrTrap("frmMain:mnuFileMRU_Click:1", show, std::current_exception());
+        Trap("MDIForm_DblClick", 1);
     }
 }
 
-void frmMain::mnuFileExit_Click() { RunItem(QStringLiteral("Bye")); }
+void frmMain::MDIForm_MouseDown(Qt::MouseButton button, const QPoint& at)
+{
+    if (button == Qt::RightButton)
+        if (QMenu* f = menu("mnuFile"))
+            f->popup(at);
+}
+
+void frmMain::MDIForm_DragDrop(const QPoint& dropTwips)
+{
+    const int align = modMainFrame::DockAlignForDrop(ShellUi::TwipsX(width()), ShellUi::TwipsY(height()),
+                                                     dropTwips.x(), dropTwips.y());
+    if (align >= 0)
+        SetToolbarAlign(align);
+}
+
+void frmMain::DropFiles(const QStringList& paths)
+{
+    try {
+        const bool jobWasOpen = !Globals().gJobDBPath.isEmpty();
+        for (const QString& p : paths) {
+            switch (modMainFrame::ActionForDroppedFile(p)) {
+            case modMainFrame::DropAction::OpenAMJob:
+                if (!jobWasOpen) {
+                    ChangeModeTo(ModeAM);
+                    RunItem(QStringLiteral("OpenJob"), p);
+                }
+                break;
+            case modMainFrame::DropAction::OpenFMJob:
+                if (!jobWasOpen) {
+                    ChangeModeTo(ModeFM);
+                    RunItem(QStringLiteral("OpenJob"), p);
+                }
+                break;
+            case modMainFrame::DropAction::SelectAMDatabase:
+                ChangeModeTo(ModeAM);
+                RunItem(QStringLiteral("SearchDB"), p);
+                break;
+            case modMainFrame::DropAction::SelectFMDatabase:
+                ChangeModeTo(ModeFM);
+                RunItem(QStringLiteral("SearchDB"), p);
+                break;
+            case modMainFrame::DropAction::NotValid:
+                MsgBox(modMainFrame::NotValidMessage(p), vbOKOnly + vbInformation);
+                break;
+            }
+        }
+    } catch (...) {
+        Trap("MDIForm_OLEDragDrop", 1);
+    }
+}
+
+bool frmMain::MDIForm_QueryUnload()
+{
+    try {
+        if (CloseJob(false) == 2)
+            return false;
+        auto& g = Globals();
+        g.gProcessingTask = QStringLiteral("CleanCache");
+        frmProcessing& r = frmProcessing::Shared();
+        if (r.loaded())
+            r.Unload();
+        r.SetDoing(QStringLiteral("Clearing Cache"));
+        r.RunModal();
+        g.gProcessingTask.clear();
+    } catch (...) {
+        Trap("MDIForm_QueryUnload", 1);
+    }
+    return true;
+}
+
+void frmMain::SaveWindowPosition()
+{
+    const QRect r = geometry();
+    modUtilForm::SaveScrnPosn("frmMain", ShellUi::TwipsY(r.top()), ShellUi::TwipsX(r.left()),
+                              ShellUi::TwipsX(r.width()), ShellUi::TwipsY(r.height()));
+}
+
+void frmMain::MDIForm_Unload()
+{
+    try {
+        SaveWindowPosition();
+        modUtilForm::UpdateFormList("frmMain", "unload");
+        if (!Globals().gShuttingDown)
+            ShutDownProgram();
+    } catch (...) {
+        Trap("MDIForm_Unload", 1);
+    }
+}
+
+void frmMain::Timer1_Timer()
+{
+    // The busy flag of an unpack is released once the runner has gone; a
+    // percentage left over from an earlier unpack must not release it early.
+    if (frmProcessing::IsLoaded())
+        return;
+    Globals().gBusy = false;
+    Timer1->stop();
+}
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
@@ -224,12 +1307,313 @@ void frmMain::closeEvent(QCloseEvent* event)
     // The window stays until the shutdown has run; a refused shutdown (GPS
     // tracking) leaves it open.
     event->ignore();
-    RunItem(QStringLiteral("Bye"));
+    if (Globals().gBusy)
+        return;
+    if (MDIForm_QueryUnload())
+        MDIForm_Unload();
 }
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& u : event->mimeData()->urls())
+        if (u.isLocalFile())
+            paths << u.toLocalFile();
+    if (paths.isEmpty())
+        return;   // no file list
+    event->acceptProposedAction();
+    DropFiles(paths);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mdi_->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            MDIForm_DblClick();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            MDIForm_MouseDown(me->button(), me->globalPosition().toPoint());
+        }
+    } else if (watched == Toolbar1 && event->type() == QEvent::MouseButtonDblClick) {
+        Toolbar1_DblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Menu handlers with their own steps -------------------------------------------------------
+
+void frmMain::mnuFileMRU_Click(int index)
+{
+    if (Globals().gBusy)
+        return;
+    const QString path = mruItem(index)->data().toString();
+    if (QFileInfo::exists(path))
+        RunItem(QStringLiteral("OpenJob"), path);
+    else
+        MsgBox(QStringLiteral("That file no longer exists."), vbOKOnly);
+}
+
+void frmMain::mnuFileExit_Click() { RunItem(QStringLiteral("Bye")); }
+
+void frmMain::mnuEditMasterdb_Click()
+{
+    auto& g = Globals();
+    if (g.gBusy)
+        return;
+    if (!QFileInfo::exists(g.gFMDBPath)) {
+        QString none;
+        if (GetFMDDialog(true, none).isEmpty())
+            return;
+    }
+    if (!g.gFMDBPath.isEmpty())
+        OpenForm("frmEditDatabase", "The master database editor");
+}
+
+void frmMain::mnuView_Click()
+{
+    auto& c = Globals().gCallingForm;
+    if (c != QLatin1String("frmDispJobMap|Map") && c != QLatin1String("frmDispZoom|Map"))
+        c = QStringLiteral("frmMain.mnuDisplay");
+}
+
+void frmMain::ToggleMenu_Click(const QString& controlName)
+{
+    struct Pair {
+        const char* item;
+        const char* caption1;
+        const char* key1;
+        const char* caption2;
+        const char* key2;
+    };
+    static const Pair pairs[] = {
+        {"mnuCircles", "Empty &Circles", "EmptyCircles", "Fill &Circles", "FillCircles"},
+        {"mnuColors", "C&olor by Channel", "ChannelColor", "C&olor by Clearance", "ClearColor"},
+        {"mnuAM", "Show &AM Stations", "noAM", "Hide &AM Stations", "AM"},
+        {"mnuBorders", "Show Map &Details", "Borders", "Hide Map &Details", "noBorders"},
+        {"mnuCalls", "Show Call&signs", "Calls", "Hide Call&signs", "noCalls"},
+    };
+    const QAction* a = menuItem(controlName);
+    if (!a)
+        return;
+    for (const Pair& p : pairs) {
+        if (controlName != QLatin1String(p.item))
+            continue;
+        if (a->text() == QLatin1String(p.caption1))
+            RunItem(QString::fromLatin1(p.key1));
+        else if (a->text() == QLatin1String(p.caption2))
+            RunItem(QString::fromLatin1(p.key2));
+        return;
+    }
+}
+
+void frmMain::LabelOrMarker_Click(const QString& form, const QString& callerText, bool keepCaller)
+{
+    auto& g = Globals();
+    if (g.gBusy)
+        return;
+    const QString kept = g.gCallingForm;
+    if (!keepCaller)
+        g.gCallingForm = callerText;
+    OpenForm(form, form == QLatin1String("frmLabel") ? "The label tool" : "The marker window");
+    if (!keepCaller)
+        g.gCallingForm = kept;
+}
+
+void frmMain::mnuPUMapBuildatCenter_Click()
+{
+    if (Globals().gBusy)
+        return;
+    if (FormLoaded("frmNewJob"))
+        UnloadForm("frmNewJob");
+    OpenForm("frmNewJob", "The new-job wizard");
+}
+
+void frmMain::mnuWindowBringTo00_Click()
+{
+    int line = 1;
+    try {
+        const int answer = MsgBox(QStringLiteral("Select 'YES' to reset current dialogs.") + kCrLf +
+                                      QStringLiteral("Select 'NO' to reset ALL dialogs.") + kCrLf +
+                                      QStringLiteral("Select 'CANCEL' to make no changes.") + kCrLf,
+                                  vbYesNoCancel, QStringLiteral("Reset Dialog Positions:"));
+        if (answer == vbCancel)
+            return;
+        line = 3;
+        if (answer == vbNo) {
+            if (MsgBox(QStringLiteral("Are you SURE that you want to reset ALL Dialog Sizes and Positions?"),
+                       vbYesNo + vbExclamation, QStringLiteral("Reset ALL Dialog Postions:")) != vbYes)
+                return;
+            const QString file = QDir(Globals().gUserFolder).filePath(QStringLiteral("FormPosn.xml"));
+            if (!QFileInfo::exists(file))
+                throw FileError(QStringLiteral("File not found"), file);
+            FileTools::DeleteFile(file);
+        }
+        line = 2;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !qobject_cast<QMenu*>(w) && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+                w->move(0, 0);
+        for (QMdiSubWindow* s : mdi_->subWindowList())
+            if (!s->isMinimized() && !s->isMaximized())
+                s->move(0, 0);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("Form=frmMain|Procedure=mnuWindowBringTo00_Click|Line=" + std::to_string(line), show,
+                              std::current_exception());
+    }
+}
+
+void frmMain::mnuHelpTOtD_Click()
+{
+    auto& g = Globals();
+    const QString kept = g.gCallingForm;
+    g.gCallingForm = QStringLiteral("frmMain");
+    frmTip::ShowTipOfTheDay();
+    g.gCallingForm = kept;
+    show();
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    try {
+        frmAbout::Instance().ShowAbout();
+    } catch (...) {
+    }
+    show();
+}
+
+void frmMain::mnuToolsOptionsContours_Click()
+{
+    // TV mode has no contour options dialog: nothing opens there.
+    const int mode = Globals().gProgramMode;
+    if (mode == ModeTV)
+        return;
+    OpenForm(mode == ModeAM ? "frmOptionsAMContour" : "frmOptionsContour", "The contour options", FormShow::Modal);
+    show();
+}
+
+void frmMain::mnuOptionsCensusBlocks_Click()
+{
+    if (ShellHooks().censusAvailable && !ShellHooks().censusAvailable())
+        return;
+    OpenForm("frmOptionsCensusBlocks", "The census block options");
+}
+
+void frmMain::mnuToolsContourCalc_Click() { OpenForm("frmCalcContour", "The contour calculator"); }
+void frmMain::mnuToolsTRough_Click() { NotAvailable(QStringLiteral("The terrain roughness tool")); }
+
+void frmMain::mnuToolsDownloadDB_Click()
+{
+    MsgBox(QStringLiteral("This feature is under development.") + kCrLf + QStringLiteral("Please report bugs to ") +
+           frmTechSupport::SupportEmail());
+    RunItem(QStringLiteral("dbOptions"));
+}
+
+// --- Drawing pop-up -----------------------------------------------------------------------------
+
+void frmMain::mnuPUDrawChangeToCurrent_Click()
+{
+    try {
+        auto& edit = gEditLines();
+        if (!edit)
+            return;
+        auto& lines = gUserLines();
+        for (const auto& e : edit->Entries()) {
+            if (!e.item || !modArrows::KeyInCollection(lines.get(), e.key))
+                continue;
+            std::shared_ptr<clsArrow> nl = modArrows::GetDefaultArrow();
+            if (!nl)
+                continue;
+            nl->SetXEndLon(e.item->XEndLon());
+            nl->SetXStartLon(e.item->XStartLon());
+            nl->SetYEndLat(e.item->YEndLat());
+            nl->SetYStartLat(e.item->YStartLat());
+            lines->Remove(e.key);
+            lines->Add(nl, nl->Key());
+        }
+        edit.reset();
+        SetJobChanged();
+        RequestMapRepaint(100, false);
+    } catch (...) {
+        Trap("mnuPUDrawChangeToCurrent_Click", 1);
+    }
+}
+
+void frmMain::mnuPUDrawHide_Click()
+{
+    try {
+        if (auto& edit = gEditLines())
+            for (const auto& e : edit->Entries())
+                if (e.item)
+                    e.item->SetVisible(false);
+        const bool any = gEditLines() != nullptr;
+        modArrows::CommitLineEdit(QString());
+        if (any)
+            SetJobChanged();
+        RequestMapRepaint(100, false);
+    } catch (...) {
+        Trap("mnuPUDrawHide_Click", 1);
+    }
+}
+
+void frmMain::mnuPUDrawBreak_Click()
+{
+    try {
+        const bool any = gEditLines() != nullptr;
+        modArrows::BreakLine();
+        if (any)
+            SetJobChanged();
+        RequestMapRepaint(100, false);
+    } catch (...) {
+        Trap("mnuPUDrawBreak_Click", 1);
+    }
+}
+
+void frmMain::mnuPUDrawDelete_Click()
+{
+    try {
+        const bool any = gEditLines() != nullptr;
+        modArrows::DeleteMarkedLines();
+        gEditLines().reset();
+        if (any)
+            SetJobChanged();
+        RequestMapRepaint(100, false);
+    } catch (...) {
+        Trap("mnuPUDrawDelete_Click", 1);
+    }
+}
+
+void frmMain::mnuPUDrawShowAll_Click()
+{
+    try {
+        if (auto& lines = gUserLines()) {
+            const ArrowCollection* edit = gEditLines().get();
+            for (const auto& e : lines->Entries())
+                if (e.item)
+                    e.item->SetVisible(!modArrows::KeyInCollection(edit, e.item->Key()));
+        }
+        if (gMouseMode == 3)
+            RequestMapRepaint(100, false);
+        else if (gJobMap.drawArrows)
+            gJobMap.drawArrows();
+    } catch (...) {
+        Trap("mnuPUDrawShowAll_Click", 1);
+    }
+}
+
+// --- Installation ---------------------------------------------------------------------------------
 
 void InstallMainWindow()
 {
     SetMainWindowFactory([] { return std::make_unique<MainWindowAdapter>(); });
 }
 
-frmMain* MainForm() { return theForm().data(); }
+frmMain* MainForm() { return TheForm().data(); }

@@ -1,21 +1,74 @@
-// The main window, in its first form: the File menu with the five recent jobs
-// and Exit, the mode button "PgmMode" on the toolbar and the mode in the status
-// bar. Commands go through RunItem; keys that no part of the program has
-// registered yet (RegisterCommand) do nothing. Start-up reaches the window only
-// through MainWindowInterface (see InstallMainWindow), so a fuller main window
-// can take its place without touching start-up.
+// frmMain: the main program's multiple-document main window: the menu bar,
+// the main toolbar (its button set follows the program mode), the status bar,
+// the MDI area in which the job and tool windows open, dropped files, and the
+// single command dispatcher RunItem through which every menu item, toolbar
+// button, dropped file and other window starts a command.
+//
+// Windows of subsystems built later register with RegisterForm (how to open,
+// whether loaded, how to unload); the job map window's members the main
+// window uses come through JobMap() hooks. A command whose window is not
+// registered yet answers that it is not available yet. Commands of later
+// subsystems may also register with RegisterCommand, which takes precedence
+// over the built-in handling of the same key.
+//
+// The job operations (OpenJob, SaveJob, CloseJob, ...) are those of
+// modJobFile; the window forwards to them.
 #pragma once
 
+#include "app/shell/modToolbar.h"
+
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <map>
+#include <optional>
 
 class QAction;
+class QActionGroup;
 class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
 class QToolBar;
+
+// How a registered window is shown.
+enum class FormShow { Modeless, Modal };
+
+struct FormEntry {
+    std::function<void(FormShow how)> open;
+    std::function<bool()> isLoaded;
+    std::function<void()> unload;
+    std::function<bool()> isVisible;
+};
+
+// The job map window's members the main window uses (frmDispJobMap). All are
+// optional; while none is registered the map counts as not loaded.
+struct JobMapHooks {
+    std::function<bool()> isLoaded;
+    std::function<bool()> isVisible;
+    std::function<bool()> isMinimized;
+    std::function<bool(int mode)> stationTableMinimized;
+    std::function<int()> rdqCount;
+    std::function<int()> rdqCurrent;
+    std::function<QString()> jobClass;
+    std::function<int()> jobChan;
+    std::function<QString()> jobName;
+    std::function<std::pair<double, double>()> jobCentre;   // joblat, joblon
+    std::function<void(const QString& key)> mainToolbarButtonClick;
+    std::function<void(const QString& key)> rdqChange;
+    std::function<void(bool withArrows)> drawPickPoints;
+    std::function<void(bool edit)> setEditPointer;          // true: edit pointer, false: measure
+    std::function<void()> initCloseUpMap;
+    std::function<void()> invertMap;
+    std::function<void()> drawArrows;                       // the job lines straight onto the map
+    std::function<void(int mode)> loadJobWindows;
+    std::function<bool()> profileOpen;
+};
+JobMapHooks& JobMap();
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -23,37 +76,143 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The dispatcher: returns at once while the program is busy.
-    void RunItem(const QString& key, const QString& param = QString());
+    // --- The dispatcher ---------------------------------------------------------
+    void RunItem(const QString& ItemPicked, const QString& OptParm = QString());
     using Command = std::function<void(const QString& param)>;
-    // Lets a part of the program answer a command key ("OpenJob", "dbOptions", ...).
     static void RegisterCommand(const QString& key, Command command);
-    static void ClearCommands();   // tests
+    static void ClearCommands();
+    static void RegisterForm(const QString& formName, FormEntry entry);
+    static void ClearForms();
+    static bool FormLoaded(const QString& formName);
 
+    // --- Toolbar and command states ------------------------------------------------
     void initMainButtons();
-    void SetButtonState(const QString& key, const QString& tag, int value);
+    // enab: EnabTrue, EnabFalse or EnabKeep (1).
+    void SetButtonState(const QString& Key, const QString& Tag, int enab);
+    void ClickToolbar(const QString& key);
     void My_Buttons();
     void ShowMRU(const QStringList& paths);
+    const ToolbarModel& toolbar() const { return toolbar_; }
+    QAction* toolAction(const QString& key) const;
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar1_ButtonMenuClick(const QString& itemKey);
+    void Toolbar1_DblClick();
+    // The docking edge (1 top, 2 bottom, 3 left, 4 right, 0 none).
+    int toolbarAlign() const { return align_; }
+    void SetToolbarAlign(int align);
 
-    // For tests: the File menu's recent-job items and the mode button.
-    QAction* mruItem(int index) const { return mnuFileMRU.at(static_cast<std::size_t>(index - 1)); }
-    QAction* pgmModeButton() const { return btnPgmMode; }
-    QString modeText() const;
+    // A menu item by its control name ("mnuFileSaveJob"); submenus by theirs.
+    QAction* menuItem(const QString& controlName) const;
+    QMenu* menu(const QString& controlName) const;
 
-public slots:
+    // --- Job operations -------------------------------------------------------------
+    void OpenJob(QString& path);
+    void OpenTVJob(QString& path);
+    void OpenAMJob(QString& path);
+    QString OpenJobDialog();
+    bool SaveJob(bool silent);
+    void QuickSave();
+    bool SaveAsJob();
+    QString SaveJobDialog(const QString& fileName);
+    bool UpdateInfoTable(const QString& path);
+    int CloseJob(bool silent);
+    void RefreshJob();
+    bool IsV300Job(const QString& path);
+
+    // --- Dialog launchers -------------------------------------------------------------
+    void AutoScan();
+    void AutoScanContour();
+    void dbOptions();
+    void fieldOptions();
+    void MapOptions();
+    QString GetParm(const QString& path, QString& section, const QString& key);
+
+    // --- Frame events --------------------------------------------------------------
+    void MDIForm_Activate();
+    void MDIForm_DblClick();
+    void MDIForm_MouseDown(Qt::MouseButton button, const QPoint& at);
+    void MDIForm_DragDrop(const QPoint& dropTwips);   // the toolbar dropped at a point (twips)
+    void DropFiles(const QStringList& paths);
+    // False when the close was cancelled.
+    bool MDIForm_QueryUnload();
+    void MDIForm_Unload();
+    void Timer1_Timer();
+    QTimer* Timer1 = nullptr;
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // The window whose station grid the sort commands act on.
+    QPointer<QWidget> formToSort;
+
+    // --- Map mouse mode ------------------------------------------------------------
+    static int& gMapMouseMode();
+
+    // --- Drawing pop-up ------------------------------------------------------------
+    void mnuPUDrawChangeToCurrent_Click();
+    void mnuPUDrawHide_Click();
+    void mnuPUDrawBreak_Click();
+    void mnuPUDrawDelete_Click();
+    void mnuPUDrawShowAll_Click();
+
+    // --- Menu handlers with their own steps -------------------------------------------
     void mnuFileMRU_Click(int index);
     void mnuFileExit_Click();
+    void mnuEditMasterdb_Click();
+    void mnuView_Click();
+    void ToggleMenu_Click(const QString& controlName);
+    void mnuWindowBringTo00_Click();
+    void mnuHelpTOtD_Click();
+    void mnuHelpAbout_Click();
+    void mnuToolsOptionsContours_Click();
+    void mnuOptionsCensusBlocks_Click();
+    void mnuToolsContourCalc_Click();
+    void mnuToolsTRough_Click();
+    void mnuToolsDownloadDB_Click();
+    void mnuPUMapBuildatCenter_Click();
+    void LabelOrMarker_Click(const QString& form, const QString& callerText, bool keepCaller);
+
+    // --- Compatibility for start-up's tests ------------------------------------------
+    QAction* mruItem(int index) const { return mnuFileMRU.at(static_cast<std::size_t>(index - 1)); }
+    QAction* pgmModeButton() const { return toolAction(QStringLiteral("PgmMode")); }
+    QString modeText() const;
+
+    // Shows that a command's window is not part of the program yet.
+    static void NotAvailable(const QString& what);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::array<QAction*, 5> mnuFileMRU{};
-    QAction* mnuFileBar = nullptr;
-    QAction* mnuFileExit = nullptr;
+    void BuildMenus();
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
+                     std::function<void()> handler);
+    QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
+    void SyncToolbar();
+    void SyncButton(const QString& key);
+    void ApplyCaption(const MenuCaptionChange& change);
+    void ResetModeHiddenItems();
+    bool OpenForm(const QString& formName, const QString& what, FormShow how = FormShow::Modeless,
+                  bool ignoreErrors = true);
+    void UnloadForm(const QString& formName);
+    void UnloadAllBut(const QStringList& keep, bool visibleOnly);
+    void MouseMode(const QString& key, int mode);
+    bool JobMapLoaded() const;
+    void SaveWindowPosition();
+    void RegisterHooks();
+    void Trap(const char* proc, int line);
+
+    ToolbarModel toolbar_;
     QToolBar* Toolbar1 = nullptr;
-    QAction* btnPgmMode = nullptr;
+    QActionGroup* modeGroup_ = nullptr;
+    std::map<QString, QAction*> toolActions_;
+    std::map<QString, QAction*> items_;
+    std::map<QString, QMenu*> menus_;
+    std::array<QAction*, 5> mnuFileMRU{};
+    QMdiArea* mdi_ = nullptr;
     QLabel* lblMode = nullptr;
+    int align_ = 1;
 };
 
 // Installs the factory that makes frmMain the program's main window.

@@ -9,7 +9,9 @@
 // default button's answer is taken, so no run can wait for a person.
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
+#include "app/jobs/LocalDb.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/frmSplash.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());
     InstallMainWindow();
+    RegisterDatabaseStartupSteps();
+    RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
     const QStringList args = QApplication::arguments().mid(1);
     if (const auto refused = Main(args))
         return *refused;

@@ -2,6 +2,7 @@
 // missing or malformed file, the LPFM/LPTV6 diagnostic, and repeat starts.
 #include "app/allocation/modMinSep.h"
 #include "app/core/AppFolders.h"
+#include "app/core/modStartup.h"
 #include "platform/ui/MsgBox.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +228,13 @@ TEST_F(InitTest, InitMinSepsReadsTheResourceFolderAndShowsProblems)
     ASSERT_EQ(box->asked().size(), 1u);
     EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("Invalid Min Sep file - MS207MEX.DAT")));
     EXPECT_TRUE(fs::exists(user / "MS207US.DAT"));
+}
+
+TEST(MinSepStartup, RunsRightAfterTheClassTable)
+{
+    modMinSep::RegisterMinSepStartupStep();
+    const QStringList steps = StartupStepNames();
+    const auto at = steps.indexOf(QStringLiteral("InitMinSeps"));
+    ASSERT_GE(at, 1);
+    EXPECT_EQ(steps[at - 1], QStringLiteral("Classes"));
 }

@@ -35,6 +35,8 @@ class JobDb : public ::testing::Test {
 protected:
     void SetUp() override { job.Open(QStringLiteral(":memory:")); job.Exec(QString::fromLatin1(kFmData)); }
 
+    // lat/lon in decimal degrees, east positive; stored as the job tables keep
+    // them: 1/14400 degree, longitude positive WEST.
     void AddFm(qint64 id, int ch, const char* cls, double lat, double lon, const char* call = "KAAA",
                const char* status = "LIC", const char* svc = "FM")
     {
@@ -43,7 +45,7 @@ protected:
                                    "haat_horiz_rc_mtr, rcamsl_horiz_mtr, intl_class, comm_state) "
                                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 3.0, 6.0, 2.0, 100.0, 350.0, NULL, 'TX');"),
                     id, ch, QString::fromLatin1(cls), static_cast<qint64>(std::llround(lat * 14400)),
-                    static_cast<qint64>(std::llround(lon * 14400)), QString::fromUtf8(call),
+                    static_cast<qint64>(std::llround(-lon * 14400)), QString::fromUtf8(call),
                     QString::fromLatin1(status), QString::fromLatin1(svc));
     }
 
@@ -152,7 +154,7 @@ TEST_F(JobDb, AddWritesAUserRowAndComments)
     ASSERT_TRUE(st.Step());
     EXPECT_EQ(st.GetText(0), QStringLiteral("O'Neil FM"));
     EXPECT_EQ(st.GetInt64(1), 435600);
-    EXPECT_EQ(st.GetInt64(2), -1407600);
+    EXPECT_EQ(st.GetInt64(2), 1407600);  // 97.75 W, stored positive west
     EXPECT_EQ(st.GetText(3), QStringLiteral("ED"));
     EXPECT_EQ(st.GetText(4), QStringLiteral("LIC"));
     EXPECT_TRUE(st.IsNull(5));  // HAAT unknown: stored as unknown, not AMSL + 9999
@@ -183,6 +185,7 @@ TEST_F(JobDb, LoadAndReplace)
     EXPECT_EQ(s->haat, std::optional<std::int16_t>(100));
     EXPECT_EQ(s->avgTerrain, std::optional<std::int16_t>(250));
     EXPECT_DOUBLE_EQ(s->lat, 30.0);
+    EXPECT_DOUBLE_EQ(s->lon, -97.0);  // stored positive west, read back east positive
 
     // "ED" is resolved to the table that holds the id.
     EXPECT_EQ(EDWhat(job, QStringLiteral("frmDispJobMap:ED|Grid"), 1000), QStringLiteral("frmDispJobMap:FM|Grid"));
@@ -199,11 +202,46 @@ TEST_F(JobDb, LoadAndReplace)
     EXPECT_FALSE(ReplaceStation(job, 424242, *s, QString(), nullptr));
 }
 
+TEST_F(JobDb, DatumStepSeesEastPositiveAndTheTableGetsPositiveWest)
+{
+    // A NAD-27 site at 30 N 97 W. The converter stands in for DatumShift,
+    // which takes longitudes east positive; it moves the site 1/14400 degree
+    // east and north so the stored value shows the step was applied.
+    AddFm(1000, 250, "C2", 30.0, -97.0);
+    std::vector<double> seenLon;
+    const DatumToNad83 shift = [&](double& lat, double& lon) {
+        seenLon.push_back(lon);
+        lat += 1.0 / 14400;
+        lon += 1.0 / 14400;
+    };
+    WhatIfStation s;
+    s.lat = 30.0;
+    s.lon = -97.0;
+    s.channel = QStringLiteral("250");
+    const auto id = AddStation(job, s, QString(), shift);
+    ASSERT_TRUE(ReplaceStation(job, 1000, s, QString(), shift));
+    EXPECT_EQ(seenLon, (std::vector<double>{-97.0, -97.0}));
+    db::Statement st = job.Prepare(QStringLiteral("SELECT application_id, lat, lon FROM fm_data ORDER BY application_id;"));
+    int rows = 0;
+    while (st.Step()) {
+        ++rows;
+        EXPECT_EQ(st.GetInt64(1), 30 * 14400 + 1);
+        EXPECT_EQ(st.GetInt64(2), 97 * 14400 - 1) << "a point moved east is fewer units west";
+    }
+    EXPECT_EQ(rows, 2);
+    const auto back = GetGridInfo(job, QStringLiteral("frmDispJobMap:FM|Grid"), id);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_NEAR(back->lon, -97.0 + 1.0 / 14400, 1e-12);
+}
+
 TEST_F(JobDb, AmAndTvRowsLoadWithDefaults)
 {
-    job.Execute(QStringLiteral("INSERT INTO am_data (application_id, fac_callsign, lat, lon) VALUES (5, 'KAM', 432000, -1396800);"));
+    // 30 N 97 W.
+    job.Execute(QStringLiteral("INSERT INTO am_data (application_id, fac_callsign, lat, lon) VALUES (5, 'KAM', 432000, 1396800);"));
     const auto s = GetGridInfo(job, QStringLiteral("frmDispJobMap:AM|Grid"), 5);
     ASSERT_TRUE(s.has_value());
+    EXPECT_DOUBLE_EQ(s->lat, 30.0);
+    EXPECT_DOUBLE_EQ(s->lon, -97.0);
     EXPECT_EQ(s->callSign, QStringLiteral("KAM"));
     EXPECT_EQ(s->channel, QStringLiteral("220"));
     EXPECT_EQ(s->stationClass, QStringLiteral("A"));
@@ -257,7 +295,7 @@ TEST_F(JobDb, WhatIfStationClearancesMatchTheRuleDistances)
         f.station_channel = static_cast<std::int16_t>(st.GetInt(1));
         f.station_class_num = minsep::ClassNumber(st.GetText(2).toStdString());
         f.lat = st.GetDouble(3) / 14400;
-        f.lon = st.GetDouble(4) / 14400;
+        f.lon = -st.GetDouble(4) / 14400;  // positive west in the table
         f.service = f.application_id >= kFirstUserId ? "ED" : st.GetText(5).toStdString();
         f.border_code = " ";
         if (f.application_id == id) proposed = f;
@@ -353,6 +391,8 @@ TEST_F(JobDb, TranslatorStudyBuildsProtectedContours)
     EXPECT_EQ(b.tres, 1);
     EXPECT_FLOAT_EQ(b.mERP, 6.f);
     EXPECT_EQ(b.name, QStringLiteral("KAAA"));
+    EXPECT_DOUBLE_EQ(b.lat, 30.5);
+    EXPECT_DOUBLE_EQ(b.lon, -97.0);  // the contour site is east positive
     const auto& b1 = host.put[1];
     EXPECT_EQ(b1.adjacency, QStringLiteral("1st"));
     EXPECT_EQ(b1.dBu, 57.f);

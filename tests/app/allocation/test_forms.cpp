@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QFile>
@@ -29,9 +31,10 @@ QString MakeJob(const QTemporaryDir& dir)
         "border_dist REAL, elev_amsl REAL, ant_rotation REAL, antenna_id INTEGER, asrn INTEGER, app_arn TEXT, "
         "file_prefix TEXT, docket_num TEXT, cutoff_date TEXT, cp_exp_date TEXT, party_id INTEGER, lat INTEGER, lon INTEGER);"
         "CREATE TABLE information (Comments VARCHAR(255)); INSERT INTO information VALUES ('');"
+        // KOLD at 30 N 97 W: 1/14400 degree, longitude positive west.
         "INSERT INTO fm_data (application_id, station_channel, fac_callsign, station_class, intl_class, lat, lon, "
         "max_horiz_erp, horiz_erp, vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr, app_service) "
-        "VALUES (500, 240, 'KOLD', 'C3', 'B1', 432000, -1396800, 25, 25, 25, 100, 300, 'FM');"));
+        "VALUES (500, 240, 'KOLD', 'C3', 'B1', 432000, 1396800, 25, 25, 25, 100, 300, 'FM');"));
     return path;
 }
 
@@ -61,6 +64,15 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
     EXPECT_EQ(f.station().channel, QStringLiteral("260"));
     EXPECT_EQ(f.station().stationClass, QStringLiteral("A"));
     EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("unknown"));
+    EXPECT_EQ(f.txtLat->text(), QStringLiteral("31:00:00.00"));
+    EXPECT_EQ(f.txtLon->text(), QStringLiteral("-98:00:00.00"));
+    f.QVXLatLon1_DblClick();  // seconds -> minutes
+    EXPECT_EQ(f.txtLat->text(), QStringLiteral("31:00.000"));
+    f.res[2]->setChecked(true);
+    EXPECT_EQ(f.txtLon->text(), QStringLiteral("-98.000000"));
+    f.txtLat->setText(QStringLiteral("31:30:00"));
+    f.LatLonChange();
+    EXPECT_DOUBLE_EQ(f.station().lat, 31.5);
     f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
     EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
     f.txtERP->setText(QStringLiteral("25"));
@@ -69,9 +81,16 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
     EXPECT_TRUE(modUtilForm::IsFormLoaded("frmWhatIf"));
     f.cmdAdd_Click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
-    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmWhatIf"));
+    const auto& list = modUtilForm::FormList();
+    EXPECT_EQ(std::count(list.begin(), list.end(), std::string("frmWhatIf")), 0);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(Count(ctx.jobDbPath), 2);
+    {
+        // The clicked 98 W reaches the table as 98 degrees positive west.
+        db::Database d(ctx.jobDbPath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT lon FROM fm_data WHERE application_id = 100000001;"))->toLongLong(),
+                  98 * 14400);
+    }
     modWhatIf::SetJobStationsChangedHook(nullptr);
 }
 
@@ -88,6 +107,8 @@ TEST(frmWhatIf, ReplaceAsksFirst)
     EXPECT_EQ(f.station().callSign, QStringLiteral("KOLD"));
     EXPECT_EQ(f.cboClass->currentText(), QStringLiteral("C3"));
     EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("100"));
+    EXPECT_EQ(f.txtLat->text(), QStringLiteral("30:00:00.00"));
+    EXPECT_EQ(f.txtLon->text(), QStringLiteral("-97:00:00.00"));  // west shown negative
 
     box->QueueAnswer(vbNo);
     f.cmdReplace_Click();

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,13 @@ public:
         std::lock_guard<std::mutex> l(m_);
         replies_[path] = std::move(reply);
     }
+    // The reply of the path announces its whole length but stops half-way
+    // (a dropped connection).
+    void CutShort(const std::string& path)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        cutShort_.insert(path);
+    }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     std::vector<std::string> Requests() const
     {
@@ -92,12 +100,14 @@ private:
         const std::string line = req.substr(0, req.find("\r\n"));
         std::string target = line.size() > 4 ? line.substr(4, line.find(' ', 4) - 4) : std::string();
         Reply r{404, "<html><body>Not Found</body></html>", false};
+        bool cut = false;
         {
             std::lock_guard<std::mutex> l(m_);
             requests_.push_back(target);
             const std::string path = target.substr(0, target.find('?'));
             if (auto it = replies_.find(path); it != replies_.end())
                 r = it->second;
+            cut = cutShort_.count(path) > 0;
         }
         if (r.hang) {
             hung_.push_back(c);
@@ -105,7 +115,7 @@ private:
         }
         const std::string head = "HTTP/1.0 " + std::to_string(r.status) + " X\r\nContent-Length: " +
                                  std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
-        const std::string all = head + r.body;
+        const std::string all = head + (cut ? r.body.substr(0, r.body.size() / 2) : r.body);
         size_t sent = 0;
         while (sent < all.size()) {
             const ssize_t n = ::send(c, all.data() + sent, all.size() - sent, MSG_NOSIGNAL);
@@ -123,6 +133,7 @@ private:
     mutable std::mutex m_;
     std::map<std::string, Reply> replies_;
     std::vector<std::string> requests_;
+    std::set<std::string> cutShort_;
     std::vector<int> hung_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,16 @@ protected:
         ResetGlobals();
         ClearMRU();
         QDir(root.path()).mkpath("work");
+    }
+
+    // A path below a plain file of the test's folder: nothing can be made there.
+    QString UnmakeablePath(const QString& name) const
+    {
+        const QString blocker = QDir(root.path()).filePath(QStringLiteral("blocker"));
+        QFile f(blocker);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.close();
+        return QDir(blocker).filePath(name);
     }
 
     QTemporaryDir root;

@@ -74,6 +74,20 @@ TEST_F(DownloadTest, FailuresLeaveNoFileAndKeepAnOlderOne)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
+TEST_F(DownloadTest, ADroppedTransferNeverReplacesTheFileInPlace)
+{
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older archive");
+    }
+    server.Set("/cut.zip", {200, std::string(200000, 'c'), false});
+    server.CutShort("/cut.zip");
+    EXPECT_FALSE(DownloadURLToFile(QString::fromStdString(server.Base() + "cut.zip"), target));
+    EXPECT_EQ(readAll(target), "older archive");
+    EXPECT_TRUE(onlyTarget(dir, "2011_Jan_05.zip"));   // no part file left beside it
+}
+
 TEST_F(DownloadTest, SilentServerTimesOut)
 {
     server.Set("/hang.zip", {200, "", true});

@@ -54,10 +54,16 @@ TEST(LookupTablesTest, LandUseClasses)
                           {18, "Wood Wetland", "Wooded Wetland", 3836416},
                           {24, "Snow or Ice", "Snow or Ice", 16760510}};
     for (const auto& c : cases) {
-        EXPECT_EQ(gLULC[c.code].Desc, c.desc);
-        EXPECT_EQ(gLULC[c.code].Key, c.key);
-        EXPECT_EQ(gLULC[c.code].Color, c.colour) << c.code;
+        EXPECT_EQ(gLULCDesc[c.code], c.desc);
+        EXPECT_EQ(gLULCKey[c.code], c.key);
+        EXPECT_EQ(gLULCColor[c.code], c.colour) << c.code;
     }
+    // Every default colour, class 1 to 24, as decimal colour references.
+    const std::uint32_t colours[] = {8388736, 3591478, 32768,   32798,    32828,   32858,   3400583, 2016439,
+                                     2675615, 2744016, 40064,   1997086,  34931,   25600,   45197,   16728128,
+                                     20480,   3836416, 5942181, 4501568,  5809728, 7117888, 8426048, 16760510};
+    for (int code = 1; code <= kLULCClasses; ++code)
+        EXPECT_EQ(gLULCColor[static_cast<std::size_t>(code)], colours[code - 1]) << code;
 }
 
 TEST(LookupTablesTest, NormalDeviatesMatchTheStandardTable)

@@ -65,6 +65,20 @@ TEST_F(SettingsTest, SaveWritesFlagsAsOneOrZero)
     EXPECT_EQ(store->GetSetting("Orbalyx", "Settings", "gDataFile"), "2011_Jan_05.fmd");
 }
 
+TEST_F(SettingsTest, DatabaseFolderIsWrittenBackButNotTheLastJobsFolder)
+{
+    prepareFolders(install, user);
+    LoadFolders();
+    const QString configuredJobs = Globals().gJobDIR;
+    // Opening a job moves the job folder and choosing a database moves the
+    // database folder, in memory; only the database folder outlives the run.
+    Globals().gJobDIR = "/elsewhere/jobs";
+    Globals().DatabaseFolder = "/data/fcc";
+    SaveRegSettings();
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Folders", "DatabaseFolder"), "/data/fcc");
+    EXPECT_EQ(store->GetSetting("Orbalyx", "Folders", "gJobDIR"), configuredJobs);
+}
+
 TEST_F(SettingsTest, FolderDefaultsAreWrittenBackAndStoredFoldersKept)
 {
     prepareFolders(install, user);
@@ -146,4 +160,17 @@ TEST_F(SettingsTest, DisplayValueThatDoesNotConvertEndsTheLoad)
     std::vector<DispField_Type> fields(3);
     store->SaveSetting("Orbalyx", "Display", "gdispOrdr1", "first");
     EXPECT_THROW(LoadDisplayFields({"gdisp", "gdispOrdr", "gColWidth", &fields}), std::runtime_error);
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeWrittenDoesNotStopTheSave)
+{
+    SettingsStore broken(UnmakeablePath("config"));
+    SetSettingsStoreForTesting(&broken);
+    std::vector<DispField_Type> fields(2);
+    RegisterDisplayFieldTable({"gdisp", "gdispOrdr", "gColWidth", &fields});
+    Globals().gDataFile = "2011_Jan_05.fmd";
+    EXPECT_NO_THROW(SaveRegSettings());
+    EXPECT_TRUE(boxes->asked().empty());   // logged, never asked at shutdown
+    ClearDisplayFieldTables();
+    SetSettingsStoreForTesting(store.get());
 }

@@ -119,6 +119,19 @@ TEST_F(StartupTest, MissingInstallationEndsStartup)
     EXPECT_EQ(Globals().gProgramMode, ModeNone);
 }
 
+TEST_F(StartupTest, NoWorkFolderEndsStartupBeforeAnythingIsUnpacked)
+{
+    AppFolders::SetTempWorkFolderOverride(UnmakeablePath("work").toStdString());
+    const auto refused = Main({});
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(*refused, 0);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith("Cannot create the temporary work folder."));
+    EXPECT_TRUE(Globals().gTempFolder.isEmpty());
+    EXPECT_EQ(Globals().gProgramMode, ModeNone);
+    EXPECT_FALSE(QFileInfo::exists("_36fmds"));   // nothing made in the current folder
+}
+
 TEST_F(StartupTest, SecondInstanceIsRefusedAndFirstKeepsItsLock)
 {
     SingleInstanceLock first(QDir(user).filePath("orbalyx.lock"));
@@ -217,6 +230,19 @@ TEST_F(ModeTest, ChangeModeStoresOldListLoadsNewAndSetsEarthModel)
     XmlStore s(QDir(user).filePath("MRUFile.xml"));
     EXPECT_EQ(s.GetValue("FM/File1"), "/jobs/fm-new.fmj");
     EXPECT_EQ(s.GetValue("FM/File2"), "/jobs/fm-a.fmj");
+}
+
+TEST_F(ModeTest, AListThatCannotBeStoredDoesNotKeepTheOldMode)
+{
+    Globals().gUserFolder = UnmakeablePath("user");
+    ChangeModeTo(ModeFM);
+    UpdateMRU("/jobs/fm-1.fmj");
+    ChangeModeTo(ModeAM);
+    EXPECT_EQ(Globals().gProgramMode, ModeAM);
+    EXPECT_EQ(MRUList(), QStringList(5, QString()));
+    EXPECT_TRUE(log->calls.contains("My_Buttons"));
+    ASSERT_EQ(boxes->asked().size(), 1u);   // the failed store is reported
+    EXPECT_TRUE(boxes->asked()[0].text.contains("Attempt to Continue?"));
 }
 
 TEST_F(ModeTest, PgmModeCyclesOnlyWithoutAnOpenJob)

@@ -92,6 +92,18 @@ TEST_F(UtilFormTest, StoredValuesAreTrimmedAndRounded)
     EXPECT_EQ(height, 4000);
 }
 
+TEST_F(UtilFormTest, EachFieldIsTheNumberAtItsStart)
+{
+    // A hand-edited file: units after a number, a field without any number.
+    XmlStore store;
+    store.SetValue("Data/frmX/L-T-W-H", "120px,80 twips,abc,-1");
+    store.Save(dir.filePath("FormPosn.xml"));
+    long top = 5, left = 5, width = 5, height = 5;
+    modUtilForm::GetScrnPosn("frmX", top, left, width, height);
+    EXPECT_EQ(std::vector<long>({left, top, width, height}), std::vector<long>({120, 80, 0, -1}));
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
 TEST_F(UtilFormTest, MalformedValueGoesToTheTrapAndKeepsTheOutputs)
 {
     XmlStore store;

@@ -269,7 +269,9 @@ TEST_F(LabelMaker, NavigationGoesByPositionNotByKey)
     form.cmdLabel_Click(3);
     form.cmdToFront_Click();  // already last
     form.cmdLabel_Click(0);
+    jobChanged = 0;
     form.cmdToFront_Click();  // L1 moves to the end; its key "1" is now at position 3
+    EXPECT_EQ(jobChanged, 1);
     EXPECT_EQ(Texts(), (QStringList{"L2", "L3", "L1"}));
     EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("3 of 3"));  // the window follows it
     form.cmdLabel_Click(0);

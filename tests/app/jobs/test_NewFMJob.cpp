@@ -2,6 +2,7 @@
 // user database made here in code.
 #include "JobsFixture.h"
 
+#include "JobShapes.h"
 #include "app/jobs/NewFMJob.h"
 
 #include <QFileInfo>
@@ -114,6 +115,7 @@ TEST_F(NewFMJobTest, BuildsTheStationsWithinTheScanRange)
     ASSERT_TRUE(build(cls));
     EXPECT_EQ(cls, "C2");
     EXPECT_FALSE(QFileInfo::exists(path("jobs/test.tdb.part")));
+    EXPECT_EQ(jobshapes::text(jobshapes::shapeOf(path("jobs/test.tdb"))), jobshapes::text(jobshapes::kFMJob));
     db::Database d(path("jobs/test.tdb"), db::OpenMode::ReadOnly);
 
     // 101, 102 and 105 from the FM pass (counted), 900 the user's own, 0 the blank row.
@@ -130,7 +132,8 @@ TEST_F(NewFMJobTest, BuildsTheStationsWithinTheScanRange)
     EXPECT_EQ(call(105), "KLOC");
     EXPECT_EQ(d.QueryValue("SELECT station_channel FROM fm_data WHERE application_id = 105")->toInt(), 260);
     EXPECT_EQ(call(101), "EXWAAA-FM");
-    EXPECT_EQ(call(102), "FKBB");
+    // An unpadded call sign keeps every letter behind its mark (the column is char(13)).
+    EXPECT_EQ(call(102), "FKBBB");
     EXPECT_EQ(call(900), "MYOWN");
 
     // NAD 83: each copied position is the NADCON shift of the stored NAD 27 one.
@@ -255,4 +258,34 @@ TEST(JobComments, Composition)
         EXPECT_EQ(ComposeJobComments(c.comments, c.exclude), c.expected);
     EXPECT_EQ(ShortestText(1.6f), "1.6");
     EXPECT_EQ(ShortestText(0.0f), "0");
+}
+
+TEST_F(NewFMJobTest, OlderStationDatabaseWithoutTV6xStillBuilds)
+{
+    // An older FM station database: no tv6x_data, no places, fm_data without
+    // asd_service. Its missing pieces stay empty in the job.
+    {
+        db::Database d(stationFile, db::OpenMode::ReadWrite);
+        d.Exec("DROP TABLE tv6x_data; DROP TABLE places; ALTER TABLE fm_data DROP COLUMN asd_service;");
+    }
+    DbState().gFMDBHasTV6x = false;
+    QString cls = "A";
+    ASSERT_TRUE(build(cls));
+    db::Database d(path("jobs/test.tdb"), db::OpenMode::ReadOnly);
+    EXPECT_EQ(ids(d, "tv6_data"), (std::set<int>{201, 202}));
+    EXPECT_EQ(ids(d, "tv6x_data"), std::set<int>{});
+    EXPECT_TRUE(d.QueryValue("SELECT asd_service FROM fm_data WHERE application_id = 101")->isNull());
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM places")->toInt(), 0);
+}
+
+TEST_F(NewFMJobTest, MissingTableOfACurrentDatabaseFailsTheBuild)
+{
+    {
+        db::Database d(stationFile, db::OpenMode::ReadWrite);
+        d.Exec("DROP TABLE places;");
+    }
+    QString cls = "A";
+    EXPECT_FALSE(build(cls));
+    EXPECT_TRUE(QDir(path("jobs")).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(msg->asked().empty());   // logged by the error trap, no question
 }

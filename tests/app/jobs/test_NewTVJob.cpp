@@ -1,6 +1,7 @@
 // A new TV job built around a site from a TV station database made here.
 #include "JobsFixture.h"
 
+#include "JobShapes.h"
 #include "app/jobs/NewTVJob.h"
 
 #include <QFileInfo>
@@ -50,6 +51,8 @@ protected:
 TEST_F(NewTVJobTest, CopiesTheBoxAndTheRelatedRows)
 {
     ASSERT_TRUE(MakeNewTVJob(100, 40.0, 100.0, "7", path("jobs"), "tv.tdb", false, wizard));
+    // Exactly the TV job tables: the station database's links leave nothing behind.
+    EXPECT_EQ(jobshapes::text(jobshapes::shapeOf(path("jobs/tv.tdb"))), jobshapes::text(jobshapes::kTVJob));
     db::Database d(path("jobs/tv.tdb"), db::OpenMode::ReadOnly);
     // Both ends of the box are included: 1004 sits on its north-east corner.
     EXPECT_EQ(count(d, "SELECT COUNT(*) FROM tv_eng_data"), 3);

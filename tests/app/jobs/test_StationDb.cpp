@@ -132,6 +132,11 @@ TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
     MakeFMStationDb(path("src.db"));
     StationDbPacker::Pack(path("src.db"), path("db/2011_Jan_05.fmd"));
     QFile(path("db/2011_Jan_05.fmd")).setPermissions(QFileDevice::ReadOwner);
+    // The local user database's work copy shares the folder and survives its clean-ups.
+    const QString localWork = QDir(Globals().gFMWorkFolder).filePath("radlocal.tmp");
+    QFile lw(localWork);
+    ASSERT_TRUE(lw.open(QIODevice::WriteOnly));
+    lw.close();
     std::vector<QString> statuses;
     const QString first = testFMD(path("db/2011_Jan_05.fmd"), [&](const QString& s) { statuses.push_back(s); });
     ASSERT_FALSE(first.isEmpty());
@@ -148,6 +153,7 @@ TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
     const QString tv = testTVD(path("db/x.tvd"));
     EXPECT_FALSE(tv.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(localWork));
     EXPECT_EQ(DbState().gTVAzimuthDBPath, path("db/x.azm"));
     EXPECT_EQ(DbState().gTVElevationDBPath, path("db/x.ele"));
 
@@ -311,4 +317,31 @@ TEST_F(JobsTest, DamagedLocalDatabaseIsNeitherEmptiedNorPackedOverTheBackup)
     QFile same(g.gLocalDBPath);
     ASSERT_TRUE(same.open(QIODevice::ReadOnly));
     EXPECT_EQ(same.readAll(), QByteArray("still not a database"));
+}
+
+TEST_F(JobsTest, TVAndAMDialogsRememberTheirChoiceForTheRun)
+{
+    makeTables(path("tv.db"), {"tv_eng_data", "dtv_facility", "facility", "application", "information", "party"}, "1.6");
+    QDir().mkpath(path("other"));
+    StationDbPacker::Pack(path("tv.db"), path("other/2012_Mar_01.tvd"));
+    dialogs->Queue(path("other/2012_Mar_01.tvd"));
+    QString none;
+    const QString work = GetTVDDialog(true, none);
+    ASSERT_FALSE(work.isEmpty());
+    EXPECT_EQ(none, path("other/2012_Mar_01.tvd"));
+    EXPECT_EQ(DbState().gTVWorkDBPath, work);
+    EXPECT_EQ(DbState().gTVDBPath, path("other/2012_Mar_01.tvd"));
+    EXPECT_EQ(DbState().tvDataFile, "2012_Mar_01.tvd");
+    EXPECT_EQ(Globals().DatabaseFolder, path("other"));   // the default follows the choice
+    ASSERT_EQ(dialogs->asked().size(), 1u);
+    EXPECT_EQ(dialogs->asked()[0].title, "Select TV Master DataBase");
+    EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 1.6f);
+
+    // A cancelled AM choice changes nothing.
+    dialogs->QueueCancel();
+    QString am;
+    EXPECT_TRUE(GetAMDDialog(true, am).isEmpty());
+    EXPECT_TRUE(DbState().gAMDBPath.isEmpty());
+    EXPECT_TRUE(msg->asked().empty());
+    EXPECT_FALSE(RunUnpackTask("NoSuchTask"));
 }

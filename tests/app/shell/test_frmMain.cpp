@@ -9,6 +9,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,6 +47,7 @@ protected:
         modErrorTrap::SetEndProgramHook([](int) {});
         ResetGlobals();
         ResetStartupForTesting();
+        ResetJobFileState();
         ClearMRU();
         frmMain::ClearCommands();
         InstallMainWindow();
@@ -135,17 +138,23 @@ TEST_F(frmMainTest, ModeButtonCyclesWithNoJobOpen)
 
 TEST_F(frmMainTest, ExitWaitsForTheJobToClose)
 {
-    bool cancel = true;
-    frmMain::RegisterCommand("CloseJob", [&](const QString&) {
-        if (!cancel)
-            Globals().gJobDBPath.clear();
-    });
     ASSERT_FALSE(Main({}).has_value());
-    Globals().gJobDBPath = QDir(work).filePath("_35fmjs/job/job.tdb");
+    // An open job with unsaved changes: the close asks, and Cancel keeps it.
+    const QString db = QDir(work).filePath("_35fmjs/job/job.tdb");
+    QDir().mkpath(QFileInfo(db).absolutePath());
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Globals().gJobDBPath = db;
+    JobFiles().gJobChanged = true;
+    boxes->QueueAnswer(vbCancel);
     MainForm()->mnuFileExit_Click();
+    ASSERT_FALSE(boxes->asked().empty());
+    EXPECT_EQ(boxes->asked().back().text, "Save changes to job?");
     EXPECT_FALSE(Globals().gShuttingDown);
     EXPECT_TRUE(QDir(work).exists());
-    cancel = false;
+    EXPECT_EQ(Globals().gJobDBPath, db);
+    boxes->QueueAnswer(vbNo);   // drop the changes
     MainForm()->mnuFileExit_Click();
     EXPECT_TRUE(Globals().gShuttingDown);
     EXPECT_FALSE(QDir(work).exists());

@@ -1,0 +1,34 @@
+#include "app/shell/ShellUi.h"
+
+#include "app/core/modUtilForm.h"
+
+#include <QWidget>
+
+namespace ShellUi {
+
+int PxX(long twips) { return static_cast<int>(static_cast<double>(twips) / modUtilForm::TwipsPerPixelX() + 0.5); }
+int PxY(long twips) { return static_cast<int>(static_cast<double>(twips) / modUtilForm::TwipsPerPixelY() + 0.5); }
+long TwipsX(int px) { return static_cast<long>(px * modUtilForm::TwipsPerPixelX() + 0.5); }
+long TwipsY(int px) { return static_cast<long>(px * modUtilForm::TwipsPerPixelY() + 0.5); }
+
+void RestorePosition(QWidget* w, const QString& name, bool sizeToo, long* widthTwips, long* heightTwips)
+{
+    long top = 0, left = 0, width = -1, height = -1;
+    modUtilForm::GetScrnPosn(name.toStdString(), top, left, width, height);
+    w->move(PxX(left), PxY(top));
+    if (sizeToo && width > 0 && height > 0)
+        w->resize(PxX(width), PxY(height));
+    if (widthTwips)
+        *widthTwips = width;
+    if (heightTwips)
+        *heightTwips = height;
+}
+
+void SavePosition(const QWidget* w, const QString& name, bool sizeToo)
+{
+    const QPoint p = w->pos();
+    modUtilForm::SaveScrnPosn(name.toStdString(), TwipsY(p.y()), TwipsX(p.x()), sizeToo ? TwipsX(w->width()) : -1,
+                              sizeToo ? TwipsY(w->height()) : -1);
+}
+
+}  // namespace ShellUi

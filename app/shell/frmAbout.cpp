@@ -1,0 +1,157 @@
+#include "app/shell/frmAbout.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/shell/ShellUi.h"
+#include "app/shell/frmSplash.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<frmAbout> gAbout;
+
+void Trap(const char* proc)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmAbout:") + proc + ":1", show, std::current_exception());
+}
+}  // namespace
+
+QString ProgramVersionText()
+{
+    const QString v = Globals().gProgramVersion;
+    return v.isEmpty() ? QCoreApplication::applicationVersion() : v;
+}
+
+frmAbout::frmAbout(QWidget* owner) : QDialog(owner)
+{
+    using namespace ShellUi;
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(PxX(5775), PxY(3630));
+    auto* banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("Image3"));
+    banner->setGeometry(0, 0, PxX(5655), PxY(1485));
+    banner->setStyleSheet(QStringLiteral("background: #0b2d5b;"));
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setGeometry(PxX(4320), PxY(1320), PxX(1275), PxY(360));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setWordWrap(true);
+    lblVersion = new QLabel(this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblVersion->setGeometry(PxX(4320), PxY(1680), PxX(1365), PxY(240));
+    lblVersion->setAlignment(Qt::AlignCenter);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(PxX(90), PxY(1965), PxX(5565), 3);
+    lblDisclaimer = new QLabel(this);
+    lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
+    lblDisclaimer->setGeometry(PxX(255), PxY(2145), PxX(3870), PxY(1425));
+    lblDisclaimer->setWordWrap(true);
+    lblDisclaimer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    cmdCredits = new QPushButton(QStringLiteral("Credits"), this);
+    cmdCredits->setObjectName(QStringLiteral("cmdCredits"));
+    cmdCredits->setGeometry(PxX(4440), PxY(2640), PxX(1095), PxY(375));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(PxX(4440), PxY(3120), PxX(1095), PxY(375));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::timeout);
+    connect(cmdCredits, &QPushButton::clicked, this, &frmAbout::cmdCredits_Click);
+}
+
+frmAbout& frmAbout::Instance()
+{
+    if (!gAbout) {
+        gAbout = std::make_unique<frmAbout>(nullptr);
+        qAddPostRoutine([] { gAbout.reset(); });
+    }
+    return *gAbout;
+}
+
+bool frmAbout::InstanceExists() { return gAbout != nullptr; }
+
+void frmAbout::Form_Load()
+{
+    try {
+        ShellUi::RestorePosition(this, QStringLiteral("frmAbout"), false);
+        modUtilForm::UpdateFormList("frmAbout", "load");
+        loaded_ = true;
+        setWindowTitle(QStringLiteral("About ") + Globals().AppTitle);
+        lblVersion->setText(QStringLiteral("Version ") + ProgramVersionText());
+        lblTitle->setText(Globals().AppTitle);
+        // The maker's notices (product data).
+        lblDisclaimer->setText(QStringList{QStringLiteral("Copyright Zorvane, Inc."), QStringLiteral("All rights reserved."),
+                                           QStringLiteral("Written by the Orbalyx Team."),
+                                           QStringLiteral("support@zorvane.example"), QStringLiteral("https://zorvane.example")}
+                                   .join(QLatin1Char('\n')));
+        if (QWidget* main = modUtilForm::MainWindow())
+            main->setEnabled(true);
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmAbout::ShowAbout()
+{
+    if (!loaded_)
+        Form_Load();
+    show();
+    raise();
+}
+
+void frmAbout::Unload()
+{
+    if (!loaded_)
+        return;
+    hide();
+    loaded_ = false;
+    modUtilForm::UpdateFormList("frmAbout", "unload");
+    ShellUi::SavePosition(this, QStringLiteral("frmAbout"), false);
+}
+
+void frmAbout::timeout()
+{
+    try {
+        if (!closedOnce_) {
+            closedOnce_ = true;
+            hide();
+            Unload();
+            if (QWidget* main = modUtilForm::MainWindow())
+                main->setEnabled(true);
+        } else {
+            hide();
+        }
+        if (QWidget* main = modUtilForm::MainWindow())
+            main->raise();
+    } catch (...) {
+        Trap("timeout");
+    }
+}
+
+void frmAbout::cmdCredits_Click()
+{
+    try {
+        frmSplash credits(nullptr);
+        credits.RunCredits();
+        if (QWidget* main = modUtilForm::MainWindow())
+            main->raise();
+    } catch (...) {
+        Trap("cmdCredits_Click");
+    }
+}
+
+void frmAbout::closeEvent(QCloseEvent* event)
+{
+    event->ignore();   // no control box: OK closes it
+    timeout();
+}

@@ -1,0 +1,172 @@
+#include "app/shell/frmSplash.h"
+
+#include "app/core/modDesktop.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/shell/ShellUi.h"
+#include "app/shell/frmAbout.h"
+#include "app/shell/frmTip.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+std::function<void()> gAfterSplash;
+QPointer<frmSplash> gStartupSplash;
+
+void Trap(const char* proc)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmSplash:") + proc + ":1", show, std::current_exception());
+}
+}  // namespace
+
+void frmSplash::SetAfterSplash(std::function<void()> next) { gAfterSplash = std::move(next); }
+
+frmSplash::frmSplash(QWidget* owner) : QDialog(owner)
+{
+    using namespace ShellUi;
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b2d5b, stop:1 #3a7bd5);"));
+    picture->setGeometry(0, 0, PxX(10080), PxY(7128));
+    Label1 = new QLabel(this);
+    Label1->setGeometry(PxX(7200), PxY(6720), PxX(1695), PxY(375));
+    Label1->setStyleSheet(QStringLiteral("color: yellow;"));
+    for (std::size_t i = 0; i < 2; ++i) {
+        Label2[i] = new QLabel(this);
+        Label2[i]->setStyleSheet(QStringLiteral("color: #9fc5ff;"));
+    }
+    Label2[0]->setGeometry(PxX(360), PxY(6360), PxX(4215), PxY(255));
+    Label2[1]->setGeometry(PxX(1380), PxY(6600), PxX(3135), PxY(255));
+    const int left[10] = {3600, 3600, 3600, 5280, 5280, 3600, 3600, 5280, 5280, 6000};
+    const int top[10] = {5280, 5520, 6240, 5520, 6000, 6000, 5760, 5760, 6240, 5880};
+    for (std::size_t i = 0; i < credits.size(); ++i) {
+        credits[i] = new QLabel(this);
+        credits[i]->setGeometry(PxX(left[i]), PxY(top[i]), PxX(1800), PxY(240));
+        credits[i]->setStyleSheet(i == 9 ? QStringLiteral("background: white; color: black;")
+                                         : QStringLiteral("background: white; color: blue;"));
+        credits[i]->hide();
+    }
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(PxX(8400), PxY(5040), PxX(1095), PxY(375));
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &frmSplash::Unload);
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::Unload);
+    Form_Load();
+}
+
+void frmSplash::Form_Load()
+{
+    try {
+        ShellUi::RestorePosition(this, QStringLiteral("frmSplash"), false);
+        credits[0]->setText(QStringLiteral("The Orbalyx Team:"));
+        const char* names[8] = {"Engineering", "Propagation", "Allocation", "Mapping",
+                                "Databases",   "Testing",     "Documentation", "Support"};
+        for (int i = 1; i <= 8; ++i)
+            credits[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(names[i - 1]));
+        credits[9]->setText(QString());
+        setFixedSize(ShellUi::PxX(10180), ShellUi::PxY(7228));
+        creditsMode_ = Globals().gHiddenMark != QLatin1String("S");
+        if (creditsMode_) {
+            for (int i = 0; i <= 7; ++i)
+                credits[static_cast<std::size_t>(i)]->show();
+            OKButton->show();
+            Label1->hide();
+            Label2[0]->hide();
+            Label2[1]->hide();
+        } else {
+            for (QLabel* c : credits)
+                c->hide();
+            OKButton->hide();
+            Label1->setAlignment(Qt::AlignRight);
+            Label1->setText(QStringLiteral("Version ") + ProgramVersionText());
+            Label2[0]->setAlignment(Qt::AlignRight);
+            Label2[0]->setText(QStringLiteral("Copyright Zorvane, Inc."));
+            Label2[1]->setText(QStringLiteral("All rights reserved."));
+            Label1->show();
+            Label2[0]->show();
+            Label2[1]->show();
+            Timer1->start(5000);
+        }
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmSplash::ShowStartupSplash()
+{
+    auto& g = Globals();
+    const QString mark = g.gHiddenMark;
+    g.gHiddenMark = QStringLiteral("S");
+    gStartupSplash = new frmSplash(nullptr);   // owned by itself: deleted when it unloads
+    gStartupSplash->setAttribute(Qt::WA_DeleteOnClose, true);
+    gStartupSplash->move(ShellUi::PxX(2000), ShellUi::PxY(1500));
+    gStartupSplash->show();
+    gStartupSplash->setEnabled(true);
+    g.gHiddenMark = mark;
+}
+
+void frmSplash::RunCredits() { exec(); }
+
+void frmSplash::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    Timer1->stop();
+    try {
+        ShellUi::SavePosition(this, QStringLiteral("frmSplash"), false);
+    } catch (...) {
+        Trap("Form_Unload");
+    }
+    const bool splashFace = !creditsMode_;
+    if (isModal())
+        done(0);
+    else
+        close();
+    try {
+        if (frmProcessing::IsLoaded() && frmProcessing::SharedExists()) {
+            frmProcessing& r = frmProcessing::Shared();
+            modUtilForm::PlaceForm(&r);
+            r.show();
+            SetTopMostForm(&r, true);
+            QCoreApplication::processEvents();
+            return;
+        }
+        if (QWidget* main = modUtilForm::MainWindow())
+            main->setEnabled(true);
+        if (splashFace && !Globals().gShuttingDown) {
+            if (gAfterSplash)
+                gAfterSplash();
+            else
+                frmTip::ShowTipOfTheDay();
+        }
+    } catch (...) {
+    }
+}
+
+void frmSplash::keyPressEvent(QKeyEvent*) { Unload(); }
+void frmSplash::mousePressEvent(QMouseEvent*) { Unload(); }
+void frmSplash::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        event->ignore();
+        Unload();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,96 @@
+#include "app/shell/frmTechSupport.h"
+
+#include "app/core/modDesktop.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/shell/ShellUi.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<frmTechSupport> gTech;
+}
+
+QString frmTechSupport::SupportEmail()
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Support"), QStringLiteral("SupportEmail"),
+                                 QStringLiteral("support@zorvane.example"));
+}
+
+QString frmTechSupport::WebPage()
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Support"), QStringLiteral("WebPage"),
+                                 QStringLiteral("https://zorvane.example"));
+}
+
+frmTechSupport::frmTechSupport(QWidget* owner) : QDialog(owner)
+{
+    using namespace ShellUi;
+    setObjectName(QStringLiteral("frmTechSupport"));
+    setWindowTitle(QStringLiteral("Technical Support"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(PxX(4680), PxY(3150));
+    lblMainMessage = new QLabel(this);
+    lblMainMessage->setGeometry(PxX(240), PxY(120), PxX(4095), PxY(1095));
+    lblMainMessage->setWordWrap(true);
+    cmdvandrik = new QPushButton(QStringLiteral("Zorvane Web Page"), this);
+    cmdvandrik->setGeometry(PxX(360), PxY(2280), PxX(2775), PxY(375));
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setGeometry(PxX(3360), PxY(2640), PxX(1095), PxY(375));
+    connect(cmdvandrik, &QPushButton::clicked, this, &frmTechSupport::cmdvandrik_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmTechSupport::cmdClose_Click);
+
+    ShellUi::RestorePosition(this, QStringLiteral("frmTechSupport"), false);
+    modUtilForm::UpdateFormList("frmTechSupport", "load");
+    QFont f = lblMainMessage->font();
+    f.setPointSize(12);
+    lblMainMessage->setFont(f);
+    lblMainMessage->setText(QStringLiteral("For Technical assistance contact Zorvane\r\n  at ") + SupportEmail() +
+                            QStringLiteral(" or at our website."));
+}
+
+frmTechSupport::~frmTechSupport()
+{
+    ShellUi::SavePosition(this, QStringLiteral("frmTechSupport"), false);
+    modUtilForm::UpdateFormList("frmTechSupport", "unload");
+}
+
+frmTechSupport& frmTechSupport::Instance()
+{
+    if (!gTech) {
+        gTech = std::make_unique<frmTechSupport>(nullptr);
+        qAddPostRoutine([] { gTech.reset(); });
+    }
+    return *gTech;
+}
+
+void frmTechSupport::cmdvandrik_Click()
+{
+    try {
+        OpenThisDoc(this, WebPage(), QString());
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmTechSupport:cmdvandrik_Click:1", show, std::current_exception());
+    }
+}
+
+void frmTechSupport::cmdClose_Click()
+{
+    hide();
+    if (QWidget* main = modUtilForm::MainWindow())
+        main->raise();
+}
+
+void frmTechSupport::closeEvent(QCloseEvent* event)
+{
+    event->ignore();   // no close box: "Close" hides it
+    cmdClose_Click();
+}

@@ -1,0 +1,50 @@
+#include "app/shell/modShellHooks.h"
+
+#include "app/draw/DrawHost.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/modLineFile.h"
+#include "app/draw/modMapLabelFile.h"
+#include "app/draw/modPolygonFile.h"
+#include "app/draw/modPolygonGroups.h"
+#include "app/jobs/JobHooks.h"
+
+namespace {
+ShellHookSet gHooks;
+}
+
+ShellHookSet& ShellHooks() { return gHooks; }
+
+void InstallShellHooks(frmMain&)
+{
+    DrawingFileHooks h;
+    h.releaseForOpen = [] { ReleaseJobDrawing(); };
+    h.readLabels = [](const QString& p) { modMapping::GetMapLabelsFromFile(p); };
+    h.readLines = [](const QString& p) { modMapping::GetUserLinesFromFile(p); };
+    h.readPolyGroup = [](const QString& p) {
+        if (auto g = modPolygon::CreatePolyGroupFromFile(p); g && !gPolyGroups().Contains(g->Name))
+            gPolyGroups().Add(g, g->Name);
+    };
+    h.finishPolyGroups = [] {
+        if (gPolyGroups().IsEmpty())
+            modPolygon::AddEmptyPolyGroup(QStringLiteral("Group 1"));
+        modPolygon::AddEmptyPolyGroup(QStringLiteral("Deleted"));
+    };
+    h.writeLabels = [](const QString& p) { return modMapping::PutMapLabelsInFile(p, false); };
+    h.writeLines = [](const QString& p) {
+        // A job without lines still gets its (empty) line file.
+        if (!gUserLines())
+            gUserLines() = std::make_shared<ArrowCollection>();
+        return modMapping::PutUserLinesInFile(p, false);
+    };
+    h.writePolyGroups = [](const QString& dbPath) { return modPolygon::PutPolyTabsInFiles(dbPath); };
+    h.releaseForClose = [] { gPolyGroups().Clear(); };
+    SetDrawingFileHooks(h);
+    DrawHost().setJobChanged = [] { SetJobChanged(); };
+}
+
+void ResetShellHooks()
+{
+    gHooks = ShellHookSet{};
+    SetDrawingFileHooks(std::nullopt);
+    DrawHost().setJobChanged = nullptr;
+}

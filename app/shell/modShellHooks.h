@@ -1,0 +1,24 @@
+// What the main window registers with the parts below it at start-up (the
+// drawing layer's files for the job file code, the job-changed mark), and the
+// few answers it asks of subsystems not built yet.
+#pragma once
+
+#include "app/jobs/modAMStationFile.h"
+
+#include <functional>
+
+class frmMain;
+
+struct ShellHookSet {
+    // The AM subsystem reads the selected AM station of the open job
+    // (InitAMAnt, InitAMFac, InitAMApp); true when all three succeeded.
+    std::function<bool(AmFacility_Type&, AmAntSys_Type&, AmTowerArray&, AmAugArray&)> readSelectedAMStation;
+    // gCensusAvailable of the census subsystem; none: available.
+    std::function<bool()> censusAvailable;
+};
+ShellHookSet& ShellHooks();
+
+// Registers the drawing layer's readers and writers with the job file code,
+// and the job-changed mark with the drawing layer.
+void InstallShellHooks(frmMain& main);
+void ResetShellHooks();

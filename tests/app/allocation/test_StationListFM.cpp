@@ -1,0 +1,463 @@
+// The FM job station list (tempdisplay, FM column set) over a job database
+// built in code. Required separations are typed in from 47 CFR 73.207
+// (Tables 1, 2 and 3 of paragraph (b), and paragraph (c)) and 73.215(e);
+// distances are checked against the 73.208(c) formula (StationListFixture.h).
+#include "StationListFixture.h"
+
+#include "app/allocation/StationRecords.h"
+#include "app/allocation/modWhatIf.h"
+
+#include <QFile>
+
+using namespace sltest;
+using modStationList::BuildOutcome;
+
+namespace {
+
+constexpr double kSiteLat = 40.0;
+constexpr double kSiteLon = -98.0;
+
+class FMListTest : public StationListTest {
+protected:
+    void SetUp() override
+    {
+        StationListTest::SetUp();
+        CreateFMJob();
+        AddParty(1, QStringLiteral("Prairie Broadcasting"));
+    }
+};
+
+// Proposed: channel 240, class C2 (international class B, as 73.207(b)(2) and
+// (b)(3) treat a US C2). Each station is placed at a distance and bearing
+// from the site; req207/req215 are the rule distances for the pair.
+struct Case {
+    const char* call;
+    int channel;
+    const char* cls;
+    const char* intl;
+    const char* border;
+    double km;
+    double bearing;
+    double haat;
+    int chanAdj;
+    const char* adjacency;
+    double req207;
+    double req215;  // < 0: the rule gives no figure for the relation (checked elsewhere)
+    int state207;
+    int state215;
+};
+
+const Case kCases[] = {
+    // 73.207 Table 1 "A to C2": 166 / 106 / 55 / 15; 73.215(e): 143 / 89 / 49.
+    {"KCOA", 240, "A", "", "", 150.0, 0.0, 150, 0, "Co-Chan", 166, 143, 2, 1},
+    // Table 1 "B to C2" 200 kHz 169; 73.215(e) "B to C2" 200 kHz 145.
+    {"KFST", 241, "B", "", "", 200.0, 90.0, 150, 1, "1st Adj", 169, 145, 0, 0},
+    // Table 1 "C3 to C2" 400/600 kHz 56; 73.215(e) 50.
+    {"KSEC", 238, "C3", "", "", 61.0, 180.0, 150, 2, "2nd Adj", 56, 50, 1, 0},
+    // Table 1 "C2 to C" 400/600 kHz 105; 73.215(e) 96. HAAT 600 m keeps class C.
+    {"KTHR", 243, "C", "", "", 100.0, 270.0, 600, 3, "3rd Adj", 105, 96, 2, 1},
+    // Table 1 "A to C2" 10.6/10.8 MHz 15 (73.215(e) has no I.F. column).
+    {"KIFA", 293, "A", "", "", 30.0, 45.0, 150, 4, "IF", 15, -1, 0, 0},
+    // Canada (north of 37 degrees): Table 2, C2 considered B: "B to C1" co-channel 271;
+    // the agreement tables carry no 73.215 figure.
+    {"CBCN", 240, "C1", "C1", "A", 300.0, 0.0, 150, 0, "Co-Chan", 271, 0, 0, 0},
+    // Mexico (south of 37 degrees): Table 3 "A to B" 200 kHz 105.
+    {"XEMX", 239, "A", "A", "A", 400.0, 180.0, 150, 1, "1st Adj", 105, 0, 0, 0},
+    // No relation to channel 240: no separation, the clearance is the distance.
+    {"KNON", 290, "A", "", "", 20.0, 135.0, 150, -1, "", 0, 0, 0, 0},
+};
+
+}  // namespace
+
+TEST_F(FMListTest, EveryRowHasHandWorkedDistanceBearingAndRuleClearances)
+{
+    int app = 1000;
+    for (const Case& c : kCases) {
+        FM s;
+        s.appId = ++app;
+        s.call = QString::fromLatin1(c.call);
+        s.channel = c.channel;
+        s.cls = QString::fromLatin1(c.cls);
+        s.intlClass = QString::fromLatin1(c.intl);
+        s.border = QString::fromLatin1(c.border);
+        s.at = Place(kSiteLat, kSiteLon, c.km, c.bearing);
+        s.haat = c.haat;
+        AddFM(s);
+    }
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    int refreshed = 0, recentre = 0;
+    modStationList::Host host;
+    host.refreshStationTable = [&] { ++refreshed; };
+    host.enableRecenterMap = [&] { ++recentre; };
+    modStationList::SetHost(host);
+
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(recentre, 1);
+    EXPECT_EQ(modStationList::Current().gProposedChan, 240);
+    EXPECT_EQ(modStationList::Current().gProposedClass, QStringLiteral("C2"));
+    EXPECT_FALSE(Globals().gBusy);
+    EXPECT_TRUE(msg->asked().empty());
+
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), std::size(kCases));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.call);
+        const auto& r = rows.at(QString::fromLatin1(c.call));
+        const Point at = Place(kSiteLat, kSiteLon, c.km, c.bearing);
+        const double lat = Stored(LatUnits(at.lat)), lon = -Stored(LonUnits(at.lon));
+        const double d = r.at("target_distance").toDouble();
+        EXPECT_NEAR(d, Fcc73208Km(kSiteLat, kSiteLon, lat, lon), 1e-6);
+        EXPECT_NEAR(d, c.km, 0.02);  // the stored position is rounded to 1/14400 degree
+        EXPECT_EQ(r.at("target_bearing").toInt(), static_cast<int>(c.bearing));
+        EXPECT_DOUBLE_EQ(r.at("lat").toDouble(), lat);
+        EXPECT_DOUBLE_EQ(r.at("lon").toDouble(), lon);
+        EXPECT_EQ(r.at("chan_adj").toInt(), c.chanAdj);
+        EXPECT_EQ(r.at("adjacency").toString(), QString::fromLatin1(c.adjacency));
+        EXPECT_EQ(r.at("radius_207").toDouble(), c.req207);
+        EXPECT_NEAR(r.at("target_clearance_207").toDouble(), d - c.req207, 1e-9);
+        EXPECT_EQ(r.at("clear_207").toInt(), c.state207);
+        if (c.req215 >= 0) {
+            EXPECT_EQ(r.at("radius_215").toDouble(), c.req215);
+            EXPECT_NEAR(r.at("target_clearance_215").toDouble(), d - c.req215, 1e-9);
+            EXPECT_EQ(r.at("clear_215").toInt(), c.state215);
+        }
+        EXPECT_EQ(r.at("service").toString(), QStringLiteral("FM"));
+        EXPECT_EQ(r.at("party_name").toString(), QStringLiteral("Prairie Broadcasting"));
+        EXPECT_TRUE(r.at("fac_type").isNull());
+    }
+    // Map offsets: km north and km WEST of the site.
+    EXPECT_NEAR(rows.at("KCOA").at("offset_up").toDouble(), 150.0, 0.02);
+    EXPECT_NEAR(rows.at("KCOA").at("offset_right").toDouble(), 0.0, 1e-9);
+    EXPECT_NEAR(rows.at("KFST").at("offset_right").toDouble(), -200.0, 0.02);
+    EXPECT_NEAR(rows.at("KTHR").at("offset_right").toDouble(), 100.0, 0.02);
+    EXPECT_EQ(rows.at("KCOA").at("channel_text").toString(), QStringLiteral("240 : 95.9 MHz"));
+    EXPECT_EQ(rows.at("KCOA").at("latdms").toString().left(3), QStringLiteral("N41"));
+    EXPECT_EQ(rows.at("KCOA").at("londms").toString(), QStringLiteral("W098:00:00"));
+    EXPECT_EQ(rows.at("CBCN").at("border_code").toString(), QStringLiteral("A"));
+    EXPECT_EQ(rows.at("CBCN").at("intl_class").toString(), QStringLiteral("C1"));
+    // The NAD-27 position of a Kansas site lies a few tens of metres away.
+    const double dLat = rows.at("KCOA").at("lat27").toDouble() - rows.at("KCOA").at("lat").toDouble();
+    EXPECT_GT(std::fabs(dLat), 0.0);
+    EXPECT_LT(std::fabs(dLat), 0.001);
+}
+
+TEST_F(FMListTest, ChannelsUpTo220HaveNo73215Distance)
+{
+    // Proposed class A on channel 220; 73.207 Table 1 "A to A": 115 co-channel,
+    // 72 at 200 kHz; 73.215(e) "A to A" 200 kHz: 49.
+    AddFM({1, QStringLiteral("KNCE"), 220, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 130, 10)});
+    AddFM({2, QStringLiteral("KCOM"), 221, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 80, 200)});
+    ProposeFM(kSiteLat, kSiteLon, 220, QStringLiteral("A"), QStringLiteral("A"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    EXPECT_EQ(rows.at("KNCE").at("radius_207").toDouble(), 115);
+    EXPECT_EQ(rows.at("KNCE").at("radius_215").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(rows.at("KNCE").at("target_clearance_215").toDouble(),
+                     rows.at("KNCE").at("target_distance").toDouble());
+    EXPECT_EQ(rows.at("KCOM").at("radius_207").toDouble(), 72);
+    EXPECT_EQ(rows.at("KCOM").at("radius_215").toDouble(), 49);
+}
+
+TEST_F(FMListTest, ClassCBelow451mIsListedAsCStarAndUserStationsAsED)
+{
+    FM low{100000000, QStringLiteral("KLOW"), 281, QStringLiteral("C"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 10), 450.9};
+    FM tall{100000001, QStringLiteral("KTAL"), 282, QStringLiteral("C"), {}, {}, QStringLiteral("KS"),
+            Place(kSiteLat, kSiteLon, 50, 20), 451.0};
+    FM unknown{3, QStringLiteral("KUNK"), 283, QStringLiteral("C"), {}, {}, QStringLiteral("KS"),
+               Place(kSiteLat, kSiteLon, 50, 30), QVariant()};
+    FM odd{4, QStringLiteral("KODD"), 284, QStringLiteral("Q9"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 40)};
+    for (const FM& s : {low, tall, unknown, odd})
+        AddFM(s);
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    EXPECT_EQ(rows.at("KLOW").at("station_class").toString(), QStringLiteral("C*"));
+    EXPECT_EQ(rows.at("KTAL").at("station_class").toString(), QStringLiteral("C"));
+    EXPECT_EQ(rows.at("KUNK").at("station_class").toString(), QStringLiteral("C"));
+    EXPECT_EQ(rows.at("KODD").at("station_class").toString(), QStringLiteral(" "));
+    EXPECT_EQ(rows.at("KLOW").at("service").toString(), QStringLiteral("FM"));
+    EXPECT_EQ(rows.at("KTAL").at("service").toString(), QStringLiteral("ED"));
+}
+
+TEST_F(FMListTest, ChannelSixRowsFollowTheProposedChannelClassAndChoice)
+{
+    // 73.207(c), channel 253 against TV channel 6: class A 17 km (zone I),
+    // 22 km (zones II and III).
+    AddTV6(501, QStringLiteral("KTV6"), QStringLiteral("1"), Place(kSiteLat, kSiteLon, 10, 60), QStringLiteral("DT"));
+    AddTV6(502, QStringLiteral("KSIX"), QStringLiteral("2"), Place(kSiteLat, kSiteLon, 30, 300));
+    AddAMData(601, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 0.5, 10));
+    AddAMData(602, QStringLiteral("KAMN"), QStringLiteral("ND1"), Place(kSiteLat, kSiteLon, 0.5, 190));
+
+    struct Choice {
+        bool tv6;
+        int channel;
+        const char* cls;
+        bool listed;
+    };
+    const Choice choices[] = {{true, 253, "A", true},   {true, 201, "A", true},  {true, 220, "A", true},
+                              {true, 221, "A", false},  {true, 253, "L1", false}, {true, 253, "L2", false},
+                              {false, 253, "A", false}, {false, 201, "A", false}};
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(std::to_string(c.channel) + c.cls + (c.tv6 ? " tv6" : ""));
+        ProposeFM(kSiteLat, kSiteLon, c.channel, QString::fromLatin1(c.cls), QStringLiteral("A"));
+        modStationList::View().tv6Selected = c.tv6;
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        EXPECT_EQ(Rows().count(QStringLiteral("KTV6")), c.listed ? 1u : 0u);
+        EXPECT_EQ(Rows().count(QStringLiteral("KAMD")), 1u);  // AM rows are always listed
+    }
+
+    ProposeFM(kSiteLat, kSiteLon, 253, QStringLiteral("A"), QStringLiteral("A"));
+    modStationList::View().tv6Selected = true;
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    const auto& zone1 = rows.at("KTV6");
+    EXPECT_EQ(zone1.at("chan_adj").toInt(), 5);
+    EXPECT_EQ(zone1.at("adjacency").toString(), QStringLiteral("TV6"));
+    EXPECT_EQ(zone1.at("service").toString(), QStringLiteral("DT"));
+    EXPECT_EQ(zone1.at("horiz_erp").toDouble(), 100.0);
+    EXPECT_EQ(zone1.at("fm_dom_status").toString(), QStringLiteral("LIC"));
+    EXPECT_EQ(zone1.at("radius_207").toDouble(), 17);
+    EXPECT_EQ(zone1.at("radius_215").toDouble(), 17);
+    EXPECT_EQ(zone1.at("station_class").toString(), QStringLiteral(" "));
+    EXPECT_TRUE(zone1.at("channel_text").isNull());
+    EXPECT_EQ(zone1.at("clear_207").toInt(), 2);  // 10 km against 17
+    const auto& zone2 = rows.at("KSIX");
+    EXPECT_EQ(zone2.at("service").toString(), QStringLiteral("TV"));  // no tv6x_data row
+    EXPECT_EQ(zone2.at("horiz_erp").toDouble(), 0.0);
+    EXPECT_EQ(zone2.at("fm_dom_status").toString(), QString());
+    EXPECT_EQ(zone2.at("radius_207").toDouble(), 22);
+    EXPECT_EQ(zone2.at("clear_207").toInt(), 1);  // 30 km against 22
+
+    // AM towers: 3.2 km around a directional array, 0.8 km otherwise; no state.
+    const auto& da = rows.at("KAMD");
+    EXPECT_EQ(da.at("radius_207").toDouble(), 3.2);
+    EXPECT_EQ(da.at("radius_215").toDouble(), 3.2);
+    EXPECT_EQ(da.at("service").toString(), QStringLiteral("AM"));
+    const auto& nd = rows.at("KAMN");
+    EXPECT_EQ(nd.at("radius_207").toDouble(), 0.8);
+    EXPECT_NEAR(nd.at("target_clearance_207").toDouble(), -0.3, 0.01);
+    EXPECT_EQ(nd.at("clear_207").toInt(), 0);
+    EXPECT_EQ(nd.at("clear_215").toInt(), 0);
+    EXPECT_EQ(nd.at("adjacency").toString(), QString());
+    EXPECT_EQ(nd.at("station_channel").toInt(), 0);
+}
+
+TEST_F(FMListTest, WhatIfAndAMovedSiteChangeTheClearances)
+{
+    AddFM({1001, QStringLiteral("KCOA"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 150, 0)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(Rows().at("KCOA").at("clear_207").toInt(), 2);  // 150 km against 166
+
+    // The What-If dialog moves the station 200 km north of the site and
+    // changes its class to C3 ("C2 to C3" co-channel: 177 km, 73.207 Table 1).
+    modWhatIf::WhatIfStation w;
+    w.callSign = QStringLiteral("KWIF");
+    const Point moved = Place(kSiteLat, kSiteLon, 200, 0);
+    w.lat = moved.lat;
+    w.lon = moved.lon;  // east positive, as the dialog holds it
+    w.channel = QStringLiteral("240");
+    w.stationClass = QStringLiteral("C3");
+    w.erp = 25;
+    ASSERT_TRUE(modWhatIf::ReplaceStation(job, 1001, w, QStringLiteral("moved"), nullptr));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    ASSERT_EQ(rows.count(QStringLiteral("KWIF")), 1u);
+    const auto& r = rows.at("KWIF");
+    EXPECT_EQ(r.at("service").toString(), QStringLiteral("ED"));
+    EXPECT_EQ(r.at("radius_207").toDouble(), 177);
+    EXPECT_NEAR(r.at("target_clearance_207").toDouble(), 200 - 177, 0.02);
+    EXPECT_EQ(r.at("clear_207").toInt(), 0);
+
+    // Moving the proposed site 30 km south lengthens the path to 230 km.
+    const Point site = Place(kSiteLat, kSiteLon, 30, 180);
+    ProposeFM(site.lat, site.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const double d = Rows().at("KWIF").at("target_distance").toDouble();
+    EXPECT_NEAR(d, 230, 0.05);
+    EXPECT_NEAR(Rows().at("KWIF").at("target_clearance_207").toDouble(), d - 177, 1e-9);
+}
+
+TEST_F(FMListTest, WhatIfStationAddedWestOfGreenwichListsAtItsTrueDistanceAndBearing)
+{
+    // The dialog holds 40 N 97.75 W east positive (-97.75). The job table must
+    // get it positive west, so that the list, which reads it that way, puts it
+    // 0.25 degree EAST of the site at 98 W: due east, at the 73.208(c)
+    // distance of a quarter degree of longitude at 40 N (about 21.35 km).
+    AddParty(0, QStringLiteral("User"));  // AddStation writes party_id 0
+    modWhatIf::WhatIfStation w;
+    w.callSign = QStringLiteral("KWST");
+    w.lat = kSiteLat;
+    w.lon = -97.75;
+    w.channel = QStringLiteral("240");
+    w.stationClass = QStringLiteral("A");
+    w.intlClass = QStringLiteral("A");
+    w.erp = 6;
+    const auto id = modWhatIf::AddStation(job, w, QString(), nullptr);
+    EXPECT_EQ(job.QueryValue(QStringLiteral("SELECT lon FROM fm_data WHERE application_id = ?1;"), id)->toLongLong(),
+              1407600);  // 97.75 x 14400, positive west
+
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    ASSERT_EQ(rows.count(QStringLiteral("KWST")), 1u);
+    const auto& r = rows.at("KWST");
+    EXPECT_EQ(r.at("service").toString(), QStringLiteral("ED"));
+    EXPECT_DOUBLE_EQ(r.at("lon").toDouble(), -97.75);
+    EXPECT_NEAR(r.at("target_distance").toDouble(), Fcc73208Km(kSiteLat, kSiteLon, kSiteLat, -97.75), 1e-6);
+    EXPECT_NEAR(r.at("target_distance").toDouble(), 21.35, 0.01);
+    EXPECT_EQ(r.at("target_bearing").toInt(), 90);
+    EXPECT_LT(r.at("offset_right").toDouble(), 0);  // east of the site: negative west offset
+    // Co-channel A to C2: 166 km (73.207 Table 1), so it is short-spaced.
+    EXPECT_EQ(r.at("clear_207").toInt(), 2);
+}
+
+TEST_F(FMListTest, ABuildInProgressRefusesASecondAndHoldsTheBusyFlag)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 0)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    BuildOutcome nested = BuildOutcome::Complete;
+    bool busyInside = false;
+    modStationList::Host host;
+    host.refreshStationTable = [&] {
+        busyInside = Globals().gBusy;
+        nested = modStationList::NewData(job);
+    };
+    modStationList::SetHost(host);
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(nested, BuildOutcome::Refused);
+    EXPECT_FALSE(Globals().gBusy);
+    EXPECT_FALSE(modStationList::Current().building);
+}
+
+TEST_F(FMListTest, AFailedBuildKeepsThePreviousListAndTellsTheUserWhy)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 0)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+
+    // A station without a channel cannot be listed.
+    job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign) "
+                               "VALUES (2, 1, 576000, 1411200, 'KBAD');"));
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("The station list could not be built.")));
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("station_channel")));
+    EXPECT_EQ(msg->asked()[0].buttons & 0xf, vbOKOnly);  // nothing offers to end the program
+    QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("frmDispJobControl:NewDataFM:7"));
+    EXPECT_FALSE(modStationList::Current().NewDataCurrent);
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_FALSE(Globals().gBusy);
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);  // the last complete list, whole
+    EXPECT_EQ(rows.count(QStringLiteral("KONE")), 1u);
+}
+
+TEST_F(FMListTest, ADropThatKeepsFailingIsReportedAndTheProgramGoesOn)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 0)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    // A reader still open on the table: the drop is refused.
+    db::Statement reader = job.Prepare(QStringLiteral("SELECT * FROM tempdisplay;"));
+    ASSERT_TRUE(reader.Step());
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.startsWith(QStringLiteral("Drop Table Error!\n")));
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Please report this error to Zorvane Support.")));
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_FALSE(modStationList::Current().NewDataCurrent);
+    EXPECT_EQ(Rows().size(), 1u);  // the previous list is still there
+    reader.Reset();
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+}
+
+TEST_F(FMListTest, ChangeStationDataSetsTheProposedRecordAndNeighbours)
+{
+    bool settingDuring = false;
+    QString shownClass, shownIntl;
+    modStationList::Host host;
+    host.setFMPage = [&](std::int16_t, const QString& cls, const QString& icls) {
+        settingDuring = modStationList::Current().SettingStation;
+        shownClass = cls;
+        shownIntl = icls;
+        return true;
+    };
+    modStationList::SetHost(host);
+    ProposeFM(kSiteLat, kSiteLon, 221, QString(), QString());
+    const auto& st = modStationList::Current();
+    const auto& n = st.neighbours;
+    const std::int16_t got[] = {n.ChanUp1, n.ChanDown1, n.ChanUp2, n.ChanDown2, n.ChanUp3,
+                                n.ChanDown3, n.ChanUp53, n.ChanDown53, n.ChanUp54, n.ChanDown54};
+    const std::int16_t want[] = {222, 220, 223, 219, 224, 218, 274, 168, 275, 167};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(got[i], want[i]) << i;
+    EXPECT_EQ(st.gJobFMStation.station_channel, 221);
+    EXPECT_EQ(st.gJobFMStation.station_class_num, -1);
+    EXPECT_EQ(st.gJobFMStation.intl_class_num, -1);
+    EXPECT_EQ(st.gJobFMStation.border_code, " ");
+    EXPECT_DOUBLE_EQ(st.gJobFMStation.lat, static_cast<double>(static_cast<float>(kSiteLat)));
+    EXPECT_TRUE(settingDuring);
+    EXPECT_FALSE(st.SettingStation);
+    EXPECT_EQ(shownClass, QStringLiteral("A"));
+    EXPECT_EQ(shownIntl, QStringLiteral(" "));
+
+    // TV and AM calls leave the FM record and neighbours alone.
+    Globals().gProgramMode = ModeAM;
+    modStationList::View().JobFreq = 1010;
+    modStationList::View().JobChan = 30;
+    modStationList::ChangeStationData();
+    EXPECT_EQ(st.gJobAMStation.frequency, 1010.0f);
+    EXPECT_EQ(st.gJobFMStation.station_channel, 221);
+    EXPECT_EQ(st.neighbours.ChanUp1, 222);
+    Globals().gProgramMode = ModeTV;
+    modStationList::View().JobClass = QStringLiteral("Digital TV");
+    modStationList::ChangeStationData();
+    EXPECT_EQ(st.gJobTVStation.station_channel, 30);
+    EXPECT_EQ(st.gJobTVStation.vsd_service, "Digital TV");
+    EXPECT_EQ(st.gJobTVStation.border_code, " ");
+}
+
+TEST_F(FMListTest, RowsReadBackIntoRecordsWithOptionalReducedRadii)
+{
+    AddFM({1, QStringLiteral("KLOW"), 240, QStringLiteral("C"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 200, 0), 300.0});
+    AddAMData(601, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 5, 10));
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    // Give the FM row the figures of the reduced-radii example: 12 km at 21.8 km.
+    job.Exec(QStringLiteral("UPDATE tempdisplay SET radius_207 = 12, target_distance = 21.8, "
+                            "target_clearance_207 = 9.8, clear_207 = 1, radius_215 = 0.3 WHERE service = 'FM';"));
+    db::Cursor c(job, QStringLiteral("SELECT * FROM tempdisplay ORDER BY service DESC;"));
+    ASSERT_EQ(c.RecordCount(), 2);
+    c.MoveFirst();  // FM
+    FMStation_Type s;
+    stationlist::DBRecToFMStation(c, s, true);
+    EXPECT_EQ(s.fac_callsign, "KLOW");
+    EXPECT_EQ(s.station_class_num, 17);  // "C*" reads back as 17
+    EXPECT_EQ(s.intl_class_num, -1);
+    EXPECT_DOUBLE_EQ(s.radius_207, 11.5);
+    EXPECT_NEAR(s.target_clearance_207, 10.3, 1e-9);
+    EXPECT_EQ(s.clear_207, 0);
+    EXPECT_DOUBLE_EQ(s.radius_215, 0.0);
+    EXPECT_DOUBLE_EQ(s.target_clearance_215, 21.8);
+    EXPECT_EQ(s.party_name, "Prairie Broadcasting");
+    EXPECT_EQ(Rows().at("KLOW").at("radius_207").toDouble(), 12);  // the row is unchanged
+    c.MoveNext();  // AM
+    stationlist::DBRecToFMStation(c, s, true);
+    EXPECT_EQ(s.service, "AM");
+    EXPECT_DOUBLE_EQ(s.radius_207, 3.2);
+}

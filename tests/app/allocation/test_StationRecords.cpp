@@ -1,0 +1,259 @@
+// The small rules every station list shares and the record copies.
+#include "StationListFixture.h"
+
+#include "app/allocation/StationRecords.h"
+
+#include <QLocale>
+
+using namespace stationlist;
+
+TEST(StationRules, ChannelRelationAgainstChannel250)
+{
+    struct Case {
+        int channel;
+        int relation;
+        const char* text;
+    };
+    InitClasses();
+    const Case cases[] = {{250, 0, "Co-Chan"}, {249, 1, "1st Adj"}, {251, 1, "1st Adj"}, {248, 2, "2nd Adj"},
+                          {252, 2, "2nd Adj"}, {247, 3, "3rd Adj"}, {253, 3, "3rd Adj"}, {197, 4, "IF"},
+                          {196, 4, "IF"},      {303, 4, "IF"},      {304, 4, "IF"},      {290, -1, ""},
+                          {254, -1, ""},       {195, -1, ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChannelRelation(250, c.channel), c.relation) << c.channel;
+        EXPECT_EQ(RelationText(c.relation), c.text) << c.channel;
+    }
+    EXPECT_EQ(RelationText(5), "TV6");
+}
+
+TEST(StationRules, ClearanceStatesAtTheirBoundaries)
+{
+    const std::pair<double, int> cases[] = {{-0.001, 2}, {-50, 2}, {0.0, 1}, {9.999, 1}, {10.0, 0}, {250, 0}};
+    for (const auto& [x, state] : cases)
+        EXPECT_EQ(ClearanceState(x), state) << x;
+}
+
+TEST(StationRules, ChannelTextAndBearingRounding)
+{
+    EXPECT_EQ(ChannelText(201), QStringLiteral("201 : 88.1 MHz"));
+    EXPECT_EQ(ChannelText(253), QStringLiteral("253 : 98.5 MHz"));
+    EXPECT_EQ(ChannelText(300), QStringLiteral("300 : 107.9 MHz"));
+    const std::pair<double, int> bearings[] = {{44.5, 44}, {45.5, 46}, {359.6, 360}, {2.5, 2}, {0.4, 0}};
+    for (const auto& [b, r] : bearings)
+        EXPECT_EQ(RoundBearing(b), r) << b;
+}
+
+TEST(StationRules, PositionTexts)
+{
+    EXPECT_EQ(LatText(28.5), "N28:30:00");
+    EXPECT_EQ(LonText(-81.25), "W081:15:00");
+    EXPECT_EQ(LonText(-105.5), "W105:30:00");
+    EXPECT_EQ(LatText(28.25), "N28:15:00");
+    EXPECT_EQ(LatText(40.5), "N40:30:00");
+    EXPECT_EQ(LonText(-89.25), "W089:15:00");
+    EXPECT_EQ(LonText(12.5), "E012:30:00");
+    // Within a degree of the equator or the meridian the hemisphere still
+    // follows the sign.
+    EXPECT_EQ(LatText(-0.5), "S00:30:00");
+    EXPECT_EQ(LonText(-0.25), "W000:15:00");
+}
+
+TEST(StationRules, AMWordsAndNumberTexts)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(AMStatusWord(QStringLiteral("s")), "Move");
+    EXPECT_EQ(AMStatusWord(QStringLiteral("U")), "User");
+    EXPECT_EQ(AMStatusWord(QStringLiteral("L")), "Licen");
+    EXPECT_EQ(AMStatusWord(QStringLiteral("X")), "");
+    EXPECT_EQ(AMStatusWord(QString()), "");
+    EXPECT_EQ(AMHoursWord(QString()), "Undefined");
+    EXPECT_EQ(AMHoursWord(QStringLiteral("r")), "Canadian Restricted");
+    EXPECT_EQ(AMPatternWord(QString()), "Theo");
+    EXPECT_EQ(AMPatternWord(QStringLiteral("a")), "Augm");
+    EXPECT_EQ(HashNumberText(1234.567), "1,234.57");
+    EXPECT_EQ(HashNumberText(0.5), ".5");
+    EXPECT_EQ(HashNumberText(100), "100.");
+    EXPECT_EQ(HashNumberText(12345.25), "12,345.25");
+    EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("1,950.12")), 1950.12);
+    EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("")), 0.0);
+    EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("612.5 mV/m")), 612.5);
+    EXPECT_DOUBLE_EQ(HashNumberValue(QStringLiteral("n/a")), 0.0);
+    const std::pair<float, const char*> rel[] = {{1000, "CoChan"}, {1010, "1st Adj"}, {991, "1st Adj"},
+                                                 {1011, "2nd Adj"}, {1020, "2nd Adj"}, {1030, "3rd Adj"},
+                                                 {1031, " "}};
+    for (const auto& [f, t] : rel)
+        EXPECT_EQ(AMRelationText(f, 1000), t) << f;
+}
+
+TEST(StationRecordsTest, ClearingResetsEveryField)
+{
+    FMStation_Type fm;
+    fm.target_bearing = 33;
+    fm.adjacency = "IF";
+    fm.radius_207 = 12;
+    fm.fac_callsign = "KXYZ";
+    ClearStation(fm);
+    EXPECT_EQ(fm.target_bearing, 0);
+    EXPECT_EQ(fm.adjacency, "");
+    EXPECT_EQ(fm.radius_207, 0);
+    EXPECT_EQ(fm.fac_callsign, "");
+    EXPECT_EQ(fm.chan_adj, 0);
+    EXPECT_EQ(fm.station_class_num, 0);
+    TVStation_Type tv;
+    tv.chan_adj = 4;
+    tv.D2A_clearance = 12;
+    tv.party_name = "x";
+    ClearTVStation(tv);
+    EXPECT_EQ(tv.chan_adj, 0);
+    EXPECT_EQ(tv.D2A_clearance, 0);
+    EXPECT_EQ(tv.party_name, "");
+}
+
+class RecordCopyTest : public sltest::StationListTest {};
+
+TEST_F(RecordCopyTest, TVRowWrittenAndReadBack)
+{
+    job.Open(JobPath());
+    job.Exec(modStationList::TVCreateSql());
+    TVStation_Type s;
+    s.lat83 = 28.5;
+    s.lon83 = -81.25;
+    s.station_channel = 27;
+    s.fac_callsign = "WABC";
+    s.tv_dom_status = "LIC";
+    s.border_code = " ";
+    s.target_distance = 80.4;
+    s.target_bearing = 360;
+    s.target_clearance = 30.4;
+    s.D2A_clearance = -19.6;
+    s.fac_zone = -1;
+    s.vsd_service = "DT";
+    s.comm_city = "ORLANDO";
+    s.comm_state = "FL";
+    s.effective_erp = 1000;
+    s.application_id = 77;
+    s.facility_id = 88;
+    s.party_name = "Owner";
+    s.chan_adj = 1;
+    TableAppender t(job, QStringLiteral("tempdisplay"));
+    t.AddNew();
+    TVStationToDBRec(s, t);
+    t.Set(QStringLiteral("offset_up"), 1.5);
+    t.Set(QStringLiteral("offset_right"), -2.5);
+    t.Update();
+
+    db::Cursor c(job, QStringLiteral("SELECT * FROM tempdisplay;"));
+    EXPECT_EQ(c.Text(QStringLiteral("lat83dms")), QStringLiteral("N28:30:00"));
+    EXPECT_EQ(c.Text(QStringLiteral("lon83dms")), QStringLiteral("W081:15:00"));
+    EXPECT_EQ(c.Int(QStringLiteral("D2D_clearance")), 30);   // whole km
+    EXPECT_EQ(c.Int(QStringLiteral("D2A_clearance")), -20);
+    EXPECT_EQ(c.Text(QStringLiteral("fac_zone")), QStringLiteral("-1"));
+    EXPECT_TRUE(c.IsNull(QStringLiteral("protected_radius")));
+    EXPECT_NEAR(c.Double(QStringLiteral("lat27")), 28.5, 0.001);
+
+    TVStation_Type r;
+    r.party_name = "kept";
+    r.D2A_clearance = 5;
+    r.chan_adj = 9;
+    DBRecToTVStation(c, r);
+    EXPECT_EQ(r.fac_callsign, "WABC");
+    EXPECT_DOUBLE_EQ(r.target_clearance, 30.4);  // the fraction is kept
+    EXPECT_DOUBLE_EQ(r.target_distance, 80.4);
+    EXPECT_EQ(r.target_bearing, 360);
+    EXPECT_EQ(r.fac_zone, -1);
+    EXPECT_DOUBLE_EQ(r.offset_up, 1.5);
+    EXPECT_DOUBLE_EQ(r.offset_right, -2.5);
+    EXPECT_EQ(r.party_name, "kept");  // not read
+    EXPECT_EQ(r.D2A_clearance, 5);
+    EXPECT_EQ(r.chan_adj, 9);
+}
+
+TEST_F(RecordCopyTest, AMRowReadBack)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    job.Open(JobPath());
+    job.Exec(modStationList::AMCreateSql(QStringLiteral("tempdisplay")));
+    struct Case {
+        const char* pattern;  // nullptr: Null
+        const char* customInd;
+        const char* rmsStd;
+        const char* wantPattern;
+        float wantQ;
+        float wantStd;
+    };
+    const Case cases[] = {{"Stan", "Y", "1,950.12", "Standard", 12.5f, 1950.12f},
+                          {"s", "y", "", "Standard", -9999.0f, 0.0f},
+                          {"Augm", " ", "612.5 mV/m", "Augmented", -9999.0f, 612.5f},
+                          {" Stan", "N", "7", "Theoretical", -9999.0f, 7.0f},
+                          {nullptr, "N", "7", "Theoretical", -9999.0f, 7.0f}};
+    for (const Case& k : cases) {
+        job.Exec(QStringLiteral("DELETE FROM tempdisplay;"));
+        job.Execute(QStringLiteral(
+                        "INSERT INTO tempdisplay (fac_callsign, lat, lon, lon27, lat27, comm_city, comm_state, "
+                        "frequency, station_class, target_distance, target_bearing, adjacency, party_name, offset_up, "
+                        "offset_right, power, am_dom_status, ant_mode, domestic_pattern, q_Factor, "
+                        "q_factor_custom_ind, bad_data_switch, dummy_data_switch, hours_operation, rms_Theoretical, "
+                        "rms_Standard, rms_Augmented, intl_status, intl_class, ant_dir_ind, aug_count, tower_count, "
+                        "ant_sys_id, facility_id, application_id) VALUES ('KAAA         ', 30, -90, -90.0001, "
+                        "29.9999, 'City', 'LA', 1010, 'B', 12.5, 45, '1st Adj', 'Owner', 1, 2, 5, 'Licen', 'DAN', "
+                        "?1, '12.5', ?2, 'N', 'N', 'Day', '1,000.', ?3, '', 'NOTIF', 'B', 'Y', 2, 3, 44, 55, 66);"),
+                    k.pattern ? QVariant(QString::fromLatin1(k.pattern)) : QVariant(),
+                    QString::fromLatin1(k.customInd), QString::fromLatin1(k.rmsStd));
+        db::Cursor c(job, QStringLiteral("SELECT * FROM tempdisplay;"));
+        AMStation_Type s;
+        DBRecToAMStation(c, s);
+        SCOPED_TRACE(k.wantPattern);
+        EXPECT_EQ(s.fac_callsign, "KAAA");
+        EXPECT_EQ(s.domestic_pattern, k.wantPattern);
+        EXPECT_FLOAT_EQ(s.q_Factor, k.wantQ);
+        EXPECT_FLOAT_EQ(s.rms_Standard, k.wantStd);
+        EXPECT_FLOAT_EQ(s.rms_Theoretical, 1000.0f);
+        EXPECT_FLOAT_EQ(s.rms_Augmented, 0.0f);
+        EXPECT_EQ(s.latdms, "");
+        EXPECT_EQ(s.application_id, 66);
+        EXPECT_EQ(s.tower_count, 3);
+    }
+}
+
+TEST_F(RecordCopyTest, AMStationDatabaseRecordsGoToTheirColumns)
+{
+    job.Open(JobPath());
+    job.Exec(QStringLiteral(
+        "CREATE TABLE am_ant_sys (ant_mode char(3), ant_sys_id int, application_id int, aug_count int, "
+        "bad_data_switch char(1), domestic_pattern char(1), dummy_data_switch char(1), hours_operation char(1), "
+        "dLat float, dLon float, q_Factor float, q_factor_custom_ind char(1), Power float, rms_Augmented float, "
+        "tower_count int, am_dom_status char(1), ant_dir_ind char(1), grandfathered_ind char(1), "
+        "specified_hrs_range varchar(20), rms_Standard float, rms_Theoretical float);"
+        "CREATE TABLE am_augs (azimuth_deg float, radiation_aug float, span_deg float);"));
+    AmAntSys_Type sys;
+    for (int i = 0; i < 24; ++i)
+        sys.f[static_cast<std::size_t>(i)] = i + 1;  // each field holds its own number
+    TableAppender t(job, QStringLiteral("am_ant_sys"));
+    t.AddNew();
+    AmAntSysToDBRec(sys, t);
+    t.Update();
+    db::Cursor c(job, QStringLiteral("SELECT * FROM am_ant_sys;"));
+    const std::pair<const char*, int> want[] = {
+        {"ant_mode", 1},        {"ant_sys_id", 2},       {"application_id", 3},     {"aug_count", 4},
+        {"bad_data_switch", 5}, {"domestic_pattern", 6}, {"dummy_data_switch", 7},  {"hours_operation", 11},
+        {"dLat", 12},           {"dLon", 13},            {"q_Factor", 14},          {"q_factor_custom_ind", 15},
+        {"Power", 16},          {"rms_Augmented", 17},   {"tower_count", 18},       {"am_dom_status", 19},
+        {"ant_dir_ind", 20},    {"grandfathered_ind", 21}, {"specified_hrs_range", 22}, {"rms_Standard", 23},
+        {"rms_Theoretical", 24}};
+    for (const auto& [col, field] : want)
+        EXPECT_EQ(c.Int(QLatin1String(col)), field) << col;
+
+    AmAug_Type aug;
+    aug.f = {QVariant(45.0), QVariant(120.5), QVariant(10.0)};
+    TableAppender a(job, QStringLiteral("am_augs"));
+    a.AddNew();
+    AmAugsToDBRec(aug, a);
+    a.Update();
+    db::Cursor ac(job, QStringLiteral("SELECT * FROM am_augs;"));
+    EXPECT_EQ(ac.Double(QStringLiteral("radiation_aug")), 120.5);
+
+    // A column the table does not have is a failure, not a silent skip.
+    TableAppender bad(job, QStringLiteral("am_augs"));
+    bad.AddNew();
+    EXPECT_THROW(bad.Set(QStringLiteral("no_such_column"), 1), db::DbError);
+}

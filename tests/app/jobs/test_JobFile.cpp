@@ -1,0 +1,398 @@
+// The job file life cycle: open, save, Save As, close, the schema upgrades
+// run during an open, and the archive rules the job file follows.
+#include "JobFileFixture.h"
+
+#include "app/core/modMRU.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobArchive.h"
+#include "app/jobs/modJobFile.h"
+
+// --- The pack list and member names ----------------------------------------------
+
+TEST(JobArchiveList, ElementCountFollowsTheListsThatAreFilled)
+{
+    const QString nul(QChar(0));
+    struct Case {
+        QString contours, polygons;
+        bool withPolygonElement;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"", "", true, 10},
+        {nul + "/s/A.ctr", "", true, 11},
+        {"", nul + "/w/P.pgr", true, 12},
+        {nul + "/s/A.ctr", nul + "/w/P.pgr", true, 12},
+        {nul + "/s/A.ctr", nul + "/w/P.pgr", false, 11},   // the refresh never packs polygon groups
+        {"", nul + "/w/P.pgr", false, 10},
+    };
+    for (const Case& c : cases) {
+        const auto list = JobArchive::BuildPackList("/s/job", c.contours, c.polygons, c.withPolygonElement);
+        ASSERT_EQ(list.size(), c.size) << c.contours.size() << " " << c.polygons.size();
+        EXPECT_EQ(list[0], "/s/job.tdb");
+        EXPECT_EQ(list[9], "/s/job.ldf");
+        if (c.size == 12 && c.contours.isEmpty()) {
+            EXPECT_TRUE(list[10].isEmpty());
+        }
+    }
+    const QString two = nul + "/s/A.ctr" + nul + "/s/B.ctr";
+    const auto list = JobArchive::BuildPackList("/s/job", two, "");
+    EXPECT_EQ(JobArchive::PackListFiles(list).mid(10), (QStringList{"/s/A.ctr", "/s/B.ctr"}));
+}
+
+TEST(JobArchiveList, MemberEndingsAreComparedExactly)
+{
+    using K = JobArchive::MemberKind;
+    const std::pair<const char*, K> cases[] = {
+        {"A.ctr", K::Contours}, {"A.CTR", K::Other},   {"job.ctr", K::Contours}, {"job.mlf", K::Labels},
+        {"job.ldf", K::Lines},  {"G 1.pgr", K::PolygonGroup}, {"job.mst", K::StateOutlines},
+        {"job.mco", K::CountyOutlines}, {"job.tdb", K::Other}, {"job.mdb", K::Other}, {"ctr", K::Other},
+    };
+    for (const auto& [name, kind] : cases)
+        EXPECT_EQ(JobArchive::KindOfMember(name), kind) << name;
+}
+
+TEST(JobArchiveList, GroupNamesThatCannotBeFileNamesAreRefused)
+{
+    for (const char* bad : {"", "  ", "..", "a/b", "a\\b", "x..y", "a:b", "a*", "q?", "p|q", "<x>", "tab\tname", "dot."})
+        EXPECT_FALSE(JobArchive::GroupNameProblem(bad).isEmpty()) << bad;
+    for (const char* good : {"Group_1", "Group 1", "KXYZ 60 dBu", "A-B (2)"})
+        EXPECT_TRUE(JobArchive::GroupNameProblem(good).isEmpty()) << good;
+}
+
+// --- Opening ----------------------------------------------------------------------
+
+TEST_F(JobFileTest, JobWithOnlyDatabaseAndLayersOpensWithDefaultGroups)
+{
+    FakeContourGroups fm;
+    FakeDrawing draw;
+    SetContourGroupStore(0, fm.store());
+    SetDrawingFileHooks(draw.hooks());
+    int windowsLoaded = 0;
+    JobWindows().loadJobWindows = [&](int mode) { windowsLoaded += mode == 0; };
+    const QString job = MakeFMJobFile("Alpha");
+    const QByteArray before = FileTools::ReadFile(job);
+
+    modJobFile::OpenJob(job);
+
+    auto& g = Globals();
+    EXPECT_EQ(g.gJobFilePath, job);
+    EXPECT_TRUE(g.gJobDBPath.endsWith("/Alpha.tdb"));
+    EXPECT_TRUE(QFileInfo::exists(g.gJobDBPath));
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(g.gJobDBPath).absolutePath() + "/Alpha.mdb"));
+    ASSERT_EQ(fm.groups.size(), 2u);
+    EXPECT_EQ(fm.groups[0].first, "Group_1");
+    EXPECT_EQ(fm.groups[1].first, "Deleted");
+    EXPECT_EQ(fm.current, "Group_1");
+    ASSERT_EQ(draw.polyGroups.size(), 2u);
+    EXPECT_EQ(draw.currentPoly, "Group 1");
+    EXPECT_TRUE(draw.labels.isEmpty());
+    EXPECT_EQ(windowsLoaded, 1);
+    EXPECT_EQ(MRUList().value(0), job);
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Map", "gMapHRCensusData"), "0");
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Map", "gMapOptWGStudy"), "0");
+    // A current schema needs no save during the open.
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+}
+
+TEST_F(JobFileTest, ContourFilesBecomeGroupsInNameOrderAndUpperCaseEndingsAreIgnored)
+{
+    FakeContourGroups fm;
+    SetContourGroupStore(0, fm.store());
+    const QString job = MakeFMJobFile("Beta", {{"B.ctr", "b1"}, {"A.ctr", "a1\na2"}, {"C.CTR", "ignored"}});
+    modJobFile::OpenJob(job);
+    ASSERT_EQ(fm.groups.size(), 3u);
+    EXPECT_EQ(fm.groups[0].first, "A");
+    EXPECT_EQ(fm.groups[1].first, "B");
+    EXPECT_EQ(fm.groups[2].first, "Deleted");
+    EXPECT_EQ(fm.currentArray, (QStringList{"a1", "a2"}));
+}
+
+TEST_F(JobFileTest, UnsafeArchiveIsRefusedAndNoJobCountsAsOpen)
+{
+    // An archive whose entry climbs out of the folder: packed under a harmless
+    // name of the same length, then the name bytes changed.
+    const QString evil = path("evil.txt");
+    FileTools::WriteFileAtomic(evil, "x");
+    const QString job = path("jobs/Evil.fmj");
+    Archiver().PackEntries(job, {{"ab/Evil.tdb", evil}});
+    QByteArray bytes = FileTools::ReadFile(job);
+    bytes.replace("ab/Evil.tdb", "../Evil.tdb");
+    FileTools::WriteFileAtomic(job, bytes);
+
+    modJobFile::OpenJob(job);
+
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_TRUE(Globals().gJobFilePath.isEmpty());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].startsWith("The job file could not be opened:")) << shown()[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("temp/Evil.tdb")));
+}
+
+TEST_F(JobFileTest, JobFileRenamedOnDiskDoesNotOpenAndSaysWhy)
+{
+    const QString job = MakeFMJobFile("Gamma");
+    const QString renamed = path("jobs/Other.fmj");
+    QFile::rename(job, renamed);
+    modJobFile::OpenJob(renamed);
+    EXPECT_FALSE(modJobFile::JobIsOpen());
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown()[0].contains("Other.tdb"));
+}
+
+TEST_F(JobFileTest, OldJobDatabaseGetsItsGuidAndIsSavedDuringTheOpen)
+{
+    const QString job = MakeFMJobFile("Old", {}, false);
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    // The quick save packed the upgraded database into the job file.
+    const QString check = path("check");
+    Archiver().Unpack(job, check);
+    db::Database d(check + "/Old.tdb", db::OpenMode::ReadOnly);
+    const QString guid = d.QueryValue("SELECT iGUID FROM information").value().toString();
+    EXPECT_EQ(guid.size(), 38);
+    EXPECT_TRUE(guid.startsWith('{') && guid.endsWith('}'));
+    EXPECT_TRUE(modJobFile::IsV300Job(Globals().gJobDBPath));
+}
+
+TEST_F(JobFileTest, SchemaUpgradeAddsOnlyWhatIsMissing)
+{
+    const QString fmDb = path("fm.tdb");
+    MakeFMJobDb(fmDb, false);
+    {
+        db::Database d(fmDb, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO information (TChan) VALUES (221)");   // every row gets the identifier
+    }
+    EXPECT_FALSE(modJobFile::IsV300Job(fmDb));
+    {
+        db::Database d(fmDb, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(DISTINCT iGUID) FROM information WHERE length(iGUID) = 38")->toInt(), 1);
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM information WHERE iGUID IS NULL")->toInt(), 0);
+        EXPECT_FALSE(d.ColumnExists("information", "comm_city"));
+    }
+    EXPECT_TRUE(modJobFile::IsV300Job(fmDb));
+
+    // AM mode: the application and am_ant_sys columns come with comm_city's absence.
+    const QString amDb = path("am.tdb");
+    {
+        db::Database d(amDb);
+        d.Exec("CREATE TABLE information (TFreq float); CREATE TABLE application (application_id int);"
+               "CREATE TABLE am_ant_sys (ant_sys_id int);");
+    }
+    Globals().gProgramMode = 1;
+    EXPECT_FALSE(modJobFile::IsV300Job(amDb));
+    db::Database d(amDb, db::OpenMode::ReadOnly);
+    for (const char* c : {"comm_city", "general_app_service", "comm_state", "fac_frequency", "fac_callsign"})
+        EXPECT_TRUE(d.ColumnExists("application", c)) << c;
+    EXPECT_TRUE(d.ColumnExists("am_ant_sys", "rms_standard"));
+    // A database that cannot be opened reports through the trap and says "changed".
+    EXPECT_FALSE(modJobFile::IsV300Job(path("missing.tdb")));
+}
+
+TEST_F(JobFileTest, FmDataFieldStepTakesOnlyTheExactTableName)
+{
+    const QString a = path("a.tdb");
+    {
+        db::Database d(a);
+        d.Exec("CREATE TABLE FM_Data (application_id int)");
+    }
+    modJobFile::FmDataFieldStep(a);
+    {
+        db::Database d(a, db::OpenMode::ReadOnly);
+        EXPECT_FALSE(d.ColumnExists("FM_Data", "vert_erp"));
+    }
+    const QString b = path("b.tdb");
+    {
+        db::Database d(b);
+        d.Exec("CREATE TABLE fm_data (application_id int, facility_id int)");
+    }
+    modJobFile::FmDataFieldStep(b);
+    modJobFile::FmDataFieldStep(b);   // a second run changes nothing
+    db::Database d(b, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.Columns("fm_data"), (QStringList{"application_id", "facility_id", "vert_erp", "asd_service"}));
+}
+
+// --- Saving, Save As and closing ---------------------------------------------------
+
+TEST_F(JobFileTest, SavedGroupsLabelsLinesAndPolygonsReopen)
+{
+    FakeContourGroups fm;
+    FakeDrawing draw;
+    SetContourGroupStore(0, fm.store());
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Delta");
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+
+    fm.groups = {{"KAAA 60 dBu", {"r1", "r2"}}, {"Deleted", {"gone"}}, {"Study", {"s1"}}};
+    fm.current = "Study";
+    draw.labels = {"label one"};
+    draw.lines = {"line one", "line two"};
+    draw.polyGroups = {{"Zone", {"poly"}}, {"Empty", {}}, {"Deleted", {"x"}}};
+    SetJobChanged();
+
+    msg->QueueAnswer(vbOK);   // Replace
+    EXPECT_TRUE(modJobFile::SaveJob(false));
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_EQ(shown()[0], "Replace\r\n" + job + "?");
+    EXPECT_EQ(shown()[1], "Job Saved.");
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_EQ(fm.current, "Study");   // the current group survives the save
+    EXPECT_EQ(Entries(job), (QStringList{"Delta.ldf", "Delta.mco", "Delta.mhy", "Delta.mlf", "Delta.mpl", "Delta.mr1",
+                                         "Delta.mr2", "Delta.mrr", "Delta.mst", "Delta.tdb", "KAAA 60 dBu.ctr",
+                                         "Study.ctr", "Zone.pgr"}));
+
+    EXPECT_EQ(modJobFile::CloseJob(false), 1);   // unchanged: no question
+    EXPECT_EQ(shown().size(), 2);
+    EXPECT_FALSE(modJobFile::JobIsOpen());
+
+    modJobFile::OpenJob(job);
+    ASSERT_EQ(fm.groups.size(), 3u);
+    EXPECT_EQ(fm.groups[0].first, "KAAA 60 dBu");
+    EXPECT_EQ(fm.groups[0].second, (QStringList{"r1", "r2"}));
+    EXPECT_EQ(fm.groups[1].first, "Study");
+    EXPECT_EQ(draw.labels, QStringList{"label one"});
+    EXPECT_EQ(draw.lines, (QStringList{"line one", "line two"}));
+    ASSERT_EQ(draw.polyGroups.size(), 2u);
+    EXPECT_EQ(draw.polyGroups[0].first, "Zone");
+}
+
+TEST_F(JobFileTest, SaveAsReopensFromTheNewFileAndLeavesTheOldOne)
+{
+    FakeContourGroups fm;
+    SetContourGroupStore(0, fm.store());
+    const QString job = MakeFMJobFile("Echo");
+    const QByteArray before = FileTools::ReadFile(job);
+    modJobFile::OpenJob(job);
+    fm.groups.insert(fm.groups.begin(), {"Mine", {"m"}});
+    SetJobChanged();
+
+    const QString renamed = path("jobs/Echo Two.fmj");
+    dialogs->Queue(renamed);
+    EXPECT_TRUE(modJobFile::SaveAsJob());
+    EXPECT_EQ(Globals().gJobFilePath, renamed);
+    EXPECT_TRUE(Globals().gJobDBPath.endsWith("/Echo Two.tdb"));
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    ASSERT_EQ(fm.groups.size(), 3u);   // the files in name order, then "Deleted"
+    EXPECT_EQ(fm.groups[0].first, "Group_1");
+    EXPECT_EQ(fm.groups[1].first, "Mine");
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+    EXPECT_TRUE(Entries(renamed).contains("Echo Two.mst"));
+    EXPECT_TRUE(Entries(renamed).contains("Mine.ctr"));
+    EXPECT_EQ(shown(), QStringList{"Job Saved."});
+
+    // A cancelled dialog: nothing, no message, False.
+    dialogs->QueueCancel();
+    EXPECT_FALSE(modJobFile::SaveAsJob());
+    EXPECT_EQ(shown().size(), 1);
+}
+
+TEST_F(JobFileTest, ClosingAChangedJobAsksAndCancelKeepsItOpen)
+{
+    int unloads = 0;
+    JobWindows().unloadMap = [&] { ++unloads; };
+    const QString job = MakeFMJobFile("Fox");
+    modJobFile::OpenJob(job);
+    SetJobChanged();
+
+    msg->QueueAnswer(vbCancel);
+    EXPECT_EQ(modJobFile::CloseJob(false), 2);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0], "Save changes to Fox?");
+    EXPECT_EQ(msg->asked()[0].buttons, vbYesNoCancel + vbQuestion);
+    EXPECT_TRUE(modJobFile::JobIsOpen());
+    EXPECT_EQ(unloads, 0);
+
+    // Yes, then the Save As dialog is cancelled: "Continue Closing Job?" No keeps it.
+    msg->QueueAnswer(vbYes);
+    dialogs->QueueCancel();
+    msg->QueueAnswer(vbNo);
+    EXPECT_EQ(modJobFile::CloseJob(false), 2);
+    EXPECT_EQ(shown().back(), "Continue Closing Job?");
+    EXPECT_TRUE(modJobFile::JobIsOpen());
+
+    // No drops the changes.
+    msg->QueueAnswer(vbNo);
+    EXPECT_EQ(modJobFile::CloseJob(false), 1);
+    EXPECT_FALSE(modJobFile::JobIsOpen());
+    EXPECT_EQ(unloads, 1);
+    EXPECT_FALSE(JobFiles().ClosingJob);
+}
+
+TEST_F(JobFileTest, AGroupNameThatIsNoFileNameFailsTheSaveAndKeepsTheOldFile)
+{
+    FakeContourGroups fm;
+    SetContourGroupStore(0, fm.store());
+    const QString job = MakeFMJobFile("Golf");
+    modJobFile::OpenJob(job);
+    const QByteArray before = FileTools::ReadFile(job);
+    fm.groups = {{"../escape", {"r"}}, {"Deleted", {}}};
+    msg->QueueAnswer(vbOK);
+    EXPECT_FALSE(modJobFile::SaveJob(false));
+    ASSERT_EQ(shown().size(), 2);
+    EXPECT_TRUE(shown()[1].startsWith("Save Failed!"));
+    EXPECT_EQ(fm.writes, 0);
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+    EXPECT_FALSE(QFileInfo::exists(path("temp/escape.ctr")));
+}
+
+TEST_F(JobFileTest, FailedSaveIsReportedAndKeepsThePreviousJobFile)
+{
+    const QString job = MakeFMJobFile("Hotel");
+    modJobFile::OpenJob(job);
+    const QByteArray before = FileTools::ReadFile(job);
+    QFile::remove(Globals().gJobDBPath);   // the database copy will be missing
+    msg->QueueAnswer(vbOK);
+    EXPECT_FALSE(modJobFile::SaveJob(false));
+    EXPECT_TRUE(shown().back().startsWith("Save Failed!"));
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+
+    // A silent save says nothing but still fails.
+    const int n = shown().size();
+    EXPECT_FALSE(modJobFile::SaveJob(true));
+    EXPECT_EQ(shown().size(), n);
+}
+
+TEST_F(JobFileTest, FilesOfPartsNotYetBuiltPassThroughASave)
+{
+    // No contour store and no drawing layer registered: their files are kept.
+    const QString job = MakeFMJobFile("India", {{"Kept.ctr", "k"}, {"Area.pgr", "p"}, {"India.mlf", "l"}});
+    modJobFile::OpenJob(job);
+    msg->QueueAnswer(vbOK);
+    ASSERT_TRUE(modJobFile::SaveJob(false));
+    const QStringList e = Entries(job);
+    EXPECT_TRUE(e.contains("Kept.ctr"));
+    EXPECT_TRUE(e.contains("Area.pgr"));
+    EXPECT_TRUE(e.contains("India.mlf"));
+}
+
+TEST_F(JobFileTest, SaveDialogRefusesAngleBracketsAndCutsLongNames)
+{
+    dialogs->Queue(path("a>b.fmj"));
+    dialogs->Queue(path("ok.fmj"));
+    EXPECT_EQ(modJobFile::SaveJobDialog("x.fmj"), path("ok.fmj"));
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0], path("a>b.fmj") + "\r\nThe above filename is invalid");
+
+    const QString longName = "/j/" + QString(247, 'n');
+    ASSERT_EQ(longName.size(), 250);
+    dialogs->Queue(longName);
+    EXPECT_EQ(modJobFile::SaveJobDialog("x.fmj"), longName.left(200) + ".fmj");
+
+    dialogs->QueueCancel();
+    EXPECT_EQ(modJobFile::SaveJobDialog("x.fmj"), QString());
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/SaveJobDialog.fmj"), std::string());
+}
+
+TEST_F(JobFileTest, SavesDoNothingWhileASaveIsUnderWay)
+{
+    const QString job = MakeFMJobFile("Juliet");
+    modJobFile::OpenJob(job);
+    JobFiles().SaveInProgress = true;
+    EXPECT_FALSE(modJobFile::SaveJob(false));
+    EXPECT_FALSE(modJobFile::SaveAsJob());
+    modJobFile::QuickSave();
+    modJobFile::RefreshJob();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(dialogs->asked().empty());
+}

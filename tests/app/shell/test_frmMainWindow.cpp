@@ -1,0 +1,695 @@
+// The full main window driven headless: toolbar per mode and its button states,
+// command enabling, the dispatcher, dropped files, docking, the drawing pop-up,
+// the busy timer and the small help windows.
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawLayer.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobSchema.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobs/modDbState.h"
+#include "app/shell/frmAbout.h"
+#include "app/shell/frmError.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/frmTip.h"
+#include "app/shell/ShellUi.h"
+#include "app/shell/frmTopoInfo.h"
+#include "app/shell/modCommandStates.h"
+#include "app/shell/modIniSection.h"
+#include "app/shell/modMainFrame.h"
+#include "app/shell/modToolbar.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QStringList kFMLayout{"|",        "NewJob",      "OpenJob",     "CloseJob", "SaveJob",   "|",        "PgmMode",
+                            "|",        "Print",       "|",           "Fill",     "Calls",     "Colors",   "Borders",
+                            "AM",       "AutoScan",    "Contours",    "UndoMove", "RedoMove",  "|",        "SelFields",
+                            "SearchDB", "GPS",         "|",           "SrchBasic", "|",        "Calc",     "|",
+                            "SortAsc",  "SortDesc",    "|",           "MeasureMode", "CloseupMode", "DrawMode",
+                            "LabelMode", "EditMode",   "|"};
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        // A shutdown run by an earlier test asked the event loop to quit; that
+        // request must not end this test's modal runner.
+        // (QCoreApplication::exit also marks the thread so that every later
+        // event loop returns at once; a short application loop clears it.)
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QDir r(root.path());
+        for (const char* d : {"user", "work", "config", "res", "jobs"})
+            r.mkpath(d);
+        store = std::make_unique<SettingsStore>(r.filePath("config"));
+        SetSettingsStoreForTesting(store.get());
+        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
+        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);
+        ResetGlobals();
+        ResetDbState();
+        ResetJobHooks();
+        ResetProcessingTasks();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetDrawLayer();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        frmMain::gMapMouseMode() = 0;
+        auto& g = Globals();
+        g.gUserFolder = r.filePath("user");
+        g.gResourceFolder = r.filePath("res");
+        g.gJobsTempFolder = r.filePath("work/_35fmjs");
+        g.gProgramMode = 0;
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        ResetJobHooks();
+        ResetProcessingTasks();
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+        AppFolders::ResetOverrides();
+        modErrorTrap::ResetForTests();
+        ResetGlobals();
+    }
+
+    frmMain& Main(int mode = 0)
+    {
+        Globals().gProgramMode = mode;
+        main = std::make_unique<frmMain>();
+        main->initMainButtons();
+        return *main;
+    }
+    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
+    QStringList shown() const
+    {
+        QStringList t;
+        for (const auto& a : boxes->asked())
+            t << a.text;
+        return t;
+    }
+    // An FM job file whose job database passes the job check.
+    QString MakeJobFile(const QString& name)
+    {
+        const QString folder = path("build-" + name);
+        QDir().mkpath(folder);
+        const QString db = folder + "/" + name + ".tdb";
+        EXPECT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
+                   "100, '{00000000-0000-0000-0000-000000000000}')");
+        }
+        const QString job = path("jobs/" + name + ".fmj");
+        Archiver().Pack(job, {db});
+        return job;
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<frmMain> main;
+};
+
+// --- Toolbar -------------------------------------------------------------------------
+
+TEST(ToolbarModelTest, EachModeHoldsItsButtonsAndSeparators)
+{
+    struct Case {
+        int mode;
+        QStringList missing;
+        int menuItems;
+    };
+    const Case cases[] = {
+        {0, {}, 5},
+        {2, {"AutoScan", "GPS"}, 4},
+        {1, {"Fill", "AM", "AutoScan", "GPS", "Calc", "SortAsc", "SortDesc"}, 0},
+    };
+    for (const Case& c : cases) {
+        ToolbarModel t;
+        t.Build(c.mode);
+        QStringList expected = kFMLayout;
+        for (const QString& k : c.missing)
+            expected.removeOne(k);
+        if (c.mode == 1)
+            expected.removeAt(expected.indexOf("|", expected.indexOf("SrchBasic") + 2));   // the one after "Calc"
+        EXPECT_EQ(t.Layout(), expected) << c.mode;
+        EXPECT_TRUE(t.Find("MeasureMode")->pressed);
+        if (c.menuItems) {
+            EXPECT_EQ(static_cast<int>(t.Find("Calc")->menu.size()), c.menuItems);
+        }
+        ToolbarModel again;
+        again.Build(c.mode);
+        again.Build(c.mode);
+        EXPECT_EQ(again.Layout(), t.Layout());
+    }
+    ToolbarModel fm;
+    fm.Build(0);
+    EXPECT_EQ(kFMLayout.count("|"), 10);
+    EXPECT_EQ(fm.Find("Fill")->tag, "FillCircles");
+    EXPECT_EQ(fm.Find("Fill")->tooltip, "Fill Circles");
+    EXPECT_FALSE(fm.Find("Fill")->enabled);
+    EXPECT_EQ(fm.Find("Colors")->tag, "ClearColor");
+    EXPECT_EQ(fm.Find("AM")->image, "NoAM");
+    EXPECT_FALSE(fm.Find("SortAsc")->visible);
+    EXPECT_EQ(fm.Find("CloseJob")->image, "Close");
+}
+
+TEST(ToolbarModelTest, SetButtonStateFollowsItsRules)
+{
+    ToolbarModel t;
+    t.Build(0);
+    // "Skip" changes the enabled flag only; 1 never changes it.
+    t.SetButtonState("Calls", "Skip", EnabTrue, 0);
+    EXPECT_TRUE(t.Find("Calls")->enabled);
+    EXPECT_EQ(t.Find("Calls")->tag, "Calls");
+    t.SetButtonState("Calls", "noCalls", EnabKeep, 0);
+    EXPECT_TRUE(t.Find("Calls")->enabled);
+    // A state in other letter case matches no row.
+    t.SetButtonState("Calls", "calls", EnabFalse, 0);
+    EXPECT_FALSE(t.Find("Calls")->enabled);
+    EXPECT_EQ(t.Find("Calls")->tag, "Calls");
+    // The AM pair: "noAM" shows the AM stations, so the button offers "AM".
+    for (int i = 0; i < 2; ++i) {
+        const auto c = t.SetButtonState("AM", "noAM", EnabTrue, 0);
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->menuItem, "mnuAM");
+        EXPECT_EQ(c->caption, "Hide &AM Stations");
+    }
+    EXPECT_EQ(t.Find("AM")->tag, "AM");
+    EXPECT_EQ(t.Find("AM")->image, "NoAM");
+    EXPECT_EQ(t.Find("AM")->tooltip, "Hide AM Stations");
+    t.SetButtonState("PgmMode", "PgmMode", EnabKeep, 2);
+    EXPECT_EQ(t.Find("PgmMode")->image, "TV");
+    EXPECT_EQ(t.Find("PgmMode")->tooltip, "TV Mode");
+    EXPECT_EQ(t.Find("PgmMode")->tag, "PgmMode");
+    // A key the toolbar lacks changes nothing.
+    EXPECT_FALSE(t.SetButtonState("MapGrid", "Map", EnabTrue, 0).has_value());
+}
+
+TEST_F(MainWindowTest, TogglesRewriteButtonAndMenuCaptionAndTheMenuSendsTheirKeys)
+{
+    QStringList sent;
+    JobMap().mainToolbarButtonClick = [&](const QString& k) { sent << k; };
+    Globals().gProgramMode = 0;
+    main = std::make_unique<frmMain>();
+    frmMain& w = *main;
+    // Before the first build the AM item's caption matches neither text.
+    EXPECT_EQ(w.menuItem("mnuAM")->text(), "Show All &AM Stations");
+    w.menuItem("mnuAM")->trigger();
+    EXPECT_TRUE(sent.isEmpty());
+    w.initMainButtons();   // the build shows the AM stations ("noAM")
+    EXPECT_EQ(w.menuItem("mnuAM")->text(), "Hide &AM Stations");
+    EXPECT_EQ(w.toolAction("AM")->data().toString(), "AM");
+    w.menuItem("mnuAM")->trigger();   // "Hide &AM Stations" sends "AM"
+    EXPECT_EQ(w.menuItem("mnuAM")->text(), "Show &AM Stations");
+    w.menuItem("mnuAM")->trigger();   // "Show &AM Stations" sends "noAM"
+    EXPECT_EQ(sent, (QStringList{"AM", "noAM"}));
+    w.RunItem("noCalls");
+    EXPECT_EQ(w.menuItem("mnuCalls")->text(), "Show Call&signs");
+    w.menuItem("mnuCalls")->trigger();
+    EXPECT_EQ(sent.last(), "Calls");
+
+    // In AM mode there is no "Fill" button: the circles caption stays.
+    frmMain& am = Main(1);
+    const QString before = am.menuItem("mnuCircles")->text();
+    am.RunItem("FillCircles");
+    EXPECT_EQ(am.menuItem("mnuCircles")->text(), before);
+    EXPECT_EQ(am.toolAction("Fill"), nullptr);
+}
+
+TEST_F(MainWindowTest, ClickToolbarPressesAndRunsOnlyButtonsOfThisMode)
+{
+    QStringList ran;
+    frmMain::RegisterCommand("MeasureMode", [&](const QString&) { ran << "MeasureMode"; });
+    frmMain::RegisterCommand("Fill", [&](const QString&) { ran << "Fill"; });
+    frmMain& w = Main(1);
+    w.ClickToolbar("DrawMode");
+    EXPECT_TRUE(w.toolbar().Find("DrawMode")->pressed);
+    EXPECT_FALSE(w.toolbar().Find("MeasureMode")->pressed);
+    w.ClickToolbar("MeasureMode");
+    w.ClickToolbar("Fill");   // not on the AM toolbar
+    EXPECT_EQ(ran, QStringList{"MeasureMode"});
+    EXPECT_TRUE(w.toolAction("MeasureMode")->isChecked());
+    // The calculator menu sends its item's key, the face its tag.
+    frmMain& fm = Main(0);
+    QStringList keys;
+    frmMain::RegisterCommand("TRou", [&](const QString&) { keys << "TRou"; });
+    frmMain::RegisterCommand("Calc", [&](const QString&) { keys << "Calc"; });
+    fm.toolAction("Calc")->menu()->actions().at(3)->trigger();
+    fm.toolAction("Calc")->trigger();
+    EXPECT_EQ(keys, (QStringList{"TRou", "Calc"}));
+}
+
+TEST_F(MainWindowTest, DoubleClickTogglesTopAndBottomAndDropsDockByRegion)
+{
+    frmMain& w = Main(0);
+    EXPECT_EQ(w.toolbarAlign(), 1);
+    w.Toolbar1_DblClick();
+    EXPECT_EQ(w.toolbarAlign(), 2);
+    w.Toolbar1_DblClick();
+    EXPECT_EQ(w.toolbarAlign(), 1);
+    w.SetToolbarAlign(3);
+    w.Toolbar1_DblClick();
+    EXPECT_EQ(w.toolbarAlign(), 3);
+
+    struct Case {
+        long x, y;
+        int align;
+    };
+    // Frame 9000 x 6000 twips: thresholds 3000/6000 across and 2000/4000 down.
+    const Case cases[] = {{4500, 1000, 1}, {1000, 3000, 3}, {8000, 3000, 4}, {4500, 5000, 0},
+                          {1000, 1000, -1}, {4500, 3000, -1}, {3000, 1000, -1}, {4500, 2000, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(modMainFrame::DockAlignForDrop(9000, 6000, c.x, c.y), c.align) << c.x << "," << c.y;
+}
+
+// --- Command enabling -------------------------------------------------------------------
+
+namespace {
+std::map<QString, bool> Enabled(const CommandStates& s)
+{
+    std::map<QString, bool> m;
+    for (const auto& [k, v] : s.buttons)
+        m["btn:" + k] = v;
+    for (const auto& i : s.items)
+        m[(i.prop == MenuItemState::Enabled ? "E:" : "V:") + i.item] = i.value;
+    return m;
+}
+}  // namespace
+
+TEST(CommandStatesTest, JobViewFollowsTheMapAndItsStationTable)
+{
+    EnableFacts f;
+    f.activeForm = "frmDispGridOnly";
+    f.jobOpen = true;
+    struct Case {
+        bool mapVisible, mapMin, tableMin, shown;
+    };
+    for (const Case& c : {Case{true, false, false, true}, Case{true, true, false, true}, Case{true, true, true, false},
+                          Case{false, false, false, false}}) {
+        f.jobMapVisible = c.mapVisible;
+        f.jobMapMinimized = c.mapMin;
+        f.stationTableMinimized = c.tableMin;
+        EXPECT_EQ(DeriveConditions(f).jobViewShown, c.shown);
+        EXPECT_EQ(Enabled(ComputeCommandStates(f))["btn:CloseJob"], c.shown);
+    }
+}
+
+TEST(CommandStatesTest, NoWindowDisablesEveryJobCommand)
+{
+    EnableFacts f;
+    auto m = Enabled(ComputeCommandStates(f));
+    for (const char* k : {"btn:CloseJob", "btn:DrawMode", "btn:Contours", "E:mnuFileSaveJob", "E:mnuFileSaveAs",
+                          "E:mnuFileRefresh", "E:mnuFileCloseJob", "E:mnuEditJobSettings", "E:mnuDisplayWhatIf",
+                          "E:mnuToolsPolygonManager", "E:mnuMapOptions", "E:mnuEditMarkers"})
+        EXPECT_FALSE(m[k]) << k;
+    EXPECT_TRUE(m["E:mnuToolsFieldSetVal"]);
+    EXPECT_TRUE(m["E:mnuToolsFieldImport"]);
+    f.localDbOpen = true;
+    f.jobOpen = true;
+    m = Enabled(ComputeCommandStates(f));
+    EXPECT_TRUE(m["E:mnuEditMarkers"]);
+    EXPECT_TRUE(m["E:mnuToolsPolygonManager"]);
+    EXPECT_FALSE(m["E:mnuFileSaveJob"]);
+}
+
+TEST(CommandStatesTest, UndoRedoCloseUpLowPowerClassAndModeRules)
+{
+    EnableFacts f;
+    f.activeForm = "frmDispJobMap";
+    f.jobMapVisible = true;
+    struct Q {
+        int count, current;
+        bool undo, redo;
+    };
+    for (const Q& q : {Q{3, 1, false, true}, Q{3, 3, true, false}, Q{0, 0, false, false}, Q{2, 2, true, false}}) {
+        f.rdqCount = q.count;
+        f.rdqCurrent = q.current;
+        auto m = Enabled(ComputeCommandStates(f));
+        EXPECT_EQ(m["btn:UndoMove"], q.undo);
+        EXPECT_EQ(m["E:mnuDisplayRedoMove"], q.redo);
+    }
+    f.closeupLoadedVisible = true;
+    f.caller = "frmDispZoom|Map";
+    auto m = Enabled(ComputeCommandStates(f));
+    EXPECT_FALSE(m["E:mnuInvertMap"]);
+    EXPECT_TRUE(m["V:mnuPUViewZoomMapToClpBd"]);
+    EXPECT_TRUE(m["btn:DrawMode"]);
+    f.caller.clear();
+    f.jobClass = "L1";
+    m = Enabled(ComputeCommandStates(f));
+    EXPECT_FALSE(m["V:mnuAutoScanContour"]);
+    EXPECT_TRUE(m["E:mnuAutoScan"]);
+    f.mode = 2;
+    m = Enabled(ComputeCommandStates(f));
+    EXPECT_TRUE(m["V:mnuAutoScan"]);
+    EXPECT_FALSE(m["E:mnuAutoScan"]);
+    f.mode = 1;
+    const CommandStates s = ComputeCommandStates(f);
+    for (const auto& [k, v] : s.buttons)
+        EXPECT_TRUE(k != "Fill" && k != "AM" && k != "AutoScan") << k.toStdString();
+    m = Enabled(s);
+    EXPECT_FALSE(m["V:mnuManagePropagation"]);
+    EXPECT_FALSE(m["V:mnuAutoScan"]);
+    // The grid's contour-list command follows its caller even without job view.
+    EnableFacts g;
+    g.caller = "frmDispJobMap:AMinFMContour|Grid";
+    EXPECT_TRUE(Enabled(ComputeCommandStates(g))["E:mnuPUGridAddToContourList"]);
+}
+
+TEST_F(MainWindowTest, WithNoJobOpenTheWindowDisablesJobCommands)
+{
+    frmMain& w = Main(0);
+    w.My_Buttons();
+    for (const char* item : {"mnuFileSaveJob", "mnuFileSaveAs", "mnuFileCloseJob", "mnuFileRefresh", "mnuDisplayWhatIf"})
+        EXPECT_FALSE(w.menuItem(item)->isEnabled()) << item;
+    for (const char* key : {"CloseJob", "Contours", "DrawMode", "UndoMove"})
+        EXPECT_FALSE(w.toolAction(key)->isEnabled()) << key;
+    EXPECT_TRUE(w.toolAction("OpenJob")->isEnabled());
+    EXPECT_TRUE(w.toolAction("PgmMode")->isEnabled());
+    // Markers follow the unpacked local database, not the packed file.
+    Globals().gLocalDBPath = path("LocalFMData.fmd");
+    w.My_Buttons();
+    EXPECT_FALSE(w.menuItem("mnuEditMarkers")->isEnabled());
+    Globals().gLocalWorkDBPath = path("work/local.fdb");
+    w.My_Buttons();
+    EXPECT_TRUE(w.menuItem("mnuEditMarkers")->isEnabled());
+}
+
+// --- The dispatcher ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, WhileBusyEveryKeyIsRefused)
+{
+    int runs = 0;
+    frmMain& w = Main(0);
+    for (const char* key : {"OpenJob", "Bye", "SaveJob", "PgmMode", "Contours", "Coverage", "Print"})
+        frmMain::RegisterCommand(key, [&](const QString&) { ++runs; });
+    Globals().gBusy = true;
+    for (const char* key : {"OpenJob", "Bye", "SaveJob", "PgmMode", "Contours", "Coverage", "Print", "SearchDB"})
+        w.RunItem(key);
+    w.mnuFileMRU_Click(1);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(Globals().gShuttingDown);
+    EXPECT_EQ(Globals().gProgramMode, 0);
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, UnknownKeysDoNothingAndRefusalsShowTheirTexts)
+{
+    frmMain& w = Main(0);
+    w.RunItem("openjob");
+    w.RunItem("NoSuchCommand");
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(dialogs->asked().empty());
+
+    w.RunItem("Contours");   // FM job without antenna data
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_EQ(shown()[0], "This Vandrik Job does not support Contours.");
+    EXPECT_EQ(boxes->asked()[0].title, "Job Error");
+    EXPECT_EQ(boxes->asked()[0].buttons, vbOKOnly + vbCritical);
+
+    for (int mode : {1, 2}) {
+        frmMain& other = Main(mode);
+        DbState().gJobHasAntennaData = true;
+        other.RunItem("Coverage");
+        EXPECT_EQ(shown().last(), "This Vandrik Job does not support Coverage.");
+    }
+    // A window whose subsystem is not built answers that it is not available.
+    frmMain& fm = Main(0);
+    fm.RunItem("EditMarkers");
+    EXPECT_EQ(shown().last(), "The marker editor is not available yet.");
+}
+
+TEST_F(MainWindowTest, OpenJobRunsInTheRunnerAndClosingAChangedJobCanBeCancelled)
+{
+    frmMain& w = Main(0);
+    const QString job = MakeJobFile("Alpha");
+    w.RunItem("OpenJob", job);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    EXPECT_EQ(Globals().gJobFilePath, job);
+    EXPECT_TRUE(Globals().gJobDBPath.endsWith("/Alpha.tdb"));
+    EXPECT_FALSE(frmProcessing::IsLoaded());
+    EXPECT_TRUE(Globals().gProcessingTask.isEmpty());
+
+    // The job changed: opening another asks, and Cancel keeps the first one.
+    SetJobChanged();
+    const QString second = MakeJobFile("Beta");
+    boxes->QueueAnswer(vbCancel);
+    w.RunItem("OpenJob", second);
+    ASSERT_FALSE(shown().isEmpty());
+    EXPECT_EQ(shown().last(), "Save changes to Alpha?");
+    EXPECT_EQ(Globals().gJobFilePath, job);
+    // "PgmMode" does nothing while a job is open.
+    w.RunItem("PgmMode");
+    EXPECT_EQ(Globals().gProgramMode, 0);
+    // No drops the changes and opens the second job.
+    boxes->QueueAnswer(vbNo);
+    w.RunItem("OpenJob", second);
+    EXPECT_EQ(Globals().gJobFilePath, second);
+    // A cancelled open dialog stops the command after the close.
+    dialogs->QueueCancel();
+    w.RunItem("OpenJob");
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(dialogs->asked().back().title, "Open Job DataBase");
+    EXPECT_EQ(dialogs->asked().back().filter, "JobFile (*.fmj)|*.fmj");
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenJobsOrSayTheyAreNotValid)
+{
+    frmMain& w = Main(0);
+    QStringList databases;
+    frmMain::RegisterCommand("SearchDB", [&](const QString& p) { databases << p; });
+    w.DropFiles({path("x.tvj"), path("y.tvd")});
+    EXPECT_EQ(shown(), (QStringList{"x.tvj is not a valid Job or Database.", "y.tvd is not a valid Job or Database."}));
+    EXPECT_EQ(boxes->asked()[0].buttons, vbOKOnly + vbInformation);
+
+    const QString job = MakeJobFile("Gamma");
+    w.DropFiles({job});
+    EXPECT_EQ(Globals().gJobFilePath, job);
+    // With a job open a dropped job is ignored; a database still switches the mode.
+    const QString other = MakeJobFile("Delta");
+    w.DropFiles({other});
+    EXPECT_EQ(Globals().gJobFilePath, job);
+    w.DropFiles({path("night.AMD")});
+    EXPECT_EQ(databases, QStringList{path("night.AMD")});
+}
+
+TEST_F(MainWindowTest, MainWindowReopensAtItsSavedPosition)
+{
+    modUtilForm::SaveScrnPosn("frmMain", 600, 900, 9000, 6000);
+    {
+        frmMain& w = Main(0);
+        EXPECT_EQ(w.geometry(), QRect(60, 40, 600, 400));
+    }
+    modUtilForm::SaveScrnPosn("frmMain", 300, 450, -1, -1);
+    frmMain& w = Main(0);
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(30, 20));
+    EXPECT_EQ(w.geometry().size(), QSize(ShellUi::PxX(15360), ShellUi::PxY(10080)));
+}
+
+TEST_F(MainWindowTest, BusyTimerWaitsForTheRunnerToEnd)
+{
+    frmMain& w = Main(0);
+    Globals().gBusy = true;
+    bool heldDuringRun = false;
+    RegisterProcessingTask("Probe", [&](frmProcessing& r) {
+        r.ZlibTool1_Progress(99);
+        w.Timer1_Timer();   // the runner is still up: the flag stays
+        heldDuringRun = Globals().gBusy;
+    });
+    Globals().gProcessingTask = "Probe";
+    frmProcessing runner;
+    runner.RunModal();
+    EXPECT_TRUE(heldDuringRun);
+    w.Timer1->start();
+    w.Timer1_Timer();
+    EXPECT_FALSE(Globals().gBusy);
+    EXPECT_FALSE(w.Timer1->isActive());
+}
+
+// --- Drawing pop-up -----------------------------------------------------------------------
+
+TEST_F(MainWindowTest, LineEditsFromThePopupMarkTheJobChanged)
+{
+    frmMain& w = Main(0);
+    auto lines = std::make_shared<ArrowCollection>();
+    for (const char* k : {"1", "2"}) {
+        auto a = std::make_shared<clsArrow>();
+        a->SetKey(k);
+        a->SetYStartLat(40);
+        a->SetYEndLat(41);
+        a->SetXStartLon(75);
+        a->SetXEndLon(76);
+        lines->Add(a, k);
+    }
+    gUserLines() = lines;
+    gJobKeyCounter() = 10;
+    auto edit = std::make_shared<ArrowCollection>();
+    auto copy = std::make_shared<clsArrow>(*lines->Item("1"));
+    copy->SetYEndLat(42);   // moved during the edit
+    edit->Add(copy, "1");
+    gEditLines() = edit;
+
+    w.mnuPUDrawChangeToCurrent_Click();
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    EXPECT_EQ(gEditLines(), nullptr);
+    ASSERT_EQ(gUserLines()->Count(), 2);
+    EXPECT_EQ(gUserLines()->KeyAt(1), "2");
+    EXPECT_DOUBLE_EQ(gUserLines()->Item(2)->YEndLat(), 42.0);
+    EXPECT_NE(gUserLines()->KeyAt(2), "1");
+
+    JobFiles().gJobChanged = false;
+    gEditLines() = std::make_shared<ArrowCollection>();
+    gEditLines()->Add(std::make_shared<clsArrow>(*gUserLines()->Item(1)), gUserLines()->KeyAt(1));
+    w.mnuPUDrawDelete_Click();
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    EXPECT_EQ(gUserLines()->Count(), 1);
+
+    // Show All Lines touches no data the job keeps: no mark.
+    JobFiles().gJobChanged = false;
+    gUserLines()->Item(1)->SetVisible(false);
+    w.mnuPUDrawShowAll_Click();
+    EXPECT_TRUE(gUserLines()->Item(1)->Visible());
+    EXPECT_FALSE(JobFiles().gJobChanged);
+}
+
+// --- Launchers, ini reader and help windows -------------------------------------------------
+
+TEST(MainFrameRules, AutoScanWindowFollowsChannelAndClass)
+{
+    EXPECT_EQ(modMainFrame::AutoScanWindowFor(220, "A"), "frmAutoScanContour");
+    EXPECT_EQ(modMainFrame::AutoScanWindowFor(221, "A"), "frmAutoScan");
+    EXPECT_EQ(modMainFrame::AutoScanWindowFor(280, "DX"), "frmAutoScanContourTranslator");
+    EXPECT_EQ(modMainFrame::AutoScanWindowFor(201, "DX"), "frmAutoScanContourTranslator");
+}
+
+TEST_F(MainWindowTest, IniSectionReaderFindsKeysAfterTheHeader)
+{
+    const QString ini = path("t.ini");
+    FileTools::WriteFileAtomic(ini, "key=outside\r\n[Main]\r\n  Name = value with blanks \r\nEmpty=\r\n[Other]\r\nLater=x\r\n");
+    struct Case {
+        QString section, key, value;
+    };
+    const Case cases[] = {{"Main", "Name", " value with blanks "}, {"[Main]", " Name ", " value with blanks "},
+                          {"Main", "Empty", ""},                      {"Main", "Later", "x"},
+                          {"main", "Name", ""},                       {"Main", "key", ""},
+                          {"Missing", "Later", ""}};
+    for (const Case& c : cases) {
+        QString section = c.section;
+        EXPECT_EQ(modIniSection::GetParm(ini, section, c.key), c.value) << c.section.toStdString() << "/" << c.key.toStdString();
+    }
+    QString s = "Main";
+    EXPECT_EQ(modIniSection::GetParm(path("none.ini"), s, "Name"), QString());
+    QString b = "[x";
+    modIniSection::MakeBlockName(b);
+    EXPECT_EQ(b, "[x]");
+}
+
+TEST_F(MainWindowTest, TipWindowShowsOnlyWhenAskedOrSetAndReadsEveryLine)
+{
+    FileTools::WriteFileAtomic(path("res/TIPOFDAY.TXT"), "first\r\n\r\nthird\rfourth\n");
+    {
+        frmTip tip;
+        EXPECT_FALSE(tip.Form_Load());   // setting absent: no tip at start-up
+    }
+    Globals().gCallingForm = "frmMain";
+    {
+        frmTip tip;
+        ASSERT_TRUE(tip.Form_Load());
+        EXPECT_EQ(tip.TipList, (QStringList{"first", "", "third", "fourth"}));
+        EXPECT_FALSE(tip.chkLoadTipsAtStartup->isChecked());
+        tip.chkLoadTipsAtStartup->click();
+        EXPECT_EQ(store->GetSetting(Globals().AppTitle, "Settings", "Show Tips at Startup"), "1");
+        for (int i = 0; i < 20; ++i) {
+            tip.DoNextTip();
+            EXPECT_GE(tip.CurrentTipIndex, 1);
+            EXPECT_LE(tip.CurrentTipIndex, 4);
+        }
+    }
+    Globals().gCallingForm.clear();
+    frmTip tip;
+    EXPECT_TRUE(tip.Form_Load());   // ticked: shows at start-up
+    QFile::remove(path("res/TIPOFDAY.TXT"));
+    frmTip none;
+    EXPECT_FALSE(none.Form_Load());
+}
+
+TEST_F(MainWindowTest, AboutClosesOnceThenOnlyHidesAndTheDispatcherUnloadsIt)
+{
+    frmMain& w = Main(0);
+    frmAbout& about = frmAbout::Instance();
+    about.ShowAbout();
+    EXPECT_TRUE(about.loaded());
+    EXPECT_EQ(about.windowTitle(), "About Orbalyx");
+    about.timeout();
+    EXPECT_FALSE(about.loaded());
+    EXPECT_TRUE(about.AboutClosedOnce());
+    about.ShowAbout();
+    about.timeout();
+    EXPECT_TRUE(about.loaded());   // the second close only hides
+    EXPECT_FALSE(about.isVisible());
+    w.RunItem("NoSuchCommand");
+    EXPECT_FALSE(about.loaded());
+}
+
+TEST_F(MainWindowTest, ErrorWindowAndTopoInformation)
+{
+    frmError e;
+    e.show();
+    e.AddText("first");
+    EXPECT_EQ(e.Text(), "\r\n\r\nfirst");
+    e.AddText("");
+    EXPECT_EQ(e.Text(), "");
+    e.resize(10, 10);
+    EXPECT_GE(ShellUi::TwipsX(e.width()), 2500);
+
+    frmTopoInfo t;
+    EXPECT_EQ(t.windowTitle(), "Topographic Map File Information");
+    EXPECT_TRUE(t.lblInfo->text().startsWith("MAP2-Files contain 2,000,000:1 scale National Atlas Series Maps."));
+    t.optHelp_Click(4);
+    EXPECT_LT(t.lblInfo->x(), 0);
+    EXPECT_GE(t.lblQuadLayout->x(), 0);
+    t.optHelp_Click(3);
+    EXPECT_GE(t.lblInfo->x(), 0);
+    EXPECT_EQ(frmTopoInfo::QuadName(0, 0), "A1");
+    EXPECT_EQ(frmTopoInfo::QuadName(7, 7), "H8");
+    EXPECT_EQ(frmTopoInfo::OffsetText(7.5), "07'-30\"");
+    EXPECT_EQ(frmTopoInfo::InfoText(2).size(), 13);
+}
