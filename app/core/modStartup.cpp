@@ -400,11 +400,19 @@ void ChangeModeTo(int newMode)
         bool show = true;
         modErrorTrap::ErrTrap("modFMdb:ChangeModeTo:1", show, std::current_exception());
     }
-    int line = 2;
-    try {
-        for (const auto& [name, action] : reg().modeSteps)
+    // Each registered step (folders, draw order) stands alone: one that fails
+    // is reported and the switch goes on, so the program never stays without
+    // a mode (start-up) or between two.
+    for (const auto& [name, action] : reg().modeSteps) {
+        try {
             action(newMode);
-        line = 3;
+        } catch (...) {
+            bool show = true;
+            modErrorTrap::ErrTrap("modFMdb:ChangeModeTo:" + name.toStdString(), show, std::current_exception());
+        }
+    }
+    int line = 3;
+    try {
         LoadMRU(newMode);
         g.gProgramMode = newMode;
         line = 4;

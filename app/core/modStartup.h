@@ -70,7 +70,8 @@ std::optional<int> Main(const QStringList& args);
 // (folders, draw order), loads the new mode's recent-job list, sets the mode
 // and the geodesy model (FM and TV flat earth per 47 CFR 73.208(c); AM the
 // inverse of the "AMMap"/"FlatEarth" setting, default True), then rebuilds the
-// main window's toolbar.
+// main window's toolbar. A failing step (or a list that cannot be stored) is
+// reported through the error trap and the switch goes on.
 void ChangeModeTo(int newMode);
 using ModeChangeAction = std::function<void(int newMode)>;
 void RegisterModeChangeStep(const QString& name, ModeChangeAction action);

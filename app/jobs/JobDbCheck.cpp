@@ -125,6 +125,19 @@ bool coordinatesValid(const InfoRow& r)
     return r.TLat >= -90.0 && r.TLat <= 90.0 && r.TLon >= -180.0 && r.TLon <= 180.0;
 }
 
+// The channel (repair offered outside lo..hi) and the site tests of a job
+// whose information row was read whole.
+bool channelAndSiteAccepted(const QString& path, const InfoRow& info, int lo, int hi, int repairValue)
+{
+    if ((info.TChan < lo || info.TChan > hi) && !repairChannel(path, repairValue))
+        return false;
+    if (!coordinatesValid(info)) {
+        damaged();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ValidJobFile(const QString& path)
@@ -161,14 +174,8 @@ bool ValidJobFile(const QString& path)
             return false;
         }
     }
-    if (info.TChan < 200 || info.TChan > 300) {
-        if (!repairChannel(path, 221))
-            return false;
-    }
-    if (!coordinatesValid(info)) {
-        damaged();
+    if (!channelAndSiteAccepted(path, info, 200, 300, 221))
         return false;
-    }
     UpdateMarkerTable(path);
     UpdateTV6xTable(path);
     UpdateVariousTables(path);
@@ -199,14 +206,8 @@ bool ValidTVJobFile(const QString& path)
         damaged();
         return false;
     }
-    if (info.TChan < 2 || info.TChan > 69) {
-        if (!repairChannel(path, 13))
-            return false;
-    }
-    if (!coordinatesValid(info)) {
-        damaged();
+    if (!channelAndSiteAccepted(path, info, 2, 69, 13))
         return false;
-    }
     DbState().gJobHasAntennaData = true;
     return true;
 }

@@ -384,31 +384,45 @@ struct BuildContext {
     }
     JobTable& jt(const char* name) { return *jobTables.at(QLatin1String(name)); }
 
-    // The station database rows of one table inside the box; the statement
-    // returns full rows, so no second fetch by key is needed.
-    db::Statement boxRows(const char* table)
+    // The station database rows of one table inside the box and nearer than
+    // the scan range; the statement returns full rows, so no second fetch by
+    // key is needed.
+    struct BoxRows {
+        db::Statement sel;
+        QStringList cols;
+        int cLat, cLon, cId;
+        explicit BoxRows(db::Statement st)
+            : sel(std::move(st)), cols(columnNames(sel)), cLat(sel.ColumnIndex(QStringLiteral("lat"))),
+              cLon(sel.ColumnIndex(QStringLiteral("lon"))), cId(sel.ColumnIndex(QStringLiteral("application_id")))
+        {
+        }
+        bool NextInRange(const Builder& b)
+        {
+            while (sel.Step())
+                if (b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range)
+                    return true;
+            return false;
+        }
+        qint64 Id() { return sel.GetInt64(cId); }
+    };
+    BoxRows boxRows(const char* table)
     {
         db::Statement sel = station.Prepare(boxSql(QStringLiteral("SELECT * FROM %1 WHERE ").arg(QLatin1String(table))));
         bindBox(sel, box);
-        return sel;
+        return BoxRows(std::move(sel));
     }
 
     // FM pass: marks from the lists, counted in the wizard.
     void fmPass(NewJobWizardText& wizard)
     {
         JobTable& jFM = jt("fm_data");
-        db::Statement sel = boxRows("fm_data");
-        const QStringList cols = columnNames(sel);
-        const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
-        const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
-        const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
+        BoxRows rows = boxRows("fm_data");
+        db::Statement& sel = rows.sel;
         const int cArn = sel.FindColumn(QStringLiteral("app_arn"));
         const int cFid = sel.FindColumn(QStringLiteral("facility_id"));
         const int iCall = jFM.Index(QStringLiteral("fac_callsign"));
-        while (sel.Step()) {
-            if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
-                continue;
-            const qint64 id = sel.GetInt64(cId);
+        while (rows.NextInRange(b)) {
+            const qint64 id = rows.Id();
             if (b.useLocal && lFM.Seek(id)) {
                 if (b.replace(jFM, lFM, true))
                     b.countFM();
@@ -419,7 +433,7 @@ struct BuildContext {
             const QString m1 = CheckExclude(arn);
             const QString m2 = CheckFIDFlag(fid);
             b.countFM();
-            std::vector<QVariant> v = jFM.CopyFrom(cols, sel);
+            std::vector<QVariant> v = jFM.CopyFrom(rows.cols, sel);
             applyMark(v[iCall], m1);
             applyMark(v[iCall], m2);
             convertDatum(jFM, v);
@@ -434,19 +448,13 @@ struct BuildContext {
     {
         JobTable& jTV6 = jt("tv6_data");
         JobTable& jTV6x = jt("tv6x_data");
-        db::Statement sel = boxRows("tv6_data");
-        const QStringList cols = columnNames(sel);
-        const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
-        const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
-        const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
-        while (sel.Step()) {
-            if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
-                continue;
-            const qint64 id = sel.GetInt64(cId);
+        BoxRows rows = boxRows("tv6_data");
+        while (rows.NextInRange(b)) {
+            const qint64 id = rows.Id();
             if (b.useLocal && lTV6.Seek(id)) {
                 b.replace(jTV6, lTV6, true);
             } else {
-                std::vector<QVariant> v = jTV6.CopyFrom(cols, sel);
+                std::vector<QVariant> v = jTV6.CopyFrom(rows.cols, rows.sel);
                 convertDatum(jTV6, v);
                 jTV6.Save(v);
             }
@@ -463,20 +471,14 @@ struct BuildContext {
     void amPass()
     {
         JobTable& jAM = jt("am_data");
-        db::Statement sel = boxRows("am_data");
-        const QStringList cols = columnNames(sel);
-        const int cLat = sel.ColumnIndex(QStringLiteral("lat"));
-        const int cLon = sel.ColumnIndex(QStringLiteral("lon"));
-        const int cId = sel.ColumnIndex(QStringLiteral("application_id"));
-        while (sel.Step()) {
-            if (!(b.distanceTo(sel.GetDouble(cLat), sel.GetDouble(cLon)) < b.range))
-                continue;
-            const qint64 id = sel.GetInt64(cId);
+        BoxRows rows = boxRows("am_data");
+        while (rows.NextInRange(b)) {
+            const qint64 id = rows.Id();
             if (b.useLocal && lAM.Seek(id)) {
                 b.replace(jAM, lAM, true);
                 continue;
             }
-            std::vector<QVariant> v = jAM.CopyFrom(cols, sel);
+            std::vector<QVariant> v = jAM.CopyFrom(rows.cols, rows.sel);
             convertDatum(jAM, v);
             jAM.Save(v);
         }

@@ -196,9 +196,8 @@ bool UpdateJobTo140(const QString& jobPath, const QString& workFolder, const QSt
             job.Execute(QStringLiteral("UPDATE information SET TLat = ?1, TLon = ?2, Source = ?3 WHERE rowid = ?4"), lat,
                         lonW, SourceTag() + source.mid(bar), rowid);
             tx.Commit();
-            job.Close();
         }
-        opened.reset();
+        opened.reset();   // closed before the contour code and the packer read the file
         step = 12;
         const QString contourFile = QDir(workFolder).filePath(jobName + QStringLiteral(".ctr"));
         if (contourHook() && QFileInfo(contourFile).isFile()) {

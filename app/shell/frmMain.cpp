@@ -44,6 +44,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -73,8 +75,6 @@ JobMapHooks gJobMap;
 int gMouseMode = 0;
 // The window whose callbacks the lower layers hold (the newest one).
 frmMain* gHookOwner = nullptr;
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The window owned through the main-window interface; deleted through the
 // event loop because shutdown may run inside one of its own handlers.
@@ -165,6 +165,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(mdi_);
     mdi_->viewport()->installEventFilter(this);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { My_Buttons(); });
 
     Toolbar1 = new QToolBar(QStringLiteral("Toolbar1"), this);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -287,287 +288,6 @@ void frmMain::RegisterHooks()
         Globals().gProcessingTask.clear();
         RegisterProcessingTask(name, {});
     };
-}
-
-// --- Menus -----------------------------------------------------------------------
-
-QAction* frmMain::AddItem(QMenu* m, const QString& name, const QString& caption, const QString& shortcut,
-                          std::function<void()> handler)
-{
-    QAction* a = caption == QLatin1String("-") ? m->addSeparator() : m->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(QKeySequence(shortcut));
-    if (handler) {
-        connect(a, &QAction::triggered, this, [this, handler, name] {
-            try {
-                handler();
-            } catch (...) {
-                Trap(name.toLatin1().constData(), 1);
-            }
-        });
-    }
-    items_[name] = a;
-    return a;
-}
-
-QMenu* frmMain::AddMenu(QMenu* parent, const QString& name, const QString& caption)
-{
-    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-    m->setObjectName(name);
-    m->menuAction()->setObjectName(name);
-    menus_[name] = m;
-    items_[name] = m->menuAction();
-    return m;
-}
-
-QAction* frmMain::menuItem(const QString& controlName) const
-{
-    const auto it = items_.find(controlName);
-    return it == items_.end() ? nullptr : it->second;
-}
-
-QMenu* frmMain::menu(const QString& controlName) const
-{
-    const auto it = menus_.find(controlName);
-    return it == menus_.end() ? nullptr : it->second;
-}
-
-void frmMain::BuildMenus()
-{
-    auto key = [this](const char* k) { return [this, k] { RunItem(QString::fromLatin1(k)); }; };
-    auto form = [this](const char* f, const char* what, bool ignore = true) {
-        return [this, f, what, ignore] { OpenForm(QString::fromLatin1(f), QString::fromLatin1(what), FormShow::Modeless, ignore); };
-    };
-    auto na = [](const char* what) { return [what] { NotAvailable(QString::fromLatin1(what)); }; };
-
-    // File
-    QMenu* f = AddMenu(nullptr, "mnuFile", "&File");
-    AddItem(f, "mnuFileNewJob", "&New Job...", "Ctrl+N", key("NewJob"));
-    AddItem(f, "mnuFileOpenJob", "&Open Job...", "Ctrl+O", key("OpenJob"));
-    AddItem(f, "mnuBar0", "-", "", {});
-    AddItem(f, "mnuFileCloseJob", "&Close Job", "", [this] { CloseJob(false); });
-    AddItem(f, "mnuFileBar1", "-", "", {});
-    AddItem(f, "mnuFileSaveJob", "&Save", "Ctrl+S", key("SaveJob"));
-    AddItem(f, "mnuFileSaveAs", "Save &As...", "", [this] { SaveAsJob(); });
-    AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
-    AddItem(f, "mnuFileBar2", "-", "", {});
-    AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", {});
-    AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
-    AddItem(f, "mnuFileBar3", "-", "", {});
-    for (int i = 0; i < 5; ++i) {
-        QAction* a = AddItem(f, QStringLiteral("mnuFileMRU(%1)").arg(i + 1), QStringLiteral("&%1").arg(i + 1), "",
-                             [this, i] { mnuFileMRU_Click(i + 1); });
-        a->setVisible(false);
-        mnuFileMRU[static_cast<std::size_t>(i)] = a;
-    }
-    AddItem(f, "mnuFileBar4", "-", "", {});
-    AddItem(f, "mnuFileExit", "E&xit", "", [this] { mnuFileExit_Click(); });
-
-    // Edit
-    QMenu* e = AddMenu(nullptr, "mnuEdit", "&Edit");
-    for (const char* hidden : {"mnuCopy", "mnuPaste", "mnuEditbar2"}) {
-        QAction* a = AddItem(e, hidden, hidden == QLatin1String("mnuCopy") ? "&Copy"
-                                        : hidden == QLatin1String("mnuPaste") ? "&Paste" : " -", "", {});
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
-    AddItem(e, "mnuEditMasterdb", "Master Database...", "", [this] { mnuEditMasterdb_Click(); });
-    AddItem(e, "mnuEditJobSettings", "Job Information...", "", key("JobSettings"));
-    AddItem(e, "mnuEditMarkers", "&Markers...", "", key("EditMarkers"));
-    AddItem(e, "mnuEditLabels", "&Labels...", "", [this] { LabelOrMarker_Click("frmLabel", "EditLabel", false); });
-    AddItem(e, "mnuEditBar3", "-", "", {});
-    AddItem(e, "mnuDisplayWhatIf", "What If...", "", key("WhatIf"));
-
-    // Display
-    QMenu* v = AddMenu(nullptr, "mnuView", "&Display");
-    connect(v, &QMenu::aboutToShow, this, &frmMain::mnuView_Click);
-    AddItem(v, "mnuPUViewAddNew", "Add New Station...", "", na("Add New Station"))->setVisible(false);
-    AddItem(v, "mnuDispCloseUp", "Close-Up...", "", key("CloseupMode"));
-    AddItem(v, "mnuEditContours", "Contours...", "", key("Contours"))->setVisible(false);
-    AddItem(v, "mnuPUViewMapToClpBd", "Copy Map to Clipboard", "", na("Copy Map to Clipboard"))->setVisible(false);
-    AddItem(v, "mnuPUViewZoomMapToClpBd", "Copy Map to Clipboard", "", na("Copy Map to Clipboard"))->setVisible(false);
-    QMenu* show = AddMenu(v, "mnuShow", "&View");
-    AddItem(show, "mnuMap", "Map Only", "Ctrl+M", key("Map"));
-    AddItem(show, "mnuGrid", "Station Table Only", "Ctrl+G", {});
-    AddItem(show, "mnuBoth", "Both", "Ctrl+B", {});
-    AddItem(v, "mnuCircles", "Fill &Circles", "", [this] { ToggleMenu_Click("mnuCircles"); });
-    AddItem(v, "mnuColors", "C&olor by Channel", "", [this] { ToggleMenu_Click("mnuColors"); });
-    AddItem(v, "mnuInvertMap", "Invert Map Colors", "Ctrl+I", [] {
-        if (gJobMap.invertMap)
-            gJobMap.invertMap();
-    });
-    AddItem(v, "mnuBar9", "-", "", {});
-    AddItem(v, "mnuFM", "Show All &FM Stations...", "", form("frmShowAllSelect", "The Show All FM Stations filter"));
-    AddItem(v, "mnuAM", "Show All &AM Stations", "", [this] { ToggleMenu_Click("mnuAM"); });
-    AddItem(v, "mnuBar5", "-", "", {});
-    AddItem(v, "mnuBorders", "Show Map &Details", "", [this] { ToggleMenu_Click("mnuBorders"); });
-    AddItem(v, "mnuCalls", "Hide Call&signs", "", [this] { ToggleMenu_Click("mnuCalls"); });
-    AddItem(v, "mnuBar55", "-", "", {});
-    AddItem(v, "mnuPULabel", "Add Map Label...", "", [this] { LabelOrMarker_Click("frmLabel", "AddLabel", false); })
-        ->setVisible(false);
-    QMenu* marker = AddMenu(v, "mnuPUMarker", "Add Marker...");
-    AddItem(marker, "mnuPUMarkerAtJob", "At Job-Center...", "",
-            [this] { LabelOrMarker_Click("frmMarkerAdd", "MarkerAtJobCenter", false); });
-    AddItem(marker, "mnuPUMarkerAtCenter", "At Map-Center...", "",
-            [this] { LabelOrMarker_Click("frmMarkerAdd", "MarkerAtMapCenter", false); });
-    AddItem(marker, "mnuPUMarkerAtMouse", "At Mouse-Click...", "",
-            [this] { LabelOrMarker_Click("frmMarkerAdd", QString(), true); });
-    QAction* build = AddItem(v, "mnuPUMapBuildatCenter", "Build Job at Map Center...", "",
-                             [this] { mnuPUMapBuildatCenter_Click(); });
-    build->setVisible(false);
-    build->setEnabled(false);
-    AddItem(v, "mnuMapCenterInfo", "Map Center Information...", "", form("frmInfoMapCenter", "Map Center Information"));
-    AddItem(v, "mnuMouseInfo", "One-Click Site Information...", "", form("frmOneClickSiteInfo", "One-Click Site Information"));
-    AddItem(v, "mnuBar56", "-", "", {});
-    AddItem(v, "mnuDisplayUndoMove", "&Undo Move", "Ctrl+Z", key("UndoMove"));
-    AddItem(v, "mnuDisplayRedoMove", "&Redo Move", "Ctrl+Y", key("RedoMove"));
-    AddItem(v, "mnuCenterHere", "&Recenter Map...", "", key("RecenterMap"))->setEnabled(false);
-
-    // Propagation (shown only while the path-loss server is available).
-    QMenu* p = AddMenu(nullptr, "mnuManagePropagation", "&Propagation");
-    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", na("The path-loss server"));
-    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", na("The path loss queue"));
-    AddItem(p, "mnuPropCover", "Propagation Manager...", "", na("The propagation manager"));
-    AddItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", key("Coverage"));
-    p->menuAction()->setVisible(false);
-
-    // Manage
-    QMenu* m = AddMenu(nullptr, "mnuManage", "&Manage");
-    AddItem(m, "mnuToolsContourManager", "&Contours...", "", key("Contours"));
-    AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", form("frmPolyMgr", "The polygon manager", false));
-    QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
-    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", na("Field measurements"));
-    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", na("Field measurements"));
-    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
-    AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
-    AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", na("The shape-file manager"));
-
-    // Tools
-    QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
-    QMenu* prop = AddMenu(t, "mnuProp", "&Propagation");
-    prop->menuAction()->setVisible(false);
-    prop->menuAction()->setEnabled(false);
-    AddItem(t, "mnuToolsBar3", "-", "", {})->setVisible(false);
-    AddItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", key("SrchBasic"));
-    AddItem(t, "mnutoolsbar4", "-", "", {});
-    QMenu* calc = AddMenu(t, "mnuToolsCalculators", "Calculators");
-    AddItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", key("Prof"));
-    AddItem(calc, "mnuToolsMaxERP", "Maximum ERP...", "", [this] {
-        OpenForm("frmCalcERP", "The maximum ERP calculator");
-        this->show();
-    });
-    AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
-    AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
-    AddItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", key("UCon"));
-    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
-    AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
-    AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", na("The antenna pattern check"));
-    AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
-    AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
-    QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
-    mk->setVisible(false);
-    mk->setEnabled(false);
-    AddItem(t, "mnuToolsBar2", "-", "", {});
-    QMenu* ex = AddMenu(t, "mnuToolsExport", "Export");
-    const std::pair<const char*, const char*> exports[] = {
-        {"mnuToolsExportSearch", "Search Results to CSV..."}, {"mnuToolsExportGrid", "Station Table to CSV..."},
-        {"mnuToolsExportGridtoLatLon", "Station Table to LatLon..."}, {"mnuToolsExportBar1", "-"},
-        {"mnuToolsExportMarkerstoLatLon", "Markers to LatLon..."}, {"mnuToolsExportProfile", "Profile to CSV..."},
-        {"mnuToolsExportITM", "ITM Array to CSV..."}, {"mnuToolsExportLWC", "Line Weight and Color..."},
-        {"mnuToolsExportLabels", "Map Labels..."}, {"mnuToolsExportLines", "Map Lines/Arrows..."},
-        {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "Job View to BMP..."},
-        {"mnuToolsExportLayers", "Layers..."}, {"mnuToolsExportBar3", "-"},
-        {"mnuToolsExportConductivity", "Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to XFR..."},
-        {"mnuToolsExportCoverage_cov", "Coverage to COV..."}, {"mnuToolsExportCoverage_csv", "Coverage to CSV..."},
-        {"mnuToolsExportCoverageContour", "Coverage to Contour..."}};
-    for (const auto& [name, caption] : exports) {
-        QAction* a = AddItem(ex, name, caption, "", QString::fromLatin1(caption) == "-" ? std::function<void()>()
-                                                                                          : na("This export"));
-        if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
-            a->setEnabled(false);
-    }
-    QMenu* im = AddMenu(t, "mnuToolsImport", "Import");
-    const std::pair<const char*, const char*> imports[] = {
-        {"mnuToolsImportMarkerstoLatLon", "Markers from TXT..."}, {"mnuToolsImportContours_xfr", "Contours from XFR..."},
-        {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLWC", "Line Weight and Color..."},
-        {"mnuToolsImportLabels", "Map Labels..."}, {"mnuToolsImportLines", "Map Lines/Arrows..."}};
-    for (const auto& [name, caption] : imports)
-        AddItem(im, name, caption, "", na("This import"));
-
-    // Options
-    QMenu* o = AddMenu(nullptr, "mnuToolsOptions", "&Options");
-    AddItem(o, "mnuOptCities", "Cities...", "", form("frmSelectCity", "The city options"));
-    AddItem(o, "mnuToolsOptionsColors", "Colors...", "", form("frmOptionsColor", "The colour options"));
-    AddItem(o, "mnuOptionsCache", "Cache...", "", key("CacheOptions"));
-    AddItem(o, "mnuOptionsCensusBlocks", "Census Blocks...", "", [this] { mnuOptionsCensusBlocks_Click(); });
-    AddItem(o, "mnuToolsOptionsContours", "Contours...", "", [this] { mnuToolsOptionsContours_Click(); });
-    AddItem(o, "mnuOptionsDatabase", "Database...", "", key("dbOptions"));
-    AddItem(o, "mnuToolsOptionsPro", "DB Builder...", "", [] {
-        const QString exe = Globals().gDbBuilderEXE;
-        if (!exe.isEmpty())
-            OpenThisDoc(modUtilForm::MainWindow(), exe, QString());
-    })->setVisible(false);
-    AddItem(o, "mnuSelFields", "Display Fields...", "", key("SelFields"));
-    AddItem(o, "mnuEditArrows", "&Drawing...", "", form("frmDrawing", "The drawing tool", false));
-    AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", form("frmDrawOrder", "The drawing order dialog", false));
-    AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", na("The folders dialog"));
-    AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", form("frmOptionsGPS", "The GPS options"));
-    AddItem(o, "mnuToolsOptionsITM", "ITM...", "", na("The ITM options"));
-    AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", form("frmOptionsLineWt", "The line weight options"));
-    AddItem(o, "mnuMapOptions", "Map...", "", key("MapOptions"));
-    AddItem(o, "mnuOptionsProfiler", "Profiler...", "", na("The profiler options"));
-    AddItem(o, "mnuOptionsScale", "Scales...", "", form("frmMapScales", "The map scale options", false));
-    AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", na("Toolbar customising"));
-
-    // Window
-    QMenu* w = AddMenu(nullptr, "mnuWindow", "&Window");
-    AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { mdi_->cascadeSubWindows(); });
-    AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowArrange(2)", "Tile &Vertical", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowArrange(3)", "&Arrange Icons", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowBar1", "-", "", {});
-    AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
-
-    // Help (the compiled help file and the update client are Windows
-    // programs: Contents and Updates are not part of this system).
-    QMenu* h = AddMenu(nullptr, "mnuHelp", "&Help");
-    for (const char* hidden : {"mnuHelpIndex", "mnuHelpSearch"}) {
-        QAction* a = AddItem(h, hidden, hidden == QLatin1String("mnuHelpIndex") ? "Index..." : "Search...", "", {});
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
-    AddItem(h, "mnuHelpTOtD", "Tip Of the Day...", "", [this] { mnuHelpTOtD_Click(); });
-    AddItem(h, "mnuHelpBar1", "-", "", {});
-    AddItem(h, "mnuHelpTechSupport", "Technical Support...", "", [] {
-        frmTechSupport& t = frmTechSupport::Instance();
-        t.show();
-        t.raise();
-    });
-    AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { OpenThisDoc(this, frmTechSupport::WebPage(), QString()); });
-    AddItem(h, "mnuHelpBar2", "-", "", {});
-    AddItem(h, "mnuHelpAbout", "&About", "", [this] { mnuHelpAbout_Click(); });
-
-    // Hidden pop-up menus: the station table's and the drawing pop-up.
-    auto* grid = new QMenu(this);
-    grid->setObjectName(QStringLiteral("mnuPUGrid"));
-    menus_[QStringLiteral("mnuPUGrid")] = grid;
-    for (const char* name : {"mnuPUGridAddNew", "mnuPUGridDeleteEdited", "mnuPUGridAddToContourList",
-                             "mnuPUGridAddToPropQueue", "mnuPUGridAddToTV6", "mnuPUGridAddToFMDU"})
-        AddItem(grid, name, QString::fromLatin1(name).mid(9), "", na("This station table command"));
-    auto* draw = new QMenu(this);
-    draw->setObjectName(QStringLiteral("mnuPUDraw"));
-    menus_[QStringLiteral("mnuPUDraw")] = draw;
-    AddItem(draw, "mnuPUDrawChangeToCurrent", "Change to Current Settings", "",
-            [this] { mnuPUDrawChangeToCurrent_Click(); })->setVisible(false);
-    AddItem(draw, "mnuPUDrawHide", "Hide Line", "", [this] { mnuPUDrawHide_Click(); })->setVisible(false);
-    AddItem(draw, "mnuPUDrawBreak", "Break Line", "", [this] { mnuPUDrawBreak_Click(); })->setVisible(false);
-    AddItem(draw, "mnuPUDrawDelete", "Delete Line", "", [this] { mnuPUDrawDelete_Click(); })->setVisible(false);
-    AddItem(draw, "mnuPUDrawShowAll", "Show All Lines", "", [this] { mnuPUDrawShowAll_Click(); });
-    AddItem(draw, "mnuPUModebar1", "-", "", {})->setVisible(false);
 }
 
 // --- Forms ------------------------------------------------------------------------
@@ -870,7 +590,16 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         line = 90;
         if (k == "Prof" || k == "Calc") { NotAvailable(QStringLiteral("The Lat/Lon Profiler")); return; }
         if (k == "UCon") { NotAvailable(QStringLiteral("The unit conversion tool")); return; }
-        if (k == "PrintSetup") { OpenForm("PrintSetup", "The printer set-up", FormShow::Modal); return; }
+        if (k == "PrintSetup") {
+            // The printer set-up; a cancel and any error are passed over.
+            try {
+                QPrinter printer;
+                QPrintDialog dialog(&printer, this);
+                dialog.exec();
+            } catch (...) {
+            }
+            return;
+        }
         if (k == "CacheOptions") { NotAvailable(QStringLiteral("The cache options")); return; }
         if (k == "SortAsc" || k == "SortDesc") {
             if (formToSort && modUtilForm::IsFormLoaded(formToSort.data()))
@@ -1184,7 +913,7 @@ void frmMain::MDIForm_Activate()
 {
     My_Buttons();
     if (QAction* a = menuItem("mnuToolsContourCalc"))
-        a->setVisible(Globals().gProgramMode != ModeAM);
+        a->setVisible(true);
 }
 
 void frmMain::MDIForm_DblClick()
@@ -1313,6 +1042,13 @@ void frmMain::closeEvent(QCloseEvent* event)
         MDIForm_Unload();
 }
 
+void frmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        MDIForm_Activate();
+}
+
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
@@ -1347,266 +1083,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// --- Menu handlers with their own steps -------------------------------------------------------
-
-void frmMain::mnuFileMRU_Click(int index)
-{
-    if (Globals().gBusy)
-        return;
-    const QString path = mruItem(index)->data().toString();
-    if (QFileInfo::exists(path))
-        RunItem(QStringLiteral("OpenJob"), path);
-    else
-        MsgBox(QStringLiteral("That file no longer exists."), vbOKOnly);
-}
-
-void frmMain::mnuFileExit_Click() { RunItem(QStringLiteral("Bye")); }
-
-void frmMain::mnuEditMasterdb_Click()
-{
-    auto& g = Globals();
-    if (g.gBusy)
-        return;
-    if (!QFileInfo::exists(g.gFMDBPath)) {
-        QString none;
-        if (GetFMDDialog(true, none).isEmpty())
-            return;
-    }
-    if (!g.gFMDBPath.isEmpty())
-        OpenForm("frmEditDatabase", "The master database editor");
-}
-
-void frmMain::mnuView_Click()
-{
-    auto& c = Globals().gCallingForm;
-    if (c != QLatin1String("frmDispJobMap|Map") && c != QLatin1String("frmDispZoom|Map"))
-        c = QStringLiteral("frmMain.mnuDisplay");
-}
-
-void frmMain::ToggleMenu_Click(const QString& controlName)
-{
-    struct Pair {
-        const char* item;
-        const char* caption1;
-        const char* key1;
-        const char* caption2;
-        const char* key2;
-    };
-    static const Pair pairs[] = {
-        {"mnuCircles", "Empty &Circles", "EmptyCircles", "Fill &Circles", "FillCircles"},
-        {"mnuColors", "C&olor by Channel", "ChannelColor", "C&olor by Clearance", "ClearColor"},
-        {"mnuAM", "Show &AM Stations", "noAM", "Hide &AM Stations", "AM"},
-        {"mnuBorders", "Show Map &Details", "Borders", "Hide Map &Details", "noBorders"},
-        {"mnuCalls", "Show Call&signs", "Calls", "Hide Call&signs", "noCalls"},
-    };
-    const QAction* a = menuItem(controlName);
-    if (!a)
-        return;
-    for (const Pair& p : pairs) {
-        if (controlName != QLatin1String(p.item))
-            continue;
-        if (a->text() == QLatin1String(p.caption1))
-            RunItem(QString::fromLatin1(p.key1));
-        else if (a->text() == QLatin1String(p.caption2))
-            RunItem(QString::fromLatin1(p.key2));
-        return;
-    }
-}
-
-void frmMain::LabelOrMarker_Click(const QString& form, const QString& callerText, bool keepCaller)
-{
-    auto& g = Globals();
-    if (g.gBusy)
-        return;
-    const QString kept = g.gCallingForm;
-    if (!keepCaller)
-        g.gCallingForm = callerText;
-    OpenForm(form, form == QLatin1String("frmLabel") ? "The label tool" : "The marker window");
-    if (!keepCaller)
-        g.gCallingForm = kept;
-}
-
-void frmMain::mnuPUMapBuildatCenter_Click()
-{
-    if (Globals().gBusy)
-        return;
-    if (FormLoaded("frmNewJob"))
-        UnloadForm("frmNewJob");
-    OpenForm("frmNewJob", "The new-job wizard");
-}
-
-void frmMain::mnuWindowBringTo00_Click()
-{
-    int line = 1;
-    try {
-        const int answer = MsgBox(QStringLiteral("Select 'YES' to reset current dialogs.") + kCrLf +
-                                      QStringLiteral("Select 'NO' to reset ALL dialogs.") + kCrLf +
-                                      QStringLiteral("Select 'CANCEL' to make no changes.") + kCrLf,
-                                  vbYesNoCancel, QStringLiteral("Reset Dialog Positions:"));
-        if (answer == vbCancel)
-            return;
-        line = 3;
-        if (answer == vbNo) {
-            if (MsgBox(QStringLiteral("Are you SURE that you want to reset ALL Dialog Sizes and Positions?"),
-                       vbYesNo + vbExclamation, QStringLiteral("Reset ALL Dialog Postions:")) != vbYes)
-                return;
-            const QString file = QDir(Globals().gUserFolder).filePath(QStringLiteral("FormPosn.xml"));
-            if (!QFileInfo::exists(file))
-                throw FileError(QStringLiteral("File not found"), file);
-            FileTools::DeleteFile(file);
-        }
-        line = 2;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && !qobject_cast<QMenu*>(w) && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-                w->move(0, 0);
-        for (QMdiSubWindow* s : mdi_->subWindowList())
-            if (!s->isMinimized() && !s->isMaximized())
-                s->move(0, 0);
-    } catch (...) {
-        bool show = true;
-        modErrorTrap::ErrTrap("Form=frmMain|Procedure=mnuWindowBringTo00_Click|Line=" + std::to_string(line), show,
-                              std::current_exception());
-    }
-}
-
-void frmMain::mnuHelpTOtD_Click()
-{
-    auto& g = Globals();
-    const QString kept = g.gCallingForm;
-    g.gCallingForm = QStringLiteral("frmMain");
-    frmTip::ShowTipOfTheDay();
-    g.gCallingForm = kept;
-    show();
-}
-
-void frmMain::mnuHelpAbout_Click()
-{
-    try {
-        frmAbout::Instance().ShowAbout();
-    } catch (...) {
-    }
-    show();
-}
-
-void frmMain::mnuToolsOptionsContours_Click()
-{
-    // TV mode has no contour options dialog: nothing opens there.
-    const int mode = Globals().gProgramMode;
-    if (mode == ModeTV)
-        return;
-    OpenForm(mode == ModeAM ? "frmOptionsAMContour" : "frmOptionsContour", "The contour options", FormShow::Modal);
-    show();
-}
-
-void frmMain::mnuOptionsCensusBlocks_Click()
-{
-    if (ShellHooks().censusAvailable && !ShellHooks().censusAvailable())
-        return;
-    OpenForm("frmOptionsCensusBlocks", "The census block options");
-}
-
-void frmMain::mnuToolsContourCalc_Click() { OpenForm("frmCalcContour", "The contour calculator"); }
-void frmMain::mnuToolsTRough_Click() { NotAvailable(QStringLiteral("The terrain roughness tool")); }
-
-void frmMain::mnuToolsDownloadDB_Click()
-{
-    MsgBox(QStringLiteral("This feature is under development.") + kCrLf + QStringLiteral("Please report bugs to ") +
-           frmTechSupport::SupportEmail());
-    RunItem(QStringLiteral("dbOptions"));
-}
-
-// --- Drawing pop-up -----------------------------------------------------------------------------
-
-void frmMain::mnuPUDrawChangeToCurrent_Click()
-{
-    try {
-        auto& edit = gEditLines();
-        if (!edit)
-            return;
-        auto& lines = gUserLines();
-        for (const auto& e : edit->Entries()) {
-            if (!e.item || !modArrows::KeyInCollection(lines.get(), e.key))
-                continue;
-            std::shared_ptr<clsArrow> nl = modArrows::GetDefaultArrow();
-            if (!nl)
-                continue;
-            nl->SetXEndLon(e.item->XEndLon());
-            nl->SetXStartLon(e.item->XStartLon());
-            nl->SetYEndLat(e.item->YEndLat());
-            nl->SetYStartLat(e.item->YStartLat());
-            lines->Remove(e.key);
-            lines->Add(nl, nl->Key());
-        }
-        edit.reset();
-        SetJobChanged();
-        RequestMapRepaint(100, false);
-    } catch (...) {
-        Trap("mnuPUDrawChangeToCurrent_Click", 1);
-    }
-}
-
-void frmMain::mnuPUDrawHide_Click()
-{
-    try {
-        if (auto& edit = gEditLines())
-            for (const auto& e : edit->Entries())
-                if (e.item)
-                    e.item->SetVisible(false);
-        const bool any = gEditLines() != nullptr;
-        modArrows::CommitLineEdit(QString());
-        if (any)
-            SetJobChanged();
-        RequestMapRepaint(100, false);
-    } catch (...) {
-        Trap("mnuPUDrawHide_Click", 1);
-    }
-}
-
-void frmMain::mnuPUDrawBreak_Click()
-{
-    try {
-        const bool any = gEditLines() != nullptr;
-        modArrows::BreakLine();
-        if (any)
-            SetJobChanged();
-        RequestMapRepaint(100, false);
-    } catch (...) {
-        Trap("mnuPUDrawBreak_Click", 1);
-    }
-}
-
-void frmMain::mnuPUDrawDelete_Click()
-{
-    try {
-        const bool any = gEditLines() != nullptr;
-        modArrows::DeleteMarkedLines();
-        gEditLines().reset();
-        if (any)
-            SetJobChanged();
-        RequestMapRepaint(100, false);
-    } catch (...) {
-        Trap("mnuPUDrawDelete_Click", 1);
-    }
-}
-
-void frmMain::mnuPUDrawShowAll_Click()
-{
-    try {
-        if (auto& lines = gUserLines()) {
-            const ArrowCollection* edit = gEditLines().get();
-            for (const auto& e : lines->Entries())
-                if (e.item)
-                    e.item->SetVisible(!modArrows::KeyInCollection(edit, e.item->Key()));
-        }
-        if (gMouseMode == 3)
-            RequestMapRepaint(100, false);
-        else if (gJobMap.drawArrows)
-            gJobMap.drawArrows();
-    } catch (...) {
-        Trap("mnuPUDrawShowAll_Click", 1);
-    }
 }
 
 // --- Installation ---------------------------------------------------------------------------------

@@ -168,6 +168,8 @@ public:
     void mnuToolsTRough_Click();
     void mnuToolsDownloadDB_Click();
     void mnuPUMapBuildatCenter_Click();
+    // The station table pop-up's "Add New Station..." (AM mode).
+    void mnuPUGridAddNew_Click();
     void LabelOrMarker_Click(const QString& form, const QString& callerText, bool keepCaller);
 
     // --- Compatibility for start-up's tests ------------------------------------------
@@ -180,6 +182,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,12 +1,17 @@
 #include "app/shell/modShellHooks.h"
 
+#include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
+#include "app/draw/frmLabel.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
 #include "app/draw/modPolygonFile.h"
 #include "app/draw/modPolygonGroups.h"
 #include "app/jobs/JobHooks.h"
+#include "app/shell/frmMain.h"
+
+#include <QPointer>
 
 namespace {
 ShellHookSet gHooks;
@@ -40,6 +45,26 @@ void InstallShellHooks(frmMain&)
     h.releaseForClose = [] { gPolyGroups().Clear(); };
     SetDrawingFileHooks(h);
     DrawHost().setJobChanged = [] { SetJobChanged(); };
+
+    // The label tool of the drawing layer: one window, owned by the main
+    // window, deleted when it closes.
+    static QPointer<frmLabel> label;
+    FormEntry e;
+    e.open = [](FormShow) {
+        if (!label) {
+            label = new frmLabel(modUtilForm::MainWindow());
+            label->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        label->show();
+        label->raise();
+    };
+    e.isLoaded = [] { return !label.isNull(); };
+    e.isVisible = [] { return label && label->isVisible(); };
+    e.unload = [] {
+        if (label)
+            label->close();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmLabel"), e);
 }
 
 void ResetShellHooks()

@@ -99,6 +99,10 @@ public:
     double CurrentY = 0;
     QFont Font;
     bool FontTransparent = true;
+    // The surface's own name ("Map1", "picCloseUp", ...): the map's list of
+    // written texts drops the records of the surface about to be repainted
+    // by this name.
+    QString Name;
 
     // --- User scale ---------------------------------------------------------
     double ScaleLeft() const { return scaleLeft_; }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,22 @@ protected:
         ResetGlobals();
         ClearMRU();
         QDir(root.path()).mkpath("work");
+    }
+
+    // A database folder of the test's own, made the program's database folder.
+    QString UseDatabaseFolder() const
+    {
+        const QString db = QDir(root.path()).filePath(QStringLiteral("db"));
+        QDir().mkpath(db);
+        Globals().DatabaseFolder = db;
+        return db;
+    }
+    // An empty file, its folder made when missing.
+    static bool Touch(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
     }
 
     // A path below a plain file of the test's folder: nothing can be made there.

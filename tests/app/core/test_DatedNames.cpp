@@ -6,13 +6,6 @@
 #include <QFile>
 
 namespace {
-void touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("x");
-}
 int errorLogLines()
 {
     QFile f(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
@@ -58,9 +51,7 @@ protected:
     void SetUp() override
     {
         StartupFixture::SetUp();
-        db = QDir(root.path()).filePath("db");
-        QDir().mkpath(db);
-        Globals().DatabaseFolder = db;
+        db = UseDatabaseFolder();
     }
     QString at(const char* name) const { return QDir(db).filePath(name); }
     QString db;
@@ -70,7 +61,7 @@ TEST_F(LatestDBTest, NewestDatedFileWithTheEnding)
 {
     for (const char* f : {"2010_Dec_01.fmd", "2011_Jan_05.FMD", "2009_Jun_30.fmd", "LocalFMData.fmd",
                           "2012_Feb_01.amd", "1950_Jan_01.fmd"})
-        touch(at(f));
+        ASSERT_TRUE(Touch(at(f)));
     EXPECT_EQ(GetLatestDB("fmd", false), at("2011_Jan_05.FMD"));
     EXPECT_EQ(GetLatestDB(" .fmd ", false), at("2011_Jan_05.FMD"));
     EXPECT_EQ(GetLatestDB("amd", false), at("2012_Feb_01.amd"));
@@ -80,23 +71,23 @@ TEST_F(LatestDBTest, NewestDatedFileWithTheEnding)
 
 TEST_F(LatestDBTest, EqualDatesKeepTheFirstByName)
 {
-    touch(at("2011_Jan_05_a.fmd"));
-    touch(at("2011_Jan_05_b.fmd"));
+    ASSERT_TRUE(Touch(at("2011_Jan_05_a.fmd")));
+    ASSERT_TRUE(Touch(at("2011_Jan_05_b.fmd")));
     EXPECT_EQ(GetLatestDB("fmd", false), at("2011_Jan_05_a.fmd"));
 }
 
 TEST_F(LatestDBTest, OnlyDatesAfterTheNoDateValueCount)
 {
-    touch(at("1955_Feb_22.fmd"));
+    ASSERT_TRUE(Touch(at("1955_Feb_22.fmd")));
     EXPECT_EQ(GetLatestDB("fmd", false), "");
-    touch(at("1955_Feb_23.fmd"));
+    ASSERT_TRUE(Touch(at("1955_Feb_23.fmd")));
     EXPECT_EQ(GetLatestDB("fmd", false), at("1955_Feb_23.fmd"));
 }
 
 TEST_F(LatestDBTest, ArchiveSubfolder)
 {
-    touch(at("2011_Jan_05.fmd"));
-    touch(QDir(db).filePath("archive/2008_Mar_03.fmd"));
+    ASSERT_TRUE(Touch(at("2011_Jan_05.fmd")));
+    ASSERT_TRUE(Touch(QDir(db).filePath("archive/2008_Mar_03.fmd")));
     EXPECT_EQ(GetLatestDB("fmd", true), QDir(db).filePath("archive/2008_Mar_03.fmd"));
 }
 
@@ -110,13 +101,13 @@ TEST_F(LatestDBTest, MissingFolderGoesToTheTrap)
 
 TEST_F(LatestDBTest, StructureAndAirportDatabases)
 {
-    touch(at("2010_Jan_01_Structure.rtr"));
-    touch(at("2011_May_02_structure.RTR"));
-    touch(at("2011_May_02_Airport.mdb"));
+    ASSERT_TRUE(Touch(at("2010_Jan_01_Structure.rtr")));
+    ASSERT_TRUE(Touch(at("2011_May_02_structure.RTR")));
+    ASSERT_TRUE(Touch(at("2011_May_02_Airport.mdb")));
     EXPECT_EQ(GetLatestStructureDB(), at("2011_May_02_structure.RTR"));
     EXPECT_EQ(GetLatestAirportDB(), at("2011_May_02_Airport.mdb"));
     // A matching name without a readable date ends the search, logged only.
-    touch(at("Old_Structure.rtr"));
+    ASSERT_TRUE(Touch(at("Old_Structure.rtr")));
     EXPECT_EQ(GetLatestStructureDB(), "");
     EXPECT_TRUE(boxes->asked().empty());
 }

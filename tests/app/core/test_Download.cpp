@@ -133,15 +133,11 @@ protected:
     void SetUp() override
     {
         StartupFixture::SetUp();
-        db = QDir(root.path()).filePath("db");
-        QDir().mkpath(db);
-        Globals().DatabaseFolder = db;
+        db = UseDatabaseFolder();
         Globals().gDownloadTimeoutSec = 3;
         for (const char* f : {"2011_Jan_05.fmd", "2011_Jan_05.amd", "2011_Jan_05_Structure.rtr",
-                              "2011_Jan_05_Airport.mdb"}) {
-            QFile file(QDir(db).filePath(f));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
+                              "2011_Jan_05_Airport.mdb"})
+            ASSERT_TRUE(Touch(QDir(db).filePath(f)));
         listFM("2011_Jan_05.zip");
         server.Set("/Orbalyx-AM/", {200, "<a href=\"AM_2011_Jan_05.zip\">a</a>\n", false});
         server.Set("/Orbalyx-opt/", {200, "<a href=\"ASR_2010_Jan_05.zip\">a</a>\n"

@@ -245,6 +245,20 @@ TEST_F(ModeTest, AListThatCannotBeStoredDoesNotKeepTheOldMode)
     EXPECT_TRUE(boxes->asked()[0].text.contains("Attempt to Continue?"));
 }
 
+TEST_F(ModeTest, AFailingModeStepIsReportedAndTheSwitchGoesOn)
+{
+    Globals().gUserFolder = user;
+    QList<int> later;
+    RegisterModeChangeStep("InitDrawOrder", [](int) { throw std::runtime_error("draw order file damaged"); });
+    RegisterModeChangeStep("InitFolders", [&](int m) { later << m; });
+    ChangeModeTo(ModeTV);
+    EXPECT_EQ(Globals().gProgramMode, ModeTV);
+    EXPECT_EQ(later, QList<int>{ModeTV});
+    EXPECT_TRUE(log->calls.contains("My_Buttons"));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains("Attempt to Continue?"));
+}
+
 TEST_F(ModeTest, PgmModeCyclesOnlyWithoutAnOpenJob)
 {
     Globals().gUserFolder = user;

@@ -218,8 +218,11 @@ TEST_F(DrawingServices, LabelOverlapRecord)
     EXPECT_EQ(r.x1(), 0.0f);
     EXPECT_EQ(r.y2(), 0.0f);
     auto surface = std::make_shared<DrawSurface>(image);
+    surface->Name = QStringLiteral("Map1");
     r.SetPBox(surface);
     EXPECT_EQ(r.PBox().get(), surface.get());
+    EXPECT_EQ(r.PBox()->Name, QStringLiteral("Map1"));
+    EXPECT_FALSE(r.PBox()->IsPrinter());
     r.Setx1(-3.25f);
     EXPECT_EQ(r.x1(), -3.25f);
     r.SetText(QStringLiteral("KABC"));

@@ -396,3 +396,51 @@ TEST_F(JobFileTest, SavesDoNothingWhileASaveIsUnderWay)
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_TRUE(dialogs->asked().empty());
 }
+
+// --- Refreshing ---------------------------------------------------------------------
+
+TEST_F(JobFileTest, RefreshRebuildsTheDatabaseAndKeepsContoursLabelsAndLinesButNotPolygons)
+{
+    const QString station = QDir(Globals().gFMWorkFolder).filePath("st.fdb");
+    MakeFMStationDb(station);
+    DbState().gFMWorkDBPath = station;
+    FakeContourGroups fm;
+    FakeDrawing draw;
+    SetContourGroupStore(0, fm.store());
+    SetDrawingFileHooks(draw.hooks());
+    const QString job = MakeFMJobFile("Lima");
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    const QByteArray before = FileTools::ReadFile(job);
+    fm.groups = {{"Study", {"s1"}}, {"Deleted", {}}};
+    draw.labels = {"new label"};
+    draw.lines = {"new line"};
+    draw.polyGroups = {{"Zone", {"p"}}, {"Deleted", {}}};
+    SetJobChanged();
+
+    const QString refreshed = path("jobs/Lima Refreshed.fmj");
+    dialogs->Queue(refreshed);
+    modJobFile::RefreshJob();
+    ASSERT_TRUE(shown().contains("Job Refreshed.")) << shown().join(" | ").toStdString();
+    EXPECT_EQ(Globals().gJobFilePath, refreshed);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_FALSE(JobFiles().SaveInProgress);
+    EXPECT_EQ(FileTools::ReadFile(job), before);
+    const QStringList e = Entries(refreshed);
+    for (const char* name : {"Lima Refreshed.tdb", "Lima Refreshed.mst", "Lima Refreshed.mlf", "Lima Refreshed.ldf",
+                             "Study.ctr"})
+        EXPECT_TRUE(e.contains(name)) << name;
+    EXPECT_FALSE(e.contains("Zone.pgr"));
+    EXPECT_FALSE(e.contains("Lima.mst"));
+    EXPECT_EQ(draw.labels, QStringList{"new label"});
+    EXPECT_EQ(draw.lines, QStringList{"new line"});
+    ASSERT_EQ(draw.polyGroups.size(), 2u);
+    EXPECT_EQ(draw.polyGroups[0].first, "Group 1");
+
+    // A cancelled dialog: nothing happens and nothing is shown.
+    const int n = shown().size();
+    dialogs->QueueCancel();
+    modJobFile::RefreshJob();
+    EXPECT_EQ(shown().size(), n);
+    EXPECT_EQ(Globals().gJobFilePath, refreshed);
+}

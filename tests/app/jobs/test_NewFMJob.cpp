@@ -289,3 +289,36 @@ TEST_F(NewFMJobTest, MissingTableOfACurrentDatabaseFailsTheBuild)
     EXPECT_TRUE(QDir(path("jobs")).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(msg->asked().empty());   // logged by the error trap, no question
 }
+
+TEST_F(NewFMJobTest, ListMarksFitTheCallSignColumn)
+{
+    // fac_callsign is char(13): the mark and the trimmed call sign share those
+    // 13 characters, whether or not the station database padded the value.
+    struct Case {
+        int id;
+        QString call, arn, mark, expected;
+    };
+    const Case cases[] = {
+        {111, "KSHORT", "BLH-0111", "EX", "EXKSHORT"},
+        {112, "KABCDEFGHIJKL", "BLH-0112", "EX", "EXKABCDEFGHIJ"},
+        {113, "KLONGMARK", "BLH-0113", "ABCDEFGHIJKLM", "KLONGMARK"},   // a mark of 13 is not applied
+        {114, "KNONE", "BLH-0114", "", "KNONE"},
+    };
+    QString list;
+    {
+        db::Database d(stationFile, db::OpenMode::ReadWrite);
+        for (const Case& c : cases) {
+            AddFM(d, {c.id, kLat + 10 * kDegPerKmLat, kLonW, c.call, 7, c.arn, 2000 + c.id});
+            if (!c.mark.isEmpty())
+                list += c.arn + "," + c.mark + "\n";
+        }
+    }
+    writeText(path("exclude.txt"), list.toLatin1());
+    QString cls = "A";
+    ASSERT_TRUE(build(cls));
+    db::Database d(path("jobs/test.tdb"), db::OpenMode::ReadOnly);
+    for (const Case& c : cases)
+        EXPECT_EQ(d.QueryValue("SELECT fac_callsign FROM fm_data WHERE application_id = ?1", c.id)->toString(),
+                  c.expected)
+            << c.id;
+}

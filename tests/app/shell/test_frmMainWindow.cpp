@@ -7,13 +7,16 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawLayer.h"
+#include "app/draw/modPolygonGroups.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/frmProcessing.h"
+#include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmError.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/frmSplash.h"
 #include "app/shell/frmTip.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmTopoInfo.h"
@@ -76,6 +79,7 @@ protected:
         modErrorTrap::ResetForTests();
         modErrorTrap::SetEndProgramHook([](int) {});
         ResetDrawLayer();
+        modAMStationFile::ResetForTests();
         frmMain::ClearCommands();
         frmMain::ClearForms();
         JobMap() = JobMapHooks{};
@@ -692,4 +696,190 @@ TEST_F(MainWindowTest, ErrorWindowAndTopoInformation)
     EXPECT_EQ(frmTopoInfo::QuadName(7, 7), "H8");
     EXPECT_EQ(frmTopoInfo::OffsetText(7.5), "07'-30\"");
     EXPECT_EQ(frmTopoInfo::InfoText(2).size(), 13);
+}
+
+// --- Acceptance: the job life cycle through the window ----------------------------------------
+
+TEST_F(MainWindowTest, ChangedJobSavedOnCloseReopensWithLabelsLinesPolygonsAndContours)
+{
+    // The contour engine is not part of the program yet: a store of named
+    // record lists stands in for it, registered as the engine will be.
+    std::vector<std::pair<QString, QStringList>> groups;
+    QString current;
+    ContourGroupStore cs;
+    cs.clear = [&] { groups.clear(); };
+    cs.readFile = [&](const QString& p, const QString& n) { groups.emplace_back(n, FileTools::FileToArray(p)); };
+    cs.addEmptyGroup = [&](const QString& n) { groups.emplace_back(n, QStringList()); };
+    cs.groupNames = [&] {
+        QStringList n;
+        for (auto& g : groups)
+            n << g.first;
+        return n;
+    };
+    cs.writeGroup = [&](const QString& n, const QString& p) {
+        for (auto& g : groups)
+            if (g.first == n)
+                FileTools::WriteFileAtomic(p, g.second.join('\n').toUtf8());
+    };
+    cs.currentGroup = [&] { return current; };
+    cs.selectGroup = [&](const QString& n) { current = n; };
+    SetContourGroupStore(0, cs);
+
+    frmMain& w = Main(0);
+    w.RunItem("OpenJob", MakeJobFile("Alpha"));
+    ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Alpha.tdb"));
+    ASSERT_EQ(gPolyGroups().Count(), 2);   // "Group 1" and "Deleted"
+
+    auto label = std::make_shared<clsMapLabel>();
+    label->SetKey(QStringLiteral("k1"));
+    label->SetText(QStringLiteral("Tower site"));
+    label->SetXLon(75.5);
+    gMapLabels().Add(label, "k1");
+    auto line = std::make_shared<clsArrow>();
+    line->SetKey("k2");
+    line->SetYStartLat(40);
+    line->SetYEndLat(41);
+    gUserLines()->Add(line, "k2");
+    auto poly = std::make_shared<Polygon>();
+    poly->Name = VariantValue(std::string("Zone A"));
+    poly->SetZeroLat(40);
+    poly->SetZeroLon(75);
+    poly->AddPoint(0, 0);
+    poly->AddPoint(10, 0);
+    poly->AddPoint(10, 10);
+    modPolygon::AddPolygonSite(poly, "Study Area");
+    groups.insert(groups.begin(), {"KAAA 60 dBu", {"r1", "r2"}});
+    ASSERT_TRUE(JobFiles().gJobChanged);   // the polygon marked the job
+
+    // Closing asks; Yes saves under a new name.
+    const QString renamed = path("jobs/Alpha Saved.fmj");
+    boxes->QueueAnswer(vbYes);
+    dialogs->Queue(renamed);
+    w.RunItem("CloseJob");
+    EXPECT_EQ(shown().value(0), "Save changes to Alpha?");
+    EXPECT_TRUE(shown().contains("Job Saved."));
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+
+    w.RunItem("OpenJob", renamed);
+    ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Alpha Saved.tdb"));
+    ASSERT_EQ(gMapLabels().Count(), 1);
+    EXPECT_EQ(gMapLabels().Item(1)->Text(), "Tower site");
+    ASSERT_TRUE(gUserLines());
+    ASSERT_EQ(gUserLines()->Count(), 1);
+    EXPECT_DOUBLE_EQ(gUserLines()->Item(1)->YEndLat(), 41.0);
+    auto study = modPolygon::FindPolyGroup("Study Area");
+    ASSERT_TRUE(study);
+    ASSERT_EQ(study->Polygons.size(), 1u);
+    EXPECT_EQ(study->Polygons[0]->Name.toText(), "Zone A");
+    ASSERT_GE(groups.size(), 2u);
+    EXPECT_EQ(groups[1].first, "KAAA 60 dBu");   // after Group_1.ctr in name order
+    EXPECT_EQ(groups[1].second, (QStringList{"r1", "r2"}));
+    EXPECT_FALSE(JobFiles().gJobChanged);
+}
+
+TEST_F(MainWindowTest, ClosingTheMainWindowAsksAboutTheJobThenCleansTheCache)
+{
+    int cleans = 0;
+    SetCacheCleaner([&] { ++cleans; });
+    frmMain& w = Main(0);
+    w.RunItem("OpenJob", MakeJobFile("Echo"));
+    SetJobChanged();
+    boxes->QueueAnswer(vbCancel);
+    EXPECT_FALSE(w.MDIForm_QueryUnload());
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(cleans, 0);
+    boxes->QueueAnswer(vbNo);
+    EXPECT_TRUE(w.MDIForm_QueryUnload());
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(cleans, 1);
+    EXPECT_FALSE(frmProcessing::IsLoaded());
+}
+
+TEST_F(MainWindowTest, SplashFaceFollowsTheMarkAndHandsOverToTheTip)
+{
+    int tips = 0;
+    frmSplash::SetAfterSplash([&] { ++tips; });
+    Globals().gHiddenMark = "S";
+    {
+        frmSplash splash;
+        EXPECT_FALSE(splash.CreditsMode());
+        EXPECT_TRUE(splash.Timer1->isActive());
+        EXPECT_EQ(splash.Timer1->interval(), 5000);
+        EXPECT_TRUE(splash.Label1->text().startsWith("Version "));
+        splash.Unload();
+        EXPECT_EQ(tips, 1);
+    }
+    Globals().gHiddenMark = QString(QChar(0xA4));
+    {
+        frmSplash credits;
+        EXPECT_TRUE(credits.CreditsMode());
+        EXPECT_FALSE(credits.Timer1->isActive());   // the credits never close by themselves
+        EXPECT_EQ(credits.credits[0]->text(), "The Orbalyx Team:");
+        credits.Unload();
+        EXPECT_EQ(tips, 1);
+    }
+    // With the runner up, the splash brings it forward and no tip opens.
+    Globals().gHiddenMark = "S";
+    RegisterProcessingTask("Splash", [&](frmProcessing&) {
+        frmSplash splash;
+        splash.Unload();
+    });
+    Globals().gProcessingTask = "Splash";
+    frmProcessing::Shared().RunModal();
+    EXPECT_EQ(tips, 1);
+    frmSplash::SetAfterSplash({});
+}
+
+TEST_F(MainWindowTest, AMStationCommandsReadTheDefaultFileAndRefuseASecondEditor)
+{
+    frmMain& w = Main(1);
+    modAMStationFile::SetAMstaActive(true);
+    w.RunItem("WhatIf");
+    w.mnuPUGridAddNew_Click();
+    EXPECT_EQ(shown(), (QStringList{"AM Editor is already active.", "AM Editor is already active."}));
+    modAMStationFile::SetAMstaActive(false);
+
+    // The default station file is read without a dialog when it exists.
+    AmFacility_Type fac;
+    AmAntSys_Type sta;
+    sta.aug_count = AmVariant::FromInt16(0);
+    sta.tower_count = AmVariant::FromInt16(0);
+    FileTools::WriteFileAtomic(path("res/Default.amsd"), modAMStationFile::EncodeStation(fac, sta, {}, {}, "x"));
+    w.mnuPUGridAddNew_Click();
+    EXPECT_TRUE(dialogs->asked().empty());
+    EXPECT_EQ(shown().size(), 2);
+    // Outside AM mode the command does nothing at all.
+    frmMain& fm = Main(0);
+    QFile::remove(path("res/Default.amsd"));
+    fm.mnuPUGridAddNew_Click();
+    EXPECT_TRUE(dialogs->asked().empty());
+}
+
+TEST_F(MainWindowTest, LabelCommandsOpenTheLabelToolWithTheirCallerAndPutItBack)
+{
+    frmMain& w = Main(0);
+    QString seenCaller;
+    FormEntry probe;
+    bool loaded = false;
+    probe.open = [&](FormShow) {
+        seenCaller = Globals().gCallingForm;
+        loaded = true;
+    };
+    probe.isLoaded = [&] { return loaded; };
+    probe.unload = [&] { loaded = false; };
+    frmMain::RegisterForm("frmLabel", probe);
+    Globals().gCallingForm = "frmDispJobMap";
+    w.menuItem("mnuEditLabels")->trigger();
+    EXPECT_EQ(seenCaller, "EditLabel");
+    EXPECT_EQ(Globals().gCallingForm, "frmDispJobMap");
+    // Measure mode unloads the label tool.
+    w.RunItem("MeasureMode");
+    EXPECT_FALSE(loaded);
+    w.RunItem("LabelMode");
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(frmMain::gMapMouseMode(), 1);
+    Globals().gBusy = true;
+    loaded = false;
+    w.menuItem("mnuPULabel")->trigger();
+    EXPECT_FALSE(loaded);
 }
