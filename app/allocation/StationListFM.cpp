@@ -8,6 +8,8 @@
 #include "app/core/modErrorTrap.h"
 #include "app/jobs/FMClassLookup.h"
 
+#include <optional>
+
 namespace modStationList {
 namespace {
 
@@ -59,6 +61,55 @@ void AddRow(stationlist::TableAppender& table, const FMStation_Type& s)
     }
     table.Update();
 }
+
+// Both clearances (distance less the separation) and their states.
+void SetClearances(FMStation_Type& s)
+{
+    s.target_clearance_207 = s.target_distance - s.radius_207;
+    s.clear_207 = stationlist::ClearanceState(s.target_clearance_207);
+    s.target_clearance_215 = s.target_distance - s.radius_215;
+    s.clear_215 = stationlist::ClearanceState(s.target_clearance_215);
+}
+
+// The engineering values of a TV channel 6 station from its tv6x_data row,
+// read with failures ignored: a job without that table (or with a damaged
+// one) lists its stations with service "TV" and the values cleared.
+class TV6Extra {
+public:
+    explicit TV6Extra(db::Database& job)
+    {
+        try {
+            if (job.TableExists(QStringLiteral("tv6x_data")))
+                st_.emplace(job.Prepare(QStringLiteral("SELECT effective_erp, haat_rc_mtr, vsd_service, tv_dom_status "
+                                                       "FROM tv6x_data WHERE application_id = ?1;")));
+        } catch (const std::exception&) {
+            st_.reset();
+        }
+    }
+    void Fill(FMStation_Type& s)
+    {
+        s.service = "TV";
+        if (!st_)
+            return;
+        try {
+            st_->Reset();
+            st_->Bind(1, static_cast<qint64>(s.application_id));
+            if (st_->Step()) {
+                const Row xr(*st_);
+                s.service = xr.NoNull(QStringLiteral("vsd_service"));
+                s.fm_dom_status = xr.NoNull(QStringLiteral("tv_dom_status"));
+                if (auto v = xr.OptDouble(QStringLiteral("effective_erp"))) s.horiz_erp = static_cast<float>(*v);
+                if (auto v = xr.OptDouble(QStringLiteral("haat_rc_mtr"))) s.haat_horiz_rc_mtr = static_cast<float>(*v);
+            }
+            st_->Reset();
+        } catch (const std::exception&) {
+            st_->Reset();
+        }
+    }
+
+private:
+    std::optional<db::Statement> st_;
+};
 
 bool TV6RowsWanted(const JobView& view)
 {
@@ -121,12 +172,9 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
 
             s.radius_207 = modMinSep::LookupMinSep(proposed, s, 0);
-            s.target_clearance_207 = s.target_distance - s.radius_207;
-            s.clear_207 = stationlist::ClearanceState(s.target_clearance_207);
             // 73.215 distances apply to commercial channels (221 and up) only.
             s.radius_215 = s.station_channel <= 220 ? 0 : modMinSep::LookupMinSep(proposed, s, 1);
-            s.target_clearance_215 = s.target_distance - s.radius_215;
-            s.clear_215 = stationlist::ClearanceState(s.target_clearance_215);
+            SetClearances(s);
 
             // Optional values: one that is Null or unreadable stays cleared.
             if (auto v = row.OptDouble(QStringLiteral("horiz_erp"))) s.horiz_erp = static_cast<float>(*v);
@@ -147,29 +195,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         db::Statement st = job.Prepare(QStringLiteral(
             "SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, party.party_name "
             "FROM tv6_data, party WHERE party.party_id = tv6_data.party_id;"));
-        // The engineering values of a channel 6 station; a job without the
-        // table lists its stations with service "TV".
-        std::optional<db::Statement> x;
-        if (job.TableExists(QStringLiteral("tv6x_data")))
-            x.emplace(job.Prepare(QStringLiteral("SELECT effective_erp, haat_rc_mtr, vsd_service, tv_dom_status "
-                                                 "FROM tv6x_data WHERE application_id = ?1;")));
+        TV6Extra extra(job);
         const Row row(st);
         while (st.Step()) {
             stationlist::ClearStation(s);
             s.application_id = row.Int32(QStringLiteral("application_id"));
-            s.service = "TV";
-            if (x) {
-                x->Reset();
-                x->Bind(1, static_cast<qint64>(s.application_id));
-                if (x->Step()) {
-                    const Row xr(*x);
-                    s.service = xr.NoNull(QStringLiteral("vsd_service"));
-                    s.fm_dom_status = xr.NoNull(QStringLiteral("tv_dom_status"));
-                    if (auto v = xr.OptDouble(QStringLiteral("effective_erp"))) s.horiz_erp = static_cast<float>(*v);
-                    if (auto v = xr.OptDouble(QStringLiteral("haat_rc_mtr"))) s.haat_horiz_rc_mtr = static_cast<float>(*v);
-                }
-                x->Reset();
-            }
+            extra.Fill(s);
             s.chan_adj = 5;
             s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
             SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
@@ -180,11 +211,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
             // 73.207(c): the channel 6 distances hold under either rule.
             s.radius_207 = modMinSep::LookupMinSep(proposed, s, 0);
-            s.target_clearance_207 = s.target_distance - s.radius_207;
-            s.clear_207 = stationlist::ClearanceState(s.target_clearance_207);
             s.radius_215 = modMinSep::LookupMinSep(proposed, s, 0);
-            s.target_clearance_215 = s.target_distance - s.radius_215;
-            s.clear_215 = stationlist::ClearanceState(s.target_clearance_215);
+            SetClearances(s);
             s.station_class_num = -1;
             s.intl_class_num = -1;
             s.adjacency = stationlist::RelationText(5);

@@ -134,6 +134,19 @@ void MakeNewLPLPTV6() { Writer("MakeNewLPLPTV6", TableId::LPLPTV6, SetLPLPTV6Rul
 void MakeNewPRVI() { Writer("MakeNewPRVI", TableId::PRVI, SetPRVIRules); }
 void MakeNew215() { Writer("MakeNew215", TableId::US215, SetUS215Rules); }
 
+namespace {
+
+// True when the installed file exists and was written after the copy.
+bool InstalledIsNewer(const std::filesystem::path& installed, const std::filesystem::path& copy)
+{
+    std::error_code e1, e2;
+    const auto ti = std::filesystem::last_write_time(installed, e1);
+    const auto tc = std::filesystem::last_write_time(copy, e2);
+    return !e1 && !e2 && ti > tc;
+}
+
+}  // namespace
+
 LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesystem::path& userDir)
 {
     LoadReport report;
@@ -145,10 +158,13 @@ LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesy
         const std::string name(spec.name);
         // A rewritten copy in the per-user folder is read first; one that is
         // not sound is passed over (and logged) in favour of the installed file.
+        // So is a copy older than the installed file: the installation has
+        // been updated since (corrected values), and a stale copy must not
+        // hide the new values for ever.
         if (!userDir.empty()) {
             const auto userPath = userDir / name;
             std::error_code ec;
-            if (std::filesystem::exists(userPath, ec)) {
+            if (std::filesystem::exists(userPath, ec) && !InstalledIsNewer(sourceDir / name, userPath)) {
                 SepReadResult copy = ReadSepFile(spec, userPath);
                 if (copy.status == SepReadStatus::Ok) {
                     g_tables.get(spec.table) = std::move(copy.body);

@@ -5,7 +5,8 @@
 // Start-up calls InitMinSeps once, after the folders and settings are loaded.
 // It reads the eight installed separation files from
 // <ResourceFolder>/separations (a rewritten copy in <UserFolder>/separations
-// is read first when there is one), fills the TV and search distance tables,
+// is read first when there is one and it is not older than the installed
+// file), fills the TV and search distance tables,
 // runs the nine writers (each sets its rule values, then writes its table) and
 // keeps the rewritten files in the per-user folder: the install folder is
 // never written.
@@ -56,7 +57,8 @@ struct LoadReport {
 };
 
 // The load itself, for any pair of folders: reads the installed files from
-// sourceDir (a sound copy in userDir is preferred), applies the writers and
+// sourceDir (a sound copy in userDir is preferred unless the installed file
+// is newer), applies the writers and
 // writes the nine files to userDir (when userDir is empty nothing is written).
 // Shows nothing; fills the module tables and returns what went wrong.
 LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesystem::path& userDir);

@@ -1,6 +1,9 @@
 #include "app/draw/DrawFileIO.h"
 
+#include "platform/tools/FileTools.h"
+
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <bit>
@@ -163,4 +166,12 @@ QString MemoText(const BinHead_Type& head)
 {
     const std::string raw = head.Memo.raw();
     return QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+std::optional<QByteArray> ReadDrawFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() <= 0)
+        return std::nullopt;
+    return FileTools::ReadFile(path);
 }

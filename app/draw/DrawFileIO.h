@@ -33,6 +33,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 // A file shorter than its layout says, or a field that cannot be what it is.
@@ -104,3 +105,7 @@ inline constexpr const char* kDrawFileRights = "All Rights Reserved";
 
 // The head's Memo as text (trailing blanks kept).
 QString MemoText(const BinHead_Type& head);
+
+// The whole file when it exists and is not empty; nullopt for a missing or
+// empty file, which the readers pass over without a word.
+std::optional<QByteArray> ReadDrawFile(const QString& path);

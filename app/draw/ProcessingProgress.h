@@ -28,3 +28,15 @@ public:
     int progress = 0;
     QString stage;
 };
+
+// Sets the bar (or the stage label) and lets the runner window repaint.
+inline void ShowProgress(ProcessingProgress& runner, int value)
+{
+    runner.SetProgress(value);
+    runner.Yield();
+}
+inline void ShowStage(ProcessingProgress& runner, const QString& stage)
+{
+    runner.SetStage(stage);
+    runner.Yield();
+}

@@ -6,8 +6,6 @@
 #include "app/draw/modArrows.h"
 #include "platform/tools/FileTools.h"
 
-#include <QFileInfo>
-
 #include <string>
 
 namespace modMapping {
@@ -70,12 +68,11 @@ void GetMapLabelsFromFile(const QString& path)
 {
     int step = 1;
     try {
-        const QFileInfo info(path);
-        if (!info.exists() || !info.isFile() || info.size() == 0)
+        const auto bytes = ReadDrawFile(path);
+        if (!bytes)
             return;
         step = 2;
-        const QByteArray bytes = FileTools::ReadFile(path);
-        ByteReader r(bytes);
+        ByteReader r(*bytes);
         const BinHead_Type head = r.Head();
         step = 3;
         const QString memo = MemoText(head);

@@ -19,34 +19,22 @@ struct Run {
     bool used = false;
 };
 
-struct DenseCopy {
+// A dense copy (DA or DB) with its vertex array, read once for the stages.
+struct SampledOutline {
     Polygon poly;
     PolyPointArray points;
 };
 
-DenseCopy MakeDense(const Polygon& p)
+SampledOutline MakeDense(const Polygon& p)
 {
-    DenseCopy d{p.FilledDuplicate(), PolyPointArray()};
-    d.poly.SetZeroLat(p.ZeroLat());
-    d.poly.SetZeroLon(p.ZeroLon());
+    SampledOutline d{DenseCopy(p), PolyPointArray()};
     d.points = d.poly.Points();
     return d;
 }
 
-void Show(ProcessingProgress& runner, int value)
-{
-    runner.SetProgress(value);
-    runner.Yield();
-}
-
-void Show(ProcessingProgress& runner, const QString& stage)
-{
-    runner.SetStage(stage);
-    runner.Yield();
-}
-
 // Runs of P's points that Q contains (wantInside) or does not contain.
-void DetectRuns(const DenseCopy& p, int source, const DenseCopy& q, bool wantInside, std::vector<Run>& table)
+void DetectRuns(const SampledOutline& p, int source, const SampledOutline& q, bool wantInside,
+                std::vector<Run>& table)
 {
     bool open = false;
     const int n = p.poly.pointcount();
@@ -70,8 +58,8 @@ bool Near(float x1, float y1, float x2, float y2)
 }
 
 // Chains the runs into result polygons (origin copied from A).
-void Chain(std::vector<Run>& table, const DenseCopy& da, const DenseCopy& db, const Polygon& a, PolygonList& list,
-           bool yieldEveryPass, ProcessingProgress& runner)
+void Chain(std::vector<Run>& table, const SampledOutline& da, const SampledOutline& db, const Polygon& a,
+           PolygonList& list, bool yieldEveryPass, ProcessingProgress& runner)
 {
     list.clear();
     for (;;) {
@@ -141,8 +129,8 @@ void P_PolyA_Overlap_PolyB(const std::shared_ptr<Polygon>& a, const std::shared_
             return;
 
         step = 4;
-        Show(runner, 2);
-        Show(runner, QStringLiteral("Checking for Special Case Overlap"));
+        ShowProgress(runner, 2);
+        ShowStage(runner, QStringLiteral("Checking for Special Case Overlap"));
         if (a->ContainsPolygon(*b)) {
             aAndB = PolygonList{b};
             aNotB = PolygonList{a};
@@ -150,7 +138,7 @@ void P_PolyA_Overlap_PolyB(const std::shared_ptr<Polygon>& a, const std::shared_
             return;
         }
         step = 5;
-        Show(runner, 4);
+        ShowProgress(runner, 4);
         if (b->ContainsPolygon(*a)) {
             aAndB = PolygonList{a};
             aNotB.clear();
@@ -159,50 +147,50 @@ void P_PolyA_Overlap_PolyB(const std::shared_ptr<Polygon>& a, const std::shared_
         }
 
         step = 6;
-        Show(runner, 6);
-        Show(runner, QStringLiteral("Creating High Density Polygons"));
-        const DenseCopy da = MakeDense(*a);
-        const DenseCopy db = MakeDense(*b);
+        ShowProgress(runner, 6);
+        ShowStage(runner, QStringLiteral("Creating High Density Polygons"));
+        const SampledOutline da = MakeDense(*a);
+        const SampledOutline db = MakeDense(*b);
 
         step = 7;
         std::vector<Run> table;
-        Show(runner, 8);
-        Show(runner, QStringLiteral("Examining Polygon A"));
+        ShowProgress(runner, 8);
+        ShowStage(runner, QStringLiteral("Examining Polygon A"));
         DetectRuns(da, 1, db, true, table);
-        Show(runner, 16);
-        Show(runner, QStringLiteral("Examining Polygon B"));
+        ShowProgress(runner, 16);
+        ShowStage(runner, QStringLiteral("Examining Polygon B"));
         DetectRuns(db, 2, da, true, table);
-        Show(runner, 25);
-        Show(runner, QStringLiteral("Building Polygon A-And-B"));
+        ShowProgress(runner, 25);
+        ShowStage(runner, QStringLiteral("Building Polygon A-And-B"));
         if (table.empty())
             return;  // the defaults: nothing common, A and B apart
         Chain(table, da, db, *a, aAndB, false, runner);
 
         step = 8;
-        Show(runner, 50);
-        Show(runner, QStringLiteral("Reexaming Polygon A"));
+        ShowProgress(runner, 50);
+        ShowStage(runner, QStringLiteral("Reexaming Polygon A"));
         table.clear();
         DetectRuns(da, 1, db, false, table);
-        Show(runner, 30);
+        ShowProgress(runner, 30);
         DetectRuns(db, 2, da, true, table);
-        Show(runner, 40);
+        ShowProgress(runner, 40);
         if (table.empty())
             aNotB.clear();
         else
             Chain(table, da, db, *a, aNotB, false, runner);
-        Show(runner, 50);
+        ShowProgress(runner, 50);
 
         step = 9;
         table.clear();
         DetectRuns(da, 1, db, true, table);
-        Show(runner, 60);
+        ShowProgress(runner, 60);
         DetectRuns(db, 2, da, false, table);
-        Show(runner, 75);
+        ShowProgress(runner, 75);
         if (table.empty()) {
             bNotA.clear();
         } else {
             Chain(table, da, db, *a, bNotA, true, runner);
-            Show(runner, 100);
+            ShowProgress(runner, 100);
         }
     } catch (const std::exception& e) {
         bool ask = true;

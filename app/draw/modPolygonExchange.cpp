@@ -93,6 +93,18 @@ double ParseCoordinate(const QString& field)
     return v;
 }
 
+// The vertices as geographic points for an exporter (element 0 the origin);
+// returns their count. A polygon without a vertex cannot be closed: error.
+std::size_t RingPoints(const Polygon& polygon, std::vector<double>& lats, std::vector<double>& lons,
+                       const char* source)
+{
+    PolygonToVectors(polygon, lats, lons);
+    const std::size_t n = lats.empty() ? 0 : lats.size() - 1;
+    if (n < 1)
+        throw ErrObject(9, "Subscript out of range: the polygon has no vertex", source);
+    return n;
+}
+
 QString XmlEscaped(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -158,10 +170,7 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, co
             return false;
         step = 2;
         std::vector<double> lats, lons;
-        PolygonToVectors(polygon, lats, lons);
-        const std::size_t n = lats.size() - 1;
-        if (n < 1)
-            throw ErrObject(9, "Subscript out of range: the polygon has no vertex", "modPolygon.ExportPolyToGEO");
+        const std::size_t n = RingPoints(polygon, lats, lons, "modPolygon.ExportPolyToGEO");
         step = 3;
         QString text;
         QString safeName = name;
@@ -260,10 +269,7 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, st
             return false;
         step = 2;
         std::vector<double> lats, lons;
-        PolygonToVectors(polygon, lats, lons);
-        const std::size_t n = lats.size() - 1;
-        if (n < 1)
-            throw ErrObject(9, "Subscript out of range: the polygon has no vertex", "modPolygon.ExportPolyToKML");
+        const std::size_t n = RingPoints(polygon, lats, lons, "modPolygon.ExportPolyToKML");
         step = 3;
         std::uint8_t r = 0, g = 0, b = 0;
         modBMP::GetRGB(colour, r, g, b);

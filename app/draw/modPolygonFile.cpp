@@ -142,12 +142,11 @@ std::vector<PolygonStruct_Type> GetPolysFromFile(const QString& path)
     std::vector<PolygonStruct_Type> records;
     int step = 1;
     try {
-        const QFileInfo info(path);
-        if (!info.exists() || !info.isFile() || info.size() <= 0)
+        const auto bytes = ReadDrawFile(path);
+        if (!bytes)
             return records;
         step = 2;
-        const QByteArray bytes = FileTools::ReadFile(path);
-        ByteReader r(bytes);
+        ByteReader r(*bytes);
         const BinHead_Type head = r.Head();
         step = 3;
         const QString start = MemoText(head).left(22);

@@ -79,10 +79,12 @@ void AddPolygonSite(const std::shared_ptr<Polygon>& polygon, const QString& grou
     try {
         auto group = FindPolyGroup(groupName);
         if (!group) {
-            AddEmptyPolyGroup(groupName);
+            const QString why = AddEmptyPolyGroup(groupName);
             group = FindPolyGroup(groupName);
             if (!group)
-                throw ErrObject(5, "The polygon group could not be created: " + groupName.toStdString(),
+                throw ErrObject(5,
+                                why.isEmpty() ? "The polygon group could not be created: " + groupName.toStdString()
+                                              : why.toStdString(),
                                 "modPolygon.AddPolygonSite");
         }
         step = 2;

@@ -26,18 +26,6 @@ void Trap(const char* procedure, int step, const std::exception& e)
     modErrorTrap::ErrTrap(std::string("modPolygon:") + procedure + ":" + std::to_string(step), ask, e);
 }
 
-void Show(ProcessingProgress& runner, int value)
-{
-    runner.SetProgress(value);
-    runner.Yield();
-}
-
-void Show(ProcessingProgress& runner, const QString& stage)
-{
-    runner.SetStage(stage);
-    runner.Yield();
-}
-
 // True when the container holds any vertex of the points' polygon.
 bool AnyVertexInside(const Polygon& points, const Polygon& container)
 {
@@ -48,15 +36,15 @@ bool AnyVertexInside(const Polygon& points, const Polygon& container)
     return false;
 }
 
-Polygon Dense(const Polygon& p)
+}  // namespace
+
+Polygon DenseCopy(const Polygon& p)
 {
     Polygon d = p.FilledDuplicate();
     d.SetZeroLat(p.ZeroLat());
     d.SetZeroLon(p.ZeroLon());
     return d;
 }
-
-}  // namespace
 
 void SetOverlapPair(const std::shared_ptr<Polygon>& a, const std::shared_ptr<Polygon>& b)
 {
@@ -95,8 +83,8 @@ bool P_DoPolysOverlap(ProcessingProgress& runner)
     bool answer = false;
     int step = 1;
     try {
-        Show(runner, 5);
-        Show(runner, QStringLiteral("Checking for Special Case Overlap"));
+        ShowProgress(runner, 5);
+        ShowStage(runner, QStringLiteral("Checking for Special Case Overlap"));
         const auto a = Pair().a;
         const auto b = Pair().b;
         step = 2;
@@ -109,27 +97,27 @@ bool P_DoPolysOverlap(ProcessingProgress& runner)
         if (AnyVertexInside(*b, *a))
             return answer = true;
         step = 5;
-        Show(runner, 20);
-        Show(runner, QStringLiteral("Checking Low Density Polygons"));
+        ShowProgress(runner, 20);
+        ShowStage(runner, QStringLiteral("Checking Low Density Polygons"));
         if (AnyVertexInside(*a, *b))
             return answer = true;
         step = 6;
-        Show(runner, 30);
-        Show(runner, QStringLiteral("Checking High Density Polygons"));
-        const Polygon da = Dense(*a);
-        const Polygon db = Dense(*b);
+        ShowProgress(runner, 30);
+        ShowStage(runner, QStringLiteral("Checking High Density Polygons"));
+        const Polygon da = DenseCopy(*a);
+        const Polygon db = DenseCopy(*b);
         step = 7;
-        Show(runner, 50);
-        Show(runner, QStringLiteral("Examining Polygon A"));
+        ShowProgress(runner, 50);
+        ShowStage(runner, QStringLiteral("Examining Polygon A"));
         if (AnyVertexInside(da, db))
             return answer = true;
         step = 8;
-        Show(runner, 75);
-        Show(runner, QStringLiteral("Examining Polygon B"));
+        ShowProgress(runner, 75);
+        ShowStage(runner, QStringLiteral("Examining Polygon B"));
         if (AnyVertexInside(db, da))
             return answer = true;
         step = 9;
-        Show(runner, 100);
+        ShowProgress(runner, 100);
         return false;
     } catch (const std::exception& e) {
         Trap("P_DoPolysOverlap", step, e);

@@ -30,4 +30,8 @@ void SetOverlapPair(const std::shared_ptr<Polygon>& a, const std::shared_ptr<Pol
 // 1 km on every side overlap or touch in both axes.
 bool BoundingScreenPasses(const Polygon& a, const Polygon& b);
 
+// The dense copy of a polygon: its FilledDuplicate (every edge, the closing
+// one included, sampled at equal steps below 0.25 km) about its own origin.
+Polygon DenseCopy(const Polygon& p);
+
 }  // namespace modPolygon

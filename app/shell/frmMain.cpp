@@ -35,11 +35,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -50,6 +53,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -207,9 +211,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         menuItem("mnuHelpOnLine")->setText(Globals().AppTitle + QStringLiteral(" Webpage"));
         menuItem("mnuHelpAbout")->setText(QStringLiteral("&About ") + Globals().AppTitle);
         line = 9;
-        const QString dock = Settings().GetSetting(QStringLiteral("Orbalyx"), QStringLiteral("ToolBar1"),
-                                                   QStringLiteral("ToolBar1"), QStringLiteral("1"));
-        SetToolbarAlign(dock.toInt());
+        // The docking edge is not stored: the toolbar starts at the top.
+        SetToolbarAlign(1);
+        RestoreToolbarLayout();
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("Form; frmMain: MDIForm_Load Line:" + std::to_string(line), show,
@@ -772,6 +776,71 @@ void frmMain::Toolbar1_DblClick()
     } catch (...) {
         Trap("Toolbar1_DblClick", 1);
     }
+}
+
+namespace {
+const QString kToolbarKey = QStringLiteral("Orbalyx");
+const QString kToolbarSubkey = QStringLiteral("ToolBar1");
+const QString kToolbarValue = QStringLiteral("ToolBar1");
+}  // namespace
+
+void frmMain::Toolbar1_Change()
+{
+    try {
+        Settings().SaveSetting(kToolbarKey, kToolbarSubkey, kToolbarValue, toolbar_.SaveLayout());
+    } catch (...) {
+        Trap("Toolbar1_Change", 1);
+    }
+}
+
+void frmMain::RestoreToolbarLayout()
+{
+    toolbar_.RestoreLayout(Settings().GetSetting(kToolbarKey, kToolbarSubkey, kToolbarValue, QString()));
+    for (const ToolButtonModel& b : toolbar_.Buttons())
+        SyncButton(b.key);
+}
+
+void frmMain::CustomizeToolbar(const QStringList& shownKeys)
+{
+    QStringList layout;
+    for (const ToolButtonModel& b : toolbar_.Buttons())
+        if (b.kind == ToolButtonModel::Kind::Separator || shownKeys.contains(b.key))
+            layout << (b.kind == ToolButtonModel::Kind::Separator ? QStringLiteral("|") : b.key);
+    toolbar_.RestoreLayout(layout.isEmpty() ? QStringLiteral("|") : layout.join(QLatin1Char(',')));
+    for (const ToolButtonModel& b : toolbar_.Buttons())
+        SyncButton(b.key);
+    Toolbar1_Change();
+}
+
+void frmMain::mnuOptionsToolbar_Click()
+{
+    if (Globals().gBusy)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("frmCustomizeToolbar"));
+    dialog.setWindowTitle(QStringLiteral("Customize Toolbar"));
+    auto* list = new QListWidget(&dialog);
+    for (const ToolButtonModel& b : toolbar_.Buttons()) {
+        if (b.kind == ToolButtonModel::Kind::Separator || ToolbarModel::IsAlwaysHidden(b.key))
+            continue;
+        auto* item = new QListWidgetItem(b.tooltip.isEmpty() ? b.key : b.tooltip, list);
+        item->setData(Qt::UserRole, b.key);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(b.visible ? Qt::Checked : Qt::Unchecked);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            shown << list->item(i)->data(Qt::UserRole).toString();
+    CustomizeToolbar(shown);
 }
 
 // --- Command states -------------------------------------------------------------------

@@ -97,6 +97,15 @@ public:
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar1_ButtonMenuClick(const QString& itemKey);
     void Toolbar1_DblClick();
+    // The user customised the toolbar: its layout is saved under "Orbalyx",
+    // "ToolBar1", "ToolBar1". The load restores it; the next build of the
+    // mode's toolbar (a mode switch) starts again from the full button set.
+    void Toolbar1_Change();
+    void RestoreToolbarLayout();
+    // Options > ToolBar...: the customise dialog (which buttons are shown).
+    void mnuOptionsToolbar_Click();
+    // What the dialog applies: the buttons named are shown, the others hidden.
+    void CustomizeToolbar(const QStringList& shownKeys);
     // The docking edge (1 top, 2 bottom, 3 left, 4 right, 0 none).
     int toolbarAlign() const { return align_; }
     void SetToolbarAlign(int align);

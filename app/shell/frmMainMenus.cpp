@@ -55,6 +55,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }  // namespace
@@ -291,7 +293,7 @@ void frmMain::BuildMenus()
     AddItem(o, "mnuMapOptions", "Map...", "", key("MapOptions"));
     AddItem(o, "mnuOptionsProfiler", "Profiler...", "", na("The profiler options"));
     AddItem(o, "mnuOptionsScale", "Scales...", "", form("frmMapScales", "The map scale options", false));
-    AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", na("Toolbar customising"));
+    AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", [this] { mnuOptionsToolbar_Click(); });
 
     // Window
     QMenu* w = AddMenu(nullptr, "mnuWindow", "&Window");
@@ -326,9 +328,14 @@ void frmMain::BuildMenus()
     grid->setObjectName(QStringLiteral("mnuPUGrid"));
     menus_[QStringLiteral("mnuPUGrid")] = grid;
     AddItem(grid, "mnuPUGridAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); });
-    for (const char* name : {"mnuPUGridDeleteEdited", "mnuPUGridAddToContourList",
-                             "mnuPUGridAddToPropQueue", "mnuPUGridAddToTV6", "mnuPUGridAddToFMDU"})
-        AddItem(grid, name, QString::fromLatin1(name).mid(9), "", na("This station table command"));
+    static const std::pair<const char*, const char*> gridItems[] = {
+        {"mnuPUGridDeleteEdited", "Delete Edited Record"},
+        {"mnuPUGridAddToContourList", "Add to Contour List"},
+        {"mnuPUGridAddToPropQueue", "Add to Path Loss Queue"},
+        {"mnuPUGridAddToTV6", "Add to TV6 Analysis"},
+        {"mnuPUGridAddToFMDU", "Add to FM DU Analysis"}};
+    for (const auto& [name, caption] : gridItems)
+        AddItem(grid, name, caption, "", na("This station table command"));
     auto* draw = new QMenu(this);
     draw->setObjectName(QStringLiteral("mnuPUDraw"));
     menus_[QStringLiteral("mnuPUDraw")] = draw;

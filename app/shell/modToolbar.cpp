@@ -222,3 +222,32 @@ QStringList ToolbarModel::Layout() const
         l << (b.kind == ToolButtonModel::Kind::Separator ? QStringLiteral("|") : b.key);
     return l;
 }
+
+QString ToolbarModel::SaveLayout() const
+{
+    QStringList l;
+    for (const ToolButtonModel& b : buttons_) {
+        if (b.kind == ToolButtonModel::Kind::Separator)
+            l << QStringLiteral("|");
+        else if (b.visible)
+            l << b.key;
+    }
+    return l.join(QLatin1Char(','));
+}
+
+void ToolbarModel::RestoreLayout(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    const QStringList shown = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (ToolButtonModel& b : buttons_) {
+        if (b.kind == ToolButtonModel::Kind::Separator || IsAlwaysHidden(b.key))
+            continue;
+        b.visible = shown.contains(b.key);
+    }
+}
+
+bool ToolbarModel::IsAlwaysHidden(const QString& key)
+{
+    return key == QLatin1String("SortAsc") || key == QLatin1String("SortDesc");
+}

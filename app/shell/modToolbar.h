@@ -53,6 +53,16 @@ public:
     // Keys in order, separators as "|".
     QStringList Layout() const;
 
+    // The layout the user customised, as stored under "Orbalyx", "ToolBar1",
+    // "ToolBar1": the keys of the buttons shown, in order, separators as "|",
+    // joined by commas.
+    QString SaveLayout() const;
+    // Shows the buttons the stored text names and hides the others; the sort
+    // buttons stay hidden and separators stay. An empty text changes nothing.
+    void RestoreLayout(const QString& text);
+    // The sort buttons keep their place but are never shown.
+    static bool IsAlwaysHidden(const QString& key);
+
 private:
     std::vector<ToolButtonModel> buttons_;
 };

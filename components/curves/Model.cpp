@@ -4,6 +4,7 @@
 #include "components/curves/modData.h"
 #include "platform/ui/MsgBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,6 +79,12 @@ void Model::Trap(const char* procedure, const std::exception* err)
     modErrorTrap::ErrTrap(std::string("Model:") + procedure + ":" + lineText_, showMsg_, err);
 }
 
+void Model::ReportNoCrossing()
+{
+    if (modErrorTrap::CanShowUi())
+        MsgBox(std::string("LOGIC ERROR #200 FROM TVFMFS"), vbOKOnly, std::string(kComponentTitle));
+}
+
 void Model::SetClientApp(std::shared_ptr<const ClientApp> clientApp)
 {
     Enter();
@@ -128,19 +135,10 @@ float Model::GetDistTOdBu(float kW_erp, float mtr_haat, std::int16_t Channel, do
             flag_.clear();
             return static_cast<float>(r);
         }
-        const std::int16_t curve = CurveAs16(Curve);
-        double field = dBu;
         float dist = 0.0f;
-        std::string flag;
-        const TvfmfsOutcome outcome =
-            TVFMFS_METRIC(kW_erp, mtr_haat, Channel, field, dist, kModeDistance, curve, flag);
-        flag_ = flag;
-        if (outcome == TvfmfsOutcome::NoCrossing) {
-            if (modErrorTrap::CanShowUi())
-                MsgBox(std::string("LOGIC ERROR #200 FROM TVFMFS"), vbOKOnly, std::string(kComponentTitle));
+        if (Search(kW_erp, mtr_haat, Channel, dBu, CurveAs16(Curve), dist) == TvfmfsOutcome::NoCrossing)
             return static_cast<float>(kNoAnswer); // no distance found: not a 0 km success
-        }
-        return Refuses(flag) ? static_cast<float>(kNoAnswer) : dist;
+        return Refuses(flag_) ? static_cast<float>(kNoAnswer) : dist;
     } catch (const std::exception& e) {
         Trap("GetDistTOdBu", &e);
     } catch (...) {
@@ -161,22 +159,34 @@ std::optional<double> Model::TrialField(float kW_erp, float mtr_haat, std::int16
     return field;
 }
 
-std::optional<double> Model::TrialDistance(float kW_erp, float mtr_haat, std::int16_t Channel, double dBu)
+TvfmfsOutcome Model::Search(float kW_erp, float mtr_haat, std::int16_t Channel, double dBu, std::int16_t curve,
+                            float& dist)
 {
     double field = dBu;
-    float dist = 0.0f;
+    dist = 0.0f; // the distance the routine starts from
     std::string flag;
-    const TvfmfsOutcome outcome =
-        TVFMFS_METRIC(kW_erp, mtr_haat, Channel, field, dist, kModeDistance, F50_50, flag);
+    const TvfmfsOutcome outcome = TVFMFS_METRIC(kW_erp, mtr_haat, Channel, field, dist, kModeDistance, curve, flag);
     flag_ = flag;
-    if (outcome != TvfmfsOutcome::Done) return std::nullopt;
-    if (Refuses(flag) && !(flag == "A2" && dist > 0.0f)) return std::nullopt; // "A2" at 0 km: not reached
+    if (outcome == TvfmfsOutcome::NoCrossing) ReportNoCrossing();
+    return outcome;
+}
+
+std::optional<double> Model::TrialDistance(float kW_erp, float mtr_haat, std::int16_t Channel, double dBu)
+{
+    float dist = 0.0f;
+    if (Search(kW_erp, mtr_haat, Channel, dBu, F50_50, dist) != TvfmfsOutcome::Done) return std::nullopt;
+    if (Refuses(flag_) && !(flag_ == "A2" && dist > 0.0f)) return std::nullopt; // "A2" at 0 km: not reached
     return dist;
 }
 
 // F(50,90) = 2 F(50,50) - F(50,10): move a trial F(50,50) field x until the F(50,90) field
 // at x's F(50,50) distance equals dBu. The step is the current F(50,10) excess times a
 // factor that halves whenever the direction turns (and at a first move downward).
+//
+// Two guards keep the step from stalling or turning the wrong way: its size is the excess
+// taken positive (two UHF entries at 10 miles hold F(50,10) below F(50,50)), and never less
+// than the current error (nearer than 15 km the excess is nil, and a trial that strayed there
+// would otherwise never move again).
 std::optional<double> Model::Dist5090(float kW_erp, float mtr_haat, std::int16_t Channel, double dBu)
 {
     double x = dBu, s = 1.0, bestErr = 9999.0, bestDist = 0.0, delta = 0.0;
@@ -186,19 +196,29 @@ std::optional<double> Model::Dist5090(float kW_erp, float mtr_haat, std::int16_t
         if (!d) {
             // The trial field is too weak to be reached within the curves: its F(50,90)
             // field lies below the target, so the trial moves up as for e <= 0 with the last
-            // step known. Without one the target itself is beyond the curves.
-            if (!haveDelta) return std::nullopt;
+            // excess known; before the first, the excess at the end of the F(50,50) curve
+            // (the F(50,90) target may well lie inside the curves though x's F(50,50) does not).
+            if (!haveDelta) {
+                const auto f10 = TrialField(kW_erp, mtr_haat, Channel, static_cast<float>(kLimit5050Km), F50_10);
+                const auto f50 = TrialField(kW_erp, mtr_haat, Channel, static_cast<float>(kLimit5050Km), F50_50);
+                if (!f10 || !f50) return std::nullopt;
+                delta = *f10 - *f50;
+                haveDelta = true;
+            }
             if (++passes > kMaxPasses) return bestErr < 9999.0 ? std::optional<double>(bestDist) : std::nullopt;
             if (!up) {
                 s /= 2.0;
                 up = true;
             }
-            x += delta * s;
+            x += std::fabs(delta) * s;
             continue;
         }
         const auto f10 = TrialField(kW_erp, mtr_haat, Channel, static_cast<float>(*d), F50_10);
         if (!f10) return std::nullopt;
-        delta = *f10 - x;
+        // Nearer than 15 km the curve routine reads F(50,10) on the F(50,50) table: the
+        // excess is nil by that rule, and F10 - x would only measure the distance search's
+        // 1 km sampling.
+        delta = static_cast<float>(*d) < kF5010FromKm ? 0.0 : *f10 - x;
         haveDelta = true;
         const double e = (x - delta) - dBu;
         if (std::fabs(e) < kDist5090Tol) return *d;
@@ -207,23 +227,26 @@ std::optional<double> Model::Dist5090(float kW_erp, float mtr_haat, std::int16_t
             bestDist = *d;
         }
         if (++passes > kMaxPasses) return bestDist;
+        const double step = std::max(std::fabs(delta), std::fabs(e));
         if (e > 0.0) { // F(50,90) at d above the target: go farther, lower x
             if (up) {
                 s /= 2.0;
                 up = false;
             }
-            x -= delta * s;
+            x -= step * s;
         } else {
             if (!up) {
                 s /= 2.0;
                 up = true;
             }
-            x += delta * s;
+            x += step * s;
         }
     }
 }
 
-// The F(50,90) field x whose F(50,90) distance equals dist, found the same way.
+// The F(50,90) field x whose F(50,90) distance equals dist, found the same way, the step
+// again the excess taken positive. Where the excess is nil (nearer than 15 km, F(50,90) is
+// F(50,50) there) x cannot move: the field found is final.
 std::optional<double> Model::dBu5090(float kW_erp, float mtr_haat, std::int16_t Channel, double dist)
 {
     double s = 0.9, bestErr = 9999.0, bestField = 0.0, d = dist, x = 0.0;
@@ -237,12 +260,13 @@ std::optional<double> Model::dBu5090(float kW_erp, float mtr_haat, std::int16_t 
         const auto found = Dist5090(kW_erp, mtr_haat, Channel, x);
         if (!found) {
             // The trial's F(50,90) distance lies beyond the curves: too far, as for e >= 0.
-            if (++passes > kMaxPasses) return bestErr < 9999.0 ? std::optional<double>(bestField) : std::nullopt;
+            if (++passes > kMaxPasses || delta == 0.0)
+                return bestErr < 9999.0 ? std::optional<double>(bestField) : std::nullopt;
             if (!up) {
                 s /= 2.0;
                 up = true;
             }
-            x += delta * s;
+            x += std::fabs(delta) * s;
             continue;
         }
         d = *found;
@@ -252,19 +276,19 @@ std::optional<double> Model::dBu5090(float kW_erp, float mtr_haat, std::int16_t 
             bestErr = std::fabs(e);
             bestField = x;
         }
-        if (++passes > kMaxPasses) return bestField;
+        if (++passes > kMaxPasses || delta == 0.0) return bestField;
         if (e < 0.0) { // distance short: field too strong
             if (up) {
                 s /= 2.0;
                 up = false;
             }
-            x -= delta * s;
+            x -= std::fabs(delta) * s;
         } else {
             if (!up) {
                 s /= 2.0;
                 up = true;
             }
-            x += delta * s;
+            x += std::fabs(delta) * s;
         }
     }
 }

@@ -22,6 +22,8 @@
 
 namespace qvxFCCCurves02 {
 
+enum class TvfmfsOutcome; // components/curves/TVFMFS.h
+
 enum FCC_Curve : std::int32_t {
     F50_50 = 0,
     F50_10 = 1,
@@ -62,6 +64,12 @@ public:
 private:
     void Enter();
     void Trap(const char* procedure, const std::exception* err);
+    // The curve routine's distance search found no crossing: says so, OK only.
+    static void ReportNoCrossing();
+    // One distance search of the curve routine into dist; stores the routine's flag and
+    // reports a search that found no crossing.
+    TvfmfsOutcome Search(float kW_erp, float mtr_haat, std::int16_t Channel, double dBu, std::int16_t curve,
+                         float& dist);
     // Refuses an F(50,90) request that the curves cannot answer whatever the iteration does
     // (power, channel, and for a field request the distance), leaving the curve routine's
     // flag for it.

@@ -16,7 +16,6 @@ constexpr double kFreeSpace1kW1km = 106.92;    // dBu at 1 km for 1 kW ERP
 // Mode 2 free space: km = 0.007014271 * sqrt(1000 * ERP kW) / E, E in V/m.
 constexpr double kFreeSpaceDistance = 0.007014271;
 constexpr float kMinHaat = 30.0f, kMaxHaat = 1600.0f;
-constexpr float kF5010FromKm = 15.0f; // mode 1: F(50,10) table from 15 km on
 constexpr double kLimit5050Km = 300.0, kLimit5010Km = 500.0;
 constexpr float kStart5050Km = 1.5f, kStart5010Km = 15.0f;
 constexpr int kWindow = 201;          // points, 1 km apart

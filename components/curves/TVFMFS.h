@@ -22,6 +22,10 @@ void PrepareCurveSurfaces();
 inline constexpr std::int16_t kModeField = 1;    // field from distance
 inline constexpr std::int16_t kModeDistance = 2; // distance from field
 
+// Mode 1 reads the F(50,10) table from this distance (km) on; nearer, F(50,10) has no data
+// and the F(50,50) table serves.
+inline constexpr float kF5010FromKm = 15.0f;
+
 // What the routine could do beyond its flag.
 enum class TvfmfsOutcome {
     Done,

@@ -84,7 +84,7 @@ constexpr float kRows[kRatioRows - kFlatRows][kRatioCols] = {
     {-6.5f, -5, -4, -2.7f, -1.3f, -1.9f, -1.9f, -0.7f, 0.5f, 1.3f, 2, 3.5f, 4.9f, 8.5f, 11.9f, 13.5f},              // 90
 };
 
-RatioTable BuildProtectRatio()
+RatioTable InitProtectRatio()
 {
     RatioTable t{};
     for (int r = 0; r < kRatioRows; ++r)
@@ -97,7 +97,7 @@ RatioTable BuildProtectRatio()
 
 const RatioTable& ProtectRatio()
 {
-    static const RatioTable table = BuildProtectRatio();
+    static const RatioTable table = InitProtectRatio();
     return table;
 }
 

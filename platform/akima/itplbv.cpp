@@ -7,6 +7,21 @@
 
 namespace {
 
+// The difference raw(k) of cell k, for k inside the cells 0..last as it is, beyond them
+// continued linearly from the two nearest cells (Akima's end rule).
+template <class Raw>
+double Continued(int k, int last, Raw raw)
+{
+    if (k >= 0 && k <= last) return raw(k);
+    if (last == 0) return raw(0);
+    if (k < 0) {
+        const double a0 = raw(0), a1 = raw(1);
+        return a0 + k * (a1 - a0);
+    }
+    const double aL = raw(last), aP = raw(last - 1);
+    return aL + (k - last) * (aL - aP);
+}
+
 // Read-only view of a grid of T (float or double); every computation is done in double so
 // that AkimaGrid and itplbv give the same numbers for the same data.
 template <class T>
@@ -25,47 +40,20 @@ struct GridView {
     // the grid: the differences continue linearly there (Akima's end rule).
     double Ax(int i, int j) const
     {
-        const int last = nx - 2;
-        auto raw = [&](int k) { return (Z(k + 1, j) - Z(k, j)) / (X(k + 1) - X(k)); };
-        if (i >= 0 && i <= last) return raw(i);
-        if (last == 0) return raw(0);
-        if (i < 0) {
-            const double a0 = raw(0), a1 = raw(1);
-            return a0 + i * (a1 - a0);
-        }
-        const double aL = raw(last), aP = raw(last - 1);
-        return aL + (i - last) * (aL - aP);
+        return Continued(i, nx - 2, [&](int k) { return (Z(k + 1, j) - Z(k, j)) / (X(k + 1) - X(k)); });
     }
 
     // Divided difference along y over cell j of column i, continued the same way.
     double By(int i, int j) const
     {
-        const int last = ny - 2;
-        auto raw = [&](int k) { return (Z(i, k + 1) - Z(i, k)) / (Y(k + 1) - Y(k)); };
-        if (j >= 0 && j <= last) return raw(j);
-        if (last == 0) return raw(0);
-        if (j < 0) {
-            const double b0 = raw(0), b1 = raw(1);
-            return b0 + j * (b1 - b0);
-        }
-        const double bL = raw(last), bP = raw(last - 1);
-        return bL + (j - last) * (bL - bP);
+        return Continued(j, ny - 2, [&](int k) { return (Z(i, k + 1) - Z(i, k)) / (Y(k + 1) - Y(k)); });
     }
 
     // Second mixed divided difference over cell (i, j); i may lie beyond the grid (through
     // Ax), j is continued linearly beyond it.
     double Cxy(int i, int j) const
     {
-        const int last = ny - 2;
-        auto raw = [&](int k) { return (Ax(i, k + 1) - Ax(i, k)) / (Y(k + 1) - Y(k)); };
-        if (j >= 0 && j <= last) return raw(j);
-        if (last == 0) return raw(0);
-        if (j < 0) {
-            const double c0 = raw(0), c1 = raw(1);
-            return c0 + j * (c1 - c0);
-        }
-        const double cL = raw(last), cP = raw(last - 1);
-        return cL + (j - last) * (cL - cP);
+        return Continued(j, ny - 2, [&](int k) { return (Ax(i, k + 1) - Ax(i, k)) / (Y(k + 1) - Y(k)); });
     }
 
     // Akima's estimate of z_x, z_y, z_xy at node (i, j): each first derivative is the mean of

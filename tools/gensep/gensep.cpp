@@ -75,7 +75,10 @@ int Alias207(int c)
     case A1: case AA: return A;   // 73.207(b)(1) has one class A (6 kW); A1 and AA are not domestic classes
     case CStar: return C;         // C* is a class C designation
     case DM: return D;            // DM is a class D variant
-    case DB: return DX;           // boosters: secondary like translators (74.1204(g))
+    // Boosters: cleared by contours like translators (74.1204(a)); at IF
+    // 74.1204(g) treats a booster as its primary station's class, which the
+    // class DB does not tell, so the translator (class A) IF distance stands.
+    case DB: return DX;
     default: return c;
     }
 }
@@ -126,7 +129,10 @@ int RowAliasBorder(int c, bool canada)
 {
     switch (c) {
     case A3: return A;
-    case AA: return A;
+    // AA is its own class of the Mexican agreement (73.207(b)(3)(ii), 6 kW):
+    // taking it as A there would protect 3 kW distances only. Canada has no
+    // AA: a 6 kW station is a Canadian class A.
+    case AA: return canada ? A : AA;
     case A1: return canada ? A1 : A;
     case C3: return B1;   // 73.207(b)(2), (b)(3)(iii): C3 counts as B1
     case C2: return B;    // C2 counts as B

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -200,6 +202,27 @@ TEST_F(InitTest, PerUserCopyIsReadFirstAndABadOneIsPassedOver)
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(modMinSep::Tables().us207[static_cast<std::size_t>(FMIndex(A1, A, CoChannel))], 115);
     EXPECT_FALSE(log.empty());
+}
+
+TEST_F(InitTest, UpdatedInstallationWinsOverAnOlderPerUserCopy)
+{
+    ASSERT_TRUE(modMinSep::LoadMinSeps(source, user).ok());
+    // The installation is updated after that start: an entry no writer sets
+    // (class A1 row) changes in the installed file, which is now the newer.
+    auto bytes = ReadAll(source / "MS207US.DAT");
+    const std::size_t at = 466 + 2 * static_cast<std::size_t>(FMIndex(A1, A, CoChannel));
+    bytes[at] = 120;
+    bytes[at + 1] = 0;
+    WriteAll(source / "MS207US.DAT", bytes);
+    const auto copyTime = fs::last_write_time(user / "MS207US.DAT");
+    fs::last_write_time(source / "MS207US.DAT", copyTime + std::chrono::seconds(10));
+    log.clear();
+    ASSERT_TRUE(modMinSep::LoadMinSeps(source, user).ok());
+    EXPECT_EQ(modMinSep::Tables().us207[static_cast<std::size_t>(FMIndex(A1, A, CoChannel))], 120);
+    // The rewritten copy now carries the new value.
+    const auto res = ReadSepFile(FileSpecOf(TableId::US207), user / "MS207US.DAT");
+    ASSERT_EQ(res.status, SepReadStatus::Ok);
+    EXPECT_EQ(res.body[static_cast<std::size_t>(FMIndex(A1, A, CoChannel))], 120);
 }
 
 TEST_F(InitTest, UnwritableUserFolderKeepsTheTablesInMemory)

@@ -219,13 +219,36 @@ TEST_F(LookupTest, BorderTablesUseTheAgreementsClassNotes)
 
 TEST_F(LookupTest, LpfmAgainstBorderStations)
 {
-    // 47 CFR 73.807(g)(1) Canadian A1 & low power: 45, 30, 21, 20, 4 (L1).
-    const int canA1[5] = {45, 30, 21, 20, 4};
-    // 73.807(g)(2) Mexican class A: 43, 32, 25, 25, 5.
-    const int mexA[5] = {43, 32, 25, 25, 5};
+    // 47 CFR 73.807(g)(1), Canadian classes: co, first, second, third, IF.
+    const IntlRow canada[] = {
+        {"L1", "A1", {45, 30, 21, 20, 4}},   {"L1", "A", {66, 50, 41, 40, 7}},    {"L1", "B1", {78, 62, 53, 52, 9}},
+        {"L1", "B", {92, 76, 68, 66, 12}},   {"L1", "C1", {113, 98, 89, 88, 19}}, {"L1", "C", {124, 108, 99, 98, 28}},
+    };
+    // 73.807(g)(2), Mexican classes: co, first, second and third, IF.
+    const IntlRow mexico[] = {
+        {"L1", "A", {43, 32, 25, 25, 5}},    {"L1", "AA", {47, 36, 29, 29, 6}},   {"L1", "B1", {67, 54, 45, 45, 8}},
+        {"L1", "B", {91, 76, 66, 66, 11}},   {"L1", "C1", {91, 80, 73, 73, 19}},  {"L1", "C", {110, 100, 92, 92, 27}},
+    };
+    for (const auto& row : canada)
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(modMinSep::LookupMinSep(Proposed(L1), Foreign(Class(row.b), r, 46.0), 0), row.v[r])
+                << "Canada " << row.b << " r" << r;
+    for (const auto& row : mexico)
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(modMinSep::LookupMinSep(Proposed(L1), Foreign(Class(row.b), r, 31.0), 0), row.v[r])
+                << "Mexico " << row.b << " r" << r;
+}
+
+TEST_F(LookupTest, MexicanClassAAKeepsItsOwnRowAgainstLowPower)
+{
+    // A station notified as AA (73.207(b)(3)(ii)) near a Mexican low-power
+    // station, which the tables protect as Mexican class A: Table 3 AA to A,
+    // 111, 68, 31, 31, 9 -- not the 3 kW A to A distances (100, 61, ...).
+    // A domestic class A with no international class takes the same row.
+    const int want[5] = {111, 68, 31, 31, 9};
     for (int r = 0; r < 5; ++r) {
-        EXPECT_EQ(modMinSep::LookupMinSep(Proposed(L1), Foreign(A1, r, 46.0), 0), canA1[r]) << r;
-        EXPECT_EQ(modMinSep::LookupMinSep(Proposed(L1), Foreign(A, r, 31.0), 0), mexA[r]) << r;
+        EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, AA), Foreign(D, r, 31.0), 0), want[r]) << r;
+        EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A), Foreign(L1, r, 31.0), 0), want[r]) << r;
     }
 }
 

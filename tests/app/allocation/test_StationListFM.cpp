@@ -248,6 +248,27 @@ TEST_F(FMListTest, ChannelSixRowsFollowTheProposedChannelClassAndChoice)
     EXPECT_EQ(nd.at("station_channel").toInt(), 0);
 }
 
+TEST_F(FMListTest, AnUnreadableChannelSixEngineeringTableLeavesTheServiceTV)
+{
+    // The engineering values are optional: a tv6x_data table that cannot be
+    // read (here it lacks its value columns) must not stop the list.
+    AddTV6(501, QStringLiteral("KTV6"), QStringLiteral("1"), Place(kSiteLat, kSiteLon, 30, 60));
+    job.Exec(QStringLiteral("DROP TABLE tv6x_data;"));
+    job.Exec(QStringLiteral("CREATE TABLE tv6x_data (application_id int);"));
+    job.Exec(QStringLiteral("INSERT INTO tv6x_data (application_id) VALUES (501);"));
+    ProposeFM(kSiteLat, kSiteLon, 253, QStringLiteral("A"), QStringLiteral("A"));
+    modStationList::View().tv6Selected = true;
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_TRUE(msg->asked().empty());
+    const auto r = Rows().at("KTV6");
+    EXPECT_EQ(r.at("service").toString(), QStringLiteral("TV"));
+    EXPECT_EQ(r.at("horiz_erp").toDouble(), 0.0);
+    // 73.207(c): class A on channel 253 against a zone I channel 6 station, 17 km.
+    EXPECT_EQ(r.at("radius_207").toDouble(), 17);
+    EXPECT_NEAR(r.at("target_clearance_207").toDouble(), r.at("target_distance").toDouble() - 17, 1e-9);
+    EXPECT_EQ(r.at("clear_207").toInt(), 0);
+}
+
 TEST_F(FMListTest, WhatIfAndAMovedSiteChangeTheClearances)
 {
     AddFM({1001, QStringLiteral("KCOA"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),

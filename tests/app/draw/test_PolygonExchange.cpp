@@ -70,6 +70,15 @@ TEST_F(PolygonExchange, GeoLineLayoutAndRoundTrip)
     ASSERT_EQ(f.size(), 2 + 2 * 4);
     EXPECT_EQ(f[2], f[8]);  // the ring closed on its first vertex
     EXPECT_EQ(f[3], f[9]);
+    std::vector<double> lats, lons;
+    PolygonToVectors(*triangle, lats, lons);
+    QString expected = QStringLiteral("\"A\",4");
+    for (const std::size_t j : {1, 2, 3, 1})
+        expected += QLatin1Char(',') + GeoNumber(lons[j]) + QLatin1Char(',') + GeoNumber(lats[j]);
+    EXPECT_EQ(QString::fromLatin1(text), expected + QStringLiteral("\r\n"));
+    EXPECT_EQ(GeoNumber(-77.05), QStringLiteral("-77.05"));  // general form: no trailing zeros
+    EXPECT_EQ(GeoNumber(38.0), QStringLiteral("38"));
+    EXPECT_EQ(GeoNumber(1.0 / 3.0), QStringLiteral("0.333333333333333"));  // 15 significant digits
 
     QString line;
     std::int32_t colour = 255, weight = 2;
@@ -185,6 +194,94 @@ TEST_F(PolygonExchange, KmlDocumentAndRoundTrip)
     const auto named = ImportPolyFromKML(path, colour, weight);
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->Name, VariantValue(std::string("KABC <FM> & co")));
+}
+
+TEST_F(PolygonExchange, KmlDocumentLineByLine)
+{
+    // The whole document as the layout gives it, lines ended by CR LF; only
+    // the coordinate numbers come from the polygon.
+    std::vector<double> lats, lons;
+    PolygonToVectors(*triangle, lats, lons);
+    const auto tuple = [&](int j) {
+        return QStringLiteral("              ") + GeoNumber(lons[static_cast<std::size_t>(j)]) + QLatin1Char(',') +
+               GeoNumber(lats[static_cast<std::size_t>(j)]) + QStringLiteral(",0");
+    };
+    QStringList head = {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.1\">"),
+        QStringLiteral("  <Document>"),
+        QStringLiteral("    <Style id=\"highlightPlacemark\">"),
+        QStringLiteral("      <IconStyle>"),
+        QStringLiteral("        <Icon>"),
+        QString(),  // the icon address, checked below
+        QStringLiteral("        </Icon>"),
+        QStringLiteral("      </IconStyle>"),
+        QStringLiteral("    </Style>"),
+    };
+    const QStringList site = {
+        QStringLiteral("    <Placemark>"),
+        QStringLiteral("      <name>WXYZ</name>"),
+        QStringLiteral("      <description> Orbalyx Polygon </description>"),
+        QStringLiteral("      <styleUrl>#highlightPlacemark</styleUrl>"),
+        QStringLiteral("      <Point>"),
+        QStringLiteral("        <coordinates>-77.25,38.5,0</coordinates>"),
+        QStringLiteral("      </Point>"),
+        QStringLiteral("    </Placemark>"),
+    };
+    const auto polygonPart = [&](const QString& name) {
+        QStringList l = {
+            QStringLiteral("    <Style id=\"OrbalyxPolygon\">"),
+            QStringLiteral("      <LineStyle>"),
+            QStringLiteral("        <width>1.5</width>"),
+            QStringLiteral("        <color>ff0000FF</color>            <!-- kml:color -->"),
+            QStringLiteral("        <colorMode>normal</colorMode>      <!-- colorModeEnum: normal or random -->"),
+            QStringLiteral("      </LineStyle>"),
+            QStringLiteral("      <PolyStyle>"),
+            QStringLiteral("        <color>ff0000FF</color>"),
+            QStringLiteral("        <fill>0</fill>"),
+            QStringLiteral("      </PolyStyle>"),
+            QStringLiteral("    </Style>"),
+            QStringLiteral("    <Placemark>"),
+            QStringLiteral("      <name>") + name + QStringLiteral("</name>"),
+            QStringLiteral("      <styleUrl>#OrbalyxPolygon</styleUrl>"),
+            QStringLiteral("      <Polygon>"),
+            QStringLiteral("        <tessellate>1</tessellate>"),
+            QStringLiteral("        <altitudeMode>clampToGround</altitudeMode>"),
+            QStringLiteral("        <outerBoundaryIs>"),
+            QStringLiteral("          <LinearRing>"),
+            QStringLiteral("            <coordinates>"),
+            tuple(1), tuple(2), tuple(3), tuple(1),  // the ring closed on its first vertex
+            QStringLiteral("            </coordinates>"),
+            QStringLiteral("          </LinearRing>"),
+            QStringLiteral("        </outerBoundaryIs>"),
+            QStringLiteral("      </Polygon>"),
+            QStringLiteral("    </Placemark>"),
+            QStringLiteral("  </Document>"),
+            QStringLiteral("</kml>"),
+        };
+        return l;
+    };
+    const auto check = [&](const QByteArray& doc, const QStringList& expected) {
+        EXPECT_FALSE(doc.startsWith("\xEF\xBB\xBF"));  // no byte-order mark
+        ASSERT_TRUE(doc.endsWith("</kml>\r\n"));
+        QStringList lines = QString::fromUtf8(doc).split(QStringLiteral("\r\n"));
+        lines.removeLast();  // after the last CR LF
+        ASSERT_EQ(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i == 6) {
+                EXPECT_TRUE(lines[i].startsWith(QStringLiteral("          <href>"))) << lines[i].toStdString();
+                EXPECT_TRUE(lines[i].endsWith(QStringLiteral("</href>"))) << lines[i].toStdString();
+                continue;
+            }
+            EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+        }
+    };
+
+    const QString path = Path(QStringLiteral("exact.kml"));
+    ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QString(), 0, 0));
+    check(ReadAll(path), head + polygonPart(QString()));
+    ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QStringLiteral("WXYZ"), 38.5, -77.25));
+    check(ReadAll(path), head + site + polygonPart(QStringLiteral("WXYZ")));
 }
 
 TEST_F(PolygonExchange, KmlMadeByAnotherProgram)

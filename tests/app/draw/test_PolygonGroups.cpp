@@ -78,6 +78,11 @@ TEST_F(PolygonGroups, AddEmptyGroupRules)
     for (const char* bad : {"../evil", "a/b", "a\\b", "..", "", "  "})
         EXPECT_TRUE(AddEmptyPolyGroup(QString::fromLatin1(bad)).startsWith(QStringLiteral("Invalid group name"))) << bad;
     EXPECT_EQ(gPolyGroups().Count(), 1);
+    // Adding a polygon to such a group is refused with the same reason.
+    msg->QueueAnswer(vbYes);
+    AddPolygonSite(std::make_shared<Polygon>(), QStringLiteral("../evil"));
+    EXPECT_EQ(gPolyGroups().Count(), 1);
+    EXPECT_NE(ErrorLog().find("Invalid group name \"../evil\""), std::string::npos);
 }
 
 TEST_F(PolygonGroups, DeleteMovesEveryMatchingPolygonToDeleted)

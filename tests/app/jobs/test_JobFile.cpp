@@ -291,6 +291,9 @@ TEST_F(JobFileTest, ClosingAChangedJobAsksAndCancelKeepsItOpen)
 {
     int unloads = 0;
     JobWindows().unloadMap = [&] { ++unloads; };
+    int otherUnloads = 0;
+    JobWindows().unloadVisible = [&] { ++otherUnloads; };
+    JobWindows().unloadForms = [&](const QStringList&) { ++otherUnloads; };
     const QString job = MakeFMJobFile("Fox");
     modJobFile::OpenJob(job);
     SetJobChanged();
@@ -302,6 +305,8 @@ TEST_F(JobFileTest, ClosingAChangedJobAsksAndCancelKeepsItOpen)
     EXPECT_EQ(msg->asked()[0].buttons, vbYesNoCancel + vbQuestion);
     EXPECT_TRUE(modJobFile::JobIsOpen());
     EXPECT_EQ(unloads, 0);
+    EXPECT_EQ(otherUnloads, 0);   // Cancel keeps every window of the job
+    EXPECT_TRUE(JobFiles().gJobChanged);
 
     // Yes, then the Save As dialog is cancelled: "Continue Closing Job?" No keeps it.
     msg->QueueAnswer(vbYes);

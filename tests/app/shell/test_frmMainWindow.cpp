@@ -304,6 +304,48 @@ TEST_F(MainWindowTest, DoubleClickTogglesTopAndBottomAndDropsDockByRegion)
         EXPECT_EQ(modMainFrame::DockAlignForDrop(9000, 6000, c.x, c.y), c.align) << c.x << "," << c.y;
 }
 
+TEST_F(MainWindowTest, CustomisedToolbarIsSavedUnderItsKeyAndTheNextBuildStartsFull)
+{
+    frmMain& w = Main(0);
+    w.CustomizeToolbar({"OpenJob", "SaveJob", "PgmMode"});
+    const QString saved = Settings().GetSetting("Orbalyx", "ToolBar1", "ToolBar1", QString());
+    EXPECT_TRUE(saved.startsWith("|,OpenJob,SaveJob,|,PgmMode,|,|,")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("NewJob"));
+    ASSERT_NE(w.toolAction("NewJob"), nullptr);
+    EXPECT_FALSE(w.toolAction("NewJob")->isVisible());
+    EXPECT_TRUE(w.toolAction("OpenJob")->isVisible());
+    EXPECT_FALSE(w.toolAction("SortAsc")->isVisible());
+
+    // Restoring the stored text on a full toolbar hides what the user left
+    // out; the sort buttons stay hidden whatever the text says.
+    ToolbarModel model;
+    model.Build(0);
+    model.RestoreLayout(saved + ",SortAsc");
+    EXPECT_FALSE(model.Find("NewJob")->visible);
+    EXPECT_TRUE(model.Find("SaveJob")->visible);
+    EXPECT_FALSE(model.Find("SortAsc")->visible);
+    EXPECT_EQ(model.Layout(), kFMLayout);   // separators and order stay
+
+    // A mode switch rebuilds the toolbar from the full button set.
+    w.initMainButtons();
+    EXPECT_TRUE(w.toolAction("NewJob")->isVisible());
+}
+
+TEST_F(MainWindowTest, StationTablePopupItemsCarryTheirCaptions)
+{
+    frmMain& w = Main(0);
+    const std::pair<const char*, const char*> items[] = {{"mnuPUGridAddNew", "Add New Station..."},
+                                                          {"mnuPUGridDeleteEdited", "Delete Edited Record"},
+                                                          {"mnuPUGridAddToContourList", "Add to Contour List"},
+                                                          {"mnuPUGridAddToPropQueue", "Add to Path Loss Queue"},
+                                                          {"mnuPUGridAddToTV6", "Add to TV6 Analysis"},
+                                                          {"mnuPUGridAddToFMDU", "Add to FM DU Analysis"}};
+    for (const auto& [name, caption] : items) {
+        ASSERT_NE(w.menuItem(name), nullptr) << name;
+        EXPECT_EQ(w.menuItem(name)->text(), caption) << name;
+    }
+}
+
 // --- Command enabling -------------------------------------------------------------------
 
 namespace {

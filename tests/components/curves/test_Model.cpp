@@ -181,18 +181,42 @@ TEST_F(ModelTest, F5090AtTheNodesIsTwiceF5050LessF5010)
         modData::Band band;
     };
     const Band bands[] = {{4, modData::Band::LowVhf}, {10, modData::Band::HighVhf}, {30, modData::Band::Uhf}};
-    double worst = 0.0;
+    // Every height: the 10-mile nodes where the search passes inside 15 km (F(50,10) read on
+    // the F(50,50) table there), the two UHF nodes where F(50,10) lies below F(50,50), and
+    // the far nodes whose F(50,90) field is reached inside the curves while the same value on
+    // F(50,50) is not, all included. The distance comes back to the node as well.
+    double worst = 0.0, worstKm = 0.0;
     for (const Band& b : bands) {
         const auto t50 = modData::CurveTable(b.band, 0), t10 = modData::CurveTable(b.band, 1);
-        for (int j = 0; j < modData::kHeights; j += 3)
+        for (int j = 0; j < modData::kHeights; ++j)
             for (int i = 0; i < 18; ++i) {
                 const double want = 2.0 * t50[5 + i + modData::kDist5050 * j] - t10[i + modData::kDist5010 * j];
                 const double got = m_.GetdBu(1.0f, modData::H5050[j], b.channel, modData::D5010[i], F50_90);
                 worst = std::max(worst, std::fabs(got - want));
                 EXPECT_NEAR(got, want, 0.1) << b.channel << " node " << i << "," << j;
+                const float km = m_.GetDistTOdBu(1.0f, modData::H5050[j], b.channel, want, F50_90);
+                worstKm = std::max(worstKm, std::fabs(static_cast<double>(km) - modData::D5010[i]));
+                EXPECT_NEAR(km, modData::D5010[i], 0.05) << b.channel << " node " << i << "," << j;
             }
     }
-    EXPECT_LT(worst, 0.1);
+    EXPECT_LT(worst, 0.05);
+    EXPECT_LT(worstKm, 0.05);
+}
+
+TEST_F(ModelTest, F5090NearerThan15KmIsF5050)
+{
+    // F(50,10) has no data nearer than 10 miles and is read on the F(50,50) table inside
+    // 15 km, so F(50,90) = 2 F(50,50) - F(50,10) equals F(50,50) there: the iterations must
+    // give the F(50,50) answers, not stall on a nil excess.
+    for (std::int16_t ch : {4, 10, 30})
+        for (float haat : {30.48f, 300.0f, 914.4f})
+            for (float km : {2.0f, 5.0f, 10.0f, 14.5f}) {
+                const double f50 = m_.GetdBu(1.0f, haat, ch, km, F50_50);
+                EXPECT_NEAR(m_.GetdBu(1.0f, haat, ch, km, F50_90), f50, 1e-3) << ch << " " << haat << " " << km;
+                EXPECT_NEAR(m_.GetDistTOdBu(1.0f, haat, ch, f50, F50_90), m_.GetDistTOdBu(1.0f, haat, ch, f50, F50_50),
+                            1e-3)
+                    << ch << " " << haat << " " << km;
+            }
 }
 
 TEST_F(ModelTest, Tv6ProtectedRatios)
