@@ -49,9 +49,9 @@ const Table& SepTables::get(TableId id) const
 
 const SepFileSpec& FileSpecOf(TableId id)
 {
-    for (const auto& spec : kReadFiles)
-        if (spec.table == id)
-            return spec;
+    for (const auto& fileSpec : kReadFiles)
+        if (fileSpec.table == id)
+            return fileSpec;
     if (id == TableId::TV)
         return kTVFile;
     throw std::invalid_argument("separation table has no file");
@@ -72,11 +72,11 @@ BinHead_Type MakeSepHead(std::string_view fileName)
     return head;
 }
 
-std::vector<std::uint8_t> EncodeSepFile(const SepFileSpec& spec, const Table& table)
+std::vector<std::uint8_t> EncodeSepFile(const SepFileSpec& fileSpec, const Table& table)
 {
-    if (static_cast<int>(table.size()) != spec.entries)
-        throw std::invalid_argument("table size does not match " + std::string(spec.name));
-    const auto head = WriteBinHead(MakeSepHead(spec.name));
+    if (static_cast<int>(table.size()) != fileSpec.entries)
+        throw std::invalid_argument("table size does not match " + std::string(fileSpec.name));
+    const auto head = WriteBinHead(MakeSepHead(fileSpec.name));
     std::vector<std::uint8_t> out(head.begin(), head.end());
     out.reserve(BinHead_Type::kSize + 2 * table.size());
     for (std::int16_t v : table) {
@@ -98,7 +98,7 @@ bool HeadNameMatches(const BinHead_Type& head, std::string_view fileName)
     return true;
 }
 
-SepReadResult DecodeSepFile(const SepFileSpec& spec, std::span<const std::uint8_t> bytes)
+SepReadResult DecodeSepFile(const SepFileSpec& fileSpec, std::span<const std::uint8_t> bytes)
 {
     SepReadResult result;
     if (bytes.size() < BinHead_Type::kSize) {
@@ -107,19 +107,19 @@ SepReadResult DecodeSepFile(const SepFileSpec& spec, std::span<const std::uint8_
     }
     result.head = ReadBinHead(bytes.first(BinHead_Type::kSize));
     result.haveHead = true;
-    const std::size_t need = BinHead_Type::kSize + 2 * static_cast<std::size_t>(spec.entries);
+    const std::size_t need = BinHead_Type::kSize + 2 * static_cast<std::size_t>(fileSpec.entries);
     // The body is decoded even under a wrong name: the LPFM-to-LPTV6 file is
     // still read as it stands then (its writer sets every entry afterwards).
     if (bytes.size() >= need) {
-        result.body.resize(static_cast<std::size_t>(spec.entries));
-        for (int i = 0; i < spec.entries; ++i) {
+        result.body.resize(static_cast<std::size_t>(fileSpec.entries));
+        for (int i = 0; i < fileSpec.entries; ++i) {
             const std::size_t at = BinHead_Type::kSize + 2 * static_cast<std::size_t>(i);
             const auto u = static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
             result.body[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(u);
         }
         result.haveBody = true;
     }
-    if (!HeadNameMatches(result.head, spec.name))
+    if (!HeadNameMatches(result.head, fileSpec.name))
         result.status = SepReadStatus::WrongName;
     else if (!result.haveBody)
         result.status = SepReadStatus::Truncated;
@@ -128,7 +128,7 @@ SepReadResult DecodeSepFile(const SepFileSpec& spec, std::span<const std::uint8_
     return result;
 }
 
-SepReadResult ReadSepFile(const SepFileSpec& spec, const std::filesystem::path& path)
+SepReadResult ReadSepFile(const SepFileSpec& fileSpec, const std::filesystem::path& path)
 {
     SepReadResult result;
     std::error_code ec;
@@ -143,19 +143,19 @@ SepReadResult ReadSepFile(const SepFileSpec& spec, const std::filesystem::path& 
     }
     // The files are a few kilobytes; anything far larger is not ours, and only
     // the head and the body are needed anyway.
-    const qint64 want = static_cast<qint64>(BinHead_Type::kSize) + 2 * spec.entries;
+    const qint64 want = static_cast<qint64>(BinHead_Type::kSize) + 2 * fileSpec.entries;
     const QByteArray data = file.read(want);
     if (file.error() != QFileDevice::NoError) {
         result.status = SepReadStatus::Unreadable;
         return result;
     }
     const auto* p = reinterpret_cast<const std::uint8_t*>(data.constData());
-    return DecodeSepFile(spec, std::span<const std::uint8_t>(p, static_cast<std::size_t>(data.size())));
+    return DecodeSepFile(fileSpec, std::span<const std::uint8_t>(p, static_cast<std::size_t>(data.size())));
 }
 
-void WriteSepFile(const SepFileSpec& spec, const Table& table, const std::filesystem::path& path)
+void WriteSepFile(const SepFileSpec& fileSpec, const Table& table, const std::filesystem::path& path)
 {
-    const auto bytes = EncodeSepFile(spec, table);
+    const auto bytes = EncodeSepFile(fileSpec, table);
     std::error_code ec;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ec);

@@ -241,9 +241,9 @@ void LogToFile(const std::string& path, const std::string& line)
 std::string GetUniqueFileSpec(const std::string& fileSpec)
 {
     try {
-        const fs::path spec(fileSpec);
-        const fs::path folder = spec.parent_path().empty() ? fs::path(".") : spec.parent_path();
-        const std::string name = spec.filename().string();
+        const fs::path path(fileSpec);
+        const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+        const std::string name = path.filename().string();
         const auto dot = name.rfind('.');
         const bool hasExt = dot != std::string::npos;
         const std::string base = Lower(hasExt ? name.substr(0, dot) : name);
@@ -258,7 +258,7 @@ std::string GetUniqueFileSpec(const std::string& fileSpec)
             std::snprintf(number, sizeof number, "%03d", n);
             const std::string candidate = hasExt ? base + number + "." + ext : base + number;
             if (!taken.count(candidate))
-                return (spec.parent_path() / candidate).string();
+                return (path.parent_path() / candidate).string();
         }
     } catch (...) {
         Trap("modUtils:GetUniqueFileSpec:1", true);

@@ -63,8 +63,8 @@ double ArcSin(double x);
 void LogToFile(const std::string& path, const std::string& line);
 
 // The first "<base><nnn>.<ext>" (nnn = 001..999, lower case) not present in the
-// file specification's folder (names compared without case); "<base><nnn>" when
-// the specification has no extension. Empty when all are taken or the folder
+// file path's folder (names compared without case); "<base><nnn>" when
+// the path has no extension. Empty when all are taken or the folder
 // cannot be read.
 std::string GetUniqueFileSpec(const std::string& fileSpec);
 
