@@ -155,7 +155,7 @@ BinHead_Type MakeSepHead(std::string_view fileName);
 
 // The whole file image: head then body. Throws std::invalid_argument when the
 // table does not have the file's entry count.
-std::vector<std::uint8_t> EncodeSepFile(const SepFileSpec& spec, const Table& table);
+std::vector<std::uint8_t> EncodeSepFile(const SepFileSpec& fileSpec, const Table& table);
 
 // What reading one file found.
 enum class SepReadStatus {
@@ -175,12 +175,12 @@ struct SepReadResult {
 };
 
 // Decodes a file image. Never throws.
-SepReadResult DecodeSepFile(const SepFileSpec& spec, std::span<const std::uint8_t> bytes);
+SepReadResult DecodeSepFile(const SepFileSpec& fileSpec, std::span<const std::uint8_t> bytes);
 // Reads and decodes the file at the path. Never throws.
-SepReadResult ReadSepFile(const SepFileSpec& spec, const std::filesystem::path& path);
+SepReadResult ReadSepFile(const SepFileSpec& fileSpec, const std::filesystem::path& path);
 // Writes the file whole (temporary name, then rename). Throws on failure; the
 // previous file, if any, is then left as it was.
-void WriteSepFile(const SepFileSpec& spec, const Table& table, const std::filesystem::path& path);
+void WriteSepFile(const SepFileSpec& fileSpec, const Table& table, const std::filesystem::path& path);
 
 // True when the head's Filename begins with exactly the file's name.
 bool HeadNameMatches(const BinHead_Type& head, std::string_view fileName);

@@ -92,15 +92,15 @@ void WriteTable(const char* procedure, TableId id)
 {
     if (g_userDir.empty())
         return;
-    const SepFileSpec& spec = FileSpecOf(id);
+    const SepFileSpec& fileSpec = FileSpecOf(id);
     // An incomplete table is never written: the per-user copy is read first at
     // the next start and must not carry zeros in place of missing values.
     if (!g_tables.isAvailable(id))
         return;
     try {
-        WriteSepFile(spec, g_tables.get(id), g_userDir / std::string(spec.name));
+        WriteSepFile(fileSpec, g_tables.get(id), g_userDir / std::string(fileSpec.name));
     } catch (const std::exception& e) {
-        const std::string msg = std::string(spec.name) + ": " + e.what();
+        const std::string msg = std::string(fileSpec.name) + ": " + e.what();
         g_writeFailures.push_back(msg);
         Log(std::string("modMinSep:") + procedure + ": cannot write " + msg);
     }
@@ -154,8 +154,8 @@ LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesy
     g_userDir = userDir;
     g_writeFailures.clear();
 
-    for (const SepFileSpec& spec : kReadFiles) {
-        const std::string name(spec.name);
+    for (const SepFileSpec& fileSpec : kReadFiles) {
+        const std::string name(fileSpec.name);
         // A rewritten copy in the per-user folder is read first; one that is
         // not sound is passed over (and logged) in favour of the installed file.
         // So is a copy older than the installed file: the installation has
@@ -165,10 +165,10 @@ LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesy
             const auto userPath = userDir / name;
             std::error_code ec;
             if (std::filesystem::exists(userPath, ec) && !InstalledIsNewer(sourceDir / name, userPath)) {
-                SepReadResult copy = ReadSepFile(spec, userPath);
+                SepReadResult copy = ReadSepFile(fileSpec, userPath);
                 if (copy.status == SepReadStatus::Ok) {
-                    g_tables.get(spec.table) = std::move(copy.body);
-                    g_tables.setAvailable(spec.table, true);
+                    g_tables.get(fileSpec.table) = std::move(copy.body);
+                    g_tables.setAvailable(fileSpec.table, true);
                     continue;
                 }
                 Log("modMinSep:InitMinSeps: per-user copy " + userPath.string() +
@@ -177,20 +177,20 @@ LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesy
         }
 
         const auto path = sourceDir / name;
-        SepReadResult res = ReadSepFile(spec, path);
+        SepReadResult res = ReadSepFile(fileSpec, path);
         if (res.status == SepReadStatus::Ok) {
-            g_tables.get(spec.table) = std::move(res.body);
-            g_tables.setAvailable(spec.table, true);
+            g_tables.get(fileSpec.table) = std::move(res.body);
+            g_tables.setAvailable(fileSpec.table, true);
             continue;
         }
 
         LoadProblem problem;
         problem.fileName = name;
         problem.status = res.status;
-        problem.fatal = !WriterSetsWhole(spec.table);
+        problem.fatal = !WriterSetsWhole(fileSpec.table);
         switch (res.status) {
         case SepReadStatus::WrongName:
-            if (spec.table == TableId::LPLPTV6) {
+            if (fileSpec.table == TableId::LPLPTV6) {
                 problem.message = "Invalid Min Sep file - MS207LPLPTV6.DAT\n Expected MS207LPLPTV6.DAT\n Found      " +
                                   res.head.Filename.raw().substr(0, 16);
                 const auto diagDir = userDir.empty() ? sourceDir : userDir;
@@ -214,7 +214,7 @@ LoadReport LoadMinSeps(const std::filesystem::path& sourceDir, const std::filesy
         // The body of a wrongly named file is read as it stands; only a table
         // that its writer sets whole can then be used.
         if (res.haveBody)
-            g_tables.get(spec.table) = std::move(res.body);
+            g_tables.get(fileSpec.table) = std::move(res.body);
         report.problems.push_back(std::move(problem));
     }
 

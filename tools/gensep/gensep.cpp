@@ -252,8 +252,8 @@ int main(int argc, char** argv)
     SetLPLPTV6Rules(w);
 
     std::map<TableId, std::vector<bool>> masks;
-    for (const auto& spec : kReadFiles)
-        masks[spec.table] = WriterSetMask(spec.table);
+    for (const auto& fileSpec : kReadFiles)
+        masks[fileSpec.table] = WriterSetMask(fileSpec.table);
 
     SepTables inst = w;                    // the installed tables
     std::map<TableId, std::map<int, std::string>> notes;
@@ -326,11 +326,11 @@ int main(int argc, char** argv)
     }
 
     // Step 3: the files.
-    for (const auto& spec : kReadFiles) {
-        const auto path = out / std::string(spec.name);
-        WriteSepFile(spec, inst.get(spec.table), path);
-        const SepReadResult back = ReadSepFile(spec, path);
-        if (back.status != SepReadStatus::Ok || back.body != inst.get(spec.table))
+    for (const auto& fileSpec : kReadFiles) {
+        const auto path = out / std::string(fileSpec.name);
+        WriteSepFile(fileSpec, inst.get(fileSpec.table), path);
+        const SepReadResult back = ReadSepFile(fileSpec, path);
+        if (back.status != SepReadStatus::Ok || back.body != inst.get(fileSpec.table))
             Die("read-back check failed for " + path.string());
     }
 
@@ -342,9 +342,9 @@ int main(int argc, char** argv)
             "FM tables: one line per ordered pair, proposed class then other class,\n"
             "values co-channel, 1st, 2nd, 3rd adjacent, IF in km.\n";
     for (TableId id : {TableId::US207, TableId::US215, TableId::Canada, TableId::Mexico}) {
-        const auto& spec = FileSpecOf(id);
+        const auto& fileSpec = FileSpecOf(id);
         const auto& set = masks[id];
-        list << "\n== " << spec.name << " ==\n";
+        list << "\n== " << fileSpec.name << " ==\n";
         for (int p = 0; p < kClassCount; ++p)
             for (int o = 0; o < kClassCount; ++o) {
                 std::string origin[5];

@@ -41,8 +41,8 @@ protected:
         modMinSep::SetCZasC0Reader([] { return false; });
         source = fs::path(srcDir.path().toStdString());
         user = fs::path(userDir.path().toStdString()) / "separations";
-        for (const auto& spec : kReadFiles)
-            fs::copy_file(kShipped / std::string(spec.name), source / std::string(spec.name));
+        for (const auto& fileSpec : kReadFiles)
+            fs::copy_file(kShipped / std::string(fileSpec.name), source / std::string(fileSpec.name));
     }
     void TearDown() override
     {
@@ -81,10 +81,10 @@ TEST_F(InitTest, NormalStartRewritesAllNineFilesIntoTheUserFolderOnly)
     EXPECT_TRUE(report.ok());
     EXPECT_TRUE(report.problems.empty());
     EXPECT_TRUE(report.writeFailures.empty());
-    for (const auto& spec : kReadFiles) {
-        const auto res = ReadSepFile(spec, user / std::string(spec.name));
-        EXPECT_EQ(res.status, SepReadStatus::Ok) << spec.name;
-        EXPECT_EQ(res.body, modMinSep::Tables().get(spec.table)) << spec.name;
+    for (const auto& fileSpec : kReadFiles) {
+        const auto res = ReadSepFile(fileSpec, user / std::string(fileSpec.name));
+        EXPECT_EQ(res.status, SepReadStatus::Ok) << fileSpec.name;
+        EXPECT_EQ(res.body, modMinSep::Tables().get(fileSpec.table)) << fileSpec.name;
     }
     EXPECT_EQ(fs::file_size(user / "MSTV.DAT"), 530u);
     EXPECT_EQ(ReadAll(source / "MS207US.DAT"), before);  // the installed file is never written

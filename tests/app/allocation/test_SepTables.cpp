@@ -115,13 +115,13 @@ TEST(SepFile, WriteThenReadGivesTheSameTable)
 {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
-    for (const auto& spec : kReadFiles) {
-        Table t(static_cast<std::size_t>(spec.entries));
+    for (const auto& fileSpec : kReadFiles) {
+        Table t(static_cast<std::size_t>(fileSpec.entries));
         for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::int16_t>(i * 7 % 301 - 3);
-        WriteSepFile(spec, t, folder / std::string(spec.name));
-        const auto res = ReadSepFile(spec, folder / std::string(spec.name));
-        EXPECT_EQ(res.status, SepReadStatus::Ok) << spec.name;
-        EXPECT_EQ(res.body, t) << spec.name;
+        WriteSepFile(fileSpec, t, folder / std::string(fileSpec.name));
+        const auto res = ReadSepFile(fileSpec, folder / std::string(fileSpec.name));
+        EXPECT_EQ(res.status, SepReadStatus::Ok) << fileSpec.name;
+        EXPECT_EQ(res.body, t) << fileSpec.name;
     }
 }
 
@@ -159,10 +159,10 @@ TEST(ShippedSepFiles, AreAFixedPointOfTheWriters)
     // Reading a shipped file and applying the program's writer changes nothing:
     // the first start writes back exactly what was installed.
     SepTables t;
-    for (const auto& spec : kReadFiles) {
-        const auto res = ReadSepFile(spec, kShipped / std::string(spec.name));
-        ASSERT_EQ(res.status, SepReadStatus::Ok) << spec.name;
-        t.get(spec.table) = res.body;
+    for (const auto& fileSpec : kReadFiles) {
+        const auto res = ReadSepFile(fileSpec, kShipped / std::string(fileSpec.name));
+        ASSERT_EQ(res.status, SepReadStatus::Ok) << fileSpec.name;
+        t.get(fileSpec.table) = res.body;
     }
     const SepTables before = t;
     SetUS207Rules(t);
@@ -173,8 +173,8 @@ TEST(ShippedSepFiles, AreAFixedPointOfTheWriters)
     SetLPTV6Rules(t);
     SetLPLPTV6Rules(t);
     SetPRVIRules(t);
-    for (const auto& spec : kReadFiles)
-        EXPECT_EQ(t.get(spec.table), before.get(spec.table)) << spec.name;
+    for (const auto& fileSpec : kReadFiles)
+        EXPECT_EQ(t.get(fileSpec.table), before.get(fileSpec.table)) << fileSpec.name;
 }
 
 TEST(WriterSetMask, CountsTheEntriesEachWriterSets)

@@ -174,8 +174,8 @@ TEST_F(UtilsTest, UniqueFileSpec)
     QDir().mkpath(folder);
     Touch(folder + "/map001.bmp");
     Touch(folder + "/MAP002.BMP");
-    const std::string spec = (folder + "/Map.BMP").toStdString();
-    EXPECT_EQ(modUtils::GetUniqueFileSpec(spec), (folder + "/map003.bmp").toStdString());
+    const std::string fileSpec = (folder + "/Map.BMP").toStdString();
+    EXPECT_EQ(modUtils::GetUniqueFileSpec(fileSpec), (folder + "/map003.bmp").toStdString());
     EXPECT_EQ(modUtils::GetUniqueFileSpec((folder + "/Notes").toStdString()), (folder + "/notes001").toStdString());
     boxes->QueueAnswer(vbYes);
     EXPECT_EQ(modUtils::GetUniqueFileSpec((dir.filePath("nowhere") + "/a.txt").toStdString()), "");
