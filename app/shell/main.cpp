@@ -9,10 +9,7 @@
 // default button's answer is taken, so no run can wait for a person.
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
-#include "app/allocation/modMinSep.h"
-#include "app/jobs/LocalDb.h"
-#include "app/shell/frmMain.h"
-#include "app/shell/frmSplash.h"
+#include "app/shell/Registrations.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -40,10 +37,7 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());
-    InstallMainWindow();
-    modMinSep::RegisterMinSepStartupStep();
-    RegisterDatabaseStartupSteps();
-    RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
+    RegisterEverything();
     const QStringList args = QApplication::arguments().mid(1);
     if (const auto refused = Main(args))
         return *refused;

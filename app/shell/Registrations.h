@@ -1,0 +1,8 @@
+// The one place where the program wires its parts together: every window,
+// command, start-up step, mode step and hook that a subsystem offers is
+// registered from RegisterEverything, so a forgotten registration is found
+// here and nowhere else.
+#pragma once
+
+// Called once from main() before start-up runs.
+void RegisterEverything();
