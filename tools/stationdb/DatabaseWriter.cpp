@@ -3,11 +3,12 @@
 #include "app/core/modDatedNames.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/StationDbPacker.h"
+#include "app/terrain/AntPatterns.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
-#include "tools/stationdb/PatternFiles.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,25 +121,33 @@ std::map<QString, int> partyNumbers(const StationSet& set)
     return ids;
 }
 
-QVariant partyOf(const std::map<QString, int>& parties, const QString& licensee)
-{
-    const auto it = parties.find(licensee);
-    return it == parties.end() ? QVariant() : QVariant(it->second);
-}
-
-void writeParties(Table& t, const std::map<QString, int>& parties, const std::set<int>& used, bool full)
-{
-    for (const auto& [name, id] : parties) {
-        if (!used.count(id))
-            continue;
-        std::map<QString, QVariant> v{{QStringLiteral("party_id"), id},
-                                      {QStringLiteral("party_name"), name.left(60)},
-                                      {QStringLiteral("party_legal_name"), name}};
-        if (full)
-            v.emplace(QStringLiteral("party_company"), name.left(60));
-        t.Add(v);
+// The parties one database refers to.
+class Parties {
+public:
+    explicit Parties(const std::map<QString, int>& numbers) : numbers_(numbers) {}
+    // The licensee's party number (NULL for none), noted as used.
+    QVariant Of(const QString& licensee)
+    {
+        const auto it = numbers_.find(licensee);
+        if (it == numbers_.end())
+            return {};
+        used_.insert(it->second);
+        return it->second;
     }
-}
+    void Write(Table& t) const
+    {
+        for (const auto& [name, id] : numbers_)
+            if (used_.count(id))
+                t.Add({{QStringLiteral("party_id"), id},
+                       {QStringLiteral("party_name"), name.left(60)},
+                       {QStringLiteral("party_company"), name.left(60)},
+                       {QStringLiteral("party_legal_name"), name}});
+    }
+
+private:
+    const std::map<QString, int>& numbers_;
+    std::set<int> used_;
+};
 
 void writeInformation(db::Database& d, const WriteOptions& o, std::vector<std::pair<std::string, long>>& counts,
                       const char* label)
@@ -166,16 +175,13 @@ void writeFM(db::Database& d, const StationSet& set, const std::map<QString, int
              std::vector<std::pair<std::string, long>>& counts)
 {
     const auto& fmTables = FMJobTables();
-    std::set<int> usedParties;
+    Parties used(parties);
     db::Transaction tx(d);
     {
         Table fm(d, jobTable(fmTables, "fm_data"), counts, "fmd");
         for (const FMStation& s : set.fm) {
-            const QVariant party = partyOf(parties, s.licensee);
-            if (party.isValid())
-                usedParties.insert(party.toInt());
             fm.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s.applicationId)},
-                    {QStringLiteral("party_id"), party},
+                    {QStringLiteral("party_id"), used.Of(s.licensee)},
                     {QStringLiteral("lat"), units(s.lat)},
                     {QStringLiteral("lon"), units(s.lonW)},
                     {QStringLiteral("app_arn"), text(s.arn)},
@@ -203,13 +209,10 @@ void writeFM(db::Database& d, const StationSet& set, const std::map<QString, int
         }
         Table am(d, jobTable(fmTables, "am_data"), counts, "fmd");
         for (const AMStation* s : amByApplication(set)) {
-            const QVariant party = partyOf(parties, s->licensee);
-            if (party.isValid())
-                usedParties.insert(party.toInt());
             am.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s->applicationId)},
                     {QStringLiteral("comm_city"), text(s->city)},
                     {QStringLiteral("comm_state"), text(s->state)},
-                    {QStringLiteral("party_id"), party},
+                    {QStringLiteral("party_id"), used.Of(s->licensee)},
                     {QStringLiteral("ant_mode"), text(s->mode)},
                     {QStringLiteral("lat"), units(s->lat)},
                     {QStringLiteral("lon"), units(s->lonW)},
@@ -220,13 +223,10 @@ void writeFM(db::Database& d, const StationSet& set, const std::map<QString, int
         for (const TVStation& s : set.tv) {
             if (s.channel != 6)
                 continue;
-            const QVariant party = partyOf(parties, s.licensee);
-            if (party.isValid())
-                usedParties.insert(party.toInt());
             tv6.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s.applicationId)},
                      {QStringLiteral("comm_city"), text(s.city)},
                      {QStringLiteral("comm_state"), text(s.state)},
-                     {QStringLiteral("party_id"), party},
+                     {QStringLiteral("party_id"), used.Of(s.licensee)},
                      {QStringLiteral("lat"), units(s.lat)},
                      {QStringLiteral("lon"), units(s.lonW)},
                      {QStringLiteral("antenna_id"), opt(s.antennaId)},
@@ -241,7 +241,7 @@ void writeFM(db::Database& d, const StationSet& set, const std::map<QString, int
                       {QStringLiteral("tv_dom_status"), text(s.status)}});
         }
         Table party(d, jobTable(fmTables, "party"), counts, "fmd");
-        writeParties(party, parties, usedParties, true);
+        used.Write(party);
         Table places(d, jobTable(fmTables, "places"), counts, "fmd");
     }
     writeInformation(d, o, counts, "fmd");
@@ -252,7 +252,7 @@ void writeTV(db::Database& d, const StationSet& set, const std::map<QString, int
              std::vector<std::pair<std::string, long>>& counts)
 {
     const auto& tvTables = TVJobTables();
-    std::set<int> usedParties;
+    Parties used(parties);
     db::Transaction tx(d);
     {
         Table eng(d, jobTable(tvTables, "tv_eng_data"), counts, "tvd");
@@ -299,9 +299,7 @@ void writeTV(db::Database& d, const StationSet& set, const std::map<QString, int
                      {QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)}});
             dtv.Add({{QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)},
                      {QStringLiteral("dtv_channel"), s.channel}});
-            const QVariant party = partyOf(parties, s.licensee);
-            if (party.isValid()) {
-                usedParties.insert(party.toInt());
+            if (const QVariant party = used.Of(s.licensee); party.isValid()) {
                 facParty.Add({{QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)},
                               {QStringLiteral("party_id"), party},
                               {QStringLiteral("party_type"), QStringLiteral("LICEN")}});
@@ -312,7 +310,7 @@ void writeTV(db::Database& d, const StationSet& set, const std::map<QString, int
             am.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s->applicationId)},
                     {QStringLiteral("comm_city"), text(s->city)},
                     {QStringLiteral("comm_state"), text(s->state)},
-                    {QStringLiteral("party_id"), partyOf(parties, s->licensee)},
+                    {QStringLiteral("party_id"), used.Of(s->licensee)},
                     {QStringLiteral("ant_mode"), text(s->mode)},
                     {QStringLiteral("biased_lat"), s->lat + 90.0},
                     {QStringLiteral("biased_long"), s->lonW + 180.0},
@@ -321,7 +319,7 @@ void writeTV(db::Database& d, const StationSet& set, const std::map<QString, int
         Table allot(d, jobTable(tvTables, "dtv_allotment"), counts, "tvd");
         Table ind(d, jobTable(tvTables, "gen_app_indicators"), counts, "tvd");
         Table party(d, jobTable(tvTables, "party"), counts, "tvd");
-        writeParties(party, parties, usedParties, true);
+        used.Write(party);
     }
     writeInformation(d, o, counts, "tvd");
     tx.Commit();
@@ -389,7 +387,7 @@ void writeAM(db::Database& d, const StationSet& set, const std::map<QString, int
              std::vector<std::pair<std::string, long>>& counts)
 {
     const std::vector<TableDef> defs = amTables();
-    std::set<int> usedParties;
+    Parties used(parties);
     db::Transaction tx(d);
     {
         Table sys(d, defs[0], counts, "amd");
@@ -461,15 +459,13 @@ void writeAM(db::Database& d, const StationSet& set, const std::map<QString, int
                      {QStringLiteral("fac_frequency"), opt(s.frequency_khz)},
                      {QStringLiteral("fac_service"), QStringLiteral("AM")},
                      {QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)}});
-            const QVariant party = partyOf(parties, s.licensee);
-            if (party.isValid()) {
-                usedParties.insert(party.toInt());
+            if (const QVariant party = used.Of(s.licensee); party.isValid()) {
                 facParty.Add({{QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)},
                               {QStringLiteral("party_id"), party},
                               {QStringLiteral("party_type"), QStringLiteral("LICEN")}});
             }
         }
-        writeParties(partyT, parties, usedParties, true);
+        used.Write(partyT);
     }
     writeInformation(d, o, counts, "amd");
     tx.Commit();
@@ -508,7 +504,7 @@ bool IsDateName(const QString& name)
 
 QString TodayDateName()
 {
-    const QDate d = QDate::currentDate();
+    const QDate d = QDateTime::currentDateTimeUtc().date();
     return QLocale::c().toString(d, QStringLiteral("yyyy_MMM_dd"));
 }
 
@@ -546,8 +542,16 @@ WriteResult WriteDatabases(const StationSet& set, const WriteOptions& o)
 
     if (!set.fm.empty()) {
         database("fmd", [&](db::Database& d) { writeFM(d, set, parties, o, result.rows); });
-        FileTools::WriteFileAtomic(stage(o.dateName + QStringLiteral(".pat")), PatternFileBytes(set.patterns));
-        FileTools::WriteFileAtomic(stage(o.dateName + QStringLiteral(".fam")), DescriptionFileBytes(set.patterns));
+        // The pattern database beside it, in ascending antenna number.
+        std::vector<std::array<std::uint8_t, antpat::kRecordSize>> records;
+        QByteArray descriptions;
+        for (const auto& [number, p] : set.patterns) {
+            records.push_back(antpat::PackAntPatRecord(number, p.field));
+            const auto d = antpat::PackAntDescript(number, p.make.toStdString(), p.model.toStdString());
+            descriptions.append(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size()));
+        }
+        antpat::WritePatternFile(stage(o.dateName + QStringLiteral(".pat")), records);
+        FileTools::WriteFileAtomic(stage(o.dateName + QStringLiteral(".fam")), descriptions);
         result.rows.emplace_back("pat patterns", static_cast<long>(set.patterns.size()));
     }
     if (!set.tv.empty())

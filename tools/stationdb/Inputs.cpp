@@ -1,5 +1,6 @@
 #include "tools/stationdb/Inputs.h"
 
+#include "app/terrain/AntPatterns.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Records.h"
 
@@ -312,22 +313,53 @@ std::string dumpFile(const std::string& folder, const std::string& table, const 
     return fs::is_regular_file(p) ? p.string() : std::string();
 }
 
-// Reads one CDBS table of the folder when its file is there; false when not.
-bool forCdbs(const std::string& folder, const std::string& table, StationSet& set,
-             const std::function<void(const Record&)>& each)
+// Reads one dump table of the folder when its file is there; false when not.
+// CDBS tables are read by their layout, LMS tables by their header line.
+bool forTable(const std::string& folder, const std::string& table, bool lms, StationSet& set,
+              const std::function<void(const Record&)>& each)
 {
     const std::string path = dumpFile(folder, table);
     if (path.empty())
         return false;
-    const CdbsLayout* layout = FindCdbsLayout(table);
-    Columns cols(layout->columns);
+    Columns cols = lms ? Columns() : Columns(FindCdbsLayout(table)->columns);
     const std::string text = ReadWholeFile(path);
     long n = 0;
-    ForEachDumpRecord(path, text, cols, false, [&](const Record& r) {
+    ForEachDumpRecord(path, text, cols, lms, [&](const Record& r) {
         ++n;
         each(r);
     });
     set.CountRead(table, n);
+    return true;
+}
+
+bool forCdbs(const std::string& folder, const std::string& table, StationSet& set,
+             const std::function<void(const Record&)>& each)
+{
+    return forTable(folder, table, false, set, each);
+}
+
+// An archived engineering record (eng_record_type "A") is refused; the
+// current ones are read.
+bool refusedAsArchived(const Record& r, StationSet& set)
+{
+    if (r.Text("eng_record_type").compare(QLatin1String("A"), Qt::CaseInsensitive) != 0)
+        return false;
+    set.Refuse(r.From(), "archived engineering record");
+    return true;
+}
+
+// The current engineering record of an application not seen before; false
+// (refused with the reason) otherwise.
+bool admitEngineering(const Record& r, StationSet& set, std::set<std::int64_t>& seen, std::int64_t& applicationId,
+                      const char* repeated)
+{
+    if (refusedAsArchived(r, set))
+        return false;
+    applicationId = r.NeedInteger("application_id");
+    if (!seen.insert(applicationId).second) {
+        set.Refuse(r.From(), std::string(repeated) + " " + std::to_string(applicationId));
+        return false;
+    }
     return true;
 }
 
@@ -360,28 +392,6 @@ void fromApplication(S& s, std::int64_t appId, const std::unordered_map<std::int
         s.country = QStringLiteral("US");
 }
 
-bool archived(const Record& r) { return r.Text("eng_record_type").compare(QLatin1String("A"), Qt::CaseInsensitive) == 0; }
-
-// Fills the missing azimuths of a pattern by straight lines between the
-// defined ones, going round through 360; false when none is defined.
-bool completePattern(std::array<float, 360>& f, const std::array<bool, 360>& defined)
-{
-    std::vector<int> at;
-    for (int i = 0; i < 360; ++i)
-        if (defined[i])
-            at.push_back(i);
-    if (at.empty())
-        return false;
-    for (std::size_t k = 0; k < at.size(); ++k) {
-        const int p = at[k];
-        const int q = k + 1 < at.size() ? at[k + 1] : at[0] + 360;
-        const double vp = f[p], vq = f[q % 360];
-        for (int a = p + 1; a < q; ++a)
-            f[a % 360] = static_cast<float>(vp + (vq - vp) * (a - p) / (q - p));
-    }
-    return true;
-}
-
 }  // namespace
 
 void ReadCdbsDump(const std::string& folder, StationSet& set)
@@ -408,17 +418,10 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
     bool any = false;
     std::set<std::int64_t> seen;
     any |= forCdbs(folder, "fm_eng_data", set, [&](const Record& r) {
-        if (archived(r)) {
-            set.Refuse(r.From(), "archived engineering record");
-            return;
-        }
         FMStation s;
         s.from = r.From();
-        s.applicationId = r.NeedInteger("application_id");
-        if (!seen.insert(s.applicationId).second) {
-            set.Refuse(r.From(), "another engineering record of application " + std::to_string(s.applicationId));
+        if (!admitEngineering(r, set, seen, s.applicationId, "another engineering record of application"))
             return;
-        }
         const OptI chan = r.Integer("station_channel");
         if (!chan) {
             set.Refuse(r.From(), "no channel");
@@ -452,17 +455,10 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
 
     seen.clear();
     any |= forCdbs(folder, "tv_eng_data", set, [&](const Record& r) {
-        if (archived(r)) {
-            set.Refuse(r.From(), "archived engineering record");
-            return;
-        }
         TVStation s;
         s.from = r.From();
-        s.applicationId = r.NeedInteger("application_id");
-        if (!seen.insert(s.applicationId).second) {
-            set.Refuse(r.From(), "another site of application " + std::to_string(s.applicationId));
+        if (!admitEngineering(r, set, seen, s.applicationId, "another site of application"))
             return;
-        }
         const OptI chan = r.Integer("station_channel");
         if (!chan || r.Text("lat_deg").isEmpty() || r.Text("lon_deg").isEmpty()) {
             set.Refuse(r.From(), chan ? "no position" : "no channel");
@@ -487,10 +483,8 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
     });
 
     any |= forCdbs(folder, "am_ant_sys", set, [&](const Record& r) {
-        if (archived(r)) {
-            set.Refuse(r.From(), "archived engineering record");
+        if (refusedAsArchived(r, set))
             return;
-        }
         if (r.Text("lat_deg").isEmpty() || r.Text("lon_deg").isEmpty()) {
             set.Refuse(r.From(), "no position");
             return;
@@ -518,7 +512,9 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
     for (const FMStation& s : set.fm)
         if (s.antennaId)
             fmAntennas.insert(*s.antennaId);
-    std::map<std::int32_t, std::pair<std::array<float, 360>, std::array<bool, 360>>> points;
+    // Azimuths -1..359: element 0 is the fill-in's status cell, a value of -1
+    // or less marks an azimuth the rows do not give.
+    std::map<std::int32_t, std::pair<std::array<float, 361>, Origin>> points;
     forCdbs(folder, "ant_pattern", set, [&](const Record& r) {
         const std::int64_t id = r.NeedInteger("antenna_id");
         if (!fmAntennas.count(id))
@@ -530,9 +526,13 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         int a = static_cast<int>(std::lround(az)) % 360;
         if (a < 0)
             a += 360;
-        auto& p = points[static_cast<std::int32_t>(id)];
-        p.first[a] = static_cast<float>(field);
-        p.second[a] = true;
+        auto [it, fresh] = points.try_emplace(static_cast<std::int32_t>(id));
+        if (fresh) {
+            it->second.first.fill(-1.0f);
+            it->second.first[0] = 0.0f;
+            it->second.second = r.From();
+        }
+        it->second.first[static_cast<std::size_t>(a) + 1] = static_cast<float>(field);
     });
     std::map<std::int32_t, std::pair<QString, QString>> makes;
     forCdbs(folder, "ant_make", set, [&](const Record& r) {
@@ -541,10 +541,13 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
             makes[static_cast<std::int32_t>(*id)] = {r.Text("ant_make"), r.Text("ant_model_num")};
     });
     for (auto& [id, p] : points) {
-        Pattern pat;
-        pat.field = p.first;
-        if (!completePattern(pat.field, p.second))
+        modPropagation::FillInAntPattern(p.first);
+        if (p.first[0] == -1.0f) {
+            set.Refuse(p.second, "pattern of antenna " + std::to_string(id) + " gives no value at azimuth 0");
             continue;
+        }
+        Pattern pat;
+        std::copy(p.first.begin() + 1, p.first.end(), pat.field.begin());
         if (const auto m = makes.find(id); m != makes.end()) {
             pat.make = m->second.first;
             pat.model = m->second.second;
@@ -557,22 +560,10 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
 
 namespace {
 
-// Reads one LMS table by its header; false when its file is missing.
 bool forLms(const std::string& folder, const std::string& table, StationSet& set,
             const std::function<void(const Record&)>& each)
 {
-    const std::string path = dumpFile(folder, table);
-    if (path.empty())
-        return false;
-    Columns cols;
-    const std::string text = ReadWholeFile(path);
-    long n = 0;
-    ForEachDumpRecord(path, text, cols, true, [&](const Record& r) {
-        ++n;
-        each(r);
-    });
-    set.CountRead(table, n);
-    return true;
+    return forTable(folder, table, true, set, each);
 }
 
 bool isFMService(const QString& code)

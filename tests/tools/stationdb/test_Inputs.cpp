@@ -6,6 +6,7 @@
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Inputs.h"
+#include "tools/stationdb/Records.h"
 
 #include <sstream>
 
@@ -88,6 +89,20 @@ protected:
         return rows;
     }
     QStringList outFiles() const { return QDir(path("out")).entryList(QDir::Files | QDir::Hidden); }
+
+    // A case that expects an error: the build failed with it and wrote
+    // nothing. A case that expects none: the build succeeded.
+    bool failedAsExpected(const Outcome& o, const char* error)
+    {
+        if (!*error) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            return o.status != 0;
+        }
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(error), std::string::npos) << o.err;
+        EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(",").toStdString();
+        return true;
+    }
 };
 
 TEST_F(InputsTest, CdbsRecordsGiveRowsOrNameTheFault)
@@ -126,13 +141,8 @@ TEST_F(InputsTest, CdbsRecordsGiveRowsOrNameTheFault)
         std::vector<std::string> args = outArgs();
         args.insert(args.end(), {"--cdbs", spath("cdbs")});
         const Outcome o = run(args);
-        if (*c.error) {
-            EXPECT_EQ(o.status, 1);
-            EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
-            EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(",").toStdString();
+        if (failedAsExpected(o, c.error))
             continue;
-        }
-        ASSERT_EQ(o.status, 0) << o.err;
         const auto rows = fmRows();
         ASSERT_EQ(rows.count(1234), 1u);
         const FMRow& r = rows.at(1234);
@@ -207,13 +217,8 @@ TEST_F(InputsTest, LmsRecordsAreMappedByTheirHeaderNames)
         std::vector<std::string> args = outArgs();
         args.insert(args.end(), {"--lms", spath("lms")});
         const Outcome o = run(args);
-        if (*c.error) {
-            EXPECT_EQ(o.status, 1);
-            EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
-            EXPECT_TRUE(outFiles().isEmpty());
+        if (failedAsExpected(o, c.error))
             continue;
-        }
-        ASSERT_EQ(o.status, 0) << o.err;
         const auto rows = fmRows();
         ASSERT_EQ(rows.size(), 1u);
         const FMRow& r = rows.begin()->second;
@@ -263,13 +268,8 @@ TEST_F(InputsTest, QueryRowsGiveRowsOrNameTheFault)
         std::vector<std::string> args = outArgs();
         args.insert(args.end(), {"--query", spath("q.txt")});
         const Outcome o = run(args);
-        if (*c.error) {
-            EXPECT_EQ(o.status, 1);
-            EXPECT_NE(o.err.find(c.error), std::string::npos) << o.err;
-            EXPECT_TRUE(outFiles().isEmpty());
+        if (failedAsExpected(o, c.error))
             continue;
-        }
-        ASSERT_EQ(o.status, 0) << o.err;
         const auto rows = fmRows();
         ASSERT_EQ(rows.size(), 1u);
         const FMRow& r = rows.begin()->second;
@@ -312,4 +312,60 @@ TEST_F(InputsTest, FileNumbersSplitIntoPrefixAndNumber)
         EXPECT_EQ(p, c.prefix) << c.in;
         EXPECT_EQ(a, c.arn) << c.in;
     }
+}
+
+TEST_F(InputsTest, DegreesMinutesSecondsAndHemispheres)
+{
+    struct Case {
+        const char *deg, *min, *sec, *dir;
+        bool longitude;
+        double expected;     // degrees, north and west positive
+        const char* error;   // "" when read
+    };
+    const Case cases[] = {
+        {"44", "1", "60.0", "N", false, 44 + 2 / 60.0, ""},   // printed after a rounding, as in KOTA's rows
+        {"44", "1", "", "N", false, 44 + 1 / 60.0, ""},
+        {"33", "30", "0", "S", false, -33.5, ""},
+        {"103", "11", "16.6", "W", true, 103 + 11 / 60.0 + 16.6 / 3600, ""},
+        {"10", "0", "0", "E", true, -10.0, ""},
+        {"44", "1", "60.1", "N", false, 0, "field s: seconds out of range"},
+        {"44", "60", "0", "N", false, 0, "field m: minutes out of range"},
+        {"91", "0", "0", "N", false, 0, "field d: degrees out of range"},
+        {"", "1", "2", "N", false, 0, "field d: empty, a value is required"},
+        {"44", "1", "2", "W", false, 0, "field h: hemisphere 'W' is not N or S"},
+    };
+    const Columns cols({"d", "m", "s", "h"});
+    const std::string file = "x.dat";
+    for (const Case& c : cases) {
+        const Record r(file, 3, {c.deg, c.min, c.sec, c.dir}, cols);
+        if (*c.error) {
+            try {
+                DmsToDegrees(r, "d", "m", "s", "h", c.longitude);
+                ADD_FAILURE() << c.error;
+            } catch (const InputError& e) {
+                EXPECT_EQ(e.line, 3);
+                EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        EXPECT_NEAR(DmsToDegrees(r, "d", "m", "s", "h", c.longitude), c.expected, 1e-12);
+    }
+}
+
+TEST_F(InputsTest, AFailedBuildLeavesAnEarlierDatabaseAsItWas)
+{
+    write("out/2024_Feb_29.fmd", "earlier");
+    std::map<std::string, std::string> bad = goodFM();
+    bad["application_id"] = "1235";
+    bad["horiz_erp"] = "1OO";
+    write("cdbs/fm_eng_data.dat", cdbsRecord("fm_eng_data", goodFM()) + cdbsRecord("fm_eng_data", bad));
+    std::vector<std::string> args = outArgs();
+    args.insert(args.end(), {"--cdbs", spath("cdbs")});
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("fm_eng_data.dat:2: field horiz_erp: '1OO' is not a number"), std::string::npos) << o.err;
+    EXPECT_EQ(outFiles(), QStringList{"2024_Feb_29.fmd"});
+    QFile f(fmd());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "earlier");
 }

@@ -1,94 +1,81 @@
-// The FCC pattern files written beside the FM database: byte layouts built by
-// hand, and the patterns a CDBS dump gives.
+// The FCC pattern files written beside the FM database from a CDBS dump's
+// antenna pattern rows.
 #include "StationDbFixture.h"
 
+#include "app/terrain/AntPatterns.h"
+#include "tools/stationdb/Builder.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Inputs.h"
-#include "tools/stationdb/PatternFiles.h"
+
+#include <sstream>
 
 using namespace stationdb;
 
 namespace {
 
-// The relative field of azimuth `az` in a pattern record (10 bits per value).
-double fieldAt(const QByteArray& rec, int az)
+std::string rec(const std::string& table, const std::map<std::string, std::string>& v)
 {
-    const int g = az / 4, k = az % 4;
-    std::uint64_t v = 0;
-    for (int b = 0; b < 5; ++b)
-        v |= static_cast<std::uint64_t>(static_cast<unsigned char>(rec[4 + 5 * g + b])) << (8 * b);
-    return static_cast<double>((v >> (10 * k)) & 0x3FF) / 1000.0;
+    const auto& cols = FindCdbsLayout(table)->columns;
+    std::string out;
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        out += (i ? "|" : "") + (v.count(cols[i]) ? v.at(cols[i]) : std::string());
+    return out + "|^|\n";
+}
+
+std::string fmStation(const char* appId, const char* antenna)
+{
+    return rec("fm_eng_data", {{"application_id", appId}, {"station_channel", "230"}, {"lat_deg", "40"},
+                               {"lat_dir", "N"}, {"lon_deg", "100"}, {"lon_dir", "W"}, {"antenna_id", antenna}});
+}
+
+std::string point(const char* antenna, const char* az, const char* field)
+{
+    return rec("ant_pattern", {{"antenna_id", antenna}, {"azimuth", az}, {"field_value", field}});
 }
 
 }  // namespace
 
-TEST(PatternFiles, RecordsHaveTheirByteLayout)
+class PatternFilesTest : public StationDbTest {};
+
+TEST_F(PatternFilesTest, AntennaPatternRowsOfTheStationsBecomeThePatternFiles)
 {
-    std::array<float, 360> f{};
-    f.fill(1.0f);
-    f[0] = 1.0f;
-    f[1] = 0.5f;
-    f[2] = 0.25f;
-    f[3] = 0.125f;
-    f[4] = 0.0625f;   // an exact half thousandth goes to the even one: 62
-    f[5] = 0.1875f;   // 188
-    f[6] = 1.5f;      // above the 10-bit range: held at 1.023
-    const QByteArray rec = PatternRecord(0x01020304, f);
-    ASSERT_EQ(rec.size(), 454);
-    EXPECT_EQ(rec.left(4), QByteArray::fromHex("04030201"));
-    // q = 1000, 500, 250, 125 packed four to five bytes.
-    EXPECT_EQ(rec.mid(4, 5), QByteArray::fromHex("E8D3A74F1F"));
-    EXPECT_DOUBLE_EQ(fieldAt(rec, 4), 0.062);
-    EXPECT_DOUBLE_EQ(fieldAt(rec, 5), 0.188);
-    EXPECT_DOUBLE_EQ(fieldAt(rec, 6), 1.023);
-    EXPECT_DOUBLE_EQ(fieldAt(rec, 359), 1.0);
-
-    const QByteArray desc = DescriptionRecord(7, "DIELECTRIC", "DCR-M4");
-    ASSERT_EQ(desc.size(), 67);
-    EXPECT_EQ(desc.left(4), QByteArray::fromHex("07000000"));
-    EXPECT_EQ(desc.mid(4, 3), "DIE");
-    EXPECT_EQ(desc.mid(7), QByteArray("DCR-M4").append(QByteArray(54, ' ')));
-
-    std::map<std::int32_t, Pattern> none;
-    EXPECT_TRUE(PatternFileBytes(none).isEmpty());
-    EXPECT_TRUE(DescriptionFileBytes(none).isEmpty());
-}
-
-class CdbsPatternTest : public StationDbTest {};
-
-TEST_F(CdbsPatternTest, AntennaPatternRowsOfTheStationsBecomeCompletePatterns)
-{
-    auto rec = [](const std::string& table, const std::map<std::string, std::string>& v) {
-        const auto& cols = FindCdbsLayout(table)->columns;
-        std::string out;
-        for (std::size_t i = 0; i < cols.size(); ++i)
-            out += (i ? "|" : "") + (v.count(cols[i]) ? v.at(cols[i]) : std::string());
-        return out + "|^|\n";
-    };
-    std::map<std::string, std::string> fm{{"application_id", "1"}, {"station_channel", "230"}, {"lat_deg", "40"},
-                                          {"lat_dir", "N"},        {"lon_deg", "100"},        {"lon_dir", "W"},
-                                          {"antenna_id", "4321"}};
-    write("cdbs/fm_eng_data.dat", rec("fm_eng_data", fm));
-    // Points at 0, 90, 180 and 270 degrees (one written as 360.2, read as 0), and
-    // a pattern of an antenna no station uses.
-    write("cdbs/ant_pattern.dat",
-          rec("ant_pattern", {{"antenna_id", "4321"}, {"azimuth", "90"}, {"field_value", "0.5"}}) +
-              rec("ant_pattern", {{"antenna_id", "4321"}, {"azimuth", "360.2"}, {"field_value", "1"}}) +
-              rec("ant_pattern", {{"antenna_id", "4321"}, {"azimuth", "180"}, {"field_value", "0.3"}}) +
-              rec("ant_pattern", {{"antenna_id", "4321"}, {"azimuth", "270"}, {"field_value", "0.5"}}) +
-              rec("ant_pattern", {{"antenna_id", "9"}, {"azimuth", "0"}, {"field_value", "1"}}));
+    write("cdbs/fm_eng_data.dat", fmStation("1", "4321") + fmStation("2", "77") + fmStation("3", "5"));
+    // 4321: points at 0, 90, 180, 270 (0 written as 360.2); 77: no value at
+    // azimuth 0, so no complete pattern; 9: an antenna no station uses; 5: one
+    // point, the same field all round.
+    write("cdbs/ant_pattern.dat", point("4321", "90", "0.5") + point("4321", "360.2", "1") +
+                                      point("4321", "180", "0.3") + point("4321", "270", "0.5") +
+                                      point("77", "90", "0.5") + point("9", "0", "1") + point("5", "0", "0.8"));
     write("cdbs/ant_make.dat", rec("ant_make", {{"antenna_id", "4321"}, {"ant_make", "SHI"}, {"ant_model_num", "6810"}}));
-    StationSet set;
-    ReadCdbsDump(spath("cdbs"), set);
-    ASSERT_EQ(set.patterns.size(), 1u);
-    const Pattern& p = set.patterns.at(4321);
-    EXPECT_EQ(p.make, "SHI");
-    EXPECT_EQ(p.model, "6810");
+    std::ostringstream err;
+    ASSERT_EQ(RunStationDb({"--date", "2024_Mar_01", "--out", spath("out"), "--cdbs", spath("cdbs")}, err), 0)
+        << err.str();
+    EXPECT_NE(err.str().find("pattern of antenna 77 gives no value at azimuth 0"), std::string::npos) << err.str();
+
+    QFile pat(path("out/2024_Mar_01.pat"));
+    ASSERT_TRUE(pat.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pat.readAll();
+    ASSERT_EQ(bytes.size(), 2 * 454);   // 5 and 4321, in ascending number
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    std::int32_t first = 0, second = 0;
+    const AntPattern p5 = antpat::UnpackAntPatRecord({data, 454}, &first);
+    const AntPattern p = antpat::UnpackAntPatRecord({data + 454, 454}, &second);
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(second, 4321);
+    EXPECT_FLOAT_EQ(p5[0], 0.8f);
+    EXPECT_FLOAT_EQ(p5[359], 0.8f);
     struct Case {
         int az;
         float field;
     };
     for (const Case& c : {Case{0, 1.0f}, Case{45, 0.75f}, Case{90, 0.5f}, Case{135, 0.4f}, Case{180, 0.3f},
                           Case{270, 0.5f}, Case{315, 0.75f}})
-        EXPECT_NEAR(p.field[c.az], c.field, 1e-6) << c.az;
+        EXPECT_NEAR(p[static_cast<std::size_t>(c.az)], c.field, 0.0005) << c.az;
+
+    std::int32_t n = 4321;
+    std::string make, model;
+    modPropagation::GetAntDescript(path("out/2024_Mar_01.fam"), n, make, model);
+    EXPECT_EQ(n, 4321);
+    EXPECT_EQ(make, "SHI");
+    EXPECT_EQ(model, "6810" + std::string(56, ' '));
 }
