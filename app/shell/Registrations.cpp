@@ -3,6 +3,7 @@
 #include "app/allocation/modMinSep.h"
 #include "app/core/modStartup.h"
 #include "app/jobs/LocalDb.h"
+#include "app/jobs/ShippedDatabases.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 
@@ -15,6 +16,10 @@ void RegisterEverything()
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();
+
+    // Station data: the shipped station databases, selected on a fresh user folder.
+    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                        [] { UseShippedStationDatabases(); });
 
     // Main window.
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
