@@ -1,6 +1,7 @@
 #include "app/jobview/MapLink.h"
 
 #include "app/core/modGlobals.h"
+#include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 
 #include <QFileInfo>
@@ -10,60 +11,32 @@ namespace jobview {
 namespace {
 bool gHasAntData = true;
 MapLink gLink;
-MapFallback gFallback;
 }  // namespace
 
 MapLink& Map() { return gLink; }
-MapFallback& Fallback() { return gFallback; }
 
 void ResetMapLink()
 {
     gLink = MapLink{};
-    gFallback = MapFallback{};
 }
 
-bool MapAllFM() { return gLink.allFM ? gLink.allFM() : gFallback.AllFM; }
-void SetMapAllFM(bool on)
-{
-    gFallback.AllFM = on;
-    if (gLink.setAllFM)
-        gLink.setAllFM(on);
-}
-bool MapAllTV() { return gLink.allTV ? gLink.allTV() : gFallback.AllTV; }
-bool MapAMon() { return gLink.amOn ? gLink.amOn() : gFallback.AMon; }
-void SetMapAMon(bool on)
-{
-    gFallback.AMon = on;
-    if (gLink.setAMon)
-        gLink.setAMon(on);
-}
-bool MapCCRange() { return gLink.ccRange ? gLink.ccRange() : gFallback.CCRange; }
-void SetMapCCRange(bool on)
-{
-    gFallback.CCRange = on;
-    if (gLink.setCCRange)
-        gLink.setCCRange(on);
-}
-void SetMapCallYes(bool on)
-{
-    gFallback.CallYes = on;
-    if (gLink.setCallYes)
-        gLink.setCallYes(on);
-}
-QString MapRangeCap() { return gLink.rangeCap ? gLink.rangeCap() : QString(); }
-QString MapOrderBy() { return gLink.orderBy ? gLink.orderBy() : gFallback.Orderby; }
-void SetMapOrderBy(const QString& orderBy)
-{
-    gFallback.Orderby = orderBy;
-    if (gLink.setOrderBy)
-        gLink.setOrderBy(orderBy);
-}
-QString MapTooltip() { return gLink.tooltip ? gLink.tooltip() : gFallback.MTTT; }
+bool MapAllFM() { return MapState().AllFM; }
+void SetMapAllFM(bool on) { MapState().AllFM = on; }
+bool MapAllTV() { return MapState().AllTV; }
+bool MapAMon() { return MapState().AMon; }
+void SetMapAMon(bool on) { MapState().AMon = on; }
+bool MapCCRange() { return MapState().CCRange; }
+void SetMapCCRange(bool on) { MapState().CCRange = on; }
+void SetMapCallYes(bool on) { MapState().CallYes = on; }
+QString MapRangeCap() { return MapState().RangeCap; }
+QString MapOrderBy() { return MapState().Orderby; }
+void SetMapOrderBy(const QString& orderBy) { MapState().Orderby = orderBy; }
+QString MapTooltip() { return MapState().MTTT; }
 void SetMapTooltip(const QString& text)
 {
-    gFallback.MTTT = text;
-    if (gLink.setTooltip)
-        gLink.setTooltip(text);
+    MapState().MTTT = text;
+    if (gLink.tooltipChanged)
+        gLink.tooltipChanged(text);
 }
 bool MapVisible()
 {

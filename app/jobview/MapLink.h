@@ -1,8 +1,8 @@
-// What the job control panel and the station table read and set of the map
-// window. The map window lives in a folder of its own; the shell connects
-// these at start-up. Every member is optional: until the map window is there,
-// the panel keeps the values itself (the defaults below) and the map
-// requests go nowhere.
+// What the job control panel and the station table ask of the map window
+// (repaint, recentre, the pointer snap, the tower report). The map's state
+// itself (flags, centre, pointer, tooltip) is modMapState's; the readers
+// below go there unless a member of the link answers instead. The shell
+// connects the members at start-up; a missing one does nothing.
 #pragma once
 
 #include <QString>
@@ -15,37 +15,12 @@ struct MapLink {
     // frmDispJobMap is loaded and visible.
     std::function<bool()> loaded;
     std::function<bool()> visible;
-    // gMapLoaded: the map window has finished its first load of the job.
-    std::function<bool()> firstLoadDone;
     // RepaintMap(scaling, "Timer1").
     std::function<void(bool scaling)> repaint;
     // RecenterMap(lat, lon), decimal degrees, east positive.
     std::function<void(double lat, double lon)> recenter;
-    // The job centre (joblat, joblon) and the pointer (mouselat, mouselon).
-    std::function<std::pair<double, double>()> jobCentre;
-    std::function<std::pair<double, double>()> mousePosition;
-    // MapWidth, MapHeight, km.
-    std::function<std::pair<double, double>()> mapExtent;
-    // ShiftState of the last mouse move over the map (1 Shift, 2 Ctrl, 4 Alt).
-    std::function<int()> shiftState;
-    // MouseReach, km: what 1 mm of screen covers on the map.
-    std::function<double()> mouseReach;
-    // MTTT, the map's tooltip of what lies under the resting pointer.
-    std::function<QString()> tooltip;
-    std::function<void(const QString&)> setTooltip;
-    // The map's display flags.
-    std::function<bool()> allFM;
-    std::function<void(bool)> setAllFM;
-    std::function<bool()> allTV;
-    std::function<bool()> amOn;
-    std::function<void(bool)> setAMon;
-    std::function<bool()> ccRange;
-    std::function<void(bool)> setCCRange;
-    std::function<void(bool)> setCallYes;
-    // RangeCap, Orderby.
-    std::function<QString()> rangeCap;
-    std::function<QString()> orderBy;
-    std::function<void(const QString&)> setOrderBy;
+    // The map's tooltip changed (MTTT is in the map state).
+    std::function<void(const QString&)> tooltipChanged;
     // Text of a status bar panel (1-based).
     std::function<void(int panel, const QString& text)> setStatusPanel;
     // Unloads the map window (a station table closing takes it along).
@@ -59,17 +34,7 @@ struct MapLink {
 MapLink& Map();
 void ResetMapLink();
 
-// Values the panel keeps while no map window answers.
-struct MapFallback {
-    bool AllFM = false;
-    bool AllTV = false;
-    bool AMon = false;
-    bool CCRange = true;
-    bool CallYes = true;
-    QString MTTT;
-    QString Orderby;
-};
-MapFallback& Fallback();
+
 
 // Convenience readers over the link with the fallback behind it.
 bool MapAllFM();

@@ -10,6 +10,8 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/MapLink.h"
+#include "app/jobview/modJobView.h"
+#include "app/map/modMapState.h"
 #include "app/jobs/StationDbPacker.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -157,6 +159,19 @@ QString IntlClassFor(const QString& cls, const QString& current)
         {QStringLiteral("C"), QStringLiteral("C")}};
     const auto it = table.find(cls);
     return it == table.end() ? current : it->second;
+}
+
+// The proposed FM class, international class (TV: the service) live in the
+// map's state; the station list's copy follows at once.
+void SetJobClass(const QString& cls)
+{
+    MapState().JobClass = cls;
+    modStationList::View().JobClass = cls;
+}
+void SetJobIClass(const QString& cls)
+{
+    MapState().JobIClass = cls;
+    modStationList::View().JobIClass = cls;
 }
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
@@ -409,6 +424,33 @@ void frmDispJobControl::SetRow(PanelList which, int row, bool on)
     }
 }
 
+void frmDispJobControl::SetStationChoice(PanelList which, int row, bool on)
+{
+    SetRow(which, row, on);
+    auto& p = Panel();
+    const auto r1 = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
+    const auto r2 = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
+    const int mode = Globals().gProgramMode;
+    if (mode == ModeFM) {
+        p.gShowLI = r1(0);
+        p.gShowCP = r1(1);
+        p.gShowAP = r1(2);
+        p.gShowAD = r1(3);
+        p.gShowVA = r1(4);
+        p.gShowDE = r1(5);
+        p.gShowSTA = r1(6);
+        p.gShowIFreq = r2(4);
+        p.gShowTV6 = r2(5);
+        jobview::SetMapAllFM(r2(6));
+        p.gShowXlators = r2(7);
+        p.gShowLPFMs = r2(8);
+    }
+    p.gShowCoChan = r2(0);
+    p.gShow1stAdj = r2(1);
+    p.gShow2ndAdj = r2(2);
+    p.gShow3rdAdj = r2(3);
+}
+
 void frmDispJobControl::ClickRow(PanelList which, int row)
 {
     if (row < 0 || row >= Panel().rowCount(which))
@@ -531,6 +573,7 @@ void frmDispJobControl::LoadSteps()
             }
         }
         step = 10;
+        MapState().JobName = Globals().gJobDBPath;
         modStationList::View().JobName = Globals().gJobDBPath;
         step = 11;
         jobview::SetMapCCRange(true);
@@ -601,7 +644,7 @@ bool frmDispJobControl::SetFMStation(int channel, const QString& cls, const QStr
     cboClass_Click();
     const int ii = cboIClass->findText(intlClass);
     cboIClass->setCurrentIndex(ii >= 0 ? ii : 0);
-    modStationList::View().JobIClass = cboIClass->currentText();
+    SetJobIClass(cboIClass->currentText());
     p.LoadingStation = false;
     return ii >= 0;
 }
@@ -618,16 +661,15 @@ void frmDispJobControl::SetAMFrequency(int kHz) { DispAMFreq1->setFrequency(kHz)
 void frmDispJobControl::cboClass_Click()
 {
     try {
-        auto& view = modStationList::View();
         if (!Panel().LoadingStation) {
             const QString intl = IntlClassFor(cboClass->currentText(), cboIClass->currentText());
             const int i = cboIClass->findText(intl);
             if (i >= 0)
                 cboIClass->setCurrentIndex(i);
-            view.JobIClass = cboIClass->currentText();
+            SetJobIClass(cboIClass->currentText());
             UpdateDisp(1000, true);
         }
-        view.JobClass = cboClass->currentText();
+        SetJobClass(cboClass->currentText());
         if (MainWindowLoaded())
             MainWindow()->My_Buttons();
     } catch (...) {
@@ -638,7 +680,7 @@ void frmDispJobControl::cboClass_Click()
 void frmDispJobControl::cboIClass_Click()
 {
     try {
-        modStationList::View().JobIClass = cboIClass->currentText();
+        SetJobIClass(cboIClass->currentText());
         if (!Panel().LoadingStation)
             UpdateDisp(1000, true);
     } catch (...) {
@@ -671,7 +713,7 @@ void frmDispJobControl::DispTVChan_chanChange()
 void frmDispJobControl::Cbo_TVService_Click()
 {
     try {
-        modStationList::View().JobClass = Cbo_TVService->currentText();
+        SetJobClass(Cbo_TVService->currentText());
         UpdateDisp(1000, true);
     } catch (...) {
         Trap("Cbo_TVService_Click", 1);
@@ -683,7 +725,12 @@ void frmDispJobControl::DispAMFreq1_FreqChange()
     try {
         const QString text = DispAMFreq1->frequencyText();
         Settings().SaveSetting(kCommonApp, QStringLiteral("Settings"), QStringLiteral("OBXFreq"), text);
-        modStationList::View().JobFreq = text.toFloat();
+        bool ok = false;
+        const float kHz = text.toFloat(&ok);
+        if (!ok)
+            throw ErrObject(13, "Type mismatch", "frmDispJobControl");
+        MapState().JobFreq = kHz;
+        modStationList::View().JobFreq = kHz;
         UpdateDisp(1000, true);
     } catch (...) {
         Trap("DispAMFreq1_FreqChange", 1);
@@ -987,7 +1034,7 @@ void frmDispJobControl::sliderClearance_Change()
     try {
         Panel().MapRange = sliderClearance->value();
         frameClearance->setTitle(rangeCaption());
-        if (jobview::Map().firstLoadDone && jobview::Map().firstLoadDone())
+        if (MapState().gMapLoaded || jobview::FirstLoadDoneHere())
             UpdateDisp(1000, true);
     } catch (...) {
         Trap("sliderClearance_Change", 1);

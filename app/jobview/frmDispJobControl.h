@@ -68,6 +68,9 @@ public:
     void SetVectorFlags();
     // Switches a row from code (the widget follows, no click handler runs).
     void SetRow(modPanelState::PanelList list, int row, bool on);
+    // A station choice row set by the map window: the flags follow the rows
+    // (the lists' click handling without a redraw request).
+    void SetStationChoice(modPanelState::PanelList list, int row, bool on);
     // Switches a row as the user's click does (state, widget, handler).
     void ClickRow(modPanelState::PanelList list, int row);
 

@@ -6,6 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobview/MapLink.h"
+#include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
@@ -35,12 +36,14 @@ void Trap(const char* procedure)
 
 float Reach()
 {
-    return static_cast<float>(jobview::Map().mouseReach ? jobview::Map().mouseReach() : 0.0);
+    return static_cast<float>(MapState().MouseReach);
 }
 
 std::pair<double, double> Mouse(double lat, double lon)
 {
-    return jobview::Map().mousePosition ? jobview::Map().mousePosition() : std::pair<double, double>{lat, lon};
+    (void)lat;
+    (void)lon;
+    return {MapState().mouselat, MapState().mouselon};
 }
 
 float DistanceKm(double lat1, double lon1, double lat2, double lon2)
@@ -138,8 +141,8 @@ void MouseNearStation(double mLat, double mLon)
             db::Database d(job, db::OpenMode::ReadOnly);
             QString sql;
             if (mode == ModeAM) {
-                const double w = jobview::Map().mapExtent ? jobview::Map().mapExtent().first : 0;
-                const double h = jobview::Map().mapExtent ? jobview::Map().mapExtent().second : 0;
+                const double w = MapState().MapWidth;
+                const double h = MapState().MapHeight;
                 const float limit = static_cast<float>(std::max(w, h) * 1.414);
                 sql = QStringLiteral("SELECT fac_callsign, lat, lon FROM tempdisplay WHERE target_distance <") +
                       QString::number(limit, 'g', 9) + QStringLiteral(";");
@@ -193,7 +196,7 @@ void MouseNearStation(double mLat, double mLon)
         }
         if (text.startsWith(QLatin1Char(',')))
             text.remove(0, 1);
-        if (first && jobview::Map().shiftState && jobview::Map().shiftState() == 1 && jobview::Map().snapTo &&
+        if (first && MapState().ShiftState == 1 && jobview::Map().snapTo &&
             mode != ModeTV) {
             const auto& st = modStationList::Current();
             const double oLat = mode == ModeAM ? st.gJobAMStation.lat : st.gJobFMStation.lat;
@@ -214,7 +217,7 @@ void MouseNearRegTwr(double mLat, double mLon)
         const QString structDb = StructWorkDB();
         std::vector<NearItem_Type> items;
         if (!structDb.isEmpty() && QFileInfo::exists(structDb)) {
-            const double reach = jobview::Map().mouseReach ? jobview::Map().mouseReach() : 0.0;
+            const double reach = MapState().MouseReach;
             const double dLat = reach / GeoCalc::Instance().KmPerDegLat(mLat);
             const double dLon = reach / GeoCalc::Instance().KmPerDegLon(mLat);
             db::Database d(structDb, db::OpenMode::ReadOnly);

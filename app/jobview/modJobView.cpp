@@ -8,8 +8,10 @@
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
+#include "app/map/modMapState.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/modHitTests.h"
 #include "app/jobview/modStationGrid.h"
@@ -17,7 +19,11 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
+
+#include <cmath>
 
 using modPanelState::Panel;
 using modPanelState::PanelList;
@@ -57,11 +63,8 @@ void RebuildStationList()
             v.amAffected2[static_cast<std::size_t>(i)] = p.rowSelected(PanelList::LbAffected2, i);
     }
     v.tv6Selected = p.gShowTV6;
-    if (Map().jobCentre) {
-        const auto [lat, lon] = Map().jobCentre();
-        v.joblat = static_cast<float>(lat);
-        v.joblon = static_cast<float>(lon);
-    }
+    // The centre, class, frequency and channel as the map holds them.
+    PublishMapState();
     modStationList::ChangeStationData();
     if (!QFileInfo::exists(Globals().gJobDBPath))
         return;
@@ -99,6 +102,77 @@ void InstallPanelHooks()
     DrawHost().updateDisplay = [](int ms, bool gridToo) {
         if (frmDispJobControl* panel = frmDispJobControl::Instance())
             panel->UpdateDisp(ms, gridToo);
+    };
+
+    // What the map window asks of the panel.
+    auto& mp = MapPanel();
+    auto panel = [] { return frmDispJobControl::Instance(); };
+    mp.setFMChannel = [panel](int c) {
+        if (frmDispJobControl* p = panel())
+            p->SetFMStation(c, MapState().JobClass, MapState().JobIClass);
+    };
+    mp.setTVChannel = [panel](int c) {
+        if (frmDispJobControl* p = panel())
+            p->SetTVChannel(c);
+    };
+    mp.setAMFreqText = [panel](const QString& kHz) {
+        if (frmDispJobControl* p = panel())
+            p->SetAMFrequency(static_cast<int>(std::lround(kHz.toDouble())));
+    };
+    mp.fmChannel = [panel] { return panel() ? panel()->DispChannel1->channel() : MapState().loadedChannel; };
+    mp.tvChannel = [panel] { return panel() ? panel()->DispTVChan->channel() : MapState().loadedChannel; };
+    mp.amFreqText = [panel] {
+        return panel() ? panel()->DispAMFreq1->frequencyText() : QString::number(MapState().JobFreq);
+    };
+    mp.setClassList = [panel](const QStringList& items) {
+        if (frmDispJobControl* p = panel()) {
+            p->cboClass->clear();
+            p->cboClass->addItems(items);
+        }
+    };
+    mp.stationChoice = [](int list, int row) -> std::optional<bool> {
+        const PanelList l = list == 1 ? PanelList::LbAffected1 : PanelList::LbAffected2;
+        if (row < 0 || row >= Panel().rowCount(l))
+            return std::nullopt;
+        return Panel().rowSelected(l, row);
+    };
+    mp.setStationChoice = [panel](int list, int row, bool on) {
+        const PanelList l = list == 1 ? PanelList::LbAffected1 : PanelList::LbAffected2;
+        if (frmDispJobControl* p = panel())
+            p->SetStationChoice(l, row, on);
+    };
+    mp.mapRange = [] { return Panel().MapRange; };
+    mp.setMapRange = [panel](int km) {
+        if (frmDispJobControl* p = panel())
+            p->SetRange(km);
+    };
+    mp.setRangeCaption = [panel](const QString& caption) {
+        if (frmDispJobControl* p = panel())
+            p->frameClearance->setTitle(caption);
+    };
+    mp.afterMapLoad = [panel] {
+        if (frmDispJobControl* p = panel()) {
+            p->SetKeyColors();
+            p->SetVectorFlags();
+        }
+    };
+    mp.loadMapArray = [] {
+        modJobLayers::LoadMapArray(JobFiles().gJobWorkFolder, Globals().gJobFilePath, Globals().gJobDBPath);
+    };
+    mp.changeStationData = [] {
+        PublishMapState();
+        modStationList::ChangeStationData();
+    };
+    mp.newData = [] { RebuildStationList(); };
+    mp.showPanel = [panel] {
+        if (frmDispJobControl* p = panel()) {
+            p->show();
+            p->raise();
+        }
+    };
+    mp.stopRedrawTimer = [panel] {
+        if (frmDispJobControl* p = panel())
+            p->Timer1().stop();
     };
 
     auto& hooks = modPanelState::Hooks();
@@ -145,23 +219,31 @@ void FirstLoadWithoutMap(int mode)
             db::Statement st = job.Prepare(QStringLiteral("SELECT * FROM information;"));
             if (st.Step()) {
                 step = 4;
-                v.joblat = static_cast<float>(st.GetDouble(QStringLiteral("TLat")));
-                v.joblon = static_cast<float>(st.GetDouble(QStringLiteral("TLon")));
+                auto& m = MapState();
+                m.JobName = Globals().gJobDBPath;
+                m.joblat = static_cast<float>(st.GetDouble(QStringLiteral("TLat")));
+                m.joblon = static_cast<float>(st.GetDouble(QStringLiteral("TLon")));
+                m.oLat = m.joblat;
+                m.oLon = m.joblon;
+                v.joblat = m.joblat;
+                v.joblon = m.joblon;
                 step = 5;
                 if (mode == ModeFM) {
                     v.JobChan = static_cast<std::int16_t>(st.GetInt(QStringLiteral("TChan")));
+                    MapState().loadedChannel = v.JobChan;
                     if (st.FindColumn(QStringLiteral("TClass")) >= 0)
-                        v.JobClass = st.GetText(QStringLiteral("TClass")).trimmed();
+                        MapState().JobClass = v.JobClass = st.GetText(QStringLiteral("TClass")).trimmed();
                     if (st.FindColumn(QStringLiteral("TIClass")) >= 0)
-                        v.JobIClass = st.GetText(QStringLiteral("TIClass")).trimmed();
+                        MapState().JobIClass = v.JobIClass = st.GetText(QStringLiteral("TIClass")).trimmed();
                     if (panel)
                         panel->SetFMStation(v.JobChan, v.JobClass, v.JobIClass);
                 } else if (mode == ModeTV) {
                     v.JobChan = static_cast<std::int16_t>(st.GetInt(QStringLiteral("TChan")));
+                    MapState().loadedChannel = v.JobChan;
                     if (panel)
                         panel->SetTVChannel(v.JobChan);
                 } else if (st.FindColumn(QStringLiteral("TFreq")) >= 0) {
-                    v.JobFreq = static_cast<float>(st.GetDouble(QStringLiteral("TFreq")));
+                    MapState().JobFreq = v.JobFreq = static_cast<float>(st.GetDouble(QStringLiteral("TFreq")));
                 }
             }
         }
@@ -187,6 +269,8 @@ void FirstLoadWithoutMap(int mode)
         modErrorTrap::ErrTrap("frmDispJobMap:FirstLoad:" + std::to_string(step), ask, std::current_exception());
     }
 }
+
+bool FirstLoadDoneHere() { return gFallbackLoaded; }
 
 void CloseJobWindows()
 {

@@ -17,6 +17,8 @@ void OpenJobWindows(int mode);
 // station from the job's information row, the layers, the station list and
 // the station table, shown.
 void FirstLoadWithoutMap(int mode);
+// True after FirstLoadWithoutMap until the job closes.
+bool FirstLoadDoneHere();
 // Job close: the tables and the panel go.
 void CloseJobWindows();
 

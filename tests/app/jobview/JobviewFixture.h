@@ -8,6 +8,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobview/MapLink.h"
+#include "app/map/modMapState.h"
 #include "app/jobview/modStationTables.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -31,6 +32,8 @@ protected:
         modPanelState::ResetPanelState();
         modStationList::ResetForTests();
         jobview::ResetMapLink();
+        ResetMapState();
+        ResetMapPanel();
         stationtables::ResetColumnTables();
         msg = std::make_shared<ScriptedMsgBoxService>();
         SetMsgBoxService(msg);

@@ -3,6 +3,7 @@
 #include "app/allocation/modMapColors.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/modHitTests.h"
+#include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 
@@ -20,8 +21,9 @@ protected:
         Globals().gHighlightMark = QString(QChar(0xBB));
         Globals().gProgramMode = ModeFM;
         Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
-        jobview::Map().mouseReach = [this] { return reach; };
-        jobview::Map().mousePosition = [this] { return mouse; };
+        MapState().MouseReach = 1.0;
+        MapState().mouselat = 30.0f;
+        MapState().mouselon = -81.0f;
     }
     void TearDown() override
     {
@@ -36,8 +38,6 @@ protected:
         GeoCalc::Instance().DestinationPoint(lat, lon, la, lo, km, 90.0);
         return {la, lo};
     }
-    double reach = 1.0;
-    std::pair<double, double> mouse{30.0, -81.0};
 };
 
 TEST_F(HitTest, ListTextIsNearestFirstEachNameOnceWithoutHiddenStations)
@@ -127,7 +127,7 @@ TEST_F(HitTest, RingsAreHitOnlyWhereThePointersCircleCrossesThem)
 
 TEST_F(HitTest, FieldMeasurementsNameTheNearestColouredPoint)
 {
-    reach = 2.0;   // half of it, 1 km, is the field reach
+    MapState().MouseReach = 2.0;   // half of it, 1 km, is the field reach
     const auto p1 = East(30.0, -81.0, 0.3);
     const auto p2 = East(30.0, -81.0, 0.1);
     const auto p3 = East(30.0, -81.0, 0.2);
@@ -158,7 +158,7 @@ TEST_F(HitTest, ContourRadialsWrapAtTheRadialCount)
     for (const auto& c : cases)
         EXPECT_EQ(hittests::RadialIndex(c.bearing, c.rads, c.am), c.k) << c.bearing;
 
-    reach = 1.0;
+    MapState().MouseReach = 1.0;
     hittests::SetContourSource([](int) {
         hittests::ContourHitRecord r;
         r.namePart = QStringLiteral("KAAA");
@@ -186,7 +186,7 @@ TEST_F(HitTest, RegisteredTowersInTheBoxAreFound)
                   near.first * 3600, near.second * 3600, (corner.first + 0.008) * 3600, corner.second * 3600);
     }
     DbState().gStructWorkDBPath = structDb;
-    reach = 1.0;
+    MapState().MouseReach = 1.0;
     hittests::MouseNearRegTwr(30.0, -81.0);
     EXPECT_EQ(jobview::MapTooltip(), QStringLiteral(" 1000001"));
     DbState().gStructWorkDBPath.clear();

@@ -7,6 +7,7 @@
 #include "app/jobview/modGridActions.h"
 #include "app/jobview/modHitTests.h"
 #include "app/jobview/modStationGrid.h"
+#include "app/map/modMapState.h"
 #include "app/core/modUtilForm.h"
 #include "platform/db/Database.h"
 
@@ -246,7 +247,7 @@ TEST_F(StationGridTest, HiddenStationsAreNeverNamedOnHover)
 {
     MakeFMJob();
     Panel().MapRange = 30;
-    jobview::Map().mouseReach = [] { return 2.0; };
+    MapState().MouseReach = 2.0;
     auto hover = [] {
         hittests::MouseNearStation(30.0, -81.25);
         return jobview::MapTooltip();
