@@ -1,7 +1,8 @@
 #include "app/contours/ContourByKey.h"
 
 #include "app/allocation/modNCESearchDatabase.h"
-#include "app/contours/ContourCurves.h"
+#include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMClassTable.h"
 #include "app/contours/StationRule.h"
@@ -540,7 +541,7 @@ void LINEGetContourInfoForAutoscan(ContourLineStation_Type& s, const QString& db
         s.HAATToSite = s.StaAMSL - avg;
         s.Distances.resize(s.Curves.size());
         for (std::size_t i = 0; i < s.Curves.size() && i < s.Levels.size(); ++i)
-            s.Distances[i] = ContourCurves().GetDistTOdBu(static_cast<float>(s.ERPToSite), static_cast<float>(s.HAATToSite),
+            s.Distances[i] = modPropagation::Curves().GetDistTOdBu(static_cast<float>(s.ERPToSite), static_cast<float>(s.HAATToSite),
                                                           s.StaChan, s.Levels[i],
                                                           static_cast<qvxFCCCurves02::FCC_Curve>(s.Curves[i]));
     } catch (...) {

@@ -4,15 +4,52 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/StationDbCheck.h"
+#include "app/terrain/AntPatterns.h"
+#include "platform/geodata/RasterGrid.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <cmath>
 #include <stdexcept>
 
+ContourTerrain ProgramTerrain()
+{
+    using namespace modPropagation;
+    ContourTerrain t;
+    t.calcRadials = [](double lat, double lon, std::int16_t& numRads, std::array<float, 360>& radialHat,
+                       std::int16_t& tres) { return CalcRadials(lat, lon, numRads, radialHat, tres); };
+    t.calcDistToContour = [](const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
+                             const std::array<float, 360>& radialHat, std::array<float, 360>& dist) {
+        CalcDistToContour(erp, curve, dBu, static_cast<std::int16_t>(chan), antAmsl, radialHat, dist);
+    };
+    t.hatNRadsSilent = [](double lat, double lon, int tres, int nRads, std::array<HATRadInfo, 12>& radials) {
+        const RasterGrid* reader = ComputationReaderFor(tres);
+        if (!reader)
+            return kNoData;
+        std::int16_t n = static_cast<std::int16_t>(nRads);
+        return HAT_N_RadsSilent(lat, lon, *reader, n, radials);
+    };
+    t.getAntPat = [](const QString& file, std::int32_t number) {
+        std::array<float, 360> p{};
+        GetAntPat(file, number, p);
+        return p;
+    };
+    t.calcOneRadial = [](double lat, double lon, float bearing, int tres) {
+        return CalcOneRadial(lat, lon, bearing, static_cast<std::int16_t>(tres));
+    };
+    t.bestDataHeight = [](double lon, double lat) {
+        std::int32_t code = 0;
+        return BestDataHeight(lon, lat, code);
+    };
+    return t;
+}
+
 ContourEngineState& ContourEngine()
 {
-    static ContourEngineState state;
+    static ContourEngineState state = [] {
+        ContourEngineState s;
+        s.terrain = ProgramTerrain();
+        return s;
+    }();
     return state;
 }
 
@@ -23,6 +60,7 @@ void ResetContourEngine(bool services)
     ContourQuestions questions = std::move(s.questions);
     ContourHost host = std::move(s.host);
     s = ContourEngineState{};
+    s.terrain = ProgramTerrain();
     if (!services) {
         s.terrain = std::move(terrain);
         s.questions = std::move(questions);
@@ -35,11 +73,6 @@ QString JobClass() { return modStationList::View().JobClass; }
 double JobLat() { return modStationList::View().joblat; }
 double JobLon() { return modStationList::View().joblon; }
 
-QString ContourSetting(const QString& key, const QString& def)
-{
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"), key, def);
-}
-
 void SaveContourSetting(const QString& key, const QString& value)
 {
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), key, value);
@@ -47,12 +80,12 @@ void SaveContourSetting(const QString& key, const QString& value)
 
 double ContourSettingNumber(const QString& key, const QString& def)
 {
-    return LeadingNumber(ContourSetting(key, def));
+    return modPropagation::LeadingNumber(ContourSetting(key, def));
 }
 
 std::int16_t RoundInt(double v)
 {
-    const double r = std::nearbyint(v);   // the default rounding mode sends halves to even
+    const double r = modPropagation::RoundHalfEven(v);
     if (r > 32767.0 || r < -32768.0)
         throw std::overflow_error("Overflow");
     return static_cast<std::int16_t>(r);

@@ -14,6 +14,7 @@
 
 #include "app/contours/ContourGroup.h"
 #include "app/draw/KeyedCollection.h"
+#include "app/terrain/modPropagation.h"
 
 #include <QString>
 
@@ -72,7 +73,7 @@ struct ContourTerrain {
 struct JobCentreInput {
     float siteHat = 0;          // m AMSL
     float antAmsl = 0;          // m
-    std::vector<HATRadInfo> radials;   // 8 or 12
+    std::vector<HATRadInfo> radials;   // 8 or 12; empty: gHATRadInfo
     QString result;             // "Omni" or a pattern number
     float erpKw = 0;
     int antRot = 0;
@@ -125,7 +126,11 @@ struct ContourEngineState {
 };
 
 ContourEngineState& ContourEngine();
-// Everything back to the start; the installed services stay unless asked (tests).
+// The program's terrain: CalcRadials, CalcDistToContour, HAT_N_RadsSilent with
+// the reader of the source code, GetAntPat, CalcOneRadial, BestDataHeight.
+ContourTerrain ProgramTerrain();
+// Everything back to the start; the installed services stay unless asked
+// (tests), when the terrain goes back to the program's.
 void ResetContourEngine(bool services = false);
 
 // The open job's channel, class and map centre (the station list's job view).
@@ -134,8 +139,9 @@ QString JobClass();
 double JobLat();
 double JobLon();
 
-// The settings of section "Contour" under the program's title.
-QString ContourSetting(const QString& key, const QString& def);
+// The settings of section "Contour" under the program's title (read with
+// modPropagation::ContourSetting).
+using modPropagation::ContourSetting;
 void SaveContourSetting(const QString& key, const QString& value);
 // The leading number of a setting's text (0 when none), as the engine reads them.
 double ContourSettingNumber(const QString& key, const QString& def);

@@ -4,177 +4,128 @@
 #include "app/core/BinHead.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/draw/DrawFileIO.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/frmProcessing.h"
 #include "app/jobs/modJobFile.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTimer>
 
-#include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
 
 constexpr int kOldRadialBytes = 2884;
 
-class Writer {
-public:
-    QByteArray bytes;
-    template <typename T>
-    void Put(T v)
-    {
-        char b[sizeof(T)];
-        std::memcpy(b, &v, sizeof(T));   // the host is little-endian, as the file is
-        bytes.append(b, sizeof(T));
-    }
-    void Text(const QString& s)
-    {
-        const QByteArray t = s.toLatin1();
-        Put<std::int16_t>(static_cast<std::int16_t>(t.size()));
-        bytes.append(t);
-    }
-    template <std::size_t N>
-    void Floats(const std::array<float, N>& a)
-    {
-        for (float f : a)
-            Put(f);
-    }
-};
+using Writer = ByteWriter;
+using Reader = ByteReader;
 
-class Reader {
-public:
-    explicit Reader(const QByteArray& b, qsizetype at = 0) : bytes_(b), pos_(at) {}
-    template <typename T>
-    T Get()
-    {
-        Need(sizeof(T));
-        T v;
-        std::memcpy(&v, bytes_.constData() + pos_, sizeof(T));
-        pos_ += sizeof(T);
-        return v;
-    }
-    QString Text()
-    {
-        const std::int16_t n = Get<std::int16_t>();
-        if (n < 0)
-            throw std::runtime_error("Bad text length");
-        Need(static_cast<qsizetype>(n));
-        const QString s = QString::fromLatin1(bytes_.constData() + pos_, n);
-        pos_ += n;
-        return s;
-    }
-    template <std::size_t N>
-    void Floats(std::array<float, N>& a)
-    {
-        for (float& f : a)
-            f = Get<float>();
-    }
-    void Skip(qsizetype n)
-    {
-        Need(n);
-        pos_ += n;
-    }
-    qsizetype pos() const { return pos_; }
+template <std::size_t N>
+void PutFloats(Writer& w, const std::array<float, N>& a)
+{
+    for (float f : a)
+        w.F32(f);
+}
 
-private:
-    void Need(qsizetype n) const
-    {
-        if (pos_ + n > bytes_.size())
-            throw std::runtime_error("Input past end of file");
-    }
-    const QByteArray& bytes_;
-    qsizetype pos_;
-};
+template <std::size_t N>
+void GetFloats(Reader& r, std::array<float, N>& a)
+{
+    for (float& f : a)
+        f = r.F32();
+}
+
+void Skip(Reader& r, int n)
+{
+    for (int i = 0; i < n; ++i)
+        r.U8();
+}
 
 void PutRadInfo(Writer& w, const HATRadInfo& h)
 {
-    w.Put(h.Valid);
-    w.Put(h.AvgHeight);
-    w.Put(h.MaxHeight);
-    w.Put(h.MinHeight);
-    w.Put(h.FirstLon);
-    w.Put(h.FirstLat);
-    w.Put(h.LastLon);
-    w.Put(h.LastLat);
-    w.Floats(h.Heights);
-    w.Put(h.NumRadials);
-    w.Put(h.NumPoints);
+    w.I16(h.Valid);
+    w.F32(h.AvgHeight);
+    w.F32(h.MaxHeight);
+    w.F32(h.MinHeight);
+    w.F64(h.FirstLon);
+    w.F64(h.FirstLat);
+    w.F64(h.LastLon);
+    w.F64(h.LastLat);
+    PutFloats(w, h.Heights);
+    w.I16(h.NumRadials);
+    w.I16(h.NumPoints);
 }
 
 void GetRadInfo(Reader& r, HATRadInfo& h)
 {
-    h.Valid = r.Get<std::int16_t>();
-    h.AvgHeight = r.Get<float>();
-    h.MaxHeight = r.Get<float>();
-    h.MinHeight = r.Get<float>();
-    h.FirstLon = r.Get<double>();
-    h.FirstLat = r.Get<double>();
-    h.LastLon = r.Get<double>();
-    h.LastLat = r.Get<double>();
-    r.Floats(h.Heights);
-    h.NumRadials = r.Get<std::int16_t>();
-    h.NumPoints = r.Get<std::int16_t>();
+    h.Valid = r.I16();
+    h.AvgHeight = r.F32();
+    h.MaxHeight = r.F32();
+    h.MinHeight = r.F32();
+    h.FirstLon = r.F64();
+    h.FirstLat = r.F64();
+    h.LastLon = r.F64();
+    h.LastLat = r.F64();
+    GetFloats(r, h.Heights);
+    h.NumRadials = r.I16();
+    h.NumPoints = r.I16();
 }
 
 void PutRecord(Writer& w, const FMContourInfo& c)
 {
-    w.Text(c.ID);
-    w.Put(c.Lon);
-    w.Put(c.Lat);
-    w.Put(c.Site_HAT);
-    w.Put(c.Ant_HAAT);
-    w.Put(c.Ant_AMSL);
-    w.Text(c.ant);
-    w.Floats(c.APat);
-    w.Put(c.mERP);
-    w.Put(c.Curve);
-    w.Put(c.dBu);
-    w.Put(c.Chan);
-    w.Text(c.StnClass);
-    w.Put(c.numRads);
-    w.Put(c.Tres);
-    w.Put(c.Color);
-    w.Put(c.ant_rot);
-    w.Put(c.Visible);
-    w.Text(c.Adjacency);
-    w.Put(c.Station_Rule);
+    w.Text16(c.ID);
+    w.F64(c.Lon);
+    w.F64(c.Lat);
+    w.F32(c.Site_HAT);
+    w.F32(c.Ant_HAAT);
+    w.F32(c.Ant_AMSL);
+    w.Text16(c.ant);
+    PutFloats(w, c.APat);
+    w.F32(c.mERP);
+    w.I16(c.Curve);
+    w.F32(c.dBu);
+    w.I16(c.Chan);
+    w.Text16(c.StnClass);
+    w.I16(c.numRads);
+    w.I16(c.Tres);
+    w.I32(c.Color);
+    w.I16(c.ant_rot);
+    w.I16(c.Visible);
+    w.Text16(c.Adjacency);
+    w.I16(c.Station_Rule);
     for (const HATRadInfo& h : c.HAT_RadInfo)
         PutRadInfo(w, h);
-    w.Floats(c.Dist_to_Cont);
-    w.Floats(c.Radial_HAT);
+    PutFloats(w, c.Dist_to_Cont);
+    PutFloats(w, c.Radial_HAT);
 }
 
 // The fields up to and including HAT_RadInfo (current and older layouts alike).
 void GetRecordHead(Reader& r, FMContourInfo& c)
 {
-    c.ID = r.Text();
-    c.Lon = r.Get<double>();
-    c.Lat = r.Get<double>();
-    c.Site_HAT = r.Get<float>();
-    c.Ant_HAAT = r.Get<float>();
-    c.Ant_AMSL = r.Get<float>();
-    c.ant = r.Text();
-    r.Floats(c.APat);
-    c.mERP = r.Get<float>();
-    c.Curve = r.Get<std::int16_t>();
-    c.dBu = r.Get<float>();
-    c.Chan = r.Get<std::int16_t>();
-    c.StnClass = r.Text();
-    c.numRads = r.Get<std::int16_t>();
-    c.Tres = r.Get<std::int16_t>();
-    c.Color = r.Get<std::int32_t>();
-    c.ant_rot = r.Get<std::int16_t>();
-    c.Visible = r.Get<std::int16_t>();
-    c.Adjacency = r.Text();
-    c.Station_Rule = r.Get<std::int16_t>();
+    c.ID = r.Text16();
+    c.Lon = r.F64();
+    c.Lat = r.F64();
+    c.Site_HAT = r.F32();
+    c.Ant_HAAT = r.F32();
+    c.Ant_AMSL = r.F32();
+    c.ant = r.Text16();
+    GetFloats(r, c.APat);
+    c.mERP = r.F32();
+    c.Curve = r.I16();
+    c.dBu = r.F32();
+    c.Chan = r.I16();
+    c.StnClass = r.Text16();
+    c.numRads = r.I16();
+    c.Tres = r.I16();
+    c.Color = r.I32();
+    c.ant_rot = r.I16();
+    c.Visible = r.I16();
+    c.Adjacency = r.Text16();
+    c.Station_Rule = r.I16();
     for (HATRadInfo& h : c.HAT_RadInfo)
         GetRadInfo(r, h);
 }
@@ -183,8 +134,8 @@ FMContourInfo GetRecord(Reader& r)
 {
     FMContourInfo c;
     GetRecordHead(r, c);
-    r.Floats(c.Dist_to_Cont);
-    r.Floats(c.Radial_HAT);
+    GetFloats(r, c.Dist_to_Cont);
+    GetFloats(r, c.Radial_HAT);
     return c;
 }
 
@@ -193,45 +144,34 @@ FMContourInfo GetOldRecord(Reader& r)
     FMContourInfo c;
     GetRecordHead(r, c);
     // The older radial block starts with the 360 distances; the rest is not used.
-    r.Floats(c.Dist_to_Cont);
-    r.Skip(kOldRadialBytes - 1440);
+    GetFloats(r, c.Dist_to_Cont);
+    Skip(r, kOldRadialBytes - 1440);
     return c;
 }
 
 AMContourInfo GetAMRecord(Reader& r)
 {
     AMContourInfo a;
-    a.ID = r.Text();
-    a.Description = r.Text();
-    a.LevelMvm = r.Get<float>();
-    a.Color = r.Get<std::int32_t>();
-    a.Lat = r.Get<double>();
-    a.Lon = r.Get<double>();
+    a.ID = r.Text16();
+    a.Description = r.Text16();
+    a.LevelMvm = r.F32();
+    a.Color = r.I32();
+    a.Lat = r.F64();
+    a.Lon = r.F64();
     for (double& d : a.Dist)
-        d = r.Get<double>();
-    a.Visible = r.Get<std::int16_t>();
+        d = r.F64();
+    a.Visible = r.I16();
     return a;
 }
 
-QByteArray HeadBytes(const QString& title, int count, const QString& path)
+// The head of a contour file: the drawing files' head with this file's
+// copyright year.
+void PutHead(Writer& w, const QString& title, int count, const QString& path)
 {
-    BinHead_Type head;
-    head.CoName = "Zorvane,Inc.";
-    head.Key1 = "(c)2002 Zorvane";
-    head.numRecs = static_cast<std::int16_t>(count);
-    head.Key2 = "All Rights Reserved";
-    QRandomGenerator rng(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
-    for (std::uint8_t& b : head.Block)
-        b = static_cast<std::uint8_t>(std::lround(rng.generateDouble() * 255.0));
-    head.Filename = path.toLatin1().toStdString();
-    head.Memo = (title + QDateTime::currentDateTime().toString(QStringLiteral("M/d/yyyy h:mm:ss AP")))
-                    .toLatin1()
-                    .toStdString();
-    const auto bytes = WriteBinHead(head);
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    BinHead_Type head = MakeDrawFileHead(title, path, static_cast<std::int16_t>(count));
+    head.Key1 = "Copyright 2002";
+    w.Head(head);
 }
-
-float LevelDbu(float mvm) { return mvm > 0 ? static_cast<float>(20.0 * std::log10(1000.0 * mvm)) : -999.0f; }
 
 void Trap(const char* procedure)
 {
@@ -243,8 +183,9 @@ void Trap(const char* procedure)
 bool HoldsOldRecords(const QByteArray& bytes, qsizetype countAt)
 {
     try {
-        Reader r(bytes, countAt);
-        const std::int16_t n = r.Get<std::int16_t>();
+        Reader r(bytes);
+        Skip(r, static_cast<int>(countAt));
+        const std::int16_t n = r.I16();
         if (n <= 0)
             return false;
         for (int i = 0; i < n; ++i)
@@ -263,11 +204,11 @@ QByteArray ContourFileBytes(const std::vector<FMContourInfo>& records, const QSt
         throw std::overflow_error("Overflow");
     const int n = static_cast<int>(records.size());
     Writer w;
-    w.bytes = HeadBytes(QString::fromLatin1(external ? kExternalContourTitle : kInternalContourTitle), n, path);
-    w.Put(static_cast<std::int16_t>(n));
+    PutHead(w, QString::fromLatin1(external ? kExternalContourTitle : kInternalContourTitle), n, path);
+    w.I16(static_cast<std::int16_t>(n));
     for (const FMContourInfo& c : records)
         PutRecord(w, c);
-    return w.bytes;
+    return w.bytes();
 }
 
 bool PutContoursInFile(const std::vector<FMContourInfo>& records, const QString& path, bool external)
@@ -284,21 +225,21 @@ bool PutContoursInFile(const std::vector<FMContourInfo>& records, const QString&
 QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const QString& path)
 {
     Writer w;
-    w.bytes = HeadBytes(QStringLiteral("Ext AM contour file:    Orbalyx version 1.3.2 and later.  Created:"),
-                        static_cast<int>(records.size()), path);
-    w.Put(static_cast<std::int16_t>(records.size()));
+    PutHead(w, QStringLiteral("Ext AM contour file:    Orbalyx version 1.3.2 and later.  Created:"),
+            static_cast<int>(records.size()), path);
+    w.I16(static_cast<std::int16_t>(records.size()));
     for (const AMContourInfo& a : records) {
-        w.Text(a.ID);
-        w.Text(a.Description);
-        w.Put(a.LevelMvm);
-        w.Put(a.Color);
-        w.Put(a.Lat);
-        w.Put(a.Lon);
+        w.Text16(a.ID);
+        w.Text16(a.Description);
+        w.F32(a.LevelMvm);
+        w.I32(a.Color);
+        w.F64(a.Lat);
+        w.F64(a.Lon);
         for (double d : a.Dist)
-            w.Put(d);
-        w.Put(a.Visible);
+            w.F64(d);
+        w.I16(a.Visible);
     }
-    return w.bytes;
+    return w.bytes();
 }
 
 FMContourInfo ReadAMCFile(const AMContourInfo& am)
@@ -308,7 +249,7 @@ FMContourInfo ReadAMCFile(const AMContourInfo& am)
     c.Lon = am.Lon;
     c.Lat = am.Lat;
     c.Color = am.Color;
-    c.dBu = LevelDbu(am.LevelMvm);
+    c.dBu = modPropagation::mV_to_dB(am.LevelMvm);
     c.Adjacency = am.Description;
     c.numRads = 360;
     c.Station_Rule = -1;
@@ -333,8 +274,9 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
                                   ? QString::fromLatin1(bytes.mid(210, 23))
                                   : QString();
         if (title == QLatin1String("Internal contour file: ") || title == QLatin1String("External contour file2:")) {
-            Reader r(bytes, BinHead_Type::kSize);
-            const std::int16_t n = r.Get<std::int16_t>();
+            Reader r(bytes);
+            r.Head();
+            const std::int16_t n = r.I16();
             std::vector<FMContourInfo> read;
             for (int i = 0; i < n; ++i)
                 read.push_back(GetRecord(r));
@@ -342,8 +284,9 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
             return ContourFileRead::Read;
         }
         if (title == QLatin1String("Ext AM contour file:   ")) {
-            Reader r(bytes, BinHead_Type::kSize);
-            const std::int16_t n = r.Get<std::int16_t>();
+            Reader r(bytes);
+            r.Head();
+            const std::int16_t n = r.I16();
             std::vector<FMContourInfo> read;
             for (int i = 0; i < n; ++i)
                 read.push_back(ReadAMCFile(GetAMRecord(r)));
@@ -372,8 +315,9 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
         return ContourFileRead::Declined;
 
     try {
-        Reader r(bytes, countAt);
-        const std::int16_t n = r.Get<std::int16_t>();
+        Reader r(bytes);
+        Skip(r, static_cast<int>(countAt));
+        const std::int16_t n = r.I16();
         Globals().gProcessingTask = QStringLiteral("UpdateJob");
         RunnerDisplay* display = ActiveRunnerDisplay();
         std::vector<FMContourInfo> converted;

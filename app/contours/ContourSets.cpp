@@ -152,8 +152,10 @@ bool GCI_loadJobCenter(FMContourInfo& r)
         r.numRads = std::min<std::int16_t>(RoundInt(ContourSettingNumber(QStringLiteral("Con_NumRads"), QString())), 360);
         r.Visible = ContourVisible::kShown;
         r.Site_HAT = in->siteHat;
-        for (std::size_t i = 0; i < in->radials.size() && i < r.HAT_RadInfo.size(); ++i)
-            r.HAT_RadInfo[i] = in->radials[i];
+        // The site's radials as the site elevation dialog left them.
+        const std::vector<HATRadInfo>& radials = in->radials.empty() ? gHATRadInfo : in->radials;
+        for (std::size_t i = 0; i < radials.size() && i < r.HAT_RadInfo.size(); ++i)
+            r.HAT_RadInfo[i] = radials[i];
         r.Ant_AMSL = in->antAmsl;
         r.Ant_HAAT = r.Ant_AMSL - r.Site_HAT;
         r.mERP = in->erpKw;

@@ -1,12 +1,12 @@
 #include "app/contours/ContourStudies.h"
 
 #include "app/contours/ContourByKey.h"
-#include "app/contours/ContourCurves.h"
+#include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
 #include "app/contours/DistToContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/jobs/StationDbCheck.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -95,7 +95,7 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
             out[1].Visible = 0;
         if (show[2]) {
             const float level = std::min(study.ProtLevel, 90.0f);
-            const float ratio = ContourCurves().GetTV6ProtectedRatio(study.FM.Chan, level);
+            const float ratio = modPropagation::Curves().GetTV6ProtectedRatio(study.FM.Chan, level);
             out[2] = StudyRecord(study.TV, study.TV.Chan, 0, study.ProtLevel, 16711680, QStringLiteral("Protected"),
                                  study.Tres);
             labels = TV6Labels{};
@@ -126,7 +126,7 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
             z.Station_Rule = 70;
             z.Tres = study.Tres;
             z.Visible = ContourVisible::kShown;
-            const qint64 background = static_cast<qint64>(LeadingNumber(
+            const qint64 background = static_cast<qint64>(modPropagation::LeadingNumber(
                 Settings().GetSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"),
                                       QStringLiteral("0"))));
             const std::int32_t bg = static_cast<std::int32_t>(background);
@@ -219,14 +219,14 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         r.Chan = 250;
         r.Color = 0xFF0000;
         r.Curve = in.curve5050 ? 0 : 1;
-        r.dBu = LeadingNumber(in.contour);
-        r.mERP = LeadingNumber(in.erp);
+        r.dBu = modPropagation::LeadingNumber(in.contour);
+        r.mERP = modPropagation::LeadingNumber(in.erp);
         r.numRads = 360;
         r.Radial_HAT[0] = kRadialsNotComputed;
         r.Station_Rule = 99;
         const std::int16_t tres = RoundInt(ContourSettingNumber(QStringLiteral("Con_TRes"), QStringLiteral("1")));
         r.Tres = tres == 0 ? 1 : tres;
-        const float height = LeadingNumber(in.antHeight);
+        const float height = modPropagation::LeadingNumber(in.antHeight);
         const ContourTerrain& t = ContourEngine().terrain;
         if (in.haat) {
             r.Ant_HAAT = height;

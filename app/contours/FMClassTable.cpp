@@ -1,7 +1,8 @@
 #include "app/contours/FMClassTable.h"
 
 #include "app/contours/ContourEngine.h"
-#include "app/contours/ContourCurves.h"
+#include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
 #include "app/core/modErrorTrap.h"
 #include "platform/ui/MsgBox.h"
 
@@ -85,7 +86,7 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM)
             double lower = 0.001, upper = row->MaxERP;
             trial = row->MaxERP - step;
             for (int rounds = 1;; ++rounds) {
-                qvxFCCCurves02::Model& model = ContourCurves();
+                qvxFCCCurves02::Model& model = modPropagation::Curves();
                 float dist = model.GetDistTOdBu(static_cast<float>(trial), height, static_cast<std::int16_t>(channel),
                                                 60.0, qvxFCCCurves02::F50_50);
                 if (limitFreeSpace && model.LastFlag() == "A1" && dist > 1.609344f)
@@ -100,8 +101,7 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM)
                 else
                     break;
             }
-            if (step > 0)
-                trial = std::nearbyint(trial / step) * step;
+            trial = modPropagation::RoundPower(static_cast<float>(trial)).trimmed().toDouble();
         }
         return static_cast<float>(trial);
     } catch (...) {

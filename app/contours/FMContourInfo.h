@@ -13,23 +13,12 @@
 // left-aligned in 7.
 #pragma once
 
+#include "app/terrain/HATRadInfo.h"
+
 #include <QString>
 
 #include <array>
 #include <cstdint>
-
-// Terrain details of one radial of the set (8 or 12) that gave a site's
-// average terrain. Stand-in until the terrain library provides it.
-struct HATRadInfo {
-    std::int16_t Valid = 0;      // -1 the radial was computed
-    float AvgHeight = 0;         // m AMSL over the averaging segment
-    float MaxHeight = 0;
-    float MinHeight = 0;
-    double FirstLon = 0, FirstLat = 0, LastLon = 0, LastLat = 0;
-    std::array<float, 300> Heights{};
-    std::int16_t NumRadials = 0;
-    std::int16_t NumPoints = 0;
-};
 
 // Display codes of FMContourInfo::Visible (shown / hidden pairs).
 namespace ContourVisible {

@@ -1,11 +1,12 @@
 // Shared set-up of the contour engine tests: a job database built in code
 // with the FM job tables, a private settings store, scripted message boxes,
 // the class table, and flat terrain (every radial averages 0 m) with the
-// distance to a level taken from the FCC curves on each bearing.
+// program's distance to a level on each bearing.
 #pragma once
 
 #include "app/allocation/modStationList.h"
-#include "app/contours/ContourCurves.h"
+#include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
@@ -47,21 +48,14 @@ struct FmRow {
     QString call = QStringLiteral("WAAA");
 };
 
-// Flat terrain at 0 m; distances from the curves (the pattern's ERP per bearing).
+// Flat terrain at 0 m; no pattern file (every pattern "not found").
 inline ContourTerrain FlatTerrain()
 {
-    ContourTerrain t;
+    ContourTerrain t = ProgramTerrain();   // the program's distance to a level
     t.calcRadials = [](double, double, std::int16_t& numRads, std::array<float, 360>& r, std::int16_t&) {
         r.fill(0.0f);
         numRads = 360;
         return true;
-    };
-    t.calcDistToContour = [](const std::array<float, 360>& erp, int curve, double dBu, int chan, float amsl,
-                             const std::array<float, 360>& radials, std::array<float, 360>& dist) {
-        for (std::size_t i = 0; i < 360; ++i)
-            dist[i] = erp[i] > 0 ? ContourCurves().GetDistTOdBu(erp[i], amsl - radials[i], static_cast<std::int16_t>(chan),
-                                                                dBu, static_cast<qvxFCCCurves02::FCC_Curve>(curve))
-                                 : 0.001f;
     };
     t.hatNRadsSilent = [](double, double, int, int, std::array<HATRadInfo, 12>&) { return 0.0f; };
     t.getAntPat = [](const QString&, std::int32_t) {

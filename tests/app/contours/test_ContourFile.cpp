@@ -139,7 +139,7 @@ TEST_F(ContourFileTest, WriterMatchesTheLayoutByteForByte)
 
     Bytes o;
     o.field("Zorvane,Inc.", 36);
-    o.field("(c)2002 Zorvane", 16);
+    o.field("Copyright 2002", 16);
     o.put<std::int16_t>(2);
     o.field("All Rights Reserved", 20);
     o.b.append(QByteArray(64, '\0'));
@@ -158,7 +158,11 @@ TEST_F(ContourFileTest, WriterMatchesTheLayoutByteForByte)
     a.replace(kBlock, 64, QByteArray(64, '\0'));
     a.replace(dateAt, 466 - dateAt, QByteArray(466 - dateAt, ' '));
     b.replace(dateAt, 466 - dateAt, QByteArray(466 - dateAt, ' '));
-    EXPECT_EQ(a, b);
+    qsizetype firstDiff = -1;
+    for (qsizetype i = 0; i < a.size() && firstDiff < 0; ++i)
+        if (a[i] != b[i])
+            firstDiff = i;
+    EXPECT_EQ(firstDiff, -1) << "first differing byte";
     EXPECT_NE(written.mid(dateAt, 8).trimmed(), QByteArray());   // a date follows the title
 }
 

@@ -55,7 +55,7 @@ TEST_F(ClassTableTest, MaximumErp)
         const auto row = FMClassRow(ClassStrToNum(QString::fromLatin1(c.cls)));
         EXPECT_GT(erp, 0) << c.cls;
         EXPECT_LT(erp, row->MaxERP) << c.cls;
-        const float d = ContourCurves().GetDistTOdBu(erp, c.haat, 250, 60.0, qvxFCCCurves02::F50_50);
+        const float d = modPropagation::Curves().GetDistTOdBu(erp, c.haat, 250, 60.0, qvxFCCCurves02::F50_50);
         EXPECT_EQ(std::lround(d), std::lround(c.km)) << c.cls << " " << erp << " kW " << d << " km";
     }
 }
