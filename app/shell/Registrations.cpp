@@ -1,9 +1,14 @@
 #include "app/shell/Registrations.h"
 
 #include "app/allocation/modMinSep.h"
+#include "app/contours/ContourRequest.h"
+#include "app/contours/ContourStore.h"
+#include "app/contours/FMClassTable.h"
+#include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/ShippedDatabases.h"
+#include "app/jobs/OldJobUpdate.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 
@@ -20,6 +25,13 @@ void RegisterEverything()
     // Station data: the shipped station databases, selected on a fresh user folder.
     RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
                         [] { UseShippedStationDatabases(); });
+
+    // FM contour engine: class table at start-up, FM job contour groups, old
+    // jobs' contours, the runner's contour task.
+    RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
+    SetContourGroupStore(ModeFM, FMContourGroupStore());
+    SetOldJobContourUpdate(UpdateOldJobContours);
+    RegisterContourProcessingTask();
 
     // Main window.
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
