@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -67,8 +68,20 @@ void PrepareProcess()
 
 QString ScratchFolder()
 {
-    static QTemporaryDir dir;
-    return dir.path();
+    // Every input is written to a file and read back: in memory (/dev/shm)
+    // when the system has it, the passes spend far less time waiting on the disk.
+    static const std::unique_ptr<QTemporaryDir> dir = [] {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        if (shm.isDir() && shm.isWritable()) {
+            auto d = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/orbalyx-fuzz-XXXXXX"));
+            if (d->isValid())
+                return d;
+        }
+        return std::make_unique<QTemporaryDir>();
+    }();
+    if (!dir->isValid())
+        qFatal("fuzz: cannot create a scratch folder");
+    return dir->path();
 }
 
 QString ScratchFile(const QString& fileName, const QByteArray& bytes)

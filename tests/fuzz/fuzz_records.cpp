@@ -51,7 +51,7 @@ ORBALYX_FUZZ_TARGET({"septables",
                          for (const auto& spec : minsep::kReadFiles)
                              (void)minsep::DecodeSepFile(spec, std::span<const std::uint8_t>(p, b.size()));
                      },
-                     SepSeeds, 3000});
+                     SepSeeds, 5000});
 
 ORBALYX_FUZZ_TARGET({"amstation",
                      [](const QByteArray& b) {
@@ -61,4 +61,4 @@ ORBALYX_FUZZ_TARGET({"amstation",
                          AmAugArray augs;
                          (void)modAMStationFile::DecodeStation(b, fac, sta, twrs, augs);
                      },
-                     StationSeeds, 3000});
+                     StationSeeds, 5000});
