@@ -2,7 +2,6 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
-#include "app/jobs/FMClassLookup.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/DbError.h"
 #include "platform/tools/DatumShift.h"
