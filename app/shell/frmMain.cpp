@@ -20,6 +20,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
 #include "app/shell/ShellUi.h"
+#include "app/shell/ToolIcons.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTechSupport.h"
 #include "app/shell/frmTip.h"
@@ -139,6 +140,11 @@ void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[
 void frmMain::ClearCommands() { Commands().clear(); }
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
+bool frmMain::FormRegistered(const QString& formName)
+{
+    const auto it = Forms().find(formName);
+    return it != Forms().end() && bool(it->second.open);
+}
 
 bool frmMain::FormLoaded(const QString& formName)
 {
@@ -175,6 +181,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
     Toolbar1->installEventFilter(this);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(24, 24));
     modeGroup_ = new QActionGroup(this);
     modeGroup_->setExclusive(true);
 
@@ -231,7 +239,6 @@ frmMain::~frmMain()
     if (gHookOwner != this)
         return;
     gHookOwner = nullptr;
-    ResetShellHooks();
     JobWindows() = JobWindowHooks{};
     SetBusyTimerStarter({});
     SetDatabaseChangedHook({});
@@ -270,7 +277,6 @@ void frmMain::RegisterHooks()
             gJobMap.loadJobWindows(mode);
     };
     w.releaseAmEditor = [] { modAMStationFile::SetAMstaActive(false); };
-    InstallShellHooks(*this);
     SetBusyTimerStarter([this] { Timer1->start(); });
     SetDatabaseChangedHook([this] { My_Buttons(); });
     SetUnpackRunner([](const QString& task) { RunSharedProcessingTask(task); });
@@ -449,7 +455,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         if (k == "Print") { OpenForm("frmPrint", "Printing", FormShow::Modal, false); return; }
         line = 40;
         // Delegated commands.
-        if (k == "SaveJob") { SaveJob(false); return; }
+        // With no job open there is nothing to save (the command is disabled
+        // then; a key that arrives anyway changes nothing).
+        if (k == "SaveJob") { if (!g.gJobDBPath.isEmpty()) SaveJob(false); return; }
         if (k == "CloseJob") { CloseJob(false); return; }
         if (k == "MapOptions") { MapOptions(); return; }
         if (k == "AutoScan") { AutoScan(); return; }
@@ -693,7 +701,8 @@ void frmMain::SyncButton(const QString& key)
     QAction* a = toolAction(key);
     if (!b || !a)
         return;
-    a->setText(b->image);   // the picture's key stands for the picture
+    a->setIcon(ToolIcons::Icon(b->image));
+    a->setText(b->tooltip);   // read by screen readers; the button shows the picture only
     a->setToolTip(b->tooltip);
     a->setData(b->tag);
     a->setEnabled(b->enabled);

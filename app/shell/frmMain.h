@@ -84,6 +84,8 @@ public:
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);
+    // True when a window of that name can be opened through the registry.
+    static bool FormRegistered(const QString& formName);
 
     // --- Toolbar and command states ------------------------------------------------
     void initMainButtons();
@@ -171,6 +173,11 @@ public:
     void mnuWindowBringTo00_Click();
     void mnuHelpTOtD_Click();
     void mnuHelpAbout_Click();
+    // Help > "<title> Webpage": the address in the desktop's browser, or a word
+    // that it could not be opened.
+    void mnuHelpOnLine_Click();
+    // Window > Cascade (0), Tile Horizontal (1), Tile Vertical (2), Arrange Icons (3).
+    void Arrange(int how);
     void mnuToolsOptionsContours_Click();
     void mnuOptionsCensusBlocks_Click();
     void mnuToolsContourCalc_Click();

@@ -125,7 +125,7 @@ void frmMain::BuildMenus()
     AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
     AddItem(f, "mnuFileBar2", "-", "", {});
     AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", {});
+    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", na("Print Preview"));
     AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
     AddItem(f, "mnuFileBar3", "-", "", {});
     for (int i = 0; i < 5; ++i) {
@@ -297,10 +297,16 @@ void frmMain::BuildMenus()
 
     // Window
     QMenu* w = AddMenu(nullptr, "mnuWindow", "&Window");
-    AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { mdi_->cascadeSubWindows(); });
-    AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowArrange(2)", "Tile &Vertical", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowArrange(3)", "&Arrange Icons", "", [this] { mdi_->tileSubWindows(); });
+    AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { Arrange(0); });
+    AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { Arrange(1); });
+    AddItem(w, "mnuWindowArrange(2)", "Tile &Vertical", "", [this] { Arrange(2); });
+    AddItem(w, "mnuWindowArrange(3)", "&Arrange Icons", "", [this] { Arrange(3); });
+    // With no child window there is nothing to arrange.
+    connect(w, &QMenu::aboutToShow, this, [this] {
+        const bool any = !mdi_->subWindowList().isEmpty();
+        for (int i = 0; i < 4; ++i)
+            menuItem(QStringLiteral("mnuWindowArrange(%1)").arg(i))->setEnabled(any);
+    });
     AddItem(w, "mnuWindowBar1", "-", "", {});
     AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
 
@@ -319,7 +325,7 @@ void frmMain::BuildMenus()
         t.show();
         t.raise();
     });
-    AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { OpenThisDoc(this, frmTechSupport::WebPage(), QString()); });
+    AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { mnuHelpOnLine_Click(); });
     AddItem(h, "mnuHelpBar2", "-", "", {});
     AddItem(h, "mnuHelpAbout", "&About", "", [this] { mnuHelpAbout_Click(); });
 
@@ -368,6 +374,12 @@ void frmMain::mnuEditMasterdb_Click()
     auto& g = Globals();
     if (g.gBusy)
         return;
+    // Choosing a database rewrites the database folder and the remembered
+    // file name; without the editor to show, nothing may change.
+    if (!FormRegistered(QStringLiteral("frmEditDatabase"))) {
+        NotAvailable(QStringLiteral("The master database editor"));
+        return;
+    }
     if (!QFileInfo::exists(g.gFMDBPath)) {
         QString none;
         if (GetFMDDialog(true, none).isEmpty())
@@ -502,6 +514,51 @@ void frmMain::mnuHelpTOtD_Click()
     frmTip::ShowTipOfTheDay();
     g.gCallingForm = kept;
     show();
+}
+
+void frmMain::mnuHelpOnLine_Click()
+{
+    const QString address = frmTechSupport::WebPage();
+    if (!OpenThisDoc(this, address, QString()))
+        MsgBox(QStringLiteral("Could not open ") + address + QStringLiteral(" in the web browser."),
+               vbOKOnly + vbInformation);
+}
+
+void frmMain::Arrange(int how)
+{
+    const QList<QMdiSubWindow*> all = mdi_->subWindowList();
+    if (how == 0) {
+        mdi_->cascadeSubWindows();
+        return;
+    }
+    QList<QMdiSubWindow*> shown, icons;
+    for (QMdiSubWindow* s : all)
+        (s->isMinimized() ? icons : shown) << s;
+    const QRect area = mdi_->viewport()->rect();
+    if (how == 3) {
+        // The minimised windows in a row along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow* s : icons) {
+            s->move(x, area.bottom() - s->height());
+            x += s->width();
+        }
+        return;
+    }
+    if (shown.isEmpty())
+        return;
+    // 1: one above the other, full width; 2: side by side, full height.
+    const int n = static_cast<int>(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = shown[i];
+        s->showNormal();
+        if (how == 1) {
+            const int h = area.height() / n;
+            s->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            s->setGeometry(i * w, 0, w, area.height());
+        }
+    }
 }
 
 void frmMain::mnuHelpAbout_Click()

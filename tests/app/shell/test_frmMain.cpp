@@ -91,7 +91,9 @@ TEST_F(frmMainTest, FileMenuShowsTheModesRecentJobs)
     EXPECT_EQ(w->mruItem(1)->text(), "&1 " + existing);
     EXPECT_TRUE(w->mruItem(2)->isVisible());
     EXPECT_FALSE(w->mruItem(3)->isVisible());
-    EXPECT_EQ(w->pgmModeButton()->text(), "FM");
+    // The button shows the mode's picture; its text is the tooltip's words.
+    EXPECT_FALSE(w->pgmModeButton()->icon().isNull());
+    EXPECT_EQ(w->pgmModeButton()->text(), "FM Mode");
     EXPECT_EQ(w->pgmModeButton()->toolTip(), "FM Mode");
 }
 
@@ -123,7 +125,7 @@ TEST_F(frmMainTest, ModeButtonCyclesWithNoJobOpen)
     frmMain* w = MainForm();
     w->pgmModeButton()->trigger();
     EXPECT_EQ(Globals().gProgramMode, ModeAM);
-    EXPECT_EQ(w->pgmModeButton()->text(), "AM");
+    EXPECT_EQ(w->pgmModeButton()->text(), "AM Mode");
     EXPECT_EQ(w->mruItem(1)->data().toString(), QDir(root.path()).filePath("night.amj"));
     w->pgmModeButton()->trigger();
     EXPECT_EQ(w->pgmModeButton()->toolTip(), "TV Mode");
