@@ -237,7 +237,7 @@ void frmMain::BuildMenus()
     AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
     AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
     AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", na("The antenna pattern check"));
+    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", key("ChkAntPat"));
     AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
     AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
