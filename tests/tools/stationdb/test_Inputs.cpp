@@ -171,7 +171,7 @@ TEST_F(InputsTest, CdbsArchivedAndRepeatedRecordsAreRefusedWithReasons)
     ASSERT_EQ(set.fm.size(), 1u);
     ASSERT_EQ(set.refused.size(), 2u);
     EXPECT_EQ(set.refused[0].from.line, 2);
-    EXPECT_EQ(set.refused[0].reason, "another engineering record of application 1234");
+    EXPECT_EQ(set.refused[0].reason, "another engineering record of the same application (application 1234)");
     EXPECT_EQ(set.refused[1].reason, "archived engineering record");
 }
 
