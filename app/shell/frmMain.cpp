@@ -139,6 +139,16 @@ void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[
 void frmMain::ClearCommands() { Commands().clear(); }
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
+bool frmMain::FormRegistered(const QString& formName)
+{
+    const auto it = Forms().find(formName);
+    return it != Forms().end() && it->second.open;
+}
+void frmMain::ShowRegisteredForm(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.open)
+        it->second.open(FormShow::Modeless);
+}
 
 bool frmMain::FormLoaded(const QString& formName)
 {
