@@ -20,6 +20,11 @@
 #include "app/jobs/OldJobUpdate.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/modJobView.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/jobview/modStationTables.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
@@ -32,7 +37,9 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QMenu>
 #include <QPointer>
 
 #include <array>
@@ -157,6 +164,7 @@ public:
 
 }  // namespace
 
+
 void RegisterEverything()
 {
     InstallMainWindow();
@@ -234,6 +242,8 @@ void RegisterEverything()
     };
     TerrainUi().proposedClass = [] { return modStationList::Current().gProposedClass; };
 
+    // Station table and job control panel.
+    RegisterJobView();
 
     // Main window: the drawing layer's files, the label tool, the splash.
     InstallShellHooks();
@@ -241,4 +251,57 @@ void RegisterEverything()
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();
+}
+
+// The job's panel, its station tables, the delayed redraw and the panel's
+// answers to the map.
+void RegisterJobView()
+{
+    stationtables::RegisterColumnTables();
+    jobview::InstallPanelHooks();
+    JobMap().loadJobWindows = [](int mode) {
+        jobview::OpenJobWindows(mode);
+        // The map window's first load builds the list and shows the table;
+        // until a map window is registered the panel does that itself.
+        if (frmMain::FormRegistered(QStringLiteral("frmDispJobMap")))
+            frmMain::ShowRegisteredForm(QStringLiteral("frmDispJobMap"));
+        else
+            jobview::FirstLoadWithoutMap(mode);
+    };
+    JobWindows().releaseStationTables = [] { jobview::CloseJobWindows(); };
+    JobMap().stationTableMinimized = [](int mode) {
+        const auto& g = stationgrid::GridOfMode(mode);
+        return g && g->isMinimized();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmDispJobControl"),
+                          FormEntry{[](FormShow) {
+                                        if (frmDispJobControl* p = frmDispJobControl::Instance()) {
+                                            p->showNormal();
+                                            p->raise();
+                                        }
+                                    },
+                                    [] { return frmDispJobControl::Instance() != nullptr; },
+                                    [] { frmDispJobControl::Unload(); },
+                                    [] { return frmDispJobControl::Instance() && frmDispJobControl::Instance()->isVisible(); }});
+    stationgrid::SetPopupShower([](const std::map<QString, stationgrid::ItemState>& states) {
+        frmMain* main = MainForm();
+        QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
+        if (!menu)
+            return;
+        for (const auto& [name, st] : states) {
+            if (QAction* a = main->menuItem(name)) {
+                if (st.visible)
+                    a->setVisible(*st.visible);
+                if (st.enabled)
+                    a->setEnabled(*st.enabled);
+            }
+        }
+        menu->exec(QCursor::pos());
+    });
+    stationgrid::Hooks().setSortTarget = [] {
+        if (frmMain* main = MainForm())
+            main->formToSort = stationgrid::GridOfMode(Globals().gProgramMode).data();
+    };
+    stationgrid::Hooks().fmduLoaded = [] { return frmMain::FormLoaded(QStringLiteral("frmFM_DU")); };
+    stationgrid::Hooks().tv6Loaded = [] { return frmMain::FormLoaded(QStringLiteral("frmTV6Int")); };
 }

@@ -1,5 +1,6 @@
 #include "app/terrain/frmRadProfile.h"
 
+#include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
