@@ -304,3 +304,52 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     EXPECT_NEAR(records[1].Dist_to_Cont[0], 28.3, 0.3);
     EXPECT_FLOAT_EQ(records[1].Dist_to_Cont[0], records[1].Dist_to_Cont[180]);
 }
+
+TEST_F(ContourFileTest, GroupStoreCarriesGroupsThroughTheJobFiles)
+{
+    const ContourGroupStore store = FMContourGroupStore();
+    store.clear();
+    store.addEmptyGroup(QStringLiteral("Group_1"));
+    store.addEmptyGroup(QStringLiteral("Deleted"));
+    store.selectGroup(QStringLiteral("Group_1"));
+    AddContourSite(Sample(1));
+    AddContourSite(Sample(2));
+    const QString path = tmp.filePath(QStringLiteral("Group_1.ctr"));
+    store.writeGroup(QStringLiteral("Group_1"), path);
+    EXPECT_THROW(store.writeGroup(QStringLiteral("Group_1"), tmp.filePath(QStringLiteral("no/such/folder/x.ctr"))),
+                 std::exception);
+    EXPECT_THROW(store.addEmptyGroup(QStringLiteral("group_1")), std::exception);   // names are keys, any case
+    EXPECT_THROW(store.addEmptyGroup(QStringLiteral("a/b")), std::exception);       // must be a file name
+
+    store.clear();
+    EXPECT_TRUE(store.groupNames().isEmpty());
+    EXPECT_TRUE(Held().empty());
+    store.readFile(path, QStringLiteral("Group_1"));
+    store.addEmptyGroup(QStringLiteral("Deleted"));
+    store.selectGroup(QStringLiteral("Group_1"));
+    EXPECT_EQ(store.groupNames(), (QStringList{QStringLiteral("Group_1"), QStringLiteral("Deleted")}));
+    EXPECT_EQ(store.currentGroup(), QStringLiteral("Group_1"));
+    ASSERT_EQ(Held().size(), 2u);
+    EXPECT_TRUE(CompareContourStationType(Held()[1], Sample(2)));
+}
+
+TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
+{
+    FMContourInfo r = Sample(1);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 6;
+    r.Curve = 0;
+    r.dBu = 60;
+    r.Ant_AMSL = 100;
+    r.Dist_to_Cont.fill(1);
+    FMContourInfo fixed = r;
+    fixed.Visible = -13000;
+    const QString path = tmp.filePath(QStringLiteral("job.ctr"));
+    ASSERT_TRUE(PutContoursInFile({r, fixed}, path, false));
+    UpdateOldJobContours(path, false);
+    std::vector<FMContourInfo> back;
+    ASSERT_EQ(GetContoursFromFile(back, path), ContourFileRead::Read);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(back[0].Dist_to_Cont[90], 28.3, 0.15);
+    EXPECT_FLOAT_EQ(back[1].Dist_to_Cont[90], 1);
+}
