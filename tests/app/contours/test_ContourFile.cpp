@@ -76,6 +76,19 @@ FMContourInfo Sample(int seed)
     return r;
 }
 
+// A class A station at its maximum facilities: 6 kW omni, 100 m above the
+// flat terrain of the tests, its 60 dBu F(50,50) contour.
+FMContourInfo ClassAOmni()
+{
+    FMContourInfo r = Sample(1);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 6;
+    r.Curve = 0;
+    r.dBu = 60;
+    r.Ant_AMSL = 100;
+    return r;
+}
+
 void PutByHand(Bytes& o, const FMContourInfo& r)
 {
     o.text(r.ID.toLatin1().constData());
@@ -268,12 +281,7 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     // radial records, then 2884 bytes of radial data).
     Bytes o;
     o.put<std::int16_t>(2);
-    FMContourInfo r = Sample(1);
-    r.ant = QStringLiteral("Omni");
-    r.mERP = 6;
-    r.Curve = 0;
-    r.dBu = 60;
-    r.Ant_AMSL = 100;
+    FMContourInfo r = ClassAOmni();
     r.numRads = 720;
     for (int k = 0; k < 2; ++k) {
         Bytes one;
@@ -335,12 +343,7 @@ TEST_F(ContourFileTest, GroupStoreCarriesGroupsThroughTheJobFiles)
 
 TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
 {
-    FMContourInfo r = Sample(1);
-    r.ant = QStringLiteral("Omni");
-    r.mERP = 6;
-    r.Curve = 0;
-    r.dBu = 60;
-    r.Ant_AMSL = 100;
+    FMContourInfo r = ClassAOmni();
     r.Dist_to_Cont.fill(1);
     FMContourInfo fixed = r;
     fixed.Visible = -13000;
