@@ -7,6 +7,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/jobs/LocalDb.h"
+#include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/OldJobUpdate.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
@@ -20,6 +21,10 @@ void RegisterEverything()
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();
+
+    // Station data: the shipped station databases, selected on a fresh user folder.
+    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                        [] { UseShippedStationDatabases(); });
 
     // FM contour engine: class table at start-up, FM job contour groups, old
     // jobs' contours, the runner's contour task.

@@ -164,6 +164,20 @@ float SiteAverage(std::span<const HATRadInfo> rads, int N)
     return n > 0 ? sum / static_cast<float>(n) : kNoData;
 }
 
+bool SlopeHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads)
+{
+    CheckPointCount(P);
+    CheckRecords(rads, N);
+    return SlopeRadials(lat, lon, reader, N, P, rads, false);
+}
+
+void FccHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads)
+{
+    CheckPointCount(P);
+    CheckRecords(rads, N);
+    FccRadials(lat, lon, reader, N, P, rads);
+}
+
 bool ComputeHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads)
 {
     CheckPointCount(P);

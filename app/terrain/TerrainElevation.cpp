@@ -161,19 +161,32 @@ float GetFCCAMSL(double lat, double lon, std::int16_t code)
         const float SE = Corrected(*reader, east, south);
         step = 8;
         const GeoCalc& geo = GeoCalc::Instance();
-        double ns = 0, ew = 0;
-        geo.LocalOffsets(north, west, north, lon, ns, ew);
-        const double a = ew;
-        geo.LocalOffsets(north, lon, north, east, ns, ew);
-        const double b = ew;
+        double a = 0, b = 0, c = 0, d = 0;
+        if (!geo.SphericalEarth()) {
+            // The local offsets of 47 CFR 73.208(c) written out: along one
+            // parallel the east-west offset is KPD_lon(parallel) x dLon (the
+            // factor cancels in the weights), along one meridian the
+            // north-south offset is KPD_lat(mean latitude) x dLat. The same
+            // weights as from LocalOffsets, at a fraction of the cost.
+            a = lon - west;
+            b = east - lon;
+            c = GeoCalc::Fcc73208KmPerDegLat((north + lat) / 2) * (north - lat);
+            d = GeoCalc::Fcc73208KmPerDegLat((lat + south) / 2) * (lat - south);
+        } else {
+            double ns = 0, ew = 0;
+            geo.LocalOffsets(north, west, north, lon, ns, ew);
+            a = ew;
+            geo.LocalOffsets(north, lon, north, east, ns, ew);
+            b = ew;
+            geo.LocalOffsets(north, lon, lat, lon, ns, ew);
+            c = ns;
+            geo.LocalOffsets(lat, lon, south, lon, ns, ew);
+            d = ns;
+        }
         const double wWest = b / (a + b);
         const double wEast = a / (a + b);
         const float hN = static_cast<float>(NW * wWest + NE * wEast);
         const float hS = static_cast<float>(SW * wWest + SE * wEast);
-        geo.LocalOffsets(north, lon, lat, lon, ns, ew);
-        const double c = ns;
-        geo.LocalOffsets(lat, lon, south, lon, ns, ew);
-        const double d = ns;
         const double wNorth = d / (c + d);
         const double wSouth = c / (c + d);
         return static_cast<float>(hN * wNorth + hS * wSouth);

@@ -218,6 +218,7 @@ struct TerrainFolderReader::Impl {
     std::unordered_map<std::int64_t, std::vector<int>> index;
 
     mutable std::mutex mutex;
+    mutable int lastTile = -1;
     mutable std::list<std::pair<int, std::shared_ptr<Mapping>>> lru;  // most recent first
     static constexpr std::size_t kMaxMapped = 12;
 
@@ -298,12 +299,15 @@ struct TerrainFolderReader::Impl {
     template <typename Pred>
     int FindTile(std::int64_t latIdx, std::int64_t lonIdx, int spacing, Pred covers) const
     {
+        // Neighbouring reads nearly always fall in the tile of the last one.
+        if (lastTile >= 0 && covers(tiles[static_cast<std::size_t>(lastTile)]))
+            return lastTile;
         const auto it = index.find(Key(FloorDiv(latIdx * spacing, 3600), FloorDiv(lonIdx * spacing, 3600)));
         if (it == index.end())
             return -1;
         for (int i : it->second)
             if (covers(tiles[static_cast<std::size_t>(i)]))
-                return i;
+                return lastTile = i;
         return -1;
     }
 
