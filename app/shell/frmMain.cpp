@@ -19,6 +19,7 @@
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
+#include "app/map/modMapState.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTechSupport.h"
@@ -76,7 +77,8 @@ QPointer<frmMain>& TheForm()
 }
 
 JobMapHooks gJobMap;
-int gMouseMode = 0;
+// The map's mouse mode lives with the map state, which the map window reads.
+int& gMouseMode = MapState().gMapMouseMode;
 // The window whose callbacks the lower layers hold (the newest one).
 frmMain* gHookOwner = nullptr;
 
@@ -139,6 +141,21 @@ void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[
 void frmMain::ClearCommands() { Commands().clear(); }
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
+
+bool frmMain::OpenRegisteredForm(const QString& formName)
+{
+    const auto it = Forms().find(formName);
+    if (it == Forms().end() || !it->second.open)
+        return false;
+    it->second.open(FormShow::Modeless);
+    return true;
+}
+
+void frmMain::UnloadRegisteredForm(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.unload)
+        it->second.unload();
+}
 
 bool frmMain::FormLoaded(const QString& formName)
 {

@@ -84,6 +84,9 @@ public:
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);
+    // Opens (modeless) or unloads a registered window; false when none is registered.
+    static bool OpenRegisteredForm(const QString& formName);
+    static void UnloadRegisteredForm(const QString& formName);
 
     // --- Toolbar and command states ------------------------------------------------
     void initMainButtons();
