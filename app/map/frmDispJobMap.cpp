@@ -353,6 +353,9 @@ void frmDispJobMap::FirstLoadCommon(bool am)
         mapjob::ApplyInformation(info, am ? ModeAM : Globals().gProgramMode);
         line = 12;
         frame->show();
+        // A frame sized while it was still hidden is laid out again when it
+        // first shows: size it for the fixed map once more now that it shows.
+        ManualMapResize(0, 0);
         line = 13;
         if (MapPanel().loadMapArray)
             MapPanel().loadMapArray();
@@ -558,15 +561,19 @@ void frmDispJobMap::ManualMapResize(double heightTwips, double widthTwips)
         const int margin = static_cast<int>(std::lround(120 / tpp));
         const int w = sliderW + static_cast<int>(std::lround(widthTwips / tpp)) + margin;
         const int h = StatusBar1->sizeHint().height() + static_cast<int>(std::lround(heightTwips / tpp));
-        const int frameW = frame->width() - width();
-        const int frameH = frame->height() - height();
-        frame->resize(w + frameW, h + frameH);
+        // The frame (an MDI subwindow) fits itself around the size asked for.
+        wantedSize_ = QSize(w, h);
+        updateGeometry();
         if (frame != this)
+            frame->adjustSize();
+        else
             resize(w, h);
     } catch (...) {
         Trap("ManualMapResize", 1);
     }
 }
+
+QSize frmDispJobMap::sizeHint() const { return wantedSize_.isValid() ? wantedSize_ : QSize(600, 480); }
 
 // --- scale ---------------------------------------------------------------------------------
 

@@ -94,6 +94,9 @@ TEST(MapInProgram, OpeningAJobOpensItsMapAndTheStatusBarFollowsTheMouse)
         EXPECT_FLOAT_EQ(MapState().joblat, 40.5f);
         EXPECT_FLOAT_EQ(MapState().joblon, -75.25f);
         EXPECT_EQ(map->Panel(9), "1,000,000");
+        // The map picture takes the fixed size: 2880 twips (2 inches) a side.
+        EXPECT_EQ(map->Map1->width(), qRound(2880 / map->TwipsPerPixel()));
+        EXPECT_EQ(map->Map1->height(), qRound(2880 / map->TwipsPerPixel()));
         EXPECT_EQ(JobMap().jobChan(), 250);
 
         // The mouse over the map: the status bar follows it.
