@@ -1,18 +1,20 @@
 #include "app/shell/Registrations.h"
 
 #include "app/allocation/modMinSep.h"
-#include "app/core/modStartup.h"
-#include "app/jobs/LocalDb.h"
+#include "app/allocation/modWhatIf.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/frmLabel.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/LocalDb.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
+#include "platform/db/Database.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,6 +87,18 @@ void RegisterMapWindow()
             zoom->close();
     };
     frmMain::RegisterForm(QStringLiteral("frmDispZoom"), z);
+    frmDispZoom::ZoomPopupMenu() = [] {
+        frmMain* m = Main();
+        QAction* copy = m ? m->menuItem(QStringLiteral("mnuPUViewZoomMapToClpBd")) : nullptr;
+        if (!copy)
+            return;
+        const bool wasVisible = copy->isVisible();
+        copy->setVisible(true);
+        copy->setEnabled(true);
+        if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
+            menu->exec(QCursor::pos());
+        copy->setVisible(wasVisible);
+    };
 
     JobMapHooks& h = JobMap();
     h.isLoaded = [] { return !map.isNull() && MapState().gMapLoaded; };
@@ -157,6 +171,15 @@ void RegisterMapWindow()
         v.joblat = m.joblat;
         v.joblon = m.joblon;
         return v;
+    });
+    // What-If wrote stations into the job database: a fresh connection, the
+    // list rebuilt and the job marked changed.
+    modWhatIf::SetJobStationsChangedHook([] {
+        if (!map || !MapState().gMapLoaded)
+            return;
+        MapState().gJobDB = std::make_shared<db::Database>(MapState().JobName);
+        SetJobChanged();
+        RequestMapRepaint(100, true);
     });
     SetJobNameReceiver([](const QString& name) {
         MapState().JobName = name;
