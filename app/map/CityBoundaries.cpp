@@ -6,6 +6,7 @@
 #include "app/draw/modPolygonGroups.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -15,14 +16,6 @@
 #include <array>
 
 namespace CityBoundaries {
-
-Selection& gCityBoundaries()
-{
-    static Selection s;
-    return s;
-}
-
-void ClearSelection() { gCityBoundaries() = Selection{}; }
 
 bool InFIPSArrays(const std::vector<std::int32_t>& counties, const std::vector<std::int32_t>& places,
                   std::int32_t county, std::int32_t place)
@@ -45,10 +38,10 @@ std::vector<JobMapFiles::PlaceRecord> ExtractPlacesFromJob(const QString& placeF
     }
 }
 
-ChainArray ExtractPlaceBorderFromJob(const QString& placeFile, const std::vector<std::int32_t>& counties,
-                                     const std::vector<std::int32_t>& places, const QString& nationalFolder)
+void ExtractPlaceBorderFromJob(const QString& placeFile, const std::vector<std::int32_t>& counties,
+                               const std::vector<std::int32_t>& places, ChainArray& out, const QString& nationalFolder)
 {
-    ChainArray out;
+    out.clear();
     try {
         const QString fipsPath = QDir(nationalFolder).filePath(QStringLiteral("fips.mdb"));
         std::unique_ptr<db::Database> fips;
@@ -96,31 +89,23 @@ ChainArray ExtractPlaceBorderFromJob(const QString& placeFile, const std::vector
         bool show = true;
         modErrorTrap::ErrTrap("modMapping:ExtractPlaceBorderFromJob:0", show, std::current_exception());
     }
-    return out;
-}
-
-void SetCityOfLicense(const QString& placeFile, const std::vector<std::int32_t>& counties,
-                      const std::vector<std::int32_t>& places, const QString& nationalFolder)
-{
-    Selection& s = gCityBoundaries();
-    s.counties = counties;
-    s.places = places;
-    s.points = counties.empty() ? ChainArray{} : ExtractPlaceBorderFromJob(placeFile, counties, places, nationalFolder);
+    if (out.empty())
+        out.push_back({});  // the panel's empty array: one unused row
 }
 
 void DrawCityOfLicense(DrawSurface& target, double w, double h, double cLat, double cLon, double scale,
                        bool ignoreFlag)
 {
     try {
-        const Selection& s = gCityBoundaries();
-        if (s.Count() <= 0)
+        const modJobLayers::JobLayers& s = modJobLayers::Layers();
+        if (s.NumCOLFields <= 0)
             return;
         if (!MapSettings::LayerOn(QStringLiteral("gMapOptCOL"), QStringLiteral("1")) && !ignoreFlag)
             return;
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         const std::int32_t color = MapSettings::Color(QStringLiteral("cCOL"), 16777215);
         target.DrawWidth = MapSettings::LineWeight(target, 3);
-        MapPrimitives::DrawVectorArray(target, w, h, s.points, s.Count(), cLat, cLon, scale, color, -1,
+        MapPrimitives::DrawVectorArray(target, w, h, s.gCOLArray, s.NumCOLFields, cLat, cLon, scale, color, -1,
                                        target.DrawWidth, -1, -1);
     } catch (...) {
         bool show = true;

@@ -341,16 +341,6 @@ std::vector<MapChain> ReadChainFile(const QString& path, bool withReference)
     return chains;
 }
 
-ChainArray ToChainArray(const std::vector<MapChain>& chains)
-{
-    ChainArray out;
-    for (const MapChain& c : chains) {
-        out.insert(out.end(), c.points.begin(), c.points.end());
-        out.push_back({0.0f, 0.0f});
-    }
-    return out;
-}
-
 std::vector<PlaceRecord> ReadPlaceFile(const QString& path)
 {
     std::vector<PlaceRecord> places;

@@ -106,11 +106,6 @@ struct MapChain {
 // no chains.
 std::vector<MapChain> ReadChainFile(const QString& path, bool withReference);
 
-// The chains joined into one array for the drawing routines: each chain's
-// points followed by a separator row (0, 0). The count to draw is
-// size() - 1.
-ChainArray ToChainArray(const std::vector<MapChain>& chains);
-
 struct PlaceRecord {
     std::int32_t county = 0;
     std::int32_t place = 0;

@@ -5,11 +5,12 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtils.h"
 #include "app/draw/modCircle.h"
-#include "app/map/JobLayers.h"
 #include "app/map/JobMapFiles.h"
 #include "app/map/MapPlaces.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
+#include "app/map/modMapScale.h"
 #include "app/map/modMapping.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/ShapeFileSet.h"
@@ -38,7 +39,7 @@ void Trap(const char* procedure)
 
 struct OutlineLayer {
     const char* procedure;
-    LayerArray JobLayerArrays::*array;
+    modJobLayers::LayerId layer;
     const char* switchKey;
     const char* colorKey;
     std::int32_t defaultColor;
@@ -49,15 +50,15 @@ void DrawOutline(const OutlineLayer& l, DrawSurface& target, double w, double h,
                  double scale, bool ignoreFlag)
 {
     try {
-        const LayerArray& layer = gJobLayers().*(l.array);
-        if (!layer.loaded)
+        const modJobLayers::Layer& layer = modJobLayers::Layers().layers[static_cast<std::size_t>(l.layer)];
+        if (!layer.ok)
             return;
         if (!MapSettings::LayerOn(QLatin1String(l.switchKey), QStringLiteral("1")) && !ignoreFlag)
             return;
         const std::int32_t color = MapSettings::Color(QLatin1String(l.colorKey), l.defaultColor);
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         target.DrawWidth = MapSettings::LineWeight(target, l.weightFamily);
-        MapPrimitives::DrawVectorArray(target, w, h, layer.points, layer.Count(), cLat, cLon, scale, color, -1,
+        MapPrimitives::DrawVectorArray(target, w, h, layer.points, layer.count, cLat, cLon, scale, color, -1,
                                        target.DrawWidth, -1, -1);
     } catch (...) {
         Trap(l.procedure);
@@ -71,7 +72,7 @@ void PlaceLabel(const std::shared_ptr<DrawSurface>& t, const QString& text, doub
     t->CurrentY = y;
     auto record = MapTarget::MakeLabel(t, text, x, y);
     t->Print(text, false);
-    MapTarget::gPlacedLabels().push_back(std::move(record));
+    maplabels::gPlacedLabels().push_back(std::move(record));
 }
 
 }  // namespace
@@ -80,13 +81,13 @@ void PlaceLabel(const std::shared_ptr<DrawSurface>& t, const QString& text, doub
 
 void DrawCountyMap(DrawSurface& target, double w, double h, double cLat, double cLon, double scale, bool ignoreFlag)
 {
-    static const OutlineLayer county{"DrawCountyMap", &JobLayerArrays::county, "gMapOptCounty", "cCounty", 8421504, 1};
+    static const OutlineLayer county{"DrawCountyMap", modJobLayers::Counties, "gMapOptCounty", "cCounty", 8421504, 1};
     DrawOutline(county, target, w, h, cLat, cLon, scale, ignoreFlag);
 }
 
 void DrawStateMap(DrawSurface& target, double w, double h, double cLat, double cLon, double scale, bool ignoreFlag)
 {
-    static const OutlineLayer state{"DrawStateMap", &JobLayerArrays::state, "gMapOptState", "cState", 32896, 2};
+    static const OutlineLayer state{"DrawStateMap", modJobLayers::States, "gMapOptState", "cState", 32896, 2};
     DrawOutline(state, target, w, h, cLat, cLon, scale, ignoreFlag);
 }
 
@@ -153,7 +154,7 @@ void DrawLatLon(DrawSurface& target, double W, double H, double cntrLat, double 
         // A view without extent has no lines to step along.
         if (!(W > 0) || !(H > 0))
             return;
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         double cLat = cntrLat, cLon = cntrLon;
         if (MapSettings::Get(kMap, QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")) == QLatin1String("NAD-27")) {
             double lon27 = cLon, lat27 = cLat;
@@ -241,7 +242,7 @@ void DrawCrosshair(DrawSurface& target, bool ignoreFlag)
     try {
         if (!MapSettings::LayerOn(QStringLiteral("gMapOptCrosshair"), QStringLiteral("1")) && !ignoreFlag)
             return;
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         const double s = target.PixelsToScaleX(7.0 / 25.4 * target.LogicalDpiX());
         const std::int32_t c1 = MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cCross1"), 16711680));
         const std::int32_t c2 = MapSettings::PrintColor(target, MapSettings::Color(QStringLiteral("cCross2"), 33023));
@@ -264,7 +265,7 @@ void DrawAsterisk(DrawSurface& target, double dLat, double dLon, double cntrLat,
                   int sliderValue)
 {
     try {
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         constexpr std::int32_t kColor = 65535;
         if (target.IsPrinter())
             scale = std::nearbyint(MapSettings::LeadingNumber(
@@ -324,30 +325,13 @@ double AutoScaleLength(double W)
     return 1;
 }
 
-QString ScaleNumber(double value)
-{
-    const double rounded = std::nearbyint(value * 100) / 100;
-    QString text = QString::number(std::abs(rounded), 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    const QLocale locale;
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? text : text.left(dot);
-    const QString fraction = dot < 0 ? QString() : locale.decimalPoint() + text.mid(dot + 1);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, locale.groupSeparator());
-    return (rounded < 0 ? QStringLiteral("-") : QString()) + whole + fraction;
-}
-
 void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, bool ignoreFlag)
 {
     try {
         if (!MapSettings::LayerOn(QStringLiteral("gMapOptScale"), QStringLiteral("1")) && !ignoreFlag)
             return;
         DrawSurface& s = *t;
-        MapTarget::SetPBoxDefault(s);
+        maplabels::SetPBoxDefault(s);
         s.ForeColor = MapSettings::PrintColor(s, MapSettings::Color(QStringLiteral("cScale"), 2039583));
         s.FillColor = s.ForeColor;
         s.FillStyle = vbFSTransparent;
@@ -369,16 +353,16 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
         }
         constexpr double k = 1.0 / 1.609344;  // miles per km
         if (MapSettings::LeadingNumber(MapSettings::Get(kMap, QStringLiteral("MileScale"), QStringLiteral("0"))) == 1) {
-            const double h000 = MapTarget::MapTextHeight(s, QStringLiteral("000"));
+            const double h000 = maplabels::MapTextHeight(s, QStringLiteral("000"));
             const double y = yB - h000;
-            const QString miles = QStringLiteral(" miles");
-            PlaceLabel(t, QStringLiteral(" (") + ScaleNumber(L * k / 4) + miles + QLatin1Char(')'), xR - L / 4, y);
-            PlaceLabel(t, QStringLiteral("(") + ScaleNumber(L * k / 2) + miles + QLatin1Char(')'), xR - L / 2, y);
-            PlaceLabel(t, QStringLiteral("(") + ScaleNumber(3 * L / 4 * k) + miles + QLatin1Char(')'),
+            const QString kMiles = QStringLiteral("#,###.## miles");
+            PlaceLabel(t, QStringLiteral(" (") + mapscale::FormatNumber(L * k / 4, kMiles) + QLatin1Char(')'), xR - L / 4, y);
+            PlaceLabel(t, QStringLiteral("(") + mapscale::FormatNumber(L * k / 2, kMiles) + QLatin1Char(')'), xR - L / 2, y);
+            PlaceLabel(t, QStringLiteral("(") + mapscale::FormatNumber(3 * L / 4 * k, kMiles) + QLatin1Char(')'),
                        xR - 3 * L / 4, y);
-            PlaceLabel(t, QStringLiteral("(") + ScaleNumber(L * k) + miles + QLatin1Char(')'), xR - L, y);
+            PlaceLabel(t, QStringLiteral("(") + mapscale::FormatNumber(L * k, kMiles) + QLatin1Char(')'), xR - L, y);
         }
-        const QString km = QStringLiteral(" km");
+        const QString kKm = QStringLiteral("#,###.## km");
         PlaceLabel(t, QStringLiteral("0 km"), xR, yB);
         const int keptStyle = s.FillStyle;
         const std::int32_t keptFill = s.FillColor;
@@ -391,16 +375,16 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
             s.FillColor = keptFill;
         };
         s.Line(xR, yB, xR - L / 4, yB + th, -1, BoxMode::BF);
-        PlaceLabel(t, ScaleNumber(L / 4) + km, xR - L / 4, yB);
+        PlaceLabel(t, mapscale::FormatNumber(L / 4, kKm), xR - L / 4, yB);
         alternate();
         s.Line(xR - L / 4, yB, xR - L / 2, yB + th, -1, BoxMode::B);
-        PlaceLabel(t, ScaleNumber(L / 2) + km, xR - L / 2, yB);
+        PlaceLabel(t, mapscale::FormatNumber(L / 2, kKm), xR - L / 2, yB);
         restore();
         s.Line(xR - L / 2, yB, xR - 3 * L / 4, yB + th, -1, BoxMode::BF);
-        PlaceLabel(t, ScaleNumber(3 * L / 4) + km, xR - 3 * L / 4, yB);
+        PlaceLabel(t, mapscale::FormatNumber(3 * L / 4, kKm), xR - 3 * L / 4, yB);
         alternate();
         s.Line(xR - 3 * L / 4, yB, xR - L, yB + th, -1, BoxMode::B);
-        PlaceLabel(t, QString::number(L, 'g', 15) + km, xR - L, yB);
+        PlaceLabel(t, QString::number(L, 'g', 15) + QStringLiteral(" km"), xR - L, yB);
         restore();
 
         const float xN = static_cast<float>(-W / 2 + 0.05 * W);
@@ -415,8 +399,8 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
         s.Font.setPointSizeF(16);
         s.Font.setBold(true);
         s.Font.setFamily(QStringLiteral("Times"));
-        const double hN = MapTarget::MapTextHeight(s, QStringLiteral("N"));
-        const double wN = MapTarget::MapTextWidth(s, QStringLiteral("N"));
+        const double hN = maplabels::MapTextHeight(s, QStringLiteral("N"));
+        const double wN = maplabels::MapTextWidth(s, QStringLiteral("N"));
         // Text is not a raster operation: the letter keeps the pen colour.
         s.DrawMode = vbCopyPen;
         PlaceLabel(t, QStringLiteral("N"), xN - wN / 2, yN + ah + hN);
@@ -447,16 +431,16 @@ bool TextOnMap(double lat, double lon, const QString& text, const std::shared_pt
         }
         double x1 = x;
         if (center)
-            x1 = x - std::nearbyint(MapTarget::MapTextWidth(s, text) / 2);
+            x1 = x - std::nearbyint(maplabels::MapTextWidth(s, text) / 2);
         auto record = MapTarget::MakeLabel(target, text, x1, y);
-        if (!disableOverlap && MapTarget::DoesLabelOverlap(*record))
+        if (!disableOverlap && maplabels::DoesLabelOverlap(*record))
             return false;
         s.CurrentY = record->y1();
         s.ForeColor = tColor;
         s.CurrentX = record->x1();
         s.Print(text.trimmed(), false);
         if (!disableOverlap)
-            MapTarget::gPlacedLabels().push_back(std::move(record));
+            maplabels::gPlacedLabels().push_back(std::move(record));
         return true;
     } catch (...) {
         Trap("TextOnMap");
@@ -485,7 +469,7 @@ void DrawCities(const std::shared_ptr<DrawSurface>& t, double W, double H, doubl
                 n = std::min<int>(n, static_cast<int>(std::lround(MapSettings::LeadingNumber(
                                          MapSettings::Get(kMap, QLatin1String(maxKey), QStringLiteral("5"))))));
             if (large)
-                MapTarget::SetPBoxDefault(s);
+                maplabels::SetPBoxDefault(s);
             s.Font.setPointSizeF(large ? 15 : 9);
             if (large)
                 s.Font.setBold(false);
@@ -500,14 +484,14 @@ void DrawCities(const std::shared_ptr<DrawSurface>& t, double W, double H, doubl
                 if (!(std::abs(x) < W / 2 && std::abs(y) < H / 2))
                     continue;
                 auto record = MapTarget::MakeLabel(t, c.Name, x - r, y - r);
-                if (MapTarget::DoesLabelOverlap(*record))
+                if (maplabels::DoesLabelOverlap(*record))
                     continue;
                 modCircle::DrawFillCircle(s, x, y, r, color, vbDiagonalCross);
                 s.ForeColor = color;
                 s.CurrentX = record->x1();
                 s.CurrentY = record->y1();
                 s.Print(c.Name, false);
-                MapTarget::gPlacedLabels().push_back(std::move(record));
+                maplabels::gPlacedLabels().push_back(std::move(record));
                 ++drawn;
             }
         };
@@ -652,7 +636,7 @@ void DrawALLNCEOpenings(const std::shared_ptr<DrawSurface>& t, double w, double 
                     geo.LatLonToKm(cLat, cLon, p.Latitude, p.Longitude, y, x);
                     if (!(std::abs(x) < w / 2) || !(std::abs(y) < h / 2))
                         continue;
-                    MapTarget::SetPBoxDefault(s);
+                    maplabels::SetPBoxDefault(s);
                     s.ForeColor = color;
                     modCircle::DrawFillCircle(s, x, y, 0.3, color, vbDiagonalCross);
                 }
@@ -713,7 +697,7 @@ void DrawAirports(const std::shared_ptr<DrawSurface>& t, double w, double h, dou
         const double dd = 0.4 * sff;
         while (st.Step()) {
             if (first) {
-                MapTarget::SetPBoxDefault(s);
+                maplabels::SetPBoxDefault(s);
                 s.Font.setPointSizeF(8);
                 SetAirportColor(s);
                 first = false;
@@ -722,12 +706,12 @@ void DrawAirports(const std::shared_ptr<DrawSurface>& t, double w, double h, dou
             GeoCalc::Instance().LatLonToKm(cLat, cLon, st.GetDouble(1), st.GetDouble(2), y, x);
             modCircle::DrawFillCircle(s, x, y, dd, s.ForeColor, vbDiagonalCross);
             auto record = MapTarget::MakeLabel(t, st.GetText(0).trimmed(), x - dd, y - dd);
-            if (MapTarget::DoesLabelOverlap(*record))
+            if (maplabels::DoesLabelOverlap(*record))
                 continue;
             s.CurrentX = record->x1();
             s.CurrentY = record->y1();
             s.Print(record->Text(), false);
-            MapTarget::gPlacedLabels().push_back(std::move(record));
+            maplabels::gPlacedLabels().push_back(std::move(record));
         }
     } catch (...) {
         Trap("DrawAirports");
@@ -752,7 +736,7 @@ void DrawRunways(DrawSurface& s, double w, double h, double /*sff*/, double cLat
         const GeoCalc& geo = GeoCalc::Instance();
         while (st.Step()) {
             if (first) {
-                MapTarget::SetPBoxDefault(s);
+                maplabels::SetPBoxDefault(s);
                 SetAirportColor(s);
                 first = false;
             }
@@ -798,7 +782,7 @@ void Draw1030a(DrawSurface& target, double w, double h, double cLat, double cLon
         if (!(b.south <= kObservatory.north && b.north >= kObservatory.south && b.east >= kObservatory.west &&
               b.west <= kObservatory.east))
             return;
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         target.DrawWidth = MapSettings::LineWeight(target, 3);
         const auto ne = ToMap(cLat, cLon, kObservatory.north, kObservatory.east);
         const auto sw = ToMap(cLat, cLon, kObservatory.south, kObservatory.west);
@@ -827,7 +811,7 @@ void Draw1030b(DrawSurface& target, double w, double h, double cLat, double cLon
         if (!(b.south <= kTableMountain.north && b.north >= kTableMountain.south && b.east >= kTableMountain.west &&
               b.west <= kTableMountain.east))
             return;
-        MapTarget::SetPBoxDefault(target);
+        maplabels::SetPBoxDefault(target);
         target.DrawWidth = MapSettings::LineWeight(target, 3);
         const auto ne = ToMap(cLat, cLon, kTableMountain.north, kTableMountain.east);
         const auto sw = ToMap(cLat, cLon, kTableMountain.south, kTableMountain.west);
@@ -848,7 +832,7 @@ void drawDistFromRectangle(DrawSurface& t, double o1, double o2, double u1, doub
                            std::int32_t color)
 {
     try {
-        MapTarget::SetPBoxDefault(t);
+        maplabels::SetPBoxDefault(t);
         t.DrawWidth = wt;
         t.ForeColor = color;
         const double pi = GeoCalc::Pi();

@@ -54,8 +54,6 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& target, double mapWidth_km
                   bool ignoreFlag);
 // The bar length in km for a view W km wide (automatic choice).
 double AutoScaleLength(double mapWidth_km);
-// "#,###.## km" / "#,###.## miles" texts of the bar.
-QString ScaleNumber(double value);
 
 // Writes a text at a latitude/longitude unless it overlaps a placed text on
 // that target; tColor -1 chooses the inverse of the background (black on

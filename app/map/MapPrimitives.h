@@ -8,19 +8,19 @@
 // whose two ends lie beyond the same edge of the window is dropped and every
 // other segment is left to the surface to clip.
 
+#include "app/allocation/modJobLayers.h"
+
 #include <cstdint>
 #include <vector>
 
 class DrawSurface;
 class Polygon;
 
-// One row of a chain array: longitude then latitude, decimal degrees, east
-// positive. A row after the first whose longitude is exactly 0 or -999 ends
-// the current chain; the next row starts a new one.
-struct ChainPoint {
-    float lon = 0.0f;
-    float lat = 0.0f;
-};
+// One row of a chain array (the job's layer arrays hold the same rows):
+// longitude then latitude, decimal degrees, east positive. A row after the
+// first whose longitude is exactly 0 or -999 ends the current chain; the next
+// row starts a new one.
+using ChainPoint = modJobLayers::LayerPoint;
 using ChainArray = std::vector<ChainPoint>;
 
 namespace MapPrimitives {

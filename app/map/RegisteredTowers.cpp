@@ -5,6 +5,7 @@
 #include "app/jobs/StationDbPacker.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
@@ -85,7 +86,7 @@ void DrawASR(const std::shared_ptr<DrawSurface>& t, double w, double h, double s
         if (!st.Step())
             return;
         DrawSurface& s = *t;
-        MapTarget::SetPBoxDefault(s);
+        maplabels::SetPBoxDefault(s);
         const double dd = 0.4 * sff;
         s.Font.setPointSizeF(8);
         s.ForeColor = MapSettings::PrintColor(s, MapSettings::Color(QStringLiteral("cRegTwr"), 16777215));
@@ -123,12 +124,12 @@ void DrawASR(const std::shared_ptr<DrawSurface>& t, double w, double h, double s
             const TowerRow row{status, Text(st, QStringLiteral("s_ID")), Text(st, QStringLiteral("Height")),
                                Text(st, QStringLiteral("Type")), Text(st, QStringLiteral("Site_AMSL"))};
             auto record = MapTarget::MakeLabel(t, TowerLabel(prefix, row, o), x - dd, y - dd);
-            if (MapTarget::DoesLabelOverlap(*record))
+            if (maplabels::DoesLabelOverlap(*record))
                 continue;
             s.CurrentX = record->x1();
             s.CurrentY = record->y1();
             s.Print(record->Text(), false);
-            MapTarget::gPlacedLabels().push_back(std::move(record));
+            maplabels::gPlacedLabels().push_back(std::move(record));
         } while (st.Step());
     } catch (...) {
         bool show = true;
@@ -152,7 +153,7 @@ void DrawFCCMonSta(DrawSurface& s, double w, double h, double sff, double cLat, 
                    std::max(b.west, b.east));
         if (!st.Step())
             return;
-        MapTarget::SetPBoxDefault(s);
+        maplabels::SetPBoxDefault(s);
         const double r = sff / 6;
         s.Font.setPointSizeF(std::max(14.0 - sff, 6.0));
         s.ForeColor = MapSettings::PrintColor(s, MapSettings::Color(QStringLiteral("cRegTwr"), 16777215));

@@ -8,6 +8,7 @@
 #include "app/map/MapPrimitives.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/VbColor.h"
@@ -247,7 +248,7 @@ struct View {
 
 std::int32_t SetUp(DrawSurface& t, double sff, const char* colorKey, std::int32_t def)
 {
-    MapTarget::SetPBoxDefault(t);
+    maplabels::SetPBoxDefault(t);
     t.Font.setPointSizeF(modCircle::Max(14.0 - sff, 6.0));
     const std::int32_t color = MapSettings::PrintColor(t, MapSettings::Color(QLatin1String(colorKey), def));
     t.ForeColor = color;
@@ -326,7 +327,7 @@ void Draw74_709e(DrawSurface& t, double w, double h, double /*sff*/, double cLat
     try {
         if (!MapSettings::LayerOn(QStringLiteral("74_709(e)"), QStringLiteral("1")) && !ignoreFlag)
             return;
-        MapTarget::SetPBoxDefault(t);
+        maplabels::SetPBoxDefault(t);
         std::int32_t color = MapSettings::PrintColor(t, MapSettings::Color(QStringLiteral("c709e"), 16711680));
         t.ForeColor = color;
         t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 2));

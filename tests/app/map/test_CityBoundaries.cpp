@@ -57,7 +57,11 @@ protected:
     {
         MapTest::SetUp();
         ResetDrawLayer();
-        ClearSelection();
+        modJobLayers::ResetLayers();
+        modJobLayers::SetPlaceBorderExtractor([this](const QString& mpl, const std::vector<std::int32_t>& stCo,
+                                                     const std::vector<std::int32_t>& place, ChainArray& out) {
+            ExtractPlaceBorderFromJob(mpl, stCo, place, out, dir.path());
+        });
         // Place 7 in two counties: Omaha (west of the centre, with two rings)
         // and Council Bluffs (east of it).
         QByteArray b = Head(31055, 7, "Omaha", "NE", "Douglas");
@@ -73,7 +77,8 @@ protected:
     }
     void TearDown() override
     {
-        ClearSelection();
+        modJobLayers::SetPlaceBorderExtractor({});
+        modJobLayers::ResetLayers();
         ResetDrawLayer();
         MapTest::TearDown();
     }
@@ -87,15 +92,16 @@ TEST_F(CityBoundariesTest, OnlyTheChosenOfTwoPlacesSharingACodeIsDrawnAndAddedOn
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[1].name, QStringLiteral("Council Bluffs"));
 
+    // The panel's lists are 1-based.
     for (int pass = 0; pass < 2; ++pass)
-        SetCityOfLicense(PlaceFile(), {31055}, {7}, dir.path());
+        modJobLayers::SetCityOfLicense({0, 31055}, {0, 7}, PlaceFile());
     const auto cities = modPolygon::FindPolyGroup(QStringLiteral("Cities"));
     ASSERT_NE(cities, nullptr);
     EXPECT_EQ(cities->Polygons.size(), 2u);  // two rings, added once
     EXPECT_EQ(cities->Polygons[0]->Name.toText(), "Omaha, Douglas, NE");
     // 5 + break + 5 points, then the place's closing row.
-    EXPECT_EQ(gCityBoundaries().Count(), 11);
-    EXPECT_EQ(gCityBoundaries().points.back().lon, -999.0f);
+    EXPECT_EQ(modJobLayers::Layers().NumCOLFields, 11);
+    EXPECT_EQ(modJobLayers::Layers().gCOLArray.back().lon, -999.0f);
 
     maptest::SetMap("Colors", "cCOL", QStringLiteral("255"));
     MapImage m(300, 300, kScale);
@@ -109,8 +115,8 @@ TEST_F(CityBoundariesTest, OnlyTheChosenOfTwoPlacesSharingACodeIsDrawnAndAddedOn
     EXPECT_EQ(px(27.5, 15), 0xFFFFFFu);      // no line across the ring break
 
     // An empty choice empties the layer; the polygons stay.
-    SetCityOfLicense(PlaceFile(), {}, {}, dir.path());
-    EXPECT_EQ(gCityBoundaries().Count(), 0);
+    modJobLayers::SetCityOfLicense({0}, {0}, PlaceFile());
+    EXPECT_EQ(modJobLayers::Layers().NumCOLFields, 0);
     EXPECT_EQ(cities->Polygons.size(), 2u);
 }
 

@@ -174,9 +174,11 @@ TEST_F(JobMapFilesTest, LineFileChainsPerCountyAndEmptySlotsSkipped)
     ASSERT_EQ(chains.size(), 2u);
     EXPECT_EQ(chains[0].points.size(), 8u);
     EXPECT_EQ(chains[1].id, 2.0f);
-    const ChainArray arr = ToChainArray(chains);
-    EXPECT_EQ(arr.size(), 11u);
-    EXPECT_EQ(arr.back().lon, 0.0f);
+    // The job control panel's reader sees the same chains.
+    const modJobLayers::Layer layer = modJobLayers::ReadLayer(ReadAll(P("job.mr1")), 4);
+    EXPECT_EQ(layer.count, 11);
+    EXPECT_EQ(layer.points[8].lon, 0.0f);  // the mark before chain 2
+    EXPECT_EQ(layer.points[9].lat, 41.2f);
 }
 
 TEST_F(JobMapFilesTest, EmptySelectionGivesEmptyLineFileAndTerminatorOnlyPlaceFile)

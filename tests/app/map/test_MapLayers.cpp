@@ -1,9 +1,10 @@
 // Base-map layers drawn offscreen onto images at a known centre and scale.
 #include "app/map/MapLayers.h"
 
-#include "app/map/JobLayers.h"
+#include "app/allocation/modJobLayers.h"
 #include "app/map/MapPlaces.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
 #include "app/map/MapTarget.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/ShapeFileSet.h"
@@ -32,18 +33,27 @@ ChainPoint At(double x, double y)
     return {static_cast<float>(lon), static_cast<float>(lat)};
 }
 
+// A loaded layer as the job control panel keeps it: rows 0..count.
+void SetLayer(modJobLayers::LayerId id, ChainArray points)
+{
+    modJobLayers::Layer& l = modJobLayers::Layers().layers[id];
+    l.count = static_cast<std::int32_t>(points.size()) - 1;
+    l.points = std::move(points);
+    l.ok = true;
+}
+
 class MapLayersTest : public maptest::MapTest {
 protected:
     void SetUp() override
     {
         MapTest::SetUp();
-        gJobLayers() = JobLayerArrays{};
-        MapTarget::gPlacedLabels().clear();
+        modJobLayers::ResetLayers();
+        maplabels::gPlacedLabels().clear();
     }
     void TearDown() override
     {
-        gJobLayers() = JobLayerArrays{};
-        MapTarget::gPlacedLabels().clear();
+        modJobLayers::ResetLayers();
+        maplabels::gPlacedLabels().clear();
         MapTest::TearDown();
     }
 };
@@ -53,8 +63,7 @@ TEST_F(MapLayersTest, CountyVertexLandsOnItsProjectedPixelInCountyColourAndWidth
     // A county border from a vertex at a known position due west of the
     // centre to the centre.
     const ChainPoint v{-96.10f, 41.30f};
-    gJobLayers().county.points = {v, At(-5, 0), {0, 0}};
-    gJobLayers().county.loaded = true;
+    SetLayer(modJobLayers::Counties, {v, At(-5, 0), {0, 0}});
     SetMap("Colors", "cCounty", QStringLiteral("255"));  // red
     SetMap("ScreenLineWt", "1", QStringLiteral("3"));
 
@@ -80,8 +89,7 @@ TEST_F(MapLayersTest, CountyVertexLandsOnItsProjectedPixelInCountyColourAndWidth
 
 TEST_F(MapLayersTest, OutlineSwitchIsOnOnlyForExactlyOne)
 {
-    gJobLayers().state.points = {At(10, 0), At(-10, 0), {0, 0}};
-    gJobLayers().state.loaded = true;
+    SetLayer(modJobLayers::States, {At(10, 0), At(-10, 0), {0, 0}});
     struct Case {
         const char* value;
         bool drawn;
@@ -93,7 +101,7 @@ TEST_F(MapLayersTest, OutlineSwitchIsOnOnlyForExactlyOne)
         EXPECT_EQ(m.Inked() > 0, c.drawn) << c.value;
     }
     // Not loaded: nothing even when forced.
-    gJobLayers().state.loaded = false;
+    modJobLayers::Layers().layers[modJobLayers::States].ok = false;
     MapImage m(100, 100, kScale);
     DrawStateMap(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale, true);
     EXPECT_EQ(m.Inked(), 0);
@@ -101,8 +109,7 @@ TEST_F(MapLayersTest, OutlineSwitchIsOnOnlyForExactlyOne)
 
 TEST_F(MapLayersTest, WhiteCountyPrintsBlack)
 {
-    gJobLayers().county.points = {At(10, 0), At(-10, 0), {0, 0}};
-    gJobLayers().county.loaded = true;
+    SetLayer(modJobLayers::Counties, {At(10, 0), At(-10, 0), {0, 0}});
     SetMap("Colors", "cCounty", QStringLiteral("16777215"));
     for (const bool printer : {true, false}) {
         QImage img(100, 100, QImage::Format_RGB32);
@@ -219,7 +226,7 @@ TEST_F(MapLayersTest, ScaleBarLabelsInKilometresAndMiles)
     const double W = 700, H = 400;
     m.surface->Scale(W / 2, H / 2, -W / 2, -H / 2);
     DrawMapScale(m.surface, W, H, false);
-    auto& labels = MapTarget::gPlacedLabels();
+    auto& labels = maplabels::gPlacedLabels();
     ASSERT_EQ(labels.size(), 10u);
     const QStringList texts = {QStringLiteral(" (93.21 miles)"), QStringLiteral("(186.41 miles)"),
                                QStringLiteral("(279.62 miles)"), QStringLiteral("(372.82 miles)"),
@@ -253,16 +260,18 @@ TEST_F(MapLayersTest, ScaleBarLabelsInKilometresAndMiles)
     EXPECT_EQ(labels.size(), 6u);
 }
 
-TEST(MapScaleBar, NumberTexts)
+TEST_F(MapLayersTest, ScaleBarQuarterLabelsGroupThousandsFullLengthDoesNot)
 {
-    struct Case {
-        double v;
-        const char* text;
-    };
-    const Case cases[] = {{600, "600"}, {1200, "1,200"}, {0.25, "0.25"}, {0.5, "0.5"}, {93.2057, "93.21"},
-                          {1491.29, "1,491.29"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ScaleNumber(c.v), QLatin1String(c.text));
+    // L = 2400 (a view over 5000 km wide).
+    MapImage m(700, 400, 1.0);
+    const double W = 6000, H = 3000;
+    m.surface->Scale(W / 2, H / 2, -W / 2, -H / 2);
+    DrawMapScale(m.surface, W, H, false);
+    QStringList texts;
+    for (const auto& r : maplabels::gPlacedLabels())
+        texts << r->Text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("0 km"), QStringLiteral("600 km"), QStringLiteral("1,200 km"),
+                                  QStringLiteral("1,800 km"), QStringLiteral("2400 km"), QStringLiteral("N")}));
 }
 
 TEST_F(MapLayersTest, TextOnMapFirstOfTwoOverlappingNamesWins)
@@ -279,7 +288,7 @@ TEST_F(MapLayersTest, TextOnMapFirstOfTwoOverlappingNamesWins)
                           false));
     // Without the test both are written and nothing is recorded.
     EXPECT_TRUE(TextOnMap(kLat, kLon, QStringLiteral("Omaha"), a.surface, kLat, kLon, color, false, true));
-    EXPECT_EQ(MapTarget::gPlacedLabels().size(), 2u);
+    EXPECT_EQ(maplabels::gPlacedLabels().size(), 2u);
     SetMap("Map", "PermLabelOverlap", QStringLiteral("0"));
     EXPECT_TRUE(TextOnMap(kLat, kLon, QStringLiteral("Omaha"), a.surface, kLat, kLon, color, true, false));
 }
@@ -369,7 +378,7 @@ TEST_F(MapLayersTest, CountyNamesFirstOfTwoOverlappingWinsAndFontComesBack)
     const QFont before = m.surface->Font;
     DrawCountyNames(m.surface, m.width_km, m.height_km, kLat, kLon, 100, false);
     qunsetenv("ORBALYX_DATA_DIR");
-    auto& labels = MapTarget::gPlacedLabels();
+    auto& labels = maplabels::gPlacedLabels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->Text(), QStringLiteral("Orange"));
     EXPECT_EQ(m.surface->Font, before);
@@ -448,7 +457,7 @@ TEST_F(MapLayersTest, OverlappingAirportNamesAreLeftOut)
     SetMap("Colors", "cAirport", QStringLiteral("255"));
     MapImage m(400, 400, kScale);
     DrawAirports(m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, true);
-    auto& labels = MapTarget::gPlacedLabels();
+    auto& labels = maplabels::gPlacedLabels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->Text(), QStringLiteral("Eppley Airfield"));
 
@@ -489,7 +498,7 @@ TEST_F(MapLayersTest, NCEStatusThreeShowsItsChannelThenAGreenDot)
     EXPECT_EQ(NCEMark(3, 215), QStringLiteral("215"));
     EXPECT_EQ(NCEDotColor(0), 1);
     EXPECT_EQ(NCEDotColor(11), 0);
-    EXPECT_TRUE(MapTarget::gPlacedLabels().empty());  // marks are not recorded
+    EXPECT_TRUE(maplabels::gPlacedLabels().empty());  // marks are not recorded
 }
 
 // A place database with places around Omaha.
@@ -535,7 +544,7 @@ TEST_F(MapLayersTest, CitiesStopAtTheMaximum)
     const double sff = 1.0;  // km per mm at 1:1,000,000
     MapImage m(600, 600, kScale);
     DrawCities(m.surface, m.width_km, m.height_km, sff, kLat, kLon, false);
-    auto& labels = MapTarget::gPlacedLabels();
+    auto& labels = maplabels::gPlacedLabels();
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->Text(), QStringLiteral("Alpha"));
     EXPECT_EQ(labels[1]->Text(), QStringLiteral("Delta"));

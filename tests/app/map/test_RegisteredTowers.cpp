@@ -3,6 +3,7 @@
 
 #include "app/jobs/modDbState.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
 #include "platform/db/Database.h"
 #include "tests/app/map/MapTestSupport.h"
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         MapTest::SetUp();
-        MapTarget::gPlacedLabels().clear();
+        maplabels::gPlacedLabels().clear();
         db::Database d(dir.filePath(QStringLiteral("work.tmp")));
         d.Exec(QStringLiteral("CREATE TABLE Structure (s_ID TEXT, lat REAL, lon REAL, Height REAL, Site_AMSL REAL, "
                               "Type TEXT, Status TEXT); CREATE TABLE information (creation_date INTEGER);"
@@ -48,16 +49,16 @@ protected:
     void TearDown() override
     {
         ResetDbState();
-        MapTarget::gPlacedLabels().clear();
+        maplabels::gPlacedLabels().clear();
         MapTest::TearDown();
     }
     QStringList Drawn()
     {
-        MapTarget::gPlacedLabels().clear();
+        maplabels::gPlacedLabels().clear();
         MapImage m(800, 800, kScale);
         DrawASR(m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, 150, true);
         QStringList ids;
-        for (const auto& r : MapTarget::gPlacedLabels())
+        for (const auto& r : maplabels::gPlacedLabels())
             ids << r->Text();
         return ids;
     }
@@ -100,7 +101,7 @@ TEST_F(RegisteredTowersTest, MonitoringStationsOnlyWhenSwitchedOn)
     DrawFCCMonSta(*on.surface, on.width_km, on.height_km, 5.0, kLat, kLon, false);
     EXPECT_GT(on.Inked(), 0);
     EXPECT_DOUBLE_EQ(on.surface->Font.pointSizeF(), 9.0);  // 14 - 5 km a mm
-    EXPECT_TRUE(MapTarget::gPlacedLabels().empty());       // names are not recorded
+    EXPECT_TRUE(maplabels::gPlacedLabels().empty());       // names are not recorded
 }
 
 TEST(RegisteredTowerLabels, PartsInOrderWithoutTrailingComma)

@@ -1,9 +1,9 @@
 // A job cut from the shipped national base-map sources around Omaha.
-#include "app/map/JobLayers.h"
 #include "app/map/JobMapFiles.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPlaces.h"
 #include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
 #include "platform/tools/GeoCalc.h"
 #include "tools/basemap/BaseMapBuilder.h"
 
@@ -94,7 +94,7 @@ TEST_F(ShippedBaseMap, DouglasCountyOutlineMatchesItsTopoJsonVertices)
 
 TEST_F(ShippedBaseMap, OmahaAndLincolnDrawnAsLargeCities)
 {
-    MapTarget::gPlacedLabels().clear();
+    maplabels::gPlacedLabels().clear();
     // 800 x 600 pixels at 1:1,000,000: about 212 x 159 km around Omaha.
     QImage img(800, 600, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -104,12 +104,12 @@ TEST_F(ShippedBaseMap, OmahaAndLincolnDrawnAsLargeCities)
     s->Scale(W / 2, H / 2, -W / 2, -H / 2);
     MapLayers::DrawCities(s, W, H, 1.0, kLat, kLon, true);
     QStringList names;
-    for (const auto& r : MapTarget::gPlacedLabels())
+    for (const auto& r : maplabels::gPlacedLabels())
         names << r->Text();
     EXPECT_TRUE(names.contains(QStringLiteral("Omaha"))) << names.join(',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Lincoln"))) << names.join(',').toStdString();
     EXPECT_EQ(names.first(), QStringLiteral("Omaha"));
-    MapTarget::gPlacedLabels().clear();
+    maplabels::gPlacedLabels().clear();
 }
 
 }  // namespace
