@@ -63,17 +63,6 @@ std::int32_t ReduceColor(std::int32_t color, int percent)
     return RGB(scale(VbRed(color)), scale(VbGreen(color)), scale(VbBlue(color)));
 }
 
-QString fDDtoDMS(double degrees)
-{
-    int hemisphere = 1, d = 0, m = 0, s = 0;
-    GeoCalc::DegreesToDMS(degrees, hemisphere, d, m, s);
-    return QStringLiteral("%1%2:%3:%4")
-        .arg(QLatin1Char(hemisphere == 1 ? '+' : '-'))
-        .arg(d, 3, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
-}
-
 QString fmtDegToLat(double latitude) { return Dms(latitude, "NS"); }
 QString fmtDegToLon(double longitude) { return Dms(longitude, "EW"); }
 

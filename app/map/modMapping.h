@@ -3,6 +3,8 @@
 // constants, the delayed map repaint request, colour inversion and dimming,
 // and the degree texts.
 
+#include "app/core/modDegreesText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,9 +35,8 @@ std::int32_t InvertColor(std::int32_t color);
 // even.
 std::int32_t ReduceColor(std::int32_t color, int percent);
 
-// "+DDD:MM:SS" / "-DDD:MM:SS", always 10 characters; the sign is that of the
-// hemisphere (so -0.5 gives "-000:30:00").
-QString fDDtoDMS(double degrees);
+// fDDtoDMS ("+DDD:MM:SS", the sign that of the hemisphere, so -0.5 gives
+// "-000:30:00") is in app/core/modDegreesText.h under this namespace.
 // 29.5 -> 29° 30' 00" N ; -82.375 -> 82° 22' 30" W.
 QString fmtDegToLat(double latitude);
 QString fmtDegToLon(double longitude);

@@ -6,7 +6,6 @@
 #include "app/contours/FMClassTable.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
-#include "app/draw/DrawHost.h"
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/OldJobUpdate.h"
@@ -40,12 +39,11 @@ void RegisterEverything()
     RegisterContourProcessingTask();
 
     // Base-map layers: the map module's constants, the shape-file set and its
-    // manager, the degree text the drawing layer shows.
+    // manager, the chosen city boundaries' reader.
     RegisterStartupStep(kHookMapModule, QStringLiteral("InitializeMapModule"), [] { modMapping::InitializeMapModule(); });
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
     frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
-    DrawHost().ddToDMS = [](double degrees) { return modMapping::fDDtoDMS(degrees); };
     modJobLayers::SetPlaceBorderExtractor([](const QString& mpl, const std::vector<std::int32_t>& stCo,
                                              const std::vector<std::int32_t>& place,
                                              std::vector<modJobLayers::LayerPoint>& out) {
