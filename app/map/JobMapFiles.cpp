@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace JobMapFiles {
@@ -177,40 +178,59 @@ void MakeJobMap(const QString& source, const QString& target, double lon, double
     }
 }
 
+namespace {
+
+// Walks the rows of every county whose box meets the site box, county by
+// county in fipsloc order, each county's rows ordered by the code column
+// (chain or city) and seq. `row` gets the county, the row's code and the
+// statement positioned on the row, whose point slots are then written.
+void ForEachCountyRow(db::Database& fips, db::Database& src, const SiteBox& box, const char* codeColumn,
+                      const std::function<void(std::int64_t county, qint64 code, const db::Statement& st)>& row,
+                      QByteArray& out)
+{
+    const QString code = QLatin1String(codeColumn);
+    for (const std::int64_t county : CountiesNear(fips, box)) {
+        db::Statement st = src.Prepare(QStringLiteral("SELECT * FROM %1 WHERE id = ?1 ORDER BY %2, seq")
+                                           .arg(db::Database::QuoteIdentifier(StateTable(county)), code));
+        st.Bind(1, static_cast<qint64>(county));
+        std::array<int, 20> cols{};
+        bool first = true;
+        while (st.Step()) {
+            if (first) {
+                cols = SlotColumns(st);
+                first = false;
+            }
+            row(county, st.GetInt64(code), st);
+            PutSlots(out, st, cols);
+        }
+    }
+}
+
+}  // namespace
+
 void MakeJobMap2(const QString& source, const QString& target, double lon, double lat, float radius)
 {
     if (!QFileInfo::exists(source))
         return;
     try {
-        const SiteBox box = MakeSiteBox(lon, lat, radius);
         db::Database fips(FipsPath(source), db::OpenMode::ReadOnly);
         db::Database src(source, db::OpenMode::ReadOnly);
         QByteArray out;
         float chainCount = 0;
         qint64 lastChain = -9999;
-        qint64 lastCounty = -9999;
-        for (const std::int64_t county : CountiesNear(fips, box)) {
-            db::Statement st = src.Prepare(QStringLiteral("SELECT * FROM %1 WHERE id = ?1 ORDER BY chain, seq")
-                                               .arg(db::Database::QuoteIdentifier(StateTable(county))));
-            st.Bind(1, static_cast<qint64>(county));
-            std::array<int, 20> cols{};
-            bool first = true;
-            while (st.Step()) {
-                if (first) {
-                    cols = SlotColumns(st);
-                    first = false;
-                }
-                const qint64 chain = st.GetInt64(QStringLiteral("chain"));
-                if (chain != lastChain || county != lastCounty) {
-                    chainCount += 1.0f;
-                    PutInt(out, 0);
-                    PutFloat(out, chainCount);
-                    lastChain = chain;
-                    lastCounty = county;
-                }
-                PutSlots(out, st, cols);
-            }
-        }
+        std::int64_t lastCounty = -9999;
+        ForEachCountyRow(
+            fips, src, MakeSiteBox(lon, lat, radius), "chain",
+            [&](std::int64_t county, qint64 chain, const db::Statement&) {
+                if (chain == lastChain && county == lastCounty)
+                    return;
+                chainCount += 1.0f;
+                PutInt(out, 0);
+                PutFloat(out, chainCount);
+                lastChain = chain;
+                lastCounty = county;
+            },
+            out);
         FileTools::WriteFileAtomic(target, out);
     } catch (...) {
         Trap("MakeJobMap2");
@@ -222,46 +242,35 @@ void MakePlaceMap(const QString& source, const QString& target, double lon, doub
     if (!QFileInfo::exists(source))
         return;
     try {
-        const SiteBox box = MakeSiteBox(lon, lat, radius);
         db::Database fips(FipsPath(source), db::OpenMode::ReadOnly);
         db::Database src(source, db::OpenMode::ReadOnly);
         QByteArray out;
         qint64 lastPlace = -9999;
-        qint64 lastCounty = -9999;
+        std::int64_t lastCounty = -9999;
         db::Statement names = fips.Prepare(QStringLiteral(
             "SELECT placename, statealpha, countyname FROM places WHERE fipsstco = ?1 AND fipsplace = ?2"));
-        for (const std::int64_t county : CountiesNear(fips, box)) {
-            db::Statement st = src.Prepare(QStringLiteral("SELECT * FROM %1 WHERE id = ?1 ORDER BY city, seq")
-                                               .arg(db::Database::QuoteIdentifier(StateTable(county))));
-            st.Bind(1, static_cast<qint64>(county));
-            std::array<int, 20> cols{};
-            bool first = true;
-            while (st.Step()) {
-                if (first) {
-                    cols = SlotColumns(st);
-                    first = false;
-                }
-                const qint64 city = st.GetInt64(QStringLiteral("city"));
-                if (city != lastPlace || county != lastCounty) {
-                    lastPlace = city;
-                    lastCounty = county;
-                    names.Reset();
-                    names.ClearBindings();
-                    names.Bind(1, static_cast<qint64>(county));
-                    names.Bind(2, city);
-                    if (!names.Step())
-                        throw std::runtime_error("no place " + std::to_string(city) + " in county " +
-                                                 std::to_string(county));
-                    PutInt(out, 0);
-                    PutInt(out, static_cast<std::int32_t>(county));
-                    PutInt(out, static_cast<std::int32_t>(city));
-                    PutFixed(out, names.GetText(0), 52);
-                    PutFixed(out, names.GetText(1), 2);
-                    PutFixed(out, names.GetText(2), 22);
-                }
-                PutSlots(out, st, cols);
-            }
-        }
+        ForEachCountyRow(
+            fips, src, MakeSiteBox(lon, lat, radius), "city",
+            [&](std::int64_t county, qint64 city, const db::Statement&) {
+                if (city == lastPlace && county == lastCounty)
+                    return;
+                lastPlace = city;
+                lastCounty = county;
+                names.Reset();
+                names.ClearBindings();
+                names.Bind(1, static_cast<qint64>(county));
+                names.Bind(2, city);
+                if (!names.Step())
+                    throw std::runtime_error("no place " + std::to_string(city) + " in county " +
+                                             std::to_string(county));
+                PutInt(out, 0);
+                PutInt(out, static_cast<std::int32_t>(county));
+                PutInt(out, static_cast<std::int32_t>(city));
+                PutFixed(out, names.GetText(0), 52);
+                PutFixed(out, names.GetText(1), 2);
+                PutFixed(out, names.GetText(2), 22);
+            },
+            out);
         PutInt(out, 0);
         PutInt(out, 0);
         FileTools::WriteFileAtomic(target, out);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 namespace MapLayers {
 namespace {
@@ -483,15 +484,11 @@ void DrawCities(const std::shared_ptr<DrawSurface>& t, double W, double H, doubl
                 GeoCalc::Instance().LatLonToKm(cntrLat, cntrLon, c.Lat, c.Lon, y, x);
                 if (!(std::abs(x) < W / 2 && std::abs(y) < H / 2))
                     continue;
-                auto record = MapTarget::MakeLabel(t, c.Name, x - r, y - r);
-                if (maplabels::DoesLabelOverlap(*record))
+                if (maplabels::DoesLabelOverlap(*MapTarget::MakeLabel(t, c.Name, x - r, y - r)))
                     continue;
                 modCircle::DrawFillCircle(s, x, y, r, color, vbDiagonalCross);
                 s.ForeColor = color;
-                s.CurrentX = record->x1();
-                s.CurrentY = record->y1();
-                s.Print(c.Name, false);
-                maplabels::gPlacedLabels().push_back(std::move(record));
+                MapTarget::PlaceLabelIfFree(t, c.Name, x - r, y - r);
                 ++drawn;
             }
         };
@@ -675,44 +672,44 @@ void SetAirportColor(DrawSurface& s)
     s.ForeColor = MapSettings::PrintColor(s, MapSettings::Color(QStringLiteral("cAirport"), 16777215));
 }
 
+// The rows of one airport-database query over the view's box, when the
+// layer's switch is on and a database is there; `first` marks the first row.
+void AirportRows(const char* switchKey, const QString& sql, double w, double h, double cLat, double cLon,
+                 bool ignoreFlag, const std::function<void(const db::Statement& st, bool first)>& row)
+{
+    if (!MapSettings::LayerOn(QLatin1String(switchKey), QStringLiteral("0")) && !ignoreFlag)
+        return;
+    const QString path = AirportDatabase();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    db::Database d(path, db::OpenMode::ReadOnly);
+    db::Statement st = BoxQuery(d, sql, MapTarget::GetBounds(w, h, cLat, cLon));
+    for (bool first = true; st.Step(); first = false)
+        row(st, first);
+}
+
 }  // namespace
 
 void DrawAirports(const std::shared_ptr<DrawSurface>& t, double w, double h, double sff, double cLat, double cLon,
                   bool ignoreFlag)
 {
     try {
-        if (!MapSettings::LayerOn(QStringLiteral("gMapOptAirport"), QStringLiteral("0")) && !ignoreFlag)
-            return;
-        const QString path = AirportDatabase();
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            return;
-        const MapTarget::Bounds b = MapTarget::GetBounds(w, h, cLat, cLon);
-        db::Database d(path, db::OpenMode::ReadOnly);
-        db::Statement st = BoxQuery(
-            d, QStringLiteral("SELECT airport_facility_name, lat, lon FROM Airport WHERE lat BETWEEN ?1 AND ?2 AND "
-                              "lon BETWEEN ?3 AND ?4"),
-            b);
-        bool first = true;
         DrawSurface& s = *t;
         const double dd = 0.4 * sff;
-        while (st.Step()) {
-            if (first) {
-                maplabels::SetPBoxDefault(s);
-                s.Font.setPointSizeF(8);
-                SetAirportColor(s);
-                first = false;
-            }
-            double y = 0, x = 0;
-            GeoCalc::Instance().LatLonToKm(cLat, cLon, st.GetDouble(1), st.GetDouble(2), y, x);
-            modCircle::DrawFillCircle(s, x, y, dd, s.ForeColor, vbDiagonalCross);
-            auto record = MapTarget::MakeLabel(t, st.GetText(0).trimmed(), x - dd, y - dd);
-            if (maplabels::DoesLabelOverlap(*record))
-                continue;
-            s.CurrentX = record->x1();
-            s.CurrentY = record->y1();
-            s.Print(record->Text(), false);
-            maplabels::gPlacedLabels().push_back(std::move(record));
-        }
+        AirportRows("gMapOptAirport",
+                    QStringLiteral("SELECT airport_facility_name, lat, lon FROM Airport WHERE lat BETWEEN ?1 AND ?2 "
+                                   "AND lon BETWEEN ?3 AND ?4"),
+                    w, h, cLat, cLon, ignoreFlag, [&](const db::Statement& st, bool first) {
+                        if (first) {
+                            maplabels::SetPBoxDefault(s);
+                            s.Font.setPointSizeF(8);
+                            SetAirportColor(s);
+                        }
+                        double y = 0, x = 0;
+                        GeoCalc::Instance().LatLonToKm(cLat, cLon, st.GetDouble(1), st.GetDouble(2), y, x);
+                        modCircle::DrawFillCircle(s, x, y, dd, s.ForeColor, vbDiagonalCross);
+                        MapTarget::PlaceLabelIfFree(t, st.GetText(0).trimmed(), x - dd, y - dd);
+                    });
     } catch (...) {
         Trap("DrawAirports");
     }
@@ -721,30 +718,20 @@ void DrawAirports(const std::shared_ptr<DrawSurface>& t, double w, double h, dou
 void DrawRunways(DrawSurface& s, double w, double h, double /*sff*/, double cLat, double cLon, bool ignoreFlag)
 {
     try {
-        if (!MapSettings::LayerOn(QStringLiteral("gMapOptRunway"), QStringLiteral("0")) && !ignoreFlag)
-            return;
-        const QString path = AirportDatabase();
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            return;
-        const MapTarget::Bounds b = MapTarget::GetBounds(w, h, cLat, cLon);
-        db::Database d(path, db::OpenMode::ReadOnly);
-        db::Statement st = BoxQuery(
-            d, QStringLiteral("SELECT blat, rlat, blon, rlon FROM Runway WHERE blat BETWEEN ?1 AND ?2 AND "
-                              "blon BETWEEN ?3 AND ?4"),
-            b);
-        bool first = true;
         const GeoCalc& geo = GeoCalc::Instance();
-        while (st.Step()) {
-            if (first) {
-                maplabels::SetPBoxDefault(s);
-                SetAirportColor(s);
-                first = false;
-            }
-            double yb = 0, xb = 0, yr = 0, xr = 0;
-            geo.LatLonToKm(cLat, cLon, st.GetDouble(0), st.GetDouble(2), yb, xb);
-            geo.LatLonToKm(cLat, cLon, st.GetDouble(1), st.GetDouble(3), yr, xr);
-            s.Line(xr, yr, xb, yb);
-        }
+        AirportRows("gMapOptRunway",
+                    QStringLiteral("SELECT blat, rlat, blon, rlon FROM Runway WHERE blat BETWEEN ?1 AND ?2 AND "
+                                   "blon BETWEEN ?3 AND ?4"),
+                    w, h, cLat, cLon, ignoreFlag, [&](const db::Statement& st, bool first) {
+                        if (first) {
+                            maplabels::SetPBoxDefault(s);
+                            SetAirportColor(s);
+                        }
+                        double yb = 0, xb = 0, yr = 0, xr = 0;
+                        geo.LatLonToKm(cLat, cLon, st.GetDouble(0), st.GetDouble(2), yb, xb);
+                        geo.LatLonToKm(cLat, cLon, st.GetDouble(1), st.GetDouble(3), yr, xr);
+                        s.Line(xr, yr, xb, yb);
+                    });
     } catch (...) {
         Trap("DrawRunways");
     }

@@ -1,5 +1,6 @@
 #include "app/map/MapTarget.h"
 
+#include "app/map/modLabelPlacement.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -14,6 +15,18 @@ std::shared_ptr<clsLabelOverlap> MakeLabel(const std::shared_ptr<DrawSurface>& t
     r->Setx1(static_cast<float>(x1));
     r->Sety1(static_cast<float>(y1));
     return r;
+}
+
+bool PlaceLabelIfFree(const std::shared_ptr<DrawSurface>& target, const QString& text, double x1, double y1)
+{
+    auto record = MakeLabel(target, text, x1, y1);
+    if (maplabels::DoesLabelOverlap(*record))
+        return false;
+    target->CurrentX = record->x1();
+    target->CurrentY = record->y1();
+    target->Print(text, false);
+    maplabels::gPlacedLabels().push_back(std::move(record));
+    return true;
 }
 
 Bounds GetBounds(double mapWidth, double mapHeight, double cntrLat, double cntrLon)

@@ -16,6 +16,11 @@ namespace MapTarget {
 std::shared_ptr<clsLabelOverlap> MakeLabel(const std::shared_ptr<DrawSurface>& target, const QString& text,
                                            double x1, double y1);
 
+// Writes the text with its top-left corner at (x1, y1) in the target's pen
+// colour unless it would overlap a text already placed on the target, and
+// records it; false (nothing written) on an overlap.
+bool PlaceLabelIfFree(const std::shared_ptr<DrawSurface>& target, const QString& text, double x1, double y1);
+
 // The view's box in degrees: north/south = centre latitude -/+ half the
 // height over km per degree of latitude, east/west = centre longitude +/-
 // half the width over km per degree of longitude (east positive).

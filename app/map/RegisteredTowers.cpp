@@ -123,13 +123,7 @@ void DrawASR(const std::shared_ptr<DrawSurface>& t, double w, double h, double s
                 continue;
             const TowerRow row{status, Text(st, QStringLiteral("s_ID")), Text(st, QStringLiteral("Height")),
                                Text(st, QStringLiteral("Type")), Text(st, QStringLiteral("Site_AMSL"))};
-            auto record = MapTarget::MakeLabel(t, TowerLabel(prefix, row, o), x - dd, y - dd);
-            if (maplabels::DoesLabelOverlap(*record))
-                continue;
-            s.CurrentX = record->x1();
-            s.CurrentY = record->y1();
-            s.Print(record->Text(), false);
-            maplabels::gPlacedLabels().push_back(std::move(record));
+            MapTarget::PlaceLabelIfFree(t, TowerLabel(prefix, row, o), x - dd, y - dd);
         } while (st.Step());
     } catch (...) {
         bool show = true;

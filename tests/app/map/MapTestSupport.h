@@ -4,6 +4,8 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/map/MapPrimitives.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
@@ -54,6 +56,14 @@ struct MapImage {
     }
     QImage Snapshot() const { return image.copy(); }
 };
+
+// The point x km west and y km north of the centre, as a chain row.
+inline ChainPoint AtKm(double cLat, double cLon, double x_km, double y_km)
+{
+    double lat = 0, lon = 0;
+    GeoCalc::Instance().LocalToLatLon(cLat, cLon, y_km, -x_km, lat, lon);
+    return {static_cast<float>(lon), static_cast<float>(lat)};
+}
 
 inline void SetMap(const char* section, const char* key, const QString& value)
 {

@@ -19,12 +19,7 @@ namespace {
 
 constexpr double kLat = 41.25626, kLon = -95.94043, kScale = 1'000'000;
 
-ChainPoint At(double x, double y)
-{
-    double lat = 0, lon = 0;
-    GeoCalc::Instance().LocalToLatLon(kLat, kLon, y, -x, lat, lon);
-    return {static_cast<float>(lon), static_cast<float>(lat)};
-}
+ChainPoint At(double x, double y) { return maptest::AtKm(kLat, kLon, x, y); }
 
 QByteArray Head(std::int32_t county, std::int32_t place, const char* name, const char* st, const char* cn)
 {

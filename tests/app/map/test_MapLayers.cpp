@@ -26,12 +26,7 @@ namespace {
 
 constexpr double kLat = 41.25626, kLon = -95.94043, kScale = 1'000'000;
 
-ChainPoint At(double x, double y)
-{
-    double lat = 0, lon = 0;
-    GeoCalc::Instance().LocalToLatLon(kLat, kLon, y, -x, lat, lon);
-    return {static_cast<float>(lon), static_cast<float>(lat)};
-}
+ChainPoint At(double x, double y) { return maptest::AtKm(kLat, kLon, x, y); }
 
 // A loaded layer as the job control panel keeps it: rows 0..count.
 void SetLayer(modJobLayers::LayerId id, ChainArray points)

@@ -14,13 +14,7 @@ namespace {
 
 constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
 
-// The point x km west and y km north of the centre, as a chain row.
-ChainPoint At(double x, double y)
-{
-    double lat = 0, lon = 0;
-    GeoCalc::Instance().LocalToLatLon(kLat, kLon, y, -x, lat, lon);
-    return {static_cast<float>(lon), static_cast<float>(lat)};
-}
+ChainPoint At(double x, double y) { return maptest::AtKm(kLat, kLon, x, y); }
 
 int Px(const MapImage& m, double x) { return static_cast<int>(std::lround(m.surface->ToPixelX(x))); }
 int Py(const MapImage& m, double y) { return static_cast<int>(std::lround(m.surface->ToPixelY(y))); }
