@@ -2,6 +2,7 @@
 
 #include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/frmWhatIf.h"
+#include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
@@ -27,8 +28,11 @@
 #include "app/jobview/modJobView.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/jobview/modStationTables.h"
+#include "app/map/CityBoundaries.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
+#include "app/map/frmShapeFiles.h"
+#include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
@@ -40,6 +44,7 @@
 #include "components/curves/Model.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/RasterGrid.h"
+#include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QAction>
@@ -500,6 +505,18 @@ void RegisterEverything()
         return std::nullopt;
     };
     TerrainUi().proposedClass = [] { return modStationList::Current().gProposedClass; };
+
+    // Base-map layers: the map module's constants, the shape-file set and its
+    // manager, the chosen city boundaries' reader.
+    RegisterStartupStep(kHookMapModule, QStringLiteral("InitializeMapModule"), [] { modMapping::InitializeMapModule(); });
+    RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
+                        [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
+    frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
+    modJobLayers::SetPlaceBorderExtractor([](const QString& mpl, const std::vector<std::int32_t>& stCo,
+                                             const std::vector<std::int32_t>& place,
+                                             std::vector<modJobLayers::LayerPoint>& out) {
+        CityBoundaries::ExtractPlaceBorderFromJob(mpl, stCo, place, out);
+    });
 
     // Map window core: the job's map window and its close-up.
     RegisterMapWindow();

@@ -218,7 +218,7 @@ void frmMain::BuildMenus()
     AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
     AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", na("The shape-file manager"));
+    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", key("ManageESRI"));
 
     // Tools
     QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
