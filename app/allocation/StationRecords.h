@@ -102,8 +102,11 @@ struct AMStation_Type {
     float rms_Augmented = 0;
 };
 
+namespace stationlist {
+
 // The AM records of the station database, one value of any type per field
-// (field n of the record is element n - 1).
+// (field n of the record is element n - 1). They live here, apart from the
+// AM station file's records of the same names.
 struct AmFacility_Type {
     std::array<QVariant, 9> f;   // comm_city comm_state fac_callsign fac_city fac_country
                                  // fac_frequency fac_state facility_id fac_status
@@ -119,7 +122,6 @@ struct AmEngData_Type {
                                  // time_zone region_2_class specified_hours feed_circ_type
 };
 
-namespace stationlist {
 
 // --- shared rules ------------------------------------------------------------
 
