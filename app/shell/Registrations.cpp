@@ -3,6 +3,10 @@
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
 #include "app/allocation/modWhatIf.h"
+#include "app/contours/ContourRequest.h"
+#include "app/contours/ContourStore.h"
+#include "app/contours/FMClassTable.h"
+#include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/TerrainUi.h"
@@ -11,6 +15,8 @@
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/LocalDb.h"
+#include "app/jobs/ShippedDatabases.h"
+#include "app/jobs/OldJobUpdate.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "platform/geodata/RasterGrid.h"
@@ -55,6 +61,17 @@ void RegisterEverything()
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();
+
+    // Station data: the shipped station databases, selected on a fresh user folder.
+    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                        [] { UseShippedStationDatabases(); });
+
+    // FM contour engine: class table at start-up, FM job contour groups, old
+    // jobs' contours, the runner's contour task.
+    RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
+    SetContourGroupStore(ModeFM, FMContourGroupStore());
+    SetOldJobContourUpdate(UpdateOldJobContours);
+    RegisterContourProcessingTask();
 
     // Terrain, HAAT, radial profiles and antenna pattern files.
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());

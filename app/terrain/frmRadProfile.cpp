@@ -1,11 +1,11 @@
 #include "app/terrain/frmRadProfile.h"
 
+#include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
-#include "app/draw/DrawDialogs.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
@@ -250,8 +250,8 @@ void frmRadProfile::drawLine()
         auto show = [this](double lat, double lon, QLabel* latL, QLabel* lonL) {
             if (datum_ == QLatin1String("NAD-27"))
                 DatumShift::Instance().Nad83ToNad27(lon, lat, lon, lat);
-            latL->setText(DrawDialogs::fDDtoDMS(lat));
-            lonL->setText(DrawDialogs::fDDtoDMS(lon));
+            latL->setText(modMapping::fDDtoDMS(lat));
+            lonL->setText(modMapping::fDDtoDMS(lon));
         };
         show(rec.FirstLat, rec.FirstLon, lblSLat, lblSLon);
         show(rec.LastLat, rec.LastLon, lblELat, lblELon);
