@@ -6,7 +6,6 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
-#include "app/core/modDegreesText.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
