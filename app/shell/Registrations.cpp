@@ -1,9 +1,14 @@
 #include "app/shell/Registrations.h"
 
 #include "app/allocation/modMinSep.h"
+#include "app/contours/ContourRequest.h"
+#include "app/contours/ContourStore.h"
+#include "app/contours/FMClassTable.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/jobs/LocalDb.h"
+#include "app/jobs/ShippedDatabases.h"
+#include "app/jobs/OldJobUpdate.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/jobs/JobHooks.h"
@@ -12,6 +17,8 @@
 #include "app/jobview/modJobView.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/jobview/modStationTables.h"
+#include "app/jobview/MapLink.h"
+#include "app/map/frmDispJobMap.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -28,6 +35,17 @@ void RegisterEverything()
 
     // Station table and job control panel.
     RegisterJobView();
+
+    // Station data: the shipped station databases, selected on a fresh user folder.
+    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                        [] { UseShippedStationDatabases(); });
+
+    // FM contour engine: class table at start-up, FM job contour groups, old
+    // jobs' contours, the runner's contour task.
+    RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
+    SetContourGroupStore(ModeFM, FMContourGroupStore());
+    SetOldJobContourUpdate(UpdateOldJobContours);
+    RegisterContourProcessingTask();
 
     // Main window.
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
@@ -78,6 +96,25 @@ void RegisterJobView()
         }
         menu->exec(QCursor::pos());
     });
+    // What the panel asks of the map window, when one is open.
+    jobview::Map().loaded = [] { return frmDispJobMap::Instance() != nullptr; };
+    jobview::Map().visible = [] { return frmDispJobMap::Instance() && frmDispJobMap::Instance()->isVisible(); };
+    jobview::Map().recenter = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    jobview::Map().snapTo = [](double x, double y) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->SnapToMapLocation(x, y);
+    };
+    jobview::Map().repaint = [](bool) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1)
+            m->Map1->update();
+    };
+    jobview::Map().setStatusPanel = [](int panel, const QString& text) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->SetPanel(panel, text);
+    };
     stationgrid::Hooks().setSortTarget = [] {
         if (frmMain* main = MainForm())
             main->formToSort = stationgrid::GridOfMode(Globals().gProgramMode).data();
