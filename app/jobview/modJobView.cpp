@@ -47,7 +47,7 @@ stationquery::MapChoices Choices()
 
 // The tick repaints only while a map shows; with no map window in the
 // program at all, the list and table still follow the panel.
-bool MapShowing() { return Map().loaded ? MapVisible() : gFallbackLoaded; }
+bool MapShowing() { return MapVisible() || gFallbackLoaded; }
 
 }  // namespace
 

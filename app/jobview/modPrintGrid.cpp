@@ -258,6 +258,7 @@ bool PrintDataGrid(Target& t, const Grid& g, const Header& h, bool)
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
+#include "app/map/modMapState.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -292,6 +293,8 @@ bool PrintGrid(Target& t, bool landscape, const QString& description)
         Header h;
         h.ownerLine = Globals().ReportOwnerLine;
         h.jobFile = Globals().gJobFilePath;
+        h.masterDb = MapState().SourceMasterDB;
+        h.comments = MapState().JobComments;
         h.siteLat = fm.lat;
         h.siteLon = fm.lon;
         h.channel = fm.station_channel;

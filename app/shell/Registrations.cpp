@@ -24,6 +24,7 @@
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/modJobView.h"
 #include "app/jobview/modStationGrid.h"
@@ -584,4 +585,24 @@ void RegisterJobView()
     };
     stationgrid::Hooks().fmduLoaded = [] { return frmMain::FormLoaded(QStringLiteral("frmFM_DU")); };
     stationgrid::Hooks().tv6Loaded = [] { return frmMain::FormLoaded(QStringLiteral("frmTV6Int")); };
+
+    // What the panel asks of the map window, when one is open.
+    jobview::Map().loaded = [] { return frmDispJobMap::Instance() != nullptr; };
+    jobview::Map().visible = [] { return frmDispJobMap::Instance() && frmDispJobMap::Instance()->isVisible(); };
+    jobview::Map().recenter = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    jobview::Map().snapTo = [](double x, double y) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->SnapToMapLocation(x, y);
+    };
+    jobview::Map().repaint = [](bool) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1)
+            m->Map1->update();
+    };
+    jobview::Map().setStatusPanel = [](int panel, const QString& text) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->SetPanel(panel, text);
+    };
 }
