@@ -2,6 +2,9 @@
 
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modWhatIf.h"
+#include "app/contours/ContourRequest.h"
+#include "app/contours/ContourStore.h"
+#include "app/contours/FMClassTable.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
@@ -10,6 +13,8 @@
 #include "app/draw/frmLabel.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/LocalDb.h"
+#include "app/jobs/OldJobUpdate.h"
+#include "app/jobs/ShippedDatabases.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
 #include "app/shell/frmMain.h"
@@ -59,8 +64,29 @@ void RegisterMapWindow()
         if (map)
             delete map.data();
     };
+    // Opening the map window while a job is open and not yet on the map
+    // loads the job into it (the job-open flow opens it after the panel).
+    auto loadJob = [create] {
+        if (map && MapState().gMapLoaded)
+            return;
+        if (map)
+            delete (frame ? static_cast<QWidget*>(frame.data()) : map.data());
+        create();
+        if (frame)
+            frame->show();
+        map->show();
+        map->Form_Load();
+        if (Globals().gProgramMode == ModeAM)
+            map->FirstLoadAM();
+        else
+            map->FirstLoad();
+    };
     FormEntry e;
-    e.open = [create](FormShow) {
+    e.open = [create, loadJob](FormShow) {
+        if (!Globals().gJobDBPath.isEmpty()) {
+            loadJob();
+            return;
+        }
         create();
         if (frame)
             frame->show();
@@ -138,18 +164,10 @@ void RegisterMapWindow()
         if (map)
             map->DrawArrows();
     };
-    h.loadJobWindows = [create](int mode) {
-        // The panel and the station table first, then the map reads the job.
-        frmMain::OpenRegisteredForm(QStringLiteral("frmDispJobControl"));
-        if (map)
-            delete (frame ? static_cast<QWidget*>(frame.data()) : map.data());
-        create();
-        map->Form_Load();
-        if (mode == ModeAM)
-            map->FirstLoadAM();
-        else
-            map->FirstLoad();
-    };
+    // The job-open flow: the panel's windows register their own step, which
+    // opens this window after them; without one the map opens on its own.
+    if (!h.loadJobWindows)
+        h.loadJobWindows = [](int) { frmMain::ShowRegisteredForm(QStringLiteral("frmDispJobMap")); };
 
     DrawHost().mapCentre = []() -> std::optional<std::pair<double, double>> {
         if (!map || !MapState().gMapLoaded)
@@ -209,7 +227,9 @@ void RegisterMapWindow()
     };
     s.formLoaded = [](const QString& f) { return frmMain::FormLoaded(f); };
     s.openForm = [](const QString& f) {
-        if (!frmMain::OpenRegisteredForm(f))
+        if (frmMain::FormRegistered(f))
+            frmMain::ShowRegisteredForm(f);
+        else
             frmMain::NotAvailable(f == QStringLiteral("frmEditCityLic") ? QStringLiteral("The city of license editor")
                                                                         : QStringLiteral("This window"));
     };
@@ -284,6 +304,17 @@ void RegisterEverything()
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();
+
+    // Station data: the shipped station databases, selected on a fresh user folder.
+    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                        [] { UseShippedStationDatabases(); });
+
+    // FM contour engine: class table at start-up, FM job contour groups, old
+    // jobs' contours, the runner's contour task.
+    RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
+    SetContourGroupStore(ModeFM, FMContourGroupStore());
+    SetOldJobContourUpdate(UpdateOldJobContours);
+    RegisterContourProcessingTask();
 
     // Map window core (subsystem 11): the job's map window and its close-up.
     RegisterMapWindow();

@@ -141,16 +141,16 @@ void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[
 void frmMain::ClearCommands() { Commands().clear(); }
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
-
-bool frmMain::OpenRegisteredForm(const QString& formName)
+bool frmMain::FormRegistered(const QString& formName)
 {
     const auto it = Forms().find(formName);
-    if (it == Forms().end() || !it->second.open)
-        return false;
-    it->second.open(FormShow::Modeless);
-    return true;
+    return it != Forms().end() && it->second.open;
 }
-
+void frmMain::ShowRegisteredForm(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.open)
+        it->second.open(FormShow::Modeless);
+}
 void frmMain::UnloadRegisteredForm(const QString& formName)
 {
     if (const auto it = Forms().find(formName); it != Forms().end() && it->second.unload)

@@ -84,8 +84,11 @@ public:
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);
-    // Opens (modeless) or unloads a registered window; false when none is registered.
-    static bool OpenRegisteredForm(const QString& formName);
+    // A window of that name has registered how it opens.
+    static bool FormRegistered(const QString& formName);
+    // Opens a registered window modeless (nothing when none is registered).
+    static void ShowRegisteredForm(const QString& formName);
+    // Unloads a registered window (nothing when none is registered).
     static void UnloadRegisteredForm(const QString& formName);
 
     // --- Toolbar and command states ------------------------------------------------
