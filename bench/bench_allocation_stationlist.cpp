@@ -97,7 +97,7 @@ void BuildList(benchmark::State& state)
     modStationList::JobView view;
     view.JobChan = 250;
     view.JobClass = QStringLiteral("C2");
-    const modStationList::SqlCondition where{QStringLiteral("party.party_id = fm_data.party_id"), {}};
+    const modStationList::SqlCondition where{QStringLiteral("1 = 1"), {}};
     modStationList::FMBuildOptions o;
     o.originLat = kSiteLat;
     o.originLon = kSiteLon;

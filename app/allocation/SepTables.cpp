@@ -10,19 +10,7 @@
 
 namespace minsep {
 
-std::int16_t ClassNumber(std::string_view text)
-{
-    std::size_t b = 0, e = text.size();
-    while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
-    std::string up(text.substr(b, e - b));
-    for (char& c : up)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (int i = 0; i < 19; ++i)
-        if (kClassText[static_cast<std::size_t>(i)] == up)
-            return static_cast<std::int16_t>(i);
-    return kNoClass;
-}
+std::int16_t ClassNumber(std::string_view text) { return ::ClassStrToNum(text); }
 
 Table& SepTables::get(TableId id)
 {

@@ -41,6 +41,8 @@
 
 #include "app/core/BinHead.h"
 
+#include "app/core/modLookupTables.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -58,15 +60,11 @@ inline constexpr std::int16_t L2 = 0, L1 = 1, A3 = 2, A1 = 3, A = 4, AA = 5, B1 
 inline constexpr int kClassCount = 20;
 inline constexpr std::int16_t kNoClass = -1;
 
-// Class texts by number, as the class-name table holds them ("x2", "x3" in
-// lower case: no upper-cased class text reaches them).
-inline constexpr std::array<std::string_view, kClassCount> kClassText = {
-    "L2", "L1", "A3", "A1", "A", "AA", "B1", "B", "C3", "C2",
-    "C1", "C0", "C", "D", "DM", "DX", "DB", "C*", "x2", "x3"};
+// Class texts by number: the program's one FM class table.
+inline constexpr const auto& kClassText = kFMClassText;
+static_assert(kFMClassText.size() == kClassCount);
 
-// The class number of a class text: trimmed and upper-cased, then the first
-// of positions 0..18 that holds exactly that text; -1 when none does (so "x2"
-// and "x3" are never reached).
+// The class number of a class text (the program's one class lookup).
 std::int16_t ClassNumber(std::string_view text);
 
 // Channel relations.

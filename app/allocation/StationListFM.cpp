@@ -6,8 +6,9 @@
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
-#include "app/jobs/FMClassLookup.h"
+#include "app/core/modLookupTables.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace modStationList {
@@ -122,6 +123,16 @@ bool TV6RowsWanted(const JobView& view)
     return c == 253 && cls != QLatin1String("L1") && cls != QLatin1String("L2");
 }
 
+// The list joins the party itself, keeping stations without one (a What-If
+// station is written with party 0, which the job may not hold). A join term
+// in the caller's clause would drop those rows again, so it is taken as made.
+QString WithoutPartyJoin(const QString& clause)
+{
+    static const QRegularExpression join(QStringLiteral("party\\.party_id\\s*=\\s*fm_data\\.party_id"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return QString(clause).replace(join, QStringLiteral("1 = 1"));
+}
+
 }  // namespace
 
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
@@ -139,8 +150,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                               "SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
                               "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
                               "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
-                              "FROM fm_data, party WHERE ") +
-                          where.text + QStringLiteral(";");
+                              "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
+                          WithoutPartyJoin(where.text) + QStringLiteral(");");
     stationlist::TableAppender table(job, o.table);
     FMStation_Type s;
     int rows = 0;
@@ -172,8 +183,13 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
 
             s.radius_207 = modMinSep::LookupMinSep(proposed, s, 0);
-            // 73.215 distances apply to commercial channels (221 and up) only.
-            s.radius_215 = s.station_channel <= 220 ? 0 : modMinSep::LookupMinSep(proposed, s, 1);
+            // 73.215 distances apply to commercial channels (221 and up) only;
+            // a station across the border is held to its treaty distance in
+            // both columns, whatever its channel.
+            if (s.border_code == "A")
+                s.radius_215 = s.radius_207;
+            else
+                s.radius_215 = s.station_channel <= 220 ? 0 : modMinSep::LookupMinSep(proposed, s, 1);
             SetClearances(s);
 
             // Optional values: one that is Null or unreadable stays cleared.
@@ -194,7 +210,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     if (TV6RowsWanted(view)) {
         db::Statement st = job.Prepare(QStringLiteral(
             "SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, party.party_name "
-            "FROM tv6_data, party WHERE party.party_id = tv6_data.party_id;"));
+            "FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;"));
         TV6Extra extra(job);
         const Row row(st);
         while (st.Step()) {
@@ -216,7 +232,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.station_class_num = -1;
             s.intl_class_num = -1;
             s.adjacency = stationlist::RelationText(5);
-            s.party_name = row.Text(QStringLiteral("party_name"));
+            s.party_name = row.NoNull(QStringLiteral("party_name"));
             AddRow(table, s);
             ++rows;
         }
@@ -226,7 +242,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     {
         db::Statement st = job.Prepare(QStringLiteral(
             "SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, party.party_name "
-            "FROM am_data, party WHERE party.party_id = am_data.party_id;"));
+            "FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;"));
         const Row row(st);
         while (st.Step()) {
             stationlist::ClearStation(s);
@@ -248,7 +264,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.station_class_num = -1;
             s.intl_class_num = -1;
             s.adjacency = stationlist::RelationText(-1);
-            s.party_name = row.Text(QStringLiteral("party_name"));
+            s.party_name = row.NoNull(QStringLiteral("party_name"));
             AddRow(table, s);
             ++rows;
         }

@@ -3,7 +3,6 @@
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
-#include "app/jobs/FMClassLookup.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/DbError.h"
 #include "platform/tools/DatumShift.h"

@@ -1,7 +1,7 @@
 #include "app/allocation/modCloseUp.h"
 
 #include "app/core/modGlobals.h"
-#include "app/jobs/FMClassLookup.h"
+#include "app/core/modLookupTables.h"
 
 namespace modCloseUp {
 namespace {

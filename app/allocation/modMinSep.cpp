@@ -361,14 +361,14 @@ std::int16_t LookupMinSep(const SepTables& t, const FMStation_Type& proposed, co
 
     if (IsService(other.service, {"FM", "ED"})) {
         if (other.border_code == "A") {
-            // A station across the border: the agreement tables, which carry
-            // no 73.215 values.
+            // A station across the border: the agreement tables. 73.215 does
+            // not reach across the border, the treaty distance does, so the
+            // 73.215 column carries the treaty distance too: a short-spaced
+            // foreign station never reads as clear in either column.
             const int oi = other.intl_class_num;
             if (oi == -1)
                 return 0;
             const bool canada = other.lat > 37.0;
-            if (rule215)
-                return 0;
             const int ip = proposed.intl_class_num != -1 ? proposed.intl_class_num : BorderRow(cp, canada);
             if (r == -1 || ip == -1)
                 return 0;

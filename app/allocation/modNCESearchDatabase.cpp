@@ -8,6 +8,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 
 namespace modNCESearchDatabase {
 
@@ -36,8 +40,16 @@ std::vector<NCEOpening_Type> GetNCEOpenings(const QString& path, double lat1, do
                 return;
             bool ok = false;
             const double d = st.GetValue(col).toDouble(&ok);
-            if (ok)
-                field = static_cast<std::remove_reference_t<decltype(field)>>(d);
+            if (!ok)
+                return;
+            using Field = std::remove_reference_t<decltype(field)>;
+            if constexpr (std::is_integral_v<Field>) {
+                // A number the field cannot hold is an overflow, not a value.
+                if (!std::isfinite(d) || d < static_cast<double>(std::numeric_limits<Field>::min()) ||
+                    d > static_cast<double>(std::numeric_limits<Field>::max()))
+                    throw std::overflow_error("Overflow: data_points value out of range");
+            }
+            field = static_cast<Field>(d);
         };
         while (st.Step()) {
             NCEOpening_Type p;
@@ -64,7 +76,8 @@ void Pause(float seconds)
         return;
     QElapsedTimer timer;
     timer.start();
-    const qint64 ms = static_cast<qint64>(static_cast<double>(seconds) * 1000.0);
+    // Bounded to a day so the conversion to milliseconds always fits.
+    const qint64 ms = static_cast<qint64>(std::min(static_cast<double>(seconds), 86400.0) * 1000.0);
     while (timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);

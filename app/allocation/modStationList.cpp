@@ -2,7 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/jobs/FMClassLookup.h"
+#include "app/core/modLookupTables.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MsgBox.h"
 
@@ -91,7 +91,9 @@ SqlCondition DefaultWhere(int mode)
 {
     if (mode == ModeTV)
         return {QStringLiteral("t.application_id = a.application_id"), {}};
-    return {QStringLiteral("party.party_id = fm_data.party_id"), {}};
+    // The list joins the party itself (keeping rows without one, such as a
+    // What-If station); the clause only selects fm_data rows.
+    return {QStringLiteral("1 = 1"), {}};
 }
 
 // The follow-up of a complete build of tempdisplay: the station table and the

@@ -87,9 +87,10 @@ struct JobView {
 // What the lists ask of the panel, the station table and the main window.
 // Every member is optional.
 struct Host {
-    // DJC_BuildWhereClause of the current mode: FM over fm_data and party (it
-    // ends with the party join), TV over tv_eng_data t and application a (it
-    // ends with the application join). Default: every station.
+    // DJC_BuildWhereClause of the current mode: FM over fm_data (the list
+    // makes the party join itself, keeping stations without a party; a party
+    // join term in the clause is taken as made), TV over tv_eng_data t and
+    // application a (it ends with the application join). Default: every station.
     std::function<SqlCondition()> buildWhereClause;
     // Shows the station table window and refills it from the new list.
     std::function<void()> refreshStationTable;

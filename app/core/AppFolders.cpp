@@ -1,9 +1,5 @@
 #include "app/core/AppFolders.h"
 
-#if __has_include("platform/tools/ResourcePath.h")
-#include "platform/tools/ResourcePath.h"
-#define ORBALYX_HAVE_RESOURCE_PATH 1
-#endif
 
 #include <cstdlib>
 #include <mutex>
@@ -11,6 +7,12 @@
 #include <string>
 #include <system_error>
 
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,7 +22,6 @@ namespace {
 
 struct State {
     std::mutex mutex;
-    fs::path resourceOverride;
     fs::path userOverride;
     fs::path tempOverride;
     fs::path madeTemp;  // the folder this run made with mkdtemp
@@ -44,23 +45,34 @@ void RemoveAtExit()
     RemoveTempWorkFolder();
 }
 
-}  // namespace
-
-fs::path ResourceFolder()
+std::string TempBase()
 {
-    {
-        std::lock_guard lock(S().mutex);
-        if (!S().resourceOverride.empty())
-            return S().resourceOverride;
-    }
-#ifdef ORBALYX_HAVE_RESOURCE_PATH
-    return ::ResourceFolder();
-#else
-    if (const std::string env = Env("ORBALYX_DATA_DIR"); !env.empty())
-        return fs::path(env);
-    return fs::path(ORBALYX_DATA_DIR);
-#endif
+    std::string base = Env("TMPDIR");
+    if (base.empty() || !fs::is_directory(base))
+        base = "/tmp";
+    return base;
 }
+
+// "orbalyx-" and six characters of mkdtemp's alphabet: nothing else is ours.
+bool IsWorkFolderName(const std::string& name)
+{
+    const std::string prefix = "orbalyx-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+bool ProcessAlive(long pid)
+{
+    if (pid <= 0)
+        return true;   // no usable record: treated as alive, never removed
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+}  // namespace
 
 fs::path UserFolder()
 {
@@ -90,25 +102,21 @@ fs::path TempWorkFolder()
     }
     if (!S().madeTemp.empty() && fs::is_directory(S().madeTemp))
         return S().madeTemp;
-    std::string base = Env("TMPDIR");
-    if (base.empty() || !fs::is_directory(base))
-        base = "/tmp";
+    const std::string base = TempBase();
     // Private (mode 0700) and unique per run: never a fixed shared name.
     std::string templ = (fs::path(base) / "orbalyx-XXXXXX").string();
     if (::mkdtemp(templ.data()) == nullptr)
         throw std::runtime_error("Cannot create the temporary work folder under " + base);
     S().madeTemp = templ;
+    if (std::FILE* f = std::fopen((fs::path(templ) / kWorkFolderOwnerFile).c_str(), "w")) {
+        std::fprintf(f, "%ld\n", static_cast<long>(::getpid()));
+        std::fclose(f);
+    }
     if (!S().atexitRegistered) {
         S().atexitRegistered = true;
         std::atexit(RemoveAtExit);
     }
     return S().madeTemp;
-}
-
-void SetResourceFolderOverride(const fs::path& folder)
-{
-    std::lock_guard lock(S().mutex);
-    S().resourceOverride = folder;
 }
 
 void SetUserFolderOverride(const fs::path& folder)
@@ -125,10 +133,42 @@ void SetTempWorkFolderOverride(const fs::path& folder)
 
 void ResetOverrides()
 {
+    ::SetResourceFolderOverride({});
     std::lock_guard lock(S().mutex);
-    S().resourceOverride.clear();
     S().userOverride.clear();
     S().tempOverride.clear();
+}
+
+int RemoveStaleTempWorkFolders()
+{
+    int removed = 0;
+    std::error_code ec;
+    fs::path mine;
+    {
+        std::lock_guard lock(S().mutex);
+        mine = S().madeTemp;
+    }
+    for (const auto& entry : fs::directory_iterator(TempBase(), ec)) {
+        const fs::path folder = entry.path();
+        if (!IsWorkFolderName(folder.filename().string()) || folder == mine)
+            continue;
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        long pid = 0;
+        if (std::FILE* f = std::fopen((folder / kWorkFolderOwnerFile).c_str(), "r")) {
+            if (std::fscanf(f, "%ld", &pid) != 1)
+                pid = 0;
+            std::fclose(f);
+        }
+        if (ProcessAlive(pid))
+            continue;
+        std::error_code rm;
+        fs::remove_all(folder, rm);
+        if (!rm)
+            ++removed;
+    }
+    return removed;
 }
 
 void RemoveTempWorkFolder()

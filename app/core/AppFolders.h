@@ -11,18 +11,29 @@
 
 #include <filesystem>
 
+#include "platform/tools/ResourcePath.h"
+
 namespace AppFolders {
 
-std::filesystem::path ResourceFolder();
+// The one resource-folder lookup is the platform's (platform/tools/ResourcePath.h).
+using ::ResourceFolder;
+using ::SetResourceFolderOverride;
 // Created when missing.
 std::filesystem::path UserFolder();
 // Created on first use; throws std::runtime_error when it cannot be made.
 std::filesystem::path TempWorkFolder();
 
-void SetResourceFolderOverride(const std::filesystem::path& folder);
 void SetUserFolderOverride(const std::filesystem::path& folder);
 void SetTempWorkFolderOverride(const std::filesystem::path& folder);
 void ResetOverrides();
+
+// Removes the work folders of earlier runs that were killed: folders named
+// "orbalyx-XXXXXX" directly under $TMPDIR (default /tmp), owned by this user,
+// whose recorded process no longer exists. A folder without a readable record,
+// or whose process still runs, is left alone. Returns how many were removed.
+int RemoveStaleTempWorkFolders();
+// The file in each work folder that records the process that made it.
+inline constexpr const char* kWorkFolderOwnerFile = "owner.pid";
 
 // Removes the work folder this run made (never an overridden one); also done
 // at process exit.

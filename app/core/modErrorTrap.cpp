@@ -95,26 +95,12 @@ private:
     bool& flag_;
 };
 
-Clock::time_point Now()
-{
-    std::lock_guard lock(S().mutex);
-    return S().clock ? S().clock() : Clock::now();
-}
-
 // Message boxes only on the thread that owns the windows; a trap called from
 // a worker thread logs without asking.
 bool CanShowUi()
 {
     auto* app = QCoreApplication::instance();
     return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
-}
-
-void RestoreMousePointer()
-{
-    if (!CanShowUi())
-        return;
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
 }
 
 std::string OneLine(std::string text)
@@ -453,110 +439,3 @@ void ResetForTests()
 }
 
 }  // namespace modErrorTrap
-
-// --- component trap --------------------------------------------------------------------------
-
-ComponentErrTrap::ComponentErrTrap(std::string componentTitle, std::string componentFileName, Options options)
-    : title_(std::move(componentTitle)), fileName_(std::move(componentFileName)), options_(options),
-      hostTitle_(title_)
-{
-}
-
-ComponentErrTrap::ComponentErrTrap(std::string componentTitle, std::string componentFileName)
-    : ComponentErrTrap(std::move(componentTitle), std::move(componentFileName), Options{})
-{
-}
-
-void ComponentErrTrap::SetClientApp(const std::string& hostTitle, const std::filesystem::path& hostFolder)
-{
-    hostTitle_ = hostTitle.empty() ? title_ : hostTitle;
-    hostFolder_ = hostFolder;
-}
-
-std::filesystem::path ComponentErrTrap::ErrorLogPath() const
-{
-    const fs::path folder = hostFolder_.empty() ? AppFolders::UserFolder() : hostFolder_;
-    return folder / modErrorTrap::kErrorLogName;
-}
-
-bool ComponentErrTrap::WriteErrorLog(const std::string& text)
-{
-    bool ok = false;
-    try {
-        ok = modErrorTrap::AppendLine(ErrorLogPath(), text);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok && modErrorTrap::CanShowUi()) {
-        try {
-            MsgBox(std::string("Unable to write to Error Log!"), vbOKOnly + vbCritical, hostTitle_);
-        } catch (...) {
-        }
-    }
-    return ok;
-}
-
-std::string ComponentErrTrap::BuildMessage(const std::string& location, const ErrObject* err) const
-{
-    std::ostringstream m;
-    if (err)
-        m << err->Description << '\n' << "In " << hostTitle_ << "::" << fileName_ << '\n' << location << '\n'
-          << "Error Number: " << err->Number;
-    else
-        m << "Error In " << hostTitle_ << "::" << title_ << '\n' << location;
-    if (options_.countErrorRate)
-        m << '\n' << "ERate:" << count_;
-    return m.str();
-}
-
-void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const ErrObject* err)
-{
-    if (inTrap_ || modErrorTrap::t_inTrap) {
-        std::string text = modErrorTrap::TrapFailureText(hostTitle_, nullptr) + " " + location;
-        if (err)
-            text += " " + err->Description + " Error Number: " + std::to_string(err->Number);
-        WriteErrorLog(text);
-        return;
-    }
-    modErrorTrap::TrapGuard guard(inTrap_);
-    try {
-        modErrorTrap::RestoreMousePointer();
-        if (options_.countErrorRate)
-            modErrorTrap::CountError(count_, haveLast_, last_, modErrorTrap::Now());
-        const std::string message = BuildMessage(location, err);
-        WriteErrorLog(message);
-        const long number = err ? err->Number : 0;
-        if (options_.countErrorRate && count_ > modErrorTrap::kMaxErrorRate) {
-            count_ = 0;
-            haveLast_ = false;
-            if (modErrorTrap::CanShowUi())
-                MsgBox(title_ + " is generating excessive errors!" + "\n" + "This Program will now be shut down",
-                       vbOKOnly + vbCritical, hostTitle_);
-            WriteErrorLog("Forced Shutdown!");
-            modErrorTrap::EndProgram(static_cast<int>(number));
-            return;
-        }
-        if (showMsg && options_.skipAskFor401 && number == modErrorTrap::kNeverAskErrorNumber)
-            showMsg = false;
-        if (showMsg && modErrorTrap::CanShowUi()) {
-            if (MsgBox(message + "\n" + "Attempt to Continue?", vbYesNo + vbCritical, hostTitle_) == vbNo)
-                modErrorTrap::EndProgram(static_cast<int>(number));
-        }
-    } catch (const std::exception& e) {
-        WriteErrorLog(modErrorTrap::TrapFailureText(hostTitle_, e.what()));
-    } catch (...) {
-        WriteErrorLog(modErrorTrap::TrapFailureText(hostTitle_, nullptr));
-    }
-}
-
-void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const std::exception& err)
-{
-    const ErrObject e = ErrObject::FromException(err);
-    ErrTrap(location, showMsg, &e);
-}
-
-void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const std::exception_ptr& err)
-{
-    const ErrObject e = ErrObject::FromExceptionPtr(err);
-    ErrTrap(location, showMsg, &e);
-}

@@ -20,9 +20,8 @@
 // The trap never re-enters itself: an error raised while it runs (by the
 // message box, the save hook, the log) is written to the log and nothing more.
 //
-// ComponentErrTrap is the smaller trap that the in-process components carry:
-// three arguments, its own message form, a host application's title and
-// folder, optional error rate, no job save.
+// The in-process components carry their own smaller trap
+// (platform/trap/ComponentErrTrap.h).
 
 #include <chrono>
 #include <cstddef>
@@ -144,53 +143,3 @@ int ErrorRate();
 void ResetForTests();
 
 }  // namespace modErrorTrap
-
-// The error trap of an in-process component. Each component holds one,
-// constructed with its own title and file name and the options of its kind;
-// the host hands over its application title and folder (SetClientApp), where
-// the component then writes "qvxErrorLog.txt".
-class ComponentErrTrap {
-public:
-    struct Options {
-        // Keep the 60-errors-in-60-seconds shutdown (with "ERate:" in the
-        // message). The component's shutdown saves no job.
-        bool countErrorRate = false;
-        // Clear the flag for error 401 as the main program does.
-        bool skipAskFor401 = false;
-    };
-
-    ComponentErrTrap(std::string componentTitle, std::string componentFileName, Options options);
-    explicit ComponentErrTrap(std::string componentTitle, std::string componentFileName);
-
-    // The host's title and folder; before it is called the component's own
-    // title and the per-user folder are used.
-    void SetClientApp(const std::string& hostTitle, const std::filesystem::path& hostFolder);
-
-    void ErrTrap(const std::string& location, bool& showMsg, const ErrObject* err);
-    void ErrTrap(const std::string& location, bool& showMsg, const ErrObject& err) { ErrTrap(location, showMsg, &err); }
-    void ErrTrap(const std::string& location, bool& showMsg, const std::exception& err);
-    void ErrTrap(const std::string& location, bool& showMsg, const std::exception_ptr& err);
-    void ErrTrap(const std::string& location, bool& showMsg, std::nullptr_t)
-    {
-        ErrTrap(location, showMsg, static_cast<const ErrObject*>(nullptr));
-    }
-
-    bool WriteErrorLog(const std::string& text);
-    std::filesystem::path ErrorLogPath() const;
-    // The message the trap logs and shows for an error (nullptr: none).
-    std::string BuildMessage(const std::string& location, const ErrObject* err) const;
-
-    int ErrorRate() const { return count_; }
-    const std::string& HostTitle() const { return hostTitle_; }
-
-private:
-    std::string title_;
-    std::string fileName_;
-    Options options_;
-    std::string hostTitle_;
-    std::filesystem::path hostFolder_;
-    int count_ = 0;
-    bool haveLast_ = false;
-    std::chrono::steady_clock::time_point last_{};
-    bool inTrap_ = false;
-};

@@ -31,6 +31,7 @@ struct GlobalState {
     // Folders.
     QString gInstallFolder;   // where the program's shipped data lies (read-only is normal)
     QString DataFolder;       // the program's data folder (the folder table's answer)
+    bool gSettingsSaveFailureTold = false;   // the user heard once that settings could not be saved
     QString gUserFolder;      // per-user folder: MRUFile.xml, MRUFolders.xml, FormPosn.xml
     QString gResourceFolder;  // resource files (Common/Folders/ResourceFolder)
     QString gTempFolder;      // private work folder of this run

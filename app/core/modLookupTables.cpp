@@ -12,10 +12,30 @@ std::array<double, 100> gNormalDeviate{};
 
 void InitClasses()
 {
-    gClassNames = {QStringLiteral(" "), "L2", "L1", "A3", "A1", "A", "AA", "B1", "B",
-                   "C3", "C2", "C1", "C0", "C", "D", "DM", "DX", "DB", "C*", "x2", "x3"};
+    gClassNames = {QStringLiteral(" ")};
+    for (std::string_view text : kFMClassText)
+        gClassNames << QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     gAdjNames = {QString(), "Co-Chan", "1st Adj", "2nd Adj", "3rd Adj", "IF", "TV6"};
 }
+
+std::int16_t ClassStrToNum(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        --e;
+    std::string up(text.substr(b, e - b));
+    for (char& c : up)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    for (int i = 0; i <= 18; ++i)
+        if (kFMClassText[static_cast<std::size_t>(i)] == up)
+            return static_cast<std::int16_t>(i);
+    return -1;
+}
+
+std::int16_t ClassStrToNum(const QString& classText) { return ClassStrToNum(classText.toStdString()); }
 
 QString FMClassName(int classNumber)
 {

@@ -8,6 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+// The FM class table: the class text of each class number 0 to 19. "x2" and
+// "x3" are lower case, so no upper-cased class text reaches them.
+inline constexpr std::array<std::string_view, 20> kFMClassText = {
+    "L2", "L1", "A3", "A1", "A", "AA", "B1", "B", "C3", "C2",
+    "C1", "C0", "C", "D", "DM", "DX", "DB", "C*", "x2", "x3"};
+
+// The class number of an FM class text: trimmed (blanks and tabs),
+// upper-cased, then the first of classes 0 to 18 with exactly that text; -1
+// when the text is no known class. "C3" -> 8, "DB" -> 16, "C*" -> 17.
+std::int16_t ClassStrToNum(std::string_view classText);
+std::int16_t ClassStrToNum(const QString& classText);
 
 // FM class names. gClassNames holds 21 texts, index 0 to 20; FM class number c
 // (-1 to 19) is entry c + 1, so FMClassName(-1) is the single blank.

@@ -30,6 +30,11 @@ QString title() { return Globals().AppTitle; }
 bool flagOf(const QString& text) { return text.trimmed() == QLatin1String("1"); }
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// A folder setting of the shipped data (maps, shape files): the stored value,
+// or the default written back when nothing is stored or the stored folder no
+// longer exists (a clone or install that moved leaves such paths behind).
+QString resourceFolderSetting(const QString& app, const QString& key, const QString& def);
+
 // A folder setting: the stored value, or the default written back when nothing
 // (or only blanks) is stored.
 QString folderSetting(const QString& app, const QString& key, const QString& def)
@@ -40,6 +45,16 @@ QString folderSetting(const QString& app, const QString& key, const QString& def
         Settings().SaveSetting(app, kFolders, key, v);
     }
     return v;
+}
+
+QString resourceFolderSetting(const QString& app, const QString& key, const QString& def)
+{
+    const QString v = Settings().GetSetting(app, kFolders, key).trimmed();
+    if (!v.isEmpty() && QFileInfo(v).isDir())
+        return v;
+    const QString fallback = QDir::cleanPath(def);
+    Settings().SaveSetting(app, kFolders, key, fallback);
+    return fallback;
 }
 
 int toInt(const QString& text, const QString& key)
@@ -148,8 +163,19 @@ void SaveRegSettings()
     }
     try {
         batch.Commit();
+    } catch (const std::exception& e) {
+        // Shutdown goes on; the reason is in the error log, and the user hears
+        // of it once a run rather than finding old settings next time.
+        bool show = false;
+        modErrorTrap::ErrTrap("modFMdb:SaveRegSettings:1", show, std::current_exception());
+        auto& told = Globals().gSettingsSaveFailureTold;
+        if (!told) {
+            told = true;
+            MsgBox(QStringLiteral("Your settings could not be saved:\r\n") + QString::fromUtf8(e.what()) +
+                       QStringLiteral("\r\nThe next run starts with the settings saved before."),
+                   vbOKOnly + vbExclamation, Globals().AppTitle);
+        }
     } catch (...) {
-        // Shutdown goes on; the reason is in the error log.
         bool show = false;
         modErrorTrap::ErrTrap("modFMdb:SaveRegSettings:1", show, std::current_exception());
     }
@@ -175,9 +201,17 @@ void LoadFolders()
 
     g.gJobDIR = folderSetting(app, QStringLiteral("gJobDIR"), user.filePath(QStringLiteral("Jobs")));
     g.DatabaseFolder = folderSetting(app, QStringLiteral("DatabaseFolder"), user.filePath(QStringLiteral("Database")));
-    g.M3Folder = folderSetting(app, QStringLiteral("M3Folder"), QDir(g.gResourceFolder).filePath(QStringLiteral("M3")));
-    g.ShapefileFolder = folderSetting(app, QStringLiteral("ShapefileFolder"),
-                                      QDir(g.gInstallFolder).filePath(QStringLiteral("Shapefiles")));
+    g.M3Folder = resourceFolderSetting(app, QStringLiteral("M3Folder"),
+                                       QDir(g.gResourceFolder).filePath(QStringLiteral("M3")));
+    g.ShapefileFolder = resourceFolderSetting(app, QStringLiteral("ShapefileFolder"),
+                                              QDir(g.gInstallFolder).filePath(QStringLiteral("Shapefiles")));
+    // The antenna description file of the FM database in use: a path into a
+    // folder that is gone falls back to the shipped description file.
+    const QString antDescript =
+        Settings().GetSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_AntDescript")).trimmed();
+    if (!antDescript.isEmpty() && !QFileInfo(QFileInfo(antDescript).absolutePath()).isDir())
+        Settings().SaveSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_AntDescript"),
+                               QDir(g.gResourceFolder).filePath(QStringLiteral("fcc.fam")));
     g.CoverageFolder = folderSetting(kCommonApp, QStringLiteral("CoverageFolder"), g.gJobDIR);
     g.gAntPatDIR = Settings().GetSetting(kCommonApp, kFolders, QStringLiteral("gAntPatDIR"), g.gResourceFolder);
 

@@ -92,6 +92,9 @@ void stepSingleInstance()
 void stepWorkFolders()
 {
     auto& g = Globals();
+    // Only now, with this user's single instance held, can a work folder of
+    // another run be known to be left over.
+    AppFolders::RemoveStaleTempWorkFolders();
     QString temp;
     try {
         temp = QString::fromStdString(AppFolders::TempWorkFolder().string());
@@ -321,6 +324,13 @@ CommandLine ParseCommandLine(const QStringList& args)
             c.mode = ModeTV;
         else if (a == QLatin1String("--quit-after-start"))
             c.quitAfterStart = true;
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            c.help = true;
+        else if (a.startsWith(QLatin1String("START="), Qt::CaseInsensitive) &&
+                 a.compare(QLatin1String("START=FM"), Qt::CaseInsensitive) != 0)
+            c.unknownStart = a;
+        else if (a.startsWith(QLatin1String("START="), Qt::CaseInsensitive))
+            c.mode = ModeFM;
         else if (c.jobFile.isEmpty()) {
             QString path = a;
             if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
@@ -333,9 +343,25 @@ CommandLine ParseCommandLine(const QStringList& args)
     return c;
 }
 
+QString CommandLineHelp()
+{
+    return QStringLiteral(
+        "Usage: orbalyx [START=FM|AM|TV] [job file]\n"
+        "\n"
+        "  START=FM|AM|TV   the program mode to start in (FM when not given)\n"
+        "  job file         an FM (.fmj) or AM (.amj) job file to open once the program is up\n"
+        "  --help, -h       print this text and exit\n");
+}
+
 void RegisterStartupStep(const QString& hook, const QString& name, StartupAction action)
 {
     reg().hooks[hook].push_back({name, std::move(action)});
+}
+
+bool StartupHookRegistered(const QString& hook)
+{
+    const auto it = reg().hooks.find(hook);
+    return it != reg().hooks.end() && !it->second.empty();
 }
 
 QStringList StartupStepNames()
@@ -358,6 +384,13 @@ std::optional<int> Main(const QStringList& args)
 {
     const CommandLine cmd = ParseCommandLine(args);
     Globals().gCommandLineJob = cmd.jobFile;
+    if (!cmd.unknownStart.isEmpty()) {
+        const QString text = QStringLiteral("Unknown start mode \"") + cmd.unknownStart +
+                             QStringLiteral("\" (use START=FM, START=AM or START=TV): starting in ") +
+                             ModeName(cmd.mode) + QStringLiteral(" mode.");
+        modErrorTrap::WriteErrorLog(text.toStdString());
+        MsgBox(text, vbOKOnly + vbExclamation, Globals().AppTitle);
+    }
     for (const auto& s : steps()) {
         try {
             if (s.action)

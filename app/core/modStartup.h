@@ -51,13 +51,19 @@ struct CommandLine {
     int mode = 0;              // "START=AM" 1, "START=TV" 2, else 0 (FM)
     QString jobFile;           // first argument ending ".fmj" or ".amj" (any case)
     bool quitAfterStart = false;   // "--quit-after-start": start, then shut down (testing aid)
+    bool help = false;             // "--help" or "-h": print the accepted arguments and exit
+    QString unknownStart;          // a "START=" argument naming no mode (reported; FM is used)
 };
+// The text "--help" prints.
+QString CommandLineHelp();
 // Arguments without the program name.
 CommandLine ParseCommandLine(const QStringList& args);
 
 using StartupAction = std::function<void()>;
 // Adds a step at a hook point; steps of one hook run in registration order.
 void RegisterStartupStep(const QString& hook, const QString& name, StartupAction action);
+// True when at least one step is registered at the hook point.
+bool StartupHookRegistered(const QString& hook);
 // The names of the steps Main will run, in order (hooks expanded).
 QStringList StartupStepNames();
 

@@ -136,6 +136,11 @@ double TwipsPerPixelY()
     return 1440.0 / ScreenDpiY();
 }
 
+int PxX(long twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixelX())); }
+int PxY(long twips) { return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixelY())); }
+long TwipsX(int px) { return std::lround(px * TwipsPerPixelX()); }
+long TwipsY(int px) { return std::lround(px * TwipsPerPixelY()); }
+
 void ScreenSizeTwips(long& width, long& height)
 {
     if (S().screenWidthOverride > 0 && S().screenHeightOverride > 0) {

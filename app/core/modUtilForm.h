@@ -48,6 +48,12 @@ int WindowTitleHeight();
 // Twips per pixel of the primary screen (15 at 96 dpi).
 double TwipsPerPixelX();
 double TwipsPerPixelY();
+// The program's one twips helper: design sizes in twips to pixels and back,
+// rounded to the nearest whole unit.
+int PxX(long twips);
+int PxY(long twips);
+long TwipsX(int px);
+long TwipsY(int px);
 // Screen size in twips (primary screen), or the test override.
 void ScreenSizeTwips(long& width, long& height);
 void SetScreenSizeTwipsOverride(long width, long height);  // 0, 0 removes it

@@ -117,15 +117,17 @@ void CleanupDatabaseFolder()
                         member = endingLower.contains(ext);
                     if (!member)
                         continue;
+                    // Only issues named by the program's own dated naming move;
+                    // a file of the user's without a date stays where it is.
+                    if (!ParseDatedName(f.fileName()).isValid())
+                        continue;
                     if (!(GetDateValueFromFileName(f.fileName().left(11)) < cutoff))
                         continue;
+                    // An issue already archived is kept as it is: nothing in
+                    // the archive is deleted to make room for a second copy.
                     const QString target = QDir(archive).filePath(f.fileName());
-                    if (QFileInfo::exists(target)) {
-                        // A read-only archived file is not forced.
-                        if (!QFileInfo(target).isWritable())
-                            continue;
-                        FileTools::DeleteFile(target);
-                    }
+                    if (QFileInfo::exists(target))
+                        continue;
                     FileTools::MoveFile(f.filePath(), target, false);
                 } catch (const std::exception&) {
                     // The file stays where it is; the scan goes on.

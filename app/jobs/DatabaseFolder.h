@@ -21,5 +21,6 @@ QString NewestDatabase(const QString& searchText, const QString& listFile);
 // its .pat/.fam companions, _Structure.rtr, _Airport.mdb, .amd): older issues
 // move into its subfolder "archive"; a family with no issue in the folder first
 // gets its newest archived issue back. A file whose name holds "StdFMAnt"
-// never moves.
+// never moves, nor does a file without the program's dated name; an issue
+// whose name is already in the archive stays in the folder.
 void CleanupDatabaseFolder();

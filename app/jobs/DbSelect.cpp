@@ -1,4 +1,5 @@
 #include "app/jobs/DbSelect.h"
+#include "app/jobs/frmProcessing.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -121,7 +122,10 @@ QString runDialog(Service service, bool open_db, QString& db_name)
     auto& g = Globals();
     auto& h = hooks();
     const int idx = static_cast<int>(service);
-    if (modUtilForm::IsFormLoaded("frmProcessing") || g.gBusy || h.running[idx])
+    // The runner counts as loaded only while it runs: its one shared window
+    // lives on hidden after its first task, and taking that for a running
+    // task made every later database choice end without a word.
+    if (frmProcessing::IsLoaded() || g.gBusy || h.running[idx])
         return {};
     h.running[idx] = true;
     struct FlagOff {

@@ -6,17 +6,6 @@
 
 #include <limits>
 
-std::int16_t ClassStrToNum(const QString& classText)
-{
-    if (gClassNames.isEmpty())
-        InitClasses();
-    const QString text = classText.trimmed().toUpper();
-    for (int i = 0; i <= 18; ++i)
-        if (FMClassName(i) == text)
-            return static_cast<std::int16_t>(i);
-    return -1;
-}
-
 std::int32_t latlonRes(std::int32_t resolution)
 {
     if (resolution >= std::numeric_limits<std::int16_t>::max() || resolution < std::numeric_limits<std::int16_t>::min()) {

@@ -1,14 +1,12 @@
-// FM class text to class number, and the lat/lon entry resolution step.
+// The lat/lon entry resolution step. (The FM class lookup ClassStrToNum is
+// the core's, app/core/modLookupTables.h.)
 #pragma once
+
+#include "app/core/modLookupTables.h"
 
 #include <QString>
 
 #include <cstdint>
-
-// The class number of an FM class text: its trimmed, upper-cased form looked
-// up in the class table (entries 0 to 18, case-sensitive: "x2" never matches);
-// -1 when the text is no known class. "C3" -> 8, "DB" -> 16, "C*" -> 17.
-std::int16_t ClassStrToNum(const QString& classText);
 
 // The next resolution of a lat/lon entry control: 0 degrees-minutes-seconds,
 // 1 degrees-decimal minutes, 2 decimal degrees, cycling 0, 1, 2, 0. Values are

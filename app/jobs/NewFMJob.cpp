@@ -10,6 +10,7 @@
 #include "app/jobs/WorkFolders.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
@@ -18,6 +19,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -265,10 +268,13 @@ bool PassableBuildError(const std::exception& e)
 {
     if (const auto* err = dynamic_cast<const ErrObject*>(&e))
         return err->Number == 3011 || err->Number == 3265 || err->Number == 3314 || err->Number == 91;
-    const QString what = QString::fromUtf8(e.what());
-    return what.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ||
-           what.contains(QLatin1String("no such column"), Qt::CaseInsensitive) ||
-           what.contains(QLatin1String("NOT NULL constraint"), Qt::CaseInsensitive);
+    // The statements are fixed text, so a plain SQL error means a table or
+    // column the station database lacks; a NOT NULL failure means a row
+    // without a value the job table requires. Both are told by SQLite's
+    // (extended) result code, never by the wording of its message.
+    if (const auto* err = dynamic_cast<const db::DbError*>(&e))
+        return err->code() == SQLITE_ERROR || err->code() == SQLITE_CONSTRAINT_NOTNULL;
+    return false;
 }
 
 int JobChannelNumber(const QString& channel, const char* source)

@@ -34,8 +34,8 @@ std::unique_ptr<frmProcessing> gShared;
 int gLoadedCount = 0;
 
 // Twips of the window's design, converted at the screen's resolution.
-int PxX(int twips) { return static_cast<int>(twips / modUtilForm::TwipsPerPixelX() + 0.5); }
-int PxY(int twips) { return static_cast<int>(twips / modUtilForm::TwipsPerPixelY() + 0.5); }
+using modUtilForm::PxX;
+using modUtilForm::PxY;
 
 void Trap(const char* where, int line)
 {
@@ -238,10 +238,8 @@ void frmProcessing::Form_Unload()
         SetTopMostForm(this, false);
         line = 2;
         const QPoint p = pos();
-        modUtilForm::SaveScrnPosn("frmProcessing", static_cast<long>(p.y() * modUtilForm::TwipsPerPixelY()),
-                                  static_cast<long>(p.x() * modUtilForm::TwipsPerPixelX()),
-                                  static_cast<long>(width() * modUtilForm::TwipsPerPixelX()),
-                                  static_cast<long>(height() * modUtilForm::TwipsPerPixelY()));
+        modUtilForm::SaveScrnPosn("frmProcessing", modUtilForm::TwipsY(p.y()), modUtilForm::TwipsX(p.x()),
+                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
     } catch (...) {
         Trap("Form_Unload", line);
     }

@@ -14,6 +14,7 @@
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
@@ -379,11 +380,17 @@ void OpenJobOfMode(const QString& pathIn, int mode)
                                     .arg(QFileInfo(base).fileName()),
                                 path);
             FileTools::MoveFile(base + QStringLiteral(".tdb"), base + QStringLiteral(".mdb"), true);
+            step = 12;
             JobArchive::CompactDatabase(base + QStringLiteral(".mdb"), base + QStringLiteral(".tdb"));
         }
     } catch (const std::exception& e) {
         Log(QStringLiteral("frmMain:") + QString::fromStdString(proc) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        ShowOpenFailure(path, QString::fromUtf8(e.what()));
+        // A job database the database layer cannot read is a damaged job file:
+        // the user is told so in the program's words, the log keeps the reason.
+        if (step == 12 || dynamic_cast<const db::DbError*>(&e))
+            MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        else
+            ShowOpenFailure(path, QString::fromUtf8(e.what()));
         DropFailedOpen();
         return;
     }

@@ -6,10 +6,6 @@
 
 namespace ShellUi {
 
-int PxX(long twips) { return static_cast<int>(static_cast<double>(twips) / modUtilForm::TwipsPerPixelX() + 0.5); }
-int PxY(long twips) { return static_cast<int>(static_cast<double>(twips) / modUtilForm::TwipsPerPixelY() + 0.5); }
-long TwipsX(int px) { return static_cast<long>(px * modUtilForm::TwipsPerPixelX() + 0.5); }
-long TwipsY(int px) { return static_cast<long>(px * modUtilForm::TwipsPerPixelY() + 0.5); }
 
 void RestorePosition(QWidget* w, const QString& name, bool sizeToo, long* widthTwips, long* heightTwips)
 {

@@ -2,16 +2,18 @@
 // pixels, and the saved window position in FormPosn.xml.
 #pragma once
 
+#include "app/core/modUtilForm.h"
+
 #include <QString>
 
 class QWidget;
 
 namespace ShellUi {
 
-int PxX(long twips);
-int PxY(long twips);
-long TwipsX(int px);
-long TwipsY(int px);
+using modUtilForm::PxX;
+using modUtilForm::PxY;
+using modUtilForm::TwipsX;
+using modUtilForm::TwipsY;
 // Moves the window to its saved left and top (and size when sizeToo and a
 // size is stored); returns the stored width and height in twips (-1: none).
 void RestorePosition(QWidget* w, const QString& name, bool sizeToo, long* widthTwips = nullptr,

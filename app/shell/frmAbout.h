@@ -16,6 +16,8 @@ public:
     // The program's one About window (created on first use).
     static frmAbout& Instance();
     static bool InstanceExists();
+    // Drops the program's About window (tests start each run afresh).
+    static void ResetForTests();
     // Shown modeless over the main window (loads it when needed).
     void ShowAbout();
     // Unloads it (the dispatcher's first step).
@@ -38,6 +40,7 @@ protected:
 
 private:
     void Form_Load();
+    QLabel* banner_ = nullptr;   // the title picture (Image3)
     bool loaded_ = false;
     bool closedOnce_ = false;
 };

@@ -21,6 +21,7 @@
 #include "app/jobs/modJobFile.h"
 #include "app/map/modMapState.h"
 #include "app/shell/ShellUi.h"
+#include "app/shell/ToolIcons.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTechSupport.h"
 #include "app/shell/frmTip.h"
@@ -144,13 +145,23 @@ void frmMain::ClearForms() { Forms().clear(); }
 bool frmMain::FormRegistered(const QString& formName)
 {
     const auto it = Forms().find(formName);
-    return it != Forms().end() && it->second.open;
+    return it != Forms().end() && bool(it->second.open);
 }
 void frmMain::ShowRegisteredForm(const QString& formName)
 {
     if (const auto it = Forms().find(formName); it != Forms().end() && it->second.open)
         it->second.open(FormShow::Modeless);
 }
+
+bool frmMain::OpenRegisteredForm(const QString& formName)
+{
+    const auto it = Forms().find(formName);
+    if (it == Forms().end() || !it->second.open)
+        return false;
+    it->second.open(FormShow::Modeless);
+    return true;
+}
+
 void frmMain::UnloadRegisteredForm(const QString& formName)
 {
     if (const auto it = Forms().find(formName); it != Forms().end() && it->second.unload)
@@ -192,6 +203,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     addToolBar(Qt::TopToolBarArea, Toolbar1);
     Toolbar1->installEventFilter(this);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Toolbar1->setIconSize(QSize(24, 24));
     modeGroup_ = new QActionGroup(this);
     modeGroup_->setExclusive(true);
 
@@ -248,7 +261,6 @@ frmMain::~frmMain()
     if (gHookOwner != this)
         return;
     gHookOwner = nullptr;
-    ResetShellHooks();
     JobWindows() = JobWindowHooks{};
     SetBusyTimerStarter({});
     SetDatabaseChangedHook({});
@@ -287,7 +299,6 @@ void frmMain::RegisterHooks()
             gJobMap.loadJobWindows(mode);
     };
     w.releaseAmEditor = [] { modAMStationFile::SetAMstaActive(false); };
-    InstallShellHooks(*this);
     SetBusyTimerStarter([this] { Timer1->start(); });
     SetDatabaseChangedHook([this] { My_Buttons(); });
     SetUnpackRunner([](const QString& task) { RunSharedProcessingTask(task); });
@@ -466,7 +477,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         if (k == "Print") { OpenForm("frmPrint", "Printing", FormShow::Modal, false); return; }
         line = 40;
         // Delegated commands.
-        if (k == "SaveJob") { SaveJob(false); return; }
+        // With no job open there is nothing to save (the command is disabled
+        // then; a key that arrives anyway changes nothing).
+        if (k == "SaveJob") { if (!g.gJobDBPath.isEmpty()) SaveJob(false); return; }
         if (k == "CloseJob") { CloseJob(false); return; }
         if (k == "MapOptions") { MapOptions(); return; }
         if (k == "AutoScan") { AutoScan(); return; }
@@ -710,7 +723,8 @@ void frmMain::SyncButton(const QString& key)
     QAction* a = toolAction(key);
     if (!b || !a)
         return;
-    a->setText(b->image);   // the picture's key stands for the picture
+    a->setIcon(ToolIcons::Icon(b->image));
+    a->setText(b->tooltip);   // read by screen readers; the button shows the picture only
     a->setToolTip(b->tooltip);
     a->setData(b->tag);
     a->setEnabled(b->enabled);

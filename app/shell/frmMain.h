@@ -88,7 +88,8 @@ public:
     static bool FormRegistered(const QString& formName);
     // Opens a registered window modeless (nothing when none is registered).
     static void ShowRegisteredForm(const QString& formName);
-    // Unloads a registered window (nothing when none is registered).
+    // Opens (modeless) or unloads a registered window; false when none is registered.
+    static bool OpenRegisteredForm(const QString& formName);
     static void UnloadRegisteredForm(const QString& formName);
 
     // --- Toolbar and command states ------------------------------------------------
@@ -177,6 +178,11 @@ public:
     void mnuWindowBringTo00_Click();
     void mnuHelpTOtD_Click();
     void mnuHelpAbout_Click();
+    // Help > "<title> Webpage": the address in the desktop's browser, or a word
+    // that it could not be opened.
+    void mnuHelpOnLine_Click();
+    // Window > Cascade (0), Tile Horizontal (1), Tile Vertical (2), Arrange Icons (3).
+    void Arrange(int how);
     void mnuToolsOptionsContours_Click();
     void mnuOptionsCensusBlocks_Click();
     void mnuToolsContourCalc_Click();

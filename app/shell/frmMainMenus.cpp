@@ -23,6 +23,9 @@
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
+#include "app/allocation/modPanelState.h"
+#include "app/jobview/modExternalList.h"
+#include "app/jobview/modGridActions.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTechSupport.h"
@@ -125,7 +128,7 @@ void frmMain::BuildMenus()
     AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
     AddItem(f, "mnuFileBar2", "-", "", {});
     AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", {});
+    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", na("Print Preview"));
     AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
     AddItem(f, "mnuFileBar3", "-", "", {});
     for (int i = 0; i < 5; ++i) {
@@ -215,7 +218,7 @@ void frmMain::BuildMenus()
     AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
     AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", na("The shape-file manager"));
+    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", key("ManageESRI"));
 
     // Tools
     QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
@@ -237,7 +240,7 @@ void frmMain::BuildMenus()
     AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
     AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
     AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", na("The antenna pattern check"));
+    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", key("ChkAntPat"));
     AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
     AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
@@ -297,10 +300,16 @@ void frmMain::BuildMenus()
 
     // Window
     QMenu* w = AddMenu(nullptr, "mnuWindow", "&Window");
-    AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { mdi_->cascadeSubWindows(); });
-    AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowArrange(2)", "Tile &Vertical", "", [this] { mdi_->tileSubWindows(); });
-    AddItem(w, "mnuWindowArrange(3)", "&Arrange Icons", "", [this] { mdi_->tileSubWindows(); });
+    AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { Arrange(0); });
+    AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { Arrange(1); });
+    AddItem(w, "mnuWindowArrange(2)", "Tile &Vertical", "", [this] { Arrange(2); });
+    AddItem(w, "mnuWindowArrange(3)", "&Arrange Icons", "", [this] { Arrange(3); });
+    // With no child window there is nothing to arrange.
+    connect(w, &QMenu::aboutToShow, this, [this] {
+        const bool any = !mdi_->subWindowList().isEmpty();
+        for (int i = 0; i < 4; ++i)
+            menuItem(QStringLiteral("mnuWindowArrange(%1)").arg(i))->setEnabled(any);
+    });
     AddItem(w, "mnuWindowBar1", "-", "", {});
     AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
 
@@ -319,7 +328,7 @@ void frmMain::BuildMenus()
         t.show();
         t.raise();
     });
-    AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { OpenThisDoc(this, frmTechSupport::WebPage(), QString()); });
+    AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { mnuHelpOnLine_Click(); });
     AddItem(h, "mnuHelpBar2", "-", "", {});
     AddItem(h, "mnuHelpAbout", "&About", "", [this] { mnuHelpAbout_Click(); });
 
@@ -327,15 +336,49 @@ void frmMain::BuildMenus()
     auto* grid = new QMenu(this);
     grid->setObjectName(QStringLiteral("mnuPUGrid"));
     menus_[QStringLiteral("mnuPUGrid")] = grid;
+    // The station table's pop-up: the table decides which items show
+    // (stationgrid::PopupItemStates); each item acts on the right-clicked row.
+    AddItem(grid, "mnuPUGridSortAsc", "Sort Ascending", "", [this] { RunItem(QStringLiteral("SortAsc")); });
+    AddItem(grid, "mnuPUGridSortDesc", "Sort Descending", "", [this] { RunItem(QStringLiteral("SortDesc")); });
+    AddItem(grid, "mnuBar7", "-", "", {});
+    AddItem(grid, "mnuPUGridSelFields", "Change Displayed Fields", "", [this] { RunItem(QStringLiteral("SelFields")); });
+    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", na("The station details window"));
+    AddItem(grid, "mnuPUMapCenterHere", "Center Map Here", "", [] { gridactions::mnuPUMapCenterHere_Click(); });
+    AddItem(grid, "mnuPUGridBldJob", "Build This Job", "", [this] {
+        if (Globals().gBusy)
+            return;
+        for (const char* f : {"frmNewJob", "frmDispData", "frmTVDispData"})
+            if (FormLoaded(QString::fromLatin1(f)))
+                UnloadForm(QString::fromLatin1(f));
+        OpenForm(QStringLiteral("frmNewJob"), QStringLiteral("The new-job wizard"), FormShow::Modeless, true);
+    });
+    AddItem(grid, "mnuBar8", "-", "", {});
+    AddItem(grid, "mnuPUGridWhatIf", "What If...", "", [this] { RunItem(QStringLiteral("WhatIf")); });
     AddItem(grid, "mnuPUGridAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); });
-    static const std::pair<const char*, const char*> gridItems[] = {
-        {"mnuPUGridDeleteEdited", "Delete Edited Record"},
-        {"mnuPUGridAddToContourList", "Add to Contour List"},
-        {"mnuPUGridAddToPropQueue", "Add to Path Loss Queue"},
-        {"mnuPUGridAddToTV6", "Add to TV6 Analysis"},
-        {"mnuPUGridAddToFMDU", "Add to FM DU Analysis"}};
-    for (const auto& [name, caption] : gridItems)
-        AddItem(grid, name, caption, "", na("This station table command"));
+    AddItem(grid, "mnuPUGridHide", "Hide This Station", "", [] { gridactions::mnuPUGridHide_Click(); });
+    AddItem(grid, "mnuPUGridunHide", "Unhide This Station", "", [] { gridactions::mnuPUGridunHide_Click(); });
+    AddItem(grid, "mnuPUGridDeleteEdited", "Delete Edited Record", "", [] { gridactions::mnuPUGridDeleteEdited_Click(); });
+    AddItem(grid, "mnuPUBar9", "-", "", {});
+    AddItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "", na("Station contours"));
+    {
+        QMenu* ext = AddMenu(grid, "mnuPUGridExternalList", "External List");
+        AddItem(ext, "mnuPUGridExternalListAdd", "Add To List", "", [] { externallist::mnuPUGridExternalListAdd_Click(); });
+        AddItem(ext, "mnuPUGridExternalListRemove", "Remove From List", "",
+                [] { externallist::mnuPUGridExternalListRemove_Click(); });
+        AddItem(ext, "mnuPUGridExternalListBar", "-", "", {});
+        AddItem(ext, "mnuPUGridExternalListClear", "Clear List", "", [] { externallist::mnuPUGridExternalListClear_Click(); });
+        AddItem(ext, "mnuPUGridExternalListSave", "Save List...", "", [] { externallist::mnuPUGridExternalListSave_Click(); });
+        connect(ext, &QMenu::aboutToShow, this, [this] {
+            const auto st = externallist::mnuPUGridExternalList_Click(modPanelState::Panel().gSelAppID);
+            menuItem(QStringLiteral("mnuPUGridExternalListAdd"))->setEnabled(st.add);
+            menuItem(QStringLiteral("mnuPUGridExternalListRemove"))->setEnabled(st.remove);
+            menuItem(QStringLiteral("mnuPUGridExternalListClear"))->setEnabled(st.clear);
+            menuItem(QStringLiteral("mnuPUGridExternalListSave"))->setEnabled(st.save);
+        });
+    }
+    AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "", na("The path loss queue"));
+    AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", na("The FM D/U study"));
+    AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", na("The TV channel 6 study"));
     auto* draw = new QMenu(this);
     draw->setObjectName(QStringLiteral("mnuPUDraw"));
     menus_[QStringLiteral("mnuPUDraw")] = draw;
@@ -368,6 +411,12 @@ void frmMain::mnuEditMasterdb_Click()
     auto& g = Globals();
     if (g.gBusy)
         return;
+    // Choosing a database rewrites the database folder and the remembered
+    // file name; without the editor to show, nothing may change.
+    if (!FormRegistered(QStringLiteral("frmEditDatabase"))) {
+        NotAvailable(QStringLiteral("The master database editor"));
+        return;
+    }
     if (!QFileInfo::exists(g.gFMDBPath)) {
         QString none;
         if (GetFMDDialog(true, none).isEmpty())
@@ -502,6 +551,51 @@ void frmMain::mnuHelpTOtD_Click()
     frmTip::ShowTipOfTheDay();
     g.gCallingForm = kept;
     show();
+}
+
+void frmMain::mnuHelpOnLine_Click()
+{
+    const QString address = frmTechSupport::WebPage();
+    if (!OpenThisDoc(this, address, QString()))
+        MsgBox(QStringLiteral("Could not open ") + address + QStringLiteral(" in the web browser."),
+               vbOKOnly + vbInformation);
+}
+
+void frmMain::Arrange(int how)
+{
+    const QList<QMdiSubWindow*> all = mdi_->subWindowList();
+    if (how == 0) {
+        mdi_->cascadeSubWindows();
+        return;
+    }
+    QList<QMdiSubWindow*> shown, icons;
+    for (QMdiSubWindow* s : all)
+        (s->isMinimized() ? icons : shown) << s;
+    const QRect area = mdi_->viewport()->rect();
+    if (how == 3) {
+        // The minimised windows in a row along the bottom edge.
+        int x = 0;
+        for (QMdiSubWindow* s : icons) {
+            s->move(x, area.bottom() - s->height());
+            x += s->width();
+        }
+        return;
+    }
+    if (shown.isEmpty())
+        return;
+    // 1: one above the other, full width; 2: side by side, full height.
+    const int n = static_cast<int>(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* s = shown[i];
+        s->showNormal();
+        if (how == 1) {
+            const int h = area.height() / n;
+            s->setGeometry(0, i * h, area.width(), h);
+        } else {
+            const int w = area.width() / n;
+            s->setGeometry(i * w, 0, w, area.height());
+        }
+    }
 }
 
 void frmMain::mnuHelpAbout_Click()

@@ -6,6 +6,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/shell/ShellUi.h"
+#include "app/shell/TitleArt.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTip.h"
 
@@ -37,16 +38,16 @@ frmSplash::frmSplash(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmSplash"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #0b2d5b, stop:1 #3a7bd5);"));
-    picture->setGeometry(0, 0, PxX(10080), PxY(7128));
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->setGeometry(0, 0, PxX(10180), PxY(7228));
+    picture_->setPixmap(TitleArt::TitlePicture(picture_->size(), Globals().AppTitle, ProgramVersionText()));
     Label1 = new QLabel(this);
     Label1->setGeometry(PxX(7200), PxY(6720), PxX(1695), PxY(375));
-    Label1->setStyleSheet(QStringLiteral("color: yellow;"));
+    Label1->setStyleSheet(QStringLiteral("background: transparent; color: #ffd65a;"));
     for (std::size_t i = 0; i < 2; ++i) {
         Label2[i] = new QLabel(this);
-        Label2[i]->setStyleSheet(QStringLiteral("color: #9fc5ff;"));
+        Label2[i]->setStyleSheet(QStringLiteral("background: transparent; color: #cfe2ff;"));
     }
     Label2[0]->setGeometry(PxX(360), PxY(6360), PxX(4215), PxY(255));
     Label2[1]->setGeometry(PxX(1380), PxY(6600), PxX(3135), PxY(255));
@@ -54,11 +55,19 @@ frmSplash::frmSplash(QWidget* owner) : QDialog(owner)
     const int top[10] = {5280, 5520, 6240, 5520, 6000, 6000, 5760, 5760, 6240, 5880};
     for (std::size_t i = 0; i < credits.size(); ++i) {
         credits[i] = new QLabel(this);
-        credits[i]->setGeometry(PxX(left[i]), PxY(top[i]), PxX(1800), PxY(240));
-        credits[i]->setStyleSheet(i == 9 ? QStringLiteral("background: white; color: black;")
-                                         : QStringLiteral("background: white; color: blue;"));
+        // Wide and tall enough for the longest name at the desktop's font.
+        const int width = i == 0 ? 3300 : left[i] == 3600 ? 1680 : 2400;   // the heading spans both columns
+        credits[i]->setGeometry(PxX(left[i]), PxY(top[i]), PxX(width), PxY(240));
+        credits[i]->setMinimumHeight(credits[i]->fontMetrics().height());
+        // Light text straight on the picture: no boxes behind it.
+        credits[i]->setStyleSheet(i == 0 ? QStringLiteral("background: transparent; color: #ffd65a; font-weight: bold;")
+                                         : QStringLiteral("background: transparent; color: white;"));
         credits[i]->hide();
     }
+    // Text lines are at least as tall as the desktop's font needs.
+    for (QLabel* l : {Label1, Label2[0], Label2[1]})
+        l->setMinimumHeight(l->fontMetrics().height() + 2);
+    Label1->setMinimumWidth(Label1->fontMetrics().horizontalAdvance(QStringLiteral("Version 00.00.000")) + 4);
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setGeometry(PxX(8400), PxY(5040), PxX(1095), PxY(375));
     OKButton->setDefault(true);

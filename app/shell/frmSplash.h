@@ -29,6 +29,7 @@ public:
     std::array<QLabel*, 2> Label2{};          // copyright lines
     std::array<QLabel*, 10> credits{};
     QPushButton* OKButton = nullptr;
+    QLabel* picture() const { return picture_; }
     QTimer* Timer1 = nullptr;
 
     // After the splash face closes: the tip window (shown modally over the
@@ -46,5 +47,6 @@ protected:
 private:
     void Form_Load();
     bool creditsMode_ = false;
+    QLabel* picture_ = nullptr;   // the title picture (Image1)
     bool unloaded_ = false;
 };

@@ -1,7 +1,9 @@
 // The Orbalyx desktop program.
 //
-// Command line: "START=AM" or "START=TV" chooses the first mode (FM otherwise);
-// a job file (".fmj", ".amj") is opened once the program is up.
+// Command line: "START=FM", "START=AM" or "START=TV" chooses the first mode
+// (FM otherwise; another START= value is reported); a job file (".fmj",
+// ".amj") is opened once the program is up; "--help" prints the arguments and
+// exits without needing a display.
 // "--quit-after-start" runs the whole start-up and then shuts down at once:
 // a testing aid for scripts that check that the program starts and ends cleanly.
 // With the environment variable ORBALYX_UNATTENDED set (another testing aid)
@@ -10,11 +12,13 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/modHookAudit.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 class UnattendedMsgBoxService final : public MsgBoxService {
@@ -30,6 +34,13 @@ public:
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(Globals().AppTitle);
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
@@ -41,6 +52,8 @@ int main(int argc, char** argv)
     const QStringList args = QApplication::arguments().mid(1);
     if (const auto refused = Main(args))
         return *refused;
+    // A registration missing from Registrations.cpp shows in the error log.
+    modHookAudit::LogUnsetHooks();
     if (ParseCommandLine(args).quitAfterStart) {
         ShutDownProgram();
         return 0;

@@ -55,6 +55,8 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
         button("AutoScan", jv);
     button("Contours", jv);
     button("CloseJob", jv);
+    // The toolbar's save acts as File > Save does: only with the job view shown.
+    button("SaveJob", jv);
 
     auto E = [&](const char* item, bool v) { s.items.push_back({QString::fromLatin1(item), MenuItemState::Enabled, v}); };
     auto V = [&](const char* item, bool v, bool ignore = false) {
@@ -127,6 +129,8 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
         V("mnuAutoScanContour", false);
     }
     E("mnuDisplayWhatIf", jv);
+    // There is no TV contour options dialog: the item is off in TV mode.
+    E("mnuToolsOptionsContours", f.mode != 2);
     E("mnuToolsExportProfile", f.profileOpen);
     E("mnuToolsExportITM", f.profileOpen && !am);
     E("mnuToolsExportGrid", jv);

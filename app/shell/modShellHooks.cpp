@@ -19,7 +19,7 @@ ShellHookSet gHooks;
 
 ShellHookSet& ShellHooks() { return gHooks; }
 
-void InstallShellHooks(frmMain&)
+void InstallShellHooks()
 {
     DrawingFileHooks h;
     h.releaseForOpen = [] { ReleaseJobDrawing(); };

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-class frmMain;
-
 struct ShellHookSet {
     // The AM subsystem reads the selected AM station of the open job
     // (InitAMAnt, InitAMFac, InitAMApp); true when all three succeeded.
@@ -19,6 +17,6 @@ struct ShellHookSet {
 ShellHookSet& ShellHooks();
 
 // Registers the drawing layer's readers and writers with the job file code,
-// and the job-changed mark with the drawing layer.
-void InstallShellHooks(frmMain& main);
+// the job-changed mark with the drawing layer, and the label tool window.
+void InstallShellHooks();
 void ResetShellHooks();

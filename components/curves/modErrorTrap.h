@@ -1,13 +1,15 @@
-// The curves component's own error trap (the component carries a small copy of the
-// program's trap rather than depending on the main program's core).
+// The curves component's error trap: the components' shared trap of
+// platform/trap configured for this component (it asks for every error number,
+// keeps no error count, never forces a shutdown and saves no job).
 //
 // It logs one dated line ("mm/dd/yy hh:mm:ss" and the message) to "qvxErrorLog.txt" in the
 // client application's folder and, when the caller's switch is on, asks "Attempt to
 // Continue?" through the MsgBox service; No ends the host program with the error number.
-// It keeps no error count, never forces a shutdown, asks for every error number and saves
-// no job. Without a QApplication on the calling thread (tests without one, the path-loss
-// server, worker threads) it logs and does not ask.
+// Without a QApplication on the calling thread (tests without one, the path-loss server,
+// worker threads) it logs and does not ask.
 #pragma once
+
+#include "platform/trap/ComponentErrTrap.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,18 +21,9 @@ namespace qvxFCCCurves02 {
 
 // The host program as the component sees it: its title for the messages and the folder
 // where the component writes its error log.
-struct ClientApp {
-    std::string Title;
-    std::filesystem::path Path;
-};
-
+using ClientApp = ComponentClientApp;
 // A run-time error of the component with its classic error number (6 overflow, ...).
-class ComponentError : public std::runtime_error {
-public:
-    ComponentError(long number, const std::string& description)
-        : std::runtime_error(description), Number(number) {}
-    long Number;
-};
+using ComponentError = ::ComponentError;
 
 inline constexpr const char* kComponentTitle = "qvxFCCCurves02";
 inline constexpr const char* kErrorLogName = "qvxErrorLog.txt";

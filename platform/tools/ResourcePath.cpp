@@ -1,12 +1,29 @@
 #include "platform/tools/ResourcePath.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
+namespace {
+std::mutex g_mutex;
+fs::path g_override;
+}  // namespace
+
+void SetResourceFolderOverride(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(g_mutex);
+    g_override = folder;
+}
+
 std::filesystem::path ResourceFolder()
 {
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_override.empty())
+            return g_override;
+    }
     if (const char* env = std::getenv("ORBALYX_DATA_DIR"); env && *env)
         return fs::path(env);
 

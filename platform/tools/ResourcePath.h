@@ -1,5 +1,6 @@
 #pragma once
-// Where the program finds the read-only files it ships (tables, grids):
+// Where the program finds the read-only files it ships (tables, grids): the
+// override when one is set, else
 //   1. the folder named by the environment variable ORBALYX_DATA_DIR, when set
 //      and not empty (tests and unusual installs);
 //   2. else the source tree's data/ folder compiled in as ORBALYX_DATA_DIR,
@@ -12,3 +13,5 @@
 #include <filesystem>
 
 std::filesystem::path ResourceFolder();
+// Overrides the answer (tests, command line); an empty path removes the override.
+void SetResourceFolderOverride(const std::filesystem::path& folder);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -146,7 +147,39 @@ QString safeFileName(const QString& app)
     return name + QStringLiteral(".ini");
 }
 
+// Text a person or this program wrote: no NUL byte and valid UTF-8.
+bool isText(const QByteArray& bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);   // decoding happens on conversion
+    return !decoder.hasError();
+}
+
+SettingsStore::DamagedFileHandler& damagedFileHandler()
+{
+    static SettingsStore::DamagedFileHandler h;
+    return h;
+}
+
+// Moves a damaged file aside (replacing an older ".bad") and reports it.
+void setAside(const QString& path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    const bool moved = QFile::rename(path, bad);
+    const QString where = moved ? bad : QString();
+    if (damagedFileHandler())
+        damagedFileHandler()(path, where);
+    else
+        qWarning("Settings file %s is not readable text; %s", qPrintable(path),
+                 moved ? qPrintable(QStringLiteral("moved to ") + bad) : "it could not be moved aside");
+}
+
 }  // namespace
+
+void SettingsStore::SetDamagedFileHandler(DamagedFileHandler handler) { damagedFileHandler() = std::move(handler); }
 
 struct SettingsStore::AppFile {
     QString title;
@@ -312,7 +345,7 @@ SettingsStore::AppFile& SettingsStore::fileOf(const QString& app) const
 void SettingsStore::refresh(AppFile& f) const
 {
     struct stat st {};
-    const bool exists = ::stat(QFile::encodeName(f.path).constData(), &st) == 0;
+    bool exists = ::stat(QFile::encodeName(f.path).constData(), &st) == 0;
     if (f.known && exists == f.exists &&
         (!exists || (st.st_dev == f.dev && st.st_ino == f.ino && st.st_size == f.size &&
                      st.st_mtim.tv_sec == f.mtime.tv_sec && st.st_mtim.tv_nsec == f.mtime.tv_nsec)))
@@ -322,8 +355,20 @@ void SettingsStore::refresh(AppFile& f) const
         QFile file(f.path);
         // An unreadable file reads as empty; a write refuses to replace it.
         f.unreadable = !file.open(QIODevice::ReadOnly);
+        QByteArray bytes;
         if (!f.unreadable)
-            f.parse(file.readAll());
+            bytes = file.readAll();
+        if (!f.unreadable && !isText(bytes)) {
+            file.close();
+            setAside(f.path);
+            exists = ::stat(QFile::encodeName(f.path).constData(), &st) == 0;
+            // Not moved (a read-only folder): treated as unreadable, so no
+            // write replaces what the user may still want to recover.
+            f.unreadable = exists;
+            bytes.clear();
+        }
+        if (!f.unreadable)
+            f.parse(bytes);
         f.dev = st.st_dev;
         f.ino = st.st_ino;
         f.size = st.st_size;

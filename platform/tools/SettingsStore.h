@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,13 @@ public:
     static bool ToBool(const QString& text, bool def = false);
     static QString FromBool(bool value);
     static QString FromDouble(double value);
+
+    // A settings file that is not readable text (NUL bytes, not UTF-8) is
+    // moved aside to "<file>.bad" and read as empty, so the program goes on
+    // with its defaults; the handler is told the file's path and where it went
+    // (by default a warning on standard error).
+    using DamagedFileHandler = std::function<void(const QString& path, const QString& movedTo)>;
+    static void SetDamagedFileHandler(DamagedFileHandler handler);
 
     // Collects the store's writes until Commit() (nested batches commit with
     // the outermost). Commit() throws FileError when a file cannot be written.

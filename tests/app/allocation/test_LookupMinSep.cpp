@@ -212,8 +212,10 @@ TEST_F(LookupTest, BorderTablesUseTheAgreementsClassNotes)
     // Latitude 37.0 exactly is Mexico, 37.01 Canada (A to A: 100 and 151).
     EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, A), Foreign(A, CoChannel, 37.0), 0), 100);
     EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, A), Foreign(A, CoChannel, 37.01), 0), 151);
-    // No 73.215 values across the border; no international class gives 0.
-    EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, A), Foreign(A, CoChannel, 45.0), -1), 0);
+    // 73.215 does not reach across the border: under its flag the treaty
+    // distance holds (never 0); no international class gives 0.
+    EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, A), Foreign(A, CoChannel, 45.0), -1), 151);
+    EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, A), Foreign(A, CoChannel, 37.0), 1), 100);
     EXPECT_EQ(modMinSep::LookupMinSep(Proposed(A, 250, A), Foreign(-1, CoChannel, 45.0), 0), 0);
 }
 

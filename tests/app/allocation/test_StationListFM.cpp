@@ -59,10 +59,10 @@ const Case kCases[] = {
     // Table 1 "A to C2" 10.6/10.8 MHz 15 (73.215(e) has no I.F. column).
     {"KIFA", 293, "A", "", "", 30.0, 45.0, 150, 4, "IF", 15, -1, 0, 0},
     // Canada (north of 37 degrees): Table 2, C2 considered B: "B to C1" co-channel 271;
-    // the agreement tables carry no 73.215 figure.
-    {"CBCN", 240, "C1", "C1", "A", 300.0, 0.0, 150, 0, "Co-Chan", 271, 0, 0, 0},
+    // 73.215 does not reach across the border, so its column carries the treaty distance.
+    {"CBCN", 240, "C1", "C1", "A", 300.0, 0.0, 150, 0, "Co-Chan", 271, 271, 0, 0},
     // Mexico (south of 37 degrees): Table 3 "A to B" 200 kHz 105.
-    {"XEMX", 239, "A", "A", "A", 400.0, 180.0, 150, 1, "1st Adj", 105, 0, 0, 0},
+    {"XEMX", 239, "A", "A", "A", 400.0, 180.0, 150, 1, "1st Adj", 105, 105, 0, 0},
     // No relation to channel 240: no separation, the clearance is the distance.
     {"KNON", 290, "A", "", "", 20.0, 135.0, 150, -1, "", 0, 0, 0, 0},
 };
@@ -481,4 +481,47 @@ TEST_F(FMListTest, RowsReadBackIntoRecordsWithOptionalReducedRadii)
     stationlist::DBRecToFMStation(c, s, true);
     EXPECT_EQ(s.service, "AM");
     EXPECT_DOUBLE_EQ(s.radius_207, 3.2);
+}
+
+TEST_F(FMListTest, ShortSpacedForeignStationsAreShortInBothColumns)
+{
+    // 47 CFR 73.207(b)(2) and the Canadian agreement (Table 2): a proposed
+    // class A against a Canadian class A co-channel needs 151 km (the same
+    // figure the lookup tests type in); at 120 km the foreign station is short
+    // by 31 km under either rule, on a commercial and on a reserved channel.
+    AddFM({1, QStringLiteral("CFAA"), 240, QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A"),
+           QStringLiteral("ON"), Place(kSiteLat, kSiteLon, 120, 5)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    const auto& r = rows.at("CFAA");
+    EXPECT_EQ(r.at("radius_207").toDouble(), 151);
+    EXPECT_EQ(r.at("radius_215").toDouble(), 151);
+    EXPECT_LT(r.at("target_clearance_207").toDouble(), 0);
+    EXPECT_LT(r.at("target_clearance_215").toDouble(), 0);
+    EXPECT_EQ(r.at("clear_215").toInt(), r.at("clear_207").toInt());
+}
+
+TEST_F(FMListTest, WhatIfStationWithoutAPartyIsListed)
+{
+    // A What-If station is written with party 0, which the job's party table
+    // does not hold; it is listed with an empty party name.
+    FM whatIf{2, QStringLiteral("WHAT"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+              Place(kSiteLat, kSiteLon, 50, 90)};
+    whatIf.party = 0;
+    AddFM(whatIf);
+    AddFM({3, QStringLiteral("KREG"), 241, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 60, 90)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
+    // A caller's clause that still names the party join keeps the row too.
+    for (const QString& clause : {QStringLiteral("1 = 1"), QStringLiteral("party.party_id = fm_data.party_id")}) {
+        modStationList::Host host;
+        host.buildWhereClause = [clause] { return modStationList::SqlCondition{clause, {}}; };
+        modStationList::SetHost(host);
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete) << clause.toStdString();
+        auto rows = Rows();
+        ASSERT_EQ(rows.count("WHAT"), 1u) << clause.toStdString();
+        EXPECT_EQ(rows.at("WHAT").at("party_name").toString(), QString());
+        EXPECT_EQ(rows.at("KREG").at("party_name").toString(), QStringLiteral("Prairie Broadcasting"));
+    }
 }

@@ -130,6 +130,43 @@ TEST(NCEOpenings, NothingToReadGivesOneEmptyElement)
     EXPECT_EQ(none[0].Chan, 0);
 }
 
+TEST(NCEOpenings, NumbersOutOfRangeAreAnOverflowNotAValue)
+{
+    struct Case {
+        QVariant chan, pop;
+    };
+    // 32-bit fields: a value beyond them cannot be stored.
+    const Case cases[] = {{QVariant(3.0e9), QVariant(1)},  {QVariant(205), QVariant(-3.0e10)},
+                          {QVariant(1e308), QVariant(1)},  {QVariant(205), QVariant(-1e300)}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("scan.mdb"));
+        {
+            db::Database d(path);
+            d.Exec(QStringLiteral("CREATE TABLE data_points (Latitude REAL, Longitude REAL, Chan, Pop, Status, "
+                                  "Source_DB TEXT);"));
+            d.Execute(QStringLiteral("INSERT INTO data_points VALUES (30.0, -97.0, ?1, ?2, 1, 'x');"), c.chan, c.pop);
+        }
+        const auto r = modNCESearchDatabase::GetNCEOpenings(path, 29, 31, -98, -96);
+        ASSERT_EQ(r.size(), 1u) << c.chan.toString().toStdString();
+        EXPECT_EQ(r[0].Chan, 0);   // the file reads as having no points
+        EXPECT_EQ(r[0].Latitude, 0);
+    }
+    // The largest values the fields hold still read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scan.mdb"));
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE data_points (Latitude REAL, Longitude REAL, Chan, Pop, Status, "
+                              "Source_DB TEXT);"));
+        d.Execute(QStringLiteral("INSERT INTO data_points VALUES (30.0, -97.0, 300, ?1, 1, 'x');"),
+                  QVariant(2147483647.0));
+    }
+    const auto r = modNCESearchDatabase::GetNCEOpenings(path, 29, 31, -98, -96);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].Pop, 2147483647);
+}
+
 TEST(NCEOpenings, PauseWaitsAndZeroReturnsAtOnce)
 {
     QElapsedTimer t;

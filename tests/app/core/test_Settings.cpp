@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+#include <fstream>
+#include <iterator>
+
 using SettingsTest = StartupFixture;
 
 namespace {
@@ -170,7 +173,74 @@ TEST_F(SettingsTest, AStoreThatCannotBeWrittenDoesNotStopTheSave)
     RegisterDisplayFieldTable({"gdisp", "gdispOrdr", "gColWidth", &fields});
     Globals().gDataFile = "2011_Jan_05.fmd";
     EXPECT_NO_THROW(SaveRegSettings());
-    EXPECT_TRUE(boxes->asked().empty());   // logged, never asked at shutdown
+    // Logged, and the user is told (never asked) at shutdown.
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith("Your settings could not be saved:"));
+    EXPECT_EQ(boxes->asked()[0].buttons, vbOKOnly + vbExclamation);
     ClearDisplayFieldTables();
     SetSettingsStoreForTesting(store.get());
+}
+
+TEST_F(SettingsTest, StaleDataFoldersFallBackToTheResourceFoldersOwn)
+{
+    prepareFolders(install, user);
+    const QString kept = QDir(root.path()).filePath("mymaps");
+    QDir().mkpath(kept);
+    struct Case {
+        const char* section;
+        const char* key;
+        QString stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        // A clone moved elsewhere leaves paths into folders that are gone.
+        {"Folders", "M3Folder", "/old/clone/data/M3", QDir(install).filePath("M3")},
+        {"Folders", "ShapefileFolder", "/old/clone/data/Shapefiles", QDir(install).filePath("Shapefiles")},
+        {"Contour", "Con_AntDescript", "/old/clone/db/2020_Jan_01.fam", QDir(install).filePath("fcc.fam")},
+        // A folder that exists stays the user's choice.
+        {"Folders", "M3Folder", kept, kept},
+    };
+    for (const Case& c : cases) {
+        store->SaveSetting("Orbalyx", c.section, c.key, c.stored);
+        LoadFolders();
+        EXPECT_EQ(store->GetSetting("Orbalyx", c.section, c.key), c.expected) << c.key;
+    }
+    EXPECT_EQ(Globals().M3Folder, kept);
+    EXPECT_EQ(Globals().ShapefileFolder, QDir(install).filePath("Shapefiles"));
+}
+
+TEST_F(SettingsTest, SettingsThatCannotBeSavedAreToldOnce)
+{
+    // The settings file's name taken by a folder: nothing can be written there.
+    QDir().mkpath(store->filePath("Orbalyx"));
+    for (int i = 0; i < 2; ++i) {
+        Globals().gDataFile = QStringLiteral("x%1.fmd").arg(i);
+        SaveRegSettings();
+    }
+    int told = 0;
+    for (const auto& a : boxes->asked())
+        if (a.text.startsWith("Your settings could not be saved:"))
+            ++told;
+    EXPECT_EQ(told, 1);
+    std::ifstream in(modErrorTrap::ErrorLogPath());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("modFMdb:SaveRegSettings:1"), std::string::npos);
+}
+
+TEST(FMClassTable, OneLookupForEveryCaller)
+{
+    struct Case {
+        const char* text;
+        int number;
+    };
+    // The class numbers of the FM class table (0 L2 ... 17 C*); "x2"/"x3" are never reached.
+    const Case cases[] = {{"L2", 0}, {" c3 ", 8}, {"DB", 16}, {"C*", 17}, {"\tA\t", 4},
+                          {"x2", -1}, {"X3", -1}, {"", -1}, {"Q", -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClassStrToNum(QString::fromLatin1(c.text)), c.number) << c.text;
+        EXPECT_EQ(ClassStrToNum(std::string_view(c.text)), c.number) << c.text;
+    }
+    InitClasses();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(FMClassName(i).toStdString(), std::string(kFMClassText[static_cast<std::size_t>(i)]));
 }

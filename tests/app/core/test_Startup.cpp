@@ -5,6 +5,7 @@
 #include "app/core/modLookupTables.h"
 #include "platform/tools/XmlStore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -340,4 +341,52 @@ TEST_F(ShutdownTest, SettingsAndRecentJobsSurviveARestart)
     EXPECT_FALSE(Globals().gabby);
     EXPECT_EQ(MRUList().mid(0, 2), (QStringList{"/jobs/tv-2.tvj", "/jobs/tv-1.tvj"}));
     EXPECT_EQ(store->GetSetting("Orbalyx", "Settings", "gDBoptUseLocal"), "0");
+}
+
+TEST_F(StartupTest, StaleWorkFoldersOfKilledRunsAreRemovedOthersKept)
+{
+    // A private temporary folder stands in for $TMPDIR.
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    // pid_max is at most 2^22 on Linux: this process never exists.
+    const long deadPid = 99999999;
+    struct Case {
+        const char* name;
+        long pid;          // 0: no record
+        bool removed;
+    };
+    const Case cases[] = {
+        {"orbalyx-AbC123", deadPid, true},     // a killed run
+        {"orbalyx-Live00", 0, false},          // no record: left alone
+        {"orbalyx-Mine01", -1, false},         // this process: still running
+        {"orbalyx-data", deadPid, false},      // not our name pattern
+        {"other-XyZ789", deadPid, false},      // someone else's name
+    };
+    for (const Case& c : cases) {
+        const QString folder = QDir(tmp.path()).filePath(QLatin1String(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.pid != 0) {
+            QFile f(QDir(folder).filePath(AppFolders::kWorkFolderOwnerFile));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(static_cast<qlonglong>(c.pid < 0 ? QCoreApplication::applicationPid() : c.pid)));
+        }
+    }
+    EXPECT_EQ(AppFolders::RemoveStaleTempWorkFolders(), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(QDir(tmp.path()).filePath(QLatin1String(c.name))), !c.removed) << c.name;
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+TEST_F(StartupTest, UnknownStartModeIsReportedAndTheProgramStartsInFM)
+{
+    ASSERT_FALSE(Main({"START=XM"}).has_value());
+    EXPECT_EQ(Globals().gProgramMode, 0);
+    ASSERT_FALSE(boxes->asked().empty());
+    EXPECT_EQ(boxes->asked()[0].text,
+              "Unknown start mode \"START=XM\" (use START=FM, START=AM or START=TV): starting in FM mode.");
 }

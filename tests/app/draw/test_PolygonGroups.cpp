@@ -154,7 +154,9 @@ class PolygonFile : public DrawTest {};
 
 namespace {
 
-// One record of a two-vertex polygon built by hand from the layout.
+// One record of a three-vertex polygon built by hand from the layout. The
+// point dimension (4) and the coordinate dimension (3) differ, so a reader or
+// writer that takes the two descriptors in the wrong order fails.
 Bytes& PolygonRecord(Bytes& b)
 {
     b.f64(40.5).f64(-80.25);                       // ZeroLat, ZeroLon
@@ -164,11 +166,12 @@ Bytes& PolygonRecord(Bytes& b)
     b.i16(8).i16(1).raw("2");                      // DrawWeight: the text 2
     b.i16(4).f32(1.5f);                            // DataSource: single
     b.i16(2);                                      // dimensions
-    b.i32(3).i32(0);                               // point dimension: n + 1, lower 0
+    b.i32(4).i32(0);                               // point dimension: n + 1, lower 0
     b.i32(3).i32(0);                               // coordinate dimension: 3, lower 0
     b.f32(0).f32(0).f32(0);                        // column 0
     b.f32(0).f32(1.5f).f32(-2.25f);                // vertex 1
     b.f32(0).f32(3.0f).f32(4.0f);                  // vertex 2
+    b.f32(0).f32(5.5f).f32(-6.75f);                // vertex 3
     return b;
 }
 
@@ -195,10 +198,12 @@ TEST_F(PolygonFile, ReadsAHandBuiltFile)
     EXPECT_EQ(p.FillColor, VariantValue(std::int32_t{0xFFFFFF}));
     EXPECT_EQ(p.ZeroLat(), 40.5);
     EXPECT_EQ(p.ZeroLon(), -80.25);
-    ASSERT_EQ(p.pointcount(), 2);
+    ASSERT_EQ(p.pointcount(), 3);
     EXPECT_FLOAT_EQ(p.Point(1, 1), 1.5f);
     EXPECT_FLOAT_EQ(p.Point(2, 1), -2.25f);
     EXPECT_FLOAT_EQ(p.Point(1, 2), 3.0f);
+    EXPECT_FLOAT_EQ(p.Point(1, 3), 5.5f);
+    EXPECT_FLOAT_EQ(p.Point(2, 3), -6.75f);
 }
 
 TEST_F(PolygonFile, WrittenBytesMatchTheLayout)
@@ -213,6 +218,7 @@ TEST_F(PolygonFile, WrittenBytesMatchTheLayout)
     p->DataSource = VariantValue(1.5f);
     p->AddPoint(1.5f, -2.25f);
     p->AddPoint(3.0f, 4.0f);
+    p->AddPoint(5.5f, -6.75f);
     const QString path = Path(QStringLiteral("Lakes.pgr"));
     ASSERT_TRUE(PutPolysInFile({CreateStructFromPolygon(*p)}, path, false));
     const QByteArray f = ReadAll(path);

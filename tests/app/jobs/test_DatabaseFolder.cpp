@@ -31,15 +31,27 @@ TEST_F(JobsTest, OlderIssuesMoveIntoTheArchive)
                           "2010_Dec_01.pat", "2010_Dec_01.fam", "StdFMAnt.pat", "fcc.pat",
                           "2011_Jan_05_Structure.rtr", "2009_Mar_03_Structure.rtr", "2011_Jan_05_notes.txt"})
         touch(QDir(db).filePath(n));
-    touch(QDir(db).filePath("archive/2010_Dec_01.pat"));   // replaced by the moved file
+    // An issue already archived is never deleted to make room for a second copy.
+    {
+        QDir().mkpath(QDir(db).filePath("archive"));
+        QFile kept(QDir(db).filePath("archive/2010_Dec_01.pat"));
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("archived copy");
+    }
     touch(QDir(db).filePath("archive/2008_Feb_02.amd"));
     touch(QDir(db).filePath("archive/2009_Feb_02.amd"));
     CleanupDatabaseFolder();
-    EXPECT_EQ(names(db), (QStringList{"2009_Feb_02.amd", "2011_Jan_05.fam", "2011_Jan_05.fmd", "2011_Jan_05.pat",
-                                      "2011_Jan_05_Structure.rtr", "2011_Jan_05_notes.txt", "StdFMAnt.pat"}));
+    // The user's undated fcc.pat stays where it is, as does the issue whose
+    // name is already in the archive.
+    EXPECT_EQ(names(db), (QStringList{"2009_Feb_02.amd", "2010_Dec_01.pat", "2011_Jan_05.fam", "2011_Jan_05.fmd",
+                                      "2011_Jan_05.pat", "2011_Jan_05_Structure.rtr", "2011_Jan_05_notes.txt",
+                                      "StdFMAnt.pat", "fcc.pat"}));
     EXPECT_EQ(names(QDir(db).filePath("archive")),
               (QStringList{"2008_Feb_02.amd", "2009_Mar_03_Structure.rtr", "2010_Dec_01.fam", "2010_Dec_01.fmd",
-                           "2010_Dec_01.pat", "fcc.pat"}));
+                           "2010_Dec_01.pat"}));
+    QFile kept(QDir(db).filePath("archive/2010_Dec_01.pat"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("archived copy"));
 }
 
 TEST_F(JobsTest, NewestEntryOfADatabaseList)

@@ -4,6 +4,7 @@
 
 #include "JobShapes.h"
 #include "app/jobs/NewFMJob.h"
+#include "platform/db/Database.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -321,4 +322,33 @@ TEST_F(NewFMJobTest, ListMarksFitTheCallSignColumn)
         EXPECT_EQ(d.QueryValue("SELECT fac_callsign FROM fm_data WHERE application_id = ?1", c.id)->toString(),
                   c.expected)
             << c.id;
+}
+
+TEST(PassableBuildErrorTest, ToldBySQLiteResultCodesNotByWording)
+{
+    db::Database d(":memory:");
+    d.Exec(QStringLiteral("CREATE TABLE t (a int NOT NULL, b int)"));
+    d.Exec(QStringLiteral("CREATE TABLE u (a int PRIMARY KEY)"));
+    d.Exec(QStringLiteral("INSERT INTO u VALUES (1)"));
+    struct Case {
+        const char* sql;
+        bool passable;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM no_such_table", true},        // a table the older database lacks
+        {"SELECT missing_column FROM t", true},       // a column it lacks
+        {"INSERT INTO t (b) VALUES (1)", true},       // a row without a required value
+        {"INSERT INTO u VALUES (1)", false},          // another constraint: a real failure
+    };
+    for (const Case& c : cases) {
+        try {
+            d.Exec(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << c.sql << " did not fail";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(PassableBuildError(e), c.passable) << c.sql << ": " << e.what();
+        }
+    }
+    // The same words in a message that is not SQLite's own do not pass.
+    EXPECT_FALSE(PassableBuildError(std::runtime_error("no such table: fm_data")));
+    EXPECT_TRUE(PassableBuildError(ErrObject(3265, "Item not found")));
 }

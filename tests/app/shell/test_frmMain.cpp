@@ -9,10 +9,14 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/allocation/modWhatIf.h"
 #include "app/jobs/JobHooks.h"
+#include "app/shell/Registrations.h"
+#include "app/terrain/AntPatterns.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
@@ -91,7 +95,9 @@ TEST_F(frmMainTest, FileMenuShowsTheModesRecentJobs)
     EXPECT_EQ(w->mruItem(1)->text(), "&1 " + existing);
     EXPECT_TRUE(w->mruItem(2)->isVisible());
     EXPECT_FALSE(w->mruItem(3)->isVisible());
-    EXPECT_EQ(w->pgmModeButton()->text(), "FM");
+    // The button shows the mode's picture; its text is the tooltip's words.
+    EXPECT_FALSE(w->pgmModeButton()->icon().isNull());
+    EXPECT_EQ(w->pgmModeButton()->text(), "FM Mode");
     EXPECT_EQ(w->pgmModeButton()->toolTip(), "FM Mode");
 }
 
@@ -123,7 +129,7 @@ TEST_F(frmMainTest, ModeButtonCyclesWithNoJobOpen)
     frmMain* w = MainForm();
     w->pgmModeButton()->trigger();
     EXPECT_EQ(Globals().gProgramMode, ModeAM);
-    EXPECT_EQ(w->pgmModeButton()->text(), "AM");
+    EXPECT_EQ(w->pgmModeButton()->text(), "AM Mode");
     EXPECT_EQ(w->mruItem(1)->data().toString(), QDir(root.path()).filePath("night.amj"));
     w->pgmModeButton()->trigger();
     EXPECT_EQ(w->pgmModeButton()->toolTip(), "TV Mode");
@@ -176,6 +182,33 @@ TEST_F(frmMainTest, ExitShutsDownAndRemovesTheWorkFolder)
 }
 
 // --- The program as a process --------------------------------------------------
+
+// The terrain subsystem as the user reaches it: "Check Antenna Pattern" on
+// the Tools menu writes the pattern report, and What-If has its terrain.
+TEST_F(frmMainTest, CheckAntennaPatternMenuWritesTheReport)
+{
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    RegisterEverything();
+    EXPECT_NE(modWhatIf::CurrentTerrainSource(), nullptr);
+    ASSERT_NE(MainWindow(), nullptr);
+    ASSERT_NE(MainForm(), nullptr);
+    QDir r(root.path());
+    std::vector<float> pattern(360, 1.0f);
+    pattern[90] = 0.1f;
+    modFMdb::PutAntPat(r.filePath("dip.apf"), 0, pattern);
+    dialogs->Queue(r.filePath("dip.apf"));
+    dialogs->Queue(r.filePath("check.txt"));
+    QAction* item = MainForm()->menuItem(QStringLiteral("mnuToolsChkAntPat"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QFile report(r.filePath("check.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.startsWith("Antenna Pattern Analysis For: check.txt\r\n"));
+    EXPECT_TRUE(text.contains("  090  |0.100| 20.00 |X*i    "));
+    EXPECT_TRUE(boxes->asked().empty());  // no "not available yet"
+}
 
 class ProgramProcessTest : public ::testing::Test {
 protected:

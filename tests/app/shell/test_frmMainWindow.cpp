@@ -23,6 +23,7 @@
 #include "app/shell/modCommandStates.h"
 #include "app/shell/modIniSection.h"
 #include "app/shell/modMainFrame.h"
+#include "app/shell/modShellHooks.h"
 #include "app/shell/modToolbar.h"
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
@@ -83,6 +84,7 @@ protected:
         frmMain::ClearCommands();
         frmMain::ClearForms();
         JobMap() = JobMapHooks{};
+        InstallShellHooks();
         frmMain::gMapMouseMode() = 0;
         auto& g = Globals();
         g.gUserFolder = r.filePath("user");
@@ -100,6 +102,7 @@ protected:
         frmMain::ClearCommands();
         frmMain::ClearForms();
         JobMap() = JobMapHooks{};
+        ResetShellHooks();
         ResetJobHooks();
         ResetProcessingTasks();
         SetMsgBoxService(nullptr);
@@ -375,6 +378,9 @@ TEST(CommandStatesTest, JobViewFollowsTheMapAndItsStationTable)
         f.stationTableMinimized = c.tableMin;
         EXPECT_EQ(DeriveConditions(f).jobViewShown, c.shown);
         EXPECT_EQ(Enabled(ComputeCommandStates(f))["btn:CloseJob"], c.shown);
+        // The toolbar's save follows File > Save.
+        EXPECT_EQ(Enabled(ComputeCommandStates(f))["btn:SaveJob"], c.shown);
+        EXPECT_EQ(Enabled(ComputeCommandStates(f))["E:mnuFileSaveJob"], c.shown);
     }
 }
 
@@ -382,7 +388,7 @@ TEST(CommandStatesTest, NoWindowDisablesEveryJobCommand)
 {
     EnableFacts f;
     auto m = Enabled(ComputeCommandStates(f));
-    for (const char* k : {"btn:CloseJob", "btn:DrawMode", "btn:Contours", "E:mnuFileSaveJob", "E:mnuFileSaveAs",
+    for (const char* k : {"btn:CloseJob", "btn:SaveJob", "btn:DrawMode", "btn:Contours", "E:mnuFileSaveJob", "E:mnuFileSaveAs",
                           "E:mnuFileRefresh", "E:mnuFileCloseJob", "E:mnuEditJobSettings", "E:mnuDisplayWhatIf",
                           "E:mnuToolsPolygonManager", "E:mnuMapOptions", "E:mnuEditMarkers"})
         EXPECT_FALSE(m[k]) << k;

@@ -287,3 +287,48 @@ TEST(FolderTable, StoredFolderWinsOverDefault)
     FolderTable::SetDataFolder(QString());
     EXPECT_FALSE(FolderTable::DataFolder().isEmpty());
 }
+
+TEST(SettingsStore, FileThatIsNotTextIsMovedAsideAndDefaultsUsed)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"NUL bytes", QByteArray("[Settings]\ngabby=False\n\0\0\0binary", 30), true},
+        {"not UTF-8", QByteArray("[Settings]\ngabby=\xff\xfe\xfa\n"), true},
+        {"plain text", QByteArray("[Settings]\ngabby=False\n"), false},
+        {"accented text", QByteArray("[Settings]\ncity=Montr\xc3\xa9" "al\n"), false},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        SettingsStore store(dir.path());
+        const QString file = store.filePath("Orbalyx");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        QStringList told;
+        SettingsStore::SetDamagedFileHandler([&](const QString& path, const QString& movedTo) {
+            told << path << movedTo;
+        });
+        const QString gabby = store.GetSetting("Orbalyx", "Settings", "gabby", "True");
+        SettingsStore::SetDamagedFileHandler({});
+        if (!c.damaged) {
+            EXPECT_TRUE(told.isEmpty()) << c.what;
+            EXPECT_FALSE(QFile::exists(file + ".bad")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(gabby, "True") << c.what;   // the default
+        EXPECT_EQ(told, (QStringList{file, file + ".bad"})) << c.what;
+        QFile bad(file + ".bad");
+        ASSERT_TRUE(bad.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(bad.readAll(), c.bytes) << c.what;   // kept whole for the user
+        // Settings are written again to a fresh file.
+        store.SaveSetting("Orbalyx", "Settings", "gabby", "False");
+        SettingsStore again(dir.path());
+        EXPECT_EQ(again.GetSetting("Orbalyx", "Settings", "gabby"), "False") << c.what;
+    }
+}

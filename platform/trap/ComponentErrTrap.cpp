@@ -1,0 +1,252 @@
+#include "platform/trap/ComponentErrTrap.h"
+
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kErrorLogName = "qvxErrorLog.txt";
+constexpr int kMaxErrorRate = 60;
+constexpr auto kErrorRateWindow = std::chrono::seconds(60);
+constexpr long kNeverAsk = 401;
+
+std::mutex g_mutex;
+std::shared_ptr<const ComponentClientApp> g_client;
+std::function<void(int)> g_endHook;
+std::function<std::chrono::steady_clock::time_point()> g_clock;
+thread_local bool t_inTrap = false;
+
+std::filesystem::path UserDataFolder()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "orbalyx";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "orbalyx";
+    return std::filesystem::temp_directory_path() / "orbalyx";
+}
+
+std::shared_ptr<const ComponentClientApp> OwnApp()
+{
+    return std::make_shared<const ComponentClientApp>(ComponentClientApp{std::string(), UserDataFolder()});
+}
+
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out += (text[i] == '\r' || text[i] == '\n') ? ' ' : text[i];
+    }
+    return out;
+}
+
+void EndProgram(int code)
+{
+    std::function<void(int)> hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = g_endHook;
+    }
+    if (hook) {
+        hook(code);
+        return;
+    }
+    std::exit(code);
+}
+
+std::chrono::steady_clock::time_point Now()
+{
+    std::function<std::chrono::steady_clock::time_point()> clock;
+    {
+        std::lock_guard lock(g_mutex);
+        clock = g_clock;
+    }
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+struct TrapGuard {
+    TrapGuard() { t_inTrap = true; }
+    ~TrapGuard() { t_inTrap = false; }
+    TrapGuard(const TrapGuard&) = delete;
+    TrapGuard& operator=(const TrapGuard&) = delete;
+};
+
+}  // namespace
+
+ComponentErrTrap::ComponentErrTrap(std::string componentTitle, std::string componentFileName, Options options)
+    : title_(std::move(componentTitle)), fileName_(std::move(componentFileName)), options_(options)
+{
+}
+
+ComponentErrTrap::ComponentErrTrap(std::string componentTitle, std::string componentFileName)
+    : ComponentErrTrap(std::move(componentTitle), std::move(componentFileName), Options{})
+{
+}
+
+bool ComponentErrTrap::CanShowUi()
+{
+    auto* app = QCoreApplication::instance();
+    return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
+}
+
+std::shared_ptr<const ComponentClientApp> ComponentErrTrap::ClientApp()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_client)
+        g_client = OwnApp();
+    return g_client;
+}
+
+void ComponentErrTrap::SetClientApp(std::shared_ptr<const ComponentClientApp> app)
+{
+    if (!app)
+        return;
+    std::lock_guard lock(g_mutex);
+    g_client = std::move(app);
+}
+
+long ComponentErrTrap::ErrorNumber(const std::exception* err)
+{
+    if (!err)
+        return 0;
+    if (const auto* e = dynamic_cast<const ComponentError*>(err))
+        return e->Number;
+    if (dynamic_cast<const std::bad_alloc*>(err))
+        return 7;   // out of memory
+    if (dynamic_cast<const std::overflow_error*>(err))
+        return 6;   // overflow
+    if (dynamic_cast<const std::out_of_range*>(err))
+        return 9;   // subscript out of range
+    if (dynamic_cast<const std::invalid_argument*>(err))
+        return 5;   // invalid call or argument
+    return 440;     // automation error
+}
+
+std::string ComponentErrTrap::HostTitle() const
+{
+    const auto app = ClientApp();
+    return app->Title.empty() ? title_ : app->Title;
+}
+
+std::string ComponentErrTrap::BuildMessage(const std::string& location, const std::exception* err) const
+{
+    const std::string host = HostTitle();
+    std::ostringstream m;
+    if (err)
+        m << err->what() << '\n' << "In " << host << "::" << fileName_ << '\n' << location << '\n'
+          << "Error Number: " << ErrorNumber(err);
+    else
+        m << "Error In " << host << "::" << title_ << '\n' << location;
+    if (options_.countErrorRate)
+        m << '\n' << "ERate:" << count_;
+    return m.str();
+}
+
+std::filesystem::path ComponentErrTrap::ErrorLogPath() { return ClientApp()->Path / kErrorLogName; }
+
+bool ComponentErrTrap::WriteErrorLog(const std::string& text)
+{
+    bool ok = false;
+    try {
+        const auto path = ErrorLogPath();
+        std::error_code ec;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        const std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &tm);
+        std::ofstream out(path, std::ios::app);
+        out << stamp << ' ' << OneLine(text) << '\n';
+        out.flush();
+        ok = static_cast<bool>(out);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok && CanShowUi()) {
+        try {
+            MsgBox(std::string("Unable to write to Error Log!"), vbOKOnly + vbCritical, ClientApp()->Title);
+        } catch (...) {
+        }
+    }
+    return ok;
+}
+
+void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const std::exception* err)
+{
+    const std::string failure = HostTitle() + ":modErrorTrap:ErrTrap:0";
+    if (t_inTrap) {   // an error raised while the trap runs is logged, never trapped again
+        WriteErrorLog(failure + " " + location);
+        return;
+    }
+    TrapGuard guard;
+    try {
+        if (CanShowUi())
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+        if (options_.countErrorRate) {
+            const auto now = Now();
+            if (haveLast_ && now - last_ < kErrorRateWindow)
+                ++count_;
+            else
+                count_ = 0;
+            haveLast_ = true;
+            last_ = now;
+        }
+        const std::string message = BuildMessage(location, err);
+        WriteErrorLog(message);
+        const long number = ErrorNumber(err);
+        if (options_.countErrorRate && count_ > kMaxErrorRate) {
+            count_ = 0;
+            haveLast_ = false;
+            if (CanShowUi())
+                MsgBox(title_ + " is generating excessive errors!" + "\n" + "This Program will now be shut down",
+                       vbOKOnly + vbCritical, HostTitle());
+            WriteErrorLog("Forced Shutdown!");
+            EndProgram(static_cast<int>(number));
+            return;
+        }
+        if (showMsg && options_.skipAskFor401 && number == kNeverAsk)
+            showMsg = false;
+        if (showMsg && CanShowUi()) {
+            if (MsgBox(message + "\n" + "Attempt to Continue?", vbYesNo + vbCritical, HostTitle()) == vbNo)
+                EndProgram(static_cast<int>(number));
+        }
+    } catch (const std::exception& e) {
+        WriteErrorLog(failure + " " + e.what());
+    } catch (...) {
+        WriteErrorLog(failure);
+    }
+}
+
+void ComponentErrTrap::SetEndProgramHook(std::function<void(int)> hook)
+{
+    std::lock_guard lock(g_mutex);
+    g_endHook = std::move(hook);
+}
+
+void ComponentErrTrap::SetClockForTests(std::function<std::chrono::steady_clock::time_point()> clock)
+{
+    std::lock_guard lock(g_mutex);
+    g_clock = std::move(clock);
+}
+
+void ComponentErrTrap::ResetForTests()
+{
+    std::lock_guard lock(g_mutex);
+    g_client = OwnApp();
+    g_endHook = nullptr;
+    g_clock = nullptr;
+}

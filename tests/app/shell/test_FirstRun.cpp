@@ -1,0 +1,616 @@
+// What a first-time user meets: every menu and toolbar command answers (runs,
+// is disabled, or says it is not available yet) in each mode with and without
+// a job; the toolbar shows pictures; the hooks still unset are logged; and the
+// main window's mends (master database, web page, window arrangement).
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawLayer.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobSchema.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobs/modAMStationFile.h"
+#include "app/jobs/modDbState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/TitleArt.h"
+#include "app/shell/ToolIcons.h"
+#include "app/shell/frmAbout.h"
+#include "app/shell/frmSplash.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modHookAudit.h"
+#include "app/shell/modShellHooks.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/ResourcePath.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+class FirstRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        for (const char* d : {"user", "work", "config", "jobs"})
+            r.mkpath(d);
+        store = std::make_unique<SettingsStore>(r.filePath("config"));
+        SetSettingsStoreForTesting(store.get());
+        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
+        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
+        ResetGlobals();
+        ResetDbState();
+        ResetJobHooks();
+        ResetProcessingTasks();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetDrawLayer();
+        modAMStationFile::ResetForTests();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        InstallShellHooks();
+        auto& g = Globals();
+        g.gUserFolder = r.filePath("user");
+        // The shipped data (the tip file among it) as the program finds it.
+        g.gResourceFolder = QString::fromStdString(ResourceFolder().string());
+        g.gJobsTempFolder = r.filePath("work/_35fmjs");
+        g.DatabaseFolder = r.filePath("db");
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        frmAbout::ResetForTests();   // the walk opened and closed the program's About window
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        ResetShellHooks();
+        ResetJobHooks();
+        ResetProcessingTasks();
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+        AppFolders::ResetOverrides();
+        modErrorTrap::ResetForTests();
+        modHookAudit::ClearExpectations();
+        ResetGlobals();
+    }
+
+    frmMain& Main(int mode)
+    {
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Globals().gProgramMode = mode;
+        main = std::make_unique<frmMain>();
+        main->initMainButtons();
+        main->My_Buttons();
+        return *main;
+    }
+    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
+    std::string ErrorLog() const
+    {
+        std::ifstream in(modErrorTrap::ErrorLogPath());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    QString MakeFMJob(const QString& name)
+    {
+        const QString folder = path("build-" + name);
+        QDir().mkpath(folder);
+        const QString db = folder + "/" + name + ".tdb";
+        EXPECT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
+                   "100, '{00000000-0000-0000-0000-000000000000}')");
+        }
+        const QString job = path("jobs/" + name + ".fmj");
+        Archiver().Pack(job, {db});
+        return job;
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<frmMain> main;
+};
+
+// A command the walk can start: a menu item or a toolbar button, found again
+// by name each time (a mode switch rebuilds the toolbar).
+struct Command {
+    QString name;
+    bool toolbar = false;
+};
+
+void CollectMenu(QMenu* m, QStringList& names)
+{
+    emit m->aboutToShow();   // the menu's own enabling, as when the user opens it
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty())
+            continue;
+        if (a->menu()) {
+            if (a->isEnabled())
+                CollectMenu(a->menu(), names);
+            continue;
+        }
+        names << a->objectName();
+    }
+}
+
+// What a command visibly did.
+struct Effects {
+    std::size_t boxes = 0, dialogs = 0;
+    int modal = 0;
+    std::set<QWidget*> windows;
+    int subWindows = 0;
+    int mode = 0;
+    QString jobDb;
+};
+
+}  // namespace
+
+// --- Toolbar pictures --------------------------------------------------------------------
+
+TEST_F(FirstRunTest, ToolbarShowsPicturesAndTheMouseModesFitAt1280)
+{
+    for (int mode : {0, 1, 2}) {
+        frmMain& w = Main(mode);
+        w.resize(1280, 800);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* bar = w.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        int buttons = 0;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || !a->isVisible())
+                continue;
+            ++buttons;
+            const ToolButtonModel* b = w.toolbar().Find(a->objectName());
+            ASSERT_NE(b, nullptr) << a->objectName().toStdString();
+            EXPECT_TRUE(ToolIcons::HasGlyph(b->image)) << b->image.toStdString();
+            EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            // The button says its tooltip's words (to screen readers), never
+            // the internal image key, and shows only its picture.
+            EXPECT_EQ(a->text(), b->tooltip) << a->objectName().toStdString();
+            EXPECT_EQ(a->toolTip(), b->tooltip);
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        }
+        EXPECT_GT(buttons, 15) << mode;
+        // The mouse-mode group sits on the bar itself, not behind the overflow chevron.
+        for (const char* key : {"MeasureMode", "CloseupMode", "DrawMode", "LabelMode", "EditMode"}) {
+            QWidget* button = bar->widgetForAction(w.toolAction(QString::fromLatin1(key)));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_TRUE(button->isVisible()) << key << " mode " << mode;
+            EXPECT_LE(button->geometry().right(), bar->width()) << key;
+        }
+        w.hide();
+    }
+    // Every image key a button can take has a picture of its own.
+    for (const char* key : {"measuremode", "drawmode", "editmap", "labelmode", "closeupmode", "Contours", "Undo",
+                            "Redo", "AutoScan", "NewJob", "Fields", "Find", "SearchDB", "SaveJob", "OpenJob",
+                            "Close", "GPS", "FM", "AM", "TV", "Calc", "SortDesc", "SortAsc", "Print", "noCalls",
+                            "Calls", "ColorSep", "ColorChan", "noBorders", "Borders", "NoAM", "Filled", "Circle"})
+        EXPECT_TRUE(ToolIcons::HasGlyph(QString::fromLatin1(key))) << key;
+}
+
+TEST_F(FirstRunTest, ToolbarSaveIsEnabledOnlyAsFileSaveIs)
+{
+    frmMain& w = Main(0);
+    EXPECT_FALSE(w.toolAction("SaveJob")->isEnabled());
+    EXPECT_FALSE(w.menuItem("mnuFileSaveJob")->isEnabled());
+    // A click that gets through anyway does not reach the error trap.
+    w.RunItem("SaveJob");
+    for (const auto& a : boxes->asked())
+        EXPECT_FALSE(a.text.contains("Attempt to Continue?")) << a.text.toStdString();
+}
+
+// --- Hooks still unset -------------------------------------------------------------------
+
+TEST_F(FirstRunTest, StartupLogNamesTheOneHookLeftUnset)
+{
+    const QStringList names{"frmAlpha", "JobMap.isLoaded", "StartupStep.Tables", "ContourGroups.FM"};
+    for (const QString& unsetOne : names) {
+        modHookAudit::ClearExpectations();
+        for (const QString& n : names)
+            modHookAudit::Expect(n, [n, unsetOne] { return n != unsetOne; });
+        const std::size_t before = ErrorLog().size();
+        const QString line = modHookAudit::LogUnsetHooks();
+        EXPECT_EQ(line, "Hooks not registered at start-up: " + unsetOne);
+        const std::string added = ErrorLog().substr(before);
+        EXPECT_NE(added.find(line.toStdString()), std::string::npos);
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1);
+    }
+    // Everything registered: nothing is logged.
+    modHookAudit::ClearExpectations();
+    modHookAudit::Expect("a", [] { return true; });
+    modHookAudit::Expect("b", [] { throw std::runtime_error("x"); return true; });
+    EXPECT_EQ(modHookAudit::UnsetHooks(), QStringList{"b"});
+    modHookAudit::ClearExpectations();
+    modHookAudit::Expect("a", [] { return true; });
+    const std::size_t before = ErrorLog().size();
+    EXPECT_TRUE(modHookAudit::LogUnsetHooks().isEmpty());
+    EXPECT_EQ(ErrorLog().size(), before);
+}
+
+// --- The menu walk -------------------------------------------------------------------------
+
+// Every command of the menus and the toolbar, in each mode, with no job and
+// with a job open: disabled, or it runs (opens a window or dialog, asks or
+// tells something, changes the mode or the job), or it says that it is not
+// available yet. None reaches the error trap and none does nothing.
+TEST_F(FirstRunTest, EveryMenuAndToolbarCommandAnswers)
+{
+    const QString job = MakeFMJob("Walk");
+    struct Situation {
+        int mode;
+        bool withJob;
+    };
+    const Situation situations[] = {{0, false}, {1, false}, {2, false}, {0, true}};
+    // Commands that end the program or leave the mode: run last, each from the
+    // situation's own state.
+    const QStringList last{"mnuFileNewJob", "mnuFileOpenJob", "NewJob", "OpenJob", "PgmMode", "mnuFileCloseJob",
+                           "CloseJob"};
+    for (const Situation& s : situations) {
+        frmMain& w = Main(s.mode);
+        auto reopen = [&] {
+            if (s.withJob && Globals().gJobDBPath.isEmpty()) {
+                if (Globals().gProgramMode != s.mode)
+                    ChangeModeTo(s.mode);
+                w.RunItem("OpenJob", job);
+                ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+                w.My_Buttons();
+            }
+            if (!s.withJob && Globals().gProgramMode != s.mode)
+                ChangeModeTo(s.mode);
+        };
+        reopen();
+        QStringList menuNames, toolNames;
+        for (QAction* top : w.menuBar()->actions())
+            if (top->isVisible() && top->menu())
+                CollectMenu(top->menu(), menuNames);
+        menuNames.removeAll("mnuFileExit");   // ends the run; the exit tests cover it
+        for (const ToolButtonModel& b : w.toolbar().Buttons()) {
+            if (b.kind == ToolButtonModel::Kind::Separator || !b.visible)
+                continue;
+            toolNames << b.key;
+            for (const auto& [itemKey, text] : b.menu)
+                toolNames << QStringLiteral("menu:") + itemKey;
+        }
+        std::vector<Command> order;
+        for (const QString& n : menuNames)
+            if (!last.contains(n))
+                order.push_back({n, false});
+        for (const QString& n : toolNames)
+            if (!last.contains(n))
+                order.push_back({n, true});
+        for (const QString& n : last)
+            order.push_back({n, !n.startsWith("mnu")});
+
+        int ran = 0;
+        for (const Command& c : order) {
+            reopen();
+            const QString situation = QStringLiteral("mode %1%2 %3")
+                                          .arg(s.mode)
+                                          .arg(s.withJob ? " with job" : "")
+                                          .arg(c.name);
+            QAction* a = nullptr;
+            QString menuKey;
+            if (!c.toolbar) {
+                a = w.menuItem(c.name);
+                if (!a)
+                    continue;   // only in the other mode's menus
+            } else if (c.name.startsWith("menu:")) {
+                menuKey = c.name.mid(5);
+                if (!w.toolAction("Calc") || !w.toolAction("Calc")->isEnabled())
+                    continue;
+            } else {
+                a = w.toolAction(c.name);
+                if (!a)
+                    continue;
+            }
+            if (a && (!a->isEnabled() || !a->isVisible()))
+                continue;   // disabled: an honest state
+            Effects before;
+            before.boxes = boxes->asked().size();
+            before.dialogs = dialogs->asked().size();
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible())
+                    before.windows.insert(t);
+            before.subWindows = static_cast<int>(w.mdiArea()->subWindowList().size());
+            before.mode = Globals().gProgramMode;
+            before.jobDb = Globals().gJobDBPath;
+            const std::size_t logBefore = ErrorLog().size();
+
+            // Windows shown modally are closed as soon as they are up.
+            int modal = 0;
+            QTimer closer;
+            closer.setInterval(20);
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (QWidget* m = QApplication::activeModalWidget()) {
+                    ++modal;
+                    m->close();
+                }
+            });
+            closer.start();
+            if (!menuKey.isEmpty())
+                w.Toolbar1_ButtonMenuClick(menuKey);
+            else
+                a->trigger();
+            QCoreApplication::processEvents();
+            closer.stop();
+            ++ran;
+
+            bool opened = false;
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (t->isVisible() && !before.windows.count(t) && t != &w && !qobject_cast<QMenu*>(t)) {
+                    opened = true;
+                    t->close();
+                }
+            }
+            for (const auto& q : std::vector<ScriptedMsgBoxService::Asked>(boxes->asked().begin() + static_cast<long>(before.boxes),
+                                                                           boxes->asked().end()))
+                EXPECT_FALSE(q.text.contains("Attempt to Continue?")) << situation.toStdString() << ": "
+                                                                      << q.text.toStdString();
+            EXPECT_EQ(ErrorLog().size(), logBefore) << situation.toStdString() << ": "
+                                                    << ErrorLog().substr(logBefore);
+            const bool answered = boxes->asked().size() > before.boxes || dialogs->asked().size() > before.dialogs ||
+                                  modal > 0 || opened ||
+                                  static_cast<int>(w.mdiArea()->subWindowList().size()) != before.subWindows ||
+                                  Globals().gProgramMode != before.mode || Globals().gJobDBPath != before.jobDb;
+            EXPECT_TRUE(answered) << situation.toStdString() << " did nothing";
+        }
+        EXPECT_GT(ran, 20) << s.mode;
+        if (!Globals().gJobDBPath.isEmpty())
+            w.CloseJob(true);
+    }
+}
+
+// --- Main window mends ------------------------------------------------------------------------
+
+TEST_F(FirstRunTest, MasterDatabaseWithoutItsEditorChangesNothing)
+{
+    frmMain& w = Main(0);
+    auto& g = Globals();
+    g.gFMDBPath = path("missing.fmd");
+    g.DatabaseFolder = path("dbfolder");
+    g.gDataFile = "old.fmd";
+    dialogs->Queue(path("elsewhere/new.fmd"));
+    w.menuItem("mnuEditMasterdb")->trigger();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "The master database editor is not available yet.");
+    EXPECT_TRUE(dialogs->asked().empty());
+    EXPECT_EQ(g.DatabaseFolder, path("dbfolder"));
+    EXPECT_EQ(g.gDataFile, "old.fmd");
+    EXPECT_EQ(g.gFMDBPath, path("missing.fmd"));
+}
+
+TEST_F(FirstRunTest, WebpageSaysWhenTheBrowserCannotOpenIt)
+{
+    frmMain& w = Main(0);
+    store->SaveSetting(Globals().AppTitle, "Support", "WebPage", "no-such-scheme-zz://nowhere");
+    w.menuItem("mnuHelpOnLine")->trigger();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "Could not open no-such-scheme-zz://nowhere in the web browser.");
+    EXPECT_EQ(w.menuItem("mnuHelpOnLine")->text(), "Orbalyx Webpage");
+}
+
+TEST_F(FirstRunTest, WindowMenuTilesAndCascadesTheChildWindows)
+{
+    frmMain& w = Main(0);
+    w.resize(1000, 700);
+    w.show();
+    QMenu* windowMenu = w.menu("mnuWindow");
+    emit windowMenu->aboutToShow();
+    EXPECT_FALSE(w.menuItem("mnuWindowArrange(1)")->isEnabled());   // nothing to arrange
+    std::vector<QMdiSubWindow*> subs;
+    for (int i = 0; i < 2; ++i) {
+        subs.push_back(w.mdiArea()->addSubWindow(new QWidget));
+        subs.back()->show();
+    }
+    emit windowMenu->aboutToShow();
+    ASSERT_TRUE(w.menuItem("mnuWindowArrange(1)")->isEnabled());
+    const QRect area = w.mdiArea()->viewport()->rect();
+    w.menuItem("mnuWindowArrange(1)")->trigger();   // horizontal: one above the other
+    EXPECT_EQ(subs[0]->geometry().width(), area.width());
+    EXPECT_EQ(subs[1]->geometry().top(), subs[0]->geometry().bottom() + 1);
+    w.menuItem("mnuWindowArrange(2)")->trigger();   // vertical: side by side
+    EXPECT_EQ(subs[0]->geometry().height(), area.height());
+    EXPECT_EQ(subs[1]->geometry().left(), subs[0]->geometry().right() + 1);
+    w.menuItem("mnuWindowArrange(0)")->trigger();   // cascade: offset one from the other
+    EXPECT_NE(subs[0]->geometry().topLeft(), subs[1]->geometry().topLeft());
+    w.hide();
+}
+
+TEST_F(FirstRunTest, TipOfTheDayShipsRealTips)
+{
+    QFile f(QDir(Globals().gResourceFolder).filePath("TIPOFDAY.TXT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QStringList tips = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_GE(tips.size(), 10);
+    for (const QString& t : tips)
+        EXPECT_GT(t.size(), 40) << t.toStdString();
+}
+
+// --- The program's command line -------------------------------------------------------------
+
+#ifdef ORBALYX_EXE
+TEST_F(FirstRunTest, HelpPrintsTheArgumentsWithoutADisplay)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("QT_QPA_PLATFORM", "xcb");   // a display would be needed for anything but --help
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ORBALYX_EXE), {"--help"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("START=FM|AM|TV")) << out.toStdString();
+    EXPECT_TRUE(out.contains("job file")) << out.toStdString();
+}
+#endif
+
+TEST(CommandLineTest, ModesHelpAndUnknownStartValues)
+{
+    struct Case {
+        QStringList args;
+        int mode;
+        bool help;
+        QString unknown;
+    };
+    const Case cases[] = {
+        {{"START=AM"}, 1, false, ""},
+        {{"start=tv"}, 2, false, ""},
+        {{"START=FM"}, 0, false, ""},
+        {{"--help"}, 0, true, ""},
+        {{"-h", "START=TV"}, 2, true, ""},
+        {{"START=XM"}, 0, false, "START=XM"},
+        {{"START="}, 0, false, "START="},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = ParseCommandLine(c.args);
+        EXPECT_EQ(cl.mode, c.mode) << c.args.join(' ').toStdString();
+        EXPECT_EQ(cl.help, c.help) << c.args.join(' ').toStdString();
+        EXPECT_EQ(cl.unknownStart, c.unknown) << c.args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(CommandLineHelp().contains("START=FM|AM|TV"));
+}
+
+TEST_F(FirstRunTest, DamagedJobDatabaseSaysSoInPlainWords)
+{
+    frmMain& w = Main(0);
+    const QString folder = path("damaged");
+    QDir().mkpath(folder);
+    const QString db = folder + "/Broken.tdb";
+    {
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));   // not an SQLite file
+    }
+    const QString job = path("jobs/Broken.fmj");
+    Archiver().Pack(job, {db});
+    const std::size_t logBefore = ErrorLog().size();
+    w.RunItem("OpenJob", job);
+    QStringList texts;
+    for (const auto& a : boxes->asked())
+        texts << a.text;
+    EXPECT_TRUE(texts.contains("Invalid or Damaged Jobfile!")) << texts.join(" | ").toStdString();
+    for (const QString& t : texts) {
+        EXPECT_FALSE(t.contains("not a database", Qt::CaseInsensitive)) << t.toStdString();
+        EXPECT_FALSE(t.contains("Attempt to Continue?")) << t.toStdString();
+    }
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_GT(ErrorLog().size(), logBefore);   // the reason is logged
+}
+
+TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissing)
+{
+    ResetStartupForTesting();
+    RegisterEverything();
+    for (const char* form : {"frmWhatIf", "frmLPFMGrid", "frmLabel"})
+        EXPECT_TRUE(frmMain::FormRegistered(QString::fromLatin1(form))) << form;
+    EXPECT_TRUE(StartupStepNames().contains("CurvesClientApp"));
+    EXPECT_TRUE(StartupStepNames().contains("InitMinSeps"));
+    EXPECT_NE(DrawingFiles(), nullptr);
+    const QStringList unset = modHookAudit::UnsetHooks();
+    EXPECT_TRUE(modHookAudit::ExpectedNames().contains("frmWhatIf"));
+    for (const char* set : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "DrawingFiles", "StartupStep.ClientApp",
+                            "StartupStep.SeparationTables", "StartupStep.Splash"})
+        EXPECT_FALSE(unset.contains(QString::fromLatin1(set))) << set;
+    // Windows no part of the program registers yet are named.
+    EXPECT_TRUE(unset.contains("frmDispJobMap"));
+    SettingsStore::SetDamagedFileHandler({});
+    SetMainWindowFactory({});
+    ResetStartupForTesting();
+}
+
+TEST_F(FirstRunTest, SplashCreditsAndAboutShowTheTitlePictureAndWholeText)
+{
+    // The picture carries the name in light text on the dark field.
+    const QImage art = TitleArt::TitlePicture(QSize(400, 120), "Orbalyx", "1.2.3").toImage();
+    int light = 0, dark = 0;
+    for (int y = 0; y < art.height(); y += 2)
+        for (int x = 0; x < art.width(); x += 2)
+            (qGray(art.pixel(x, y)) > 200 ? light : dark) += 1;
+    EXPECT_GT(light, 100);
+    EXPECT_GT(dark, light);
+
+    auto fits = [](QLabel* l) {
+        return l->sizeHint().width() <= l->width() + 1 && l->height() >= l->fontMetrics().height();
+    };
+    Globals().gHiddenMark = "S";
+    {
+        frmSplash splash;
+        ASSERT_FALSE(splash.picture()->pixmap().isNull());
+        EXPECT_EQ(splash.picture()->size(), splash.size());
+        for (QLabel* l : {splash.Label1, splash.Label2[0], splash.Label2[1]}) {
+            EXPECT_TRUE(fits(l)) << l->text().toStdString();
+            EXPECT_FALSE(l->styleSheet().contains("background: white")) << l->text().toStdString();
+        }
+        splash.Unload();
+    }
+    Globals().gHiddenMark = QString(QChar(0xA4));
+    {
+        frmSplash credits;
+        for (int i = 0; i <= 7; ++i) {
+            QLabel* l = credits.credits[static_cast<std::size_t>(i)];
+            EXPECT_TRUE(fits(l)) << l->text().toStdString();   // "Mapping" among them
+            EXPECT_FALSE(l->styleSheet().contains("background: white")) << l->text().toStdString();
+        }
+        credits.Unload();
+    }
+    frmAbout about(nullptr);   // not the program's one window: its close-once state stays untouched
+    about.ShowAbout();
+    auto* banner = about.findChild<QLabel*>("Image3");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->pixmap().isNull());
+    EXPECT_TRUE(fits(about.lblTitle)) << about.lblTitle->text().toStdString();
+    EXPECT_TRUE(fits(about.lblVersion)) << about.lblVersion->text().toStdString();
+    EXPECT_EQ(about.windowTitle(), "About Orbalyx");
+    about.Unload();
+}
