@@ -1,5 +1,6 @@
 #include "app/map/frmDispJobMap.h"
 
+#include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -801,7 +802,7 @@ void frmDispJobMap::Timer2_Timer()
                 if (m.MouseReach == 0)
                     m.MouseReach = std::abs(Map1->surface->PixelsToScaleX(Map1->surface->LogicalDpiX() / 25.4));
                 if (m.gMapMouseMode != MouseDraw) {
-                    const auto& p = MapPanel();
+                    const auto& p = modPanelState::Hooks();
                     const bool towers = Settings().GetSetting(App(), QStringLiteral("Map"),
                                                               QStringLiteral("gMapOptRegTwr"), "0") == QStringLiteral("1");
                     if (towers && p.mouseNearRegTwr) {
@@ -830,31 +831,5 @@ void frmDispJobMap::Timer2_Timer()
             Map1->setCursor(Globals().gBusy ? Qt::WaitCursor : pointer);
     } catch (...) {
         Trap("Timer2_Timer", 1);
-    }
-}
-
-// --- station table sort ------------------------------------------------------------------------
-
-void frmDispJobMap::SortGrid(QString fOdrBy)
-{
-    StepText = QStringLiteral("0");
-    try {
-        const int mode = Globals().gProgramMode;
-        if (!gShell.selectedColumnCaption)
-            return;
-        const QString caption = gShell.selectedColumnCaption(mode);
-        if (caption.isEmpty())
-            return;
-        const QString column = mapjob::SortColumnFor(mode, caption);
-        if (column.isEmpty())
-            return;
-        MapState().Orderby = column + QLatin1Char(' ') + fOdrBy;
-        if (gShell.requery)
-            gShell.requery(mode, MapState().Orderby);
-        RequestMapRepaint(100, false);
-    } catch (...) {
-        Trap(Globals().gProgramMode == ModeAM ? "SortAMGrid" : Globals().gProgramMode == ModeTV ? "SortTVGrid"
-                                                                                                  : "SortFMGrid",
-             1);
     }
 }

@@ -51,10 +51,6 @@ struct MapShellLink {
     std::function<void(double lat, double lon)> updateMouseInfo;
     // Shows the station table window of a mode at its saved place.
     std::function<void(int mode)> showStationTable;
-    // The station table of a mode: the caption of its selected column
-    // ("" when none), its re-query with an ORDER BY, the current-row restore.
-    std::function<QString(int mode)> selectedColumnCaption;
-    std::function<void(int mode, const QString& orderBy)> requery;
 };
 MapShellLink& MapShell();
 
@@ -156,11 +152,6 @@ public:
     void Timer2_Timer();
     void Map1_Paint();
 
-    // --- station table sort ---------------------------------------------------------
-public slots:
-    void SortGrid(QString fOdrBy);
-
-public:
     // --- controls ---------------------------------------------------------------------
     MapPicture* Map1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

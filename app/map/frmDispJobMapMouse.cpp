@@ -2,6 +2,7 @@
 // measure tool, the edit mode and the close-up hand-offs.
 #include "app/map/frmDispJobMap.h"
 
+#include "app/allocation/modDrawHitTests.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -97,11 +98,9 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
             case MouseLabel:
                 if (MapShell().openForm)
                     MapShell().openForm(QStringLiteral("frmLabel"));
-                if (MapPanel().mouseNearLabel) {
-                    PickKey = MapPanel().mouseNearLabel(m.mouselat, m.mouselon).second;
-                    if (!PickKey.isEmpty() && MapShell().openLabel)
-                        MapShell().openLabel(PickKey);
-                }
+                PickKey = modDrawHitTests::MouseNearLabel(m.mouselat, m.mouselon).item;
+                if (!PickKey.isEmpty() && MapShell().openLabel)
+                    MapShell().openLabel(PickKey);
                 break;
             case MouseCloseUp:
                 if (MapShell().openForm)
@@ -413,39 +412,35 @@ void frmDispJobMap::M1MM_EditMode()
 {
     try {
         auto& m = MapState();
-        const auto& p = MapPanel();
-        double dL = 1e30;
-        QString kL;
-        if (p.mouseNearLabel)
-            std::tie(dL, kL) = p.mouseNearLabel(m.mouselat, m.mouselon);
-        MapPanelLink::LineHit hit;
-        if (p.mouseNearArrow) {
-            hit = p.mouseNearArrow(false, m.mouselat, m.mouselon);
-            PickKind = 2;
-            if (gEditLines()) {
-                const auto e = p.mouseNearArrow(true, m.mouselat, m.mouselon);
-                if (!(hit.distance < e.distance)) {
-                    hit = e;
-                    PickKind = 3;
-                }
+        const auto label = modDrawHitTests::MouseNearLabel(m.mouselat, m.mouselon);
+        const double dL = label.dist;
+        const QString kL = label.item;
+        modDrawHitTests::NearArrow hit;
+        if (gUserLines())
+            hit = modDrawHitTests::MouseNearArrow(*gUserLines(), m.mouselat, m.mouselon, PickGrip);
+        PickKind = 2;
+        if (gEditLines()) {
+            const auto e = modDrawHitTests::MouseNearArrow(*gEditLines(), m.mouselat, m.mouselon, PickGrip);
+            // On equal distances the line under edit is taken.
+            if (!(hit.dist < e.dist)) {
+                hit = e;
+                PickKind = 3;
             }
-        } else {
-            PickKind = 2;
         }
-        PickGrip = hit.grip;
+        PickGrip = hit.grabPoint;
         PickKey.clear();
         const double t = 1.5 * m.ScaleFudgeFactor;
-        if (hit.distance > dL) {
+        if (hit.dist > dL) {
             if (kL.isEmpty() || dL >= t || !gMapLabels().Contains(kL)) {
                 PickKind = 0;
             } else {
                 PickKey = kL;
                 PickKind = 1;
             }
-        } else if (hit.key.isEmpty() || hit.distance >= t) {
+        } else if (hit.item.isEmpty() || hit.dist >= t) {
             PickKind = 0;
         } else {
-            PickKey = hit.key;
+            PickKey = hit.item;
         }
         PickChanged = PickKey != LastPickKey || PickKind != LastPickKind;
         if (PickChanged) {

@@ -213,45 +213,4 @@ void RemoveJobFiles(const QString& jobName)
         MakeReadWrite(jobName);
 }
 
-QString SortColumnFor(int mode, const QString& caption)
-{
-    using Pair = std::pair<const char*, const char*>;
-    static const Pair fm[] = {
-        {"Callsign", "fac_callsign"}, {"Latitude (NAD83)", "latdms"}, {"Longitude (NAD83)", "londms"},
-        {"Latitude (NAD27)", "lat27dms"}, {"Longitude (NAD27)", "lon27dms"}, {"City", "comm_city"},
-        {"State", "comm_state"}, {"Service", "Service"}, {"Channel", "channel_text"}, {"Class", "station_class"},
-        {"Intl Class", "intl_class"}, {"73 207 Min Separation", "radius_207"}, {"73 215 Min Separation", "radius_215"},
-        {"73 207 Clearance", "target_clearance_207"}, {"73 215 Clearance", "target_clearance_215"},
-        {"Vert ERP", "vert_erp"}, {"Facility_ID", "facility_id"}, {"ASD_Service", "asd_service"},
-        {"ERP", "horiz_erp"}, {"HAAT", "haat_horiz_rc_mtr"}, {"Adjacency", "adjacency"}, {"Status", "fm_dom_status"},
-        {"Distance", "target_distance"}, {"Bearing", "target_bearing"}, {"Owner", "party_name"},
-        {"Is 215?", "rule_73_215_req_ind"}, {"Facility_Type", "fac_type"}};
-    static const Pair tv[] = {
-        {"Facility ID", "facility_id"}, {"Application ID", "application_id"}, {"Owner", "party_name"},
-        {"Status", "tv_dom_status"}, {"Callsign", "fac_callsign"}, {"City Served", "comm_city"},
-        {"State", "comm_state"}, {"Service", "vsd_service"}, {"ARN", "app_arn"}, {"Prefix", "file_prefix"},
-        {"Lat (NAD27)", "lat27dms"}, {"Lon (NAD27)", "lon27dms"}, {"Chan", "station_channel"},
-        {"AMSL-H", "rcamsl_horiz_mtr"}, {"ERP", "effective_erp"}, {"AGL", "hag_rc_mtr"},
-        {"D-into-D Clearance", "D2D_clearance"}, {"D-into-A Clearance", "D2A_clearance"},
-        {"Bearing", "target_bearing"}, {"Distance", "target_distance"}, {"Lat (NAD83)", "lat83dms"},
-        {"Lon (NAD83)", "lon83dms"}};
-    static const Pair am[] = {
-        {"Ant Mode", "ant_mode"}, {"Ant Sys ID", "ant_sys_id"}, {"Latitude (NAD27)", "lat27dms"},
-        {"Longitude (NAD27)", "lon27dms"}, {"Op Hours", "hours_operation"}, {"Power kW", "power"},
-        {"RMS mV/m (Theo)", "rms_theoretical"}, {"Q Factor", "q_factor"}, {"Dir Ant", "ant_dir_ind"},
-        {"Latitude (NAD83)", "latdms"}, {"Longitude (NAD83)", "londms"}, {"Class", "station_class"},
-        {"Owner", "party_name"}, {"Distance", "target_distance"}, {"Bearing", "target_bearing"},
-        {"Adjacency", "adjacency"}, {"Status", "am_dom_status"}, {"Pattern", "domestic_pattern"},
-        {"City Served", "comm_city"}, {"State", "comm_state"}, {"Callsign", "fac_callsign"},
-        {"Freq kHz", "frequency"}, {"Facility ID", "facility_id"}, {"RMS mV/m (Std)", "rms_Standard"},
-        {"RMS mV/m (Aug)", "rms_Augmented"}};
-    auto find = [&](const auto& table) -> QString {
-        for (const auto& [c, col] : table)
-            if (caption == QLatin1String(c))
-                return QString::fromLatin1(col);
-        return QString();
-    };
-    return mode == ModeAM ? find(am) : mode == ModeTV ? find(tv) : find(fm);
-}
-
 }  // namespace mapjob

@@ -59,8 +59,4 @@ void SaveDisplaySettings(int mode, int scalePosition);
 // .mr2 .mrr .mhy .mpl beside it).
 void RemoveJobFiles(const QString& jobName);
 
-// The database column a station table column sorts by, from its caption, for
-// a program mode; "" for a caption without one (the hidden key columns).
-QString SortColumnFor(int mode, const QString& caption);
-
 }  // namespace mapjob

@@ -166,21 +166,6 @@ struct MapPanelLink {
     std::function<void()> showPanel;
     // Stops the panel's delayed redraw timer (map window unload).
     std::function<void()> stopRedrawTimer;
-    // Hit tests at a point (degrees). The station tests write MTTT.
-    std::function<void(double lat, double lon)> mouseNearStation;
-    std::function<void(double lat, double lon)> mouseNearRegTwr;
-    // The nearest visible map label: its distance (km) and key; the label
-    // count plus one as the key when none is visible.
-    std::function<std::pair<double, QString>(double lat, double lon)> mouseNearLabel;
-    // The nearest line of the job lines (editCopies false) or of the lines
-    // under edit (true): distance (km), key ("" when none) and grip (0 start,
-    // 1 middle, 2 end).
-    struct LineHit {
-        double distance = 1e30;
-        QString key;
-        int grip = 0;
-    };
-    std::function<LineHit(bool editCopies, double lat, double lon)> mouseNearArrow;
 };
 MapPanelLink& MapPanel();
 void ResetMapPanel();

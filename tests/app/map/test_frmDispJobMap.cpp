@@ -1,4 +1,5 @@
 // The map window driven offscreen on a fixture job.
+#include "app/allocation/modPanelState.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/draw/DrawHost.h"
@@ -71,6 +72,7 @@ protected:
             delete z;
         map.reset();
         DrawHost().updateDisplay = nullptr;
+        modPanelState::Hooks() = modPanelState::PanelHooks{};
         SetMsgBoxService(previousBoxes);
         MapShell() = MapShellLink{};
         ResetMapPanel();
@@ -231,7 +233,7 @@ TEST_F(MapWindow, StationsAtTheRightPixelAndNamedOnRest)
     EXPECT_EQ(py, 0);
 
     const auto station = LatLonAt(10, 5);
-    MapPanel().mouseNearStation = [station](double lat, double lon) {
+    modPanelState::Hooks().mouseNearStation = [station](double lat, double lon) {
         const double d = GeoCalc::Instance().Distance(lat, lon, station.first, station.second);
         MapState().MTTT = d < MapState().MouseReach ? QStringLiteral("KAAA 250A") : QString();
     };
@@ -357,25 +359,6 @@ protected:
         line->SetVisible(true);
         gUserLines() = std::make_shared<ArrowCollection>();
         gUserLines()->Add(line, "7");
-        // Hit test: the end nearest the pointer.
-        MapPanel().mouseNearArrow = [](bool edits, double lat, double lon) {
-            MapPanelLink::LineHit best;
-            const auto& c = edits ? gEditLines() : gUserLines();
-            if (!c)
-                return best;
-            for (const auto& e : *c) {
-                if (!e.item || (!edits && !e.item->Visible()))
-                    continue;
-                const double pts[2][2] = {{e.item->YStartLat(), e.item->XStartLon()},
-                                          {e.item->YEndLat(), e.item->XEndLon()}};
-                for (int g = 0; g < 2; ++g) {
-                    const double d = GeoCalc::Instance().Distance(lat, lon, pts[g][0], pts[g][1]);
-                    if (d < best.distance)
-                        best = {d, e.key, g == 0 ? 0 : 2};
-                }
-            }
-            return best;
-        };
         MapState().gMapMouseMode = MouseEdit;
         SetJobChanged(false);
     }
@@ -460,10 +443,8 @@ TEST_F(EditMode, LabelDragMovesIt)
     label->SetXLon(at.second);
     label->SetBoxWidth(0.5f);
     label->SetBoxHeight(0.2f);
+    label->SetVisible(true);
     gMapLabels().Add(label, "L1");
-    MapPanel().mouseNearLabel = [label](double lat, double lon) {
-        return std::pair{GeoCalc::Instance().Distance(lat, lon, label->YLat(), label->XLon()), label->Key()};
-    };
     const QImage before = map->Map1->image.copy();
     const auto [lx, ly] = At(-2, -2);
     const auto [tx, ty] = At(4, 6);
@@ -616,21 +597,6 @@ TEST_F(MapWindow, CloseMinimisesUnloadCleansUpAndTheNextRunRestores)
     EXPECT_EQ(range, 55);
     EXPECT_EQ(map->sliderScale->value(), 13);
     EXPECT_EQ(map->Panel(9), "1,750,000");
-}
-
-TEST_F(MapWindow, SortByDistanceKeepsTheOrder)
-{
-    Open();
-    QString asked;
-    QString caption = "Distance";
-    MapShell().selectedColumnCaption = [&caption](int) { return caption; };
-    MapShell().requery = [&asked](int, const QString& order) { asked = order; };
-    map->SortGrid("desc");
-    EXPECT_EQ(MapState().Orderby, "target_distance desc");
-    EXPECT_EQ(asked, "target_distance desc");
-    caption.clear();
-    map->SortGrid("asc");
-    EXPECT_EQ(MapState().Orderby, "target_distance desc");
 }
 
 }  // namespace
