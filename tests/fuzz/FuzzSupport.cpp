@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -59,6 +60,12 @@ void PrepareProcess()
     if (done)
         return;
     done = true;
+    // Readers log what they leave out (a damaged tile, a bad header); over
+    // thousands of damaged inputs that is noise, so only fatal messages show.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     modErrorTrap::SetEndProgramHook([](int) {});
     modErrorTrap::SetSaveJobHook([] {});
     // Every question is answered by its default; nothing waits for a person.

@@ -84,7 +84,7 @@ ORBALYX_FUZZ_TARGET({"binhead",
                          const BinHead_Type head = ReadBinHead(std::span<const std::uint8_t>(p, b.size()));
                          (void)head.Memo.trimmed();
                      },
-                     [] { return LabelSeeds(); }, 5000});
+                     [] { return LabelSeeds(); }, 20000});
 
 ORBALYX_FUZZ_TARGET({"labels",
                      [](const QByteArray& b) {
@@ -92,7 +92,7 @@ ORBALYX_FUZZ_TARGET({"labels",
                          modMapping::GetMapLabelsFromFile(fuzz::ScratchFile(QStringLiteral("in.mlf"), b));
                          ResetDrawLayer();
                      },
-                     LabelSeeds, 2000});
+                     LabelSeeds, 6000});
 
 ORBALYX_FUZZ_TARGET({"lines",
                      [](const QByteArray& b) {
@@ -100,7 +100,7 @@ ORBALYX_FUZZ_TARGET({"lines",
                          modMapping::GetUserLinesFromFile(fuzz::ScratchFile(QStringLiteral("in.ldf"), b));
                          ResetDrawLayer();
                      },
-                     LineSeeds, 2000});
+                     LineSeeds, 6000});
 
 ORBALYX_FUZZ_TARGET({"polygroups",
                      [](const QByteArray& b) {
@@ -108,4 +108,4 @@ ORBALYX_FUZZ_TARGET({"polygroups",
                          for (const auto& r : modPolygon::GetPolysFromFile(path))
                              (void)modPolygon::CreatePolygonFromStruct(r);
                      },
-                     PolygonSeeds, 2000});
+                     PolygonSeeds, 6000});

@@ -52,7 +52,7 @@ ORBALYX_FUZZ_TARGET({"geo",
                          (void)modPolygon::ImportPolyFromGEO(fuzz::ScratchFile(QStringLiteral("in.geo"), b), line,
                                                              colour, weight, kLat, kLon);
                      },
-                     GeoSeeds, 1500});
+                     GeoSeeds, 6000});
 
 ORBALYX_FUZZ_TARGET({"kml",
                      [](const QByteArray& b) {
@@ -60,4 +60,4 @@ ORBALYX_FUZZ_TARGET({"kml",
                          (void)modPolygon::ImportPolyFromKML(fuzz::ScratchFile(QStringLiteral("in.kml"), b), colour,
                                                              weight, kLat, kLon);
                      },
-                     KmlSeeds, 1500});
+                     KmlSeeds, 6000});

@@ -87,7 +87,7 @@ ORBALYX_FUZZ_TARGET({"zip",
                          Archiver().Unpack(fuzz::ScratchFile(QStringLiteral("in.zip"), b),
                                            fuzz::FreshScratchFolder(QStringLiteral("unzip")));
                      },
-                     ZipSeeds, 1500});
+                     ZipSeeds, 2000});
 
 ORBALYX_FUZZ_TARGET({"packeddb",
                      [](const QByteArray& b) {
@@ -113,7 +113,7 @@ ORBALYX_FUZZ_TARGET({"settings",
                          s.SaveSetting("Fuzz", "Map", "Added", "1");
                          s.DeleteSection("Fuzz", sections.value(0));
                      },
-                     SettingsSeeds, 1000});
+                     SettingsSeeds, 2000});
 
 ORBALYX_FUZZ_TARGET({"xml",
                      [](const QByteArray& b) {
@@ -125,7 +125,7 @@ ORBALYX_FUZZ_TARGET({"xml",
                          x.SetValue("Data/Added", "1");
                          x.Save(QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("out.xml")));
                      },
-                     XmlSeeds, 2000});
+                     XmlSeeds, 6000});
 
 ORBALYX_FUZZ_TARGET({"nadcon",
                      [](const QByteArray& b) {
@@ -140,4 +140,4 @@ ORBALYX_FUZZ_TARGET({"nadcon",
                          ds.SetGridFolder(folder.toStdString());
                          (void)ds.GridName(-170.28, 57.15);
                      },
-                     GridSeeds, 1000});
+                     GridSeeds, 5000});

@@ -51,7 +51,7 @@ ORBALYX_FUZZ_TARGET({"septables",
                          for (const auto& spec : minsep::kReadFiles)
                              (void)minsep::DecodeSepFile(spec, std::span<const std::uint8_t>(p, b.size()));
                      },
-                     SepSeeds, 5000});
+                     SepSeeds, 20000});
 
 ORBALYX_FUZZ_TARGET({"amstation",
                      [](const QByteArray& b) {
@@ -61,4 +61,4 @@ ORBALYX_FUZZ_TARGET({"amstation",
                          AmAugArray augs;
                          (void)modAMStationFile::DecodeStation(b, fac, sta, twrs, augs);
                      },
-                     StationSeeds, 5000});
+                     StationSeeds, 20000});

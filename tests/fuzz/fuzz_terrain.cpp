@@ -51,7 +51,7 @@ std::vector<QByteArray> HeaderSeeds()
 
 }  // namespace
 
-ORBALYX_FUZZ_TARGET({"terrainhdr", [](const QByteArray& b) { ReadHeader(b); }, HeaderSeeds, 800});
+ORBALYX_FUZZ_TARGET({"terrainhdr", [](const QByteArray& b) { ReadHeader(b); }, HeaderSeeds, 2000});
 
 // Antenna pattern files (.apf and the pattern store) and their description
 // files: fixed records without a head.
@@ -99,11 +99,11 @@ std::vector<QByteArray> DbDefnSeeds()
 
 }  // namespace
 
-ORBALYX_FUZZ_TARGET({"antpatterns", ReadPatterns, PatternSeeds, 2000});
+ORBALYX_FUZZ_TARGET({"antpatterns", ReadPatterns, PatternSeeds, 4000});
 
 ORBALYX_FUZZ_TARGET({"dbdefn",
                      [](const QByteArray& b) {
                          const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
                          (void)ReadDBDefn(std::span<const std::uint8_t>(p, static_cast<std::size_t>(b.size())));
                      },
-                     DbDefnSeeds, 5000});
+                     DbDefnSeeds, 20000});
