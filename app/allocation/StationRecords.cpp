@@ -1,5 +1,6 @@
 #include "app/allocation/StationRecords.h"
 
+#include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 #include "platform/db/Cursor.h"
@@ -113,26 +114,11 @@ std::int16_t RoundBearing(double bearing_deg)
     return static_cast<std::int16_t>(std::nearbyint(bearing_deg));
 }
 
-std::string DmsText(double deg)
-{
-    int hemisphere = 1, d = 0, m = 0, s = 0;
-    GeoCalc::DegreesToDMS(deg, hemisphere, d, m, s);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%03d:%02d:%02d", hemisphere == 1 ? '+' : '-', d % 1000, m, s);
-    return buf;
-}
+std::string DmsText(double deg) { return modMapping::fDDtoDMS(deg).toStdString(); }
 
-std::string LatText(double lat_deg)
-{
-    const std::string t = DmsText(lat_deg);
-    return (t[0] == '-' ? "S" : "N") + t.substr(t.size() - 8);
-}
+std::string LatText(double lat_deg) { return modMapping::LatDMS(lat_deg).toStdString(); }
 
-std::string LonText(double lon_deg)
-{
-    const std::string t = DmsText(lon_deg);
-    return (t[0] == '-' ? "W" : "E") + t.substr(t.size() - 9);
-}
+std::string LonText(double lon_deg) { return modMapping::LonDMS(lon_deg).toStdString(); }
 
 std::string AMStatusWord(const QString& code)
 {

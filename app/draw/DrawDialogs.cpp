@@ -41,17 +41,5 @@ QString GetKMLDialog()
                    QStringLiteral("kml"), QStringLiteral("KMLDialog"), QString());
 }
 
-QString fDDtoDMS(double degrees)
-{
-    if (DrawHost().ddToDMS)
-        return DrawHost().ddToDMS(degrees);
-    int hemisphere = 1, d = 0, m = 0, s = 0;
-    GeoCalc::DegreesToDMS(degrees, hemisphere, d, m, s);
-    return QStringLiteral("%1%2:%3:%4")
-        .arg(hemisphere == 1 ? QLatin1Char('+') : QLatin1Char('-'))
-        .arg(d, 3, 10, QLatin1Char('0'))
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
-}
 
 }  // namespace DrawDialogs

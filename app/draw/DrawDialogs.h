@@ -12,8 +12,5 @@ namespace DrawDialogs {
 QString GetGEODialog(const QString& defaultName);
 // frmMain.GetKMLDialog: the chosen path, "" on cancel.
 QString GetKMLDialog();
-// modMapping.fDDtoDMS: sign and three digits of degrees, then two digits of
-// minutes and of seconds, separated by colons ("-077:02:12").
-QString fDDtoDMS(double degrees);
 
 }  // namespace DrawDialogs

@@ -40,8 +40,6 @@ struct DrawHostHooks {
     // layer asks through the dialog service with the same filters.
     std::function<QString(const QString& defaultName)> getGEODialog;
     std::function<QString()> getKMLDialog;
-    // An angle as degrees:minutes:seconds text (modMapping.fDDtoDMS).
-    std::function<QString(double degrees)> ddToDMS;
     // Runs a named task in a modal processing runner window owned by the main
     // window and returns when it has finished. Without it the task runs at
     // once with a progress target that only yields to the event loop.

@@ -7,7 +7,14 @@
 //
 // Items are shared references: the collection hands out the very object it
 // holds, so a change through one holder is seen by all.
+//
+// Keys are found through a hash of their case-folded text, so filling a
+// collection of n keyed items costs O(n), not O(n^2): a job's label or line
+// file may hold 32,767 records. Appending keeps the hash current; inserting
+// before a position or removing shifts positions, so the hash is rebuilt on
+// the next look-up.
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -39,12 +46,16 @@ public:
             throw KeyedCollectionError("This key is already associated with an element of this collection: " +
                                        key.toStdString());
         Entry e{key, std::move(item)};
-        if (before >= 1 && before <= Count())
+        if (before >= 1 && before <= Count()) {
             entries_.insert(entries_.begin() + (before - 1), std::move(e));
-        else if (before != 0)
+            indexStale_ = true;
+        } else if (before != 0) {
             throw KeyedCollectionError("Invalid position " + std::to_string(before));
-        else
+        } else {
             entries_.push_back(std::move(e));
+            if (!key.isEmpty() && !indexStale_)
+                index_.insert(key.toCaseFolded(), static_cast<int>(entries_.size()));
+        }
     }
 
     // 1-based position of the item under the key, 0 when there is none.
@@ -52,10 +63,14 @@ public:
     {
         if (key.isEmpty())
             return 0;
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].key.compare(key, Qt::CaseInsensitive) == 0)
-                return static_cast<int>(i) + 1;
-        return 0;
+        if (indexStale_) {
+            index_.clear();
+            for (std::size_t i = 0; i < entries_.size(); ++i)
+                if (!entries_[i].key.isEmpty())
+                    index_.insert(entries_[i].key.toCaseFolded(), static_cast<int>(i) + 1);
+            indexStale_ = false;
+        }
+        return index_.value(key.toCaseFolded(), 0);
     }
     bool Contains(const QString& key) const { return IndexOfKey(key) != 0; }
 
@@ -92,6 +107,7 @@ public:
         if (index < 1 || index > Count())
             throw std::out_of_range("Subscript out of range: " + std::to_string(index));
         entries_.erase(entries_.begin() + (index - 1));
+        indexStale_ = true;
     }
     void Remove(const QString& key)
     {
@@ -100,7 +116,12 @@ public:
             throw std::out_of_range("No item under the key " + key.toStdString());
         Remove(i);
     }
-    void Clear() { entries_.clear(); }
+    void Clear()
+    {
+        entries_.clear();
+        index_.clear();
+        indexStale_ = false;
+    }
 
     const std::vector<Entry>& Entries() const { return entries_; }
     auto begin() const { return entries_.begin(); }
@@ -108,4 +129,7 @@ public:
 
 private:
     std::vector<Entry> entries_;
+    // Case-folded key -> 1-based position; rebuilt lazily after positions shift.
+    mutable QHash<QString, int> index_;
+    mutable bool indexStale_ = false;
 };

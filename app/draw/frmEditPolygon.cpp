@@ -1,5 +1,7 @@
 #include "app/draw/frmEditPolygon.h"
 
+#include "app/core/modDegreesText.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
@@ -194,8 +196,8 @@ void frmEditPolygon::Update(const std::shared_ptr<Polygon>& polygon)
             const auto pop = p.P1Total();
             lbPop->setText(pop < 0 ? QStringLiteral("0") : Grouped(pop));
         }
-        lbZLat->setText(DrawDialogs::fDDtoDMS(p.ZeroLat()));
-        lbZLon->setText(DrawDialogs::fDDtoDMS(p.ZeroLon()));
+        lbZLat->setText(modMapping::fDDtoDMS(p.ZeroLat()));
+        lbZLon->setText(modMapping::fDDtoDMS(p.ZeroLon()));
         lbDSource->setText(QString::fromStdString(p.DataSource.toText()));
         tbxLWeight->setText(QString::fromStdString(p.DrawWeight.toText()));
         lbColor->SetColour(p.DrawColor.toInt32());

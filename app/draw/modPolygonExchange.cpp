@@ -332,15 +332,26 @@ std::string LocalName(const pugi::xml_node& n)
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
+// The first element of that name below `from` in document order. The walk
+// follows parent and sibling links instead of recursing, so a file nested
+// however deeply cannot exhaust the stack.
 pugi::xml_node FindDescendant(const pugi::xml_node& from, const char* local)
 {
-    for (pugi::xml_node c = from.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element)
-            continue;
-        if (LocalName(c) == local)
-            return c;
-        if (auto d = FindDescendant(c, local))
-            return d;
+    pugi::xml_node c = from.first_child();
+    while (c) {
+        if (c.type() == pugi::node_element) {
+            if (LocalName(c) == local)
+                return c;
+            if (c.first_child()) {
+                c = c.first_child();
+                continue;
+            }
+        }
+        while (c && !c.next_sibling() && c != from)
+            c = c.parent();
+        if (!c || c == from)
+            break;
+        c = c.next_sibling();
     }
     return pugi::xml_node();
 }

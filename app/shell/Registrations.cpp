@@ -4,6 +4,9 @@
 #include "app/allocation/frmWhatIf.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
+#include "app/contours/ContourRequest.h"
+#include "app/contours/ContourStore.h"
+#include "app/contours/FMClassTable.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -11,6 +14,8 @@
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/LocalDb.h"
+#include "app/jobs/OldJobUpdate.h"
+#include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
@@ -162,6 +167,17 @@ void RegisterEverything()
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();
+
+    // Station data: the shipped station databases, selected on a fresh user folder.
+    RegisterStartupStep(kHookLocalDatabase, QStringLiteral("ShippedStationDatabases"),
+                        [] { UseShippedStationDatabases(); });
+
+    // FM contour engine: class table at start-up, FM job contour groups, old
+    // jobs' contours, the runner's contour task.
+    RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
+    SetContourGroupStore(ModeFM, FMContourGroupStore());
+    SetOldJobContourUpdate(UpdateOldJobContours);
+    RegisterContourProcessingTask();
 
     // Main window: the drawing layer's files, the label tool, the splash.
     InstallShellHooks();

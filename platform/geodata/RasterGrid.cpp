@@ -21,3 +21,10 @@ RasterBlock RasterGrid::ReadBlock(const GeoBounds& area) const
     }
     return block;
 }
+
+GridSample RasterGrid::SampleAt(double lat_deg, double lon_deg) const
+{
+    if (const auto v = ValueAt(lat_deg, lon_deg))
+        return {GridSample::Value, *v};
+    return {Bounds().Contains(lat_deg, lon_deg) ? GridSample::Void : GridSample::Outside, 0};
+}

@@ -77,6 +77,14 @@ private:
     std::vector<float> values_;  // NaN = no data
 };
 
+// One read of a grid: a value, a cell the data set marks as holding none
+// (void), or a point that no part of the data set covers.
+struct GridSample {
+    enum Kind { Value, Void, Outside };
+    Kind kind = Outside;
+    double value = 0;
+};
+
 class RasterGrid {
 public:
     virtual ~RasterGrid() = default;
@@ -90,6 +98,11 @@ public:
     // The value of the cell holding the point: elevation in metres for
     // terrain, a land-use class code 1..24, a person count for population.
     virtual std::optional<double> ValueAt(double lat_deg, double lon_deg) const = 0;
+
+    // The same read, telling a void apart from a point outside the data set.
+    // The default takes a point inside Bounds() without a value as a void;
+    // readers that know better (tiled folders with gaps) override it.
+    virtual GridSample SampleAt(double lat_deg, double lon_deg) const;
 
     // Cells of the grid over the area at the grid's own resolution.
     // The default samples ValueAt at cell centres; readers override it with a

@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <unzip.h>
 #include <zip.h>
 
 #include <sys/time.h>
+#include <cstdio>
 
 #include <vector>
 
@@ -168,32 +170,51 @@ QStringList ZipReader::ExtractAll(const QString& folder)
     FileTools::CheckFolder(folder);
     const QString root = QFileInfo(folder).canonicalFilePath();
 
-    QStringList written;
-    int rc = unzGoToFirstFile(d_->zip);
+    // The sizes the directory declares, summed, must stay within the limit;
+    // an entry that then yields more than it declared is damaged. So nothing
+    // unpacks beyond the limit, and a refused archive writes nothing.
+    const qint64 limit = FileTools::ExpansionLimit(QFileInfo(d_->path).size(), root);
+    const auto refuseSize = [&] {
+        throw FileError(QStringLiteral("Archive refused: it expands to more than ") + QString::number(limit) +
+                            QStringLiteral(" bytes (") + QString::number(FileTools::kMaxExpansionRatio) +
+                            QStringLiteral(" times its size, or the free space)"),
+                        d_->path);
+    };
+    qint64 declared = 0;
     for (const RawEntry& r : entries) {
+        if (r.entry.isFolder)
+            continue;
+        if (r.entry.size < 0 || r.entry.size > limit - declared)
+            refuseSize();
+        declared += r.entry.size;
+    }
+
+    // Every file is first expanded into a private staging folder beside the
+    // targets and moved into place only when the whole archive has expanded
+    // and every target has been checked: a damaged archive leaves no file.
+    QTemporaryDir staging(root + QStringLiteral("/.unpack-XXXXXX"));
+    if (!staging.isValid())
+        throw FileError(QStringLiteral("Cannot create a temporary folder"), root);
+    std::vector<QString> staged(entries.size());
+    int rc = unzGoToFirstFile(d_->zip);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RawEntry& r = entries[i];
         if (rc != UNZ_OK)
             throw FileError(QStringLiteral("Damaged zip directory"), d_->path);
-        const QString rel = QDir::cleanPath(normalised(r.entry.name));
-        const QString dest = root + QLatin1Char('/') + rel;
-        if (r.entry.isFolder) {
-            makeFolderInside(root, rel, d_->path);
-        } else {
-            const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
-            if (slash > 0)
-                makeFolderInside(root, rel.left(slash), d_->path);
-            const QFileInfo target(dest);
-            if (target.isSymLink() || target.isDir())
-                throw FileError(QStringLiteral("Archive refused: entry would replace a link or folder"), dest);
+        if (!r.entry.isFolder) {
             if (unzOpenCurrentFile(d_->zip) != UNZ_OK)
                 throw FileError(QStringLiteral("Cannot read archive entry \"") + r.entry.name + QLatin1Char('"'),
                                 d_->path);
-            AtomicFile out(dest);
+            staged[i] = staging.filePath(QString::number(i));
+            AtomicFile out(staged[i]);
             QByteArray buf(kBlock, '\0');
             int n = 0;
             qint64 total = 0;
             while ((n = unzReadCurrentFile(d_->zip, buf.data(), kBlock)) > 0) {
-                out.write(QByteArray::fromRawData(buf.constData(), n));
                 total += n;
+                if (total > r.entry.size)
+                    break;
+                out.write(QByteArray::fromRawData(buf.constData(), n));
             }
             const int closeRc = unzCloseCurrentFile(d_->zip);
             if (n < 0 || closeRc != UNZ_OK || total != r.entry.size)
@@ -202,15 +223,41 @@ QStringList ZipReader::ExtractAll(const QString& folder)
                                                              : QStringLiteral("\"")),
                                 d_->path);
             out.Commit();
-            const QDateTime when = fromDosDate(r.dosDate);
-            if (when.isValid()) {
-                QFile f(dest);
-                if (f.open(QIODevice::ReadWrite))
-                    f.setFileTime(when, QFileDevice::FileModificationTime);
-            }
-            written << dest;
         }
         rc = unzGoToNextFile(d_->zip);
+    }
+
+    std::vector<QString> dests(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RawEntry& r = entries[i];
+        const QString rel = QDir::cleanPath(normalised(r.entry.name));
+        dests[i] = root + QLatin1Char('/') + rel;
+        if (r.entry.isFolder) {
+            makeFolderInside(root, rel, d_->path);
+            continue;
+        }
+        const qsizetype slash = rel.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0)
+            makeFolderInside(root, rel.left(slash), d_->path);
+        const QFileInfo target(dests[i]);
+        if (target.isSymLink() || target.isDir())
+            throw FileError(QStringLiteral("Archive refused: entry would replace a link or folder"), dests[i]);
+    }
+
+    QStringList written;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].entry.isFolder)
+            continue;
+        const QString& dest = dests[i];
+        if (::rename(QFile::encodeName(staged[i]).constData(), QFile::encodeName(dest).constData()) != 0)
+            throw FileError(QStringLiteral("Cannot move the unpacked file into place"), dest);
+        const QDateTime when = fromDosDate(entries[i].dosDate);
+        if (when.isValid()) {
+            QFile f(dest);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(when, QFileDevice::FileModificationTime);
+        }
+        written << dest;
     }
     return written;
 }

@@ -6,8 +6,11 @@
 // renames it into place only when complete. Extraction treats the archive as
 // outside input: every entry name is checked before anything is written, and an
 // archive holding an absolute name, a drive letter or a ".." component is
-// refused whole. Each file is written to a temporary name and renamed, and the
-// stored CRC is checked. Failures throw FileError.
+// refused whole, and so is one that would expand beyond
+// FileTools::ExpansionLimit. Every file is expanded into a staging folder and
+// the stored CRC checked; the files are moved into place only when the whole
+// archive expanded, so a refused or damaged archive writes nothing. Failures
+// throw FileError naming the archive.
 #pragma once
 
 #include <QString>

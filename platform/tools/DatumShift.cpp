@@ -91,6 +91,11 @@ Grid ReadLla(const fs::path& file, const std::string& name)
 
     const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t nodes = std::size_t(g.nx) * std::size_t(g.ny);
+    // Every node takes at least four characters of text ("a b" and a
+    // separator), so a head that declares more nodes than the rest of the file
+    // can hold is damaged; the grid is sized only after that check.
+    if (nodes > body.size() / 4)
+        Damaged(file, "head declares " + std::to_string(nodes) + " nodes, more than the file holds");
     g.lon_shift_sec.reserve(nodes);
     g.lat_shift_sec.reserve(nodes);
 
@@ -120,9 +125,15 @@ Grid ReadLla(const fs::path& file, const std::string& name)
             long long a = 0, b = 0;
             if (!read_int(a) || *p == ':' || !read_int(b) || *p == ':')
                 Damaged(file, "row " + std::to_string(row) + " is short");
-            // First pair absolute, later pairs differences from the one before.
-            lon_acc = col == 0 ? a : lon_acc + a;
-            lat_acc = col == 0 ? b : lat_acc + b;
+            // First pair absolute, later pairs differences from the one before;
+            // a running sum that leaves the 64-bit range is a damaged row.
+            if (col == 0) {
+                lon_acc = a;
+                lat_acc = b;
+            } else if (__builtin_add_overflow(lon_acc, a, &lon_acc) ||
+                       __builtin_add_overflow(lat_acc, b, &lat_acc)) {
+                Damaged(file, "row " + std::to_string(row) + " shifts overflow");
+            }
             g.lon_shift_sec.push_back(double(lon_acc) / 1e6);
             g.lat_shift_sec.push_back(double(lat_acc) / 1e6);
         }

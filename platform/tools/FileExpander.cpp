@@ -3,6 +3,7 @@
 #include "platform/tools/FileTools.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <zlib.h>
 
@@ -86,6 +87,8 @@ void FileExpander::Unpack(const QString& source, const QString& target, const Pr
     if (!FileTools::FileExists(source) || !in.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot read the file"), source);
     AtomicFile out(target);
+    const qint64 limit = FileTools::ExpansionLimit(in.size(), QFileInfo(out.targetPath()).absolutePath());
+    qint64 written = 0;
     ZStream z(false);
     if (inflateInit(&z.s) != Z_OK)
         throw FileError(QStringLiteral("Cannot start expansion"), source);
@@ -111,7 +114,17 @@ void FileExpander::Unpack(const QString& source, const QString& target, const Pr
                 throw FileError(QStringLiteral("Packed file is damaged (") +
                                     QString::fromLatin1(z.s.msg ? z.s.msg : "zlib error") + QLatin1Char(')'),
                                 source);
-            out.write(QByteArray::fromRawData(outBuf.constData(), outBuf.size() - z.s.avail_out));
+            const qsizetype n = outBuf.size() - z.s.avail_out;
+            written += n;
+            // Refused before the bytes reach the disk; the temporary file goes
+            // with `out`, so nothing of the expansion is left behind.
+            if (written > limit)
+                throw FileError(QStringLiteral("Packed file refused: it expands to more than ") +
+                                    QString::number(limit) + QStringLiteral(" bytes (") +
+                                    QString::number(FileTools::kMaxExpansionRatio) +
+                                    QStringLiteral(" times its size, or the free space)"),
+                                source);
+            out.write(QByteArray::fromRawData(outBuf.constData(), n));
         } while (z.s.avail_out == 0 && rc != Z_STREAM_END);
         // Z_BUF_ERROR here only means "more input needed"; the loop reads on.
         if (rc == Z_STREAM_END && (z.s.avail_in != 0 || !in.atEnd()))

@@ -3,7 +3,9 @@
 // stream through the file in blocks, report progress in whole percent of the
 // source read, and write the result to a temporary name renamed into place only
 // when complete; a truncated or corrupt stream throws FileError and leaves no
-// target behind (an earlier target stays as it was).
+// target behind (an earlier target stays as it was). Expansion stops with
+// FileError naming the packed file once it would write more than
+// FileTools::ExpansionLimit.
 #pragma once
 
 #include <QString>

@@ -10,8 +10,10 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -235,6 +237,18 @@ qint64 FileTools::FreeSpaceMB(const QString& folder)
     if (free < 0)
         return -1;
     return static_cast<qint64>(std::llround(static_cast<double>(free) / 1048576.0));
+}
+
+qint64 FileTools::ExpansionLimit(qint64 packedBytes, const QString& folder)
+{
+    const qint64 packed = std::max<qint64>(packedBytes, 0);
+    qint64 limit = packed > std::numeric_limits<qint64>::max() / kMaxExpansionRatio
+                       ? std::numeric_limits<qint64>::max()
+                       : std::max(packed * kMaxExpansionRatio, kMinExpansionLimit);
+    const QStorageInfo info(folder);
+    if (info.isValid() && info.bytesAvailable() >= 0)
+        limit = std::min(limit, info.bytesAvailable());
+    return limit;
 }
 
 void FileTools::WriteFileAtomic(const QString& path, const QByteArray& bytes)

@@ -82,6 +82,14 @@ public:
     // Free space in MB (1048576 bytes) on the file system that holds the path,
     // rounded to whole MB; -1 when it cannot be found.
     static qint64 FreeSpaceMB(const QString& folder);
+    // The most bytes that expanding a packed file or archive of `packedBytes`
+    // may write into the folder: kMaxExpansionRatio times the packed size but
+    // at least kMinExpansionLimit, and never more than the free space there
+    // (when it can be found). Packed station databases and job archives stay
+    // far below the ratio; a stream made to expand without end does not.
+    static constexpr qint64 kMaxExpansionRatio = 100;
+    static constexpr qint64 kMinExpansionLimit = qint64(16) << 20;
+    static qint64 ExpansionLimit(qint64 packedBytes, const QString& folder);
     // Writes the bytes whole (temporary name + rename); throws FileError.
     static void WriteFileAtomic(const QString& path, const QByteArray& bytes);
     // Same, with the content produced by the writer; if it throws, the target

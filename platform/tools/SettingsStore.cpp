@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -26,6 +27,55 @@
 
 namespace {
 
+bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Items with a name, kept in file order and found by name without regard to
+// case through a hash of the case-folded name, so reading a file of n sections
+// and keys costs O(n): a settings file may hold tens of thousands of keys.
+template <class T>
+class NamedList {
+public:
+    T* find(const QString& name)
+    {
+        const auto it = index_.constFind(name.toCaseFolded());
+        return it == index_.cend() ? nullptr : &items_[it.value()];
+    }
+    const T* find(const QString& name) const { return const_cast<NamedList*>(this)->find(name); }
+    // Appends an item whose name is not in the list yet.
+    T& push_back(T item)
+    {
+        index_.insert(item.name.toCaseFolded(), items_.size());
+        items_.push_back(std::move(item));
+        return items_.back();
+    }
+    // Removes the item of that name; false when there is none.
+    bool erase(const QString& name)
+    {
+        const auto it = index_.constFind(name.toCaseFolded());
+        if (it == index_.cend())
+            return false;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it.value()));
+        index_.clear();
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            index_.insert(items_[i].name.toCaseFolded(), i);
+        return true;
+    }
+    void clear()
+    {
+        items_.clear();
+        index_.clear();
+    }
+    bool empty() const { return items_.empty(); }
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<T> items_;
+    QHash<QString, std::size_t> index_;
+};
+
 struct Entry {
     QString name;
     QString value;
@@ -33,10 +83,8 @@ struct Entry {
 
 struct Section {
     QString name;
-    std::vector<Entry> keys;
+    NamedList<Entry> keys;
 };
-
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString escape(const QString& text, bool name)
 {
@@ -136,7 +184,7 @@ void SettingsStore::SetDamagedFileHandler(DamagedFileHandler handler) { damagedF
 struct SettingsStore::AppFile {
     QString title;
     QString path;
-    std::vector<Section> sections;
+    NamedList<Section> sections;
     // What the file looked like when last read or written; a difference means
     // another process (or another store object) replaced it.
     bool known = false;
@@ -160,46 +208,26 @@ struct SettingsStore::AppFile {
                 return true;
             }
             Section* s = find(op.section);
-            if (!s) {
-                sections.push_back(Section{op.section, {}});
-                s = &sections.back();
-            }
+            if (!s)
+                s = &sections.push_back(Section{op.section, {}});
             s->keys.push_back(Entry{op.key, op.value});
             return true;
         }
         case SettingsStore::Op::DeleteKey: {
             Section* s = find(op.section);
-            if (!s)
-                return false;
-            const auto before = s->keys.size();
-            std::erase_if(s->keys, [&](const Entry& e) { return same(e.name, op.key); });
-            return s->keys.size() != before;
+            return s && s->keys.erase(op.key);
         }
-        case SettingsStore::Op::DeleteSection: {
-            const auto before = sections.size();
-            std::erase_if(sections, [&](const Section& s) { return same(s.name, op.section); });
-            return sections.size() != before;
-        }
+        case SettingsStore::Op::DeleteSection:
+            return sections.erase(op.section);
         }
         return false;
     }
 
-    Section* find(const QString& name)
-    {
-        for (Section& s : sections)
-            if (same(s.name, name))
-                return &s;
-        return nullptr;
-    }
+    Section* find(const QString& name) { return sections.find(name); }
     Entry* find(const QString& section, const QString& key)
     {
         Section* s = find(section);
-        if (!s)
-            return nullptr;
-        for (Entry& e : s->keys)
-            if (same(e.name, key))
-                return &e;
-        return nullptr;
+        return s ? s->keys.find(key) : nullptr;
     }
 
     void parse(const QByteArray& bytes)
@@ -217,10 +245,8 @@ struct SettingsStore::AppFile {
                 !(t.size() >= 2 && t[t.size() - 2] == QLatin1Char('\\'))) {
                 const QString name = unescape(t.mid(1, t.size() - 2));
                 current = find(name);
-                if (!current) {
-                    sections.push_back(Section{name, {}});
-                    current = &sections.back();
-                }
+                if (!current)
+                    current = &sections.push_back(Section{name, {}});
                 continue;
             }
             const qsizetype eq = findSeparator(line);
@@ -228,13 +254,9 @@ struct SettingsStore::AppFile {
                 continue;  // not a setting line: ignored, as a hand edit may leave
             const QString key = unescape(line.left(eq).trimmed());
             const QString value = unescape(line.mid(eq + 1));
-            bool replaced = false;
-            for (Entry& e : current->keys)
-                if (same(e.name, key)) {
-                    e.value = value;
-                    replaced = true;
-                }
-            if (!replaced)
+            if (Entry* e = current->keys.find(key))
+                e->value = value;
+            else
                 current->keys.push_back(Entry{key, value});
         }
     }

@@ -34,6 +34,40 @@ pugi::xml_node child(pugi::xml_node parent, const std::string& name)
     return {};
 }
 
+// Deepest nesting that is still written indented. Indentation grows with the
+// depth, so a store nested n levels deep would take O(n^2) bytes; a deeper
+// store (never one the program builds itself) is written without line breaks
+// or indentation, which keeps the file as small as its content.
+constexpr int kMaxIndentedDepth = 64;
+
+// True when some element lies deeper than the limit below the document. The
+// walk follows parent and sibling links, so any depth is safe.
+bool deeperThan(const pugi::xml_node& top, int limit)
+{
+    int depth = 0;
+    pugi::xml_node n = top.first_child();
+    if (n)
+        depth = 1;
+    while (n) {
+        if (depth > limit)
+            return true;
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+            if (n == top)
+                return false;
+        }
+        if (n)
+            n = n.next_sibling();
+    }
+    return false;
+}
+
 }  // namespace
 
 struct XmlStore::Impl {
@@ -116,7 +150,8 @@ void XmlStore::Save()
     if (path_.isEmpty())
         throw FileError(QStringLiteral("No file to save the XML store to"), path_);
     std::ostringstream out;
-    d_->doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    const unsigned format = deeperThan(d_->doc, kMaxIndentedDepth) ? pugi::format_raw : pugi::format_default;
+    d_->doc.save(out, "  ", format, pugi::encoding_utf8);
     FileTools::CheckFolder(QFileInfo(path_).absolutePath());
     FileTools::WriteFileAtomic(path_, QByteArray::fromStdString(out.str()));
 }

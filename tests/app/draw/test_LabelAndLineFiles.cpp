@@ -6,6 +6,8 @@
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
 
+#include <QElapsedTimer>
+
 using namespace modMapping;
 
 class LabelFile : public DrawTest {};
@@ -393,4 +395,41 @@ TEST_F(LineFile, ArrowHeadCorners)
         EXPECT_NEAR(d, c.c2x, 1e-4);
         EXPECT_NEAR(e, c.c2y, 1e-4);
     }
+}
+
+// A job file may hold the most records a head can count (32,767 labels and as
+// many lines); loading them costs time in proportion to their number (every
+// key used to be compared with every key before it).
+TEST_F(LabelFile, FullFilesLoadInLinearTime)
+{
+    constexpr int kRecords = 32767;
+    for (int i = 0; i < kRecords; ++i) {
+        auto l = std::make_shared<clsMapLabel>();
+        l->SetKey(modArrows::NextJobKey());
+        l->SetText(QStringLiteral("L%1").arg(i));
+        gMapLabels().Add(l, l->Key());
+        auto a = std::make_shared<clsArrow>();
+        a->SetKey(modArrows::NextJobKey());
+        if (!gUserLines())
+            gUserLines() = std::make_shared<ArrowCollection>();
+        gUserLines()->Add(a, a->Key());
+    }
+    const QString labels = Path(QStringLiteral("full.mlf"));
+    const QString lines = Path(QStringLiteral("full.ldf"));
+    ASSERT_TRUE(PutMapLabelsInFile(labels, false));
+    ASSERT_TRUE(PutUserLinesInFile(lines, false));
+    gMapLabels().Clear();
+    gUserLines()->Clear();
+
+    QElapsedTimer timer;
+    timer.start();
+    GetMapLabelsFromFile(labels);
+    GetUserLinesFromFile(lines);
+    // The quadratic loader took about 5 s here.
+    EXPECT_LT(timer.elapsed(), 1500);
+    ASSERT_EQ(gMapLabels().Count(), kRecords);
+    ASSERT_EQ(gUserLines()->Count(), kRecords);
+    EXPECT_EQ(gMapLabels().Item(kRecords)->Text(), QStringLiteral("L%1").arg(kRecords - 1));
+    const QString lastKey = gUserLines()->Item(kRecords)->Key();
+    EXPECT_EQ(gUserLines()->IndexOfKey(lastKey), kRecords);
 }

@@ -315,6 +315,37 @@ TEST_F(PolygonExchange, KmlMadeByAnotherProgram)
     EXPECT_EQ(ImportPolyFromKML(path, colour, weight), nullptr);
 }
 
+// Elements nested far deeper than any real document (a hostile file) are
+// searched without recursion: the outline deep inside is still found, and a
+// deep file without one is refused as usual, instead of overflowing the stack.
+TEST_F(PolygonExchange, DeeplyNestedKmlIsSearchedSafely)
+{
+    constexpr int kDepth = 200000;
+    const auto nested = [](const QByteArray& inner) {
+        QByteArray kml = "<kml><Document>";
+        kml.reserve(kDepth * 17 + inner.size() + 64);
+        for (int i = 0; i < kDepth; ++i)
+            kml += "<Folder>";
+        kml += inner;
+        for (int i = 0; i < kDepth; ++i)
+            kml += "</Folder>";
+        return kml + "</Document></kml>";
+    };
+    const QString path = Path(QStringLiteral("deep.kml"));
+    WriteAll(path, nested("<Placemark><name>Deep</name><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+                          "-77.05,38.95 -76.95,38.85 -77.10,38.90 -77.05,38.95"
+                          "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>"));
+    std::int32_t colour = 7, weight = 3;
+    const auto p = ImportPolyFromKML(path, colour, weight);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Name, VariantValue(std::string("Deep")));
+    ExpectSameVertices(*triangle, *p);
+
+    WriteAll(path, nested("<Placemark><name>None</name></Placemark>"));
+    msg->QueueAnswer(vbYes);
+    EXPECT_EQ(ImportPolyFromKML(path, colour, weight), nullptr);
+}
+
 TEST_F(PolygonExchange, VectorArrayChainsEndAtZeroOrMinus999)
 {
     std::vector<std::array<float, 2>> pts = {

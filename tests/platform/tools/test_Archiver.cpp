@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -224,4 +225,49 @@ TEST(Archiver, ZipReaderOpenExtractClose)
     EXPECT_FALSE(z.IsOpen());
     EXPECT_EQ(files, QStringList{QDir(tmp.filePath("scratch")).canonicalPath() + "/fm/2026-Jan-05.fmd"});
     EXPECT_EQ(readAll(tmp.filePath("scratch/fm/2026-Jan-05.fmd")), QByteArray("packed db"));
+}
+
+// An archive made to expand far beyond its size is refused before anything
+// is written, naming the archive; a damaged entry after a sound one leaves
+// neither file behind.
+TEST(Archiver, ExpansionIsBoundedAndNothingPartialIsLeft)
+{
+    QTemporaryDir tmp;
+    // 24 MiB of blank bytes deflated, behind a small sound entry.
+    const QString bomb = tmp.filePath("job.zip");
+    {
+        zipFile z = zipOpen64(QFile::encodeName(bomb).constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(z, nullptr);
+        zip_fileinfo zi {};
+        ASSERT_EQ(zipOpenNewFileInZip64(z, "a.txt", &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0), ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, "sound", 5), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+        ASSERT_EQ(zipOpenNewFileInZip64(z, "job.tdb", &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0), ZIP_OK);
+        const QByteArray blank(1 << 20, '\0');
+        for (int i = 0; i < 24; ++i)
+            ASSERT_EQ(zipWriteInFileInZip(z, blank.constData(), static_cast<unsigned>(blank.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+        ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    }
+    ASSERT_LT(QFileInfo(bomb).size() * FileTools::kMaxExpansionRatio, qint64(24) << 20);
+    Archiver a;
+    try {
+        a.Unpack(bomb, tmp.filePath("out"));
+        ADD_FAILURE() << "expanded";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), bomb);
+    }
+    EXPECT_TRUE(QDir(tmp.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    // Sound first entry, damaged second: neither is written.
+    const QString damaged = tmp.filePath("two.zip");
+    const QByteArray payload("0123456789ABCDEFGHIJ-payload-to-damage");
+    makeRawZip(damaged, {{"first.txt", "sound"}, {"second.txt", payload}});
+    QByteArray bytes = readAll(damaged);
+    const qsizetype at = bytes.indexOf(payload);
+    ASSERT_GT(at, 0);
+    bytes[at + 5] = 'X';
+    writeRaw(damaged, bytes);
+    EXPECT_THROW(a.Unpack(damaged, tmp.filePath("out2")), FileError);
+    EXPECT_TRUE(QDir(tmp.filePath("out2")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -203,3 +203,47 @@ TEST(ResourcePath, EnvironmentOverridesTheBuiltInFolder)
 }
 
 } // namespace
+
+// Damaged grid files are refused with the fault named, before the grid is
+// sized from the head and without integer overflow in the running sums. The
+// first grid read is stpaul.lla, so a folder holding only that file is enough.
+TEST(DatumShift, DamagedGridIsRefusedSafely)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        // 20000 x 20000 nodes declared, one row given: 3.2 GB if trusted.
+        {"head larger than the file", "t\n 20000 20000 1 -171.0 .05 57.0 .05\n0: 1 2 3 4\n",
+         "more than the file holds"},
+        // Two deltas whose sum leaves the 64-bit range.
+        {"running sum overflows", "t\n 2 2 1 -171.0 .05 57.0 .05\n0: 0 0 9000000000000000000 9000000000000000000\n"
+                                  "1: 9000000000000000000 0 9000000000000000000 0\n",
+         "overflow"},
+        {"negative running sum overflows", "t\n 3 2 1 -171.0 .05 57.0 .05\n"
+                                           "0: -9000000000000000000 0 -9000000000000000000 0 0 0\n"
+                                           "1: 0 0 0 0 0 0\n",
+         "overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const fs::path folder = tmp.path().toStdString();
+        {
+            std::ofstream out(folder / "stpaul.lla", std::ios::binary);
+            out << c.text;
+        }
+        DatumShift ds;
+        ds.SetGridFolder(folder);
+        try {
+            ds.GridName(-170.28, 57.15);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("stpaul.lla"), std::string::npos) << e.what();
+        }
+    }
+}

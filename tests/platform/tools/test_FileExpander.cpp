@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,4 +121,45 @@ TEST(FileExpander, DamagedOrTruncatedStreamThrowsAndKeepsTarget)
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no temporaries left
     EXPECT_THROW(FileExpander::Unpack(tmp.filePath("missing"), tmp.filePath("t")), FileError);
+}
+
+// A packed file made to expand far beyond any database (a "zip bomb": blank
+// bytes compress about 1000 to 1) is refused once its output passes 100 times
+// its own size (at least 16 MiB), naming the file and leaving no target; a
+// highly compressible file within the floor still expands.
+TEST(FileExpander, ExpansionIsBounded)
+{
+    struct Case {
+        const char* what;
+        qsizetype bytes;
+        bool refused;
+    };
+    const Case cases[] = {{"blank 1 MiB: within the floor", qsizetype(1) << 20, false},
+                          {"blank 24 MiB: over 1000 to 1", qsizetype(24) << 20, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        const QByteArray blank(c.bytes, '\0');
+        uLongf packedSize = compressBound(static_cast<uLong>(blank.size()));
+        QByteArray packed(static_cast<qsizetype>(packedSize), '\0');
+        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                            reinterpret_cast<const Bytef*>(blank.constData()), static_cast<uLong>(blank.size()), 9),
+                  Z_OK);
+        packed.truncate(static_cast<qsizetype>(packedSize));
+        ASSERT_LT(packed.size() * FileTools::kMaxExpansionRatio, c.bytes);
+        const QString source = tmp.filePath("bomb.fmd");
+        writeRaw(source, packed);
+        if (!c.refused) {
+            FileExpander::Unpack(source, tmp.filePath("out"));
+            EXPECT_EQ(QFileInfo(tmp.filePath("out")).size(), c.bytes);
+            continue;
+        }
+        try {
+            FileExpander::Unpack(source, tmp.filePath("out"));
+            ADD_FAILURE() << "expanded";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), source);
+        }
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bomb.fmd"});
+    }
 }

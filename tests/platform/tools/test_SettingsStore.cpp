@@ -3,6 +3,7 @@
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -217,6 +218,55 @@ TEST(SettingsStore, UnreadableFileIsNotReplaced)
 }
 
 // The folder table is a view of "Common"/"Folders" with defaults.
+// Reading a settings file costs time in proportion to its size: a file of
+// 60,000 keys, or of 20,000 sections, reads in well under a second (each
+// section and key used to be looked up by a walk over all before it).
+TEST(SettingsStore, LargeFilesReadInLinearTime)
+{
+    struct Case {
+        const char* what;
+        int sections;
+        int keysPerSection;
+    };
+    const Case cases[] = {{"many keys", 2, 30000}, {"many sections", 20000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir tmp;
+        SettingsStore s(tmp.path());
+        QByteArray text = "; hand-made\n";
+        for (int i = 0; i < c.sections; ++i) {
+            text += "[Section" + QByteArray::number(i) + "]\n";
+            for (int k = 0; k < c.keysPerSection; ++k)
+                text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
+        }
+        // A repeated key keeps its last value.
+        text += "[SECTION0]\nkey0=last\n";
+        FileTools::WriteFileAtomic(s.filePath("Big"), text);
+
+        QElapsedTimer timer;
+        timer.start();
+        const int last = c.sections - 1;
+        const int lastKey = c.keysPerSection - 1;
+        EXPECT_EQ(s.GetSetting("Big", "section" + QString::number(last), "KEY" + QString::number(lastKey)),
+                  QString::number(last * 7 + lastKey));
+        EXPECT_EQ(s.GetSetting("Big", "Section0", "Key0"), "last");
+        EXPECT_EQ(s.GetSections("Big").size(), c.sections);
+        EXPECT_EQ(s.GetKeys("Big", "Section0").size(), c.keysPerSection);
+        // The quadratic reader took minutes here.
+        EXPECT_LT(timer.elapsed(), 3000);
+
+        // Deleting and adding keeps every look-up right.
+        s.DeleteSetting("Big", "Section0", "Key0");
+        s.DeleteSection("Big", "Section" + QString::number(last));
+        s.SaveSetting("Big", "Section0", "Key0", "again");
+        EXPECT_EQ(s.GetSetting("Big", "section0", "key0"), "again");
+        EXPECT_EQ(s.GetKeys("Big", "Section0").last(), "Key0");
+        EXPECT_EQ(s.GetSetting("Big", "Section0", "Key1", "gone"), "1");
+        EXPECT_FALSE(s.HasSetting("Big", "Section" + QString::number(last), "Key0"));
+        EXPECT_EQ(s.GetSections("Big").size(), c.sections - 1);
+    }
+}
+
 TEST(FolderTable, StoredFolderWinsOverDefault)
 {
     QTemporaryDir tmp;

@@ -2,6 +2,7 @@
 #include "platform/tools/XmlStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,4 +94,34 @@ TEST(XmlStore, MalformedOrForeignFileThrows)
 TEST(XmlStore, UserFileIsInPerUserFolder)
 {
     EXPECT_EQ(XmlStore::UserFile("MRUFile.xml"), qEnvironmentVariable("XDG_DATA_HOME") + "/orbalyx/MRUFile.xml");
+}
+
+// A store nested far deeper than the program ever nests one is written
+// without indentation, so the file grows with its content and not with the
+// square of its depth; it reads back whole. A usual store stays indented.
+TEST(XmlStore, DeepStoreIsSavedFlat)
+{
+    QTemporaryDir tmp;
+    constexpr int kDepth = 4000;
+    QStringList parts;
+    for (int i = 0; i < kDepth; ++i)
+        parts << QStringLiteral("k");
+    const QString deepKey = parts.join(QLatin1Char('/'));
+    XmlStore x;
+    x.SetValue(deepKey, "bottom");
+    x.SetValue("Data/frmMain/L-T-W-H", "1,2,3,4");
+    const QString path = tmp.filePath("Deep.xml");
+    x.Save(path);
+    // Indented, the file would hold about 2 * 2 * kDepth^2 / 2 = 32 MB of blanks.
+    EXPECT_LT(QFileInfo(path).size(), 40 * kDepth);
+    XmlStore back(path);
+    EXPECT_EQ(back.GetValue(deepKey), "bottom");
+    EXPECT_EQ(back.GetValue("Data/frmMain/L-T-W-H"), "1,2,3,4");
+
+    XmlStore shallow;
+    shallow.SetValue("Data/frmMain/L-T-W-H", "1,2,3,4");
+    shallow.Save(tmp.filePath("Shallow.xml"));
+    QFile f(tmp.filePath("Shallow.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\n      <key name=\"L-T-W-H\""));
 }

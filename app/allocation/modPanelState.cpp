@@ -1,0 +1,120 @@
+#include "app/allocation/modPanelState.h"
+
+namespace modPanelState {
+
+namespace {
+PanelState gPanel;
+PanelHooks gHooks;
+
+QStringList Rows(std::initializer_list<const char*> items)
+{
+    QStringList out;
+    for (const char* s : items)
+        out << QString::fromUtf8(s);
+    return out;
+}
+}  // namespace
+
+QString ListName(PanelList list)
+{
+    static const char* const names[kListCount] = {"LbAffected1", "LbAffected2", "LbAnalysisA", "LbAnalysisB",
+                                                  "LbUnderlayA", "LbUnderlayB", "lbVectorA",   "lbVectorB",
+                                                  "lbVectorC",   "lbVectorD"};
+    const int i = static_cast<int>(list);
+    return i >= 0 && i < kListCount ? QString::fromLatin1(names[i]) : QString();
+}
+
+QStringList PanelRows(PanelList list, int mode)
+{
+    const bool am = mode == 1;
+    const bool tv = mode == 2;
+    switch (list) {
+    case PanelList::LbAnalysisA:
+        if (am)
+            return Rows({"Signal Contours", "Field Measurements", "M3 Contours", "R2 Contours"});
+        if (tv)
+            return Rows({"74.709(a)(b)", "74.709(e)", "Signal Contours", "Coverage (Lines)", "Best Server",
+                         "Interference", "DA09 1487 Areas", "Clearance"});
+        return Rows({"73.207 Min Sep", "73.215 Min Sep", "Signal Contours", "Coverage (Lines)", "Best Server",
+                     "Interference", "Field Measurements", "TV Channel 6"});
+    case PanelList::LbAnalysisB:
+        return Rows({"Census Blocks", "Census Counts", "73.1030 (a)", "73.1030 (b)", "FCC Mon Stations",
+                     "White/Gray", "Desired/Undesired"});
+    case PanelList::lbVectorA:
+        return Rows({"Lat/Lon", "Crosshair", "Scale", "Hydrology", "Lines/Arrows"});
+    case PanelList::lbVectorB:
+        if (am || tv)
+            return Rows({"Markers", "Labels", "ShapeFiles", "User"});
+        return Rows({"Markers", "Labels", "ShapeFiles", "User", "NCE Scan"});
+    case PanelList::lbVectorC:
+        return Rows({"State Borders", "State Names", "County Borders", "County Names", "City Borders",
+                     "Large City Names", "Small City Names"});
+    case PanelList::lbVectorD:
+        if (tv)
+            return Rows({"Roads 1", "Roads 2", "Railroads", "Airport Names", "Runways", "LM Zones"});
+        return Rows({"Roads 1", "Roads 2", "Railroads", "Airport Names", "Runways"});
+    case PanelList::LbUnderlayA:
+        if (am)
+            return Rows({"TOPO!", "User"});
+        return Rows({"TOPO!", "User", "Coverage"});
+    case PanelList::LbUnderlayB:
+        return Rows({"Terrain", "Population", "LULC"});
+    case PanelList::LbAffected1:
+        if (am)
+            return Rows({"Licensed", "Const. Permit", "Application", "Petition to Move", "Planned", "Test",
+                         "Deleted", "International", "User Defined"});
+        if (tv)
+            return Rows({"LIC, OPER", "CP, CPMOD, GRANT", "APP", "STA, BDSTAB", "ADD, RSV, PROPN", "Allocation",
+                         "DEL", "VACANT", "Unspecified", "ALL Records"});
+        return Rows({"Licensed", "Const. Permit", "Application", "Addition", "Vacant/Resvd.", "Deleted",
+                     "Temp Auth."});
+    case PanelList::LbAffected2:
+        if (am)
+            return Rows({"Co-Channel", "1st Adjacent", "2nd Adjacent", "3rd Adjacent", "Daytime", "Nighttime",
+                         "Unlimited", "Critical", "PreSunrise", "Canadian Restricted", "Undefined"});
+        if (tv)
+            return Rows({"Co-Channel", "1st Adjacent", "2nd Adjacent", "3rd Adjacent", "4th Adjacent",
+                         "7th Adjacent", "8th Adjacent", "14th Adjacent", "15th Adjacent"});
+        return Rows({"Co-Channel", "1st Adjacent", "2nd Adjacent", "3rd Adjacent", "Intermed. Freq", "TV Ch 6",
+                     "All FM", "Translators", "LPFMs"});
+    case PanelList::Count:
+        break;
+    }
+    return {};
+}
+
+bool PanelState::rowSelected(PanelList list, int row) const
+{
+    const auto& sel = selected[static_cast<std::size_t>(list)];
+    return row >= 0 && row < static_cast<int>(sel.size()) && sel[static_cast<std::size_t>(row)];
+}
+
+void PanelState::setRowSelected(PanelList list, int row, bool on)
+{
+    auto& sel = selected[static_cast<std::size_t>(list)];
+    if (row >= 0 && row < static_cast<int>(sel.size()))
+        sel[static_cast<std::size_t>(row)] = on;
+}
+
+int PanelState::rowCount(PanelList list) const
+{
+    return static_cast<int>(rows[static_cast<std::size_t>(list)].size());
+}
+
+void PanelState::fillList(PanelList list, const QStringList& items)
+{
+    rows[static_cast<std::size_t>(list)] = items;
+    selected[static_cast<std::size_t>(list)].assign(static_cast<std::size_t>(items.size()), false);
+}
+
+PanelState& Panel() { return gPanel; }
+PanelHooks& Hooks() { return gHooks; }
+
+void ResetPanelState()
+{
+    gPanel = PanelState{};
+    gHooks = PanelHooks{};
+}
+
+
+}  // namespace modPanelState

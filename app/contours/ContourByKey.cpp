@@ -1,0 +1,551 @@
+#include "app/contours/ContourByKey.h"
+
+#include "app/allocation/modNCESearchDatabase.h"
+#include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/FMClassTable.h"
+#include "app/contours/StationRule.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/jobs/FMClassLookup.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void NullError(const QString& column)
+{
+    throw ErrObject(94, ("Invalid use of Null: " + column).toStdString(), "modContour");
+}
+
+double Num(db::Statement& row, const QString& column)
+{
+    const int c = row.ColumnIndex(column);
+    if (row.IsNull(c))
+        NullError(column);
+    return row.GetDouble(c);
+}
+
+QString Text(db::Statement& row, const QString& column)
+{
+    const int c = row.ColumnIndex(column);
+    if (row.IsNull(c))
+        NullError(column);
+    return row.GetText(c);
+}
+
+QString NoNullText(db::Statement& row, const QString& column)
+{
+    const int c = row.ColumnIndex(column);
+    return row.IsNull(c) ? QString() : row.GetText(c);
+}
+
+// A pattern number from the antenna text; a text that is no number fails.
+std::int32_t PatternNumber(const QString& ant)
+{
+    bool ok = false;
+    const double v = ant.trimmed().toDouble(&ok);
+    if (!ok)
+        throw ErrObject(13, ("Type mismatch: " + ant).toStdString(), "modContour");
+    return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+std::array<float, 360> ReadPattern(const QString& file, std::int32_t number)
+{
+    const ContourTerrain& t = ContourEngine().terrain;
+    if (t.getAntPat)
+        return t.getAntPat(file, number);
+    std::array<float, 360> p;
+    p.fill(1.0f);
+    p[0] = -1.0f;   // no pattern store at hand: the pattern is not found
+    return p;
+}
+
+// Largest of max_horiz_erp, Horiz_ERP and Vert_ERP: max_horiz_erp when it is
+// greater than Horiz_ERP, else Horiz_ERP (also when either is NULL); then
+// Vert_ERP when it is greater. A NULL result fails.
+float LargestErp(db::Statement& row)
+{
+    const int cm = row.ColumnIndex(QStringLiteral("max_horiz_erp"));
+    const int ch = row.ColumnIndex(QStringLiteral("horiz_erp"));
+    const int cv = row.ColumnIndex(QStringLiteral("vert_erp"));
+    std::optional<double> m = row.IsNull(cm) ? std::nullopt : std::optional<double>(row.GetDouble(cm));
+    std::optional<double> h = row.IsNull(ch) ? std::nullopt : std::optional<double>(row.GetDouble(ch));
+    std::optional<double> r = (m && h && *m > *h) ? m : h;
+    if (!row.IsNull(cv) && (!r || row.GetDouble(cv) > *r))
+        r = row.GetDouble(cv);
+    if (!r)
+        NullError(QStringLiteral("ERP"));
+    return static_cast<float>(*r);
+}
+
+FMClassInfo ClassRow(int classNumber)
+{
+    const std::optional<FMClassInfo> row = FMClassRow(classNumber);
+    if (!row)
+        throw ErrObject(9, "Subscript out of range: class " + std::to_string(classNumber), "modContour");
+    return *row;
+}
+
+std::int16_t SettingInt(const QString& key, const QString& def)
+{
+    return RoundInt(ContourSettingNumber(key, def));
+}
+
+std::int16_t NumRadsSetting()
+{
+    return std::min<std::int16_t>(SettingInt(QStringLiteral("Con_NumRads"), QStringLiteral("360")), 360);
+}
+
+std::int16_t TresSetting()
+{
+    const std::int16_t t = SettingInt(QStringLiteral("Con_TRes"), QStringLiteral("1"));
+    return t == 0 ? 1 : t;
+}
+
+// The eight-radial average terrain around the record's site (m AMSL).
+float HaatRun(const FMContourInfo& rec)
+{
+    std::array<HATRadInfo, 12> work{};
+    const std::int16_t points = SettingInt(QStringLiteral("Con_NumPoints"), QStringLiteral("300"));
+    for (HATRadInfo& h : work) {
+        h.Valid = -1;
+        h.NumPoints = points;
+    }
+    const ContourTerrain& t = ContourEngine().terrain;
+    return t.hatNRadsSilent ? t.hatNRadsSilent(rec.Lat, rec.Lon, rec.Tres, 8, work) : -9999.0f;
+}
+
+// The contour ID's name by the Con_ID settings.
+QString IdName(const QString& callSign, const QString& chanClass, std::int32_t key, const QString& dbPath, bool tv6)
+{
+    QString name;
+    if (ContourSettingNumber(QStringLiteral("Con_IDName"), QStringLiteral("1")) == 1)
+        name = callSign;
+    if (ContourSettingNumber(QStringLiteral("Con_IDChan"), QStringLiteral("0")) == 1) {
+        if (tv6)
+            name = name.isEmpty() ? QStringLiteral("TV6") : name + QStringLiteral("_5");
+        else
+            name = name.isEmpty() ? chanClass : name + QLatin1Char('_') + chanClass;
+    }
+    if (!tv6 && ContourSettingNumber(QStringLiteral("Con_IDStatus"), QStringLiteral("0")) == 1) {
+        const QString status = GetApplicationStatus(key, dbPath);
+        name = name.isEmpty() ? status : name + QLatin1Char('_') + status;
+    }
+    return name;
+}
+
+enum class Reader { ByKey, AutoScan };
+
+// Reads the antenna of `ant` into the record; false when the pattern was not found.
+bool ListedAntenna(FMContourInfo& rec, const QString& ant, const QString& patternFile)
+{
+    rec.ant = ant;
+    rec.APat = ReadPattern(patternFile, PatternNumber(ant));
+    return rec.APat[0] != -1.0f;
+}
+
+void TvChannel6(std::int32_t key, const QString& dbPath, FMContourInfo& rec, db::Database& d)
+{
+    db::Statement row = d.Prepare(QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"));
+    row.Bind(1, key);
+    if (!row.Step())
+        throw ErrObject(3021, "No current record", "modContour");
+    rec.Tres = TresSetting();
+    rec.Lon = -Num(row, QStringLiteral("lon")) / 14400.0;
+    rec.Lat = Num(row, QStringLiteral("lat")) / 14400.0;
+    rec.Station_Rule = 70;
+    rec.Radial_HAT[0] = kRadialsNotComputed;
+    const QString callSign = Text(row, QStringLiteral("fac_callsign")).trimmed();
+    rec.StnClass.clear();
+    rec.ID = MakeContourID(IdName(callSign, QString(), key, dbPath, true), key);
+    rec.Chan = 6;
+    rec.numRads = NumRadsSetting();
+    rec.Visible = ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), ContourPatternFile())
+                      ? ContourVisible::kShown
+                      : ContourVisible::kAntennaError;
+    // The engineering row may be missing: each field that cannot be read keeps its value.
+    try {
+        db::Statement x = d.Prepare(QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"));
+        x.Bind(1, key);
+        if (x.Step()) {
+            auto take = [&x](const char* col, auto& field) {
+                try {
+                    field = static_cast<std::remove_reference_t<decltype(field)>>(Num(x, QString::fromLatin1(col)));
+                } catch (const std::exception&) {
+                }
+            };
+            std::int32_t rot = rec.ant_rot;
+            take("ant_rotation", rot);
+            rec.ant_rot = static_cast<std::int16_t>(rot);
+            take("haat_rc_mtr", rec.Ant_HAAT);
+            take("rcamsl_horiz_mtr", rec.Ant_AMSL);
+            take("effective_erp", rec.mERP);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+// One pass of the FM branch: the fields by the rule. Returns the rule code.
+std::int16_t FmPass(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool ownFacilities, Reader mode,
+                    db::Database& d)
+{
+    db::Statement row = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
+    row.Bind(1, key);
+    if (!row.Step())
+        throw ErrObject(3021, "No current record", "modContour");
+    const QString prefix = Text(row, QStringLiteral("fm_dom_status")).left(2).toUpper();
+
+    std::int16_t code;
+    if (mode == Reader::ByKey) {
+        code = Status_Rule(key, QString(), false);
+        if (code < 1) {
+            rec.Visible = ContourVisible::kRuleError;
+            rec.Station_Rule = code;
+            return code;
+        }
+    } else {
+        code = Status_Rule(key, dbPath, true);
+        if (code == 0)
+            code = 4;
+    }
+    rec.Station_Rule = code;
+    rec.Tres = TresSetting();
+    rec.Lon = -Num(row, QStringLiteral("lon")) / 14400.0;
+    rec.Lat = Num(row, QStringLiteral("lat")) / 14400.0;
+    rec.Radial_HAT[0] = kRadialsNotComputed;
+    const QString callSign = NoNullText(row, QStringLiteral("fac_callsign")).trimmed();
+    for (HATRadInfo& h : rec.HAT_RadInfo)
+        h.Valid = 0;
+    rec.Visible = ContourVisible::kShown;
+    rec.StnClass = NoNullText(row, QStringLiteral("station_class")).trimmed();
+    const int classNumber = ClassStrToNum(rec.StnClass);
+    rec.Chan = static_cast<std::int16_t>(Num(row, QStringLiteral("station_channel")));
+    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, key, dbPath, false), key);
+    rec.numRads = NumRadsSetting();
+    const QString patternFile = ContourPatternFile();
+
+    auto haat = [&] { return static_cast<float>(Num(row, QStringLiteral("haat_horiz_rc_mtr"))); };
+    auto amsl = [&] { return static_cast<float>(Num(row, QStringLiteral("rcamsl_horiz_mtr"))); };
+    auto rotation = [&] { rec.ant_rot = RoundInt(std::fmod(Num(row, QStringLiteral("ant_rotation")), 360.0)); };
+    // The station's own antenna when its number has five characters or more;
+    // `omniWhenMissing`: a pattern that is not found makes it omni instead of
+    // an antenna error.
+    auto ownAntenna = [&](bool omniWhenMissing) {
+        const QString ant = NoNullText(row, QStringLiteral("antenna_id"));
+        if (ant.trimmed().size() < 5) {
+            rec.ant = QStringLiteral("Omni");
+            return;
+        }
+        const bool found = ListedAntenna(rec, ant, patternFile);
+        if (found)
+            rotation();
+        else if (omniWhenMissing)
+            rec.ant = QStringLiteral("Omni");
+        else {
+            rec.Visible = ContourVisible::kAntennaError;
+            rotation();
+        }
+    };
+    auto classMaximum = [&] {
+        const FMClassInfo c = ClassRow(classNumber);
+        rec.ant = QStringLiteral("Omni");
+        rec.Ant_HAAT = c.RefHAAT;
+        rec.Site_HAT = HaatRun(rec);
+        rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
+        rec.mERP = c.MaxERP;
+    };
+
+    const bool autoScan = mode == Reader::AutoScan;
+    const bool ownRows = code == 3 || code == 4 || code == 11 || (autoScan && (code == 50 || code == 51));
+    switch (code) {
+    case 1:
+    case 5:
+        if (!ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), patternFile))
+            rec.Visible = ContourVisible::kAntennaError;
+        rotation();
+        rec.Ant_HAAT = haat();
+        rec.Ant_AMSL = amsl();
+        rec.mERP = LargestErp(row);
+        break;
+    case 2:
+    case 6:
+        rec.ant = QStringLiteral("Omni");
+        rec.Ant_HAAT = haat();
+        rec.Ant_AMSL = amsl();
+        rec.mERP = LargestErp(row);
+        break;
+    case 7:
+    case 30:
+    case 31:
+        ownAntenna(false);
+        rec.Ant_HAAT = haat();
+        rec.Ant_AMSL = amsl();
+        rec.mERP = LargestErp(row);
+        break;
+    case 15:
+    case 17: {
+        if (ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), patternFile))
+            rotation();
+        else
+            rec.ant = QStringLiteral("Omni");
+        rec.Ant_HAAT = haat();
+        if (rec.Ant_HAAT == 0)
+            rec.Ant_HAAT = ClassRow(classNumber).RefHAAT;
+        rec.Ant_AMSL = amsl();
+        if (rec.Ant_AMSL == 0) {
+            rec.Site_HAT = HaatRun(rec);
+            rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
+        }
+        if (callSign == QLatin1String("U.N.")) {
+            rec.mERP = 20.0f;
+        } else {
+            rec.mERP = LargestErp(row);
+            if (!(rec.mERP > 0))
+                rec.mERP = ClassRow(classNumber).MaxERP;
+        }
+        break;
+    }
+    case 16:
+    case 18:
+        classMaximum();
+        break;
+    case 20:
+        rec.ant = QStringLiteral("Omni");
+        rec.Ant_HAAT = haat();
+        if (prefix == QLatin1String("AP")) {
+            if (!autoScan)
+                rec.Ant_HAAT = 30.0f;
+            rec.mERP = 0.1f;
+        } else {
+            rec.mERP = LargestErp(row);
+        }
+        rec.Ant_AMSL = amsl();
+        break;
+    case 21:
+        rec.ant = QStringLiteral("Omni");
+        rec.Ant_HAAT = haat();
+        rec.Ant_AMSL = amsl();
+        rec.mERP = 0.01f;
+        break;
+    default:
+        if (ownRows) {
+            const bool own = ownFacilities || (JobClass() == QLatin1String("DX") &&
+                                               (prefix == QLatin1String("LI") || prefix == QLatin1String("CP")));
+            if (own) {
+                ownAntenna(autoScan);
+                rec.Ant_HAAT = haat();
+                rec.Ant_AMSL = amsl();
+                rec.mERP = LargestErp(row);
+            } else {
+                // The class maximums at the station's own site: its site
+                // terrain follows from its heights, no terrain is read.
+                const FMClassInfo c = ClassRow(classNumber);
+                rec.ant = QStringLiteral("Omni");
+                rec.Ant_HAAT = c.RefHAAT;
+                rec.Site_HAT = amsl() - haat();
+                rec.Ant_AMSL = rec.Ant_HAAT + rec.Site_HAT;
+                rec.mERP = c.MaxERP;
+            }
+        } else if ((code >= 40 && code <= 45) || (code >= 50 && code <= 55)) {
+            const bool served = !autoScan || (code >= 40 && code <= 43) || code == 52 || code == 53;
+            if (served)
+                classMaximum();
+        }
+        break;
+    }
+    return code;
+}
+
+}  // namespace
+
+QString ContourPatternFile()
+{
+    const QString file = ContourSetting(QStringLiteral("Con_PatternDatabase"), QString());
+    if (!file.trimmed().isEmpty())
+        return file;
+    return QDir(Globals().gResourceFolder).filePath(QStringLiteral("fcc.pat"));
+}
+
+void GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities)
+{
+    try {
+        if (IsTV6ByKey(key, dbPath)) {
+            db::Database d(dbPath, db::OpenMode::ReadOnly);
+            TvChannel6(key, dbPath, rec, d);
+            return;
+        }
+        for (;;) {
+            std::int16_t code;
+            {
+                db::Database d(dbPath, db::OpenMode::ReadOnly);
+                code = FmPass(key, dbPath, rec, useStationFacilities, Reader::ByKey, d);
+            }
+            if (code != 0)
+                return;
+            const ContourQuestions& q = ContourEngine().questions;
+            if (!q.ask215Status || !q.ask215Status(key))
+                return;
+        }
+    } catch (...) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKey:", ask, std::current_exception());
+    }
+}
+
+void GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
+                                     bool useStationFacilities)
+{
+    try {
+        db::Database d(dbPath, db::OpenMode::ReadOnly);
+        FmPass(key, dbPath, rec, useStationFacilities, Reader::AutoScan, d);
+    } catch (...) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKeyForAutoScan:", ask, std::current_exception());
+    }
+}
+
+void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString& dbPath)
+{
+    int retries = 0;
+    for (;;) {
+        try {
+            db::Database d(dbPath, db::OpenMode::ReadOnly);
+            db::Statement row = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
+            row.Bind(1, s.StaKey);
+            if (!row.Step())
+                throw ErrObject(3021, "No current record", "modContourLine");
+            const QString prefix = Text(row, QStringLiteral("fm_dom_status")).left(2).toUpper();
+            std::int16_t code = Status_Rule(s.StaKey, dbPath, true);
+            if (code == 0)
+                code = 4;
+            const QString patternFile = ContourPatternFile();
+            const float largest = [&] {
+                try {
+                    return LargestErp(row);
+                } catch (const ErrObject&) {
+                    if (code == 15 || code == 17)
+                        return 0.0f;
+                    throw;
+                }
+            }();
+            // The station's ERP toward the site through its pattern.
+            auto toward = [&](const QString& ant, double erp, bool readRotation) {
+                const std::array<float, 360> pat = ReadPattern(patternFile, PatternNumber(ant));
+                if (pat[0] == -1.0f)
+                    return erp;
+                const double rot = readRotation ? Num(row, QStringLiteral("ant_rotation")) : 0.0;
+                const int az = static_cast<int>(std::fmod(std::nearbyint(s.BearingToSite - rot + 360.0), 360.0));
+                const double f = pat[static_cast<std::size_t>((az + 360) % 360)];
+                return erp * f * f;
+            };
+            auto siteTerrain = [&] {
+                FMContourInfo probe;
+                probe.Lat = s.StaLat;
+                probe.Lon = s.StaLon;
+                probe.Tres = 3;
+                float t = HaatRun(probe);
+                if (t < -999) {
+                    probe.Tres = 1;
+                    t = HaatRun(probe);
+                }
+                return t < -999 ? 0.0f : t;
+            };
+            const FMClassInfo* cls = nullptr;
+            std::optional<FMClassInfo> row0 = FMClassRow(s.StaClass);
+            auto classRow = [&]() -> const FMClassInfo& {
+                if (!row0)
+                    throw ErrObject(9, "Subscript out of range", "modContourLine");
+                cls = &*row0;
+                return *cls;
+            };
+            const float amsl = static_cast<float>(Num(row, QStringLiteral("rcamsl_horiz_mtr")));
+            switch (code) {
+            case 1:
+            case 5:
+                s.StaAMSL = amsl;
+                s.ERPToSite = toward(Text(row, QStringLiteral("antenna_id")), largest, true);
+                break;
+            case 2:
+            case 6:
+                s.StaAMSL = amsl;
+                s.ERPToSite = largest;
+                break;
+            case 3: case 4: case 11: case 40: case 41: case 50: case 51:
+                s.StaAMSL = classRow().RefHAAT + (amsl - static_cast<float>(Num(row, QStringLiteral("haat_horiz_rc_mtr"))));
+                s.ERPToSite = classRow().MaxERP;
+                break;
+            case 7:
+            case 30:
+            case 31: {
+                const QString ant = NoNullText(row, QStringLiteral("antenna_id")).trimmed();
+                s.StaAMSL = amsl;
+                s.ERPToSite = ant.size() == 5 ? toward(ant, largest, true) : largest;
+                break;
+            }
+            case 15:
+            case 17: {
+                s.StaAMSL = amsl == 0 ? classRow().RefHAAT + siteTerrain() : amsl;
+                const double erp = largest > 0 ? largest : classRow().MaxERP;
+                s.ERPToSite = toward(Text(row, QStringLiteral("antenna_id")), erp, true);
+                break;
+            }
+            case 16: case 18: case 42: case 43: case 53:
+                s.StaAMSL = classRow().RefHAAT + siteTerrain();
+                s.ERPToSite = classRow().MaxERP;
+                break;
+            case 20:
+                s.StaAMSL = amsl;
+                s.ERPToSite = prefix == QLatin1String("AP") ? 0.1 : largest;
+                break;
+            case 21:
+                s.StaAMSL = amsl;
+                s.ERPToSite = 0.01;
+                break;
+            default:
+                break;
+            }
+            return;
+        } catch (...) {
+            if (retries < 5) {
+                ++retries;
+                modNCESearchDatabase::Pause(0.1f);
+                continue;
+            }
+            bool ask = true;
+            modErrorTrap::ErrTrap("modContourLine:Line_ContourInfoByKeyForAutoScan:", ask, std::current_exception());
+            return;
+        }
+    }
+}
+
+void LINEGetContourInfoForAutoscan(ContourLineStation_Type& s, const QString& dbPath)
+{
+    Line_ContourInfoByKeyForAutoScan(s, dbPath);
+    try {
+        const ContourTerrain& t = ContourEngine().terrain;
+        const float bearing = static_cast<float>(s.BearingToSite);
+        float avg = t.calcOneRadial ? t.calcOneRadial(s.StaLat, s.StaLon, bearing, 3) : -9999.0f;
+        if (avg < -999)
+            avg = t.calcOneRadial ? t.calcOneRadial(s.StaLat, s.StaLon, bearing, 1) : -9999.0f;
+        if (avg < -999)
+            avg = 0;
+        s.HAATToSite = s.StaAMSL - avg;
+        s.Distances.resize(s.Curves.size());
+        for (std::size_t i = 0; i < s.Curves.size() && i < s.Levels.size(); ++i)
+            s.Distances[i] = modPropagation::Curves().GetDistTOdBu(static_cast<float>(s.ERPToSite), static_cast<float>(s.HAATToSite),
+                                                          s.StaChan, s.Levels[i],
+                                                          static_cast<qvxFCCCurves02::FCC_Curve>(s.Curves[i]));
+    } catch (...) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("modContourLine:LINEGetContourInfoForAutoscan:", ask, std::current_exception());
+    }
+}

@@ -1,0 +1,92 @@
+#include "app/contours/ContourChoice.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/contours/StationRule.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+struct ChoiceKey {
+    const char* key;
+    const char* def;
+};
+constexpr ChoiceKey kChoiceKeys[kIntChoiceCount] = {
+    {"Con_IntB", "0"},     {"Con_IntB1", "0"},     {"Con_IntOther", "1"},    {"Con_IntC_Can", "0"},
+    {"Con_IntOther_Can", "1"}, {"Con_IntB_Mex", "0"}, {"Con_IntB1_Mex", "0"}, {"Con_IntOther_Mex", "0"},
+    {"Con_IncB_PR", "0"},  {"Con_IncB1_PR", "0"},  {"Con_IncA_PR", "0"},     {"Con_CoChan_PR", "0"},
+    {"Con_FirstAdj_PR", "0"}, {"Con_23Adj_PR", "0"}};
+
+QString Bool(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+
+}  // namespace
+
+const char* IntChoiceKey(int choice) { return kChoiceKeys[choice].key; }
+
+int ProtectedLevel(int chan, const QString& stnClass)
+{
+    if (chan <= 220)
+        return 60;
+    if (stnClass == QLatin1String("B"))
+        return 54;
+    if (stnClass == QLatin1String("B1"))
+        return 57;
+    return 60;
+}
+
+float SetUpContourRequest()
+{
+    ContourEngineState& s = ContourEngine();
+    s.gJobProtLevel = ProtectedLevel(JobChan(), JobClass());
+    static const struct {
+        int slot;
+        const char* key;
+        const char* def;
+    } colours[] = {{4, "Con_Color4", "65280"},
+                   {3, "Con_Color3", "255"},
+                   {0, "Con_Color0", "65535"},
+                   {1, "Con_Color1", "16776960"},
+                   {2, "Con_Color2", "16711935"}};
+    for (const auto& c : colours)
+        s.gContourColors[static_cast<std::size_t>(c.slot)] = static_cast<std::int32_t>(
+            std::llround(ContourSettingNumber(QString::fromLatin1(c.key), QString::fromLatin1(c.def))));
+    return JobChan() <= 220 ? 1.5f : 1.0f;
+}
+
+bool GCI_WhatContours(std::int32_t key)
+{
+    ContourEngineState& s = ContourEngine();
+    bool shown = false;
+    try {
+        if (ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")) == QLatin1String("1")) {
+            const QString job = Globals().gJobDBPath;
+            if (key == kJobCentreKey) {
+                SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(true));
+                SaveContourSetting(QStringLiteral("Con_Affected"), Bool(false));
+            } else if (key > 0) {
+                bool proposed = false, affected = false;
+                if (!IsTV6ByKey(key, job)) {
+                    affected = true;
+                    proposed = GetChannelByKey(key, job) == JobChan();
+                }
+                SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(proposed));
+                SaveContourSetting(QStringLiteral("Con_Affected"), Bool(affected));
+            }
+            if (s.questions.askContourType) {
+                s.questions.askContourType(key);
+                shown = true;
+            }
+        }
+    } catch (...) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("modContour:GCI_WhatContours:", ask, std::current_exception());
+    }
+    for (int i = 0; i < kIntChoiceCount; ++i)
+        s.gIntChoice[static_cast<std::size_t>(i)] =
+            ContourSetting(QString::fromLatin1(kChoiceKeys[i].key), QString::fromLatin1(kChoiceKeys[i].def)) ==
+            QLatin1String("1");
+    return shown;
+}

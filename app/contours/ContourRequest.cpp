@@ -1,0 +1,297 @@
+#include "app/contours/ContourRequest.h"
+
+#include "app/contours/ContourChoice.h"
+#include "app/contours/ContourKeys.h"
+#include "app/contours/DistToContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/frmProcessing.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+const QString kTask = QStringLiteral("ProcessFMContours");
+
+// The runner's hand-over: the records and whether the task ran to its end.
+struct StationDat {
+    ContourRecords records;
+    bool terrain = false;
+    bool completed = false;
+};
+StationDat& Dat()
+{
+    static StationDat d;
+    return d;
+}
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
+}
+
+// Marks built records that the current group already holds.
+void MarkDuplicates(ContourRecords& records)
+{
+    const ContourEngineState& s = ContourEngine();
+    for (FMContourInfo& r : records)
+        for (const FMContourInfo& held : s.gContours)
+            if (CompareContourStationType(r, held)) {
+                r.Site_HAT = kDuplicateMark;
+                break;
+            }
+}
+
+void Store(const ContourRecords& records)
+{
+    ContourEngineState& s = ContourEngine();
+    for (const FMContourInfo& r : records) {
+        if (r.Site_HAT == kDuplicateMark)
+            continue;
+        AddContourSite(r);
+        SetJobChanged(true);
+        s.gRefreshContourGrid = true;
+    }
+}
+
+void Refresh()
+{
+    ContourEngineState& s = ContourEngine();
+    if (s.host.managerLoaded && s.host.managerLoaded()) {
+        s.gRefreshContourGrid = true;
+        if (s.host.loadStations)
+            s.host.loadStations(0);
+    }
+    if (s.host.analysisFlags && s.host.analysisFlags() == 4 && s.host.updateDisplay)
+        s.host.updateDisplay(100, false);
+}
+
+// Asks the question and reads the kind; false when the request ends here.
+bool AskKind(std::int32_t key)
+{
+    ContourEngineState& s = ContourEngine();
+    const bool shown = GCI_WhatContours(key);
+    if (shown) {
+        const QString cancel = ContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("0"));
+        if (cancel.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || ContourSettingNumber(QStringLiteral("Con_Cancel"), QStringLiteral("0")) != 0)
+            return false;
+    }
+    s.gContourKind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
+    return true;
+}
+
+void NewRequestRecord(std::int32_t key)
+{
+    ContourEngineState& s = ContourEngine();
+    s.gRequestRecord = FMContourInfo{};
+    s.gRequestRecord.ID = MakeContourID(QString(), key);
+}
+
+}  // namespace
+
+void RegisterContourProcessingTask()
+{
+    RegisterProcessingTask(kTask, [](frmProcessing& runner) {
+        StationDat& d = Dat();
+        d.completed = false;
+        runner.RunContourLoop(
+            static_cast<int>(d.records.size()),
+            [&d](int i) { return ContourName(d.records[static_cast<std::size_t>(i - 1)].ID); },
+            [&d](int i) {
+                Proc_DistToContour(d.terrain, d.records[static_cast<std::size_t>(i - 1)]);
+                QCoreApplication::processEvents();
+            });
+        d.completed = true;
+    });
+}
+
+bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
+{
+    StationDat& d = Dat();
+    try {
+        if (!IsProcessingTaskRegistered(kTask))
+            throw std::runtime_error("The contour computation is not installed.");
+        d.records = records;
+        d.terrain = terrainFlag;
+        d.completed = false;
+        Globals().gProcessingTask = kTask;
+        frmProcessing runner(QApplication::activeWindow());
+        runner.DataList = {static_cast<int>(records.size()), terrainFlag};
+        runner.RunModal();
+        Globals().gProcessingTask.clear();
+        if (!d.completed)
+            throw std::runtime_error("The contour computation did not finish.");
+        records = std::move(d.records);
+        d = StationDat{};
+        return true;
+    } catch (...) {
+        d = StationDat{};
+        // Records without their distances never reach a group: the request stops here.
+        Trap("GetContourInfo");
+        return false;
+    }
+}
+
+QString NextPropID()
+{
+    try {
+        QString prefix;
+        switch (ContourEngine().gContourKind) {
+        case 2: prefix = QStringLiteral("Proposed-"); break;
+        case 6: prefix = QStringLiteral("Canadian-"); break;
+        case 7: prefix = QStringLiteral("PuertoRican-"); break;
+        case 8: prefix = QStringLiteral("Mexican-"); break;
+        default: prefix = QStringLiteral("Prop-"); break;
+        }
+        const QString starred = QLatin1Char('*') + prefix;
+        int next = 1;
+        for (const FMContourInfo& r : ContourEngine().gContours) {
+            const QString name = ContourName(r.ID);
+            QString tail;
+            if (name.startsWith(prefix))
+                tail = name.mid(prefix.size());
+            else if (name.startsWith(starred))
+                tail = name.mid(starred.size());
+            else
+                continue;
+            bool ok = false;
+            const int n = tail.toInt(&ok);
+            if (ok && n >= -32768 && n <= 32767)
+                next = std::max(next, n + 1);
+        }
+        return prefix + QString::number(next);
+    } catch (...) {
+        Trap("NextPropID");
+        return QString();
+    }
+}
+
+void GCI_EditedContour(ContourRecords& records, QString& result)
+{
+    const ContourEngineState& s = ContourEngine();
+    result = s.gEditResult;
+    if (result == QLatin1String("Cancel"))
+        return;
+    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
+        throw std::out_of_range("Subscript out of range");
+    records = {s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)]};
+}
+
+void GCI_EditedMultiContour(ContourRecords& records, QString& result)
+{
+    const ContourEngineState& s = ContourEngine();
+    result = s.gMultiEditResult;
+    if (result != QLatin1String("OK"))
+        return;
+    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
+        throw std::out_of_range("Subscript out of range");
+    records = {s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)]};
+}
+
+void GetContourInfo(std::int32_t key)
+{
+    ContourEngineState& s = ContourEngine();
+    try {
+        const float factor = SetUpContourRequest();
+        NewRequestRecord(key);
+        ContourRecords records;
+        bool terrain = true;
+        bool edit = false;
+        if (key == -99 || key == -98) {
+            QString result;
+            if (key == -99)
+                GCI_EditedContour(records, result);
+            else
+                GCI_EditedMultiContour(records, result);
+            if (result == QLatin1String("Cancel") || records.empty())
+                return;
+            terrain = key == -99 && records.front().Radial_HAT[0] == kRadialsNotComputed;
+            edit = true;
+        } else {
+            ShortsList list;
+            if (key == -9)
+                GetShortKeys(list, true, factor);
+            else if (key == -50)
+                GetTableKeys(list, true);
+            if ((key == -9 || key == -50) && (list.empty() || list.front().Key == -1))
+                return;
+            if (!AskKind(key))
+                return;
+            switch (s.gContourKind) {
+            case 3:
+                GCI_AddServiceContour(key, records, list,
+                                      static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))),
+                                      RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))));
+                break;
+            case 4:
+                GCI_Add70_60_54Contour(key, records, list);
+                break;
+            case 5:
+                break;
+            default:
+                GCI_AddPIContour(key, records, list);
+                break;
+            }
+            if (records.empty())
+                return;
+            if (s.gContourKind != 3)
+                MarkDuplicates(records);
+        }
+        if (!ProcessFMContours(records, terrain))
+            return;
+        if (edit) {
+            if (s.gContourGroup)
+                s.gContourGroup->ReplaceInGroup(records.front(), s.gContourIndex);
+        } else {
+            Store(records);
+        }
+        Refresh();
+    } catch (...) {
+        Trap("GetContourInfo");
+    }
+}
+
+void GetTV6ContourInfo(std::int32_t key)
+{
+    ContourEngineState& s = ContourEngine();
+    try {
+        const int protLevel = s.gJobProtLevel;
+        SetUpContourRequest();
+        s.gJobProtLevel = protLevel;   // the TV channel 6 request leaves the protected level alone
+        NewRequestRecord(key);
+        if (!AskKind(key))
+            return;
+        ContourRecords records;
+        const ShortsList none;
+        switch (s.gContourKind) {
+        case 3:
+            GCI_AddServiceContour(key, records, none,
+                                  static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))),
+                                  RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))));
+            break;
+        case 4:
+            GCI_Add70_60_54Contour(key, records, none);
+            break;
+        case 5:
+            GCI_Add68_47Contour(key, records, none);
+            break;
+        default:
+            return;
+        }
+        if (records.empty())
+            return;
+        if (s.gContourKind != 3)
+            MarkDuplicates(records);
+        if (!ProcessFMContours(records, true))
+            return;
+        Store(records);
+        Refresh();
+    } catch (...) {
+        Trap("GetTV6ContourInfo");
+    }
+}

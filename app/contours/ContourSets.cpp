@@ -1,0 +1,397 @@
+#include "app/contours/ContourSets.h"
+
+#include "app/contours/ContourByKey.h"
+#include "app/contours/ContourChoice.h"
+#include "app/contours/ContourRequest.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
+}
+
+std::int32_t Colour(int slot) { return ContourEngine().gContourColors[static_cast<std::size_t>(slot)]; }
+bool Choice(int c) { return ContourEngine().gIntChoice[static_cast<std::size_t>(c)]; }
+
+struct Stamp {
+    const char* adjacency;
+    float dBu;
+    int slot;
+};
+
+// Interfering records of the proposed station for one class group, in the
+// order co-channel, first adjacent, second/third adjacent (domestic, Mexican
+// and Puerto Rican sets alike).
+constexpr Stamp kGroupStamps[3][3] = {
+    {{"Int(B):CoChan", 34, 0}, {"Int(B):1st", 48, 1}, {"Int(B):2-3rd", 94, 2}},
+    {{"Int(B1):CoChan", 37, 0}, {"Int(B1):1st", 51, 1}, {"Int(B1):2-3rd", 97, 2}},
+    {{"Int:CoChan", 40, 0}, {"Int:1st", 54, 1}, {"Int:2-3rd", 100, 2}}};
+// Canadian groups: class C (protected 58 dBu) and the other classes (54 dBu);
+// co-channel -20, first +(-6), second +20, third +40 dB.
+constexpr Stamp kCanadianStamps[2][4] = {
+    {{"Int:CoChan", 38, 0}, {"Int:1st", 52, 1}, {"Int:2nd", 78, 2}, {"Int:3rd", 98, 2}},
+    {{"Int(B):CoChan", 34, 0}, {"Int(B):1st", 48, 1}, {"Int(B):2nd", 74, 2}, {"Int(B):3rd", 94, 2}}};
+
+void Apply(FMContourInfo& r, const Stamp& s)
+{
+    r.Curve = 1;
+    r.Radial_HAT[0] = kRadialsNotComputed;
+    r.Adjacency = QString::fromLatin1(s.adjacency);
+    r.dBu = s.dBu;
+    r.Color = Colour(s.slot);
+}
+
+// The class groups a proposed kind includes: {choice, group} in set order.
+std::vector<std::pair<int, int>> ProposedGroups(int kind)
+{
+    switch (kind) {
+    case ContourKind::kProposed: return {{IntB, 0}, {IntB1, 1}, {IntOther, 2}};
+    case ContourKind::kProposedMexico: return {{IntB_Mex, 0}, {IntB1_Mex, 1}, {IntOther_Mex, 2}};
+    case ContourKind::kProposedPuertoRico: return {{IncB_PR, 0}, {IncB1_PR, 1}, {IncA_PR, 2}};
+    default: return {};
+    }
+}
+
+std::vector<std::pair<int, int>> CanadianGroups() { return {{IntC_Can, 0}, {IntOther_Can, 1}}; }
+
+// One record of a set builder per stamp, from the station (or job centre) of the key.
+struct LevelStamp {
+    int curve;
+    float dBu;
+    const char* adjacency;
+    int slot;
+};
+
+void BuildSets(std::int32_t key, ContourRecords& records, const ShortsList& list,
+               const std::vector<LevelStamp>& stamps, const char* procedure)
+{
+    try {
+        auto stamp = [&stamps](const FMContourInfo& base, ContourRecords& out, bool fresh) {
+            for (const LevelStamp& s : stamps) {
+                FMContourInfo r = base;
+                r.Curve = static_cast<std::int16_t>(s.curve);
+                r.dBu = s.dBu;
+                r.Adjacency = QString::fromLatin1(s.adjacency);
+                r.Color = Colour(s.slot);
+                if (fresh)
+                    r.Radial_HAT[0] = kRadialsNotComputed;
+                out.push_back(std::move(r));
+            }
+        };
+        if (key == -9 || key == -50) {
+            ContourRecords out;
+            for (const ShortsListEntry& e : list) {
+                if (!e.Use)
+                    continue;
+                FMContourInfo station;
+                GCI_ContourInfoByKey(e.Key, Globals().gJobDBPath, station, true);
+                stamp(station, out, true);
+            }
+            if (!out.empty())
+                records = std::move(out);
+            return;
+        }
+        FMContourInfo base;
+        if (key == kJobCentreKey) {
+            if (!GCI_loadJobCenter(base))
+                return;
+        } else {
+            GCI_ContourInfoByKey(key, Globals().gJobDBPath, base, true);
+        }
+        ContourRecords out;
+        stamp(base, out, false);
+        records = std::move(out);
+    } catch (...) {
+        Trap(procedure);
+    }
+}
+
+FMContourInfo ReadStation(std::int32_t key, bool keepPattern)
+{
+    FMContourInfo work;
+    GCI_ContourInfoByKey(key, Globals().gJobDBPath, work, keepPattern);
+    return work;
+}
+
+// The affected pair of one station: its protected contour and its interfering contour.
+void AffectedPair(FMContourInfo work, ContourRecords& out)
+{
+    GCI_AddAffectedProtCont(work);
+    out.push_back(work);
+    GCI_AddAffectedIntCont(work, ContourEngine().gJobProtLevel);
+    out.push_back(work);
+}
+
+}  // namespace
+
+bool GCI_loadJobCenter(FMContourInfo& r)
+{
+    try {
+        const ContourQuestions& q = ContourEngine().questions;
+        const std::optional<JobCentreInput> in = q.jobCentre ? q.jobCentre() : std::nullopt;
+        if (!in)
+            return false;
+        r.Station_Rule = 99;
+        const std::int16_t tres = RoundInt(ContourSettingNumber(QStringLiteral("Con_TRes"), QStringLiteral("1")));
+        r.Tres = tres == 0 ? 1 : tres;
+        r.StnClass = JobClass().trimmed();
+        r.ID = MakeContourID(QStringLiteral("*") + NextPropID(), kJobCentreKey);
+        r.Lat = static_cast<float>(JobLat());
+        r.Lon = static_cast<float>(JobLon());
+        r.Chan = static_cast<std::int16_t>(JobChan());
+        r.numRads = std::min<std::int16_t>(RoundInt(ContourSettingNumber(QStringLiteral("Con_NumRads"), QString())), 360);
+        r.Visible = ContourVisible::kShown;
+        r.Site_HAT = in->siteHat;
+        // The site's radials as the site elevation dialog left them.
+        const std::vector<HATRadInfo>& radials = in->radials.empty() ? gHATRadInfo : in->radials;
+        for (std::size_t i = 0; i < radials.size() && i < r.HAT_RadInfo.size(); ++i)
+            r.HAT_RadInfo[i] = radials[i];
+        r.Ant_AMSL = in->antAmsl;
+        r.Ant_HAAT = r.Ant_AMSL - r.Site_HAT;
+        r.mERP = in->erpKw;
+        bool numbered = false;
+        const double n = in->result.trimmed().toDouble(&numbered);
+        if (numbered) {
+            const std::int32_t number = static_cast<std::int32_t>(n);
+            // Numbers above 1999999999 are the user's own patterns.
+            const QString file = number > 1999999999
+                                     ? QDir(Globals().gResourceFolder).filePath(QStringLiteral("LocalAntData.lpf"))
+                                     : ContourPatternFile();
+            const ContourTerrain& t = ContourEngine().terrain;
+            if (t.getAntPat)
+                r.APat = t.getAntPat(file, number);
+            // The record names its pattern, so the contour list shows which one it is.
+            r.ant = QString::number(number);
+        } else {
+            r.ant = in->result;
+            r.APat = in->pickedPattern;
+        }
+        r.ant_rot = static_cast<std::int16_t>(((in->antRot % 360) + 360) % 360);
+        return true;
+    } catch (...) {
+        Trap("GCI_loadJobCenter");
+        return false;
+    }
+}
+
+bool GCI_JobCenterContour(ContourRecords& records, int count)
+{
+    try {
+        records.assign(static_cast<std::size_t>(std::max(count, 1)), FMContourInfo{});
+        if (!GCI_loadJobCenter(records[0]))
+            return false;
+        FMContourInfo& p = records[0];
+        p.Curve = 0;
+        p.Adjacency = QStringLiteral("Protected");
+        p.dBu = static_cast<float>(ContourEngine().gJobProtLevel);
+        p.Color = Colour(3);
+        p.Radial_HAT[0] = kRadialsNotComputed;
+        for (std::size_t i = 1; i < records.size(); ++i) {
+            records[i] = p;
+            records[i].Curve = 1;
+        }
+        const int kind = ContourEngine().gContourKind;
+        std::size_t next = 1;
+        auto put = [&](const Stamp& s) {
+            if (next < records.size())
+                Apply(records[next++], s);
+        };
+        // The job-centre sets run from the second/third adjacent contour down to co-channel.
+        for (const auto& [choice, group] : ProposedGroups(kind))
+            if (Choice(choice))
+                for (int k = 2; k >= 0; --k)
+                    put(kGroupStamps[group][k]);
+        if (kind == ContourKind::kProposedCanada)
+            for (const auto& [choice, group] : CanadianGroups())
+                if (Choice(choice))
+                    for (int k = 3; k >= 0; --k)
+                        put(kCanadianStamps[group][k]);
+        return true;
+    } catch (...) {
+        Trap("GCI_JobCenterContour");
+        return false;
+    }
+}
+
+void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve)
+{
+    BuildSets(key, records, list, {{curve, level, "User", 4}}, "GCI_AddServiceContour");
+}
+
+void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list)
+{
+    BuildSets(key, records, list, {{0, 70, "70 dBu", 4}, {0, 60, "60 dBu", 3}, {0, 54, "54 dBu", 0}},
+              "GCI_Add70_60_54Contour");
+}
+
+void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list)
+{
+    BuildSets(key, records, list, {{0, 68, "Grade A", 4}, {0, 47, "Grade B", 3}}, "GCI_Add68_47Contour");
+}
+
+void GCI_AddProposedProtCont(FMContourInfo& r)
+{
+    r.Curve = 0;
+    r.Adjacency = QStringLiteral("Protected");
+    r.Radial_HAT[0] = kRadialsNotComputed;
+    const int kind = RoundInt(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
+    switch (kind) {
+    case ContourKind::kProposed:
+    case ContourKind::kProposedPuertoRico:
+        r.dBu = static_cast<float>(ProtectedLevel(r.Chan, r.StnClass));
+        break;
+    case ContourKind::kProposedCanada:
+        r.dBu = r.StnClass == QLatin1String("C") ? 58.0f : 54.0f;
+        break;
+    case ContourKind::kProposedMexico:
+        r.dBu = 60.0f;
+        break;
+    default:
+        break;
+    }
+    r.Color = Colour(3);
+}
+
+void GCI_AddAffectedProtCont(FMContourInfo& r)
+{
+    r.Curve = 0;
+    r.Adjacency = QStringLiteral("Protected");
+    r.Radial_HAT[0] = kRadialsNotComputed;
+    int level = ProtectedLevel(r.Chan, r.StnClass);
+    switch (r.Station_Rule) {
+    case 40: case 42: level = 57; break;
+    case 41: case 43: level = 54; break;
+    case 44: case 45: level = 60; break;
+    case 50: case 51: case 52: case 53: level = 54; break;
+    case 54: case 55: level = r.StnClass == QLatin1String("C") ? 58 : 54; break;
+    default: break;
+    }
+    r.dBu = static_cast<float>(level);
+    const int relation = std::abs(r.Chan - JobChan());
+    if (relation <= 3)
+        r.Color = Colour(relation == 0 ? 0 : relation == 1 ? 1 : 2);
+}
+
+void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group)
+{
+    for (std::size_t i = 0; i < 3 && i < scratch.size(); ++i) {
+        scratch[i].Curve = 1;
+        scratch[i].Radial_HAT[0] = kRadialsNotComputed;
+    }
+    if (group < 0 || group > 2)
+        return;
+    for (std::size_t i = 0; i < 3 && i < scratch.size(); ++i)
+        Apply(scratch[i], kGroupStamps[group][i]);
+}
+
+void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
+{
+    r.Curve = 1;
+    r.Radial_HAT[0] = kRadialsNotComputed;
+    r.Adjacency = QStringLiteral("Interfering");
+    const int relation = std::abs(r.Chan - JobChan());
+    int offset = 0;
+    if (relation == 0)
+        offset = -20;
+    else if (relation == 1)
+        offset = -6;
+    else if (relation == 2)
+        offset = (r.Station_Rule >= 50 && r.Station_Rule <= 59) ? 20 : 40;
+    else if (relation == 3)
+        offset = 40;
+    r.dBu = static_cast<float>(protLevel + offset);
+    r.Color = Colour(3);
+}
+
+void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list)
+{
+    try {
+        ContourEngineState& s = ContourEngine();
+        const int kind = s.gContourKind;
+        if (key == kJobCentreKey) {
+            int count = 0;
+            if (kind == ContourKind::kProposedCanada) {
+                count = 1;
+                for (const auto& [choice, group] : CanadianGroups())
+                    count += Choice(choice) ? 4 : 0;
+            } else if (!ProposedGroups(kind).empty()) {
+                count = 1;
+                for (const auto& [choice, group] : ProposedGroups(kind))
+                    count += Choice(choice) ? 3 : 0;
+            }
+            if (count > 0) {
+                ContourRecords out;
+                if (GCI_JobCenterContour(out, count))
+                    records = std::move(out);
+            }
+            return;
+        }
+        const bool translatorJob = JobClass() == QLatin1String("DX");
+        if (key == -9 || key == -50) {
+            ContourRecords out;
+            for (const ShortsListEntry& e : list) {
+                if (!e.Use)
+                    continue;
+                FMContourInfo work = ReadStation(e.Key, false);
+                // In a translator job only translators get the interfering contour as well.
+                if (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX")) {
+                    AffectedPair(work, out);
+                } else {
+                    GCI_AddAffectedProtCont(work);
+                    out.push_back(work);
+                }
+            }
+            if (!out.empty())
+                records = std::move(out);
+            return;
+        }
+        // One station: affected under the affected kinds, proposed otherwise.
+        const bool affected = kind == ContourKind::kAffected || kind == ContourKind::kAffectedCanada ||
+                              kind == ContourKind::kAffectedMexico || kind == ContourKind::kAffectedPuertoRico;
+        ContourRecords out;
+        if (affected) {
+            FMContourInfo work = ReadStation(key, false);
+            if (translatorJob && work.StnClass != QLatin1String("DX")) {
+                GCI_AddAffectedProtCont(work);
+                out.push_back(work);
+            } else {
+                AffectedPair(work, out);
+            }
+            records = std::move(out);
+            return;
+        }
+        FMContourInfo work = ReadStation(key, true);
+        GCI_AddProposedProtCont(work);
+        out.push_back(work);
+        for (const auto& [choice, group] : ProposedGroups(kind)) {
+            if (!Choice(choice))
+                continue;
+            std::vector<FMContourInfo> scratch(3, out.front());
+            GCI_AddProposedIntCont(scratch, group);
+            out.insert(out.end(), scratch.begin(), scratch.end());
+        }
+        if (kind == ContourKind::kProposedCanada)
+            for (const auto& [choice, group] : CanadianGroups()) {
+                if (!Choice(choice))
+                    continue;
+                for (const Stamp& st : kCanadianStamps[group]) {
+                    FMContourInfo r = out.front();
+                    Apply(r, st);
+                    out.push_back(std::move(r));
+                }
+            }
+        records = std::move(out);
+    } catch (...) {
+        Trap("GCI_AddPIContour");
+    }
+}

@@ -1,0 +1,44 @@
+// The contour records a request builds: the proposed site at the job centre,
+// one station, or every station of a key list, each with the levels, curves,
+// roles and colours of its contour kind. Protected and interfering levels
+// follow 47 CFR 73.215(a): protected 60 dBu (57 for class B1, 54 for class B
+// above channel 220) on F(50,50); interfering on F(50,10) at the protected
+// level -20 dB co-channel, -6 dB first adjacent, +40 dB second and third
+// adjacent. Canadian sets follow the US-Canada agreement (protected 54, class
+// C 58; second adjacent +20).
+//
+// Records are returned in a vector (record i at [i-1]); every builder
+// replaces the caller's records.
+#pragma once
+
+#include "app/contours/ContourEngine.h"
+
+#include <cstdint>
+#include <vector>
+
+using ContourRecords = std::vector<FMContourInfo>;
+
+// The job-centre record from the job-centre dialogs, the map centre, the job
+// channel and class and the contour settings. False when the dialogs gave no
+// answer (nothing filled).
+bool GCI_loadJobCenter(FMContourInfo& record);
+// The job centre's protected record and the interfering groups chosen for the
+// contour kind (count records). False when no job-centre answer was given.
+bool GCI_JobCenterContour(ContourRecords& records, int count);
+
+// Set builders: one station (key > 0), the job centre (-999) or a key list
+// (-9, -50).
+void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve);
+void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list);
+void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list);
+
+// Role builders.
+void GCI_AddProposedProtCont(FMContourInfo& record);
+void GCI_AddAffectedProtCont(FMContourInfo& record);
+// Stamps records[0..2] with the co-channel, first and second/third adjacent
+// interfering contours of a class group (0 class B, 1 class B1, 2 others).
+void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group);
+void GCI_AddAffectedIntCont(FMContourInfo& record, int protLevel);
+
+// The protected/interfering pair kinds (every kind but 3, 4 and 5).
+void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list);

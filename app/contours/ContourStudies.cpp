@@ -1,0 +1,278 @@
+#include "app/contours/ContourStudies.h"
+
+#include "app/contours/ContourByKey.h"
+#include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
+#include "app/contours/DistToContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
+}
+
+std::int16_t RoundedRotation(float deg) { return RoundInt(std::fmod(static_cast<double>(deg), 360.0)); }
+
+// One study line from a station: computed with radial terrain, then copied out.
+FMContourInfo StudyRecord(const TV6StudyStation& st, std::int16_t chan, int curve, float dBu, std::int32_t color,
+                          const QString& adjacency, std::int16_t tres)
+{
+    FMContourInfo r;
+    r.Adjacency = adjacency;
+    r.ID = st.ID;
+    r.Lat = st.Lat;
+    r.Lon = st.Lon;
+    r.ant = QString::number(st.AntennaId);
+    r.Ant_AMSL = st.AMSL;
+    r.ant_rot = RoundedRotation(st.Rotation);
+    r.APat = st.Pattern;
+    r.mERP = st.ERP;
+    r.Chan = chan;
+    r.Curve = static_cast<std::int16_t>(curve);
+    r.dBu = dBu;
+    r.Color = color;
+    r.numRads = 360;
+    r.Radial_HAT[0] = kRadialsNotComputed;
+    r.Station_Rule = 70;
+    r.Tres = tres;
+    r.Visible = ContourVisible::kShown;
+    Proc_DistToContour(true, r);
+    return r;
+}
+
+QString Format2(double v)
+{
+    // "##0.0#": at least one decimal, at most two.
+    QString s = QString::number(v, 'f', 2);
+    if (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    return s;
+}
+
+}  // namespace
+
+std::array<FMContourInfo, 9>& gTV6Contours()
+{
+    static std::array<FMContourInfo, 9> contours{};
+    return contours;
+}
+
+std::array<float, 4> GetZoneAngles(double fmLat, double fmLon, double tvLat, double tvLon)
+{
+    double dist = 0, bearing = 0;
+    GeoCalc::Instance().RangeBearing(fmLat, tvLon, tvLat, fmLon, dist, bearing);
+    std::array<float, 4> z{};
+    const double offsets[4] = {110, 70, -70, -110};
+    for (int k = 0; k < 4; ++k)
+        z[static_cast<std::size_t>(k)] = static_cast<float>(std::fmod(bearing + offsets[k] + 720.0, 360.0));
+    return z;
+}
+
+std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6ShowContour& show)
+{
+    std::array<FMContourInfo, 9>& out = gTV6Contours();
+    std::optional<TV6Labels> labels;
+    try {
+        if (show[0])
+            out[0] = StudyRecord(study.TV, 6, 0, 68.0f, 65280, QStringLiteral("Grade A"), study.Tres);
+        else
+            out[0].Visible = 0;
+        if (show[1])
+            out[1] = StudyRecord(study.TV, 6, 0, 47.0f, 255, QStringLiteral("Grade B"), study.Tres);
+        else
+            out[1].Visible = 0;
+        if (show[2]) {
+            const float level = std::min(study.ProtLevel, 90.0f);
+            const float ratio = modPropagation::Curves().GetTV6ProtectedRatio(study.FM.Chan, level);
+            out[2] = StudyRecord(study.TV, study.TV.Chan, 0, study.ProtLevel, 16711680, QStringLiteral("Protected"),
+                                 study.Tres);
+            labels = TV6Labels{};
+            if (ratio == -9999.0f) {
+                // No ratio for this channel or level: no interfering line can be drawn.
+                out[3].Visible = 0;
+                out[4].Visible = 0;
+            } else {
+                const float i = study.ProtLevel + ratio;
+                labels->intdBu = Format2(i);
+                labels->ratio = Format2(ratio);
+                out[3] = StudyRecord(study.FM, study.FM.Chan, 1, i, 65535, QStringLiteral("Int"), study.Tres);
+                out[4] = StudyRecord(study.FM, study.FM.Chan, 1, i + 6.0f, 16776960, QStringLiteral("Int"), study.Tres);
+            }
+        } else {
+            for (int k = 2; k <= 4; ++k)
+                out[static_cast<std::size_t>(k)].Visible = 0;
+        }
+        if (show[3]) {
+            FMContourInfo z;
+            z.ant = QStringLiteral("0");
+            z.APat.fill(1.0f);
+            z.Curve = 1;
+            z.dBu = 1.0f;
+            z.Lat = study.FM.Lat;
+            z.Lon = study.FM.Lon;
+            z.numRads = 360;
+            z.Station_Rule = 70;
+            z.Tres = study.Tres;
+            z.Visible = ContourVisible::kShown;
+            const qint64 background = static_cast<qint64>(modPropagation::LeadingNumber(
+                Settings().GetSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"),
+                                      QStringLiteral("0"))));
+            const std::int32_t bg = static_cast<std::int32_t>(background);
+            z.Color = (255 - (bg & 0xFF)) | ((255 - ((bg >> 8) & 0xFF)) << 8) | ((255 - ((bg >> 16) & 0xFF)) << 16);
+            double d = 0, bearing = 0;
+            GeoCalc::Instance().RangeBearing(study.FM.Lat, study.TV.Lon, study.TV.Lat, study.FM.Lon, d, bearing);
+            const std::array<float, 4> zones = GetZoneAngles(study.FM.Lat, study.FM.Lon, study.TV.Lat, study.TV.Lon);
+            for (int k = 0; k < 4; ++k) {
+                FMContourInfo line = z;
+                const int index = static_cast<int>(std::nearbyint(zones[static_cast<std::size_t>(k)])) % 360;
+                line.Dist_to_Cont[static_cast<std::size_t>(index)] = static_cast<float>(d);
+                out[static_cast<std::size_t>(5 + k)] = line;
+            }
+        } else {
+            for (int k = 5; k <= 8; ++k)
+                out[static_cast<std::size_t>(k)].Visible = 0;
+        }
+    } catch (...) {
+        Trap("GetContourInfoForTV6");
+    }
+    return labels;
+}
+
+void GetContourInfoForAutoscan(std::int32_t key, const QString& dbPath, double zeroLat, double zeroLon,
+                               const std::vector<int>& curves, const std::vector<float>& levels,
+                               std::vector<std::shared_ptr<Contour>>& contours,
+                               std::vector<std::array<float, 360>>& distances)
+{
+    try {
+        const std::size_t n = curves.size();
+        contours.assign(n, nullptr);
+        if (levels.size() != n)
+            return;
+        if (distances.size() < n)
+            distances.resize(n);
+        FMContourInfo station;
+        GCI_ContourInfoByKeyForAutoScan(key, dbPath, station, true);
+        std::vector<FMContourInfo> work(n, station);
+        for (std::size_t i = 0; i < n; ++i) {
+            work[i].dBu = levels[i];
+            work[i].Chan = 250;   // every request on the curves of one FM channel
+            work[i].Curve = static_cast<std::int16_t>(curves[i]);
+            work[i].Radial_HAT[0] = kRadialsNotComputed;
+            work[i].Visible = ContourVisible::kShown;
+        }
+        GCI_DistToContour(static_cast<int>(n), true, work);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (work[i].Visible == ContourVisible::kHatError)
+                continue;
+            distances[i] = work[i].Dist_to_Cont;
+            auto c = std::make_shared<Contour>();
+            c->Create(work[i].numRads, work[i].Dist_to_Cont, work[i].Lon, work[i].Lat, zeroLon, zeroLat);
+            contours[i] = std::move(c);
+        }
+        QApplication::restoreOverrideCursor();
+    } catch (...) {
+        Trap("GetContourInfoForAutoscan");
+    }
+}
+
+std::pair<QString, QString> MouseContourDefaults(const QString& jobClass)
+{
+    static const struct {
+        const char* cls;
+        const char* erp;
+        const char* height;
+    } rows[] = {{"D", "0.01", "30"},  {"DM", "0.25", "32"}, {"DB", "1.0", "100"}, {"DX", "0.25", "32"},
+                {"L2", "0.01", "30"}, {"L1", "0.1", "30"},  {"A3", "3.0", "100"}, {"A", "6.0", "100"},
+                {"B1", "25", "100"},  {"B", "50", "150"},   {"C3", "25", "100"},  {"C2", "50", "150"},
+                {"C1", "100", "299"}, {"C0", "100", "450"}, {"C", "100", "600"}};
+    for (const auto& r : rows)
+        if (jobClass == QLatin1String(r.cls))
+            return {QString::fromLatin1(r.erp), QString::fromLatin1(r.height)};
+    return {QStringLiteral("6"), QStringLiteral("100")};
+}
+
+bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouseLon)
+{
+    try {
+        const double moved = GeoCalc::Instance().Distance(in.oldLat, in.oldLon, mouseLat, mouseLon);
+        in.oldLat = mouseLat;
+        in.oldLon = mouseLon;
+        if (moved <= 0.1)
+            return false;
+        FMContourInfo r;
+        r.Lat = mouseLat;
+        r.Lon = mouseLon;
+        r.ant = QStringLiteral("Omni");
+        r.APat.fill(1.0f);
+        r.Chan = 250;
+        r.Color = 0xFF0000;
+        r.Curve = in.curve5050 ? 0 : 1;
+        r.dBu = modPropagation::LeadingNumber(in.contour);
+        r.mERP = modPropagation::LeadingNumber(in.erp);
+        r.numRads = 360;
+        r.Radial_HAT[0] = kRadialsNotComputed;
+        r.Station_Rule = 99;
+        const std::int16_t tres = RoundInt(ContourSettingNumber(QStringLiteral("Con_TRes"), QStringLiteral("1")));
+        r.Tres = tres == 0 ? 1 : tres;
+        const float height = modPropagation::LeadingNumber(in.antHeight);
+        const ContourTerrain& t = ContourEngine().terrain;
+        if (in.haat) {
+            r.Ant_HAAT = height;
+            std::array<HATRadInfo, 12> work{};
+            const std::int16_t points = RoundInt(ContourSettingNumber(QStringLiteral("Con_NumPoints"), QStringLiteral("300")));
+            for (HATRadInfo& h : work) {
+                h.Valid = -1;
+                h.NumPoints = points;
+            }
+            r.Site_HAT = t.hatNRadsSilent ? t.hatNRadsSilent(r.Lat, r.Lon, r.Tres, 8, work) : -9999.0f;
+            if (r.Site_HAT == -9999.0f)
+                return false;
+            r.Ant_AMSL = r.Site_HAT + height;
+        } else {
+            const float ground = t.bestDataHeight ? t.bestDataHeight(r.Lon, r.Lat) : -9999.0f;
+            if (ground == -9999.0f)
+                return false;
+            r.Ant_AMSL = ground + height;
+        }
+        r.Visible = ContourVisible::kShown;
+        Proc_DistToContour(true, r);
+        if (r.Visible == ContourVisible::kHatError)
+            return false;
+        // Save: named after the highest "MouseClick-" number in the group.
+        r.Adjacency = r.Curve == 0 ? QStringLiteral("F(50,50)") : QStringLiteral("F(50,10)");
+        int number = 1;
+        for (const FMContourInfo& held : ContourEngine().gContours) {
+            const QString id = held.ID.trimmed();
+            if (!id.startsWith(QLatin1String("MouseClick-")))
+                continue;
+            bool ok = false;
+            const int n = id.mid(11).toInt(&ok);
+            if (ok)
+                number = std::max(number, n + 1);
+        }
+        r.ID = QStringLiteral("MouseClick-") + QString::number(number);
+        AddContourSite(r);
+        ContourEngineState& s = ContourEngine();
+        if (s.host.managerLoaded && s.host.managerLoaded()) {
+            s.gRefreshContourGrid = true;
+            if (s.host.loadStations)
+                s.host.loadStations(0);
+        }
+        return true;
+    } catch (...) {
+        Trap("DrawMouseCenterContour");
+        return false;
+    }
+}

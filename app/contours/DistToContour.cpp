@@ -1,0 +1,186 @@
+#include "app/contours/DistToContour.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/core/modErrorTrap.h"
+
+#include <exception>
+
+namespace {
+
+void Trap(const std::string& location)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(location, ask, std::current_exception());
+}
+
+bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// The curves' answer for a radial they cannot compute.
+constexpr float kNoAnswer = -9999.0f;
+
+// One record's distances; false when they could not be computed.
+bool ComputeRecord(FMContourInfo& r, bool terrainFlag)
+{
+    ContourEngineState& s = ContourEngine();
+    bool ok = true;
+    if (terrainFlag) {
+        std::array<float, 360> radials = r.Radial_HAT;
+        std::int16_t numRads = r.numRads, tres = r.Tres;
+        ok = s.terrain.calcRadials && s.terrain.calcRadials(r.Lat, r.Lon, numRads, radials, tres);
+        if (ok) {
+            r.Radial_HAT = radials;
+            r.numRads = numRads;
+            r.Tres = tres;
+        }
+    }
+    const int kind = s.gContourKind;
+    const int rule = r.Station_Rule;
+    if ((r.Adjacency == QLatin1String("Interfering") && Between(rule, 40, 52)) ||
+        ((kind == 8 || kind == 9 || kind == 1 || kind == 6) && rule == 99))
+        GCI_MexicanizeRadials(r.Radial_HAT);
+    if (!ok || r.numRads <= 7 || !s.terrain.calcDistToContour)
+        return false;
+    std::array<float, 360> dist{};
+    s.terrain.calcDistToContour(ErpPerDegree(r), r.Curve, r.dBu, r.Chan, r.Ant_AMSL, r.Radial_HAT, dist);
+    // A radial the curves refuse leaves the contour incomplete: the record is
+    // marked like a terrain failure and keeps its old distances.
+    for (float d : dist)
+        if (d == kNoAnswer)
+            return false;
+    r.Dist_to_Cont = dist;
+    return true;
+}
+
+}  // namespace
+
+float MexicanCircleKm(const QString& c, bool* listed)
+{
+    struct Row {
+        const char* cls;
+        float km;
+    };
+    // Protected contour radii of the US-Mexico FM agreement by class.
+    static const Row rows[] = {{"B", 65},  {"C2", 65}, {"B1", 45}, {"C3", 45}, {"A", 24},
+                               {"AA", 28}, {"C1", 72}, {"C", 92},  {"C0", 92}};
+    for (const Row& row : rows)
+        if (c == QLatin1String(row.cls)) {
+            if (listed)
+                *listed = true;
+            return row.km;
+        }
+    if (listed)
+        *listed = false;
+    return 92;
+}
+
+void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records)
+{
+    const int kind = ContourEngine().gContourKind;
+    int i = 1;
+    try {
+        for (; i <= count && i <= static_cast<int>(records.size()); ++i) {
+            FMContourInfo& r = records[static_cast<std::size_t>(i - 1)];
+            if (ContourVisible::IsFixedDistance(r.Visible))
+                continue;
+            if (r.Adjacency == QLatin1String("Protected") &&
+                (Between(r.Station_Rule, 40, 49) || (kind == 8 && r.Station_Rule == 99))) {
+                bool listed = true;
+                r.Dist_to_Cont.fill(MexicanCircleKm(r.StnClass, &listed));
+                if (!listed)
+                    r.Visible = ContourVisible::kHatError;
+                continue;
+            }
+            if (!ComputeRecord(r, terrainFlag))
+                r.Visible = ContourVisible::kHatError;
+        }
+    } catch (...) {
+        Trap("modContour:GCI_DistToContour:" + std::to_string(i));
+    }
+}
+
+void Proc_DistToContour(bool terrainFlag, FMContourInfo& record)
+{
+    std::vector<FMContourInfo> one{record};
+    GCI_DistToContour(1, terrainFlag, one);
+    record = one.front();
+}
+
+void GCI_MexicanizeRadials(std::array<float, 360>& r)
+{
+    for (int s = 0; s < 8; ++s) {
+        const int a = 45 * s;
+        const int b = a + 45 == 360 ? 0 : a + 45;
+        const float slope = (r[static_cast<std::size_t>(b)] - r[static_cast<std::size_t>(a)]) / 45.0f;
+        for (int d = a + 1; d <= a + 44; ++d)
+            r[static_cast<std::size_t>(d)] = r[static_cast<std::size_t>(d - 1)] + slope;
+    }
+}
+
+void FillIn(std::array<float, 360>& dist, int a, int b)
+{
+    if (a >= b)
+        return;
+    const float step = (dist[static_cast<std::size_t>(b)] - dist[static_cast<std::size_t>(a)]) / static_cast<float>(b - a);
+    for (int i = a + 1; i <= b - 1; ++i)
+        dist[static_cast<std::size_t>(i)] = dist[static_cast<std::size_t>(i - 1)] + step;
+}
+
+void DistNtoDist360(std::array<float, 360>& d)
+{
+    auto at = [&d](int i) -> float& { return d[static_cast<std::size_t>(i)]; };
+    int last = -1;
+    for (int i = 359; i >= 0; --i)
+        if (at(i) >= 0) {
+            last = i;
+            break;
+        }
+    if (last < 0)
+        return;
+    int first = 0;
+    while (at(first) < 0)
+        ++first;
+    if (first == last) {
+        d.fill(at(first));
+        return;
+    }
+    int prev = first;
+    for (int j = first; j <= last; ++j)
+        if (at(j) >= 0) {
+            FillIn(d, prev, j);
+            prev = j;
+        }
+    const float step = (at(first) - at(last)) / static_cast<float>(360 - last + first);
+    for (int i = last + 1; i <= 359; ++i)
+        at(i) = at(i - 1) + step;
+    if (first == 0)
+        return;
+    if (first == 1) {
+        at(0) = (at(359) + at(1)) / 2.0f;
+        return;
+    }
+    at(0) = at(359) + step;
+    for (int i = 1; i <= first - 1; ++i)
+        at(i) = at(i - 1) + step;
+}
+
+void UpdateContourStation(FMContourInfo& old, FMContourInfo& target)
+{
+    try {
+        if (old.numRads > 360)
+            old.numRads = 360;
+        target = old;
+        target.Radial_HAT = {};
+        // A fixed-distance contour keeps the distances its old radial block gave.
+        if (ContourVisible::IsFixedDistance(target.Visible))
+            return;
+        target.Dist_to_Cont = {};
+        const ContourEngineState& s = ContourEngine();
+        if (s.terrain.calcRadials)
+            s.terrain.calcRadials(target.Lat, target.Lon, target.numRads, target.Radial_HAT, target.Tres);
+        if (target.numRads > 7 && s.terrain.calcDistToContour)
+            s.terrain.calcDistToContour(ErpPerDegree(target), target.Curve, target.dBu, target.Chan, target.Ant_AMSL,
+                                        target.Radial_HAT, target.Dist_to_Cont);
+    } catch (...) {
+        Trap("modContour:UpdateContourStation:");
+    }
+}

@@ -1,0 +1,411 @@
+#include "app/jobview/FrmDispGridOnly.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobview/MapLink.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/jobview/modStationTables.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using modPanelState::Panel;
+
+namespace {
+
+void Trap(const char* procedure, int step)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmDispGridOnly:") + procedure + ":" + std::to_string(step), ask,
+                          std::current_exception());
+}
+
+long ToLong(const QVariant& v)
+{
+    bool ok = false;
+    const long n = v.toString().trimmed().toLong(&ok);
+    if (!ok)
+        throw ErrObject(13, "Type mismatch", "FrmDispGridOnly");
+    return n;
+}
+
+// Removes the highlight mark when the call sign carries it, else puts it in
+// front.
+QString ToggleHighlight(const QString& stored)
+{
+    const QString mark = Globals().gHighlightMark;
+    const QString call = stored.trimmed();
+    if (!mark.isEmpty() && call.contains(mark))
+        return call.mid(mark.size());
+    return (mark + call).trimmed();
+}
+
+class GridEvents : public QObject {
+public:
+    explicit GridEvents(FrmDispGridOnly* w) : QObject(w), w_(w) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            const QModelIndex at = w_->DataGrid1->indexAt(me->position().toPoint());
+            if (at.isValid() && me->button() == Qt::RightButton)
+                w_->setCurrentRow(at.row());
+            if (me->button() == Qt::LeftButton)
+                w_->setSelectedColumn(-1);
+            w_->DataGrid1_MouseDown(me->button());
+            return me->button() == Qt::RightButton;
+        }
+        if (e->type() == QEvent::MouseButtonRelease)
+            w_->DataGrid1_MouseUp();
+        return false;
+    }
+
+private:
+    FrmDispGridOnly* w_;
+};
+
+}  // namespace
+
+FrmDispGridOnly::FrmDispGridOnly(int gridType, QWidget* parent) : QWidget(parent, Qt::Window), gridType_(gridType)
+{
+    setObjectName(QStringLiteral("FrmDispGridOnly%1").arg(gridType));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    Adodc1 = new StationTableModel(this);
+    DataGrid1 = new QTableView(this);
+    DataGrid1->setModel(Adodc1);
+    DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DataGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    DataGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The table's own minimum (150 twips) rules, not the header's.
+    DataGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    l->addWidget(DataGrid1);
+    DataGrid1->viewport()->installEventFilter(new GridEvents(this));
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int) {
+        if (!inResize_)
+            DataGrid1_ColResize(col);
+    });
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int col) { selectedColumn_ = col; });
+    connect(DataGrid1, &QTableView::doubleClicked, this, [this] { DataGrid1_DblClick(); });
+    connect(DataGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { DataGrid1_SelChange(); });
+    Form_Load();
+}
+
+FrmDispGridOnly::~FrmDispGridOnly()
+{
+    if (isStationTable())
+        modUtilForm::UpdateFormList(objectName().toStdString(), "unload");
+}
+
+void FrmDispGridOnly::Form_Load()
+{
+    try {
+        const std::string key = objectName().toStdString();
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn(key, top, left, width, height);
+        long sw = 0, sh = 0;
+        modUtilForm::ScreenSizeTwips(sw, sh);
+        if (width == -1 || height == -1) {
+            width = std::lround(0.6 * sw);
+            height = std::lround(0.3 * sh);
+        }
+        if (top > sh)
+            top = std::lround(0.8 * sh);
+        if (left > sw)
+            left = std::lround(sw - 0.8 * sw);
+        if (isStationTable())
+            modUtilForm::UpdateFormList(key, "load");
+        static const char* const prefixes[6] = {"", "Station Table - ", "Station Table - ", "Tower Table - ",
+                                                "Augmentation Table - ", "Station Table - "};
+        const int k = gridType_ >= 1 && gridType_ <= 5 ? gridType_ : 1;
+        setWindowTitle(QString::fromLatin1(prefixes[k]) + QFileInfo(Globals().gJobFilePath).completeBaseName());
+        const double tx = modUtilForm::TwipsPerPixelX();
+        const double ty = modUtilForm::TwipsPerPixelY();
+        setGeometry(static_cast<int>(left / tx), static_cast<int>(top / ty), static_cast<int>(width / tx),
+                    static_cast<int>(height / ty));
+    } catch (...) {
+        Trap("Form_Load", 1);
+    }
+}
+
+int FrmDispGridOnly::currentRow() const
+{
+    const QModelIndex i = DataGrid1->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void FrmDispGridOnly::setCurrentRow(int row)
+{
+    if (row < 0 || row >= Adodc1->rowCount())
+        return;
+    int col = DataGrid1->currentIndex().isValid() ? DataGrid1->currentIndex().column() : 0;
+    // A hidden current column would leave no current cell: take the first shown.
+    for (int c = 0; c < Adodc1->columnCount() && DataGrid1->isColumnHidden(col); ++c)
+        col = c;
+    DataGrid1->setCurrentIndex(Adodc1->index(row, col));
+}
+
+QVariant FrmDispGridOnly::cell(const QString& column) const { return Adodc1->value(currentRow(), column); }
+
+int FrmDispGridOnly::columnWidthTwips(int col) const
+{
+    return static_cast<int>(std::lround(DataGrid1->columnWidth(col) * modUtilForm::TwipsPerPixelX()));
+}
+
+void FrmDispGridOnly::setColumnWidthTwips(int col, int twips)
+{
+    inResize_ = true;
+    DataGrid1->setColumnWidth(col, static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())));
+    inResize_ = false;
+}
+
+void FrmDispGridOnly::SortGrid(const QString& direction)
+{
+    try {
+        if (selectedColumn_ < 0 || selectedColumn_ >= Adodc1->columnCount() || !isStationTable())
+            return;
+        const QString caption = Adodc1->columns().at(selectedColumn_);
+        const auto& fields = stationtables::FieldsOfMode(Globals().gProgramMode);
+        QString column = caption;   // the id columns carry their own names
+        for (const auto& f : fields)
+            if (f.Caption == caption)
+                column = f.FieldName;
+        jobview::SetMapOrderBy(column + QLatin1Char(' ') + direction);
+        stationgrid::NewGridData();
+    } catch (...) {
+        Trap("SortGrid", 1);
+    }
+}
+
+void FrmDispGridOnly::DataGrid1_ColResize(int col)
+{
+    try {
+        if (columnWidthTwips(col) < stationtables::kMinColWidth)
+            setColumnWidthTwips(col, stationtables::kMinColWidth);
+        if (isStationTable())
+            stationgrid::save_ColWidth();
+    } catch (...) {
+        Trap("DataGrid1_ColResize", 1);
+    }
+}
+
+void FrmDispGridOnly::DataGrid1_MouseUp()
+{
+    try {
+        if (isStationTable() && Panel().TotalRec > 0)
+            Panel().gSelAppID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("application_id"))));
+    } catch (...) {
+        // a row without an id: nothing recorded
+    }
+}
+
+void FrmDispGridOnly::FirstInit()
+{
+    try {
+        DataGrid1_SelChange();
+    } catch (...) {
+    }
+}
+
+void FrmDispGridOnly::DataGrid1_SelChange()
+{
+    auto& p = Panel();
+    try {
+        if (isStationTable() && p.TotalRec >= 1 && currentRow() >= 0) {
+            const std::int32_t old = p.gSelAppID;
+            p.gSelAppID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("application_id"))));
+            if (p.gSelAppID != old && gridType_ == AMTable) {
+                p.gSelFacID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("facility_id"))));
+                p.gSelAntSysID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("ant_sys_id"))));
+                if (stationgrid::Hooks().loadAMStation)
+                    stationgrid::Hooks().loadAMStation(p.gSelAntSysID, p.gSelFacID, p.gSelAppID);
+            }
+        }
+    } catch (...) {
+        // the first step passes every error over
+    }
+    try {
+        if (Adodc1->columnCount() < 3)
+            return;
+        if (stationgrid::Hooks().setSortTarget)
+            stationgrid::Hooks().setSortTarget();
+        if (gridType_ == AMTable && currentRow() >= 0) {
+            p.gSelAppID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("application_id"))));
+            if (DataGrid1->isVisible()) {
+                const long ant = ToLong(cell(QStringLiteral("ant_sys_id")));
+                const QString title = Globals().AppTitle;
+                auto show = [&title](const char* section) {
+                    const QString t = Settings().GetSetting(title, QString::fromLatin1(section), QStringLiteral("Show"),
+                                                            QStringLiteral("True"));
+                    return t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && t != QLatin1String("0");
+                };
+                if (show("AMTowGrid"))
+                    stationgrid::NewAMTowerGridData(ant);
+                else if (stationgrid::gAMTowerGrid())
+                    stationgrid::gAMTowerGrid()->deleteLater();
+                if (show("AMAugGrid"))
+                    stationgrid::NewAMAugGridData(ant);
+                else if (stationgrid::gAMAugGrid())
+                    stationgrid::gAMAugGrid()->deleteLater();
+            }
+        } else if (isStationTable() && currentRow() >= 0) {
+            p.gSelAppID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("application_id"))));
+        }
+    } catch (...) {
+        Trap("DataGrid1_SelChange", 2);
+    }
+}
+
+void FrmDispGridOnly::DataGrid1_DblClick()
+{
+    try {
+        if (Adodc1->rowCount() == 0 || !isStationTable() || currentRow() < 0)
+            return;
+        const int mode = Globals().gProgramMode;
+        const QString call = cell(QStringLiteral("Callsign")).toString();
+        const bool hidden = !Globals().gHiddenMark.isEmpty() && call.contains(Globals().gHiddenMark);
+        auto toggle = [](const QString& table, const QString& keyColumn, long id) {
+            db::Database job(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            const auto stored = job.QueryValue(QStringLiteral("SELECT fac_callsign FROM ") + table + QStringLiteral(" WHERE ") +
+                                                   keyColumn + QStringLiteral(" = ?"),
+                                               static_cast<qint64>(id));
+            if (!stored)
+                throw ErrObject(3021, "No current record.", "FrmDispGridOnly");
+            job.Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET fac_callsign = ? WHERE ") + keyColumn +
+                            QStringLiteral(" = ?"),
+                        ToggleHighlight(stored->toString()), static_cast<qint64>(id));
+        };
+        if (mode == ModeAM) {
+            if (!hidden)
+                toggle(QStringLiteral("facility"), QStringLiteral("facility_id"), ToLong(cell(QStringLiteral("facility_id"))));
+            return;
+        }
+        if (!hidden) {
+            const long id = ToLong(cell(QStringLiteral("application_id")));
+            if (mode == ModeTV) {
+                toggle(QStringLiteral("application"), QStringLiteral("application_id"), id);
+            } else {
+                const QString service = cell(QStringLiteral("Service")).toString();
+                QString table;
+                if (service == QLatin1String("FM") || service == QLatin1String("ED"))
+                    table = QStringLiteral("fm_data");
+                else if (service == QLatin1String("AM"))
+                    table = QStringLiteral("am_data");
+                else if (service == QLatin1String("TV"))
+                    table = QStringLiteral("tv6_data");
+                if (!table.isEmpty())
+                    toggle(table, QStringLiteral("application_id"), id);
+            }
+        }
+        SetJobChanged(true);
+        RequestMapRepaint(100, true);
+    } catch (...) {
+        Trap("DataGrid1_DblClick", 1);
+    }
+}
+
+void FrmDispGridOnly::DataGrid1_MouseDown(Qt::MouseButton button)
+{
+    auto& p = Panel();
+    try {
+        if (p.TotalRec == 0 || !isStationTable())
+            return;
+        p.gNewCallsign.clear();
+        if (button != Qt::RightButton || currentRow() < 0)
+            return;
+        const int mode = Globals().gProgramMode;
+        stationgrid::PopupCase c;
+        c.mode = mode;
+        c.columnSelected = selectedColumn_ >= 0;
+        c.service = cell(QStringLiteral("Service")).toString();
+        c.callsign = cell(QStringLiteral("Callsign")).toString();
+        // Read every id before the menu shows: a bad id shows no pop-up.
+        const long appId = ToLong(cell(QStringLiteral("application_id")));
+        long facId = 0;
+        long antId = 0;
+        if (mode == ModeAM) {
+            facId = ToLong(cell(QStringLiteral("facility_id")));
+            antId = ToLong(cell(QStringLiteral("ant_sys_id")));
+        }
+        c.selAntSysID = mode == ModeAM ? antId : p.gSelAntSysID;
+        c.fmduLoaded = stationgrid::Hooks().fmduLoaded && stationgrid::Hooks().fmduLoaded();
+        c.tv6Loaded = stationgrid::Hooks().tv6Loaded && stationgrid::Hooks().tv6Loaded();
+        const auto states = stationgrid::PopupItemStates(c);
+
+        const QString oldSource = p.gPopupSource;
+        p.gPopupSource = mode == ModeAM ? QStringLiteral("frmDispJobMap:AM|Grid")
+                                        : QStringLiteral("frmDispJobMap:") + c.service + QStringLiteral("|Grid");
+        if (mode == ModeAM) {
+            p.gSelFacID = static_cast<std::int32_t>(facId);
+            p.gSelAntSysID = static_cast<std::int32_t>(antId);
+        }
+        p.gSelAppID = static_cast<std::int32_t>(appId);
+        p.gCurAppID = p.gSelAppID;
+        struct Restore {
+            QString& target;
+            QString old;
+            ~Restore() { target = old; }
+        } restore{p.gPopupSource, oldSource};
+        if (const auto& shower = stationgrid::CurrentPopupShower())
+            shower(states);
+        if (!p.gNewCallsign.isEmpty()) {
+            Adodc1->setValue(currentRow(), QStringLiteral("Callsign"), p.gNewCallsign.trimmed());
+            RequestMapRepaint(100, true);
+        }
+    } catch (...) {
+        Trap("DataGrid1_MouseDown", 1);
+    }
+}
+
+void FrmDispGridOnly::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous() && gridType_ != AMTowerTable && !unloading_) {
+        // While the job is open its tables stay: the close box minimises.
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    unloading_ = true;
+    if (!isMinimized()) {
+        const double tx = modUtilForm::TwipsPerPixelX();
+        const double ty = modUtilForm::TwipsPerPixelY();
+        modUtilForm::SaveScrnPosn(objectName().toStdString(), std::lround(y() * ty), std::lround(x() * tx),
+                                  std::lround(width() * tx), std::lround(height() * ty));
+    }
+    if (isStationTable() && jobview::Map().unloadMap && jobview::MapVisible())
+        jobview::Map().unloadMap();
+    event->accept();
+}
+
+void FrmDispGridOnly::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QWidget* main = modUtilForm::MainWindow();
+    if (isMinimized() || (main && main->isMinimized()))
+        return;
+    const double tx = modUtilForm::TwipsPerPixelX();
+    const double ty = modUtilForm::TwipsPerPixelY();
+    const int minW = static_cast<int>(std::ceil(1000 / tx));
+    const int minH = static_cast<int>(std::ceil(500 / ty));
+    if (width() < minW || height() < minH)
+        resize(std::max(width(), minW), std::max(height(), minH));
+}

@@ -1,0 +1,1177 @@
+#include "app/jobview/frmDispJobControl.h"
+
+#include "app/allocation/frmLPFMGrid.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/jobview/MapLink.h"
+#include "app/jobview/modJobView.h"
+#include "app/map/modMapState.h"
+#include "app/jobs/StationDbPacker.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using modPanelState::Panel;
+using modPanelState::PanelList;
+
+namespace {
+
+QPointer<frmDispJobControl> gPanel;
+
+QString AppTitle() { return Globals().AppTitle; }
+QString Get(const QString& section, const QString& key, const QString& def)
+{
+    return Settings().GetSetting(AppTitle(), section, key, def);
+}
+void Put(const QString& section, const QString& key, const QString& value)
+{
+    Settings().SaveSetting(AppTitle(), section, key, value);
+}
+
+// A stored selection: "True"/"False" or a number (non-zero is True); any other
+// text is a conversion error.
+bool StoredBool(const QString& section, const QString& key, bool def)
+{
+    const QString t = Get(section, key, def ? QStringLiteral("True") : QStringLiteral("False")).trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        throw ErrObject(13, "Type mismatch", "frmDispJobControl");
+    return v != 0.0;
+}
+
+// The number a text begins with (0 when none).
+double LeadingValue(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    const auto m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
+long HalfEven(double v) { return static_cast<long>(std::nearbyint(v)); }
+
+QString SectionOfMode(int mode)
+{
+    return mode == ModeAM ? QStringLiteral("AMSettings") : mode == ModeTV ? QStringLiteral("TVSettings")
+                                                                           : QStringLiteral("Settings");
+}
+
+struct StoredRow {
+    int row;
+    const char* key;
+    bool def;
+};
+
+const std::vector<StoredRow>& Affected1Keys(int mode)
+{
+    static const std::vector<StoredRow> fm{{0, "LI", true}, {1, "CP", true}, {2, "AP", true}, {3, "AD", true},
+                                           {4, "VA", true}, {5, "DE", false}, {6, "ST", true}};
+    static const std::vector<StoredRow> tv{{0, "LIC", true}, {1, "CP", true},  {2, "APP", true}, {3, "STA", true},
+                                           {4, "ADD", true}, {5, "ALO", true}, {6, "ALL", true}};
+    static const std::vector<StoredRow> am{{0, "LI", true}, {1, "CP", true}, {2, "AP", true},
+                                           {3, "MV", true}, {4, "PL", true}, {5, "TE", true},
+                                           {6, "DE", false}, {7, "IN", true}, {8, "UR", false}};
+    return mode == ModeAM ? am : mode == ModeTV ? tv : fm;
+}
+
+const std::vector<StoredRow>& Affected2Keys(int mode)
+{
+    static const std::vector<StoredRow> fm{{0, "Pri", true},  {1, "First", true}, {2, "Second", true},
+                                           {3, "Third", true}, {4, "IFreq", true}, {5, "TV6", true},
+                                           {7, "Xlators", true}, {8, "LPFMs", true}};
+    static const std::vector<StoredRow> tv{{0, "Pri", true},    {1, "First", true},   {2, "Second", true},
+                                           {3, "Third", true},  {4, "Fourth", true},  {5, "Seventh", true},
+                                           {6, "Eight", true},  {7, "14th", false},   {8, "15th", false}};
+    static const std::vector<StoredRow> am{{0, "Pri", true},        {1, "First", true},
+                                           {2, "Second", true},     {3, "Third", true},
+                                           {4, "Day", true},        {5, "Night", true},
+                                           {6, "Unlimited", true},  {7, "Critical", false},
+                                           {8, "PreSunrise", false}, {9, "CanadianRestricted", false},
+                                           {10, "Undefined", false}};
+    return mode == ModeAM ? am : mode == ModeTV ? tv : fm;
+}
+
+// Keys of the vector rows (section "Map") with the default SetVectorFlags reads.
+struct VectorKey {
+    PanelList list;
+    int row;
+    const char* key;
+    const char* def;
+};
+const VectorKey kVectorKeys[] = {
+    {PanelList::lbVectorA, 0, "gMapOptLatLon", "1"},   {PanelList::lbVectorA, 1, "gMapOptCrosshair", "1"},
+    {PanelList::lbVectorA, 2, "gMapOptScale", "1"},    {PanelList::lbVectorA, 3, "gMapOptHY", "0"},
+    {PanelList::lbVectorA, 4, "gMapOptArrow", "0"},    {PanelList::lbVectorB, 0, "gMapOptMarkers", "1"},
+    {PanelList::lbVectorB, 1, "gMapOptLabels", "1"},   {PanelList::lbVectorB, 2, "gMapOptShpFiles", "0"},
+    {PanelList::lbVectorB, 3, "gMapOptUsrVect", "0"},  {PanelList::lbVectorC, 0, "gMapOptState", "1"},
+    {PanelList::lbVectorC, 1, "gMapOptStateNm", "1"},  {PanelList::lbVectorC, 2, "gMapOptCounty", "1"},
+    {PanelList::lbVectorC, 3, "gMapOptCountyNm", "1"}, {PanelList::lbVectorC, 4, "gMapOptCOL", "1"},
+    {PanelList::lbVectorC, 5, "gMapOptbCities", "1"},  {PanelList::lbVectorC, 6, "gMapOptCities", "1"},
+    {PanelList::lbVectorD, 0, "gMapOptR1", "0"},       {PanelList::lbVectorD, 1, "gMapOptR2", "0"},
+    {PanelList::lbVectorD, 2, "gMapOptRR", "0"},       {PanelList::lbVectorD, 3, "gMapOptAirport", "0"},
+    {PanelList::lbVectorD, 4, "gMapOptRunway", "0"},
+};
+
+void Trap(const char* procedure, int step)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmDispJobControl:") + procedure + ":" + std::to_string(step), ask,
+                          std::current_exception());
+}
+
+// FM class to international class (cboClass_Click).
+QString IntlClassFor(const QString& cls, const QString& current)
+{
+    static const std::map<QString, QString> table{
+        {QStringLiteral("L1"), QStringLiteral("L1")}, {QStringLiteral("L2"), QStringLiteral("L2")},
+        {QStringLiteral("A3"), QStringLiteral("A")},  {QStringLiteral("A"), QStringLiteral("A")},
+        {QStringLiteral("B1"), QStringLiteral("B1")}, {QStringLiteral("B"), QStringLiteral("B")},
+        {QStringLiteral("C3"), QStringLiteral("B1")}, {QStringLiteral("C2"), QStringLiteral("B")},
+        {QStringLiteral("C1"), QStringLiteral("C1")}, {QStringLiteral("C0"), QStringLiteral("C")},
+        {QStringLiteral("C"), QStringLiteral("C")}};
+    const auto it = table.find(cls);
+    return it == table.end() ? current : it->second;
+}
+
+// The proposed FM class, international class (TV: the service) live in the
+// map's state; the station list's copy follows at once.
+void SetJobClass(const QString& cls)
+{
+    MapState().JobClass = cls;
+    modStationList::View().JobClass = cls;
+}
+void SetJobIClass(const QString& cls)
+{
+    MapState().JobIClass = cls;
+    modStationList::View().JobIClass = cls;
+}
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
+
+}  // namespace
+
+frmDispJobControl* frmDispJobControl::Instance() { return gPanel.data(); }
+
+frmDispJobControl* frmDispJobControl::Load(QWidget* parent)
+{
+    if (!gPanel) {
+        gPanel = new frmDispJobControl(parent ? parent : modUtilForm::MainWindow());
+        gPanel->LoadSteps();
+    }
+    return gPanel.data();
+}
+
+void frmDispJobControl::Unload()
+{
+    if (!gPanel)
+        return;
+    frmDispJobControl* p = gPanel.data();
+    p->unloading_ = true;
+    p->timer_.stop();
+    if (!p->isMinimized()) {
+        // Only left and top are used again; the size follows the contents.
+        const double tx = modUtilForm::TwipsPerPixelX();
+        const double ty = modUtilForm::TwipsPerPixelY();
+        modUtilForm::SaveScrnPosn("frmDispJobControl", std::lround(p->y() * ty), std::lround(p->x() * tx), -1, -1);
+    }
+    modUtilForm::UpdateFormList("frmDispJobControl", "unload");
+    Panel().loaded = false;
+    delete p;
+}
+
+frmDispJobControl::frmDispJobControl(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmDispJobControl"));
+    BuildControls();
+    Panel().loaded = true;
+    modUtilForm::UpdateFormList("frmDispJobControl", "load");
+    timer_.startInitial();
+}
+
+frmDispJobControl::~frmDispJobControl()
+{
+    if (gPanel == this)
+        Panel().loaded = false;
+}
+
+void frmDispJobControl::BuildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(2, 2, 2, 2);
+
+    // Proposed station: one page per service (FM 0, AM 1, TV 2).
+    frTab0 = new QStackedWidget(this);
+    {
+        auto* fm = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
+        auto* row = new QHBoxLayout(fm);
+        auto* frameClass = new QGroupBox(QStringLiteral("Class           Int'l Class"));
+        auto* cl = new QHBoxLayout(frameClass);
+        cboClass = new QComboBox;
+        cboClass->setObjectName(QStringLiteral("cboClass"));
+        cboClass->addItems({"DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"});
+        cboIClass = new QComboBox;
+        cboIClass->setObjectName(QStringLiteral("cboIClass"));
+        cboIClass->addItems({" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"});
+        cl->addWidget(cboClass);
+        cl->addWidget(cboIClass);
+        frameChannel = new QGroupBox(QStringLiteral("Channel:"));
+        auto* ch = new QHBoxLayout(frameChannel);
+        DispChannel1 = new ChannelBox(ChannelBox::Service::FM);
+        DispChannel1->setObjectName(QStringLiteral("DispChannel1"));
+        ch->addWidget(DispChannel1);
+        row->addWidget(frameClass);
+        row->addWidget(frameChannel);
+        frTab0->addWidget(fm);
+
+        auto* am = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
+        auto* arow = new QHBoxLayout(am);
+        auto* ff = new QGroupBox(QStringLiteral("Frequency:"));
+        auto* fl = new QHBoxLayout(ff);
+        DispAMFreq1 = new AMFreqBox;
+        DispAMFreq1->setObjectName(QStringLiteral("DispAMFreq1"));
+        fl->addWidget(DispAMFreq1);
+        auto* af = new QGroupBox(QStringLiteral("Antenna Settings:"));
+        auto* al = new QHBoxLayout(af);
+        cmdSetAMAnt = new QPushButton(QStringLiteral("Omni"));
+        al->addWidget(cmdSetAMAnt);
+        arow->addWidget(ff);
+        arow->addWidget(af);
+        frTab0->addWidget(am);
+
+        auto* tv = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
+        auto* trow = new QHBoxLayout(tv);
+        FrameTVChannel = new QGroupBox(QStringLiteral("Channel:"));
+        auto* tl = new QHBoxLayout(FrameTVChannel);
+        DispTVChan = new ChannelBox(ChannelBox::Service::TV);
+        DispTVChan->setObjectName(QStringLiteral("DispTVChan"));
+        tl->addWidget(DispTVChan);
+        auto* sf = new QGroupBox(QStringLiteral("Service:"));
+        auto* sl = new QHBoxLayout(sf);
+        Cbo_TVService = new QComboBox;
+        Cbo_TVService->setObjectName(QStringLiteral("Cbo_TVService"));
+        sl->addWidget(Cbo_TVService);
+        trow->addWidget(FrameTVChannel);
+        trow->addWidget(sf);
+        frTab0->addWidget(tv);
+    }
+    top->addWidget(frTab0);
+
+    TabStrip1 = new QTabWidget(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    auto pair = [this](PanelList a, PanelList b) {
+        auto* page = new QWidget;
+        auto* l = new QHBoxLayout(page);
+        l->setContentsMargins(1, 1, 1, 1);
+        for (PanelList w : {a, b}) {
+            auto* lw = new QListWidget;
+            lw->setObjectName(modPanelState::ListName(w));
+            lists_[static_cast<std::size_t>(w)] = lw;
+            connect(lw, &QListWidget::itemChanged, this, [this, w, lw](QListWidgetItem* item) {
+                if (!syncing_)
+                    OnItemChanged(w, lw->row(item));
+            });
+            l->addWidget(lw);
+        }
+        return page;
+    };
+    TabStrip1->addTab(pair(PanelList::LbAffected1, PanelList::LbAffected2), QStringLiteral("Affected"));
+    TabStrip1->addTab(pair(PanelList::LbAnalysisA, PanelList::LbAnalysisB), QStringLiteral("Analysis"));
+    TabStrip1->addTab(pair(PanelList::LbUnderlayA, PanelList::LbUnderlayB), QStringLiteral("Underlay"));
+    TabStrip1->addTab(pair(PanelList::lbVectorA, PanelList::lbVectorB), QStringLiteral("Vectors"));
+    TabStrip1->addTab(pair(PanelList::lbVectorC, PanelList::lbVectorD), QStringLiteral("Rds/Bdrs"));
+    {
+        auto* page = new QWidget;
+        auto* l = new QVBoxLayout(page);
+        optASR = new QCheckBox(QStringLiteral("Show Registered Towers."));
+        l->addWidget(optASR);
+        auto* disp = new QGroupBox(QStringLiteral("ASR Display/Print:"));
+        auto* dl = new QVBoxLayout(disp);
+        ckASRConstruct = new QCheckBox(QStringLiteral("Constructed"));
+        ckASRGrant = new QCheckBox(QStringLiteral("Granted"));
+        ckASRTerm = new QCheckBox(QStringLiteral("Terminated"));
+        ckASRHeight = new QCheckBox(QStringLiteral("Height AGL"));
+        ckASRRegNo = new QCheckBox(QStringLiteral("Registration No."));
+        ckASRSiteAMSL = new QCheckBox(QStringLiteral("Height AMSL"));
+        ckASRType = new QCheckBox(QStringLiteral("Type"));
+        for (QCheckBox* b : {ckASRConstruct, ckASRGrant, ckASRTerm, ckASRHeight, ckASRRegNo, ckASRSiteAMSL, ckASRType}) {
+            dl->addWidget(b);
+            connect(b, &QCheckBox::clicked, this, [this, b] { ckASR_Click(b); });
+        }
+        l->addWidget(disp);
+        auto heightBox = [&l](const char* caption, QLineEdit*& box, const char* text) {
+            auto* f = new QGroupBox(QString::fromLatin1(caption));
+            auto* hl = new QHBoxLayout(f);
+            box = new QLineEdit(QString::fromLatin1(text));
+            hl->addWidget(box);
+            hl->addWidget(new QLabel(QStringLiteral("meters")));
+            l->addWidget(f);
+        };
+        heightBox("Max Height AGL:", tbxMaxASRHt, "999");
+        heightBox("Min Height AGL:", tbxMinASRHt, "0");
+        ASR_Save = new QPushButton(QStringLiteral("Save"));
+        l->addWidget(ASR_Save);
+        TabStrip1->addTab(page, QStringLiteral("ASR"));
+        connect(optASR, &QCheckBox::clicked, this, [this] { optASR_Click(); });
+        connect(tbxMaxASRHt, &QLineEdit::textEdited, this, [this] { tbxMaxASRHt_Change(); });
+        connect(tbxMinASRHt, &QLineEdit::textEdited, this, [this] { tbxMinASRHt_Change(); });
+        connect(ASR_Save, &QPushButton::clicked, this, [this] { ASR_Save_Click(); });
+    }
+    top->addWidget(TabStrip1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    cmdRefreshMap = new QPushButton(QStringLiteral("Refresh Map"));
+    cmdTest = new QPushButton(QStringLiteral("X"));
+    cmdOptions = new QPushButton(QStringLiteral("Map Options..."));
+    buttons->addWidget(cmdRefreshMap);
+    buttons->addWidget(cmdTest);
+    buttons->addWidget(cmdOptions);
+    top->addLayout(buttons);
+
+    frameClearance = new QGroupBox(QStringLiteral("Range kM : Clearance = FCC"));
+    auto* sl = new QHBoxLayout(frameClearance);
+    sliderClearance = new QSlider(Qt::Horizontal);
+    sliderClearance->setObjectName(QStringLiteral("sliderClearance"));
+    sliderClearance->setRange(0, 100);
+    sliderClearance->setValue(30);
+    sliderClearance->setPageStep(10);
+    sliderClearance->setSingleStep(1);
+    sliderClearance->setTickInterval(5);
+    sliderClearance->setTickPosition(QSlider::TicksBelow);
+    sl->addWidget(sliderClearance);
+    top->addWidget(frameClearance);
+    Panel().MapRange = 30;
+
+    connect(cboClass, &QComboBox::activated, this, [this] { cboClass_Click(); });
+    connect(cboIClass, &QComboBox::activated, this, [this] { cboIClass_Click(); });
+    connect(DispChannel1, &ChannelBox::chanChange, this, [this] { DispChannel1_chanChange(); });
+    connect(DispTVChan, &ChannelBox::chanChange, this, [this] { DispTVChan_chanChange(); });
+    connect(Cbo_TVService, &QComboBox::activated, this, [this] { Cbo_TVService_Click(); });
+    connect(DispAMFreq1, &AMFreqBox::FreqChange, this, [this] { DispAMFreq1_FreqChange(); });
+    connect(sliderClearance, &QSlider::valueChanged, this, [this] { sliderClearance_Change(); });
+    connect(cmdRefreshMap, &QPushButton::clicked, this, [this] { cmdRefreshMap_Click(); });
+    connect(cmdOptions, &QPushButton::clicked, this, [this] { cmdOptions_Click(); });
+    connect(cmdTest, &QPushButton::clicked, this, [this] { cmdTest_Click(); });
+}
+
+// --- loading ----------------------------------------------------------------------------
+
+void frmDispJobControl::ReLoad() { LoadSteps(); }
+
+void frmDispJobControl::FillList(PanelList which)
+{
+    Panel().fillList(which, modPanelState::PanelRows(which, Globals().gProgramMode));
+    SyncList(which);
+}
+
+void frmDispJobControl::SyncList(PanelList which)
+{
+    QListWidget* lw = list(which);
+    if (!lw)
+        return;
+    syncing_ = true;
+    const auto& p = Panel();
+    const QStringList& rows = p.rows[static_cast<std::size_t>(which)];
+    if (lw->count() != rows.size()) {
+        lw->clear();
+        for (const QString& r : rows) {
+            auto* item = new QListWidgetItem(r, lw);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        }
+    }
+    for (int i = 0; i < lw->count(); ++i) {
+        lw->item(i)->setText(rows.at(i));
+        lw->item(i)->setCheckState(p.rowSelected(which, i) ? Qt::Checked : Qt::Unchecked);
+    }
+    syncing_ = false;
+}
+
+void frmDispJobControl::SetRow(PanelList which, int row, bool on)
+{
+    Panel().setRowSelected(which, row, on);
+    QListWidget* lw = list(which);
+    if (lw && row >= 0 && row < lw->count()) {
+        syncing_ = true;
+        lw->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        syncing_ = false;
+    }
+}
+
+void frmDispJobControl::SetStationChoice(PanelList which, int row, bool on)
+{
+    SetRow(which, row, on);
+    auto& p = Panel();
+    const auto r1 = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
+    const auto r2 = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
+    const int mode = Globals().gProgramMode;
+    if (mode == ModeFM) {
+        p.gShowLI = r1(0);
+        p.gShowCP = r1(1);
+        p.gShowAP = r1(2);
+        p.gShowAD = r1(3);
+        p.gShowVA = r1(4);
+        p.gShowDE = r1(5);
+        p.gShowSTA = r1(6);
+        p.gShowIFreq = r2(4);
+        p.gShowTV6 = r2(5);
+        jobview::SetMapAllFM(r2(6));
+        p.gShowXlators = r2(7);
+        p.gShowLPFMs = r2(8);
+    }
+    p.gShowCoChan = r2(0);
+    p.gShow1stAdj = r2(1);
+    p.gShow2ndAdj = r2(2);
+    p.gShow3rdAdj = r2(3);
+}
+
+void frmDispJobControl::ClickRow(PanelList which, int row)
+{
+    if (row < 0 || row >= Panel().rowCount(which))
+        return;
+    SetRow(which, row, !Panel().rowSelected(which, row));
+    OnItemChanged(which, row);
+}
+
+void frmDispJobControl::OnItemChanged(PanelList which, int row)
+{
+    QListWidget* lw = list(which);
+    if (lw && row >= 0 && row < lw->count())
+        Panel().setRowSelected(which, row, lw->item(row)->checkState() == Qt::Checked);
+    switch (which) {
+    case PanelList::LbAffected1:
+        LbAffected1_Click();
+        break;
+    case PanelList::LbAffected2:
+        LbAffected2_Click();
+        break;
+    case PanelList::LbAnalysisA:
+        LbAnalysisA_Click(row);
+        break;
+    case PanelList::LbAnalysisB:
+        LbAnalysisB_Click(row);
+        break;
+    case PanelList::LbUnderlayA:
+        LbUnderlayA_Click(row);
+        break;
+    case PanelList::LbUnderlayB:
+        LbUnderlayB_Click(row);
+        break;
+    default:
+        lbVector_Click(which, row);
+        break;
+    }
+}
+
+void frmDispJobControl::LoadSteps()
+{
+    int step = 1;
+    try {
+        auto& p = Panel();
+        const int mode = Globals().gProgramMode;
+        const int height = modUtilForm::WindowTitleHeight() + 5750;
+        resize(Px(4000), Px(height));
+        step = 2;
+        p.GridTooPending = false;
+        step = 3;
+        if (Globals().gJobDBPath.isEmpty() || !QFileInfo::exists(Globals().gJobDBPath))
+            return;
+        step = 4;
+        p.StationWhere.clear();
+        SetJobChanged(false);
+        jobview::RefreshJobHasAntData();
+        step = 5;
+        frTab0->setCurrentIndex(mode == ModeAM ? 1 : mode == ModeTV ? 2 : 0);
+        if (mode == ModeTV) {
+            Cbo_TVService->clear();
+            Cbo_TVService->addItems(
+                {"Digital TV", "Digital LPTV", "Analog LPTV", "Digital Cls A", "Analog Cls A"});
+            Cbo_TVService->setCurrentIndex(1);
+        }
+        step = 6;
+        for (PanelList w : {PanelList::LbAnalysisA, PanelList::LbAnalysisB, PanelList::lbVectorA,
+                            PanelList::lbVectorB, PanelList::lbVectorC, PanelList::lbVectorD,
+                            PanelList::LbUnderlayA, PanelList::LbUnderlayB, PanelList::LbAffected1,
+                            PanelList::LbAffected2})
+            FillList(w);
+        if (mode == ModeFM)
+            p.gFieldMeasRow = 6;
+        else if (mode == ModeAM)
+            p.gFieldMeasRow = 1;
+        step = 7;
+        const QString section = SectionOfMode(mode);
+        for (const auto& k : Affected1Keys(mode))
+            p.setRowSelected(PanelList::LbAffected1, k.row, StoredBool(section, QString::fromLatin1(k.key), k.def));
+        SyncList(PanelList::LbAffected1);
+        if (mode == ModeFM) {
+            const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
+            p.gShowLI = r(0);
+            p.gShowCP = r(1);
+            p.gShowAP = r(2);
+            p.gShowAD = r(3);
+            p.gShowVA = r(4);
+            p.gShowDE = r(5);
+            p.gShowSTA = r(6);
+        }
+        step = 8;
+        const QString map = QStringLiteral("Map");
+        auto exactlyOne = [&](const char* key, const char* def) {
+            return Get(map, QString::fromLatin1(key), QString::fromLatin1(def)) == QLatin1String("1");
+        };
+        ckASRHeight->setChecked(exactlyOne("gMapOptASRHeight", "1"));
+        ckASRRegNo->setChecked(exactlyOne("gMapOptASRRegNo", "1"));
+        ckASRType->setChecked(exactlyOne("gMapOptASRType", "1"));
+        ckASRSiteAMSL->setChecked(exactlyOne("gMapOptASRSAMSL", "1"));
+        ckASRConstruct->setChecked(exactlyOne("gMapOptASRConstruct", "1"));
+        ckASRTerm->setChecked(exactlyOne("gMapOptASRTerm", "1"));
+        ckASRGrant->setChecked(exactlyOne("gMapOptASRGrant", "1"));
+        tbxMinASRHt->setText(Get(map, QStringLiteral("gMinASRHt"), QStringLiteral("0")));
+        tbxMaxASRHt->setText(Get(map, QStringLiteral("gMaxASRHt"), QStringLiteral("999")));
+        optASR->setChecked(exactlyOne("gMapOptRegTwr", "1"));
+        step = 9;
+        for (const auto& k : Affected2Keys(mode))
+            p.setRowSelected(PanelList::LbAffected2, k.row, StoredBool(section, QString::fromLatin1(k.key), k.def));
+        SyncList(PanelList::LbAffected2);
+        {
+            const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
+            p.gShowCoChan = r(0);
+            p.gShow1stAdj = r(1);
+            p.gShow2ndAdj = r(2);
+            p.gShow3rdAdj = r(3);
+            if (mode == ModeFM) {
+                p.gShowIFreq = r(4);
+                p.gShowTV6 = r(5);
+                jobview::SetMapAllFM(r(6));
+                p.gShowXlators = r(7);
+                p.gShowLPFMs = r(8);
+            }
+        }
+        step = 10;
+        MapState().JobName = Globals().gJobDBPath;
+        modStationList::View().JobName = Globals().gJobDBPath;
+        step = 11;
+        jobview::SetMapCCRange(true);
+        jobview::SetMapCallYes(true);
+        jobview::SetMapAMon(false);
+        if (MainWindowLoaded()) {
+            MainWindow()->SetButtonState(QStringLiteral("Colors"), QStringLiteral("ClearColor"), 1);
+            MainWindow()->SetButtonState(QStringLiteral("Calls"), QStringLiteral("Calls"), 1);
+            MainWindow()->SetButtonState(QStringLiteral("AM"), QStringLiteral("AM"), 1);
+            MainWindow()->SetButtonState(QStringLiteral("Borders"), QStringLiteral("Borders"), 1);
+        }
+        step = 12;
+        SetVectorFlags();
+        step = 13;
+        {
+            const QString text = mode == ModeAM ? Get(QStringLiteral("Settings"), QStringLiteral("AMRange"), QStringLiteral("600"))
+                                                : Get(QStringLiteral("Settings"), QStringLiteral("Range"), QStringLiteral("30"));
+            SetRange(static_cast<int>(HalfEven(LeadingValue(text))));
+        }
+        step = 14;
+        setWindowTitle(QStringLiteral("Job Control"));
+        step = 16;
+        if (!modUtilForm::IsFormLoaded("frmProcessing"))
+            hide();
+        step = 17;
+        {
+            long t = 0, l = 0, w = 0, h = 0;
+            modUtilForm::GetScrnPosn("frmDispJobControl", t, l, w, h);
+            move(Px(static_cast<double>(l)), static_cast<int>(std::lround(t / modUtilForm::TwipsPerPixelY())));
+        }
+        step = 18;
+        if (jobview::Map().setStatusPanel) {
+            jobview::Map().setStatusPanel(1, QStringLiteral("000"));
+            jobview::Map().setStatusPanel(4, QStringLiteral("000"));
+        }
+        step = 19;
+        frameClearance->setTitle(rangeCaption());
+        step = 20;
+        SetKeyColors();
+    } catch (...) {
+        Trap("Form_Load", step);
+    }
+}
+
+// --- redraw -----------------------------------------------------------------------------
+
+void frmDispJobControl::UpdateDisp(int intervalMs, bool gridToo, const QString&)
+{
+    try {
+        timer_.UpdateDisp(intervalMs, gridToo);
+    } catch (...) {
+        Trap("UpdateDisp", 1);
+    }
+}
+
+// --- proposed station ------------------------------------------------------------------------
+
+bool frmDispJobControl::SetFMStation(int channel, const QString& cls, const QString& intlClass)
+{
+    auto& p = Panel();
+    p.LoadingStation = true;
+    DispChannel1->setChannel(channel);
+    frameChannel->setTitle(DispChannel1->frequencyText());
+    modStationList::View().JobChan = static_cast<std::int16_t>(channel);
+    const int ci = cboClass->findText(cls);
+    if (ci >= 0)
+        cboClass->setCurrentIndex(ci);
+    cboClass_Click();
+    const int ii = cboIClass->findText(intlClass);
+    cboIClass->setCurrentIndex(ii >= 0 ? ii : 0);
+    SetJobIClass(cboIClass->currentText());
+    p.LoadingStation = false;
+    return ii >= 0;
+}
+
+void frmDispJobControl::SetTVChannel(int channel)
+{
+    DispTVChan->setChannel(channel);
+    FrameTVChannel->setTitle(DispTVChan->frequencyText());
+    modStationList::View().JobChan = static_cast<std::int16_t>(channel);
+}
+
+void frmDispJobControl::SetAMFrequency(int kHz) { DispAMFreq1->setFrequency(kHz); }
+
+void frmDispJobControl::cboClass_Click()
+{
+    try {
+        if (!Panel().LoadingStation) {
+            const QString intl = IntlClassFor(cboClass->currentText(), cboIClass->currentText());
+            const int i = cboIClass->findText(intl);
+            if (i >= 0)
+                cboIClass->setCurrentIndex(i);
+            SetJobIClass(cboIClass->currentText());
+            UpdateDisp(1000, true);
+        }
+        SetJobClass(cboClass->currentText());
+        if (MainWindowLoaded())
+            MainWindow()->My_Buttons();
+    } catch (...) {
+        Trap("cboClass_Click", 1);
+    }
+}
+
+void frmDispJobControl::cboIClass_Click()
+{
+    try {
+        SetJobIClass(cboIClass->currentText());
+        if (!Panel().LoadingStation)
+            UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("cboIClass_Click", 1);
+    }
+}
+
+void frmDispJobControl::DispChannel1_chanChange()
+{
+    try {
+        frameChannel->setTitle(DispChannel1->frequencyText());
+        modStationList::View().JobChan = static_cast<std::int16_t>(DispChannel1->channel());
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("DispChannel1_chanChange", 1);
+    }
+}
+
+void frmDispJobControl::DispTVChan_chanChange()
+{
+    try {
+        FrameTVChannel->setTitle(DispTVChan->frequencyText());
+        modStationList::View().JobChan = static_cast<std::int16_t>(DispTVChan->channel());
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("DispTVChan_chanChange", 1);
+    }
+}
+
+void frmDispJobControl::Cbo_TVService_Click()
+{
+    try {
+        SetJobClass(Cbo_TVService->currentText());
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("Cbo_TVService_Click", 1);
+    }
+}
+
+void frmDispJobControl::DispAMFreq1_FreqChange()
+{
+    try {
+        const QString text = DispAMFreq1->frequencyText();
+        Settings().SaveSetting(kCommonApp, QStringLiteral("Settings"), QStringLiteral("OBXFreq"), text);
+        bool ok = false;
+        const float kHz = text.toFloat(&ok);
+        if (!ok)
+            throw ErrObject(13, "Type mismatch", "frmDispJobControl");
+        MapState().JobFreq = kHz;
+        modStationList::View().JobFreq = kHz;
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("DispAMFreq1_FreqChange", 1);
+    }
+}
+
+// --- the lists ------------------------------------------------------------------------------
+
+void frmDispJobControl::LbAffected1_Click()
+{
+    try {
+        auto& p = Panel();
+        if (Globals().gProgramMode == ModeFM) {
+            const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
+            p.gShowLI = r(0);
+            p.gShowCP = r(1);
+            p.gShowAP = r(2);
+            p.gShowAD = r(3);
+            p.gShowVA = r(4);
+            p.gShowDE = r(5);
+            p.gShowSTA = r(6);
+        }
+        if (modUtilForm::IsFormLoaded("frmProcessing"))
+            return;
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("LbAffected1_Click", 1);
+    }
+}
+
+void frmDispJobControl::LbAffected2_Click()
+{
+    try {
+        auto& p = Panel();
+        const int mode = Globals().gProgramMode;
+        const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
+        if (mode == ModeAM || mode == ModeFM) {
+            p.gShowCoChan = r(0);
+            p.gShow1stAdj = r(1);
+            p.gShow2ndAdj = r(2);
+            p.gShow3rdAdj = r(3);
+        }
+        if (mode == ModeFM) {
+            p.gShowIFreq = r(4);
+            p.gShowTV6 = r(5);
+            p.gShowLPFMs = r(8);
+            p.gShowXlators = r(7);
+            jobview::SetMapAllFM(r(6));
+            // The show-all filter window belongs to the map's side; open or
+            // close it through the main window when it is there.
+            if (MainWindowLoaded()) {
+                const bool loaded = modUtilForm::IsFormLoaded("frmShowAllSelect");
+                if (jobview::MapAllFM() && !loaded)
+                    MainWindow()->RunItem(QStringLiteral("ShowAllSelect"));
+            }
+        }
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("LbAffected2_Click", 1);
+    }
+}
+
+void frmDispJobControl::LbAnalysisA_Click(int clicked)
+{
+    if (guardAnalysisA_)
+        return;
+    guardAnalysisA_ = true;
+    struct Clear {
+        bool& g;
+        ~Clear() { g = false; }
+    } clear{guardAnalysisA_};
+    try {
+        auto& p = Panel();
+        const int mode = Globals().gProgramMode;
+        const PanelList A = PanelList::LbAnalysisA;
+        const auto on = [&p, A](int r) { return p.rowSelected(A, r); };
+        p.gAnalysisFlags = 0;
+        p.gCoverageMode = 0;
+        if (mode == ModeAM) {
+            if (on(0))
+                p.gAnalysisFlags = modPanelState::kAnalysisContours;
+            if (clicked == 2 && on(2))
+                SetRow(A, 3, false);
+            if (clicked == 3 && on(3))
+                SetRow(A, 2, false);
+            Put(QStringLiteral("Map"), QStringLiteral("gMapOptM3"), on(2) ? QStringLiteral("1") : QStringLiteral("0"));
+            Put(QStringLiteral("Map"), QStringLiteral("gMapOptAMR2"), on(3) ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (mode == ModeTV) {
+            static const char* const keys[8] = {"74_709(a)(b)",   "74_709(e)",   "Signal_Contours",
+                                                "Coverage_(Lines)", "Best_Server", "Interference",
+                                                "DA09_1487_Areas", "Clearance"};
+            if (clicked >= 0 && clicked < 8)
+                Put(QStringLiteral("Map"), QString::fromLatin1(keys[clicked]),
+                    on(clicked) ? QStringLiteral("1") : QStringLiteral("0"));
+            if (on(7))
+                p.gAnalysisFlags = 1;
+            if (on(2))
+                p.gAnalysisFlags += 4;
+        } else {
+            if (clicked == 1 && on(1)) {
+                SetRow(A, 0, false);
+            } else if (clicked == 0 && on(0)) {
+                SetRow(A, 1, false);
+            } else if (clicked == 3 && on(3)) {
+                p.gCoverageMode = 1;
+                SetRow(A, 4, false);
+                SetRow(A, 5, false);
+                if (MainWindowLoaded())
+                    MainWindow()->RunItem(QStringLiteral("Coverage"));
+            } else if (clicked == 4 && on(4)) {
+                p.gCoverageMode = 2;
+                SetRow(A, 3, false);
+                SetRow(A, 5, false);
+            } else if (clicked == 5 && on(5)) {
+                p.gCoverageMode = 3;
+                SetRow(A, 4, false);
+                SetRow(A, 3, false);
+            }
+            if (on(0))
+                p.gAnalysisFlags = 1;
+            if (on(1))
+                p.gAnalysisFlags = 2;
+            static const char* const refusals[4] = {"This Vandrik Job does not support Contour Analysis.",
+                                                    "This Vandrik Job does not support Coverage Analysis.",
+                                                    "This Vandrik Job does not support Best Server Analysis.",
+                                                    "This Vandrik Job does not support Interference Analysis."};
+            const bool antData = jobview::JobHasAntData();
+            for (int r = 2; r <= 5; ++r) {
+                if (!on(r))
+                    continue;
+                if (antData) {
+                    p.gAnalysisFlags += 1 << r;
+                } else {
+                    MsgBox(QString::fromLatin1(refusals[r - 2]), vbCritical + vbOKOnly, QStringLiteral("Job Error"));
+                    SetRow(A, r, false);
+                }
+            }
+            if (on(7))
+                p.gAnalysisFlags += modPanelState::kAnalysisTV6;
+        }
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("LbAnalysisA_Click", 1);
+    }
+}
+
+void frmDispJobControl::LbAnalysisB_Click(int clicked)
+{
+    try {
+        const bool on = Panel().rowSelected(PanelList::LbAnalysisB, clicked);
+        const QString v = on ? QStringLiteral("1") : QStringLiteral("0");
+        static const char* const keys[7] = {"gMapHRCensusData", "BlockCount",       "gMapOpt1030a", "gMapOpt1030b",
+                                            "gMapOptFCCMonSta", "gMapOptWGStudy",   "gMapOptDUStudy"};
+        if (clicked == 1)
+            Put(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), v);
+        else if (clicked >= 0 && clicked < 7)
+            Put(QStringLiteral("Map"), QString::fromLatin1(keys[clicked]), v);
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("LbAnalysisB_Click", 1);
+    }
+}
+
+namespace {
+void UnderlayClick(frmDispJobControl& w, PanelList which, int clicked, bool& guard)
+{
+    if (guard)
+        return;
+    auto& p = Panel();
+    p.gUnderlaySel = modPanelState::kUnderlayNone;
+    if (p.rowSelected(which, clicked)) {
+        guard = true;
+        for (int r = 0; r < p.rowCount(PanelList::LbUnderlayB); ++r)
+            w.SetRow(PanelList::LbUnderlayB, r, false);
+        for (int r = 0; r < p.rowCount(PanelList::LbUnderlayA); ++r)
+            w.SetRow(PanelList::LbUnderlayA, r, false);
+        w.SetRow(which, clicked, true);
+        guard = false;
+        if (which == PanelList::LbUnderlayB) {
+            static const std::int32_t sel[3] = {modPanelState::kUnderlayTerrain, modPanelState::kUnderlayPopulation,
+                                                modPanelState::kUnderlayLandUse};
+            if (clicked >= 0 && clicked < 3)
+                p.gUnderlaySel = sel[clicked];
+        } else {
+            static const std::int32_t sel[3] = {modPanelState::kUnderlayTopo, modPanelState::kUnderlayUser,
+                                                modPanelState::kUnderlayCoverage};
+            if (clicked >= 0 && clicked < 3)
+                p.gUnderlaySel = sel[clicked];
+        }
+    }
+    w.UpdateDisp(100, false);
+}
+}  // namespace
+
+void frmDispJobControl::LbUnderlayA_Click(int clicked)
+{
+    try {
+        UnderlayClick(*this, PanelList::LbUnderlayA, clicked, guardUnderlayA_);
+    } catch (...) {
+        guardUnderlayA_ = false;
+        Trap("LbUnderlayA_Click", 1);
+    }
+}
+
+void frmDispJobControl::LbUnderlayB_Click(int clicked)
+{
+    try {
+        UnderlayClick(*this, PanelList::LbUnderlayB, clicked, guardUnderlayB_);
+    } catch (...) {
+        guardUnderlayB_ = false;
+        Trap("LbUnderlayB_Click", 1);
+    }
+}
+
+void frmDispJobControl::lbVector_Click(PanelList which, int clicked)
+{
+    const char* proc = which == PanelList::lbVectorA   ? "LbVectorA_Click"
+                       : which == PanelList::lbVectorB ? "LbVectorB_Click"
+                       : which == PanelList::lbVectorC ? "LbVectorC_Click"
+                                                       : "LbVectorD_Click";
+    try {
+        auto& p = Panel();
+        const bool on = p.rowSelected(which, clicked);
+        bool handled = false;
+        for (const auto& k : kVectorKeys) {
+            if (k.list == which && k.row == clicked) {
+                Put(QStringLiteral("Map"), QString::fromLatin1(k.key), on ? QStringLiteral("1") : QStringLiteral("0"));
+                handled = true;
+            }
+        }
+        if (!handled && which == PanelList::lbVectorB && clicked >= 0 && clicked < p.rowCount(which) &&
+            p.rows[static_cast<std::size_t>(which)].at(clicked) == QLatin1String("NCE Scan")) {
+            Settings().SaveSetting(AppTitle(), QStringLiteral("Map"), QStringLiteral("gMapOptNCEScan"), on);
+            if (on && !p.gNCEScanFile.isEmpty()) {
+                if (MsgBox(QStringLiteral("The current NCE Scan Job is ") + p.gNCEScanFile +
+                               QStringLiteral(". Do you wish to open a different Job?"),
+                           vbYesNo, AppTitle()) == vbYes)
+                    p.gNCEScanFile.clear();
+            }
+            if (on && p.gNCEScanFile.isEmpty()) {
+                FileDialogOptions o;
+                o.title = QStringLiteral("Specify NCE Scan Database");
+                o.initialFolder = Globals().DatabaseFolder;
+                o.filter = QStringLiteral("Access Database (*.mdb)|*.mdb");
+                o.defaultSuffix = QStringLiteral("mdb");
+                o.parent = this;
+                if (const auto chosen = CurrentDialogService().GetOpenFileName(o); chosen && !chosen->isEmpty()) {
+                    modUtilForm::SaveMRUFolder("frmDispJobControl/GetNCEScanDialog",
+                                               QFileInfo(*chosen).absolutePath().toStdString());
+                    p.gNCEScanFile = *chosen;
+                }
+            }
+        }
+        UpdateDisp(1000, true);
+    } catch (...) {
+        Trap(proc, 1);
+    }
+}
+
+void frmDispJobControl::SetVectorFlags()
+{
+    try {
+        for (const auto& k : kVectorKeys)
+            SetRow(k.list, k.row,
+                   Get(QStringLiteral("Map"), QString::fromLatin1(k.key), QString::fromLatin1(k.def)) == QLatin1String("1"));
+        if (Globals().gProgramMode == ModeFM) {
+            // The row shows off: store it off too, so the map does not go on
+            // drawing NCE openings the list says are switched off.
+            SetRow(PanelList::lbVectorB, 4, false);
+            Settings().SaveSetting(AppTitle(), QStringLiteral("Map"), QStringLiteral("gMapOptNCEScan"), false);
+        }
+    } catch (...) {
+        Trap("SetVectorFlags", 1);
+    }
+}
+
+// --- range, towers, buttons ------------------------------------------------------------------
+
+QString frmDispJobControl::rangeCaption() const
+{
+    QString s = QStringLiteral("Range: ") + QString::number(Panel().MapRange);
+    if (Globals().gProgramMode != ModeAM && Globals().gProgramMode != ModeTV)
+        s += jobview::MapRangeCap();
+    return s;
+}
+
+void frmDispJobControl::SetRange(int km)
+{
+    // A stored range beyond the slider raises its maximum first, so the value
+    // is kept rather than cut to the design maximum.
+    if (km > sliderClearance->maximum())
+        sliderClearance->setMaximum(km);
+    if (sliderClearance->value() == km)
+        sliderClearance_Change();
+    else
+        sliderClearance->setValue(km);
+}
+
+void frmDispJobControl::sliderClearance_Change()
+{
+    try {
+        Panel().MapRange = sliderClearance->value();
+        frameClearance->setTitle(rangeCaption());
+        if (MapState().gMapLoaded || jobview::FirstLoadDoneHere())
+            UpdateDisp(1000, true);
+    } catch (...) {
+        Trap("sliderClearance_Change", 1);
+    }
+}
+
+void frmDispJobControl::optASR_Click()
+{
+    try {
+        Put(QStringLiteral("Map"), QStringLiteral("gMapOptRegTwr"), optASR->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        UpdateDisp(100, false);
+    } catch (...) {
+        Trap("optASR_Click", 1);
+    }
+}
+
+void frmDispJobControl::tbxMaxASRHt_Change()
+{
+    try {
+        const double mx = LeadingValue(tbxMaxASRHt->text());
+        const double mn = LeadingValue(tbxMinASRHt->text());
+        if (mn <= mx && mx > 0) {
+            Put(QStringLiteral("Map"), QStringLiteral("gMaxASRHt"), QString::number(mx));
+            UpdateDisp(500, false);
+        }
+    } catch (...) {
+        Trap("tbxMaxASRHt_Change", 1);
+    }
+}
+
+void frmDispJobControl::tbxMinASRHt_Change()
+{
+    try {
+        const double mx = LeadingValue(tbxMaxASRHt->text());
+        const double mn = LeadingValue(tbxMinASRHt->text());
+        // 0 is a valid minimum (no lower limit); only the order is checked.
+        if (mx >= mn && mn >= 0) {
+            Put(QStringLiteral("Map"), QStringLiteral("gMinASRHt"), QString::number(mn));
+            UpdateDisp(500, false);
+        }
+    } catch (...) {
+        Trap("tbxMinASRHt_Change", 1);
+    }
+}
+
+void frmDispJobControl::ckASR_Click(QCheckBox* box)
+{
+    try {
+        const char* key = box == ckASRConstruct  ? "gMapOptASRConstruct"
+                          : box == ckASRGrant    ? "gMapOptASRGrant"
+                          : box == ckASRTerm     ? "gMapOptASRTerm"
+                          : box == ckASRHeight   ? "gMapOptASRHeight"
+                          : box == ckASRRegNo    ? "gMapOptASRRegNo"
+                          : box == ckASRSiteAMSL ? "gMapOptASRSAMSL"
+                                                 : "gMapOptASRType";
+        Put(QStringLiteral("Map"), QString::fromLatin1(key), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        UpdateDisp(500, false);
+    } catch (...) {
+        Trap("ckASR_Click", 1);
+    }
+}
+
+void frmDispJobControl::cmdRefreshMap_Click() { UpdateDisp(2, false); }
+
+void frmDispJobControl::cmdOptions_Click()
+{
+    try {
+        if (MainWindowLoaded())
+            MainWindow()->RunItem(QStringLiteral("MapOptions"));
+    } catch (...) {
+        Trap("cmdOptions_Click", 1);
+    }
+}
+
+void frmDispJobControl::ASR_Save_Click()
+{
+    try {
+        if (!optASR->isChecked())
+            return;
+        FileDialogOptions o;
+        o.filter = QStringLiteral("Text Files (*.txt)|*.txt");
+        o.defaultSuffix = QStringLiteral("txt");
+        o.parent = this;
+        const auto path = CurrentDialogService().GetSaveFileName(o);
+        if (!path || path->isEmpty())
+            return;
+        // The report needs the antenna structure database: without one there
+        // is nothing to write, and the user is told so rather than "Done".
+        if (StructWorkDB().isEmpty()) {
+            MsgBox(QStringLiteral("No registered tower database was found; no report was written."),
+                   vbOKOnly + vbExclamation, AppTitle());
+            return;
+        }
+        if (!jobview::Map().printASR) {
+            MsgBox(QStringLiteral("The registered tower report is not available yet."), vbOKOnly + vbInformation,
+                   AppTitle());
+            return;
+        }
+        if (jobview::Map().printASR(*path, true))
+            MsgBox(QStringLiteral("Done"), vbOKOnly, AppTitle());
+    } catch (...) {
+        Trap("ASR_Save_Click", 1);
+    }
+}
+
+void frmDispJobControl::cmdTest_Click()
+{
+    try {
+        if (modUtilForm::IsFormLoaded("frmLPFMGrid"))
+            return;
+        const auto& v = modStationList::View();
+        auto* w = new frmLPFMGrid(v.joblat, v.joblon, QString(), modUtilForm::MainWindow());
+        w->setObjectName(QStringLiteral("frmLPFMGrid"));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    } catch (...) {
+        Trap("cmdTest_Click", 1);
+    }
+}
+
+// --- window events ----------------------------------------------------------------------------
+
+void frmDispJobControl::closeEvent(QCloseEvent* event)
+{
+    if (unloading_ || event->spontaneous() == false) {
+        event->accept();
+        return;
+    }
+    // The user cannot close the panel while the job is open: it goes down to
+    // an icon instead and unloads with the job.
+    event->ignore();
+    showMinimized();
+}
+
+void frmDispJobControl::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (MainWindowLoaded())
+        MainWindow()->My_Buttons();
+}

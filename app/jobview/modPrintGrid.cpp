@@ -1,0 +1,323 @@
+#include "app/jobview/modPrintGrid.h"
+
+#include "app/core/modDegreesText.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
+#include "app/jobview/modStationTables.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace printgrid {
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool ask = false;
+    modErrorTrap::ErrTrap(std::string("frmDispJobControl:") + procedure + ":1", ask, std::current_exception());
+}
+
+void Out(Target& t, const QString& text, bool newLine)
+{
+    t.surface->Print(text, newLine);
+    if (t.recorder)
+        t.recorder(text);
+}
+
+// Word-wraps the text between the two edges, each line from the left edge.
+void WrapTextInColumn(Target& t, const QString& text, double left, double right)
+{
+    DrawSurface& s = *t.surface;
+    const double width = right - left;
+    QString line;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (const QString& w : words) {
+        const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
+        if (!line.isEmpty() && s.TextWidth(candidate) > width) {
+            s.CurrentX = left;
+            Out(t, line, true);
+            line = w;
+        } else {
+            line = candidate;
+        }
+    }
+    s.CurrentX = left;
+    Out(t, line, true);
+}
+
+QString Joined(std::initializer_list<std::pair<bool, const char*>> items)
+{
+    QString s;
+    for (const auto& [on, text] : items)
+        if (on)
+            s += QString::fromLatin1(text);
+    if (!s.isEmpty())
+        s.chop(2);
+    return s;
+}
+
+void PrintHeader(Target& t, const Header& h, int page, int lastPage)
+{
+    try {
+        DrawSurface& s = *t.surface;
+        const double leftX = s.ScaleLeft() + 700;
+        const double rightX = s.ScaleWidth() - 3000;
+        const double topY = s.ScaleTop() + 700;
+        s.Font = QFont(QStringLiteral("MS Sans Serif"), 10);
+        s.ForeColor = 0;
+        QString datum = h.datum;
+        if (datum != QLatin1String("NAD-83") && datum != QLatin1String("NAD-27"))
+            datum = QStringLiteral("NAD-83");
+        s.CurrentY = topY;
+        for (const QString& line :
+             {QStringLiteral("Page %1 of %2").arg(page).arg(lastPage),
+              QStringLiteral("Date: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) +
+                  QLatin1Char(' ') + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat),
+              Globals().AppTitle + QStringLiteral(" Version ") + Globals().gProgramVersion}) {
+            s.CurrentX = rightX;
+            Out(t, line, true);
+        }
+        s.CurrentY = topY;
+        double lat = h.siteLat;
+        double lon = h.siteLon;
+        if (datum == QLatin1String("NAD-27")) {
+            double lon27 = lon, lat27 = lat;
+            if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
+                lat = lat27;
+                lon = lon27;
+            }
+        }
+        const QString status = Joined({{h.showLI, "Licensed, "},
+                                       {h.showCP, "Construction Permit, "},
+                                       {h.showAP, "Application, "},
+                                       {h.showSTA, "Temp Authority, "},
+                                       {h.showAD, "Addition, "},
+                                       {h.showVA, "Vacant/Reserved, "},
+                                       {h.showDE, "Deleted, "}});
+        const QString channels = Joined({{h.showCoChan, "Co-Channel, "},
+                                         {h.show1st, "1st Adj, "},
+                                         {h.show2nd, "2nd Adj, "},
+                                         {h.show3rd, "3rd Adj, "},
+                                         {h.showIF, "IF, "},
+                                         {h.showTV6, "TV6, "}});
+        QString className = FMClassName(h.classNumber);
+        if (h.classNumber == -1)
+            className = QStringLiteral(" ");
+        for (const QString& line : {h.ownerLine, QStringLiteral("Job: ") + QFileInfo(h.jobFile).fileName(),
+                                    QStringLiteral("Master Database: ") + QFileInfo(h.masterDb).fileName(),
+                                    SiteLine(lat, lon, datum),
+                                    QStringLiteral("Channel: ") + QString::number(h.channel) + QStringLiteral(" Class: ") + className,
+                                    QStringLiteral("Status: ") + status, QStringLiteral("Channels: ") + channels,
+                                    QStringLiteral("Range: ") + QString::number(h.mapRange) + QStringLiteral(" km")}) {
+            s.CurrentX = leftX;
+            Out(t, line, true);
+        }
+        WrapTextInColumn(t, QStringLiteral("Comments: ") + h.comments, leftX, rightX);
+        WrapTextInColumn(t, QStringLiteral("Description: ") + h.description, leftX, rightX);
+        s.CurrentX = leftX;
+        Out(t, QString(), true);
+    } catch (...) {
+        Trap("PrintHeader");
+    }
+}
+
+void PrintDataGridPage(Target& t, const Grid& g, const std::vector<int>& pos, int startRow, int endRow, int startCol,
+                       int endCol, int page, int lastPage, const Header& h)
+{
+    try {
+        DrawSurface& s = *t.surface;
+        const int x0 = pos[static_cast<std::size_t>(startCol)];
+        PrintHeader(t, h, page, lastPage);
+        s.Font = g.font;
+        for (int c = startCol; c <= endCol; ++c) {
+            const Column& col = g.columns[static_cast<std::size_t>(c)];
+            if (!col.visible)
+                continue;
+            s.CurrentX = pos[static_cast<std::size_t>(c)] - x0 + 700;
+            Out(t, TrimTextToFit(s, col.caption, std::nearbyint(col.widthTwips)), false);
+        }
+        Out(t, QString(), true);
+        for (int r = startRow; r <= endRow; ++r) {
+            const auto& row = g.rows[static_cast<std::size_t>(r)];
+            for (int c = startCol; c <= endCol; ++c) {
+                const Column& col = g.columns[static_cast<std::size_t>(c)];
+                if (!col.visible)
+                    continue;
+                s.CurrentX = pos[static_cast<std::size_t>(c)] - x0 + 700;
+                const QVariant v = c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : QVariant();
+                const QString text = v.isNull() ? QString()
+                                     : col.format.isEmpty() ? v.toString()
+                                                            : stationtables::FormatCell(col.format, v);
+                Out(t, TrimTextToFit(s, text, std::nearbyint(col.widthTwips)), false);
+            }
+            Out(t, QString(), true);
+        }
+    } catch (...) {
+        Trap("PrintDataGridPage");
+    }
+    if (t.newPage)
+        t.newPage();
+}
+
+}  // namespace
+
+std::vector<int> ComputeColPos(const std::vector<Column>& columns)
+{
+    std::vector<int> pos(columns.size(), 0);
+    int x = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        pos[c] = x;
+        if (columns[c].visible)
+            x += static_cast<int>(std::lround(columns[c].widthTwips));
+    }
+    return pos;
+}
+
+QString TrimTextToFit(const DrawSurface& s, const QString& text, double width)
+{
+    QString t = text;
+    while (!t.isEmpty() && s.TextWidth(t) > width)
+        t.chop(1);
+    return t;
+}
+
+QString SiteLine(double lat, double lon, const QString& datum)
+{
+    return QStringLiteral("Lat: ") + modMapping::LatDMS(lat) + QStringLiteral(" Lon: ") +
+           modMapping::LonDMS(lon) + QLatin1Char(' ') + datum;
+}
+
+bool PrintDataGrid(Target& t, const Grid& g, const Header& h, bool)
+{
+    if (g.rows.empty())
+        return true;
+    bool started = false;
+    try {
+        DrawSurface& s = *t.surface;
+        started = true;
+        s.Font = QFont(QStringLiteral("MS Sans Serif"), 10);
+        const int headerHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC")) * 11));
+        s.Font = g.font;
+        const int rowHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC"))));
+        const std::vector<int> pos = ComputeColPos(g.columns);
+        std::vector<int> ends{-1};
+        int colPages = 1;
+        const int n = static_cast<int>(g.columns.size());
+        for (int c = 0; c < n; ++c) {
+            if ((s.ScaleWidth() - 1400) * colPages < pos[static_cast<std::size_t>(c)]) {
+                ends.push_back(c - 1);
+                ++colPages;
+            }
+        }
+        ends.push_back(n - 1);
+        const int usable = static_cast<int>(std::lround(s.ScaleHeight() - 1400 - headerHeight));
+        if (rowHeight <= 0 || usable / rowHeight <= 0)
+            throw ErrObject(11, "Division by zero", "PrintDataGrid");
+        const int rowsPerPage = usable / rowHeight;
+        const int rowCount = static_cast<int>(g.rows.size());
+        const int bands = (rowCount + rowsPerPage - 1) / rowsPerPage;
+        for (int a = 1; a <= bands; ++a) {
+            for (int v = 1; v <= colPages; ++v) {
+                QCoreApplication::processEvents();
+                if (t.cancelled && t.cancelled())
+                    break;
+                const int lastRow = std::min(a * rowsPerPage - 1, rowCount - 1);
+                const int firstRow = (a - 1) * rowsPerPage;
+                const int firstCol = ends[static_cast<std::size_t>(v - 1)] + 1;
+                const int lastCol = ends[static_cast<std::size_t>(v)];
+                // The last page needs no page after it.
+                const bool last = a == bands && v == colPages;
+                Target pageTarget = t;
+                if (last)
+                    pageTarget.newPage = nullptr;
+                PrintDataGridPage(pageTarget, g, pos, firstRow, lastRow, firstCol, lastCol, (a - 1) * colPages + v,
+                                  colPages * bands, h);
+            }
+        }
+        return true;
+    } catch (...) {
+        (void)started;
+        MsgBox(QStringLiteral("Printing Error"), vbOKOnly);
+        return false;
+    }
+}
+
+}  // namespace printgrid
+
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
+#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QTableView>
+
+namespace printgrid {
+
+bool PrintGrid(Target& t, bool landscape, const QString& description)
+{
+    try {
+        Grid g;
+        if (FrmDispGridOnly* w = stationgrid::gFMGrid().data()) {
+            g.font = w->DataGrid1->font();
+            const int cols = w->Adodc1->columnCount();
+            for (int c = 0; c < cols; ++c) {
+                Column col;
+                col.caption = w->Adodc1->columns().at(c);
+                col.widthTwips = w->columnWidthTwips(c);
+                col.visible = !w->DataGrid1->isColumnHidden(c);
+                col.format = stationtables::NumberFormat(ModeFM, col.caption);
+                g.columns.push_back(col);
+            }
+            for (int r = 0; r < w->Adodc1->rowCount(); ++r) {
+                std::vector<QVariant> row;
+                for (int c = 0; c < cols; ++c)
+                    row.push_back(w->Adodc1->value(r, c));
+                g.rows.push_back(std::move(row));
+            }
+        }
+        const auto& p = modPanelState::Panel();
+        const auto& fm = modStationList::Current().gJobFMStation;
+        Header h;
+        h.ownerLine = Globals().ReportOwnerLine;
+        h.jobFile = Globals().gJobFilePath;
+        h.siteLat = fm.lat;
+        h.siteLon = fm.lon;
+        h.channel = fm.station_channel;
+        h.classNumber = fm.station_class_num;
+        h.datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                                        QStringLiteral("NAD-83"));
+        h.mapRange = p.MapRange;
+        h.description = description;
+        h.showLI = p.gShowLI;
+        h.showCP = p.gShowCP;
+        h.showAP = p.gShowAP;
+        h.showSTA = p.gShowSTA;
+        h.showAD = p.gShowAD;
+        h.showVA = p.gShowVA;
+        h.showDE = p.gShowDE;
+        h.showCoChan = p.gShowCoChan;
+        h.show1st = p.gShow1stAdj;
+        h.show2nd = p.gShow2ndAdj;
+        h.show3rd = p.gShow3rdAdj;
+        h.showIF = p.gShowIFreq;
+        h.showTV6 = p.gShowTV6;
+        return PrintDataGrid(t, g, h, landscape);
+    } catch (...) {
+        Trap("PrintGrid");
+        return false;
+    }
+}
+
+}  // namespace printgrid

@@ -1,0 +1,192 @@
+#include "app/map/frmDispZoom.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<frmDispZoom> gZoom;
+
+void Trap(const char* proc)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmDispZoom:") + proc + ":1", show, std::current_exception());
+}
+}  // namespace
+
+frmDispZoom* frmDispZoom::Instance() { return gZoom.data(); }
+
+std::function<void()>& frmDispZoom::RepaintCloseupMap()
+{
+    static std::function<void()> repaint;
+    return repaint;
+}
+
+frmDispZoom::frmDispZoom(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmDispZoom"));
+    setWindowTitle(QStringLiteral("Map Close-Up"));
+    gZoom = this;
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->setMinimumSize(217, 217);
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setScaledContents(true);
+    Picture1->hide();
+    fraZoom = new QGroupBox(QStringLiteral("Zoom Level:"), this);
+    auto* fl = new QVBoxLayout(fraZoom);
+    const char* captions[4] = {"2:1", "3:1", "5:1", "Custom"};
+    for (int i = 0; i < 4; ++i) {
+        optZoomLevel[i] = new QRadioButton(QString::fromLatin1(captions[i]), fraZoom);
+        fl->addWidget(optZoomLevel[i]);
+        connect(optZoomLevel[i], &QRadioButton::clicked, this, [this, i] { optZoomLevel_Click(i); });
+    }
+    auto* custom = new QHBoxLayout;
+    tbxCustomZoom = new QLineEdit(QStringLiteral("8"), fraZoom);
+    tbxCustomZoom->setMaxLength(2);
+    tbxCustomZoom->setAlignment(Qt::AlignCenter);
+    tbxCustomZoom->setMaximumWidth(40);
+    custom->addWidget(tbxCustomZoom);
+    custom->addWidget(new QLabel(QStringLiteral(":1"), fraZoom));
+    fl->addLayout(custom);
+    connect(tbxCustomZoom, &QLineEdit::textChanged, this, [this] { tbxCustomZoom_Change(); });
+    cmdRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    cmdRefresh->setToolTip(QStringLiteral("Refresh Closeup Map."));
+    cmdLock = new QPushButton(QStringLiteral("Unlocked"), this);
+    cmdLock->setToolTip(QStringLiteral("Toggle Lock Unlock mode"));
+    cmdRecenterHere = new QPushButton(QStringLiteral("Recenter"), this);
+    cmdRecenterHere->setToolTip(QStringLiteral("Recenter Main Map Here."));
+    cmdOK = new QPushButton(QStringLiteral("Close"), this);
+    connect(cmdLock, &QPushButton::clicked, this, [this] { ToggleLock(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [] {
+        if (RepaintCloseupMap())
+            RepaintCloseupMap()();
+    });
+    connect(cmdRecenterHere, &QPushButton::clicked, this, [this] { cmdRecenterHere_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { close(); });
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(fraZoom);
+    side->addWidget(cmdRefresh);
+    side->addWidget(cmdLock);
+    side->addWidget(cmdRecenterHere);
+    side->addStretch();
+    side->addWidget(cmdOK);
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(Image1, 1);
+    main->addWidget(Picture1, 1);
+    main->addLayout(side);
+    setAttribute(Qt::WA_DeleteOnClose);
+    optZoomLevel[1]->setChecked(true);
+    optZoomLevel_Click(1);
+    modUtilForm::UpdateFormList("frmDispZoom", "Load");
+}
+
+frmDispZoom::~frmDispZoom()
+{
+    if (gZoom == this)
+        gZoom = nullptr;
+}
+
+QString frmDispZoom::LockCaption() const { return cmdLock->text(); }
+
+void frmDispZoom::ToggleLock()
+{
+    cmdLock->setText(cmdLock->text() == QStringLiteral("Locked") ? QStringLiteral("Unlocked")
+                                                                 : QStringLiteral("Locked"));
+}
+
+void frmDispZoom::Resize()
+{
+    cmdLock->setText(QStringLiteral("Unlocked"));
+    Picture1->hide();
+    Image1->show();
+}
+
+QSize frmDispZoom::ViewSize() const
+{
+    // The close-up keeps the main map's proportions.
+    const int h = std::max(Image1->height(), 217);
+    auto* map = frmDispJobMap::Instance();
+    const double a = map && map->Map1->height() > 0 ? double(map->Map1->width()) / map->Map1->height() : 1.0;
+    return {std::max(1, static_cast<int>(h * a)), h};
+}
+
+void frmDispZoom::ShowRough(const QImage& image)
+{
+    rough_ = image;
+    Picture1->hide();
+    Image1->setPixmap(QPixmap::fromImage(image));
+    Image1->show();
+}
+
+void frmDispZoom::ShowHighRes(const QImage& image)
+{
+    Picture1->setPixmap(QPixmap::fromImage(image));
+    Image1->hide();
+    Picture1->show();
+}
+
+void frmDispZoom::optZoomLevel_Click(int index)
+{
+    try {
+        switch (index) {
+        case 0: ZoomLevel = 2; break;
+        case 1: ZoomLevel = 3; break;
+        case 2: ZoomLevel = 5; break;
+        default: {
+            bool ok = false;
+            const float v = tbxCustomZoom->text().trimmed().toFloat(&ok);
+            if (!ok)
+                throw std::invalid_argument("the custom zoom level is not a number");
+            ZoomLevel = v;
+        }
+        }
+    } catch (...) {
+        Trap("optZoomLevel_Click");
+    }
+}
+
+void frmDispZoom::tbxCustomZoom_Change()
+{
+    if (clearingText_)
+        return;
+    const QString t = tbxCustomZoom->text().trimmed();
+    if (t.isEmpty())
+        return;
+    bool ok = false;
+    const float v = t.toFloat(&ok);
+    if (ok) {
+        ZoomLevel = v;
+        return;
+    }
+    clearingText_ = true;
+    tbxCustomZoom->clear();
+    clearingText_ = false;
+}
+
+void frmDispZoom::cmdRecenterHere_Click()
+{
+    if (auto* map = frmDispJobMap::Instance())
+        map->RecenterMap(CLat, CLon);
+}
+
+void frmDispZoom::closeEvent(QCloseEvent* event)
+{
+    modUtilForm::UpdateFormList("frmDispZoom", "UnLoad");
+    if (MapState().gMapMouseMode == MouseCloseUp && MapShell().clickToolbar)
+        MapShell().clickToolbar(QStringLiteral("MeasureMode"));
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// frmDispZoom: the "Map Close-Up" window. A rough view (the main map's image
+// enlarged about a point, following the mouse while unlocked) and a
+// high-resolution view (drawn by the close-up repaint on "Refresh") share
+// its picture area.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+class frmDispZoom : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDispZoom(QWidget* parent = nullptr);
+    ~frmDispZoom() override;
+    static frmDispZoom* Instance();
+
+    // Properties.
+    float ZoomLevel = 0;
+    bool HighRes = false;
+    double CLat = 0, CLon = 0;
+
+    // Controls.
+    QLabel* Image1 = nullptr;     // the rough view
+    QLabel* Picture1 = nullptr;   // the high-resolution view
+    QGroupBox* fraZoom = nullptr;
+    std::array<QRadioButton*, 4> optZoomLevel{};
+    QLineEdit* tbxCustomZoom = nullptr;
+    QPushButton* cmdRefresh = nullptr;
+    QPushButton* cmdLock = nullptr;
+    QPushButton* cmdRecenterHere = nullptr;
+    QPushButton* cmdOK = nullptr;
+
+    QString LockCaption() const;
+    void ToggleLock();            // cmdLock_Click
+    void Resize();                // unlocks and lays out again
+    QSize ViewSize() const;
+    void ShowRough(const QImage& image);
+    void ShowHighRes(const QImage& image);
+    const QImage& RoughImage() const { return rough_; }
+
+    void optZoomLevel_Click(int index);
+    void tbxCustomZoom_Change();
+    void cmdRecenterHere_Click();
+
+    // The close-up repaint (comes with the map repaint).
+    static std::function<void()>& RepaintCloseupMap();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QImage rough_;
+    bool clearingText_ = false;
+};

@@ -1,0 +1,118 @@
+#include "app/map/modLabelPlacement.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtils.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <QRegularExpression>
+
+namespace maplabels {
+
+namespace {
+
+struct Box {
+    double x1, y1, x2, y2;
+};
+
+Box Measure(const clsLabelOverlap& label, double p)
+{
+    const DrawSurface& s = *label.PBox();
+    const double w = s.TextWidth(label.Text());
+    const double h = s.TextHeight(label.Text());
+    const double x1 = label.x1() + (1.0 - p) * w / 2.0;
+    const double y1 = label.y1() + (1.0 - p) * h / 2.0;
+    return {x1, y1, x1 + p * w, y1 + p * h};
+}
+
+bool CornerInside(const Box& a, const Box& b)
+{
+    return (Between(a.x1, b.x1, b.x2) || Between(a.x2, b.x1, b.x2)) &&
+           (Between(a.y1, b.y1, b.y2) || Between(a.y2, b.y1, b.y2));
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<clsLabelOverlap>>& gPlacedLabels()
+{
+    static std::vector<std::shared_ptr<clsLabelOverlap>> labels;
+    return labels;
+}
+
+bool Between(double x, double a, double b)
+{
+    const double mid = (a + b) / 2.0;
+    const double half = std::abs(b - a) / 2.0;
+    return mid - half < x && x < mid + half;
+}
+
+void SetPBoxDefault(DrawSurface& target)
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(9);
+    font.setWeight(QFont::Normal);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    target.ForeColor = 0;
+    target.DrawMode = vbCopyPen;
+    target.DrawStyle = vbSolid;
+    target.DrawWidth = static_cast<int>(modUtils::GetLineWeight(target, 1));
+    target.FillColor = 0;
+    target.FillStyle = vbFSTransparent;
+    target.Font = font;
+    target.FontTransparent = true;
+}
+
+void ClearAllLabels(const QString& targetName)
+{
+    auto& list = gPlacedLabels();
+    std::vector<std::shared_ptr<clsLabelOverlap>> kept;
+    kept.reserve(list.size());
+    for (const auto& l : list) {
+        const auto& box = l ? l->PBox() : nullptr;
+        if (!box || box->IsPrinter() || box->Name == targetName)
+            continue;
+        kept.push_back(l);
+    }
+    list = std::move(kept);
+}
+
+double PermittedOverlap()
+{
+    const QString text =
+        Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("PermLabelOverlap"), 1);
+    static const QRegularExpression lead(QStringLiteral(R"(^\s*([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?))"));
+    const auto m = lead.match(text);
+    return m.hasMatch() ? static_cast<double>(m.captured(1).toFloat()) : 0.0;
+}
+
+bool DoesLabelOverlap(const clsLabelOverlap& candidate) { return DoesLabelOverlap(candidate, PermittedOverlap()); }
+
+bool DoesLabelOverlap(const clsLabelOverlap& candidate, double p)
+{
+    try {
+        if (p <= 0 || !candidate.PBox())
+            return false;
+        const Box a = Measure(candidate, p);
+        for (const auto& placed : gPlacedLabels()) {
+            if (!placed || placed->PBox() != candidate.PBox())
+                continue;
+            const Box b = Measure(*placed, p);
+            if (CornerInside(a, b) || CornerInside(b, a))
+                return true;
+            if ((b.x1 == a.x1 && b.y1 == a.y1) || (b.x2 == a.x2 && b.y2 == a.y2))
+                return true;
+        }
+        return false;
+    } catch (const std::exception& e) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmDispJobMap:DoesLabelOverlap:1", show, e);
+        return false;
+    }
+}
+
+}  // namespace maplabels

@@ -1,0 +1,3 @@
+#include "app/terrain/HATRadInfo.h"
+
+std::vector<HATRadInfo> gHATRadInfo(1);

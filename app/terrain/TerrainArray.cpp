@@ -1,0 +1,208 @@
+// The terrain elevation grid around a site, sampled at the reader's own
+// spacing, with its holes filled and its cache file.
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/geodata/RasterGrid.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace modPropagation {
+
+void TerrainGrid::Resize(int nLonCols, int nLatRows)
+{
+    lons.assign(static_cast<std::size_t>(nLonCols) + 1, 0.0);
+    lats.assign(static_cast<std::size_t>(nLatRows) + 1, 0.0);
+    heights.assign(static_cast<std::size_t>(nLonCols) * static_cast<std::size_t>(nLatRows), 0.0f);
+}
+
+namespace {
+
+QString Digits(long long v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+
+// Tags of the grid file by the reader's source code; the 1" sources and any
+// other code get tags of their own so that no two sources share a file.
+QString ArrayTag(int kind)
+{
+    switch (kind) {
+    case 8: return QStringLiteral(".NED3");
+    case 2: return QStringLiteral(".USGS");
+    case 1: return QStringLiteral(".NGDC");
+    case 3: return QStringLiteral("._FCC");
+    case 7: return QStringLiteral(".NED1");
+    case 9: return QStringLiteral(".SRT1");
+    default: return QStringLiteral(".K%1").arg(kind < 0 ? QStringLiteral("m%1").arg(-kind) : Digits(kind, 3)).left(5);
+    }
+}
+
+}  // namespace
+
+QString TerrainArrayFileName(float reach_km, double lat, double lon, int lonSec, int latSec, int kind)
+{
+    return QStringLiteral("_") + Digits(RoundHalfEven(reach_km), 3) + (lon >= 0 ? QStringLiteral("E") : QStringLiteral("W")) +
+           Digits(lonSec, 2) + Digits(RoundHalfEven(std::fabs(lon) * 120.0), 5) +
+           (lat >= 0 ? QStringLiteral("N") : QStringLiteral("S")) + Digits(latSec, 2) +
+           Digits(RoundHalfEven(std::fabs(lat) * 120.0), 5) + ArrayTag(kind);
+}
+
+bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader)
+{
+    int step = 1;
+    try {
+        int sLon = 0, sLat = 0;
+        ReaderSpacing(reader, sLon, sLat);
+        const int kind = reader.SourceCode();
+        if (sLon < 1 || sLat < 1)
+            throw std::domain_error("Division by zero");
+        const QString path = QDir(Globals().gCacheFolder)
+                                 .filePath(TerrainArrayFileName(reach_km, lat, lon, sLon, sLat, kind));
+        step = 2;
+        if (!Globals().gCacheFolder.isEmpty() && GetTerrainArrayFromFile(path, grid))
+            return true;
+        step = 3;
+        const GeoCalc& geo = GeoCalc::Instance();
+        const double d = std::sqrt(2.0) * reach_km;
+        double nwLat = 0, nwLon = 0, seLat = 0, seLon = 0;
+        geo.DestinationPoint(lat, lon, nwLat, nwLon, d, 315.0);
+        geo.DestinationPoint(lat, lon, seLat, seLon, d, 135.0);
+        step = 4;
+        bool bad = false;
+        if (ReaderValue(reader, nwLon, nwLat) < -9000) {
+            std::int32_t code = 0;
+            if (BestDataHeight(nwLon, nwLat, code) < -9000)
+                bad = true;
+        }
+        step = 5;
+        const double latPerDeg = 3600.0 / sLat;
+        const double lonPerDeg = 3600.0 / sLon;
+        const long long nLat = std::llabs(static_cast<long long>(std::nearbyint(nwLat * latPerDeg)) -
+                                          static_cast<long long>(std::nearbyint(seLat * latPerDeg)));
+        const long long nLon = std::llabs(static_cast<long long>(std::nearbyint(nwLon * lonPerDeg)) -
+                                          static_cast<long long>(std::nearbyint(seLon * lonPerDeg)));
+        if (nLat > 32767 || nLon > 32767)
+            throw std::overflow_error("Overflow");
+        const double latStep = sLat / 3600.0;
+        const double lonStep = sLon / 3600.0;
+        step = 6;
+        grid.Resize(static_cast<int>(nLon), static_cast<int>(nLat));
+        step = 7;
+        double curLat = nwLat;
+        for (int r = static_cast<int>(nLat); r >= 1; --r) {
+            double curLon = nwLon;
+            for (int c = 1; c <= nLon; ++c) {
+                grid.lons[static_cast<std::size_t>(c)] = curLon;
+                float v = static_cast<float>(ReaderValue(reader, curLon, curLat));
+                if (v == -500.0f)
+                    v = 0.0f;
+                if (v < -1000.0f) {
+                    std::int32_t code = 0;
+                    v = BestDataHeight(curLon, curLat, code);
+                    if (v < -1000.0f)
+                        bad = true;
+                }
+                grid.at(c, r) = v;
+                curLon += lonStep;
+            }
+            grid.lats[static_cast<std::size_t>(r)] = curLat;
+            curLat -= latStep;
+        }
+        step = 8;
+        if (bad && FixBadPts(grid))
+            bad = false;
+        step = 9;
+        if (!bad && !Globals().gCacheFolder.isEmpty())
+            PutTerrainArrayInFile(path, grid);
+        return !bad;
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("modPropagation:GetTerrainArray:" + std::to_string(step), show, std::current_exception());
+        return false;
+    }
+}
+
+bool FixBadPts(std::vector<float>& h, int nCols, int nRows)
+{
+    try {
+        const int L1 = 0, U1 = nCols - 1, L2 = 0, U2 = nRows - 1;
+        if (U1 - L1 < 5 || U2 - L2 < 5)
+            return false;
+        auto at = [&](int i, int j) -> float& {
+            return h.at(static_cast<std::size_t>(i) + static_cast<std::size_t>(nCols) * static_cast<std::size_t>(j));
+        };
+        bool everFilled = false;
+        for (;;) {
+            bool found = false;
+            bool filled = false;
+            for (int i = L1 + 1; i <= U1 - 1; ++i) {
+                for (int j = L2 + 1; j <= U2 - 1; ++j) {
+                    if (!(at(i, j) < -1000.0f))
+                        continue;
+                    found = true;
+                    float sum = 0;
+                    int n = 0;
+                    for (int a = i - 1; a <= i + 1; ++a)
+                        for (int b = j - 1; b <= j + 1; ++b)
+                            if (at(a, b) > -1000.0f) {
+                                sum += at(a, b);
+                                ++n;
+                            }
+                    if (n > 0) {
+                        at(i, j) = sum / static_cast<float>(n);
+                        filled = true;
+                    }
+                }
+            }
+            if (!found)
+                break;
+            if (!everFilled && !filled)
+                return false;
+            // Points of exactly -1000 can wall bad points off from every
+            // usable one: a pass that fills nothing more ends the passes.
+            if (!filled)
+                return false;
+            everFilled = true;
+        }
+        auto mean3 = [](float a, float b, float c) { return (a + b + c) / 3.0f; };
+        for (int j = L2 + 2; j <= U2 - 2; ++j) {
+            if (at(L1, j) < -1000.0f)
+                at(L1, j) = mean3(at(L1 + 1, j - 1), at(L1 + 1, j), at(L1 + 1, j + 1));
+            if (at(U1, j) < -1000.0f)
+                at(U1, j) = mean3(at(U1 - 1, j - 1), at(U1 - 1, j), at(U1 - 1, j + 1));
+        }
+        for (int i = L1 + 2; i <= U1 - 2; ++i) {
+            if (at(i, L2) < -1000.0f)
+                at(i, L2) = mean3(at(i - 1, L2 + 1), at(i, L2 + 1), at(i + 1, L2 + 1));
+            if (at(i, U2) < -1000.0f)
+                at(i, U2) = mean3(at(i - 1, U2 - 1), at(i, U2 - 1), at(i + 1, U2 - 1));
+        }
+        auto fix = [&](int i, int j, int a1, int b1, int a2, int b2, int a3, int b3) {
+            if (at(i, j) < -1000.0f)
+                at(i, j) = mean3(at(a1, b1), at(a2, b2), at(a3, b3));
+        };
+        fix(L1 + 1, L2, L1 + 2, L2, L1 + 2, L2 + 1, L1 + 1, L2 + 1);
+        fix(L1, L2 + 1, L1, L2 + 2, L1 + 1, L2 + 2, L1 + 1, L2 + 1);
+        fix(U1 - 1, U2, U1 - 2, U2, U1 - 2, U2 - 1, U1 - 1, U2 - 1);
+        fix(U1, U2 - 1, U1, U2 - 2, U1 - 1, U2 - 2, U1 - 1, U2 - 1);
+        fix(L1, U2 - 1, L1, U2 - 2, L1 + 1, U2 - 2, L1 + 1, U2 - 1);
+        fix(L1 + 1, U2, L1 + 2, U2, L1 + 2, U2 - 1, L1 + 1, U2 - 1);
+        fix(U1 - 1, L2, U1 - 2, L2, U1 - 2, L2 + 1, U1 - 1, L2 + 1);
+        fix(U1, L2 + 1, U1, L2 + 2, U1 - 1, L2 + 2, U1 - 1, L2 + 1);
+        fix(L1, L2, L1 + 1, L2 + 1, L1, L2 + 1, L1 + 1, L2);
+        fix(U1, U2, U1 - 1, U2 - 1, U1, U2 - 1, U1 - 1, U2);
+        fix(L1, U2, L1 + 1, U2 - 1, L1, U2 - 1, L1 + 1, U2);
+        fix(U1, L2, U1 - 1, L2 + 1, U1, L2 + 1, U1 - 1, L2);
+        return true;
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("modPropagation:FixBadPts:1", show, std::current_exception());
+        return false;
+    }
+}
+
+bool FixBadPts(TerrainGrid& grid) { return FixBadPts(grid.heights, grid.nLon(), grid.nLat()); }
+
+}  // namespace modPropagation

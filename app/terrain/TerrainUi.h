@@ -1,0 +1,37 @@
+#pragma once
+// State and outside services of the terrain dialogs. The job map, the job
+// control panel and the FM contour manager live in folders above this one;
+// they (or the shell's registrations) fill these hooks, and until then the
+// dialogs do without them.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+
+struct TerrainUiHooks {
+    // The job map draws the picker's checked radials (exclusive-or; a second
+    // drawing removes them) and records them in gRadialDrawn.
+    std::function<void()> drawRadial;
+    // The map centre (joblat, joblon), degrees; empty without a map.
+    std::function<std::optional<std::pair<double, double>>()> jobCentre;
+    // The class of the proposed station (gProposedClass).
+    std::function<QString()> proposedClass;
+    // The FM contour manager window: loaded, and its Visible property.
+    std::function<bool()> contourManagerLoaded;
+    std::function<void(bool visible)> setContourManagerVisible;
+    // The number of radials of the current FM contour record's HAAT set, for
+    // a profile opened by another window than the radial picker.
+    std::function<int()> currentContourNumRads;
+};
+
+TerrainUiHooks& TerrainUi();
+void ResetTerrainUi();
+
+// The window or action that opened the current modal chain ("Map Center",
+// "Proposed", or "<radial>:<window name>" for the radial profile).
+extern QString gCallerTag;
+// Radial i of the picker is drawn on the job map now (-1) or not (0).
+extern std::array<std::int16_t, 12> gRadialDrawn;

@@ -1,0 +1,193 @@
+#pragma once
+// Terrain under a site: elevations at a point, radial profiles, the terrain
+// grid around a site and its cache, average terrain on 360 radials, the
+// distance to a contour level, HAAT on 8 or 12 radials, and the field-strength
+// conversions.
+//
+// Units everywhere: positions in decimal degrees (north and east positive),
+// distances in km, bearings in degrees clockwise from true north, elevations
+// in metres above mean sea level (32-bit floats), powers in kW.
+//
+// Elevation marks: -9999 no terrain data, -9998 a cell the database marks as
+// void, -999 a source code without a reader (FCC method); a value of exactly
+// -500 reads as 0 (sea level); points below -500 take no part in averages.
+//
+// Terrain source codes: -1 undefined, 0 unknown, 1 GLOBE 30", 2 USGS 3"
+// (.hgt), 3 FCC 30", 7 NED 1" (GridFloat), 8 NED 3" (GridFloat), 9 SRTM 1"
+// (.hgt). Codes 2/8 share one reader, and so do 7/9.
+#include "app/terrain/HATRadInfo.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+class RasterGrid;
+namespace qvxFCCCurves02 {
+class Model;
+}
+
+namespace modPropagation {
+
+inline constexpr float kNoData = -9999.0f;
+inline constexpr float kVoidCell = -9998.0f;
+inline constexpr float kNoReader = -999.0f;
+
+// ---- terrain readers -------------------------------------------------------
+
+// The program-wide reader of a source code (1, 3, 2/8, 7/9), created and
+// opened on its data folder on first use; nullptr for a code without one.
+RasterGrid* TerrainReaderFor(int code);
+// The reader the whole-computation routines take for a code: 0 counts as 1.
+RasterGrid* ComputationReaderFor(int code);
+// Tests and start-up put a reader in a code's slot (nullptr empties it, so
+// the next use opens it again from the settings).
+void SetTerrainReader(int code, std::shared_ptr<RasterGrid> reader);
+void ResetTerrainReaders();
+// The data folder a code's reader opens ("Folders" under "Common").
+std::filesystem::path TerrainFolderFor(int code);
+
+// The reader's whole-metre value at a position, -9998 for a void and -9999
+// outside its data.
+std::int32_t ReaderValue(const RasterGrid& reader, double lon, double lat);
+// Its spacing in whole arc-seconds (longitude, latitude).
+void ReaderSpacing(const RasterGrid& reader, int& lonSec, int& latSec);
+
+// ---- elevation at a point --------------------------------------------------
+
+// One database, Akima interpolation over the 3 x 3 nodes around the point
+// (1" databases: the node value itself).
+float GetAMSL(double lat, double lon, std::int16_t code);
+// Codes 7, 9, 8, 2, 1, 3 in turn; code receives the last one tried.
+float BestDataHeight(double lon, double lat, std::int32_t& code);
+// The FCC method: linear interpolation between the four surrounding nodes,
+// weighted by distances in km.
+float GetFCCAMSL(double lat, double lon, std::int16_t code);
+
+// ---- radials ---------------------------------------------------------------
+
+// The extent of a radial from Con_FMTV: "0" (default) 3.2 km + 12.9 km, "TV";
+// any other text 3.0 km + 13.0 km, "FM".
+struct RadialExtent {
+    double start_km;
+    float length_km;
+    const char* service;
+};
+RadialExtent ReadRadialExtent();
+
+// Points 1..n of a radial at indexes 0..n-1: point k lies (k-1) * length/n
+// km from the start, each computed from the start point.
+void GetRadialArray(double startLat, double startLon, std::int16_t n, float length_km, float bearing,
+                    std::vector<double>& lats, std::vector<double>& lons);
+// The n elevations of one radial of a site (GetAMSL of each point).
+std::vector<float> GetRadialPointHeights(double siteLat, double siteLon, float bearing, std::int16_t n,
+                                         std::int16_t code);
+// The mean elevation of one radial (Con_NumPoints, default "300", points).
+float CalcOneRadial(double siteLat, double siteLon, float bearing, std::int16_t code);
+
+// ---- terrain grid around a site --------------------------------------------
+
+// heights(c, r) with column 1 west and row 1 south; stored with the column
+// running fastest, as the interpolation takes it. lons[0] and lats[0] hold 0.
+struct TerrainGrid {
+    std::vector<double> lons;   // 0..nLon
+    std::vector<double> lats;   // 0..nLat
+    std::vector<float> heights; // nLon * nLat
+    int nLon() const { return lons.empty() ? 0 : static_cast<int>(lons.size()) - 1; }
+    int nLat() const { return lats.empty() ? 0 : static_cast<int>(lats.size()) - 1; }
+    float& at(int c, int r) { return heights[static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(nLon()) * static_cast<std::size_t>(r - 1)]; }
+    float at(int c, int r) const { return heights[static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(nLon()) * static_cast<std::size_t>(r - 1)]; }
+    void Resize(int nLonCols, int nLatRows);
+};
+
+// The terrain-array cache file name of a grid.
+QString TerrainArrayFileName(float reach_km, double lat, double lon, int lonSec, int latSec, int kind);
+bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader);
+// Fills points below -1000 (see the .cpp); False when the grid is too small
+// or nothing could be filled. Works on any bounds: a grid of nCols x nRows.
+bool FixBadPts(std::vector<float>& heights, int nCols, int nRows);
+bool FixBadPts(TerrainGrid& grid);
+
+// ---- cache files -----------------------------------------------------------
+
+void PutTerrainArrayInFile(const QString& path, const TerrainGrid& grid);
+bool GetTerrainArrayFromFile(const QString& path, TerrainGrid& grid);
+bool PutRadialArrayInFile(const QString& path, std::span<const float> radials, std::int16_t count);
+bool GetRadialArrayFromFile(const QString& path, std::span<float> radials);
+inline constexpr const char* kRadialMemoTitle = "Radial Height Above Average Terrain File: ";
+
+// ---- average terrain on 360 radials ----------------------------------------
+
+// The radial cache file name (without folder) for a method ('s' slope, 'f'
+// FCC), the point count used and the extent's service label.
+QString RadialArrayFileName(int count, double lat, double lon, int points, const QString& service, int code,
+                            char method);
+// averages: indexes 0..359. count is set to 360. A non-blank listing path
+// recomputes and writes the point listing there.
+bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> averages, std::int16_t code,
+                 const QString& listingPath = QString());
+bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float> averages, std::int16_t code,
+                    const QString& listingPath = QString());
+
+// ---- distance to a contour -------------------------------------------------
+
+// The program's one curves object.
+qvxFCCCurves02::Model& Curves();
+// ERP, RadialHAT and DistToCont hold indexes 0..359 (azimuth i degrees).
+void CalcDistToContour(std::span<const float> ERP, std::int32_t Curve, double dBu, std::int16_t Chan,
+                       float AntAMSL, std::span<const float> RadialHAT, std::span<float> DistToCont);
+
+// ---- HAAT on 8 or 12 radials -----------------------------------------------
+
+// The site's average terrain elevation over N radials; -9999 when no radial
+// is in use or the slope grid cannot be read; records 0..N-1 of rads filled.
+// Callers preset Valid = -1 and NumPoints = Con_NumPoints in each record.
+float HAT_N_RadsSilent(double lat, double lon, const RasterGrid& reader, std::int16_t& N,
+                       std::span<HATRadInfo> rads);
+float HAT_N_RadsSilent_FCC_Method(double& lat, double& lon, const RasterGrid& reader, std::int16_t& N,
+                                  std::span<HATRadInfo> rads);
+
+// Shared pieces of the dialog pair (the radial picker's HAAT).
+// The radials of a site without the site value: slope (grid) or FCC method
+// by Con_CalcMeth, with P points per radial. False when the slope grid cannot
+// be read. Throws on a bad point count.
+bool ComputeHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P,
+                       std::span<HATRadInfo> rads);
+// One method each, on a position already in the database's datum.
+bool SlopeHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads);
+void FccHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads);
+// The same computation with the radial picker (Con_NumPoints default "51"):
+// the accepted site figure, the manual value, or -999 (cancel), -512 / -508
+// (the user asks for 12 / 8 radials), -9999 (slope grid unreadable, no
+// dialog), 0 (no radial in use, or an error).
+float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t& N, std::span<HATRadInfo> rads);
+float HAT_N_Rads_FCC_Method(double& lat, double& lon, const RasterGrid& reader, std::int16_t& N,
+                            std::span<HATRadInfo> rads);
+// The mean of AvgHeight over the records in use; -9999 when none is.
+float SiteAverage(std::span<const HATRadInfo> rads, int N);
+// The radial statistics over points 1..P of a record's Heights.
+void RadialStatistics(HATRadInfo& rec, int P);
+
+// ---- field strength and power ----------------------------------------------
+
+double LOG10(double x);
+float mV_to_dB(float mV);
+float dB_to_mV(float dBu);
+QString RoundPower(float kW);
+
+// ---- settings helpers ------------------------------------------------------
+
+// A setting of section "Contour" under the program's title.
+QString ContourSetting(const QString& key, const QString& def);
+// The leading number of a text ("051" -> 51, "12.5 km" -> 12.5); 0 when none.
+double LeadingNumber(const QString& text);
+// Rounded to a whole number, halves to even.
+int RoundHalfEven(double v);
+// Lets pending window events run once.
+void YieldToEvents();
+
+}  // namespace modPropagation

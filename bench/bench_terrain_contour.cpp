@@ -1,0 +1,86 @@
+// Terrain work of one FM contour on memory-mapped 3" SRTM tiles (the real
+// tiles of data/terrain): the 360-radial average terrain by the FCC method
+// with 300 points a radial and no cache, the distances to a 60 dBu contour on
+// those radials, and the 8-radial HAAT of the site.
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/geodata/TerrainReader.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+using namespace modPropagation;
+
+namespace {
+
+struct Setup {
+    Setup()
+    {
+        store = std::make_unique<SettingsStore>(dir.path());
+        SetSettingsStoreForTesting(store.get());
+        Globals().gCacheFolder.clear();  // no cache: every run reads terrain
+        Globals().gResourceFolder = QStringLiteral(ORBALYX_DATA_DIR);
+        reader = std::make_shared<TerrainReader2>();
+        reader->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {});
+        SetTerrainReader(2, reader);
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<TerrainReader2> reader;
+};
+
+Setup& Env()
+{
+    static Setup s;
+    return s;
+}
+
+constexpr double kLat = 46.5, kLon = -121.5;  // Cowlitz valley, N46W122 tile
+
+void BM_CalcRadialsFcc360(benchmark::State& state)
+{
+    Env();
+    std::array<float, 360> avg{};
+    for (auto _ : state) {
+        std::int16_t count = 360;
+        benchmark::DoNotOptimize(CalcRadials(kLat, kLon, count, avg, 2));
+    }
+}
+BENCHMARK(BM_CalcRadialsFcc360)->Unit(benchmark::kMillisecond);
+
+void BM_ContourTerrainWork(benchmark::State& state)
+{
+    Env();
+    std::array<float, 360> avg{}, erp{}, dist{};
+    erp.fill(6.0f);
+    for (auto _ : state) {
+        std::int16_t count = 360;
+        CalcRadials(kLat, kLon, count, avg, 2);
+        CalcDistToContour(erp, 0, 60.0, 250, 1100.0f, avg, dist);
+        benchmark::DoNotOptimize(dist);
+    }
+}
+BENCHMARK(BM_ContourTerrainWork)->Unit(benchmark::kMillisecond);
+
+void BM_Haat8Radials(benchmark::State& state)
+{
+    Setup& env = Env();
+    for (auto _ : state) {
+        std::array<HATRadInfo, 12> rads{};
+        for (auto& r : rads) {
+            r.Valid = -1;
+            r.NumPoints = 300;
+        }
+        std::int16_t n = 8;
+        benchmark::DoNotOptimize(HAT_N_RadsSilent(kLat, kLon, *env.reader, n, rads));
+    }
+}
+BENCHMARK(BM_Haat8Radials)->Unit(benchmark::kMillisecond);
+
+}  // namespace

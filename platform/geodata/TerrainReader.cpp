@@ -1,0 +1,620 @@
+#include "platform/geodata/TerrainReader.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace terrain_marks;
+
+namespace {
+
+enum class SampleType { I16LE, I16BE, F32LE, F32BE };
+
+int SampleBytes(SampleType t) { return (t == SampleType::I16LE || t == SampleType::I16BE) ? 2 : 4; }
+
+struct Tile {
+    fs::path file;
+    SampleType type = SampleType::I16BE;
+    bool gridFloat = false;
+    bool cellCentred = false;
+    int rows = 0;
+    int cols = 0;
+    // Posts: node index of sample (0, 0). Cell centres: node index of the
+    // north-west corner of cell (0, 0).
+    std::int64_t northIdx = 0;
+    std::int64_t westIdx = 0;
+    bool hasNodata = false;
+    double nodata = 0;
+    bool ocean = false;  // -500 is GLOBE's sea surface
+};
+
+// A read-only memory mapping of a whole file.
+class Mapping {
+public:
+    explicit Mapping(const fs::path& file)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const std::uint8_t*>(p);
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~Mapping()
+    {
+        if (data_)
+            ::munmap(const_cast<std::uint8_t*>(data_), size_);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    std::int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// Logs a problem with a file once per run.
+void LogOnce(const fs::path& file, const std::string& what)
+{
+    static std::mutex m;
+    static std::set<std::string> seen;
+    std::lock_guard lock(m);
+    const std::string key = file.string() + "|" + what;
+    if (seen.insert(key).second)
+        qWarning().noquote() << QString::fromStdString("Terrain tile left out: " + file.string() + ": " + what);
+}
+
+std::string Lower(std::string s)
+{
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::uintmax_t FileSize(const fs::path& p)
+{
+    std::error_code ec;
+    const auto n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+}
+
+// "key value" lines of a header, keys lower-cased.
+std::map<std::string, std::string> ReadHeader(const fs::path& hdr)
+{
+    std::map<std::string, std::string> out;
+    std::ifstream in(hdr);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string k, v;
+        if (ls >> k >> v)
+            out[Lower(k)] = v;
+    }
+    return out;
+}
+
+bool ToDouble(const std::map<std::string, std::string>& h, const std::string& key, double& out)
+{
+    const auto it = h.find(key);
+    if (it == h.end())
+        return false;
+    try {
+        std::size_t used = 0;
+        out = std::stod(it->second, &used);
+        return used > 0 && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+// Whole arc-seconds of a cell size in degrees, or 0 when it is not whole.
+int WholeArcSeconds(double cell_deg)
+{
+    const double s = cell_deg * 3600.0;
+    const double r = std::round(s);
+    if (r < 1 || std::fabs(s - r) > 1e-6 * r)
+        return 0;
+    return static_cast<int>(r);
+}
+
+// Where a sample-centre coordinate sits against the node lattice: 0 on a
+// node, 1 half a cell off, -1 neither. idx receives the node index at or
+// just below the coordinate.
+int LatticePlace(double coord_deg, int spacing, std::int64_t& idx)
+{
+    const double u = coord_deg * 3600.0 / spacing;
+    const double f = std::floor(u + 1e-6);
+    const double frac = u - f;
+    if (std::fabs(frac) < 1e-4) {
+        idx = static_cast<std::int64_t>(f);
+        return 0;
+    }
+    if (std::fabs(frac - 0.5) < 1e-4) {
+        idx = static_cast<std::int64_t>(f);
+        return 1;
+    }
+    return -1;
+}
+
+// The node box of a cell-centred tile from the centre of its north-west
+// sample; false when the samples are not half a cell off the lattice.
+bool PlaceTile(Tile& t, double nwCentreLat, double nwCentreLon, int spacing)
+{
+    std::int64_t li = 0, lo = 0;
+    const int pl = LatticePlace(nwCentreLat, spacing, li);
+    const int po = LatticePlace(nwCentreLon, spacing, lo);
+    if (pl < 0 || po < 0 || pl != po)
+        return false;
+    t.cellCentred = pl == 1;
+    if (t.cellCentred) {
+        t.northIdx = li + 1;  // the cell's north edge lies half a cell above its centre
+        t.westIdx = lo;
+    } else {
+        t.northIdx = li;
+        t.westIdx = lo;
+    }
+    return true;
+}
+
+bool ParseHgtName(const std::string& stem, int& lat, int& lon)
+{
+    if (stem.size() != 7)
+        return false;
+    const char ns = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[0])));
+    const char ew = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[3])));
+    if ((ns != 'N' && ns != 'S') || (ew != 'E' && ew != 'W'))
+        return false;
+    for (int i : {1, 2, 4, 5, 6})
+        if (!std::isdigit(static_cast<unsigned char>(stem[static_cast<std::size_t>(i)])))
+            return false;
+    lat = std::stoi(stem.substr(1, 2)) * (ns == 'S' ? -1 : 1);
+    lon = std::stoi(stem.substr(4, 3)) * (ew == 'W' ? -1 : 1);
+    return true;
+}
+
+}  // namespace
+
+struct TerrainFolderReader::Impl {
+    fs::path folder;
+    bool open = false;
+    std::vector<Tile> tiles;
+    int postTiles = 0;
+    int floatTiles = 0;
+    GeoBounds bounds;
+    // 1-degree cell (floor lat, floor lon) -> tiles touching it.
+    std::unordered_map<std::int64_t, std::vector<int>> index;
+
+    mutable std::mutex mutex;
+    mutable int lastTile = -1;
+    mutable std::list<std::pair<int, std::shared_ptr<Mapping>>> lru;  // most recent first
+    static constexpr std::size_t kMaxMapped = 12;
+
+    static std::int64_t Key(std::int64_t latDeg, std::int64_t lonDeg) { return (latDeg + 1000) * 4096 + (lonDeg + 1000); }
+
+    const Mapping* Mapped(int tile) const
+    {
+        for (auto it = lru.begin(); it != lru.end(); ++it) {
+            if (it->first == tile) {
+                if (it != lru.begin())
+                    lru.splice(lru.begin(), lru, it);
+                return lru.front().second.get();
+            }
+        }
+        auto m = std::make_shared<Mapping>(tiles[static_cast<std::size_t>(tile)].file);
+        const Tile& t = tiles[static_cast<std::size_t>(tile)];
+        const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
+                                 static_cast<std::size_t>(SampleBytes(t.type));
+        if (!m->data() || m->size() < need) {
+            LogOnce(t.file, "cannot be mapped or is shorter than its size");
+            m.reset();
+        }
+        lru.emplace_front(tile, m);
+        if (lru.size() > kMaxMapped)
+            lru.pop_back();
+        return lru.front().second.get();
+    }
+
+    // The raw sample (r, c) of a tile: value, or nullopt for a void.
+    std::optional<double> Sample(int tile, int r, int c) const
+    {
+        const Mapping* m = Mapped(tile);
+        if (!m)
+            return std::nullopt;
+        const Tile& t = tiles[static_cast<std::size_t>(tile)];
+        const std::size_t off = (static_cast<std::size_t>(r) * static_cast<std::size_t>(t.cols) +
+                                 static_cast<std::size_t>(c)) *
+                                static_cast<std::size_t>(SampleBytes(t.type));
+        const std::uint8_t* p = m->data() + off;
+        double v = 0;
+        switch (t.type) {
+        case SampleType::I16BE: {
+            const auto s = static_cast<std::int16_t>((p[0] << 8) | p[1]);
+            if (s == -32768)
+                return std::nullopt;
+            v = s;
+            break;
+        }
+        case SampleType::I16LE: {
+            const auto s = static_cast<std::int16_t>((p[1] << 8) | p[0]);
+            if (s == -32768)
+                return std::nullopt;
+            v = s;
+            break;
+        }
+        case SampleType::F32LE:
+        case SampleType::F32BE: {
+            std::uint32_t u = 0;
+            if (t.type == SampleType::F32LE)
+                u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                    (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+            else
+                u = static_cast<std::uint32_t>(p[3]) | (static_cast<std::uint32_t>(p[2]) << 8) |
+                    (static_cast<std::uint32_t>(p[1]) << 16) | (static_cast<std::uint32_t>(p[0]) << 24);
+            float f = 0;
+            std::memcpy(&f, &u, sizeof f);
+            if (!std::isfinite(f) || f < -1.0e30f)
+                return std::nullopt;
+            v = f;
+            break;
+        }
+        }
+        if (t.hasNodata && v == t.nodata)
+            return std::nullopt;
+        return v;
+    }
+
+    template <typename Pred>
+    int FindTile(std::int64_t latIdx, std::int64_t lonIdx, int spacing, Pred covers) const
+    {
+        // Neighbouring reads nearly always fall in the tile of the last one.
+        if (lastTile >= 0 && covers(tiles[static_cast<std::size_t>(lastTile)]))
+            return lastTile;
+        const auto it = index.find(Key(FloorDiv(latIdx * spacing, 3600), FloorDiv(lonIdx * spacing, 3600)));
+        if (it == index.end())
+            return -1;
+        for (int i : it->second)
+            if (covers(tiles[static_cast<std::size_t>(i)]))
+                return lastTile = i;
+        return -1;
+    }
+
+    // A post node: -9999 outside, -9998 void, else the whole-metre sample.
+    std::int32_t PostNode(std::int64_t i, std::int64_t j, int spacing) const
+    {
+        const int t = FindTile(i, j, spacing, [&](const Tile& tl) {
+            return !tl.cellCentred && i <= tl.northIdx && i > tl.northIdx - tl.rows && j >= tl.westIdx &&
+                   j < tl.westIdx + tl.cols;
+        });
+        if (t < 0)
+            return kOutside;
+        const Tile& tl = tiles[static_cast<std::size_t>(t)];
+        const auto v = Sample(t, static_cast<int>(tl.northIdx - i), static_cast<int>(j - tl.westIdx));
+        if (!v)
+            return Mapped(t) ? kVoid : kOutside;
+        return static_cast<std::int32_t>(std::nearbyint(*v));
+    }
+
+    // A cell whose north edge is node row n and west edge node column w.
+    // Outside: nullopt in 'present'.
+    std::optional<double> Cell(std::int64_t n, std::int64_t w, int spacing, bool& present, bool& ocean) const
+    {
+        const int t = FindTile(n, w, spacing, [&](const Tile& tl) {
+            return tl.cellCentred && n <= tl.northIdx && n > tl.northIdx - tl.rows && w >= tl.westIdx &&
+                   w < tl.westIdx + tl.cols;
+        });
+        present = t >= 0 && Mapped(t) != nullptr;
+        if (!present)
+            return std::nullopt;
+        const Tile& tl = tiles[static_cast<std::size_t>(t)];
+        ocean = tl.ocean;
+        return Sample(t, static_cast<int>(tl.northIdx - n), static_cast<int>(w - tl.westIdx));
+    }
+
+    // A node of cell-centre data: the mean of the (up to four) cells that
+    // meet at it; cells beyond the edge of the data set are left out, so the
+    // corner node of a data set is its corner cell.
+    std::int32_t CellNode(std::int64_t i, std::int64_t j, int spacing) const
+    {
+        double sum = 0;
+        int present = 0;
+        int oceans = 0;
+        bool voided = false;
+        for (int dn = 0; dn < 2; ++dn) {
+            for (int dw = 0; dw < 2; ++dw) {
+                // The cell south of the node has its north edge on it (i);
+                // the cell north of it has its north edge one row up (i + 1).
+                bool here = false, ocean = false;
+                const auto v = Cell(i + dn, j - dw, spacing, here, ocean);
+                if (!here)
+                    continue;
+                ++present;
+                if (!v)
+                    voided = true;
+                else if (ocean && *v == kOcean)
+                    ++oceans;  // sea level
+                else
+                    sum += *v;
+            }
+        }
+        if (present == 0)
+            return kOutside;
+        if (voided)
+            return kVoid;
+        if (oceans == present)
+            return kOcean;
+        return static_cast<std::int32_t>(std::nearbyint(sum / present));
+    }
+
+    void AddTile(Tile t)
+    {
+        (t.gridFloat ? floatTiles : postTiles) += 1;
+        tiles.push_back(t);
+    }
+};
+
+TerrainFolderReader::TerrainFolderReader(int spacing_arcsec, int postCode, int gridFloatCode)
+    : spacing_(spacing_arcsec), postCode_(postCode), gridFloatCode_(gridFloatCode), d_(std::make_unique<Impl>())
+{
+}
+
+TerrainFolderReader::~TerrainFolderReader() = default;
+
+bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cacheFolder*/)
+{
+    auto d = std::make_unique<Impl>();
+    d->folder = dataPath;
+    std::error_code ec;
+    if (dataPath.empty() || !fs::is_directory(dataPath, ec)) {
+        d_ = std::move(d);
+        return false;
+    }
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(dataPath, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() > 2)
+            it.disable_recursion_pending();
+        if (it->is_regular_file(ec))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+
+    const int S = spacing_;
+    for (const auto& f : files) {
+        const std::string ext = Lower(f.extension().string());
+        const std::string stem = f.stem().string();
+        Tile t;
+        t.file = f;
+        if (ext == ".hgt") {
+            int lat = 0, lon = 0;
+            if (!ParseHgtName(stem, lat, lon))
+                continue;
+            const auto size = FileSize(f);
+            const int n = 3600 / S + 1;
+            // A tile of another resolution belongs to another reader.
+            if (size == 1201ull * 1201 * 2 || size == 3601ull * 3601 * 2) {
+                if (size != static_cast<std::uintmax_t>(n) * n * 2)
+                    continue;
+            } else {
+                LogOnce(f, "size is not that of a 1\" or 3\" tile");
+                continue;
+            }
+            t.type = SampleType::I16BE;
+            t.rows = t.cols = n;
+            t.northIdx = static_cast<std::int64_t>(lat + 1) * 3600 / S;
+            t.westIdx = static_cast<std::int64_t>(lon) * 3600 / S;
+            d->AddTile(t);
+        } else if (ext.empty() && stem.size() == 4 && Lower(stem).substr(1) == "10g" && Lower(stem)[0] >= 'a' &&
+                   Lower(stem)[0] <= 'p') {
+            if (S != 30)
+                continue;
+            const int k = Lower(stem)[0] - 'a';
+            const int band = k / 4;                 // 0: 50..90 N, 1: 0..50 N, 2: 50 S..0, 3: 90..50 S
+            const int north[] = {90, 50, 0, -50};
+            const int rowsOf[] = {4800, 6000, 6000, 4800};
+            t.type = SampleType::I16LE;
+            t.rows = rowsOf[band];
+            t.cols = 10800;
+            t.cellCentred = true;
+            t.ocean = true;
+            t.northIdx = static_cast<std::int64_t>(north[band]) * 120;
+            t.westIdx = static_cast<std::int64_t>(-180 + 90 * (k % 4)) * 120;
+            if (FileSize(f) != static_cast<std::uintmax_t>(t.rows) * t.cols * 2) {
+                LogOnce(f, "size does not match a GLOBE tile");
+                continue;
+            }
+            d->AddTile(t);
+        } else if (ext == ".hdr") {
+            const auto h = ReadHeader(f);
+            fs::path flt = f;
+            flt.replace_extension(".flt");
+            double ncols = 0, nrows = 0;
+            if (fs::exists(flt, ec)) {
+                double cs = 0, x = 0, y = 0;
+                const bool corner = h.count("xllcorner") != 0;
+                if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "cellsize", cs) ||
+                    !ToDouble(h, corner ? "xllcorner" : "xllcenter", x) ||
+                    !ToDouble(h, corner ? "yllcorner" : "yllcenter", y) || ncols < 2 || nrows < 2) {
+                    LogOnce(f, "header lacks its sizes or corner");
+                    continue;
+                }
+                const int cellS = WholeArcSeconds(cs);
+                if (cellS == 0) {
+                    LogOnce(f, "cell size is not whole arc-seconds");
+                    continue;
+                }
+                if (cellS != S)
+                    continue;
+                const auto bo = h.count("byteorder") ? Lower(h.at("byteorder")) : std::string("lsbfirst");
+                t.type = bo.rfind("msb", 0) == 0 ? SampleType::F32BE : SampleType::F32LE;
+                t.gridFloat = true;
+                t.file = flt;
+                t.rows = static_cast<int>(nrows);
+                t.cols = static_cast<int>(ncols);
+                t.hasNodata = ToDouble(h, "nodata_value", t.nodata);
+                const double half = corner ? cs / 2 : 0.0;
+                const double nwLat = y + half + (nrows - 1) * cs;
+                const double nwLon = x + half;
+                if (!PlaceTile(t, nwLat, nwLon, S)) {
+                    LogOnce(f, "corner does not sit on the arc-second lattice");
+                    continue;
+                }
+                if (FileSize(flt) < static_cast<std::uintmax_t>(t.rows) * t.cols * 4) {
+                    LogOnce(flt, "shorter than its header says");
+                    continue;
+                }
+                d->AddTile(t);
+            } else {
+                fs::path raw = f;
+                raw.replace_extension(".dem");
+                if (!fs::exists(raw, ec)) {
+                    raw.replace_extension(".bil");
+                    if (!fs::exists(raw, ec))
+                        continue;
+                }
+                double ulx = 0, uly = 0, xdim = 0, ydim = 0, nbits = 16;
+                ToDouble(h, "nbits", nbits);
+                if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "ulxmap", ulx) ||
+                    !ToDouble(h, "ulymap", uly) || !ToDouble(h, "xdim", xdim) || !ToDouble(h, "ydim", ydim) ||
+                    nbits != 16 || ncols < 2 || nrows < 2) {
+                    LogOnce(f, "header lacks its sizes, corner or 16-bit depth");
+                    continue;
+                }
+                const int sx = WholeArcSeconds(xdim), sy = WholeArcSeconds(ydim);
+                if (sx == 0 || sy == 0 || sx != sy) {
+                    LogOnce(f, "cell size is not whole arc-seconds");
+                    continue;
+                }
+                if (sx != S)
+                    continue;
+                const auto bo = h.count("byteorder") ? Lower(h.at("byteorder")) : std::string("m");
+                t.type = (bo == "i" || bo.rfind("lsb", 0) == 0) ? SampleType::I16LE : SampleType::I16BE;
+                t.file = raw;
+                t.rows = static_cast<int>(nrows);
+                t.cols = static_cast<int>(ncols);
+                t.hasNodata = ToDouble(h, "nodata", t.nodata);
+                t.ocean = true;
+                if (!PlaceTile(t, uly, ulx, S)) {
+                    LogOnce(f, "corner does not sit on the arc-second lattice");
+                    continue;
+                }
+                if (FileSize(raw) < static_cast<std::uintmax_t>(t.rows) * t.cols * 2) {
+                    LogOnce(raw, "shorter than its header says");
+                    continue;
+                }
+                d->AddTile(t);
+            }
+        }
+    }
+
+    // Index by 1-degree cell, and the bounding box.
+    bool first = true;
+    for (std::size_t k = 0; k < d->tiles.size(); ++k) {
+        const Tile& t = d->tiles[k];
+        const double north = static_cast<double>(t.northIdx) * S / 3600.0;
+        const double west = static_cast<double>(t.westIdx) * S / 3600.0;
+        const int span = t.cellCentred ? 0 : 1;
+        const double south = static_cast<double>(t.northIdx - t.rows + span) * S / 3600.0;
+        const double east = static_cast<double>(t.westIdx + t.cols - span) * S / 3600.0;
+        for (auto la = static_cast<std::int64_t>(std::floor(south)); la <= static_cast<std::int64_t>(std::floor(north)); ++la)
+            for (auto lo = static_cast<std::int64_t>(std::floor(west)); lo <= static_cast<std::int64_t>(std::floor(east)); ++lo)
+                d->index[Impl::Key(la, lo)].push_back(static_cast<int>(k));
+        if (first) {
+            d->bounds = {south, west, north, east};
+            first = false;
+        } else {
+            d->bounds.south_deg = std::min(d->bounds.south_deg, south);
+            d->bounds.west_deg = std::min(d->bounds.west_deg, west);
+            d->bounds.north_deg = std::max(d->bounds.north_deg, north);
+            d->bounds.east_deg = std::max(d->bounds.east_deg, east);
+        }
+    }
+    d->open = !d->tiles.empty();
+    d_ = std::move(d);
+    return d_->open;
+}
+
+bool TerrainFolderReader::IsOpen() const { return d_->open; }
+
+int TerrainFolderReader::TileCount() const { return static_cast<int>(d_->tiles.size()); }
+
+int TerrainFolderReader::SourceCode() const
+{
+    if (!d_->open)
+        return -1;
+    return d_->floatTiles > d_->postTiles ? gridFloatCode_ : postCode_;
+}
+
+GeoBounds TerrainFolderReader::Bounds() const { return d_->bounds; }
+
+fs::path TerrainFolderReader::Name() const { return d_->folder.filename(); }
+
+std::int32_t TerrainFolderReader::NodeValue(std::int64_t latIndex, std::int64_t lonIndex) const
+{
+    if (!d_->open)
+        return kOutside;
+    std::lock_guard lock(d_->mutex);
+    const std::int32_t post = d_->PostNode(latIndex, lonIndex, spacing_);
+    if (post != kOutside)
+        return post;
+    return d_->CellNode(latIndex, lonIndex, spacing_);
+}
+
+std::int32_t TerrainFolderReader::ElevationAt(double lat_deg, double lon_deg) const
+{
+    if (!std::isfinite(lat_deg) || !std::isfinite(lon_deg))
+        return kOutside;
+    const double k = 3600.0 / spacing_;
+    return NodeValue(static_cast<std::int64_t>(std::nearbyint(lat_deg * k)),
+                     static_cast<std::int64_t>(std::nearbyint(lon_deg * k)));
+}
+
+GridSample TerrainFolderReader::SampleAt(double lat_deg, double lon_deg) const
+{
+    const std::int32_t v = ElevationAt(lat_deg, lon_deg);
+    if (v == kOutside)
+        return {GridSample::Outside, 0};
+    if (v == kVoid)
+        return {GridSample::Void, 0};
+    return {GridSample::Value, static_cast<double>(v)};
+}
+
+std::optional<double> TerrainFolderReader::ValueAt(double lat_deg, double lon_deg) const
+{
+    const GridSample s = SampleAt(lat_deg, lon_deg);
+    if (s.kind != GridSample::Value)
+        return std::nullopt;
+    return s.value;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Terrain elevation readers over a folder of public elevation tiles.
+//
+// Formats (a folder may hold several; each reader takes the tiles whose
+// spacing is its own and skips the others):
+//   - SRTM / NASADEM ".hgt": named after the south-west corner ("N46W122.hgt"),
+//     N x N signed 16-bit big-endian samples, row 0 north, column 0 west,
+//     samples on the grid lines (posts); N = 1201 at 3", 3601 at 1";
+//     -32768 marks a void.
+//   - USGS GridFloat: "<name>.flt" (32-bit floats) with an ESRI "<name>.hdr"
+//     (ncols, nrows, xllcorner/xllcenter, yllcorner/yllcenter, cellsize,
+//     NODATA_value, byteorder LSBFIRST/MSBFIRST).
+//   - GLOBE 30" tiles "a10g" .. "p10g": 10800 columns, 4800 or 6000 rows of
+//     signed 16-bit little-endian cell-centre samples, -500 for ocean.
+//   - raw 16-bit grids ("<name>.dem" or ".bil") with a GTOPO30-style ".hdr"
+//     (BYTEORDER M/I, NROWS, NCOLS, NBITS 16, ULXMAP, ULYMAP, XDIM, YDIM,
+//     NODATA), ULXMAP/ULYMAP being the centre of the north-west sample.
+//
+// Nodes. Every reader answers on a lattice of nodes at whole multiples of its
+// spacing S (arc-seconds) from 0 degrees on both axes, as the callers rely on.
+// Where a tile's samples are posts (they sit on nodes) a node is its sample.
+// Where the samples are cell centres half a cell off the lattice (GLOBE,
+// GTOPO30, GridFloat whose corner says so) a node is the mean of its four
+// cells, rounded to whole metres: void when one of them is void or missing,
+// ocean (-500) counting as 0 unless all four are ocean, when the node is -500.
+//
+// A tile that is truncated, malformed or whose cell size is not whole
+// arc-seconds is logged once and left out (its area reads as outside).
+// Tiles are memory-mapped on first use and kept in a small least-recently-used
+// set. Reads are safe from several threads.
+#include "platform/geodata/RasterGrid.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace terrain_marks {
+inline constexpr std::int32_t kVoid = -9998;     // the data set marks the node as holding no value
+inline constexpr std::int32_t kOutside = -9999;  // no tile covers the node
+inline constexpr std::int32_t kOcean = -500;     // GLOBE's sea surface
+}  // namespace terrain_marks
+
+class TerrainFolderReader : public RasterGrid {
+public:
+    // spacing_arcsec: the reader's node spacing; postCode / gridFloatCode: the
+    // terrain source code reported when ".hgt"-style post tiles or GridFloat
+    // tiles make up most of the folder.
+    TerrainFolderReader(int spacing_arcsec, int postCode, int gridFloatCode);
+    ~TerrainFolderReader() override;
+
+    bool Open(const std::filesystem::path& dataPath, const std::filesystem::path& cacheFolder) override;
+    bool IsOpen() const override;
+    std::optional<double> ValueAt(double lat_deg, double lon_deg) const override;
+    GridSample SampleAt(double lat_deg, double lon_deg) const override;
+    double CellSize_deg() const override { return spacing_ / 3600.0; }
+    void GetSpacing(int& lonSpacing_arcsec, int& latSpacing_arcsec) const override
+    {
+        lonSpacing_arcsec = latSpacing_arcsec = spacing_;
+    }
+    // -1 for a folder without usable tiles.
+    int SourceCode() const override;
+    GeoBounds Bounds() const override;
+    std::filesystem::path Name() const override;
+
+    // The whole-metre value of the node nearest the position, or
+    // terrain_marks::kVoid / kOutside.
+    std::int32_t ElevationAt(double lat_deg, double lon_deg) const;
+    // The value of node (lat index, lon index), indexes in units of the spacing.
+    std::int32_t NodeValue(std::int64_t latIndex, std::int64_t lonIndex) const;
+
+    int TileCount() const;
+
+private:
+    struct Impl;
+    int spacing_;
+    int postCode_;
+    int gridFloatCode_;
+    std::unique_ptr<Impl> d_;
+};
+
+// The 30" reader (GLOBE, GTOPO30-style raw grids); the program keeps two, one
+// for each 30" source code (1 and 3).
+class TerrainReader1 : public TerrainFolderReader {
+public:
+    explicit TerrainReader1(int sourceCode = 1) : TerrainFolderReader(30, sourceCode, sourceCode) {}
+};
+// The 3" reader: ".hgt" (code 2) or GridFloat (code 8).
+class TerrainReader2 : public TerrainFolderReader {
+public:
+    TerrainReader2() : TerrainFolderReader(3, 2, 8) {}
+};
+// The 1" reader: ".hgt" (code 9) or GridFloat (code 7).
+class TerrainReader3 : public TerrainFolderReader {
+public:
+    TerrainReader3() : TerrainFolderReader(1, 9, 7) {}
+};

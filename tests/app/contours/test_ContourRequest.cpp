@@ -1,0 +1,188 @@
+#include "ContourFixture.h"
+
+#include "app/contours/ContourKeys.h"
+#include "app/contours/ContourStudies.h"
+#include "app/contours/DistToContour.h"
+#include "app/jobs/frmProcessing.h"
+
+#include <algorithm>
+
+using RequestTest = ctest::ContourTest;
+
+TEST_F(RequestTest, ProposedClassAOverFlatTerrain)
+{
+    // Class A, channel 250, default choices ("Include Interfering for Non-B's").
+    SetJob(250, QStringLiteral("A"), 40, -100);
+    JobCentre(6, 100);
+    Contour("Con_Default", "2");
+    GetContourInfo(kJobCentreKey);
+    ASSERT_EQ(Held().size(), 4u);
+    const float levels[] = {60, 100, 54, 40};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(ContourName(Held()[i].ID), QStringLiteral("*Proposed-1"));
+        EXPECT_FLOAT_EQ(Held()[i].dBu, levels[i]);
+        EXPECT_EQ(Held()[i].Curve, i == 0 ? 0 : 1);
+        EXPECT_EQ(Held()[i].numRads, 360);
+    }
+    // 6 kW at 100 m: the 60 dBu F(50,50) contour lies at the class A
+    // distance, 28 km in 47 CFR 73.211(b)(1) (28.3 km on the curves).
+    for (float d : Held()[0].Dist_to_Cont)
+        EXPECT_NEAR(d, 28.3, 0.15);
+    EXPECT_TRUE(JobFiles().gJobChanged);
+
+    GetContourInfo(kJobCentreKey);
+    ASSERT_EQ(Held().size(), 8u);
+    EXPECT_EQ(ContourName(Held()[4].ID), QStringLiteral("*Proposed-2"));
+}
+
+TEST_F(RequestTest, StationTwiceAddsNothingNew)
+{
+    ctest::FmRow row;
+    row.key = 21;
+    AddFm(row);
+    Contour("Con_Default", "4");
+    GetContourInfo(21);
+    ASSERT_EQ(Held().size(), 3u);
+    GetContourInfo(21);
+    EXPECT_EQ(Held().size(), 3u);
+    Contour("Con_Default", "3");
+    Contour("Con_UserValue", "65");
+    GetContourInfo(21);
+    EXPECT_EQ(Held().size(), 4u);   // another level is another contour
+}
+
+TEST_F(RequestTest, RotatedPatternMovesTheLongestRadial)
+{
+    ContourEngine().terrain.getAntPat = [](const QString&, std::int32_t) {
+        std::array<float, 360> p;
+        for (int i = 0; i < 360; ++i)
+            p[static_cast<std::size_t>(i)] = static_cast<float>(0.3 + 0.7 * std::pow(std::cos(i * M_PI / 360.0), 2));
+        return p;
+    };
+    int key = 30;
+    std::vector<int> longest;
+    for (double rot : {0.0, 90.0}) {
+        ctest::FmRow row;
+        row.key = key++;
+        row.antenna = 12345;
+        row.r215 = QStringLiteral("Y");
+        row.da = QStringLiteral("Y");
+        row.rotation = rot;
+        row.lat += rot / 100.0;   // another site for each
+        AddFm(row);
+        Contour("Con_Default", "3");
+        Contour("Con_UserValue", "60");
+        GetContourInfo(row.key);
+        const FMContourInfo& r = Held().back();
+        EXPECT_EQ(r.ant, QStringLiteral("12345"));
+        longest.push_back(static_cast<int>(std::max_element(r.Dist_to_Cont.begin(), r.Dist_to_Cont.end()) -
+                                           r.Dist_to_Cont.begin()));
+    }
+    EXPECT_EQ(longest[0], 0);
+    EXPECT_EQ(longest[1], 90);
+}
+
+TEST_F(RequestTest, FailuresStoreNothing)
+{
+    ctest::FmRow row;
+    row.key = 40;
+    AddFm(row);
+    Contour("Con_Default", "4");
+    // The runner cannot run the computation: nothing reaches the group.
+    RegisterProcessingTask(QStringLiteral("ProcessFMContours"), {});
+    GetContourInfo(40);
+    EXPECT_TRUE(Held().empty());
+    // A computation that throws half way stores nothing either.
+    RegisterProcessingTask(QStringLiteral("ProcessFMContours"),
+                           [](frmProcessing&) { throw std::runtime_error("disk gone"); });
+    GetContourInfo(40);
+    EXPECT_TRUE(Held().empty());
+    RegisterContourProcessingTask();
+    // A question answered with Cancel ends the request.
+    Contour("Con_Ask", "1");
+    ContourEngine().questions.askContourType = [](std::int32_t) { SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("True")); };
+    GetContourInfo(40);
+    EXPECT_TRUE(Held().empty());
+    ContourEngine().questions.askContourType = [](std::int32_t) { SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("False")); };
+    GetContourInfo(40);
+    EXPECT_EQ(Held().size(), 3u);
+}
+
+TEST_F(RequestTest, CurveRefusalMarksHatError)
+{
+    std::vector<FMContourInfo> r(1);
+    r[0].ant = QStringLiteral("Omni");
+    r[0].mERP = 1;
+    r[0].Chan = 150;   // no FM curves there
+    r[0].dBu = 60;
+    r[0].Ant_AMSL = 100;
+    r[0].Visible = -1;
+    r[0].Dist_to_Cont.fill(5);
+    GCI_DistToContour(1, true, r);
+    EXPECT_EQ(r[0].Visible, 10);
+    EXPECT_FLOAT_EQ(r[0].Dist_to_Cont[0], 5);
+    // No terrain: the same mark.
+    ContourEngine().terrain.calcRadials = {};
+    r[0].Chan = 250;
+    r[0].Visible = -1;
+    GCI_DistToContour(1, true, r);
+    EXPECT_EQ(r[0].Visible, 10);
+    // Radial count 8 without terrain is computed, 7 is not.
+    for (int n : {8, 7}) {
+        r[0].numRads = static_cast<std::int16_t>(n);
+        r[0].Visible = -1;
+        GCI_DistToContour(1, false, r);
+        EXPECT_EQ(r[0].Visible, n == 8 ? -1 : 10);
+    }
+}
+
+TEST_F(RequestTest, KeyLists)
+{
+    ShortsList list;
+    GetTableKeys(list, true);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Key, -1);
+    Globals().gHiddenMark = QString(QChar(0xA4));
+    ContourEngine().host.stationTable = [] {
+        return std::optional<std::vector<StationTableRow>>(
+            {{5, QStringLiteral("WAAA"), QStringLiteral("FM")},
+             {6, QStringLiteral("W") + QChar(0xA4) + QStringLiteral("BB"), QStringLiteral("FM")},
+             {7, QStringLiteral("W7"), QStringLiteral("FX")},
+             {8, QStringLiteral("W8"), QStringLiteral("ED")}});
+    };
+    int shown = 0;
+    ContourEngine().questions.shortsList = [&shown](ShortsList& l) {
+        ++shown;
+        l[0].Use = false;
+    };
+    GetTableKeys(list, true);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Key, 5);
+    EXPECT_FALSE(list[0].Use);
+    EXPECT_EQ(list[1].Key, 8);
+    EXPECT_EQ(shown, 1);
+    // "Table" without a station table ends before the question.
+    ContourEngine().host.stationTable = {};
+    Contour("Con_Ask", "1");
+    int asked = 0;
+    ContourEngine().questions.askContourType = [&asked](std::int32_t) { ++asked; };
+    GetContourInfo(-50);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(Held().empty());
+}
+
+TEST_F(RequestTest, ClickedPointContours)
+{
+    EXPECT_EQ(MouseContourDefaults(QStringLiteral("C")), std::make_pair(QStringLiteral("100"), QStringLiteral("600")));
+    EXPECT_EQ(MouseContourDefaults(QStringLiteral("Q")), std::make_pair(QStringLiteral("6"), QStringLiteral("100")));
+    MouseContourInput in;
+    in.erp = QStringLiteral("6");
+    in.antHeight = QStringLiteral("100");
+    EXPECT_TRUE(DrawMouseCenterContour(in, 40.0, -100.0));
+    EXPECT_FALSE(DrawMouseCenterContour(in, 40.0004, -100.0));   // about 50 m away
+    EXPECT_TRUE(DrawMouseCenterContour(in, 40.01, -100.0));
+    ASSERT_EQ(Held().size(), 2u);
+    EXPECT_EQ(Held()[1].ID, QStringLiteral("MouseClick-2"));
+    EXPECT_EQ(Held()[1].Adjacency, QStringLiteral("F(50,50)"));
+    EXPECT_NEAR(Held()[1].Dist_to_Cont[45], 28.3, 0.15);
+}

@@ -1,0 +1,82 @@
+#include "ContourFixture.h"
+
+#include "app/contours/ContourStudies.h"
+#include "platform/tools/GeoCalc.h"
+
+using StudiesTest = ctest::ContourTest;
+
+TEST_F(StudiesTest, TV6AnalyzerLines)
+{
+    TV6Study study;
+    study.TV.ID = MakeContourID(QStringLiteral("WTV6"), 9);
+    study.TV.Lat = 40.0;
+    study.TV.Lon = -100.0;
+    study.TV.AMSL = 300;
+    study.TV.Pattern.fill(1.0f);
+    study.TV.ERP = 100;
+    study.TV.Chan = 6;
+    study.FM = study.TV;
+    study.FM.Lat = 40.3;
+    study.FM.ERP = 3;
+    study.FM.AMSL = 100;
+    study.ProtLevel = 95;   // the ratio is looked up at 90 dBu, the levels start from 95
+    struct Case {
+        int fmChan;
+        bool ratio;
+    };
+    for (const Case c : {Case{210, true}, Case{250, false}}) {
+        study.FM.Chan = static_cast<std::int16_t>(c.fmChan);
+        const auto labels = GetContourInfoForTV6(study, {false, true, true, false});
+        ASSERT_TRUE(labels);
+        const auto& lines = gTV6Contours();
+        EXPECT_EQ(lines[0].Visible, 0);
+        EXPECT_EQ(lines[1].Visible, -1);
+        EXPECT_FLOAT_EQ(lines[1].dBu, 47.0f);
+        EXPECT_EQ(lines[2].Adjacency, QStringLiteral("Protected"));
+        if (c.ratio) {
+            const float r = modPropagation::Curves().GetTV6ProtectedRatio(210, 90.0f);
+            EXPECT_FLOAT_EQ(lines[3].dBu, 95.0f + r);
+            EXPECT_FLOAT_EQ(lines[4].dBu, lines[3].dBu + 6.0f);
+            EXPECT_FALSE(labels->ratio.isEmpty());
+        } else {
+            // A refused ratio shows nothing and draws no FM interfering line.
+            EXPECT_TRUE(labels->ratio.isEmpty());
+            EXPECT_TRUE(labels->intdBu.isEmpty());
+            EXPECT_EQ(lines[3].Visible, 0);
+            EXPECT_EQ(lines[4].Visible, 0);
+        }
+    }
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"),
+                           QStringLiteral("16777215"));
+    EXPECT_FALSE(GetContourInfoForTV6(study, {false, false, false, true}));
+    const auto zones = GetZoneAngles(study.FM.Lat, study.FM.Lon, study.TV.Lat, study.TV.Lon);
+    const double d = GeoCalc::Instance().Distance(study.FM.Lat, study.FM.Lon, study.TV.Lat, study.TV.Lon);
+    for (int k = 0; k < 4; ++k) {
+        const FMContourInfo& z = gTV6Contours()[static_cast<std::size_t>(5 + k)];
+        EXPECT_EQ(z.Color, 0);   // white background, black lines
+        const int at = static_cast<int>(std::nearbyint(zones[static_cast<std::size_t>(k)])) % 360;
+        EXPECT_NEAR(z.Dist_to_Cont[static_cast<std::size_t>(at)], d, 1e-3);
+    }
+    EXPECT_EQ(gTV6Contours()[1].Visible, 0);
+}
+
+TEST_F(StudiesTest, AutoScanContours)
+{
+    ctest::FmRow row;
+    row.key = 1;
+    row.chan = 280;
+    AddFm(row);
+    std::vector<std::shared_ptr<::Contour>> contours;
+    std::vector<std::array<float, 360>> dist;
+    GetContourInfoForAutoscan(1, jobDb, 40, -100, {0, 1, 0}, {60, 40, 60}, contours, dist);
+    ASSERT_EQ(contours.size(), 3u);
+    for (const auto& c : contours)
+        EXPECT_TRUE(c);
+    EXPECT_NEAR(dist[0][0], 28.3, 0.15);   // on channel 250 whatever the station's channel
+    EXPECT_EQ(dist[0], dist[2]);
+    EXPECT_GT(dist[1][0], dist[0][0]);
+    GetContourInfoForAutoscan(1, jobDb, 40, -100, {0, 1, 0}, {60, 40}, contours, dist);
+    ASSERT_EQ(contours.size(), 3u);
+    for (const auto& c : contours)
+        EXPECT_FALSE(c);
+}

@@ -1,0 +1,104 @@
+#include "ContourFixture.h"
+
+#include "app/contours/StationRule.h"
+
+using StationRuleTest = ctest::ContourTest;
+
+TEST_F(StationRuleTest, CodesOfFmRows)
+{
+    using ctest::FmRow;
+    struct Case {
+        const char* what;
+        FmRow row;
+        int code;
+        int withDefault;
+    };
+    auto row = [](auto change) {
+        FmRow r;
+        r.chan = 250;
+        r.cls = QStringLiteral("C1");
+        r.maxErp = r.hErp = r.vErp = 50;
+        change(r);
+        return r;
+    };
+    const Case cases[] = {
+        {"add, lower case with blanks", row([](FmRow& r) { r.status = QStringLiteral(" add "); }), 16, 16},
+        {"vacancy before intl USED", row([](FmRow& r) { r.status = QStringLiteral("VAC"); r.intl = QStringLiteral("USED"); }), 15, 15},
+        {"intl USED", row([](FmRow& r) { r.intl = QStringLiteral("USED"); }), 19, 19},
+        {"intl add, Mexican B1", row([](FmRow& r) { r.intl = QStringLiteral("ADD"); r.cls = QStringLiteral("B1"); r.lat = 32; }), 42, 42},
+        {"intl vacancy, Canadian other", row([](FmRow& r) { r.intl = QStringLiteral("VAC"); r.lat = 40; }), 55, 55},
+        {"class D", row([](FmRow& r) { r.cls = QStringLiteral("D"); }), 7, 7},
+        {"class DX", row([](FmRow& r) { r.cls = QStringLiteral("DX"); }), 31, 31},
+        {"class L1", row([](FmRow& r) { r.cls = QStringLiteral("L1"); }), 20, 20},
+        {"border B1 at 40 degrees", row([](FmRow& r) { r.border = QStringLiteral("A"); r.cls = QStringLiteral("B1"); r.lat = 40; }), 50, 50},
+        {"border B at 40 degrees", row([](FmRow& r) { r.border = QStringLiteral("A"); r.cls = QStringLiteral("B"); r.lat = 40; }), 51, 51},
+        {"border C at 40 degrees", row([](FmRow& r) { r.border = QStringLiteral("A"); r.cls = QStringLiteral("C"); r.lat = 40; }), 54, 54},
+        {"border B1 at 32 degrees", row([](FmRow& r) { r.border = QStringLiteral("A"); r.cls = QStringLiteral("B1"); r.lat = 32; }), 40, 40},
+        {"border B at 32 degrees", row([](FmRow& r) { r.border = QStringLiteral("A"); r.cls = QStringLiteral("B"); r.lat = 32; }), 41, 41},
+        {"border C at 32 degrees", row([](FmRow& r) { r.border = QStringLiteral("A"); r.cls = QStringLiteral("C"); r.lat = 32; }), 44, 44},
+        {"border code in lower case", row([](FmRow& r) { r.border = QStringLiteral("a"); }), 4, 4},
+        {"NCE channel 220 with antenna", row([](FmRow& r) { r.chan = 220; r.antenna = 12345; }), 5, 5},
+        {"NCE channel 220 omni", row([](FmRow& r) { r.chan = 220; }), 6, 6},
+        {"73.215 DA", row([](FmRow& r) { r.antenna = 12345; r.r215 = QStringLiteral("Y"); r.da = QStringLiteral("Y"); }), 1, 1},
+        {"73.215 DA at the class maximum", row([](FmRow& r) { r.antenna = 12345; r.r215 = QStringLiteral("Y"); r.da = QStringLiteral("Y"); r.maxErp = 100; }), 1, 1},
+        {"73.215 DA above the class maximum", row([](FmRow& r) { r.antenna = 12345; r.r215 = QStringLiteral("Y"); r.da = QString(); r.maxErp = 100.5; }), 11, 11},
+        {"DA without 73.215", row([](FmRow& r) { r.antenna = 12345; r.da = QStringLiteral("Y"); }), 1, 1},
+        {"73.215 omni", row([](FmRow& r) { r.r215 = QStringLiteral("Y"); }), 2, 2},
+        {"73.207 omni", row([](FmRow&) {}), 4, 4},
+        {"antenna -1 is none", row([](FmRow& r) { r.antenna = -1; }), 4, 4},
+        {"73.215 with DA N", row([](FmRow& r) { r.antenna = 12345; r.r215 = QStringLiteral("Y"); }), 0, 4},
+        {"undecided", row([](FmRow& r) { r.antenna = 12345; }), 0, 4},
+    };
+    int key = 1;
+    for (const Case& c : cases) {
+        FmRow r = c.row;
+        r.key = key++;
+        AddFm(r);
+        EXPECT_EQ(Status_Rule(r.key, QString(), false), c.code) << c.what;
+        EXPECT_EQ(Status_Rule(r.key, jobDb, true), c.withDefault) << c.what;
+    }
+}
+
+TEST_F(StationRuleTest, OtherTablesModesAndErrors)
+{
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon) VALUES (7, 0, 0)"));
+        d.Execute(QStringLiteral("INSERT INTO am_data (application_id, lat, lon) VALUES (7, 0, 0)"));
+        d.Execute(QStringLiteral("INSERT INTO am_data (application_id, lat, lon) VALUES (8, 0, 0)"));
+    }
+    ctest::FmRow both;
+    both.key = 9;
+    AddFm(both);
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon) VALUES (9, 0, 0)"));
+    }
+    EXPECT_EQ(Status_Rule(7, QString(), false), 70);
+    EXPECT_EQ(Status_Rule(8, QString(), false), 80);
+    EXPECT_EQ(Status_Rule(9, QString(), false), 4);
+    EXPECT_EQ(Status_Rule(99, QString(), false), -1);
+    Globals().gProgramMode = ModeTV;
+    EXPECT_EQ(Status_Rule(9, QString(), false), 0);
+    Globals().gProgramMode = ModeFM;
+    EXPECT_EQ(Status_Rule(9, tmp.filePath(QStringLiteral("missing.tdb")), false), 0);
+    EXPECT_TRUE(IsTV6ByKey(7, jobDb));
+    EXPECT_FALSE(IsTV6ByKey(8, jobDb));
+    EXPECT_FALSE(IsTV6ByKey(7, tmp.filePath(QStringLiteral("missing.tdb"))));
+    EXPECT_EQ(GetChannelByKey(9, jobDb), 250);
+    EXPECT_EQ(GetChannelByKey(99, jobDb), 0);
+}
+
+TEST(StationRuleText, Words)
+{
+    struct Case {
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {{-1, "No record found in any database"}, {0, "indeterminate fm record"},
+                          {11, "High-Power 213 converted to a 215 Directional"},
+                          {15, "Vacancy or Reserved"}, {16, "Add"}, {44, "Undefined"}, {12, "Undefined"},
+                          {70, "TV"}, {99, "User Defined"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetStationRuleText(c.code), QString::fromLatin1(c.text)) << c.code;
+}

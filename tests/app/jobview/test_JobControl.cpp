@@ -1,0 +1,283 @@
+#include "JobviewFixture.h"
+
+#include "app/jobview/ChannelControls.h"
+#include "app/jobview/frmDispJobControl.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+#include <QCheckBox>
+
+using modPanelState::Panel;
+using modPanelState::PanelList;
+
+namespace {
+
+class JobControlTest : public jvtest::JobviewTest {
+protected:
+    void SetUp() override
+    {
+        JobviewTest::SetUp();
+        Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
+        QFile f(Globals().gJobDBPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override
+    {
+        frmDispJobControl::Unload();
+        JobviewTest::TearDown();
+    }
+    frmDispJobControl* Open(int mode)
+    {
+        Globals().gProgramMode = mode;
+        frmDispJobControl* p = frmDispJobControl::Load();
+        p->ReLoad();
+        return p;
+    }
+    static std::vector<int> Selected(PanelList list)
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < Panel().rowCount(list); ++r)
+            if (Panel().rowSelected(list, r))
+                rows.push_back(r);
+        return rows;
+    }
+    static void Wait(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+TEST_F(JobControlTest, NoSettingsGiveTheDefaultRowsPerMode)
+{
+    struct Case {
+        int mode;
+        std::vector<int> status;
+        std::vector<int> relation;
+        int range;
+        int statusRows;
+    };
+    const Case cases[] = {
+        {ModeFM, {0, 1, 2, 3, 4, 6}, {0, 1, 2, 3, 4, 5, 7, 8}, 30, 7},
+        {ModeAM, {0, 1, 2, 3, 4, 5, 7}, {0, 1, 2, 3, 4, 5, 6}, 600, 9},
+        {ModeTV, {0, 1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5, 6}, 30, 10},
+    };
+    for (const auto& c : cases) {
+        frmDispJobControl* p = Open(c.mode);
+        EXPECT_EQ(Selected(PanelList::LbAffected1), c.status) << c.mode;
+        EXPECT_EQ(Selected(PanelList::LbAffected2), c.relation) << c.mode;
+        EXPECT_EQ(Panel().rowCount(PanelList::LbAffected1), c.statusRows);
+        EXPECT_EQ(Panel().MapRange, c.range) << c.mode;
+        EXPECT_EQ(p->sliderClearance->value(), c.range);
+        EXPECT_TRUE(p->optASR->isChecked());
+        EXPECT_TRUE(p->ckASRTerm->isChecked());
+        EXPECT_EQ(p->tbxMinASRHt->text(), QStringLiteral("0"));
+        EXPECT_EQ(p->tbxMaxASRHt->text(), QStringLiteral("999"));
+        EXPECT_EQ(p->windowTitle(), QStringLiteral("Job Control"));
+        // Vector rows from the "Map" defaults.
+        EXPECT_EQ(Selected(PanelList::lbVectorA), (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(Selected(PanelList::lbVectorC), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(Selected(PanelList::lbVectorD).empty());
+        frmDispJobControl::Unload();
+    }
+    // The FM flags follow the rows, "All FM" stays off.
+    Open(ModeFM);
+    const auto& p = Panel();
+    EXPECT_TRUE(p.gShowLI && p.gShowSTA && p.gShowXlators && p.gShowLPFMs && p.gShowTV6);
+    EXPECT_FALSE(p.gShowDE);
+    EXPECT_FALSE(jobview::MapAllFM());
+    EXPECT_EQ(p.gFieldMeasRow, 6);
+}
+
+TEST_F(JobControlTest, TVServiceListHasFiveRowsAfterEveryLoad)
+{
+    frmDispJobControl* p = Open(ModeTV);
+    p->ReLoad();
+    EXPECT_EQ(p->Cbo_TVService->count(), 5);
+    EXPECT_EQ(p->Cbo_TVService->currentText(), QStringLiteral("Digital LPTV"));
+}
+
+TEST_F(JobControlTest, StoredRangeAndTowerTextsAreTakenAsTheRulesSay)
+{
+    struct Case {
+        const char* stored;
+        int range;
+    };
+    for (const Case& c : {Case{"45.6", 46}, Case{"12km", 12}, Case{"abc", 0}, Case{"250", 250}}) {
+        Set("Settings", "Range", QString::fromLatin1(c.stored));
+        Open(ModeFM);
+        EXPECT_EQ(Panel().MapRange, c.range) << c.stored;
+        frmDispJobControl::Unload();
+    }
+    Set("Map", "gMapOptASRTerm", QStringLiteral("True"));
+    Set("Map", "gMinASRHt", QStringLiteral("ten"));
+    frmDispJobControl* p = Open(ModeFM);
+    EXPECT_FALSE(p->ckASRTerm->isChecked());
+    EXPECT_EQ(p->tbxMinASRHt->text(), QStringLiteral("ten"));
+}
+
+TEST_F(JobControlTest, TowerHeightsAreStoredOnlyInOrder)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    struct Case {
+        const char* min;
+        const char* max;
+        bool editMax;
+        const char* key;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"0", "0", true, "gMaxASRHt", "<none>"},     {"100", "50", true, "gMaxASRHt", "<none>"},
+        {"100", "150m", true, "gMaxASRHt", "150"},   {"100", "999", false, "gMinASRHt", "100"},
+        {"1000", "999", false, "gMinASRHt", "100"},  {"0", "999", false, "gMinASRHt", "0"},
+    };
+    for (const auto& c : cases) {
+        p->tbxMinASRHt->setText(QString::fromLatin1(c.min));
+        p->tbxMaxASRHt->setText(QString::fromLatin1(c.max));
+        c.editMax ? p->tbxMaxASRHt_Change() : p->tbxMinASRHt_Change();
+        EXPECT_EQ(Get("Map", c.key), QString::fromLatin1(c.stored)) << c.min << " " << c.max;
+    }
+}
+
+TEST_F(JobControlTest, TenRequestsGiveOneTickAfterTheLast)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    int repaints = 0, rebuilds = 0;
+    QElapsedTimer clock;
+    qint64 tickAt = -1;
+    RedrawScheduler::Hooks h;
+    h.mapVisible = [] { return true; };
+    h.rebuildList = [&] { ++rebuilds; };
+    h.repaintMap = [&](bool) {
+        ++repaints;
+        tickAt = clock.elapsed();
+    };
+    p->Timer1().setHooks(h);
+    Wait(600);   // the tick of the panel's creation
+    repaints = 0;
+
+    struct Case {
+        bool lastGridToo;
+        int rebuilds;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+        repaints = rebuilds = 0;
+        clock.start();
+        for (int i = 0; i < 10; ++i) {
+            p->UpdateDisp(100, i == 9 ? c.lastGridToo : !c.lastGridToo);
+            Wait(50);
+        }
+        const qint64 last = clock.elapsed() - 50;
+        Wait(300);
+        EXPECT_EQ(repaints, 1);
+        EXPECT_EQ(rebuilds, c.rebuilds);
+        EXPECT_GE(tickAt - last, 90);
+        EXPECT_LE(tickAt - last, 250);
+    }
+
+    // While busy no tick runs; the first tick after it does.
+    repaints = 0;
+    Globals().gBusy = true;
+    p->UpdateDisp(20, false);
+    Wait(150);
+    EXPECT_EQ(repaints, 0);
+    Globals().gBusy = false;
+    Wait(100);
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(JobControlTest, IntervalsAreBounded)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    struct Case {
+        int asked;
+        int set;
+    };
+    for (const Case c : {Case{5000, 1500}, Case{-7, 1}, Case{0, 0}, Case{2, 2}}) {
+        p->UpdateDisp(c.asked, false);
+        EXPECT_EQ(p->Timer1().interval(), c.set);
+    }
+    p->Timer1().stop();
+}
+
+TEST_F(JobControlTest, ClassC3ShowsB1AndRebuildsOnceASecondLater)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    int rebuilds = 0;
+    RedrawScheduler::Hooks h;
+    h.mapVisible = [] { return true; };
+    h.rebuildList = [&] { ++rebuilds; };
+    p->Timer1().setHooks(h);
+    Wait(600);
+    rebuilds = 0;
+
+    struct Case {
+        const char* cls;
+        const char* intl;
+    };
+    for (const Case c : {Case{"C3", "B1"}, Case{"C2", "B"}, Case{"C0", "C"}, Case{"A3", "A"}, Case{"DX", "A"}}) {
+        p->cboClass->setCurrentIndex(p->cboClass->findText(QString::fromLatin1(c.cls)));
+        p->cboClass_Click();
+        EXPECT_EQ(p->cboIClass->currentText(), QString::fromLatin1(c.intl)) << c.cls;
+        EXPECT_EQ(modStationList::View().JobClass, QString::fromLatin1(c.cls));
+        EXPECT_EQ(modStationList::View().JobIClass, QString::fromLatin1(c.intl));
+    }
+    EXPECT_EQ(p->Timer1().interval(), 1000);
+    Wait(900);
+    EXPECT_EQ(rebuilds, 0);
+    Wait(400);
+    EXPECT_EQ(rebuilds, 1);
+
+    // Putting the job's station into the controls schedules nothing.
+    p->SetFMStation(221, QStringLiteral("C3"), QStringLiteral("B1"));
+    EXPECT_FALSE(p->Timer1().pending());
+    EXPECT_EQ(modStationList::View().JobChan, 221);
+}
+
+TEST_F(JobControlTest, ListClicksSetFlagsAndSettings)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    // "Translators" off.
+    p->ClickRow(PanelList::LbAffected2, 7);
+    EXPECT_FALSE(Panel().gShowXlators);
+    EXPECT_EQ(p->Timer1().interval(), 1000);
+    EXPECT_TRUE(Panel().GridTooPending);
+    // 73.215 switches 73.207 off; flags rebuilt from the list.
+    p->ClickRow(PanelList::LbAnalysisA, 0);
+    p->ClickRow(PanelList::LbAnalysisA, 1);
+    EXPECT_FALSE(Panel().rowSelected(PanelList::LbAnalysisA, 0));
+    EXPECT_EQ(Panel().gAnalysisFlags, 2);
+    p->ClickRow(PanelList::LbAnalysisA, 0);
+    // A job without antenna data refuses contours (the fixture's fm_data has
+    // no Antenna_ID).
+    p->ClickRow(PanelList::LbAnalysisA, 2);
+    EXPECT_EQ(Panel().gAnalysisFlags, 1);
+    EXPECT_FALSE(Panel().rowSelected(PanelList::LbAnalysisA, 2));
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("This Vandrik Job does not support Contour Analysis."));
+    EXPECT_EQ(msg->asked().back().title, QStringLiteral("Job Error"));
+    // One underlay across both lists.
+    p->ClickRow(PanelList::LbUnderlayA, 0);
+    p->ClickRow(PanelList::LbUnderlayB, 0);
+    EXPECT_FALSE(Panel().rowSelected(PanelList::LbUnderlayA, 0));
+    EXPECT_EQ(Panel().gUnderlaySel, 1);
+    p->ClickRow(PanelList::LbUnderlayB, 0);
+    EXPECT_EQ(Panel().gUnderlaySel, 0);
+    // A vector row writes its key.
+    p->ClickRow(PanelList::lbVectorA, 3);
+    EXPECT_EQ(Get("Map", "gMapOptHY"), QStringLiteral("1"));
+    // The NCE row shows off after the flag pass and is stored off too.
+    Set("Map", "gMapOptNCEScan", QStringLiteral("True"));
+    p->SetVectorFlags();
+    EXPECT_FALSE(Panel().rowSelected(PanelList::lbVectorB, 4));
+    EXPECT_EQ(Get("Map", "gMapOptNCEScan"), QStringLiteral("False"));
+    p->Timer1().stop();
+}
+
+}  // namespace

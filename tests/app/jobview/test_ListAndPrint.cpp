@@ -1,0 +1,157 @@
+#include "JobviewFixture.h"
+
+#include "app/jobs/JobSchema.h"
+#include "app/jobview/modExternalList.h"
+#include "app/jobview/modPrintGrid.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+
+using modPanelState::Panel;
+
+namespace {
+
+class ListAndPrintTest : public jvtest::JobviewTest {
+protected:
+    void SetUp() override
+    {
+        JobviewTest::SetUp();
+        Globals().gProgramMode = ModeFM;
+        Globals().gJobDBPath = tmp.filePath(QStringLiteral("job.tdb"));
+        externallist::List().clear();
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
+    }
+    void TearDown() override
+    {
+        SetDialogService(nullptr);
+        externallist::List().clear();
+        JobviewTest::TearDown();
+    }
+    std::shared_ptr<ScriptedDialogService> dialogs;
+};
+
+TEST_F(ListAndPrintTest, ExternalListGathersStationsAndSavesTheCsv)
+{
+    {
+        db::Database job(Globals().gJobDBPath);
+        for (const TableDef& t : FMJobTables())
+            job.Exec(t.CreateSql());
+        job.Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+        job.Exec(QStringLiteral(
+            "INSERT INTO tempdisplay (application_id, fac_callsign, station_channel, station_class, target_distance, "
+            "radius_207, radius_215, comm_city, comm_state, fm_dom_status, facility_id) VALUES "
+            "(5, 'KAAA ', 221, 'C3', 123.456, 115, 120, 'Orlando', 'FL', 'LIC', 777);"
+            "INSERT INTO fm_data (application_id, app_arn, file_prefix, party_id) VALUES (5, 'BLH12345', 'BLH ', 1);"
+            "INSERT INTO am_data (application_id) VALUES (9);"));
+    }
+    Panel().gSelAppID = 5;
+    auto st = externallist::mnuPUGridExternalList_Click(5);
+    EXPECT_TRUE(st.add);
+    EXPECT_FALSE(st.remove || st.clear || st.save);
+    externallist::mnuPUGridExternalListAdd_Click();
+    st = externallist::mnuPUGridExternalList_Click(5);
+    EXPECT_TRUE(st.remove && st.clear && st.save);
+    EXPECT_FALSE(st.add);
+    st = externallist::mnuPUGridExternalList_Click(6);
+    EXPECT_TRUE(st.add && !st.remove);
+
+    Panel().gSelAppID = 9;   // an AM station of the FM job
+    externallist::mnuPUGridExternalListAdd_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("This function not supported for AM stations"));
+    EXPECT_EQ(externallist::List().size(), 1u);
+
+    const QString path = tmp.filePath(QStringLiteral("list.csv"));
+    dialogs->Queue(path);
+    externallist::mnuPUGridExternalListSave_Click();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_EQ(text, QByteArray("ID,City,St,Chan,CL,Stat,Prefix,ARN,FID,Dist,Min 207,Clear 207,Clear 215\r\n"
+                               "KAAA,Orlando,FL,221,C3,LIC,BLH,BLH12345,777,123.46,115,8.46,3.46\r\n"));
+    EXPECT_TRUE(externallist::List().empty());
+}
+
+TEST_F(ListAndPrintTest, TwelveRowsAtFiveAPagePrintThreePages)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.columns = {{QStringLiteral("Callsign"), 1200, true, QString()},
+                 {QStringLiteral("Hidden"), 900, false, QString()},
+                 {QStringLiteral("Distance"), 1000, true, QStringLiteral("0.00")}};
+    for (int i = 0; i < 12; ++i)
+        g.rows.push_back({QStringLiteral("K%1").arg(i), QStringLiteral("x"), 3.14159 + i});
+    printgrid::Header h;
+    h.siteLat = 28.5;
+    h.siteLon = -81.25;
+    h.datum = QStringLiteral("NAD-83");
+    h.channel = 221;
+    h.showLI = h.showCP = true;
+
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    DrawSurface s(image);
+    s.Font = QFont(QStringLiteral("MS Sans Serif"), 10);
+    const double header = std::lround(s.TextHeight(QStringLiteral("ABC")) * 11);
+    s.Font = g.font;
+    const double row = std::lround(s.TextHeight(QStringLiteral("ABC")));
+    s.Scale(0, 0, 12000, 1400 + header + 5 * row + row / 2);
+
+    std::vector<QString> printed;
+    int newPages = 0;
+    printgrid::Target t;
+    t.surface = &s;
+    t.recorder = [&](const QString& x) { printed.push_back(x); };
+    t.newPage = [&] { ++newPages; };
+    ASSERT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    std::vector<QString> pages;
+    for (const auto& x : printed)
+        if (x.startsWith(QLatin1String("Page ")))
+            pages.push_back(x);
+    EXPECT_EQ(pages, (std::vector<QString>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"}));
+    EXPECT_EQ(newPages, 2);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("Lat: N28:30:00 Lon: W081:15:00 NAD-83")),
+              printed.end());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("Status: Licensed, Construction Permit")),
+              printed.end());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("3.14")), printed.end());
+    EXPECT_EQ(std::find(printed.begin(), printed.end(), QStringLiteral("Hidden")), printed.end());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("K11")), printed.end());
+
+    // An empty grid prints nothing and succeeds.
+    printed.clear();
+    printgrid::Grid empty;
+    EXPECT_TRUE(printgrid::PrintDataGrid(t, empty, h, false));
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(ListAndPrintTest, TheTablePrintsToPdf)
+{
+    const QString pdf = tmp.filePath(QStringLiteral("table.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.columns = {{QStringLiteral("Callsign"), 1200, true, QString()}};
+    for (int i = 0; i < 80; ++i)
+        g.rows.push_back({QStringLiteral("K%1").arg(i)});
+    printgrid::Header h;
+    h.datum = QStringLiteral("NAD-83");
+    {
+        DrawSurface s(printer, true);
+        const QRectF page = printer.pageRect(QPrinter::Inch);
+        s.Scale(0, 0, page.width() * 1440, page.height() * 1440);
+        printgrid::Target t;
+        t.surface = &s;
+        t.newPage = [&] { printer.newPage(); };
+        EXPECT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    }
+    EXPECT_GT(QFile(pdf).size(), 1000);
+}
+
+}  // namespace

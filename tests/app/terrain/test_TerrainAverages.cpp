@@ -1,0 +1,395 @@
+// HAAT on 8 radials, average terrain on 360 radials with its cache, distance
+// to a contour, field-strength conversions and the database definitions.
+#include "TerrainFixture.h"
+
+#include "app/core/BinHead.h"
+#include "app/terrain/modBinDB.h"
+#include "components/curves/Model.h"
+#include "platform/geodata/TerrainReader.h"
+
+#include <QLocale>
+#include <QTextStream>
+
+#include <array>
+
+using namespace modPropagation;
+
+namespace {
+
+constexpr double kSiteLat = 40.0, kSiteLon = -105.0;
+
+// Terrain made of eight 45-degree sectors around the site, each flat at its
+// own elevation; nullopt (no data) where the sector says so.
+FunctionGrid::Fn Sectors(std::array<std::optional<double>, 8> elev, int limitedSector = -1, double limit_km = 0)
+{
+    return [=](double lat, double lon) -> std::optional<double> {
+        double d = 0, brg = 0;
+        GeoCalc::Instance().RangeBearing(kSiteLat, lon, lat, kSiteLon, d, brg);
+        const int k = static_cast<int>(std::nearbyint(brg / 45.0)) % 8;
+        if (k == limitedSector && d > limit_km)
+            return std::nullopt;
+        return elev[static_cast<std::size_t>(k)];
+    };
+}
+
+std::array<HATRadInfo, 12> Preset(int points = 300)
+{
+    std::array<HATRadInfo, 12> r{};
+    for (auto& x : r) {
+        x.Valid = -1;
+        x.NumPoints = static_cast<std::int16_t>(points);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_F(TerrainTest, HaatReproducesThe73_313WorkedExamples)
+{
+    // 47 CFR 73.313(d)(4): radial HAATs 120, 255, 185, 90, -10, -85, 40, 85 m
+    // for 0..315 degrees; (i) 85 m; (ii) 0-degree radial over sea water (no
+    // terrain data here) 80 m; (iii) the 90-degree radial only to 10 km, its
+    // 3-10 km part 105 m above average terrain: 75 m.
+    const double amsl = 300;
+    const double haat[8] = {120, 255, 185, 90, -10, -85, 40, 85};
+    std::array<std::optional<double>, 8> base;
+    for (int k = 0; k < 8; ++k)
+        base[static_cast<std::size_t>(k)] = amsl - haat[k];
+    auto noNorth = base;
+    noNorth[0] = std::nullopt;
+    auto shortEast = base;
+    shortEast[2] = amsl - 105;
+    struct Case {
+        const char* what;
+        FunctionGrid::Fn terrain;
+        double want;
+    };
+    const Case cases[] = {
+        {"(i)", Sectors(base), 85},
+        {"(ii)", Sectors(noNorth), 80},
+        {"(iii)", Sectors(shortEast, 2, 10.0), 75},
+    };
+    for (const Case& c : cases) {
+        auto reader = Install(2, 3, c.terrain);
+        auto rads = Preset();
+        std::int16_t n = 8;
+        const float hat = HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads);
+        EXPECT_NEAR(amsl - hat, c.want, 0.01) << c.what;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(rads[static_cast<std::size_t>(i)].NumRadials, 8);
+        EXPECT_EQ(rads[8].NumRadials, 0);  // records beyond N untouched
+    }
+}
+
+TEST_F(TerrainTest, HaatRadialRecordsOfAnEmptyRadialAndTheirGeometry)
+{
+    auto reader = Install(2, 3, Sectors({std::nullopt, 100, 100, 100, 100, 100, 100, 100}));
+    auto rads = Preset();
+    std::int16_t n = 8;
+    EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 100.0f, 1e-3);
+    const HATRadInfo& north = rads[0];
+    EXPECT_EQ(north.Valid, 0);
+    EXPECT_EQ(north.AvgHeight, 0.0f);
+    EXPECT_EQ(north.MaxHeight, 0.0f);
+    EXPECT_EQ(north.MinHeight, 9000.0f);
+    EXPECT_EQ(north.NumPoints, 0);
+    EXPECT_LT(north.Heights[0], -500.0f);  // raw values kept
+    const HATRadInfo& east = rads[2];
+    EXPECT_EQ(east.Valid, -1);
+    EXPECT_EQ(east.NumPoints, 300);
+    const GeoCalc& geo = GeoCalc::Instance();
+    EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, east.FirstLat, east.FirstLon), 3.2, 1e-6);
+    EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, east.LastLat, east.LastLon), 16.057, 1e-3);
+    // No radial in use at all.
+    auto none = Install(2, 3, [](double, double) { return std::optional<double>(); });
+    std::int16_t twelve = 12;
+    EXPECT_EQ(HAT_N_RadsSilent(kSiteLat, kSiteLon, *none, twelve, rads), -9999.0f);
+    // A point count the record cannot hold is an error with the result 0.
+    Set("Con_NumPoints", "301");
+    EXPECT_EQ(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 0.0f);
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text.contains(QStringLiteral("Attempt to Continue?")), true);
+}
+
+TEST_F(TerrainTest, PlanesGiveTheirHeightAtTheMeanPointDistance)
+{
+    // Flat: the site's average terrain is the plane. Tilted 10 m/km to the
+    // north: each radial averages the plane at s + L(P-1)/(2P) from the site,
+    // and the site value is the plane at the site. Both methods, 3" data.
+    const GeoCalc& geo = GeoCalc::Instance();
+    auto tilted = [&geo](double lat, double lon) -> std::optional<double> {
+        double north = 0, west = 0;
+        geo.LocalOffsets(kSiteLat, kSiteLon, lat, lon, north, west);
+        return 500 + 10 * north;
+    };
+    const double dMean = 3.2 + 12.9 * 299.0 / 600.0;
+    float byMethod[2] = {0, 0};
+    for (const char* meth : {"0", "1"}) {
+        Set("Con_CalcMeth", meth);
+        auto flat = Install(2, 3, [](double, double) { return std::optional<double>(123); });
+        auto rads = Preset();
+        std::int16_t n = 8;
+        EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *flat, n, rads), 123.0f, 1e-3) << meth;
+        // Same site and source: the flat grid's cache file would answer.
+        QDir(path("cache")).removeRecursively();
+        QDir().mkpath(path("cache"));
+        auto reader = Install(2, 3, tilted);
+        rads = Preset();
+        const float hat = HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads);
+        EXPECT_NEAR(hat, 500.0f, 0.3f) << meth;
+        for (int i = 0; i < 8; ++i)
+            EXPECT_NEAR(rads[static_cast<std::size_t>(i)].AvgHeight, 500 + 10 * dMean * std::cos(i * 45.0 * M_PI / 180), 0.3)
+                << meth << " radial " << i;
+        byMethod[meth[0] - '0'] = hat;
+    }
+    EXPECT_NEAR(byMethod[0], byMethod[1], 1.0f);
+}
+
+TEST_F(TerrainTest, ClassDistancesOnFlatTerrainAt60dBu)
+{
+    // 47 CFR 73.211(b)(1): maximum ERP, reference HAAT and class contour
+    // distance (km, rounded) of each class.
+    struct Case {
+        const char* cls;
+        float erp_kw;
+        float haat_m;
+        int km;
+    };
+    const Case cases[] = {
+        {"A", 6, 100, 28},   {"B1", 25, 100, 39},  {"B", 50, 150, 52},   {"C3", 25, 100, 39},
+        {"C2", 50, 150, 52}, {"C1", 100, 299, 72}, {"C0", 100, 450, 83}, {"C", 100, 600, 92},
+    };
+    std::array<float, 360> hat{}, dist{};
+    hat.fill(250.0f);
+    for (const Case& c : cases) {
+        std::array<float, 360> erp{};
+        erp.fill(c.erp_kw);
+        CalcDistToContour(erp, 0, 60.0, 250, 250.0f + c.haat_m, hat, dist);
+        for (int i = 0; i < 360; ++i)
+            ASSERT_EQ(std::lround(dist[static_cast<std::size_t>(i)]), c.km) << c.cls << " radial " << i;
+    }
+    std::array<float, 360> erp{};
+    erp.fill(0.0f);
+    CalcDistToContour(erp, 0, 60.0, 250, 350.0f, hat, dist);
+    EXPECT_EQ(dist[0], 0.001f);
+    EXPECT_EQ(dist[359], 0.001f);
+}
+
+TEST_F(TerrainTest, FreeSpaceLimitCapsOnlyFreeSpaceDistances)
+{
+    std::array<float, 360> erp{}, hat{}, dist{};
+    erp.fill(1.0f);
+    // A level above the curves' first point: the free-space equation answers.
+    CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
+    ASSERT_EQ(Curves().LastFlag(), "A1");
+    ASSERT_GT(dist[0], 1.609344f);
+    for (const char* v : {"1 ", "True", "0"}) {
+        Set("Con_LimitFreespace", v);
+        CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
+        EXPECT_GT(dist[0], 1.609344f) << v;
+    }
+    Set("Con_LimitFreespace", "1");
+    CalcDistToContour(erp, 0, 99.0, 250, 30.0f, hat, dist);
+    EXPECT_EQ(dist[0], 1.609344f);
+    // A curve distance (flag other than A1) is never capped.
+    CalcDistToContour(erp, 0, 60.0, 250, 100.0f, hat, dist);
+    EXPECT_GT(dist[0], 10.0f);
+}
+
+TEST_F(TerrainTest, RadialAveragesAreCachedUnderTheirSettings)
+{
+    auto reader = Install(2, 3, [](double, double) { return std::optional<double>(321); });
+    std::array<float, 360> avg{};
+    std::int16_t count = 7;
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2));
+    EXPECT_EQ(count, 360);
+    EXPECT_NEAR(avg[0], 321.0f, 1e-3);
+    EXPECT_NEAR(avg[359], 321.0f, 1e-3);
+    const QString fcc = path("cache/") + RadialArrayFileName(360, kSiteLat, kSiteLon, 300, "TV", 2, 'f');
+    EXPECT_TRUE(fcc.endsWith(QStringLiteral("_360W12600N04800300TV.USGSf")));
+    ASSERT_TRUE(QFileInfo::exists(fcc));
+    EXPECT_EQ(QFileInfo(fcc).size(), 1906);
+    // A second call reads the cache, no terrain.
+    const long reads = reader->reads.load();
+    avg.fill(0);
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2));
+    EXPECT_EQ(reader->reads.load(), reads);
+    EXPECT_NEAR(avg[180], 321.0f, 1e-3);
+    // The file name follows the point count used, the extent and the method.
+    Set("Con_NumPoints", "50");
+    Set("Con_FMTV", "1");
+    Set("Con_CalcMeth", "0");
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2));
+    EXPECT_GT(reader->reads.load(), reads);
+    EXPECT_TRUE(QFileInfo::exists(path("cache/") + RadialArrayFileName(360, kSiteLat, kSiteLon, 50, "FM", 2, 's')));
+    EXPECT_TRUE(QFileInfo::exists(path("cache/_360W12600N04800050FM.USGSs")));
+    // Sources without a reader.
+    for (const std::int16_t code : {-1, 4, 5, 6})
+        EXPECT_FALSE(CalcRadials(kSiteLat, kSiteLon, count, avg, code)) << code;
+    Set("Con_CalcMeth", "1");
+    EXPECT_FALSE(CalcRadials(kSiteLat, kSiteLon, count, avg, 0));
+}
+
+TEST_F(TerrainTest, ListingRecomputesAndListsEveryRadial)
+{
+    Set("Con_NumPoints", "4");
+    Install(2, 3, [](double, double) { return std::optional<double>(12); });
+    std::array<float, 360> avg{};
+    std::int16_t count = 360;
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2));
+    auto reader = Install(2, 3, [](double, double) { return std::optional<double>(40); });
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2));
+    EXPECT_NEAR(avg[5], 12.0f, 1e-3);  // cached
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2, path("list.txt")));
+    EXPECT_NEAR(avg[5], 40.0f, 1e-3);  // recomputed
+    QFile f(path("list.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 1081);  // 360 x 3 lines, each ended by CR LF
+    EXPECT_EQ(lines[0], QByteArray("**\r"));
+    EXPECT_EQ(lines[1], QByteArray("0\r"));
+    EXPECT_EQ(lines[2], QByteArray("40.0, 40.0, 40.0, 40.0\r"));
+    EXPECT_EQ(lines[1078], QByteArray("359\r"));
+    avg.fill(0);
+    ASSERT_TRUE(CalcRadials(kSiteLat, kSiteLon, count, avg, 2));
+    EXPECT_NEAR(avg[5], 40.0f, 1e-3);  // the rewritten cache
+}
+
+TEST_F(TerrainTest, RadialArrayFileHeadLengthAndRewrite)
+{
+    std::array<float, 360> v{};
+    for (int i = 0; i < 360; ++i)
+        v[static_cast<std::size_t>(i)] = static_cast<float>(i) / 2;
+    const QString file = path("cache/r");
+    ASSERT_TRUE(PutRadialArrayInFile(file, v, 99));
+    EXPECT_FALSE(PutRadialArrayInFile(file, v, 360));  // never rewritten
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray b = f.readAll();
+    f.close();
+    ASSERT_EQ(b.size(), 1906);
+    const BinHead_Type head = ReadBinHead(std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), 466));
+    EXPECT_EQ(head.numRecs, 99);
+    EXPECT_EQ(head.Memo.trimmed().rfind("Radial Height Above Average Terrain File: Orbalyx version 1.3.3 and later.  Created:", 0), 0u);
+    std::array<float, 360> back{};
+    ASSERT_TRUE(GetRadialArrayFromFile(file, back));  // numRecs is not looked at
+    EXPECT_EQ(back, v);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    QByteArray otherHead = b;
+    otherHead.replace(210, 6, "Radius");
+    const Case bad[] = {{"another head", otherHead}, {"short", b.left(1905)}, {"long", b + "x"}};
+    for (const Case& c : bad) {
+        QFile w(path("cache/bad"));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(c.bytes);
+        w.close();
+        EXPECT_FALSE(GetRadialArrayFromFile(path("cache/bad"), back)) << c.what;
+    }
+}
+
+TEST_F(TerrainTest, FieldStrengthAndPowerConversions)
+{
+    EXPECT_EQ(LOG10(0), -999.0);
+    EXPECT_EQ(LOG10(-5), -999.0);
+    EXPECT_DOUBLE_EQ(LOG10(100), 2.0);
+    EXPECT_FLOAT_EQ(mV_to_dB(1), 60.0f);
+    EXPECT_EQ(mV_to_dB(0), -999.0f);
+    EXPECT_FLOAT_EQ(dB_to_mV(60), 1.0f);
+    EXPECT_FLOAT_EQ(dB_to_mV(0), 0.001f);
+    QLocale::setDefault(QLocale::c());
+    struct Case {
+        float kw;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0.00000"}, {0.0021f, "0.00210"}, {0.003f, "0.00300"}, {0.3f, "0.300"}, {0.0123f, "0.0125"},
+        {0.25f, "0.250"}, {2.37f, "2.35"},    {6.44f, "6.4"},      {17.3f, "17.5"}, {55.5f, "56"},
+        {100, "100"},     {142, "140"},       {512, "510"},        {1000, "1000"},  {1000.5f, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundPower(c.kw), QString::fromLatin1(c.text)) << c.kw;
+}
+
+TEST_F(TerrainTest, DatabaseDefinitionsByCode)
+{
+    // A file of ten records built by hand: record n named "DB n", datum 27
+    // for record 2.
+    BinHead_Type head;
+    head.numRecs = 10;
+    const auto hb = WriteBinHead(head);
+    QByteArray bytes(reinterpret_cast<const char*>(hb.data()), 466);
+    for (int n = 0; n < 10; ++n) {
+        QByteArray rec(628, ' ');
+        rec.replace(0, 4, QByteArray("DB ") + QByteArray::number(n));
+        for (const int off : {72, 74, 620, 622, 624})
+            rec[off] = rec[off + 1] = 0;
+        for (int i = 588; i < 620; ++i)
+            rec[i] = 0;
+        rec[626] = static_cast<char>(n == 2 ? 27 : 83);
+        rec[627] = 0;
+        bytes += rec;
+    }
+    const QString file = path("defs.bin");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    QString p = file;
+    DBDefn d = modBinDB::GetDBDefn(9, p);
+    EXPECT_EQ(d.DBName.trimmed(), "DB 9");
+    EXPECT_EQ(d.DBName.raw().size(), 72u);
+    EXPECT_EQ(d.DBDatum, 83);
+    EXPECT_EQ(modBinDB::GetDBDefn(2, p).DBDatum, 27);
+    EXPECT_EQ(modBinDB::GetDBDefn(0, p).DBName.trimmed(), "DB 0");
+    d = modBinDB::GetDBDefn(10, p);
+    EXPECT_EQ(d.DBName.trimmed(), "Unknown Database");
+    EXPECT_EQ(d.DBText1.trimmed(), "Data Record Missing");
+    QString empty;
+    d = modBinDB::GetDBDefn(-1, empty);
+    EXPECT_EQ(d.DBText1.trimmed(), "Database Undefined");
+    EXPECT_TRUE(empty.isEmpty());
+    d = modBinDB::GetDBDefn(1, empty);
+    EXPECT_EQ(d.DBText1.trimmed(), "Database Missing");
+    EXPECT_EQ(empty, QDir(Globals().gResourceFolder).filePath(QStringLiteral("dbdefn.bin")));
+    // The shipped file: codes 0..9, NAD-83 throughout.
+    QString shipped = QStringLiteral(ORBALYX_DATA_DIR "/dbdefn.bin");
+    const char* names[] = {"Unknown", "GLOBE 30 Arc-Second", "USGS 3 Arc-Second", "FCC 30 Arc-Second", "Undefined",
+                           "Undefined", "Undefined", "NED 1 Arc-Second", "NED 3 Arc-Second", "SRTM 1 Arc-Second"};
+    for (std::int16_t code = 0; code < 10; ++code) {
+        d = modBinDB::GetDBDefn(code, shipped);
+        EXPECT_EQ(d.DBName.trimmed(), names[code]);
+        EXPECT_EQ(d.DBDatum, 83);
+    }
+    EXPECT_EQ(modBinDB::GetDBDefn(10, shipped).DBText1.trimmed(), "Data Record Missing");
+}
+
+TEST_F(TerrainTest, RealTilesGiveTheSameHaatCachedUncachedAndByBothMethods)
+{
+    auto reader = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(reader->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    SetTerrainReader(2, reader);
+    struct Site {
+        const char* what;
+        double lat, lon;
+    };
+    const Site sites[] = {{"Cowlitz valley", 46.5, -121.5}, {"White Mountains", 44.5, -71.5}};
+    for (const Site& s : sites) {
+        float hat[2][2] = {};
+        for (int meth = 0; meth < 2; ++meth) {
+            Set("Con_CalcMeth", meth ? "1" : "0");
+            for (int run = 0; run < 2; ++run) {
+                auto rads = Preset();
+                std::int16_t n = 8;
+                hat[meth][run] = HAT_N_RadsSilent(s.lat, s.lon, *reader, n, rads);
+            }
+            EXPECT_EQ(hat[meth][0], hat[meth][1]) << s.what;
+        }
+        EXPECT_GT(hat[0][0], 100.0f) << s.what;
+        // Akima and four-node interpolation of rugged mountain terrain differ
+        // by about a metre in the average.
+        EXPECT_NEAR(hat[0][0], hat[1][0], 1.5f) << s.what;
+    }
+}

@@ -1,0 +1,261 @@
+// Elevation at a point, radial layout and the terrain grid around a site.
+#include "TerrainFixture.h"
+
+using namespace modPropagation;
+
+namespace {
+
+// 30" node indexes of a position.
+double Node30(double deg) { return std::nearbyint(deg * 120.0); }
+
+}  // namespace
+
+TEST_F(TerrainTest, FccElevationInterpolatesBetweenTheFourNodes)
+{
+    // One 30" cell with corners NW 100, NE 200, SW 300, SE 400 around
+    // 40.5..40.5083 N, 105.25..105.2417 W; every other node 0.
+    const double n = 40.5 + 1.0 / 120, s = 40.5, w = -105.25, e = -105.25 + 1.0 / 120;
+    Install(1, 30, [=](double lat, double lon) -> std::optional<double> {
+        const double i = Node30(lat), j = Node30(lon);
+        if (i == Node30(n) && j == Node30(w)) return 100;
+        if (i == Node30(n) && j == Node30(e)) return 200;
+        if (i == Node30(s) && j == Node30(w)) return 300;
+        if (i == Node30(s) && j == Node30(e)) return 400;
+        return 0;
+    });
+    // The centre of the cell: the mean of the corners, within the rounding
+    // of the distances.
+    EXPECT_NEAR(GetFCCAMSL((n + s) / 2, (w + e) / 2, 1), 250.0f, 0.05f);
+    // On a node: the node itself.
+    EXPECT_FLOAT_EQ(GetFCCAMSL(s, e, 1), 400.0f);
+    // On the north row a quarter of the way east: along the row only.
+    EXPECT_NEAR(GetFCCAMSL(n, w + 0.25 / 120, 1), 125.0f, 0.05f);
+    // On the west column halfway down.
+    EXPECT_NEAR(GetFCCAMSL((n + s) / 2, w, 1), 200.0f, 0.05f);
+    // Codes without a reader.
+    for (const std::int16_t code : {0, 4, 5, 6, -1})
+        EXPECT_EQ(GetFCCAMSL(s, w, code), -999.0f) << code;
+}
+
+TEST_F(TerrainTest, FccElevationReadsOceanAsSeaLevel)
+{
+    Install(1, 30, [](double lat, double) -> std::optional<double> { return lat > 40.5 ? -500.0 : 100.0; });
+    // Half way between a -500 row and a 100 row: (0 + 100) / 2.
+    EXPECT_NEAR(GetFCCAMSL(40.5 + 0.5 / 120, -105.25, 1), 50.0f, 0.05f);
+}
+
+TEST_F(TerrainTest, AkimaElevationMarksAndPlanes)
+{
+    // A plane in node units is reproduced exactly between nodes.
+    auto g = Install(2, 3, [](double lat, double lon) -> std::optional<double> {
+        if (lat > 41.0)
+            return std::nullopt;
+        if (std::fabs(lat - 40.0) < 1e-9 && std::fabs(lon + 105.0) < 1e-9)
+            return -9998;
+        return 1000 + 2 * std::nearbyint((lat - 40.0) * 1200) - 3 * std::nearbyint((lon + 105.0) * 1200);
+    });
+    const double lat = 40.2 + 0.37 / 1200, lon = -105.1 + 0.81 / 1200;
+    const double plane = 1000 + 2 * (lat - 40.0) * 1200 - 3 * (lon + 105.0) * 1200;
+    EXPECT_NEAR(GetAMSL(lat, lon, 2), plane, 0.05);
+    EXPECT_NEAR(GetAMSL(lat, lon, 8), plane, 0.05);  // 2 and 8 share one reader
+    for (const std::int16_t code : {0, 4, 5, 6, -1})
+        EXPECT_EQ(GetAMSL(lat, lon, code), -9999.0f) << code;
+    EXPECT_EQ(GetAMSL(40.0, -105.0, 2), -9998.0f);
+    EXPECT_EQ(GetAMSL(41.5, -105.0, 2), -9999.0f);
+    // The best database stops at a void and names the code that gave it.
+    std::int32_t code = 0;
+    EXPECT_EQ(BestDataHeight(-105.0, 40.0, code), -9998.0f);
+    EXPECT_EQ(code, 8);
+    EXPECT_EQ(BestDataHeight(-105.0, 41.5, code), -9999.0f);
+    EXPECT_EQ(code, 3);
+    EXPECT_GT(g->reads.load(), 0);
+}
+
+TEST_F(TerrainTest, OneSecondSourcesAreReadWithoutInterpolation)
+{
+    Install(7, 1, [](double lat, double) -> std::optional<double> { return std::nearbyint(lat * 3600) - 145800; });
+    std::int32_t code = 0;
+    EXPECT_EQ(BestDataHeight(-105.0, 40.5 + 0.4 / 3600, code), 0.0f);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(GetFCCAMSL(40.5 + 10.4 / 3600, -105.0, 9), 10.0f);
+}
+
+TEST_F(TerrainTest, RadialArrayLaysOutPointsFromTheStart)
+{
+    std::vector<double> lats, lons;
+    GetRadialArray(40.0, -105.0, 1, 12.9f, 90.0f, lats, lons);
+    ASSERT_EQ(lats.size(), 1u);
+    EXPECT_EQ(lats[0], 40.0);
+    EXPECT_EQ(lons[0], -105.0);
+    GetRadialArray(40.0, -105.0, 4, 12.9f, 45.0f, lats, lons);
+    ASSERT_EQ(lats.size(), 4u);
+    const double want[] = {0, 3.225, 6.45, 9.675};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(GeoCalc::Instance().Distance(40.0, -105.0, lats[k], lons[k]), want[k], 1e-5) << k;
+}
+
+TEST_F(TerrainTest, RadialPointHeightsTakeTheExtentAndBearingFromTheSettings)
+{
+    // Terrain = distance from the site in metres, on 3" nodes.
+    const double sLat = 40.0, sLon = -105.0;
+    Install(2, 3, [=](double lat, double lon) -> std::optional<double> {
+        return GeoCalc::Instance().Distance(sLat, sLon, lat, lon) * 1000;
+    });
+    struct Case {
+        const char* fmtv;
+        float bearing;
+        double first_km;
+    };
+    const Case cases[] = {{nullptr, -90.0f, 3.2}, {"0", 725.0f, 3.2}, {"1", 360.0f, 3.0}};
+    for (const Case& c : cases) {
+        if (c.fmtv)
+            Set("Con_FMTV", c.fmtv);
+        const std::vector<float> h = GetRadialPointHeights(sLat, sLon, c.bearing, 4, 2);
+        ASSERT_EQ(h.size(), 4u);
+        EXPECT_NEAR(h[0], c.first_km * 1000, 60) << c.bearing;
+    }
+    Set("Con_NumPoints", "4");
+    Set("Con_FMTV", "0");
+    // Mean of 3.2, 6.425, 9.65, 12.875 km.
+    EXPECT_NEAR(CalcOneRadial(sLat, sLon, 0.0f, 2), 8037.5f, 60.0f);
+}
+
+TEST_F(TerrainTest, OneMissingPointPullsTheRadialMeanBelowMinus999)
+{
+    Install(2, 3, [](double lat, double) -> std::optional<double> {
+        if (lat > 40.01)
+            return std::nullopt;
+        return 100.0;
+    });
+    EXPECT_LT(CalcOneRadial(40.0, -105.0, 0.0f, 2), -999.0f);
+}
+
+TEST_F(TerrainTest, TerrainArrayFileNameFollowsSiteSpacingAndSource)
+{
+    EXPECT_EQ(TerrainArrayFileName(17, 40.5, -105.25, 3, 3, 8), QStringLiteral("_017W0312630N0304860.NED3"));
+    struct Case {
+        double lat, lon;
+        int kind;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 2, "_017E0300000N0300000.USGS"},
+        {-10.0, 10.0, 1, "_017E0301200S0301200.NGDC"},
+        {40.5, -105.25 - 0.5 / 120 + 1e-12, 3, "_017W0312630N0304860._FCC"},  // 12630.5 to even
+        {40.5, -105.25 - 1.5 / 120, 3, "_017W0312632N0304860._FCC"},          // 12631.5 to even
+        {40.5, -105.25, 7, "_017W0312630N0304860.NED1"},
+        {40.5, -105.25, 9, "_017W0312630N0304860.SRT1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TerrainArrayFileName(17, c.lat, c.lon, 3, 3, c.kind), QString::fromLatin1(c.want));
+}
+
+TEST_F(TerrainTest, TerrainArrayIsSampledCachedAndReadBack)
+{
+    auto g = Install(2, 3, [](double lat, double lon) -> std::optional<double> {
+        if (std::fabs(lat - 40.0) < 0.5 / 1200 && std::fabs(lon + 105.0) < 0.5 / 1200)
+            return -500;
+        return std::nearbyint(lat * 1200) - 48000 + 10;
+    });
+    TerrainGrid grid;
+    ASSERT_TRUE(GetTerrainArray(40.0, -105.0, 2.0f, grid, *g));
+    ASSERT_GT(grid.nLat(), 10);
+    ASSERT_GT(grid.nLon(), 10);
+    EXPECT_LT(grid.lats[1], grid.lats[static_cast<std::size_t>(grid.nLat())]);  // row 1 south
+    EXPECT_LT(grid.lons[1], grid.lons[static_cast<std::size_t>(grid.nLon())]);  // column 1 west
+    const QString file = QDir(Globals().gCacheFolder).filePath(TerrainArrayFileName(2, 40.0, -105.0, 3, 3, 2));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(file).size(), 4 + 8 * (grid.nLat() + grid.nLon()) + 4 * grid.nLat() * grid.nLon());
+    const long before = g->reads.load();
+    TerrainGrid again;
+    ASSERT_TRUE(GetTerrainArray(40.0, -105.0, 2.0f, again, *g));
+    EXPECT_EQ(g->reads.load(), before);  // read back without terrain reads
+    EXPECT_EQ(again.heights, grid.heights);
+    EXPECT_EQ(again.lats, grid.lats);
+}
+
+TEST_F(TerrainTest, TerrainArrayFileLayoutAndLengthCheck)
+{
+    TerrainGrid g;
+    g.Resize(4, 3);
+    for (int r = 1; r <= 3; ++r)
+        g.lats[static_cast<std::size_t>(r)] = 40 + r;
+    for (int c = 1; c <= 4; ++c)
+        g.lons[static_cast<std::size_t>(c)] = -105 + c;
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 4; ++c)
+            g.at(c, r) = static_cast<float>(10 * r + c);
+    const QString file = path("cache/grid");
+    PutTerrainArrayInFile(file, g);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    f.close();
+    ASSERT_EQ(b.size(), 108);
+    // Counts, first latitude, first longitude, first and last elevations.
+    EXPECT_EQ(static_cast<std::uint8_t>(b[0]), 3);
+    EXPECT_EQ(static_cast<std::uint8_t>(b[2]), 4);
+    double d = 0;
+    float v = 0;
+    std::memcpy(&d, b.constData() + 4, 8);
+    EXPECT_EQ(d, 41.0);
+    std::memcpy(&d, b.constData() + 4 + 24, 8);
+    EXPECT_EQ(d, -104.0);
+    std::memcpy(&v, b.constData() + 60, 4);
+    EXPECT_EQ(v, 11.0f);
+    std::memcpy(&v, b.constData() + 104, 4);
+    EXPECT_EQ(v, 34.0f);
+    // Never rewritten.
+    TerrainGrid other = g;
+    other.at(1, 1) = 999;
+    PutTerrainArrayInFile(file, other);
+    TerrainGrid back;
+    ASSERT_TRUE(GetTerrainArrayFromFile(file, back));
+    EXPECT_EQ(back.at(1, 1), 11.0f);
+    EXPECT_EQ(back.lons, g.lons);
+    // A file shorter than its counts, or with no rows, reads as missing.
+    for (const QByteArray& bad : {b.left(100), QByteArray::fromHex("00000400")}) {
+        QFile w(path("cache/bad"));
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(bad);
+        w.close();
+        EXPECT_FALSE(GetTerrainArrayFromFile(path("cache/bad"), back));
+    }
+    EXPECT_FALSE(GetTerrainArrayFromFile(path("cache/none"), back));
+}
+
+TEST_F(TerrainTest, FixBadPointsFillsInnerEdgeAndCornerHoles)
+{
+    struct Case {
+        const char* what;
+        int cols, rows;
+        std::vector<std::pair<int, int>> bad;
+        bool want;
+    };
+    const Case cases[] = {
+        {"five points wide", 5, 8, {{2, 2}}, false},
+        {"inner hole", 7, 7, {{3, 3}, {3, 4}}, true},
+        {"edges and corners", 7, 6, {{0, 0}, {6, 5}, {0, 3}, {3, 0}, {1, 0}, {6, 4}}, true},
+        {"no holes", 6, 6, {}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> h(static_cast<std::size_t>(c.cols * c.rows), 50.0f);
+        for (auto [i, j] : c.bad)
+            h[static_cast<std::size_t>(i + c.cols * j)] = -9999.0f;
+        EXPECT_EQ(FixBadPts(h, c.cols, c.rows), c.want) << c.what;
+        if (c.want) {
+            for (float v : h)
+                EXPECT_FLOAT_EQ(v, 50.0f) << c.what;
+        }
+    }
+    // Every inner point bad and nothing usable around: False after one sweep.
+    std::vector<float> all(36, -9999.0f);
+    EXPECT_FALSE(FixBadPts(all, 6, 6));
+    // A point of exactly -1000 is neither bad nor a neighbour.
+    std::vector<float> wall(49, 10.0f);
+    wall[3 + 7 * 3] = -1000.0f;
+    wall[2 + 7 * 2] = -5000.0f;
+    EXPECT_TRUE(FixBadPts(wall, 7, 7));
+    EXPECT_EQ(wall[3 + 7 * 3], -1000.0f);
+    EXPECT_FLOAT_EQ(wall[2 + 7 * 2], 10.0f);
+}

@@ -1,0 +1,63 @@
+// Polygons from other programs: GEO lines and KML documents.
+#include "FuzzTarget.h"
+
+#include "app/draw/modPolygonExchange.h"
+
+namespace {
+
+constexpr double kLat = 38.9, kLon = -77.0;
+
+Polygon Triangle()
+{
+    Polygon p;
+    p.SetZeroLat(kLat);
+    p.SetZeroLon(kLon);
+    p.AddPoint(0.0f, 0.0f);
+    p.AddPoint(10.0f, 2.5f);
+    p.AddPoint(-3.0f, 8.0f);
+    return p;
+}
+
+std::vector<QByteArray> GeoSeeds()
+{
+    const QString path = fuzz::ScratchFile(QStringLiteral("seed.geo"), {});
+    std::vector<QByteArray> out;
+    modPolygon::ExportPolyToGEO(path, Triangle(), true, QStringLiteral("Service, area"));
+    out.push_back(fuzz::FileBytes(path));
+    modPolygon::ExportPolyToGEO(path, Triangle(), false, QString());
+    out.push_back(fuzz::FileBytes(path));
+    return out;
+}
+
+std::vector<QByteArray> KmlSeeds()
+{
+    const QString path = fuzz::ScratchFile(QStringLiteral("seed.kml"), {});
+    std::vector<QByteArray> out;
+    modPolygon::ExportPolyToKML(path, Triangle(), true, 255, QStringLiteral("KABC <FM> & co"), kLat, kLon);
+    out.push_back(fuzz::FileBytes(path));
+    // The form other programs write: prefixes, altitudes, free whitespace.
+    out.push_back("<?xml version='1.0'?><kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Folder>"
+                  "<kml:Placemark><kml:name>A</kml:name><kml:Polygon><kml:outerBoundaryIs><kml:LinearRing>"
+                  "<kml:coordinates>-77.05,38.95,1 -76.95,38.85,0\t-77.1,38.9 -77.05,38.95</kml:coordinates>"
+                  "</kml:LinearRing></kml:outerBoundaryIs></kml:Polygon></kml:Placemark></kml:Folder></kml:kml>");
+    return out;
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"geo",
+                     [](const QByteArray& b) {
+                         QString line;
+                         std::int32_t colour = 1, weight = 1;
+                         (void)modPolygon::ImportPolyFromGEO(fuzz::ScratchFile(QStringLiteral("in.geo"), b), line,
+                                                             colour, weight, kLat, kLon);
+                     },
+                     GeoSeeds, 1500});
+
+ORBALYX_FUZZ_TARGET({"kml",
+                     [](const QByteArray& b) {
+                         std::int32_t colour = 1, weight = 1;
+                         (void)modPolygon::ImportPolyFromKML(fuzz::ScratchFile(QStringLiteral("in.kml"), b), colour,
+                                                             weight, kLat, kLon);
+                     },
+                     KmlSeeds, 1500});

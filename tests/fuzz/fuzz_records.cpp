@@ -1,0 +1,64 @@
+// Fixed-layout record files: separation tables and AM station files.
+#include "FuzzTarget.h"
+
+#include "app/allocation/SepTables.h"
+#include "app/jobs/modAMStationFile.h"
+
+namespace {
+
+std::vector<QByteArray> SepSeeds()
+{
+    std::vector<QByteArray> out;
+    for (const auto& spec : {minsep::kReadFiles[0], minsep::kReadFiles[4], minsep::kReadFiles[5]}) {
+        minsep::Table table(static_cast<std::size_t>(spec.entries));
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = static_cast<std::int16_t>((i * 37) % 300);
+        const auto bytes = minsep::EncodeSepFile(spec, table);
+        out.emplace_back(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+    return out;
+}
+
+std::vector<QByteArray> StationSeeds()
+{
+    std::vector<QByteArray> out;
+    AmFacility_Type fac;
+    AmAntSys_Type sta;
+    AmTowerArray twrs;
+    AmAugArray augs;
+    modAMStationFile::InitNewAMFac(fac);
+    modAMStationFile::InitNewAMAnt(sta, twrs, augs);
+    out.push_back(modAMStationFile::EncodeStation(fac, sta, twrs, augs, QStringLiteral("/jobs/x.amsd")));
+    // A directional station: two towers and an augmentation.
+    twrs.resize(2);
+    twrs[1].tower_num = AmVariant::FromInt16(2);
+    twrs[1].field_ratio = AmVariant::FromDouble(0.8);
+    twrs[1].spacing_deg = AmVariant::FromDouble(90.0);
+    augs.resize(1);
+    augs[0].azimuth_deg = AmVariant::FromDouble(45.0);
+    sta.tower_count = AmVariant::FromInt16(2);
+    sta.aug_count = AmVariant::FromInt16(1);
+    fac.fac_callsign = AmVariant::FromText(QStringLiteral("WABC"));
+    out.push_back(modAMStationFile::EncodeStation(fac, sta, twrs, augs, QStringLiteral("/jobs/wabc.amsd")));
+    return out;
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"septables",
+                     [](const QByteArray& b) {
+                         const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
+                         for (const auto& spec : minsep::kReadFiles)
+                             (void)minsep::DecodeSepFile(spec, std::span<const std::uint8_t>(p, b.size()));
+                     },
+                     SepSeeds, 5000});
+
+ORBALYX_FUZZ_TARGET({"amstation",
+                     [](const QByteArray& b) {
+                         AmFacility_Type fac;
+                         AmAntSys_Type sta;
+                         AmTowerArray twrs;
+                         AmAugArray augs;
+                         (void)modAMStationFile::DecodeStation(b, fac, sta, twrs, augs);
+                     },
+                     StationSeeds, 5000});

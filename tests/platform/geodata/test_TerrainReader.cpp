@@ -1,0 +1,287 @@
+#include "platform/geodata/TerrainReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdint>
+#include <iomanip>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An SRTM tile of n x n big-endian posts, value(row, col).
+void WriteHgt(const fs::path& file, int n, const std::function<std::int16_t(int, int)>& value)
+{
+    std::string b(static_cast<std::size_t>(n) * n * 2, '\0');
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const auto u = static_cast<std::uint16_t>(value(r, c));
+            const std::size_t o = (static_cast<std::size_t>(r) * n + c) * 2;
+            b[o] = static_cast<char>(u >> 8);
+            b[o + 1] = static_cast<char>(u & 0xFF);
+        }
+    WriteBytes(file, b);
+}
+
+std::string Float(float f, bool msb)
+{
+    char raw[4];
+    std::memcpy(raw, &f, 4);
+    if (msb)
+        std::swap(raw[0], raw[3]), std::swap(raw[1], raw[2]);
+    return std::string(raw, 4);
+}
+
+std::string Int16(std::int16_t v, bool msb)
+{
+    const auto u = static_cast<std::uint16_t>(v);
+    const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+    return msb ? std::string{hi, lo} : std::string{lo, hi};
+}
+
+class TerrainReaderTest : public ::testing::Test {
+protected:
+    fs::path Folder(const std::string& name)
+    {
+        const fs::path p = fs::path(dir_.path().toStdString()) / name;
+        fs::create_directories(p);
+        return p;
+    }
+    QTemporaryDir dir_;
+};
+
+// A global function of the 3" node indexes, so that tiles agree on shared
+// edges the way real SRTM tiles do.
+std::int16_t Global3(std::int64_t latIdx, std::int64_t lonIdx)
+{
+    return static_cast<std::int16_t>((latIdx * 7 + lonIdx * 3) % 20000);
+}
+
+}  // namespace
+
+TEST_F(TerrainReaderTest, Hgt3SecondPostsCornersVoidAndOutside)
+{
+    const fs::path f = Folder("hgt3");
+    // N10E020: north edge 11 N (node row 13200), west edge 20 E (node column 24000).
+    WriteHgt(f / "N10E020.hgt", 1201, [](int r, int c) {
+        if (r == 600 && c == 601)
+            return static_cast<std::int16_t>(-32768);
+        return Global3(13200 - r, 24000 + c);
+    });
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+    EXPECT_EQ(reader.SourceCode(), 2);
+    int sx = 0, sy = 0;
+    reader.GetSpacing(sx, sy);
+    EXPECT_EQ(sx, 3);
+    EXPECT_EQ(sy, 3);
+    struct Case {
+        double lat, lon;
+        std::int32_t want;
+    };
+    const double s = 1.0 / 1200;
+    const Case cases[] = {
+        {11.0, 20.0, Global3(13200, 24000)},                  // NW corner
+        {11.0, 21.0, Global3(13200, 25200)},                  // NE corner
+        {10.0, 20.0, Global3(12000, 24000)},                  // SW corner
+        {10.0, 21.0, Global3(12000, 25200)},                  // SE corner
+        {10.5, 20.25, Global3(12600, 24300)},                 // a post
+        {10.5 + 0.4 * s, 20.25 - 0.45 * s, Global3(12600, 24300)},  // nearest node between posts
+        {10.5 + 0.6 * s, 20.25 + 0.55 * s, Global3(12601, 24301)},
+        {10.5, 20.0 + 601 * s, terrain_marks::kVoid},         // the void post
+        {11.5, 20.5, terrain_marks::kOutside},                // no tile
+        {10.5, 19.5, terrain_marks::kOutside},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reader.ElevationAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
+    EXPECT_EQ(reader.SampleAt(10.5, 20.0 + 601 * s).kind, GridSample::Void);
+    EXPECT_EQ(reader.SampleAt(12, 20.5).kind, GridSample::Outside);
+    EXPECT_FALSE(reader.ValueAt(12, 20.5).has_value());
+}
+
+TEST_F(TerrainReaderTest, SharedEdgeOfTwoHgtTilesReadsTheSameFromBoth)
+{
+    const fs::path a = Folder("west"), b = Folder("east"), both = Folder("both");
+    auto tile = [](int lonDeg) {
+        return [lonDeg](int r, int c) { return Global3(13200 - r, lonDeg * 1200 + c); };
+    };
+    WriteHgt(a / "N10E020.hgt", 1201, tile(20));
+    WriteHgt(b / "N10E021.hgt", 1201, tile(21));
+    fs::copy_file(a / "N10E020.hgt", both / "N10E020.hgt");
+    fs::copy_file(b / "N10E021.hgt", both / "N10E021.hgt");
+    TerrainReader2 ra, rb, rboth;
+    ASSERT_TRUE(ra.Open(a, {}));
+    ASSERT_TRUE(rb.Open(b, {}));
+    ASSERT_TRUE(rboth.Open(both, {}));
+    for (const double lat : {10.0, 10.3, 11.0}) {
+        const std::int32_t want = Global3(static_cast<std::int64_t>(std::lround(lat * 1200)), 25200);
+        EXPECT_EQ(ra.ElevationAt(lat, 21.0), want);
+        EXPECT_EQ(rb.ElevationAt(lat, 21.0), want);
+        EXPECT_EQ(rboth.ElevationAt(lat, 21.0), want);
+    }
+    EXPECT_EQ(rboth.ElevationAt(10.5, 21.5), Global3(12600, 25800));
+}
+
+TEST_F(TerrainReaderTest, Hgt1SecondTileAndReaderSeparation)
+{
+    const fs::path f = Folder("hgt1");
+    WriteHgt(f / "S01W001.hgt", 3601, [](int r, int c) { return static_cast<std::int16_t>((r + 2 * c) % 9000); });
+    TerrainReader3 one;
+    ASSERT_TRUE(one.Open(f, {}));
+    EXPECT_EQ(one.SourceCode(), 9);
+    // S01W001: north edge 0, west edge -1.
+    EXPECT_EQ(one.ElevationAt(0.0, -1.0), 0);
+    EXPECT_EQ(one.ElevationAt(0.0, 0.0), 7200);
+    EXPECT_EQ(one.ElevationAt(-1.0, -1.0), 3600);
+    EXPECT_EQ(one.ElevationAt(-1.0, 0.0), (3600 + 7200) % 9000);
+    EXPECT_EQ(one.ElevationAt(-10.0 / 3600, -1.0 + 20.0 / 3600), 10 + 40);
+    // The 3" reader leaves 1" tiles to their own reader.
+    TerrainReader2 three;
+    EXPECT_FALSE(three.Open(f, {}));
+    EXPECT_EQ(three.SourceCode(), -1);
+}
+
+TEST_F(TerrainReaderTest, Raw30SecondGridWithHeaderAveragesCellsIntoNodes)
+{
+    const fs::path f = Folder("gtopo");
+    // 4 x 4 cells of 30", north edge 11 N, west edge 20 E: cell centres half
+    // a cell inside. Big-endian as GTOPO30 ships.
+    const std::int16_t cells[4][4] = {
+        {100, 200, -500, -500},
+        {300, 400, -500, -500},
+        {-500, -500, 50, -9999},
+        {-500, -500, 70, 90},
+    };
+    std::string b;
+    for (auto& row : cells)
+        for (const std::int16_t v : row)
+            b += Int16(v, true);
+    WriteBytes(f / "tile.dem", b);
+    const double c = 30.0 / 3600;
+    std::ofstream(f / "tile.hdr") << "BYTEORDER M\nLAYOUT BIL\nNROWS 4\nNCOLS 4\nNBANDS 1\nNBITS 16\n"
+                                  << "ULXMAP " << std::setprecision(17) << 20 + c / 2 << "\nULYMAP " << 11 - c / 2
+                                  << "\nXDIM " << c << "\nYDIM " << c << "\nNODATA -9999\n";
+    TerrainReader1 reader(3);
+    ASSERT_TRUE(reader.Open(f, {}));
+    EXPECT_EQ(reader.SourceCode(), 3);
+    struct Case {
+        int row, col;  // node offsets from the NW corner, in cells
+        std::int32_t want;
+    };
+    const Case cases[] = {
+        {1, 1, 250},                   // mean of 100, 200, 300, 400
+        {0, 0, 100},                   // data corner: its corner cell
+        {1, 3, -500},                  // four ocean cells
+        {1, 2, 150},                   // 200, 400 and two ocean cells as 0: 600 / 4
+        {3, 3, terrain_marks::kVoid},  // one cell holds no data
+        {4, 4, 90},                    // SE corner
+        {4, 3, 80},                    // south edge: 70 and 90
+        {5, 1, terrain_marks::kOutside},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(reader.ElevationAt(11 - k.row * c, 20 + k.col * c), k.want) << k.row << "," << k.col;
+}
+
+TEST_F(TerrainReaderTest, GridFloatByteOrdersCornersAndCentres)
+{
+    struct Case {
+        const char* name;
+        bool msb;
+        bool corner;  // xllcorner: samples are cell centres
+    };
+    const Case cases[] = {{"lsb_center", false, false}, {"msb_center", true, false}, {"lsb_corner", false, true}};
+    const double s = 3.0 / 3600;
+    for (const Case& k : cases) {
+        const fs::path f = Folder(k.name);
+        // 3 x 3 samples; south-west sample or cell at 40 N, 105 W.
+        const float v[3][3] = {{1.4f, 2.6f, 3.0f}, {4.0f, -9999.0f, 6.0f}, {7.0f, 8.0f, 9.5f}};
+        std::string b;
+        for (auto& row : v)
+            for (const float x : row)
+                b += Float(x, k.msb);
+        WriteBytes(f / "g.flt", b);
+        std::ofstream(f / "g.hdr") << std::setprecision(17) << "ncols 3\nnrows 3\n"
+                                   << (k.corner ? "xllcorner " : "xllcenter ") << -105.0 << "\n"
+                                   << (k.corner ? "yllcorner " : "yllcenter ") << 40.0 << "\ncellsize " << s
+                                   << "\nNODATA_value -9999\nbyteorder " << (k.msb ? "MSBFIRST" : "LSBFIRST") << "\n";
+        TerrainReader2 reader;
+        ASSERT_TRUE(reader.Open(f, {})) << k.name;
+        EXPECT_EQ(reader.SourceCode(), 8);
+        if (!k.corner) {
+            EXPECT_EQ(reader.ElevationAt(40 + 2 * s, -105.0), 1) << k.name;          // NW post
+            EXPECT_EQ(reader.ElevationAt(40 + 2 * s, -105.0 + 2 * s), 3) << k.name;  // NE
+            EXPECT_EQ(reader.ElevationAt(40.0, -105.0), 7) << k.name;                // SW
+            EXPECT_EQ(reader.ElevationAt(40.0, -105.0 + 2 * s), 10) << k.name;       // SE: 9.5 to even
+            EXPECT_EQ(reader.ElevationAt(40 + 2 * s, -105.0 + s), 3) << k.name;      // 2.6
+            EXPECT_EQ(reader.ElevationAt(40 + s, -105.0 + s), terrain_marks::kVoid) << k.name;
+            EXPECT_EQ(reader.ElevationAt(40 + 3 * s, -105.0), terrain_marks::kOutside) << k.name;
+        } else {
+            // Cells span 40..40+3s and -105..-105+3s; the node between the
+            // four north-west cells takes in the void one.
+            EXPECT_EQ(reader.ElevationAt(40 + 2 * s, -105.0 + s), terrain_marks::kVoid);
+            EXPECT_EQ(reader.ElevationAt(40 + 3 * s, -105.0 + 3 * s), 3);  // NE corner cell
+            EXPECT_EQ(reader.ElevationAt(40, -105.0 + 3 * s), 10);         // SE corner cell 9.5
+            EXPECT_EQ(reader.ElevationAt(40 + 3 * s, -105.0 + 1.0 * s), 2);  // (1.4 + 2.6) / 2
+        }
+    }
+}
+
+TEST_F(TerrainReaderTest, MalformedTilesReadAsNoData)
+{
+    const fs::path f = Folder("bad");
+    // A truncated .hgt, a GridFloat whose cell is not whole arc-seconds, and
+    // one whose data file is shorter than its header says.
+    WriteBytes(f / "N10E020.hgt", std::string(1000, '\0'));
+    std::ofstream(f / "odd.hdr") << "ncols 2\nnrows 2\nxllcenter -105\nyllcenter 40\ncellsize 0.0009\n";
+    WriteBytes(f / "odd.flt", std::string(16, '\0'));
+    std::ofstream(f / "short.hdr") << "ncols 100\nnrows 100\nxllcenter -104\nyllcenter 40\ncellsize "
+                                   << std::setprecision(17) << 3.0 / 3600 << "\n";
+    WriteBytes(f / "short.flt", std::string(16, '\0'));
+    TerrainReader2 reader;
+    EXPECT_FALSE(reader.Open(f, {}));
+    EXPECT_EQ(reader.SourceCode(), -1);
+    EXPECT_EQ(reader.ElevationAt(10.5, 20.5), terrain_marks::kOutside);
+    EXPECT_EQ(reader.ElevationAt(40, -105), terrain_marks::kOutside);
+    TerrainReader2 none;
+    EXPECT_FALSE(none.Open(Folder("empty"), {}));
+    EXPECT_FALSE(none.Open(f / "missing", {}));
+}
+
+TEST(TerrainReaderRealData, SrtmTilesReadTheirPublishedSpotHeights)
+{
+    // Samples and their positions from data/terrain/README.md (SRTM 3").
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(fs::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    EXPECT_EQ(reader.SourceCode(), 2);
+    struct Case {
+        const char* what;
+        int north, westNeg;  // tile's north edge and west edge (degrees, west negative)
+        int row, col;
+        std::int32_t metres;
+    };
+    const Case cases[] = {
+        {"Mount Rainier", 47, -122, 177, 287, 4384},
+        {"Mount Adams WA", 47, -122, 957, 611, 3743},
+        {"Randle", 47, -122, 559, 52, 270},
+        {"Rainier tile NW corner", 47, -122, 0, 0, 483},
+        {"Rainier tile SE corner", 47, -122, 1200, 1200, 1100},
+        {"Mount Washington", 45, -72, 875, 836, 1908},
+        {"Mount Lafayette", 45, -72, 1007, 427, 1574},
+        {"Washington tile SW corner", 45, -72, 1200, 0, 341},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reader.ElevationAt(c.north - c.row / 1200.0, c.westNeg + c.col / 1200.0), c.metres) << c.what;
+}

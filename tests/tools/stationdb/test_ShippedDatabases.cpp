@@ -1,0 +1,379 @@
+// The databases the program ships (data/Database), built from the real FCC rows
+// in data/stations: what they hold, that the program's checks take them, that a
+// new job finds the stations the rows place near its site, that a rebuild
+// gives the same tables, and that a fresh user folder gets them with no dialog.
+#include "tests/app/jobs/JobsFixture.h"
+
+#include "app/jobs/NewFMJob.h"
+#include "app/jobs/ShippedDatabases.h"
+#include "app/jobs/StationDbCheck.h"
+#include "platform/tools/GeoCalc.h"
+#include "tools/stationdb/Builder.h"
+#include "tools/stationdb/Inputs.h"
+
+#include <QTextStream>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace stationdb;
+
+namespace {
+
+const QString kData = QStringLiteral(ORBALYX_DATA_DIR);
+const QString kDate = QStringLiteral("2025_Oct_29");
+QString shipped(const QString& ext) { return kData + "/Database/" + kDate + "." + ext; }
+std::string queryFile() { return (kData + "/stations/fcc-query-fm-am.txt").toStdString(); }
+std::string tvFile() { return (kData + "/stations/tv-baseline-2015.csv").toStdString(); }
+
+// The query file's rows split on "|" (element k = field k), trimmed.
+std::vector<QStringList> queryRows(int fieldCount)
+{
+    QFile f(QString::fromStdString(queryFile()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<QStringList> rows;
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        QStringList parts = in.readLine().split('|');
+        if (parts.size() != fieldCount + 2)
+            continue;
+        for (QString& p : parts)
+            p = p.trimmed();
+        rows.push_back(parts);
+    }
+    return rows;
+}
+
+double dms(const QStringList& r, int first) { return r[first].toDouble() + r[first + 1].toDouble() / 60 + r[first + 2].toDouble() / 3600; }
+
+// "0.1    kW" -> 0.1; "-" or "" -> null.
+QVariant leading(const QString& field)
+{
+    const QString head = field.section(' ', 0, 0);
+    if (head.isEmpty() || head == "-")
+        return {};
+    return head.toDouble();
+}
+
+// Every row of every table of a database, as text, table by table.
+std::map<QString, QStringList> dump(const QString& file)
+{
+    db::Database d(file, db::OpenMode::ReadOnly);
+    std::map<QString, QStringList> out;
+    for (const QString& t : d.Tables()) {
+        auto st = d.Prepare("SELECT * FROM " + t + " ORDER BY rowid");
+        QStringList& rows = out[t];
+        while (st.Step()) {
+            QStringList v;
+            for (int i = 0; i < st.ColumnCount(); ++i)
+                v << (st.IsNull(i) ? QStringLiteral("<null>") : st.GetText(i));
+            rows << v.join('|');
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+class ShippedTest : public JobsTest {
+protected:
+    QString unpacked(const QString& packed)
+    {
+        const QString out = path(QFileInfo(packed).fileName() + QString::number(++n_) + ".sqlite");
+        StationDbPacker::Unpack(packed, out);
+        return out;
+    }
+    int n_ = 0;
+};
+
+TEST_F(ShippedTest, ARebuildFromTheCopiedSourcesGivesTheSameTablesAndFiles)
+{
+    std::ostringstream err;
+    ASSERT_EQ(RunStationDb({"--date", kDate.toStdString(), "--out", path("rebuild").toStdString(), "--query",
+                            queryFile(), "--tv-baseline", tvFile()},
+                           err),
+              0)
+        << err.str();
+    for (const char* ext : {"fmd", "tvd", "amd"}) {
+        SCOPED_TRACE(ext);
+        const auto a = dump(unpacked(shipped(ext)));
+        const auto b = dump(unpacked(path("rebuild/" + kDate + "." + ext)));
+        ASSERT_EQ(a.size(), b.size());
+        for (const auto& [table, rows] : a) {
+            ASSERT_TRUE(b.count(table)) << table.toStdString();
+            EXPECT_EQ(rows, b.at(table)) << table.toStdString();
+        }
+    }
+    for (const char* ext : {"pat", "fam"}) {
+        QFile s(shipped(ext)), r(path("rebuild/" + kDate + "." + ext)), fcc(kData + "/fcc." + ext);
+        ASSERT_TRUE(s.open(QIODevice::ReadOnly) && r.open(QIODevice::ReadOnly) && fcc.open(QIODevice::ReadOnly));
+        const QByteArray bytes = r.readAll();
+        EXPECT_EQ(s.readAll(), bytes);
+        EXPECT_EQ(fcc.readAll(), bytes);
+        // The query rows give no pattern values: valid files without a record.
+        EXPECT_EQ(bytes.size(), 0);
+    }
+}
+
+TEST_F(ShippedTest, FMDatabaseHoldsEveryQueryStationAsItsRowSays)
+{
+    const auto rows = queryRows(39);
+    ASSERT_EQ(rows.size(), 507u);   // the file's FM rows (its README)
+    db::Database d(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
+    // One of the 507 rows repeats another (KOOO, same LMS record): 506 stations.
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data")->toInt(), 506);
+    struct Status {
+        const char* status;
+        int count;
+    };
+    for (const Status& s : {Status{"LIC", 488}, Status{"MOD", 9}, Status{"STA", 5}, Status{"AMD", 2}, Status{"APP", 2}})
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE fm_dom_status = ?1", QString(s.status))->toInt(),
+                  s.count)
+            << s.status;
+
+    auto st = d.Prepare("SELECT fac_callsign, station_channel, station_class, fm_dom_status, horiz_erp, vert_erp, "
+                        "haat_horiz_rc_mtr, lat, lon, facility_id FROM fm_data WHERE application_id = ?1");
+    for (const QStringList& r : rows) {
+        SCOPED_TRACE(r[1].toStdString() + " " + r[13].toStdString());
+        st.Reset();
+        st.Bind(1, NumberFromLmsId(r[38].toStdString()));
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.GetText(0), r[1]);
+        EXPECT_EQ(st.GetInt(1), r[4].toInt());
+        EXPECT_EQ(st.GetText(2), r[7]);
+        EXPECT_EQ(st.GetText(3), r[9]);
+        EXPECT_EQ(st.GetValue(4), leading(r[14]));
+        EXPECT_EQ(st.GetValue(5), leading(r[15]));
+        // A station without a horizontal component lists 0.0 as its
+        // horizontal HAAT: its one antenna height is the vertical one.
+        const double haatH = r[16].toDouble();
+        const bool vOnly = haatH == 0.0 && leading(r[14]).toDouble() == 0.0;
+        EXPECT_DOUBLE_EQ(st.GetDouble(6), vOnly ? r[17].toDouble() : haatH);
+        EXPECT_EQ(st.GetInt64(9), r[18].toLongLong());
+        // NAD 83 in the row, NAD 27 in the database, through the program's NADCON code.
+        double lon27 = 0, lat27 = 0;
+        ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-dms(r, 24), dms(r, 20), lon27, lat27));
+        EXPECT_EQ(st.GetInt64(7), std::llround(lat27 * 14400));
+        EXPECT_EQ(st.GetInt64(8), std::llround(-lon27 * 14400));
+    }
+}
+
+TEST_F(ShippedTest, ConvertedPositionsMatchPositionsWorkedFromTheGrid)
+{
+    // Same-tower positions taken to NAD 27 with the NADCON CONUS grid by hand
+    // (the filed NAD 27 positions are whole seconds; the FM rows lie within
+    // about 1 m of the TV records they were checked against).
+    struct Case {
+        const char* call;
+        int latD, latM;
+        double latS;
+        int lonD, lonM;
+        double lonS;
+        double tolSec;
+    };
+    const Case cases[] = {
+        {"KLNE-FM", 40, 23, 5.0, 99, 27, 30.0, 0.05},
+        {"KXNE-FM", 42, 14, 15.0, 97, 16, 41.0, 0.06},
+        {"KPLO-FM", 43, 54, 27.0, 99, 41, 46.0, 0.06},
+        {"KMNE-FM", 42, 20, 5.0, 99, 29, 2.0, 0.06},
+    };
+    StationSet set;
+    ReadQueryRows(queryFile(), set);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const auto it = std::find_if(set.fm.begin(), set.fm.end(), [&](const FMStation& s) { return s.callsign == c.call; });
+        ASSERT_NE(it, set.fm.end());
+        EXPECT_NEAR(it->lat * 3600, c.latD * 3600 + c.latM * 60 + c.latS, c.tolSec);
+        EXPECT_NEAR(it->lonW * 3600, c.lonD * 3600 + c.lonM * 60 + c.lonS, c.tolSec);
+    }
+    // The only rows no grid covers: VON, Nevis (country KN, its day and night
+    // rows), kept as printed.
+    std::set<long> vonLines;
+    for (const AMStation& s : set.am)
+        if (s.callsign == "VON") {
+            EXPECT_EQ(s.country, "KN");
+            vonLines.insert(s.from.line);
+        }
+    EXPECT_EQ(vonLines.size(), 2u);
+    std::set<long> unconverted;
+    for (const Refusal& r : set.unconverted)
+        unconverted.insert(r.from.line);
+    EXPECT_EQ(unconverted, vonLines);
+}
+
+TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
+{
+    {
+        const auto rows = queryRows(33);
+        ASSERT_EQ(rows.size(), 272u);
+        db::Database d(unpacked(shipped("amd")), db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM am_ant_sys")->toInt(), 272);
+        auto st = d.Prepare("SELECT s.ant_mode, s.power, s.ant_dir_ind, s.am_dom_status, e.station_class, "
+                            "a.fac_callsign, a.fac_frequency FROM am_ant_sys s JOIN am_eng_data e ON "
+                            "e.application_id = s.application_id JOIN application a ON a.application_id = "
+                            "s.application_id WHERE s.ant_sys_id = ?1");
+        for (std::size_t i = 0; i < rows.size(); i += 17) {   // a sample across the file
+            const QStringList& r = rows[i];
+            SCOPED_TRACE(r[1].toStdString() + " " + r[5].toStdString());
+            st.Reset();
+            st.Bind(1, NumberFromLmsId(r[33].toStdString()));
+            ASSERT_TRUE(st.Step());
+            EXPECT_EQ(st.GetText(0), r[5]);
+            EXPECT_EQ(st.GetValue(1), leading(r[14]));
+            EXPECT_EQ(st.GetText(2), r[15] == "Directional" ? "D" : "N");
+            EXPECT_EQ(st.GetText(3), r[9]);
+            EXPECT_EQ(st.GetText(5), r[1]);
+            EXPECT_DOUBLE_EQ(st.GetDouble(6), leading(r[2]).toDouble());
+        }
+        // KXSP Omaha, 590 kHz, class B: its day and night rows.
+        auto kx = d.Prepare("SELECT s.ant_mode, s.power, e.station_class FROM am_ant_sys s JOIN application a ON "
+                            "a.application_id = s.application_id JOIN am_eng_data e ON e.application_id = "
+                            "s.application_id WHERE a.fac_callsign = 'KXSP' ORDER BY s.ant_mode");
+        QStringList modes;
+        while (kx.Step()) {
+            modes << kx.GetText(0);
+            EXPECT_DOUBLE_EQ(kx.GetDouble(1), 5.0);
+            EXPECT_EQ(kx.GetText(2), "B");
+        }
+        EXPECT_EQ(modes, (QStringList{"DAY", "NIG"}));
+    }
+    {
+        db::Database d(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
+        // The baseline's first row and a Nebraska station (values from the file).
+        struct Case {
+            const char* call;
+            int channel;
+            double erp, haat, rcamsl;
+            qint64 antenna;
+            double lat83, lonW83;
+        };
+        const Case cases[] = {{"KYES-TV", 5, 15.0, 277.0, 614.5, 93311, 61.335735, 149.515214}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.call);
+            auto st = d.Prepare("SELECT e.station_channel, e.effective_erp, e.haat_rc_mtr, e.rcamsl_horiz_mtr, "
+                                "e.antenna_id, e.biased_lat, e.biased_long FROM tv_eng_data e JOIN application a "
+                                "ON a.application_id = e.application_id WHERE a.fac_callsign = ?1");
+            st.Bind(1, QString(c.call));
+            ASSERT_TRUE(st.Step());
+            EXPECT_EQ(st.GetInt(0), c.channel);
+            EXPECT_DOUBLE_EQ(st.GetDouble(1), c.erp);
+            EXPECT_DOUBLE_EQ(st.GetDouble(2), c.haat);
+            EXPECT_DOUBLE_EQ(st.GetDouble(3), c.rcamsl);
+            EXPECT_EQ(st.GetInt64(4), c.antenna);
+            double lon27 = 0, lat27 = 0;
+            ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-c.lonW83, c.lat83, lon27, lat27));
+            EXPECT_NEAR(st.GetDouble(5), lat27 + 90, 1e-9);
+            EXPECT_NEAR(st.GetDouble(6), -lon27 + 180, 1e-9);
+        }
+        // KLNE-TV's NAD 27 position worked from the grid: 40 23 05.00 N, 99 27 30.00 W.
+        auto st = d.Prepare("SELECT e.biased_lat, e.biased_long FROM tv_eng_data e JOIN application a ON "
+                            "a.application_id = e.application_id WHERE a.fac_callsign = 'KLNE-TV'");
+        ASSERT_TRUE(st.Step());
+        EXPECT_NEAR((st.GetDouble(0) - 90) * 3600, 40 * 3600 + 23 * 60 + 5.0, 0.05);
+        EXPECT_NEAR((st.GetDouble(1) - 180) * 3600, 99 * 3600 + 27 * 60 + 30.0, 0.05);
+        // Channel 6 stations also go into the FM database for FM studies.
+        db::Database fm(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
+        EXPECT_EQ(fm.QueryValue("SELECT COUNT(*) FROM tv6_data")->toInt(),
+                  d.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE station_channel = 6")->toInt());
+        EXPECT_GT(fm.QueryValue("SELECT COUNT(*) FROM tv6_data")->toInt(), 0);
+    }
+}
+
+TEST_F(ShippedTest, TheProgramsChecksTakeEveryShippedDatabase)
+{
+    EXPECT_FALSE(testFMD(shipped("fmd")).isEmpty());
+    EXPECT_TRUE(DbState().gFMDBHasTV6x);
+    EXPECT_FLOAT_EQ(DbState().gFMDBVersion, 1.6f);
+    EXPECT_FALSE(testTVD(shipped("tvd")).isEmpty());
+    EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 1.6f);
+    EXPECT_FALSE(testAMD(shipped("amd")).isEmpty());
+    EXPECT_FLOAT_EQ(DbState().gAMDBVersion, 1.6f);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
+}
+
+TEST_F(ShippedTest, NewFMJobAroundANebraskaSiteListsTheQueryStationsInRange)
+{
+    const QString work = testFMD(shipped("fmd"));
+    ASSERT_FALSE(work.isEmpty());
+    // Lincoln, Nebraska (NAD 83), 100 km.
+    const double siteLat = 40.8136, siteLonW = 96.7026;
+    const float range_km = 100;
+    const GeoCalc geo(false);
+    QStringList expected, borderline;
+    std::set<QString> records;
+    for (const QStringList& r : queryRows(39)) {
+        if (!records.insert(r[39]).second)
+            continue;   // the repeated row
+        const double km = geo.Distance(siteLat, -siteLonW, dms(r, 20), -dms(r, 24));
+        if (std::fabs(km - range_km) < 0.5)
+            borderline << r[1];
+        else if (km < range_km)
+            expected << r[1] + "/" + r[9];
+    }
+    ASSERT_GT(expected.size(), 10);
+    QString cls = "A";
+    NewJobWizardText wizard;
+    ASSERT_TRUE(MakeNewJob(100, siteLat, siteLonW, cls, "", "250", path("jobs"), "lincoln.tdb", QFileInfo(work).path(),
+                           QFileInfo(work).fileName(), false, wizard));
+    db::Database job(path("jobs/lincoln.tdb"), db::OpenMode::ReadOnly);
+    auto st = job.Prepare("SELECT fac_callsign, fm_dom_status FROM fm_data WHERE TRIM(fac_callsign) <> ''");
+    QStringList got;
+    int taken = 0;
+    while (st.Step()) {
+        ++taken;
+        if (!borderline.contains(st.GetText(0)))
+            got << st.GetText(0) + "/" + st.GetText(1);
+    }
+    expected.sort();
+    got.sort();
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(wizard.Label10.toInt(), taken);
+}
+
+TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
+{
+    auto& g = Globals();
+    QDir().mkpath(path("res/Database"));
+    for (const char* ext : {"fmd", "pat", "fam", "tvd", "amd"})
+        ASSERT_TRUE(QFile::copy(shipped(ext), path("res/Database/" + kDate + "." + ext)));
+
+    struct Case {
+        const char* name;
+        QString dataFile;   // the remembered FM database
+        bool selects;
+    };
+    const Case cases[] = {{"fresh user folder", "", true}, {"a database chosen before", "1999_Jan_01.fmd", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("db")).removeRecursively();
+        QDir().mkpath(path("db"));
+        g.DatabaseFolder = path("db");
+        g.gDataFile = c.dataFile;
+        DbState().gFMWorkDBPath.clear();
+        DbState().gTVWorkDBPath.clear();
+        DbState().gAMWorkDBPath.clear();
+        msg->Clear();
+        UseShippedStationDatabases();
+        EXPECT_TRUE(dialogs->asked().empty());
+        EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
+        for (const char* ext : {"fmd", "pat", "fam", "tvd", "amd"})
+            EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
+        EXPECT_EQ(QFileInfo::exists(DbState().gFMWorkDBPath), c.selects);
+        EXPECT_EQ(QFileInfo::exists(DbState().gTVWorkDBPath), c.selects);
+        EXPECT_EQ(QFileInfo::exists(DbState().gAMWorkDBPath), c.selects);
+        if (c.selects) {
+            EXPECT_EQ(g.gDataFile, kDate + ".fmd");
+            EXPECT_EQ(g.gFMDBPath, path("db/" + kDate + ".fmd"));
+            EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()),
+                      path("db/" + kDate + ".pat"));
+            EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_AntDescript", QString()),
+                      path("db/" + kDate + ".fam"));
+        } else {
+            EXPECT_EQ(g.gDataFile, c.dataFile);
+        }
+    }
+    // A folder that already holds a database of each service gets nothing.
+    EXPECT_TRUE(ProvideShippedDatabases().isEmpty());
+}

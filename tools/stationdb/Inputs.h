@@ -1,0 +1,36 @@
+// The FCC inputs the station-database builder reads, each into a StationSet.
+// Bad input throws InputError (file, line, field); rows that are well formed
+// but not stations the databases hold are refused with a reason in the set.
+#pragma once
+
+#include "tools/stationdb/StationSet.h"
+
+#include <string>
+
+namespace stationdb {
+
+// FM Query / AM Query "pipe delimited" text: one station row a line, 39 fields
+// (FM) or 33 (AM) between a leading and a trailing "|"; NAD 83.
+void ReadQueryRows(const std::string& path, StationSet& set);
+
+// The TV baseline of the FCC's 2015 incentive-auction study (TVStudy CSV
+// export); longitude positive west; NAD 83.
+void ReadTvBaseline(const std::string& path, StationSet& set);
+
+// A folder of CDBS dump files ("fm_eng_data.dat", "tv_eng_data.dat",
+// "am_ant_sys.dat", with "application.dat", "facility.dat", "ant_make.dat"
+// and "ant_pattern.dat" where present); NAD 27. Throws when the folder holds
+// none of the engineering tables.
+void ReadCdbsDump(const std::string& folder, StationSet& set);
+
+// A folder of LMS dump files (header line of column names; NAD 83): the FM
+// stations of "application_facility.dat" with their "app_location.dat",
+// "app_antenna.dat", "app_antenna_frequency.dat", "application.dat" and
+// "license_filing_version.dat" rows.
+void ReadLmsDump(const std::string& folder, StationSet& set);
+
+// "BLED-20170426ABT" -> prefix "BLED", number "20170426ABT"; a number without
+// a prefix ("0000179701") keeps it whole; "-" gives two empty texts.
+void SplitFileNumber(const QString& fileNumber, QString& prefix, QString& arn);
+
+}  // namespace stationdb

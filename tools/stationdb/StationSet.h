@@ -1,0 +1,116 @@
+// The stations a build gathers from its inputs, before they are written into
+// the FM, TV and AM station databases, and the account of what was read and
+// refused.
+//
+// Positions are held in degrees NAD 27, latitude north positive and longitude
+// WEST positive, as the station databases keep them; readers of NAD 83 inputs
+// convert on the way in.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace stationdb {
+
+// Bad input: the build stops, naming the file, the line where the record
+// starts and the field.
+class InputError : public std::runtime_error {
+public:
+    InputError(const std::string& file, long line, const std::string& field, const std::string& what);
+    std::string file;
+    long line;
+    std::string field;
+};
+
+using OptD = std::optional<double>;
+using OptI = std::optional<std::int64_t>;
+
+// Where a row came from, for the refusal and datum notes.
+struct Origin {
+    std::string file;
+    long line = 0;
+};
+
+struct FMStation {
+    Origin from;
+    std::int64_t applicationId = 0;
+    OptI facilityId;
+    QString callsign, city, state, country, status, service = QStringLiteral("FM"), stationClass;
+    QString filePrefix, arn, licensee;
+    int channel = 0;
+    OptD erpH_kw, erpV_kw, maxErpH_kw, haatH_m, rcamslH_m, hagH_m, elevAmsl_m, rotation_deg;
+    OptI antennaId, asrn;
+    bool directional = false;
+    double lat = 0, lonW = 0;
+};
+
+// One mode of operation of an AM station (day, night, critical hours,
+// unlimited): the FCC lists each mode as its own antenna-system row.
+struct AMStation {
+    Origin from;
+    std::int64_t applicationId = 0;
+    std::int64_t antSysId = 0;
+    OptI facilityId;
+    QString callsign, mode, domClass, intlClass, status, city, state, country, filePrefix, arn, licensee;
+    OptD frequency_khz, power_kw;
+    bool directional = false;
+    double lat = 0, lonW = 0;
+};
+
+struct TVStation {
+    Origin from;
+    std::int64_t applicationId = 0;
+    OptI facilityId;
+    QString callsign, city, state, country, service, status, filePrefix, arn, licensee, zone;
+    int channel = 0;
+    OptD erp_kw, haat_m, rcamsl_m, rotation_deg, tilt_deg;
+    OptI antennaId, siteNumber;
+    double lat = 0, lonW = 0;
+};
+
+// A horizontal pattern of the FCC pattern database: relative field at each
+// whole degree 0..359.
+struct Pattern {
+    QString make, model;
+    std::array<float, 360> field{};
+};
+
+struct Refusal {
+    Origin from;
+    std::string reason;
+};
+
+struct StationSet {
+    std::vector<FMStation> fm;
+    std::vector<AMStation> am;
+    std::vector<TVStation> tv;
+    std::map<std::int32_t, Pattern> patterns;
+
+    // Records read per input table ("fm_eng_data", "query FM", ...), in the
+    // order the tables were first read.
+    std::vector<std::pair<std::string, long>> read;
+    std::vector<Refusal> refused;
+    // Positions that no NADCON grid covers: kept as given, reported.
+    std::vector<Refusal> unconverted;
+
+    void CountRead(const std::string& table, long n);
+    void Refuse(const Origin& from, const std::string& reason) { refused.push_back({from, reason}); }
+};
+
+// A stable application number for a record that only has an LMS application
+// id (32 hex digits): a hash of the id in 1,000,000,000 .. 2,147,483,646, above
+// every application number CDBS has issued, so it never meets a CDBS number.
+std::int64_t NumberFromLmsId(const std::string& lmsId);
+
+// NAD 83 -> NAD 27 with the program's NADCON grids; a point outside every grid
+// keeps its position and is noted in the set. lonW positive west.
+void ToNad27(StationSet& set, const Origin& from, double& lat, double& lonW);
+
+}  // namespace stationdb
