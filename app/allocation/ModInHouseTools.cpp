@@ -1,12 +1,20 @@
 #include "app/allocation/ModInHouseTools.h"
 
 #include "app/allocation/JobCoordinates.h"
+#include "app/terrain/AntPatterns.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace ModInHouseTools {
+
+std::vector<float> TranslatorStudyHost::GetAntPat(const QString& patternFile, std::int32_t patternNumber)
+{
+    std::vector<float> values(360, 1.0f);
+    modPropagation::GetAntPat(patternFile, patternNumber, values);
+    return values;
+}
 
 std::optional<int> QualifyingDistance(const QString& c, int relation)
 {

@@ -72,8 +72,9 @@ class TranslatorStudyHost {
 public:
     virtual ~TranslatorStudyHost() = default;
     virtual std::int16_t StatusRule(std::int32_t applicationId) = 0;
-    // 360 relative field values, element 0 -1 when the pattern is not in the file.
-    virtual std::vector<float> GetAntPat(const QString& patternFile, std::int32_t patternNumber) = 0;
+    // 360 relative field values, element 0 -1 when the pattern is not in the file
+    // (the pattern files' own reader unless a host knows better).
+    virtual std::vector<float> GetAntPat(const QString& patternFile, std::int32_t patternNumber);
     virtual QString ApplicationStatus(std::int32_t applicationId) = 0;
     virtual QString DefaultPatternFile() = 0;  // "fcc.pat" in the data folder
     // Computes the distances to the contour level (terrain included).

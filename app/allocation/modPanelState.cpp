@@ -107,6 +107,34 @@ void PanelState::fillList(PanelList list, const QStringList& items)
     selected[static_cast<std::size_t>(list)].assign(static_cast<std::size_t>(items.size()), false);
 }
 
+void PanelState::takeStatusFlags()
+{
+    const auto r = [this](int i) { return rowSelected(PanelList::LbAffected1, i); };
+    gShowLI = r(0);
+    gShowCP = r(1);
+    gShowAP = r(2);
+    gShowAD = r(3);
+    gShowVA = r(4);
+    gShowDE = r(5);
+    gShowSTA = r(6);
+}
+
+bool PanelState::takeRelationFlags(bool fm)
+{
+    const auto r = [this](int i) { return rowSelected(PanelList::LbAffected2, i); };
+    gShowCoChan = r(0);
+    gShow1stAdj = r(1);
+    gShow2ndAdj = r(2);
+    gShow3rdAdj = r(3);
+    if (fm) {
+        gShowIFreq = r(4);
+        gShowTV6 = r(5);
+        gShowXlators = r(7);
+        gShowLPFMs = r(8);
+    }
+    return r(6);
+}
+
 PanelState& Panel() { return gPanel; }
 PanelHooks& Hooks() { return gHooks; }
 

@@ -110,6 +110,11 @@ struct PanelState {
     int rowCount(PanelList list) const;
     // Empties the list and fills it with the given rows, none selected.
     void fillList(PanelList list, const QStringList& items);
+    // The FM status flags from rows 0..6 of LbAffected1.
+    void takeStatusFlags();
+    // The relation flags from rows 0..3 of LbAffected2 and, in FM, rows 4, 5,
+    // 7 and 8; returns row 6 ("All FM", the map's switch).
+    bool takeRelationFlags(bool fm);
 };
 
 PanelState& Panel();

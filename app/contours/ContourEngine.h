@@ -4,8 +4,8 @@
 // distance to a contour level, the eight-radial HAAT, patterns, ground
 // height), of the user (the "Add Contour Type:" question, the 73.215 status
 // dialog, the job-centre dialogs, the shorts list), of the station table and of
-// the windows that show its results (contour manager, map redraw, processing
-// runner) comes through the small service tables below. The program installs
+// the windows that show its results (the contour manager's refill, the panel's
+// analysis choice) comes through the small service tables below. The program installs
 // them at start-up (app/shell/Registrations.cpp); tests install their own.
 // A service that is not installed is simply absent: the engine does without
 // (no question shown, nothing refreshed), or reports the missing terrain as a
@@ -98,10 +98,11 @@ struct ContourHost {
     // The FM station table's rows in its order; nullopt when no station table
     // is shown.
     std::function<std::optional<std::vector<StationTableRow>>()> stationTable;
-    std::function<bool()> managerLoaded;              // frmContour is loaded
-    std::function<void(int row)> loadStations;        // frmContour.LoadStations
-    std::function<void(int intervalMs, bool grid)> updateDisplay;
-    std::function<std::int32_t()> analysisFlags;      // gAnalysisFlags
+    // frmContour.LoadStations (called while a window "frmContour" is loaded).
+    std::function<void(int row)> loadStations;
+    // gAnalysisFlags of the job control panel (the map is redrawn after a
+    // request only when it is exactly 4, the contour overlay alone).
+    std::function<std::int32_t()> analysisFlags;
 };
 
 struct ContourEngineState {

@@ -5,6 +5,8 @@
 #include "app/contours/DistToContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/frmProcessing.h"
 #include "platform/ui/MsgBox.h"
@@ -62,13 +64,13 @@ void Store(const ContourRecords& records)
 void Refresh()
 {
     ContourEngineState& s = ContourEngine();
-    if (s.host.managerLoaded && s.host.managerLoaded()) {
+    if (modUtilForm::IsFormLoaded("frmContour")) {
         s.gRefreshContourGrid = true;
         if (s.host.loadStations)
             s.host.loadStations(0);
     }
-    if (s.host.analysisFlags && s.host.analysisFlags() == 4 && s.host.updateDisplay)
-        s.host.updateDisplay(100, false);
+    if (s.host.analysisFlags && s.host.analysisFlags() == 4)
+        RequestMapRepaint(100, false);
 }
 
 // Asks the question and reads the kind; false when the request ends here.
@@ -245,8 +247,10 @@ void GetContourInfo(std::int32_t key)
         if (!ProcessFMContours(records, terrain))
             return;
         if (edit) {
-            if (s.gContourGroup)
-                s.gContourGroup->ReplaceInGroup(records.front(), s.gContourIndex);
+            if (s.gContourGroup && s.gContourGroup->ReplaceInGroup(records.front(), s.gContourIndex)) {
+                RefreshContours();
+                SetJobChanged(true);
+            }
         } else {
             Store(records);
         }

@@ -6,6 +6,7 @@
 #include "app/contours/DistToContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
@@ -265,7 +266,7 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         r.ID = QStringLiteral("MouseClick-") + QString::number(number);
         AddContourSite(r);
         ContourEngineState& s = ContourEngine();
-        if (s.host.managerLoaded && s.host.managerLoaded()) {
+        if (modUtilForm::IsFormLoaded("frmContour")) {
             s.gRefreshContourGrid = true;
             if (s.host.loadStations)
                 s.host.loadStations(0);

@@ -120,7 +120,7 @@ struct JobMapValues {
     int JobChan = 0;           // channel
     QString JobClass;
     QString JobIClass;
-    double oLat = 0, oLon = 0; // the job's origin, degrees (longitude positive west)
+    double oLat = 0, oLon = 0; // the job's origin, degrees (longitude east positive, as GeoCalc takes it)
     float joblat = 0, joblon = 0;  // the map centre, degrees
 };
 // The map window's values; nullopt while no map window is loaded (the saves

@@ -1,15 +1,10 @@
 #include "app/jobview/MapLink.h"
 
-#include "app/core/modGlobals.h"
 #include "app/map/modMapState.h"
-#include "platform/db/Database.h"
-
-#include <QFileInfo>
 
 namespace jobview {
 
 namespace {
-bool gHasAntData = true;
 MapLink gLink;
 }  // namespace
 
@@ -41,22 +36,6 @@ void SetMapTooltip(const QString& text)
 bool MapVisible()
 {
     return gLink.loaded && gLink.loaded() && (!gLink.visible || gLink.visible());
-}
-
-bool JobHasAntData() { return gHasAntData; }
-
-void RefreshJobHasAntData()
-{
-    gHasAntData = true;
-    const auto& g = Globals();
-    if (g.gProgramMode == ModeAM || g.gProgramMode == ModeTV || !QFileInfo::exists(g.gJobDBPath))
-        return;
-    try {
-        db::Database job(g.gJobDBPath, db::OpenMode::ReadOnly);
-        gHasAntData = job.ColumnExists(QStringLiteral("fm_data"), QStringLiteral("Antenna_ID"));
-    } catch (...) {
-        gHasAntData = false;
-    }
 }
 
 }  // namespace jobview

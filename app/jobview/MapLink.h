@@ -52,9 +52,4 @@ QString MapTooltip();
 void SetMapTooltip(const QString& text);
 bool MapVisible();
 
-// gJobHasAntData: the open job carries antenna data (every TV and AM job; an
-// FM job whose fm_data has the column Antenna_ID). Worked out at each job load.
-bool JobHasAntData();
-void RefreshJobHasAntData();
-
 }  // namespace jobview

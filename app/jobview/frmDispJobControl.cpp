@@ -13,6 +13,7 @@
 #include "app/jobview/modJobView.h"
 #include "app/map/modMapState.h"
 #include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modDbState.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -21,7 +22,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,6 +371,7 @@ void frmDispJobControl::BuildControls()
     sliderClearance->setTickInterval(5);
     sliderClearance->setTickPosition(QSlider::TicksBelow);
     sl->addWidget(sliderClearance);
+    sliderClearance->installEventFilter(this);
     top->addWidget(frameClearance);
     Panel().MapRange = 30;
 
@@ -428,27 +434,12 @@ void frmDispJobControl::SetStationChoice(PanelList which, int row, bool on)
 {
     SetRow(which, row, on);
     auto& p = Panel();
-    const auto r1 = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
-    const auto r2 = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
-    const int mode = Globals().gProgramMode;
-    if (mode == ModeFM) {
-        p.gShowLI = r1(0);
-        p.gShowCP = r1(1);
-        p.gShowAP = r1(2);
-        p.gShowAD = r1(3);
-        p.gShowVA = r1(4);
-        p.gShowDE = r1(5);
-        p.gShowSTA = r1(6);
-        p.gShowIFreq = r2(4);
-        p.gShowTV6 = r2(5);
-        jobview::SetMapAllFM(r2(6));
-        p.gShowXlators = r2(7);
-        p.gShowLPFMs = r2(8);
+    if (Globals().gProgramMode == ModeFM) {
+        p.takeStatusFlags();
+        jobview::SetMapAllFM(p.takeRelationFlags(true));
+    } else {
+        p.takeRelationFlags(false);
     }
-    p.gShowCoChan = r2(0);
-    p.gShow1stAdj = r2(1);
-    p.gShow2ndAdj = r2(2);
-    p.gShow3rdAdj = r2(3);
 }
 
 void frmDispJobControl::ClickRow(PanelList which, int row)
@@ -505,7 +496,6 @@ void frmDispJobControl::LoadSteps()
         step = 4;
         p.StationWhere.clear();
         SetJobChanged(false);
-        jobview::RefreshJobHasAntData();
         step = 5;
         frTab0->setCurrentIndex(mode == ModeAM ? 1 : mode == ModeTV ? 2 : 0);
         if (mode == ModeTV) {
@@ -529,16 +519,8 @@ void frmDispJobControl::LoadSteps()
         for (const auto& k : Affected1Keys(mode))
             p.setRowSelected(PanelList::LbAffected1, k.row, StoredBool(section, QString::fromLatin1(k.key), k.def));
         SyncList(PanelList::LbAffected1);
-        if (mode == ModeFM) {
-            const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
-            p.gShowLI = r(0);
-            p.gShowCP = r(1);
-            p.gShowAP = r(2);
-            p.gShowAD = r(3);
-            p.gShowVA = r(4);
-            p.gShowDE = r(5);
-            p.gShowSTA = r(6);
-        }
+        if (mode == ModeFM)
+            p.takeStatusFlags();
         step = 8;
         const QString map = QStringLiteral("Map");
         auto exactlyOne = [&](const char* key, const char* def) {
@@ -559,18 +541,9 @@ void frmDispJobControl::LoadSteps()
             p.setRowSelected(PanelList::LbAffected2, k.row, StoredBool(section, QString::fromLatin1(k.key), k.def));
         SyncList(PanelList::LbAffected2);
         {
-            const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
-            p.gShowCoChan = r(0);
-            p.gShow1stAdj = r(1);
-            p.gShow2ndAdj = r(2);
-            p.gShow3rdAdj = r(3);
-            if (mode == ModeFM) {
-                p.gShowIFreq = r(4);
-                p.gShowTV6 = r(5);
-                jobview::SetMapAllFM(r(6));
-                p.gShowXlators = r(7);
-                p.gShowLPFMs = r(8);
-            }
+            const bool allFM = p.takeRelationFlags(mode == ModeFM);
+            if (mode == ModeFM)
+                jobview::SetMapAllFM(allFM);
         }
         step = 10;
         MapState().JobName = Globals().gJobDBPath;
@@ -743,16 +716,8 @@ void frmDispJobControl::LbAffected1_Click()
 {
     try {
         auto& p = Panel();
-        if (Globals().gProgramMode == ModeFM) {
-            const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected1, i); };
-            p.gShowLI = r(0);
-            p.gShowCP = r(1);
-            p.gShowAP = r(2);
-            p.gShowAD = r(3);
-            p.gShowVA = r(4);
-            p.gShowDE = r(5);
-            p.gShowSTA = r(6);
-        }
+        if (Globals().gProgramMode == ModeFM)
+            p.takeStatusFlags();
         if (modUtilForm::IsFormLoaded("frmProcessing"))
             return;
         UpdateDisp(1000, true);
@@ -766,19 +731,10 @@ void frmDispJobControl::LbAffected2_Click()
     try {
         auto& p = Panel();
         const int mode = Globals().gProgramMode;
-        const auto r = [&p](int i) { return p.rowSelected(PanelList::LbAffected2, i); };
-        if (mode == ModeAM || mode == ModeFM) {
-            p.gShowCoChan = r(0);
-            p.gShow1stAdj = r(1);
-            p.gShow2ndAdj = r(2);
-            p.gShow3rdAdj = r(3);
-        }
+        if (mode == ModeAM)
+            p.takeRelationFlags(false);
         if (mode == ModeFM) {
-            p.gShowIFreq = r(4);
-            p.gShowTV6 = r(5);
-            p.gShowLPFMs = r(8);
-            p.gShowXlators = r(7);
-            jobview::SetMapAllFM(r(6));
+            jobview::SetMapAllFM(p.takeRelationFlags(true));
             // The show-all filter window belongs to the map's side; open or
             // close it through the main window when it is there.
             if (MainWindowLoaded()) {
@@ -857,7 +813,7 @@ void frmDispJobControl::LbAnalysisA_Click(int clicked)
                                                     "This Vandrik Job does not support Coverage Analysis.",
                                                     "This Vandrik Job does not support Best Server Analysis.",
                                                     "This Vandrik Job does not support Interference Analysis."};
-            const bool antData = jobview::JobHasAntData();
+            const bool antData = DbState().gJobHasAntennaData;
             for (int r = 2; r <= 5; ++r) {
                 if (!on(r))
                     continue;
@@ -1039,6 +995,69 @@ void frmDispJobControl::sliderClearance_Change()
     } catch (...) {
         Trap("sliderClearance_Change", 1);
     }
+}
+
+std::optional<frmDispJobControl::RangeEntry> frmDispJobControl::RangeFromEntry(const QString& answer, int mode)
+{
+    bool ok = false;
+    const double v = answer.trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    long km = std::labs(HalfEven(v));
+    RangeEntry e;
+    if (mode == ModeAM) {
+        km = std::min(km, 4500L);
+        e.maximum = static_cast<int>(std::max(km, 500L));
+    } else {
+        km = std::min(km, 750L);
+        e.maximum = static_cast<int>(std::max(km, 100L));
+    }
+    e.value = static_cast<int>(km);
+    return e;
+}
+
+void frmDispJobControl::ApplyRangeEntry(const QString& answer)
+{
+    try {
+        const auto e = RangeFromEntry(answer, Globals().gProgramMode);
+        if (!e)
+            return;
+        sliderClearance->setMaximum(e->maximum);
+        SetRange(e->value);
+    } catch (...) {
+        Trap("sliderClearance_MouseDown", 1);
+    }
+}
+
+bool frmDispJobControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sliderClearance) {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            bool ok = false;
+            const QString answer = QInputDialog::getText(this, QStringLiteral("New Range:"), QStringLiteral("Set Range to:"),
+                                                          QLineEdit::Normal, QString::number(Panel().MapRange), &ok);
+            if (ok)
+                ApplyRangeEntry(answer);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            // The horizontal slider moves as a vertical one would: Up,
+            // PageUp and Home enlarge the range.
+            auto* ke = static_cast<QKeyEvent*>(event);
+            static const std::pair<int, int> swaps[] = {{Qt::Key_PageUp, Qt::Key_PageDown}, {Qt::Key_PageDown, Qt::Key_PageUp},
+                                                        {Qt::Key_Up, Qt::Key_Down},         {Qt::Key_Down, Qt::Key_Up},
+                                                        {Qt::Key_Home, Qt::Key_End},        {Qt::Key_End, Qt::Key_Home}};
+            for (const auto& [from, to] : swaps) {
+                if (ke->key() == from) {
+                    QKeyEvent swapped(QEvent::KeyPress, to, ke->modifiers());
+                    QCoreApplication::sendEvent(sliderClearance, &swapped);
+                    return true;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmDispJobControl::optASR_Click()

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class AMFreqBox;
 class ChannelBox;
@@ -77,6 +78,14 @@ public:
     // --- range, towers, buttons ------------------------------------------------------
     void SetRange(int km);   // the slider's value (Change runs when it differs)
     void sliderClearance_Change();
+    // The right-button entry "Set Range to:": the answer as a range and the
+    // slider maximum it needs; nothing when the answer is not a number.
+    struct RangeEntry {
+        int value = 0;
+        int maximum = 0;
+    };
+    static std::optional<RangeEntry> RangeFromEntry(const QString& answer, int mode);
+    void ApplyRangeEntry(const QString& answer);
     void optASR_Click();
     void tbxMaxASRHt_Change();
     void tbxMinASRHt_Change();
@@ -119,6 +128,7 @@ public:
     QListWidget* list(modPanelState::PanelList which) const { return lists_[static_cast<std::size_t>(which)]; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 

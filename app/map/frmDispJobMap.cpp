@@ -11,6 +11,7 @@
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "app/map/frmDispZoom.h"
 #include "app/map/modMapJob.h"
 #include "app/map/modMapScale.h"
 #include "platform/db/Database.h"
@@ -194,8 +195,11 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
     static const char* tips[12] = {"Distance from center of map to mouse pointer.", "", "",
                                    "Bearing from center of map to mouse pointer.", "", "Latitude of mouse pointer.",
                                    "Longitude of mouse pointer.", "", "Map Scale", "", "", ""};
+    // Room for "##0.0#", "##0", "dd:mm:ss N", "ddd:mm:ss W", "#,###,###".
+    static const int widths[12] = {44, 0, 0, 26, 0, 76, 84, 0, 64, 0, 0, 0};
     for (int i = 0; i < 12; ++i) {
         auto* l = new QLabel(QString::fromLatin1(design[i]), StatusBar1);
+        l->setMinimumWidth(widths[i]);
         l->setObjectName(keys[i][0] ? QString::fromLatin1(keys[i]) : QStringLiteral("Panel%1").arg(i + 1));
         l->setToolTip(QString::fromLatin1(tips[i]));
         StatusBar1->addWidget(l, i >= 9 ? 1 : 0);
@@ -338,7 +342,8 @@ void frmDispJobMap::FirstLoadCommon(bool am)
     int line = 1;
     try {
         QWidget* frame = parentWidget() ? parentWidget() : this;
-        frame->showNormal();
+        if (frame->isMinimized() || frame->isMaximized())
+            frame->showNormal();
         auto& m = MapState();
         line = 2;
         if (!m.gJobDB)
@@ -348,6 +353,9 @@ void frmDispJobMap::FirstLoadCommon(bool am)
         mapjob::ApplyInformation(info, am ? ModeAM : Globals().gProgramMode);
         line = 12;
         frame->show();
+        // A frame sized while it was still hidden is laid out again when it
+        // first shows: size it for the fixed map once more now that it shows.
+        ManualMapResize(0, 0);
         line = 13;
         if (MapPanel().loadMapArray)
             MapPanel().loadMapArray();
@@ -526,6 +534,8 @@ void frmDispJobMap::resizeEvent(QResizeEvent* event)
         Settings().SaveSetting(App(), QStringLiteral("Map"), QStringLiteral("WidthTwips"),
                                QString::number(std::lround(Map1->width() * tpp)));
         RequestMapRepaint(1000, false);
+        if (auto* z = frmDispZoom::Instance())
+            z->Resize();
     } catch (...) {
         Trap("Form_Resize", 4);
     }
@@ -551,15 +561,19 @@ void frmDispJobMap::ManualMapResize(double heightTwips, double widthTwips)
         const int margin = static_cast<int>(std::lround(120 / tpp));
         const int w = sliderW + static_cast<int>(std::lround(widthTwips / tpp)) + margin;
         const int h = StatusBar1->sizeHint().height() + static_cast<int>(std::lround(heightTwips / tpp));
-        const int frameW = frame->width() - width();
-        const int frameH = frame->height() - height();
-        frame->resize(w + frameW, h + frameH);
+        // The frame (an MDI subwindow) fits itself around the size asked for.
+        wantedSize_ = QSize(w, h);
+        updateGeometry();
         if (frame != this)
+            frame->adjustSize();
+        else
             resize(w, h);
     } catch (...) {
         Trap("ManualMapResize", 1);
     }
 }
+
+QSize frmDispJobMap::sizeHint() const { return wantedSize_.isValid() ? wantedSize_ : QSize(600, 480); }
 
 // --- scale ---------------------------------------------------------------------------------
 

@@ -191,6 +191,8 @@ public:
     // The cursor position source (tests set it).
     std::function<QPoint()> cursorPos;
 
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -209,6 +211,7 @@ private:
     void UpdateShiftState(int shift);
 
     clsMouseTrack* m_cPTM = nullptr;
+    QSize wantedSize_;
     bool unloading_ = false;
     bool loaded_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/map/frmDispZoom.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
@@ -10,9 +11,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 QPointer<frmDispZoom> gZoom;
@@ -89,6 +93,16 @@ frmDispZoom::frmDispZoom(QWidget* parent) : QWidget(parent, Qt::Tool)
     main->addWidget(Picture1, 1);
     main->addLayout(side);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The saved place, at least 4800 x 4000 twips.
+    long top = 0, left = 0, width = -1, height = -1;
+    modUtilForm::GetScrnPosn("frmDispZoom", top, left, width, height);
+    const double tpp = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
+    height = std::max<long>(height, 4000);
+    width = std::max<long>(width, 4800);
+    setGeometry(static_cast<int>(left / tpp), static_cast<int>(top / tpp), static_cast<int>(width / tpp),
+                static_cast<int>(height / tpp));
+    Image1->installEventFilter(this);
+    Picture1->installEventFilter(this);
     optZoomLevel[1]->setChecked(true);
     optZoomLevel_Click(1);
     modUtilForm::UpdateFormList("frmDispZoom", "Load");
@@ -134,6 +148,7 @@ void frmDispZoom::ShowRough(const QImage& image)
 
 void frmDispZoom::ShowHighRes(const QImage& image)
 {
+    highRes_ = image;
     Picture1->setPixmap(QPixmap::fromImage(image));
     Image1->hide();
     Picture1->show();
@@ -183,8 +198,53 @@ void frmDispZoom::cmdRecenterHere_Click()
         map->RecenterMap(CLat, CLon);
 }
 
+bool frmDispZoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == Image1 || watched == Picture1) && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        HighRes = watched == Picture1;
+        ShowPUMenu();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDispZoom::ShowPUMenu()
+{
+    try {
+        auto& caller = Globals().gCallingForm;
+        const QString kept = caller;
+        caller = QStringLiteral("frmDispZoom|Map");
+        if (MapShell().myButtons)
+            MapShell().myButtons();
+        try {
+            if (ZoomPopupMenu())
+                ZoomPopupMenu()();
+        } catch (...) {
+            caller = kept;
+            throw;
+        }
+        caller = kept;
+        if (MapShell().myButtons)
+            MapShell().myButtons();
+    } catch (...) {
+        Trap("ShowPUMenu");
+    }
+}
+
+std::function<void()>& frmDispZoom::ZoomPopupMenu()
+{
+    static std::function<void()> menu;
+    return menu;
+}
+
+const QImage& frmDispZoom::ShownImage() const { return HighRes ? highRes_ : rough_; }
+
 void frmDispZoom::closeEvent(QCloseEvent* event)
 {
+    const double tpp = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
+    modUtilForm::SaveScrnPosn("frmDispZoom", std::lround(y() * tpp), std::lround(x() * tpp),
+                              std::lround(width() * tpp), std::lround(height() * tpp));
     modUtilForm::UpdateFormList("frmDispZoom", "UnLoad");
     if (MapState().gMapMouseMode == MouseCloseUp && MapShell().clickToolbar)
         MapShell().clickToolbar(QStringLiteral("MeasureMode"));

@@ -54,11 +54,18 @@ public:
 
     // The close-up repaint (comes with the map repaint).
     static std::function<void()>& RepaintCloseupMap();
+    // The main window's "&Display" menu with "Copy Map to Clipboard" shown.
+    static std::function<void()>& ZoomPopupMenu();
+    void ShowPUMenu();
+    // The view the pop-up was opened on: the high-resolution or the rough one.
+    const QImage& ShownImage() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QImage rough_;
+    QImage highRes_;
     bool clearingText_ = false;
 };

@@ -20,8 +20,8 @@ struct Box {
 Box Measure(const clsLabelOverlap& label, double p)
 {
     const DrawSurface& s = *label.PBox();
-    const double w = s.TextWidth(label.Text());
-    const double h = s.TextHeight(label.Text());
+    const double w = MapTextWidth(s, label.Text());
+    const double h = MapTextHeight(s, label.Text());
     const double x1 = label.x1() + (1.0 - p) * w / 2.0;
     const double y1 = label.y1() + (1.0 - p) * h / 2.0;
     return {x1, y1, x1 + p * w, y1 + p * h};
@@ -34,6 +34,16 @@ bool CornerInside(const Box& a, const Box& b)
 }
 
 }  // namespace
+
+double MapTextWidth(const DrawSurface& t, const QString& text)
+{
+    return t.ScaleWidth() < 0 ? -t.TextWidth(text) : t.TextWidth(text);
+}
+
+double MapTextHeight(const DrawSurface& t, const QString& text)
+{
+    return t.ScaleHeight() < 0 ? -t.TextHeight(text) : t.TextHeight(text);
+}
 
 std::vector<std::shared_ptr<clsLabelOverlap>>& gPlacedLabels()
 {

@@ -22,6 +22,14 @@ std::vector<std::shared_ptr<clsLabelOverlap>>& gPlacedLabels();
 // True when x lies strictly between a and b, in either order.
 bool Between(double x, double a, double b);
 
+// A text's extent in the target's user units, signed in the direction the
+// text runs: to the right and, line after line, downward. Under the map's
+// scale (x grows to the left, y upward) both are negative, so on every
+// target x - width/2 centres a text on x, y - height is one line lower, and
+// the box (x1, y1)-(x1 + width, y1 + height) covers the written text.
+double MapTextWidth(const DrawSurface& target, const QString& text);
+double MapTextHeight(const DrawSurface& target, const QString& text);
+
 // Pen and font of a target back to the map's defaults (black solid copy pen,
 // transparent fill, Tahoma 9, transparent text).
 void SetPBoxDefault(DrawSurface& target);

@@ -2,8 +2,11 @@
 
 #include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/frmWhatIf.h"
+#include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
+#include "app/allocation/modStationList.h"
+#include "app/allocation/modWhatIf.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
@@ -12,20 +15,50 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/frmLabel.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/OldJobUpdate.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/modJobView.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/jobview/modStationTables.h"
+#include "app/map/CityBoundaries.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/map/frmDispZoom.h"
+#include "app/map/frmShapeFiles.h"
+#include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
 #include "app/shell/modShellHooks.h"
+#include "app/terrain/AntPatternReport.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/frmHAAT.h"
+#include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
+#include "platform/db/Database.h"
+#include "platform/geodata/RasterGrid.h"
+#include "platform/geodata/ShapeFileSet.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -120,6 +153,280 @@ void ExpectRegistrations()
         Expect(QStringLiteral("StartupStep.") + hook, [hook] { return StartupHookRegistered(hook); });
 }
 
+// What-If's average terrain: the silent 8- or 12-radial HAAT on the reader of
+// the chosen terrain database.
+class WhatIfTerrain : public modWhatIf::TerrainSource {
+public:
+    std::optional<double> AverageTerrain(double lat, double lon, int radials, int pointsPerRadial,
+                                         int terrainDatabase) override
+    {
+        RasterGrid* reader = modPropagation::ComputationReaderFor(terrainDatabase);
+        if (!reader)
+            return std::nullopt;
+        std::array<HATRadInfo, 12> rads{};
+        for (auto& r : rads) {
+            r.Valid = -1;
+            r.NumPoints = static_cast<std::int16_t>(pointsPerRadial);
+        }
+        std::int16_t n = static_cast<std::int16_t>(radials);
+        const float hat = modPropagation::HAT_N_RadsSilent(lat, lon, *reader, n, rads);
+        if (hat == modPropagation::kNoData)
+            return std::nullopt;
+        return hat;
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// The main window: the installed one, else the one that made itself the main window.
+frmMain* Main()
+{
+    if (frmMain* m = MainForm())
+        return m;
+    return qobject_cast<frmMain*>(modUtilForm::MainWindow());
+}
+
+// The map window core: frmDispJobMap in the main window's MDI area and its
+// close-up window, with what the main window and the job files ask of them.
+void RegisterMapWindow()
+{
+    static QPointer<frmDispJobMap> map;
+    static QPointer<QMdiSubWindow> frame;
+    auto create = [] {
+        if (map)
+            return;
+        map = new frmDispJobMap;
+        if (frmMain* m = Main()) {
+            frame = m->mdiArea()->addSubWindow(map);
+            frame->setAttribute(Qt::WA_DeleteOnClose, false);
+            // A user's close of the frame asks the map, which minimises it.
+        }
+    };
+    auto unload = [] {
+        if (!map)
+            return;
+        map->Form_Unload();
+        QWidget* w = frame ? static_cast<QWidget*>(frame.data()) : map.data();
+        delete w;
+        if (map)
+            delete map.data();
+    };
+    FormEntry e;
+    e.open = [create](FormShow) {
+        create();
+        if (frame)
+            frame->show();
+        map->show();
+    };
+    e.isLoaded = [] { return !map.isNull(); };
+    e.isVisible = [] { return map && map->isVisible(); };
+    e.unload = unload;
+    frmMain::RegisterForm(QStringLiteral("frmDispJobMap"), e);
+
+    static QPointer<frmDispZoom> zoom;
+    FormEntry z;
+    z.open = [](FormShow) {
+        if (!zoom) {
+            zoom = new frmDispZoom(Main());
+            zoom->setWindowFlag(Qt::Tool);
+        }
+        zoom->show();
+    };
+    z.isLoaded = [] { return !zoom.isNull(); };
+    z.isVisible = [] { return zoom && zoom->isVisible(); };
+    z.unload = [] {
+        if (zoom)
+            zoom->close();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmDispZoom"), z);
+    frmDispZoom::ZoomPopupMenu() = [] {
+        frmMain* m = Main();
+        QAction* copy = m ? m->menuItem(QStringLiteral("mnuPUViewZoomMapToClpBd")) : nullptr;
+        if (!copy)
+            return;
+        const bool wasVisible = copy->isVisible();
+        copy->setVisible(true);
+        copy->setEnabled(true);
+        if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
+            menu->exec(QCursor::pos());
+        copy->setVisible(wasVisible);
+    };
+
+    JobMapHooks& h = JobMap();
+    h.isLoaded = [] { return !map.isNull() && MapState().gMapLoaded; };
+    h.isVisible = [] { return map && map->isVisible(); };
+    h.isMinimized = [] { return frame ? frame->isMinimized() : (map && map->isMinimized()); };
+    h.rdqCount = [] { return static_cast<int>(MapState().RDQs.size()); };
+    h.rdqCurrent = [] { return MapState().RDQcc; };
+    h.jobClass = [] { return MapState().JobClass; };
+    h.jobChan = [] { return JobChan(); };
+    h.jobName = [] { return MapState().JobName; };
+    h.jobCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
+    h.mainToolbarButtonClick = [](const QString& key) {
+        if (map)
+            map->MainToolbar_ButtonClick(key);
+    };
+    h.rdqChange = [](const QString& key) {
+        if (map)
+            map->RDQchange(key);
+    };
+    h.drawPickPoints = [](bool withArrows) {
+        if (map)
+            map->DrawPickPoints(withArrows);
+    };
+    h.setEditPointer = [](bool edit) {
+        if (map)
+            map->SetEditPointer(edit);
+    };
+    h.initCloseUpMap = [] {
+        if (map)
+            map->initCloseUpMap();
+    };
+    h.invertMap = [] {
+        if (map)
+            map->InvertMap();
+    };
+    h.drawArrows = [] {
+        if (map)
+            map->DrawArrows();
+    };
+    h.loadJobWindows = [create](int mode) {
+        // The panel and the station table first, then the map reads the job.
+        frmMain::OpenRegisteredForm(QStringLiteral("frmDispJobControl"));
+        if (map)
+            delete (frame ? static_cast<QWidget*>(frame.data()) : map.data());
+        create();
+        map->Form_Load();
+        if (mode == ModeAM)
+            map->FirstLoadAM();
+        else
+            map->FirstLoad();
+    };
+
+    DrawHost().mapCentre = []() -> std::optional<std::pair<double, double>> {
+        if (!map || !MapState().gMapLoaded)
+            return std::nullopt;
+        return std::pair<double, double>(MapState().joblat, MapState().joblon);
+    };
+    DrawHost().popupPoint = [] { return std::pair<double, double>(MapState().gPopupLat, MapState().gPopupLon); };
+    SetJobMapValuesProvider([]() -> std::optional<JobMapValues> {
+        if (!map || !MapState().gMapLoaded)
+            return std::nullopt;
+        const auto& m = MapState();
+        JobMapValues v;
+        v.JobFreq = m.JobFreq;
+        v.JobChan = JobChan();
+        v.JobClass = m.JobClass;
+        v.JobIClass = m.JobIClass;
+        v.oLat = m.oLat;
+        v.oLon = m.oLon;
+        v.joblat = m.joblat;
+        v.joblon = m.joblon;
+        return v;
+    });
+    // What-If wrote stations into the job database: a fresh connection, the
+    // list rebuilt and the job marked changed.
+    modWhatIf::SetJobStationsChangedHook([] {
+        if (!map || !MapState().gMapLoaded)
+            return;
+        MapState().gJobDB = std::make_shared<db::Database>(MapState().JobName);
+        SetJobChanged();
+        RequestMapRepaint(100, true);
+    });
+    SetJobNameReceiver([](const QString& name) {
+        MapState().JobName = name;
+        PublishMapState();
+    });
+
+    MapShellLink& s = MapShell();
+    s.myButtons = [] {
+        if (frmMain* m = Main())
+            m->My_Buttons();
+    };
+    s.setRecenterItemEnabled = [](bool on) {
+        if (frmMain* m = Main(); m && m->menuItem(QStringLiteral("mnuCenterHere")))
+            m->menuItem(QStringLiteral("mnuCenterHere"))->setEnabled(on);
+    };
+    s.setButtonState = [](const QString& key, const QString& tag) {
+        if (frmMain* m = Main())
+            m->SetButtonState(key, tag, EnabKeep);
+    };
+    s.clickToolbar = [](const QString& key) {
+        if (frmMain* m = Main())
+            m->ClickToolbar(key);
+    };
+    s.mapIsActiveChild = [] {
+        frmMain* m = Main();
+        return m && frame && m->mdiArea()->activeSubWindow() == frame;
+    };
+    s.formLoaded = [](const QString& f) { return frmMain::FormLoaded(f); };
+    s.openForm = [](const QString& f) {
+        if (!frmMain::OpenRegisteredForm(f))
+            frmMain::NotAvailable(f == QStringLiteral("frmEditCityLic") ? QStringLiteral("The city of license editor")
+                                                                        : QStringLiteral("This window"));
+    };
+    s.unloadForm = [](const QString& f) { frmMain::UnloadRegisteredForm(f); };
+    s.openLabel = [](const QString& key) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<frmLabel*>(w))
+                l->SetLabel(key);
+    };
+    s.popupMenu = [](bool drawMenu, bool linesUnderEdit) {
+        frmMain* m = Main();
+        if (!m)
+            return;
+        auto item = [m](const char* name) { return m->menuItem(QString::fromLatin1(name)); };
+        // Every item the pop-up touches gets its state back afterwards.
+        static const char* touched[] = {"mnuPUViewAddNew", "mnuPUMapBuildatCenter", "mnuPULabel", "mnuEditContours",
+                                        "mnuPUViewMapToClpBd", "mnuPUDrawChangeToCurrent", "mnuPUDrawDelete",
+                                        "mnuPUDrawBreak", "mnuPUDrawHide", "mnuPUDrawShowAll", "mnuPUModebar1",
+                                        "mnuPUGridAddNew", "mnuPUGridDeleteEdited"};
+        std::vector<std::pair<QAction*, std::pair<bool, bool>>> kept;
+        for (const char* n : touched)
+            if (QAction* a = item(n))
+                kept.push_back({a, {a->isVisible(), a->isEnabled()}});
+        QMenu* marker = m->menu(QStringLiteral("mnuPUMarker"));
+        if (marker)
+            kept.push_back({marker->menuAction(), {marker->menuAction()->isVisible(), marker->menuAction()->isEnabled()}});
+        auto set = [&](const char* name, bool visible, bool enabled) {
+            if (QAction* a = item(name)) {
+                a->setVisible(visible);
+                a->setEnabled(enabled);
+            }
+        };
+        if (drawMenu) {
+            for (const char* n : {"mnuPUDrawChangeToCurrent", "mnuPUDrawDelete", "mnuPUDrawBreak", "mnuPUDrawHide"})
+                set(n, true, linesUnderEdit);
+            set("mnuPUDrawShowAll", true, true);
+            set("mnuPUModebar1", true, true);
+            if (QAction* a = item("mnuPUGridAddNew"))
+                a->setVisible(false);
+            if (QAction* a = item("mnuPUGridDeleteEdited"))
+                a->setVisible(false);
+            if (QMenu* menu = m->menu(QStringLiteral("mnuPUDraw")))
+                menu->exec(QCursor::pos());
+        } else {
+            for (const char* n : {"mnuPULabel", "mnuEditContours", "mnuPUViewMapToClpBd", "mnuPUMapBuildatCenter"})
+                if (QAction* a = item(n))
+                    a->setVisible(true);
+            if (marker)
+                marker->menuAction()->setVisible(true);
+            if (QAction* a = item("mnuPUViewMapToClpBd"))
+                a->setEnabled(true);
+            if (QAction* a = item("mnuPUViewAddNew"))
+                a->setVisible(Globals().gProgramMode == ModeAM);
+            if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
+                menu->exec(QCursor::pos());
+        }
+        for (const auto& [a, state] : kept) {
+            a->setVisible(state.first);
+            a->setEnabled(state.second);
+        }
+    };
+}
+
 }  // namespace
 
 void RegisterEverything()
@@ -179,10 +486,102 @@ void RegisterEverything()
     SetOldJobContourUpdate(UpdateOldJobContours);
     RegisterContourProcessingTask();
 
+    // Terrain, HAAT, radial profiles and antenna pattern files.
+    modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
+    frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), [](const QString&) {
+        modPropagation::ExportFMAntPatCheck(false);
+    });
+    frmMain::RegisterForm(QStringLiteral("frmHAAT"),
+                          FormEntry{[](FormShow) {
+                                        frmHAAT dlg;
+                                        dlg.ShowModal();
+                                    },
+                                    [] { return modUtilForm::IsFormLoaded("frmHAAT"); }, [] {},
+                                    [] { return modUtilForm::IsFormLoaded("frmHAAT"); }});
+    DrawHost().callerTag = [] { return gCallerTag; };
+    TerrainUi().jobCentre = []() -> std::optional<std::pair<double, double>> {
+        if (DrawHost().mapCentre)
+            return DrawHost().mapCentre();
+        return std::nullopt;
+    };
+    TerrainUi().proposedClass = [] { return modStationList::Current().gProposedClass; };
+
+    // Base-map layers: the map module's constants, the shape-file set and its
+    // manager, the chosen city boundaries' reader.
+    RegisterStartupStep(kHookMapModule, QStringLiteral("InitializeMapModule"), [] { modMapping::InitializeMapModule(); });
+    RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
+                        [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
+    frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
+    modJobLayers::SetPlaceBorderExtractor([](const QString& mpl, const std::vector<std::int32_t>& stCo,
+                                             const std::vector<std::int32_t>& place,
+                                             std::vector<modJobLayers::LayerPoint>& out) {
+        CityBoundaries::ExtractPlaceBorderFromJob(mpl, stCo, place, out);
+    });
+
+    // Map window core: the job's map window and its close-up.
+    RegisterMapWindow();
+
+    // Station table and job control panel (after the map: its job-window
+    // loader opens the panel and the tables, then the map's).
+    RegisterJobView();
+
     // Main window: the drawing layer's files, the label tool, the splash.
     InstallShellHooks();
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();
+}
+
+// The job's panel, its station tables, the delayed redraw and the panel's
+// answers to the map.
+void RegisterJobView()
+{
+    stationtables::RegisterColumnTables();
+    jobview::InstallPanelHooks();
+    // The map window's first load builds the list and shows the table;
+    // without a map window the panel does that itself.
+    JobMap().loadJobWindows = [mapLoad = JobMap().loadJobWindows](int mode) {
+        jobview::OpenJobWindows(mode);
+        if (mapLoad)
+            mapLoad(mode);
+        else
+            jobview::FirstLoadWithoutMap(mode);
+    };
+    JobWindows().releaseStationTables = [] { jobview::CloseJobWindows(); };
+    JobMap().stationTableMinimized = [](int mode) {
+        const auto& g = stationgrid::GridOfMode(mode);
+        return g && g->isMinimized();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmDispJobControl"),
+                          FormEntry{[](FormShow) {
+                                        if (frmDispJobControl* p = frmDispJobControl::Instance()) {
+                                            p->showNormal();
+                                            p->raise();
+                                        }
+                                    },
+                                    [] { return frmDispJobControl::Instance() != nullptr; },
+                                    [] { frmDispJobControl::Unload(); },
+                                    [] { return frmDispJobControl::Instance() && frmDispJobControl::Instance()->isVisible(); }});
+    stationgrid::SetPopupShower([](const std::map<QString, stationgrid::ItemState>& states) {
+        frmMain* main = MainForm();
+        QMenu* menu = main ? main->menu(QStringLiteral("mnuPUGrid")) : nullptr;
+        if (!menu)
+            return;
+        for (const auto& [name, st] : states) {
+            if (QAction* a = main->menuItem(name)) {
+                if (st.visible)
+                    a->setVisible(*st.visible);
+                if (st.enabled)
+                    a->setEnabled(*st.enabled);
+            }
+        }
+        menu->exec(QCursor::pos());
+    });
+    stationgrid::Hooks().setSortTarget = [] {
+        if (frmMain* main = MainForm())
+            main->formToSort = stationgrid::GridOfMode(Globals().gProgramMode).data();
+    };
+    stationgrid::Hooks().fmduLoaded = [] { return frmMain::FormLoaded(QStringLiteral("frmFM_DU")); };
+    stationgrid::Hooks().tv6Loaded = [] { return frmMain::FormLoaded(QStringLiteral("frmTV6Int")); };
 }

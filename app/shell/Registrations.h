@@ -6,3 +6,7 @@
 
 // Called once from main() before start-up runs.
 void RegisterEverything();
+
+// The station table and job control panel block of RegisterEverything (tests
+// of a job open call it alone).
+void RegisterJobView();

@@ -19,6 +19,7 @@
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
+#include "app/map/modMapState.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/ToolIcons.h"
 #include "app/shell/frmAbout.h"
@@ -77,7 +78,8 @@ QPointer<frmMain>& TheForm()
 }
 
 JobMapHooks gJobMap;
-int gMouseMode = 0;
+// The map's mouse mode lives with the map state, which the map window reads.
+int& gMouseMode = MapState().gMapMouseMode;
 // The window whose callbacks the lower layers hold (the newest one).
 frmMain* gHookOwner = nullptr;
 
@@ -144,6 +146,26 @@ bool frmMain::FormRegistered(const QString& formName)
 {
     const auto it = Forms().find(formName);
     return it != Forms().end() && bool(it->second.open);
+}
+void frmMain::ShowRegisteredForm(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.open)
+        it->second.open(FormShow::Modeless);
+}
+
+bool frmMain::OpenRegisteredForm(const QString& formName)
+{
+    const auto it = Forms().find(formName);
+    if (it == Forms().end() || !it->second.open)
+        return false;
+    it->second.open(FormShow::Modeless);
+    return true;
+}
+
+void frmMain::UnloadRegisteredForm(const QString& formName)
+{
+    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.unload)
+        it->second.unload();
 }
 
 bool frmMain::FormLoaded(const QString& formName)

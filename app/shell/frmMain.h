@@ -84,8 +84,13 @@ public:
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);
-    // True when a window of that name can be opened through the registry.
+    // A window of that name has registered how it opens.
     static bool FormRegistered(const QString& formName);
+    // Opens a registered window modeless (nothing when none is registered).
+    static void ShowRegisteredForm(const QString& formName);
+    // Opens (modeless) or unloads a registered window; false when none is registered.
+    static bool OpenRegisteredForm(const QString& formName);
+    static void UnloadRegisteredForm(const QString& formName);
 
     // --- Toolbar and command states ------------------------------------------------
     void initMainButtons();

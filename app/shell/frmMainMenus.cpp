@@ -23,6 +23,9 @@
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
+#include "app/allocation/modPanelState.h"
+#include "app/jobview/modExternalList.h"
+#include "app/jobview/modGridActions.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTechSupport.h"
@@ -215,7 +218,7 @@ void frmMain::BuildMenus()
     AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
     AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", na("The shape-file manager"));
+    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", key("ManageESRI"));
 
     // Tools
     QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
@@ -237,7 +240,7 @@ void frmMain::BuildMenus()
     AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
     AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
     AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", na("The antenna pattern check"));
+    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", key("ChkAntPat"));
     AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
     AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
@@ -333,15 +336,49 @@ void frmMain::BuildMenus()
     auto* grid = new QMenu(this);
     grid->setObjectName(QStringLiteral("mnuPUGrid"));
     menus_[QStringLiteral("mnuPUGrid")] = grid;
+    // The station table's pop-up: the table decides which items show
+    // (stationgrid::PopupItemStates); each item acts on the right-clicked row.
+    AddItem(grid, "mnuPUGridSortAsc", "Sort Ascending", "", [this] { RunItem(QStringLiteral("SortAsc")); });
+    AddItem(grid, "mnuPUGridSortDesc", "Sort Descending", "", [this] { RunItem(QStringLiteral("SortDesc")); });
+    AddItem(grid, "mnuBar7", "-", "", {});
+    AddItem(grid, "mnuPUGridSelFields", "Change Displayed Fields", "", [this] { RunItem(QStringLiteral("SelFields")); });
+    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", na("The station details window"));
+    AddItem(grid, "mnuPUMapCenterHere", "Center Map Here", "", [] { gridactions::mnuPUMapCenterHere_Click(); });
+    AddItem(grid, "mnuPUGridBldJob", "Build This Job", "", [this] {
+        if (Globals().gBusy)
+            return;
+        for (const char* f : {"frmNewJob", "frmDispData", "frmTVDispData"})
+            if (FormLoaded(QString::fromLatin1(f)))
+                UnloadForm(QString::fromLatin1(f));
+        OpenForm(QStringLiteral("frmNewJob"), QStringLiteral("The new-job wizard"), FormShow::Modeless, true);
+    });
+    AddItem(grid, "mnuBar8", "-", "", {});
+    AddItem(grid, "mnuPUGridWhatIf", "What If...", "", [this] { RunItem(QStringLiteral("WhatIf")); });
     AddItem(grid, "mnuPUGridAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); });
-    static const std::pair<const char*, const char*> gridItems[] = {
-        {"mnuPUGridDeleteEdited", "Delete Edited Record"},
-        {"mnuPUGridAddToContourList", "Add to Contour List"},
-        {"mnuPUGridAddToPropQueue", "Add to Path Loss Queue"},
-        {"mnuPUGridAddToTV6", "Add to TV6 Analysis"},
-        {"mnuPUGridAddToFMDU", "Add to FM DU Analysis"}};
-    for (const auto& [name, caption] : gridItems)
-        AddItem(grid, name, caption, "", na("This station table command"));
+    AddItem(grid, "mnuPUGridHide", "Hide This Station", "", [] { gridactions::mnuPUGridHide_Click(); });
+    AddItem(grid, "mnuPUGridunHide", "Unhide This Station", "", [] { gridactions::mnuPUGridunHide_Click(); });
+    AddItem(grid, "mnuPUGridDeleteEdited", "Delete Edited Record", "", [] { gridactions::mnuPUGridDeleteEdited_Click(); });
+    AddItem(grid, "mnuPUBar9", "-", "", {});
+    AddItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "", na("Station contours"));
+    {
+        QMenu* ext = AddMenu(grid, "mnuPUGridExternalList", "External List");
+        AddItem(ext, "mnuPUGridExternalListAdd", "Add To List", "", [] { externallist::mnuPUGridExternalListAdd_Click(); });
+        AddItem(ext, "mnuPUGridExternalListRemove", "Remove From List", "",
+                [] { externallist::mnuPUGridExternalListRemove_Click(); });
+        AddItem(ext, "mnuPUGridExternalListBar", "-", "", {});
+        AddItem(ext, "mnuPUGridExternalListClear", "Clear List", "", [] { externallist::mnuPUGridExternalListClear_Click(); });
+        AddItem(ext, "mnuPUGridExternalListSave", "Save List...", "", [] { externallist::mnuPUGridExternalListSave_Click(); });
+        connect(ext, &QMenu::aboutToShow, this, [this] {
+            const auto st = externallist::mnuPUGridExternalList_Click(modPanelState::Panel().gSelAppID);
+            menuItem(QStringLiteral("mnuPUGridExternalListAdd"))->setEnabled(st.add);
+            menuItem(QStringLiteral("mnuPUGridExternalListRemove"))->setEnabled(st.remove);
+            menuItem(QStringLiteral("mnuPUGridExternalListClear"))->setEnabled(st.clear);
+            menuItem(QStringLiteral("mnuPUGridExternalListSave"))->setEnabled(st.save);
+        });
+    }
+    AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "", na("The path loss queue"));
+    AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", na("The FM D/U study"));
+    AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", na("The TV channel 6 study"));
     auto* draw = new QMenu(this);
     draw->setObjectName(QStringLiteral("mnuPUDraw"));
     menus_[QStringLiteral("mnuPUDraw")] = draw;

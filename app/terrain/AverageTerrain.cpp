@@ -194,6 +194,9 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
             step = 6;
             Listing out{listing, listingPath, {}};
             step = 7;
+            const RasterGrid* reader = TerrainReaderFor(code);
+            const bool hasReader =
+                reader && (code == 1 || code == 2 || code == 3 || code == 7 || code == 8 || code == 9);
             const GeoCalc& geo = GeoCalc::Instance();
             std::vector<double> lats, lons;
             bool stopped = false;
@@ -208,7 +211,9 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
                 out.Line(QString::number(i));
                 QStringList parts;
                 for (std::size_t k = 0; k < static_cast<std::size_t>(P); ++k) {
-                    const float e = GetFCCAMSL(lats[k], lons[k], code);
+                    // A code without a reader has no FCC elevation (-999).
+                    int where = 0;
+                    const float e = hasReader ? FccElevation(*reader, code, lats[k], lons[k], where) : kNoReader;
                     if (e < -500.0f) {
                         stopped = true;
                         break;

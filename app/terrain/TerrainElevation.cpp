@@ -104,16 +104,12 @@ float BestDataHeight(double lon, double lat, std::int32_t& code)
     }
 }
 
-float GetFCCAMSL(double lat, double lon, std::int16_t code)
+float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, double lon, int& step)
 {
-    int step = 1;
-    try {
-        const RasterGrid* reader = TerrainReaderFor(code);
-        if (!reader || (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9))
-            return kNoReader;
+    {
         step = 2;
         int sLon = 0, sLat = 0;
-        ReaderSpacing(*reader, sLon, sLat);
+        ReaderSpacing(reader, sLon, sLat);
         const double dLon = sLon / 3600.0;
         const double dLat = sLat / 3600.0;
         const double hLon = dLon / 2;
@@ -125,7 +121,7 @@ float GetFCCAMSL(double lat, double lon, std::int16_t code)
         const bool onCol = static_cast<float>(gLon) == static_cast<float>(lon);
         step = 4;
         if ((onRow || OneSecond(code)) && (onCol || OneSecond(code)))
-            return Corrected(*reader, lon, lat);
+            return Corrected(reader, lon, lat);
         step = 5;
         double north = 0, south = 0, west = 0, east = 0;
         if (onRow && !onCol) {
@@ -155,10 +151,10 @@ float GetFCCAMSL(double lat, double lon, std::int16_t code)
             east = GeoCalc::SnapToStep(lon + hLon, dLon);
         }
         step = 6;
-        const float NW = Corrected(*reader, west, north);
-        const float SW = Corrected(*reader, west, south);
-        const float NE = Corrected(*reader, east, north);
-        const float SE = Corrected(*reader, east, south);
+        const float NW = Corrected(reader, west, north);
+        const float SW = Corrected(reader, west, south);
+        const float NE = Corrected(reader, east, north);
+        const float SE = Corrected(reader, east, south);
         step = 8;
         const GeoCalc& geo = GeoCalc::Instance();
         double a = 0, b = 0, c = 0, d = 0;
@@ -190,6 +186,17 @@ float GetFCCAMSL(double lat, double lon, std::int16_t code)
         const double wNorth = d / (c + d);
         const double wSouth = c / (c + d);
         return static_cast<float>(hN * wNorth + hS * wSouth);
+    }
+}
+
+float GetFCCAMSL(double lat, double lon, std::int16_t code)
+{
+    int step = 1;
+    try {
+        const RasterGrid* reader = TerrainReaderFor(code);
+        if (!reader || (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9))
+            return kNoReader;
+        return FccElevation(*reader, code, lat, lon, step);
     } catch (...) {
         Trap("modPropagation:GetFCCAMSL:", step);
         return 0.0f;

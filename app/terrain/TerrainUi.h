@@ -4,6 +4,7 @@
 // they (or the shell's registrations) fill these hooks, and until then the
 // dialogs do without them.
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <cstdint>
@@ -35,3 +36,23 @@ void ResetTerrainUi();
 extern QString gCallerTag;
 // Radial i of the picker is drawn on the job map now (-1) or not (0).
 extern std::array<std::int16_t, 12> gRadialDrawn;
+
+// The bookkeeping every terrain dialog does at load and unload: its saved
+// left and top (twips) and its entry in the open-window list.
+void LoadFormPlace(QWidget& form, const char* name);
+void UnloadFormPlace(const QWidget& form, const char* name);
+
+// The modal show of a terrain dialog; tests put a driver in place of the
+// event loop. Ends with the dialog hidden.
+template <class Dialog>
+void RunModal(Dialog& dlg, const std::function<void(Dialog&)>& driver)
+{
+    if (driver) {
+        dlg.show();
+        driver(dlg);
+    } else {
+        dlg.exec();
+    }
+    if (dlg.isVisible())
+        dlg.hide();
+}

@@ -145,11 +145,8 @@ int frmHAAT::ReferenceHaat(const QString& fmClass)
 void frmHAAT::Form_Load()
 {
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn(kName, top, left, w, h);
-        move(static_cast<int>(left / 15), static_cast<int>(top / 15));
+        LoadFormPlace(*this, kName);
         Frame2->setEnabled(false);
-        modUtilForm::UpdateFormList(kName, "load");
         loaded_ = true;
         updating_ = false;
         if (!NewSite())
@@ -383,8 +380,7 @@ void frmHAAT::Form_Unload()
         return;
     loaded_ = false;
     try {
-        modUtilForm::SaveScrnPosn(kName, std::lround(y() * 15.0), std::lround(x() * 15.0), -1, -1);
-        modUtilForm::UpdateFormList(kName, "unload");
+        UnloadFormPlace(*this, kName);
     } catch (...) {
         Trap("Form_Unload");
     }
@@ -398,12 +394,5 @@ void frmHAAT::ShowModal()
         Site_AMSL = -999;
         return;
     }
-    if (auto& driver = ModalDriverForTesting()) {
-        show();
-        driver(*this);
-    } else {
-        exec();
-    }
-    if (isVisible())
-        hide();
+    RunModal(*this, ModalDriverForTesting());
 }

@@ -195,14 +195,11 @@ void frmPickRadials::LayoutControls()
 void frmPickRadials::Form_Load()
 {
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn(kName, top, left, w, h);
-        move(Px(static_cast<int>(left)), Px(static_cast<int>(top)));
+        LoadFormPlace(*this, kName);
         Updating_ = false;
         cmdNumRads->setEnabled(false);
         LayoutControls();
         tbxManual->clear();
-        modUtilForm::UpdateFormList(kName, "load");
         g_loaded = this;
         loaded_ = true;
         workRadFor_ = -1;
@@ -310,10 +307,23 @@ void frmPickRadials::updateVals()
     }
 }
 
-void frmPickRadials::ShowHat(float total, int count, bool loadFormat)
+void frmPickRadials::ShowCheckedHat()
 {
-    lblHAT->setText(count > 0 ? (loadFormat ? F1(total / static_cast<float>(count)) : Fmt41(total / static_cast<float>(count)))
-                              : QStringLiteral("0"));
+    // The stored averages of the checked radials; their lines drawn wide.
+    float total = 0;
+    int count = 0;
+    for (int i = 0; i < numRads; ++i) {
+        const auto ii = static_cast<std::size_t>(i);
+        if (cbxRadial[ii]->isChecked()) {
+            total += gHATRadInfo.at(ii).AvgHeight;
+            ++count;
+            Picture8->lineWidth[ii] = 3;
+        } else {
+            Picture8->lineWidth[ii] = 1;
+        }
+    }
+    Picture8->update();
+    lblHAT->setText(count > 0 ? Fmt41(total / static_cast<float>(count)) : QStringLiteral("0"));
     tbxManual->setText(lblHAT->text());
 }
 
@@ -349,20 +359,7 @@ void frmPickRadials::updateHAT(int r, int k)
         }
         WorkRad_.AvgHeight = static_cast<float>(sum);
         WorkRad_.Valid = k > 0 ? -1 : 0;
-        float total = 0;
-        int count = 0;
-        for (int i = 0; i < numRads; ++i) {
-            const auto ii = static_cast<std::size_t>(i);
-            if (cbxRadial[ii]->isChecked()) {
-                total += gHATRadInfo.at(ii).AvgHeight;
-                ++count;
-                Picture8->lineWidth[ii] = 3;
-            } else {
-                Picture8->lineWidth[ii] = 1;
-            }
-        }
-        Picture8->update();
-        ShowHat(total, count, false);
+        ShowCheckedHat();
         MaxHt->setText(F1(WorkRad_.MaxHeight));
         MinHt->setText(F1(WorkRad_.MinHeight));
         MeanHt->setText(F1(WorkRad_.AvgHeight));
@@ -380,20 +377,7 @@ void frmPickRadials::cbxRadial_Click(int)
     if (Updating_)
         return;
     try {
-        float total = 0;
-        int count = 0;
-        for (int i = 0; i < numRads; ++i) {
-            const auto ii = static_cast<std::size_t>(i);
-            if (cbxRadial[ii]->isChecked()) {
-                total += ii < gHATRadInfo.size() ? gHATRadInfo[ii].AvgHeight : 0.0f;
-                ++count;
-                Picture8->lineWidth[ii] = 3;
-            } else {
-                Picture8->lineWidth[ii] = 1;
-            }
-        }
-        Picture8->update();
-        ShowHat(total, count, false);
+        ShowCheckedHat();
         updateVals();
     } catch (...) {
         Trap("cbxRadial_Click");
@@ -560,9 +544,8 @@ void frmPickRadials::Form_Unload()
         return;
     try {
         loaded_ = false;
-        modUtilForm::SaveScrnPosn(kName, std::lround(y() * 15.0), std::lround(x() * 15.0), -1, -1);
         RequestMapRepaint(100, false);
-        modUtilForm::UpdateFormList(kName, "unload");
+        UnloadFormPlace(*this, kName);
         if (g_loaded == this)
             g_loaded = nullptr;
     } catch (...) {
@@ -573,13 +556,6 @@ void frmPickRadials::Form_Unload()
 void frmPickRadials::ShowModal()
 {
     Form_Load();
-    if (auto& driver = ModalDriverForTesting()) {
-        show();
-        driver(*this);
-    } else {
-        exec();
-    }
-    if (isVisible())
-        hide();
+    RunModal(*this, ModalDriverForTesting());
     Form_Unload();
 }

@@ -107,7 +107,7 @@ private:
     void InitStar(int n);
     void updateVals();
     void updateHAT(int r, int k);
-    void ShowHat(float total, int count, bool loadFormat);
+    void ShowCheckedHat();
     void SetSlider(int value);
     void Choose(int index);
     void Trap(const char* procedure);

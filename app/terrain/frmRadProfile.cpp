@@ -6,7 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
-#include "app/draw/DrawDialogs.h"
+#include "app/core/modDegreesText.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
@@ -214,15 +214,12 @@ std::function<void(frmRadProfile&)>& frmRadProfile::ModalDriverForTesting()
 void frmRadProfile::Form_Load()
 {
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn(kName, top, left, w, h);
-        move(static_cast<int>(left / 15), static_cast<int>(top / 15));
+        LoadFormPlace(*this, kName);
         r_ = modPropagation::RoundHalfEven(modPropagation::LeadingNumber(gCallerTag));
         if (gCallerTag.contains(QLatin1String("frmPickRadials")))
             n_ = frmPickRadials::numRads;
         else
             n_ = TerrainUi().currentContourNumRads ? TerrainUi().currentContourNumRads() : 0;
-        modUtilForm::UpdateFormList(kName, "load");
         loaded_ = true;
         datum_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                                        QStringLiteral("NAD-83"));
@@ -318,8 +315,7 @@ void frmRadProfile::Form_Unload()
         return;
     try {
         loaded_ = false;
-        modUtilForm::SaveScrnPosn(kName, std::lround(y() * 15.0), std::lround(x() * 15.0), -1, -1);
-        modUtilForm::UpdateFormList(kName, "unload");
+        UnloadFormPlace(*this, kName);
     } catch (...) {
         Trap("Form_Unload");
     }
@@ -328,13 +324,6 @@ void frmRadProfile::Form_Unload()
 void frmRadProfile::ShowModal()
 {
     Form_Load();
-    if (auto& driver = ModalDriverForTesting()) {
-        show();
-        driver(*this);
-    } else {
-        exec();
-    }
-    if (isVisible())
-        hide();
+    RunModal(*this, ModalDriverForTesting());
     Form_Unload();
 }

@@ -67,6 +67,9 @@ float BestDataHeight(double lon, double lat, std::int32_t& code);
 // The FCC method: linear interpolation between the four surrounding nodes,
 // weighted by distances in km.
 float GetFCCAMSL(double lat, double lon, std::int16_t code);
+// The same on a reader already chosen (code 1, 2, 3, 7, 8 or 9); throws where
+// GetFCCAMSL reports, step naming where. Callable from worker threads.
+float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, double lon, int& step);
 
 // ---- radials ---------------------------------------------------------------
 

@@ -2,11 +2,14 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QBitmap>
 #include <QPainterPath>
+#include <QRegion>
 #include <QPaintDevice>
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -282,6 +285,51 @@ std::int32_t DrawSurface::Point(double x, double y) const
     if (!image_->valid(px, py))
         return -1;
     return QColorToVb(QColor::fromRgb(image_->pixel(px, py)));
+}
+
+bool DrawSurface::FloodFill(double x, double y)
+{
+    if (!image_)
+        return false;
+    const int px = static_cast<int>(std::floor(ToPixelX(x)));
+    const int py = static_cast<int>(std::floor(ToPixelY(y)));
+    if (!image_->valid(px, py))
+        return false;
+    if (SkipDrawing())
+        return true;
+    const int w = image_->width();
+    const int h = image_->height();
+    const QRgb seed = image_->pixel(px, py);
+    // The mask marks the area; a scan-line stack keeps the walk iterative.
+    QImage mask(w, h, QImage::Format_Mono);
+    mask.setColor(0, qRgb(255, 255, 255));  // outside (bitmap colour 0)
+    mask.setColor(1, qRgb(0, 0, 0));        // inside (bitmap colour 1)
+    mask.fill(0);
+    std::vector<QPoint> stack{QPoint(px, py)};
+    while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        int left = p.x();
+        const int row = p.y();
+        if (mask.pixelIndex(left, row) != 0 || image_->pixel(left, row) != seed)
+            continue;
+        while (left > 0 && image_->pixel(left - 1, row) == seed && mask.pixelIndex(left - 1, row) == 0)
+            --left;
+        int right = left;
+        for (; right < w && image_->pixel(right, row) == seed && mask.pixelIndex(right, row) == 0; ++right) {
+            mask.setPixel(right, row, 1);
+            for (const int r : {row - 1, row + 1}) {
+                if (r >= 0 && r < h && mask.pixelIndex(right, r) == 0 && image_->pixel(right, r) == seed)
+                    stack.emplace_back(right, r);
+            }
+        }
+    }
+    ApplyMode();
+    painter_->save();
+    painter_->setClipRegion(QRegion(QBitmap::fromImage(mask)));
+    painter_->fillRect(QRect(0, 0, w, h), MakeFillBrush());
+    painter_->restore();
+    return true;
 }
 
 void DrawSurface::Cls()

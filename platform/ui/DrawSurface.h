@@ -153,6 +153,11 @@ public:
     std::int32_t Point(double x, double y) const;
     // Clears to BackColor, current point to ScaleLeft, ScaleTop.
     void Cls();
+    // Surface fill from the pixel under (x, y): the connected pixels of the
+    // colour found there (four-way neighbours) are painted with the fill
+    // brush (FillColor, FillStyle). Image surfaces only; false when the
+    // surface cannot be read or the point lies outside it.
+    bool FloodFill(double x, double y);
 
     // Text in user units for the current Font.
     double TextWidth(const QString& text) const;

@@ -63,7 +63,7 @@ void WriteSummary(const StationSet& set, const WriteResult& result, std::ostream
         out << "wrote " << n << " rows of " << table << "\n";
     std::map<std::string, long> reasons;
     for (const Refusal& r : set.refused)
-        ++reasons[r.reason.substr(0, r.reason.find(" line "))];
+        ++reasons[r.reason.substr(0, r.reason.find(" ("))];   // the reason without its particulars
     out << "refused " << set.refused.size() << " rows\n";
     for (const auto& [reason, n] : reasons)
         out << "  " << n << " x " << reason << "\n";

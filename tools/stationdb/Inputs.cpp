@@ -59,7 +59,7 @@ void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seen
 {
     const std::string recordId = hexId(r, "lms_record_id");
     if (const auto it = seenRecords.find(recordId); !recordId.empty() && it != seenRecords.end()) {
-        set.Refuse(r.From(), "repeats the record of line " + std::to_string(it->second));
+        set.Refuse(r.From(), "repeats an earlier record (line " + std::to_string(it->second) + ")");
         return;
     }
     const std::string appId = hexId(r, "lms_app_id");
@@ -71,8 +71,8 @@ void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     s.from = r.From();
     s.applicationId = NumberFromLmsId(appId);
     if (const auto it = seenApps.find(s.applicationId); it != seenApps.end()) {
-        set.Refuse(r.From(), "application number " + std::to_string(s.applicationId) + " already taken by line " +
-                                 std::to_string(it->second));
+        set.Refuse(r.From(), "application number already taken (line " + std::to_string(it->second) + ", number " +
+                                 std::to_string(s.applicationId) + ")");
         return;
     }
     s.callsign = r.Text("call");
@@ -115,7 +115,7 @@ void queryAM(const Record& r, StationSet& set, std::map<std::string, long>& seen
 {
     const std::string recordId = hexId(r, "lms_record_id");
     if (const auto it = seenRecords.find(recordId); !recordId.empty() && it != seenRecords.end()) {
-        set.Refuse(r.From(), "repeats the record of line " + std::to_string(it->second));
+        set.Refuse(r.From(), "repeats an earlier record (line " + std::to_string(it->second) + ")");
         return;
     }
     const std::string appId = hexId(r, "lms_app_id");
@@ -244,8 +244,8 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
             continue;
         }
         if (const auto it = seenApps.find(*app); it != seenApps.end()) {
-            set.Refuse(r.From(), "application " + std::to_string(*app) + " already taken by line " +
-                                     std::to_string(it->second));
+            set.Refuse(r.From(), "application already taken (line " + std::to_string(it->second) + ", application " +
+                                     std::to_string(*app) + ")");
             continue;
         }
         TVStation s;
@@ -357,7 +357,7 @@ bool admitEngineering(const Record& r, StationSet& set, std::set<std::int64_t>& 
         return false;
     applicationId = r.NeedInteger("application_id");
     if (!seen.insert(applicationId).second) {
-        set.Refuse(r.From(), std::string(repeated) + " " + std::to_string(applicationId));
+        set.Refuse(r.From(), std::string(repeated) + " (application " + std::to_string(applicationId) + ")");
         return false;
     }
     return true;
@@ -420,7 +420,7 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
     any |= forCdbs(folder, "fm_eng_data", set, [&](const Record& r) {
         FMStation s;
         s.from = r.From();
-        if (!admitEngineering(r, set, seen, s.applicationId, "another engineering record of application"))
+        if (!admitEngineering(r, set, seen, s.applicationId, "another engineering record of the same application"))
             return;
         const OptI chan = r.Integer("station_channel");
         if (!chan) {
@@ -457,7 +457,7 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
     any |= forCdbs(folder, "tv_eng_data", set, [&](const Record& r) {
         TVStation s;
         s.from = r.From();
-        if (!admitEngineering(r, set, seen, s.applicationId, "another site of application"))
+        if (!admitEngineering(r, set, seen, s.applicationId, "another site of the same application"))
             return;
         const OptI chan = r.Integer("station_channel");
         if (!chan || r.Text("lat_deg").isEmpty() || r.Text("lon_deg").isEmpty()) {
@@ -543,7 +543,7 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
     for (auto& [id, p] : points) {
         modPropagation::FillInAntPattern(p.first);
         if (p.first[0] == -1.0f) {
-            set.Refuse(p.second, "pattern of antenna " + std::to_string(id) + " gives no value at azimuth 0");
+            set.Refuse(p.second, "pattern gives no value at azimuth 0 (antenna " + std::to_string(id) + ")");
             continue;
         }
         Pattern pat;
@@ -679,7 +679,7 @@ void ReadLmsDump(const std::string& folder, StationSet& set)
         s.from = r.From();
         s.applicationId = NumberFromLmsId(app);
         if (const auto it = seenApps.find(s.applicationId); it != seenApps.end()) {
-            set.Refuse(r.From(), "application already taken by line " + std::to_string(it->second));
+            set.Refuse(r.From(), "application already taken (line " + std::to_string(it->second) + ")");
             return;
         }
         s.channel = static_cast<int>(*chan);

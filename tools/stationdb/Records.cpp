@@ -189,8 +189,32 @@ void ForEachDumpRecord(const std::string& path, const std::string& text, Columns
     const std::string_view all(text);
     std::size_t pos = 0;
     long line = 1;
-    bool header = headerLine;
     std::string cleaned;   // the current record without its line breaks, when it held some
+    if (headerLine) {
+        // The first line names the columns, with or without a record end.
+        std::size_t end = all.find('\n');
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view head = Trim(all.substr(0, end));
+        for (std::string_view tail : {std::string_view("|^|"), std::string_view("^|"), std::string_view("|")})
+            if (head.size() >= tail.size() && head.substr(head.size() - tail.size()) == tail) {
+                head.remove_suffix(tail.size());
+                break;
+            }
+        if (head.empty())
+            throw InputError(path, 1, {}, "no header line naming the columns");
+        std::vector<std::string> names;
+        std::size_t f = 0;
+        for (;;) {
+            const std::size_t bar = head.find('|', f);
+            names.emplace_back(Trim(head.substr(f, bar == std::string_view::npos ? std::string_view::npos : bar - f)));
+            if (bar == std::string_view::npos)
+                break;
+            f = bar + 1;
+        }
+        columns = Columns(std::move(names));
+        pos = end;
+    }
     while (pos < all.size()) {
         // Blank space between records (the line break after "|^|").
         while (pos < all.size() && (all[pos] == '\n' || all[pos] == '\r')) {
@@ -229,18 +253,8 @@ void ForEachDumpRecord(const std::string& path, const std::string& text, Columns
             f = bar + 1;
         }
         pos = end + kEnd.size();
-        if (header) {
-            std::vector<std::string> names;
-            for (std::string_view n : fields)
-                names.emplace_back(Trim(n));
-            columns = Columns(std::move(names));
-            header = false;
-            continue;
-        }
         each(Record(path, startLine, std::move(fields), columns));
     }
-    if (header)
-        throw InputError(path, 1, {}, "no header line naming the columns");
 }
 
 std::vector<std::string> SplitCsvLine(std::string_view line)

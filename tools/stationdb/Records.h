@@ -83,8 +83,8 @@ std::string ReadWholeFile(const std::string& path);
 
 // Calls back once per "|^|"-ended record. The text after the last "|^|" must
 // be blank, else the file is truncated (an InputError at its line).
-// headerLine true: the first record names the columns (LMS) and is not passed
-// on; `columns` then receives them.
+// headerLine true: the first line names the columns (LMS), with or without a
+// record end; `columns` then receives them.
 void ForEachDumpRecord(const std::string& path, const std::string& text, Columns& columns, bool headerLine,
                        const std::function<void(const Record&)>& each);
 

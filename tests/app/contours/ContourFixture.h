@@ -48,7 +48,7 @@ struct FmRow {
     QString call = QStringLiteral("WAAA");
 };
 
-// Flat terrain at 0 m; no pattern file (every pattern "not found").
+// Flat terrain at 0 m; no pattern file (every pattern but 0 "not found").
 inline ContourTerrain FlatTerrain()
 {
     ContourTerrain t = ProgramTerrain();   // the program's distance to a level
@@ -58,10 +58,11 @@ inline ContourTerrain FlatTerrain()
         return true;
     };
     t.hatNRadsSilent = [](double, double, int, int, std::array<HATRadInfo, 12>&) { return 0.0f; };
-    t.getAntPat = [](const QString&, std::int32_t) {
+    t.getAntPat = [](const QString&, std::int32_t number) {
         std::array<float, 360> p;
         p.fill(1.0f);
-        p[0] = -1.0f;
+        if (number != 0)   // number 0 is the omni pattern
+            p[0] = -1.0f;
         return p;
     };
     return t;

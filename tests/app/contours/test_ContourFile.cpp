@@ -76,6 +76,19 @@ FMContourInfo Sample(int seed)
     return r;
 }
 
+// A class A station at its maximum facilities: 6 kW omni, 100 m above the
+// flat terrain of the tests, its 60 dBu F(50,50) contour.
+FMContourInfo ClassAOmni()
+{
+    FMContourInfo r = Sample(1);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 6;
+    r.Curve = 0;
+    r.dBu = 60;
+    r.Ant_AMSL = 100;
+    return r;
+}
+
 void PutByHand(Bytes& o, const FMContourInfo& r)
 {
     o.text(r.ID.toLatin1().constData());
@@ -268,12 +281,7 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     // radial records, then 2884 bytes of radial data).
     Bytes o;
     o.put<std::int16_t>(2);
-    FMContourInfo r = Sample(1);
-    r.ant = QStringLiteral("Omni");
-    r.mERP = 6;
-    r.Curve = 0;
-    r.dBu = 60;
-    r.Ant_AMSL = 100;
+    FMContourInfo r = ClassAOmni();
     r.numRads = 720;
     for (int k = 0; k < 2; ++k) {
         Bytes one;
@@ -303,4 +311,48 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     // class A station, 28 km in 47 CFR 73.211(b)(1).
     EXPECT_NEAR(records[1].Dist_to_Cont[0], 28.3, 0.3);
     EXPECT_FLOAT_EQ(records[1].Dist_to_Cont[0], records[1].Dist_to_Cont[180]);
+}
+
+TEST_F(ContourFileTest, GroupStoreCarriesGroupsThroughTheJobFiles)
+{
+    const ContourGroupStore store = FMContourGroupStore();
+    store.clear();
+    store.addEmptyGroup(QStringLiteral("Group_1"));
+    store.addEmptyGroup(QStringLiteral("Deleted"));
+    store.selectGroup(QStringLiteral("Group_1"));
+    AddContourSite(Sample(1));
+    AddContourSite(Sample(2));
+    const QString path = tmp.filePath(QStringLiteral("Group_1.ctr"));
+    store.writeGroup(QStringLiteral("Group_1"), path);
+    EXPECT_THROW(store.writeGroup(QStringLiteral("Group_1"), tmp.filePath(QStringLiteral("no/such/folder/x.ctr"))),
+                 std::exception);
+    EXPECT_THROW(store.addEmptyGroup(QStringLiteral("group_1")), std::exception);   // names are keys, any case
+    EXPECT_THROW(store.addEmptyGroup(QStringLiteral("a/b")), std::exception);       // must be a file name
+
+    store.clear();
+    EXPECT_TRUE(store.groupNames().isEmpty());
+    EXPECT_TRUE(Held().empty());
+    store.readFile(path, QStringLiteral("Group_1"));
+    store.addEmptyGroup(QStringLiteral("Deleted"));
+    store.selectGroup(QStringLiteral("Group_1"));
+    EXPECT_EQ(store.groupNames(), (QStringList{QStringLiteral("Group_1"), QStringLiteral("Deleted")}));
+    EXPECT_EQ(store.currentGroup(), QStringLiteral("Group_1"));
+    ASSERT_EQ(Held().size(), 2u);
+    EXPECT_TRUE(CompareContourStationType(Held()[1], Sample(2)));
+}
+
+TEST_F(ContourFileTest, OldJobContoursAreRecomputed)
+{
+    FMContourInfo r = ClassAOmni();
+    r.Dist_to_Cont.fill(1);
+    FMContourInfo fixed = r;
+    fixed.Visible = -13000;
+    const QString path = tmp.filePath(QStringLiteral("job.ctr"));
+    ASSERT_TRUE(PutContoursInFile({r, fixed}, path, false));
+    UpdateOldJobContours(path, false);
+    std::vector<FMContourInfo> back;
+    ASSERT_EQ(GetContoursFromFile(back, path), ContourFileRead::Read);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_NEAR(back[0].Dist_to_Cont[90], 28.3, 0.15);
+    EXPECT_FLOAT_EQ(back[1].Dist_to_Cont[90], 1);
 }

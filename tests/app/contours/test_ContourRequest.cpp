@@ -3,6 +3,7 @@
 #include "app/contours/ContourKeys.h"
 #include "app/contours/ContourStudies.h"
 #include "app/contours/DistToContour.h"
+#include "app/draw/DrawHost.h"
 #include "app/jobs/frmProcessing.h"
 
 #include <algorithm>
@@ -41,10 +42,17 @@ TEST_F(RequestTest, StationTwiceAddsNothingNew)
     row.key = 21;
     AddFm(row);
     Contour("Con_Default", "4");
+    int repaints = 0, flags = 4;
+    DrawHost().updateDisplay = [&repaints](int ms, bool table) { repaints += ms == 100 && !table; };
+    ContourEngine().host.analysisFlags = [&flags] { return flags; };
     GetContourInfo(21);
     ASSERT_EQ(Held().size(), 3u);
+    EXPECT_EQ(repaints, 1);   // the contour overlay alone: the map is redrawn
+    flags = 6;
     GetContourInfo(21);
     EXPECT_EQ(Held().size(), 3u);
+    EXPECT_EQ(repaints, 1);
+    ResetDrawHost();
     Contour("Con_Default", "3");
     Contour("Con_UserValue", "65");
     GetContourInfo(21);
@@ -185,4 +193,66 @@ TEST_F(RequestTest, ClickedPointContours)
     EXPECT_EQ(Held()[1].ID, QStringLiteral("MouseClick-2"));
     EXPECT_EQ(Held()[1].Adjacency, QStringLiteral("F(50,50)"));
     EXPECT_NEAR(Held()[1].Dist_to_Cont[45], 28.3, 0.15);
+}
+
+TEST_F(RequestTest, TV6StationContours)
+{
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon, antenna_id, fac_callsign)"
+                                 " VALUES (60, ?1, ?2, 0, 'WTV6')"),
+                  static_cast<qint64>(40.2 * 14400), static_cast<qint64>(100 * 14400));
+        d.Execute(QStringLiteral("INSERT INTO tv6x_data (application_id, ant_rotation, haat_rc_mtr, rcamsl_horiz_mtr,"
+                                 " effective_erp) VALUES (60, 0, 300, 300, 100)"));
+    }
+    struct Case {
+        const char* kind;
+        std::vector<float> added;
+    };
+    const Case cases[] = {{"2", {}}, {"0", {}}, {"5", {68, 47}}, {"4", {70, 60, 54}}, {"4", {}}, {"3", {70}}, {"3", {70}}};
+    std::size_t held = 0;
+    for (const Case& c : cases) {
+        Contour("Con_Default", c.kind);
+        GetTV6ContourInfo(60);
+        ASSERT_EQ(Held().size(), held + c.added.size()) << c.kind;
+        for (std::size_t i = 0; i < c.added.size(); ++i) {
+            const FMContourInfo& r = Held()[held + i];
+            EXPECT_FLOAT_EQ(r.dBu, c.added[i]);
+            EXPECT_EQ(r.Chan, 6);
+            EXPECT_EQ(r.Station_Rule, 70);
+            EXPECT_EQ(r.Visible, -1);
+        }
+        held = Held().size();
+    }
+    // The FM request by key builds nothing for Grade A/B.
+    ctest::FmRow row;
+    row.key = 61;
+    AddFm(row);
+    Contour("Con_Default", "5");
+    GetContourInfo(61);
+    EXPECT_EQ(Held().size(), held);
+}
+
+TEST_F(RequestTest, EditedContourReplacesItsRecord)
+{
+    ctest::FmRow row;
+    row.key = 70;
+    AddFm(row);
+    Contour("Con_Default", "3");
+    Contour("Con_UserValue", "60");
+    GetContourInfo(70);
+    ASSERT_EQ(Held().size(), 1u);
+    const float before = Held()[0].Dist_to_Cont[0];
+    // The editor writes its record into the working copy, then asks.
+    ContourEngine().gContourIndex = 1;
+    ContourEngine().gContours[0].dBu = 70;
+    ContourEngine().gEditResult = QStringLiteral("Apply");
+    GetContourInfo(-99);
+    ASSERT_EQ(Held().size(), 1u);
+    EXPECT_FLOAT_EQ(Held()[0].dBu, 70);
+    EXPECT_LT(Held()[0].Dist_to_Cont[0], before);
+    ContourEngine().gEditResult = QStringLiteral("Cancel");
+    ContourEngine().gContours[0].dBu = 40;
+    GetContourInfo(-99);
+    EXPECT_FLOAT_EQ(ContourEngine().gContourGroup->Records()[0].dBu, 70);
 }

@@ -7,6 +7,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/jobs/modDbState.h"
 #include "app/jobview/MapLink.h"
 #include "app/map/modMapState.h"
 #include "app/jobview/modStationTables.h"
@@ -27,6 +28,7 @@ protected:
     {
         ASSERT_TRUE(tmp.isValid());
         ResetGlobals();
+        ResetDbState();
         store = std::make_unique<SettingsStore>(tmp.filePath(QStringLiteral("settings")));
         SetSettingsStoreForTesting(store.get());
         modPanelState::ResetPanelState();

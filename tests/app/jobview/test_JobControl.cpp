@@ -281,3 +281,30 @@ TEST_F(JobControlTest, ListClicksSetFlagsAndSettings)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RangeEntry, AnswersBecomeWholeRangesWithinTheModesBounds)
+{
+    struct Case {
+        const char* answer;
+        int mode;
+        std::optional<int> value;
+        int maximum;
+    };
+    const Case cases[] = {
+        {"abc", ModeFM, std::nullopt, 0}, {"", ModeFM, std::nullopt, 0}, {"-20.5", ModeFM, 20, 100},
+        {"5000", ModeFM, 750, 750},       {"300", ModeAM, 300, 500},     {"4600", ModeAM, 4500, 4500},
+        {"150", ModeTV, 150, 150},
+    };
+    for (const auto& c : cases) {
+        const auto e = frmDispJobControl::RangeFromEntry(QString::fromLatin1(c.answer), c.mode);
+        ASSERT_EQ(e.has_value(), c.value.has_value()) << c.answer;
+        if (e) {
+            EXPECT_EQ(e->value, *c.value) << c.answer;
+            EXPECT_EQ(e->maximum, c.maximum) << c.answer;
+        }
+    }
+}
+
+}  // namespace

@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -534,6 +536,20 @@ TEST_F(MapWindow, CloseUpFollowsUntilLockedAndRecentresThere)
     zoom->tbxCustomZoom->setText("0");
     map->initCloseUpMap();
     EXPECT_FLOAT_EQ(zoom->ZoomLevel, 0.1f);
+
+    // A right press on the rough view opens the pop-up for it, tagged with
+    // the close-up, and puts the caller tag back.
+    Globals().gCallingForm = "before";
+    QString during;
+    frmDispZoom::ZoomPopupMenu() = [&during] { during = Globals().gCallingForm; };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(zoom->Image1, &press);
+    frmDispZoom::ZoomPopupMenu() = nullptr;
+    EXPECT_EQ(during, "frmDispZoom|Map");
+    EXPECT_EQ(Globals().gCallingForm, "before");
+    EXPECT_FALSE(zoom->HighRes);
+    EXPECT_EQ(&zoom->ShownImage(), &zoom->RoughImage());
 }
 
 TEST_F(MapWindow, ToolbarToggles)

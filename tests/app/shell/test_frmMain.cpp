@@ -9,10 +9,14 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/allocation/modWhatIf.h"
 #include "app/jobs/JobHooks.h"
+#include "app/shell/Registrations.h"
+#include "app/terrain/AntPatterns.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/tools/XmlStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
@@ -178,6 +182,33 @@ TEST_F(frmMainTest, ExitShutsDownAndRemovesTheWorkFolder)
 }
 
 // --- The program as a process --------------------------------------------------
+
+// The terrain subsystem as the user reaches it: "Check Antenna Pattern" on
+// the Tools menu writes the pattern report, and What-If has its terrain.
+TEST_F(frmMainTest, CheckAntennaPatternMenuWritesTheReport)
+{
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    RegisterEverything();
+    EXPECT_NE(modWhatIf::CurrentTerrainSource(), nullptr);
+    ASSERT_NE(MainWindow(), nullptr);
+    ASSERT_NE(MainForm(), nullptr);
+    QDir r(root.path());
+    std::vector<float> pattern(360, 1.0f);
+    pattern[90] = 0.1f;
+    modFMdb::PutAntPat(r.filePath("dip.apf"), 0, pattern);
+    dialogs->Queue(r.filePath("dip.apf"));
+    dialogs->Queue(r.filePath("check.txt"));
+    QAction* item = MainForm()->menuItem(QStringLiteral("mnuToolsChkAntPat"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    QFile report(r.filePath("check.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.startsWith("Antenna Pattern Analysis For: check.txt\r\n"));
+    EXPECT_TRUE(text.contains("  090  |0.100| 20.00 |X*i    "));
+    EXPECT_TRUE(boxes->asked().empty());  // no "not available yet"
+}
 
 class ProgramProcessTest : public ::testing::Test {
 protected:

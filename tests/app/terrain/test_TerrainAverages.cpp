@@ -6,6 +6,8 @@
 #include "app/terrain/modBinDB.h"
 #include "components/curves/Model.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/FileTools.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -391,5 +393,60 @@ TEST_F(TerrainTest, RealTilesGiveTheSameHaatCachedUncachedAndByBothMethods)
         // Akima and four-node interpolation of rugged mountain terrain differ
         // by about a metre in the average.
         EXPECT_NEAR(hat[0][0], hat[1][0], 1.5f) << s.what;
+    }
+}
+
+TEST_F(TerrainTest, CacheReadsStampTheFileTime)
+{
+    std::array<float, 360> v{};
+    const QString file = path("cache/stamped");
+    ASSERT_TRUE(PutRadialArrayInFile(file, v, 360));
+    FileTools::SetFileDate(file, -7200);
+    const qint64 before = FileTools::FileDate(file);
+    ASSERT_TRUE(GetRadialArrayFromFile(file, v));
+    EXPECT_GT(FileTools::FileDate(file), before + 3600 * 1000);
+    // A refused read leaves the time alone.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(210);
+    f.write("X");
+    f.close();
+    FileTools::SetFileDate(file, -7200);
+    const qint64 old = FileTools::FileDate(file);
+    EXPECT_FALSE(GetRadialArrayFromFile(file, v));
+    EXPECT_EQ(FileTools::FileDate(file), old);
+}
+
+TEST_F(TerrainTest, Nad27DatabaseLaysRadialsOutFromTheConvertedSite)
+{
+    // The shipped definitions with source 2 switched to NAD-27 (DBDatum at
+    // offset 626 of record 2).
+    QFile shipped(QStringLiteral(ORBALYX_DATA_DIR "/dbdefn.bin"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QByteArray bytes = shipped.readAll();
+    bytes[466 + 628 * 2 + 626] = 27;
+    bytes[466 + 628 * 2 + 627] = 0;
+    QFile f(QDir(Globals().gResourceFolder).filePath("dbdefn.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    double lon27 = 0, lat27 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(kSiteLon, kSiteLat, lon27, lat27));
+    double wantLat = 0, wantLon = 0;
+    GeoCalc::Instance().DestinationPoint(lat27, lon27, wantLat, wantLon, 3.2, 0.0);
+    for (const int code : {2, 1}) {
+        auto reader = Install(code, code == 2 ? 3 : 30, [](double, double) { return std::optional<double>(50); });
+        auto rads = Preset();
+        std::int16_t n = 8;
+        HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads);
+        if (code == 2) {
+            EXPECT_NEAR(rads[0].FirstLat, wantLat, 1e-9);
+            EXPECT_NEAR(rads[0].FirstLon, wantLon, 1e-9);
+            EXPECT_GT(std::fabs(rads[0].FirstLon - kSiteLon), 1e-6);
+        } else {
+            EXPECT_NEAR(rads[0].FirstLon, kSiteLon, 1e-9);  // NAD-83 source: unconverted
+        }
     }
 }

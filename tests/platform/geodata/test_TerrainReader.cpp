@@ -285,3 +285,34 @@ TEST(TerrainReaderRealData, SrtmTilesReadTheirPublishedSpotHeights)
     for (const Case& c : cases)
         EXPECT_EQ(reader.ElevationAt(c.north - c.row / 1200.0, c.westNeg + c.col / 1200.0), c.metres) << c.what;
 }
+
+TEST_F(TerrainReaderTest, GlobeTileCellsAverageIntoNodesWithOceanAsSeaLevel)
+{
+    // "e10g": 0..50 N, 180..90 W, 6000 x 10800 cells of 30", little-endian,
+    // -500 for ocean. A sparse file of zeros with a few cells set.
+    const fs::path f = Folder("globe");
+    const fs::path tile = f / "e10g";
+    { std::ofstream(tile, std::ios::binary); }
+    fs::resize_file(tile, 10800ull * 6000 * 2);
+    auto put = [&tile](int row, int col, std::int16_t v) {
+        std::fstream io(tile, std::ios::binary | std::ios::in | std::ios::out);
+        io.seekp(static_cast<std::streamoff>((static_cast<std::int64_t>(row) * 10800 + col) * 2));
+        const std::string b = Int16(v, false);
+        io.write(b.data(), 2);
+    };
+    // The node at 49.5 N, 135 W lies between rows 59/60 and columns 5399/5400.
+    put(59, 5399, 100);
+    put(59, 5400, 200);
+    put(60, 5399, 300);
+    put(60, 5400, -500);
+    // A node with ocean all round, two rows further south.
+    for (const auto& [r, c] : {std::pair{61, 5399}, {61, 5400}, {62, 5399}, {62, 5400}})
+        put(r, c, -500);
+    TerrainReader1 reader(1);
+    ASSERT_TRUE(reader.Open(f, {}));
+    EXPECT_EQ(reader.SourceCode(), 1);
+    EXPECT_EQ(reader.ElevationAt(49.5, -135.0), 150);                 // (100 + 200 + 300 + 0) / 4
+    EXPECT_EQ(reader.ElevationAt(49.5 - 2.0 / 120, -135.0), -500);     // all ocean
+    EXPECT_EQ(reader.ElevationAt(49.5 - 1.0 / 120, -135.0), 75);       // 300 and three ocean cells as 0
+    EXPECT_EQ(reader.ElevationAt(51.0, -135.0), terrain_marks::kOutside);
+}

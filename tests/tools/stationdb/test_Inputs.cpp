@@ -171,7 +171,7 @@ TEST_F(InputsTest, CdbsArchivedAndRepeatedRecordsAreRefusedWithReasons)
     ASSERT_EQ(set.fm.size(), 1u);
     ASSERT_EQ(set.refused.size(), 2u);
     EXPECT_EQ(set.refused[0].from.line, 2);
-    EXPECT_EQ(set.refused[0].reason, "another engineering record of application 1234");
+    EXPECT_EQ(set.refused[0].reason, "another engineering record of the same application (application 1234)");
     EXPECT_EQ(set.refused[1].reason, "archived engineering record");
 }
 
@@ -208,7 +208,7 @@ TEST_F(InputsTest, LmsRecordsAreMappedByTheirHeaderNames)
               "afac_community_state_code|country_code|licensee_name|station_class_code|active_ind|^|\n" +
                   c.facility);
         write("lms/app_antenna.dat",
-              "aant_aloc_loc_record_id|aant_antenna_record_id|aant_rc_amsl|aant_rc_haat|aant_rotation_deg|^|\n"
+              "aant_aloc_loc_record_id|aant_antenna_record_id|aant_rc_amsl|aant_rc_haat|aant_rotation_deg\r\n"
               "LOC1|ANT1|900.5|150.0||^|\n");
         write("lms/app_antenna_frequency.dat",
               "aafq_aant_antenna_record_id|aafq_horiz_erp_kw|aafq_vert_erp_kw|^|\nANT1|50|45|^|\n");

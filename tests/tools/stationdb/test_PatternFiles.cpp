@@ -50,7 +50,7 @@ TEST_F(PatternFilesTest, AntennaPatternRowsOfTheStationsBecomeThePatternFiles)
     std::ostringstream err;
     ASSERT_EQ(RunStationDb({"--date", "2024_Mar_01", "--out", spath("out"), "--cdbs", spath("cdbs")}, err), 0)
         << err.str();
-    EXPECT_NE(err.str().find("pattern of antenna 77 gives no value at azimuth 0"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("1 x pattern gives no value at azimuth 0"), std::string::npos) << err.str();
 
     QFile pat(path("out/2024_Mar_01.pat"));
     ASSERT_TRUE(pat.open(QIODevice::ReadOnly));

@@ -1,0 +1,189 @@
+#include "app/map/MapPrimitives.h"
+
+#include "app/core/Polygon.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/MapSettings.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+namespace MapPrimitives {
+namespace {
+
+constexpr double kTwipsPerKm = 56'700'000.0;
+
+struct Projected {
+    double x = 0;
+    double y = 0;
+    int xc = 2;
+    int yc = 2;
+};
+
+Projected Project(float cLat, float cLon, float lat, float lon, double halfW, double halfH)
+{
+    double north = 0, west = 0;
+    GeoCalc::Instance().LatLonToKm(static_cast<double>(cLat), static_cast<double>(cLon), static_cast<double>(lat),
+                                   static_cast<double>(lon), north, west);
+    Projected p;
+    p.x = west;
+    p.y = north;
+    p.xc = XCode(west, halfW);
+    p.yc = YCode(north, halfH);
+    return p;
+}
+
+float Distance2(const Projected& a, const Projected& b)
+{
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return static_cast<float>(dx * dx + dy * dy);
+}
+
+void Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmDispJobMap:") + procedure + ":0", show, std::current_exception());
+}
+
+}  // namespace
+
+int XCode(double x, double halfWidth)
+{
+    if (x < -halfWidth)
+        return 1;
+    if (x > halfWidth)
+        return 3;
+    return 2;
+}
+
+int YCode(double y, double halfHeight)
+{
+    if (y > halfHeight)
+        return 1;
+    if (y < -halfHeight)
+        return 3;
+    return 2;
+}
+
+bool Visible(int y1Code, int x1Code, int y2Code, int x2Code)
+{
+    const bool sameSide = (y1Code == 1 && y2Code == 1) || (y1Code == 3 && y2Code == 3) ||
+                          (x1Code == 1 && x2Code == 1) || (x1Code == 3 && x2Code == 3);
+    return !sameSide;
+}
+
+float PixelThreshold2(const DrawSurface& target, double scale)
+{
+    if (target.IsPrinter())
+        return 0.0f;
+    const float t = static_cast<float>(modUtilForm::TwipsPerPixelX() * scale / kTwipsPerKm);
+    return t * t;
+}
+
+void DrawVector(DrawSurface& target, double mapWidth, double mapHeight, float startLat, float startLon, float endLat,
+                float endLon, double cntrLat, double cntrLon, double scale, std::int32_t lineColor)
+{
+    try {
+        const std::int32_t color = MapSettings::PrintColor(target, lineColor);
+        const float threshold2 = PixelThreshold2(target, scale);
+        const float cLat = static_cast<float>(cntrLat);
+        const float cLon = static_cast<float>(cntrLon);
+        const double halfW = mapWidth / 2, halfH = mapHeight / 2;
+        const Projected a = Project(cLat, cLon, startLat, startLon, halfW, halfH);
+        target.DrawMode = vbCopyPen;
+        const Projected b = Project(cLat, cLon, endLat, endLon, halfW, halfH);
+        if (Distance2(a, b) > threshold2 && Visible(a.yc, a.xc, b.yc, b.xc))
+            target.Line(a.x, a.y, b.x, b.y, color);
+        target.DrawWidth = 1;
+    } catch (...) {
+        Trap("DrawVector");
+    }
+}
+
+std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHeight, const ChainArray& chains,
+                             std::int32_t count, double cntrLat, double cntrLon, double scale,
+                             std::int32_t lineColor, std::int32_t fillColor, std::int32_t lineWidth,
+                             std::int32_t fillX, std::int32_t fillY)
+{
+    if (count < 1)
+        return lineColor;
+    std::int32_t color = lineColor;
+    try {
+        if (chains.empty() || static_cast<std::size_t>(count) >= chains.size())
+            throw std::out_of_range("chain array shorter than its count");
+        color = MapSettings::PrintColor(target, lineColor);
+        const float threshold2 = PixelThreshold2(target, scale);
+        const float cLat = static_cast<float>(cntrLat);
+        const float cLon = static_cast<float>(cntrLon);
+        const double halfW = mapWidth / 2, halfH = mapHeight / 2;
+        Projected prev = Project(cLat, cLon, chains[0].lat, chains[0].lon, halfW, halfH);
+        target.DrawWidth = lineWidth;
+        target.DrawMode = vbCopyPen;
+        bool newChain = false;
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const ChainPoint& pt = chains[static_cast<std::size_t>(i)];
+            if (pt.lon == 0.0f || pt.lon == -999.0f) {
+                if (fillColor > -1)
+                    FillPolygon(target, fillX, fillY, fillColor);
+                newChain = true;
+                continue;
+            }
+            const Projected p = Project(cLat, cLon, pt.lat, pt.lon, halfW, halfH);
+            if (newChain) {
+                prev = p;
+                newChain = false;
+                continue;
+            }
+            if (!(Distance2(prev, p) > threshold2))
+                continue;
+            if (Visible(prev.yc, prev.xc, p.yc, p.xc))
+                target.Line(prev.x, prev.y, p.x, p.y, color);
+            prev = p;
+        }
+    } catch (...) {
+        Trap("DrawVectorArrayToPrinter");
+    }
+    return color;
+}
+
+void FillPolygon(DrawSurface& target, std::int32_t x, std::int32_t y, std::int32_t fillColor)
+{
+    try {
+        target.FillColor = fillColor;
+        target.FillStyle = vbFSSolid;
+        target.FloodFill(x, y);  // a fill that cannot be done is ignored
+    } catch (...) {
+        Trap("FillPolygon");
+    }
+}
+
+void DrawPolygon(const Polygon& poly, DrawSurface& target, double mapWidth, double mapHeight, double cntrLat,
+                 double cntrLon, double scale, std::int32_t lineColor, bool close)
+{
+    try {
+        const int m = poly.pointcount();
+        if (m - 1 <= 0)
+            return;
+        ChainArray chain;
+        chain.reserve(static_cast<std::size_t>(m) + 1);
+        for (int j = 1; j <= m; ++j) {
+            double lat = 0, lon = 0;
+            GeoCalc::Instance().LocalToLatLon(poly.ZeroLat(), poly.ZeroLon(), static_cast<double>(poly.Point(2, j)),
+                                              -static_cast<double>(poly.Point(1, j)), lat, lon);
+            chain.push_back({static_cast<float>(lon), static_cast<float>(lat)});
+        }
+        if (close)
+            chain.push_back(chain.front());
+        const std::int32_t count = close ? m : m - 1;
+        DrawVectorArray(target, mapWidth, mapHeight, chain, count, cntrLat, cntrLon, scale, lineColor,
+                        poly.FillColor.toInt32(), poly.DrawWeight.toInt32(), -1, -1);
+    } catch (...) {
+        Trap("DrawPolygon");
+    }
+}
+
+}  // namespace MapPrimitives

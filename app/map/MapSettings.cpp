@@ -1,0 +1,100 @@
+#include "app/map/MapSettings.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modUtils.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace MapSettings {
+
+QString Get(const QString& section, const QString& key, const QString& def)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, key, def);
+}
+
+double LeadingNumber(const QString& text)
+{
+    const std::string s = text.trimmed().toStdString();
+    std::size_t i = 0;
+    std::string num;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        num += s[i++];
+    bool digits = false;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            num += c;
+        } else if (c == '.' && !point) {
+            point = true;
+            num += c;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            exp += s[j++];
+        const std::size_t start = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+            exp += s[j++];
+        if (j > start)
+            num += exp;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+bool ToBool(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return LeadingNumber(t) != 0;
+}
+
+bool LayerOn(const QString& key, const QString& def)
+{
+    return Get(QStringLiteral("Map"), key, def) == QLatin1String("1");
+}
+
+std::int32_t Color(const QString& key, std::int32_t def)
+{
+    const double v = LeadingNumber(Get(QStringLiteral("Colors"), key, QString::number(def)));
+    if (!std::isfinite(v) || v > std::numeric_limits<std::int32_t>::max() ||
+        v < std::numeric_limits<std::int32_t>::min())
+        return 0;
+    return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+std::int32_t PrintColor(const DrawSurface& target, std::int32_t color)
+{
+    if (target.IsPrinter() && color == 0xFFFFFF &&
+        Get(QStringLiteral("Colors"), QStringLiteral("PrintWhiteAsBlack"), QStringLiteral("1")) ==
+            QLatin1String("1"))
+        return 0;
+    return color;
+}
+
+int LineWeight(const DrawSurface& target, int family)
+{
+    const QString key = QString::number(family);
+    if (target.IsPrinter()) {
+        const long w = std::lround(LeadingNumber(Get(QStringLiteral("PrinterLineWt"), key, QStringLiteral("1"))));
+        return static_cast<int>(modUtils::GetLineWeight(target, w));
+    }
+    return static_cast<int>(std::lround(LeadingNumber(Get(QStringLiteral("ScreenLineWt"), key, QStringLiteral("1")))));
+}
+
+}  // namespace MapSettings

@@ -1,0 +1,160 @@
+// Opening a job in the running main window shows its "Job Control" panel and
+// its station table and builds the station list.
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawLayer.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/JobSchema.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/MapLink.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class JobViewOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QDir r(root.path());
+        for (const char* d : {"user", "work", "config", "res", "jobs"})
+            r.mkpath(d);
+        store = std::make_unique<SettingsStore>(r.filePath("config"));
+        SetSettingsStoreForTesting(store.get());
+        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
+        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);
+        ResetGlobals();
+        ResetDbState();
+        ResetJobHooks();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetDrawLayer();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        modPanelState::ResetPanelState();
+        modStationList::ResetForTests();
+        jobview::ResetMapLink();
+        auto& g = Globals();
+        g.gUserFolder = r.filePath("user");
+        g.gResourceFolder = r.filePath("res");
+        g.gJobsTempFolder = r.filePath("work/_35fmjs");
+        g.gProgramMode = 0;
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        SetDialogService(std::make_shared<ScriptedDialogService>());
+        modMinSep::ResetForTests();
+        modMinSep::SetLogSink([](const std::string&) {});
+        modMinSep::SetCZasC0Reader([] { return false; });
+        ASSERT_TRUE(modMinSep::LoadMinSeps(std::filesystem::path(ORBALYX_DATA_DIR) / "separations", std::filesystem::path())
+                        .ok());
+        RegisterJobView();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        frmDispJobControl::Unload();
+        stationgrid::ResetForTests();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        ResetJobHooks();
+        modStationList::ResetForTests();
+        modMinSep::ResetForTests();
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+        AppFolders::ResetOverrides();
+        modErrorTrap::ResetForTests();
+        ResetGlobals();
+    }
+    QString MakeJobFile(const QString& name)
+    {
+        QDir r(root.path());
+        const QString folder = r.filePath("build-" + name);
+        QDir().mkpath(folder);
+        const QString db = folder + "/" + name + ".tdb";
+        EXPECT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, -75.25, 'A', 'A', 0, 0, "
+                   "100, '{00000000-0000-0000-0000-000000000000}')");
+            d.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
+            d.Exec("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, fm_dom_status, "
+                   "station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, app_service, "
+                   "haat_horiz_rc_mtr, comm_city, comm_state) VALUES (11, 1, 583560, 1083600, 'WAAA', '', 'LIC', 250, "
+                   "'A', 6, 6, 1, 'FM', 'FM', 100, 'Town', 'PA')");
+        }
+        const QString job = r.filePath("jobs/" + name + ".fmj");
+        Archiver().Pack(job, {db});
+        return job;
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(JobViewOpenTest, OpeningAJobShowsItsPanelAndStationTableAndBuildsTheList)
+{
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    main->RunItem("OpenJob", MakeJobFile("Alpha"));
+    QStringList asked;
+    for (const auto& a : boxes->asked())
+        asked << a.text;
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Job Control"));
+    FrmDispGridOnly* table = stationgrid::gFMGrid().data();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_TRUE(table->windowTitle().startsWith(QStringLiteral("Station Table - Alpha")));
+    EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+    EXPECT_EQ(modStationList::View().JobChan, 250);
+    // The co-channel station 1.1 km away is in the list and in the table.
+    EXPECT_EQ(modPanelState::Panel().TotalRec, 1);
+    EXPECT_EQ(table->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed(), QStringLiteral("WAAA"));
+
+    // Closing the job takes the table and the panel with it.
+    main->RunItem("CloseJob");
+    EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
+    EXPECT_TRUE(stationgrid::gFMGrid().isNull());
+}
+
+}  // namespace
