@@ -40,7 +40,7 @@ int ProtectedLevel(int chan, const QString& stnClass)
 float SetUpContourRequest()
 {
     ContourEngineState& s = ContourEngine();
-    s.gJobProtLevel = ProtectedLevel(JobChan(), JobClass());
+    s.gJobProtLevel = ProtectedLevel(ContourJobChan(), JobClass());
     static const struct {
         int slot;
         const char* key;
@@ -53,7 +53,7 @@ float SetUpContourRequest()
     for (const auto& c : colours)
         s.gContourColors[static_cast<std::size_t>(c.slot)] = static_cast<std::int32_t>(
             std::llround(ContourSettingNumber(QString::fromLatin1(c.key), QString::fromLatin1(c.def))));
-    return JobChan() <= 220 ? 1.5f : 1.0f;
+    return ContourJobChan() <= 220 ? 1.5f : 1.0f;
 }
 
 bool GCI_WhatContours(std::int32_t key)
@@ -70,7 +70,7 @@ bool GCI_WhatContours(std::int32_t key)
                 bool proposed = false, affected = false;
                 if (!IsTV6ByKey(key, job)) {
                     affected = true;
-                    proposed = GetChannelByKey(key, job) == JobChan();
+                    proposed = GetChannelByKey(key, job) == ContourJobChan();
                 }
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(proposed));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(affected));

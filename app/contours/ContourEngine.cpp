@@ -68,7 +68,7 @@ void ResetContourEngine(bool services)
     }
 }
 
-int JobChan() { return modStationList::View().JobChan; }
+int ContourJobChan() { return modStationList::View().JobChan; }
 QString JobClass() { return modStationList::View().JobClass; }
 double JobLat() { return modStationList::View().joblat; }
 double JobLon() { return modStationList::View().joblon; }

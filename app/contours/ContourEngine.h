@@ -135,7 +135,7 @@ ContourTerrain ProgramTerrain();
 void ResetContourEngine(bool services = false);
 
 // The open job's channel, class and map centre (the station list's job view).
-int JobChan();
+int ContourJobChan();
 QString JobClass();
 double JobLat();
 double JobLon();

@@ -113,7 +113,7 @@ void GCI_GetShortTranslators(ShortsList& list)
 {
     try {
         list.clear();
-        const int chan = JobChan();
+        const int chan = ContourJobChan();
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
         db::Statement st = d.Prepare(QStringLiteral(
             "SELECT application_id, lat, lon, station_channel, station_class FROM fm_data WHERE"

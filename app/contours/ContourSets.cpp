@@ -148,7 +148,7 @@ bool GCI_loadJobCenter(FMContourInfo& r)
         r.ID = MakeContourID(QStringLiteral("*") + NextPropID(), kJobCentreKey);
         r.Lat = static_cast<float>(JobLat());
         r.Lon = static_cast<float>(JobLon());
-        r.Chan = static_cast<std::int16_t>(JobChan());
+        r.Chan = static_cast<std::int16_t>(ContourJobChan());
         r.numRads = std::min<std::int16_t>(RoundInt(ContourSettingNumber(QStringLiteral("Con_NumRads"), QString())), 360);
         r.Visible = ContourVisible::kShown;
         r.Site_HAT = in->siteHat;
@@ -277,7 +277,7 @@ void GCI_AddAffectedProtCont(FMContourInfo& r)
     default: break;
     }
     r.dBu = static_cast<float>(level);
-    const int relation = std::abs(r.Chan - JobChan());
+    const int relation = std::abs(r.Chan - ContourJobChan());
     if (relation <= 3)
         r.Color = Colour(relation == 0 ? 0 : relation == 1 ? 1 : 2);
 }
@@ -299,7 +299,7 @@ void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
     r.Curve = 1;
     r.Radial_HAT[0] = kRadialsNotComputed;
     r.Adjacency = QStringLiteral("Interfering");
-    const int relation = std::abs(r.Chan - JobChan());
+    const int relation = std::abs(r.Chan - ContourJobChan());
     int offset = 0;
     if (relation == 0)
         offset = -20;

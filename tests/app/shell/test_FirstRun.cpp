@@ -549,7 +549,7 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
                             "StartupStep.SeparationTables", "StartupStep.Splash"})
         EXPECT_FALSE(unset.contains(QString::fromLatin1(set))) << set;
     // Windows no part of the program registers yet are named.
-    EXPECT_TRUE(unset.contains("frmDispJobMap"));
+    EXPECT_TRUE(unset.contains("frmTest"));   // the in-house tools window
     SettingsStore::SetDamagedFileHandler({});
     SetMainWindowFactory({});
     ResetStartupForTesting();
