@@ -37,7 +37,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
-#include "app/shell/modShellHooks.h"
+#include "app/shell/ShellHookInstall.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
@@ -147,8 +147,8 @@ void ExpectRegistrations()
     Expect(QStringLiteral("DrawingFiles"), [] { return DrawingFiles() != nullptr; });
     Expect(QStringLiteral("JobWindows.releaseStationTables"), [] { return bool(JobWindows().releaseStationTables); });
     Expect(QStringLiteral("JobWindows.releaseCoverage"), [] { return bool(JobWindows().releaseCoverage); });
-    Expect(QStringLiteral("ShellHooks.readSelectedAMStation"), [] { return bool(ShellHooks().readSelectedAMStation); });
-    Expect(QStringLiteral("ShellHooks.censusAvailable"), [] { return bool(ShellHooks().censusAvailable); });
+    Expect(QStringLiteral("ShellHooks.readSelectedAMStation"), [] { return SelectedAMStationReaderSet(); });
+    Expect(QStringLiteral("ShellHooks.censusAvailable"), [] { return CensusAvailabilitySet(); });
     for (const QString& hook : {kHookClientApp, kHookMapModule, kHookSeparationTables, kHookTables,
                                 kHookLocalDatabase, kHookUnpackOnStartup, kHookSplash})
         Expect(QStringLiteral("StartupStep.") + hook, [hook] { return StartupHookRegistered(hook); });

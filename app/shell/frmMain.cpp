@@ -140,6 +140,7 @@ int& frmMain::gMapMouseMode() { return gMouseMode; }
 
 void frmMain::RegisterCommand(const QString& key, Command command) { Commands()[key] = std::move(command); }
 void frmMain::ClearCommands() { Commands().clear(); }
+bool frmMain::CommandRegistered(const QString& key) { return Commands().count(key) > 0; }
 void frmMain::RegisterForm(const QString& formName, FormEntry entry) { Forms()[formName] = std::move(entry); }
 void frmMain::ClearForms() { Forms().clear(); }
 bool frmMain::FormRegistered(const QString& formName)

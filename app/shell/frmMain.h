@@ -81,6 +81,7 @@ public:
     using Command = std::function<void(const QString& param)>;
     static void RegisterCommand(const QString& key, Command command);
     static void ClearCommands();
+    static bool CommandRegistered(const QString& key);
     static void RegisterForm(const QString& formName, FormEntry entry);
     static void ClearForms();
     static bool FormLoaded(const QString& formName);

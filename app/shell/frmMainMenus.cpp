@@ -115,6 +115,15 @@ void frmMain::BuildMenus()
         return [this, f, what, ignore] { OpenForm(QString::fromLatin1(f), QString::fromLatin1(what), FormShow::Modeless, ignore); };
     };
     auto na = [](const char* what) { return [what] { NotAvailable(QString::fromLatin1(what)); }; };
+    // A key that a later subsystem registers: until it does, the item says so.
+    auto registered = [this](const char* k, const char* what) {
+        return [this, k, what] {
+            if (CommandRegistered(QString::fromLatin1(k)))
+                RunItem(QString::fromLatin1(k));
+            else
+                NotAvailable(QString::fromLatin1(what));
+        };
+    };
 
     // File
     QMenu* f = AddMenu(nullptr, "mnuFile", "&File");
@@ -218,7 +227,7 @@ void frmMain::BuildMenus()
     AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
     AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", key("ManageESRI"));
+    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", registered("ManageESRI", "The shape-file manager"));
 
     // Tools
     QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
@@ -240,7 +249,7 @@ void frmMain::BuildMenus()
     AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
     AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
     AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", key("ChkAntPat"));
+    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", registered("ChkAntPat", "The antenna pattern check"));
     AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
     AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});

@@ -19,6 +19,9 @@ ShellHookSet gHooks;
 
 ShellHookSet& ShellHooks() { return gHooks; }
 
+bool SelectedAMStationReaderSet() { return bool(gHooks.readSelectedAMStation); }
+bool CensusAvailabilitySet() { return bool(gHooks.censusAvailable); }
+
 void InstallShellHooks()
 {
     DrawingFileHooks h;

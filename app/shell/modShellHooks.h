@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/jobs/modAMStationFile.h"
+#include "app/shell/ShellHookInstall.h"
 
 #include <functional>
 
@@ -16,7 +17,4 @@ struct ShellHookSet {
 };
 ShellHookSet& ShellHooks();
 
-// Registers the drawing layer's readers and writers with the job file code,
-// the job-changed mark with the drawing layer, and the label tool window.
-void InstallShellHooks();
-void ResetShellHooks();
+

@@ -21,6 +21,7 @@
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmMain.h"
+#include "tests/app/shell/FMJobFile.h"
 #include "app/shell/modHookAudit.h"
 #include "app/shell/modShellHooks.h"
 #include "platform/db/Database.h"
@@ -131,22 +132,7 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
-    QString MakeFMJob(const QString& name)
-    {
-        const QString folder = path("build-" + name);
-        QDir().mkpath(folder);
-        const QString db = folder + "/" + name + ".tdb";
-        EXPECT_TRUE(CreateEmptyJobDB(db, true));
-        {
-            db::Database d(db, db::OpenMode::ReadWrite);
-            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
-                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
-                   "100, '{00000000-0000-0000-0000-000000000000}')");
-        }
-        const QString job = path("jobs/" + name + ".fmj");
-        Archiver().Pack(job, {db});
-        return job;
-    }
+    QString MakeFMJob(const QString& name) { return MakeFMJobFile(root.path(), name); }
 
     QTemporaryDir root;
     std::unique_ptr<SettingsStore> store;
@@ -563,7 +549,7 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
                             "StartupStep.SeparationTables", "StartupStep.Splash"})
         EXPECT_FALSE(unset.contains(QString::fromLatin1(set))) << set;
     // Windows no part of the program registers yet are named.
-    EXPECT_TRUE(unset.contains("frmDispJobMap"));
+    EXPECT_TRUE(unset.contains("frmTest"));   // the in-house tools window
     SettingsStore::SetDamagedFileHandler({});
     SetMainWindowFactory({});
     ResetStartupForTesting();

@@ -16,6 +16,7 @@
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmError.h"
 #include "app/shell/frmMain.h"
+#include "tests/app/shell/FMJobFile.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/frmTip.h"
 #include "app/shell/ShellUi.h"
@@ -129,23 +130,7 @@ protected:
             t << a.text;
         return t;
     }
-    // An FM job file whose job database passes the job check.
-    QString MakeJobFile(const QString& name)
-    {
-        const QString folder = path("build-" + name);
-        QDir().mkpath(folder);
-        const QString db = folder + "/" + name + ".tdb";
-        EXPECT_TRUE(CreateEmptyJobDB(db, true));
-        {
-            db::Database d(db, db::OpenMode::ReadWrite);
-            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
-                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
-                   "100, '{00000000-0000-0000-0000-000000000000}')");
-        }
-        const QString job = path("jobs/" + name + ".fmj");
-        Archiver().Pack(job, {db});
-        return job;
-    }
+    QString MakeJobFile(const QString& name) { return MakeFMJobFile(root.path(), name); }
 
     QTemporaryDir root;
     std::unique_ptr<SettingsStore> store;
