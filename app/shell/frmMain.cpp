@@ -148,11 +148,6 @@ bool frmMain::FormRegistered(const QString& formName)
     const auto it = Forms().find(formName);
     return it != Forms().end() && bool(it->second.open);
 }
-void frmMain::ShowRegisteredForm(const QString& formName)
-{
-    if (const auto it = Forms().find(formName); it != Forms().end() && it->second.open)
-        it->second.open(FormShow::Modeless);
-}
 
 bool frmMain::OpenRegisteredForm(const QString& formName)
 {

@@ -87,8 +87,6 @@ public:
     static bool FormLoaded(const QString& formName);
     // A window of that name has registered how it opens.
     static bool FormRegistered(const QString& formName);
-    // Opens a registered window modeless (nothing when none is registered).
-    static void ShowRegisteredForm(const QString& formName);
     // Opens (modeless) or unloads a registered window; false when none is registered.
     static bool OpenRegisteredForm(const QString& formName);
     static void UnloadRegisteredForm(const QString& formName);
