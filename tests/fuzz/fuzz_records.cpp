@@ -9,11 +9,11 @@ namespace {
 std::vector<QByteArray> SepSeeds()
 {
     std::vector<QByteArray> out;
-    for (const auto& spec : {minsep::kReadFiles[0], minsep::kReadFiles[4], minsep::kReadFiles[5]}) {
-        minsep::Table table(static_cast<std::size_t>(spec.entries));
+    for (const auto& layout : {minsep::kReadFiles[0], minsep::kReadFiles[4], minsep::kReadFiles[5]}) {
+        minsep::Table table(static_cast<std::size_t>(layout.entries));
         for (std::size_t i = 0; i < table.size(); ++i)
             table[i] = static_cast<std::int16_t>((i * 37) % 300);
-        const auto bytes = minsep::EncodeSepFile(spec, table);
+        const auto bytes = minsep::EncodeSepFile(layout, table);
         out.emplace_back(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
     return out;
@@ -48,8 +48,8 @@ std::vector<QByteArray> StationSeeds()
 ORBALYX_FUZZ_TARGET({"septables",
                      [](const QByteArray& b) {
                          const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData());
-                         for (const auto& spec : minsep::kReadFiles)
-                             (void)minsep::DecodeSepFile(spec, std::span<const std::uint8_t>(p, b.size()));
+                         for (const auto& layout : minsep::kReadFiles)
+                             (void)minsep::DecodeSepFile(layout, std::span<const std::uint8_t>(p, b.size()));
                      },
                      SepSeeds, 20000});
 
