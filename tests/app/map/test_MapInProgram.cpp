@@ -20,6 +20,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,28 +36,12 @@
 TEST(MapInProgram, OpeningAJobOpensItsMapAndTheStatusBarFollowsTheMouse)
 {
     QTemporaryDir root;
-    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    programtest::ClearQuitRequest();
     QDir r(root.path());
-    for (const char* d : {"user", "work", "config", "res", "jobs", "build"})
-        r.mkpath(d);
-    SettingsStore store(r.filePath("config"));
-    SetSettingsStoreForTesting(&store);
-    AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-    AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-    modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);
-    ResetGlobals();
-    ResetDbState();
-    ResetJobHooks();
+    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
+    programtest::ResetProgramState();
     ResetProcessingTasks();
     ResetMapState();
-    modErrorTrap::ResetForTests();
-    modErrorTrap::SetEndProgramHook([](int) {});
-    ResetDrawLayer();
-    frmMain::ClearCommands();
-    frmMain::ClearForms();
-    JobMap() = JobMapHooks{};
     auto& g = Globals();
     g.gUserFolder = r.filePath("user");
     g.gResourceFolder = r.filePath("res");

@@ -30,6 +30,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,24 +64,10 @@ protected:
     {
         ASSERT_TRUE(root.isValid());
         QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "jobs"})
-            r.mkpath(d);
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
-        ResetGlobals();
-        ResetDbState();
-        ResetJobHooks();
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "jobs"}, 12000);
+        programtest::ResetProgramState();
         ResetProcessingTasks();
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetDrawLayer();
         modAMStationFile::ResetForTests();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
         InstallShellHooks();
         auto& g = Globals();
         g.gUserFolder = r.filePath("user");

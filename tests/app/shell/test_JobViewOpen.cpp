@@ -25,6 +25,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,26 +42,10 @@ class JobViewOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        programtest::ClearQuitRequest();
         QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "res", "jobs"})
-            r.mkpath(d);
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);
-        ResetGlobals();
-        ResetDbState();
-        ResetJobHooks();
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetDrawLayer();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs"}, 14400);
+        programtest::ResetProgramState();
         modPanelState::ResetPanelState();
         modStationList::ResetForTests();
         jobview::ResetMapLink();

@@ -32,6 +32,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -59,32 +60,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
-        // A shutdown run by an earlier test asked the event loop to quit; that
-        // request must not end this test's modal runner.
-        // (QCoreApplication::exit also marks the thread so that every later
-        // event loop returns at once; a short application loop clears it.)
-        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        // A shutdown run by an earlier test must not end this test's modal runner.
+        programtest::ClearQuitRequest();
         QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "res", "jobs"})
-            r.mkpath(d);
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 14400);
-        ResetGlobals();
-        ResetDbState();
-        ResetJobHooks();
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs"}, 14400);
+        programtest::ResetProgramState();
         ResetProcessingTasks();
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetDrawLayer();
         modAMStationFile::ResetForTests();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
         InstallShellHooks();
         frmMain::gMapMouseMode() = 0;
         auto& g = Globals();
