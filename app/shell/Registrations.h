@@ -10,3 +10,5 @@ void RegisterEverything();
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).
 void RegisterJobView();
+// The AutoScan windows and what they read of the job.
+void RegisterAutoScan();
