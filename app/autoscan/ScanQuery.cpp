@@ -46,52 +46,10 @@ void Status(Where& w, const char* pattern)
 
 }  // namespace
 
-Where BuildWhere(WhereDialect dialect, int p, const StationChoices& c, bool xlators, bool lpfms, int mode)
-{
-    Where w;
-    w.text = QStringLiteral(" ");
-    const bool anyRelation = c.Pri || c.First || c.Second || c.Third || c.IFreq;
-    if (anyRelation) {
-        w.text += QStringLiteral("( ");
-        auto term = [&w](int channel) {
-            w.text += QStringLiteral("station_channel=? OR ");
-            w.values << channel;
-        };
-        if (c.Pri)
-            term(p);
-        if (c.First) {
-            term(p + 1);
-            term(p - 1);
-        }
-        if (c.Second) {
-            term(p + 2);
-            term(p - 2);
-        }
-        if (c.Third) {
-            term(p + 3);
-            term(p - 3);
-        }
-        if (c.IFreq) {
-            term(p + 53);
-            term(p - 53);
-            term(p + 54);
-            term(p - 54);
-        }
-        Cut(w.text, 3);
-        w.text += QStringLiteral(" ) ");
-        const QString below = QStringLiteral("(station_channel < 221) AND ");
-        const QString above = QStringLiteral("(station_channel > 220) AND ");
-        w.text += QStringLiteral(" AND ");
-        if (dialect == WhereDialect::Contour || dialect == WhereDialect::Line) {
-            if (mode == 1)
-                w.text += below;
-            else if (mode == 2)
-                w.text += above;
-        }
-    } else {
-        w.text += QStringLiteral("(station_channel=1) AND ");
-    }
+namespace {
 
+void AppendFilter(Where& w, WhereDialect dialect, const StationChoices& c, bool xlators, bool lpfms)
+{
     if (dialect != WhereDialect::Contour) {
         if (!xlators)
             w.text += QStringLiteral(" (TRIM(station_class) NOT LIKE 'DX') AND ");
@@ -138,6 +96,67 @@ Where BuildWhere(WhereDialect dialect, int p, const StationChoices& c, bool xlat
     Cut(w.text, 3);
     w.text += QStringLiteral(" ) ");
     w.text += QStringLiteral(" AND app_service <> 'FS' AND app_service <> 'FB' ");
+}
+
+}  // namespace
+
+Where StationFilter(WhereDialect dialect, const StationChoices& c, bool xlators, bool lpfms)
+{
+    Where w;
+    if (!(c.Pri || c.First || c.Second || c.Third || c.IFreq))
+        return w;
+    w.text = QStringLiteral(" ");
+    AppendFilter(w, dialect, c, xlators, lpfms);
+    return w;
+}
+
+Where BuildWhere(WhereDialect dialect, int p, const StationChoices& c, bool xlators, bool lpfms, int mode)
+{
+    Where w;
+    w.text = QStringLiteral(" ");
+    const bool anyRelation = c.Pri || c.First || c.Second || c.Third || c.IFreq;
+    if (anyRelation) {
+        w.text += QStringLiteral("( ");
+        auto term = [&w](int channel) {
+            w.text += QStringLiteral("station_channel=? OR ");
+            w.values << channel;
+        };
+        if (c.Pri)
+            term(p);
+        if (c.First) {
+            term(p + 1);
+            term(p - 1);
+        }
+        if (c.Second) {
+            term(p + 2);
+            term(p - 2);
+        }
+        if (c.Third) {
+            term(p + 3);
+            term(p - 3);
+        }
+        if (c.IFreq) {
+            term(p + 53);
+            term(p - 53);
+            term(p + 54);
+            term(p - 54);
+        }
+        Cut(w.text, 3);
+        w.text += QStringLiteral(" ) ");
+        const QString below = QStringLiteral("(station_channel < 221) AND ");
+        const QString above = QStringLiteral("(station_channel > 220) AND ");
+        w.text += QStringLiteral(" AND ");
+        if (dialect == WhereDialect::Contour || dialect == WhereDialect::Line) {
+            if (mode == 1)
+                w.text += below;
+            else if (mode == 2)
+                w.text += above;
+        }
+    } else {
+        w.text += QStringLiteral("(station_channel=1) AND ");
+    }
+
+    AppendFilter(w, dialect, c, xlators, lpfms);
     return w;
 }
 
@@ -185,9 +204,8 @@ namespace {
 
 // A number field as the searches read it: Null or a text that is no number
 // is an error of the row, named after its column.
-double Number(db::Statement& st, int col, const char* name)
+double Number(const QVariant& v, const char* name)
 {
-    const QVariant v = st.GetValue(col);
     if (v.isNull())
         throw ErrObject(94, std::string("Invalid use of Null (") + name + ")", "autoscan");
     bool ok = false;
@@ -197,29 +215,39 @@ double Number(db::Statement& st, int col, const char* name)
     return d;
 }
 
-std::string TrimmedText(db::Statement& st, int col)
-{
-    return st.IsNull(col) ? std::string() : st.GetText(col).trimmed().toStdString();
-}
+std::string TrimmedText(const QVariant& v) { return v.isNull() ? std::string() : v.toString().trimmed().toStdString(); }
 
 }  // namespace
 
+StationValues StationRowValues(db::Statement& st)
+{
+    StationValues v;
+    for (int i = 0; i < 8; ++i)
+        v[static_cast<std::size_t>(i)] = st.GetValue(i);
+    return v;
+}
+
 void ReadStationRow(db::Statement& st, int proposedChannel, FMStation_Type& s)
+{
+    ReadStationRow(StationRowValues(st), proposedChannel, s);
+}
+
+void ReadStationRow(const StationValues& v, int proposedChannel, FMStation_Type& s)
 {
     s = FMStation_Type{};
     s.service = "FM";
-    s.application_id = st.IsNull(0) ? 0 : static_cast<std::int32_t>(Number(st, 0, "application_id"));
-    s.fac_callsign = TrimmedText(st, 1);
-    const double chan = Number(st, 2, "station_channel");
+    s.application_id = v[0].isNull() ? 0 : static_cast<std::int32_t>(Number(v[0], "application_id"));
+    s.fac_callsign = TrimmedText(v[1]);
+    const double chan = Number(v[2], "station_channel");
     if (chan < -32768 || chan > 32767)
         throw ErrObject(6, "Overflow (station_channel)", "autoscan");
     s.station_channel = static_cast<std::int16_t>(std::nearbyint(chan));
-    s.lat = jobcoords::LatDegrees(Number(st, 3, "lat"));
-    s.lon = jobcoords::LonDegrees(Number(st, 4, "lon"));
+    s.lat = jobcoords::LatDegrees(Number(v[3], "lat"));
+    s.lon = jobcoords::LonDegrees(Number(v[4], "lon"));
     s.chan_adj = Relation(proposedChannel, s.station_channel);
-    s.station_class_num = ClassStrToNum(QString::fromStdString(TrimmedText(st, 5)));
-    s.intl_class_num = ClassStrToNum(QString::fromStdString(TrimmedText(st, 6)));
-    s.border_code = TrimmedText(st, 7);
+    s.station_class_num = ClassStrToNum(v[5].isNull() ? QString() : v[5].toString().trimmed());
+    s.intl_class_num = ClassStrToNum(v[6].isNull() ? QString() : v[6].toString().trimmed());
+    s.border_code = TrimmedText(v[7]);
 }
 
 }  // namespace autoscan

@@ -13,8 +13,10 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +53,12 @@ enum class WhereDialect {
 Where BuildWhere(WhereDialect dialect, int channel, const StationChoices& choices, bool xlators, bool lpfms,
                  int mode = 0);
 
+// The part of the condition that does not depend on the channel (classes,
+// statuses, services): a search of many channels reads its stations once with
+// it and takes each channel's related channels from them. Empty text when no
+// relation is chosen (no station qualifies).
+Where StationFilter(WhereDialect dialect, const StationChoices& choices, bool xlators, bool lpfms);
+
 // The scan's view of fm_data: a temporary copy on the connection with an index
 // on the channel, so a scan of many channels reads only related rows. The job
 // file itself is never written. Made again for every scan.
@@ -75,5 +83,9 @@ std::int16_t Relation(int p, int s);
 // "FM", position, channel, relation to `proposedChannel`, classes, border
 // code, application id). Throws when a required field cannot be read.
 void ReadStationRow(db::Statement& st, int proposedChannel, FMStation_Type& s);
+// The same from the row's kStationColumns values, in order.
+using StationValues = std::array<QVariant, 8>;
+StationValues StationRowValues(db::Statement& st);
+void ReadStationRow(const StationValues& v, int proposedChannel, FMStation_Type& s);
 
 }  // namespace autoscan

@@ -39,7 +39,32 @@ bool TV6Applies(const SepScanInput& in, int channel)
 
 }  // namespace
 
-float FindMinClearance(db::Database& job, const SepScanInput& in, int channel, bool rule215)
+void SepStations::Load(db::Database& job, const SepScanInput& in)
+{
+    rows_.clear();
+    byChannel_.clear();
+    xlators_ = in.xlators && in.xlators();
+    lpfms_ = in.lpfms && in.lpfms();
+    const Where filter = StationFilter(WhereDialect::Separation, in.choices, xlators_, lpfms_);
+    if (filter.text.isEmpty())
+        return;   // no relation chosen: no FM station qualifies
+    db::Statement st = job.Prepare(QStringLiteral("SELECT ") + QString::fromLatin1(kStationColumns) +
+                                   QStringLiteral(" FROM fm_data WHERE ") + filter.text);
+    int i = 0;
+    for (const QVariant& v : filter.values)
+        st.Bind(++i, v);
+    while (st.Step()) {
+        Row r;
+        r.values = StationRowValues(st);
+        // The channel only groups the row; an unreadable one fails where it is read.
+        bool ok = false;
+        const int channel = r.values[2].toInt(&ok);
+        rows_.push_back(std::move(r));
+        byChannel_[ok ? channel : -1].push_back(rows_.size() - 1);
+    }
+}
+
+float SepStations::MinClearance(const SepScanInput& in, int channel, bool rule215)
 {
     const auto& tables = modMinSep::Tables();
     FMStation_Type proposed;
@@ -49,25 +74,63 @@ float FindMinClearance(db::Database& job, const SepScanInput& in, int channel, b
     proposed.station_class_num = in.cls;
     proposed.intl_class_num = in.intlCls;
 
+    // The channels of the chosen relations, as the station condition lists them.
+    std::vector<int> related;
+    const auto& c = in.choices;
+    if (c.Pri) related.push_back(channel);
+    if (c.First) related.insert(related.end(), {channel + 1, channel - 1});
+    if (c.Second) related.insert(related.end(), {channel + 2, channel - 2});
+    if (c.Third) related.insert(related.end(), {channel + 3, channel - 3});
+    if (c.IFreq) related.insert(related.end(), {channel + 53, channel - 53, channel + 54, channel - 54});
+    // A row whose channel is no number belongs to no channel's condition but
+    // cannot be told apart; it fails every channel.
+    if (const auto bad = byChannel_.find(-1); bad != byChannel_.end() && !bad->second.empty())
+        related.push_back(-1);
+
     float minimum = kNoConstraint_km;
-    const Where where = BuildWhere(WhereDialect::Separation, channel, in.choices, in.xlators && in.xlators(),
-                                   in.lpfms && in.lpfms());
-    db::Statement st = PrepareStations(job, QString::fromLatin1(kStationColumns), where);
-    FMStation_Type s;
-    while (st.Step()) {
-        if (!st.IsNull(1) && st.GetText(1).contains(HiddenMark()))
+    const QString mark = HiddenMark();
+    for (int rc : related) {
+        const auto group = byChannel_.find(rc);
+        if (group == byChannel_.end())
             continue;
-        ReadStationRow(st, channel, s);
-        DistanceTo(in, s);
-        s.radius_207 = modMinSep::LookupMinSep(tables, proposed, s, false, in.czAsC0);
-        s.target_clearance_207 = s.target_distance - s.radius_207;
-        s.radius_215 = modMinSep::LookupMinSep(tables, proposed, s, true, in.czAsC0);
-        s.target_clearance_215 = s.target_distance - s.radius_215;
-        const double sep = rule215 ? s.radius_215 : s.radius_207;
-        const float clearance = static_cast<float>(rule215 ? s.target_clearance_215 : s.target_clearance_207);
-        if (sep > 0 && clearance < minimum)
-            minimum = clearance;
+        for (std::size_t index : group->second) {
+            Row& row = rows_[index];
+            if (!row.values[1].isNull() && row.values[1].toString().contains(mark))
+                continue;
+            if (!row.read) {
+                row.read = true;
+                try {
+                    row.station = std::make_unique<FMStation_Type>();
+                    ReadStationRow(row.values, channel, *row.station);
+                    DistanceTo(in, *row.station);
+                } catch (...) {
+                    row.error = std::current_exception();
+                }
+            }
+            if (row.error)
+                std::rethrow_exception(row.error);
+            FMStation_Type& s = *row.station;
+            s.chan_adj = Relation(channel, s.station_channel);
+            // Only the table of the scan's rule is looked up.
+            const double sep = modMinSep::LookupMinSep(tables, proposed, s, rule215, in.czAsC0);
+            const float clearance = static_cast<float>(s.target_distance - sep);
+            if (sep > 0 && clearance < minimum)
+                minimum = clearance;
+        }
     }
+    return minimum;
+}
+
+float FindMinClearance(db::Database& job, SepStations& stations, const SepScanInput& in, int channel, bool rule215)
+{
+    const auto& tables = modMinSep::Tables();
+    FMStation_Type proposed;
+    proposed.lat = in.lat;
+    proposed.lon = in.lon;
+    proposed.station_channel = static_cast<std::int16_t>(channel);
+    proposed.station_class_num = in.cls;
+    proposed.intl_class_num = in.intlCls;
+    float minimum = stations.MinClearance(in, channel, rule215);
 
     if (TV6Applies(in, channel)) {
         db::Statement tv = job.Prepare(QStringLiteral("SELECT lat, lon, fac_zone FROM tv6_data;"));
@@ -126,7 +189,8 @@ QString CompletionText(int openings, int failed)
 SepScanResult ScanChannels(db::Database& job, const SepScanInput& in, const SepScanHooks& hooks)
 {
     SepScanResult r;
-    PrepareScanTable(job);
+    SepStations stations;
+    stations.Load(job, in);
     for (int channel = kSepFirstChannel; channel <= kSepLastChannel; ++channel) {
         if (hooks.progress) {
             hooks.progress->SetStage(QStringLiteral("Scanning channel ") + QString::number(channel));
@@ -140,7 +204,7 @@ SepScanResult ScanChannels(db::Database& job, const SepScanInput& in, const SepS
         }
         r.rule215 = Use215(in.analysisFlags ? in.analysisFlags() : 0);
         try {
-            const float clearance = FindMinClearance(job, in, channel, r.rule215);
+            const float clearance = FindMinClearance(job, stations, in, channel, r.rule215);
             if (clearance >= 0)
                 ++r.openings;
             InsertIntoList(r.items, channel, clearance);

@@ -20,6 +20,8 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 class ProcessingProgress;
 
@@ -47,10 +49,37 @@ struct SepScanInput {
     bool czAsC0 = false;              // Map/gMapCZasC0 "1": C* looked up as C0
 };
 
-// The smallest clearance (km) on one channel; kNoConstraint_km when nothing
-// constrains it. Throws on a database or field error. The scan table must be
-// prepared on the connection (PrepareScanTable).
-float FindMinClearance(db::Database& job, const SepScanInput& in, int channel, bool rule215);
+// The FM stations a scan may examine, read once with the channel-independent
+// part of the station condition (statuses, classes, services) and grouped by
+// channel: each channel then takes the stations of its related channels, the
+// same stations its own condition selects. A row is read into a record (and
+// measured) the first time a channel needs it; a row whose fields cannot be
+// read fails every channel that needs it.
+class SepStations {
+public:
+    // Throws on a database error.
+    void Load(db::Database& job, const SepScanInput& in);
+    // The smallest clearance of the FM stations on the channel; throws when a
+    // needed row cannot be read.
+    float MinClearance(const SepScanInput& in, int channel, bool rule215);
+
+private:
+    struct Row {
+        StationValues values;
+        bool read = false;
+        std::exception_ptr error;
+        std::unique_ptr<FMStation_Type> station;   // made when first needed
+    };
+    std::vector<Row> rows_;
+    std::unordered_map<int, std::vector<std::size_t>> byChannel_;
+    bool xlators_ = false, lpfms_ = false;
+};
+
+// The smallest clearance (km) on one channel over the loaded stations and,
+// where 73.207(c) or 73.525 applies, the job's TV channel 6 stations;
+// kNoConstraint_km when nothing constrains it. Throws on a database or field
+// error.
+float FindMinClearance(db::Database& job, SepStations& stations, const SepScanInput& in, int channel, bool rule215);
 
 // One list item: the channel, a tab and the clearance "0.00".
 QString ClearanceItem(int channel, float clearance_km);
