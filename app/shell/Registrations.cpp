@@ -547,7 +547,7 @@ void RegisterEverything()
 void RegisterAutoScan()
 {
     autoscan::AutoScanHostHooks& h = autoscan::Host();
-    h.mapCentre = [] { return MapCentre(); };
+    h.mapCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
@@ -595,7 +595,7 @@ void RegisterAutoScan()
                           entry(sep, [] { return new frmAutoScan(modUtilForm::MainWindow()); }, [sep] {
                               if ((*sep)->scanning())
                                   return;
-                              const auto [lat, lon] = MapCentre();
+                              const auto [lat, lon] = autoscan::HostMapCentre();
                               (*sep)->InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
                                                  ClassStrToNum(MapState().JobIClass), autoscan::HostJobName());
                           }));
@@ -607,7 +607,7 @@ void RegisterAutoScan()
                           entry(tx, [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, [tx] {
                               if ((*tx)->scanning())
                                   return;
-                              const auto [lat, lon] = MapCentre();
+                              const auto [lat, lon] = autoscan::HostMapCentre();
                               (*tx)->InitValues(lat, lon);
                           }));
 }
