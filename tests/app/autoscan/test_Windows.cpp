@@ -77,6 +77,12 @@ TEST_F(NCEWindowTest, StepsHeightsTranslatorErpAskedOnceAndScan)
     EXPECT_EQ(msg->asked()[0].text.indexOf(QLatin1String("Mississippi")), -1);
     w.cmdMaxERP_Click();
     EXPECT_EQ(msg->asked().size(), 1u) << "the zone is asked once and remembered";
+    // 32.5 m lies in the band of 33 m: 170 W.
+    w.lblHAAT->setText(QStringLiteral("32.5"));
+    w.cmdMaxERP_Click();
+    EXPECT_EQ(w.txtPower->text(), QStringLiteral("0.17"));
+    w.lblHAAT->setText(QStringLiteral("30"));
+    w.cmdMaxERP_Click();
     EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Ready to Scan."));
     EXPECT_TRUE(w.cmdScan->isEnabled());
 
