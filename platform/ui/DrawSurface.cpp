@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QBitmap>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRegion>
 #include <QPaintDevice>
 
@@ -330,6 +331,22 @@ bool DrawSurface::FloodFill(double x, double y)
     painter_->fillRect(QRect(0, 0, w, h), MakeFillBrush());
     painter_->restore();
     return true;
+}
+
+void DrawSurface::FillArea(const std::vector<QPointF>& points)
+{
+    if (SkipDrawing() || points.size() < 3)
+        return;
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPointF& p : points)
+        poly << QPointF(ToPixelX(p.x()), ToPixelY(p.y()));
+    ApplyMode();
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(MakeFillBrush());
+    painter_->drawPolygon(poly);
+    painter_->restore();
 }
 
 void DrawSurface::Cls()
