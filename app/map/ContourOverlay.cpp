@@ -84,12 +84,6 @@ void DrawToScreen(DrawSurface& target, const Outline& c, double cntrLat, double 
             return;
         const int W = target.PixelWidth();
         const int H = target.PixelHeight();
-        modGDI::MemorySurface mem;
-        if (!modGDI::CreateMemoryDC(target, W, H, mem))
-            return;
-        mem.image.fill(Qt::black);
-        mem.surface.reset();  // painted directly in pixels below
-
         const double xs = W / std::abs(target.ScaleWidth());
         const double ys = H / std::abs(target.ScaleHeight());
         const int cx = RoundEven(W / 2.0);
@@ -100,26 +94,15 @@ void DrawToScreen(DrawSurface& target, const Outline& c, double cntrLat, double 
         const int py = RoundEven(H - (ys * north + cy));
         auto radialPoint = [&](int a) {
             const double d = c.dist(a);
-            return QPoint(RoundEven(px + xs * d * std::sin(a * kDegToRad)),
-                          RoundEven(py - ys * d * std::cos(a * kDegToRad)));
+            return QPointF(RoundEven(px + xs * d * std::sin(a * kDegToRad)),
+                           RoundEven(py - ys * d * std::cos(a * kDegToRad)));
         };
 
         const QString name = NameOf(c.id);
         int width = MapSettings::LineWeight(target, 9);
         if (IsHighlighted(name))
             width += 3;
-        const QColor colour = VbToQColor(c.color);
-        QPen pen(colour, std::max(width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (width <= 0)
-            pen.setWidth(1);
-
-        QPainter p(&mem.image);
-        // Exact pixels: a blended fringe would be neither the contour's
-        // colour nor the transparent black.
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setPen(pen);
-        p.setBackgroundMode(Qt::TransparentMode);
+        const QPen pen(VbToQColor(c.color), std::max(width, 1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 
         const std::vector<int> bearings = OutlineBearings(c);
         QPainterPath path;
@@ -130,32 +113,55 @@ void DrawToScreen(DrawSurface& target, const Outline& c, double cntrLat, double 
             path.lineTo(radialPoint(bearings.front()));
             path.closeSubpath();
         }
+        const bool label = IsLabelled(name) && c.labelAllowed && MapState().CallYes;
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(14);  // a 17-pixel character cell
+        font.setWeight(QFont::Medium);
+        font.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics fm(font);
+        const QString text = ContourLabelText(name);
+
+        // The off-screen image covers what this contour can touch; the rest
+        // of the target would only be copied as transparent black.
+        const int pad = std::max(width, 1) + 2;
+        QRect box = path.boundingRect().toAlignedRect().adjusted(-pad, -pad, pad, pad);
+        if (label)
+            box = box.united(QRect(px - pad, py - pad, fm.horizontalAdvance(text) + 2 * pad, fm.height() + 2 * pad));
+        box = box.intersected(QRect(0, 0, W, H));
+        if (box.isEmpty())
+            return;
+        modGDI::MemorySurface mem;
+        if (!modGDI::CreateMemoryDC(target, box.width(), box.height(), mem))
+            return;
+        mem.surface.reset();  // painted directly in pixels below
+        mem.image.fill(Qt::black);
+
+        QPainter p(&mem.image);
+        // Exact pixels: a blended fringe would be neither the contour's
+        // colour nor the transparent black.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.translate(-box.x(), -box.y());
+        p.setPen(pen);
+        p.setBackgroundMode(Qt::TransparentMode);
         const bool fill = MapState().FillYes;
         QBrush brush(Qt::NoBrush);
-        if (fill) {
-            const QColor dim = VbToQColor(modMapping::ReduceColor(c.color, 50));
-            brush = QBrush(dim, c.kind == Kind::FM ? Qt::DiagCrossPattern : Qt::SolidPattern);
-            p.setBrush(brush);
-        } else {
-            p.setBrush(Qt::NoBrush);
-        }
+        if (fill)
+            brush = QBrush(VbToQColor(modMapping::ReduceColor(c.color, 50)),
+                           c.kind == Kind::FM ? Qt::DiagCrossPattern : Qt::SolidPattern);
+        p.setBrush(brush);
         p.drawPath(path);
 
-        if (IsLabelled(name) && c.labelAllowed && MapState().CallYes) {
-            QFont font(QStringLiteral("Tahoma"));
-            font.setPixelSize(14);  // a 17-pixel character cell
-            font.setWeight(QFont::Medium);
-            font.setStyleStrategy(QFont::NoAntialias);
+        if (label) {
             p.setFont(font);
             p.setPen(VbToQColor(fill ? modMapping::InvertColor(c.color) : c.color));
-            const QFontMetrics fm(font);
-            p.drawText(QPoint(px, py + fm.ascent()), ContourLabelText(name));
+            p.drawText(QPoint(px, py + fm.ascent()), text);
             p.setPen(pen);
             p.setBrush(fill ? brush : QBrush(Qt::white));
             p.drawEllipse(QRect(QPoint(px - 2, py - 2), QPoint(px + 2, py + 2)));
         }
         p.end();
-        modGDI::TransparentCopy(target, target.ScaleLeft(), target.ScaleTop(), mem.image, 0);
+        modGDI::TransparentCopy(target, target.FromPixelX(box.x()), target.FromPixelY(box.y()), mem.image, 0);
     } catch (...) {
         Trap(procedure);
     }

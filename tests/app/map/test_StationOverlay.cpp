@@ -183,6 +183,43 @@ TEST_F(StationOverlayTest, HiddenAndOutOfWindowStationsAreLeftOut)
     EXPECT_EQ(Labels(), want);
 }
 
+TEST_F(StationOverlayTest, PrinterTurnsWhiteAMSymbolsAndLabelsBlack)
+{
+    MapState().AMon = true;
+    FMStation_Type am = Station("KAMW", "AM", 0, 0);
+    am.target_distance = 1;
+    Add(am);
+    struct Case {
+        bool printer;
+        const char* setting;
+        QRgb ink;
+    };
+    for (const Case& c : {Case{true, "1", 0x000000}, Case{true, "0", 0xFFFFFF}, Case{false, "1", 0xFFFFFF}}) {
+        maptest::SetMap("Colors", "PrintWhiteAsBlack", QString::fromLatin1(c.setting));
+        maplabels::gPlacedLabels().clear();
+        QImage img(200, 200, QImage::Format_RGB32);
+        img.fill(QColor(128, 128, 128));  // grey paper: white ink shows
+        auto s = std::make_shared<DrawSurface>(img, c.printer);
+        const double w = 200 * maptest::KmPerPixel(kScale);
+        s->Scale(w / 2, w / 2, -w / 2, -w / 2);
+        db::Cursor t = Table();
+        DrawStationCenter(s, t, w, w, kSff);
+        s->End();
+        // Text edges may blend with the paper; the other extreme never shows.
+        const QRgb wrong = c.ink == 0 ? 0xFFFFFF : 0x000000;
+        int ink = 0, other = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const QRgb p = img.pixel(x, y) & 0xFFFFFF;
+                ink += p == c.ink;
+                other += p == wrong;
+            }
+        EXPECT_GT(ink, 10) << c.printer << c.setting;  // symbol and call sign
+        EXPECT_EQ(other, 0) << c.printer << c.setting;
+        maplabels::gPlacedLabels().clear();
+    }
+}
+
 TEST_F(StationOverlayTest, CallSignsOffLeavesThePlacedLabelsAlone)
 {
     MapState().CallYes = false;
