@@ -138,29 +138,33 @@ void UnloadFieldKeyWhenUnwanted(const RepaintFrame& f)
         h.unloadFieldKey();
 }
 
-// The rows the main FM, TV and AM maps share.
-void BaseRows(WalkTable& t)
+// The base-map and reference rows. The main maps and the AM close-up draw
+// the base map under the borders flag only; the FM close-up keeps its roads,
+// outlines, names, shape files and graticule when the flag is off.
+void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
 {
+    const std::function<bool(const RepaintFrame&)> baseMap =
+        baseMapNeedsBorders ? std::function<bool(const RepaintFrame&)>(Borders) : nullptr;
     for (int id = mlRoads1; id <= mlHydrology; ++id)
-        t.rows[id] = RoadRow(id, true);
+        t.rows[id] = RoadRow(id, baseMapNeedsBorders);
     t.rows[mlMapScale] = Row(nullptr, MapScale);
     t.rows[mlAirports] = Row(Borders, Airports);
     t.rows[mlRegisteredTowers] = Row(Borders, Towers);
     t.rows[mlFCCMonitoring] = Row(Borders, Monitoring);
     t.rows[mlRadioObservatoryZone] = Row(Borders, Zone1030a);
     t.rows[mlTableMountainZone] = Row(Borders, Zone1030b);
-    t.rows[mlCities] = Row(Borders, Cities);
-    t.rows[mlCounties] = Row(Borders, [](RepaintFrame& f) {
+    t.rows[mlCities] = Row(baseMap, Cities);
+    t.rows[mlCounties] = Row(baseMap, [](RepaintFrame& f) {
         CountyMap(f);
         CountyNames(f);
     });
-    t.rows[mlStates] = Row(Borders, [](RepaintFrame& f) {
+    t.rows[mlStates] = Row(baseMap, [](RepaintFrame& f) {
         StateMap(f);
         StateNames(f);
     });
-    t.rows[mlCityBoundaries] = Row(Borders, CityBoundary);
-    t.rows[mlESRI] = Row(Borders, ESRI);
-    t.rows[mlLatLon] = Row(Borders, LatLon);
+    t.rows[mlCityBoundaries] = Row(baseMap, CityBoundary);
+    t.rows[mlESRI] = Row(baseMap, ESRI);
+    t.rows[mlLatLon] = Row(baseMap, LatLon);
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
 }
 
@@ -168,7 +172,7 @@ WalkTable MakeFM()
 {
     WalkTable t;
     t.penResetPerPlace = true;
-    BaseRows(t);
+    BaseRows(t, true);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
     t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurementsMain);
     return t;
@@ -194,7 +198,7 @@ WalkTable MakeAM()
 {
     WalkTable t;
     t.penResetPerPlace = false;
-    BaseRows(t);
+    BaseRows(t, true);
     // County and state names lie under their border lines on an AM map.
     t.rows[mlCounties] = Row(Borders, [](RepaintFrame& f) {
         CountyNames(f);
@@ -211,29 +215,8 @@ WalkTable MakeFMCloseUp()
 {
     WalkTable t;
     t.penResetPerPlace = false;
-    for (int id = mlRoads1; id <= mlHydrology; ++id)
-        t.rows[id] = RoadRow(id, false);
-    t.rows[mlMapScale] = Row(nullptr, MapScale);
+    BaseRows(t, false);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
-    t.rows[mlAirports] = Row(Borders, Airports);
-    t.rows[mlRegisteredTowers] = Row(Borders, Towers);
-    t.rows[mlFCCMonitoring] = Row(Borders, Monitoring);
-    t.rows[mlRadioObservatoryZone] = Row(Borders, Zone1030a);
-    t.rows[mlTableMountainZone] = Row(Borders, Zone1030b);
-    // The close-up keeps its base map and names when the main map hides them.
-    t.rows[mlCities] = Row(nullptr, Cities);
-    t.rows[mlCounties] = Row(nullptr, [](RepaintFrame& f) {
-        CountyMap(f);
-        CountyNames(f);
-    });
-    t.rows[mlStates] = Row(nullptr, [](RepaintFrame& f) {
-        StateMap(f);
-        StateNames(f);
-    });
-    t.rows[mlCityBoundaries] = Row(nullptr, CityBoundary);
-    t.rows[mlESRI] = Row(nullptr, ESRI);
-    t.rows[mlLatLon] = Row(nullptr, LatLon);
-    t.rows[mlCrosshair] = Row(nullptr, Crosshair);
     return t;
 }
 
@@ -241,27 +224,7 @@ WalkTable MakeAMCloseUp()
 {
     WalkTable t;
     t.penResetPerPlace = false;
-    for (int id = mlRoads1; id <= mlHydrology; ++id)
-        t.rows[id] = RoadRow(id, true);
-    t.rows[mlMapScale] = Row(nullptr, MapScale);
-    t.rows[mlAirports] = Row(Borders, Airports);
-    t.rows[mlRegisteredTowers] = Row(Borders, Towers);
-    t.rows[mlFCCMonitoring] = Row(Borders, Monitoring);
-    t.rows[mlRadioObservatoryZone] = Row(Borders, Zone1030a);
-    t.rows[mlTableMountainZone] = Row(Borders, Zone1030b);
-    t.rows[mlCities] = Row(Borders, Cities);
-    t.rows[mlCounties] = Row(Borders, [](RepaintFrame& f) {
-        CountyMap(f);
-        CountyNames(f);
-    });
-    t.rows[mlStates] = Row(Borders, [](RepaintFrame& f) {
-        StateMap(f);
-        StateNames(f);
-    });
-    t.rows[mlCityBoundaries] = Row(Borders, CityBoundary);
-    t.rows[mlESRI] = Row(Borders, ESRI);
-    t.rows[mlLatLon] = Row(Borders, LatLon);
-    t.rows[mlCrosshair] = Row(nullptr, Crosshair);
+    BaseRows(t, true);
     return t;
 }
 

@@ -10,6 +10,7 @@
 #include "app/map/modRepaint.h"
 #include "platform/db/Database.h"
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/RepaintTestSupport.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -24,12 +25,7 @@ using maptest::AtKm;
 using maptest::MapImage;
 using maptest::SetMap;
 
-constexpr std::int32_t kRed = 255;            // &H0000FF
-constexpr std::int32_t kBlue = 16711680;      // &HFF0000
-constexpr std::int32_t kGreen = 65280;
-constexpr std::int32_t kYellow = 65535;
-
-QRgb Rgb(std::int32_t vb) { return VbToQColor(vb).rgb() & 0xFFFFFF; }
+using namespace repainttest;
 
 class Repaint : public maptest::MapTest {
 protected:
@@ -115,14 +111,7 @@ protected:
         EXPECT_GE(hy, 0);
         return vx < 0 || hy < 0 ? 0xFFFFFFFF : img->Pixel(vx, hy);
     }
-    int Count(QRgb color) const
-    {
-        int n = 0;
-        for (int y = 0; y < img->image.height(); ++y)
-            for (int x = 0; x < img->image.width(); ++x)
-                n += img->Pixel(x, y) == color;
-        return n;
-    }
+    int Count(QRgb color) const { return repainttest::Count(img->image, color); }
 
     double scale_ = 1e6;
 };

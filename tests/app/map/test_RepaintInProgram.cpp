@@ -24,6 +24,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/app/map/RepaintTestSupport.h"
 #include "tests/app/shell/ProgramTestState.h"
 
 #include <QCoreApplication>
@@ -47,14 +48,6 @@ void Wait(int ms)
     loop.exec();
 }
 
-int CountColor(const QImage& im, QRgb c)
-{
-    int n = 0;
-    for (int y = 0; y < im.height(); ++y)
-        for (int x = 0; x < im.width(); ++x)
-            n += (im.pixel(x, y) & 0xFFFFFF) == c;
-    return n;
-}
 
 TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLater)
 {
@@ -140,7 +133,7 @@ TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLa
         programtest::ClearQuitRequest();
         Wait(1700);
         EXPECT_TRUE(modStationList::Current().NewDataCurrent);
-        EXPECT_GT(CountColor(map->Map1->image, 0xFF0000), 20);
+        EXPECT_GT(repainttest::Count(map->Map1->image, 0xFF0000), 20);
 
         // Unticking "County Borders" (and ticking it off again in the same
         // breath): one repaint, a second later, without the county.
@@ -152,10 +145,10 @@ TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLa
         panel->lbVector_Click(modPanelState::PanelList::lbVectorC, 2);
         Wait(600);
         EXPECT_EQ(repaints, 0);
-        EXPECT_GT(CountColor(map->Map1->image, 0xFF0000), 20);
+        EXPECT_GT(repainttest::Count(map->Map1->image, 0xFF0000), 20);
         Wait(900);
         EXPECT_EQ(repaints, 1);
-        EXPECT_EQ(CountColor(map->Map1->image, 0xFF0000), 0);
+        EXPECT_EQ(repainttest::Count(map->Map1->image, 0xFF0000), 0);
 
         frmMain::UnloadRegisteredForm(QStringLiteral("frmDispJobMap"));
         if (JobWindows().releaseStationTables)

@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/RepaintTestSupport.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -26,10 +27,7 @@ namespace {
 using namespace modMapping;
 using maptest::SetMap;
 
-constexpr std::int32_t kRed = 255;
-constexpr std::int32_t kGreen = 65280;
-
-QRgb Rgb(std::int32_t vb) { return VbToQColor(vb).rgb() & 0xFFFFFF; }
+using namespace repainttest;
 
 class RepaintWindow : public maptest::MapTest {
 protected:
@@ -117,14 +115,6 @@ protected:
         return z;
     }
     static QImage Shown(frmDispZoom* z) { return z->Picture1->pixmap().toImage().convertToFormat(QImage::Format_RGB32); }
-    static int Count(const QImage& im, QRgb c)
-    {
-        int n = 0;
-        for (int y = 0; y < im.height(); ++y)
-            for (int x = 0; x < im.width(); ++x)
-                n += (im.pixel(x, y) & 0xFFFFFF) == c;
-        return n;
-    }
 };
 
 TEST(CloseUpGeometry, ZoomThreeAtOneToAMillionSpansNineAndAHalfKilometresEachWay)
