@@ -40,7 +40,9 @@
 #include "app/map/GpsOverlay.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
+#include "app/map/frmDrawOrder.h"
 #include "app/map/frmShapeFiles.h"
+#include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
@@ -439,6 +441,23 @@ void RegisterMapWindow()
 
 }  // namespace
 
+// Map repaint and draw order.
+void RegisterMapRepaint()
+{
+    RegisterModeChangeStep(QStringLiteral("InitDrawOrder"), [](int mode) {
+        // The dialog's list belongs to the old mode: it closes unwritten.
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmDrawOrder"));
+        modMapping::InitDrawOrder(modMapping::ServiceOfMode(mode));
+    });
+    frmMain::RegisterForm(QStringLiteral("frmDrawOrder"), SingleWindow<frmDrawOrder>(
+                                                              [] { return new frmDrawOrder(modUtilForm::MainWindow()); },
+                                                              false));
+    frmDispZoom::RepaintCloseupMap() = [] {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RepaintCloseupMap();
+    };
+}
+
 void RegisterEverything()
 {
     InstallMainWindow();
@@ -481,6 +500,10 @@ void RegisterEverything()
                                                                      modUtilForm::MainWindow());
                                                              },
                                                              false));
+
+    // Map repaint and draw order: each mode's drawing order, the close-up's
+    // Refresh, the "Drawing Order" dialog.
+    RegisterMapRepaint();
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();
@@ -684,9 +707,9 @@ void RegisterJobView()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->SnapToMapLocation(x, y);
     };
-    jobview::Map().repaint = [](bool) {
-        if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1)
-            m->Map1->update();
+    jobview::Map().repaint = [](bool scaling) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RepaintMap(scaling, QStringLiteral("Timer1"));
     };
     jobview::Map().setStatusPanel = [](int panel, const QString& text) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())

@@ -13,3 +13,7 @@ void RegisterJobView();
 
 // The FM contour manager block of RegisterEverything.
 void RegisterContourManager();
+
+// The map repaint and draw-order block: the "InitDrawOrder" mode step, the
+// close-up's Refresh and the "Drawing Order" dialog.
+void RegisterMapRepaint();
