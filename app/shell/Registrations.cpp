@@ -37,6 +37,7 @@
 #include "app/jobview/modStationGrid.h"
 #include "app/jobview/modStationTables.h"
 #include "app/map/CityBoundaries.h"
+#include "app/map/GpsOverlay.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
 #include "app/map/frmShapeFiles.h"
@@ -147,6 +148,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.rdqChange"), [] { return bool(JobMap().rdqChange); });
     Expect(QStringLiteral("JobMap.drawPickPoints"), [] { return bool(JobMap().drawPickPoints); });
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
+    Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
@@ -532,6 +534,10 @@ void RegisterEverything()
 
     // Map window core: the job's map window and its close-up.
     RegisterMapWindow();
+
+    // Map station, contour and study overlays: the radial picker's ticked
+    // radials on the job map.
+    TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
 
     // Station table and job control panel (after the map: its job-window
     // loader opens the panel and the tables, then the map's).
