@@ -10,3 +10,5 @@ void RegisterEverything();
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).
 void RegisterJobView();
+// The new-job wizard and the station search windows.
+void RegisterDatabaseWindows();
