@@ -13,6 +13,7 @@
 #include "app/map/modMapState.h"
 
 #include <QApplication>
+#include <QPointer>
 
 class DatabaseTest : public JobsTest {
 protected:
@@ -28,8 +29,13 @@ protected:
     void TearDown() override
     {
         delete frmSrchBasic::Loaded();
+        // Closing one window may delete another: hold them by guarded pointers.
+        QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
+            open << w;
+        for (const QPointer<QWidget>& w : open)
+            if (w)
+                w->close();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JobsTest::TearDown();
