@@ -76,16 +76,13 @@ void BM_FMSearch5000Of25000(benchmark::State& state)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(argc, argv);
     static Fixture fx;
-    QStringList order;
-    for (const auto& c : searchfields::FMResultColumns())
-        order << QString::fromLatin1(c.name);
     QStringList columns;
     {
         db::Database d(fx.master, db::OpenMode::ReadOnly);
         columns = d.Columns("fm_data");
     }
     const modSrch::Query q = modSrch::FMSearchQuery({"", "", "", "", "250"}, columns);
-    const QString def = searchfields::FMColumnDefinition(order);
+    const QString def = searchfields::FMColumnDefinition(searchfields::FMBasicColumnOrder());
     int rows = 0;
     for (auto _ : state) {
         frmDispData* w = frmDispData::Get(frmDispData::Service::FM);

@@ -213,6 +213,14 @@ std::vector<DispField_Type> DefaultTV()
 
 const std::vector<ResultColumn>& FMResultColumns() { return kFM; }
 
+QStringList FMBasicColumnOrder()
+{
+    QStringList order;
+    for (const ResultColumn& c : kFM)
+        order << QString::fromLatin1(c.name);
+    return order;
+}
+
 QStringList FMLookupColumnOrder()
 {
     // The lookup places Facility_ID and ASD_Service right behind Vert ERP.

@@ -24,6 +24,8 @@ struct ResultColumn {
 
 // The 35 columns in the basic search's order (application_id last).
 const std::vector<ResultColumn>& FMResultColumns();
+// Their names in that order.
+QStringList FMBasicColumnOrder();
 // The same columns in the order the lookup by key creates them.
 QStringList FMLookupColumnOrder();
 

@@ -200,11 +200,9 @@ void frmSrchBasic::Simple_FM_Search()
             columns = d.Columns(QStringLiteral("fm_data"));
         }
         const modSrch::Query q = modSrch::FMSearchQuery(inputs(), columns);
-        QStringList order;
-        for (const auto& c : searchfields::FMResultColumns())
-            order << QString::fromLatin1(c.name);
         hide();
-        frmDispData::Get(frmDispData::Service::FM)->NewSearch(work, q, searchfields::FMColumnDefinition(order));
+        frmDispData::Get(frmDispData::Service::FM)
+            ->NewSearch(work, q, searchfields::FMColumnDefinition(searchfields::FMBasicColumnOrder()));
     } catch (...) {
         Trap("Simple_Search", 1);
     }

@@ -8,7 +8,9 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/database/SearchFields.h"
+#include "app/database/frmDispData.h"
 #include "app/database/frmNewJob.h"
+#include "app/database/modSrch.h"
 #include "app/database/frmSrchBasic.h"
 #include "app/map/modMapState.h"
 
@@ -39,6 +41,17 @@ protected:
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         JobsTest::TearDown();
+    }
+
+    // The basic FM search on the FM master in use, shown in the FM results window.
+    static frmDispData* SearchFM(const modSrch::SearchInputs& in)
+    {
+        const QString master = DbState().gFMWorkDBPath;
+        frmDispData* w = frmDispData::Get(frmDispData::Service::FM);
+        db::Database d(master, db::OpenMode::ReadOnly);
+        w->NewSearch(master, modSrch::FMSearchQuery(in, d.Columns("fm_data")),
+                     searchfields::FMColumnDefinition(searchfields::FMBasicColumnOrder()));
+        return w;
     }
 
     // An FM master with four stations (positions NAD 27, longitude positive west).

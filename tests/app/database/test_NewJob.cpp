@@ -264,14 +264,7 @@ TEST_F(NewJobTest, FailedBuildKeepsTheEarlierJobFile)
 TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
 {
     // The search's pick.
-    const QString master = DbState().gFMWorkDBPath;
-    QStringList order;
-    for (const auto& c : searchfields::FMResultColumns())
-        order << QString::fromLatin1(c.name);
-    frmDispData* results = frmDispData::Get(frmDispData::Service::FM);
-    db::Database d(master, db::OpenMode::ReadOnly);
-    results->NewSearch(master, modSrch::FMSearchQuery({"WAAA", "", "", "", ""}, d.Columns("fm_data")),
-                       searchfields::FMColumnDefinition(order));
+    frmDispData* results = SearchFM({"WAAA", "", "", "", ""});
     ASSERT_EQ(results->NumRecs, 1);
     results->DataGrid1_MouseDown(Qt::RightButton);   // reads the key (no menu shown here)
     EXPECT_EQ(modPanelState::Panel().gSelAppID, 11);
@@ -296,14 +289,7 @@ TEST_F(NewJobTest, PickingARowFillsAnOpenWizard)
     w->btnNext_Click();
     EXPECT_EQ(ran, QStringList{"SrchBasic|"});
     EXPECT_EQ(Globals().gCallingForm, "frmNewJob");
-    const QString master = DbState().gFMWorkDBPath;
-    QStringList order;
-    for (const auto& c : searchfields::FMResultColumns())
-        order << QString::fromLatin1(c.name);
-    frmDispData* results = frmDispData::Get(frmDispData::Service::FM);
-    db::Database d(master, db::OpenMode::ReadOnly);
-    results->NewSearch(master, modSrch::FMSearchQuery({"", "", "", "", "250"}, d.Columns("fm_data")),
-                       searchfields::FMColumnDefinition(order));
+    frmDispData* results = SearchFM({"", "", "", "", "250"});
     ASSERT_EQ(results->NumRecs, 3);
     results->selectRow(1);   // a row change while the wizard is open fills it
     EXPECT_EQ(w->tbxJName->text(), "WBBB");

@@ -19,17 +19,6 @@ using Service = frmDispData::Service;
 
 class SearchTest : public DatabaseTest {
 protected:
-    frmDispData* SearchFM(const modSrch::SearchInputs& in)
-    {
-        const QString master = DbState().gFMWorkDBPath;
-        QStringList order;
-        for (const auto& c : searchfields::FMResultColumns())
-            order << QString::fromLatin1(c.name);
-        frmDispData* w = frmDispData::Get(Service::FM);
-        db::Database d(master, db::OpenMode::ReadOnly);
-        w->NewSearch(master, modSrch::FMSearchQuery(in, d.Columns("fm_data")), searchfields::FMColumnDefinition(order));
-        return w;
-    }
     static QStringList Calls(frmDispData* w)
     {
         QStringList c;
