@@ -127,6 +127,8 @@ frmDispData::frmDispData(Service service, QWidget* parent) : QWidget(parent), se
         width = std::lround(0.7 * sw);
         height = std::lround((service == Service::TV ? 0.4 : 0.5) * sh);
     }
+    // A normal window is never narrower than 8000 twips or lower than 1000.
+    setMinimumSize(modUtilForm::PxX(8000), modUtilForm::PxY(1000));
     setGeometry(modUtilForm::PxX(left), modUtilForm::PxY(top), std::max(modUtilForm::PxX(width), 300),
                 std::max(modUtilForm::PxY(height), 200));
 }
