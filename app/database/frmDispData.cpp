@@ -455,7 +455,6 @@ void frmDispData::ShowPopup(bool forSort)
     QString& key = Globals().gCallingForm;
     const QString kept = key;
     key = NameOf(service_);
-    const QString name = key;
     try {
         shower(states);
     } catch (...) {

@@ -282,6 +282,51 @@ TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
     EXPECT_EQ(WizardState().CurFrame, 1);
 }
 
+TEST_F(NewJobTest, StationTableRowsPrefillTheWizard)
+{
+    const QString job = path("job.tdb");
+    ASSERT_TRUE(CreateEmptyJobDB(job, true));
+    {
+        db::Database d(job, db::OpenMode::ReadWrite);
+        AddFM(d, {21, 40.5, 75.25, "KFM ", 1, "BLH-21", 2100, 240});
+        d.Exec("UPDATE fm_data SET station_class = 'C1' WHERE application_id = 21");
+        d.Execute("INSERT INTO tv6_data (application_id, party_id, lat, lon, fac_callsign) VALUES (22, 1, ?1, ?2, "
+                  "' KTV6 ')",
+                  Units(41.0), Units(76.0));
+    }
+    Globals().gJobDBPath = job;
+    MapState().loadedChannel = 260;
+    MapState().JobClass = "A";
+    struct Case {
+        const char* source;
+        int id;
+        const char* name;
+        double lat, lon;   // NAD 83, east positive
+        const char* chan;
+        const char* cls;
+    } cases[] = {{"frmDispJobMap:FM|Grid", 21, "KFM", 40.5, -75.25, "240", "C1"},
+                 // A TV channel 6 row keeps the open job's channel and class.
+                 {"frmDispJobMap:TV|Grid", 22, "KTV6", 41.0, -76.0, "260", "A"},
+                 // A row the job does not hold changes nothing.
+                 {"frmDispJobMap:FM|Grid", 99, "KTV6", 41.0, -76.0, "260", "A"}};
+    for (const auto& c : cases) {
+        modPanelState::Panel().gPopupSource = c.source;
+        modPanelState::Panel().gSelAppID = c.id;
+        frmNewJob* w = frmNewJob::Load();
+        if (c.id != 99) {
+            EXPECT_EQ(w->tbxJName->text(), c.name);
+        }
+        EXPECT_NEAR(WizardState().CenterLat, c.lat, 1e-9) << c.source;
+        EXPECT_NEAR(WizardState().CenterLon, c.lon, 1e-9);
+        EXPECT_EQ(WizardState().NewChan, c.chan);
+        EXPECT_EQ(WizardState().NewClass, c.cls);
+        EXPECT_EQ(WizardState().CurFrame, 0);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    modPanelState::Panel().gPopupSource.clear();
+}
+
 TEST_F(NewJobTest, PickingARowFillsAnOpenWizard)
 {
     frmNewJob* w = frmNewJob::Load();

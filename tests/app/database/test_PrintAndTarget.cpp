@@ -138,6 +138,25 @@ TEST(SearchPrint, PageTooShortIsAPrintingErrorAndEmptyGridPrintsNothing)
     EXPECT_TRUE(e.pages[0].empty());
 }
 
+class PrintFailureTest : public DatabaseTest {};
+
+TEST_F(PrintFailureTest, AFailedPageMakesTheResultFalseAndTheOtherPagesStillPrint)
+{
+    Recorder r(12000, 9000);
+    const printgrid::Grid g = MakeGrid(10, 3, 1500);   // one band, two pages across
+    auto record = r.target.recorder;
+    r.target.recorder = [record](const QString& t) {
+        record(t);
+        if (t == "Page 1 of 2")
+            throw std::runtime_error("the printer refused the page");
+    };
+    msg->QueueAnswer(vbYes);   // "Attempt to Continue?"
+    EXPECT_FALSE(searchprint::PrintDataGrid(r.target, g, {}));
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_TRUE(r.has(1, "Page 2 of 2"));
+    EXPECT_TRUE(r.has(1, "r2c9"));
+}
+
 TEST(SearchPrint, DetailsBreakPages)
 {
     std::vector<std::pair<QString, QString>> fields;

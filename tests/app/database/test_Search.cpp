@@ -255,6 +255,10 @@ TEST_F(SearchTest, TVSearchGivesOneRowPerApplicationWithEachColumnFromItsOwnTabl
     // Call signs compare in upper case on both sides.
     w->NewSearch(master, modSrch::TVSearchQuery({"ksv", "", "", "", ""}), QString());
     EXPECT_EQ(w->NumRecs, 1);
+    // Show Details of one application.
+    modSrch::TVsearchByKey(71, master);
+    ASSERT_EQ(w->NumRecs, 1);
+    EXPECT_EQ(w->detailValue("Application CallSign"), "KSEV");
 }
 
 TEST_F(SearchTest, AMDetailsGiveOneRowPerAntennaSystem)
