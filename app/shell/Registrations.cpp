@@ -22,6 +22,13 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/database/NewJobLogic.h"
+#include "app/database/SearchFields.h"
+#include "app/database/SearchForms.h"
+#include "app/database/frmDispData.h"
+#include "app/database/frmDispTgt.h"
+#include "app/database/frmNewJob.h"
+#include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/frmLabel.h"
@@ -30,6 +37,7 @@
 #include "app/jobs/OldJobUpdate.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobs/modJobFile.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -44,10 +52,10 @@
 #include "app/map/frmShapeFiles.h"
 #include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
+#include "app/shell/ShellHookInstall.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
-#include "app/shell/ShellHookInstall.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
@@ -570,6 +578,9 @@ void RegisterEverything()
     InstallShellHooks();
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
 
+    // New-job wizard and station search (subsystems 19 and 20).
+    RegisterDatabaseWindows();
+
     // What start-up reports when it is still missing.
     ExpectRegistrations();
 }
@@ -642,6 +653,108 @@ void RegisterContourManager()
             m->raise();
         }
     };
+}
+
+// The new-job wizard, the target information window, the basic search and
+// the search results windows, with the commands that reach them.
+void RegisterDatabaseWindows()
+{
+    searchfields::RegisterSearchFieldTables();
+    NewJobHosts().runItem = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    frmMain::RegisterForm(
+        QStringLiteral("frmNewJob"),
+        FormEntry{[](FormShow) {
+                      const QString key = newjob::CallerKey();
+                      const bool picked = key.contains(QLatin1String("|Grid")) ||
+                                          key.contains(QLatin1String("frmDispData")) ||
+                                          key.contains(QLatin1String("frmTVDispData"));
+                      const bool loaded = frmNewJob::Loaded() != nullptr;
+                      frmNewJob* w = frmNewJob::Load();
+                      if (!picked && !loaded && !w->Start())
+                          return;
+                      w->show();
+                      w->raise();
+                      if (picked || key.contains(QLatin1String("|Map")))
+                          w->ShowFrame(1);
+                  },
+                  [] { return frmNewJob::Loaded() != nullptr; },
+                  [] {
+                      if (frmNewJob* w = frmNewJob::Loaded())
+                          w->close();
+                  },
+                  [] { return frmNewJob::Loaded() && frmNewJob::Loaded()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmSrchBasic"),
+                          FormEntry{[](FormShow) {
+                                        frmSrchBasic* d = frmSrchBasic::Instance();
+                                        d->IsDataPresent();
+                                        d->show();
+                                        d->raise();
+                                    },
+                                    [] { return frmSrchBasic::Loaded() != nullptr; },
+                                    [] {
+                                        if (frmSrchBasic* d = frmSrchBasic::Loaded())
+                                            d->close();
+                                    },
+                                    [] { return frmSrchBasic::Loaded() && frmSrchBasic::Loaded()->isVisible(); }});
+    for (const auto service : {frmDispData::Service::FM, frmDispData::Service::TV})
+        frmMain::RegisterForm(frmDispData::NameOf(service),
+                              FormEntry{[service](FormShow) { frmDispData::Get(service)->DetailDisplay(); },
+                                        [service] { return frmDispData::Loaded(service) != nullptr; },
+                                        [service] {
+                                            if (frmDispData* w = frmDispData::Loaded(service))
+                                                w->close();
+                                        },
+                                        [service] {
+                                            return frmDispData::Loaded(service) &&
+                                                   frmDispData::Loaded(service)->isVisible();
+                                        }});
+    ResultsWindows().addWindow = [](QWidget* w) {
+        if (frmMain* m = Main()) {
+            QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
+            sub->hide();
+        }
+    };
+    ResultsWindows().setSortTarget = [](QWidget* w) {
+        if (frmMain* m = Main())
+            m->formToSort = w;
+    };
+    ResultsWindows().isActiveChild = [](QWidget* w) {
+        frmMain* m = Main();
+        QMdiSubWindow* active = m ? m->mdiArea()->activeSubWindow() : nullptr;
+        return !m || !active || active->widget() == w;
+    };
+    ResultsWindows().detailsClosed = [] { MapState().DetailsShowing = false; };
+    frmMain::RegisterForm(QStringLiteral("frmDispTgt"),
+                          FormEntry{[](FormShow) {
+                                        frmDispTgt* w = frmDispTgt::Load();
+                                        w->show();
+                                        w->raise();
+                                    },
+                                    [] { return frmDispTgt::Loaded() != nullptr; },
+                                    [] {
+                                        if (frmDispTgt* w = frmDispTgt::Loaded())
+                                            w->close();
+                                    },
+                                    [] { return frmDispTgt::Loaded() && frmDispTgt::Loaded()->isVisible(); }});
+    TargetHosts().saveAsJob = [] { return modJobFile::SaveAsJob(); };
+    TargetHosts().showMain = [] {
+        if (frmMain* m = Main()) {
+            m->show();
+            m->raise();
+        }
+    };
+    jobview::Map().targetOffDist = [] {
+        if (frmDispTgt* w = frmDispTgt::Loaded())
+            w->OffDist();
+    };
+    frmMain::RegisterCommand(QStringLiteral("ShowDetails"), [](const QString&) {
+        modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
+        MapState().DetailsShowing = true;
+    });
+    frmMain::RegisterCommand(QStringLiteral("ExportSearch"), [](const QString&) { modSrch::ExportSearchResults(); });
 }
 
 // The job's panel, its station tables, the delayed redraw and the panel's

@@ -17,3 +17,6 @@ void RegisterContourManager();
 // The map repaint and draw-order block: the "InitDrawOrder" mode step, the
 // close-up's Refresh and the "Drawing Order" dialog.
 void RegisterMapRepaint();
+
+// The new-job wizard and the station search windows.
+void RegisterDatabaseWindows();
