@@ -8,6 +8,10 @@
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
 #include "app/allocation/modWhatIf.h"
+#include "app/autoscan/AutoScanHost.h"
+#include "app/autoscan/frmAutoScan.h"
+#include "app/autoscan/frmAutoScanContour.h"
+#include "app/autoscan/frmAutoScanContourTranslator.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
@@ -37,6 +41,7 @@
 #include "app/jobs/OldJobUpdate.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/jobs/modJobFile.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
@@ -566,6 +571,9 @@ void RegisterEverything()
     // Map window core: the job's map window and its close-up.
     RegisterMapWindow();
 
+    // AutoScan channel searches: the three windows the AutoScan commands open.
+    RegisterAutoScan();
+
     // Map station, contour and study overlays: the radial picker's ticked
     // radials on the job map.
     TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
@@ -583,6 +591,76 @@ void RegisterEverything()
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();
+}
+
+// AutoScan channel searches: the separation, NCE and translator windows, and
+// what they read of the job and ask of the panel and the site elevation dialog.
+void RegisterAutoScan()
+{
+    autoscan::AutoScanHostHooks& h = autoscan::Host();
+    h.mapCentre = [] { return MapCentre(); };
+    h.jobClass = [] { return MapState().JobClass; };
+    h.jobIClass = [] { return MapState().JobIClass; };
+    h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
+    h.heights = [] {
+        const QString saved = gCallerTag;
+        gCallerTag = QStringLiteral("Proposed");
+        frmHAAT dlg(modUtilForm::MainWindow());
+        dlg.ShowModal();
+        gCallerTag = saved;
+        if (QWidget* m = modUtilForm::MainWindow())
+            m->activateWindow();
+        return std::pair<QString, QString>(dlg.tbxHAAT->text(), dlg.tbxAMSL->text());
+    };
+    h.setJobChannel = [](int channel) {
+        frmDispJobControl* panel = frmDispJobControl::Instance();
+        if (!panel || !panel->DispChannel1)
+            return;
+        panel->DispChannel1->setChannel(channel);
+        panel->DispChannel1_chanChange();
+    };
+    // Each window once; the separation window scans as it opens, the
+    // translator window takes the map centre again at every opening.
+    auto entry = [](auto holder, auto make, std::function<void()> afterShow) {
+        FormEntry e;
+        e.open = [holder, make, afterShow](FormShow) {
+            if (!*holder) {
+                *holder = make();
+                (*holder)->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            (*holder)->show();
+            (*holder)->raise();
+            if (afterShow)
+                afterShow();
+        };
+        e.isLoaded = [holder] { return !holder->isNull(); };
+        e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
+        e.unload = [holder] {
+            if (*holder)
+                (*holder)->close();
+        };
+        return e;
+    };
+    auto sep = std::make_shared<QPointer<frmAutoScan>>();
+    frmMain::RegisterForm(QStringLiteral("frmAutoScan"),
+                          entry(sep, [] { return new frmAutoScan(modUtilForm::MainWindow()); }, [sep] {
+                              if ((*sep)->scanning())
+                                  return;
+                              const auto [lat, lon] = MapCentre();
+                              (*sep)->InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
+                                                 ClassStrToNum(MapState().JobIClass), autoscan::HostJobName());
+                          }));
+    auto nce = std::make_shared<QPointer<frmAutoScanContour>>();
+    frmMain::RegisterForm(QStringLiteral("frmAutoScanContour"),
+                          entry(nce, [] { return new frmAutoScanContour(modUtilForm::MainWindow()); }, nullptr));
+    auto tx = std::make_shared<QPointer<frmAutoScanContourTranslator>>();
+    frmMain::RegisterForm(QStringLiteral("frmAutoScanContourTranslator"),
+                          entry(tx, [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, [tx] {
+                              if ((*tx)->scanning())
+                                  return;
+                              const auto [lat, lon] = MapCentre();
+                              (*tx)->InitValues(lat, lon);
+                          }));
 }
 
 // FM contour manager (subsystem 18): "Contours" and "Cont" open its windows;

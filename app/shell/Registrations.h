@@ -10,6 +10,8 @@ void RegisterEverything();
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).
 void RegisterJobView();
+// The AutoScan windows and what they read of the job.
+void RegisterAutoScan();
 
 // The FM contour manager block of RegisterEverything.
 void RegisterContourManager();

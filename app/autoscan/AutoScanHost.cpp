@@ -1,0 +1,63 @@
+#include "app/autoscan/AutoScanHost.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+namespace autoscan {
+
+AutoScanHostHooks& Host()
+{
+    static AutoScanHostHooks h;
+    return h;
+}
+
+std::pair<double, double> HostMapCentre() { return Host().mapCentre ? Host().mapCentre() : std::pair<double, double>{}; }
+QString HostJobClass() { return Host().jobClass ? Host().jobClass() : QString(); }
+QString HostJobIClass() { return Host().jobIClass ? Host().jobIClass() : QString(); }
+QString HostJobName() { return Host().jobName ? Host().jobName() : QString(); }
+void HostSetJobChannel(int channel)
+{
+    if (Host().setJobChannel)
+        Host().setJobChannel(channel);
+}
+
+void EnsureTranslatorZone()
+{
+    if (ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")) != 0)
+        return;
+    const int answer = MsgBox(
+        QStringLiteral("Does the translator site lie in Zone I or Zone I-A (47 CFR 73.205)?\n\n"
+                       "Zone I: the region north of the North Carolina-Virginia line and the southern borders of "
+                       "West Virginia, Ohio, Indiana and Illinois, east of Illinois' western border, the 90th "
+                       "meridian and the line of 43.5 degrees north latitude.\n"
+                       "Zone I-A: Puerto Rico, the Virgin Islands and California south of 40 degrees north "
+                       "latitude."),
+        vbYesNo + vbQuestion, QStringLiteral("Translator Zone I-A"));
+    SaveContourSetting(QStringLiteral("Con_DXZone"), answer == vbYes ? QStringLiteral("1") : QStringLiteral("2"));
+}
+
+CalcMethHold::CalcMethHold() : kept_(ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")))
+{
+    SaveContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("0"));
+}
+
+CalcMethHold::~CalcMethHold()
+{
+    try {
+        SaveContourSetting(QStringLiteral("Con_CalcMeth"), kept_);
+    } catch (...) {
+        // A settings store that cannot be written has been reported by its own trap.
+    }
+}
+
+QString MapDatum()
+{
+    const QString d = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                                            QStringLiteral("NAD-83"));
+    return d == QLatin1String("NAD-27") ? d : QStringLiteral("NAD-83");
+}
+
+}  // namespace autoscan

@@ -1,0 +1,254 @@
+#include "app/autoscan/NCEScan.h"
+
+#include "app/allocation/SepTables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace autoscan {
+
+using minsep::B;
+using minsep::B1;
+
+std::array<float, 4> NCEStationLevels(const std::string& tag, std::int16_t cls, int channel)
+{
+    if (tag == "AM") {
+        if (cls == B)
+            return {54, 40, 54, 100};
+        if (cls == B1)
+            return {57, 40, 54, 100};
+        return {60, 40, 54, 100};
+    }
+    if (tag == "AC") {
+        if (cls == minsep::C)
+            return {58, 38, 52, 78};
+        return {54, 34, 48, 74};
+    }
+    if (cls == B && channel > 220)
+        return {54, 40, 54, 100};
+    if (cls == B1 && channel > 220)
+        return {57, 40, 54, 100};
+    return {60, 40, 54, 100};
+}
+
+std::string NCEClassLabel(const std::string& tag, std::int16_t cls, int channel)
+{
+    if (tag == "AC")
+        return "X";
+    if (tag == "AM" || channel > 220) {
+        if (cls == B)
+            return "B";
+        if (cls == B1)
+            return "B1";
+    }
+    return "X";
+}
+
+int ProposedRadial(double bearing)
+{
+    int b = static_cast<int>(std::nearbyint(static_cast<float>(bearing))) + 180;
+    while (b > 359)
+        b -= 360;
+    return b;
+}
+
+namespace {
+
+constexpr int kFirst = 201;
+constexpr int kLast = 220;
+constexpr int kTableLast = 223;
+
+std::size_t At(int c) { return static_cast<std::size_t>(c); }
+
+// Row (0-based) of the proposed interfering contour facing a label on a relation.
+int FacingRow(const std::string& label, int relation)
+{
+    const int base = label == "B" ? 4 : label == "B1" ? 7 : 1;
+    return base + std::min(relation, 2);
+}
+
+void Mark(ChannelStatus& status, int c, std::int16_t code)
+{
+    if (c < kFirst || c > kTableLast)
+        return;
+    if (status[At(c)] == kUndecided)
+        status[At(c)] = code;
+}
+
+// Step 10 / 12: the caller's table and whether any channel is still open.
+bool Checkpoint(const ChannelStatus& status, std::vector<std::int32_t>& caller)
+{
+    bool open = false;
+    for (int c = kFirst; c <= kLast; ++c) {
+        caller[At(c - kFirst)] = status[At(c)] == kUndecided ? 1 : 6;
+        if (status[At(c)] == kUndecided || status[At(c)] == kClear)
+            open = true;
+    }
+    return open;
+}
+
+std::string StationName(const LINEAffectedStation_Type& a)
+{
+    return a.callsign.empty() ? "application " + std::to_string(a.application_id) : a.callsign;
+}
+
+}  // namespace
+
+NCEScanResult AutoScanContoursNCE(ContourSearch& s, const NCEScanInput& in, const ScanContours& contours,
+                                  const ContourScanHooks& hooks)
+{
+    NCEScanResult r;
+    auto status = [&r, &hooks](const QString& text) {
+        r.statusText = text;
+        ShowStatus(hooks, text);
+    };
+    auto cancelled = [&]() {
+        if (!Cancelled(hooks))
+            return false;
+        r.end = NCEScanEnd::Cancelled;
+        status(QStringLiteral("Scan cancelled."));
+        return true;
+    };
+
+    r.callerTable.assign(kLast - kFirst + 1, 1);
+    s.firstChan = kFirst;
+    s.lastChan = kLast;
+    status(QStringLiteral("Initializing"));
+    s.proposed.lat = in.lat;
+    s.proposed.lon = in.lon;
+    s.proposed.station_class_num = minsep::C;
+    s.proposed.intl_class_num = minsep::C;
+
+    status(QStringLiteral("Identifying possible affected stations"));
+    PrepareScanTable(*s.job);
+    r.stations = LINEFindShortStationsNCE(s, s.proposed.station_class_num, r.status);
+    auto& st = r.stations;
+    if (cancelled())
+        return r;
+    if (st.empty()) {
+        // Every undecided channel was marked clear by the search; a channel
+        // whose search failed stays so.
+        for (int c = kFirst; c <= kLast; ++c)
+            r.callerTable[At(c - kFirst)] = r.status[At(c)] == kSearchFailed ? 6 : 3;
+        r.end = NCEScanEnd::NoneAffected;
+        if (hooks.showResults)
+            hooks.showResults(r.status, r.pctClear);
+        status(QStringLiteral("Scan Complete.  No station is close enough to matter on any channel."));
+        return r;
+    }
+
+    ScratchJobDb work(ProposedRow{in.lat, in.lon, in.erp_kW, true, QStringLiteral("C"), std::nullopt,
+                                  in.antAmsl_m, 0, 201});
+
+    status(QStringLiteral("Building proposed contours"));
+    std::vector<std::optional<std::array<float, 360>>> propDist;
+    std::vector<std::shared_ptr<Contour>> outlines;
+    const std::vector<int> curves(kNCEProposedCurves.begin(), kNCEProposedCurves.end());
+    const std::vector<float> levels(kNCEProposedLevels.begin(), kNCEProposedLevels.end());
+    if (contours.contours)
+        contours.contours(1, work.path(), in.lat, in.lon, curves, levels, propDist, outlines);
+    propDist.resize(10);
+    if (cancelled())
+        return r;
+
+    status(QStringLiteral("Generating contour lines for ") + QString::number(st.size()) + QStringLiteral(" stations"));
+    for (auto& a : st) {
+        a.ContourDist = {0, 0, 0, 0};
+        a.ContourCurve = {0, 1, 1, 1};
+        a.ContourLevel = NCEStationLevels(a.borderTag, a.station_class, a.station_channel);
+        const bool ok = contours.reach && contours.reach(a, in.jobDbPath);
+        a.contourFailed = !ok;
+        if (!ok)
+            r.stationsWithoutContours.push_back(StationName(a));
+        YieldTo(hooks);
+        if (cancelled())
+            return r;
+    }
+
+    status(QStringLiteral("Checking site against Protected/Interfering contours"));
+    for (const auto& a : st) {
+        // A station whose reach is unknown is taken as holding the site.
+        if (a.contourFailed || a.ContourDist[0] + 1.5 > a.distance) {
+            const int w = a.borderTag == "AC" ? 1 : 3;
+            const int lo = std::max(s.firstChan, a.station_channel - w);
+            const int hi = std::min(s.lastChan, a.station_channel + w);
+            for (int c = lo; c <= hi; ++c)
+                Mark(r.status, c, kInProtected);
+        }
+    }
+    if (!Checkpoint(r.status, r.callerTable)) {
+        r.end = NCEScanEnd::AllBlocked;
+        status(QStringLiteral("Scan Complete.  All Channels Inside Protected Contours."));
+        return r;
+    }
+
+    for (const auto& a : st) {
+        const int ch = a.station_channel;
+        if (ch >= 224 || a.contourFailed)
+            continue;
+        const float d = static_cast<float>(a.distance);
+        if (d < a.ContourDist[1]) {
+            Mark(r.status, ch, kInInterfering);
+            if (d < a.ContourDist[2]) {
+                Mark(r.status, ch + 1, kInInterfering);
+                Mark(r.status, ch - 1, kInInterfering);
+                if (d < a.ContourDist[3]) {
+                    Mark(r.status, ch + 2, kInInterfering);
+                    Mark(r.status, ch - 2, kInInterfering);
+                    if (a.borderTag != "AC") {
+                        Mark(r.status, ch + 3, kInInterfering);
+                        Mark(r.status, ch - 3, kInInterfering);
+                    }
+                }
+            }
+        }
+    }
+    if (!Checkpoint(r.status, r.callerTable)) {
+        r.end = NCEScanEnd::AllBlocked;
+        status(QStringLiteral("Scan Complete.  All Channels Inside Protected or Interfering Contours."));
+        return r;
+    }
+
+    for (int c = s.firstChan; c <= s.lastChan; ++c) {
+        r.pctClear[At(c)] = 0;
+        YieldTo(hooks);
+        if (cancelled())
+            return r;
+        if (r.status[At(c)] != kUndecided)
+            continue;
+        status(QStringLiteral("Checking contour overlap"));
+        r.pctClear[At(c)] = 100;
+        for (const auto& a : st) {
+            const int relation = std::abs(a.station_channel - c);
+            if (relation > 3 || (relation == 3 && a.borderTag == "AC"))
+                continue;
+            const int b = ProposedRadial(a.bearing);
+            const std::string label = NCEClassLabel(a.borderTag, a.station_class, a.station_channel);
+            const std::array<std::pair<int, float>, 2> tests{
+                std::pair<int, float>{FacingRow(label, relation), a.ContourDist[0]},
+                std::pair<int, float>{0, a.ContourDist[static_cast<std::size_t>(1 + std::min(relation, 2))]}};
+            for (const auto& [row, stationDist] : tests) {
+                const auto& radials = propDist[static_cast<std::size_t>(row)];
+                const float prop = radials ? (*radials)[static_cast<std::size_t>(b)] : 0.0f;
+                // No proposed contour on this radial: nothing to measure the overlap by.
+                if (!(prop > 0))
+                    continue;
+                const float gap = static_cast<float>(a.distance) - stationDist - prop;
+                const float overlap = gap >= 0 ? 0.0f : std::fabs(gap) / prop * 100.0f;
+                if (100.0f - overlap < r.pctClear[At(c)])
+                    r.pctClear[At(c)] = 100.0f - overlap;
+            }
+            YieldTo(hooks);
+        }
+    }
+
+    if (hooks.showResults)
+        hooks.showResults(r.status, r.pctClear);
+    if (hooks.saveReport)
+        hooks.saveReport(work.path(), r.stationsWithoutContours);
+    r.end = NCEScanEnd::Complete;
+    status(QStringLiteral("Scan Complete."));
+    return r;
+}
+
+}  // namespace autoscan

@@ -1,0 +1,96 @@
+#include "app/autoscan/ScanContours.h"
+
+#include "app/allocation/JobCoordinates.h"
+#include "app/contours/ContourByKey.h"
+#include "app/contours/ContourStudies.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/draw/ProcessingProgress.h"
+#include "app/jobs/JobSchema.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace autoscan {
+
+ScanContours ProgramContours()
+{
+    ScanContours c;
+    c.contours = [](std::int32_t key, const QString& dbPath, double lat, double lon, const std::vector<int>& curves,
+                    const std::vector<float>& levels, std::vector<std::optional<std::array<float, 360>>>& distances,
+                    std::vector<std::shared_ptr<Contour>>& outlines) {
+        std::vector<std::array<float, 360>> d;
+        GetContourInfoForAutoscan(key, dbPath, lat, lon, curves, levels, outlines, d);
+        distances.assign(curves.size(), std::nullopt);
+        outlines.resize(curves.size());
+        for (std::size_t i = 0; i < curves.size(); ++i)
+            if (outlines[i] && i < d.size())
+                distances[i] = d[i];
+    };
+    c.reach = [](LINEAffectedStation_Type& a, const QString& jobDbPath) {
+        ContourLineStation_Type s;
+        s.StaLat = a.lat;
+        s.StaLon = a.lon;
+        s.StaKey = a.application_id;
+        s.StaChan = a.station_channel;
+        s.StaClass = a.station_class;
+        s.Levels.assign(a.ContourLevel.begin(), a.ContourLevel.end());
+        s.Curves.assign(a.ContourCurve.begin(), a.ContourCurve.end());
+        s.BearingToSite = a.bearing;
+        s.DistToSite = a.distance;
+        LINEGetContourInfoForAutoscan(s, jobDbPath);
+        a.AntAMSL = s.StaAMSL;
+        a.RadialERP = s.ERPToSite;
+        a.RadialHAAT = s.HAATToSite;
+        bool ok = s.ERPToSite > 0 && s.Distances.size() == 4;
+        for (std::size_t i = 0; i < 4 && i < s.Distances.size(); ++i) {
+            a.ContourDist[i] = s.Distances[i];
+            if (!std::isfinite(s.Distances[i]) || s.Distances[i] < 0)
+                ok = false;
+        }
+        return ok;
+    };
+    return c;
+}
+
+ScratchJobDb::ScratchJobDb(const ProposedRow& row)
+{
+    const QString base = !Globals().gTempFolder.isEmpty() && QDir(Globals().gTempFolder).exists()
+                             ? Globals().gTempFolder
+                             : QDir::tempPath();
+    dir_ = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("autoscan-XXXXXX")));
+    if (!dir_->isValid())
+        throw ErrObject(75, "Path/File access error (no scratch folder for the scan)", "autoscan");
+    path_ = dir_->filePath(QStringLiteral("proposed.tdb"));
+    // The folder is the scan's own, so nothing else in it needs clearing.
+    if (!CreateEmptyJobDB(path_, true))
+        throw ErrObject(75, "Path/File access error (the scan database could not be made)", "autoscan");
+    db::Database d(path_, db::OpenMode::ReadWrite);
+    d.Execute(QStringLiteral("INSERT INTO fm_data (application_id, lat, lon, max_horiz_erp, horiz_erp, vert_erp, "
+                             "station_class, antenna_id, ant_rotation, fac_callsign, rcamsl_horiz_mtr, "
+                             "haat_horiz_rc_mtr, station_channel, fm_dom_status) "
+                             "VALUES (1, ?1, ?2, ?3, ?3, ?4, ?5, ?6, 0, 'Proposed', ?7, ?8, ?9, 'APP');"),
+              jobcoords::LatUnits(row.lat), jobcoords::LonUnits(row.lon), row.erp_kW,
+              row.setVertErp ? QVariant(row.erp_kW) : QVariant(), row.stationClass,
+              row.antennaId ? QVariant(*row.antennaId) : QVariant(), row.amsl_m, row.haat_m, row.channel);
+}
+
+void ShowStatus(const ContourScanHooks& h, const QString& text)
+{
+    if (h.progress) {
+        h.progress->SetStage(text);
+        h.progress->Yield();
+    }
+}
+
+void YieldTo(const ContourScanHooks& h)
+{
+    if (h.progress)
+        h.progress->Yield();
+}
+
+bool Cancelled(const ContourScanHooks& h) { return h.cancelled && h.cancelled(); }
+
+}  // namespace autoscan

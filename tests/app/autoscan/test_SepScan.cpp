@@ -1,0 +1,217 @@
+// The separation AutoScan against a job built in code; expected clearances are
+// worked from the published tables of 47 CFR 73.207(b) and the distance of
+// 73.208(c).
+#include "AutoScanFixture.h"
+
+#include "app/autoscan/SepScan.h"
+#include "app/autoscan/frmAutoScan.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <map>
+
+using namespace astest;
+using namespace autoscan;
+
+namespace {
+
+// 47 CFR 73.207(b)(1) Table 1, proposed class A against the class; columns
+// co-channel, 200 kHz, 400 kHz, 600 kHz, 10.6/10.8 MHz.
+const std::map<QString, std::array<int, 5>> kTable1A = {
+    {"A", {115, 72, 31, 31, 10}}, {"B", {178, 113, 69, 69, 15}}, {"C2", {166, 106, 55, 55, 15}},
+    {"C1", {200, 133, 75, 75, 22}}, {"C", {226, 165, 95, 95, 29}}};
+// 73.207(b)(2) Table 2 (Canada), A to B.
+const std::array<int, 5> kCanadaAtoB = {210, 137, 78, 69, 15};
+
+int RelationOf(int p, int s)
+{
+    const int d = std::abs(p - s);
+    return d <= 3 ? d : (d == 53 || d == 54) ? 4 : -1;
+}
+
+struct Expect {
+    Point at;
+    int channel;
+    std::array<int, 5> seps;
+};
+
+class SepScanTest : public AutoScanTest {
+protected:
+    void BuildFixture()
+    {
+        AddFM(1, "KCOC", 250, "B", Place(150, 10));
+        AddFM(2, "KFIR", 251, "C2", Place(90, 100));
+        AddFM(3, "KSEC", 252, "A", Place(40, 200));
+        AddFM(4, "KIFS", 280, "C1", Place(12, 300));
+        AddFM(5, QString(QChar(0x00A4)) + "KHID", 250, "C", Place(5, 45));
+        // Across the border and deleted: counts whatever the status choices.
+        AddFM(6, "CBXX", 249, "B", Place(200, 0), "DEL", "A", "B");
+        // Deleted at home: not counted while "Deleted" is not chosen.
+        AddFM(7, "KDEL", 250, "C", Place(3, 90), "DEL");
+        counted = {{Place(150, 10), 250, kTable1A.at("B")},
+                   {Place(90, 100), 251, kTable1A.at("C2")},
+                   {Place(40, 200), 252, kTable1A.at("A")},
+                   {Place(12, 300), 280, kTable1A.at("C1")},
+                   {Place(200, 0), 249, kCanadaAtoB}};
+    }
+    double Worked(int channel) const
+    {
+        double m = 350;
+        for (const auto& e : counted) {
+            const int r = RelationOf(channel, e.channel);
+            if (r < 0)
+                continue;
+            m = std::min(m, KmFromSite(e.at) - e.seps[static_cast<std::size_t>(r)]);
+        }
+        return m;
+    }
+    SepScanInput Input() const
+    {
+        SepScanInput in;
+        in.lat = kSiteLat;
+        in.lon = kSiteLon;
+        in.cls = 4;   // A
+        in.intlCls = -1;
+        in.analysisFlags = [] { return 1; };
+        return in;
+    }
+    std::vector<Expect> counted;
+};
+
+double ValueOf(const QString& item) { return item.section(QLatin1Char('\t'), 1).toDouble(); }
+
+TEST_F(SepScanTest, ListsEveryChannelByDescendingClearanceWorkedFromTable1)
+{
+    BuildFixture();
+    const SepScanResult r = ScanChannels(job, Input(), {});
+    ASSERT_EQ(r.items.size(), 101);
+    EXPECT_TRUE(r.failedItems.isEmpty());
+    int openings = 0;
+    std::map<int, double> shown;
+    for (int i = 0; i < r.items.size(); ++i) {
+        const int c = r.items[i].left(3).toInt();
+        shown[c] = ValueOf(r.items[i]);
+        if (i > 0) {
+            const double prev = ValueOf(r.items[i - 1]);
+            ASSERT_GE(prev, shown[c]) << r.items[i].toStdString();
+            const int before = r.items[i - 1].left(3).toInt();
+            if (Worked(before) == Worked(c)) {
+                EXPECT_LT(r.items[i - 1].left(3).toInt(), c) << "equal clearances stand in channel order";
+            }
+        }
+    }
+    for (int c = 200; c <= 300; ++c) {
+        const double w = Worked(c);
+        EXPECT_NEAR(shown.at(c), w, 0.006) << "channel " << c;
+        openings += w >= 0 ? 1 : 0;
+    }
+    // The hidden class C station 5 km away would make 250 -221 km; the home
+    // deleted one at 3 km -223 km.
+    EXPECT_NEAR(shown.at(250), KmFromSite(Place(150, 10)) - 178, 0.006);
+    EXPECT_EQ(r.openings, openings);
+    EXPECT_EQ(r.statusText, QStringLiteral("Scanning complete: ") + QString::number(openings) +
+                                QStringLiteral(" openings found."));
+}
+
+TEST_F(SepScanTest, NoRelationChosenLeavesOnlyTheTV6Channels)
+{
+    BuildFixture();
+    AddTV6(50, "1", Place(10, 0));
+    SepScanInput in = Input();
+    in.choices.Pri = in.choices.First = in.choices.Second = in.choices.Third = in.choices.IFreq = false;
+    in.tv6 = [] { return true; };
+    const SepScanResult r = ScanChannels(job, in, {});
+    for (const QString& item : r.items) {
+        const int c = item.left(3).toInt();
+        if ((c >= 201 && c <= 220) || c == 253) {
+            EXPECT_LT(ValueOf(item), 350) << c;
+        } else {
+            EXPECT_EQ(item.section(QLatin1Char('\t'), 1), QStringLiteral("350.00")) << c;
+        }
+    }
+    // 47 CFR 73.207(c): class A on channel 253, TV zone I, 17 km.
+    for (const QString& item : r.items) {
+        if (item.startsWith(QLatin1String("253"))) {
+            EXPECT_NEAR(ValueOf(item), KmFromSite(Place(10, 0)) - 17, 0.006);
+        }
+    }
+}
+
+TEST_F(SepScanTest, OneOpeningIsSingularAndNothingConstrainsReads350)
+{
+    SepScanInput in = Input();
+    const SepScanResult none = ScanChannels(job, in, {});
+    EXPECT_EQ(none.openings, 101);
+    EXPECT_EQ(none.statusText, QStringLiteral("Scanning complete: 101 openings found."));
+    EXPECT_EQ(CompletionText(1, 0), QStringLiteral("Scanning complete: 1 opening found."));
+}
+
+TEST_F(SepScanTest, AFailedChannelIsReportedListedAsFailedAndNotCounted)
+{
+    BuildFixture();
+    AddFM(8, "KBAD", 240, "A", Place(100, 0), "LIC", "", "", QStringLiteral("not a number"));
+    std::vector<int> failed;
+    SepScanHooks hooks;
+    hooks.channelFailed = [&failed](int c, std::exception_ptr) { failed.push_back(c); };
+    const SepScanResult r = ScanChannels(job, Input(), hooks);
+    const std::vector<int> expected = {237, 238, 239, 240, 241, 242, 243, 293, 294};
+    EXPECT_EQ(failed, expected);
+    ASSERT_EQ(r.failedItems.size(), 9);
+    EXPECT_EQ(r.failedItems.front(), QStringLiteral("237\tfailed"));
+    EXPECT_EQ(r.items.size(), 92);
+    for (const QString& item : r.items)
+        EXPECT_FALSE(item.endsWith(QLatin1String("\t0.00")) && item.startsWith(QLatin1String("24")));
+    int openings = 0;
+    for (int c = 200; c <= 300; ++c)
+        if (std::find(expected.begin(), expected.end(), c) == expected.end() && Worked(c) >= 0)
+            ++openings;
+    EXPECT_EQ(r.openings, openings);
+    EXPECT_TRUE(r.statusText.endsWith(QLatin1String(" 9 channels could not be examined.")));
+}
+
+TEST_F(SepScanTest, The215TablesOnlyWithThe215OverlayAlone)
+{
+    EXPECT_TRUE(Use215(2));
+    EXPECT_FALSE(Use215(2 + 4));
+    EXPECT_FALSE(Use215(1));
+}
+
+TEST_F(SepScanTest, InsertKeepsDescendingOrderAndChannelOrderForTies)
+{
+    QStringList l;
+    InsertIntoList(l, 210, 5.0f);
+    InsertIntoList(l, 205, 12.5f);
+    InsertIntoList(l, 220, 5.0f);
+    InsertIntoList(l, 201, -3.25f);
+    InsertIntoList(l, 230, 0.0f);
+    EXPECT_EQ(l, QStringList({"205\t12.50", "210\t5.00", "220\t5.00", "230\t0.00", "201\t-3.25"}));
+}
+
+TEST_F(SepScanTest, WindowScansCancelsAndDoubleClickSetsTheJobChannel)
+{
+    BuildFixture();
+    job.Close();
+    int chosen = 0;
+    Host().setJobChannel = [&chosen](int c) { chosen = c; };
+    frmAutoScan w;
+    w.InitValues(kSiteLat, kSiteLon, 4, -1, JobPath());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("AutoScan for Class A"));
+    ASSERT_EQ(w.List1->count(), 101);
+    EXPECT_EQ(w.cmdClose->text(), QStringLiteral("Close"));
+    EXPECT_TRUE(w.Label1->text().startsWith(QLatin1String("Scanning complete: ")));
+    w.List1->setCurrentRow(3);
+    const int expected = w.List1->item(3)->text().left(3).toInt();
+    w.List1_DblClick();
+    EXPECT_EQ(chosen, expected);
+
+    // Cancel during a rescan: pressed while the scan yields.
+    QMetaObject::invokeMethod(&w, [&w] { w.cmdClose_Click(); }, Qt::QueuedConnection);
+    w.cmdRescan_Click();
+    EXPECT_EQ(w.Label1->text(), QStringLiteral("Scan aborted"));
+    EXPECT_LT(w.List1->count(), 101);
+    EXPECT_TRUE(w.cmdRescan->isEnabled());
+}
+
+}  // namespace
