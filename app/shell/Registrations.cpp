@@ -34,6 +34,7 @@
 #include "app/map/frmDispZoom.h"
 #include "app/map/frmShapeFiles.h"
 #include "app/map/modMapping.h"
+#include "app/shell/FirstRunLayout.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
@@ -529,6 +530,13 @@ void RegisterEverything()
     // Main window: the drawing layer's files, the label tool, the splash.
     InstallShellHooks();
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
+
+    // The main road: a fresh user's first job shows its windows side by side.
+    RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {
+        long sw = 0, sh = 0;
+        modUtilForm::ScreenSizeTwips(sw, sh);
+        FirstRunLayout::SeedWindowPlaces(sw, sh);
+    });
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();

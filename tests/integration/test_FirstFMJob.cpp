@@ -17,6 +17,7 @@
 #include "app/jobview/modStationGrid.h"
 #include "app/map/JobMapFiles.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/shell/FirstRunLayout.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/Archiver.h"
@@ -38,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,7 +61,7 @@ protected:
         SetSettingsStoreForTesting(store.get());
         AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
         AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);   // 1280 x 800
         modErrorTrap::ResetForTests();
         modErrorTrap::SetEndProgramHook([](int) {});
         ResetGlobals();
@@ -184,8 +186,19 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_TRUE(table->isVisible());
     EXPECT_TRUE(table->windowTitle().startsWith(QStringLiteral("Station Table - kntk")))
         << table->windowTitle().toStdString();
-    ASSERT_NE(frmDispJobMap::Instance(), nullptr);
-    EXPECT_TRUE(frmDispJobMap::Instance()->isVisible());
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+
+    // On a first run at 1280 x 800 the three stand side by side, the map
+    // large enough to read.
+    auto onScreen = [](const QWidget* x) { return QRect(x->mapToGlobal(QPoint(0, 0)), x->size()); };
+    EXPECT_FALSE(onScreen(map).intersects(onScreen(table))) << "the table covers the map";
+    EXPECT_FALSE(onScreen(map).intersects(onScreen(panel))) << "the panel covers the map";
+    EXPECT_FALSE(onScreen(panel).intersects(onScreen(table))) << "the table covers the panel";
+    EXPECT_GE(map->Map1->width(), 800);
+    EXPECT_GE(map->Map1->height(), 400);
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(onScreen(table)));
 
     // Rows with their 47 CFR 73.207(b)(1) and 73.215(e) separations for a
     // class A station on channel 229.
@@ -209,4 +222,19 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         EXPECT_DOUBLE_EQ(Cell(grid, row, QStringLiteral("73 215 Min Separation")).toDouble(), e.sep215);
         EXPECT_NEAR(Cell(grid, row, QStringLiteral("73 215 Clearance")).toDouble(), dist - e.sep215, 0.06);
     }
+}
+
+TEST_F(FirstFMJob, TheFirstRunArrangementKeepsWhatTheUserChose)
+{
+    modUtilForm::SaveScrnPosn("frmDispJobMap", 300, 200, 5000, 4000);
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("WidthTwips"), QStringLiteral("7000"));
+    FirstRunLayout::SeedWindowPlaces(19200, 12000);
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmDispJobMap", top, left, width, height);
+    EXPECT_EQ(std::vector<long>({left, top, width, height}), std::vector<long>({200, 300, 5000, 4000}));
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("WidthTwips")),
+              QStringLiteral("7000"));
+    // What the user had not chosen is filled in.
+    EXPECT_TRUE(modUtilForm::HasScrnPosn("FrmDispGridOnly1"));
+    EXPECT_TRUE(Settings().HasSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("HeightTwips")));
 }
