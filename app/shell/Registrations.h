@@ -10,3 +10,6 @@ void RegisterEverything();
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).
 void RegisterJobView();
+
+// The FM contour manager block of RegisterEverything.
+void RegisterContourManager();
