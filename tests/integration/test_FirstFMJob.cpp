@@ -15,6 +15,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/FrmDispGridOnly.h"
@@ -349,6 +350,41 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_NEAR(calc->lblDist2->text().toDouble(), prot->Dist_to_Cont[0], 0.05);
     EXPECT_NEAR(calc->lblDist2->text().toDouble(), 28.3, 0.15);
     calc->close();
+
+    // --- Save, close, reopen ----------------------------------------------------------
+    boxes->Clear();
+    boxes->QueueAnswer(vbOK);
+    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
+    Settle(200);
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Replace\r\n") + job + "?", QStringLiteral("Job Saved.")}));
+    boxes->Clear();
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(200);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
+    EXPECT_TRUE(ContourEngine().gContours.empty());
+
+    // File menu, recent job 1.
+    QAction* recent = w->mruItem(1);
+    ASSERT_TRUE(recent->isVisible());
+    EXPECT_TRUE(recent->text().endsWith(job)) << recent->text().toStdString();
+    recent->trigger();
+    Settle();
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), 229);
+    const auto& again = ContourEngine().gContours;
+    const auto protAgain = std::find_if(again.begin(), again.end(), [](const FMContourInfo& c) {
+        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
+    });
+    ASSERT_NE(protAgain, again.end());
+    EXPECT_NEAR(protAgain->Dist_to_Cont[90], 28.3, 0.15);
+    EXPECT_EQ(again.size(), 4u);
+    for (const char* ext : {".mst", ".mco"})
+        EXPECT_GT(QFileInfo(QDir(JobFiles().gJobWorkFolder).filePath(QStringLiteral("kntk") + QLatin1String(ext))).size(), 0)
+            << ext;
 }
 
 TEST_F(FirstFMJob, TheFirstRunArrangementKeepsWhatTheUserChose)
