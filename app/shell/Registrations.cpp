@@ -58,6 +58,7 @@
 #include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
 #include "app/shell/ShellHookInstall.h"
+#include "app/shell/FirstRunLayout.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
@@ -588,6 +589,13 @@ void RegisterEverything()
 
     // New-job wizard and station search (subsystems 19 and 20).
     RegisterDatabaseWindows();
+
+    // The main road: a fresh user's first job shows its windows side by side.
+    RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {
+        long sw = 0, sh = 0;
+        modUtilForm::ScreenSizeTwips(sw, sh);
+        FirstRunLayout::SeedWindowPlaces(sw, sh);
+    });
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();

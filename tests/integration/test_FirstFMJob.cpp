@@ -1,6 +1,13 @@
 // A user's first FM job, driven through the program's own windows: a fresh
 // user folder, start-up as the program runs it, a job around a real Nebraska
 // station built from the shipped FM database, then what the user sees of it.
+#include "app/contours/ContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ModalDialog.h"
+#include "app/contours/manager/frmCalcContour.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/contours/manager/frmContourAsk.h"
+#include "app/contours/manager/frmContourJCDetails.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -8,6 +15,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobs/NewFMJob.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/FrmDispGridOnly.h"
@@ -17,6 +25,9 @@
 #include "app/jobview/modStationGrid.h"
 #include "app/map/JobMapFiles.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/shell/FirstRunLayout.h"
+#include "app/terrain/frmHAAT.h"
+#include "app/terrain/frmPickRadials.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/Archiver.h"
@@ -30,14 +41,25 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,6 +68,7 @@ namespace {
 constexpr double kSiteLat = 40.0 + 34.0 / 60 + 57.4 / 3600;
 constexpr double kSiteLonW = 96.0 + 37.0 / 60 + 16.3 / 3600;
 constexpr int kScanRangeKm = 250;
+constexpr std::int16_t kGroundM = 400;
 
 class FirstFMJob : public ::testing::Test {
 protected:
@@ -59,7 +82,7 @@ protected:
         SetSettingsStoreForTesting(store.get());
         AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
         AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);   // 1280 x 800
         modErrorTrap::ResetForTests();
         modErrorTrap::SetEndProgramHook([](int) {});
         ResetGlobals();
@@ -76,6 +99,9 @@ protected:
         // MDI children.
         UnloadMainWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmPickRadials::ModalDriverForTesting() = nullptr;
+        frmHAAT::ModalDriverForTesting() = nullptr;
+        contourmgr::ModalDriverForTesting() = nullptr;
         SetMsgBoxService(nullptr);
         SetDialogService(nullptr);
         SetSettingsStoreForTesting(nullptr);
@@ -130,10 +156,31 @@ QString Cell(const QTableView& grid, int row, const QString& caption)
     return {};
 }
 
+// A flat SRTM 3" tile (1201 x 1201 big-endian posts) at one height.
+void WriteFlatTile(const QString& file, std::int16_t metres)
+{
+    QByteArray post(2, '\0');
+    post[0] = static_cast<char>((metres >> 8) & 0xFF);
+    post[1] = static_cast<char>(metres & 0xFF);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray row = post.repeated(1201);
+    for (int r = 0; r < 1201; ++r)
+        ASSERT_EQ(f.write(row), row.size());
+}
+
 }  // namespace
 
 TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
 {
+    // The user's 3" terrain folder holds a flat tile around the site.
+    const QString terrain = path("terrain");
+    QDir().mkpath(terrain);
+    WriteFlatTile(terrain + "/N40W097.hgt", kGroundM);
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), terrain);
+    // Contours over the 3" terrain (source 2), as the contour options store it.
+    SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
+
     // --- Start-up on a user folder that has never chosen a database ----------
     ASSERT_FALSE(Main({}).has_value());
     frmMain* w = MainForm();
@@ -184,8 +231,19 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_TRUE(table->isVisible());
     EXPECT_TRUE(table->windowTitle().startsWith(QStringLiteral("Station Table - kntk")))
         << table->windowTitle().toStdString();
-    ASSERT_NE(frmDispJobMap::Instance(), nullptr);
-    EXPECT_TRUE(frmDispJobMap::Instance()->isVisible());
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(map->isVisible());
+
+    // On a first run at 1280 x 800 the three stand side by side, the map
+    // large enough to read.
+    auto onScreen = [](const QWidget* x) { return QRect(x->mapToGlobal(QPoint(0, 0)), x->size()); };
+    EXPECT_FALSE(onScreen(map).intersects(onScreen(table))) << "the table covers the map";
+    EXPECT_FALSE(onScreen(map).intersects(onScreen(panel))) << "the panel covers the map";
+    EXPECT_FALSE(onScreen(panel).intersects(onScreen(table))) << "the table covers the panel";
+    EXPECT_GE(map->Map1->width(), 800);
+    EXPECT_GE(map->Map1->height(), 400);
+    EXPECT_TRUE(QRect(0, 0, 1280, 800).contains(onScreen(table)));
 
     // Rows with their 47 CFR 73.207(b)(1) and 73.215(e) separations for a
     // class A station on channel 229.
@@ -209,4 +267,137 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         EXPECT_DOUBLE_EQ(Cell(grid, row, QStringLiteral("73 215 Min Separation")).toDouble(), e.sep215);
         EXPECT_NEAR(Cell(grid, row, QStringLiteral("73 215 Clearance")).toDouble(), dist - e.sep215, 0.06);
     }
+
+    // --- Contours > Proposed ------------------------------------------------------
+    // The user opens the manager, presses "Proposed", takes the site
+    // elevation's radials, the class reference height and the class's
+    // maximum power, and the default contour kind.
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    QString haatShown, amslShown;
+    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+        EXPECT_FALSE(d.cmdOK->isEnabled());   // no site elevation yet
+        d.cmdDigital->click();                // the terrain's elevation at the site
+        d.cmdRef->click();                    // the class's reference HAAT
+        haatShown = d.tbxHAAT->text();
+        amslShown = d.tbxAMSL->text();
+        d.cmdOK->click();
+    };
+    QString classMaxShown;
+    contourmgr::ModalDriverForTesting() = [&classMaxShown](QDialog& d) {
+        if (auto* jc = qobject_cast<frmContourJCDetails*>(&d)) {
+            classMaxShown = jc->lblClassMax->text();
+            jc->cmdOK->click();
+        } else if (auto* ask = qobject_cast<frmContourAsk*>(&d)) {
+            // The kind ticked for the proposed site is one it can take.
+            const QRadioButton* pair = ask->optContour[2];
+            EXPECT_TRUE(pair->isChecked() && pair->isEnabled()) << pair->text().toStdString();
+            ask->cmdOK->click();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            d.reject();
+        }
+    };
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    frmContour* manager = frmContour::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isVisible());
+    const int rowsBefore = manager->MSFlexGrid1->rowCount();
+    manager->cmdAddCenter->click();
+    Settle(300);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(haatShown.toDouble(), 100.0);   // class A reference HAAT, 47 CFR 73.211(b)(1)
+    EXPECT_DOUBLE_EQ(amslShown.toDouble(), kGroundM + 100.0);
+    EXPECT_TRUE(classMaxShown.contains(QStringLiteral("6"))) << classMaxShown.toStdString();
+    ASSERT_GT(manager->MSFlexGrid1->rowCount(), rowsBefore);
+
+    // The proposed protected contour: 60 dBu F(50,50) at 6 kW and 100 m,
+    // 28 km by 47 CFR 73.211(b)(1) (28.3 km on the curves), on every radial
+    // over flat ground.
+    const auto& records = ContourEngine().gContours;
+    const auto prot = std::find_if(records.begin(), records.end(), [](const FMContourInfo& c) {
+        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
+    });
+    ASSERT_NE(prot, records.end());
+    for (int az = 0; az < 360; az += 15)
+        EXPECT_NEAR(prot->Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.15) << az;
+    bool listed = false;
+    for (int r = 0; r < manager->MSFlexGrid1->rowCount(); ++r)
+        if (const QTableWidgetItem* it = manager->MSFlexGrid1->item(r, 0); it && it->text().contains(QStringLiteral("Proposed")))
+            listed = true;
+    EXPECT_TRUE(listed);
+
+    // --- The contour calculator for the same station --------------------------------
+    std::deque<QString> typed;
+    contourmgr::Hooks().inputBox = [&typed](const QString&, const QString&, const QString&) -> std::optional<QString> {
+        if (typed.empty())
+            return std::nullopt;
+        QString t = typed.front();
+        typed.pop_front();
+        return t;
+    };
+    w->menuItem(QStringLiteral("mnuToolsContourCalc"))->trigger();
+    auto* calc = w->findChild<frmCalcContour*>();
+    ASSERT_NE(calc, nullptr);
+    EXPECT_TRUE(calc->isVisible());
+    calc->DispChannel2->SetChannel(229);
+    calc->optCalc_Click(3);   // find the distance
+    typed = {QStringLiteral("100")};
+    calc->ValueLabel_Click(0);
+    typed = {QStringLiteral("6")};
+    calc->ValueLabel_Click(1);
+    typed = {QStringLiteral("60")};
+    calc->ValueLabel_Click(2);
+    EXPECT_NEAR(calc->lblDist2->text().toDouble(), prot->Dist_to_Cont[0], 0.05);
+    EXPECT_NEAR(calc->lblDist2->text().toDouble(), 28.3, 0.15);
+    calc->close();
+
+    // --- Save, close, reopen ----------------------------------------------------------
+    boxes->Clear();
+    boxes->QueueAnswer(vbOK);
+    w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
+    Settle(200);
+    EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Replace\r\n") + job + "?", QStringLiteral("Job Saved.")}));
+    boxes->Clear();
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(200);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
+    EXPECT_TRUE(ContourEngine().gContours.empty());
+
+    // File menu, recent job 1.
+    QAction* recent = w->mruItem(1);
+    ASSERT_TRUE(recent->isVisible());
+    EXPECT_TRUE(recent->text().endsWith(job)) << recent->text().toStdString();
+    recent->trigger();
+    Settle();
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), 229);
+    const auto& again = ContourEngine().gContours;
+    const auto protAgain = std::find_if(again.begin(), again.end(), [](const FMContourInfo& c) {
+        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
+    });
+    ASSERT_NE(protAgain, again.end());
+    EXPECT_NEAR(protAgain->Dist_to_Cont[90], 28.3, 0.15);
+    EXPECT_EQ(again.size(), 4u);
+    for (const char* ext : {".mst", ".mco"})
+        EXPECT_GT(QFileInfo(QDir(JobFiles().gJobWorkFolder).filePath(QStringLiteral("kntk") + QLatin1String(ext))).size(), 0)
+            << ext;
+}
+
+TEST_F(FirstFMJob, TheFirstRunArrangementKeepsWhatTheUserChose)
+{
+    modUtilForm::SaveScrnPosn("frmDispJobMap", 300, 200, 5000, 4000);
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("WidthTwips"), QStringLiteral("7000"));
+    FirstRunLayout::SeedWindowPlaces(19200, 12000);
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmDispJobMap", top, left, width, height);
+    EXPECT_EQ(std::vector<long>({left, top, width, height}), std::vector<long>({200, 300, 5000, 4000}));
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("WidthTwips")),
+              QStringLiteral("7000"));
+    // What the user had not chosen is filled in.
+    EXPECT_TRUE(modUtilForm::HasScrnPosn("FrmDispGridOnly1"));
+    EXPECT_TRUE(Settings().HasSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("HeightTwips")));
 }

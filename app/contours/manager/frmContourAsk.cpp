@@ -291,6 +291,20 @@ void frmContourAsk::InitMe()
         for (int i : {0, 1, 9, 10})
             optContour[static_cast<std::size_t>(i)]->setEnabled(affected);
 
+        // A remembered kind this request cannot take (the affected pair when
+        // the proposed site asks) would stay ticked but greyed, and OK would
+        // then build nothing: the first kind it can take is ticked instead.
+        const auto usable = [this](int i) {
+            const QRadioButton* b = optContour[static_cast<std::size_t>(i)];
+            return b->isEnabled() && !b->isHidden();
+        };
+        if (!usable(conDefault_))
+            for (int i : {2, 0, 4, 5, 3, 8, 6})
+                if (usable(i)) {
+                    optContour_Click(i);
+                    break;
+                }
+
         const double lat = JobLat(), lon = JobLon();
         const bool puertoRico = lat > 10 && lat < 20 && lon > -70 && lon < -60;
         TabStrip1->setCurrentIndex(puertoRico ? 3 : 0);
