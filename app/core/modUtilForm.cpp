@@ -207,6 +207,16 @@ void GetScrnPosn(const std::string& formName, long& top, long& left, long& width
     }
 }
 
+bool HasScrnPosn(const std::string& formName)
+{
+    try {
+        XmlStore store(UserFile(kFormPosnFile));
+        return !store.GetValue(PosnKey(formName)).trimmed().isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
 void SaveScrnPosn(const std::string& formName, long top, long left, long width, long height)
 {
     int step = 1;

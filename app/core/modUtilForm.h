@@ -30,6 +30,8 @@ const std::vector<std::string>& FormList();
 // left and top centring that size. A stored -1 comes back as -1. On an error
 // the trap is called and the outputs keep what they held.
 void GetScrnPosn(const std::string& formName, long& top, long& left, long& width, long& height);
+// True when FormPosn.xml holds a position for the window (errors: false).
+bool HasScrnPosn(const std::string& formName);
 // Writes "left,top,width,height" under the same key and saves the file;
 // -1 (size kept free by the window) is stored as it is.
 void SaveScrnPosn(const std::string& formName, long top, long left, long width, long height);

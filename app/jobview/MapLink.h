@@ -29,6 +29,8 @@ struct MapLink {
     std::function<bool(const QString& path, bool filter)> printASR;
     // Map -> SnapToMapLocation(x, y), km about the centre.
     std::function<void(double x, double y)> snapTo;
+    // The target information window's offset, refreshed before each repaint.
+    std::function<void()> targetOffDist;
 };
 
 MapLink& Map();

@@ -199,6 +199,10 @@ void OpenJobWindows(int mode)
     RedrawScheduler::Hooks h;
     h.mapVisible = [] { return MapShowing(); };
     h.rebuildList = [] { RebuildStationList(); };
+    h.targetOffDist = [] {
+        if (Map().targetOffDist)
+            Map().targetOffDist();
+    };
     h.repaintMap = [](bool scaling) {
         if (Map().repaint)
             Map().repaint(scaling);

@@ -5,6 +5,7 @@
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
 #include "app/allocation/modWhatIf.h"
 #include "app/autoscan/AutoScanHost.h"
@@ -14,11 +15,24 @@
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmCalcContour.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/contours/manager/frmContourAMinFMAsk.h"
+#include "app/contours/manager/frmContourAsk.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/database/NewJobLogic.h"
+#include "app/database/SearchFields.h"
+#include "app/database/SearchForms.h"
+#include "app/database/frmDispData.h"
+#include "app/database/frmDispTgt.h"
+#include "app/database/frmNewJob.h"
+#include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
 #include "app/draw/frmLabel.h"
@@ -28,6 +42,7 @@
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
+#include "app/jobs/modJobFile.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -35,14 +50,18 @@
 #include "app/jobview/modStationGrid.h"
 #include "app/jobview/modStationTables.h"
 #include "app/map/CityBoundaries.h"
+#include "app/map/GpsOverlay.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
+#include "app/map/frmDrawOrder.h"
 #include "app/map/frmShapeFiles.h"
+#include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
+#include "app/shell/ShellHookInstall.h"
+#include "app/shell/FirstRunLayout.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
 #include "app/shell/modHookAudit.h"
-#include "app/shell/ShellHookInstall.h"
 #include "app/terrain/AntPatternReport.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
@@ -145,6 +164,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.rdqChange"), [] { return bool(JobMap().rdqChange); });
     Expect(QStringLiteral("JobMap.drawPickPoints"), [] { return bool(JobMap().drawPickPoints); });
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
+    Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
@@ -435,6 +455,23 @@ void RegisterMapWindow()
 
 }  // namespace
 
+// Map repaint and draw order.
+void RegisterMapRepaint()
+{
+    RegisterModeChangeStep(QStringLiteral("InitDrawOrder"), [](int mode) {
+        // The dialog's list belongs to the old mode: it closes unwritten.
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmDrawOrder"));
+        modMapping::InitDrawOrder(modMapping::ServiceOfMode(mode));
+    });
+    frmMain::RegisterForm(QStringLiteral("frmDrawOrder"), SingleWindow<frmDrawOrder>(
+                                                              [] { return new frmDrawOrder(modUtilForm::MainWindow()); },
+                                                              false));
+    frmDispZoom::RepaintCloseupMap() = [] {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RepaintCloseupMap();
+    };
+}
+
 void RegisterEverything()
 {
     InstallMainWindow();
@@ -478,6 +515,10 @@ void RegisterEverything()
                                                              },
                                                              false));
 
+    // Map repaint and draw order: each mode's drawing order, the close-up's
+    // Refresh, the "Drawing Order" dialog.
+    RegisterMapRepaint();
+
     // Station and job databases.
     RegisterDatabaseStartupSteps();
 
@@ -491,6 +532,10 @@ void RegisterEverything()
     SetContourGroupStore(ModeFM, FMContourGroupStore());
     SetOldJobContourUpdate(UpdateOldJobContours);
     RegisterContourProcessingTask();
+
+    // FM contour manager: the manager window, the engine's questions, the
+    // contour calculator.
+    RegisterContourManager();
 
     // Terrain, HAAT, radial profiles and antenna pattern files.
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
@@ -530,6 +575,10 @@ void RegisterEverything()
     // AutoScan channel searches: the three windows the AutoScan commands open.
     RegisterAutoScan();
 
+    // Map station, contour and study overlays: the radial picker's ticked
+    // radials on the job map.
+    TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
+
     // Station table and job control panel (after the map: its job-window
     // loader opens the panel and the tables, then the map's).
     RegisterJobView();
@@ -537,6 +586,16 @@ void RegisterEverything()
     // Main window: the drawing layer's files, the label tool, the splash.
     InstallShellHooks();
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
+
+    // New-job wizard and station search (subsystems 19 and 20).
+    RegisterDatabaseWindows();
+
+    // The main road: a fresh user's first job shows its windows side by side.
+    RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {
+        long sw = 0, sh = 0;
+        modUtilForm::ScreenSizeTwips(sw, sh);
+        FirstRunLayout::SeedWindowPlaces(sw, sh);
+    });
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();
@@ -612,6 +671,178 @@ void RegisterAutoScan()
                           }));
 }
 
+// FM contour manager (subsystem 18): "Contours" and "Cont" open its windows;
+// the engine's questions are its dialogs.
+void RegisterContourManager()
+{
+    frmMain::RegisterForm(QStringLiteral("frmContour"),
+                          FormEntry{[](FormShow) {
+                                        if (frmContour* f = frmContour::Load()) {
+                                            f->show();
+                                            f->raise();
+                                            f->activateWindow();
+                                        }
+                                    },
+                                    [] { return frmContour::Instance() != nullptr; },
+                                    [] {
+                                        if (frmContour* f = frmContour::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmContour::Instance() && frmContour::Instance()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmCalcContour"),
+                          SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); },
+                                                       false));
+    frmMain::RegisterForm(QStringLiteral("frmContourAMinFMAsk"),
+                          FormEntry{[](FormShow) {
+                                        frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
+                                        dlg.ShowModal();
+                                    },
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }});
+
+    ContourEngineState& engine = ContourEngine();
+    engine.host.loadStations = [](int row) {
+        if (frmContour* f = frmContour::Instance())
+            f->LoadStations(row);
+    };
+    engine.host.analysisFlags = [] { return modPanelState::Panel().gAnalysisFlags; };
+    engine.questions.askContourType = [](std::int32_t) {
+        frmContourAsk dlg(modUtilForm::MainWindow());
+        dlg.ShowModal();
+        contourmgr::ShowMain();
+    };
+    engine.questions.ask215Status = [](std::int32_t key) {
+        frm215Status dlg(modUtilForm::MainWindow());
+        dlg.InitMe(key);
+        contourmgr::ShowMain();
+        return !dlg.Status_Uncertain();
+    };
+    engine.questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+
+    contourmgr::ManagerHooks& h = contourmgr::Hooks();
+    h.recenterMap = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    h.openWindow = [](const QString& form, const QString& what) {
+        if (!frmMain::OpenRegisteredForm(form))
+            frmMain::NotAvailable(what);
+    };
+    h.unloadWindow = [](const QString& form) { frmMain::UnloadRegisteredForm(form); };
+    h.runCommand = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    h.showMain = [] {
+        if (frmMain* m = Main()) {
+            m->show();
+            m->raise();
+        }
+    };
+}
+
+// The new-job wizard, the target information window, the basic search and
+// the search results windows, with the commands that reach them.
+void RegisterDatabaseWindows()
+{
+    searchfields::RegisterSearchFieldTables();
+    NewJobHosts().runItem = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    frmMain::RegisterForm(
+        QStringLiteral("frmNewJob"),
+        FormEntry{[](FormShow) {
+                      const QString key = newjob::CallerKey();
+                      const bool picked = key.contains(QLatin1String("|Grid")) ||
+                                          key.contains(QLatin1String("frmDispData")) ||
+                                          key.contains(QLatin1String("frmTVDispData"));
+                      const bool loaded = frmNewJob::Loaded() != nullptr;
+                      frmNewJob* w = frmNewJob::Load();
+                      if (!picked && !loaded && !w->Start())
+                          return;
+                      w->show();
+                      w->raise();
+                      if (picked || key.contains(QLatin1String("|Map")))
+                          w->ShowFrame(1);
+                  },
+                  [] { return frmNewJob::Loaded() != nullptr; },
+                  [] {
+                      if (frmNewJob* w = frmNewJob::Loaded())
+                          w->close();
+                  },
+                  [] { return frmNewJob::Loaded() && frmNewJob::Loaded()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmSrchBasic"),
+                          FormEntry{[](FormShow) {
+                                        frmSrchBasic* d = frmSrchBasic::Instance();
+                                        d->IsDataPresent();
+                                        d->show();
+                                        d->raise();
+                                    },
+                                    [] { return frmSrchBasic::Loaded() != nullptr; },
+                                    [] {
+                                        if (frmSrchBasic* d = frmSrchBasic::Loaded())
+                                            d->close();
+                                    },
+                                    [] { return frmSrchBasic::Loaded() && frmSrchBasic::Loaded()->isVisible(); }});
+    for (const auto service : {frmDispData::Service::FM, frmDispData::Service::TV})
+        frmMain::RegisterForm(frmDispData::NameOf(service),
+                              FormEntry{[service](FormShow) { frmDispData::Get(service)->DetailDisplay(); },
+                                        [service] { return frmDispData::Loaded(service) != nullptr; },
+                                        [service] {
+                                            if (frmDispData* w = frmDispData::Loaded(service))
+                                                w->close();
+                                        },
+                                        [service] {
+                                            return frmDispData::Loaded(service) &&
+                                                   frmDispData::Loaded(service)->isVisible();
+                                        }});
+    ResultsWindows().addWindow = [](QWidget* w) {
+        if (frmMain* m = Main()) {
+            QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
+            sub->hide();
+        }
+    };
+    ResultsWindows().setSortTarget = [](QWidget* w) {
+        if (frmMain* m = Main())
+            m->formToSort = w;
+    };
+    ResultsWindows().isActiveChild = [](QWidget* w) {
+        frmMain* m = Main();
+        QMdiSubWindow* active = m ? m->mdiArea()->activeSubWindow() : nullptr;
+        return !m || !active || active->widget() == w;
+    };
+    ResultsWindows().detailsClosed = [] { MapState().DetailsShowing = false; };
+    frmMain::RegisterForm(QStringLiteral("frmDispTgt"),
+                          FormEntry{[](FormShow) {
+                                        frmDispTgt* w = frmDispTgt::Load();
+                                        w->show();
+                                        w->raise();
+                                    },
+                                    [] { return frmDispTgt::Loaded() != nullptr; },
+                                    [] {
+                                        if (frmDispTgt* w = frmDispTgt::Loaded())
+                                            w->close();
+                                    },
+                                    [] { return frmDispTgt::Loaded() && frmDispTgt::Loaded()->isVisible(); }});
+    TargetHosts().saveAsJob = [] { return modJobFile::SaveAsJob(); };
+    TargetHosts().showMain = [] {
+        if (frmMain* m = Main()) {
+            m->show();
+            m->raise();
+        }
+    };
+    jobview::Map().targetOffDist = [] {
+        if (frmDispTgt* w = frmDispTgt::Loaded())
+            w->OffDist();
+    };
+    frmMain::RegisterCommand(QStringLiteral("ShowDetails"), [](const QString&) {
+        modSrch::SearchByKey(modPanelState::Panel().gSelAppID, Globals().gJobDBPath);
+        MapState().DetailsShowing = true;
+    });
+    frmMain::RegisterCommand(QStringLiteral("ExportSearch"), [](const QString&) { modSrch::ExportSearchResults(); });
+}
+
 // The job's panel, its station tables, the delayed redraw and the panel's
 // answers to the map.
 void RegisterJobView()
@@ -675,9 +906,9 @@ void RegisterJobView()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->SnapToMapLocation(x, y);
     };
-    jobview::Map().repaint = [](bool) {
-        if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1)
-            m->Map1->update();
+    jobview::Map().repaint = [](bool scaling) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RepaintMap(scaling, QStringLiteral("Timer1"));
     };
     jobview::Map().setStatusPanel = [](int panel, const QString& text) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())

@@ -12,3 +12,13 @@ void RegisterEverything();
 void RegisterJobView();
 // The AutoScan windows and what they read of the job.
 void RegisterAutoScan();
+
+// The FM contour manager block of RegisterEverything.
+void RegisterContourManager();
+
+// The map repaint and draw-order block: the "InitDrawOrder" mode step, the
+// close-up's Refresh and the "Drawing Order" dialog.
+void RegisterMapRepaint();
+
+// The new-job wizard and the station search windows.
+void RegisterDatabaseWindows();

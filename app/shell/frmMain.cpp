@@ -250,6 +250,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The base class closes the MDI children after this body has run; their
+    // activation signals must not reach a half-destroyed window.
+    if (mdi_)
+        disconnect(mdi_, nullptr, this, nullptr);
+    // Child windows closed by the base class (the contour manager) ask for
+    // the main window on their way out: they must not find this one.
+    if (TheForm().data() == this)
+        TheForm() = nullptr;
     if (modUtilForm::MainWindow() == this)
         modUtilForm::SetMainWindow(nullptr);
     // Nothing may call into a window that is gone; a newer window's

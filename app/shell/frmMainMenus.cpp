@@ -269,8 +269,11 @@ void frmMain::BuildMenus()
         {"mnuToolsExportCoverage_cov", "Coverage to COV..."}, {"mnuToolsExportCoverage_csv", "Coverage to CSV..."},
         {"mnuToolsExportCoverageContour", "Coverage to Contour..."}};
     for (const auto& [name, caption] : exports) {
-        QAction* a = AddItem(ex, name, caption, "", QString::fromLatin1(caption) == "-" ? std::function<void()>()
-                                                                                          : na("This export"));
+        QAction* a = AddItem(ex, name, caption, "",
+                             QString::fromLatin1(caption) == "-"                ? std::function<void()>()
+                             : QString::fromLatin1(name) == "mnuToolsExportSearch"
+                                 ? std::function<void()>(registered("ExportSearch", "This export"))
+                                 : std::function<void()>(na("This export")));
         if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
             a->setEnabled(false);
     }
@@ -351,7 +354,7 @@ void frmMain::BuildMenus()
     AddItem(grid, "mnuPUGridSortDesc", "Sort Descending", "", [this] { RunItem(QStringLiteral("SortDesc")); });
     AddItem(grid, "mnuBar7", "-", "", {});
     AddItem(grid, "mnuPUGridSelFields", "Change Displayed Fields", "", [this] { RunItem(QStringLiteral("SelFields")); });
-    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", na("The station details window"));
+    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", registered("ShowDetails", "The station details window"));
     AddItem(grid, "mnuPUMapCenterHere", "Center Map Here", "", [] { gridactions::mnuPUMapCenterHere_Click(); });
     AddItem(grid, "mnuPUGridBldJob", "Build This Job", "", [this] {
         if (Globals().gBusy)

@@ -182,4 +182,21 @@ TEST_F(MapPrimitivesTest, FloodFillStopsAtTheOutline)
     EXPECT_EQ(m.Pixel(Px(m, 20), Py(m, 20)), 0xFFFFFFu);
 }
 
+TEST_F(MapPrimitivesTest, PrinterFillsTheChainJustDrawn)
+{
+    // A printer's pixels cannot be read back: the square itself is filled,
+    // whatever the fill point.
+    QImage img(200, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        DrawSurface s(img, true);
+        const double w = 200 * maptest::KmPerPixel(kScale);
+        s.Scale(w / 2, w / 2, -w / 2, -w / 2);
+        ChainArray square = {At(10, 10), At(-10, 10), At(-10, -10), At(10, -10), At(10, 10), {0, 0}};
+        DrawVectorArray(s, w, w, square, 5, kLat, kLon, kScale, 0, 255, 1, 40, 40);
+    }
+    EXPECT_EQ(img.pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 }  // namespace

@@ -1,0 +1,320 @@
+#include "app/database/frmDispTgt.h"
+
+#include "app/allocation/modMinSep.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/database/LatLonEdit.h"
+#include "app/database/NewJobLogic.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/map/modMapScale.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Database.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<frmDispTgt>& Slot()
+{
+    static QPointer<frmDispTgt> s;
+    return s;
+}
+}  // namespace
+
+TargetHost& TargetHosts()
+{
+    static TargetHost h;
+    return h;
+}
+
+frmDispTgt* frmDispTgt::Loaded() { return Slot().data(); }
+
+frmDispTgt* frmDispTgt::Load()
+{
+    if (!Slot())
+        Slot() = new frmDispTgt(modUtilForm::MainWindow());
+    return Slot();
+}
+
+frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDispTgt"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    auto* grid = new QGridLayout(this);
+    auto boxed = [grid](const QString& caption, QWidget* w, int r, int c) {
+        auto* g = new QGroupBox(caption);
+        (new QVBoxLayout(g))->addWidget(w);
+        grid->addWidget(g, r, c);
+        return g;
+    };
+    auto locked = [](QLineEdit*& e, const char* name) {
+        e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+    };
+    locked(tbxJName, "tbxJName");
+    locked(tbxScanRange, "tbxScanRange");
+    tbxScanRange->setAlignment(Qt::AlignCenter);
+    locked(tbxOffset, "tbxOffset");
+    locked(tbxCDate, "tbxCDate");
+    boxed(QStringLiteral("Source Database"), tbxJName, 0, 0);
+    boxed(QStringLiteral("Scan Range (km)"), tbxScanRange, 0, 1);
+    boxed(QStringLiteral("Offset (km)"), tbxOffset, 0, 2);
+    boxed(QStringLiteral("Creation Date"), tbxCDate, 1, 0);
+    QVXLatLon1 = new LatLonEdit;
+    QVXLatLon1->setLocked(true);
+    fraLatLon = boxed(QStringLiteral("Latitude - Longitude"), QVXLatLon1, 1, 1);
+    connect(QVXLatLon1, &LatLonEdit::DblClick, this,
+            [this] { QVXLatLon1->setResolution((QVXLatLon1->Resolution() + 1) % 3); });
+    auto* classes = new QWidget;
+    auto* ch = new QHBoxLayout(classes);
+    cboClass = new QComboBox;
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    cboIClass = new QComboBox;
+    cboIClass->setObjectName(QStringLiteral("cboIClass"));
+    cboIClass->addItems({QStringLiteral(" "), QStringLiteral("D"), QStringLiteral("L2"), QStringLiteral("L1"),
+                         QStringLiteral("A1"), QStringLiteral("A"), QStringLiteral("AA"), QStringLiteral("B1"),
+                         QStringLiteral("B"), QStringLiteral("C1"), QStringLiteral("C")});
+    cboIClass->setCurrentIndex(-1);
+    ch->addWidget(cboClass);
+    ch->addWidget(cboIClass);
+    boxed(QStringLiteral("Class      Int'l Class"), classes, 1, 2);
+    DispChannel1 = new ChannelBox(ChannelBox::Service::FM);
+    DispChannel1->setObjectName(QStringLiteral("DispChannel1"));
+    DispChannel1->setChannel(221);
+    fraChannel = boxed(QStringLiteral("Channel"), DispChannel1, 2, 0);
+    tbxJobComments = new QPlainTextEdit;
+    tbxJobComments->setObjectName(QStringLiteral("tbxJobComments"));
+    boxed(QStringLiteral("Comments"), tbxJobComments, 2, 1);
+    cmdSaveAs = new QPushButton(QStringLiteral("Save As..."));
+    cmdSaveAs->setObjectName(QStringLiteral("cmdSaveAs"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    grid->addWidget(cmdSaveAs, 3, 1);
+    grid->addWidget(cmdCancel, 3, 2);
+    connect(cmdSaveAs, &QPushButton::clicked, this, &frmDispTgt::cmdSaveAs_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmDispTgt::cmdCancel_Click);
+    connect(cboClass, &QComboBox::activated, this, &frmDispTgt::cboClass_Click);
+    connect(DispChannel1, &ChannelBox::chanChange, this, &frmDispTgt::DispChannel1_chanChange);
+    connect(tbxOffset, &QLineEdit::textChanged, this, &frmDispTgt::tbxOffset_Change);
+    connect(tbxJobComments, &QPlainTextEdit::textChanged, this, [this] {
+        if (tbxJobComments->toPlainText().size() > 255) {
+            QString t = tbxJobComments->toPlainText().left(255);
+            const QSignalBlocker block(tbxJobComments);
+            tbxJobComments->setPlainText(t);
+        }
+    });
+
+    long top = 0, left = 0, w = 0, h = 0;
+    modUtilForm::GetScrnPosn("frmDispTgt", top, left, w, h);
+    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::UpdateFormList("frmDispTgt", "load");
+    cboClass->clear();
+    cboClass->addItems({QStringLiteral("D"), QStringLiteral("DM"), QStringLiteral("DB"), QStringLiteral("DX"),
+                        QStringLiteral("L2"), QStringLiteral("L1"), QStringLiteral("A3"), QStringLiteral("A"),
+                        QStringLiteral("B1"), QStringLiteral("B"), QStringLiteral("C3"), QStringLiteral("C2"),
+                        QStringLiteral("C1"), QStringLiteral("C0"), QStringLiteral("C")});
+    cboClass->setCurrentIndex(-1);
+    if (!Globals().gJobDBPath.isEmpty() && QFileInfo::exists(Globals().gJobDBPath))
+        UpdateFields();
+    fraLatLon->setTitle(QStringLiteral("Latitude - Longitude ") + newjob::MapDatum());
+    setWindowTitle(QFileInfo(Globals().gJobFilePath).completeBaseName() + QStringLiteral(" Information"));
+}
+
+frmDispTgt::~frmDispTgt()
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        modUtilForm::UpdateFormList("frmDispTgt", "unload");
+    }
+}
+
+void frmDispTgt::Trap(const char* procedure, int line)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmDispTgt:") + procedure + ":" + std::to_string(line), show,
+                          std::current_exception());
+}
+
+QString frmDispTgt::IntlClassOf(const QString& cls)
+{
+    static const std::map<QString, QString> k{
+        {QStringLiteral("DX"), QStringLiteral("D")}, {QStringLiteral("DM"), QStringLiteral("D")},
+        {QStringLiteral("DB"), QStringLiteral("D")}, {QStringLiteral("D"), QStringLiteral("D")},
+        {QStringLiteral("L1"), QStringLiteral("L1")}, {QStringLiteral("L2"), QStringLiteral("L2")},
+        {QStringLiteral("A3"), QStringLiteral("A")}, {QStringLiteral("A"), QStringLiteral("A")},
+        {QStringLiteral("B1"), QStringLiteral("B1")}, {QStringLiteral("C3"), QStringLiteral("B1")},
+        {QStringLiteral("B"), QStringLiteral("B")},   {QStringLiteral("C2"), QStringLiteral("B")},
+        {QStringLiteral("C1"), QStringLiteral("C1")}, {QStringLiteral("C0"), QStringLiteral("C")},
+        {QStringLiteral("C"), QStringLiteral("C")}};
+    const auto it = k.find(cls);
+    return it == k.end() ? QString() : it->second;
+}
+
+QString frmDispTgt::OffsetText(double km) { return mapscale::FormatNumber(km, QStringLiteral("#000.0")); }
+
+QColor frmDispTgt::OffsetColour(const QString& offsetText, double aToC_km, double cToC_km)
+{
+    bool ok = false;
+    double v = offsetText.toDouble(&ok);
+    if (!ok)
+        v = 0;
+    if (v > cToC_km)
+        return QColor(255, 0, 0);
+    if (v > aToC_km)
+        return QColor(255, 255, 0);
+    return QColor(255, 255, 255);
+}
+
+int frmDispTgt::UpdateFields()
+{
+    int line = 1;
+    try {
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM information LIMIT 1"));
+        if (!st.Step())
+            return 0;
+        line = 2;
+        comments_ = st.GetText(QStringLiteral("Comments"));
+        channel_ = st.GetInt(QStringLiteral("TChan"));
+        class_ = st.GetText(QStringLiteral("TClass")).trimmed();
+        scanRange_ = st.GetInt(QStringLiteral("ScanRange"));
+        // TLon is stored positive west.
+        siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
+        siteLon83_ = -st.GetDouble(QStringLiteral("TLon"));
+        double lat = siteLat83_, lon = siteLon83_;
+        if (newjob::MapDatum() == QLatin1String("NAD-27"))
+            DatumShift::Instance().Nad83ToNad27(siteLon83_, siteLat83_, lon, lat);
+        QVXLatLon1->setLatDDeg(lat);
+        QVXLatLon1->setLonDDeg(lon);
+        tbxScanRange->setText(QString::number(scanRange_));
+        OffDist();
+        line = 6;
+        tbxCDate->setText(st.GetText(QStringLiteral("CDate")));
+        tbxJobComments->setPlainText(comments_);
+        const QString source = st.GetText(QStringLiteral("Source"));
+        tbxJName->setText(source.mid(std::max(source.lastIndexOf(QLatin1Char('/')), source.lastIndexOf(QLatin1Char('\\'))) + 1));
+        DispChannel1->setChannel(channel_);
+        line = 7;
+        const int idx = cboClass->findText(class_);
+        if (idx < 0)
+            throw std::runtime_error("Invalid property value");
+        cboClass->setCurrentIndex(idx);
+        cboClass_Click();
+        line = 8;
+        const QString icls = st.GetText(QStringLiteral("TIClass")).trimmed();
+        if (icls.isEmpty())
+            cboIClass->setCurrentIndex(0);
+        else if (const int i = cboIClass->findText(icls); i >= 0)
+            cboIClass->setCurrentIndex(i);
+    } catch (...) {
+        Trap("UpdateFields", line);
+    }
+    show();
+    return 0;
+}
+
+void frmDispTgt::OffDist()
+{
+    try {
+        const auto& m = MapState();
+        double north = 0, west = 0;
+        // From the NAD 83 site, whatever datum the site is shown in.
+        const double km = GeoCalc::Instance().LocalOffsets(siteLat83_, siteLon83_, static_cast<double>(m.joblat),
+                                                           static_cast<double>(m.joblon), north, west);
+        tbxOffset->setText(OffsetText(km));
+    } catch (...) {
+        Trap("OffDist", 1);
+    }
+}
+
+void frmDispTgt::tbxOffset_Change()
+{
+    double aToC = 1e9, cToC = 1e9;
+    try {
+        aToC = modMinSep::TargetLimitAtoC();
+        cToC = modMinSep::TargetLimitCtoC();
+    } catch (...) {
+        // no separation table: the box stays white
+    }
+    const QColor c = OffsetColour(tbxOffset->text(), aToC, cToC);
+    tbxOffset->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
+    tbxOffset->setProperty("offsetColour", c);
+}
+
+void frmDispTgt::cboClass_Click()
+{
+    const QString i = IntlClassOf(cboClass->currentText());
+    if (!i.isEmpty())
+        cboIClass->setCurrentIndex(cboIClass->findText(i));
+}
+
+void frmDispTgt::DispChannel1_chanChange() { fraChannel->setTitle(DispChannel1->frequencyText()); }
+
+void frmDispTgt::cmdSaveAs_Click()
+{
+    int line = 1;
+    try {
+        cmdSaveAs->setEnabled(false);
+        const auto& m = MapState();
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            double north = 0, west = 0;
+            GeoCalc::Instance().LocalOffsets(m.oLat, m.oLon, static_cast<double>(m.joblat),
+                                             static_cast<double>(m.joblon), north, west);
+            d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3, TIClass = ?4, "
+                                     "OffSetN = ?5, OffSetW = ?6 WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
+                      tbxJobComments->toPlainText(), DispChannel1->channel(), cboClass->currentText(),
+                      cboIClass->currentText(), north, west);
+        }
+        line = 3;
+        const bool saved = TargetHosts().saveAsJob && TargetHosts().saveAsJob();
+        if (saved) {
+            close();
+            if (TargetHosts().showMain)
+                TargetHosts().showMain();
+            return;
+        }
+        line = 5;
+        cmdSaveAs->setEnabled(true);
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+        d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3 "
+                                 "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
+                  comments_, channel_, class_);
+    } catch (...) {
+        Trap("cmdSaveAs_Click", line);
+    }
+}
+
+void frmDispTgt::cmdCancel_Click()
+{
+    close();
+    if (TargetHosts().showMain)
+        TargetHosts().showMain();
+}
+
+void frmDispTgt::reject() { cmdCancel_Click(); }
+
+void frmDispTgt::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        modUtilForm::SaveScrnPosn("frmDispTgt", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::UpdateFormList("frmDispTgt", "unload");
+    }
+    if (Slot() == this)
+        Slot() = nullptr;
+    QDialog::closeEvent(event);
+}

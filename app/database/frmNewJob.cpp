@@ -1,0 +1,1116 @@
+#include "app/database/frmNewJob.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/database/LatLonEdit.h"
+#include "app/database/NewJobLogic.h"
+#include "app/jobs/JobArchive.h"
+#include "app/jobs/JobFileNames.h"
+#include "app/jobs/NewFMJob.h"
+#include "app/jobs/NewTVJob.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobs/modJobFile.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/map/JobMapFiles.h"
+#include "app/map/modMapScale.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Database.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kUnitsPerDegree = 14400.0;   // job and FM station tables: 1/14400 degree, longitude positive west
+
+QPointer<frmNewJob>& Slot()
+{
+    static QPointer<frmNewJob> s;
+    return s;
+}
+
+QString Title() { return Globals().AppTitle; }
+QString Get(const char* key, const QString& def = QString())
+{
+    return Settings().GetSetting(Title(), QStringLiteral("Settings"), QString::fromLatin1(key), def);
+}
+void Put(const char* key, const QString& value)
+{
+    Settings().SaveSetting(Title(), QStringLiteral("Settings"), QString::fromLatin1(key), value);
+}
+
+void Yield() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+NewJobState& WizardState()
+{
+    static NewJobState s;
+    return s;
+}
+
+void ResetWizardState() { WizardState() = NewJobState{}; }
+
+NewJobHost& NewJobHosts()
+{
+    static NewJobHost h;
+    return h;
+}
+
+frmNewJob* frmNewJob::Loaded() { return Slot().data(); }
+
+frmNewJob* frmNewJob::Load()
+{
+    if (!Slot())
+        Slot() = new frmNewJob(modUtilForm::MainWindow());
+    return Slot();
+}
+
+frmNewJob::frmNewJob(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNewJob"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    BuildUi();
+    long top = 0, left = 0, w = 0, h = 0;
+    modUtilForm::GetScrnPosn("frmNewJob", top, left, w, h);
+    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::UpdateFormList("frmNewJob", "load");
+    modErrorTrap::SetActiveFlag(2);
+    WizardState().CloseRequested = false;
+    mode_ = Globals().gProgramMode;
+    try {
+        initCommon();
+    } catch (...) {
+        Trap("initCommon", 1);
+    }
+    try {
+        if (mode_ == ModeAM)
+            initAM();
+        else if (mode_ == ModeTV)
+            initTV();
+        else
+            initFM();
+    } catch (...) {
+        Trap(mode_ == ModeAM ? "initAM" : mode_ == ModeTV ? "initTV" : "initFM", 1);
+    }
+    CancelTimer = new QTimer(this);
+    CancelTimer->setInterval(200);
+    connect(CancelTimer, &QTimer::timeout, this, &frmNewJob::CancelTimer_Timer);
+    CancelTimer->start();
+}
+
+frmNewJob::~frmNewJob()
+{
+    if (!unloaded_)
+        Form_Unload();
+}
+
+void frmNewJob::Trap(const char* procedure, int line)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmNewJob:") + procedure + ":" + std::to_string(line), show,
+                          std::current_exception());
+}
+
+void frmNewJob::BuildUi()
+{
+    auto* outer = new QVBoxLayout(this);
+    auto frame = [this, outer](int i) {
+        WizardFrames[i] = new QGroupBox(this);
+        WizardFrames[i]->setObjectName(QStringLiteral("WizardFrames%1").arg(i));
+        outer->addWidget(WizardFrames[i]);
+        WizardFrames[i]->hide();
+        return new QVBoxLayout(WizardFrames[i]);
+    };
+    // 0: centre method
+    {
+        QVBoxLayout* l = frame(0);
+        l->addWidget(new QLabel(QStringLiteral("How would you like to specify the Center of the New Job?")));
+        const char* captions[3] = {"Enter latitude and longitude (NAD27)", "Enter latitude and longitude (NAD83)",
+                                   "Use the Basic Search Tool to find a template station."};
+        for (int i = 0; i < 3; ++i) {
+            optSelectionMethod[i] = new QRadioButton(QString::fromLatin1(captions[i]));
+            optSelectionMethod[i]->setObjectName(QStringLiteral("optSelectionMethod%1").arg(i));
+            l->addWidget(optSelectionMethod[i]);
+            connect(optSelectionMethod[i], &QRadioButton::clicked, this, [this, i] { optSelectionMethod_Click(i); });
+        }
+    }
+    // 1: name and centre
+    {
+        QVBoxLayout* l = frame(1);
+        l->addWidget(new QLabel(QStringLiteral("Specify the Job Center.")));
+        auto* f1 = new QGroupBox(QStringLiteral("Job Name"));
+        tbxJName = new QLineEdit(f1);
+        tbxJName->setObjectName(QStringLiteral("tbxJName"));
+        (new QVBoxLayout(f1))->addWidget(tbxJName);
+        tbxJName->installEventFilter(this);
+        connect(tbxJName, &QLineEdit::textChanged, this,
+                [this] { btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty()); });
+        l->addWidget(f1);
+        Frame8 = new QGroupBox(QStringLiteral("Latitude - Longitude NAD-83"));
+        auto* f8 = new QVBoxLayout(Frame8);
+        QVXLatLon1 = new LatLonEdit(Frame8);
+        f8->addWidget(QVXLatLon1);
+        auto* resRow = new QHBoxLayout;
+        const char* rc[3] = {"Sec", "Min", "Deg"};
+        for (int i = 0; i < 3; ++i) {
+            res[i] = new QRadioButton(QString::fromLatin1(rc[i]));
+            res[i]->setObjectName(QStringLiteral("res%1").arg(i));
+            resRow->addWidget(res[i]);
+            connect(res[i], &QRadioButton::clicked, this, [this, i] { res_Click(i); });
+        }
+        f8->addLayout(resRow);
+        l->addWidget(Frame8);
+        connect(QVXLatLon1, &LatLonEdit::LatChange, this, &frmNewJob::LatLonChange);
+        connect(QVXLatLon1, &LatLonEdit::LonChange, this, &frmNewJob::LatLonChange);
+        connect(QVXLatLon1, &LatLonEdit::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
+        auto* lab = new QLabel(QStringLiteral("Specify the Op Hours."));
+        lab->setObjectName(QStringLiteral("LabelAM2"));
+        l->addWidget(lab);
+        ListAM = new QListWidget;
+        ListAM->setObjectName(QStringLiteral("ListAM"));
+        ListAM->setSelectionMode(QAbstractItemView::MultiSelection);
+        l->addWidget(ListAM);
+    }
+    // 2: channel and scan radius
+    {
+        QVBoxLayout* l = frame(2);
+        frFMChan = new QGroupBox;
+        frFMChan->setObjectName(QStringLiteral("frFMChan"));
+        auto* fm = new QHBoxLayout(frFMChan);
+        fm->addWidget(new QLabel(QStringLiteral("Specify Initial Channel of the Analysis.")));
+        lblFMFreq = new QLabel;
+        lblFMFreq->setObjectName(QStringLiteral("lblFMFreq"));
+        fm->addWidget(lblFMFreq);
+        l->addWidget(frFMChan);
+        frAMFreq = new QGroupBox;
+        frAMFreq->setObjectName(QStringLiteral("frAMFreq"));
+        auto* am = new QGridLayout(frAMFreq);
+        am->addWidget(new QLabel(QStringLiteral("Specify Center Frequency of the Analysis.")), 0, 0, 1, 3);
+        am->addWidget(new QLabel(QStringLiteral("Center Frequency:")), 1, 0);
+        DispAMFreq1 = new AMFreqBox;
+        DispAMFreq1->setObjectName(QStringLiteral("DispAMFreq1"));
+        am->addWidget(DispAMFreq1, 1, 1);
+        am->addWidget(new QLabel(QStringLiteral("kHz")), 1, 2);
+        am->addWidget(new QLabel(QStringLiteral("Specify the Number of Channels in the Analysis.")), 2, 0, 1, 3);
+        am->addWidget(new QLabel(QStringLiteral("+")), 3, 0);
+        tbxUserChans = new QLineEdit(QStringLiteral("3"));
+        tbxUserChans->setObjectName(QStringLiteral("tbxUserChans"));
+        am->addWidget(tbxUserChans, 3, 1);
+        am->addWidget(new QLabel(QStringLiteral("Channels.    (Zero for Co-channel only)")), 3, 2);
+        l->addWidget(frAMFreq);
+        connect(DispAMFreq1, &AMFreqBox::FreqChange, this, &frmNewJob::DispAMFreq1_FreqChange);
+        l->addWidget(new QLabel(QStringLiteral("Specify how far to look from the Job Center for Station Data.")));
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Station Scan Radius:")));
+        tbxScanRange = new QLineEdit;
+        tbxScanRange->setObjectName(QStringLiteral("tbxScanRange"));
+        tbxScanRange->installEventFilter(this);
+        row->addWidget(tbxScanRange);
+        row->addWidget(new QLabel(QStringLiteral("km")));
+        cbxScanRange = new QCheckBox(QStringLiteral("Unlimited"));
+        cbxScanRange->setObjectName(QStringLiteral("cbxScanRange"));
+        row->addWidget(cbxScanRange);
+        connect(cbxScanRange, &QCheckBox::clicked, this, &frmNewJob::cbxScanRange_Click);
+        l->addLayout(row);
+    }
+    // 3: vectors
+    {
+        QVBoxLayout* l = frame(3);
+        l->addWidget(new QLabel(QStringLiteral("Select Reference Vectors to include in the Job.")));
+        l->addWidget(new QLabel(QStringLiteral("Include Vectors:")));
+        auto* grid = new QGridLayout;
+        auto box = [grid](QCheckBox*& b, const char* name, const char* caption, int r, int c) {
+            b = new QCheckBox(QString::fromLatin1(caption));
+            b->setObjectName(QString::fromLatin1(name));
+            grid->addWidget(b, r, c);
+        };
+        box(cbxST, "cbxST", "State Borders", 0, 0);
+        box(cbxCO, "cbxCO", "County Borders", 0, 1);
+        box(cbxR1, "cbxR1", "Primary Roads", 1, 0);
+        box(cbxR2, "cbxR2", "Secondary Roads", 1, 1);
+        box(cbxHY, "cbxHY", "Hydrology", 2, 0);
+        box(cbxRR, "cbxRR", "Railroads", 2, 1);
+        box(cbxPL, "cbxPL", "City Borders", 3, 0);
+        l->addLayout(grid);
+        l->addWidget(new QLabel(QStringLiteral("Specify how far to look from the Job Center for Vector Data.")));
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Vector Scan Radius:")));
+        tbxVectors = new QLineEdit;
+        tbxVectors->setObjectName(QStringLiteral("tbxVectors"));
+        row->addWidget(tbxVectors);
+        row->addWidget(new QLabel(QStringLiteral("km")));
+        l->addLayout(row);
+        connect(tbxVectors, &QLineEdit::textChanged, this, &frmNewJob::tbxVectors_Change);
+    }
+    // 4: files and comments
+    {
+        QVBoxLayout* l = frame(4);
+        auto fileRow = [this, l](const char* caption, QLineEdit*& edit, const char* name, const char* button,
+                                 void (frmNewJob::*handler)()) {
+            auto* g = new QGroupBox(QString::fromLatin1(caption));
+            auto* h = new QHBoxLayout(g);
+            edit = new QLineEdit;
+            edit->setObjectName(QString::fromLatin1(name));
+            h->addWidget(edit);
+            auto* b = new QPushButton(QStringLiteral("..."));
+            b->setObjectName(QString::fromLatin1(button));
+            h->addWidget(b);
+            connect(b, &QPushButton::clicked, this, handler);
+            l->addWidget(g);
+        };
+        fileRow("Exclude File:", tbxExclude, "tbxExclude", "cmdExclude", &frmNewJob::cmdExclude_Click);
+        fileRow("FID Flag File:", tbxFIDFlag, "tbxFIDFlag", "cmdFIDFlag", &frmNewJob::cmdFIDFlag_Click);
+        auto* g = new QGroupBox(QStringLiteral("Comments"));
+        JobComments = new QPlainTextEdit;
+        JobComments->setObjectName(QStringLiteral("JobComments"));
+        (new QVBoxLayout(g))->addWidget(JobComments);
+        l->addWidget(g);
+    }
+    // 5: progress
+    {
+        QVBoxLayout* l = frame(5);
+        for (int i = 0; i < 8; ++i) {
+            lblProgress[i] = new QLabel;
+            lblProgress[i]->setObjectName(QStringLiteral("lblProgress%1").arg(i));
+            l->addWidget(lblProgress[i]);
+        }
+        auto* g = new QGroupBox(QStringLiteral("Stations found"));
+        Label10 = new QLabel;
+        Label10->setObjectName(QStringLiteral("Label10"));
+        (new QVBoxLayout(g))->addWidget(Label10);
+        l->addWidget(g);
+    }
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, buttons](QPushButton*& b, const char* name, const char* caption, void (frmNewJob::*h)()) {
+        b = new QPushButton(QString::fromLatin1(caption));
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, h);
+    };
+    button(btnBack, "btnBack", "< Back", &frmNewJob::btnBack_Click);
+    button(btnNext, "btnNext", "Next >", &frmNewJob::btnNext_Click);
+    button(btnBuildJob, "btnBuildJob", "Build Job", &frmNewJob::btnBuildJob_Click);
+    button(btnCancel, "btnCancel", "Cancel", &frmNewJob::btnCancel_Click);
+    outer->addLayout(buttons);
+}
+
+// --- Set-up -------------------------------------------------------------------------------
+
+void frmNewJob::initCommon()
+{
+    NewJobState& s = WizardState();
+    s.EntryDatum = newjob::MapDatum();
+    for (QGroupBox* f : WizardFrames)
+        f->hide();
+    s.ResDeg = 2;
+    s.ResMin = 1;
+    s.ResSec = 0;
+    res[s.ResSec]->setChecked(true);
+    res_Click(s.ResSec);
+    tbxJName->setEnabled(true);
+    JobComments->setEnabled(true);
+    tbxExclude->setText(Get("ExcludeList"));
+    tbxFIDFlag->setText(Get("FIDFlagList"));
+    const std::pair<QCheckBox*, const char*> boxes[] = {
+        {cbxST, "IncludeSTinJob"}, {cbxCO, "IncludeCOinJob"}, {cbxR1, "IncludeR1inJob"}, {cbxR2, "IncludeR2inJob"},
+        {cbxRR, "IncludeRRinJob"}, {cbxHY, "IncludeHYinJob"}, {cbxPL, "IncludePLinJob"}};
+    for (const auto& [box, key] : boxes)
+        box->setChecked(Get(key, QStringLiteral("1")).trimmed().toInt() != 0);
+    QString v = Get("VRange1");
+    tbxVectors->setText(v.isEmpty() ? QStringLiteral("125") : v);
+}
+
+void frmNewJob::initChannelMode(bool tv)
+{
+    NewJobState& s = WizardState();
+    setWindowTitle(tv ? QStringLiteral("Build New TV Job") : QStringLiteral("Build New FM Job"));
+    DispChan = new ChannelBox(tv ? ChannelBox::Service::TV : ChannelBox::Service::FM, frFMChan);
+    DispChan->setObjectName(QStringLiteral("DispChan"));
+    static_cast<QHBoxLayout*>(frFMChan->layout())->insertWidget(1, DispChan);
+    connect(DispChan, &ChannelBox::chanChange, this, &frmNewJob::DispChan_chanChange);
+    frFMChan->show();
+    frAMFreq->hide();
+    cbxScanRange->hide();
+    ListAM->hide();
+    if (QWidget* l = findChild<QLabel*>(QStringLiteral("LabelAM2")))
+        l->hide();
+    const QString r = Get("ScanRange");
+    tbxScanRange->setText(r.isEmpty() ? (tv ? QStringLiteral("350") : QStringLiteral("425")) : r);
+    s.MaxScanRange = tv ? 1500 : 2000;
+    s.MinScanRange = 150;
+
+    const QString key = newjob::CallerKey();
+    const auto& m = MapState();
+    if (key.contains(tv ? QLatin1String("frmTVDispData") : QLatin1String("frmDispData"))) {
+        PopulateFromSearchData();
+        return;
+    }
+    if (!key.contains(QLatin1String("frmDispJob"))) {
+        s.SelMethod = 0;
+        RuleD();
+        ShowFrame(0);
+        ShowCentre();
+        s.NewChan = QString::number(JobChan());
+        SetChannel(JobChan());
+        if (!tv)
+            s.NewClass = m.JobClass;
+        else
+            lblFMFreq->setText(DispChan->frequencyText());
+        return;
+    }
+    if (key.contains(QLatin1String("|Map"))) {
+        res[s.ResSec]->setChecked(true);
+        res_Click(s.ResSec);
+        bool hundred = false;
+        const QString name = newjob::RecenterName(Globals().gJobFilePath, &hundred);
+        if (hundred)
+            MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
+        tbxJName->setText(name);
+        s.CenterLat = m.joblat;
+        s.CenterLon = m.joblon;
+        s.NewChan = QString::number(JobChan());
+        if (!tv)
+            s.NewClass = m.JobClass;
+        RuleD();
+        StepF(tv);
+        return;
+    }
+    if (key.contains(QLatin1String("|Grid"))) {
+        const qint64 id = modPanelState::Panel().gSelAppID;
+        db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+        bool found = false;
+        auto take = [&](const QString& sql, bool biased, bool withChannel, bool withClass) {
+            db::Statement st = d.Prepare(sql);
+            st.Bind(1, id);
+            if (!st.Step())
+                return;
+            found = true;
+            tbxJName->setText(st.GetText(0).trimmed());
+            if (biased) {
+                s.CenterLat = st.GetDouble(1) - 90.0;
+                s.CenterLon = -(st.GetDouble(2) - 180.0);
+            } else {
+                s.CenterLat = st.GetDouble(1) / kUnitsPerDegree;
+                s.CenterLon = -st.GetDouble(2) / kUnitsPerDegree;
+            }
+            s.NewChan = withChannel ? QString::number(st.GetInt(3)) : QString::number(JobChan());
+            if (!tv)
+                s.NewClass = withClass ? st.GetText(4).trimmed() : m.JobClass;
+        };
+        if (!tv && key.contains(QLatin1String("FM|")))
+            take(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, intl_class FROM fm_data "
+                                "WHERE application_id = ?1"),
+                 false, true, true);
+        else if (!tv && key.contains(QLatin1String("TV|")))
+            take(QStringLiteral("SELECT fac_callsign, lat, lon FROM tv6_data WHERE application_id = ?1"), false, false,
+                 false);
+        else if (!tv && key.contains(QLatin1String("AM|")))
+            take(QStringLiteral("SELECT fac_callsign, lat, lon FROM am_data WHERE application_id = ?1"), false, false,
+                 false);
+        else if (tv && key.contains(QLatin1String("TV|")))
+            take(QStringLiteral("SELECT f.fac_callsign, tv.biased_lat, tv.biased_long, tv.station_channel, tv.vsd_service "
+                                "FROM tv_eng_data tv, facility f WHERE tv.application_id = ?1 AND tv.facility_id = "
+                                "f.facility_id"),
+                 true, true, false);
+        else if (tv && key.contains(QLatin1String("AM|")))
+            take(QStringLiteral("SELECT fac_callsign, biased_lat, biased_long FROM am_data WHERE application_id = ?1"),
+                 true, false, false);
+        if (found)
+            RuleD();
+    }
+    StepF(tv);
+}
+
+void frmNewJob::initFM() { initChannelMode(false); }
+void frmNewJob::initTV() { initChannelMode(true); }
+
+void frmNewJob::initAM()
+{
+    NewJobState& s = WizardState();
+    setWindowTitle(QStringLiteral("Build New AM Job"));
+    frFMChan->hide();
+    frAMFreq->show();
+    ListAM->clear();
+    ListAM->addItems(newjob::OpHoursEntries());
+    for (int i : {1, 3, 5})
+        ListAM->item(i)->setSelected(true);
+    const QString r = Get("AMRange");
+    tbxScanRange->setText(r.isEmpty() ? QStringLiteral("600") : r);
+    s.MaxScanRange = 20000;
+    s.MinScanRange = 150;
+    const QString key = newjob::CallerKey();
+    if (key.contains(QLatin1String("frmDispData"))) {
+        s.CurFrame = 0;
+        const qint64 id = modPanelState::Panel().gSelAppID;
+        db::Database d(DbState().gAMWorkDBPath, db::OpenMode::ReadOnly);
+        if (!d.QueryValue(QStringLiteral("SELECT facility_id FROM am_eng_data WHERE application_id = ?1"), id))
+            return;
+        db::Statement a = d.Prepare(QStringLiteral("SELECT dlat, dlon FROM am_ant_sys WHERE application_id = ?1"));
+        a.Bind(1, id);
+        if (!a.Step())
+            return;
+        double lon83 = -a.GetDouble(1), lat83 = a.GetDouble(0);
+        DatumShift::Instance().Nad27ToNad83(-a.GetDouble(1), a.GetDouble(0), lon83, lat83);
+        s.CenterLat = lat83;
+        s.CenterLon = lon83;
+        db::Statement f = d.Prepare(QStringLiteral("SELECT fac_callsign, fac_frequency FROM application WHERE application_id = ?1"));
+        f.Bind(1, id);
+        if (!f.Step())
+            return;
+        tbxJName->setText(f.GetText(0).trimmed());
+        DispAMFreq1->setFrequency(f.GetInt(1));
+        s.CurFrame = 1;
+        ShowFrame(1);
+        RuleD();
+        ShowCentre();
+        return;
+    }
+    if (key.contains(QLatin1String("frmDispJobMap|Map"))) {
+        bool hundred = false;
+        const QString name = newjob::RecenterName(Globals().gJobFilePath, &hundred);
+        if (hundred)
+            MsgBox(QStringLiteral("You really need to become more\r\ncreative with your file names!"), vbInformation);
+        tbxJName->setText(name);
+        s.CenterLat = MapState().joblat;
+        s.CenterLon = MapState().joblon;
+        DispAMFreq1->setFrequency(JobChan());
+        s.CurFrame = 1;
+        ShowFrame(1);
+        RuleD();
+        ShowCentre();
+        return;
+    }
+    s.CurFrame = 0;
+    ShowFrame(0);
+    DispAMFreq1->setFrequency(1000);
+    s.SelMethod = 0;
+    RuleD();
+    ShowCentre();
+}
+
+void frmNewJob::RuleD()
+{
+    NewJobState& s = WizardState();
+    if (s.EntryDatum == QLatin1String("NAD-83")) {
+        s.EntryLat = s.CenterLat;
+        s.EntryLon = s.CenterLon;
+        return;
+    }
+    double lon27 = s.CenterLon, lat27 = s.CenterLat;
+    DatumShift::Instance().Nad83ToNad27(s.CenterLon, s.CenterLat, lon27, lat27);
+    s.EntryLat = lat27;
+    s.EntryLon = lon27;
+}
+
+void frmNewJob::ShowCentre()
+{
+    const NewJobState& s = WizardState();
+    settingCentre_ = true;
+    QVXLatLon1->setLatDDeg(s.EntryLat);
+    QVXLatLon1->setLonDDeg(s.EntryLon);
+    settingCentre_ = false;
+}
+
+void frmNewJob::SetChannel(int channel)
+{
+    if (DispChan)
+        DispChan->setChannel(channel);
+}
+
+void frmNewJob::StepF(bool tv)
+{
+    NewJobState& s = WizardState();
+    s.CurFrame = 0;
+    ShowFrame(0);
+    ShowCentre();
+    SetChannel(s.NewChan.toInt());
+    if (tv)
+        lblFMFreq->setText(DispChan->frequencyText());
+}
+
+bool frmNewJob::Start()
+{
+    const auto& d = DbState();
+    const QString& path = mode_ == ModeAM ? d.gAMWorkDBPath : mode_ == ModeTV ? d.gTVWorkDBPath : d.gFMWorkDBPath;
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        return true;
+    if (NewJobHosts().runItem)
+        NewJobHosts().runItem(QStringLiteral("SearchDB"), QString());
+    if (!path.isEmpty())
+        return true;
+    close();
+    return false;
+}
+
+void frmNewJob::PopulateFromSearchData()
+{
+    NewJobState& s = WizardState();
+    int line = 1;
+    try {
+        s.CurFrame = 1;
+        res[s.ResSec]->setChecked(true);
+        res_Click(s.ResSec);
+        if (mode_ == ModeTV) {
+            line = 2;
+            db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
+            {
+                db::Statement st = d.Prepare(QStringLiteral(
+                    "SELECT biased_lat, biased_long, station_channel FROM tv_eng_data WHERE application_id = ?1"));
+                st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
+                if (st.Step()) {
+                    s.CenterLat = st.GetDouble(0) - 90.0;
+                    s.CenterLon = -(st.GetDouble(1) - 180.0);
+                    RuleD();
+                    ShowCentre();
+                    s.NewChan = QString::number(st.GetInt(2));
+                    SetChannel(s.NewChan.toInt());
+                }
+            }
+            db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign FROM application WHERE application_id = ?1"));
+            st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
+            if (st.Step())
+                tbxJName->setText(st.GetText(0).trimmed());
+            ShowFrame(1);
+            return;
+        }
+        if (mode_ == ModeAM)
+            return;
+        line = 3;
+        db::Database d(DbState().gFMWorkDBPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT fac_callsign, lat, lon, station_channel, station_class, "
+                                                    "intl_class FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, static_cast<qint64>(modPanelState::Panel().gSelAppID));
+        if (st.Step()) {
+            for (int c = 0; c < 5; ++c)
+                if (st.IsNull(c))
+                    throw std::runtime_error("Invalid use of Null");
+            tbxJName->setText(st.GetText(0).trimmed());
+            // The master database holds NAD 27; the job centre is NAD 83.
+            const double lat27 = st.GetDouble(1) / kUnitsPerDegree;
+            const double lon27 = -st.GetDouble(2) / kUnitsPerDegree;
+            double lat83 = lat27, lon83 = lon27;
+            DatumShift::Instance().Nad27ToNad83(lon27, lat27, lon83, lat83);
+            s.CenterLat = lat83;
+            s.CenterLon = lon83;
+            RuleD();
+            ShowCentre();
+            s.NewChan = QString::number(st.GetInt(3));
+            SetChannel(s.NewChan.toInt());
+            s.NewClass = st.GetText(4).trimmed();
+            s.NewIClass = st.IsNull(5) ? QString() : st.GetText(5).trimmed();
+            if (s.NewIClass.isEmpty())
+                s.NewIClass = s.NewClass;
+        }
+        ShowFrame(1);
+    } catch (...) {
+        Trap("PopulateFromSearchData", line);
+    }
+}
+
+// --- Frames and controls --------------------------------------------------------------------
+
+void frmNewJob::ShowFrame(int frame)
+{
+    NewJobState& s = WizardState();
+    for (QGroupBox* f : WizardFrames)
+        f->hide();
+    WizardFrames[frame]->show();
+    btnCancel->setEnabled(frame <= 4);
+    btnBack->setEnabled(frame >= 1 && frame <= 4);
+    btnBuildJob->setEnabled(frame == 4);
+    btnNext->setDefault(false);
+    switch (frame) {
+    case 0:
+        btnNext->setEnabled(true);
+        btnNext->setDefault(true);
+        break;
+    case 1:
+        btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
+        btnNext->setDefault(btnNext->isEnabled());
+        Frame8->setTitle(s.EntryDatum == QLatin1String("NAD-83") ? QStringLiteral("Latitude - Longitude NAD-83")
+                                                                  : QStringLiteral("Latitude - Longitude NAD-27"));
+        break;
+    case 2:
+    case 3:
+        btnNext->setEnabled(true);
+        btnNext->setDefault(true);
+        btnNext->setFocus();
+        break;
+    case 4:
+        btnNext->setEnabled(false);
+        JobComments->setFocus();
+        break;
+    default:
+        btnNext->setEnabled(false);
+        for (QLabel* l : lblProgress)
+            l->clear();
+        break;
+    }
+    s.CurFrame = frame;
+}
+
+void frmNewJob::btnNext_Click()
+{
+    NewJobState& s = WizardState();
+    try {
+        // Leaving frame 2 validates the radius box, as its focus moving would.
+        if (s.CurFrame == 2 && !tbxScanRange_Validate())
+            return;
+        if (s.CurFrame == 0 && s.SelMethod == 2) {
+            Globals().gCallingForm = QStringLiteral("frmNewJob");
+            s.CurFrame = 1;
+            ShowFrame(1);
+            if (NewJobHosts().runItem)
+                NewJobHosts().runItem(QStringLiteral("SrchBasic"), QString());
+            return;
+        }
+        if (s.CurFrame == 0) {
+            if (mode_ == ModeAM) {
+                DispAMFreq1->setFrequency(1000);
+            } else {
+                SetChannel(mode_ == ModeTV ? 13 : 250);
+                s.NewChan = QString::number(DispChan->channel());
+                lblFMFreq->setText(mode_ == ModeTV
+                                       ? DispChan->frequencyText()
+                                       : mapscale::FormatNumber((DispChan->channel() - 200) * 0.2 + 87.9,
+                                                                  QStringLiteral("#00.0")));
+            }
+        }
+        ShowFrame(s.CurFrame + 1);
+    } catch (...) {
+        Trap("btnNext_Click", 1);
+    }
+}
+
+void frmNewJob::btnBack_Click()
+{
+    NewJobState& s = WizardState();
+    ShowFrame(std::max(0, s.CurFrame - 1));
+}
+
+void frmNewJob::btnCancel_Click() { WizardState().CloseRequested = true; }
+
+void frmNewJob::CancelTimer_Timer()
+{
+    if (WizardState().CloseRequested)
+        close();
+}
+
+void frmNewJob::optSelectionMethod_Click(int index)
+{
+    NewJobState& s = WizardState();
+    s.SelMethod = index;
+    s.EntryDatum = index == 0 ? QStringLiteral("NAD-27") : index == 1 ? QStringLiteral("NAD-83") : newjob::MapDatum();
+    btnNext->setEnabled(true);
+    optSelectionMethod[index]->setChecked(true);
+}
+
+void frmNewJob::res_Click(int index)
+{
+    const NewJobState& s = WizardState();
+    QVXLatLon1->setResolution(index == s.ResDeg ? 2 : index == s.ResMin ? 1 : 0);
+}
+
+void frmNewJob::QVXLatLon1_DblClick() { QVXLatLon1->setResolution((QVXLatLon1->Resolution() + 1) % 3); }
+
+void frmNewJob::LatLonChange()
+{
+    if (settingCentre_)
+        return;
+    NewJobState& s = WizardState();
+    s.EntryLat = QVXLatLon1->LatDDeg();
+    s.EntryLon = QVXLatLon1->LonDDeg();
+    if (s.EntryDatum != QLatin1String("NAD-83")) {
+        double lon83 = s.EntryLon, lat83 = s.EntryLat;
+        DatumShift::Instance().Nad27ToNad83(s.EntryLon, s.EntryLat, lon83, lat83);
+        s.CenterLon = lon83;
+        s.CenterLat = lat83;
+    } else {
+        s.CenterLat = s.EntryLat;
+        s.CenterLon = s.EntryLon;
+    }
+    btnNext->setEnabled(!tbxJName->text().trimmed().isEmpty());
+}
+
+void frmNewJob::EnterCentre(double lat, double lon)
+{
+    QVXLatLon1->txtLat->setText(LatLonEdit::Format(lat, true, 2));
+    QVXLatLon1->txtLon->setText(LatLonEdit::Format(lon, false, 2));
+    emit QVXLatLon1->txtLat->textEdited(QVXLatLon1->txtLat->text());
+    emit QVXLatLon1->txtLon->textEdited(QVXLatLon1->txtLon->text());
+}
+
+void frmNewJob::DispChan_chanChange()
+{
+    NewJobState& s = WizardState();
+    if (s.InChanChange || !DispChan)
+        return;
+    s.InChanChange = true;
+    const int previous = s.NewChan.toInt();
+    if (mode_ == ModeFM) {
+        if (previous < 200) {
+            s.NewChan = QStringLiteral("220");
+            SetChannel(220);
+        }
+        lblFMFreq->setText(
+            mapscale::FormatNumber((DispChan->channel() - 200) * 0.2 + 87.9, QStringLiteral("#00.0")));
+    } else if (mode_ == ModeTV) {
+        if (previous >= 70) {
+            s.NewChan = QStringLiteral("14");
+            SetChannel(14);
+        }
+        lblFMFreq->setText(DispChan->frequencyText());
+    }
+    s.NewChan = QString::number(DispChan->channel());
+    s.InChanChange = false;
+}
+
+void frmNewJob::DispAMFreq1_FreqChange()
+{
+    const double v = DispAMFreq1->frequencyText().toDouble();
+    btnNext->setEnabled(v > 500 && v < 2000);
+}
+
+bool frmNewJob::tbxScanRange_Validate()
+{
+    const NewJobState& s = WizardState();
+    const auto v = newjob::ClampScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
+    if (!v) {
+        tbxScanRange->setFocus();
+        return false;
+    }
+    tbxScanRange->setText(QString::number(*v));
+    Put(mode_ == ModeAM ? "AMRange" : "ScanRange", QString::number(*v));
+    return true;
+}
+
+void frmNewJob::cbxScanRange_Click() { tbxScanRange->setEnabled(!cbxScanRange->isChecked()); }
+
+void frmNewJob::cmdExclude_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Read Text From File:");
+    o.filter = QStringLiteral("Text File (*.txt)|*.txt");
+    tbxExclude->setText(CurrentDialogService().GetOpenFileName(o).value_or(QString()));
+}
+
+void frmNewJob::cmdFIDFlag_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Read Text From File:");
+    o.filter = QStringLiteral("Text File (*.txt)|*.txt");
+    tbxFIDFlag->setText(CurrentDialogService().GetOpenFileName(o).value_or(QString()));
+}
+
+void frmNewJob::tbxVectors_Change()
+{
+    try {
+        const float v = newjob::LeadingNumber(tbxVectors->text());
+        if (newjob::RememberVectorRadius(v))
+            Put("VRange1", ShortestText(v));
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("Form; frmNewJob: tbxVectors_Change Line:1", show, std::current_exception());
+    }
+}
+
+bool frmNewJob::RefusedNameChar(QChar c, bool* beep)
+{
+    if (beep)
+        *beep = c == QLatin1Char('|') || c == QLatin1Char('[');
+    static const QString refused = QStringLiteral("<>:\"/\\|?*[");
+    return refused.contains(c);
+}
+
+bool frmNewJob::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tbxJName && event->type() == QEvent::KeyPress) {
+        const QString t = static_cast<QKeyEvent*>(event)->text();
+        bool beep = false;
+        if (!t.isEmpty() && RefusedNameChar(t.at(0), &beep)) {
+            if (beep)
+                QApplication::beep();
+            return true;
+        }
+    }
+    if (watched == tbxScanRange && event->type() == QEvent::FocusOut)
+        tbxScanRange_Validate();
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- Building -----------------------------------------------------------------------------
+
+void frmNewJob::btnBuildJob_Click()
+{
+    try {
+        if (mode_ == ModeFM)
+            BuildFMJob();
+        else if (mode_ == ModeAM)
+            BuildAMJob();
+        else if (mode_ == ModeTV)
+            BuildTVJob();
+    } catch (...) {
+        Trap("btnBuildJob_Click", 1);
+    }
+}
+
+void frmNewJob::BuildFMJob() { BuildJobOfService(false); }
+void frmNewJob::BuildTVJob() { BuildJobOfService(true); }
+
+void frmNewJob::BuildJobOfService(bool tv)
+{
+    NewJobState& s = WizardState();
+    const char* proc = tv ? "BuildTVJob" : "BuildFMJob";
+    int step = 1;
+    QPointer<frmNewJob> self(this);
+    try {
+        Put("ExcludeList", tbxExclude->text().trimmed());
+        Put("FIDFlagList", tbxFIDFlag->text().trimmed());
+        step = 2;
+        // The radius the wizard shows is the one scanned.
+        const int scan = newjob::BuildScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
+        if (scan > 32767 || scan < -32768)
+            throw std::runtime_error("Overflow");
+        btnBuildJob->setFocus();
+        step = 4;
+        if (tbxJName->text().isEmpty()) {
+            MsgBox(QStringLiteral("Job Name missing!"), vbInformation);
+            return;
+        }
+        if (s.CenterLat > 76.0 || s.CenterLat < -76.0) {
+            MsgBox(QStringLiteral("Latitude out of Range!"), vbInformation);
+            return;
+        }
+        if (s.CenterLat == 0.0 && s.CenterLon == 0.0) {
+            MsgBox(QStringLiteral("Location Error! Check lat/lon."), vbInformation);
+            return;
+        }
+        step = 5;
+        ShowFrame(5);
+        step = 6;
+        if (modJobFile::CloseJob(false) == 2) {
+            s.CloseRequested = true;
+            return;
+        }
+        step = 7;
+        const QString chosen = modJobFile::SaveJobDialog(tbxJName->text());
+        if (chosen.isEmpty()) {
+            ShowFrame(1);
+            return;
+        }
+        step = 8;
+        btnBuildJob->setEnabled(false);
+        btnCancel->setEnabled(false);
+        btnBack->setEnabled(false);
+        const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), tv ? ModeTV : ModeFM);
+        s.StatePath = n.mst;
+        s.CountyPath = n.mco;
+        s.Road1Path = n.mr1;
+        s.Road2Path = n.mr2;
+        s.RailPath = n.mrr;
+        s.HydroPath = n.mhy;
+        s.CityPath = n.mpl;
+        s.ContourPath = n.ctr;
+        step = 10;
+        // Stale component files of this name go; the job file itself stays
+        // until the new one replaces it whole.
+        for (const QString& p : {n.dbPath, n.mst, n.mco, n.ctr, n.mr1, n.mr2, n.mrr, n.mhy, n.mpl})
+            if (QFileInfo::exists(p))
+                QFile::remove(p);
+        step = 11;
+        lblProgress[0]->setText(QStringLiteral("Scanning for Stations..."));
+        Yield();
+        step = 12;
+        NewJobWizardText text;
+        text.JobComments = JobComments->toPlainText();
+        text.tbxExclude = tbxExclude->text();
+        bool built = false;
+        const double lonW = -s.CenterLon;
+        if (tv) {
+            const int chan = s.NewChan.toInt();
+            if (chan < 2 || chan > 69)
+                s.NewChan = QStringLiteral("13");
+            built = MakeNewTVJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewChan, n.folder, n.dbName,
+                                 true, text);
+        } else {
+            const QString fmWork = DbState().gFMWorkDBPath;
+            built = MakeNewJob(static_cast<std::int16_t>(scan), s.CenterLat, lonW, s.NewClass, s.NewIClass, s.NewChan,
+                               n.folder, n.dbName, QFileInfo(fmWork).absolutePath(), QFileInfo(fmWork).fileName(), true,
+                               text);
+        }
+        if (!self)
+            return;
+        JobComments->setPlainText(text.JobComments);
+        Label10->setText(text.Label10);
+        if (!built) {
+            MsgBox(QStringLiteral("Error Building Job!"), vbCritical);
+            ShowFrame(1);
+            return;
+        }
+        lblProgress[0]->setText(QStringLiteral("Scanning for Stations... Done!"));
+        Yield();
+        step = 14;
+        BuildVectorMaps(s.CenterLon, s.CenterLat);
+        step = 15;
+        const QString base = QDir(n.folder).filePath(QFileInfo(n.jobPath).fileName().chopped(4));
+        const std::vector<QString> list = JobArchive::BuildPackList(base, QString(), QString());
+        QString why;
+        if (!JobArchive::PackJobFile(n.jobPath, list, &why)) {
+            MsgBox(QStringLiteral("Error Creating Job."), vbCritical);
+            ShowFrame(1);
+            return;
+        }
+        step = 16;
+        for (const QString& p : {n.dbPath, n.mco, n.mst, n.mr1, n.mr2, n.mrr, n.mhy, n.mpl})
+            if (QFileInfo::exists(p))
+                QFile::remove(p);
+        step = 17;
+        const std::pair<QCheckBox*, const char*> boxes[] = {
+            {cbxST, "IncludeSTinJob"}, {cbxCO, "IncludeCOinJob"}, {cbxR1, "IncludeR1inJob"},
+            {cbxR2, "IncludeR2inJob"}, {cbxRR, "IncludeRRinJob"}, {cbxHY, "IncludeHYinJob"},
+            {cbxPL, "IncludePLinJob"}};
+        for (const auto& [box, key] : boxes)
+            Put(key, box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        step = 18;
+        s.CloseRequested = true;
+        modJobFile::CloseJob(true);
+        const QString job = n.jobPath;
+        if (NewJobHosts().runItem)
+            NewJobHosts().runItem(QStringLiteral("OpenJob"), job);
+        else if (tv)
+            modJobFile::OpenTVJob(job);
+        else
+            modJobFile::OpenJob(job);
+    } catch (...) {
+        Trap(proc, step);
+        if (self)
+            ShowFrame(1);
+    }
+}
+
+void frmNewJob::BuildAMJob()
+{
+    try {
+        if (tbxJName->text().isEmpty()) {
+            MsgBox(QStringLiteral("Job Name missing!"), vbInformation);
+            ShowFrame(1);
+            return;
+        }
+        if (ListAM->selectedItems().isEmpty()) {
+            MsgBox(QStringLiteral("No Op Hour Selected"), vbOKOnly);
+            ShowFrame(1);
+            return;
+        }
+        // The AM job database maker belongs to the AM station subsystem.
+        MsgBox(QStringLiteral("Building AM jobs is not available yet."), vbInformation);
+        ShowFrame(1);
+    } catch (...) {
+        Trap("BuildAMJob", 1);
+        ShowFrame(1);
+    }
+}
+
+void frmNewJob::BuildVectorMaps(double lon, double lat)
+{
+    const NewJobState& s = WizardState();
+    int line = 0;
+    try {
+        const float radius = newjob::LeadingNumber(tbxVectors->text());
+        const QDir national(JobMapFiles::NationalMapFolder());
+        // In the order of the job layers: state, county, roads 1 and 2,
+        // railroads, hydrology, city borders.
+        const std::pair<QCheckBox*, const QString*> layers[JobMapFiles::kJobLayerCount] = {
+            {cbxST, &s.StatePath}, {cbxCO, &s.CountyPath}, {cbxR1, &s.Road1Path}, {cbxR2, &s.Road2Path},
+            {cbxRR, &s.RailPath},  {cbxHY, &s.HydroPath},  {cbxPL, &s.CityPath}};
+        static const char* const kTexts[JobMapFiles::kJobLayerCount] = {
+            "Building State Maps...",    "Building County Maps...",    "Building Road 1 Maps...",
+            "Building Road 2 Maps...",   "Building Railroad Maps...",  "Building Hydrology Maps...",
+            "Building City Maps..."};
+        for (int i = 0; i < JobMapFiles::kJobLayerCount; ++i) {
+            line = i + 1;
+            const JobMapFiles::JobLayerInfo& info = JobMapFiles::LayerInfo(static_cast<JobMapFiles::JobLayer>(i));
+            QCheckBox* box = layers[i].first;
+            QLabel* label = lblProgress[line];
+            const QString text = QString::fromLatin1(kTexts[i]);
+            QString source;
+            float r = 1.0f;
+            if (box->isChecked()) {
+                label->setText(text);
+                source = national.filePath(QString::fromLatin1(info.source));
+                r = i == JobMapFiles::kLayerST ? JobMapFiles::kStateRadiusKm : radius;
+            } else {
+                // Secondary roads report and behave as the other layers do.
+                label->setText(text + QStringLiteral(" Skipped."));
+                source = national.filePath(info.kind == 0 ? QStringLiteral("bogus.dat") : QStringLiteral("bogus.mdb"));
+            }
+            Yield();
+            if (info.kind == 0)
+                JobMapFiles::MakeJobMap(source, *layers[i].second, lon, lat, r);
+            else if (info.kind == 1)
+                JobMapFiles::MakeJobMap2(source, *layers[i].second, lon, lat, r);
+            else
+                JobMapFiles::MakePlaceMap(source, *layers[i].second, lon, lat, r);
+            if (box->isChecked()) {
+                label->setText(text + QStringLiteral(" Done!"));
+                Yield();
+            }
+        }
+    } catch (...) {
+        Trap("BuildVectorMaps", line);
+    }
+}
+
+// --- Closing --------------------------------------------------------------------------------
+
+void frmNewJob::reject() { btnCancel_Click(); }
+
+void frmNewJob::closeEvent(QCloseEvent* event)
+{
+    if (!unloaded_)
+        Form_Unload();
+    QDialog::closeEvent(event);
+}
+
+void frmNewJob::Form_Unload()
+{
+    unloaded_ = true;
+    try {
+        modUtilForm::SaveScrnPosn("frmNewJob", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+    } catch (...) {
+    }
+    modUtilForm::UpdateFormList("frmNewJob", "unload");
+    modErrorTrap::ToggleActiveFlag(2);
+    if (CancelTimer)
+        CancelTimer->stop();
+    if (Slot() == this)
+        Slot() = nullptr;
+}

@@ -1,0 +1,153 @@
+// The new-job wizard (frmNewJob): six frames (centre method; name and centre;
+// channel or frequency and scan radius; base-map layers; exclude and flag
+// files and comments; build progress) that collect what a new FM, TV or AM
+// job is built from, and the builds themselves: the job database around the
+// centre, the base-map layers, packing into the job file and opening it.
+//
+// The wizard's values outlive the window (NewJobState): a later wizard starts
+// from the previous centre, as the form-level state of the original did.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class ChannelBox;
+class AMFreqBox;
+class LatLonEdit;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+struct NewJobState {
+    int CurFrame = 0;
+    int SelMethod = 0;            // 0 NAD-27 entry, 1 NAD-83 entry, 2 basic search
+    QString EntryDatum = QStringLiteral("NAD-83");
+    double CenterLat = 0, CenterLon = 0;   // NAD 83, degrees, east positive
+    double EntryLat = 0, EntryLon = 0;     // the same in EntryDatum, as shown
+    QString NewChan, NewClass, NewIClass;
+    bool CloseRequested = false;
+    double MaxScanRange = 2000, MinScanRange = 150;   // km
+    int ResSec = 0, ResMin = 1, ResDeg = 2;
+    bool InChanChange = false;
+    QString StatePath, CountyPath, Road1Path, Road2Path, RailPath, HydroPath, CityPath, ContourPath;
+};
+NewJobState& WizardState();
+void ResetWizardState();
+
+// What the wizard asks of the main window, set at registration.
+struct NewJobHost {
+    // Runs a command of the main window ("SrchBasic", "SearchDB", "OpenJob").
+    std::function<void(const QString& key, const QString& param)> runItem;
+};
+NewJobHost& NewJobHosts();
+
+class frmNewJob : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNewJob(QWidget* parent = nullptr);
+    ~frmNewJob() override;
+
+    // The loaded wizard, or nullptr.
+    static frmNewJob* Loaded();
+    // Loads the wizard (hidden) for the current program mode; a loaded one is
+    // returned as it is.
+    static frmNewJob* Load();
+
+    bool Start();
+    void ShowFrame(int frame);
+    void PopulateFromSearchData();
+
+    // Handlers (the tests drive them).
+    void btnNext_Click();
+    void btnBack_Click();
+    void btnCancel_Click();
+    void btnBuildJob_Click();
+    void CancelTimer_Timer();
+    void optSelectionMethod_Click(int index);
+    void res_Click(int index);
+    void QVXLatLon1_DblClick();
+    void LatLonChange();
+    void DispChan_chanChange();
+    void DispAMFreq1_FreqChange();
+    // False (the focus stays) when the text is not numeric.
+    bool tbxScanRange_Validate();
+    void cbxScanRange_Click();
+    void cmdExclude_Click();
+    void cmdFIDFlag_Click();
+    void tbxVectors_Change();
+    void BuildVectorMaps(double lon, double lat);
+
+    // Sets the centre as the user would type it (in EntryDatum).
+    void EnterCentre(double lat, double lon);
+    // Whether a typed character is refused (and beeped) in the job name.
+    static bool RefusedNameChar(QChar c, bool* beep = nullptr);
+
+    QGroupBox* WizardFrames[6] = {};
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnBuildJob = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QRadioButton* optSelectionMethod[3] = {};
+    QLineEdit* tbxJName = nullptr;
+    QGroupBox* Frame8 = nullptr;
+    LatLonEdit* QVXLatLon1 = nullptr;
+    QRadioButton* res[3] = {};
+    QListWidget* ListAM = nullptr;
+    QGroupBox* frFMChan = nullptr;
+    QGroupBox* frAMFreq = nullptr;
+    ChannelBox* DispChan = nullptr;
+    QLabel* lblFMFreq = nullptr;
+    AMFreqBox* DispAMFreq1 = nullptr;
+    QLineEdit* tbxUserChans = nullptr;
+    QCheckBox* cbxScanRange = nullptr;
+    QLineEdit* tbxScanRange = nullptr;
+    QCheckBox* cbxST = nullptr;
+    QCheckBox* cbxCO = nullptr;
+    QCheckBox* cbxR1 = nullptr;
+    QCheckBox* cbxR2 = nullptr;
+    QCheckBox* cbxRR = nullptr;
+    QCheckBox* cbxHY = nullptr;
+    QCheckBox* cbxPL = nullptr;
+    QLineEdit* tbxVectors = nullptr;
+    QLineEdit* tbxExclude = nullptr;
+    QLineEdit* tbxFIDFlag = nullptr;
+    QPlainTextEdit* JobComments = nullptr;
+    QLabel* lblProgress[8] = {};
+    QLabel* Label10 = nullptr;
+    QTimer* CancelTimer = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildUi();
+    void initCommon();
+    void initFM();
+    void initTV();
+    void initAM();
+    void initChannelMode(bool tv);
+    void BuildFMJob();
+    void BuildTVJob();
+    void BuildAMJob();
+    void BuildJobOfService(bool tv);
+    void RuleD();
+    void StepF(bool tv);
+    void ShowCentre();
+    void SetChannel(int channel);
+    void Trap(const char* procedure, int line);
+    void Form_Unload();
+
+    int mode_ = 0;
+    bool settingCentre_ = false;
+    bool unloaded_ = false;
+};

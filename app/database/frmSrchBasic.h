@@ -1,0 +1,53 @@
+// "Basic Database Search": the small modeless dialog that searches the FM or
+// TV master station database by call sign, owner, city, state and channel and
+// hands the query to the mode's results window.
+#pragma once
+
+#include "app/database/modSrch.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QLabel;
+
+class frmSrchBasic : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSrchBasic(QWidget* parent = nullptr);
+    ~frmSrchBasic() override;
+
+    // The dialog, created hidden on first use.
+    static frmSrchBasic* Instance();
+    static frmSrchBasic* Loaded();
+
+    bool IsDataPresent();
+    void Simple_Search();
+    void Clear_Fields();
+    void cmdButton_Click(int index);
+    QString statusText() const;
+
+    QLineEdit* CallSign = nullptr;
+    QLineEdit* tbxChan = nullptr;
+    QLineEdit* Owner = nullptr;
+    QLineEdit* City = nullptr;
+    QLineEdit* State = nullptr;
+    QPushButton* cmdButton[3] = {nullptr, nullptr, nullptr};   // 0 Cancel, 1 Clear Fields, 2 Search
+    QStatusBar* StatusBar1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void Simple_FM_Search();
+    void Simple_TV_Search();
+    void BoxChanged(QLineEdit* box);
+    void Trap(const char* procedure, int line);
+    modSrch::SearchInputs inputs() const;
+
+    QLabel* status_ = nullptr;
+    bool evaluating_ = false;
+};

@@ -1,0 +1,673 @@
+#include "app/database/modSrch.h"
+
+#include "app/core/modDegreesText.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/database/SearchFields.h"
+#include "app/jobs/DbSelect.h"
+#include "app/jobs/modDbState.h"
+#include "app/map/modMapScale.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
+#include "platform/tools/DatumShift.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace modSrch {
+
+namespace {
+
+constexpr double kUnitsPerDegree = 14400.0;   // fm_data lat/lon: 1/14400 degree, longitude positive west
+
+QString Bracket(const QString& name) { return QStringLiteral("[") + name + QStringLiteral("]"); }
+
+// "*text*" as a bound LIKE pattern: the user's "%", "_" and "\" match only
+// themselves.
+QVariant Contains(const QString& text) { return db::LikePattern(QStringLiteral("*") + text + QStringLiteral("*")); }
+
+db::Statement Run(db::Database& d, const Query& q)
+{
+    db::Statement st = d.Prepare(q.sql);
+    for (std::size_t i = 0; i < q.params.size(); ++i)
+        st.Bind(static_cast<int>(i) + 1, q.params[i]);
+    return st;
+}
+
+QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}  // namespace
+
+ChannelCheck CheckChannel(int mode, const QString& channel)
+{
+    const QString c = channel.trimmed();
+    if (mode == ModeFM) {
+        if (c.size() <= 2)
+            return ChannelCheck::NotCounted;
+        bool ok = false;
+        const int n = c.toInt(&ok);
+        if (!ok || n < 200 || n > 300)
+            return ChannelCheck::Invalid;
+        return c.size() == 3 ? ChannelCheck::Counts : ChannelCheck::NotCounted;
+    }
+    if (c.isEmpty())
+        return ChannelCheck::NotCounted;
+    bool ok = false;
+    const int n = c.toInt(&ok);
+    if (!ok || n < 2 || n > 69)
+        return ChannelCheck::Invalid;
+    return ChannelCheck::Counts;
+}
+
+bool InputsCount(int mode, const SearchInputs& in)
+{
+    if (!in.callSign.trimmed().isEmpty() || !in.owner.trimmed().isEmpty() || !in.city.trimmed().isEmpty() ||
+        !in.state.trimmed().isEmpty())
+        return true;
+    return CheckChannel(mode, in.channel) == ChannelCheck::Counts;
+}
+
+Query FMSearchQuery(const SearchInputs& in, const QStringList& fmDataColumns)
+{
+    const auto& f = searchfields::gDispFields();
+    Query q;
+    q.sql = searchfields::FMSelectList(fmDataColumns);
+    auto like = [&q, &f](int entry, const QString& text) {
+        if (text.trimmed().isEmpty())
+            return;
+        q.params.push_back(Contains(text.trimmed()));
+        q.sql += QStringLiteral(" AND ") + f[static_cast<std::size_t>(entry)].FieldName + QStringLiteral(" LIKE ?") +
+                 QString::number(q.params.size()) + db::LikeEscapeClause();
+    };
+    like(1, in.callSign);
+    like(0, in.owner);
+    like(17, in.city);
+    like(18, in.state);
+    if (in.channel.trimmed().size() == 3 && CheckChannel(ModeFM, in.channel) == ChannelCheck::Counts) {
+        q.params.push_back(in.channel.trimmed().toInt());
+        q.sql += QStringLiteral(" AND ") + f[2].FieldName + QStringLiteral(" = ?") + QString::number(q.params.size());
+    }
+    return q;
+}
+
+Query TVSearchQuery(const SearchInputs& in)
+{
+    Query q;
+    QStringList conds;
+    auto add = [&q, &conds](const QString& cond, const QVariant& v) {
+        q.params.push_back(v);
+        conds << QString(cond).arg(q.params.size());
+    };
+    if (!in.callSign.trimmed().isEmpty())
+        add(QStringLiteral("upper(fac_callsign) LIKE ?%1") + db::LikeEscapeClause(),
+            Contains(in.callSign.trimmed().toUpper()));
+    if (!in.city.trimmed().isEmpty())
+        add(QStringLiteral("comm_city LIKE ?%1") + db::LikeEscapeClause(), Contains(in.city.trimmed()));
+    if (!in.state.trimmed().isEmpty())
+        add(QStringLiteral("comm_state LIKE ?%1") + db::LikeEscapeClause(), Contains(in.state.trimmed()));
+    if (CheckChannel(ModeTV, in.channel) == ChannelCheck::Counts)
+        add(QStringLiteral("station_channel = ?%1"), in.channel.trimmed().toInt());
+    if (!in.owner.trimmed().isEmpty())
+        add(QStringLiteral("facility_id IN (SELECT facility_id FROM fac_party WHERE party_id IN "
+                           "(SELECT party_id FROM party WHERE party_name LIKE ?%1") +
+                db::LikeEscapeClause() + QStringLiteral("))"),
+            Contains(in.owner.trimmed()));
+    q.sql = QStringLiteral("SELECT application_id, facility_id, assoc_facility_id FROM application WHERE ") +
+            conds.join(QStringLiteral(" AND "));
+    return q;
+}
+
+Query FMLookupQuery(std::int32_t applicationId, const QStringList& fmDataColumns)
+{
+    Query q;
+    q.sql = searchfields::FMSelectList(fmDataColumns) + QStringLiteral(" AND fm_data.application_id = ?1");
+    q.params.push_back(static_cast<qint64>(applicationId));
+    return q;
+}
+
+Query TVLookupQuery(std::int32_t applicationId)
+{
+    Query q;
+    q.sql = QStringLiteral(
+        "SELECT application_id, facility_id, assoc_facility_id FROM application WHERE application_id = ?1");
+    q.params.push_back(static_cast<qint64>(applicationId));
+    return q;
+}
+
+void FillFMResult(const QString& dbPath, const Query& q, const QString& columnDefinition)
+{
+    db::Database d(dbPath, db::OpenMode::ReadWrite);
+    d.Exec(QStringLiteral("DROP TABLE IF EXISTS tmpTbl"));
+    d.Exec(QStringLiteral("CREATE TABLE tmpTbl (") + columnDefinition + QStringLiteral(")"));
+    db::Transaction tx(d);
+    db::Statement src = Run(d, q);
+    QStringList names;
+    for (int c = 0; c < src.ColumnCount(); ++c)
+        names << Bracket(src.ColumnName(c));
+    QStringList marks;
+    for (int c = 1; c <= names.size(); ++c)
+        marks << QStringLiteral("?") + QString::number(c);
+    db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTbl (") + names.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                                  QStringLiteral(")"));
+    while (src.Step()) {
+        ins.Reset();
+        for (int c = 0; c < names.size(); ++c) {
+            if (src.IsNull(c))
+                ins.Bind(c + 1, QVariant());
+            else
+                ins.Bind(c + 1, QVariant(src.GetText(c).trimmed()));
+        }
+        ins.Execute();
+    }
+    tx.Commit();
+}
+
+int FillTVResult(const QString& dbPath, const Query& q)
+{
+    struct Key {
+        qint64 app = 0, fac = 0, assoc = 0, antenna = 0, elevation = 0, party = 0;
+    };
+    db::Database d(dbPath, db::OpenMode::ReadWrite);
+    std::vector<Key> keys;
+    {
+        db::Statement st = Run(d, q);
+        while (st.Step()) {
+            Key k;
+            // A Null key counts as 0: the row is still shown, its sources find nothing.
+            k.app = st.GetInt64(QStringLiteral("application_id"));
+            k.fac = st.GetInt64(QStringLiteral("facility_id"));
+            k.assoc = st.GetInt64(QStringLiteral("assoc_facility_id"));
+            keys.push_back(k);
+        }
+    }
+    const bool hasFacParty = d.TableExists(QStringLiteral("fac_party"));
+    const bool hasEng = d.TableExists(QStringLiteral("tv_eng_data"));
+    for (Key& k : keys) {
+        if (hasFacParty) {
+            if (auto v = d.QueryValue(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1"), k.fac))
+                k.party = v->toLongLong();
+        }
+        if (hasEng) {
+            db::Statement st = d.Prepare(QStringLiteral(
+                "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1"));
+            st.Bind(1, k.app);
+            if (st.Step()) {
+                k.antenna = st.GetInt64(0);
+                k.elevation = st.GetInt64(1);
+            }
+        }
+    }
+    if (keys.empty())
+        return 0;
+
+    struct Source {
+        const char* table;
+        const char* keyColumn;
+        int which;   // 0 application id, 1 facility id, 2 party id
+    };
+    static const Source kSources[] = {
+        {"tv_eng_data", "application_id", 0},      {"application", "application_id", 0},
+        {"facility", "facility_id", 1},            {"tv_app_indicators", "application_id", 0},
+        {"supp_facility", "parent_facility_id", 1}, {"party", "party_id", 2},
+        {"gen_app_indicators", "application_id", 0}, {"dtv_facility", "facility_id", 1}};
+    std::vector<bool> present;
+    for (const Source& s : kSources)
+        present.push_back(d.TableExists(QString::fromLatin1(s.table)));
+
+    const auto& fields = searchfields::gTVDispFields();
+    d.Exec(QStringLiteral("DROP TABLE IF EXISTS tmpTVDisplay"));
+    d.Exec(QStringLiteral("CREATE TABLE tmpTVDisplay (") + searchfields::TVColumnDefinition() + QStringLiteral(")"));
+    QStringList cols, marks;
+    for (const DispField_Type& f : fields)
+        cols << Bracket(f.Caption);
+    for (const QString& k : searchfields::TVKeyColumns())
+        cols << k;
+    for (int i = 1; i <= cols.size(); ++i)
+        marks << QStringLiteral("?") + QString::number(i);
+    db::Transaction tx(d);
+    db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTVDisplay (") + cols.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    std::vector<std::optional<db::Statement>> sourceStatements(std::size(kSources));
+    for (std::size_t i = 0; i < std::size(kSources); ++i)
+        if (present[i])
+            sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSources[i].table) +
+                                                  QStringLiteral(" WHERE ") + QString::fromLatin1(kSources[i].keyColumn) +
+                                                  QStringLiteral(" = ?1 LIMIT 1")));
+    for (const Key& k : keys) {
+        // table (lower case) -> field (lower case) -> value, in source order
+        std::vector<std::pair<QString, std::map<QString, QVariant>>> rows;
+        for (std::size_t i = 0; i < std::size(kSources); ++i) {
+            if (!present[i])
+                continue;
+            db::Statement& st = *sourceStatements[i];
+            st.Reset();
+            const qint64 key = kSources[i].which == 0 ? k.app : kSources[i].which == 1 ? k.fac : k.party;
+            st.Bind(1, key);
+            if (!st.Step())
+                continue;
+            std::map<QString, QVariant> row;
+            for (int c = 0; c < st.ColumnCount(); ++c)
+                row[st.ColumnName(c).toLower()] = st.GetValue(c);
+            rows.emplace_back(QString::fromLatin1(kSources[i].table), std::move(row));
+        }
+        ins.Reset();
+        int idx = 1;
+        for (const DispField_Type& f : fields) {
+            const int dot = f.FieldName.indexOf(QLatin1Char('.'));
+            const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
+            const QString field = searchfields::What_Field(f).toLower();
+            QVariant value;
+            bool tableRead = false;
+            for (const auto& [t, row] : rows) {
+                if (t == table) {
+                    tableRead = true;
+                    if (auto it = row.find(field); it != row.end())
+                        value = it->second;
+                }
+            }
+            if (!tableRead && !field.isEmpty()) {
+                for (const auto& [t, row] : rows) {
+                    if (auto it = row.find(field); it != row.end() && !it->second.isNull()) {
+                        value = it->second;
+                        break;
+                    }
+                }
+            }
+            ins.Bind(idx++, value);
+        }
+        for (qint64 v : {k.fac, k.assoc, k.antenna, k.elevation, k.party, k.app})
+            ins.Bind(idx++, v);
+        ins.Execute();
+    }
+    tx.Commit();
+    return static_cast<int>(keys.size());
+}
+
+QStringList ShownCaptions(const std::vector<DispField_Type>& fields)
+{
+    QStringList out;
+    int k = 0;
+    bool added = true;
+    while (added) {
+        added = false;
+        for (const DispField_Type& f : fields) {
+            if (f.Disp && f.DispOrdr == k) {
+                out << f.Caption;
+                ++k;
+                added = true;
+            }
+        }
+    }
+    return out;
+}
+
+QString FormatChan(int channel)
+{
+    const double mhz = (channel - 200) * 0.2 + 87.9;
+    return QString::number(channel) + QStringLiteral(" : ") + mapscale::FormatNumber(mhz, QStringLiteral("#00.0")) +
+           QStringLiteral(" MHz");
+}
+
+int BuildDisplayTable(const QString& dbPath, bool tv, const QString& ordering, bool fromJob)
+{
+    const auto& fields = tv ? searchfields::gTVDispFields() : searchfields::gDispFields();
+    const QStringList shown = ShownCaptions(fields);
+    const QStringList keys = tv ? searchfields::TVKeyColumns() : QStringList{QStringLiteral("application_id")};
+    QStringList defs, sel;
+    for (const QString& c : shown) {
+        defs << Bracket(c) + QStringLiteral(" varchar(64)");
+        sel << Bracket(c);
+    }
+    for (const QString& k : keys) {
+        defs << k + QStringLiteral(" int");
+        sel << k;
+    }
+    const QString latName = QStringLiteral("Latitude (NAD27)");
+    const QString lonName = QStringLiteral("Longitude (NAD27)");
+    const int latCol = tv ? -1 : static_cast<int>(shown.indexOf(latName));
+    const int lonCol = tv ? -1 : static_cast<int>(shown.indexOf(lonName));
+    const int chanCol = tv ? -1 : static_cast<int>(shown.indexOf(QStringLiteral("Channel")));
+    // The raw coordinates ride along so either can be converted with the other.
+    const int rawLat = static_cast<int>(sel.size());
+    if (!tv)
+        sel << Bracket(latName) << Bracket(lonName);
+
+    db::Database d(dbPath, db::OpenMode::ReadWrite);
+    d.Exec(QStringLiteral("DROP TABLE IF EXISTS datadisptbl"));
+    d.Exec(QStringLiteral("CREATE TABLE datadisptbl (") + defs.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    QString sql = QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")) +
+                  (tv ? QStringLiteral(" FROM tmpTVDisplay") : QStringLiteral(" FROM tmpTbl"));
+    if (!ordering.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + ordering;
+    QStringList marks;
+    for (int i = 1; i <= defs.size(); ++i)
+        marks << QStringLiteral("?") + QString::number(i);
+    QStringList insCols = sel.mid(0, defs.size());
+    db::Transaction tx(d);
+    db::Statement src = d.Prepare(sql);
+    db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO datadisptbl (") + insCols.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    int count = 0;
+    const int shownCount = static_cast<int>(shown.size());
+    while (src.Step()) {
+        ins.Reset();
+        double lat = 0, lonE = 0;
+        if (!tv) {
+            lat = src.IsNull(rawLat) ? 0.0 : src.GetDouble(rawLat) / kUnitsPerDegree;
+            lonE = src.IsNull(rawLat + 1) ? 0.0 : -src.GetDouble(rawLat + 1) / kUnitsPerDegree;
+            if (fromJob && !src.IsNull(rawLat) && !src.IsNull(rawLat + 1)) {
+                double lon27 = lonE, lat27 = lat;
+                if (DatumShift::Instance().Nad83ToNad27(lonE, lat, lon27, lat27)) {
+                    lat = lat27;
+                    lonE = lon27;
+                }
+            }
+        }
+        for (int c = 0; c < shownCount; ++c) {
+            QString text = src.IsNull(c) ? QString() : src.GetText(c);
+            if (c == latCol)
+                text = modMapping::LatDMS(lat);
+            else if (c == lonCol)
+                text = modMapping::LonDMS(lonE);
+            else if (c == chanCol)
+                text = FormatChan(text.isEmpty() ? 0 : static_cast<int>(std::nearbyint(text.toDouble())));
+            else if (tv)
+                text = text.left(64);
+            ins.Bind(c + 1, QVariant(text));
+        }
+        for (int c = shownCount; c < shownCount + static_cast<int>(keys.size()); ++c)
+            ins.Bind(c + 1, src.GetValue(c));
+        ins.Execute();
+        ++count;
+    }
+    tx.Commit();
+    return count;
+}
+
+QString CsvCell(const QVariant& value)
+{
+    QString t = value.isNull() ? QStringLiteral(" ") : value.toString();
+    if (!t.isEmpty() && (t.at(0) == QChar(164) || t.at(0) == QChar(187)))
+        t.remove(0, 1);
+    if (t.contains(QLatin1Char(',')))
+        t = QStringLiteral("\"") + t + QStringLiteral("\"");
+    return t;
+}
+
+void ExportDataToCSV(const QString& dbPath, const QString& csvPath)
+{
+    if (csvPath.size() < 5)
+        return;
+    db::Database d(dbPath, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM datadisptbl ORDER BY rowid"));
+    QSaveFile out(csvPath);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error("Cannot create " + csvPath.toStdString());
+    QStringList header;
+    for (int c = 0; c < st.ColumnCount(); ++c) {
+        const QString n = st.ColumnName(c);
+        header << (n.contains(QLatin1Char(',')) ? QStringLiteral("\"") + n + QStringLiteral("\"") : n);
+    }
+    if (header.isEmpty())
+        return;
+    // ANSI text: the marks before call signs are Latin-1 characters 164 and 187.
+    out.write((header.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toLatin1());
+    while (st.Step()) {
+        QStringList cells;
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            cells << CsvCell(st.GetValue(c));
+        const QString line = cells.join(QLatin1Char(','));
+        if (!line.isEmpty())
+            out.write((line + QStringLiteral("\r\n")).toLatin1());
+    }
+    if (!out.commit())
+        throw std::runtime_error("Cannot write " + csvPath.toStdString());
+}
+
+namespace {
+
+QString FMValue(std::int32_t applicationId, QString& path, const char* column, const char* procedure)
+{
+    QString result;
+    try {
+        if (Globals().gBusy)
+            return result;
+        if (path.isEmpty())
+            path = DbState().gFMWorkDBPath;
+        if (!QFileInfo::exists(path)) {
+            QString none;
+            DbState().gFMWorkDBPath = GetFMDDialog(true, none);
+            path = DbState().gFMWorkDBPath;
+        }
+        if (path.isEmpty())
+            return result;
+        db::Database d(path, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT ") + QString::fromLatin1(column) +
+                                     QStringLiteral(" FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, static_cast<qint64>(applicationId));
+        if (st.Step()) {
+            if (st.IsNull(0))
+                throw std::runtime_error("Invalid use of Null");
+            result = st.GetText(0);
+        }
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap(std::string("Module; modSrch: ") + procedure + " Line:1", show, std::current_exception());
+    }
+    return result;
+}
+
+}  // namespace
+
+QString GetApplicationStatus(std::int32_t applicationId, QString& path)
+{
+    QCoreApplication::processEvents();
+    return FMValue(applicationId, path, "fm_dom_status", "GetApplicationStatus");
+}
+
+QString GetApplicationFID(std::int32_t applicationId, QString& path)
+{
+    return FMValue(applicationId, path, "facility_id", "GetApplicationFID");
+}
+
+QString AMPatternKind(const QVariant& code)
+{
+    const QString c = TextOf(code).trimmed().toUpper();
+    if (c == QLatin1String("A"))
+        return QStringLiteral("Augmented");
+    if (c == QLatin1String("S"))
+        return QStringLiteral("Standard");
+    if (c == QLatin1String("T"))
+        return QStringLiteral("Theoretical");
+    return QStringLiteral("Unknown");
+}
+
+QString AMOpHours(const QVariant& code)
+{
+    static const std::map<QString, QString> kHours{
+        {QStringLiteral("C"), QStringLiteral("Critical")},  {QStringLiteral("D"), QStringLiteral("Daytime")},
+        {QStringLiteral("N"), QStringLiteral("Nighttime")}, {QStringLiteral("R"), QStringLiteral("Canadian Restricted")},
+        {QStringLiteral("U"), QStringLiteral("Unlimited")}, {QStringLiteral("P"), QStringLiteral("PreSunrise")}};
+    const auto it = kHours.find(TextOf(code).trimmed().toUpper());
+    return it == kHours.end() ? QStringLiteral("?? AS_RST!hours_operaton ??") : it->second;
+}
+
+QString AMAntMode(const QVariant& mode)
+{
+    const QString m = TextOf(mode);
+    return m.size() == 3 ? m.left(2) + QLatin1Char('-') + m.right(1) : m;
+}
+
+QString FillAMDetails(std::int32_t applicationId, const QString& path)
+{
+    const QString dbPath = path.isEmpty() ? DbState().gAMWorkDBPath : path;
+    QCoreApplication::processEvents();
+    db::Database d(dbPath, db::OpenMode::ReadWrite);
+    QStringList defs, cols, marks;
+    for (const auto& c : searchfields::AMColumns()) {
+        defs << Bracket(QString::fromLatin1(c.caption)) + QLatin1Char(' ') + QString::fromLatin1(c.type);
+        cols << Bracket(QString::fromLatin1(c.caption));
+    }
+    defs << QStringLiteral("facility_id int") << QStringLiteral("application_id int") << QStringLiteral("ant_sys_id int");
+    cols << QStringLiteral("facility_id") << QStringLiteral("application_id") << QStringLiteral("ant_sys_id");
+    for (int i = 1; i <= cols.size(); ++i)
+        marks << QStringLiteral("?") + QString::number(i);
+    d.Exec(QStringLiteral("DROP TABLE IF EXISTS tmpTbl"));
+    d.Exec(QStringLiteral("CREATE TABLE tmpTbl (") + defs.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    QCoreApplication::processEvents();
+
+    auto fmt = [](const QVariant& v, const char* pattern) {
+        return v.isNull() ? QString() : mapscale::FormatNumber(v.toDouble(), QString::fromLatin1(pattern));
+    };
+    auto first = [&d](const QString& sql, qint64 id) {
+        std::map<QString, QVariant> row;
+        db::Statement st = d.Prepare(sql);
+        st.Bind(1, id);
+        if (st.Step())
+            for (int c = 0; c < st.ColumnCount(); ++c)
+                row[st.ColumnName(c).toLower()] = st.GetValue(c);
+        return row;
+    };
+    auto get = [](const std::map<QString, QVariant>& row, const char* name) {
+        const auto it = row.find(QString::fromLatin1(name).toLower());
+        return it == row.end() ? QVariant() : it->second;
+    };
+
+    db::Transaction tx(d);
+    db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTbl (") + cols.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
+    std::vector<qint64> facilities;
+    {
+        db::Statement q1 = d.Prepare(QStringLiteral("SELECT DISTINCT facility_id FROM application WHERE application_id = ?1"));
+        q1.Bind(1, static_cast<qint64>(applicationId));
+        while (q1.Step())
+            facilities.push_back(q1.GetInt64(0));
+    }
+    for (qint64 fac : facilities) {
+        const auto q6 = first(QStringLiteral("SELECT DISTINCT comm_city, comm_state, fac_callsign, fac_city, fac_country, "
+                                             "fac_frequency, fac_state, facility_id, fac_status FROM facility WHERE facility_id = ?1"),
+                              fac);
+        if (q6.empty())
+            continue;
+        const auto q2 = first(QStringLiteral("SELECT DISTINCT party.party_name, party.party_city, party.party_state, "
+                                             "party.party_country, party.party_legal_name, party.party_id FROM party, fac_party "
+                                             "WHERE party.party_id = fac_party.party_id AND fac_party.facility_id = ?1"),
+                              fac);
+        db::Statement q3 = d.Prepare(QStringLiteral(
+            "SELECT DISTINCT station_class, region_2_class, time_zone, broadcast_schedule, specified_hours, "
+            "feed_circ_type, application_id, facility_id FROM am_eng_data WHERE facility_id = ?1"));
+        q3.Bind(1, fac);
+        std::vector<std::map<QString, QVariant>> engRows;
+        while (q3.Step()) {
+            std::map<QString, QVariant> row;
+            for (int c = 0; c < q3.ColumnCount(); ++c)
+                row[q3.ColumnName(c).toLower()] = q3.GetValue(c);
+            engRows.push_back(std::move(row));
+        }
+        for (const auto& eng : engRows) {
+            const qint64 app = get(eng, "application_id").toLongLong();
+            const auto q5 = first(QStringLiteral("SELECT DISTINCT can_coord_status, hours_operation, intl_class, "
+                                                 "itu_coord_status, mex_coord_status, neg_allot_ind, notified_pattern, "
+                                                 "notified_status, region_2_status, updating_agency, intl_status FROM "
+                                                 "intl_tracking WHERE application_id = ?1"),
+                                  app);
+            const auto q4 = first(QStringLiteral("SELECT DISTINCT app_arn, application_id, file_prefix, app_type FROM "
+                                                 "application WHERE application_id = ?1"),
+                                  app);
+            const auto q8 = first(QStringLiteral("SELECT comment FROM amcmnts WHERE application_id = ?1"), app);
+            db::Statement q7 = d.Prepare(QStringLiteral(
+                "SELECT DISTINCT ant_mode, ant_sys_id, aug_count, domestic_pattern, bad_data_switch, dLat, dLon, q_factor, "
+                "q_factor_custom_ind, dummy_data_switch, hours_operation, rms_theoretical, rms_standard, rms_augmented, "
+                "am_dom_status, ant_dir_ind, grandfathered_ind, tower_count, power, specified_hrs_range FROM am_ant_sys "
+                "WHERE application_id = ?1"));
+            q7.Bind(1, app);
+            while (q7.Step()) {
+                std::map<QString, QVariant> a;
+                for (int c = 0; c < q7.ColumnCount(); ++c)
+                    a[q7.ColumnName(c).toLower()] = q7.GetValue(c);
+                const QString kind = AMPatternKind(get(a, "domestic_pattern"));
+                const QVariant q = get(a, "q_factor");
+                const QVariant lat = get(a, "dLat");
+                const QVariant lon = get(a, "dLon");
+                // dLon is stored positive west, as every longitude of the station data.
+                std::vector<QVariant> v = {
+                    AMAntMode(get(a, "ant_mode")),
+                    fmt(get(a, "ant_sys_id"), "######"),
+                    fmt(get(a, "aug_count"), "##"),
+                    kind,
+                    get(a, "bad_data_switch"),
+                    lat.isNull() ? QVariant() : QVariant(modMapping::LatDMS(lat.toDouble())),
+                    lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(-lon.toDouble())),
+                    q.isNull() ? QVariant() : QVariant(q.toDouble() < 0 ? QStringLiteral("--") : fmt(q, "##,###.##")),
+                    get(a, "q_factor_custom_ind"),
+                    get(a, "dummy_data_switch"),
+                    AMOpHours(get(a, "hours_operation")),
+                    kind == QLatin1String("Theoretical") || kind == QLatin1String("Unknown")
+                        ? QVariant(fmt(get(a, "rms_theoretical"), "##,##0.0#"))
+                        : QVariant(),
+                    get(a, "am_dom_status").isNull() ? QVariant() : QVariant(get(a, "am_dom_status").toString().trimmed()),
+                    get(a, "ant_dir_ind"),
+                    get(a, "grandfathered_ind"),
+                    fmt(get(a, "tower_count"), "##"),
+                    fmt(get(a, "power"), "##0.0###"),
+                    get(a, "specified_hrs_range"),
+                    get(eng, "station_class"),
+                    get(eng, "region_2_class"),
+                    get(eng, "time_zone"),
+                    get(eng, "broadcast_schedule"),
+                    get(eng, "specified_hours"),
+                    get(eng, "feed_circ_type"),
+                    get(q4, "app_arn"),
+                    fmt(get(q4, "application_id"), "############"),
+                    get(q4, "file_prefix"),
+                    get(q4, "app_type"),
+                    get(q6, "comm_city"),
+                    get(q6, "comm_state"),
+                    get(q6, "fac_callsign"),
+                    get(q6, "fac_city"),
+                    get(q6, "fac_country"),
+                    fmt(get(q6, "fac_frequency"), "#,###"),
+                    get(q6, "fac_state"),
+                    fmt(get(q6, "facility_id"), "#########"),
+                    get(q6, "fac_status"),
+                    get(q5, "can_coord_status"),
+                    get(q5, "hours_operation"),
+                    get(q5, "intl_class"),
+                    get(q5, "itu_coord_status"),
+                    get(q5, "mex_coord_status"),
+                    get(q5, "neg_allot_ind"),
+                    get(q5, "notified_pattern"),
+                    get(q5, "notified_status"),
+                    get(q5, "region_2_status"),
+                    get(q5, "updating_agency"),
+                    get(q5, "intl_status"),
+                    get(q2, "party_name"),
+                    get(q2, "party_city"),
+                    get(q2, "party_state"),
+                    get(q2, "party_country"),
+                    get(q2, "party_legal_name"),
+                    get(q8, "comment").isNull() ? QVariant() : QVariant(get(q8, "comment").toString().left(255)),
+                    kind == QLatin1String("Standard") ? QVariant(fmt(get(a, "rms_standard"), "##,##0.0#")) : QVariant(),
+                    kind == QLatin1String("Augmented") ? QVariant(fmt(get(a, "rms_augmented"), "##,##0.0#")) : QVariant(),
+                    get(q6, "facility_id"),
+                    get(q4, "application_id"),
+                    get(a, "ant_sys_id")};
+                ins.Reset();
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    ins.Bind(static_cast<int>(i) + 1, v[i]);
+                ins.Execute();
+            }
+        }
+    }
+    tx.Commit();
+    return dbPath;
+}
+
+}  // namespace modSrch

@@ -1,0 +1,22 @@
+// Where the windows of a job first appear for a user who has never moved them.
+//
+// Every window of the program remembers its place in FormPosn.xml; without a
+// remembered place each would take three quarters of the screen in its
+// middle, so on a first run the station table would cover the map and the
+// panel. This start-up step gives a fresh user folder one arrangement that
+// shows them side by side: the main window over the screen, the "Job
+// Control" panel down its left edge, the map right of the panel and the
+// station tables along the bottom. A place the user has already chosen (or a
+// map size set in the map options) is never changed.
+#pragma once
+
+namespace FirstRunLayout {
+
+// The panel column's width, twips.
+inline constexpr long kPanelWidthTwips = 4500;
+
+// Stores the arrangement for every window that has no remembered place, for
+// a screen of the given size in twips.
+void SeedWindowPlaces(long screenWidthTwips, long screenHeightTwips);
+
+}  // namespace FirstRunLayout

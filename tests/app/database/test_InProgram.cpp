@@ -1,0 +1,151 @@
+// The main road in the running program on the shipped FM station database:
+// the basic search finds Nebraska stations, "Build This Job" fills the
+// wizard with the picked one, the wizard builds the job with its state and
+// county layers and the job opens with its station table and map.
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modMainWindow.h"
+#include "app/database/frmDispData.h"
+#include "app/database/frmNewJob.h"
+#include "app/database/frmSrchBasic.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
+{
+    const QString packed = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd");
+    if (!QFileInfo::exists(packed))
+        GTEST_SKIP() << "no shipped FM database";
+    QTemporaryDir root;
+    programtest::ClearQuitRequest();
+    QDir r(root.path());
+    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "jobs", "work/_36fmds"}, 14400);
+    programtest::ResetProgramState();
+    ResetProcessingTasks();
+    ResetMapState();
+    modPanelState::ResetPanelState();
+    ResetWizardState();
+    auto& g = Globals();
+    g.gUserFolder = r.filePath("user");
+    g.gTempFolder = r.filePath("work");
+    g.gFMWorkFolder = r.filePath("work/_36fmds");
+    g.gJobsTempFolder = r.filePath("work/_35fmjs");
+    g.gProgramMode = ModeFM;
+    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    SetMsgBoxService(boxes);
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    SetDialogService(dialogs);
+    // What start-up reads: the separation tables.
+    ASSERT_TRUE(modMinSep::LoadMinSeps(ORBALYX_DATA_DIR "/separations", r.filePath("user").toStdString()).ok());
+    g.gFMDBPath = packed;
+    DbState().gFMWorkDBPath = testFMD(packed);
+    ASSERT_FALSE(DbState().gFMWorkDBPath.isEmpty());
+
+    RegisterEverything();
+    {
+        ASSERT_NE(MainWindow(), nullptr);
+        ASSERT_NE(MainForm(), nullptr);
+        frmMain& w = *MainForm();
+        w.initMainButtons();
+        w.show();
+
+        // Tools > Basic Database Search: Nebraska stations.
+        w.RunItem("SrchBasic");
+        frmSrchBasic* search = frmSrchBasic::Loaded();
+        ASSERT_NE(search, nullptr);
+        EXPECT_TRUE(search->isVisible());
+        search->State->setText("NE");
+        search->cmdButton_Click(2);
+        frmDispData* results = frmDispData::Loaded(frmDispData::Service::FM);
+        ASSERT_NE(results, nullptr);
+        ASSERT_GT(results->NumRecs, 0);
+        EXPECT_TRUE(results->isVisible());
+        int row = -1;
+        for (int i = 0; i < results->Adodc1->rowCount() && row < 0; ++i)
+            if (results->Adodc1->value(i, QStringLiteral("Service")).toString() == "FM")
+                row = i;
+        ASSERT_GE(row, 0);
+        for (int i = 0; i < results->Adodc1->rowCount(); ++i)
+            EXPECT_EQ(results->Adodc1->value(i, QStringLiteral("State")).toString(), "NE");
+        results->selectRow(row);
+        const QString call = results->Adodc1->value(row, QStringLiteral("Callsign")).toString();
+        results->DataGrid1_MouseDown(Qt::LeftButton);   // picks the row
+
+        // The grid pop-up's "Build This Job", chosen while the results window
+        // holds the caller key.
+        g.gCallingForm = "frmDispData";
+        w.menuItem("mnuPUGridBldJob")->trigger();
+        g.gCallingForm.clear();
+        QCoreApplication::processEvents();
+        frmNewJob* wizard = frmNewJob::Loaded();
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_TRUE(wizard->isVisible());
+        EXPECT_EQ(wizard->tbxJName->text(), call.trimmed());
+        EXPECT_EQ(WizardState().CurFrame, 1);
+        EXPECT_GT(WizardState().CenterLat, 40.0);   // Nebraska: 40 N to 43 N
+        EXPECT_LT(WizardState().CenterLat, 43.1);
+
+        wizard->btnNext_Click();
+        wizard->btnNext_Click();
+        for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL})
+            b->setChecked(false);
+        wizard->cbxST->setChecked(true);
+        wizard->cbxCO->setChecked(true);
+        wizard->btnNext_Click();
+        const QString job = r.filePath("jobs/NEJOB.fmj");
+        dialogs->Queue(job);
+        wizard->btnBuildJob_Click();
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(QFileInfo::exists(job));
+        EXPECT_EQ(QDir(r.filePath("jobs")).entryList(QDir::Files), QStringList{"NEJOB.fmj"});
+        EXPECT_FALSE(g.gJobDBPath.isEmpty());
+        EXPECT_TRUE(MapState().gMapLoaded);
+        EXPECT_NE(frmDispJobMap::Instance(), nullptr);
+        EXPECT_FALSE(stationgrid::GridOfMode(ModeFM).isNull());
+        const QString folder = JobFiles().gJobWorkFolder;
+        EXPECT_TRUE(QFileInfo(QDir(folder).filePath("NEJOB.mst")).size() > 0) << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(QDir(folder).filePath("NEJOB.mco")).size() > 0);
+        QStringList shown;
+        for (const auto& a : boxes->asked())
+            shown << a.text;
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        w.RunItem("CloseJob");
+    }
+    UnloadMainWindow();
+    frmMain::ClearCommands();
+    frmMain::ClearForms();
+    JobMap() = JobMapHooks{};
+    MapShell() = MapShellLink{};
+    ResetJobHooks();
+    SetMsgBoxService(nullptr);
+    SetDialogService(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+    AppFolders::ResetOverrides();
+    modErrorTrap::ResetForTests();
+    ResetGlobals();
+}

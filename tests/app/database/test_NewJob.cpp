@@ -1,0 +1,363 @@
+// The new-job wizard: its frames and rules, the builds (job database, layers,
+// packing) and the prefills from the map, the station table and a search.
+#include "DatabaseFixture.h"
+
+#include "app/database/LatLonEdit.h"
+#include "app/database/NewJobLogic.h"
+#include "app/database/frmDispData.h"
+#include "app/database/modSrch.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/map/JobMapFiles.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/ResourcePath.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace {
+
+QByteArray I(std::int32_t v)
+{
+    QByteArray b(4, '\0');
+    std::memcpy(b.data(), &v, 4);
+    return b;
+}
+QByteArray F(float v)
+{
+    QByteArray b(4, '\0');
+    std::memcpy(b.data(), &v, 4);
+    return b;
+}
+QByteArray Pt(float lon, float lat) { return F(lon) + F(lat); }
+
+class NewJobTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        MakeFMMaster();
+        DbState().gFMDBHasTV6x = true;
+        DbState().gFMDBVersion = 1.6f;
+        QDir().mkpath(path("jobs"));
+        NewJobHosts().runItem = [this](const QString& key, const QString& param) { ran << key + "|" + param; };
+        SetResourceFolderOverride(path("res").toStdString());
+    }
+    void TearDown() override
+    {
+        SetResourceFolderOverride({});
+        NewJobHosts().runItem = nullptr;
+        DatabaseTest::TearDown();
+    }
+    // National state and county sources of one chain each around 41 N, 75 W.
+    void WriteSources()
+    {
+        auto write = [this](const char* name, float id) {
+            QDir().mkpath(JobMapFiles::NationalMapFolder());
+            QFile f(QDir(JobMapFiles::NationalMapFolder()).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(I(1) + F(id) + Pt(-75.2f, 40.6f) + Pt(-75.5f, 40.4f) + Pt(-75.0f, 40.8f) + I(0) + F(0));
+        };
+        write("stmapH.dat", 42);
+        write("comapH.dat", 42001);
+    }
+    // Frames 0 to 4 as a user fills them: NAD-83 entry, centre, scan radius,
+    // layers.
+    frmNewJob* Fill(const QString& name, double lat, double lon, bool nad27 = false)
+    {
+        frmNewJob* w = frmNewJob::Load();
+        w->optSelectionMethod_Click(nad27 ? 0 : 1);
+        w->btnNext_Click();
+        w->tbxJName->setText(name);
+        w->EnterCentre(lat, lon);
+        w->btnNext_Click();
+        w->btnNext_Click();
+        for (QCheckBox* b : {w->cbxR1, w->cbxR2, w->cbxRR, w->cbxHY, w->cbxPL})
+            b->setChecked(false);
+        w->cbxST->setChecked(true);
+        w->cbxCO->setChecked(true);
+        w->btnNext_Click();
+        EXPECT_EQ(WizardState().CurFrame, 4);
+        return w;
+    }
+    QStringList Files(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList ran;
+};
+
+TEST_F(NewJobTest, NAD27CentreIsStoredNAD83)
+{
+    WriteSources();
+    frmNewJob* w = Fill("Alpha", 40.5, -75.25, true);
+    double lon83 = 0, lat83 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-75.25, 40.5, lon83, lat83));
+    EXPECT_NEAR(WizardState().CenterLat, lat83, 1e-9);
+    EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
+    EXPECT_EQ(w->Frame8->title(), "Latitude - Longitude NAD-27");
+    dialogs->Queue(path("jobs/Alpha"));
+    w->btnBuildJob_Click();
+    ASSERT_EQ(ran, QStringList{"OpenJob|" + path("jobs/Alpha.fmj")});
+    const QString unpacked = path("unpacked");
+    Archiver().Unpack(path("jobs/Alpha.fmj"), unpacked);
+    db::Database d(QDir(unpacked).filePath("Alpha.tdb"), db::OpenMode::ReadOnly);
+    auto st = d.Prepare("SELECT TLat, TLon, TChan FROM information");
+    ASSERT_TRUE(st.Step());
+    EXPECT_NEAR(st.GetDouble(0), lat83, 1e-9);
+    EXPECT_NEAR(st.GetDouble(1), -lon83, 1e-9);   // stored positive west
+    EXPECT_EQ(st.GetInt(2), 250);
+}
+
+TEST_F(NewJobTest, RefusedCentresTouchNoFile)
+{
+    struct Case {
+        double lat, lon;
+        const char* message;
+    } cases[] = {{76.0001, -75.0, "Latitude out of Range!"},
+                 {-76.0001, -75.0, "Latitude out of Range!"},
+                 {0.0, 0.0, "Location Error! Check lat/lon."}};
+    QFile old(path("jobs/Beta.fmj"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier job");
+    old.close();
+    for (const auto& c : cases) {
+        frmNewJob* w = Fill("Beta", c.lat, c.lon);
+        msg->Clear();
+        w->btnBuildJob_Click();
+        ASSERT_EQ(msg->asked().size(), 1u);
+        EXPECT_EQ(msg->asked()[0].text, c.message);
+        EXPECT_EQ(WizardState().CurFrame, 4);
+        EXPECT_EQ(Files(path("jobs")), QStringList{"Beta.fmj"});
+        EXPECT_TRUE(dialogs->asked().empty());
+        w->close();
+    }
+}
+
+TEST_F(NewJobTest, ScanRadiusIsHeldToTheServiceLimits)
+{
+    struct Case {
+        const char* text;
+        double min, max;
+        std::optional<int> want;
+    } cases[] = {{"5000", 150, 2000, 2000}, {"100", 150, 2000, 150},  {"-300", 150, 2000, 300},
+                 {"abc", 150, 2000, std::nullopt}, {"1800", 150, 1500, 1500}, {"25000", 150, 20000, 20000},
+                 {"250.5", 150, 2000, 250}};
+    for (const auto& c : cases)
+        EXPECT_EQ(newjob::ClampScanRange(c.text, c.min, c.max), c.want) << c.text;
+    frmNewJob* w = frmNewJob::Load();
+    EXPECT_EQ(w->tbxScanRange->text(), "425");
+    w->tbxScanRange->setText("5000");
+    EXPECT_TRUE(w->tbxScanRange_Validate());
+    EXPECT_EQ(w->tbxScanRange->text(), "2000");
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", "ScanRange", QString()), "2000");
+}
+
+TEST_F(NewJobTest, OpHoursAndRecentreNames)
+{
+    EXPECT_EQ(newjob::OpHoursSet({"Daytime", "Nighttime"}), 34);
+    EXPECT_EQ(newjob::OpHoursSet({}), 0);
+    EXPECT_EQ(newjob::OpHoursSet({"Critical", "Undefined"}), 65);
+    struct Case {
+        const char* file;
+        const char* name;
+        bool hundred;
+    } cases[] = {{"/j/WXYZ.fmj", "WXYZ_Recenter01", false},       {"/j/WXYZ_Recenter01.fmj", "WXYZ_Recenter02", false},
+                 {"/j/WXYZ_Recenter9.fmj", "WXYZ_Recenter10", false}, {"/j/WXYZ_Recenter99.fmj", "WXYZ_Recenter100", true},
+                 {"/j/WXYZ_Recenter100.fmj", "WXYZ_Recenter101", false}, {"/j/WXYZ_RecenterAB.fmj", "WXYZ_Recenter01", false},
+                 {"", "_Recenter01", false}};
+    for (const auto& c : cases) {
+        bool hundred = false;
+        EXPECT_EQ(newjob::RecenterName(c.file, &hundred), c.name) << c.file;
+        EXPECT_EQ(hundred, c.hundred) << c.file;
+    }
+    // The map pop-up's wizard proposes the next name after the message.
+    Globals().gJobFilePath = "/j/WXYZ_Recenter99.fmj";
+    Globals().gCallingForm = "frmDispJobMap|Map";
+    MapState().joblat = 41.0f;
+    MapState().joblon = -96.0f;
+    frmNewJob* w = frmNewJob::Load();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, "You really need to become more\r\ncreative with your file names!");
+    EXPECT_EQ(w->tbxJName->text(), "WXYZ_Recenter100");
+    EXPECT_NEAR(WizardState().CenterLat, 41.0, 1e-6);
+}
+
+TEST_F(NewJobTest, AMOpHoursFromTheList)
+{
+    Globals().gProgramMode = ModeAM;
+    frmNewJob* w = frmNewJob::Load();
+    EXPECT_EQ(w->windowTitle(), "Build New AM Job");
+    QStringList sel;
+    for (QListWidgetItem* i : w->ListAM->selectedItems())
+        sel << i->text();
+    EXPECT_EQ(newjob::OpHoursSet(sel), 2 + 8 + 32);
+    w->ListAM->clearSelection();
+    w->tbxJName->setText("AMJOB");
+    w->btnBuildJob_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, "No Op Hour Selected");
+    EXPECT_EQ(WizardState().CurFrame, 1);
+}
+
+TEST_F(NewJobTest, BuildWithStateAndCountyOnlyLeavesOneJobFile)
+{
+    WriteSources();
+    frmNewJob* w = Fill("Gamma", 40.5, -75.25);
+    dialogs->Queue(path("jobs/Gamma.fmj"));
+    w->btnBuildJob_Click();
+    EXPECT_EQ(Files(path("jobs")), QStringList{"Gamma.fmj"});
+    QStringList members;
+    for (const ArchiveEntry& e : Archiver().List(path("jobs/Gamma.fmj")))
+        members << e.name;
+    members.sort();
+    EXPECT_EQ(members, (QStringList{"Gamma.mco", "Gamma.mst", "Gamma.tdb"}));
+    EXPECT_EQ(w->lblProgress[0]->text(), "Scanning for Stations... Done!");
+    EXPECT_EQ(w->lblProgress[1]->text(), "Building State Maps... Done!");
+    EXPECT_EQ(w->lblProgress[2]->text(), "Building County Maps... Done!");
+    const char* skipped[] = {"Building Road 1 Maps... Skipped.", "Building Road 2 Maps... Skipped.",
+                             "Building Railroad Maps... Skipped.", "Building Hydrology Maps... Skipped.",
+                             "Building City Maps... Skipped."};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w->lblProgress[3 + i]->text(), skipped[i]);
+    const std::pair<const char*, const char*> keys[] = {{"IncludeSTinJob", "1"}, {"IncludeCOinJob", "1"},
+                                                        {"IncludeR1inJob", "0"}, {"IncludePLinJob", "0"}};
+    for (const auto& [k, v] : keys)
+        EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Settings", k, QString()), v) << k;
+    EXPECT_TRUE(WizardState().CloseRequested);
+    // The scan used the radius the wizard showed (425), not the unset setting's 350.
+    const QString unpacked = path("unpacked");
+    Archiver().Unpack(path("jobs/Gamma.fmj"), unpacked);
+    db::Database d(QDir(unpacked).filePath("Gamma.tdb"), db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT ScanRange FROM information")->toInt(), 425);
+}
+
+TEST_F(NewJobTest, FailedBuildKeepsTheEarlierJobFile)
+{
+    QFile old(path("jobs/Delta.fmj"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier job");
+    old.close();
+    QFile stale(path("jobs/Delta.mst"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    DbState().gFMWorkDBPath = path("temp/_36fmds/missing.fdb");   // the maker cannot read its database
+    frmNewJob* w = Fill("Delta", 40.5, -75.25);
+    dialogs->Queue(path("jobs/Delta.fmj"));
+    w->btnBuildJob_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, "Error Building Job!");
+    EXPECT_EQ(WizardState().CurFrame, 1);
+    QFile kept(path("jobs/Delta.fmj"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "earlier job");
+    EXPECT_FALSE(QFile::exists(path("jobs/Delta.mst")));   // stale components still go
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
+{
+    // The search's pick.
+    frmDispData* results = SearchFM({"WAAA", "", "", "", ""});
+    ASSERT_EQ(results->NumRecs, 1);
+    results->DataGrid1_MouseDown(Qt::RightButton);   // reads the key (no menu shown here)
+    EXPECT_EQ(modPanelState::Panel().gSelAppID, 11);
+    Globals().gCallingForm = "frmDispData";
+    frmNewJob* w = frmNewJob::Load();
+    EXPECT_EQ(w->tbxJName->text(), "WAAA");
+    double lon83 = 0, lat83 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad27ToNad83(-75.25, 40.5, lon83, lat83));
+    EXPECT_NEAR(WizardState().CenterLat, lat83, 1e-9);
+    EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
+    EXPECT_EQ(WizardState().NewChan, "250");
+    EXPECT_EQ(w->DispChan->channel(), 250);
+    EXPECT_EQ(WizardState().NewClass, "A");
+    EXPECT_EQ(WizardState().NewIClass, "A");
+    EXPECT_EQ(WizardState().CurFrame, 1);
+}
+
+TEST_F(NewJobTest, StationTableRowsPrefillTheWizard)
+{
+    const QString job = path("job.tdb");
+    ASSERT_TRUE(CreateEmptyJobDB(job, true));
+    {
+        db::Database d(job, db::OpenMode::ReadWrite);
+        AddFM(d, {21, 40.5, 75.25, "KFM ", 1, "BLH-21", 2100, 240});
+        d.Exec("UPDATE fm_data SET station_class = 'C1' WHERE application_id = 21");
+        d.Execute("INSERT INTO tv6_data (application_id, party_id, lat, lon, fac_callsign) VALUES (22, 1, ?1, ?2, "
+                  "' KTV6 ')",
+                  Units(41.0), Units(76.0));
+    }
+    Globals().gJobDBPath = job;
+    MapState().loadedChannel = 260;
+    MapState().JobClass = "A";
+    struct Case {
+        const char* source;
+        int id;
+        const char* name;
+        double lat, lon;   // NAD 83, east positive
+        const char* chan;
+        const char* cls;
+    } cases[] = {{"frmDispJobMap:FM|Grid", 21, "KFM", 40.5, -75.25, "240", "C1"},
+                 // A TV channel 6 row keeps the open job's channel and class.
+                 {"frmDispJobMap:TV|Grid", 22, "KTV6", 41.0, -76.0, "260", "A"},
+                 // A row the job does not hold changes nothing.
+                 {"frmDispJobMap:FM|Grid", 99, "KTV6", 41.0, -76.0, "260", "A"}};
+    for (const auto& c : cases) {
+        modPanelState::Panel().gPopupSource = c.source;
+        modPanelState::Panel().gSelAppID = c.id;
+        frmNewJob* w = frmNewJob::Load();
+        if (c.id != 99) {
+            EXPECT_EQ(w->tbxJName->text(), c.name);
+        }
+        EXPECT_NEAR(WizardState().CenterLat, c.lat, 1e-9) << c.source;
+        EXPECT_NEAR(WizardState().CenterLon, c.lon, 1e-9);
+        EXPECT_EQ(WizardState().NewChan, c.chan);
+        EXPECT_EQ(WizardState().NewClass, c.cls);
+        EXPECT_EQ(WizardState().CurFrame, 0);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    modPanelState::Panel().gPopupSource.clear();
+}
+
+TEST_F(NewJobTest, PickingARowFillsAnOpenWizard)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->optSelectionMethod_Click(2);
+    w->btnNext_Click();
+    EXPECT_EQ(ran, QStringList{"SrchBasic|"});
+    EXPECT_EQ(Globals().gCallingForm, "frmNewJob");
+    frmDispData* results = SearchFM({"", "", "", "", "250"});
+    ASSERT_EQ(results->NumRecs, 3);
+    results->selectRow(1);   // a row change while the wizard is open fills it
+    EXPECT_EQ(w->tbxJName->text(), "WBBB");
+    EXPECT_EQ(WizardState().CurFrame, 1);
+}
+
+TEST_F(NewJobTest, NameKeysAndChannelRule)
+{
+    struct Case {
+        QChar c;
+        bool refused, beep;
+    } cases[] = {{'|', true, true}, {'[', true, true}, {'<', true, false}, {'?', true, false},
+                 {']', false, false}, {'-', false, false}};
+    for (const auto& c : cases) {
+        bool beep = false;
+        EXPECT_EQ(frmNewJob::RefusedNameChar(c.c, &beep), c.refused) << QString(c.c).toStdString();
+        EXPECT_EQ(beep, c.beep);
+    }
+    frmNewJob* w = frmNewJob::Load();
+    WizardState().NewChan.clear();
+    w->DispChan_chanChange();
+    EXPECT_EQ(w->DispChan->channel(), 220);
+    EXPECT_EQ(w->findChild<QLabel*>("lblFMFreq")->text(), "91.9");
+}
+
+}  // namespace

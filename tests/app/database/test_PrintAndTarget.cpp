@@ -1,0 +1,278 @@
+// The results printout (pages across and down, the header on each page, the
+// details with page breaks) and the job's target information window.
+#include "DatabaseFixture.h"
+
+#include "app/allocation/modMinSep.h"
+#include "app/database/LatLonEdit.h"
+#include "app/database/SearchPrint.h"
+#include "app/database/frmDispTgt.h"
+#include "app/jobs/JobSchema.h"
+#include "app/jobview/ChannelControls.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// A page surface of the given size in twips whose printed texts are recorded
+// page by page with the print position after each.
+struct Recorder {
+    QImage image;
+    std::unique_ptr<DrawSurface> surface;
+    printgrid::Target target;
+    std::vector<std::vector<std::pair<QString, double>>> pages{1};
+
+    // About 15 twips a pixel, as on a 96 dpi screen.
+    Recorder(double widthTwips, double heightTwips)
+        : image(static_cast<int>(widthTwips / 15), static_cast<int>(heightTwips / 15), QImage::Format_RGB32)
+    {
+        surface = std::make_unique<DrawSurface>(image);
+        surface->Scale(0, 0, widthTwips, heightTwips);
+        target.surface = surface.get();
+        target.newPage = [this] { pages.emplace_back(); };
+        target.recorder = [this](const QString& t) { pages.back().emplace_back(t, surface->CurrentX); };
+    }
+    bool has(int page, const QString& text) const
+    {
+        for (const auto& [t, x] : pages[static_cast<std::size_t>(page)])
+            if (t == text)
+                return true;
+        return false;
+    }
+};
+
+printgrid::Grid MakeGrid(int columns, int rows, double width)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("MS Sans Serif"), 8);
+    for (int c = 0; c < columns; ++c)
+        g.columns.push_back({QStringLiteral("Col%1").arg(c), width, true, QString()});
+    g.columns.push_back({QStringLiteral("application_id"), width, false, QString()});
+    for (int r = 0; r < rows; ++r) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < columns; ++c)
+            row.push_back(QStringLiteral("r%1c%2").arg(r).arg(c));
+        row.push_back(r);
+        g.rows.push_back(row);
+    }
+    return g;
+}
+
+TEST(SearchPrint, PagesComeBandByBandEachWithItsNumber)
+{
+    Recorder r(12000, 9000);
+    const int header = searchprint::HeaderHeight(*r.surface);
+    printgrid::Grid g = MakeGrid(10, 0, 1500);   // 15000 twips wide: two pages across
+    r.surface->Font = g.font;
+    const int row = static_cast<int>(std::lround(r.surface->TextHeight("ABC")));
+    const int perPage = static_cast<int>(std::lround(9000.0 - 1400 - header)) / row;
+    ASSERT_GT(perPage, 1);
+    g = MakeGrid(10, 2 * perPage + 1, 1500);   // three bands, the last of one row
+    searchprint::Header h{QStringLiteral("/db/2024_Jan_01.fmd"), QStringLiteral("Test run"), QStringLiteral("1.2.3")};
+    ASSERT_TRUE(searchprint::PrintDataGrid(r.target, g, h));
+    ASSERT_EQ(r.pages.size(), 6u);
+    for (int p = 0; p < 6; ++p) {
+        EXPECT_TRUE(r.has(p, QStringLiteral("Page %1 of 6").arg(p + 1))) << p;
+        EXPECT_TRUE(r.has(p, "Master Database: 2024_Jan_01.fmd"));
+        EXPECT_TRUE(r.has(p, "  by Zorvane, Inc."));
+    }
+    // Band 1 left, band 1 right, band 2 left ...
+    EXPECT_TRUE(r.has(0, "r0c0"));
+    EXPECT_FALSE(r.has(0, "r0c9"));
+    EXPECT_TRUE(r.has(1, "r0c9"));
+    EXPECT_FALSE(r.has(1, "r0c0"));
+    EXPECT_TRUE(r.has(2, QStringLiteral("r%1c0").arg(perPage)));
+    EXPECT_FALSE(r.has(0, QStringLiteral("r%1c0").arg(perPage)));
+    EXPECT_TRUE(r.has(5, QStringLiteral("r%1c9").arg(2 * perPage)));
+    // The hidden key column never prints.
+    for (const auto& page : r.pages)
+        for (const auto& [t, x] : page)
+            EXPECT_NE(t, "application_id");
+}
+
+TEST(SearchPrint, ThirtyFourColumnsNeverOverlap)
+{
+    // 34 columns of 1500 twips run past 32,767 twips: every caption still
+    // ends before the next column begins.
+    const printgrid::Grid g = MakeGrid(34, 3, 1500);
+    Recorder r(16000, 20000);
+    ASSERT_TRUE(searchprint::PrintDataGrid(r.target, g, {}));
+    QStringList captions;
+    for (const auto& page : r.pages) {
+        double left = 0;
+        for (const auto& [t, x] : page) {
+            if (!t.startsWith("Col"))
+                continue;
+            captions << t;
+            EXPECT_GT(x, left) << t.toStdString();
+            left = x;
+        }
+        // Each caption ends within its own 1500 twips.
+        for (const auto& [t, x] : page) {
+            if (t.startsWith("Col")) {
+                const int c = t.mid(3).toInt();
+                const double start = 700 + 1500.0 * (c % 10);
+                EXPECT_LE(x, start + 1500.0) << t.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(captions.size(), 34);
+    EXPECT_EQ(captions.last(), "Col33");
+}
+
+TEST(SearchPrint, PageTooShortIsAPrintingErrorAndEmptyGridPrintsNothing)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    Recorder r(12000, 1500);
+    EXPECT_FALSE(searchprint::PrintDataGrid(r.target, MakeGrid(3, 2, 1000), {}));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "Printing Error");
+    Recorder e(12000, 20000);
+    EXPECT_TRUE(searchprint::PrintDataGrid(e.target, MakeGrid(3, 0, 1000), {}));
+    EXPECT_TRUE(e.pages[0].empty());
+}
+
+class PrintFailureTest : public DatabaseTest {};
+
+TEST_F(PrintFailureTest, AFailedPageMakesTheResultFalseAndTheOtherPagesStillPrint)
+{
+    Recorder r(12000, 9000);
+    const printgrid::Grid g = MakeGrid(10, 3, 1500);   // one band, two pages across
+    auto record = r.target.recorder;
+    r.target.recorder = [record](const QString& t) {
+        record(t);
+        if (t == "Page 1 of 2")
+            throw std::runtime_error("the printer refused the page");
+    };
+    msg->QueueAnswer(vbYes);   // "Attempt to Continue?"
+    EXPECT_FALSE(searchprint::PrintDataGrid(r.target, g, {}));
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_TRUE(r.has(1, "Page 2 of 2"));
+    EXPECT_TRUE(r.has(1, "r2c9"));
+}
+
+TEST(SearchPrint, DetailsBreakPages)
+{
+    std::vector<std::pair<QString, QString>> fields;
+    for (int i = 0; i < 60; ++i)
+        fields.emplace_back(QStringLiteral("Field%1:").arg(i), QStringLiteral("v%1").arg(i));
+    Recorder r(12000, 8000);
+    ASSERT_TRUE(searchprint::PrintDetails(r.target, fields, 1000, {}));
+    ASSERT_GT(r.pages.size(), 1u);
+    const QString count = QString::number(r.pages.size());
+    EXPECT_TRUE(r.has(0, "Page 1 of " + count));
+    EXPECT_TRUE(r.has(static_cast<int>(r.pages.size()) - 1, "Page " + count + " of " + count));
+    EXPECT_TRUE(r.has(static_cast<int>(r.pages.size()) - 1, "v59"));
+}
+
+class TargetTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        ASSERT_TRUE(modMinSep::LoadMinSeps(ORBALYX_DATA_DIR "/separations", path("user").toStdString()).ok());
+        const QString job = path("job.tdb");
+        ASSERT_TRUE(CreateEmptyJobDB(job, true));
+        db::Database d(job, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, OffSetW, "
+               "ScanRange, iGUID) VALUES ('2024-01-02', 'first', 'Vandrik|/db/2024_Jan_01.fmd|1.6', 250, 40.5, 75.25, "
+               "'A ', 'AA', 0, 0, 350, '{00000000-0000-0000-0000-000000000000}')");
+        Globals().gJobDBPath = job;
+        Globals().gJobFilePath = path("Alpha.fmj");
+        auto& m = MapState();
+        m.oLat = m.joblat = 40.5f;
+        m.oLon = m.joblon = -75.25f;
+    }
+    void TearDown() override
+    {
+        TargetHosts() = TargetHost{};
+        DatabaseTest::TearDown();
+    }
+};
+
+TEST_F(TargetTest, SeparationsOf73207TableA)
+{
+    // 47 CFR 73.207(b)(1) Table A, co-channel: A to C 226 km, C to C 290 km.
+    EXPECT_EQ(modMinSep::TargetLimitAtoC(), 226);
+    EXPECT_EQ(modMinSep::TargetLimitCtoC(), 290);
+    struct Case {
+        const char* text;
+        QColor colour;
+    } cases[] = {{"000.0", Qt::white}, {"226.0", Qt::white}, {"226.1", Qt::yellow},
+                 {"290.0", Qt::yellow}, {"290.1", Qt::red},  {"abc", Qt::white}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frmDispTgt::OffsetColour(c.text, 226, 290), c.colour) << c.text;
+    EXPECT_EQ(frmDispTgt::OffsetText(0), "000.0");
+    EXPECT_EQ(frmDispTgt::OffsetText(12.34), "012.3");
+    EXPECT_EQ(frmDispTgt::OffsetText(1234.56), "1234.6");
+}
+
+TEST_F(TargetTest, ShowsTheRecordAndTheOffsetFromTheSite)
+{
+    frmDispTgt* w = frmDispTgt::Load();
+    EXPECT_EQ(w->windowTitle(), "Alpha Information");
+    EXPECT_EQ(w->tbxOffset->text(), "000.0");
+    EXPECT_EQ(w->tbxOffset->property("offsetColour").value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(w->tbxJName->text(), "2024_Jan_01.fmd|1.6");
+    EXPECT_EQ(w->tbxScanRange->text(), "350");
+    EXPECT_EQ(w->cboClass->currentText(), "A");
+    EXPECT_EQ(w->cboIClass->currentText(), "AA");   // the stored one overrides the class's
+    EXPECT_EQ(w->DispChannel1->channel(), 250);
+    // The map moves 250 km north: beyond the A-C separation only.
+    double lat = 0, lon = 0;
+    GeoCalc::Instance().LocalToLatLon(40.5, -75.25, 250.0, 0.0, lat, lon);
+    MapState().joblat = static_cast<float>(lat);
+    MapState().joblon = static_cast<float>(lon);
+    w->OffDist();
+    EXPECT_EQ(w->tbxOffset->property("offsetColour").value<QColor>(), QColor(Qt::yellow));
+    GeoCalc::Instance().LocalToLatLon(40.5, -75.25, 300.0, 0.0, lat, lon);
+    MapState().joblat = static_cast<float>(lat);
+    MapState().joblon = static_cast<float>(lon);
+    w->OffDist();
+    EXPECT_EQ(w->tbxOffset->property("offsetColour").value<QColor>(), QColor(Qt::red));
+}
+
+TEST_F(TargetTest, OffsetIsMeasuredFromTheNAD83SiteInEitherDatum)
+{
+    Settings().SaveSetting(Globals().AppTitle, "Map", "gMapDatum", "NAD-27");
+    frmDispTgt* w = frmDispTgt::Load();
+    EXPECT_EQ(w->tbxOffset->text(), "000.0");
+    EXPECT_NE(w->QVXLatLon1->LatDDeg(), 40.5);   // shown in NAD 27
+}
+
+TEST_F(TargetTest, ClassSetsTheInternationalClass)
+{
+    struct Case {
+        const char* cls;
+        const char* intl;
+    } cases[] = {{"DM", "D"}, {"C3", "B1"}, {"C2", "B"}, {"C0", "C"}, {"A3", "A"}, {"L2", "L2"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frmDispTgt::IntlClassOf(c.cls), c.intl) << c.cls;
+}
+
+TEST_F(TargetTest, CancelledSaveAsKeepsCommentsChannelAndClass)
+{
+    TargetHosts().saveAsJob = [] { return false; };
+    frmDispTgt* w = frmDispTgt::Load();
+    w->tbxJobComments->setPlainText("changed");
+    w->cboClass->setCurrentIndex(w->cboClass->findText("C3"));
+    w->cboClass_Click();
+    w->DispChannel1->setChannel(260);
+    w->cmdSaveAs_Click();
+    EXPECT_TRUE(w->cmdSaveAs->isEnabled());
+    db::Database d(Globals().gJobDBPath, db::OpenMode::ReadOnly);
+    auto st = d.Prepare("SELECT Comments, TChan, TClass, TIClass FROM information");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetText(0), "first");
+    EXPECT_EQ(st.GetInt(1), 250);
+    EXPECT_EQ(st.GetText(2).trimmed(), "A");
+    EXPECT_EQ(st.GetText(3), "B1");   // the international class keeps the new value
+}
+
+}  // namespace
