@@ -222,7 +222,12 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
     }
     connect(sliderScale, &QSlider::valueChanged, this, [this] { sliderScale_Change(); });
     connect(sliderScale, &QSlider::sliderPressed, this, [this] { sliderDragging = true; });
-    connect(sliderScale, &QSlider::sliderReleased, this, [this] { sliderDragging = false; });
+    // The drag showed station symbols only; the release asks for the full map.
+    connect(sliderScale, &QSlider::sliderReleased, this, [this] {
+        sliderDragging = false;
+        if (MapState().gMapLoaded)
+            RequestMapRepaint(500, false);
+    });
 
     Map1->onDown = [this](int b, int s, double x, double y) { Map1_MouseDown(b, s, x, y); };
     Map1->onMove = [this](int b, int s, double x, double y) { Map1_MouseMove(b, s, x, y); };
