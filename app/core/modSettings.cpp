@@ -235,6 +235,8 @@ void RegisterDisplayFieldTable(const DisplayFieldTable& table)
 
 void ClearDisplayFieldTables() { displayTables().clear(); }
 
+const std::vector<DisplayFieldTable>& RegisteredDisplayFieldTables() { return displayTables(); }
+
 void InitDisp_FieldNames()
 {
     for (const auto& t : displayTables())

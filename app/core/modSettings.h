@@ -75,6 +75,8 @@ struct DisplayFieldTable {
 };
 void RegisterDisplayFieldTable(const DisplayFieldTable& table);
 void ClearDisplayFieldTables();   // tests
+// The tables registered so far (the map checks a station-table sort against them).
+const std::vector<DisplayFieldTable>& RegisteredDisplayFieldTables();
 // Reads the user values of every registered table: shown flag default True,
 // order default the number of shown entries before n, width default 0. A value
 // that does not convert throws (the load ends there).

@@ -1,6 +1,7 @@
 #include "app/map/MapSettings.h"
 
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
@@ -14,7 +15,8 @@ namespace MapSettings {
 
 QString Get(const QString& section, const QString& key, const QString& def)
 {
-    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, key, def);
+    // The program's store (the one the panel and the option dialogs write).
+    return Settings().GetSetting(Globals().AppTitle, section, key, def);
 }
 
 double LeadingNumber(const QString& text)

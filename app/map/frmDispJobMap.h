@@ -146,6 +146,15 @@ public:
     // given size, with the white cross through its centre.
     QImage CloseUpImage(double x, double y, double zoom, const QSize& size);
 
+    // --- repaint (frmDispJobMapRepaint.cpp) ----------------------------------------------
+    // The one entry of a screen repaint: the map of the current mode drawn
+    // into the backing image, then shown. scaling: station symbols only (the
+    // slider is being dragged). False when nothing was drawn.
+    bool RepaintMap(bool scaling, const QString& callFrom);
+    // "Refresh" of the close-up window: the close-up drawn around the last
+    // press on the map at the window's zoom level.
+    bool RepaintCloseupMap();
+
     // --- commands -----------------------------------------------------------------
     void MainToolbar_ButtonClick(const QString& button);
     void InvertMap();

@@ -5,11 +5,18 @@
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
 #include "app/allocation/modWhatIf.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmCalcContour.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/contours/manager/frmContourAMinFMAsk.h"
+#include "app/contours/manager/frmContourAsk.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -33,7 +40,9 @@
 #include "app/map/GpsOverlay.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
+#include "app/map/frmDrawOrder.h"
 #include "app/map/frmShapeFiles.h"
+#include "app/map/modDrawOrder.h"
 #include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmSplash.h"
@@ -432,6 +441,23 @@ void RegisterMapWindow()
 
 }  // namespace
 
+// Map repaint and draw order.
+void RegisterMapRepaint()
+{
+    RegisterModeChangeStep(QStringLiteral("InitDrawOrder"), [](int mode) {
+        // The dialog's list belongs to the old mode: it closes unwritten.
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmDrawOrder"));
+        modMapping::InitDrawOrder(modMapping::ServiceOfMode(mode));
+    });
+    frmMain::RegisterForm(QStringLiteral("frmDrawOrder"), SingleWindow<frmDrawOrder>(
+                                                              [] { return new frmDrawOrder(modUtilForm::MainWindow()); },
+                                                              false));
+    frmDispZoom::RepaintCloseupMap() = [] {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RepaintCloseupMap();
+    };
+}
+
 void RegisterEverything()
 {
     InstallMainWindow();
@@ -475,6 +501,10 @@ void RegisterEverything()
                                                              },
                                                              false));
 
+    // Map repaint and draw order: each mode's drawing order, the close-up's
+    // Refresh, the "Drawing Order" dialog.
+    RegisterMapRepaint();
+
     // Station and job databases.
     RegisterDatabaseStartupSteps();
 
@@ -488,6 +518,10 @@ void RegisterEverything()
     SetContourGroupStore(ModeFM, FMContourGroupStore());
     SetOldJobContourUpdate(UpdateOldJobContours);
     RegisterContourProcessingTask();
+
+    // FM contour manager: the manager window, the engine's questions, the
+    // contour calculator.
+    RegisterContourManager();
 
     // Terrain, HAAT, radial profiles and antenna pattern files.
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
@@ -538,6 +572,76 @@ void RegisterEverything()
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();
+}
+
+// FM contour manager (subsystem 18): "Contours" and "Cont" open its windows;
+// the engine's questions are its dialogs.
+void RegisterContourManager()
+{
+    frmMain::RegisterForm(QStringLiteral("frmContour"),
+                          FormEntry{[](FormShow) {
+                                        if (frmContour* f = frmContour::Load()) {
+                                            f->show();
+                                            f->raise();
+                                            f->activateWindow();
+                                        }
+                                    },
+                                    [] { return frmContour::Instance() != nullptr; },
+                                    [] {
+                                        if (frmContour* f = frmContour::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmContour::Instance() && frmContour::Instance()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmCalcContour"),
+                          SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); },
+                                                       false));
+    frmMain::RegisterForm(QStringLiteral("frmContourAMinFMAsk"),
+                          FormEntry{[](FormShow) {
+                                        frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
+                                        dlg.ShowModal();
+                                    },
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }});
+
+    ContourEngineState& engine = ContourEngine();
+    engine.host.loadStations = [](int row) {
+        if (frmContour* f = frmContour::Instance())
+            f->LoadStations(row);
+    };
+    engine.host.analysisFlags = [] { return modPanelState::Panel().gAnalysisFlags; };
+    engine.questions.askContourType = [](std::int32_t) {
+        frmContourAsk dlg(modUtilForm::MainWindow());
+        dlg.ShowModal();
+        contourmgr::ShowMain();
+    };
+    engine.questions.ask215Status = [](std::int32_t key) {
+        frm215Status dlg(modUtilForm::MainWindow());
+        dlg.InitMe(key);
+        contourmgr::ShowMain();
+        return !dlg.Status_Uncertain();
+    };
+    engine.questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+
+    contourmgr::ManagerHooks& h = contourmgr::Hooks();
+    h.recenterMap = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    h.openWindow = [](const QString& form, const QString& what) {
+        if (!frmMain::OpenRegisteredForm(form))
+            frmMain::NotAvailable(what);
+    };
+    h.unloadWindow = [](const QString& form) { frmMain::UnloadRegisteredForm(form); };
+    h.runCommand = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    h.showMain = [] {
+        if (frmMain* m = Main()) {
+            m->show();
+            m->raise();
+        }
+    };
 }
 
 // The job's panel, its station tables, the delayed redraw and the panel's
@@ -603,9 +707,9 @@ void RegisterJobView()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->SnapToMapLocation(x, y);
     };
-    jobview::Map().repaint = [](bool) {
-        if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1)
-            m->Map1->update();
+    jobview::Map().repaint = [](bool scaling) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RepaintMap(scaling, QStringLiteral("Timer1"));
     };
     jobview::Map().setStatusPanel = [](int panel, const QString& text) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())

@@ -10,3 +10,10 @@ void RegisterEverything();
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).
 void RegisterJobView();
+
+// The FM contour manager block of RegisterEverything.
+void RegisterContourManager();
+
+// The map repaint and draw-order block: the "InitDrawOrder" mode step, the
+// close-up's Refresh and the "Drawing Order" dialog.
+void RegisterMapRepaint();

@@ -1,0 +1,549 @@
+#include "app/map/modRepaint.h"
+
+#include "app/allocation/frmLPFMGrid.h"
+#include "app/allocation/modCloseUp.h"
+#include "app/allocation/modJobLayers.h"
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/CityBoundaries.h"
+#include "app/map/MapLayers.h"
+#include "app/map/MapPrimitives.h"
+#include "app/map/MapSettings.h"
+#include "app/map/RegisteredTowers.h"
+#include "app/map/TVProtection.h"
+#include "app/map/modLabelPlacement.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Cursor.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cmath>
+
+namespace modRepaint {
+namespace {
+
+using namespace modMapping;
+using modPanelState::Panel;
+
+constexpr std::int32_t kMagenta = 0xFF00FF;
+
+QString Setting(const char* section, const char* key, const char* def)
+{
+    return MapSettings::Get(QLatin1String(section), QLatin1String(key), QLatin1String(def));
+}
+
+// --- conditions ---------------------------------------------------------------------------
+
+bool Borders(const RepaintFrame& f) { return f.borders; }
+
+// --- rows shared by the walks ----------------------------------------------------------------
+
+struct RoadLayer {
+    modJobLayers::LayerId layer;
+    bool RepaintFrame::*on;
+    const char* widthKey;   // ScreenLineWt key
+    const char* colorKey;
+    std::int32_t defaultColor;
+};
+constexpr RoadLayer kRoads[4] = {
+    {modJobLayers::Roads1, &RepaintFrame::r1, "4", "cRoads1", 127},
+    {modJobLayers::Roads2, &RepaintFrame::r2, "5", "cRoads2", 32512},
+    {modJobLayers::Rail, &RepaintFrame::rr, "6", "cRailr", 32639},
+    {modJobLayers::Hydro, &RepaintFrame::hy, "7", "cHydro", 8323072},
+};
+
+// Layers 0..3: the job's road, railroad and hydrography chains; on the main
+// FM and TV maps and the AM maps only under the borders flag.
+WalkRow RoadRow(int id, bool needBorders)
+{
+    const RoadLayer road = kRoads[id];
+    WalkRow r;
+    r.when = [road, needBorders](const RepaintFrame& f) {
+        return (!needBorders || f.borders) && f.*road.on &&
+               modJobLayers::Layers().layers[static_cast<std::size_t>(road.layer)].ok;
+    };
+    r.draw = [road](RepaintFrame& f) {
+        const auto& layer = modJobLayers::Layers().layers[static_cast<std::size_t>(road.layer)];
+        f.P->DrawWidth = static_cast<int>(StrictNumber(Setting("ScreenLineWt", road.widthKey, "1")));
+        MapLayers::DrawRoadMap(*f.P, f.W, f.H, layer.points, layer.count, f.cntrLat, f.cntrLon, f.S,
+                               MapSettings::Color(QLatin1String(road.colorKey), road.defaultColor));
+    };
+    return r;
+}
+
+WalkRow Row(std::function<bool(const RepaintFrame&)> when, std::function<void(RepaintFrame&)> draw)
+{
+    return WalkRow{std::move(when), std::move(draw)};
+}
+
+void MapScale(RepaintFrame& f) { MapLayers::DrawMapScale(f.P, f.W, f.H, false); }
+void NCE(RepaintFrame& f)
+{
+    MapLayers::DrawALLNCEOpenings(f.P, f.W, f.H, f.cntrLat, f.cntrLon, Panel().gNCEScanFile,
+                                  static_cast<std::int64_t>(std::llround(f.S)));
+}
+void Airports(RepaintFrame& f)
+{
+    MapLayers::DrawAirports(f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, false);
+    MapLayers::DrawRunways(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, false);
+}
+void Towers(RepaintFrame& f)
+{
+    RegisteredTowers::DrawASR(f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.mapRange, false);
+}
+void Monitoring(RepaintFrame& f)
+{
+    RegisteredTowers::DrawFCCMonSta(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, false);
+}
+void Zone1030a(RepaintFrame& f) { MapLayers::Draw1030a(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false); }
+void Zone1030b(RepaintFrame& f) { MapLayers::Draw1030b(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false); }
+void Cities(RepaintFrame& f) { MapLayers::DrawCities(f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, false); }
+void CountyMap(RepaintFrame& f) { MapLayers::DrawCountyMap(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, false); }
+void CountyNames(RepaintFrame& f)
+{
+    MapLayers::DrawCountyNames(f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.mapRange, false);
+}
+void StateMap(RepaintFrame& f) { MapLayers::DrawStateMap(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, false); }
+void StateNames(RepaintFrame& f) { MapLayers::DrawStateNames(f.P, f.W, f.H, f.cntrLat, f.cntrLon, false); }
+void CityBoundary(RepaintFrame& f)
+{
+    CityBoundaries::DrawCityOfLicense(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, false);
+}
+void ESRI(RepaintFrame& f) { MapLayers::DrawESRI(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, false); }
+void LatLon(RepaintFrame& f) { MapLayers::DrawLatLon(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false); }
+void Crosshair(RepaintFrame& f) { MapLayers::DrawCrosshair(*f.P, false); }
+
+// Layer 21 on the main FM and TV maps: the measurements under the borders
+// flag while their analysis row is selected, else the key window goes.
+void FieldMeasurementsMain(RepaintFrame& f)
+{
+    if (f.fieldMeasSelected)
+        return;   // the measurements themselves come with the field-measurement tools
+    const auto& h = Hooks();
+    if (h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
+        h.unloadFieldKey();
+}
+
+void UnloadFieldKeyWhenUnwanted(const RepaintFrame& f)
+{
+    const auto& h = Hooks();
+    if (!f.fieldMeasSelected && h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
+        h.unloadFieldKey();
+}
+
+// The base-map and reference rows. The main maps and the AM close-up draw
+// the base map under the borders flag only; the FM close-up keeps its roads,
+// outlines, names, shape files and graticule when the flag is off.
+void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
+{
+    const std::function<bool(const RepaintFrame&)> baseMap =
+        baseMapNeedsBorders ? std::function<bool(const RepaintFrame&)>(Borders) : nullptr;
+    for (int id = mlRoads1; id <= mlHydrology; ++id)
+        t.rows[id] = RoadRow(id, baseMapNeedsBorders);
+    t.rows[mlMapScale] = Row(nullptr, MapScale);
+    t.rows[mlAirports] = Row(Borders, Airports);
+    t.rows[mlRegisteredTowers] = Row(Borders, Towers);
+    t.rows[mlFCCMonitoring] = Row(Borders, Monitoring);
+    t.rows[mlRadioObservatoryZone] = Row(Borders, Zone1030a);
+    t.rows[mlTableMountainZone] = Row(Borders, Zone1030b);
+    t.rows[mlCities] = Row(baseMap, Cities);
+    t.rows[mlCounties] = Row(baseMap, [](RepaintFrame& f) {
+        CountyMap(f);
+        CountyNames(f);
+    });
+    t.rows[mlStates] = Row(baseMap, [](RepaintFrame& f) {
+        StateMap(f);
+        StateNames(f);
+    });
+    t.rows[mlCityBoundaries] = Row(baseMap, CityBoundary);
+    t.rows[mlESRI] = Row(baseMap, ESRI);
+    t.rows[mlLatLon] = Row(baseMap, LatLon);
+    t.rows[mlCrosshair] = Row(nullptr, Crosshair);
+}
+
+WalkTable MakeFM()
+{
+    WalkTable t;
+    t.penResetPerPlace = true;
+    BaseRows(t, true);
+    t.rows[mlNCEAnalysis] = Row(Borders, NCE);
+    t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurementsMain);
+    return t;
+}
+
+WalkTable MakeTV()
+{
+    WalkTable t = MakeFM();
+    const auto channel = [] { return JobChan(); };
+    t.rows[mlUrbanExclusion] = Row(Borders, [](RepaintFrame& f) {
+        TVProtection::DrawDA09_1487(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.fillCircles, false);
+    });
+    t.rows[mlLandMobile] = Row(Borders, [channel](RepaintFrame& f) {
+        TVProtection::Draw74_709ab(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, channel(), f.fillCircles, false);
+    });
+    t.rows[mlOffshoreRadio] = Row(Borders, [channel](RepaintFrame& f) {
+        TVProtection::Draw74_709e(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.S, channel(), f.fillCircles, false);
+    });
+    return t;
+}
+
+WalkTable MakeAM()
+{
+    WalkTable t;
+    t.penResetPerPlace = false;
+    BaseRows(t, true);
+    // County and state names lie under their border lines on an AM map.
+    t.rows[mlCounties] = Row(Borders, [](RepaintFrame& f) {
+        CountyNames(f);
+        CountyMap(f);
+    });
+    t.rows[mlStates] = Row(Borders, [](RepaintFrame& f) {
+        StateNames(f);
+        StateMap(f);
+    });
+    return t;
+}
+
+WalkTable MakeFMCloseUp()
+{
+    WalkTable t;
+    t.penResetPerPlace = false;
+    BaseRows(t, false);
+    t.rows[mlNCEAnalysis] = Row(Borders, NCE);
+    return t;
+}
+
+WalkTable MakeAMCloseUp()
+{
+    WalkTable t;
+    t.penResetPerPlace = false;
+    BaseRows(t, true);
+    return t;
+}
+
+void Trap(const char* procedure, int line)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmDispJobMap:") + procedure + ":" + std::to_string(line), show,
+                          std::current_exception());
+}
+
+const char* MainProcedure(int mode)
+{
+    return mode == ModeAM ? "RepaintAMMap" : mode == ModeTV ? "RepaintTVMap" : "RepaintFMMap";
+}
+
+bool ShowAllOf(int mode)
+{
+    const auto& m = MapState();
+    return mode == ModeTV ? m.AllTV : mode == ModeAM ? false : m.AllFM;
+}
+
+QString CkAffect(int mode)
+{
+    return Setting(mode == ModeTV ? "ShowAllTV" : "ShowAllFM", "ckAffect", "1");
+}
+
+// The frame's state of the map window, the panel and the settings.
+RepaintFrame ReadFrame(int mode, const std::shared_ptr<DrawSurface>& P)
+{
+    const auto& m = MapState();
+    const auto& p = Panel();
+    RepaintFrame f;
+    f.P = P;
+    f.W = f.mainW = m.MapWidth;
+    f.H = f.mainH = m.MapHeight;
+    f.F = m.ScaleFudgeFactor;
+    f.cntrLat = m.joblat;
+    f.cntrLon = m.joblon;
+    f.borders = m.BordersYes;
+    f.fillCircles = m.FillYes;
+    f.allFM = m.AllFM;
+    f.allTV = m.AllTV;
+    f.analysis = p.gAnalysisFlags;
+    f.underlay = p.gUnderlaySel;
+    f.mapRange = p.MapRange;
+    // The TV analysis list has no "Field Measurements" row.
+    f.fieldMeasSelected =
+        mode != ModeTV && p.rowSelected(modPanelState::PanelList::LbAnalysisA, p.gFieldMeasRow);
+    return f;
+}
+
+void ReadLayerSwitches(RepaintFrame& f)
+{
+    f.r1 = MapSettings::LayerOn(QStringLiteral("gMapOptR1"), QStringLiteral("0"));
+    f.r2 = MapSettings::LayerOn(QStringLiteral("gMapOptR2"), QStringLiteral("0"));
+    f.rr = MapSettings::LayerOn(QStringLiteral("gMapOptRR"), QStringLiteral("0"));
+    f.hy = MapSettings::LayerOn(QStringLiteral("gMapOptHY"), QStringLiteral("0"));
+}
+
+void ClearTarget(DrawSurface& P)
+{
+    P.BackColor = MapSettings::Color(QStringLiteral("cBackground"), 16777215);
+    P.ForeColor = kMagenta;
+    P.Cls();
+}
+
+// The LPFM grid window draws its grids on the map through this canvas.
+class SurfaceGridCanvas : public modLPFMGrid::LPFMGridCanvas {
+public:
+    explicit SurfaceGridCanvas(const RepaintFrame& f) : f_(f) {}
+    void DrawLineOnMap(double lat1, double lon1, double lat2, double lon2, int width, int colour) override
+    {
+        f_.P->DrawWidth = width;
+        MapPrimitives::DrawVector(*f_.P, f_.W, f_.H, static_cast<float>(lat1), static_cast<float>(lon1),
+                                  static_cast<float>(lat2), static_cast<float>(lon2), f_.cntrLat, f_.cntrLon, f_.S,
+                                  colour);
+    }
+    void DrawDistFromRectangle(double x1, double x2, double y1, double y2, double distKm, int width,
+                               int colour) override
+    {
+        MapLayers::drawDistFromRectangle(*f_.P, x1, x2, y1, y2, distKm, width, colour);
+    }
+
+private:
+    const RepaintFrame& f_;
+};
+
+frmLPFMGrid* LoadedLPFMGrid()
+{
+    if (!modUtilForm::IsFormLoaded("frmLPFMGrid"))
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* g = qobject_cast<frmLPFMGrid*>(w))
+            return g;
+    return nullptr;
+}
+
+// The one-click site marker at the last site clicked.
+void SiteMarker(const RepaintFrame& f, bool testOldSiteInfo)
+{
+    if (!modUtilForm::IsFormLoaded("frmOneClickSiteInfo"))
+        return;
+    if (testOldSiteInfo && !MapSettings::ToBool(Setting("Map", "OldSiteInfo", "True")))
+        return;
+    const float lat = static_cast<float>(MapSettings::LeadingNumber(Setting("Map", "lLastLat", "0")));
+    const float lon = static_cast<float>(MapSettings::LeadingNumber(Setting("Map", "lLastLon", "0")));
+    MapLayers::DrawAsterisk(*f.P, lat, lon, f.cntrLat, f.cntrLon, f.S, MapState().sliderPosition);
+}
+
+}  // namespace
+
+RepaintHooks& Hooks()
+{
+    static RepaintHooks hooks;
+    return hooks;
+}
+
+const WalkTable& Table(WalkKind kind)
+{
+    static const std::array<WalkTable, 5> tables = {MakeFM(), MakeTV(), MakeAM(), MakeFMCloseUp(), MakeAMCloseUp()};
+    return tables[static_cast<std::size_t>(kind)];
+}
+
+WalkKind MainWalkOfMode(int mode)
+{
+    return mode == ModeAM ? WalkKind::AM : mode == ModeTV ? WalkKind::TV : WalkKind::FM;
+}
+
+std::vector<std::int32_t> Walk(WalkKind kind, RepaintFrame& frame, const DrawOrder& order)
+{
+    const WalkTable& table = Table(kind);
+    std::vector<std::int32_t> drawn;
+    for (const std::int32_t id : order) {
+        if (table.penResetPerPlace)
+            maplabels::SetPBoxDefault(*frame.P);
+        if (id < 0 || id >= kDrawPlaces)
+            continue;   // the empty place, or an id a damaged file brought
+        const auto& row = table.rows[static_cast<std::size_t>(id)];
+        if (!row || (row->when && !row->when(frame)))
+            continue;
+        row->draw(frame);
+        drawn.push_back(id);
+    }
+    return drawn;
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+double StrictNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw ErrObject(13, "Type mismatch");
+    return v;
+}
+
+QString CheckedOrderBy(const QString& orderby)
+{
+    // The sort text goes into the SQL, so only a known column and a direction
+    // pass; anything else falls back to the default order.
+    const QStringList parts = orderby.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return {};
+    const QString direction = parts[1].toLower();
+    if (direction != QLatin1String("asc") && direction != QLatin1String("desc"))
+        return {};
+    for (const DisplayFieldTable& t : RegisteredDisplayFieldTables())
+        if (t.Fields)
+            for (const DispField_Type& f : *t.Fields)
+                if (!f.FieldName.isEmpty() && f.FieldName.compare(parts[0], Qt::CaseInsensitive) == 0)
+                    return f.FieldName + QLatin1Char(' ') + parts[1].toUpper();
+    return {};
+}
+
+QString DisplayQuery(int mode, bool showAll, const QString& ckAffect, int mapRange, const QString& orderby)
+{
+    const QString range = QString::number(mapRange);
+    const QString order = CheckedOrderBy(orderby);
+    QString q;
+    if (mode == ModeAM) {
+        q = QStringLiteral("SELECT * FROM tempdisplay WHERE target_distance < ") + range;
+        if (!order.isEmpty())
+            q += QStringLiteral(" ORDER BY ") + order;
+        return q + QStringLiteral(";");
+    }
+    const QString clearance = mode == ModeTV ? QStringLiteral("target_clearance") : QStringLiteral("target_clearance_207");
+    if (showAll)
+        q = StrictNumber(ckAffect) == 1 ? QStringLiteral("SELECT * FROM tempdisplay WHERE target_distance < ") + range
+                                        : QStringLiteral("SELECT * FROM tempdisplay ");
+    else
+        q = QStringLiteral("SELECT * FROM tempdisplay WHERE ") + clearance + QStringLiteral(" < ") + range;
+    if (order.isEmpty())
+        return q + QStringLiteral(" ORDER BY ") + clearance + QStringLiteral(";");
+    return q + QStringLiteral(" ORDER BY ") + order + QStringLiteral(";");
+}
+
+QString CloseUpQuery(int mode, bool allFM, const QString& ckAffect, int mapRange)
+{
+    const QString range = QString::number(mapRange);
+    const QString head = QStringLiteral("SELECT * FROM TempCloseUpDisplay WHERE ");
+    if (mode == ModeAM || (allFM && StrictNumber(ckAffect) == 1))
+        return head + QStringLiteral("target_distance < ") + range + QStringLiteral(";");
+    if (allFM)
+        return head + QStringLiteral("target_distance < 350; ");
+    return head + QStringLiteral("target_clearance_207 < ") + range + QStringLiteral(";");
+}
+
+// --- the repaints -------------------------------------------------------------------------------
+
+bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scaling, double lScale)
+{
+    const char* procedure = MainProcedure(mode);
+    bool result = false;
+    int line = 1;
+    try {
+        if (!modStationList::Current().NewDataCurrent)
+            return false;
+        result = true;
+        auto& m = MapState();
+        auto& panel = Panel();
+        RepaintFrame f = ReadFrame(mode, P);
+        f.S = lScale;
+        line = 2;
+        QString caption = QStringLiteral("Range: ") + QString::number(panel.MapRange);
+        if (mode != ModeAM && mode != ModeTV) {
+            m.RangeCap = panel.ReduceRadii ? QStringLiteral(" km, Clearance: -0.5km")
+                                           : QStringLiteral(" km, Clearance: FCC");
+            caption += m.RangeCap;
+        }
+        if (MapPanel().setRangeCaption)
+            MapPanel().setRangeCaption(caption);
+        line = 3;
+        const bool showAll = ShowAllOf(mode);
+        const QString sql =
+            DisplayQuery(mode, showAll, showAll ? CkAffect(mode) : QString(), panel.MapRange, m.Orderby);
+        if (!m.gJobDB)
+            throw ErrObject(91, "The job database is not open");
+        db::Cursor rows(*m.gJobDB, sql);
+        f.T = &rows;
+        line = 4;
+        maplabels::SetPBoxDefault(*P);
+        ClearTarget(*P);
+        const WalkKind kind = MainWalkOfMode(mode);
+        if (scaling) {
+            const auto& stations = Table(kind).rows[mlStationCallsigns];
+            if (stations)
+                stations->draw(f);
+            m.gMapInverted = false;
+            return true;
+        }
+        line = 5;
+        // Raster underlays and the station fill come with their subsystems.
+        line = 6;
+        ReadLayerSwitches(f);
+        if (mode == ModeAM)
+            UnloadFieldKeyWhenUnwanted(f);
+        else
+            panel.ReduceRadii = MapSettings::LayerOn(QStringLiteral("gMapOptReduceRadii"), QStringLiteral("0"));
+        line = 7;
+        Walk(kind, f, gDrawOrder());
+        line = 8;
+        if (mode != ModeAM && mode != ModeTV) {
+            if (frmLPFMGrid* grid = LoadedLPFMGrid()) {
+                SurfaceGridCanvas canvas(f);
+                grid->cmdDraw_Click(canvas);
+            }
+        }
+        line = 9;
+        SiteMarker(f, true);
+        m.gMapInverted = false;
+        return result;
+    } catch (...) {
+        Trap(procedure, line);
+        return result;
+    }
+}
+
+bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, double H, double S, double zoom,
+                    bool* failed)
+{
+    const bool am = mode == ModeAM;
+    const char* procedure = am ? "RepaintAMCloseupMap" : "RepaintFMCloseupMap";
+    if (failed)
+        *failed = false;
+    int line = 1;
+    try {
+        auto& m = MapState();
+        RepaintFrame f = ReadFrame(mode, P);
+        f.W = W;
+        f.H = H;
+        f.S = S;
+        f.zoom = zoom;
+        f.F = m.ScaleFudgeFactor / zoom;
+        f.cntrLat = modStationList::View().gCntrLat;
+        f.cntrLon = modStationList::View().gCntrLon;
+        ReadLayerSwitches(f);
+        line = 2;
+        if (!m.gJobDB)
+            throw ErrObject(91, "The job database is not open");
+        modCloseUp::NewCloseupData(*m.gJobDB);
+        line = 3;
+        const QString sql = CloseUpQuery(mode, m.AllFM, !am && m.AllFM ? CkAffect(ModeFM) : QString(), f.mapRange);
+        db::Cursor rows(*m.gJobDB, sql);
+        f.T = &rows;
+        line = 4;
+        ClearTarget(*P);
+        line = 6;
+        UnloadFieldKeyWhenUnwanted(f);
+        Walk(am ? WalkKind::AMCloseUp : WalkKind::FMCloseUp, f, gDrawOrder());
+        line = 7;
+        SiteMarker(f, false);
+        return true;
+    } catch (...) {
+        if (failed)
+            *failed = true;
+        Trap(procedure, line);
+        return true;
+    }
+}
+
+}  // namespace modRepaint

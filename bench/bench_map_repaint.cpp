@@ -1,0 +1,232 @@
+// A full FM map repaint of a generated job on a 1920 x 1080 image with every
+// base layer on: county and state outlines (0.5-degree counties, about the
+// size of the plains' counties, and 2-degree states, 40 vertices each), 400
+// road, railroad and water chains of 30 points, 500 airports with runways,
+// 2,000 places (five cities and five towns drawn, as by default), county and
+// state names, the graticule, the scale bar and the crosshair; at
+// 1:1,000,000 and 1:250,000, and the quick repaint (station symbols only).
+#include "app/allocation/modJobLayers.h"
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/modGlobals.h"
+#include "app/map/modDrawOrder.h"
+#include "app/map/modLabelPlacement.h"
+#include "app/map/modMapState.h"
+#include "app/map/modRepaint.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/ResourcePath.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr double kLat = 41.0, kLon = -98.0;   // the job's centre
+constexpr int kW = 1920, kH = 1080;
+
+void Put(modJobLayers::LayerId id, const std::vector<std::vector<modJobLayers::LayerPoint>>& chains)
+{
+    auto& l = modJobLayers::Layers().layers[static_cast<std::size_t>(id)];
+    l.points.clear();
+    for (std::size_t c = 0; c < chains.size(); ++c) {
+        if (c > 0)
+            l.points.push_back({0, static_cast<float>(c)});
+        l.points.insert(l.points.end(), chains[c].begin(), chains[c].end());
+    }
+    l.points.push_back({0, 0});
+    l.count = static_cast<std::int32_t>(l.points.size()) - 1;
+    l.ok = true;
+}
+
+std::vector<std::vector<modJobLayers::LayerPoint>> Grid(double size)
+{
+    std::vector<std::vector<modJobLayers::LayerPoint>> out;
+    for (double lat = kLat - 4; lat < kLat + 4; lat += size)
+        for (double lon = kLon - 5; lon < kLon + 5; lon += size) {
+            std::vector<modJobLayers::LayerPoint> ring;
+            for (int k = 0; k <= 40; ++k) {
+                const double t = k / 40.0;
+                // Around the square's edge, 10 vertices a side.
+                double x = 0, y = 0;
+                if (t < 0.25) { x = t * 4; y = 0; }
+                else if (t < 0.5) { x = 1; y = (t - 0.25) * 4; }
+                else if (t < 0.75) { x = 1 - (t - 0.5) * 4; y = 1; }
+                else { x = 0; y = 1 - (t - 0.75) * 4; }
+                ring.push_back({static_cast<float>(lon + x * size), static_cast<float>(lat + y * size)});
+            }
+            out.push_back(std::move(ring));
+        }
+    return out;
+}
+
+std::vector<std::vector<modJobLayers::LayerPoint>> Chains(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<std::vector<modJobLayers::LayerPoint>> out;
+    for (int c = 0; c < 100; ++c) {
+        double lat = kLat + 3 * u(rng), lon = kLon + 4 * u(rng);
+        std::vector<modJobLayers::LayerPoint> chain;
+        for (int k = 0; k < 30; ++k) {
+            chain.push_back({static_cast<float>(lon), static_cast<float>(lat)});
+            lat += 0.03 * u(rng);
+            lon += 0.04 * u(rng);
+        }
+        out.push_back(std::move(chain));
+    }
+    return out;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+
+    Fixture()
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath("share").toUtf8());
+        QDir(dir.path()).mkpath("data/basemap");
+        QDir(dir.path()).mkpath("user");
+        QDir(dir.path()).mkpath("db");
+        Globals().gUserFolder = dir.filePath("user");
+        Globals().DatabaseFolder = dir.filePath("db");
+        SetResourceFolderOverride(dir.filePath("data").toStdString());
+        const QDir national(dir.filePath("data/basemap"));
+        auto& s = SettingsStore::instance();
+        const QString app = Globals().AppTitle;
+        for (const char* k : {"gMapOptR1", "gMapOptR2", "gMapOptRR", "gMapOptHY", "gMapOptCounty", "gMapOptState",
+                              "gMapOptCountyNm", "gMapOptStateNm", "gMapOptLatLon", "gMapOptScale",
+                              "gMapOptCrosshair", "gMapOptAirport", "gMapOptRunway", "gMapOptCities",
+                              "gMapOptbCities"})
+            s.SaveSetting(app, "Map", QLatin1String(k), "1");
+        // The census place index, five large cities and five towns at most.
+        s.SaveSetting(app, "Folders", "PlacesIndex2000", national.filePath("Places.mdb"));
+
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> u(-1, 1);
+        {
+            db::Database d(national.filePath("Places.mdb"));
+            db::Transaction t(d);
+            d.Exec("CREATE TABLE Places (Name TEXT, Pop INTEGER, Lat REAL, Lon REAL)");
+            for (int i = 0; i < 2000; ++i)
+                d.Execute("INSERT INTO Places VALUES (?1, ?2, ?3, ?4)", QStringLiteral("Place %1").arg(i),
+                          i % 10 == 0 ? 60000 + i : 1000 + i, kLat + 3 * u(rng), kLon + 4 * u(rng));
+            t.Commit();
+        }
+        {
+            db::Database d(national.filePath("census2k.mdb"));
+            db::Transaction t(d);
+            d.Exec("CREATE TABLE County (pname TEXT, Lat REAL, Lon REAL); CREATE TABLE State (pname TEXT, Lat REAL, "
+                   "Lon REAL)");
+            for (double lat = kLat - 4; lat < kLat + 4; lat += 0.5)
+                for (double lon = kLon - 5; lon < kLon + 5; lon += 0.5)
+                    d.Execute("INSERT INTO County VALUES (?1, ?2, ?3)", QStringLiteral("Grid County"), lat + 0.25,
+                              lon + 0.25);
+            for (double lat = kLat - 4; lat < kLat + 4; lat += 2)
+                for (double lon = kLon - 5; lon < kLon + 5; lon += 2)
+                    d.Execute("INSERT INTO State VALUES (?1, ?2, ?3)", QStringLiteral("STATE"), lat + 1, lon + 1);
+            t.Commit();
+        }
+        {
+            db::Database d(national.filePath("2025_Jan_01_airport.mdb"));
+            db::Transaction t(d);
+            d.Exec("CREATE TABLE Airport (airport_facility_name TEXT, lat REAL, lon REAL); CREATE TABLE Runway "
+                   "(blat REAL, rlat REAL, blon REAL, rlon REAL)");
+            for (int i = 0; i < 500; ++i) {
+                const double lat = kLat + 3 * u(rng), lon = kLon + 4 * u(rng);
+                d.Execute("INSERT INTO Airport VALUES (?1, ?2, ?3)", QStringLiteral("Field %1").arg(i), lat, lon);
+                d.Execute("INSERT INTO Runway VALUES (?1, ?2, ?3, ?4)", lat, lat + 0.01, lon, lon + 0.01);
+            }
+            t.Commit();
+        }
+        Put(modJobLayers::Counties, Grid(0.5));
+        Put(modJobLayers::States, Grid(2.0));
+        Put(modJobLayers::Roads1, Chains(1));
+        Put(modJobLayers::Roads2, Chains(2));
+        Put(modJobLayers::Rail, Chains(3));
+        Put(modJobLayers::Hydro, Chains(4));
+
+        auto job = std::make_shared<db::Database>(dir.filePath("job.tdb"));
+        job->Exec("CREATE TABLE tempdisplay (fac_callsign TEXT, target_distance REAL, target_clearance_207 REAL, "
+                  "target_clearance REAL)");
+        MapState().gJobDB = job;
+        MapState().joblat = static_cast<float>(kLat);
+        MapState().joblon = static_cast<float>(kLon);
+        modStationList::Current().NewDataCurrent = true;
+        modPanelState::Panel().MapRange = 400;
+        Globals().gProgramMode = ModeFM;
+        modMapping::gDrawOrder() = modMapping::DefaultDrawOrder("FM");
+    }
+};
+
+// The text layers need a GUI application. It is never destroyed: at exit
+// Qt's own clean-up would run after the statics that still hold fonts.
+QApplication& Application()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_map_repaint";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+Fixture& Setup()
+{
+    Application();
+    static Fixture f;
+    return f;
+}
+
+struct Target {
+    QImage image{kW, kH, QImage::Format_RGB32};
+    std::shared_ptr<DrawSurface> surface;
+    explicit Target(double scale)
+    {
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        surface = std::make_shared<DrawSurface>(image);
+        surface->Name = QStringLiteral("Map1");
+        auto& m = MapState();
+        m.MapWidth = kW * 15.0 / 56'700'000.0 * scale;
+        m.MapHeight = kH * 15.0 / 56'700'000.0 * scale;
+        m.ScaleFudgeFactor = 96.0 / 25.4 * 15.0 * scale / 56'700'000.0;   // one millimetre, km
+        surface->Scale(m.MapWidth / 2, m.MapHeight / 2, -m.MapWidth / 2, -m.MapHeight / 2);
+    }
+    ~Target() { surface->End(); }
+};
+
+void BM_FullFMRepaint(benchmark::State& state)
+{
+    Setup();
+    const double scale = static_cast<double>(state.range(0));
+    Target t(scale);
+    for (auto _ : state) {
+        maplabels::ClearAllLabels(QStringLiteral("Map1"));
+        benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, scale));
+    }
+    // The placed texts hold the surface; none may outlive the image.
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+}
+BENCHMARK(BM_FullFMRepaint)->Arg(1'000'000)->Arg(250'000)->Unit(benchmark::kMillisecond);
+
+void BM_QuickFMRepaint(benchmark::State& state)
+{
+    Setup();
+    Target t(1'000'000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, true, 1'000'000));
+}
+BENCHMARK(BM_QuickFMRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The map repaint on fixture jobs, drawn offscreen into images.
+#include "app/allocation/modJobLayers.h"
+#include "app/allocation/modPanelState.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/modSettings.h"
+#include "app/map/TVProtection.h"
+#include "app/map/frmDrawOrder.h"
+#include "app/map/modDrawOrder.h"
+#include "app/map/modMapState.h"
+#include "app/map/modRepaint.h"
+#include "platform/db/Database.h"
+#include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/RepaintTestSupport.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+using namespace modMapping;
+using maptest::AtKm;
+using maptest::MapImage;
+using maptest::SetMap;
+
+using namespace repainttest;
+
+class Repaint : public maptest::MapTest {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<db::Database> job;
+    std::unique_ptr<MapImage> img;
+    double cLat = 30.0, cLon = -140.0;   // open sea: no shipped city or airport nearby
+
+    void SetUp() override
+    {
+        MapTest::SetUp();
+        ResetMapState();
+        ResetMapPanel();
+        modPanelState::ResetPanelState();
+        modJobLayers::ResetLayers();
+        Globals().gUserFolder = dir.path();
+        Globals().gProgramMode = ModeFM;
+        job = std::make_shared<db::Database>(dir.filePath("job.tdb"));
+        job->Exec("CREATE TABLE tempdisplay (fac_callsign TEXT, target_distance REAL, target_clearance_207 REAL, "
+                  "target_clearance REAL)");
+        MapState().gJobDB = job;
+        modStationList::Current().NewDataCurrent = true;
+        // Only the layers a test switches on draw.
+        for (const char* k : {"gMapOptCrosshair", "gMapOptLatLon", "gMapOptScale", "gMapOptShpFiles"})
+            SetMap("Map", k, "0");
+        SetMap("Colors", "cCounty", QString::number(kRed));
+        SetMap("Colors", "cState", QString::number(kBlue));
+        SetMap("Colors", "cRoads1", QString::number(kGreen));
+        SetMap("Colors", "cHydro", QString::number(kYellow));
+        gDrawOrder() = DefaultDrawOrder("FM");
+        NewImage(1e6);
+    }
+    void TearDown() override
+    {
+        img.reset();
+        MapState().gJobDB.reset();
+        job.reset();
+        modJobLayers::ResetLayers();
+        modStationList::Current().NewDataCurrent = false;
+        MapTest::TearDown();
+    }
+
+    void NewImage(double scale)
+    {
+        img = std::make_unique<MapImage>(400, 300, scale);
+        auto& m = MapState();
+        m.joblat = static_cast<float>(cLat);
+        m.joblon = static_cast<float>(cLon);
+        m.MapWidth = img->width_km;
+        m.MapHeight = img->height_km;
+        m.ScaleFudgeFactor = maptest::KmPerPixel(scale) * 96 / 25.4;
+        scale_ = scale;
+    }
+    bool Paint(bool scaling = false)
+    {
+        return modRepaint::RepaintMainMap(Globals().gProgramMode, img->surface, scaling, scale_);
+    }
+
+    // A north-south line (x = 0) in one layer and an east-west line (y = 0)
+    // in another, crossing at the centre.
+    void Lines(modJobLayers::LayerId vertical, modJobLayers::LayerId horizontal)
+    {
+        auto set = [&](modJobLayers::LayerId id, double x1, double y1, double x2, double y2) {
+            auto& l = modJobLayers::Layers().layers[static_cast<std::size_t>(id)];
+            l.points = {AtKm(cLat, cLon, x1, y1), AtKm(cLat, cLon, x2, y2), {0, 0}};
+            l.count = 2;
+            l.ok = true;
+        };
+        set(vertical, 0, 100, 0, -100);
+        set(horizontal, 150, 0, -150, 0);
+    }
+    // The colour of the pixel where the two lines cross.
+    QRgb Crossing(QRgb verticalColor, QRgb horizontalColor) const
+    {
+        int vx = -1, hy = -1;
+        for (int x = 0; x < img->image.width() && vx < 0; ++x)
+            if (img->Pixel(x, 20) == verticalColor)
+                vx = x;
+        for (int y = 0; y < img->image.height() && hy < 0; ++y)
+            if (img->Pixel(20, y) == horizontalColor)
+                hy = y;
+        EXPECT_GE(vx, 0);
+        EXPECT_GE(hy, 0);
+        return vx < 0 || hy < 0 ? 0xFFFFFFFF : img->Pixel(vx, hy);
+    }
+    int Count(QRgb color) const { return repainttest::Count(img->image, color); }
+
+    double scale_ = 1e6;
+};
+
+TEST_F(Repaint, TheLayerLaterInTheOrderOwnsTheCrossingAndTheDialogSwapsThem)
+{
+    Lines(modJobLayers::Counties, modJobLayers::States);
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(Crossing(Rgb(kRed), Rgb(kBlue)), Rgb(kBlue));   // States (12) over Counties (11)
+
+    // "Drawing Order": States moved below Counties, then Apply.
+    frmDrawOrder dlg;
+    const int states = static_cast<int>(dlg.Rows().indexOf("States"));
+    ASSERT_EQ(dlg.Rows().at(states + 1), "Counties");
+    dlg.List_Order->item(states)->setSelected(true);
+    dlg.cmdButton_Click(frmDrawOrder::kMoveDown);
+    dlg.cmdButton_Click(frmDrawOrder::kApply);
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(Crossing(Rgb(kRed), Rgb(kBlue)), Rgb(kRed));
+    // The file holds the new order.
+    QFile f(DrawOrderPath("FM"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto stored = DecodeDrawOrderFile(f.readAll());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, gDrawOrder());
+    const auto at = [&](std::int32_t id) { return std::find(stored->begin(), stored->end(), id) - stored->begin(); };
+    EXPECT_EQ(at(mlStates) + 1, at(mlCounties));
+}
+
+TEST_F(Repaint, RoadsLieOverHydrographyWhenSwitchedOn)
+{
+    Lines(modJobLayers::Roads1, modJobLayers::Hydro);
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(Count(Rgb(kGreen)) + Count(Rgb(kYellow)), 0);   // switches default off
+    SetMap("Map", "gMapOptR1", "1");
+    SetMap("Map", "gMapOptHY", "1");
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(Crossing(Rgb(kGreen), Rgb(kYellow)), Rgb(kGreen));
+    // The road width comes from "ScreenLineWt"/"4".
+    const int thin = Count(Rgb(kGreen));
+    SetMap("ScreenLineWt", "4", "3");
+    ASSERT_TRUE(Paint());
+    EXPECT_GT(Count(Rgb(kGreen)), 2 * thin);
+}
+
+TEST_F(Repaint, LayerSwitchesAndTheBordersFlag)
+{
+    Lines(modJobLayers::Counties, modJobLayers::States);
+    ASSERT_TRUE(Paint());
+    EXPECT_GT(Count(Rgb(kRed)), 100);
+    SetMap("Map", "gMapOptCounty", "0");
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(Count(Rgb(kRed)), 0);
+    EXPECT_GT(Count(Rgb(kBlue)), 100);
+    MapState().BordersYes = false;   // "noBorders"
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(Count(Rgb(kBlue)), 0);
+}
+
+TEST_F(Repaint, NothingIsDrawnWhileTheStationListIsRebuilt)
+{
+    Lines(modJobLayers::Counties, modJobLayers::States);
+    img->image.fill(Qt::black);
+    MapState().gMapInverted = true;
+    modStationList::Current().NewDataCurrent = false;
+    EXPECT_FALSE(Paint());
+    EXPECT_EQ(Count(0x000000), 400 * 300);
+    EXPECT_TRUE(MapState().gMapInverted);
+    // The next repaint draws, and an inverted map is normal again.
+    modStationList::Current().NewDataCurrent = true;
+    EXPECT_TRUE(Paint());
+    EXPECT_FALSE(MapState().gMapInverted);
+    EXPECT_EQ(img->Pixel(5, 5), 0xFFFFFFu);
+}
+
+TEST_F(Repaint, TheQuickRepaintClearsAndDrawsNoLayer)
+{
+    Lines(modJobLayers::Counties, modJobLayers::States);
+    MapState().gMapInverted = true;
+    EXPECT_TRUE(Paint(true));
+    EXPECT_EQ(Count(Rgb(kRed)) + Count(Rgb(kBlue)), 0);
+    EXPECT_FALSE(MapState().gMapInverted);
+    EXPECT_EQ(img->Inked(), 0);
+}
+
+TEST_F(Repaint, EmptyAndDamagedPlacesDrawNothing)
+{
+    Lines(modJobLayers::Counties, modJobLayers::States);
+    gDrawOrder().fill(mlEmpty);
+    gDrawOrder()[0] = -1;
+    gDrawOrder()[1] = 38;
+    gDrawOrder()[2] = mlM3;          // no FM row
+    gDrawOrder()[3] = mlLandMobile;  // no FM row
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(img->Inked(), 0);
+    modRepaint::RepaintFrame f;
+    f.P = img->surface;
+    EXPECT_TRUE(modRepaint::Walk(modRepaint::WalkKind::FM, f, gDrawOrder()).empty());
+}
+
+TEST_F(Repaint, TVProtectionAreasShowOnlyWithBorders)
+{
+    Globals().gProgramMode = ModeTV;
+    const auto& market = TVProtection::Markets().front();
+    cLat = market.lat;
+    cLon = market.lon;
+    NewImage(4e6);
+    gDrawOrder().fill(mlEmpty);
+    gDrawOrder()[36] = mlUrbanExclusion;
+    ASSERT_TRUE(Paint());
+    EXPECT_GT(img->Inked(), 0);
+    MapState().BordersYes = false;
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(img->Inked(), 0);
+    // The same order on an FM map: no row for the TV areas.
+    MapState().BordersYes = true;
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(img->Inked(), 0);
+}
+
+TEST(RepaintTables, WhichWalksGiveEveryPlaceAFreshPen)
+{
+    using modRepaint::Table;
+    using modRepaint::WalkKind;
+    EXPECT_TRUE(Table(WalkKind::FM).penResetPerPlace);
+    EXPECT_TRUE(Table(WalkKind::TV).penResetPerPlace);
+    EXPECT_FALSE(Table(WalkKind::AM).penResetPerPlace);
+    EXPECT_FALSE(Table(WalkKind::FMCloseUp).penResetPerPlace);
+    EXPECT_FALSE(Table(WalkKind::AMCloseUp).penResetPerPlace);
+    // Rows the services do not share.
+    EXPECT_FALSE(Table(WalkKind::FM).rows[mlUrbanExclusion]);
+    EXPECT_TRUE(Table(WalkKind::TV).rows[mlUrbanExclusion]);
+    EXPECT_FALSE(Table(WalkKind::AM).rows[mlNCEAnalysis]);
+    EXPECT_TRUE(Table(WalkKind::FMCloseUp).rows[mlNCEAnalysis]);
+}
+
+TEST_F(Repaint, AFailingSettingEndsTheRepaintInTheTrap)
+{
+    Lines(modJobLayers::Roads1, modJobLayers::Counties);
+    SetMap("Map", "gMapOptR1", "1");
+    SetMap("ScreenLineWt", "4", "wide");
+    gDrawOrder().fill(mlEmpty);
+    gDrawOrder()[0] = mlRoads1;
+    gDrawOrder()[1] = mlCounties;
+    MapState().gMapInverted = true;
+    msg->QueueAnswer(vbYes);
+    EXPECT_TRUE(Paint());   // True once the station list was found current
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains("Attempt to Continue?"));
+    EXPECT_EQ(Count(Rgb(kRed)), 0);
+    EXPECT_TRUE(MapState().gMapInverted);
+}
+
+// --- the display queries ----------------------------------------------------------------
+
+TEST(RepaintQueries, ShowAllChoicesOrderingAndTheRangeAsAWholeNumber)
+{
+    struct Case {
+        int mode;
+        bool all;
+        const char* ck;
+        const char* orderby;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {ModeFM, false, "", "", "SELECT * FROM tempdisplay WHERE target_clearance_207 < 30 ORDER BY target_clearance_207;"},
+        {ModeFM, true, "1", "", "SELECT * FROM tempdisplay WHERE target_distance < 30 ORDER BY target_clearance_207;"},
+        {ModeFM, true, "0", "", "SELECT * FROM tempdisplay  ORDER BY target_clearance_207;"},
+        {ModeTV, true, "0", "", "SELECT * FROM tempdisplay  ORDER BY target_clearance;"},
+        {ModeTV, false, "", "", "SELECT * FROM tempdisplay WHERE target_clearance < 30 ORDER BY target_clearance;"},
+        {ModeAM, false, "", "", "SELECT * FROM tempdisplay WHERE target_distance < 30;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modRepaint::DisplayQuery(c.mode, c.all, QLatin1String(c.ck), 30, QLatin1String(c.orderby)),
+                  QLatin1String(c.sql));
+    EXPECT_THROW(modRepaint::DisplayQuery(ModeFM, true, "all", 30, ""), ErrObject);
+    EXPECT_EQ(modRepaint::CloseUpQuery(ModeFM, true, "0", 150),
+              "SELECT * FROM TempCloseUpDisplay WHERE target_distance < 350; ");
+    EXPECT_EQ(modRepaint::CloseUpQuery(ModeFM, true, "1", 150),
+              "SELECT * FROM TempCloseUpDisplay WHERE target_distance < 150;");
+    EXPECT_EQ(modRepaint::CloseUpQuery(ModeFM, false, "", 150),
+              "SELECT * FROM TempCloseUpDisplay WHERE target_clearance_207 < 150;");
+    EXPECT_EQ(modRepaint::CloseUpQuery(ModeAM, true, "0", 150),
+              "SELECT * FROM TempCloseUpDisplay WHERE target_distance < 150;");
+}
+
+TEST(RepaintQueries, OnlyAKnownColumnAndDirectionReachTheOrderBy)
+{
+    std::vector<DispField_Type> fields(2);
+    fields[0].FieldName = "fac_callsign";
+    fields[1].FieldName = "target_distance";
+    ClearDisplayFieldTables();
+    RegisterDisplayFieldTable({"gTestdisp", "gTestdispOrdr", "gTestColWidth", &fields});
+    EXPECT_EQ(modRepaint::CheckedOrderBy("fac_callsign desc"), "fac_callsign DESC");
+    EXPECT_EQ(modRepaint::DisplayQuery(ModeAM, false, "", 40, "target_distance ASC"),
+              "SELECT * FROM tempdisplay WHERE target_distance < 40 ORDER BY target_distance ASC;");
+    for (const char* bad : {"fac_callsign", "fac_callsign; DROP TABLE tempdisplay", "1 ASC", "comm_city ASC",
+                            "fac_callsign ASC, target_distance"})
+        EXPECT_TRUE(modRepaint::CheckedOrderBy(QLatin1String(bad)).isEmpty()) << bad;
+    EXPECT_EQ(modRepaint::DisplayQuery(ModeFM, false, "", 40, "x; DELETE FROM tempdisplay"),
+              "SELECT * FROM tempdisplay WHERE target_clearance_207 < 40 ORDER BY target_clearance_207;");
+    ClearDisplayFieldTables();
+}
+
+}  // namespace
