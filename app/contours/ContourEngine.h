@@ -111,6 +111,7 @@ struct ContourEngineState {
     std::vector<FMContourInfo> gContours;          // its working copy (record i at [i-1])
     int gContourIndex = 0;                         // 1-based current contour, 0 none
     bool gRefreshContourGrid = false;              // the manager's grid must be refilled
+    FMContourInfo gCurContour;                     // the editor's working record, a multiple edit's template
 
     // Choice state of the current request.
     int gContourKind = 0;

@@ -4,12 +4,16 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/MapSettings.h"
+#include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
+
+#include <QPointF>
 
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace MapPrimitives {
 namespace {
@@ -104,6 +108,16 @@ void DrawVector(DrawSurface& target, double mapWidth, double mapHeight, float st
     }
 }
 
+void DrawLineOnMap(double sLat, double sLon, double eLat, double eLon, DrawSurface& pbox, std::int16_t lineWt,
+                   std::int32_t lineColor)
+{
+    const MapStateData& map = MapState();
+    pbox.DrawWidth = lineWt;
+    DrawVector(pbox, map.MapWidth, map.MapHeight, static_cast<float>(sLat), static_cast<float>(sLon),
+               static_cast<float>(eLat), static_cast<float>(eLon), map.joblat, map.joblon,
+               map.scaleDenominator > 0 ? map.scaleDenominator : 1'000'000.0, lineColor);
+}
+
 std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHeight, const ChainArray& chains,
                              std::int32_t count, double cntrLat, double cntrLon, double scale,
                              std::int32_t lineColor, std::int32_t fillColor, std::int32_t lineWidth,
@@ -123,16 +137,30 @@ std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHei
         Projected prev = Project(cLat, cLon, chains[0].lat, chains[0].lon, halfW, halfH);
         target.DrawWidth = lineWidth;
         target.DrawMode = vbCopyPen;
+        // A printer's pixels cannot be read back for a flood fill, so there
+        // the chain just drawn is filled as a polygon instead.
+        const bool fillChains = fillColor > -1 && target.IsPrinter();
+        std::vector<QPointF> chain;
+        if (fillChains)
+            chain.emplace_back(prev.x, prev.y);
         bool newChain = false;
         for (std::int32_t i = 1; i <= count; ++i) {
             const ChainPoint& pt = chains[static_cast<std::size_t>(i)];
             if (pt.lon == 0.0f || pt.lon == -999.0f) {
-                if (fillColor > -1)
+                if (fillChains) {
+                    target.FillColor = fillColor;
+                    target.FillStyle = vbFSSolid;
+                    target.FillArea(chain);
+                    chain.clear();
+                } else if (fillColor > -1) {
                     FillPolygon(target, fillX, fillY, fillColor);
+                }
                 newChain = true;
                 continue;
             }
             const Projected p = Project(cLat, cLon, pt.lat, pt.lon, halfW, halfH);
+            if (fillChains)
+                chain.emplace_back(p.x, p.y);
             if (newChain) {
                 prev = p;
                 newChain = false;

@@ -5,11 +5,18 @@
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
 #include "app/allocation/modWhatIf.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmCalcContour.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/contours/manager/frmContourAMinFMAsk.h"
+#include "app/contours/manager/frmContourAsk.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -30,6 +37,7 @@
 #include "app/jobview/modStationGrid.h"
 #include "app/jobview/modStationTables.h"
 #include "app/map/CityBoundaries.h"
+#include "app/map/GpsOverlay.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
 #include "app/map/frmDrawOrder.h"
@@ -142,6 +150,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.rdqChange"), [] { return bool(JobMap().rdqChange); });
     Expect(QStringLiteral("JobMap.drawPickPoints"), [] { return bool(JobMap().drawPickPoints); });
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
+    Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
@@ -510,6 +519,10 @@ void RegisterEverything()
     SetOldJobContourUpdate(UpdateOldJobContours);
     RegisterContourProcessingTask();
 
+    // FM contour manager: the manager window, the engine's questions, the
+    // contour calculator.
+    RegisterContourManager();
+
     // Terrain, HAAT, radial profiles and antenna pattern files.
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());
     frmMain::RegisterCommand(QStringLiteral("ChkAntPat"), [](const QString&) {
@@ -545,6 +558,10 @@ void RegisterEverything()
     // Map window core: the job's map window and its close-up.
     RegisterMapWindow();
 
+    // Map station, contour and study overlays: the radial picker's ticked
+    // radials on the job map.
+    TerrainUi().drawRadial = [] { MapOverlays::DrawRadial(); };
+
     // Station table and job control panel (after the map: its job-window
     // loader opens the panel and the tables, then the map's).
     RegisterJobView();
@@ -555,6 +572,76 @@ void RegisterEverything()
 
     // What start-up reports when it is still missing.
     ExpectRegistrations();
+}
+
+// FM contour manager (subsystem 18): "Contours" and "Cont" open its windows;
+// the engine's questions are its dialogs.
+void RegisterContourManager()
+{
+    frmMain::RegisterForm(QStringLiteral("frmContour"),
+                          FormEntry{[](FormShow) {
+                                        if (frmContour* f = frmContour::Load()) {
+                                            f->show();
+                                            f->raise();
+                                            f->activateWindow();
+                                        }
+                                    },
+                                    [] { return frmContour::Instance() != nullptr; },
+                                    [] {
+                                        if (frmContour* f = frmContour::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmContour::Instance() && frmContour::Instance()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmCalcContour"),
+                          SingleWindow<frmCalcContour>([] { return new frmCalcContour(modUtilForm::MainWindow()); },
+                                                       false));
+    frmMain::RegisterForm(QStringLiteral("frmContourAMinFMAsk"),
+                          FormEntry{[](FormShow) {
+                                        frmContourAMinFMAsk dlg(modUtilForm::MainWindow());
+                                        dlg.ShowModal();
+                                    },
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }, [] {},
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMinFMAsk"); }});
+
+    ContourEngineState& engine = ContourEngine();
+    engine.host.loadStations = [](int row) {
+        if (frmContour* f = frmContour::Instance())
+            f->LoadStations(row);
+    };
+    engine.host.analysisFlags = [] { return modPanelState::Panel().gAnalysisFlags; };
+    engine.questions.askContourType = [](std::int32_t) {
+        frmContourAsk dlg(modUtilForm::MainWindow());
+        dlg.ShowModal();
+        contourmgr::ShowMain();
+    };
+    engine.questions.ask215Status = [](std::int32_t key) {
+        frm215Status dlg(modUtilForm::MainWindow());
+        dlg.InitMe(key);
+        contourmgr::ShowMain();
+        return !dlg.Status_Uncertain();
+    };
+    engine.questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+
+    contourmgr::ManagerHooks& h = contourmgr::Hooks();
+    h.recenterMap = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    h.openWindow = [](const QString& form, const QString& what) {
+        if (!frmMain::OpenRegisteredForm(form))
+            frmMain::NotAvailable(what);
+    };
+    h.unloadWindow = [](const QString& form) { frmMain::UnloadRegisteredForm(form); };
+    h.runCommand = [](const QString& key, const QString& param) {
+        if (frmMain* m = Main())
+            m->RunItem(key, param);
+    };
+    h.showMain = [] {
+        if (frmMain* m = Main()) {
+            m->show();
+            m->raise();
+        }
+    };
 }
 
 // The job's panel, its station tables, the delayed redraw and the panel's

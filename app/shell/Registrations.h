@@ -11,6 +11,9 @@ void RegisterEverything();
 // of a job open call it alone).
 void RegisterJobView();
 
+// The FM contour manager block of RegisterEverything.
+void RegisterContourManager();
+
 // The map repaint and draw-order block: the "InitDrawOrder" mode step, the
 // close-up's Refresh and the "Drawing Order" dialog.
 void RegisterMapRepaint();

@@ -250,6 +250,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
 frmMain::~frmMain()
 {
+    // The base class closes the MDI children after this body has run; their
+    // activation signals must not reach a half-destroyed window.
+    if (mdi_)
+        disconnect(mdi_, nullptr, this, nullptr);
     if (modUtilForm::MainWindow() == this)
         modUtilForm::SetMainWindow(nullptr);
     // Nothing may call into a window that is gone; a newer window's

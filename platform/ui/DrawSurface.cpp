@@ -1,14 +1,17 @@
 #include "platform/ui/DrawSurface.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QBitmap>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRegion>
 #include <QPaintDevice>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -332,6 +335,22 @@ bool DrawSurface::FloodFill(double x, double y)
     return true;
 }
 
+void DrawSurface::FillArea(const std::vector<QPointF>& points)
+{
+    if (SkipDrawing() || points.size() < 3)
+        return;
+    QPolygonF poly;
+    poly.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPointF& p : points)
+        poly << QPointF(ToPixelX(p.x()), ToPixelY(p.y()));
+    ApplyMode();
+    painter_->save();
+    painter_->setPen(Qt::NoPen);
+    painter_->setBrush(MakeFillBrush());
+    painter_->drawPolygon(poly);
+    painter_->restore();
+}
+
 void DrawSurface::Cls()
 {
     painter_->setCompositionMode(QPainter::CompositionMode_Source);
@@ -342,18 +361,64 @@ void DrawSurface::Cls()
 
 // --- text -----------------------------------------------------------------------
 
+namespace {
+
+// Labels are measured over and over during a repaint (the no-overlap test
+// measures every placed label again at each new label): the metrics of the
+// last font and resolution asked for, and the widths of the texts measured
+// in them, are kept while font and resolution stay the same.
+struct TextMetricsCache {
+    QFont font;
+    int dpiX = 0, dpiY = 0;  // the metrics depend on the device only through these
+    std::optional<QFontMetricsF> metrics;
+    QHash<QString, qreal> advances;
+};
+
+TextMetricsCache& MetricsCacheFor(const QFont& font, const QPaintDevice* device)
+{
+    thread_local TextMetricsCache cache;
+    const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
+    if (!cache.metrics || cache.dpiX != dpiX || cache.dpiY != dpiY || cache.font != font) {
+        cache.metrics.emplace(font, device);
+        cache.font = font;
+        cache.dpiX = dpiX;
+        cache.dpiY = dpiY;
+        cache.advances.clear();
+    }
+    return cache;
+}
+
+const QFontMetricsF& MetricsOf(const QFont& font, const QPaintDevice* device)
+{
+    return *MetricsCacheFor(font, device).metrics;
+}
+
+qreal AdvanceOf(const QFont& font, const QPaintDevice* device, const QString& line)
+{
+    TextMetricsCache& cache = MetricsCacheFor(font, device);
+    const auto found = cache.advances.constFind(line);
+    if (found != cache.advances.constEnd())
+        return *found;
+    if (cache.advances.size() > 20000)
+        cache.advances.clear();
+    const qreal w = cache.metrics->horizontalAdvance(line);
+    cache.advances.insert(line, w);
+    return w;
+}
+
+}  // namespace
+
 double DrawSurface::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(Font, device_);
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, AdvanceOf(Font, device_, line));
     return PixelsToScaleX(widest);
 }
 
 double DrawSurface::TextHeight(const QString& text) const
 {
-    const QFontMetricsF fm(Font, device_);
+    const QFontMetricsF& fm = MetricsOf(Font, device_);
     const auto lines = text.count(QLatin1Char('\n')) + 1;
     return PixelsToScaleY(fm.lineSpacing() * static_cast<double>(lines));
 }
@@ -364,7 +429,7 @@ void DrawSurface::Print(const QString& text, bool newLine)
         ApplyMode();
         painter_->setFont(Font);
         painter_->setPen(VbToQColor(ModeColor(ForeColor)));
-        const QFontMetricsF fm(Font, device_);
+        const QFontMetricsF& fm = MetricsOf(Font, device_);
         double py = ToPixelY(CurrentY);
         const double px = ToPixelX(CurrentX);
         for (const QString& line : text.split(QLatin1Char('\n'))) {

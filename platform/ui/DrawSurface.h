@@ -26,10 +26,12 @@
 
 #include <QFont>
 #include <QPainter>
+#include <QPointF>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPaintDevice;
@@ -158,6 +160,10 @@ public:
     // brush (FillColor, FillStyle). Image surfaces only; false when the
     // surface cannot be read or the point lies outside it.
     bool FloodFill(double x, double y);
+    // Fills the area inside the closed outline (user units) with the fill
+    // brush, without an outline: the fill of devices whose pixels cannot be
+    // read (printers), where FloodFill cannot find the area.
+    void FillArea(const std::vector<QPointF>& points);
 
     // Text in user units for the current Font.
     double TextWidth(const QString& text) const;

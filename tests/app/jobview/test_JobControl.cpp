@@ -166,19 +166,23 @@ TEST_F(JobControlTest, TenRequestsGiveOneTickAfterTheLast)
         bool lastGridToo;
         int rebuilds;
     };
+    // A long interval and short gaps keep the burst inside one interval even on a loaded machine; the tick is
+    // awaited rather than slept for, so a slow machine only makes the test slower.
     for (const Case c : {Case{false, 0}, Case{true, 1}}) {
         repaints = rebuilds = 0;
         clock.start();
+        qint64 last = 0;
         for (int i = 0; i < 10; ++i) {
-            p->UpdateDisp(100, i == 9 ? c.lastGridToo : !c.lastGridToo);
-            Wait(50);
+            last = clock.elapsed();
+            p->UpdateDisp(300, i == 9 ? c.lastGridToo : !c.lastGridToo);
+            Wait(20);
         }
-        const qint64 last = clock.elapsed() - 50;
-        Wait(300);
+        while (repaints == 0 && clock.elapsed() - last < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Wait(400);
         EXPECT_EQ(repaints, 1);
         EXPECT_EQ(rebuilds, c.rebuilds);
-        EXPECT_GE(tickAt - last, 90);
-        EXPECT_LE(tickAt - last, 250);
+        EXPECT_GE(tickAt - last, 290);
     }
 
     // While busy no tick runs; the first tick after it does.

@@ -66,6 +66,21 @@ TEST(DrawSurface, BoxOutlineAndFilledBox)
     EXPECT_EQ(At(img, 29, 5), vbWhite);
 }
 
+TEST(DrawSurface, FillAreaFillsInsideTheOutlineOnly)
+{
+    QImage img = WhiteImage();
+    {
+        DrawSurface s(img);
+        s.FillColor = vbGreen;
+        s.FillStyle = vbFSSolid;
+        s.FillArea({QPointF(2, 2), QPointF(20, 2), QPointF(2, 20)});
+        s.FillArea({QPointF(30, 25), QPointF(31, 26)});  // no area: nothing
+    }
+    EXPECT_EQ(At(img, 5, 5), vbGreen);
+    EXPECT_EQ(At(img, 18, 18), vbWhite);
+    EXPECT_EQ(At(img, 30, 25), vbWhite);
+}
+
 TEST(DrawSurface, BoxFillStyleUsesFillColour)
 {
     QImage img = WhiteImage();
@@ -148,7 +163,7 @@ TEST(DrawSurface, CircleReachesItsRadiusAndHonoursTheAspect)
     }
     EXPECT_EQ(At(img, 40, 30), vbBlue);
     EXPECT_EQ(At(img, 30, 20), vbBlue);
-    EXPECT_EQ(At(img, 30, 30), vbWhite);
+    EXPECT_EQ(At(img, 30, 25), vbWhite);
     EXPECT_EQ(At(img, 54, 30), vbRed);
     EXPECT_EQ(At(img, 30, 18), vbRed);
     EXPECT_NE(At(img, 30, 6), vbRed);

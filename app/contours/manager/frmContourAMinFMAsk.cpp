@@ -1,0 +1,175 @@
+#include "app/contours/manager/frmContourAMinFMAsk.h"
+
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ModalDialog.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/VbColor.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kSection = QStringLiteral("AMContour");
+
+QString Read(const char* key, const QString& def)
+{
+    return Settings().GetSetting(Globals().AppTitle, kSection, QString::fromLatin1(key), def);
+}
+
+void Write(const char* key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, kSection, QString::fromLatin1(key), value);
+}
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmContourAMinFMAsk:") + procedure + ":", ask, std::current_exception());
+}
+
+QGroupBox* Framed(QWidget* parent, const char* caption, std::initializer_list<QWidget*> widgets)
+{
+    auto* g = new QGroupBox(QString::fromLatin1(caption), parent);
+    auto* l = new QHBoxLayout(g);
+    for (QWidget* w : widgets) {
+        w->setParent(g);
+        l->addWidget(w);
+    }
+    return g;
+}
+
+}  // namespace
+
+frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmContourAMinFMAsk"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    tbxContourVal = new QLineEdit;
+    tbxContourVal->setFixedWidth(modUtilForm::PxX(855));
+    lb = new QLabel(QStringLiteral(" mV\\m"));
+    lbColor = new QLabel;
+    lbColor->setAutoFillBackground(true);
+    lbColor->setFixedSize(modUtilForm::PxX(750), modUtilForm::PxY(255));
+    lbColor->installEventFilter(this);
+    tbxIdent = new QLineEdit;
+    tbxDescript = new QLineEdit;
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Framed(this, "Contour Value:", {tbxContourVal, lb}), 0, 0);
+    grid->addWidget(Framed(this, "Color:", {lbColor}), 0, 1);
+    grid->addWidget(Framed(this, "Identifier:", {tbxIdent}), 1, 0, 1, 2);
+    grid->addWidget(Framed(this, "Description:", {tbxDescript}), 2, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 3, 1);
+    connect(cmdOK, &QPushButton::clicked, this, &frmContourAMinFMAsk::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmContourAMinFMAsk::cmdCancel_Click);
+    try {
+        long top = 0, left = 0, w = 0, h = 0;
+        modUtilForm::GetScrnPosn("frmContourAMinFMAsk", top, left, w, h);
+        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        modUtilForm::UpdateFormList("frmContourAMinFMAsk", "Load");
+        setWindowTitle(QStringLiteral("Add AM Contour:"));
+        InitMe();
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+frmContourAMinFMAsk::~frmContourAMinFMAsk()
+{
+    try {
+        modUtilForm::SaveScrnPosn("frmContourAMinFMAsk", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::UpdateFormList("frmContourAMinFMAsk", "Unload");
+    } catch (...) {
+    }
+}
+
+void frmContourAMinFMAsk::ShowModal() { contourmgr::ShowModalDialog(*this); }
+
+void frmContourAMinFMAsk::SetColor(std::int32_t color)
+{
+    color_ = color;
+    QPalette pal = lbColor->palette();
+    pal.setColor(QPalette::Window, VbToQColor(color));
+    lbColor->setPalette(pal);
+}
+
+void frmContourAMinFMAsk::InitMe()
+{
+    SetColor(static_cast<std::int32_t>(modPropagation::LeadingNumber(Read("InFMCol", QStringLiteral("16711680")))));
+    tbxContourVal->setText(
+        contourmgr::VbFormat(modPropagation::LeadingNumber(Read("InFMCVal", QStringLiteral("2.0"))), QStringLiteral("0.000")));
+    tbxIdent->setText(Read("InFMIdent", QStringLiteral("User")));
+    tbxDescript->setText(Read("InFMDescript", QStringLiteral("AM Contour")));
+}
+
+void frmContourAMinFMAsk::UpdateMe()
+{
+    if (!cancelled_) {
+        Write("InFMCol", QString::number(color_));
+        Write("InFMCVal", tbxContourVal->text());
+        Write("InFMIdent", tbxIdent->text());
+        Write("InFMDescript", tbxDescript->text());
+    }
+    Write("Con_Cancel", cancelled_ ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+bool frmContourAMinFMAsk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lbColor && event->type() == QEvent::MouseButtonDblClick) {
+        lbColor_DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmContourAMinFMAsk::lbColor_DblClick()
+{
+    try {
+        std::int32_t start = color_;
+        const std::int32_t c = modUtils::getColorDialog(start);
+        if (c != -1)
+            SetColor(c);
+    } catch (...) {
+        Trap("lbColor_DblClick");
+    }
+}
+
+void frmContourAMinFMAsk::cmdOK_Click()
+{
+    try {
+        cancelled_ = false;
+        UpdateMe();
+    } catch (...) {
+        Trap("cmdOK_Click");
+    }
+    done(QDialog::Accepted);
+}
+
+void frmContourAMinFMAsk::cmdCancel_Click()
+{
+    try {
+        cancelled_ = true;
+        UpdateMe();
+    } catch (...) {
+        Trap("cmdCancel_Click");
+    }
+    done(QDialog::Rejected);
+}

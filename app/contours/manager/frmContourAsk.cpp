@@ -1,0 +1,370 @@
+#include "app/contours/manager/frmContourAsk.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/contours/manager/ModalDialog.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "app/terrain/modPropagation.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmContourAsk:") + procedure + ":", ask, std::current_exception());
+}
+
+int SettingInt(const char* key, const char* def)
+{
+    return static_cast<int>(std::trunc(ContourSettingNumber(QString::fromLatin1(key), QString::fromLatin1(def))));
+}
+
+// Booleans as the engine writes them ("True"/"False"); numbers count as their value.
+bool SettingBool(const char* key, bool def)
+{
+    const QString t = ContourSetting(QString::fromLatin1(key), def ? QStringLiteral("True") : QStringLiteral("False"))
+                          .trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v != 0 : def;
+}
+
+void Save(const char* key, const QString& value) { SaveContourSetting(QString::fromLatin1(key), value); }
+void Save(const char* key, int value) { Save(key, QString::number(value)); }
+
+}  // namespace
+
+frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmContourAsk"));
+    setWindowTitle(QStringLiteral("Add Contour Type:"));
+    TabStrip1 = new QTabBar(this);
+    const char* tabs[4][3] = {{"Domestic", "Domestic", "Insert Domestic Rule Contours"},
+                              {"Mexican", "Mexican", "Insert Mexican Rule Contours"},
+                              {"Canadian", "Canadian", "Insert Canadian Rule Contours"},
+                              {"Puerto Rican", "PuertoRican", "Insert Puerto Rican Rule Contours"}};
+    for (auto& t : tabs) {
+        const int i = TabStrip1->addTab(QString::fromLatin1(t[0]));
+        TabStrip1->setTabData(i, QString::fromLatin1(t[1]));
+        TabStrip1->setTabToolTip(i, QString::fromLatin1(t[2]));
+    }
+    auto* pages = new QStackedLayout;
+    std::array<QVBoxLayout*, 4> lay{};
+    for (std::size_t f = 0; f < 4; ++f) {
+        Frame1[f] = new QGroupBox(QStringLiteral("Add This type of Contour to the List:"), this);
+        lay[f] = new QVBoxLayout(Frame1[f]);
+        pages->addWidget(Frame1[f]);
+    }
+    auto opt = [this, &lay](int index, std::size_t frame, const char* caption) {
+        auto* b = new QRadioButton(QString::fromLatin1(caption), Frame1[frame]);
+        b->setAutoExclusive(false);   // one choice across the four frames, kept by optContour_Click
+        optContour[static_cast<std::size_t>(index)] = b;
+        lay[frame]->addWidget(b);
+        connect(b, &QRadioButton::clicked, this, [this, index] { optContour_Click(index); });
+    };
+    auto box = [this, &lay](QCheckBox*& b, std::size_t frame, const char* caption, bool indent = false) {
+        b = new QCheckBox(QString::fromLatin1(caption), Frame1[frame]);
+        if (indent)
+            b->setContentsMargins(20, 0, 0, 0);
+        lay[frame]->addWidget(b);
+    };
+    const char* pairP = "Protected/Interfering Pair (Proposed)";
+    const char* pairA = "Protected/Interfering Pair (Affected)";
+    // Domestic
+    opt(2, 0, pairP);
+    box(cbxIncludeB, 0, "Include Interfering for Class B", true);
+    box(cbxIncludeB1, 0, "Include Interfering for Class B1", true);
+    box(cbxIncludeO, 0, "Include Interfering for Non-B's", true);
+    opt(0, 0, pairA);
+    opt(4, 0, "70dBu 60dBu 54dBu (F50:50)");
+    opt(5, 0, "Grade A/B [68dBu 47dBu (F50:50)]");
+    opt(3, 0, "User Defined");
+    Frame2 = new QGroupBox(QStringLiteral("Curve F-50:"), Frame1[0]);
+    optCurve[0] = new QRadioButton(QStringLiteral("50"), Frame2);
+    optCurve[1] = new QRadioButton(QStringLiteral("10"), Frame2);
+    auto* lc = new QHBoxLayout(Frame2);
+    lc->addWidget(optCurve[0]);
+    lc->addWidget(optCurve[1]);
+    Frame3 = new QGroupBox(QStringLiteral("dBu"), Frame1[0]);
+    tbxUserdBu = new QLineEdit(QStringLiteral("70"), Frame3);
+    (new QHBoxLayout(Frame3))->addWidget(tbxUserdBu);
+    auto* user = new QHBoxLayout;
+    user->addWidget(Frame2);
+    user->addWidget(Frame3);
+    lay[0]->addLayout(user);
+    // Mexican
+    opt(8, 1, pairP);
+    box(cbxIncludeB_Mex, 1, "Include Interfering for Class B", true);
+    box(cbxIncludeB1_Mex, 1, "Include Interfering for Class B1", true);
+    box(cbxIncludeO_Mex, 1, "Include Interfering for Non-B's", true);
+    opt(9, 1, pairA);
+    auto note = [this, &lay](std::size_t frame, const char* text) {
+        auto* l = new QLabel(QString::fromLatin1(text), Frame1[frame]);
+        l->setWordWrap(true);
+        lay[frame]->addWidget(l);
+    };
+    note(1, "The US-Mexico Agreement Stipulates that Protected Contours are circles of a specified radius and, "
+            "Interfering Contours are based on 8-radials and averaged heights.");
+    // Canadian
+    opt(6, 2, pairP);
+    box(cbxIncludeC_Can, 2, "Include Interfering for Class C", true);
+    box(cbxIncludeO_Can, 2, "Include Interfering for Other Classes", true);
+    opt(1, 2, pairA);
+    note(2, "The US-Canada Agreement Specifies different protection ratios for second and third adjacencies.  "
+            "The protected contour for a Class C station is less than the US Domestic value.");
+    // Puerto Rican
+    opt(7, 3, pairP);
+    opt(10, 3, pairA);
+    box(cbxCoChan_PR, 3, "Co-Channel Contours.");
+    box(cbxFirstAdj_PR, 3, "First Adjacent Contours.");
+    box(cbx23Adj_PR, 3, "Second/Third Adjacent Contours");
+    box(cbxIncB_PR, 3, "Include Class B Contours.");
+    box(cbxIncB1_PR, 3, "Include Class B1 Contours.");
+    box(cbxIncA_PR, 3, "Include Class A Contours.");
+    note(3, "Protected/Interfering Contours in Puerto Rico vary  with class and adjacency.");
+    for (auto* l : lay)
+        l->addStretch();
+
+    ChkShowAgain = new QCheckBox(QStringLiteral("Always Show This Screen Before Adding Contours"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* left = new QVBoxLayout;
+    left->addWidget(TabStrip1);
+    left->addLayout(pages);
+    left->addWidget(ChkShowAgain);
+    auto* right = new QVBoxLayout;
+    right->addWidget(cmdOK);
+    right->addWidget(cmdCancel);
+    right->addStretch();
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left, 1);
+    all->addLayout(right);
+
+    includes_ = {{{cbxIncludeB, "Con_IntB", "0", 0},
+                  {cbxIncludeB1, "Con_IntB1", "0", 0},
+                  {cbxIncludeO, "Con_IntOther", "1", 1},
+                  {cbxIncludeC_Can, "Con_IntC_Can", "0", 0},
+                  {cbxIncludeO_Can, "Con_IntOther_Can", "0", 0},
+                  {cbxIncludeB_Mex, "Con_IntB_Mex", "0", 0},
+                  {cbxIncludeB1_Mex, "Con_IntB1_Mex", "0", 0},
+                  {cbxIncludeO_Mex, "Con_IntOther_Mex", "0", 0}}};
+    for (std::size_t i = 0; i < includes_.size(); ++i)
+        connect(includes_[i].box, &QCheckBox::clicked, this,
+                [this, i](bool on) { includes_[i].value = on ? 1 : 0; });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this, pages](int) {
+        pages->setCurrentIndex(VisibleFrame());
+    });
+    for (int i = 0; i < 2; ++i)
+        connect(optCurve[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optCurve_Click(i); });
+    connect(ChkShowAgain, &QCheckBox::clicked, this, [this](bool on) { conAsk_ = on ? 1 : 0; });
+    connect(tbxUserdBu, &QLineEdit::textChanged, this, &frmContourAsk::tbxUserdBu_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmContourAsk::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmContourAsk::cmdCancel_Click);
+
+    try {
+        long top = 0, left2 = 0, w = 0, h = 0;
+        modUtilForm::GetScrnPosn("frmContourAsk", top, left2, w, h);
+        move(modUtilForm::PxX(left2), modUtilForm::PxY(top));
+        resize(modUtilForm::PxX(5500), modUtilForm::PxY(4785));
+        modUtilForm::UpdateFormList("frmContourAsk", "Load");
+    } catch (...) {
+        Trap("Form_Load");
+    }
+    InitMe();
+}
+
+frmContourAsk::~frmContourAsk()
+{
+    try {
+        modUtilForm::SaveScrnPosn("frmContourAsk", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::UpdateFormList("frmContourAsk", "Unload");
+    } catch (...) {
+    }
+}
+
+void frmContourAsk::ShowModal() { contourmgr::ShowModalDialog(*this); }
+
+int frmContourAsk::VisibleFrame() const
+{
+    const QString key = TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+    if (key == QLatin1String("Mexican"))
+        return 1;
+    if (key == QLatin1String("Canadian"))
+        return 2;
+    if (key == QLatin1String("PuertoRican"))
+        return 3;
+    return 0;
+}
+
+void frmContourAsk::InitMe()
+{
+    try {
+        conDefault_ = SettingInt("Con_Default", "0");
+        conAsk_ = static_cast<int>(ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")).trimmed().toDouble());
+        const bool proposed = SettingBool("Con_Proposed", false);
+        const bool affected = SettingBool("Con_Affected", true);
+        for (Include& inc : includes_)
+            inc.value = SettingInt(inc.key, inc.def);
+        conUserCurve_ = SettingInt("Con_UserCurve", "1");
+        conUserValue_ = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
+        SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("False"));
+
+        if (conDefault_ < 0 || conDefault_ > 10)
+            throw std::out_of_range("Control array element " + std::to_string(conDefault_) + " doesn't exist");
+        if (conUserCurve_ < 0 || conUserCurve_ > 1)
+            throw std::out_of_range("Control array element " + std::to_string(conUserCurve_) + " doesn't exist");
+        for (std::size_t i = 0; i < optContour.size(); ++i)
+            optContour[i]->setChecked(static_cast<int>(i) == conDefault_);
+        optCurve[static_cast<std::size_t>(conUserCurve_)]->setChecked(true);
+        {
+            const QSignalBlocker quiet(tbxUserdBu);
+            tbxUserdBu->setText(contourmgr::VbFormat(conUserValue_, QStringLiteral("##0.0")));
+        }
+        ChkShowAgain->setChecked(conAsk_ != 0);
+
+        // The key of the request: record 1 of the engine's request list.
+        QString name, keyText;
+        SplitContourID(ContourEngine().gRequestRecord.ID, name, keyText);
+        bool numeric = false;
+        const double k = keyText.trimmed().toDouble(&numeric);
+        const long key = numeric ? static_cast<long>(k) : 0;
+
+        for (int i : {0, 2, 3, 4, 5, 6, 8})
+            optContour[static_cast<std::size_t>(i)]->setEnabled(true);
+        for (int i : {1, 9, 10})
+            optContour[static_cast<std::size_t>(i)]->setVisible(false);
+        optContour[7]->setEnabled(false);
+        Frame2->setEnabled(true);
+        Frame3->setEnabled(true);
+        if (key == -9) {
+            optContour[3]->setEnabled(false);
+            optContour[5]->setEnabled(false);
+            Frame2->setEnabled(false);
+            Frame3->setEnabled(false);
+        }
+        const struct {
+            QCheckBox* box;
+            const char* key;
+        } pr[6] = {{cbxCoChan_PR, "Con_CoChan_PR"}, {cbxFirstAdj_PR, "Con_FirstAdj_PR"}, {cbx23Adj_PR, "Con_23Adj_PR"},
+                   {cbxIncB_PR, "Con_IncB_PR"},     {cbxIncB1_PR, "Con_IncB1_PR"},       {cbxIncA_PR, "Con_IncA_PR"}};
+        for (const auto& p : pr)
+            p.box->setChecked(SettingInt(p.key, "0") != 0);
+        if (proposed) {
+            for (Include& inc : includes_) {
+                inc.box->setEnabled(true);
+                inc.box->setChecked(inc.value != 0);
+            }
+        } else {
+            for (int i : {2, 6, 8, 7})
+                optContour[static_cast<std::size_t>(i)]->setEnabled(false);
+            for (Include& inc : includes_) {
+                inc.box->setEnabled(false);
+                inc.box->setChecked(false);
+            }
+            for (const auto& p : pr) {
+                p.box->setEnabled(false);
+                p.box->setChecked(false);
+            }
+        }
+        optContour[4]->setEnabled(proposed);
+        for (int i : {0, 1, 9, 10})
+            optContour[static_cast<std::size_t>(i)]->setEnabled(affected);
+
+        const double lat = JobLat(), lon = JobLon();
+        const bool puertoRico = lat > 10 && lat < 20 && lon > -70 && lon < -60;
+        TabStrip1->setCurrentIndex(puertoRico ? 3 : 0);
+    } catch (...) {
+        Trap("InitMe");
+    }
+}
+
+void frmContourAsk::optContour_Click(int index)
+{
+    for (std::size_t i = 0; i < optContour.size(); ++i)
+        if (!optContour[i]->isHidden())
+            optContour[i]->setChecked(static_cast<int>(i) == index);
+    conDefault_ = index;
+}
+
+void frmContourAsk::optCurve_Click(int index)
+{
+    optCurve[static_cast<std::size_t>(index)]->setChecked(true);
+    conUserCurve_ = index;
+}
+
+void frmContourAsk::tbxUserdBu_Change()
+{
+    const double v = modPropagation::LeadingNumber(tbxUserdBu->text());
+    if (v > 0 && v < 200)
+        conUserValue_ = static_cast<float>(v);
+}
+
+void frmContourAsk::UpdateMe()
+{
+    Save("Con_Default", conDefault_);
+    Save("Con_Ask", conAsk_);
+    Save("Con_Proposed", QStringLiteral("False"));
+    Save("Con_Affected", QStringLiteral("True"));
+    for (const Include& inc : includes_)
+        Save(inc.key, inc.value);
+    Save("Con_UserCurve", conUserCurve_);
+    Save("Con_UserValue", QString::number(static_cast<double>(conUserValue_)));
+    Save("Con_CoChan_PR", cbxCoChan_PR->isChecked() ? 1 : 0);
+    Save("Con_FirstAdj_PR", cbxFirstAdj_PR->isChecked() ? 1 : 0);
+    Save("Con_23Adj_PR", cbx23Adj_PR->isChecked() ? 1 : 0);
+    Save("Con_IncB_PR", cbxIncB_PR->isChecked() ? 1 : 0);
+    Save("Con_IncB1_PR", cbxIncB1_PR->isChecked() ? 1 : 0);
+    Save("Con_IncA_PR", cbxIncA_PR->isChecked() ? 1 : 0);
+}
+
+void frmContourAsk::cmdOK_Click()
+{
+    try {
+        UpdateMe();
+    } catch (...) {
+        Trap("cmdOK_Click");
+    }
+    done(QDialog::Accepted);
+}
+
+void frmContourAsk::cmdCancel_Click()
+{
+    try {
+        Save("Con_Cancel", QStringLiteral("True"));
+        Save("Con_Proposed", QStringLiteral("False"));
+    } catch (...) {
+        Trap("cmdCancel_Click");
+    }
+    done(QDialog::Rejected);
+}
+
+void frmContourAsk::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the Cancel button; the close box only closes.
+    if (event->key() == Qt::Key_Escape) {
+        cmdCancel_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

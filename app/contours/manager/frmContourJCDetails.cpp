@@ -1,0 +1,253 @@
+#include "app/contours/manager/frmContourJCDetails.h"
+
+#include "app/contours/FMClassTable.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ModalDialog.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
+#include "app/core/modUtilForm.h"
+#include "app/terrain/modPropagation.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmContourJCDetails:") + procedure + ":", ask, std::current_exception());
+}
+
+// RoundPower's text read back as a number; nullopt when it gave none.
+std::optional<float> RoundedPower(float kW)
+{
+    const QString t = modPropagation::RoundPower(kW);
+    bool ok = false;
+    const float v = t.trimmed().toFloat(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedClass, QWidget* parent)
+    : QDialog(parent), haat_(haatM), proposedClass_(proposedClass)
+{
+    setObjectName(QStringLiteral("frmContourJCDetails"));
+    setWindowTitle(QStringLiteral("Job Center Information:"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto* fraOmni = new QGroupBox(QStringLiteral("Antenna is:"), this);
+    optOmni[0] = new QRadioButton(QStringLiteral("Directional"), fraOmni);
+    optOmni[1] = new QRadioButton(QStringLiteral("Omni"), fraOmni);
+    auto* lo = new QVBoxLayout(fraOmni);
+    lo->addWidget(optOmni[0]);
+    lo->addWidget(optOmni[1]);
+
+    fraAnt = new QGroupBox(QStringLiteral("Antenna Pattern:"), this);
+    cmdViewAnts = new QPushButton(QStringLiteral("Select"), fraAnt);
+    lblAntPat = new QLabel(fraAnt);
+    lblAntPat->setFrameShape(QFrame::Box);
+    auto* lblRot = new QLabel(QStringLiteral("Rotation:"), fraAnt);
+    txtRotation = new QLineEdit(QStringLiteral("0"), fraAnt);
+    txtRotation->setMaxLength(3);
+    txtRotation->setAlignment(Qt::AlignCenter);
+    // Digits only, as the key filter of whole-number boxes.
+    txtRotation->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtRotation));
+    auto* la = new QGridLayout(fraAnt);
+    la->addWidget(cmdViewAnts, 0, 0);
+    la->addWidget(lblAntPat, 0, 1);
+    la->addWidget(lblRot, 1, 0);
+    la->addWidget(txtRotation, 1, 1);
+
+    auto* fraErp = new QGroupBox(QStringLiteral("ERP (kW)"), this);
+    tbxERP = new QLineEdit(fraErp);
+    tbxERP->setAlignment(Qt::AlignCenter);
+    lblClassMax = new QLabel(fraErp);
+    lblClassMin = new QLabel(fraErp);
+    auto* le = new QVBoxLayout(fraErp);
+    le->addWidget(lblClassMax);
+    le->addWidget(tbxERP);
+    le->addWidget(lblClassMin);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(fraOmni, 0, 0);
+    grid->addWidget(fraErp, 0, 1);
+    grid->addLayout(buttons, 0, 2, 2, 1);
+    grid->addWidget(fraAnt, 1, 0, 1, 2);
+
+    for (int i = 0; i < 2; ++i)
+        connect(optOmni[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optOmni_Click(i); });
+    connect(cmdViewAnts, &QPushButton::clicked, this, &frmContourJCDetails::cmdViewAnts_Click);
+    connect(tbxERP, &QLineEdit::textChanged, this, &frmContourJCDetails::tbxERP_Change);
+    connect(txtRotation, &QLineEdit::textChanged, this, &frmContourJCDetails::txtRotation_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmContourJCDetails::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmContourJCDetails::cmdCancel_Click);
+    Form_Load();
+}
+
+frmContourJCDetails::~frmContourJCDetails()
+{
+    try {
+        modUtilForm::SaveScrnPosn("frmContourJCDetails", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+    } catch (...) {
+    }
+}
+
+void frmContourJCDetails::ShowModal() { contourmgr::ShowModalDialog(*this); }
+
+void frmContourJCDetails::Form_Load()
+{
+    try {
+        long top = 0, left = 0, w = 0, h = 0;
+        modUtilForm::GetScrnPosn("frmContourJCDetails", top, left, w, h);
+        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        cmdOK->setEnabled(false);
+        fraAnt->setEnabled(false);
+        lblAntPat->setText(QStringLiteral("Omni"));
+        patternRef_ = QString::number(contourmgr::gAntPattern()[0]);
+        optOmni[1]->setChecked(true);
+        optOmni_Click(1);
+        result_.clear();
+
+        const int c = ClassStrToNum(proposedClass_.trimmed());
+        const std::optional<FMClassInfo> row = FMClassRow(c);
+        hasClassRow_ = row.has_value();
+        // A translator's limit comes from the HAAT table of 47 CFR 74.1235(b),
+        // in watts.
+        const float bound = c == 15 ? GetDXmERP(haat_) / 1000.0f : GetMaxERP(c, 250, haat_, 0);
+        if (row) {
+            classMax_ = RoundedPower(std::min(bound, row->MaxERP)).value_or(0.0f);
+            classMin_ = RoundedPower(std::min(bound, row->MinERP)).value_or(0.0f);
+        }
+        lblClassMax->setText(QStringLiteral("Max ERP:") + contourmgr::VbFormat(classMax_, QStringLiteral("##0.0##kW")));
+        lblClassMin->setText(QStringLiteral("Min ERP:") + contourmgr::VbFormat(classMin_, QStringLiteral("##0.0##kW")));
+        tbxERP->setText(contourmgr::VbFormat(classMax_, QStringLiteral("##0.0##")));
+        tbxERP_Change();
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+bool frmContourJCDetails::isAPatOK() const
+{
+    const auto& p = contourmgr::gAntPattern();
+    return std::all_of(p.begin() + 1, p.end(), [](float v) { return v > 0; });
+}
+
+void frmContourJCDetails::optOmni_Click(int index)
+{
+    try {
+        optOmni[static_cast<std::size_t>(index)]->setChecked(true);
+        fraAnt->setEnabled(index == 0);
+        if (index == 1) {
+            lblAntPat->setText(QStringLiteral("Omni"));
+            cmdOK->setEnabled(true);
+        } else {
+            cmdOK->setEnabled(isAPatOK());
+            lblAntPat->setText(QFileInfo(patternRef_).fileName());
+        }
+    } catch (...) {
+        Trap("optOmni_Click");
+    }
+}
+
+void frmContourJCDetails::cmdViewAnts_Click()
+{
+    QString& caller = Globals().gCallingForm;
+    const QString kept = caller;
+    try {
+        caller = QStringLiteral("frmContourJCDetails");
+        if (const auto r = contourmgr::EditAntPattern()) {
+            patternRef_ = QString::number(r->selPatNumber);
+            antRot_ = r->ant_rot;
+            auto& p = contourmgr::gAntPattern();
+            std::copy(r->APat.begin(), r->APat.end(), p.begin() + 1);
+            cmdOK->setEnabled(isAPatOK());
+            lblAntPat->setText(r->ant);
+        }
+    } catch (...) {
+        caller = kept;
+        Trap("cmdViewAnts_Click");
+        return;
+    }
+    caller = kept;
+}
+
+void frmContourJCDetails::tbxERP_Change()
+{
+    try {
+        bool ok = false;
+        const float typed = tbxERP->text().trimmed().toFloat(&ok);
+        if (ok)
+            if (const auto v = RoundedPower(typed))
+                fErp_ = *v;
+        // No class row, no limits to hold the power against.
+        const bool outside = hasClassRow_ && (fErp_ > static_cast<float>(1.1f * classMax_) ||
+                                              fErp_ < static_cast<float>(0.9f * classMin_));
+        QPalette pal = tbxERP->palette();
+        pal.setColor(QPalette::Text, outside ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        tbxERP->setPalette(pal);
+    } catch (...) {
+        Trap("tbxERP_Change");
+    }
+}
+
+void frmContourJCDetails::txtRotation_Change()
+{
+    try {
+        const QString t = txtRotation->text();
+        const int v = t.isEmpty() ? 0 : static_cast<int>(modPropagation::LeadingNumber(t));
+        if (v < 0) {
+            txtRotation->setText(QStringLiteral("0"));
+            return;
+        }
+        if (v > 359) {
+            txtRotation->setText(QStringLiteral("359"));
+            return;
+        }
+        antRot_ = v;
+    } catch (...) {
+        Trap("txtRotation_Change");
+    }
+}
+
+void frmContourJCDetails::cmdOK_Click()
+{
+    result_ = lblAntPat->text();
+    hide();
+    done(QDialog::Accepted);
+}
+
+void frmContourJCDetails::cmdCancel_Click()
+{
+    result_ = QStringLiteral("Cancel");
+    hide();
+    done(QDialog::Rejected);
+}
+
+void frmContourJCDetails::reject()
+{
+    // Esc is the Cancel button.
+    cmdCancel_Click();
+}

@@ -1,0 +1,567 @@
+#include "app/contours/manager/frmEditMultiContour.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
+#include "app/jobs/JobHooks.h"
+#include "app/terrain/modBinDB.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/geodata/RasterGrid.h"
+#include "platform/ui/VbColor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QPointer<frmEditMultiContour>& TheInstance()
+{
+    static QPointer<frmEditMultiContour> p;
+    return p;
+}
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmEditMultiContour:") + procedure + ":", ask, std::current_exception());
+}
+
+QString DefnName(int code)
+{
+    return QString::fromStdString(modBinDB::GetDBDefn(static_cast<std::int16_t>(code)).DBName.trimmed()).trimmed();
+}
+
+// The source code of the reader in a slot; below 1 when it has no data.
+int ReaderCode(int slotCode)
+{
+    const RasterGrid* r = modPropagation::TerrainReaderFor(slotCode);
+    return r && r->IsOpen() ? r->SourceCode() : 0;
+}
+
+void EnableManager(bool on)
+{
+    if (frmContour* m = frmContour::Instance()) {
+        m->MSFlexGrid1->setEnabled(on);
+        m->TabStrip1->setEnabled(on);
+    }
+}
+
+}  // namespace
+
+// ---- the pattern display -----------------------------------------------------
+
+qvXAntDisp::qvXAntDisp(QWidget* parent) : QWidget(parent)
+{
+    field_.fill(1.0f);
+    setMinimumSize(120, 120);
+}
+
+void qvXAntDisp::SetField(const std::array<float, 360>& values)
+{
+    for (std::size_t i = 0; i < 360; ++i)
+        field_[i] = std::max(values[i], 0.001f);
+    update();
+}
+
+void qvXAntDisp::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    const QPointF c = QRectF(rect()).center();
+    const double r = std::min(width(), height()) / 2.0 - 4;
+    p.setPen(Qt::lightGray);
+    p.drawEllipse(c, r, r);
+    p.drawEllipse(c, r / 2, r / 2);
+    float peak = 0.001f;
+    for (float v : field_)
+        peak = std::max(peak, v);
+    QPolygonF poly;
+    for (int az = 0; az < 360; ++az) {
+        const double a = az * M_PI / 180.0, f = field_[static_cast<std::size_t>(az)] / peak * r;
+        // Azimuth clockwise from north.
+        poly << QPointF(c.x() + f * std::sin(a), c.y() - f * std::cos(a));
+    }
+    p.setPen(QPen(Qt::blue, 1.5));
+    p.drawPolygon(poly);
+}
+
+// ---- the dialog ----------------------------------------------------------------
+
+frmEditMultiContour* frmEditMultiContour::Instance()
+{
+    frmEditMultiContour* f = TheInstance().data();
+    return f && !f->unloaded_ ? f : nullptr;
+}
+
+frmEditMultiContour* frmEditMultiContour::Open()
+{
+    if (frmEditMultiContour* f = Instance())
+        f->close();
+    auto* f = new frmEditMultiContour(modUtilForm::MainWindow());
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    TheInstance() = f;
+    f->Form_Load();
+    f->show();
+    return f;
+}
+
+frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEditMultiContour"));
+    setModal(false);
+    auto sw = [this](int i, QGroupBox* box) {
+        Checked[static_cast<std::size_t>(i)] = new QCheckBox(box);
+        connect(Checked[static_cast<std::size_t>(i)], &QCheckBox::clicked, this, &frmEditMultiContour::Checked_Click);
+        return Checked[static_cast<std::size_t>(i)];
+    };
+    auto frame = [this](const char* caption) { return new QGroupBox(QString::fromLatin1(caption), this); };
+
+    QGroupBox* fID = frame("Contour ID");
+    tbxID = new QLineEdit(fID);
+    auto* l0 = new QHBoxLayout(fID);
+    l0->addWidget(sw(0, fID));
+    l0->addWidget(tbxID);
+    QGroupBox* fAdj = frame("Description");
+    tbxAdj = new QLineEdit(fAdj);
+    auto* l1 = new QHBoxLayout(fAdj);
+    l1->addWidget(sw(1, fAdj));
+    l1->addWidget(tbxAdj);
+    QGroupBox* fErp = frame("ERP (kW)");
+    tbxERP = new QLineEdit(fErp);
+    auto* l2 = new QHBoxLayout(fErp);
+    l2->addWidget(sw(2, fErp));
+    l2->addWidget(tbxERP);
+    QGroupBox* fCol = frame("Color");
+    ColorSample = new QLabel(fCol);
+    ColorSample->setAutoFillBackground(true);
+    ColorSample->setMinimumSize(40, 18);
+    lbChangeColor = new QPushButton(QStringLiteral("Change..."), fCol);
+    lbChangeColor->setFlat(true);
+    auto* l3 = new QHBoxLayout(fCol);
+    l3->addWidget(sw(3, fCol));
+    l3->addWidget(ColorSample);
+    l3->addWidget(lbChangeColor);
+    QGroupBox* fSig = frame("Signal Level");
+    tbxdBu = new QLineEdit(fSig);
+    optSig[0] = new QRadioButton(QStringLiteral("dB(uV)"), fSig);
+    optSig[1] = new QRadioButton(QStringLiteral("mV/m"), fSig);
+    auto* l4 = new QHBoxLayout(fSig);
+    l4->addWidget(sw(4, fSig));
+    l4->addWidget(tbxdBu);
+    l4->addWidget(optSig[0]);
+    l4->addWidget(optSig[1]);
+    QGroupBox* fCurve = frame("Curve");
+    optCurve[0] = new QRadioButton(QStringLiteral("50:50"), fCurve);
+    optCurve[1] = new QRadioButton(QStringLiteral("50:10"), fCurve);
+    auto* l5 = new QHBoxLayout(fCurve);
+    l5->addWidget(sw(5, fCurve));
+    l5->addWidget(optCurve[0]);
+    l5->addWidget(optCurve[1]);
+    QGroupBox* fTer = frame("Terrain Resolution:");
+    cboTRes = new QComboBox(fTer);
+    cboTRes->setEditable(true);
+    auto* l6 = new QHBoxLayout(fTer);
+    l6->addWidget(sw(6, fTer));
+    l6->addWidget(cboTRes, 1);
+    QGroupBox* fAnt = frame("Antenna");
+    optPattern[0] = new QRadioButton(QStringLiteral("Omni"), fAnt);
+    optPattern[1] = new QRadioButton(QStringLiteral("Directional"), fAnt);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), fAnt);
+    fraRotation = new QGroupBox(QStringLiteral("Rotation"), fAnt);
+    tbxRotation = new QLineEdit(fraRotation);
+    (new QHBoxLayout(fraRotation))->addWidget(tbxRotation);
+    qvXAntDisp1 = new qvXAntDisp(fAnt);
+    auto* l7 = new QGridLayout(fAnt);
+    l7->addWidget(sw(7, fAnt), 0, 0);
+    l7->addWidget(optPattern[0], 0, 1);
+    l7->addWidget(optPattern[1], 1, 1);
+    l7->addWidget(cmdBrowse, 2, 1);
+    l7->addWidget(fraRotation, 3, 1);
+    l7->addWidget(qvXAntDisp1, 0, 2, 4, 1);
+
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdApply);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(fID, 0, 0);
+    grid->addWidget(fAdj, 0, 1);
+    grid->addWidget(fErp, 1, 0);
+    grid->addWidget(fCol, 1, 1);
+    grid->addWidget(fSig, 2, 0);
+    grid->addWidget(fCurve, 2, 1);
+    grid->addWidget(fTer, 3, 0, 1, 2);
+    grid->addWidget(fAnt, 4, 0, 1, 2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+
+    connect(tbxID, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxID_Change);
+    connect(tbxAdj, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxAdj_Change);
+    connect(tbxERP, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxERP_Change);
+    connect(tbxdBu, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxdBu_Change);
+    connect(tbxRotation, &QLineEdit::textChanged, this, &frmEditMultiContour::tbxRotation_Change);
+    for (int i = 0; i < 2; ++i) {
+        connect(optSig[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optSig_Click(i); });
+        connect(optCurve[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optCurve_Click(i); });
+        connect(optPattern[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { optPattern_Click(i); });
+    }
+    connect(cboTRes, &QComboBox::currentTextChanged, this, &frmEditMultiContour::cboTRes_Change);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmEditMultiContour::cmdBrowse_Click);
+    connect(lbChangeColor, &QPushButton::clicked, this, &frmEditMultiContour::lbChangeColor_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmEditMultiContour::cmdApply_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmEditMultiContour::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmEditMultiContour::cmdCancel_Click);
+}
+
+frmEditMultiContour::~frmEditMultiContour() { Form_Unload(); }
+
+void frmEditMultiContour::Form_Load()
+{
+    try {
+        updating_ = false;
+        EnableManager(false);
+        ContourEngine().gMultiEditResult.clear();
+        long top = 0, left = 0, w = 0, h = 0;
+        modUtilForm::GetScrnPosn("frmEditMultiContour", top, left, w, h);
+        modUtilForm::UpdateFormList("frmEditMultiContour", "Load");
+        sigIndex_ = frmContour::CurrentFieldUnits() == 1 ? 1 : 0;
+        optSig[static_cast<std::size_t>(sigIndex_)]->setChecked(true);
+        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        resize(modUtilForm::PxX(5400), modUtilForm::PxY(modUtilForm::WindowTitleHeight() + 4300));
+        setWindowTitle(QStringLiteral("Edit Multiple Contours:"));
+        FillTerrainList();
+        LoadRecord();
+        cmdApply->setEnabled(false);
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmEditMultiContour::FillTerrainList()
+{
+    readerCodes_ = {ReaderCode(7), ReaderCode(2), ReaderCode(1), ReaderCode(3)};
+    const char* none[4] = {"No 1-sec Data", "No 3-sec Data", "No GLOBE Data", "No FCC Data"};
+    updating_ = true;
+    cboTRes->clear();
+    for (std::size_t i = 0; i < 4; ++i)
+        cboTRes->addItem(readerCodes_[i] < 1 ? QString::fromLatin1(none[i]) : DefnName(readerCodes_[i]));
+    cboTRes->setCurrentIndex(-1);
+    cboTRes->setEditText(QString());
+    updating_ = false;
+}
+
+void frmEditMultiContour::LoadRecord()
+{
+    const ContourEngineState& s = ContourEngine();
+    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
+        return;
+    work_ = s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)];
+    UpdateForm();
+}
+
+void frmEditMultiContour::UpdateForm()
+{
+    updating_ = true;
+    try {
+        tbxID->setText(ContourName(work_.ID));
+        if (sigIndex_ == 0)
+            tbxdBu->setText(contourmgr::VbFormat(work_.dBu, QStringLiteral("###")));
+        else
+            tbxdBu->setText(contourmgr::VbFormat(modPropagation::dB_to_mV(work_.dBu), QStringLiteral("##.0#")));
+        if (work_.ant != QLatin1String("Omni")) {
+            optPattern[1]->setChecked(true);
+            optPattern_Click(1);
+            tbxRotation->setText(QString::number(work_.ant_rot));
+            qvXAntDisp1->Orient = qvXAntDisp::Azimuth;
+            // The record's own pattern: the one Apply hands on.
+            qvXAntDisp1->SetField(work_.APat);
+        } else {
+            optPattern[0]->setChecked(true);
+            optPattern_Click(0);
+        }
+        tbxERP->setText(QString::number(static_cast<double>(work_.mERP)));
+        if (work_.Tres == -1 || work_.Tres == 0)
+            cboTRes->setEditText(QString());
+        else if (work_.Tres == 1 || work_.Tres == 3 || work_.Tres == 2 || work_.Tres == 8)
+            cboTRes->setEditText(DefnName(work_.Tres));
+        SetColor(work_.Color);
+        optCurve[work_.Curve == 1 ? 1 : 0]->setChecked(true);
+        tbxAdj->setText(work_.Adjacency);
+    } catch (...) {
+        updating_ = false;
+        Trap("UpdateForm");
+        return;
+    }
+    updating_ = false;
+}
+
+void frmEditMultiContour::SetColor(std::int32_t color)
+{
+    QPalette pal = ColorSample->palette();
+    pal.setColor(QPalette::Window, VbToQColor(color));
+    ColorSample->setPalette(pal);
+}
+
+void frmEditMultiContour::Edited(int sw)
+{
+    if (updating_)
+        return;
+    Checked[static_cast<std::size_t>(sw)]->setChecked(true);
+    cmdApply->setEnabled(true);
+}
+
+void frmEditMultiContour::tbxID_Change()
+{
+    const QString t = tbxID->text().trimmed();
+    if (t.isEmpty()) {
+        Checked[0]->setChecked(false);
+        return;
+    }
+    work_.ID = t;
+    Edited(0);
+}
+
+void frmEditMultiContour::tbxAdj_Change()
+{
+    const QString t = tbxAdj->text().trimmed();
+    if (t.isEmpty()) {
+        Checked[1]->setChecked(false);
+        return;
+    }
+    work_.Adjacency = t;
+    Edited(1);
+}
+
+void frmEditMultiContour::tbxERP_Change()
+{
+    const QString t = tbxERP->text().trimmed();
+    if (t.isEmpty()) {
+        Checked[2]->setChecked(false);
+        return;
+    }
+    work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
+    Edited(2);
+}
+
+void frmEditMultiContour::tbxdBu_Change()
+{
+    try {
+        const QString t = tbxdBu->text().trimmed();
+        if (t.isEmpty()) {
+            Checked[4]->setChecked(false);
+            return;
+        }
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok)
+            throw std::invalid_argument("Type mismatch: " + t.toStdString());
+        work_.dBu = sigIndex_ == 1 ? modPropagation::mV_to_dB(static_cast<float>(v)) : static_cast<float>(v);
+        Edited(4);
+    } catch (...) {
+        Trap("tbxdBu_Change");
+    }
+}
+
+void frmEditMultiContour::tbxRotation_Change()
+{
+    try {
+        const double v = std::nearbyint(modPropagation::LeadingNumber(tbxRotation->text()));   // halves to even
+        if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+            throw std::overflow_error("Overflow: rotation " + std::to_string(v));
+        work_.ant_rot = static_cast<std::int16_t>(v);
+        Edited(7);
+    } catch (...) {
+        Trap("tbxRotation_Change");
+    }
+}
+
+void frmEditMultiContour::optSig_Click(int index)
+{
+    try {
+        if (index == sigIndex_)
+            return;
+        const double n = modPropagation::LeadingNumber(tbxdBu->text());
+        if (std::fabs(n) > std::numeric_limits<float>::max())
+            return;
+        sigIndex_ = index;
+        optSig[static_cast<std::size_t>(index)]->setChecked(true);
+        if (index == 1) {
+            work_.dBu = static_cast<float>(n);
+            tbxdBu->setText(contourmgr::VbFormat(modPropagation::dB_to_mV(work_.dBu), QStringLiteral("##.0#")));
+        } else {
+            work_.dBu = modPropagation::mV_to_dB(static_cast<float>(n));
+            tbxdBu->setText(contourmgr::VbFormat(work_.dBu, QStringLiteral("####")));
+        }
+    } catch (...) {
+        Trap("optSig_Click");
+    }
+}
+
+void frmEditMultiContour::cboTRes_Change()
+{
+    try {
+        const QString t = cboTRes->currentText();
+        int reader = -1;   // index into readerCodes_
+        if (t == DefnName(1))
+            reader = 2;
+        else if (t == DefnName(3))
+            reader = 3;
+        else if (t == DefnName(2) || t == DefnName(8))
+            reader = 1;
+        if (reader < 0)
+            return;
+        work_.Tres = static_cast<std::int16_t>(readerCodes_[static_cast<std::size_t>(reader)]);
+        work_.Site_HAT = -999.0f;
+        Edited(6);
+    } catch (...) {
+        Trap("cboTRes_Change");
+    }
+}
+
+void frmEditMultiContour::optPattern_Click(int index)
+{
+    optPattern[static_cast<std::size_t>(index)]->setChecked(true);
+    if (index == 0) {
+        work_.ant = QStringLiteral("Omni");
+        cmdBrowse->setEnabled(false);
+        fraRotation->setEnabled(false);
+        qvXAntDisp1->setVisible(false);
+    } else {
+        if (work_.ant == QLatin1String("Omni"))
+            work_.ant = QStringLiteral("Edited");
+        cmdBrowse->setEnabled(true);
+        fraRotation->setEnabled(true);
+        qvXAntDisp1->setVisible(true);
+    }
+    Edited(7);
+}
+
+void frmEditMultiContour::cmdBrowse_Click()
+{
+    QString& caller = Globals().gCallingForm;
+    const QString kept = caller;
+    try {
+        caller = QStringLiteral("frmEditMultiContour");
+        if (const auto r = contourmgr::EditAntPattern()) {
+            work_.ant = r->ant;
+            work_.ant_rot = r->ant_rot;
+            work_.APat = r->APat;
+            UpdateForm();
+            Checked[7]->setChecked(true);
+            cmdApply->setEnabled(true);
+        }
+    } catch (...) {
+        Trap("cmdBrowse_Click");
+    }
+    caller = kept;
+}
+
+void frmEditMultiContour::lbChangeColor_Click()
+{
+    try {
+        std::int32_t start = work_.Color;
+        const std::int32_t c = modUtils::getColorDialog(start);
+        if (c == -1)
+            return;
+        work_.Color = c;
+        SetColor(c);
+        Edited(3);
+    } catch (...) {
+        Trap("lbChangeColor_Click");
+    }
+}
+
+void frmEditMultiContour::optCurve_Click(int index)
+{
+    optCurve[static_cast<std::size_t>(index)]->setChecked(true);
+    work_.Curve = static_cast<std::int16_t>(index);
+    Edited(5);
+}
+
+void frmEditMultiContour::Checked_Click()
+{
+    bool any = false;
+    for (QCheckBox* c : Checked)
+        any = any || c->isChecked();
+    cmdApply->setEnabled(any);
+}
+
+void frmEditMultiContour::cmdApply_Click()
+{
+    try {
+        contourmgr::MultiFlags flags{};
+        for (std::size_t i = 0; i < 8; ++i) {
+            flags[i] = Checked[i]->isChecked();
+            Checked[i]->setChecked(false);
+        }
+        cmdApply->setEnabled(false);
+        ContourEngineState& s = ContourEngine();
+        s.gMultiEditResult = QStringLiteral("OK");
+        s.gCurContour = work_;
+        if (frmContour* m = frmContour::Instance())
+            m->MultiUpdate(flags);
+        SetJobChanged(true);
+    } catch (...) {
+        Trap("cmdApply_Click");
+    }
+}
+
+void frmEditMultiContour::cmdOK_Click()
+{
+    if (cmdApply->isEnabled())
+        cmdApply_Click();
+    close();
+}
+
+void frmEditMultiContour::cmdCancel_Click()
+{
+    ContourEngine().gMultiEditResult = QStringLiteral("Cancel");
+    close();
+}
+
+void frmEditMultiContour::reject() { close(); }
+
+void frmEditMultiContour::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmEditMultiContour::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    try {
+        modUtilForm::SaveScrnPosn("frmEditMultiContour", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
+                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+        modUtilForm::UpdateFormList("frmEditMultiContour", "Unload");
+        EnableManager(true);
+    } catch (...) {
+    }
+}

@@ -1,0 +1,105 @@
+// frmEditMultiContour, "Edit Multiple Contours:": one working record, copied
+// from the manager's current record, whose ticked fields Apply writes into
+// every contour selected in the manager (frmContour::MultiUpdate). Editing a
+// field ticks its switch; filling the form from the record does not.
+#pragma once
+
+#include "app/contours/FMContourInfo.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The azimuth pattern display: the relative field on a polar plot.
+class qvXAntDisp : public QWidget {
+    Q_OBJECT
+public:
+    explicit qvXAntDisp(QWidget* parent = nullptr);
+    enum AntOrient_Enum { Azimuth = 0, Elevation = 1 };
+    AntOrient_Enum Orient = Azimuth;
+    // 360 relative fields, azimuths 0..359; values below 0.001 are raised to it.
+    void SetField(const std::array<float, 360>& values);
+    const std::array<float, 360>& Field() const { return field_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<float, 360> field_{};
+};
+
+class frmEditMultiContour : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the one instance modeless on the manager's current record.
+    static frmEditMultiContour* Open();
+    static frmEditMultiContour* Instance();
+    ~frmEditMultiContour() override;
+
+    void LoadRecord();
+    void UpdateForm();
+    const FMContourInfo& Working() const { return work_; }
+
+    void tbxID_Change();
+    void tbxAdj_Change();
+    void tbxERP_Change();
+    void tbxdBu_Change();
+    void tbxRotation_Change();
+    void optSig_Click(int index);
+    void cboTRes_Change();
+    void optPattern_Click(int index);
+    void cmdBrowse_Click();
+    void lbChangeColor_Click();
+    void optCurve_Click(int index);
+    void Checked_Click();
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    std::array<QCheckBox*, 8> Checked{};
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxAdj = nullptr;
+    QLineEdit* tbxERP = nullptr;
+    QLabel* ColorSample = nullptr;
+    QPushButton* lbChangeColor = nullptr;
+    QLineEdit* tbxdBu = nullptr;
+    std::array<QRadioButton*, 2> optSig{};
+    std::array<QRadioButton*, 2> optCurve{};
+    QComboBox* cboTRes = nullptr;
+    std::array<QRadioButton*, 2> optPattern{};
+    QPushButton* cmdBrowse = nullptr;
+    QGroupBox* fraRotation = nullptr;
+    QLineEdit* tbxRotation = nullptr;
+    qvXAntDisp* qvXAntDisp1 = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    explicit frmEditMultiContour(QWidget* parent);
+    void Form_Load();
+    void Form_Unload();
+    void FillTerrainList();
+    void Edited(int sw);
+    void SetColor(std::int32_t color);
+
+    FMContourInfo work_;
+    bool updating_ = false;
+    bool unloaded_ = false;
+    int sigIndex_ = 0;
+    // Terrain source codes of the 1-second, 3-second, GLOBE and FCC readers.
+    std::array<int, 4> readerCodes_{};
+};

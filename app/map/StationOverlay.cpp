@@ -1,0 +1,394 @@
+#include "app/map/StationOverlay.h"
+
+#include "app/allocation/StationRecords.h"
+#include "app/allocation/modMapColors.h"
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtils.h"
+#include "app/draw/modCircle.h"
+#include "app/map/MapSettings.h"
+#include "app/map/MapTarget.h"
+#include "app/map/modLabelPlacement.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Cursor.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace MapOverlays {
+namespace {
+
+void Trap(const std::string& location)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(location + ":0", show, std::current_exception());
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool HasMark(const std::string& callsign, const QString& mark)
+{
+    return !mark.isEmpty() && Q(callsign).contains(mark);
+}
+bool IsHidden(const std::string& callsign) { return HasMark(callsign, Globals().gHiddenMark); }
+bool IsHighlighted(const std::string& callsign) { return HasMark(callsign, Globals().gHighlightMark); }
+
+bool IsFMService(const std::string& s) { return s == "FM" || s == "ED"; }
+bool IsTVService(const std::string& s) { return s == "TV" || s == "TX" || s == "DT" || s == "CA"; }
+
+// Rows of the TV map: the analog and digital TV services (codes beginning
+// with "T" or "D") and the low-power digital stations ("LD").
+bool IsTVMapService(const std::string& s)
+{
+    return s.rfind('T', 0) == 0 || s.rfind('D', 0) == 0 || s == "LD";
+}
+
+// Walks the table from its first row to its end; a row that fails is passed
+// over and the walk goes on.
+void ForEachRow(db::Cursor& table, const std::function<void()>& row)
+{
+    if (table.RecordCount() == 0)
+        return;
+    for (table.MoveFirst(); !table.Eof(); table.MoveNext()) {
+        try {
+            row();
+        } catch (...) {
+        }
+    }
+}
+
+std::int32_t AMColor() { return MapSettings::Color(QStringLiteral("cAM"), 16777215); }
+
+bool AMRowShown(const DrawSurface& target, double targetDistance)
+{
+    return MapState().AMon && targetDistance < std::abs(target.ScaleWidth()) + 5;
+}
+
+// The label of a station: the call sign without its blanks, without the
+// highlight mark standing in front.
+QString LabelText(const std::string& callsign)
+{
+    QString t = Q(callsign).trimmed();
+    if (IsHighlighted(callsign))
+        t = t.mid(1);
+    return t;
+}
+
+void Symbol(const std::shared_ptr<DrawSurface>& target, double x, double y, double r, std::int32_t c,
+            const std::string& callsign)
+{
+    modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
+    if (!MapState().CallYes)
+        return;
+    target->ForeColor = c;
+    MapTarget::PlaceLabelIfFree(target, LabelText(callsign), x - r, y - r);
+}
+
+void SetUp(DrawSurface& target)
+{
+    target.DrawWidth = static_cast<int>(modUtils::GetLineWeight(target, 1));
+    target.DrawMode = vbCopyPen;
+    target.FontTransparent = true;
+}
+
+bool Inside(double x, double y, double w, double h) { return std::abs(x) < w / 2 && std::abs(y) < h / 2; }
+bool RingReaches(double x, double y, double r, double w, double h)
+{
+    return std::abs(x) - r < w / 2 && std::abs(y) - r < h / 2;
+}
+
+// Line width times 1.5, halves to even, for a highlighted station.
+void Widen(DrawSurface& target, const std::string& callsign)
+{
+    if (IsHighlighted(callsign))
+        target.DrawWidth = static_cast<int>(std::nearbyint(target.DrawWidth * 1.5));
+}
+
+FMStation_Type ReadFM(const db::Cursor& table)
+{
+    FMStation_Type s;
+    stationlist::DBRecToFMStation(table, s, stationlist::ReduceRadiiSetting());
+    return s;
+}
+
+bool SeparationChosen(std::int32_t flags)
+{
+    return (flags & (modPanelState::kAnalysis207 | modPanelState::kAnalysis215)) != 0;
+}
+
+// TV separation groups: column of the table, fill colour (-1 not filled).
+struct TVGroup {
+    int column = -1;
+    std::int32_t fill = -1;
+};
+TVGroup GroupOf(const std::string& service)
+{
+    static const char* analog[] = {"TA", "TB", "TV", "TX", "CA"};
+    static const char* digital[] = {"DC", "DD", "DM", "DR", "DT", "LD"};
+    for (const char* s : analog)
+        if (service == s)
+            return {1, 16711935};
+    for (const char* s : digital)
+        if (service == s)
+            return {0, 16711680};
+    return {};
+}
+
+double TVSeparation(const TVStation_Type& s, const TVGroup& g)
+{
+    if (g.column < 0)
+        return 0;
+    const int diff = std::abs(s.station_channel - JobChan());
+    if (diff >= 16)
+        return 0;
+    return modMinSep::LookupTVMinSep(g.column, static_cast<std::int16_t>(diff));
+}
+
+// The ring layers' target: reset, copy pen; answers the "Min Sep" line
+// weight of the target's kind.
+int RingSetUp(DrawSurface& t)
+{
+    maplabels::SetPBoxDefault(t);
+    t.DrawMode = vbCopyPen;
+    return MapSettings::LineWeight(t, 8);
+}
+
+}  // namespace
+
+std::int32_t FMStationColor(const FMStation_Type& s, bool ccRange, std::int32_t flags)
+{
+    if (!ccRange)
+        return modMapColors::ColorForAdjacency(s.chan_adj);
+    if (flags == 0)
+        return modMapColors::ColorForClearance(0);
+    if (flags == 2 || flags == 6)
+        return modMapColors::ColorForClearance(s.clear_215);
+    return modMapColors::ColorForClearance(s.clear_207);
+}
+
+void DrawStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& table, double w, double h, double sff)
+{
+    try {
+        maplabels::SetPBoxDefault(*target);
+        switch (Globals().gProgramMode) {
+        case 1:
+            DrawAMStationCenter(target, table, w, h, sff);
+            break;
+        case 2:
+            DrawTVStationCenter(target, table, w, h, sff);
+            break;
+        default:
+            DrawFMStationCenter(target, table, w, h, sff);
+            break;
+        }
+    } catch (...) {
+        Trap("frmDispJobMap:Sub DrawStationCenter:");
+    }
+}
+
+void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& table, double w, double h, double sff)
+{
+    try {
+        DrawSurface& t = *target;
+        SetUp(t);
+        const bool ccRange = MapState().CCRange;
+        const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
+        // FM and educational stations first, so that their call signs win
+        // over TV and AM call signs whatever the table order.
+        for (int pass = 1; pass <= 3; ++pass) {
+            ForEachRow(table, [&] {
+                const FMStation_Type s = ReadFM(table);
+                const double x = s.offset_right, y = s.offset_up;
+                if (!Inside(x, y, w, h))
+                    return;
+                std::int32_t c = 0;
+                double r = 0.4 * sff;
+                if (pass == 1) {
+                    if (!IsFMService(s.service) || IsHidden(s.fac_callsign))
+                        return;
+                    c = FMStationColor(s, ccRange, flags);
+                    r = 0.5 * sff;
+                } else if (pass == 2) {
+                    if (!IsTVService(s.service))
+                        return;
+                    c = FMStationColor(s, ccRange, flags);
+                } else {
+                    if (s.service != "AM" || !AMRowShown(t, s.target_distance))
+                        return;
+                    c = AMColor();
+                }
+                c = MapSettings::PrintColor(t, c);
+                if (pass == 3)
+                    t.ForeColor = c;
+                Symbol(target, x, y, r, c, s.fac_callsign);
+            });
+        }
+    } catch (...) {
+        Trap("frmDispJobMap:Sub DrawFMStationCenter:");
+    }
+}
+
+void DrawTVStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& table, double w, double h, double sff)
+{
+    try {
+        SetUp(*target);
+        ForEachRow(table, [&] {
+            TVStation_Type s;
+            stationlist::DBRecToTVStation(table, s);
+            if (!Inside(s.offset_right, s.offset_up, w, h))
+                return;
+            if (!IsTVMapService(s.vsd_service) || IsHidden(s.fac_callsign))
+                return;
+            Symbol(target, s.offset_right, s.offset_up, 0.5 * sff, MapSettings::PrintColor(*target, 255),
+                   s.fac_callsign);
+        });
+    } catch (...) {
+        Trap("frmDispJobMap:Sub DrawTVStationCenter:");
+    }
+}
+
+void DrawAMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& table, double w, double h, double sff)
+{
+    try {
+        SetUp(*target);
+        const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2;
+        ForEachRow(table, [&] {
+            AMStation_Type s;
+            stationlist::DBRecToAMStation(table, s);
+            if (!(std::abs(s.offset_right) < hw && std::abs(s.offset_up) < hh) || IsHidden(s.fac_callsign))
+                return;
+            Symbol(target, s.offset_right, s.offset_up, 0.5 * sff, MapSettings::PrintColor(*target, 65280),
+                   s.fac_callsign);
+        });
+    } catch (...) {
+        Trap("frmDispJobMap:Sub DrawAMStationCenter:");
+    }
+}
+
+void DrawStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
+{
+    try {
+        const int weight = RingSetUp(t);
+        const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
+        if (!SeparationChosen(flags))
+            return;
+        const bool rule215 = (flags & modPanelState::kAnalysis215) != 0;
+        const bool ccRange = MapState().CCRange;
+        ForEachRow(table, [&] {
+            t.DrawWidth = weight;
+            const FMStation_Type s = ReadFM(table);
+            const double r = rule215 ? s.radius_215 : s.radius_207;
+            const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear_215 : s.clear_207);
+            const double x = s.offset_right, y = s.offset_up;
+            if (!RingReaches(x, y, r, w, h))
+                return;
+            std::int32_t c = 0;
+            if (IsFMService(s.service)) {
+                if (IsHidden(s.fac_callsign))
+                    return;
+                c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
+            } else if (s.service == "AM") {
+                if (!AMRowShown(t, s.target_distance))
+                    return;
+                c = AMColor();
+            } else if (IsTVService(s.service)) {
+                c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
+            } else {
+                return;
+            }
+            c = MapSettings::PrintColor(t, c);
+            Widen(t, s.fac_callsign);
+            modCircle::DrawCircle(t, x, y, r, c);
+        });
+    } catch (...) {
+        Trap("frmDispJobMap:DrawStationCircle:");
+    }
+}
+
+void DrawTVStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
+{
+    try {
+        const int weight = RingSetUp(t);
+        ForEachRow(table, [&] {
+            t.DrawWidth = weight;
+            TVStation_Type s;
+            stationlist::DBRecToTVStation(table, s);
+            const double r = TVSeparation(s, GroupOf(s.vsd_service));
+            if (!RingReaches(s.offset_right, s.offset_up, r, w, h))
+                return;
+            const std::int32_t c = MapSettings::PrintColor(t, 255);
+            Widen(t, s.fac_callsign);
+            modCircle::DrawCircle(t, s.offset_right, s.offset_up, r, c);
+        });
+    } catch (...) {
+        Trap("frmDispJobMap:DrawTVStationCircle:");
+    }
+}
+
+void DrawStationFill(DrawSurface& t, db::Cursor& table, double w, double h)
+{
+    try {
+        maplabels::SetPBoxDefault(t);
+        t.DrawMode = vbCopyPen;
+        t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 1));
+        const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
+        if (!SeparationChosen(flags))
+            return;
+        const bool rule215 = flags == 2 || flags == 6;
+        const bool ccRange = MapState().CCRange;
+        ForEachRow(table, [&] {
+            const FMStation_Type s = ReadFM(table);
+            const double r = rule215 ? s.radius_215 : s.radius_207;
+            const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear_215 : s.clear_207);
+            const double x = s.offset_right, y = s.offset_up;
+            if (!RingReaches(x, y, r, w, h))
+                return;
+            if (IsFMService(s.service) || IsTVService(s.service)) {
+                if (IsFMService(s.service) && IsHidden(s.fac_callsign))
+                    return;
+                std::int32_t c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
+                c = MapSettings::PrintColor(t, c);
+                modCircle::DrawFillCircle(t, x, y, r, modUtils::DimColor(c), vbDiagonalCross);
+            } else if (s.service == "AM") {
+                if (!AMRowShown(t, s.target_distance))
+                    return;
+                if (IsHighlighted(s.fac_callsign))
+                    t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 3));
+                modCircle::DrawCircle(t, x, y, r, MapSettings::PrintColor(t, AMColor()));
+                t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 1));
+            }
+        });
+    } catch (...) {
+        Trap("frmDispJobMap:DrawStationFill:");
+    }
+}
+
+void DrawTVStationFill(DrawSurface& t, db::Cursor& table, double w, double h)
+{
+    try {
+        maplabels::SetPBoxDefault(t);
+        t.DrawMode = vbCopyPen;
+        ForEachRow(table, [&] {
+            TVStation_Type s;
+            stationlist::DBRecToTVStation(table, s);
+            const TVGroup g = GroupOf(s.vsd_service);
+            if (g.column < 0)
+                return;
+            const double r = TVSeparation(s, g);
+            if (!RingReaches(s.offset_right, s.offset_up, r, w, h))
+                return;
+            const std::int32_t c = MapSettings::PrintColor(t, g.fill);
+            modCircle::DrawFillCircle(t, s.offset_right, s.offset_up, r, modUtils::DimColor(c), vbDiagonalCross);
+        });
+    } catch (...) {
+        Trap("frmDispJobMap:DrawTVStationFill:");
+    }
+}
+
+}  // namespace MapOverlays

@@ -1,0 +1,111 @@
+// The map overlays on a 1920 x 1080 map image at 1:1,000,000: the contour
+// layer with 50 FM contours of 360 radials (filled, so every contour goes
+// through its off-screen image and transparent copy), and the station layer
+// with 2,000 stations with call signs.
+#include "app/allocation/StationRecords.h"
+#include "app/allocation/TableAppender.h"
+#include "app/allocation/modStationList.h"
+#include "app/contours/ContourEngine.h"
+#include "app/core/modGlobals.h"
+#include "app/map/ContourOverlay.h"
+#include "app/map/StationOverlay.h"
+#include "app/map/modLabelPlacement.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Cursor.h"
+#include "platform/db/Database.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kLat = 35.0, kLon = -100.0;
+constexpr int kW = 1920, kH = 1080;
+constexpr double kKmPerPixel = 15.0 * 1'000'000 / 56'700'000.0;
+
+void EnsureApp()
+{
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+struct Map {
+    QImage image{kW, kH, QImage::Format_RGB32};
+    std::shared_ptr<DrawSurface> surface;
+    double w = kW * kKmPerPixel, h = kH * kKmPerPixel;
+    Map()
+    {
+        image.fill(Qt::white);
+        surface = std::make_shared<DrawSurface>(image);
+        surface->Scale(w / 2, h / 2, -w / 2, -h / 2);
+    }
+    ~Map() { surface->End(); }
+};
+
+void BM_ContourLayer50x360(benchmark::State& state)
+{
+    EnsureApp();
+    Globals().gProgramMode = 0;
+    MapState().FillYes = true;
+    auto& contours = ContourEngine().gContours;
+    contours.clear();
+    for (int i = 0; i < 50; ++i) {
+        FMContourInfo c;
+        c.ID = MakeContourID(QStringLiteral("W%1").arg(i), i + 1);
+        c.Lat = kLat + 0.02 * (i % 10) - 0.1;
+        c.Lon = kLon + 0.03 * (i / 10) - 0.075;
+        c.Color = 255 << (8 * (i % 3));
+        c.numRads = 360;
+        c.Visible = -1;
+        for (int a = 0; a < 360; ++a)
+            c.Dist_to_Cont[static_cast<std::size_t>(a)] = static_cast<float>(40 + 10 * std::sin(a * 0.05 + i));
+        contours.push_back(c);
+    }
+    Map map;
+    for (auto _ : state)
+        MapOverlays::DrawAllContours(*map.surface, kLat, kLon, 1.0);
+    contours.clear();
+}
+BENCHMARK(BM_ContourLayer50x360)->Unit(benchmark::kMillisecond);
+
+void BM_StationLayer2000(benchmark::State& state)
+{
+    EnsureApp();
+    Globals().gProgramMode = 0;
+    db::Database job(QStringLiteral(":memory:"));
+    job.Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+    stationlist::TableAppender row(job, QStringLiteral("tempdisplay"));
+    Map map;
+    for (int i = 0; i < 2000; ++i) {
+        FMStation_Type s;
+        s.fac_callsign = "W" + std::to_string(1000 + i);
+        s.service = i % 10 == 0 ? "TV" : "FM";
+        s.offset_right = (i % 50 - 25) * map.w / 52;
+        s.offset_up = (i / 50 - 20) * map.h / 42;
+        s.clear_207 = static_cast<std::int16_t>(i % 3);
+        s.station_class_num = 1;
+        row.AddNew();
+        stationlist::FMStationToDBRec(s, row);
+        row.Update();
+    }
+    db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    for (auto _ : state) {
+        maplabels::gPlacedLabels().clear();
+        MapOverlays::DrawStationCenter(map.surface, table, map.w, map.h, 1.0);
+    }
+    maplabels::gPlacedLabels().clear();
+}
+BENCHMARK(BM_StationLayer2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,402 @@
+// The dialogs the contour engine and the manager show: the job centre
+// information, "Add Contour Type:", the 73.215 status, the AM contour and the
+// multiple edit.
+#include "ManagerFixture.h"
+
+#include "app/contours/manager/frm215Status.h"
+#include "app/contours/manager/frmContourAMinFMAsk.h"
+#include "app/contours/manager/frmContourAsk.h"
+#include "app/contours/manager/frmContourJCDetails.h"
+#include "app/contours/manager/frmEditMultiContour.h"
+#include "app/core/modSettings.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+using namespace mtest;
+
+namespace {
+
+bool Red(const QLineEdit* box) { return box->palette().color(QPalette::Text) == QColor(255, 0, 0); }
+
+template <typename Dialog>
+void Drive(std::function<void(Dialog&)> f)
+{
+    contourmgr::ModalDriverForTesting() = [f](QDialog& d) {
+        auto* dlg = dynamic_cast<Dialog*>(&d);
+        ASSERT_NE(dlg, nullptr);
+        f(*dlg);
+    };
+}
+
+}  // namespace
+
+// ---- job centre information ------------------------------------------------------
+
+TEST_F(ManagerTest, JobCentreLimitsFollowTheClass)
+{
+    // Class A at or below its 100 m reference height: 6 kW and 0.1 kW
+    // (47 CFR 73.211(b)(1)).
+    frmContourJCDetails a(100.0f, QStringLiteral("A "));
+    EXPECT_EQ(a.lblClassMax->text(), "Max ERP:6.0kW");
+    EXPECT_EQ(a.lblClassMin->text(), "Min ERP:0.1kW");
+    EXPECT_EQ(a.tbxERP->text(), "6.0");
+    EXPECT_FLOAT_EQ(a.f_ERP(), 6.0f);
+    EXPECT_FALSE(Red(a.tbxERP));
+    a.tbxERP->setText(QStringLiteral("6.6"));   // 1.1 x 6 is still inside
+    EXPECT_FALSE(Red(a.tbxERP));
+    a.tbxERP->setText(QStringLiteral("6.7"));
+    EXPECT_TRUE(Red(a.tbxERP));
+    EXPECT_FLOAT_EQ(a.f_ERP(), 6.7f);
+    a.tbxERP->setText(QStringLiteral("0.08"));
+    EXPECT_TRUE(Red(a.tbxERP));
+    a.tbxERP->setText(QStringLiteral("abc"));   // not a number: the value stays
+    EXPECT_FLOAT_EQ(a.f_ERP(), 0.08f);
+
+    // A translator at 100 m HAAT: Zone I-A allows 19 W, the other zones 250 W
+    // (47 CFR 74.1235(b)); shown in kW.
+    Contour("Con_DXZone", "1");
+    frmContourJCDetails dx(100.0f, QStringLiteral("DX"));
+    EXPECT_EQ(dx.lblClassMax->text(), "Max ERP:0.019kW");
+    EXPECT_EQ(dx.lblClassMin->text(), "Min ERP:0.001kW");
+    Contour("Con_DXZone", "2");
+    frmContourJCDetails dx2(100.0f, QStringLiteral("DX"));
+    EXPECT_EQ(dx2.lblClassMax->text(), "Max ERP:0.25kW");
+
+    // A class without a row: no limits, no colour test.
+    frmContourJCDetails none(100.0f, QStringLiteral("C*"));
+    EXPECT_EQ(none.lblClassMax->text(), "Max ERP:0.0kW");
+    none.tbxERP->setText(QStringLiteral("50"));
+    EXPECT_FALSE(Red(none.tbxERP));
+}
+
+TEST_F(ManagerTest, JobCentreAntennaAndRotation)
+{
+    frmContourJCDetails d(100.0f, QStringLiteral("A"));
+    EXPECT_TRUE(d.optOmni[1]->isChecked());
+    EXPECT_FALSE(d.fraAnt->isEnabled());
+    EXPECT_TRUE(d.cmdOK->isEnabled());
+    d.txtRotation->setText(QStringLiteral("400"));
+    EXPECT_EQ(d.txtRotation->text(), "359");
+    EXPECT_EQ(d.AntRot(), 359);
+    d.txtRotation->setText(QString());
+    EXPECT_EQ(d.AntRot(), 0);
+
+    // Directional on an unread pattern (-1 values) holds OK back.
+    contourmgr::gAntPattern().fill(-1.0f);
+    contourmgr::gAntPattern()[0] = 0;
+    d.optOmni_Click(0);
+    EXPECT_FALSE(d.cmdOK->isEnabled());
+    EXPECT_EQ(d.lblAntPat->text(), "0");
+    d.optOmni_Click(1);
+    EXPECT_TRUE(d.cmdOK->isEnabled());
+    d.cmdOK_Click();
+    EXPECT_EQ(d.Result(), "Omni");
+}
+
+TEST_F(ManagerTest, ProposedAddsTheEngineRecordsOrNothing)
+{
+    modStationList::Current().gProposedClass = QStringLiteral("A");
+    Contour("Con_Default", "2");
+    ContourEngine().questions.jobCentre = [] { return frmContour::JobCentreQuestion(); };
+    ContourEngine().host.loadStations = [](int row) {
+        if (frmContour* m = frmContour::Instance())
+            m->LoadStations(row);
+    };
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+
+    // Cancel in the site elevation dialog: no job centre dialog, nothing added.
+    int jcShown = 0;
+    Drive<frmContourJCDetails>([&jcShown](frmContourJCDetails& d) {
+        ++jcShown;
+        d.cmdCancel_Click();
+    });
+    contourmgr::Hooks().siteElevation = [] { return std::optional<std::pair<float, float>>{}; };
+    f->cmdAddCenter_Click();
+    EXPECT_EQ(jcShown, 0);
+    EXPECT_EQ(Group("Group_1")->Count(), 0);
+
+    // Cancel in the job centre dialog: nothing added, no dialog left loaded.
+    contourmgr::Hooks().siteElevation = [] { return std::optional<std::pair<float, float>>{{0.0f, 100.0f}}; };
+    f->cmdAddCenter_Click();
+    EXPECT_EQ(jcShown, 1);
+    EXPECT_EQ(Group("Group_1")->Count(), 0);
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmContourJCDetails"));
+    EXPECT_FALSE(contourmgr::PendingJobCentre().has_value());
+
+    // OK: the engine's protected contour and three interfering contours.
+    Drive<frmContourJCDetails>([](frmContourJCDetails& d) { d.cmdOK_Click(); });
+    f->cmdAddCenter_Click();
+    ASSERT_EQ(Group("Group_1")->Count(), 4);
+    EXPECT_FLOAT_EQ(Group("Group_1")->Records()[0].mERP, 6.0f);
+    EXPECT_EQ(Group("Group_1")->Records()[0].ant, "Omni");
+    EXPECT_EQ(f->MSFlexGrid1->rowCount(), 4);
+    EXPECT_FALSE(modUtilForm::IsFormLoaded("frmContourJCDetails"));
+}
+
+// ---- Add Contour Type -------------------------------------------------------------
+
+TEST_F(ManagerTest, ContourTypeOptionsPerRequest)
+{
+    struct Case {
+        int key;
+        const char* proposed;
+        const char* affected;
+        std::vector<int> enabled;   // of the visible options 0, 2..8
+    };
+    const Case cases[] = {
+        {-999, "True", "False", {2, 3, 4, 5, 6, 8}},          // proposed station at the job centre
+        {5, "False", "False", {3, 5}},                         // a TV channel 6 station
+        {6, "True", "True", {0, 2, 3, 4, 5, 6, 8}},            // a station on the job's channel
+        {7, "False", "True", {0, 3, 5}},                       // any other station
+        {-9, "False", "True", {0}},                            // short-spaced stations
+    };
+    for (const Case& c : cases) {
+        Contour("Con_Proposed", c.proposed);
+        Contour("Con_Affected", c.affected);
+        ContourEngine().gRequestRecord.ID = MakeContourID(QString(), c.key);
+        frmContourAsk d;
+        std::vector<int> enabled;
+        for (int i : {0, 2, 3, 4, 5, 6, 7, 8})
+            if (d.optContour[static_cast<std::size_t>(i)]->isEnabled())
+                enabled.push_back(i);
+        EXPECT_EQ(enabled, c.enabled) << c.key;
+        for (int i : {1, 9, 10})
+            EXPECT_TRUE(d.optContour[static_cast<std::size_t>(i)]->isHidden());
+        EXPECT_EQ(d.Frame2->isEnabled(), c.key != -9) << c.key;
+        EXPECT_EQ(d.cbxIncludeO->isEnabled(), QString::fromLatin1(c.proposed) == "True") << c.key;
+    }
+}
+
+TEST_F(ManagerTest, ContourTypeTabFollowsTheMapCentre)
+{
+    struct Case {
+        double lat, lon;
+        int frame;
+    };
+    for (const Case& c : {Case{18.2, -66.5, 3}, Case{20.0, -66.5, 0}, Case{18.2, -60.0, 0}, Case{40, -100, 0}}) {
+        SetJob(250, QStringLiteral("A"), c.lat, c.lon);
+        frmContourAsk d;
+        EXPECT_EQ(d.VisibleFrame(), c.frame) << c.lat << " " << c.lon;
+        EXPECT_EQ(d.TabStrip1->tabText(d.TabStrip1->currentIndex()), c.frame == 3 ? "Puerto Rican" : "Domestic");
+    }
+}
+
+TEST_F(ManagerTest, ContourTypeOkStoresCancelAddsNothing)
+{
+    // First use: option 0, curve "10", level 70.0, ask again ticked.
+    store->DeleteSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_Ask"));
+    {
+        frmContourAsk d;
+        EXPECT_TRUE(d.optContour[0]->isChecked());
+        EXPECT_TRUE(d.optCurve[1]->isChecked());
+        EXPECT_EQ(d.tbxUserdBu->text(), "70.0");
+        EXPECT_TRUE(d.ChkShowAgain->isChecked());
+        d.optContour_Click(4);
+        EXPECT_FALSE(d.optContour[0]->isChecked());
+        d.tbxUserdBu->setText(QStringLiteral("250"));   // out of range: ignored
+        d.tbxUserdBu->setText(QStringLiteral("65.5"));
+        d.optCurve_Click(0);
+        d.cmdOK_Click();
+    }
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "4");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserValue"), QString()), "65.5");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_UserCurve"), QString()), "0");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_Affected"), QString()), "True");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_Proposed"), QString()), "False");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_Cancel"), QString()), "False");
+
+    // Through the engine: Cancel adds nothing.
+    Contour("Con_Ask", "1");
+    Contour("Con_Default", "2");
+    JobCentre(6, 100);
+    ContourEngine().questions.askContourType = [](std::int32_t) {
+        frmContourAsk d;
+        d.ShowModal();
+    };
+    Drive<frmContourAsk>([](frmContourAsk& d) { d.cmdCancel_Click(); });
+    GetContourInfo(kJobCentreKey);
+    EXPECT_EQ(Group("Group_1")->Count(), 0);
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_Cancel"), QString()), "True");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_Default"), QString()), "2");
+
+    Drive<frmContourAsk>([](frmContourAsk& d) { d.cmdOK_Click(); });
+    GetContourInfo(kJobCentreKey);
+    EXPECT_EQ(Group("Group_1")->Count(), 4);
+}
+
+// ---- 73.215 status -------------------------------------------------------------------
+
+TEST_F(ManagerTest, Status215WritesOnlyTheStationsRow)
+{
+    ctest::FmRow r1;
+    r1.key = 1;
+    r1.r215 = QStringLiteral("y ");
+    r1.da = QStringLiteral("N");
+    r1.antenna = 777;
+    AddFm(r1);
+    ctest::FmRow r2 = r1;
+    r2.key = 2;
+    r2.r215 = QStringLiteral("Y");
+    r2.da = QStringLiteral("Y");
+    r2.antenna = 12345;
+    r2.call = QStringLiteral("WBBB");
+    AddFm(r2);
+    ctest::FmRow r3 = r1;
+    r3.key = 3;
+    AddFm(r3);
+    auto row = [this](int key) {
+        db::Database d(jobDb, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral(
+            "SELECT rule_73_215_req_ind, da_ind, antenna_id FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        EXPECT_TRUE(st.Step());
+        return QStringList{st.GetText(0), st.GetText(1), st.GetText(2)};
+    };
+
+    frm215Status d;
+    // Row 1 at once: the database's rule, omni; its pattern number stays.
+    Drive<frm215Status>([](frm215Status& s) {
+        EXPECT_EQ(s.lblRule->text(), "73.215");
+        EXPECT_EQ(s.lblOmni->text(), "Omni");
+        EXPECT_TRUE(s.optRule[1]->isChecked());
+        EXPECT_FALSE(s.optOmni[0]->isChecked());
+        EXPECT_FALSE(s.optOmni[1]->isChecked());
+        EXPECT_FALSE(s.tbxAntPatNo->isEnabled());
+        s.cmdOK_Click();
+    });
+    d.InitMe(1);
+    EXPECT_FALSE(d.Status_Uncertain());
+    EXPECT_EQ(row(1), (QStringList{"Y", "N", "777"}));
+
+    // Row 2: "Copy-->" takes the database's number; ".207" changes the rule.
+    Drive<frm215Status>([](frm215Status& s) {
+        EXPECT_EQ(s.windowTitle(), "WBBB");
+        EXPECT_EQ(s.lblAntPatNo->text(), "12345");
+        EXPECT_TRUE(s.tbxAntPatNo->isEnabled());
+        EXPECT_TRUE(s.tbxAntPatNo->text().isEmpty());
+        s.optRule_Click(0);
+        s.optRule_Click(2);   // ".509" keeps the last choice
+        s.cmdCopy_Click();
+        s.cmdOK_Click();
+    });
+    d.InitMe(2);
+    EXPECT_EQ(row(2), (QStringList{"N", "Y", "12345"}));
+    EXPECT_EQ(row(3), (QStringList{"y ", "N", "777"}));
+
+    // Cancel writes nothing and leaves the status uncertain.
+    Drive<frm215Status>([](frm215Status& s) {
+        s.optRule_Click(1);
+        s.cmdCancel_Click();
+    });
+    d.InitMe(2);
+    EXPECT_TRUE(d.Status_Uncertain());
+    EXPECT_EQ(row(2), (QStringList{"N", "Y", "12345"}));
+
+    // No row: nothing shown.
+    int shown = 0;
+    Drive<frm215Status>([&shown](frm215Status&) { ++shown; });
+    d.InitMe(99);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(d.Status_Uncertain());
+}
+
+// ---- Add AM Contour -------------------------------------------------------------------
+
+TEST_F(ManagerTest, AmContourDialogPassesThroughTheSettings)
+{
+    auto read = [](const char* key) {
+        return Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMContour"), QString::fromLatin1(key),
+                                     QStringLiteral("<none>"));
+    };
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("InFMIdent"),
+                           QStringLiteral("KAAA"));
+    {
+        frmContourAMinFMAsk d;
+        EXPECT_EQ(d.windowTitle(), "Add AM Contour:");
+        EXPECT_EQ(d.tbxContourVal->text(), "2.000");
+        EXPECT_EQ(d.Color(), 16711680);
+        EXPECT_EQ(d.tbxIdent->text(), "KAAA");
+        EXPECT_EQ(d.tbxDescript->text(), "AM Contour");
+        EXPECT_EQ(d.lb->text(), " mV\\m");
+        d.tbxContourVal->setText(QStringLiteral("2.5"));
+        d.cmdCancel_Click();
+    }
+    EXPECT_EQ(read("Con_Cancel"), "True");
+    EXPECT_EQ(read("InFMCVal"), "<none>");
+    {
+        frmContourAMinFMAsk d;
+        d.tbxContourVal->setText(QStringLiteral("2.5"));
+        d.cmdOK_Click();
+    }
+    EXPECT_EQ(read("Con_Cancel"), "False");
+    EXPECT_EQ(read("InFMCVal"), "2.5");
+    frmContourAMinFMAsk again;
+    EXPECT_EQ(again.tbxContourVal->text(), "2.500");
+}
+
+// ---- Edit Multiple Contours -------------------------------------------------------------
+
+TEST_F(ManagerTest, MultiEditDialog)
+{
+    FMContourInfo dir = Rec("D", 2, 60);
+    dir.ant = QStringLiteral("123");
+    dir.APat.fill(0.5f);
+    dir.ant_rot = 30;
+    Fill("Group_1", {Rec("O", 1, 54), dir});
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    f->optFieldU_Click(1);
+    f->SelectRows(2, 2);
+    f->MSFlexGrid1_MouseDown(Qt::LeftButton);
+    f->mnuContourMultiEdit_Click();
+    frmEditMultiContour* m = frmEditMultiContour::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(f->MSFlexGrid1->isEnabled());
+    EXPECT_TRUE(m->optSig[1]->isChecked());
+    EXPECT_EQ(m->tbxdBu->text(), "1.0");
+    EXPECT_EQ(m->tbxID->text(), "D");
+    EXPECT_EQ(m->tbxRotation->text(), "30");
+    EXPECT_TRUE(m->optPattern[1]->isChecked());
+    // The display shows the record's own pattern, the one Apply hands on.
+    EXPECT_FLOAT_EQ(m->qvXAntDisp1->Field()[0], 0.5f);
+    for (QCheckBox* c : m->Checked)
+        EXPECT_FALSE(c->isChecked());
+    EXPECT_FALSE(m->cmdApply->isEnabled());
+
+    // Unit switch: 1.0 mV/m is 60 dBu; .5 mV/m about 53.98 dBu.
+    m->optSig_Click(0);
+    EXPECT_EQ(m->tbxdBu->text(), "60");
+    m->optSig_Click(1);
+    m->tbxdBu->setText(QStringLiteral("0.5"));
+    EXPECT_NEAR(m->Working().dBu, 53.98, 0.01);
+    EXPECT_TRUE(m->Checked[4]->isChecked());
+    m->tbxdBu->clear();
+    EXPECT_FALSE(m->Checked[4]->isChecked());
+
+    m->tbxERP->setText(QStringLiteral("abc"));
+    EXPECT_FLOAT_EQ(m->Working().mERP, 0.0f);
+    EXPECT_TRUE(m->Checked[2]->isChecked());
+    m->Checked[2]->setChecked(false);
+    m->Checked_Click();
+    EXPECT_FALSE(m->cmdApply->isEnabled());
+
+    // Description alone: applied, nothing recomputed, switches cleared.
+    m->tbxAdj->setText(QStringLiteral("Renamed"));
+    m->cmdApply_Click();
+    EXPECT_EQ(Group("Group_1")->Records()[1].Adjacency, "Renamed");
+    EXPECT_EQ(ContourEngine().gMultiEditResult, "OK");
+    EXPECT_FALSE(m->cmdApply->isEnabled());
+    EXPECT_TRUE(JobFiles().gJobChanged);
+
+    // Closing the manager closes the dialog and gives the grid back.
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmEditMultiContour::Instance(), nullptr);
+}

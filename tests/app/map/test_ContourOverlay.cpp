@@ -1,0 +1,262 @@
+// Contours drawn on an image at 1:1,000,000 (screen path) and on a printer-
+// mode surface (printer path), and printed to a PDF.
+#include "app/map/ContourOverlay.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/map/modMapState.h"
+#include "app/map/modMapping.h"
+#include "components/curves/Model.h"
+#include "tests/app/map/OverlayTestSupport.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using maptest::MapImage;
+using namespace MapOverlays;
+
+namespace {
+
+constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
+constexpr double kSff = 1.0;
+
+class ContourOverlayTest : public maptest::OverlayTest {
+protected:
+    static FMContourInfo Circle(const QString& name, double dist_km, std::int32_t colour, int numRads = 360)
+    {
+        FMContourInfo c;
+        c.ID = MakeContourID(name, 1);
+        c.Lat = kLat;
+        c.Lon = kLon;
+        c.Color = colour;
+        c.numRads = static_cast<std::int16_t>(numRads);
+        c.Visible = -1;
+        c.Dist_to_Cont.fill(static_cast<float>(dist_km));
+        return c;
+    }
+    // Pixels from the centre pixel to the first inked pixel found walking
+    // outward from the far side along the bearing.
+    static double EdgeRadiusPx(const MapImage& m, double bearing_deg)
+    {
+        const double cx = m.surface->ToPixelX(0), cy = m.surface->ToPixelY(0);
+        const double a = bearing_deg * 3.14159265358979 / 180;
+        for (double r = 190; r >= 0; r -= 0.25) {
+            const int x = static_cast<int>(std::lround(cx + r * std::sin(a)));
+            const int y = static_cast<int>(std::lround(cy - r * std::cos(a)));
+            if (x >= 0 && y >= 0 && x < m.image.width() && y < m.image.height() && m.Pixel(x, y) != 0xFFFFFF)
+                return r;
+        }
+        return -1;
+    }
+};
+
+TEST(ContourLabels, HiddenCodesAndLabelTexts)
+{
+    for (int v : {0, -10, -11, -12, -13001, -999})
+        EXPECT_TRUE(IsHiddenContourCode(v)) << v;
+    for (int v : {-1, 10, 11, 12, -13000})
+        EXPECT_FALSE(IsHiddenContourCode(v)) << v;
+    Globals().gHighlightMark = QString(QChar(0xBB));
+    struct Case {
+        QString name, label;
+    };
+    const Case cases[] = {{"*Proposed-1", "Proposed-1"},
+                          {"*Proposed-1*", "Proposed-1"},
+                          {QStringLiteral("*") + QChar(0xBB) + "WAAA", "WAAA"},
+                          {"*", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ContourLabelText(c.name), c.label) << c.name.toStdString();
+}
+
+TEST_F(ContourOverlayTest, FlatTerrainClassAProposalIsA28KmCircleHatchedAtHalfIntensity)
+{
+    // 47 CFR 73.211(b)(1) table: class A, 6 kW at 100 m reference HAAT,
+    // reference distance to the 60 dBu F(50,50) contour 28 km (whole km;
+    // the curves give about 28.3).
+    qvxFCCCurves02::Model model;
+    const float d = model.GetDistTOdBu(6.0f, 100.0f, 221, 60.0, qvxFCCCurves02::F50_50);
+    ASSERT_NEAR(d, 28.0, 0.5);
+    MapState().FillYes = true;
+    MapState().CallYes = true;
+    ContourEngine().gContours = {Circle(QStringLiteral("*Proposed-1"), d, 255)};
+    MapImage m(400, 400, kScale);
+    DrawAllContours(*m.surface, kLat, kLon, kSff);
+    const double want = d / maptest::KmPerPixel(kScale);
+    for (double b : {0.0, 90.0, 180.0, 270.0})
+        EXPECT_NEAR(EdgeRadiusPx(m, b), want, 1.0) << b;
+    // Half-intensity red hatch inside, the label in the inverted colour.
+    const QRgb dim = VbToQColor(modMapping::ReduceColor(255, 50)).rgb() & 0xFFFFFF;
+    const QRgb cyan = VbToQColor(modMapping::InvertColor(255)).rgb() & 0xFFFFFF;
+    int dimPixels = 0, cyanPixels = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            dimPixels += m.Pixel(x, y) == dim;
+            cyanPixels += m.Pixel(x, y) == cyan;
+        }
+    EXPECT_GT(dimPixels, 1000);
+    EXPECT_GT(cyanPixels, 10);
+}
+
+TEST_F(ContourOverlayTest, HiddenCodesAreLeftOutByTheLayer)
+{
+    struct Case {
+        int visible;
+        bool drawn;
+    };
+    const Case cases[] = {{0, false},      {-10, false}, {-11, false}, {-12, false},
+                          {-13001, false}, {-999, false}, {10, true},  {-1, true}};
+    for (const Case& c : cases) {
+        FMContourInfo r = Circle(QStringLiteral("WAAA"), 20, 255);
+        r.Visible = static_cast<std::int16_t>(c.visible);
+        ContourEngine().gContours = {r};
+        MapImage m(300, 300, kScale);
+        DrawAllContours(*m.surface, kLat, kLon, kSff);
+        EXPECT_EQ(m.Inked() > 0, c.drawn) << c.visible;
+    }
+}
+
+TEST_F(ContourOverlayTest, EightRadialsDrawAnOctagon)
+{
+    ContourEngine().gContours = {Circle(QStringLiteral("WAAA"), 30, 255, 8)};
+    MapImage m(400, 400, kScale);
+    DrawAllContours(*m.surface, kLat, kLon, kSff);
+    const double r = 30 / maptest::KmPerPixel(kScale);
+    EXPECT_NEAR(EdgeRadiusPx(m, 45), r, 1.0);                                   // a corner
+    EXPECT_NEAR(EdgeRadiusPx(m, 22.5), r * std::cos(22.5 * 3.14159265358979 / 180), 1.0);  // mid-side
+}
+
+TEST_F(ContourOverlayTest, NegativeRadialIsLeftOutNotDrawnAsASpoke)
+{
+    FMContourInfo r = Circle(QStringLiteral("WAAA"), 20, 255);
+    r.Dist_to_Cont[90] = -9999.0f;
+    r.Dist_to_Cont[0] = -9999.0f;
+    ContourEngine().gContours = {r};
+    MapImage m(400, 400, kScale);
+    DrawAllContours(*m.surface, kLat, kLon, kSff);
+    const double limit = 20 / maptest::KmPerPixel(kScale) + 2;
+    const double cx = m.surface->ToPixelX(0), cy = m.surface->ToPixelY(0);
+    int inked = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (m.Pixel(x, y) != 0xFFFFFF) {
+                ++inked;
+                EXPECT_LE(std::hypot(x - cx, y - cy), limit);
+            }
+    EXPECT_GT(inked, 300);
+}
+
+TEST_F(ContourOverlayTest, BlackContourLeavesNoTraceOnScreen)
+{
+    MapState().FillYes = true;
+    ContourEngine().gContours = {Circle(QStringLiteral("Black"), 20, 0)};
+    MapImage m(300, 300, kScale);
+    DrawAllContours(*m.surface, kLat, kLon, kSff);
+    EXPECT_EQ(m.Inked(), 0);
+}
+
+TEST_F(ContourOverlayTest, EmptyWorkingCopiesDrawNothingInEveryMode)
+{
+    for (int mode : {0, 1, 2}) {
+        Globals().gProgramMode = mode;
+        MapImage m(100, 100, kScale);
+        DrawAllContours(*m.surface, kLat, kLon, kSff);
+        EXPECT_EQ(m.Inked(), 0);
+    }
+    EXPECT_EQ(msg->asked().size(), 0u);
+}
+
+// A TV or AM record of one distance all round the centre.
+template <class R>
+R Record(const QString& name, std::int32_t colour, double dist_km)
+{
+    R r;
+    r.ID = MakeContourID(name, 2);
+    r.Lat = kLat;
+    r.Lon = kLon;
+    r.Color = colour;
+    r.Dist.fill(static_cast<typename decltype(r.Dist)::value_type>(dist_km));
+    return r;
+}
+
+TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
+{
+    const auto tv = Record<TVContourInfo>(QStringLiteral("KTV"), 16711680, 15);
+    const auto am = Record<AMContourInfo>(QStringLiteral("KAM"), 65280, 25);
+    AMContourInfo amHidden = am;
+    amHidden.Visible = 0;
+    amHidden.Dist.fill(40);
+    Overlays().gTVContours = {tv};
+    Overlays().gAMContours = {am, amHidden};
+    struct Case {
+        int mode;
+        double radius;
+    };
+    for (const Case& c : {Case{2, 15}, Case{1, 25}}) {
+        Globals().gProgramMode = c.mode;
+        MapImage m(400, 400, kScale);
+        DrawAllContours(*m.surface, kLat, kLon, kSff);
+        EXPECT_NEAR(EdgeRadiusPx(m, 90), c.radius / maptest::KmPerPixel(kScale), 1.0) << c.mode;
+    }
+}
+
+// A printer-mode surface over an image: the printer path with readable pixels.
+struct PrinterImage {
+    QImage image{300, 300, QImage::Format_RGB32};
+    std::unique_ptr<DrawSurface> surface;
+    double width_km = 0;
+    explicit PrinterImage(std::int32_t background)
+    {
+        image.fill(VbToQColor(background));
+        surface = std::make_unique<DrawSurface>(image, true);
+        width_km = 300 * maptest::KmPerPixel(kScale);
+        surface->Scale(width_km / 2, width_km / 2, -width_km / 2, -width_km / 2);
+    }
+    int Count(QRgb rgb) const
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == rgb;
+        return n;
+    }
+};
+
+TEST_F(ContourOverlayTest, PrinterTurnsWhiteBlackUnderPrintWhiteAsBlack)
+{
+    struct Case {
+        const char* setting;
+        QRgb ink;
+    };
+    for (const Case& c : {Case{"1", 0x000000}, Case{"0", 0xFFFFFF}}) {
+        maptest::SetMap("Colors", "PrintWhiteAsBlack", QString::fromLatin1(c.setting));
+        ContourEngine().gContours = {Circle(QStringLiteral("*White"), 20, 0xFFFFFF)};
+        PrinterImage p(0x808080);  // grey paper, so white ink shows
+        DrawAllContours(*p.surface, kLat, kLon, kSff);
+        p.surface->End();
+        EXPECT_GT(p.Count(c.ink), 100) << c.setting;
+    }
+}
+
+TEST_F(ContourOverlayTest, PrintsToAPdf)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("map.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        DrawSurface s(printer, true);
+        s.Scale(100, 100, -100, -100);
+        ContourEngine().gContours = {Circle(QStringLiteral("*Proposed-1"), 28.3, 0xFFFFFF)};
+        DrawAllContours(s, kLat, kLon, kSff);
+        s.End();
+    }
+    EXPECT_GT(QFileInfo(path).size(), 500);
+    EXPECT_EQ(msg->asked().size(), 0u);
+}
+
+}  // namespace
