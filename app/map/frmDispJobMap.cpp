@@ -72,13 +72,21 @@ MapPicture::MapPicture(QWidget* parent) : QWidget(parent)
     SyncImage();
 }
 
-MapPicture::~MapPicture() = default;
+MapPicture::~MapPicture()
+{
+    // Texts placed on the map keep its surface; its painter must not outlive
+    // the image.
+    if (surface)
+        surface->End();
+}
 
 void MapPicture::SyncImage()
 {
     const QSize s = size().expandedTo(QSize(1, 1));
     if (surface && image.size() == s)
         return;
+    if (surface)
+        surface->End();
     surface.reset();
     image = QImage(s, QImage::Format_RGB32);
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
