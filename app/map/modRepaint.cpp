@@ -329,14 +329,10 @@ WalkTable MakeFMCloseUp()
     WalkTable t;
     t.penResetPerPlace = false;
     BaseRows(t, false);
+    OverlayRows(t);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
-    t.rows[mlStationCallsigns] = Row(nullptr, Stations);
     t.rows[mlPropagationLines] = Row(nullptr, PropagationLinesCloseUp);
     t.rows[mlFieldMeasurements] = Row(BordersAndFieldRow, FieldMeasurements);
-    t.rows[mlTV6Contours] = Row(TV6, TV6Contours);
-    t.rows[mlTV6IntPoly] = Row(TV6, TV6Polygon);
-    t.rows[mlSignalContours] = Row(ContoursOn, Contours);
-    t.rows[mlStationRings] = Row(FMRings, Rings);
     // The close-up shows the study polygons whatever the borders flag.
     t.rows[mlDesiredUndesired] = Row(DUStudy, DUPolygons);
     return t;
