@@ -22,6 +22,7 @@
 #include "app/map/TVProtection.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
+#include "app/terrain/TerrainUi.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -635,8 +636,12 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
                 SurfaceGridCanvas canvas(f);
                 grid->cmdDraw_Click(canvas);
             }
-            if (modUtilForm::IsFormLoaded("frmPickRadials"))
+            if (modUtilForm::IsFormLoaded("frmPickRadials")) {
+                // The cleared picture holds no radial: every ticked one is
+                // drawn afresh (the XOR drawing draws only what differs).
+                gRadialDrawn.fill(0);
                 MapOverlays::DrawRadial();
+            }
         }
         line = 9;
         SiteMarker(f, true);
