@@ -10,13 +10,18 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/CityBoundaries.h"
+#include "app/map/ContourOverlay.h"
+#include "app/map/GpsOverlay.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"
 #include "app/map/MapSettings.h"
 #include "app/map/RegisteredTowers.h"
+#include "app/map/StationOverlay.h"
+#include "app/map/StudyOverlay.h"
 #include "app/map/TVProtection.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
+#include "app/terrain/frmPickRadials.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -31,6 +36,13 @@ namespace {
 
 using namespace modMapping;
 using modPanelState::Panel;
+using modPanelState::kAnalysis207;
+using modPanelState::kAnalysis215;
+using modPanelState::kAnalysisBestServer;
+using modPanelState::kAnalysisContours;
+using modPanelState::kAnalysisCoverage;
+using modPanelState::kAnalysisInterference;
+using modPanelState::kAnalysisTV6;
 
 constexpr std::int32_t kMagenta = 0xFF00FF;
 
@@ -120,12 +132,16 @@ void ESRI(RepaintFrame& f) { MapLayers::DrawESRI(*f.P, f.W, f.H, f.cntrLat, f.cn
 void LatLon(RepaintFrame& f) { MapLayers::DrawLatLon(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false); }
 void Crosshair(RepaintFrame& f) { MapLayers::DrawCrosshair(*f.P, false); }
 
+void FieldMeasurements(RepaintFrame& f);
+
 // Layer 21 on the main FM and TV maps: the measurements under the borders
 // flag while their analysis row is selected, else the key window goes.
 void FieldMeasurementsMain(RepaintFrame& f)
 {
-    if (f.fieldMeasSelected)
-        return;   // the measurements themselves come with the field-measurement tools
+    if (f.fieldMeasSelected) {
+        FieldMeasurements(f);
+        return;
+    }
     const auto& h = Hooks();
     if (h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
         h.unloadFieldKey();
@@ -136,6 +152,77 @@ void UnloadFieldKeyWhenUnwanted(const RepaintFrame& f)
     const auto& h = Hooks();
     if (!f.fieldMeasSelected && h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
         h.unloadFieldKey();
+}
+
+// --- the overlay rows (stations, contours, studies) ---------------------------------
+
+bool Bit(const RepaintFrame& f, std::int32_t bit) { return (f.analysis & bit) != 0; }
+bool SeparationBits(const RepaintFrame& f) { return Bit(f, kAnalysis207) || Bit(f, kAnalysis215); }
+
+void StationCallsigns(RepaintFrame& f)
+{
+    if (f.T)
+        MapOverlays::DrawStationCenter(f.P, *f.T, f.W, f.H, f.F);
+}
+
+// Layer 5: one call per chosen list; on a close-up the coverage list gets
+// the extent times the zoom level.
+void PropagationLines(RepaintFrame& f)
+{
+    if (Bit(f, kAnalysisCoverage))
+        MapOverlays::DrawPropLine(*f.P, f.W * f.zoom, f.H * f.zoom, f.S, f.cntrLat, f.cntrLon);
+    if (Bit(f, kAnalysisBestServer))
+        MapOverlays::DrawPropLine(*f.P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
+    if (Bit(f, kAnalysisInterference))
+        MapOverlays::DrawPropLine(*f.P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
+}
+
+void FieldMeasurements(RepaintFrame& f)
+{
+    if (f.fieldMeasSelected && f.borders)
+        MapOverlays::DrawFieldMeasurements(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon);
+}
+
+void OverlayRows(WalkTable& t, bool fm, bool tv)
+{
+    t.rows[mlStationCallsigns] = Row(nullptr, StationCallsigns);
+    t.rows[mlSignalContours] = Row([](const RepaintFrame& f) { return Bit(f, kAnalysisContours); },
+                                   [](RepaintFrame& f) { MapOverlays::DrawAllContours(*f.P, f.cntrLat, f.cntrLon, f.F); });
+    if (!fm)
+        return;
+    t.rows[mlPropagationLines] = Row(nullptr, PropagationLines);
+    t.rows[mlTV6Contours] = Row([](const RepaintFrame& f) { return Bit(f, kAnalysisTV6); },
+                                [](RepaintFrame& f) { MapOverlays::DrawTV6Contours(*f.P); });
+    t.rows[mlTV6IntPoly] = Row([](const RepaintFrame& f) { return Bit(f, kAnalysisTV6); }, [](RepaintFrame& f) {
+        MapOverlays::DrawTV6IntPoly(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, 255);
+    });
+    if (tv)
+        t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return Bit(f, kAnalysis207); }, [](RepaintFrame& f) {
+            if (f.T)
+                MapOverlays::DrawTVStationCircle(*f.P, *f.T, f.W, f.H);
+        });
+    else
+        t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return SeparationBits(f) && !f.allFM; },
+                                     [](RepaintFrame& f) {
+                                         if (f.T)
+                                             MapOverlays::DrawStationCircle(*f.P, *f.T, f.W, f.H);
+                                     });
+}
+
+bool DUStudyShown() { return MapSettings::LayerOn(QStringLiteral("gMapOptDUStudy"), QStringLiteral("0")); }
+void DUPolys(RepaintFrame& f) { MapOverlays::DrawDUPolys(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S); }
+
+// Step 4: the separation areas under every layer (FM and TV maps and the FM
+// close-up), while the fill-circles flag is on and a separation analysis is
+// chosen.
+void StationFill(RepaintFrame& f, bool tv)
+{
+    if (!f.T || !f.fillCircles || !SeparationBits(f))
+        return;
+    if (tv)
+        MapOverlays::DrawTVStationFill(*f.P, *f.T, f.W, f.H);
+    else
+        MapOverlays::DrawStationFill(*f.P, *f.T, f.W, f.H);
 }
 
 // The base-map and reference rows. The main maps and the AM close-up draw
@@ -175,12 +262,15 @@ WalkTable MakeFM()
     BaseRows(t, true);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
     t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurementsMain);
+    OverlayRows(t, true, false);
+    t.rows[mlDesiredUndesired] = Row([](const RepaintFrame& f) { return f.borders && DUStudyShown(); }, DUPolys);
     return t;
 }
 
 WalkTable MakeTV()
 {
     WalkTable t = MakeFM();
+    OverlayRows(t, true, true);
     const auto channel = [] { return JobChan(); };
     t.rows[mlUrbanExclusion] = Row(Borders, [](RepaintFrame& f) {
         TVProtection::DrawDA09_1487(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.fillCircles, false);
@@ -208,6 +298,8 @@ WalkTable MakeAM()
         StateNames(f);
         StateMap(f);
     });
+    OverlayRows(t, false, false);
+    t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurements);
     return t;
 }
 
@@ -217,6 +309,9 @@ WalkTable MakeFMCloseUp()
     t.penResetPerPlace = false;
     BaseRows(t, false);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
+    OverlayRows(t, true, false);
+    t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurements);
+    t.rows[mlDesiredUndesired] = Row([](const RepaintFrame&) { return DUStudyShown(); }, DUPolys);
     return t;
 }
 
@@ -225,6 +320,8 @@ WalkTable MakeAMCloseUp()
     WalkTable t;
     t.penResetPerPlace = false;
     BaseRows(t, true);
+    OverlayRows(t, false, false);
+    t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurements);
     return t;
 }
 
@@ -477,7 +574,9 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             return true;
         }
         line = 5;
-        // Raster underlays and the station fill come with their subsystems.
+        // Raster underlays come with their subsystem.
+        if (mode != ModeAM)
+            StationFill(f, mode == ModeTV);
         line = 6;
         ReadLayerSwitches(f);
         if (mode == ModeAM)
@@ -492,6 +591,8 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
                 SurfaceGridCanvas canvas(f);
                 grid->cmdDraw_Click(canvas);
             }
+            if (frmPickRadials::Loaded())
+                MapOverlays::DrawRadial();
         }
         line = 9;
         SiteMarker(f, true);
@@ -532,6 +633,8 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         f.T = &rows;
         line = 4;
         ClearTarget(*P);
+        if (!am)
+            StationFill(f, false);
         line = 6;
         UnloadFieldKeyWhenUnwanted(f);
         Walk(am ? WalkKind::AMCloseUp : WalkKind::FMCloseUp, f, gDrawOrder());
