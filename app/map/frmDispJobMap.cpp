@@ -72,13 +72,21 @@ MapPicture::MapPicture(QWidget* parent) : QWidget(parent)
     SyncImage();
 }
 
-MapPicture::~MapPicture() = default;
+MapPicture::~MapPicture()
+{
+    // Texts placed on the map keep its surface; its painter must not outlive
+    // the image.
+    if (surface)
+        surface->End();
+}
 
 void MapPicture::SyncImage()
 {
     const QSize s = size().expandedTo(QSize(1, 1));
     if (surface && image.size() == s)
         return;
+    if (surface)
+        surface->End();
     surface.reset();
     image = QImage(s, QImage::Format_RGB32);
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
@@ -222,7 +230,12 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
     }
     connect(sliderScale, &QSlider::valueChanged, this, [this] { sliderScale_Change(); });
     connect(sliderScale, &QSlider::sliderPressed, this, [this] { sliderDragging = true; });
-    connect(sliderScale, &QSlider::sliderReleased, this, [this] { sliderDragging = false; });
+    // The drag showed station symbols only; the release asks for the full map.
+    connect(sliderScale, &QSlider::sliderReleased, this, [this] {
+        sliderDragging = false;
+        if (MapState().gMapLoaded)
+            RequestMapRepaint(500, false);
+    });
 
     Map1->onDown = [this](int b, int s, double x, double y) { Map1_MouseDown(b, s, x, y); };
     Map1->onMove = [this](int b, int s, double x, double y) { Map1_MouseMove(b, s, x, y); };

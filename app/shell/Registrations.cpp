@@ -587,7 +587,7 @@ void RegisterEverything()
     InstallShellHooks();
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
 
-    // New-job wizard and station search (subsystems 19 and 20).
+    // New-job wizard and station search.
     RegisterDatabaseWindows();
 
     // The main road: a fresh user's first job shows its windows side by side.
@@ -671,7 +671,7 @@ void RegisterAutoScan()
                           }));
 }
 
-// FM contour manager (subsystem 18): "Contours" and "Cont" open its windows;
+// FM contour manager: "Contours" and "Cont" open its windows;
 // the engine's questions are its dialogs.
 void RegisterContourManager()
 {
