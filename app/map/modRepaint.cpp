@@ -10,10 +10,12 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/CityBoundaries.h"
+#include "app/map/ContourOverlay.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"
 #include "app/map/MapSettings.h"
 #include "app/map/RegisteredTowers.h"
+#include "app/map/StationOverlay.h"
 #include "app/map/TVProtection.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
@@ -168,6 +170,36 @@ void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
 }
 
+// The station and contour overlays of the main maps: layer 4 always, layer
+// 25 while the panel's analysis asks for signal contours, and layer 28 (the
+// separation rings) on the FM and TV maps.
+bool SignalContours(const RepaintFrame& f) { return (f.analysis & 4) != 0; }
+void StationCentres(RepaintFrame& f)
+{
+    if (f.T)
+        MapOverlays::DrawStationCenter(f.P, *f.T, f.W, f.H, f.F);
+}
+void Contours(RepaintFrame& f) { MapOverlays::DrawAllContours(*f.P, f.cntrLat, f.cntrLon, f.F); }
+void FMRings(RepaintFrame& f)
+{
+    if (f.T)
+        MapOverlays::DrawStationCircle(*f.P, *f.T, f.W, f.H);
+}
+void TVRings(RepaintFrame& f)
+{
+    if (f.T)
+        MapOverlays::DrawTVStationCircle(*f.P, *f.T, f.W, f.H);
+}
+void OverlayRows(WalkTable& t, WalkKind kind)
+{
+    t.rows[mlStationCallsigns] = Row(nullptr, StationCentres);
+    t.rows[mlSignalContours] = Row(SignalContours, Contours);
+    if (kind == WalkKind::FM)
+        t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return (f.analysis & 3) != 0 && !f.allFM; }, FMRings);
+    else if (kind == WalkKind::TV)
+        t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return (f.analysis & 1) != 0; }, TVRings);
+}
+
 WalkTable MakeFM()
 {
     WalkTable t;
@@ -175,12 +207,14 @@ WalkTable MakeFM()
     BaseRows(t, true);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
     t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurementsMain);
+    OverlayRows(t, WalkKind::FM);
     return t;
 }
 
 WalkTable MakeTV()
 {
     WalkTable t = MakeFM();
+    OverlayRows(t, WalkKind::TV);
     const auto channel = [] { return JobChan(); };
     t.rows[mlUrbanExclusion] = Row(Borders, [](RepaintFrame& f) {
         TVProtection::DrawDA09_1487(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.fillCircles, false);
@@ -208,6 +242,7 @@ WalkTable MakeAM()
         StateNames(f);
         StateMap(f);
     });
+    OverlayRows(t, WalkKind::AM);
     return t;
 }
 
@@ -477,7 +512,14 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             return true;
         }
         line = 5;
-        // Raster underlays and the station fill come with their subsystems.
+        // Raster underlays come with their subsystems. The filled separation
+        // areas lie under every layer.
+        if (f.fillCircles && (f.analysis & 3) != 0 && mode != ModeAM) {
+            if (mode == ModeTV)
+                MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
+            else
+                MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
+        }
         line = 6;
         ReadLayerSwitches(f);
         if (mode == ModeAM)
