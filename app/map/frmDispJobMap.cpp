@@ -13,6 +13,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/frmDispZoom.h"
+#include "app/map/modLabelPlacement.h"
 #include "app/map/modMapJob.h"
 #include "app/map/modMapScale.h"
 #include "platform/db/Database.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/DrawSurface.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -72,21 +74,30 @@ MapPicture::MapPicture(QWidget* parent) : QWidget(parent)
     SyncImage();
 }
 
-MapPicture::~MapPicture()
+namespace {
+// The labels placed on a surface keep it alive, and with it its painter on
+// the picture's image: they go, and the painter ends, before the image is
+// replaced or destroyed.
+void ForgetLabelsOn(const std::shared_ptr<DrawSurface>& surface)
 {
-    // Texts placed on the map keep its surface; its painter must not outlive
-    // the image.
-    if (surface)
-        surface->End();
+    if (!surface)
+        return;
+    auto& placed = maplabels::gPlacedLabels();
+    placed.erase(std::remove_if(placed.begin(), placed.end(),
+                                [&surface](const auto& l) { return l && l->PBox() == surface; }),
+                 placed.end());
+    surface->End();
 }
+}  // namespace
+
+MapPicture::~MapPicture() { ForgetLabelsOn(surface); }
 
 void MapPicture::SyncImage()
 {
     const QSize s = size().expandedTo(QSize(1, 1));
     if (surface && image.size() == s)
         return;
-    if (surface)
-        surface->End();
+    ForgetLabelsOn(surface);
     surface.reset();
     image = QImage(s, QImage::Format_RGB32);
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;

@@ -15,8 +15,12 @@
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/allocation/modMapColors.h"
+#include "app/allocation/modPanelState.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/NewFMJob.h"
+#include "app/database/frmDispData.h"
+#include "app/database/frmNewJob.h"
+#include "app/database/frmSrchBasic.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/StationTableModel.h"
@@ -30,12 +34,18 @@
 #include "app/terrain/frmPickRadials.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "platform/tools/Archiver.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/VbColor.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -44,6 +54,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -156,6 +167,26 @@ QString Cell(const QTableView& grid, int row, const QString& caption)
     return {};
 }
 
+// Pixels of a colour within `reach` pixels of a point of the map.
+int ColourNear(const QImage& im, long px, long py, QRgb colour, int reach)
+{
+    int n = 0;
+    for (long y = py - reach; y <= py + reach; ++y)
+        for (long x = px - reach; x <= px + reach; ++x)
+            if (im.valid(static_cast<int>(x), static_cast<int>(y)) &&
+                (im.pixel(static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                ++n;
+    return n;
+}
+
+// The map picture's pixel of a point given in km west and north of the centre.
+QPoint MapPixel(const frmDispJobMap& map, double westKm, double northKm)
+{
+    long px = 0, py = 0;
+    frmDispJobMap::UserXYtoPixels(*map.Map1->surface, westKm, northKm, px, py);
+    return QPoint(static_cast<int>(px), static_cast<int>(py));
+}
+
 // A flat SRTM 3" tile (1201 x 1201 big-endian posts) at one height.
 void WriteFlatTile(const QString& file, std::int16_t metres)
 {
@@ -190,33 +221,52 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_EQ(Globals().gDataFile, QStringLiteral("2025_Oct_29.fmd"));
     ASSERT_FALSE(DbState().gFMWorkDBPath.isEmpty());
 
-    // --- The job around KNTK, built from the selected FM database --------------
-    const QString folder = path("jobs/kntk");
-    QDir().mkpath(folder);
-    QString cls = QStringLiteral("A");
-    NewJobWizardText wizard;
+    // --- Tools > Basic Database Search: KNTK by its call sign -------------------------
+    w->resize(1280, 760);
+    w->show();
+    w->menuItem(QStringLiteral("mnuFindSimple"))->trigger();
+    frmSrchBasic* search = frmSrchBasic::Loaded();
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(search->isVisible());
+    search->CallSign->setText(QStringLiteral("KNTK"));
+    search->cmdButton[2]->click();
+    frmDispData* results = frmDispData::Loaded(frmDispData::Service::FM);
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isVisible());
+    ASSERT_EQ(results->NumRecs, 1);
+    EXPECT_EQ(results->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed(), QStringLiteral("KNTK"));
+
+    // --- "Build This Job" on the row: the wizard, filled from it, builds the job ------
+    results->selectRow(0);
+    results->DataGrid1_MouseDown(Qt::LeftButton);   // picks the row
+    // The results window's pop-up item "Build This Job" (the pop-up itself is
+    // a modal menu: the item is chosen as the window has named itself caller).
+    Globals().gCallingForm = QStringLiteral("frmDispData");
+    w->menuItem(QStringLiteral("mnuPUGridBldJob"))->trigger();
+    Globals().gCallingForm.clear();
+    QCoreApplication::processEvents();
+    frmNewJob* wizard = frmNewJob::Loaded();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->tbxJName->text(), QStringLiteral("KNTK"));
+    EXPECT_EQ(wizard->DispChan->channel(), 229);
+    EXPECT_NEAR(WizardState().CenterLat, kSiteLat, 0.001);
+    EXPECT_NEAR(WizardState().CenterLon, -kSiteLonW, 0.001);
+    wizard->btnNext->click();
+    wizard->btnNext->click();
+    for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO, wizard->cbxPL})
+        EXPECT_TRUE(layer->isChecked());
+    wizard->btnNext->click();
+    const QString job = path("jobs/KNTK.fmj");
+    dialogs->Queue(job);
     QElapsedTimer build;
     build.start();
-    ASSERT_TRUE(MakeNewJob(kScanRangeKm, kSiteLat, kSiteLonW, cls, QString(), QStringLiteral("229"), folder,
-                           QStringLiteral("kntk.tdb"), QFileInfo(DbState().gFMWorkDBPath).path(),
-                           QFileInfo(DbState().gFMWorkDBPath).fileName(), false, wizard));
-    std::array<bool, JobMapFiles::kJobLayerCount> layers{};
-    layers.fill(true);
-    JobMapFiles::BuildVectorMaps(JobMapFiles::NationalMapFolder(), folder + "/kntk", -kSiteLonW, kSiteLat,
-                                 kScanRangeKm, layers);
-    QStringList members{folder + "/kntk.tdb"};
-    for (const char* ext : {".mco", ".mst", ".mr1", ".mr2", ".mrr", ".mhy", ".mpl"})
-        members << folder + "/kntk" + QLatin1String(ext);
-    const QString job = path("jobs/kntk.fmj");
-    ASSERT_EQ(Archiver().Pack(job, members), members.size());
-    EXPECT_LT(build.elapsed(), 1000) << "job build";
-
-    // --- File > Open Job ---------------------------------------------------------
-    dialogs->Queue(job);
-    QAction* open = w->menuItem(QStringLiteral("mnuFileOpenJob"));
-    ASSERT_NE(open, nullptr);
-    open->trigger();
+    wizard->btnBuildJob->click();
+    const qint64 buildMs = build.elapsed();
     Settle();
+    EXPECT_LT(buildMs, 1000) << "job build and open";
+    RecordProperty("JobBuildAndOpenMs", QString::number(buildMs).toStdString());
+    EXPECT_TRUE(QFileInfo::exists(job));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
 
@@ -229,7 +279,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     FrmDispGridOnly* table = stationgrid::gFMGrid().data();
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->isVisible());
-    EXPECT_TRUE(table->windowTitle().startsWith(QStringLiteral("Station Table - kntk")))
+    EXPECT_TRUE(table->windowTitle().startsWith(QStringLiteral("Station Table - KNTK")))
         << table->windowTitle().toStdString();
     frmDispJobMap* map = frmDispJobMap::Instance();
     ASSERT_NE(map, nullptr);
@@ -267,6 +317,40 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         EXPECT_DOUBLE_EQ(Cell(grid, row, QStringLiteral("73 215 Min Separation")).toDouble(), e.sep215);
         EXPECT_NEAR(Cell(grid, row, QStringLiteral("73 215 Clearance")).toDouble(), dist - e.sep215, 0.06);
     }
+
+    // The map: KNTK's symbol in the clear colour at the centre, and the line
+    // between Lancaster and Gage counties, the nearest county border south of
+    // the site, where its outline puts it.
+    Settle(300);
+    const QImage& picture = map->Map1->image;
+    const QPoint centre = MapPixel(*map, 0, 0);
+    EXPECT_GT(ColourNear(picture, centre.x(), centre.y(), VbToQColor(modMapColors::ColorForClearance(0)).rgb(), 12), 0);
+    // Where Lancaster County's outline crosses the site's meridian south of it.
+    double bestNorth = -1e9;
+    for (const auto& chain : JobMapFiles::ReadChainFile(QDir(JobFiles().gJobWorkFolder).filePath("KNTK.mco"), true)) {
+        if (chain.id != 31109.0f)   // Lancaster County NE
+            continue;
+        double lastNorth = 0, lastWest = 0;
+        for (std::size_t i = 0; i < chain.points.size(); ++i) {
+            double north = 0, west = 0;
+            GeoCalc::Instance().LatLonToKm(kSiteLat, -kSiteLonW, chain.points[i].lat, chain.points[i].lon, north, west);
+            if (i > 0 && (west < 0) != (lastWest < 0)) {
+                const double crossing = lastNorth + (north - lastNorth) * (0 - lastWest) / (west - lastWest);
+                if (crossing < 0 && crossing > bestNorth)
+                    bestNorth = crossing;
+            }
+            lastNorth = north;
+            lastWest = west;
+        }
+    }
+    const double bestWest = 0;
+    ASSERT_GT(bestNorth, -20.0);
+    const QPoint border = MapPixel(*map, bestWest, bestNorth);
+    const QRgb background = picture.pixel(MapPixel(*map, 0, bestNorth / 2 - 4)) & 0xFFFFFF;
+    int drawn = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        drawn += (picture.pixel(border.x(), border.y() + dy) & 0xFFFFFF) != background;
+    EXPECT_GT(drawn, 0) << "county border at " << border.x() << "," << border.y();
 
     // --- Contours > Proposed ------------------------------------------------------
     // The user opens the manager, presses "Proposed", takes the site
@@ -320,6 +404,23 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     ASSERT_NE(prot, records.end());
     for (int az = 0; az < 360; az += 15)
         EXPECT_NEAR(prot->Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.15) << az;
+    // With "Signal Contours" ticked on the panel's Analysis tab the map draws
+    // it: a circle of 28.3 km about the site, within a pixel.
+    QListWidget* analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
+    ASSERT_NE(analysis, nullptr);
+    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    signal.front()->setCheckState(Qt::Checked);
+    Settle();
+    const QRgb contourColour = VbToQColor(prot->Color).rgb();
+    for (int az = 0; az < 360; az += 45) {
+        const double r = prot->Dist_to_Cont[static_cast<std::size_t>(az)];
+        const double rad = az * M_PI / 180.0;
+        const QPoint on = MapPixel(*map, -r * std::sin(rad), r * std::cos(rad));
+        EXPECT_GT(ColourNear(map->Map1->image, on.x(), on.y(), contourColour, 1), 0) << "azimuth " << az;
+        const QPoint inside = MapPixel(*map, -(r - 3) * std::sin(rad), (r - 3) * std::cos(rad));
+        EXPECT_EQ(ColourNear(map->Map1->image, inside.x(), inside.y(), contourColour, 1), 0) << "azimuth " << az;
+    }
     bool listed = false;
     for (int r = 0; r < manager->MSFlexGrid1->rowCount(); ++r)
         if (const QTableWidgetItem* it = manager->MSFlexGrid1->item(r, 0); it && it->text().contains(QStringLiteral("Proposed")))
@@ -383,7 +484,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_NEAR(protAgain->Dist_to_Cont[90], 28.3, 0.15);
     EXPECT_EQ(again.size(), 4u);
     for (const char* ext : {".mst", ".mco"})
-        EXPECT_GT(QFileInfo(QDir(JobFiles().gJobWorkFolder).filePath(QStringLiteral("kntk") + QLatin1String(ext))).size(), 0)
+        EXPECT_GT(QFileInfo(QDir(JobFiles().gJobWorkFolder).filePath(QStringLiteral("KNTK") + QLatin1String(ext))).size(), 0)
             << ext;
 }
 
