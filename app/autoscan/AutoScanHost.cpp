@@ -1,6 +1,7 @@
 #include "app/autoscan/AutoScanHost.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/FMClassTable.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
@@ -28,15 +29,7 @@ void EnsureTranslatorZone()
 {
     if (ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")) != 0)
         return;
-    const int answer = MsgBox(
-        QStringLiteral("Does the translator site lie in Zone I or Zone I-A (47 CFR 73.205)?\n\n"
-                       "Zone I: the region north of the North Carolina-Virginia line and the southern borders of "
-                       "West Virginia, Ohio, Indiana and Illinois, east of Illinois' western border, the 90th "
-                       "meridian and the line of 43.5 degrees north latitude.\n"
-                       "Zone I-A: Puerto Rico, the Virgin Islands and California south of 40 degrees north "
-                       "latitude."),
-        vbYesNo + vbQuestion, QStringLiteral("Translator Zone I-A"));
-    SaveContourSetting(QStringLiteral("Con_DXZone"), answer == vbYes ? QStringLiteral("1") : QStringLiteral("2"));
+    SaveContourSetting(QStringLiteral("Con_DXZone"), AskTranslatorZoneIA() ? QStringLiteral("1") : QStringLiteral("2"));
 }
 
 CalcMethHold::CalcMethHold() : kept_(ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")))

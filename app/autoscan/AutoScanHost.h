@@ -36,8 +36,8 @@ void HostSetJobChannel(int channel);
 
 // The translator zone of the maximum-ERP tables (47 CFR 74.1235(b)): when the
 // contour settings hold none (Con_DXZone "0"), the user is asked whether the
-// site lies in Zone I or Zone I-A as 47 CFR 73.205 draws them, and the answer
-// is stored ("1" Zones I and I-A, "2" the other zones).
+// site lies east of the Mississippi River or in Zone I-A, and the answer is
+// stored ("1" the first table, "2" the other).
 void EnsureTranslatorZone();
 
 // Con_CalcMeth held at "0" (slope method) for the life of the object and

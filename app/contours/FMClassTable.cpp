@@ -111,6 +111,15 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM)
     }
 }
 
+bool AskTranslatorZoneIA()
+{
+    // The first table of 74.1235(b) covers everything east of the Mississippi,
+    // not only Zone I: a Florida or Georgia translator takes it too.
+    return MsgBox(QStringLiteral("Is the translator east of the Mississippi River, or in Zone I-A\n"
+                                 "(Puerto Rico, the Virgin Islands, California south of 40 degrees north latitude)?"),
+                  vbYesNo + vbQuestion, QStringLiteral("Translator Zone I-A")) == vbYes;
+}
+
 float GetDXmERP(float haatM)
 {
     // 47 CFR 74.1235(b): upper HAAT (m) of each row and its ERP (W); above the
@@ -123,10 +132,7 @@ float GetDXmERP(float haatM)
     try {
         int zone = static_cast<int>(ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")));
         if (zone == 0) {
-            const int answer = MsgBox(QStringLiteral("Is the translator east of the Mississippi River,\n"
-                                                     "or in California south of 40 degrees north latitude?"),
-                                      vbYesNo + vbQuestion, QStringLiteral("Translator Zone I-A"));
-            zone = answer == vbYes ? 1 : 2;
+            zone = AskTranslatorZoneIA() ? 1 : 2;
         }
         // Whole metres, so a fractional HAAT between two rows falls in the row it rounds into.
         const float h = std::nearbyint(haatM);

@@ -67,14 +67,14 @@ TEST_F(NCEWindowTest, StepsHeightsTranslatorErpAskedOnceAndScan)
     EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Step 2: Set ERP."));
     EXPECT_TRUE(w.cmdMaxERP->isEnabled());
 
-    // 47 CFR 74.1235(b), Zones I and I-A: 250 W up to 32 m HAAT.
+    // 47 CFR 74.1235(b)(1), east of the Mississippi River or Zone I-A: 250 W up to 32 m HAAT.
     msg->QueueAnswer(vbYes);
     w.cmdMaxERP_Click();
     EXPECT_EQ(w.txtPower->text(), QStringLiteral("0.25"));
     ASSERT_EQ(msg->asked().size(), 1u);
     EXPECT_NE(msg->asked()[0].text.indexOf(QLatin1String("Zone I-A")), -1);
-    EXPECT_NE(msg->asked()[0].text.indexOf(QLatin1String("73.205")), -1);
-    EXPECT_EQ(msg->asked()[0].text.indexOf(QLatin1String("Mississippi")), -1);
+    EXPECT_NE(msg->asked()[0].text.indexOf(QLatin1String("east of the Mississippi River")), -1);
+    EXPECT_NE(msg->asked()[0].text.indexOf(QLatin1String("Puerto Rico")), -1);
     w.cmdMaxERP_Click();
     EXPECT_EQ(msg->asked().size(), 1u) << "the zone is asked once and remembered";
     // 32.5 m lies in the band of 33 m: 170 W.
