@@ -125,7 +125,7 @@ void BM_NCEContourScan200(benchmark::State& state)
 {
     db::Database job(Env().ncePath, db::OpenMode::ReadOnly);
     const autoscan::ScanContours contours = autoscan::ProgramContours();
-    std::size_t stations = 0;
+    std::size_t stations = 0, without = 0;
     for (auto _ : state) {
         autoscan::ContourSearch s;
         s.job = &job;
@@ -133,9 +133,11 @@ void BM_NCEContourScan200(benchmark::State& state)
         const autoscan::NCEScanResult r =
             autoscan::AutoScanContoursNCE(s, {kLat, kLon, 10.0, 150.0f, Env().ncePath}, contours, {});
         stations = r.stations.size();
+        without = r.stationsWithoutContours.size();
         benchmark::DoNotOptimize(r);
     }
     state.counters["stations"] = static_cast<double>(stations);
+    state.counters["without_contours"] = static_cast<double>(without);
 }
 BENCHMARK(BM_NCEContourScan200)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,11 @@
 // size of the plains' counties, and 2-degree states, 40 vertices each), 400
 // road, railroad and water chains of 30 points, 500 airports with runways,
 // 2,000 places (five cities and five towns drawn, as by default), county and
-// state names, the graticule, the scale bar and the crosshair; at
-// 1:1,000,000 and 1:250,000, and the quick repaint (station symbols only).
+// state names, the graticule, the scale bar and the crosshair, and 2,000 FM
+// stations with their call signs; at 1:1,000,000 and 1:250,000, and the
+// quick repaint (station symbols only).
+#include "app/allocation/StationRecords.h"
+#include "app/allocation/TableAppender.h"
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
@@ -157,8 +160,27 @@ struct Fixture {
         Put(modJobLayers::Hydro, Chains(4));
 
         auto job = std::make_shared<db::Database>(dir.filePath("job.tdb"));
-        job->Exec("CREATE TABLE tempdisplay (fac_callsign TEXT, target_distance REAL, target_clearance_207 REAL, "
-                  "target_clearance REAL)");
+        job->Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+        {
+            db::Transaction t(*job);
+            for (int i = 0; i < 2000; ++i) {
+                FMStation_Type st;
+                st.fac_callsign = "W" + std::to_string(1000 + i);
+                st.service = "FM";
+                st.offset_right = 260 * u(rng);
+                st.offset_up = 150 * u(rng);
+                st.chan_adj = i % 4;
+                st.station_class_num = 1 + i % 5;
+                st.intl_class_num = -1;
+                st.target_distance = std::hypot(st.offset_right, st.offset_up);
+                st.target_clearance_207 = st.target_distance - 100;
+                stationlist::TableAppender row(*job, QStringLiteral("tempdisplay"));
+                row.AddNew();
+                stationlist::FMStationToDBRec(st, row);
+                row.Update();
+            }
+            t.Commit();
+        }
         MapState().gJobDB = job;
         MapState().joblat = static_cast<float>(kLat);
         MapState().joblon = static_cast<float>(kLon);

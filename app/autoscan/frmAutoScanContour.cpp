@@ -26,6 +26,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace autoscan;
 
 namespace {
@@ -239,7 +241,8 @@ void frmAutoScanContour::cmdMaxERP_Click()
         float erp = 0;
         if (cls == 15 || cls == 18) {
             EnsureTranslatorZone();
-            erp = GetDXmERP(h) / 1000.0f;
+            // A fractional height falls in the band of the next whole metre.
+            erp = GetDXmERP(std::ceil(h)) / 1000.0f;
         } else {
             erp = GetMaxERP(cls, 250, h, 0);
         }

@@ -24,6 +24,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace autoscan;
 
 namespace {
@@ -236,7 +238,8 @@ void frmAutoScanContourTranslator::cmdMaxERP_Click()
         if (!ok)
             throw ErrObject(13, "Type mismatch", kName);
         EnsureTranslatorZone();
-        txtPower->setText(FormatNumber(GetDXmERP(h) / 1000.0f, QStringLiteral("##0.###")));
+        // A fractional height falls in the band of the next whole metre.
+        txtPower->setText(FormatNumber(GetDXmERP(std::ceil(h)) / 1000.0f, QStringLiteral("##0.###")));
     } catch (...) {
         txtPower->clear();
     }

@@ -276,6 +276,17 @@ Outline FromAM(const AMContourInfo& r)
     return c;
 }
 
+// The printer is drawn on with its own lines; every other target through
+// the off-screen image.
+void Draw(DrawSurface& target, const Outline& c, double cntrLat, double cntrLon, double sff,
+          const char* printerProcedure, const char* screenProcedure)
+{
+    if (target.IsPrinter())
+        DrawToPrinter(target, c, cntrLat, cntrLon, sff, printerProcedure);
+    else
+        DrawToScreen(target, c, cntrLat, cntrLon, screenProcedure);
+}
+
 }  // namespace
 
 bool IsHiddenContourCode(int v)
@@ -297,29 +308,17 @@ QString ContourLabelText(const QString& name)
 
 void DrawContour(DrawSurface& target, const FMContourInfo& contour, double cntrLat, double cntrLon, double sff)
 {
-    const Outline c = FromFM(contour);
-    if (target.IsPrinter())
-        DrawToPrinter(target, c, cntrLat, cntrLon, sff, "DrawContourtoPrinter");
-    else
-        DrawToScreen(target, c, cntrLat, cntrLon, "DrawContourToScreen");
+    Draw(target, FromFM(contour), cntrLat, cntrLon, sff, "DrawContourtoPrinter", "DrawContourToScreen");
 }
 
 void DrawTVContour(DrawSurface& target, const TVContourInfo& contour, double cntrLat, double cntrLon, double sff)
 {
-    const Outline c = FromTV(contour);
-    if (target.IsPrinter())
-        DrawToPrinter(target, c, cntrLat, cntrLon, sff, "DrawTVContourtoPrinter");
-    else
-        DrawToScreen(target, c, cntrLat, cntrLon, "DrawTVContourToScreen");
+    Draw(target, FromTV(contour), cntrLat, cntrLon, sff, "DrawTVContourtoPrinter", "DrawTVContourToScreen");
 }
 
 void DrawAMContour(DrawSurface& target, const AMContourInfo& contour, double cntrLat, double cntrLon, double sff)
 {
-    const Outline c = FromAM(contour);
-    if (target.IsPrinter())
-        DrawToPrinter(target, c, cntrLat, cntrLon, sff, "DrawAMContourtoPrinter");
-    else
-        DrawToScreen(target, c, cntrLat, cntrLon, "DrawAMContourToScreen");
+    Draw(target, FromAM(contour), cntrLat, cntrLon, sff, "DrawAMContourtoPrinter", "DrawAMContourToScreen");
 }
 
 void DrawAllContours(DrawSurface& target, double cntrLat, double cntrLon, double sff)

@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/MapSettings.h"
+#include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -105,6 +106,16 @@ void DrawVector(DrawSurface& target, double mapWidth, double mapHeight, float st
     } catch (...) {
         Trap("DrawVector");
     }
+}
+
+void DrawLineOnMap(double sLat, double sLon, double eLat, double eLon, DrawSurface& pbox, std::int16_t lineWt,
+                   std::int32_t lineColor)
+{
+    const MapStateData& map = MapState();
+    pbox.DrawWidth = lineWt;
+    DrawVector(pbox, map.MapWidth, map.MapHeight, static_cast<float>(sLat), static_cast<float>(sLon),
+               static_cast<float>(eLat), static_cast<float>(eLon), map.joblat, map.joblon,
+               map.scaleDenominator > 0 ? map.scaleDenominator : 1'000'000.0, lineColor);
 }
 
 std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHeight, const ChainArray& chains,

@@ -43,6 +43,13 @@ float PixelThreshold2(const DrawSurface& target, double scale);
 void DrawVector(DrawSurface& target, double mapWidth_km, double mapHeight_km, float startLat, float startLon,
                 float endLat, float endLon, double cntrLat, double cntrLon, double scale, std::int32_t lineColor);
 
+// One segment on a target of the screen map's extent, centre and scale
+// (MapState(): MapWidth, MapHeight, joblat, joblon, the scale in use, one
+// million before the first rescale), lineWt pixels wide; the four
+// coordinates are taken in single precision.
+void DrawLineOnMap(double sLat, double sLon, double eLat, double eLon, DrawSurface& pbox, std::int16_t lineWt,
+                   std::int32_t lineColor);
+
 // Rows 0..count of the array (count = index of the last row; below 1 draws
 // nothing and leaves the surface untouched). With fillColor >= 0 every
 // separator flood-fills around (fillX_km, fillY_km). Leaves DrawWidth =

@@ -42,6 +42,13 @@ bool IsHighlighted(const std::string& callsign) { return HasMark(callsign, Globa
 bool IsFMService(const std::string& s) { return s == "FM" || s == "ED"; }
 bool IsTVService(const std::string& s) { return s == "TV" || s == "TX" || s == "DT" || s == "CA"; }
 
+// Rows of the TV map: the analog and digital TV services (codes beginning
+// with "T" or "D") and the low-power digital stations ("LD").
+bool IsTVMapService(const std::string& s)
+{
+    return s.rfind('T', 0) == 0 || s.rfind('D', 0) == 0 || s == "LD";
+}
+
 // Walks the table from its first row to its end; a row that fails is passed
 // over and the walk goes on.
 void ForEachRow(db::Cursor& table, const std::function<void()>& row)
@@ -143,6 +150,15 @@ double TVSeparation(const TVStation_Type& s, const TVGroup& g)
     return modMinSep::LookupTVMinSep(g.column, static_cast<std::int16_t>(diff));
 }
 
+// The ring layers' target: reset, copy pen; answers the "Min Sep" line
+// weight of the target's kind.
+int RingSetUp(DrawSurface& t)
+{
+    maplabels::SetPBoxDefault(t);
+    t.DrawMode = vbCopyPen;
+    return MapSettings::LineWeight(t, 8);
+}
+
 }  // namespace
 
 std::int32_t FMStationColor(const FMStation_Type& s, bool ccRange, std::int32_t flags)
@@ -227,7 +243,7 @@ void DrawTVStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
             stationlist::DBRecToTVStation(table, s);
             if (!Inside(s.offset_right, s.offset_up, w, h))
                 return;
-            if (!(s.vsd_service.rfind('T', 0) == 0 || s.vsd_service.rfind('D', 0) == 0) || IsHidden(s.fac_callsign))
+            if (!IsTVMapService(s.vsd_service) || IsHidden(s.fac_callsign))
                 return;
             Symbol(target, s.offset_right, s.offset_up, 0.5 * sff, MapSettings::PrintColor(*target, 255),
                    s.fac_callsign);
@@ -258,14 +274,12 @@ void DrawAMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
 void DrawStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
 {
     try {
-        maplabels::SetPBoxDefault(t);
-        t.DrawMode = vbCopyPen;
+        const int weight = RingSetUp(t);
         const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
         if (!SeparationChosen(flags))
             return;
         const bool rule215 = (flags & modPanelState::kAnalysis215) != 0;
         const bool ccRange = MapState().CCRange;
-        const int weight = MapSettings::LineWeight(t, 8);
         ForEachRow(table, [&] {
             t.DrawWidth = weight;
             const FMStation_Type s = ReadFM(table);
@@ -300,9 +314,7 @@ void DrawStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
 void DrawTVStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
 {
     try {
-        maplabels::SetPBoxDefault(t);
-        t.DrawMode = vbCopyPen;
-        const int weight = MapSettings::LineWeight(t, 8);
+        const int weight = RingSetUp(t);
         ForEachRow(table, [&] {
             t.DrawWidth = weight;
             TVStation_Type s;

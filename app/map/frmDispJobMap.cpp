@@ -76,7 +76,8 @@ MapPicture::MapPicture(QWidget* parent) : QWidget(parent)
 
 namespace {
 // The labels placed on a surface keep it alive, and with it its painter on
-// the picture's image: they go before the image is replaced or destroyed.
+// the picture's image: they go, and the painter ends, before the image is
+// replaced or destroyed.
 void ForgetLabelsOn(const std::shared_ptr<DrawSurface>& surface)
 {
     if (!surface)
@@ -85,6 +86,7 @@ void ForgetLabelsOn(const std::shared_ptr<DrawSurface>& surface)
     placed.erase(std::remove_if(placed.begin(), placed.end(),
                                 [&surface](const auto& l) { return l && l->PBox() == surface; }),
                  placed.end());
+    surface->End();
 }
 }  // namespace
 
@@ -239,7 +241,12 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
     }
     connect(sliderScale, &QSlider::valueChanged, this, [this] { sliderScale_Change(); });
     connect(sliderScale, &QSlider::sliderPressed, this, [this] { sliderDragging = true; });
-    connect(sliderScale, &QSlider::sliderReleased, this, [this] { sliderDragging = false; });
+    // The drag showed station symbols only; the release asks for the full map.
+    connect(sliderScale, &QSlider::sliderReleased, this, [this] {
+        sliderDragging = false;
+        if (MapState().gMapLoaded)
+            RequestMapRepaint(500, false);
+    });
 
     Map1->onDown = [this](int b, int s, double x, double y) { Map1_MouseDown(b, s, x, y); };
     Map1->onMove = [this](int b, int s, double x, double y) { Map1_MouseMove(b, s, x, y); };

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdint>
+
 namespace maplabels {
 
 namespace {
@@ -17,11 +19,36 @@ struct Box {
     double x1, y1, x2, y2;
 };
 
-Box Measure(const clsLabelOverlap& label, double p)
+// A number that changes whenever something a text's extent depends on
+// changes: the surface, its font, its scale or its size. Stamps are never
+// reused, so a stored extent is taken only when it was measured under the
+// very same state.
+std::uint64_t MeasuringStamp(const DrawSurface& s)
+{
+    struct State {
+        const DrawSurface* surface = nullptr;
+        QString font;
+        double scaleWidth = 0, scaleHeight = 0;
+        int pixelWidth = 0, pixelHeight = 0;
+        std::uint64_t stamp = 0;
+    };
+    static State last;
+    const QString font = s.Font.toString();
+    if (last.stamp == 0 || last.surface != &s || last.font != font || last.scaleWidth != s.ScaleWidth() ||
+        last.scaleHeight != s.ScaleHeight() || last.pixelWidth != s.PixelWidth() ||
+        last.pixelHeight != s.PixelHeight())
+        last = {&s, font, s.ScaleWidth(), s.ScaleHeight(), s.PixelWidth(), s.PixelHeight(), last.stamp + 1};
+    return last.stamp;
+}
+
+Box Measure(const clsLabelOverlap& label, double p, std::uint64_t stamp)
 {
     const DrawSurface& s = *label.PBox();
-    const double w = MapTextWidth(s, label.Text());
-    const double h = MapTextHeight(s, label.Text());
+    clsLabelOverlap::Extent& e = label.MeasuredExtent();
+    if (e.stamp != stamp)
+        e = {stamp, MapTextWidth(s, label.Text()), MapTextHeight(s, label.Text())};
+    const double w = e.width;
+    const double h = e.height;
     const double x1 = label.x1() + (1.0 - p) * w / 2.0;
     const double y1 = label.y1() + (1.0 - p) * h / 2.0;
     return {x1, y1, x1 + p * w, y1 + p * h};
@@ -107,11 +134,12 @@ bool DoesLabelOverlap(const clsLabelOverlap& candidate, double p)
     try {
         if (p <= 0 || !candidate.PBox())
             return false;
-        const Box a = Measure(candidate, p);
+        const std::uint64_t stamp = MeasuringStamp(*candidate.PBox());
+        const Box a = Measure(candidate, p, stamp);
         for (const auto& placed : gPlacedLabels()) {
             if (!placed || placed->PBox() != candidate.PBox())
                 continue;
-            const Box b = Measure(*placed, p);
+            const Box b = Measure(*placed, p, stamp);
             if (CornerInside(a, b) || CornerInside(b, a))
                 return true;
             if ((b.x1 == a.x1 && b.y1 == a.y1) || (b.x2 == a.x2 && b.y2 == a.y2))

@@ -11,14 +11,18 @@
 #include "app/core/modUtilForm.h"
 #include "app/map/CityBoundaries.h"
 #include "app/map/ContourOverlay.h"
+#include "app/map/GpsOverlay.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"
 #include "app/map/MapSettings.h"
+#include "app/map/OverlayData.h"
 #include "app/map/RegisteredTowers.h"
 #include "app/map/StationOverlay.h"
+#include "app/map/StudyOverlay.h"
 #include "app/map/TVProtection.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
+#include "app/terrain/TerrainUi.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -122,15 +126,113 @@ void ESRI(RepaintFrame& f) { MapLayers::DrawESRI(*f.P, f.W, f.H, f.cntrLat, f.cn
 void LatLon(RepaintFrame& f) { MapLayers::DrawLatLon(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false); }
 void Crosshair(RepaintFrame& f) { MapLayers::DrawCrosshair(*f.P, false); }
 
+// --- the station, contour and study overlays ------------------------------------------------
+
+bool Bit(const RepaintFrame& f, std::int32_t bit) { return (f.analysis & bit) != 0; }
+bool SeparationAnalysis(const RepaintFrame& f)
+{
+    return Bit(f, modPanelState::kAnalysis207) || Bit(f, modPanelState::kAnalysis215);
+}
+
+void Stations(RepaintFrame& f)
+{
+    if (f.T)
+        MapOverlays::DrawStationCenter(f.P, *f.T, f.W, f.H, f.F);
+}
+
+// The coverage key window belongs to the coverage studies; a failure to
+// refresh it leaves the map as it is.
+void ReInitCoverageKey()
+{
+    const auto& h = Hooks();
+    if (!h.coverageKeyReInit)
+        return;
+    try {
+        h.coverageKeyReInit(Overlays().coverage.gCovShowMode != 1);
+    } catch (...) {
+    }
+}
+
+// Layer 5 on the main map: coverage lines (with their key), best server,
+// interference; the procedure draws what the analysis flags choose.
+void PropagationLines(RepaintFrame& f)
+{
+    using namespace modPanelState;
+    const auto& h = Hooks();
+    auto draw = [&f] { return MapOverlays::DrawPropLine(*f.P, f.W, f.H, f.S, f.cntrLat, f.cntrLon); };
+    if (Bit(f, kAnalysisCoverage)) {
+        if (draw())
+            ReInitCoverageKey();
+        else if (h.coverageKeyLoaded && h.unloadCoverageKey && h.coverageKeyLoaded())
+            h.unloadCoverageKey();
+    }
+    if (Bit(f, kAnalysisBestServer))
+        draw();
+    if (Bit(f, kAnalysisInterference)) {
+        ReInitCoverageKey();
+        draw();
+    }
+}
+
+// Layer 5 on the close-up: the coverage lines get the extent times the zoom.
+void PropagationLinesCloseUp(RepaintFrame& f)
+{
+    using namespace modPanelState;
+    if (Bit(f, kAnalysisCoverage))
+        MapOverlays::DrawPropLine(*f.P, f.W * f.zoom, f.H * f.zoom, f.S, f.cntrLat, f.cntrLon);
+    for (const std::int32_t bit : {kAnalysisBestServer, kAnalysisInterference})
+        if (Bit(f, bit))
+            MapOverlays::DrawPropLine(*f.P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
+}
+
+void FieldMeasurements(RepaintFrame& f)
+{
+    MapOverlays::DrawFieldMeasurements(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon);
+}
+bool BordersAndFieldRow(const RepaintFrame& f) { return f.borders && f.fieldMeasSelected; }
+
 // Layer 21 on the main FM and TV maps: the measurements under the borders
 // flag while their analysis row is selected, else the key window goes.
 void FieldMeasurementsMain(RepaintFrame& f)
 {
-    if (f.fieldMeasSelected)
-        return;   // the measurements themselves come with the field-measurement tools
+    if (f.fieldMeasSelected) {
+        if (f.borders)
+            FieldMeasurements(f);
+        return;
+    }
     const auto& h = Hooks();
     if (h.fieldKeyOpen && h.unloadFieldKey && h.fieldKeyOpen())
         h.unloadFieldKey();
+}
+
+bool TV6(const RepaintFrame& f) { return Bit(f, modPanelState::kAnalysisTV6); }
+void TV6Contours(RepaintFrame& f) { MapOverlays::DrawTV6Contours(*f.P); }
+void TV6Polygon(RepaintFrame& f)
+{
+    MapOverlays::DrawTV6IntPoly(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, 255);
+}
+bool ContoursOn(const RepaintFrame& f) { return Bit(f, modPanelState::kAnalysisContours); }
+void Contours(RepaintFrame& f) { MapOverlays::DrawAllContours(*f.P, f.cntrLat, f.cntrLon, f.F); }
+bool FMRings(const RepaintFrame& f) { return SeparationAnalysis(f) && !f.allFM; }
+void Rings(RepaintFrame& f)
+{
+    if (f.T)
+        MapOverlays::DrawStationCircle(*f.P, *f.T, f.W, f.H);
+}
+bool DUStudy(const RepaintFrame&) { return MapSettings::LayerOn(QStringLiteral("gMapOptDUStudy"), QStringLiteral("0")); }
+void DUPolygons(RepaintFrame& f) { MapOverlays::DrawDUPolys(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S); }
+
+// The station, contour and study rows of the main FM map (the TV map takes
+// them and changes the rings).
+void OverlayRows(WalkTable& t)
+{
+    t.rows[mlStationCallsigns] = Row(nullptr, Stations);
+    t.rows[mlPropagationLines] = Row(nullptr, PropagationLines);
+    t.rows[mlTV6Contours] = Row(TV6, TV6Contours);
+    t.rows[mlTV6IntPoly] = Row(TV6, TV6Polygon);
+    t.rows[mlSignalContours] = Row(ContoursOn, Contours);
+    t.rows[mlStationRings] = Row(FMRings, Rings);
+    t.rows[mlDesiredUndesired] = Row([](const RepaintFrame& f) { return f.borders && DUStudy(f); }, DUPolygons);
 }
 
 void UnloadFieldKeyWhenUnwanted(const RepaintFrame& f)
@@ -170,51 +272,26 @@ void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
 }
 
-// The station and contour overlays of the main maps: layer 4 always, layer
-// 25 while the panel's analysis asks for signal contours, and layer 28 (the
-// separation rings) on the FM and TV maps.
-bool SignalContours(const RepaintFrame& f) { return (f.analysis & 4) != 0; }
-void StationCentres(RepaintFrame& f)
-{
-    if (f.T)
-        MapOverlays::DrawStationCenter(f.P, *f.T, f.W, f.H, f.F);
-}
-void Contours(RepaintFrame& f) { MapOverlays::DrawAllContours(*f.P, f.cntrLat, f.cntrLon, f.F); }
-void FMRings(RepaintFrame& f)
-{
-    if (f.T)
-        MapOverlays::DrawStationCircle(*f.P, *f.T, f.W, f.H);
-}
-void TVRings(RepaintFrame& f)
-{
-    if (f.T)
-        MapOverlays::DrawTVStationCircle(*f.P, *f.T, f.W, f.H);
-}
-void OverlayRows(WalkTable& t, WalkKind kind)
-{
-    t.rows[mlStationCallsigns] = Row(nullptr, StationCentres);
-    t.rows[mlSignalContours] = Row(SignalContours, Contours);
-    if (kind == WalkKind::FM)
-        t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return (f.analysis & 3) != 0 && !f.allFM; }, FMRings);
-    else if (kind == WalkKind::TV)
-        t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return (f.analysis & 1) != 0; }, TVRings);
-}
-
 WalkTable MakeFM()
 {
     WalkTable t;
     t.penResetPerPlace = true;
     BaseRows(t, true);
+    OverlayRows(t);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
     t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurementsMain);
-    OverlayRows(t, WalkKind::FM);
     return t;
 }
 
 WalkTable MakeTV()
 {
     WalkTable t = MakeFM();
-    OverlayRows(t, WalkKind::TV);
+    // The TV rings follow "Clearance" whatever the show-all switch holds.
+    t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return Bit(f, modPanelState::kAnalysis207); },
+                                 [](RepaintFrame& f) {
+                                     if (f.T)
+                                         MapOverlays::DrawTVStationCircle(*f.P, *f.T, f.W, f.H);
+                                 });
     const auto channel = [] { return JobChan(); };
     t.rows[mlUrbanExclusion] = Row(Borders, [](RepaintFrame& f) {
         TVProtection::DrawDA09_1487(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.fillCircles, false);
@@ -233,6 +310,9 @@ WalkTable MakeAM()
     WalkTable t;
     t.penResetPerPlace = false;
     BaseRows(t, true);
+    t.rows[mlStationCallsigns] = Row(nullptr, Stations);
+    t.rows[mlSignalContours] = Row(ContoursOn, Contours);
+    t.rows[mlFieldMeasurements] = Row(BordersAndFieldRow, FieldMeasurements);
     // County and state names lie under their border lines on an AM map.
     t.rows[mlCounties] = Row(Borders, [](RepaintFrame& f) {
         CountyNames(f);
@@ -242,7 +322,6 @@ WalkTable MakeAM()
         StateNames(f);
         StateMap(f);
     });
-    OverlayRows(t, WalkKind::AM);
     return t;
 }
 
@@ -251,7 +330,12 @@ WalkTable MakeFMCloseUp()
     WalkTable t;
     t.penResetPerPlace = false;
     BaseRows(t, false);
+    OverlayRows(t);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
+    t.rows[mlPropagationLines] = Row(nullptr, PropagationLinesCloseUp);
+    t.rows[mlFieldMeasurements] = Row(BordersAndFieldRow, FieldMeasurements);
+    // The close-up shows the study polygons whatever the borders flag.
+    t.rows[mlDesiredUndesired] = Row(DUStudy, DUPolygons);
     return t;
 }
 
@@ -260,6 +344,9 @@ WalkTable MakeAMCloseUp()
     WalkTable t;
     t.penResetPerPlace = false;
     BaseRows(t, true);
+    t.rows[mlStationCallsigns] = Row(nullptr, Stations);
+    t.rows[mlFieldMeasurements] = Row(BordersAndFieldRow, FieldMeasurements);
+    t.rows[mlSignalContours] = Row(ContoursOn, Contours);
     return t;
 }
 
@@ -355,6 +442,20 @@ frmLPFMGrid* LoadedLPFMGrid()
         if (auto* g = qobject_cast<frmLPFMGrid*>(w))
             return g;
     return nullptr;
+}
+
+// The GPS receiver's position and trail while it tracks.
+void GpsPosition(const RepaintFrame& f)
+{
+    const auto& h = Hooks();
+    const std::optional<GpsReading> r = h.gpsReading ? h.gpsReading() : std::nullopt;
+    if (!r)
+        return;
+    const float oneUnit = static_cast<float>(f.W * 0.02);
+    if (r->showTarget)
+        MapOverlays::DrawGPSTarget(*f.P, oneUnit, r->lat, r->lon, r->heading, QStringLiteral("frmDispJobMap"));
+    if (MapState().gGPSTrail.size() > 1)
+        MapOverlays::DrawGPSTrail(*f.P, oneUnit);
 }
 
 // The one-click site marker at the last site clicked.
@@ -512,12 +613,12 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             return true;
         }
         line = 5;
-        // Raster underlays come with their subsystems. The filled separation
-        // areas lie under every layer.
-        if (f.fillCircles && (f.analysis & 3) != 0 && mode != ModeAM) {
+        // Raster underlays come with their subsystem. The station fill lies
+        // under every layer (the AM map has none).
+        if (f.fillCircles && SeparationAnalysis(f)) {
             if (mode == ModeTV)
                 MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
-            else
+            else if (mode != ModeAM)
                 MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
         }
         line = 6;
@@ -530,9 +631,16 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         Walk(kind, f, gDrawOrder());
         line = 8;
         if (mode != ModeAM && mode != ModeTV) {
+            GpsPosition(f);
             if (frmLPFMGrid* grid = LoadedLPFMGrid()) {
                 SurfaceGridCanvas canvas(f);
                 grid->cmdDraw_Click(canvas);
+            }
+            if (modUtilForm::IsFormLoaded("frmPickRadials")) {
+                // The cleared picture holds no radial: every ticked one is
+                // drawn afresh (the XOR drawing draws only what differs).
+                gRadialDrawn.fill(0);
+                MapOverlays::DrawRadial();
             }
         }
         line = 9;
@@ -574,6 +682,8 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         f.T = &rows;
         line = 4;
         ClearTarget(*P);
+        if (!am && f.fillCircles && SeparationAnalysis(f))
+            MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
         line = 6;
         UnloadFieldKeyWhenUnwanted(f);
         Walk(am ? WalkKind::AMCloseUp : WalkKind::FMCloseUp, f, gDrawOrder());

@@ -95,10 +95,22 @@ double StrictNumber(const QString& text);
 
 // The key windows and the GPS receiver are windows and devices of other
 // subsystems; the repaint uses them when they are registered.
+struct GpsReading {
+    double lat = 0, lon = 0;   // degrees, east positive
+    double heading = 0;        // degrees clockwise from north
+    bool showTarget = false;   // the GPS window recentred on this fix (gGPSShowTarget)
+};
 struct RepaintHooks {
     // The open field-measurement key window (gfrmkey) and its unloading.
     std::function<bool()> fieldKeyOpen;
     std::function<void()> unloadFieldKey;
+    // The coverage key window (frmKeyCoverage): its refresh (showPop: the
+    // coverage window shows a single station), whether it is loaded, unload.
+    std::function<void(bool showPop)> coverageKeyReInit;
+    std::function<bool()> coverageKeyLoaded;
+    std::function<void()> unloadCoverageKey;
+    // The receiver's fix while it tracks (nothing otherwise).
+    std::function<std::optional<GpsReading>()> gpsReading;
 };
 RepaintHooks& Hooks();
 

@@ -587,7 +587,7 @@ void RegisterEverything()
     InstallShellHooks();
     RegisterStartupStep(kHookSplash, QStringLiteral("Splash"), [] { frmSplash::ShowStartupSplash(); });
 
-    // New-job wizard and station search (subsystems 19 and 20).
+    // New-job wizard and station search.
     RegisterDatabaseWindows();
 
     // The main road: a fresh user's first job shows its windows side by side.
@@ -606,7 +606,7 @@ void RegisterEverything()
 void RegisterAutoScan()
 {
     autoscan::AutoScanHostHooks& h = autoscan::Host();
-    h.mapCentre = [] { return MapCentre(); };
+    h.mapCentre = [] { return std::pair<double, double>(MapState().joblat, MapState().joblon); };
     h.jobClass = [] { return MapState().JobClass; };
     h.jobIClass = [] { return MapState().JobIClass; };
     h.jobName = [] { return MapState().JobName.isEmpty() ? Globals().gJobDBPath : MapState().JobName; };
@@ -654,7 +654,7 @@ void RegisterAutoScan()
                           entry(sep, [] { return new frmAutoScan(modUtilForm::MainWindow()); }, [sep] {
                               if ((*sep)->scanning())
                                   return;
-                              const auto [lat, lon] = MapCentre();
+                              const auto [lat, lon] = autoscan::HostMapCentre();
                               (*sep)->InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
                                                  ClassStrToNum(MapState().JobIClass), autoscan::HostJobName());
                           }));
@@ -666,12 +666,12 @@ void RegisterAutoScan()
                           entry(tx, [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, [tx] {
                               if ((*tx)->scanning())
                                   return;
-                              const auto [lat, lon] = MapCentre();
+                              const auto [lat, lon] = autoscan::HostMapCentre();
                               (*tx)->InitValues(lat, lon);
                           }));
 }
 
-// FM contour manager (subsystem 18): "Contours" and "Cont" open its windows;
+// FM contour manager: "Contours" and "Cont" open its windows;
 // the engine's questions are its dialogs.
 void RegisterContourManager()
 {

@@ -186,3 +186,50 @@ TEST(NCERules, LevelsLabelsAndRadials)
 }
 
 }  // namespace
+
+#include "app/contours/ContourEngine.h"
+#include "app/contours/FMClassTable.h"
+
+namespace {
+
+// The program's FM contour engine over flat terrain (every radial average
+// 0 m): a class C station 10 km away on 210 holds the site in its 60 dBu
+// contour and blocks 207 to 213.
+TEST_F(NCEScanTest, TheProgramContourEngineBlocksAroundANearbyStation)
+{
+    Globals().gResourceFolder = QStringLiteral(ORBALYX_DATA_DIR);
+    InitContour();
+    ContourTerrain saved = ContourEngine().terrain;
+    ContourTerrain& t = ContourEngine().terrain;
+    t.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& r, std::int16_t& tres) {
+        n = 360;
+        r.fill(0);
+        tres = 2;
+        return true;
+    };
+    t.calcOneRadial = [](double, double, float, int) { return 0.0f; };
+    t.hatNRadsSilent = [](double, double, int, int, std::array<HATRadInfo, 12>&) { return 0.0f; };
+    t.bestDataHeight = [](double, double) { return 0.0f; };
+    const Point at = Place(10, 45);
+    job.Execute(QStringLiteral("INSERT INTO fm_data (application_id, lat, lon, fac_callsign, border_code, "
+                               "fm_dom_status, station_channel, station_class, app_service, rule_73_215_req_ind, "
+                               "da_ind, max_horiz_erp, horiz_erp, vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr) "
+                               "VALUES (7, ?1, ?2, 'KBIG', '', 'LIC', 210, 'C', 'FM', 'Y', 'N', 100, 100, 100, 600, "
+                               "600);"),
+                std::llround(at.lat * 14400.0), std::llround(-at.lon * 14400.0));
+    ContourSearch s = Search();
+    ContourScanHooks h;
+    NCELists l;
+    h.showResults = [&l](const ChannelStatus& st, const ChannelValues& v) { l = ShowNCEResults(st, v, 201, 220); };
+    const NCEScanResult r = AutoScanContoursNCE(s, {kSiteLat, kSiteLon, 10.0, 100.0f, JobPath()}, ProgramContours(), h);
+    ContourEngine().terrain = saved;
+    ASSERT_EQ(r.stations.size(), 1u);
+    EXPECT_TRUE(r.stationsWithoutContours.empty());
+    EXPECT_GT(r.stations[0].ContourDist[0], 50.0f);
+    for (int c = 207; c <= 213; ++c)
+        EXPECT_EQ(r.status[static_cast<std::size_t>(c)], kInProtected) << c;
+    EXPECT_EQ(l.blocked.size(), 7);
+    EXPECT_EQ(ScratchFolders(), 0);
+}
+
+}  // namespace

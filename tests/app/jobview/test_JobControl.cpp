@@ -182,7 +182,8 @@ TEST_F(JobControlTest, TenRequestsGiveOneTickAfterTheLast)
         Wait(400);
         EXPECT_EQ(repaints, 1);
         EXPECT_EQ(rebuilds, c.rebuilds);
-        EXPECT_GE(tickAt - last, 290);
+        // A coarse Qt timer may fire up to 5 % early.
+        EXPECT_GE(tickAt - last, 280);
     }
 
     // While busy no tick runs; the first tick after it does.

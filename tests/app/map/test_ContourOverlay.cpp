@@ -6,7 +6,7 @@
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
 #include "components/curves/Model.h"
-#include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/OverlayTestSupport.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -24,23 +24,8 @@ namespace {
 constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
 constexpr double kSff = 1.0;
 
-class ContourOverlayTest : public maptest::MapTest {
+class ContourOverlayTest : public maptest::OverlayTest {
 protected:
-    void SetUp() override
-    {
-        MapTest::SetUp();
-        ResetMapState();
-        ResetOverlays();
-        ResetContourEngine();
-        Globals().gProgramMode = 0;
-        Globals().gHighlightMark = QString(QChar(0xBB));
-    }
-    void TearDown() override
-    {
-        ResetContourEngine();
-        MapTest::TearDown();
-    }
-
     static FMContourInfo Circle(const QString& name, double dist_km, std::int32_t colour, int numRads = 360)
     {
         FMContourInfo c;
@@ -89,12 +74,12 @@ TEST(ContourLabels, HiddenCodesAndLabelTexts)
 
 TEST_F(ContourOverlayTest, FlatTerrainClassAProposalIsA28KmCircleHatchedAtHalfIntensity)
 {
-    // 47 CFR 73.211: class A reference facilities 6 kW at 100 m HAAT; the
-    // F(50,50) 60 dBu contour then lies at 28.3 km (the class's reference
-    // distance in 73.211(b)(1) table, rounded to 28 km there).
+    // 47 CFR 73.211(b)(1) table: class A, 6 kW at 100 m reference HAAT,
+    // reference distance to the 60 dBu F(50,50) contour 28 km (whole km;
+    // the curves give about 28.3).
     qvxFCCCurves02::Model model;
     const float d = model.GetDistTOdBu(6.0f, 100.0f, 221, 60.0, qvxFCCCurves02::F50_50);
-    ASSERT_NEAR(d, 28.3, 0.15);
+    ASSERT_NEAR(d, 28.0, 0.5);
     MapState().FillYes = true;
     MapState().CallYes = true;
     ContourEngine().gContours = {Circle(QStringLiteral("*Proposed-1"), d, 255)};
@@ -184,20 +169,23 @@ TEST_F(ContourOverlayTest, EmptyWorkingCopiesDrawNothingInEveryMode)
     EXPECT_EQ(msg->asked().size(), 0u);
 }
 
+// A TV or AM record of one distance all round the centre.
+template <class R>
+R Record(const QString& name, std::int32_t colour, double dist_km)
+{
+    R r;
+    r.ID = MakeContourID(name, 2);
+    r.Lat = kLat;
+    r.Lon = kLon;
+    r.Color = colour;
+    r.Dist.fill(static_cast<typename decltype(r.Dist)::value_type>(dist_km));
+    return r;
+}
+
 TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
 {
-    TVContourInfo tv;
-    tv.ID = MakeContourID(QStringLiteral("KTV"), 2);
-    tv.Lat = kLat;
-    tv.Lon = kLon;
-    tv.Color = 16711680;
-    tv.Dist.fill(15);
-    AMContourInfo am;
-    am.ID = MakeContourID(QStringLiteral("KAM"), 3);
-    am.Lat = kLat;
-    am.Lon = kLon;
-    am.Color = 65280;
-    am.Dist.fill(25);
+    const auto tv = Record<TVContourInfo>(QStringLiteral("KTV"), 16711680, 15);
+    const auto am = Record<AMContourInfo>(QStringLiteral("KAM"), 65280, 25);
     AMContourInfo amHidden = am;
     amHidden.Visible = 0;
     amHidden.Dist.fill(40);

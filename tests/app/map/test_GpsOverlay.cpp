@@ -5,7 +5,7 @@
 #include "app/map/OverlayData.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
-#include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,11 @@ namespace {
 
 constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
 
-class GpsOverlayTest : public maptest::MapTest {
+class GpsOverlayTest : public maptest::OverlayTest {
 protected:
     void SetUp() override
     {
-        MapTest::SetUp();
-        ResetMapState();
-        ResetOverlays();
-        modPanelState::ResetPanelState();
+        OverlayTest::SetUp();
         gRadialDrawn.fill(0);
         MapState().joblat = static_cast<float>(kLat);
         MapState().joblon = static_cast<float>(kLon);
@@ -33,7 +30,7 @@ protected:
     void TearDown() override
     {
         gRadialDrawn.fill(0);
-        MapTest::TearDown();
+        OverlayTest::TearDown();
     }
     void Size(const MapImage& m)
     {

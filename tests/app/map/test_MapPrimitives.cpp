@@ -2,6 +2,7 @@
 #include "app/map/MapPrimitives.h"
 
 #include "app/core/Polygon.h"
+#include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
 #include "tests/app/map/MapTestSupport.h"
 
@@ -180,6 +181,26 @@ TEST_F(MapPrimitivesTest, FloodFillStopsAtTheOutline)
     DrawVectorArray(*m.surface, m.width_km, m.height_km, square, 5, kLat, kLon, kScale, 0, 255, 1, 0, 0);
     EXPECT_EQ(m.Pixel(Px(m, 0), Py(m, 0)), 0xFF0000u);  // colour 255 is red
     EXPECT_EQ(m.Pixel(Px(m, 20), Py(m, 20)), 0xFFFFFFu);
+}
+
+TEST_F(MapPrimitivesTest, LineOnMapUsesTheScreenMapsExtentAndCentre)
+{
+    MapImage m(200, 200, kScale);
+    ResetMapState();
+    MapState().MapWidth = m.width_km;
+    MapState().MapHeight = m.height_km;
+    MapState().joblat = static_cast<float>(kLat);
+    MapState().joblon = static_cast<float>(kLon);
+    const ChainPoint a = At(10, 0), b = At(-10, 0);
+    DrawLineOnMap(a.lat, a.lon, b.lat, b.lon, *m.surface, 3, 255);
+    // Three pixels wide through the centre, in red; the width left at 1.
+    const int cx = Px(m, 0), cy = Py(m, 0);
+    int red = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        red += m.Pixel(cx, cy + dy) == 0xFF0000u;
+    EXPECT_EQ(red, 3);
+    EXPECT_EQ(m.surface->DrawWidth, 1);
+    ResetMapState();
 }
 
 TEST_F(MapPrimitivesTest, PrinterFillsTheChainJustDrawn)

@@ -1,4 +1,6 @@
 // The map repaint on fixture jobs, drawn offscreen into images.
+#include "app/allocation/StationRecords.h"
+#include "app/allocation/TableAppender.h"
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,11 +47,11 @@ protected:
         Globals().gUserFolder = dir.path();
         Globals().gProgramMode = ModeFM;
         job = std::make_shared<db::Database>(dir.filePath("job.tdb"));
-        job->Exec("CREATE TABLE tempdisplay (fac_callsign TEXT, target_distance REAL, target_clearance_207 REAL, "
-                  "target_clearance REAL)");
+        job->Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+        job->Exec("ALTER TABLE tempdisplay ADD COLUMN target_clearance REAL");   // the TV query's column
         MapState().gJobDB = job;
         modStationList::Current().NewDataCurrent = true;
-        // Only the layers a test switches on draw.
+        // Only the layers a test switches on draw; stations without call signs.
         for (const char* k : {"gMapOptCrosshair", "gMapOptLatLon", "gMapOptScale", "gMapOptShpFiles"})
             SetMap("Map", k, "0");
         SetMap("Colors", "cCounty", QString::number(kRed));
@@ -113,6 +116,36 @@ protected:
     }
     int Count(QRgb color) const { return repainttest::Count(img->image, color); }
 
+    // A station row x km west and y km north of the centre.
+    void Station(const char* call, double x, double y, double distance, double clearance207)
+    {
+        FMStation_Type st;
+        st.fac_callsign = call;
+        st.service = "FM";
+        st.offset_right = x;
+        st.offset_up = y;
+        st.chan_adj = 0;
+        st.station_class_num = 1;
+        st.intl_class_num = -1;
+        st.target_distance = distance;
+        st.target_clearance_207 = clearance207;
+        stationlist::TableAppender row(*job, QStringLiteral("tempdisplay"));
+        row.AddNew();
+        stationlist::FMStationToDBRec(st, row);
+        row.Update();
+    }
+    // Pixels that are not the background within two pixels of a map point.
+    int InkAt(double x, double y) const
+    {
+        const int px = static_cast<int>(std::lround(img->surface->ToPixelX(x)));
+        const int py = static_cast<int>(std::lround(img->surface->ToPixelY(y)));
+        int n = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                n += img->image.valid(px + dx, py + dy) && img->Pixel(px + dx, py + dy) != 0xFFFFFF;
+        return n;
+    }
+
     double scale_ = 1e6;
 };
 
@@ -155,6 +188,39 @@ TEST_F(Repaint, RoadsLieOverHydrographyWhenSwitchedOn)
     SetMap("ScreenLineWt", "4", "3");
     ASSERT_TRUE(Paint());
     EXPECT_GT(Count(Rgb(kGreen)), 2 * thin);
+}
+
+TEST_F(Repaint, TheShowAllSwitchChoosesTheStationsDrawn)
+{
+    // range 30 km: A near and cleared, B far and short-spaced, C near and cleared by far.
+    modPanelState::Panel().MapRange = 30;
+    Station("WAAA", -20, 10, 22, 5);
+    Station("WBBB", 30, -20, 60, 5);
+    Station("WCCC", -10, -25, 27, 100);
+    struct Case {
+        bool allFM;
+        const char* ckAffect;
+        bool a, b, c;
+    };
+    for (const Case& k : {Case{false, "1", true, true, false}, Case{true, "1", true, false, true},
+                          Case{true, "0", true, true, true}}) {
+        SCOPED_TRACE(std::string(k.allFM ? "All FM, ckAffect " : "not All FM, ckAffect ") + k.ckAffect);
+        MapState().AllFM = k.allFM;
+        SetMap("ShowAllFM", "ckAffect", QLatin1String(k.ckAffect));
+        ASSERT_TRUE(Paint());
+        EXPECT_EQ(InkAt(-20, 10) > 0, k.a);
+        EXPECT_EQ(InkAt(30, -20) > 0, k.b);
+        EXPECT_EQ(InkAt(-10, -25) > 0, k.c);
+    }
+}
+
+TEST_F(Repaint, TheQuickRepaintShowsTheStationsOnly)
+{
+    Lines(modJobLayers::Counties, modJobLayers::States);
+    Station("WAAA", -20, 10, 22, 5);
+    ASSERT_TRUE(Paint(true));
+    EXPECT_GT(InkAt(-20, 10), 0);
+    EXPECT_EQ(Count(Rgb(kRed)) + Count(Rgb(kBlue)), 0);
 }
 
 TEST_F(Repaint, LayerSwitchesAndTheBordersFlag)

@@ -1,5 +1,7 @@
-// The map repaint in the running program: a change in the job control panel
-// reaches the map as one repaint after the panel's wait.
+// The map repaint in the running program: stations where the scale puts
+// them, through zooms, recentres and undo; the quick repaint of the scale
+// slider; a change in the job control panel reaching the map as one repaint
+// after the panel's wait.
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
@@ -32,11 +34,13 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QListWidget>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -49,7 +53,7 @@ void Wait(int ms)
 }
 
 
-TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLater)
+TEST(RepaintInProgram, StationsKeepTheirPlaceAndAPanelChangeIsOneRepaintASecondLater)
 {
     QTemporaryDir root;
     programtest::ClearQuitRequest();
@@ -78,6 +82,9 @@ TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLa
     for (const char* k : {"gMapOptCrosshair", "gMapOptLatLon", "gMapOptScale", "gMapOptShpFiles"})
         s.SaveSetting(g.AppTitle, "Map", k, "0");
     s.SaveSetting(g.AppTitle, "Colors", "cCounty", "255");
+    // A picture of 480 x 360 pixels: the station stays in it one step zoomed in.
+    s.SaveSetting(g.AppTitle, "Map", "WidthTwips", "7200");
+    s.SaveSetting(g.AppTitle, "Map", "HeightTwips", "5400");
 
     const QString db = r.filePath("build/Alpha.tdb");
     ASSERT_TRUE(CreateEmptyJobDB(db, true));
@@ -86,6 +93,16 @@ TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLa
         d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
                "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 30.0, 140.0, 'A', 'A', 0, 0, "
                "100, '{00000000-0000-0000-0000-000000000000}')");
+        // A co-channel station 20 km east and 10 km north of the site
+        // (positions in 1/14400 degree, west longitudes positive).
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().LocalToLatLon(30.0, -140.0, 10, 20, lat, lon);
+        d.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
+        d.Execute("INSERT INTO fm_data (application_id, party_id, lat, lon, fac_callsign, border_code, fm_dom_status, "
+                  "station_channel, station_class, horiz_erp, vert_erp, facility_id, asd_service, app_service, "
+                  "haat_horiz_rc_mtr, comm_city, comm_state) VALUES (11, 1, ?1, ?2, 'WAAA', '', 'LIC', 250, "
+                  "'A', 6, 6, 1, 'FM', 'FM', 100, 'Town', 'PA')",
+                  static_cast<qint64>(std::llround(lat * 14400)), static_cast<qint64>(std::llround(-lon * 14400)));
     }
 
     RegisterEverything();
@@ -133,6 +150,50 @@ TEST(RepaintInProgram, UntickingCountyBordersRemovesThemAtTheOneRepaintASecondLa
         programtest::ClearQuitRequest();
         Wait(1700);
         EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+        EXPECT_GT(repainttest::Count(map->Map1->image, 0xFF0000), 20);
+
+        // The station on the pixel the scale gives: 56,700,000 twips to the
+        // km at 1:1, the picture's twips per pixel, x to the right for east.
+        const auto inked = [map](double eastKm, double northKm) {
+            const double kmPerPixel = map->TwipsPerPixel() * map->ScaleDenominator() / 56'700'000.0;
+            const int px = static_cast<int>(std::lround(map->Map1->image.width() / 2.0 + eastKm / kmPerPixel));
+            const int py = static_cast<int>(std::lround(map->Map1->image.height() / 2.0 - northKm / kmPerPixel));
+            int n = 0;
+            for (int y = py - 2; y <= py + 2; ++y)
+                for (int x = px - 2; x <= px + 2; ++x)
+                    n += map->Map1->image.valid(x, y) && (map->Map1->image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            return n;
+        };
+        EXPECT_EQ(map->ScaleDenominator(), 1'000'000);
+        EXPECT_GT(inked(20, 10), 0);
+        EXPECT_EQ(inked(-20, 10), 0);
+        map->cmdScale_Click(0);   // one step in
+        Wait(800);
+        EXPECT_LT(map->ScaleDenominator(), 1'000'000);
+        EXPECT_GT(inked(20, 10), 0);
+        EXPECT_EQ(inked(10, 10), 0);
+        // Recentred 10 km east, the station is 10 km east of the centre; the
+        // undo brings it back.
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().LocalToLatLon(MapState().joblat, MapState().joblon, 0, 10, lat, lon);
+        map->RecenterMap(lat, lon);
+        Wait(600);
+        EXPECT_GT(inked(10, 10), 0);
+        EXPECT_EQ(inked(20, 10), 0);
+        map->RDQchange(QStringLiteral("UndoMove"));
+        Wait(600);
+        EXPECT_GT(inked(20, 10), 0);
+        EXPECT_EQ(inked(10, 10), 0);
+
+        // Dragging the slider: the quick repaint, station symbols only.
+        map->sliderDragging = true;
+        map->sliderScale->setValue(map->sliderScale->value() + 1);
+        Wait(150);
+        EXPECT_EQ(map->ScaleDenominator(), 1'000'000);   // back to the first step
+        EXPECT_EQ(repainttest::Count(map->Map1->image, 0xFF0000), 0);
+        EXPECT_GT(inked(20, 10), 0);
+        emit map->sliderScale->sliderReleased();
+        Wait(700);   // the release's full repaint
         EXPECT_GT(repainttest::Count(map->Map1->image, 0xFF0000), 20);
 
         // Unticking "County Borders" (and ticking it off again in the same

@@ -55,9 +55,15 @@ protected:
             SetMap("Map", k, "0");
         SetMap("Colors", "cCounty", QString::number(kRed));
         SetMap("Colors", "cRoads1", QString::number(kGreen));
+        // "Refresh" reaches the map window as the shell wires it.
+        frmDispZoom::RepaintCloseupMap() = [] {
+            if (frmDispJobMap* m = frmDispJobMap::Instance())
+                m->RepaintCloseupMap();
+        };
     }
     void TearDown() override
     {
+        frmDispZoom::RepaintCloseupMap() = nullptr;
         if (auto* z = frmDispZoom::Instance())
             delete z;
         map.reset();

@@ -11,7 +11,7 @@
 #include "app/map/modMapState.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
-#include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,24 +25,13 @@ namespace {
 constexpr double kScale = 1'000'000;
 constexpr double kSff = 1.0;  // one millimetre of paper is 1 km at 1:1,000,000
 
-class StationOverlayTest : public maptest::MapTest {
+class StationOverlayTest : public maptest::OverlayTest {
 protected:
     void SetUp() override
     {
-        MapTest::SetUp();
-        ResetMapState();
-        modPanelState::ResetPanelState();
-        maplabels::gPlacedLabels().clear();
-        Globals().gProgramMode = 0;
-        Globals().gHiddenMark = QString(QChar(0xA4));
-        Globals().gHighlightMark = QString(QChar(0xBB));
+        OverlayTest::SetUp();
         job.Open(QStringLiteral(":memory:"));
         job.Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
-    }
-    void TearDown() override
-    {
-        maplabels::gPlacedLabels().clear();
-        MapTest::TearDown();
     }
 
     // A row of the FM column set at (x km west, y km north).
@@ -290,6 +279,63 @@ TEST_F(StationOverlayTest, RingOfAStationOutsideReachesInWithoutItsSymbol)
         DrawStationCenter(sym.surface, t2, sym.width_km, sym.height_km, kSff);
         EXPECT_EQ(sym.Inked(), 0);
     }
+}
+
+TEST_F(StationOverlayTest, HighlightedRingIsWidenedByHalf)
+{
+    // Min Sep weight 2: a highlighted station's ring 3 pixels wide, its
+    // neighbour's 2.
+    maptest::SetMap("ScreenLineWt", "8", QStringLiteral("2"));
+    modPanelState::Panel().gAnalysisFlags = 1;
+    FMStation_Type plain = Station("WPLAIN", "FM", 30, 0);
+    FMStation_Type high = Station((Globals().gHighlightMark + "WHIGH").toStdString().c_str(), "FM", -30, 0);
+    plain.radius_207 = high.radius_207 = 20;
+    Add(plain);
+    Add(high);
+    MapImage m(400, 400, kScale);
+    db::Cursor t = Table();
+    DrawStationCircle(*m.surface, t, m.width_km, m.height_km);
+    // The ring's top crossing of the column through each station.
+    auto width = [&](double x) {
+        const int px = static_cast<int>(std::lround(m.surface->ToPixelX(x)));
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            n += m.Pixel(px, y) != 0xFFFFFF;
+        return n;
+    };
+    EXPECT_EQ(width(30), 2);
+    EXPECT_EQ(width(-30), 3);
+}
+
+TEST_F(StationOverlayTest, TVMapDrawsTVAndDigitalServicesInRed)
+{
+    job.Exec(QStringLiteral("DROP TABLE tempdisplay"));
+    job.Exec(modStationList::TVCreateSql());
+    struct Row {
+        const char* call;
+        const char* service;
+        double x;
+    };
+    const Row rows[] = {{"KLD", "LD", 30}, {"KDT", "DT", 10}, {"KNONE", "", -10},
+                        {"\xC2\xA4KHID", "TV", -30}};
+    for (const Row& r : rows) {
+        TVStation_Type s;
+        s.fac_callsign = r.call;
+        s.vsd_service = r.service;
+        stationlist::TableAppender row(job, QStringLiteral("tempdisplay"));
+        row.AddNew();
+        stationlist::TVStationToDBRec(s, row);
+        row.Update();
+        job.Execute(QStringLiteral("UPDATE tempdisplay SET offset_right = ?1, offset_up = 0 WHERE fac_callsign = ?2"),
+                    r.x, QString::fromUtf8(r.call));
+    }
+    Globals().gProgramMode = 2;
+    MapState().CallYes = false;
+    MapImage m(400, 200, kScale);
+    db::Cursor t = Table();
+    DrawStationCenter(m.surface, t, m.width_km, m.height_km, kSff);
+    for (const Row& r : rows)
+        EXPECT_EQ(ColourNear(m, r.x, 0, 255, 3) > 0, r.x > 0) << r.call;
 }
 
 TEST_F(StationOverlayTest, NoSeparationAnalysisDrawsNoRingsOrFills)

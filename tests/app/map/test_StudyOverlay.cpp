@@ -6,7 +6,7 @@
 #include "app/map/MapTarget.h"
 #include "app/map/OverlayData.h"
 #include "app/map/modMapState.h"
-#include "tests/app/map/MapTestSupport.h"
+#include "tests/app/map/OverlayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,7 @@ namespace {
 
 constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
 
-class StudyOverlayTest : public maptest::MapTest {
-protected:
-    void SetUp() override
-    {
-        MapTest::SetUp();
-        ResetMapState();
-        ResetOverlays();
-        modPanelState::ResetPanelState();
-        Globals().gProgramMode = 0;
-    }
-};
+class StudyOverlayTest : public maptest::OverlayTest {};
 
 TEST(Crosshatch, LinesPerDensity)
 {

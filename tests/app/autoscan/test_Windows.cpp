@@ -1,0 +1,176 @@
+// The NCE contour AutoScan window and the main window's way to the three
+// AutoScan windows.
+#include "AutoScanFixture.h"
+
+#include "app/autoscan/LatLonEntry.h"
+#include "app/autoscan/frmAutoScan.h"
+#include "app/autoscan/frmAutoScanContourTranslator.h"
+#include "app/autoscan/frmAutoScanContour.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/FMClassTable.h"
+#include "app/core/modSettings.h"
+#include "app/map/modMapState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace astest;
+using namespace autoscan;
+
+namespace {
+
+class NCEWindowTest : public AutoScanTest {
+protected:
+    void SetUp() override
+    {
+        AutoScanTest::SetUp();
+        if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+            DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+        Globals().gResourceFolder = QStringLiteral(ORBALYX_DATA_DIR);
+        InitContour();
+        job.Close();
+        Host().mapCentre = [] { return std::pair<double, double>(kSiteLat, kSiteLon); };
+        Host().jobClass = [this] { return jobClass; };
+        Host().jobName = [this] { return JobPath(); };
+        Host().heights = [] { return std::pair<QString, QString>(QStringLiteral("30"), QStringLiteral("600")); };
+    }
+    void TearDown() override
+    {
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                               QStringLiteral("NAD-83"));
+        SaveContourSetting(QStringLiteral("Con_DXZone"), QStringLiteral("0"));
+        AutoScanTest::TearDown();
+    }
+    QString jobClass = QStringLiteral("DX");
+};
+
+TEST_F(NCEWindowTest, StepsHeightsTranslatorErpAskedOnceAndScan)
+{
+    SaveContourSetting(QStringLiteral("Con_DXZone"), QStringLiteral("0"));
+    SaveContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1"));
+    frmAutoScanContour w;
+    w.contours = ScanContours{};
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Step 1: Set Heights."));
+    EXPECT_EQ(w.txtPower->text(), QStringLiteral("100"));
+    EXPECT_FALSE(w.cmdScan->isEnabled());
+    EXPECT_FALSE(w.cmdMaxERP->isEnabled());
+    w.cmdHeights_Click();
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Step 2: Set ERP."));
+    EXPECT_TRUE(w.cmdMaxERP->isEnabled());
+
+    // 47 CFR 74.1235(b), Zones I and I-A: 250 W up to 32 m HAAT.
+    msg->QueueAnswer(vbYes);
+    w.cmdMaxERP_Click();
+    EXPECT_EQ(w.txtPower->text(), QStringLiteral("0.25"));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_NE(msg->asked()[0].text.indexOf(QLatin1String("Zone I-A")), -1);
+    EXPECT_NE(msg->asked()[0].text.indexOf(QLatin1String("73.205")), -1);
+    EXPECT_EQ(msg->asked()[0].text.indexOf(QLatin1String("Mississippi")), -1);
+    w.cmdMaxERP_Click();
+    EXPECT_EQ(msg->asked().size(), 1u) << "the zone is asked once and remembered";
+    // 32.5 m lies in the band of 33 m: 170 W.
+    w.lblHAAT->setText(QStringLiteral("32.5"));
+    w.cmdMaxERP_Click();
+    EXPECT_EQ(w.txtPower->text(), QStringLiteral("0.17"));
+    w.lblHAAT->setText(QStringLiteral("30"));
+    w.cmdMaxERP_Click();
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Ready to Scan."));
+    EXPECT_TRUE(w.cmdScan->isEnabled());
+
+    // No station in the job: every channel shows clear.
+    w.cmdScan_Click();
+    EXPECT_EQ(w.lstClear->count(), 20);
+    EXPECT_TRUE(w.lblStatus->text().startsWith(QLatin1String("Scan Complete.")));
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("?")), QStringLiteral("1"));
+    EXPECT_TRUE(w.cmdClose->isEnabled());
+    EXPECT_EQ(w.cmdClose->text(), QStringLiteral("Close"));
+
+    // An emptied power box: Scan runs nothing and disables itself.
+    w.txtPower->clear();
+    w.cmdScan_Click();
+    EXPECT_FALSE(w.cmdScan->isEnabled());
+}
+
+TEST_F(NCEWindowTest, Nad27EntryScansTheWorkingDatumPoint)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                           QStringLiteral("NAD-27"));
+    frmAutoScanContour w;
+    EXPECT_EQ(w.frLatLon->title(), QStringLiteral("NAD 27"));
+    double lon27 = 0, lat27 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-97.5, 41.0, lon27, lat27));
+    w.QVXLatLon1->tbxLat->setText(QString::number(lat27, 'f', 8));
+    emit w.QVXLatLon1->tbxLat->textEdited(w.QVXLatLon1->tbxLat->text());
+    w.QVXLatLon1->tbxLon->setText(QString::number(lon27, 'f', 8));
+    emit w.QVXLatLon1->tbxLon->textEdited(w.QVXLatLon1->tbxLon->text());
+    EXPECT_NEAR(w.SiteLat, 41.0, 1e-6);
+    EXPECT_NEAR(w.SiteLon, -97.5, 1e-6);
+}
+
+TEST_F(NCEWindowTest, ClassErpAndNoHeightsEmptiesThePowerBox)
+{
+    jobClass = QStringLiteral("C2");
+    frmAutoScanContour w;
+    w.cmdMaxERP_Click();   // no heights: not a number
+    EXPECT_TRUE(w.txtPower->text().isEmpty());
+    w.cmdHeights_Click();
+    w.cmdMaxERP_Click();
+    // 47 CFR 73.211(b)(1): class C2, 50 kW at up to 150 m.
+    EXPECT_EQ(w.txtPower->text(), QStringLiteral("50"));
+}
+
+}  // namespace
+
+
+namespace {
+
+class AutoScanRegistrationTest : public AutoScanTest {
+protected:
+    void TearDown() override
+    {
+        for (const char* f : {"frmAutoScan", "frmAutoScanContour", "frmAutoScanContourTranslator"})
+            frmMain::UnloadRegisteredForm(QString::fromLatin1(f));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmMain::ClearForms();
+        ResetMapState();
+        AutoScanTest::TearDown();
+    }
+};
+
+TEST_F(AutoScanRegistrationTest, TheMainWindowOpensTheThreeWindowsWithTheMapCentre)
+{
+    job.Close();
+    RegisterAutoScan();
+    MapState().joblat = static_cast<float>(kSiteLat);
+    MapState().joblon = static_cast<float>(kSiteLon);
+    MapState().JobClass = QStringLiteral("A");
+    MapState().JobName = JobPath();
+    for (const char* f : {"frmAutoScan", "frmAutoScanContour", "frmAutoScanContourTranslator"}) {
+        ASSERT_TRUE(frmMain::OpenRegisteredForm(QString::fromLatin1(f))) << f;
+        EXPECT_TRUE(frmMain::FormLoaded(QString::fromLatin1(f))) << f;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* sep = qobject_cast<frmAutoScan*>(w)) {
+            EXPECT_EQ(sep->List1->count(), 101) << "the separation window scans as it opens";
+            EXPECT_EQ(sep->windowTitle(), QStringLiteral("AutoScan for Class A"));
+        }
+        if (auto* tx = qobject_cast<frmAutoScanContourTranslator*>(w)) {
+            EXPECT_NEAR(tx->SiteLat, kSiteLat, 1e-4);
+            EXPECT_NEAR(tx->SiteLon, kSiteLon, 1e-4);
+        }
+        if (auto* nce = qobject_cast<frmAutoScanContour*>(w)) {
+            EXPECT_EQ(nce->lblClass->text(), QStringLiteral("A"));
+        }
+    }
+}
+
+}  // namespace
