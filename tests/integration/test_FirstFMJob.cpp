@@ -1,6 +1,8 @@
 // A user's first FM job, driven through the program's own windows: a fresh
 // user folder, start-up as the program runs it, a job around a real Nebraska
 // station built from the shipped FM database, then what the user sees of it.
+#include "app/allocation/modStationList.h"
+#include "app/autoscan/frmAutoScan.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
@@ -29,6 +31,7 @@
 #include "app/jobview/modStationGrid.h"
 #include "app/map/JobMapFiles.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
 #include "app/shell/FirstRunLayout.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
@@ -43,6 +46,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
 #include <QCheckBox>
@@ -452,9 +457,61 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_NEAR(calc->lblDist2->text().toDouble(), 28.3, 0.15);
     calc->close();
 
+    // --- AutoScan: every channel with its clearance, and the openings ------------------
+    w->RunItem(QStringLiteral("AutoScan"));
+    Settle(300);
+    auto* scan = w->findChild<frmAutoScan*>();
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->isVisible());
+    ASSERT_FALSE(scan->scanning());
+    EXPECT_EQ(scan->windowTitle(), QStringLiteral("AutoScan for Class A"));
+    ASSERT_EQ(scan->List1->count(), 101);   // channels 200 to 300
+    EXPECT_TRUE(scan->Label1->text().startsWith(QLatin1String("Scanning complete: "))) << scan->Label1->text().toStdString();
+    // Channel and clearance, highest clearance first; the openings (clearance
+    // of 0 km or more) counted in the status line.
+    int openings = 0;
+    double last = 1e9;
+    for (int i = 0; i < scan->List1->count(); ++i) {
+        const double clearance = scan->List1->item(i)->text().section('\t', 1).toDouble();
+        EXPECT_LE(clearance, last) << i;
+        last = clearance;
+        openings += clearance >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(scan->Label1->text(),
+              QStringLiteral("Scanning complete: %1 openings found.").arg(openings));
+    // The best channel for the site.
+    const QString first = scan->List1->item(0)->text();
+    const int opening = first.left(3).toInt();
+    ASSERT_NE(opening, 229);
+    // A double-click on it makes it the job's channel: panel, table and map follow.
+    QListWidgetItem* row = scan->List1->item(0);
+    scan->List1->setCurrentItem(row);
+    emit scan->List1->itemDoubleClicked(row);
+    Settle();
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    EXPECT_EQ(panel->DispChannel1->channel(), opening);
+    EXPECT_EQ(JobChan(), opening);
+    EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+    EXPECT_EQ(modStationList::View().JobChan, opening);
+    const int kntkRow = RowOf(*stationgrid::gFMGrid()->DataGrid1, QStringLiteral("KNTK"));
+    if (kntkRow >= 0) {
+        EXPECT_NE(Cell(*stationgrid::gFMGrid()->DataGrid1, kntkRow, QStringLiteral("Adjacency")), QStringLiteral("Co-Chan"));
+    }
+    scan->close();
+
     // --- Save, close, reopen ----------------------------------------------------------
     boxes->Clear();
     boxes->QueueAnswer(vbOK);
+    // The user clicks the map and opens the File menu.
+    w->activateWindow();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(map->parentWidget()))
+        w->mdiArea()->setActiveSubWindow(frame);
+    Settle(100);
+    w->My_Buttons();
+    QMenu* fileMenu = w->menu(QStringLiteral("mnuFile"));
+    ASSERT_NE(fileMenu, nullptr);
+    emit fileMenu->aboutToShow();
+    ASSERT_TRUE(w->menuItem(QStringLiteral("mnuFileSaveJob"))->isEnabled());
     w->menuItem(QStringLiteral("mnuFileSaveJob"))->trigger();
     Settle(200);
     EXPECT_EQ(Asked(), (QStringList{QStringLiteral("Replace\r\n") + job + "?", QStringLiteral("Job Saved.")}));
@@ -475,7 +532,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
-    EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), 229);
+    EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), opening);
     const auto& again = ContourEngine().gContours;
     const auto protAgain = std::find_if(again.begin(), again.end(), [](const FMContourInfo& c) {
         return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
