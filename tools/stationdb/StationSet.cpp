@@ -26,8 +26,8 @@ std::int64_t NumberFromLmsId(const std::string& lmsId)
         h ^= static_cast<std::uint64_t>(std::tolower(c));
         h *= 1099511628211ull;
     }
-    constexpr std::int64_t kLow = 1000000000;
-    constexpr std::int64_t kSpan = 2147483647 - kLow;
+    constexpr std::int64_t kLow = 10000000;
+    constexpr std::int64_t kSpan = 100000001 - kLow;
     return kLow + static_cast<std::int64_t>(h % static_cast<std::uint64_t>(kSpan));
 }
 

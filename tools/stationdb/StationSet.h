@@ -105,8 +105,10 @@ struct StationSet {
 };
 
 // A stable application number for a record that only has an LMS application
-// id (32 hex digits): a hash of the id in 1,000,000,000 .. 2,147,483,646, above
-// every application number CDBS has issued, so it never meets a CDBS number.
+// id (32 hex digits): a hash of the id in 10,000,000 .. 100,000,000. That is
+// above the CDBS numbers of the stations these records come with and below
+// 100,000,001, where the program numbers the stations a user adds or edits,
+// so a real station is never listed as a user's ("ED").
 std::int64_t NumberFromLmsId(const std::string& lmsId);
 
 // NAD 83 -> NAD 27 with the program's NADCON grids; a point outside every grid

@@ -369,3 +369,17 @@ TEST_F(InputsTest, AFailedBuildLeavesAnEarlierDatabaseAsItWas)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "earlier");
 }
+
+// The program lists an FM station numbered 100,000,001 or above as one the
+// user added or edited ("ED"); a number made up for a real station stays
+// below that, whatever the id.
+TEST(LmsNumbers, StayBelowTheNumbersOfUserStations)
+{
+    for (const char* id : {"aaaa0000000000000000000000000001", "ffffffffffffffffffffffffffffffff",
+                           "8398cd3e4e764888a268c1b6063ebeb7", "00000000000000000000000000000000", ""}) {
+        const std::int64_t n = NumberFromLmsId(id);
+        EXPECT_GE(n, 10000000) << id;
+        EXPECT_LE(n, 100000000) << id;
+    }
+    EXPECT_NE(NumberFromLmsId("aaaa0000000000000000000000000001"), NumberFromLmsId("aaaa0000000000000000000000000002"));
+}
