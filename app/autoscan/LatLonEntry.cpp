@@ -1,5 +1,7 @@
 #include "app/autoscan/LatLonEntry.h"
 
+#include "platform/tools/DatumShift.h"
+
 #include <QFormLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,4 +63,21 @@ void LatLonEntry::mouseDoubleClickEvent(QMouseEvent* event)
 {
     emit DblClick();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void LatLonEntry::ShowSite(double lat83, double lon83, bool nad27)
+{
+    double lat = lat83, lon = lon83;
+    if (nad27)
+        DatumShift::Instance().Nad83ToNad27(lon83, lat83, lon, lat);
+    setLatDDeg(lat);
+    setLonDDeg(lon);
+}
+
+void LatLonEntry::SiteNad83(bool nad27, double& lat83, double& lon83) const
+{
+    lat83 = LatDDeg();
+    lon83 = LonDDeg();
+    if (nad27)
+        DatumShift::Instance().Nad27ToNad83(LonDDeg(), LatDDeg(), lon83, lat83);
 }

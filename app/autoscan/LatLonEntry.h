@@ -14,6 +14,10 @@ public:
     double LonDDeg() const;
     void setLatDDeg(double v);
     void setLonDDeg(double v);
+    // A NAD 83 site shown in the map's datum (NAD 27 when nad27), and the
+    // NAD 83 site the boxes hold, whichever datum they show.
+    void ShowSite(double lat83, double lon83, bool nad27);
+    void SiteNad83(bool nad27, double& lat83, double& lon83) const;
     // Display resolution 0..2: 4, 5 or 6 decimals.
     int Resolution() const { return resolution_; }
     void setResolution(int r);

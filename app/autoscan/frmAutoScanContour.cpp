@@ -12,7 +12,6 @@
 #include "platform/tools/SettingsStore.h"
 #include "app/core/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/DatumShift.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -175,17 +174,9 @@ void frmAutoScanContour::InitValues()
         SiteLat = lat;
         SiteLon = lon;
         datum_ = MapDatum();
-        if (datum_ == QLatin1String("NAD-27")) {
-            frLatLon->setTitle(QStringLiteral("NAD 27"));
-            double lon27 = SiteLon, lat27 = SiteLat;
-            DatumShift::Instance().Nad83ToNad27(SiteLon, SiteLat, lon27, lat27);
-            QVXLatLon1->setLatDDeg(lat27);
-            QVXLatLon1->setLonDDeg(lon27);
-        } else {
-            frLatLon->setTitle(QStringLiteral("NAD 83"));
-            QVXLatLon1->setLatDDeg(SiteLat);
-            QVXLatLon1->setLonDDeg(SiteLon);
-        }
+        const bool nad27 = datum_ == QLatin1String("NAD-27");
+        frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
+        QVXLatLon1->ShowSite(SiteLat, SiteLon, nad27);
         lblClass->setText(HostJobClass());
         job_.Close();
         const QString path = HostJobName();
@@ -347,15 +338,7 @@ void frmAutoScanContour::ChooseChannel(QListWidget* list)
 void frmAutoScanContour::QVXLatLon1_Change()
 {
     try {
-        if (datum_ == QLatin1String("NAD-27")) {
-            double lon83 = QVXLatLon1->LonDDeg(), lat83 = QVXLatLon1->LatDDeg();
-            DatumShift::Instance().Nad27ToNad83(QVXLatLon1->LonDDeg(), QVXLatLon1->LatDDeg(), lon83, lat83);
-            SiteLat = lat83;
-            SiteLon = lon83;
-        } else {
-            SiteLat = QVXLatLon1->LatDDeg();
-            SiteLon = QVXLatLon1->LonDDeg();
-        }
+        QVXLatLon1->SiteNad83(datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
     } catch (...) {
         Trap("QVXLatLon1_LatChange", 1);
     }

@@ -11,7 +11,6 @@
 #include "platform/tools/SettingsStore.h"
 #include "app/core/modUtilForm.h"
 #include "app/terrain/modPropagation.h"
-#include "platform/tools/DatumShift.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -183,17 +182,9 @@ void frmAutoScanContourTranslator::InitValues(double lat, double lon)
         datum_ = MapDatum();
         SiteLat = lat;
         SiteLon = lon;
-        if (datum_ == QLatin1String("NAD-27")) {
-            frLatLon->setTitle(QStringLiteral("NAD 27"));
-            double lon27 = lon, lat27 = lat;
-            DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27);
-            QVXLatLon1->setLatDDeg(lat27);
-            QVXLatLon1->setLonDDeg(lon27);
-        } else {
-            frLatLon->setTitle(QStringLiteral("NAD 83"));
-            QVXLatLon1->setLatDDeg(lat);
-            QVXLatLon1->setLonDDeg(lon);
-        }
+        const bool nad27 = datum_ == QLatin1String("NAD-27");
+        frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
+        QVXLatLon1->ShowSite(lat, lon, nad27);
         choices_ = CopyPanelChoices();
         job_.Close();
         const QString path = HostJobName();
@@ -326,15 +317,7 @@ void frmAutoScanContourTranslator::ChooseChannel(QListWidget* list)
 void frmAutoScanContourTranslator::QVXLatLon1_Change()
 {
     try {
-        if (datum_ == QLatin1String("NAD-27")) {
-            double lon83 = QVXLatLon1->LonDDeg(), lat83 = QVXLatLon1->LatDDeg();
-            DatumShift::Instance().Nad27ToNad83(QVXLatLon1->LonDDeg(), QVXLatLon1->LatDDeg(), lon83, lat83);
-            SiteLat = lat83;
-            SiteLon = lon83;
-        } else {
-            SiteLat = QVXLatLon1->LatDDeg();
-            SiteLon = QVXLatLon1->LonDDeg();
-        }
+        QVXLatLon1->SiteNad83(datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
     } catch (...) {
         Trap("QVXLatLon1_LatChange", 1);
     }
