@@ -1,5 +1,8 @@
 #include "app/contours/manager/ModalDialog.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
+
 namespace contourmgr {
 
 ModalDriver& ModalDriverForTesting()
@@ -16,6 +19,17 @@ void ShowModalDialog(QDialog& dialog)
         return;
     }
     dialog.exec();
+}
+
+QGroupBox* Framed(QWidget* parent, const char* caption, std::initializer_list<QWidget*> widgets)
+{
+    auto* g = new QGroupBox(QString::fromLatin1(caption), parent);
+    auto* l = new QHBoxLayout(g);
+    for (QWidget* w : widgets) {
+        w->setParent(g);
+        l->addWidget(w);
+    }
+    return g;
 }
 
 }  // namespace contourmgr

@@ -1,10 +1,14 @@
 // How the manager's modal dialogs are shown: exec() in the program; tests put a
-// driver in its place that answers the dialog and closes it.
+// driver in its place that answers the dialog and closes it. Also the framed
+// row of controls the dialogs are laid out with.
 #pragma once
 
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
+
+class QGroupBox;
 
 namespace contourmgr {
 
@@ -13,5 +17,8 @@ using ModalDriver = std::function<void(QDialog&)>;
 ModalDriver& ModalDriverForTesting();
 // Shows the dialog modally (or hands it to the driver).
 void ShowModalDialog(QDialog& dialog);
+
+// A group box titled caption holding the widgets side by side.
+QGroupBox* Framed(QWidget* parent, const char* caption, std::initializer_list<QWidget*> widgets);
 
 }  // namespace contourmgr

@@ -35,17 +35,6 @@ QLabel* Shown(QWidget* parent)
     return l;
 }
 
-QGroupBox* Framed(QWidget* parent, const char* caption, std::initializer_list<QWidget*> widgets)
-{
-    auto* g = new QGroupBox(QString::fromLatin1(caption), parent);
-    auto* l = new QHBoxLayout(g);
-    for (QWidget* w : widgets) {
-        w->setParent(g);
-        l->addWidget(w);
-    }
-    return g;
-}
-
 }  // namespace
 
 frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
@@ -57,9 +46,9 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
     lblOmni = Shown(db);
     lblAntPatNo = Shown(db);
     auto* ld = new QVBoxLayout(db);
-    ld->addWidget(Framed(db, "Station authorized under rule:", {lblRule}));
-    ld->addWidget(Framed(db, "Station Antenna Pattern is:", {lblOmni}));
-    ld->addWidget(Framed(db, "Antenna Pattern Number:", {lblAntPatNo}));
+    ld->addWidget(contourmgr::Framed(db, "Station authorized under rule:", {lblRule}));
+    ld->addWidget(contourmgr::Framed(db, "Station Antenna Pattern is:", {lblOmni}));
+    ld->addWidget(contourmgr::Framed(db, "Antenna Pattern Number:", {lblAntPatNo}));
 
     auto* user = new QGroupBox(QStringLiteral("User Input:"), this);
     optRule[0] = new QRadioButton(QStringLiteral(".207"));
@@ -73,9 +62,9 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
     // by selection still works here).
     tbxAntPatNo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), tbxAntPatNo));
     auto* lu = new QVBoxLayout(user);
-    lu->addWidget(Framed(user, "Station authorized under rule:", {optRule[0], optRule[1], optRule[2]}));
-    lu->addWidget(Framed(user, "Station Antenna Pattern is:", {optOmni[0], optOmni[1]}));
-    lu->addWidget(Framed(user, "Antenna Pattern Number:", {tbxAntPatNo}));
+    lu->addWidget(contourmgr::Framed(user, "Station authorized under rule:", {optRule[0], optRule[1], optRule[2]}));
+    lu->addWidget(contourmgr::Framed(user, "Station Antenna Pattern is:", {optOmni[0], optOmni[1]}));
+    lu->addWidget(contourmgr::Framed(user, "Antenna Pattern Number:", {tbxAntPatNo}));
 
     cmdCopy = new QPushButton(QStringLiteral("Copy-->"), this);
     cmdViewAnts = new QPushButton(QStringLiteral("View Ants"), this);

@@ -39,17 +39,6 @@ void Trap(const char* procedure)
     modErrorTrap::ErrTrap(std::string("frmContourAMinFMAsk:") + procedure + ":", ask, std::current_exception());
 }
 
-QGroupBox* Framed(QWidget* parent, const char* caption, std::initializer_list<QWidget*> widgets)
-{
-    auto* g = new QGroupBox(QString::fromLatin1(caption), parent);
-    auto* l = new QHBoxLayout(g);
-    for (QWidget* w : widgets) {
-        w->setParent(g);
-        l->addWidget(w);
-    }
-    return g;
-}
-
 }  // namespace
 
 frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
@@ -69,10 +58,10 @@ frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
     cmdOK->setDefault(true);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Framed(this, "Contour Value:", {tbxContourVal, lb}), 0, 0);
-    grid->addWidget(Framed(this, "Color:", {lbColor}), 0, 1);
-    grid->addWidget(Framed(this, "Identifier:", {tbxIdent}), 1, 0, 1, 2);
-    grid->addWidget(Framed(this, "Description:", {tbxDescript}), 2, 0, 1, 2);
+    grid->addWidget(contourmgr::Framed(this, "Contour Value:", {tbxContourVal, lb}), 0, 0);
+    grid->addWidget(contourmgr::Framed(this, "Color:", {lbColor}), 0, 1);
+    grid->addWidget(contourmgr::Framed(this, "Identifier:", {tbxIdent}), 1, 0, 1, 2);
+    grid->addWidget(contourmgr::Framed(this, "Description:", {tbxDescript}), 2, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
