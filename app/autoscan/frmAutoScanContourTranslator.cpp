@@ -4,6 +4,7 @@
 #include "app/autoscan/AutoScanReport.h"
 #include "app/autoscan/LabelProgress.h"
 #include "app/autoscan/LatLonEntry.h"
+#include "app/autoscan/WindowParts.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -36,20 +37,6 @@ void Trap(const char* procedure, int line)
     bool ask = true;
     modErrorTrap::ErrTrap(std::string(kName) + ":" + procedure + ":" + std::to_string(line), ask,
                           std::current_exception());
-}
-
-QListWidget* List(QWidget* parent, const char* name)
-{
-    auto* l = new QListWidget(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
 }
 
 QStringList Rows(QListWidget* l)

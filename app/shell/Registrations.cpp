@@ -88,13 +88,14 @@
 namespace {
 
 // A window the main window opens by name: one instance at a time, owned by
-// the main window and deleted when it closes.
+// the main window and deleted when it closes. afterShow, when given, runs
+// each time a modeless window has been shown.
 template <typename Form>
-FormEntry SingleWindow(std::function<Form*()> make, bool modal)
+FormEntry SingleWindow(std::function<Form*()> make, bool modal, std::function<void(Form&)> afterShow = {})
 {
     auto holder = std::make_shared<QPointer<Form>>();
     FormEntry e;
-    e.open = [holder, make, modal](FormShow) {
+    e.open = [holder, make, modal, afterShow](FormShow) {
         if (!*holder) {
             *holder = make();
             (*holder)->setAttribute(Qt::WA_DeleteOnClose);
@@ -105,6 +106,8 @@ FormEntry SingleWindow(std::function<Form*()> make, bool modal)
         }
         (*holder)->show();
         (*holder)->raise();
+        if (afterShow)
+            afterShow(**holder);
     };
     e.isLoaded = [holder] { return !holder->isNull(); };
     e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
@@ -629,46 +632,28 @@ void RegisterAutoScan()
     };
     // Each window once; the separation window scans as it opens, the
     // translator window takes the map centre again at every opening.
-    auto entry = [](auto holder, auto make, std::function<void()> afterShow) {
-        FormEntry e;
-        e.open = [holder, make, afterShow](FormShow) {
-            if (!*holder) {
-                *holder = make();
-                (*holder)->setAttribute(Qt::WA_DeleteOnClose);
-            }
-            (*holder)->show();
-            (*holder)->raise();
-            if (afterShow)
-                afterShow();
-        };
-        e.isLoaded = [holder] { return !holder->isNull(); };
-        e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-        e.unload = [holder] {
-            if (*holder)
-                (*holder)->close();
-        };
-        return e;
-    };
-    auto sep = std::make_shared<QPointer<frmAutoScan>>();
     frmMain::RegisterForm(QStringLiteral("frmAutoScan"),
-                          entry(sep, [] { return new frmAutoScan(modUtilForm::MainWindow()); }, [sep] {
-                              if ((*sep)->scanning())
-                                  return;
-                              const auto [lat, lon] = autoscan::HostMapCentre();
-                              (*sep)->InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
-                                                 ClassStrToNum(MapState().JobIClass), autoscan::HostJobName());
-                          }));
-    auto nce = std::make_shared<QPointer<frmAutoScanContour>>();
+                          SingleWindow<frmAutoScan>([] { return new frmAutoScan(modUtilForm::MainWindow()); }, false,
+                                                    [](frmAutoScan& w) {
+                                                        if (w.scanning())
+                                                            return;
+                                                        const auto [lat, lon] = autoscan::HostMapCentre();
+                                                        w.InitValues(lat, lon, ClassStrToNum(MapState().JobClass),
+                                                                     ClassStrToNum(MapState().JobIClass),
+                                                                     autoscan::HostJobName());
+                                                    }));
     frmMain::RegisterForm(QStringLiteral("frmAutoScanContour"),
-                          entry(nce, [] { return new frmAutoScanContour(modUtilForm::MainWindow()); }, nullptr));
-    auto tx = std::make_shared<QPointer<frmAutoScanContourTranslator>>();
+                          SingleWindow<frmAutoScanContour>(
+                              [] { return new frmAutoScanContour(modUtilForm::MainWindow()); }, false));
     frmMain::RegisterForm(QStringLiteral("frmAutoScanContourTranslator"),
-                          entry(tx, [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, [tx] {
-                              if ((*tx)->scanning())
-                                  return;
-                              const auto [lat, lon] = autoscan::HostMapCentre();
-                              (*tx)->InitValues(lat, lon);
-                          }));
+                          SingleWindow<frmAutoScanContourTranslator>(
+                              [] { return new frmAutoScanContourTranslator(modUtilForm::MainWindow()); }, false,
+                              [](frmAutoScanContourTranslator& w) {
+                                  if (w.scanning())
+                                      return;
+                                  const auto [lat, lon] = autoscan::HostMapCentre();
+                                  w.InitValues(lat, lon);
+                              }));
 }
 
 // FM contour manager: "Contours" and "Cont" open its windows;
