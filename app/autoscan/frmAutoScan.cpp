@@ -213,7 +213,16 @@ void frmAutoScan::cmdClose_Click()
 void frmAutoScan::List1_Click() { cmdDisplay->setEnabled(true); }
 void frmAutoScan::List1_DblClick() { cmdDisplay_Click(); }
 
-void frmAutoScan::reject() { cmdClose_Click(); }
+// A dialog's close asks reject(); closing again from here would be ignored
+// and leave the window up, so reject hides it (or stops a running scan).
+void frmAutoScan::reject()
+{
+    if (scanning_) {
+        abort_ = true;
+        return;
+    }
+    QDialog::reject();
+}
 
 void frmAutoScan::closeEvent(QCloseEvent* event)
 {

@@ -342,7 +342,16 @@ void frmAutoScanContour::cmdClose_Click()
     close();
 }
 
-void frmAutoScanContour::reject() { cmdClose_Click(); }
+// A dialog's close asks reject(); closing again from here would be ignored
+// and leave the window up, so reject hides it (or cancels a running scan).
+void frmAutoScanContour::reject()
+{
+    if (scanning_) {
+        cancel_ = true;
+        return;
+    }
+    QDialog::reject();
+}
 
 void frmAutoScanContour::closeEvent(QCloseEvent* event)
 {

@@ -316,5 +316,7 @@ void frmDispTgt::closeEvent(QCloseEvent* event)
     }
     if (Slot() == this)
         Slot() = nullptr;
-    QDialog::closeEvent(event);
+    // Not QDialog's: it would ask reject(), which closes again, and the close
+    // would be ignored.
+    QWidget::closeEvent(event);
 }

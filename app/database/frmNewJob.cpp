@@ -1097,7 +1097,9 @@ void frmNewJob::closeEvent(QCloseEvent* event)
 {
     if (!unloaded_)
         Form_Unload();
-    QDialog::closeEvent(event);
+    // Not QDialog's: it would ask reject(), which closes again, and the close
+    // would be ignored.
+    QWidget::closeEvent(event);
 }
 
 void frmNewJob::Form_Unload()

@@ -173,4 +173,33 @@ TEST_F(AutoScanRegistrationTest, TheMainWindowOpensTheThreeWindowsWithTheMapCent
     }
 }
 
+// The window's own Close button and the title bar's close both take the
+// window away (a dialog's close asks its reject(), which must not close again).
+TEST_F(AutoScanRegistrationTest, CloseAndTheTitleBarCloseTakeEachWindowAway)
+{
+    job.Close();
+    RegisterAutoScan();
+    MapState().JobClass = QStringLiteral("A");
+    MapState().JobName = JobPath();
+    for (const bool button : {true, false})
+        for (const char* f : {"frmAutoScan", "frmAutoScanContour", "frmAutoScanContourTranslator"}) {
+            SCOPED_TRACE(std::string(f) + (button ? " Close" : " close()"));
+            ASSERT_TRUE(frmMain::OpenRegisteredForm(QString::fromLatin1(f)));
+            QDialog* d = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(f) || w->metaObject()->className() == QByteArray(f))
+                    d = qobject_cast<QDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->isVisible());
+            auto* cmdClose = d->findChild<QPushButton*>(QStringLiteral("cmdClose"));
+            if (button && cmdClose)   // the translator window has no Close button
+                cmdClose->click();
+            else
+                d->close();
+            EXPECT_FALSE(d->isVisible());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(frmMain::FormLoaded(QString::fromLatin1(f)));
+        }
+}
+
 }  // namespace

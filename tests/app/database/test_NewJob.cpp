@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstring>
@@ -361,3 +362,18 @@ TEST_F(NewJobTest, NameKeysAndChannelRule)
 }
 
 }  // namespace
+
+// Cancel, and the close the wizard asks for itself after a build, take the
+// window away.
+TEST_F(NewJobTest, CancelClosesTheWizard)
+{
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    ASSERT_TRUE(w->isVisible());
+    const QPointer<frmNewJob> held(w);
+    w->btnCancel->click();
+    w->CancelTimer_Timer();
+    EXPECT_TRUE(held.isNull() || !held->isVisible());
+    EXPECT_EQ(frmNewJob::Loaded(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
