@@ -66,6 +66,7 @@
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/ui/MsgBox.h"
 #include "components/curves/Model.h"
 #include "platform/db/Database.h"
 #include "platform/geodata/RasterGrid.h"
@@ -137,7 +138,7 @@ WhatIfContext WhatIfFromProgram()
     c.jobDbPath = g.gJobDBPath;
     c.datum = Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                                     QStringLiteral("NAD-83"));
-    c.conTRes = Settings().GetSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes"), c.conTRes);
+    c.conTRes = modPropagation::ContourSetting(QStringLiteral("Con_TRes"), c.conTRes);
     c.conNumPoints =
         Settings().GetSetting(g.AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), c.conNumPoints);
     return c;
@@ -168,6 +169,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.drawPickPoints"), [] { return bool(JobMap().drawPickPoints); });
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
     Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
+    Expect(QStringLiteral("TerrainUi.notice"), [] { return bool(TerrainUi().notice); });
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
@@ -559,6 +561,7 @@ void RegisterEverything()
         return std::nullopt;
     };
     TerrainUi().proposedClass = [] { return modStationList::Current().gProposedClass; };
+    TerrainUi().notice = [](const QString& text) { MsgBox(text, vbExclamation, QStringLiteral("Terrain Data")); };
 
     // Base-map layers: the map module's constants, the shape-file set and its
     // manager, the chosen city boundaries' reader.

@@ -6,6 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/terrain/TerrainDatum.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/akima/itplbv.h"
 #include "platform/geodata/RasterGrid.h"
@@ -119,6 +120,8 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
         TerrainGrid grid;
         if (!GetTerrainArray(lat, lon, 17.0f, grid, *reader)) {
             out.Write();
+            NoteMissingTerrain(*reader, lat, lon);
+            FlushTerrainNotices();
             return false;
         }
         step = 10;
@@ -158,6 +161,7 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
         out.Write();
         if (!cache.isEmpty())
             PutRadialArrayInFile(cache, averages, count);
+        FlushTerrainNotices();
         return true;
     } catch (...) {
         bool show = true;
@@ -228,6 +232,8 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
                 avg = avg / static_cast<float>(P);
             }
             out.Write();
+            if (stopped && hasReader)
+                NoteMissingTerrain(*reader, lat, lon);
             if (!stopped) {
                 if (!cache.isEmpty())
                     PutRadialArrayInFile(cache, averages, count);
@@ -243,6 +249,7 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
     if (count > 1 && frmProcessing::SharedExists() && frmProcessing::Shared().loaded())
         frmProcessing::Shared().Unload();
     Globals().gProcessingTask.clear();
+    FlushTerrainNotices();
     return result;
 }
 

@@ -25,9 +25,18 @@ void SetContourManagerVisible(bool visible)
 }
 
 // Shows the picker over the computed radials and turns its outcome into the
-// routine's result.
-float PickRadials(int N, std::span<HATRadInfo> rads, const char* location)
+// routine's result. Radials that found no terrain at all are no HAAT: the
+// user is told which tiles are missing and the result is -9999 (no picker,
+// never a silent 0 m).
+float PickRadials(double lat, double lon, const RasterGrid& reader, int N, std::span<HATRadInfo> rads,
+                  const char* location)
 {
+    if (SiteAverage(rads, N) == kNoData) {
+        NoteMissingTerrain(reader, lat, lon);
+        FlushTerrainNotices();
+        return kNoData;
+    }
+    FlushTerrainNotices();
     float result = 0;
     SetContourManagerVisible(false);
     gHATRadInfo.assign(rads.begin(), rads.begin() + N);
@@ -86,10 +95,13 @@ float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t&
             return HAT_N_Rads_FCC_Method(lat, lon, reader, N, rads);
         step = 5;
         YieldToEvents();
-        if (!SlopeHatRadials(lat, lon, reader, N, P, rads))
+        if (!SlopeHatRadials(lat, lon, reader, N, P, rads)) {
+            NoteMissingTerrain(reader, lat, lon);
+            FlushTerrainNotices();
             return kNoData;
+        }
         step = 6;
-        return PickRadials(N, rads, "HAT_N_Rads");
+        return PickRadials(lat, lon, reader, N, rads, "HAT_N_Rads");
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:HAT_N_Rads:" + std::to_string(step), show, std::current_exception());
@@ -102,7 +114,7 @@ float HAT_N_Rads_FCC_Method(double& lat, double& lon, const RasterGrid& reader, 
 {
     try {
         FccHatRadials(lat, lon, reader, N, DialogPoints(), rads);
-        return PickRadials(N, rads, "HAT_N_Rads_FCC_Method");
+        return PickRadials(lat, lon, reader, N, rads, "HAT_N_Rads_FCC_Method");
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:HAT_N_Rads_FCC_Method:1", show, std::current_exception());

@@ -4,6 +4,7 @@
 // interpolation at every point).
 #include "app/core/modErrorTrap.h"
 #include "app/terrain/TerrainDatum.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/akima/itplbv.h"
 #include "platform/geodata/RasterGrid.h"
@@ -205,9 +206,13 @@ float HAT_N_RadsSilent(double lat, double lon, const RasterGrid& reader, std::in
             return HAT_N_RadsSilent_FCC_Method(lat, lon, reader, N, rads);
         step = 5;
         if (!SlopeRadials(lat, lon, reader, N, P, rads, true))
-            return kNoData;
+            result = kNoData;
+        else
+            result = SiteAverage(rads, N);
         step = 6;
-        result = SiteAverage(rads, N);
+        if (result == kNoData)
+            NoteMissingTerrain(reader, lat, lon);
+        FlushTerrainNotices();
         return result;
     } catch (...) {
         bool show = true;
@@ -226,6 +231,9 @@ float HAT_N_RadsSilent_FCC_Method(double& lat, double& lon, const RasterGrid& re
         CheckRecords(rads, N);
         FccRadials(lat, lon, reader, N, P, rads);
         result = SiteAverage(rads, N);
+        if (result == kNoData)
+            NoteMissingTerrain(reader, lat, lon);
+        FlushTerrainNotices();
         return result;
     } catch (...) {
         bool show = true;

@@ -1,10 +1,13 @@
 // Radial points and one radial's profile.
 #include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/terrain/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "app/terrain/TerrainDatum.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
 
 #include <stdexcept>
 
@@ -12,9 +15,14 @@ namespace modPropagation {
 
 RadialExtent ReadRadialExtent()
 {
-    if (ContourSetting(QStringLiteral("Con_FMTV"), QStringLiteral("0")) == QLatin1String("0"))
-        return {3.2, 12.9f, "TV"};
-    return {3.0, 13.0f, "FM"};
+    // 47 CFR 73.313(d) averages FM radials from 3 to 16 km, 73.684(d) TV
+    // radials from 3.2 to 16.1 km. A stored choice wins; without one the
+    // program mode's own segment is taken.
+    constexpr RadialExtent tv{3.2, 12.9f, "TV"};
+    constexpr RadialExtent fm{3.0, 13.0f, "FM"};
+    if (!Settings().HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")))
+        return Globals().gProgramMode == ModeTV ? tv : fm;
+    return ContourSetting(QStringLiteral("Con_FMTV"), QStringLiteral("0")) == QLatin1String("0") ? tv : fm;
 }
 
 void GetRadialArray(double startLat, double startLon, std::int16_t n, float length_km, float bearing,

@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -77,24 +78,35 @@ bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, 
                 bad = true;
         }
         step = 5;
+        // The grid lies on the reader's own nodes: its corners are the box's
+        // corners moved outwards to whole posts, so every height is the
+        // value of the node at exactly the grid position that carries it.
+        // (A grid started at the box corner itself reads each node up to
+        // half a post away from where the interpolation places it.)
         const double latPerDeg = 3600.0 / sLat;
         const double lonPerDeg = 3600.0 / sLon;
-        const long long nLat = std::llabs(static_cast<long long>(std::nearbyint(nwLat * latPerDeg)) -
-                                          static_cast<long long>(std::nearbyint(seLat * latPerDeg)));
-        const long long nLon = std::llabs(static_cast<long long>(std::nearbyint(nwLon * lonPerDeg)) -
-                                          static_cast<long long>(std::nearbyint(seLon * lonPerDeg)));
-        if (nLat > 32767 || nLon > 32767)
+        constexpr double kEps = 1e-9;
+        const double north = std::max(nwLat, seLat), south = std::min(nwLat, seLat);
+        const double west = std::min(nwLon, seLon), east = std::max(nwLon, seLon);
+        const double northIdx = std::ceil(north * latPerDeg - kEps);
+        const double southIdx = std::floor(south * latPerDeg + kEps);
+        const double westIdx = std::floor(west * lonPerDeg + kEps);
+        const double eastIdx = std::ceil(east * lonPerDeg - kEps);
+        if (!(northIdx - southIdx < 32767) || !(eastIdx - westIdx < 32767))
             throw std::overflow_error("Overflow");
-        const double latStep = sLat / 3600.0;
-        const double lonStep = sLon / 3600.0;
+        const int nLat = static_cast<int>(northIdx - southIdx) + 1;
+        const int nLon = static_cast<int>(eastIdx - westIdx) + 1;
         step = 6;
-        grid.Resize(static_cast<int>(nLon), static_cast<int>(nLat));
+        grid.Resize(nLon, nLat);
+        for (int c = 1; c <= nLon; ++c)
+            grid.lons[static_cast<std::size_t>(c)] = (westIdx + (c - 1)) / lonPerDeg;
+        for (int r = 1; r <= nLat; ++r)
+            grid.lats[static_cast<std::size_t>(r)] = (southIdx + (r - 1)) / latPerDeg;
         step = 7;
-        double curLat = nwLat;
-        for (int r = static_cast<int>(nLat); r >= 1; --r) {
-            double curLon = nwLon;
+        for (int r = nLat; r >= 1; --r) {
+            const double curLat = grid.lats[static_cast<std::size_t>(r)];
             for (int c = 1; c <= nLon; ++c) {
-                grid.lons[static_cast<std::size_t>(c)] = curLon;
+                const double curLon = grid.lons[static_cast<std::size_t>(c)];
                 float v = static_cast<float>(ReaderValue(reader, curLon, curLat));
                 if (v == -500.0f)
                     v = 0.0f;
@@ -105,10 +117,7 @@ bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, 
                         bad = true;
                 }
                 grid.at(c, r) = v;
-                curLon += lonStep;
             }
-            grid.lats[static_cast<std::size_t>(r)] = curLat;
-            curLat -= latStep;
         }
         step = 8;
         if (bad && FixBadPts(grid))

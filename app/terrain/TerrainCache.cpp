@@ -12,7 +12,8 @@
 // elevations for azimuths 0..359; 1906 bytes in all.
 //
 // Both are written whole to a temporary name and renamed, never over an
-// existing file; a file whose length does not match its counts reads as
+// existing file; a file whose length does not match its counts, or that
+// holds a number that is not finite (or a position off the globe), reads as
 // missing. A successful read stamps the file's time, so that a cache cleaner
 // can tell files in use from stale ones.
 #include "app/core/BinHead.h"
@@ -25,6 +26,8 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -96,13 +99,27 @@ bool GetTerrainArrayFromFile(const QString& path, TerrainGrid& grid)
         TerrainGrid g;
         g.Resize(nLon, nLat);
         const char* p = b.constData() + 4;
-        for (int r = 1; r <= nLat; ++r, p += 8)
-            g.lats[static_cast<std::size_t>(r)] = Take<double>(p);
-        for (int c = 1; c <= nLon; ++c, p += 8)
-            g.lons[static_cast<std::size_t>(c)] = Take<double>(p);
+        // Positions must lie on the globe and heights be numbers: a damaged
+        // file reads as missing and is computed again.
+        for (int r = 1; r <= nLat; ++r, p += 8) {
+            const double v = Take<double>(p);
+            if (!(v >= -90.0 && v <= 90.0))
+                return false;
+            g.lats[static_cast<std::size_t>(r)] = v;
+        }
+        for (int c = 1; c <= nLon; ++c, p += 8) {
+            const double v = Take<double>(p);
+            if (!(v >= -360.0 && v <= 360.0))
+                return false;
+            g.lons[static_cast<std::size_t>(c)] = v;
+        }
         for (int r = 1; r <= nLat; ++r)
-            for (int c = 1; c <= nLon; ++c, p += 4)
-                g.at(c, r) = Take<float>(p);
+            for (int c = 1; c <= nLon; ++c, p += 4) {
+                const float v = Take<float>(p);
+                if (!std::isfinite(v))
+                    return false;
+                g.at(c, r) = v;
+            }
         grid = std::move(g);
         FileTools::SetFileDate(path, 0);
         return true;
@@ -152,9 +169,14 @@ bool GetRadialArrayFromFile(const QString& path, std::span<float> radials)
             return false;
         if (std::memcmp(b.constData() + 210, kRadialMemoTitle, std::strlen(kRadialMemoTitle)) != 0)
             return false;
+        std::array<float, 360> read{};
         const char* p = b.constData() + 466;
-        for (int i = 0; i < 360; ++i, p += 4)
-            radials[static_cast<std::size_t>(i)] = Take<float>(p);
+        for (int i = 0; i < 360; ++i, p += 4) {
+            read[static_cast<std::size_t>(i)] = Take<float>(p);
+            if (!std::isfinite(read[static_cast<std::size_t>(i)]))
+                return false;  // damaged: computed again
+        }
+        std::copy(read.begin(), read.end(), radials.begin());
         FileTools::SetFileDate(path, 0);
         return true;
     } catch (...) {

@@ -3,14 +3,18 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -61,11 +65,30 @@ std::filesystem::path TerrainFolderFor(int code)
     return folder.toStdString();
 }
 
+namespace {
+
+// Problems the readers meet in tiles become notices to the user.
+void ListenToTileProblems()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SetTerrainProblemHook([](const std::filesystem::path& file, const std::string& what) {
+            QueueTerrainNotice(QStringLiteral("Terrain tile %1 (in %2): %3.")
+                                   .arg(QString::fromStdString(file.filename().string()),
+                                        QString::fromStdString(file.parent_path().string()),
+                                        QString::fromStdString(what)));
+        });
+    });
+}
+
+}  // namespace
+
 RasterGrid* TerrainReaderFor(int code)
 {
     const int slot = SlotOf(code);
     if (slot == 0)
         return nullptr;
+    ListenToTileProblems();
     std::lock_guard lock(g_mutex);
     auto& r = g_readers[slot];
     if (!r) {
@@ -99,6 +122,64 @@ void ResetTerrainReaders()
     g_readers.clear();
 }
 
+QString SrtmTileName(double lat, double lon)
+{
+    const int la = static_cast<int>(std::floor(lat));
+    const int lo = static_cast<int>(std::floor(lon));
+    return QStringLiteral("%1%2%3%4.hgt")
+        .arg(la < 0 ? QLatin1Char('S') : QLatin1Char('N'))
+        .arg(std::abs(la), 2, 10, QLatin1Char('0'))
+        .arg(lo < 0 ? QLatin1Char('W') : QLatin1Char('E'))
+        .arg(std::abs(lo), 3, 10, QLatin1Char('0'));
+}
+
+QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km)
+{
+    // A 9 x 9 lattice over the square the radials reach: each point that no
+    // tile covers names its one-degree tile.
+    constexpr double kKmPerDegLat = 111.2;
+    const double dLat = reach_km / kKmPerDegLat;
+    const double dLon = reach_km / (kKmPerDegLat * std::max(0.01, std::cos(lat * M_PI / 180.0)));
+    QStringList names;
+    for (int i = -4; i <= 4; ++i) {
+        for (int j = -4; j <= 4; ++j) {
+            const double la = std::clamp(lat + dLat * i / 4.0, -90.0, 89.999999);
+            double lo = lon + dLon * j / 4.0;
+            if (lo >= 180.0)
+                lo -= 360.0;
+            if (lo < -180.0)
+                lo += 360.0;
+            if (reader.SampleAt(la, lo).kind != GridSample::Outside)
+                continue;
+            const QString name = SrtmTileName(la, lo);
+            if (!names.contains(name))
+                names.append(name);
+        }
+    }
+    names.sort();
+    return names;
+}
+
+void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon)
+{
+    if (!std::isfinite(lat) || !std::isfinite(lon))
+        return;
+    const QStringList names = MissingTileNames(reader, lat, lon, 17.0);
+    if (names.isEmpty())
+        return;
+    if (!FirstTellingOfTiles(names))
+        return;
+    QueueTerrainNotice(
+        QStringLiteral("No terrain data covers the radials around %1, %2: the terrain tiles %3 are missing.\n\n"
+                       "Put SRTM 3 arc-second tiles of these names in\n%4\nor SRTM 1 arc-second tiles in\n%5\n"
+                       "(sub-folders are searched) and compute again. Until then the height above average "
+                       "terrain here is unknown and contours here are marked \"HAT ERROR\".")
+            .arg(QStringLiteral("%1 %2").arg(std::fabs(lat), 0, 'f', 4).arg(lat < 0 ? 'S' : 'N'),
+                 QStringLiteral("%1 %2").arg(std::fabs(lon), 0, 'f', 4).arg(lon < 0 ? 'W' : 'E'),
+                 names.join(QStringLiteral(", ")), QString::fromStdString(TerrainFolderFor(2).string()),
+                 QString::fromStdString(TerrainFolderFor(9).string())));
+}
+
 std::int32_t ReaderValue(const RasterGrid& reader, double lon, double lat)
 {
     const GridSample s = reader.SampleAt(lat, lon);
@@ -111,9 +192,27 @@ std::int32_t ReaderValue(const RasterGrid& reader, double lon, double lat)
 
 void ReaderSpacing(const RasterGrid& reader, int& lonSec, int& latSec) { reader.GetSpacing(lonSec, latSec); }
 
+int DefaultTerrainCode()
+{
+    // The 30" grids cover the whole country, so one that is installed comes
+    // first; then the 3" folder (which ships tiles) and the 1" folder. With
+    // no tiles anywhere the 3" source is taken, so that a missing-terrain
+    // notice names the SRTM tiles and the folder they go in.
+    for (const int code : {1, 3, 2, 9}) {
+        const RasterGrid* r = TerrainReaderFor(code);
+        if (r && r->IsOpen() && r->SourceCode() > 0)
+            return r->SourceCode();
+    }
+    return 2;
+}
+
 QString ContourSetting(const QString& key, const QString& def)
 {
-    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"), key, def);
+    const QString app = Globals().AppTitle;
+    const QString section = QStringLiteral("Contour");
+    if (key.compare(QLatin1String("Con_TRes"), Qt::CaseInsensitive) == 0 && !Settings().HasSetting(app, section, key))
+        return QString::number(DefaultTerrainCode());
+    return Settings().GetSetting(app, section, key, def);
 }
 
 double LeadingNumber(const QString& text)

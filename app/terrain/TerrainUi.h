@@ -4,6 +4,7 @@
 // they (or the shell's registrations) fill these hooks, and until then the
 // dialogs do without them.
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -26,10 +27,24 @@ struct TerrainUiHooks {
     // The number of radials of the current FM contour record's HAAT set, for
     // a profile opened by another window than the radial picker.
     std::function<int()> currentContourNumRads;
+    // Tells the user about the terrain data: tiles missing under a site's
+    // radials, a damaged or unusable tile. Called on the program's thread.
+    std::function<void(const QString& text)> notice;
 };
 
 TerrainUiHooks& TerrainUi();
+// Also forgets the notices already given.
 void ResetTerrainUi();
+
+// Notices about the terrain data are gathered from any thread (a tile read
+// meets a damaged tile while a reader's lock is held) and given through
+// TerrainUi().notice when the computation that met them ends on the
+// program's thread. Each text is given once per run.
+void QueueTerrainNotice(const QString& text);
+void FlushTerrainNotices();
+// True when one of the tile names has not been told about yet in this run;
+// marks them all as told.
+bool FirstTellingOfTiles(const QStringList& names);
 
 // The window or action that opened the current modal chain ("Map Center",
 // "Proposed", or "<radial>:<window name>" for the radial profile).

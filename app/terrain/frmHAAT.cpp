@@ -176,6 +176,7 @@ bool frmHAAT::NewSite()
             }
         }
         Site_AMSL = modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code));
+        FlushTerrainNotices();
         if (Site_AMSL == modPropagation::kNoData) {
             lblSite->setText(QStringLiteral("NO DATA"));
         } else {
@@ -339,6 +340,14 @@ void frmHAAT::cmdRef_Click()
         tbxHAAT->setText(QString::number(ReferenceHaat(cls)));
         lastBox_ = QStringLiteral("HAAT");
         updateForm();
+        // On a site well above its average terrain the class's reference
+        // height lies below the ground: the antenna goes on the ground
+        // instead, the lowest height that can be built.
+        if (Site_AMSL >= -500 && Site_HAT >= -500 && !tbxSite->text().trimmed().isEmpty() && Ant_AGL < 0) {
+            tbxAGL->setText(QStringLiteral("0"));
+            lastBox_ = QStringLiteral("AGL");
+            updateForm();
+        }
     } catch (...) {
         Trap("cmdRef_Click");
     }

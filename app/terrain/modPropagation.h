@@ -18,6 +18,7 @@
 #include "app/terrain/HATRadInfo.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,15 @@ void ResetTerrainReaders();
 // The data folder a code's reader opens ("Folders" under "Common").
 std::filesystem::path TerrainFolderFor(int code);
 
+// The SRTM tile name ("N40W097.hgt") of the one-degree cell holding a point.
+QString SrtmTileName(double lat, double lon);
+// The SRTM names of the one-degree cells in which the reader has no data
+// within reach_km of the site (north-south and east-west), sorted.
+QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km);
+// Where a site's radials found no terrain: queues a notice naming the
+// missing tiles and the folders they go in, once for each tile.
+void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon);
+
 // The reader's whole-metre value at a position, -9998 for a void and -9999
 // outside its data.
 std::int32_t ReaderValue(const RasterGrid& reader, double lon, double lat);
@@ -73,8 +83,9 @@ float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, doub
 
 // ---- radials ---------------------------------------------------------------
 
-// The extent of a radial from Con_FMTV: "0" (default) 3.2 km + 12.9 km, "TV";
-// any other text 3.0 km + 13.0 km, "FM".
+// The extent of a radial from Con_FMTV: "0" 3.2 km + 12.9 km, "TV" (47 CFR
+// 73.684(d)); any other text 3.0 km + 13.0 km, "FM" (47 CFR 73.313(d)).
+// Without a stored Con_FMTV the program mode's own: TV in TV mode, else FM.
 struct RadialExtent {
     double start_km;
     float length_km;
@@ -165,8 +176,8 @@ bool SlopeHatRadials(double lat, double lon, const RasterGrid& reader, int N, in
 void FccHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads);
 // The same computation with the radial picker (Con_NumPoints default "51"):
 // the accepted site figure, the manual value, or -999 (cancel), -512 / -508
-// (the user asks for 12 / 8 radials), -9999 (slope grid unreadable, no
-// dialog), 0 (no radial in use, or an error).
+// (the user asks for 12 / 8 radials), -9999 (slope grid unreadable or no
+// terrain under any radial: no dialog, the missing tiles are noted), 0 (no radial in use, or an error).
 float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t& N, std::span<HATRadInfo> rads);
 float HAT_N_Rads_FCC_Method(double& lat, double& lon, const RasterGrid& reader, std::int16_t& N,
                             std::span<HATRadInfo> rads);
@@ -184,8 +195,15 @@ QString RoundPower(float kW);
 
 // ---- settings helpers ------------------------------------------------------
 
-// A setting of section "Contour" under the program's title.
+// A setting of section "Contour" under the program's title. The terrain
+// choice Con_TRes, while none is stored, answers DefaultTerrainCode() in
+// place of the caller's default: the traditional default (GLOBE 30") is
+// seldom installed, and a source without data fails every contour.
 QString ContourSetting(const QString& key, const QString& def);
+// The terrain source code to use when the user has chosen none: the first
+// of 1, 3, the 3" folder and the 1" folder whose reader holds tiles (the
+// code it reports); 2 when none does.
+int DefaultTerrainCode();
 // The leading number of a text ("051" -> 51, "12.5 km" -> 12.5); 0 when none.
 double LeadingNumber(const QString& text);
 // Rounded to a whole number, halves to even.

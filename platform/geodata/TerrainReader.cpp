@@ -43,6 +43,7 @@ struct Tile {
     bool hasNodata = false;
     double nodata = 0;
     bool ocean = false;  // -500 is GLOBE's sea surface
+    mutable bool damageReported = false;  // heights out of range were met (read under the reader's lock)
 };
 
 // A read-only memory mapping of a whole file.
@@ -86,16 +87,41 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
     return q;
 }
 
-// Logs a problem with a file once per run.
+std::mutex g_problemMutex;
+TerrainProblemHook g_problemHook;
+
+// Logs a problem with a file once per run and passes it to the program's
+// listener, which tells the user.
 void LogOnce(const fs::path& file, const std::string& what)
 {
-    static std::mutex m;
     static std::set<std::string> seen;
-    std::lock_guard lock(m);
-    const std::string key = file.string() + "|" + what;
-    if (seen.insert(key).second)
-        qWarning().noquote() << QString::fromStdString("Terrain tile left out: " + file.string() + ": " + what);
+    TerrainProblemHook hook;
+    {
+        std::lock_guard lock(g_problemMutex);
+        const std::string key = file.string() + "|" + what;
+        if (!seen.insert(key).second)
+            return;
+        hook = g_problemHook;
+    }
+    qWarning().noquote() << QString::fromStdString("Terrain tile: " + file.string() + ": " + what);
+    if (hook)
+        hook(file, what);
 }
+
+// Heights a terrain post can hold: below the Dead Sea shore and above
+// Everest no land lies, so a value outside is damage, not terrain.
+constexpr double kLowestHeight = -500.0;
+constexpr double kHighestHeight = 9000.0;
+
+// Largest row or column count a header may declare: a 1" grid of the whole
+// globe has 1,296,000 columns.
+constexpr double kMaxHeaderCount = 1296001.0;
+
+bool WholeCount(double v) { return v >= 2 && v <= kMaxHeaderCount && v == std::floor(v); }
+
+// A corner that lies on the globe (longitudes to 360 for grids that run
+// east of 180).
+bool OnGlobe(double lat, double lon) { return lat >= -90.0 && lat <= 90.0 && lon >= -180.0 && lon <= 360.0; }
 
 std::string Lower(std::string s)
 {
@@ -202,7 +228,8 @@ bool ParseHgtName(const std::string& stem, int& lat, int& lon)
             return false;
     lat = std::stoi(stem.substr(1, 2)) * (ns == 'S' ? -1 : 1);
     lon = std::stoi(stem.substr(4, 3)) * (ew == 'W' ? -1 : 1);
-    return true;
+    // The name is the tile's south-west corner.
+    return lat >= -90 && lat < 90 && lon >= -180 && lon < 180;
 }
 
 }  // namespace
@@ -293,6 +320,13 @@ struct TerrainFolderReader::Impl {
         }
         if (t.hasNodata && v == t.nodata)
             return std::nullopt;
+        if (v < kLowestHeight || v > kHighestHeight) {
+            if (!t.damageReported) {
+                t.damageReported = true;
+                LogOnce(t.file, "holds heights outside -500 to 9,000 m (a damaged tile?); they are read as voids");
+            }
+            return std::nullopt;
+        }
         return v;
     }
 
@@ -466,8 +500,9 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
                 const bool corner = h.count("xllcorner") != 0;
                 if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "cellsize", cs) ||
                     !ToDouble(h, corner ? "xllcorner" : "xllcenter", x) ||
-                    !ToDouble(h, corner ? "yllcorner" : "yllcenter", y) || ncols < 2 || nrows < 2) {
-                    LogOnce(f, "header lacks its sizes or corner");
+                    !ToDouble(h, corner ? "yllcorner" : "yllcenter", y) || !WholeCount(ncols) ||
+                    !WholeCount(nrows) || !OnGlobe(y, x) || !(cs > 0 && cs <= 1)) {
+                    LogOnce(f, "header lacks its sizes or corner, or they are out of range");
                     continue;
                 }
                 const int cellS = WholeArcSeconds(cs);
@@ -487,6 +522,10 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
                 const double half = corner ? cs / 2 : 0.0;
                 const double nwLat = y + half + (nrows - 1) * cs;
                 const double nwLon = x + half;
+                if (!OnGlobe(nwLat, nwLon) || !OnGlobe(y, x + ncols * cs)) {
+                    LogOnce(f, "grid reaches beyond the globe");
+                    continue;
+                }
                 if (!PlaceTile(t, nwLat, nwLon, S)) {
                     LogOnce(f, "corner does not sit on the arc-second lattice");
                     continue;
@@ -508,8 +547,10 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
                 ToDouble(h, "nbits", nbits);
                 if (!ToDouble(h, "ncols", ncols) || !ToDouble(h, "nrows", nrows) || !ToDouble(h, "ulxmap", ulx) ||
                     !ToDouble(h, "ulymap", uly) || !ToDouble(h, "xdim", xdim) || !ToDouble(h, "ydim", ydim) ||
-                    nbits != 16 || ncols < 2 || nrows < 2) {
-                    LogOnce(f, "header lacks its sizes, corner or 16-bit depth");
+                    nbits != 16 || !WholeCount(ncols) || !WholeCount(nrows) || !OnGlobe(uly, ulx) ||
+                    !(xdim > 0 && xdim <= 1) || !(ydim > 0 && ydim <= 1) ||
+                    !OnGlobe(uly - nrows * ydim, ulx + ncols * xdim)) {
+                    LogOnce(f, "header lacks its sizes, corner or 16-bit depth, or they are out of range");
                     continue;
                 }
                 const int sx = WholeArcSeconds(xdim), sy = WholeArcSeconds(ydim);
@@ -617,4 +658,10 @@ std::optional<double> TerrainFolderReader::ValueAt(double lat_deg, double lon_de
     if (s.kind != GridSample::Value)
         return std::nullopt;
     return s.value;
+}
+
+void SetTerrainProblemHook(TerrainProblemHook hook)
+{
+    std::lock_guard lock(g_problemMutex);
+    g_problemHook = std::move(hook);
 }

@@ -24,15 +24,25 @@
 // cells, rounded to whole metres: void when one of them is void or missing,
 // ocean (-500) counting as 0 unless all four are ocean, when the node is -500.
 //
-// A tile that is truncated, malformed or whose cell size is not whole
-// arc-seconds is logged once and left out (its area reads as outside).
+// A tile that is truncated, malformed, of a size no tile has, or whose cell
+// size is not whole arc-seconds is logged once and left out (its area reads
+// as outside). A sample outside -500..9,000 m reads as a void, and its tile
+// is logged once as damaged. Every logged problem also goes to the problem
+// hook, through which the program tells the user.
 // Tiles are memory-mapped on first use and kept in a small least-recently-used
 // set. Reads are safe from several threads.
 #include "platform/geodata/RasterGrid.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+// Receives each problem with a tile once per run: the file and what is wrong.
+// Called on the thread that met the problem, possibly while a reader's lock
+// is held: the listener must not read terrain or wait on the user there.
+using TerrainProblemHook = std::function<void(const std::filesystem::path& file, const std::string& what)>;
+void SetTerrainProblemHook(TerrainProblemHook hook);
 
 namespace terrain_marks {
 inline constexpr std::int32_t kVoid = -9998;     // the data set marks the node as holding no value

@@ -1,5 +1,5 @@
-// Terrain files: tile headers, antenna pattern files and the terrain
-// database definitions.
+// Terrain files: tile headers, SRTM tiles, the terrain cache files, antenna
+// pattern files and the terrain database definitions.
 //
 // Terrain tile headers: USGS GridFloat ".hdr" beside a ".flt", and
 // GTOPO30-style ".hdr" beside a raw 16-bit ".dem". The sample files are fixed
@@ -9,9 +9,13 @@
 
 #include "app/terrain/AntPatterns.h"
 #include "app/terrain/modBinDB.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 
 #include <QDir>
+
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -52,6 +56,89 @@ std::vector<QByteArray> HeaderSeeds()
 }  // namespace
 
 ORBALYX_FUZZ_TARGET({"terrainhdr", [](const QByteArray& b) { ReadHeader(b); }, HeaderSeeds, 2000});
+
+// SRTM ".hgt" tiles: a tile is taken by its size alone, so the input is
+// read both as a whole file (nearly always refused by its size) and repeated
+// to fill a 3" tile, whose posts then hold whatever the input holds.
+namespace {
+
+void ReadHgt(const QByteArray& b)
+{
+    const QString raw = fuzz::FreshScratchFolder(QStringLiteral("hgtraw"));
+    fuzz::ScratchFile(QStringLiteral("hgtraw/N40W105.hgt"), b);
+    TerrainReader2 asIs;
+    if (asIs.Open(raw.toStdString(), {}))
+        (void)asIs.ElevationAt(40.5, -104.5);
+    if (b.isEmpty())
+        return;
+    constexpr qsizetype kTile = 1201 * 1201 * 2;
+    QByteArray tile;
+    tile.reserve(kTile);
+    while (tile.size() < kTile)
+        tile.append(b.left(kTile - tile.size()));
+    const QString full = fuzz::FreshScratchFolder(QStringLiteral("hgtfull"));
+    fuzz::ScratchFile(QStringLiteral("hgtfull/N40W105.hgt"), tile);
+    TerrainReader2 reader;
+    if (!reader.Open(full.toStdString(), {}))
+        return;
+    for (int k = 0; k <= 8; ++k) {
+        const std::int32_t v = reader.ElevationAt(40.0 + k / 8.0, -105.0 + k / 8.0);
+        if (v != terrain_marks::kVoid && v != terrain_marks::kOutside && (v < -500 || v > 9000))
+            qFatal("fuzz: a height no land has was read as terrain");
+    }
+}
+
+std::vector<QByteArray> HgtSeeds()
+{
+    // Big-endian posts: 0, 1,234 m, a void, 8,848 m.
+    return {QByteArray("\x00\x00\x04\xd2\x80\x00\x22\x90", 8), QByteArray(2, '\x7f')};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"hgt", ReadHgt, HgtSeeds, 60});
+
+// The terrain cache files: the grid around a site and the 360 radial
+// averages (their layouts in app/terrain/TerrainCache.cpp).
+namespace {
+
+void ReadTerrainCache(const QByteArray& b)
+{
+    const QString file = fuzz::ScratchFile(QStringLiteral("grid.cache"), b);
+    modPropagation::TerrainGrid grid;
+    if (modPropagation::GetTerrainArrayFromFile(file, grid)) {
+        for (const float h : grid.heights)
+            if (!std::isfinite(h))
+                qFatal("fuzz: a grid height that is not a number was taken");
+    }
+    std::array<float, 360> radials{};
+    if (modPropagation::GetRadialArrayFromFile(file, radials)) {
+        for (const float h : radials)
+            if (!std::isfinite(h))
+                qFatal("fuzz: a radial average that is not a number was taken");
+    }
+}
+
+std::vector<QByteArray> TerrainCacheSeeds()
+{
+    modPropagation::TerrainGrid grid;
+    grid.Resize(3, 2);
+    grid.lons = {0, -105.0, -104.999, -104.998};
+    grid.lats = {0, 40.0, 40.001};
+    grid.heights = {1500, 1510, 1520, 1530, 1540, 1550};
+    const QString gridFile = QDir(fuzz::FreshScratchFolder(QStringLiteral("cacheseeds"))).filePath("g");
+    modPropagation::PutTerrainArrayInFile(gridFile, grid);
+    std::array<float, 360> radials{};
+    for (std::size_t i = 0; i < radials.size(); ++i)
+        radials[i] = 1000.0f + static_cast<float>(i);
+    const QString radialFile = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("cacheseeds/r"));
+    modPropagation::PutRadialArrayInFile(radialFile, radials, 360);
+    return {fuzz::FileBytes(gridFile), fuzz::FileBytes(radialFile)};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"terraincache", ReadTerrainCache, TerrainCacheSeeds, 3000});
 
 // Antenna pattern files (.apf and the pattern store) and their description
 // files: fixed records without a head.

@@ -3,6 +3,7 @@
 #include "TerrainFixture.h"
 
 #include "app/core/BinHead.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/terrain/modBinDB.h"
 #include "components/curves/Model.h"
 #include "platform/geodata/TerrainReader.h"
@@ -85,6 +86,7 @@ TEST_F(TerrainTest, HaatReproducesThe73_313WorkedExamples)
 
 TEST_F(TerrainTest, HaatRadialRecordsOfAnEmptyRadialAndTheirGeometry)
 {
+    Globals().gProgramMode = ModeTV;  // the 47 CFR 73.684(d) segment, 3.2 to 16.1 km
     auto reader = Install(2, 3, Sectors({std::nullopt, 100, 100, 100, 100, 100, 100, 100}));
     auto rads = Preset();
     std::int16_t n = 8;
@@ -113,6 +115,78 @@ TEST_F(TerrainTest, HaatRadialRecordsOfAnEmptyRadialAndTheirGeometry)
     EXPECT_EQ(msg->asked().back().text.contains(QStringLiteral("Attempt to Continue?")), true);
 }
 
+TEST_F(TerrainTest, RadialSegmentIsTheStoredChoiceOrTheModesOwn)
+{
+    // 47 CFR 73.313(d): FM radials from 3 to 16 km; 73.684(d): TV radials
+    // from 3.2 to 16.1 km. Points k = 0..299 at start + k * length / 300.
+    auto reader = Install(2, 3, [](double, double) { return std::optional<double>(250); });
+    struct Case {
+        const char* stored;  // nullptr: no Con_FMTV in the store
+        int mode;
+        double first_km, last_km;
+        const char* service;
+    };
+    const Case cases[] = {
+        {nullptr, ModeFM, 3.0, 3.0 + 13.0 * 299 / 300, "FM"},
+        {nullptr, ModeTV, 3.2, 3.2 + 12.9 * 299 / 300, "TV"},
+        {"0", ModeFM, 3.2, 3.2 + 12.9 * 299 / 300, "TV"},
+        {"1", ModeFM, 3.0, 3.0 + 13.0 * 299 / 300, "FM"},
+        {"1", ModeTV, 3.0, 3.0 + 13.0 * 299 / 300, "FM"},
+    };
+    const GeoCalc& geo = GeoCalc::Instance();
+    for (const Case& c : cases) {
+        Globals().gProgramMode = c.mode;
+        if (c.stored)
+            Set("Con_FMTV", c.stored);
+        EXPECT_STREQ(ReadRadialExtent().service, c.service);
+        for (const char* meth : {"0", "1"}) {
+            Set("Con_CalcMeth", meth);
+            auto rads = Preset();
+            std::int16_t n = 8;
+            EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 250.0f, 1e-3);
+            for (int i = 0; i < 8; ++i) {
+                const HATRadInfo& r = rads[static_cast<std::size_t>(i)];
+                EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, r.FirstLat, r.FirstLon), c.first_km, 1e-6)
+                    << (c.stored ? c.stored : "-") << " mode " << c.mode << " radial " << i;
+                // The points run on from the first along the bearing: a
+                // few centimetres off the straight distance from the site.
+                EXPECT_NEAR(geo.Distance(kSiteLat, kSiteLon, r.LastLat, r.LastLon), c.last_km, 1e-4)
+                    << (c.stored ? c.stored : "-") << " mode " << c.mode << " radial " << i;
+            }
+        }
+    }
+}
+
+TEST_F(TerrainTest, TwelveRadialHaatOverTerrainThatTurnsWithBearing)
+{
+    // Twelve 30-degree sectors centred on the radials, each flat at its own
+    // height: radial i (bearing 30 i) averages its sector's height, and the
+    // site's average terrain is their mean, 3,095 / 12 = 257.9167 m.
+    const double h[12] = {310, 120, 455, 80, 230, 190, 600, 45, 275, 330, 150, 310};
+    auto reader = Install(2, 3, [&h](double lat, double lon) -> std::optional<double> {
+        double d = 0, brg = 0;
+        GeoCalc::Instance().RangeBearing(kSiteLat, lon, lat, kSiteLon, d, brg);
+        return h[static_cast<int>(std::nearbyint(brg / 30.0)) % 12];
+    });
+    const GeoCalc& geo = GeoCalc::Instance();
+    for (const char* meth : {"0", "1"}) {
+        Set("Con_CalcMeth", meth);
+        auto rads = Preset();
+        std::int16_t n = 12;
+        EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 3095.0 / 12, 0.01) << meth;
+        for (int i = 0; i < 12; ++i) {
+            const HATRadInfo& r = rads[static_cast<std::size_t>(i)];
+            EXPECT_EQ(r.NumRadials, 12);
+            EXPECT_NEAR(r.AvgHeight, h[i], 0.01) << meth << " radial " << i;
+            EXPECT_EQ(r.Valid, -1);
+            double wantLat = 0, wantLon = 0;
+            geo.DestinationPoint(kSiteLat, kSiteLon, wantLat, wantLon, 3.0, 30.0 * i);
+            EXPECT_NEAR(r.FirstLat, wantLat, 1e-6) << meth << " radial " << i;
+            EXPECT_NEAR(r.FirstLon, wantLon, 1e-6) << meth << " radial " << i;
+        }
+    }
+}
+
 TEST_F(TerrainTest, PlanesGiveTheirHeightAtTheMeanPointDistance)
 {
     // Flat: the site's average terrain is the plane. Tilted 10 m/km to the
@@ -124,7 +198,7 @@ TEST_F(TerrainTest, PlanesGiveTheirHeightAtTheMeanPointDistance)
         geo.LocalOffsets(kSiteLat, kSiteLon, lat, lon, north, west);
         return 500 + 10 * north;
     };
-    const double dMean = 3.2 + 12.9 * 299.0 / 600.0;
+    const double dMean = 3.0 + 13.0 * 299.0 / 600.0;  // the FM segment, 3 to 16 km
     float byMethod[2] = {0, 0};
     for (const char* meth : {"0", "1"}) {
         Set("Con_CalcMeth", meth);
@@ -200,6 +274,7 @@ TEST_F(TerrainTest, FreeSpaceLimitCapsOnlyFreeSpaceDistances)
 
 TEST_F(TerrainTest, RadialAveragesAreCachedUnderTheirSettings)
 {
+    Globals().gProgramMode = ModeTV;
     auto reader = Install(2, 3, [](double, double) { return std::optional<double>(321); });
     std::array<float, 360> avg{};
     std::int16_t count = 7;
@@ -377,23 +452,151 @@ TEST_F(TerrainTest, RealTilesGiveTheSameHaatCachedUncachedAndByBothMethods)
         const char* what;
         double lat, lon;
     };
-    const Site sites[] = {{"Cowlitz valley", 46.5, -121.5}, {"White Mountains", 44.5, -71.5}};
-    for (const Site& s : sites) {
-        float hat[2][2] = {};
-        for (int meth = 0; meth < 2; ++meth) {
-            Set("Con_CalcMeth", meth ? "1" : "0");
-            for (int run = 0; run < 2; ++run) {
-                auto rads = Preset();
-                std::int16_t n = 8;
-                hat[meth][run] = HAT_N_RadsSilent(s.lat, s.lon, *reader, n, rads);
+    const Site sites[] = {{"Cowlitz valley", 46.5, -121.5},       {"White Mountains", 44.5, -71.5},
+                          {"Mount Washington", 44.2706, -71.3033}, {"Littleton NH", 44.3062, -71.7701},
+                          {"Mount Adams", 46.2024, -121.4909},     {"Packwood WA", 46.6073, -121.6737}};
+    for (const char* fmtv : {"0", "1"}) {
+        Set("Con_FMTV", fmtv);
+        for (const Site& s : sites) {
+            float hat[2][2] = {};
+            for (int meth = 0; meth < 2; ++meth) {
+                Set("Con_CalcMeth", meth ? "1" : "0");
+                for (int run = 0; run < 2; ++run) {
+                    auto rads = Preset();
+                    std::int16_t n = 8;
+                    hat[meth][run] = HAT_N_RadsSilent(s.lat, s.lon, *reader, n, rads);
+                }
+                EXPECT_EQ(hat[meth][0], hat[meth][1]) << s.what;
             }
-            EXPECT_EQ(hat[meth][0], hat[meth][1]) << s.what;
+            EXPECT_GT(hat[0][0], 100.0f) << s.what;
+            // Both methods read the same posts; Akima and four-node
+            // interpolation of mountain terrain then differ by well under a
+            // metre in the average.
+            EXPECT_NEAR(hat[0][0], hat[1][0], 1.0f) << s.what << " Con_FMTV " << fmtv;
         }
-        EXPECT_GT(hat[0][0], 100.0f) << s.what;
-        // Akima and four-node interpolation of rugged mountain terrain differ
-        // by about a metre in the average.
-        EXPECT_NEAR(hat[0][0], hat[1][0], 1.5f) << s.what;
     }
+}
+
+TEST_F(TerrainTest, WithoutAStoredChoiceTheTerrainThatIsPresentIsTaken)
+{
+    // Empty 30" and 1" folders; the shipped 3" SRTM tiles, or none.
+    auto empty30 = [this](int code) {
+        auto r = std::make_shared<TerrainReader1>(code);
+        r->Open(path("none").toStdString(), {});
+        return r;
+    };
+    auto srtm = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(srtm->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    auto noSrtm = std::make_shared<TerrainReader2>();
+    noSrtm->Open(path("none").toStdString(), {});
+    auto globe = std::make_shared<FunctionGrid>(30, 1, [](double, double) { return std::optional<double>(10); });
+    struct Case {
+        const char* what;
+        std::shared_ptr<RasterGrid> r1, r2;
+        const char* stored;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"shipped SRTM only", empty30(1), srtm, nullptr, "2"},
+        {"GLOBE installed", globe, srtm, nullptr, "1"},
+        {"no terrain at all", empty30(1), noSrtm, nullptr, "2"},
+        {"a stored choice wins", empty30(1), srtm, "3", "3"},
+    };
+    for (const Case& c : cases) {
+        SetTerrainReader(1, c.r1);
+        SetTerrainReader(3, empty30(3));
+        SetTerrainReader(2, c.r2);
+        SetTerrainReader(7, std::make_shared<TerrainReader3>());
+        if (c.stored)
+            Set("Con_TRes", c.stored);
+        EXPECT_EQ(ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1")), QString::fromLatin1(c.want))
+            << c.what;
+    }
+}
+
+TEST_F(TerrainTest, RadialsOutsideEveryTileNameTheMissingTilesOnce)
+{
+    auto srtm = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(srtm->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    SetTerrainReader(2, srtm);
+    // One-degree cells under a site's reach, by their SRTM names.
+    EXPECT_EQ(MissingTileNames(*srtm, 40.5, -97.5, 17.0), QStringList{"N40W098.hgt"});
+    EXPECT_EQ(MissingTileNames(*srtm, 41.0, -98.0, 17.0),
+              (QStringList{"N40W098.hgt", "N40W099.hgt", "N41W098.hgt", "N41W099.hgt"}));
+    EXPECT_EQ(MissingTileNames(*srtm, -0.05, 0.05, 17.0),
+              (QStringList{"N00E000.hgt", "N00W001.hgt", "S01E000.hgt", "S01W001.hgt"}));
+    EXPECT_TRUE(MissingTileNames(*srtm, 44.5, -71.5, 17.0).isEmpty());
+
+    ResetTerrainUi();
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    // A site in Nebraska, far from the shipped tiles: the HAAT and the
+    // radial averages fail by both methods, and the user hears once.
+    for (const char* meth : {"0", "1"}) {
+        Set("Con_CalcMeth", meth);
+        auto rads = Preset();
+        std::int16_t n = 8;
+        EXPECT_EQ(HAT_N_RadsSilent(40.5, -97.5, *srtm, n, rads), -9999.0f) << meth;
+        std::array<float, 360> avg{};
+        std::int16_t count = 360;
+        EXPECT_FALSE(CalcRadials(40.5, -97.5, count, avg, 2)) << meth;
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("N40W098.hgt"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromStdString(TerrainFolderFor(2).string()))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QString::fromStdString(TerrainFolderFor(9).string()))) << told[0].toStdString();
+    // Covered terrain says nothing; a new missing tile is told.
+    auto rads = Preset();
+    std::int16_t n = 8;
+    EXPECT_GT(HAT_N_RadsSilent(44.5, -71.5, *srtm, n, rads), 100.0f);
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(HAT_N_RadsSilent(41.5, -100.5, *srtm, n, rads), -9999.0f);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].contains(QStringLiteral("N41W101.hgt")));
+    for (const auto& a : msg->asked())
+        EXPECT_FALSE(a.text.contains(QStringLiteral("Attempt to Continue?"))) << a.text.toStdString();
+    ResetTerrainUi();
+}
+
+TEST_F(TerrainTest, CacheFilesHoldingNumbersThatAreNotFiniteReadAsMissing)
+{
+    TerrainGrid grid;
+    grid.Resize(2, 2);
+    grid.lons = {0, -105.0, -104.99};
+    grid.lats = {0, 40.0, 40.01};
+    grid.heights = {1, 2, 3, 4};
+    struct Case {
+        const char* what;
+        std::function<void(TerrainGrid&)> spoil;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"sound", [](TerrainGrid&) {}, true},
+        {"NaN height", [](TerrainGrid& g) { g.heights[2] = std::nanf(""); }, false},
+        {"infinite height", [](TerrainGrid& g) { g.heights[0] = -INFINITY; }, false},
+        {"NaN latitude", [](TerrainGrid& g) { g.lats[1] = std::nan(""); }, false},
+        {"longitude off the globe", [](TerrainGrid& g) { g.lons[2] = 1e300; }, false},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        TerrainGrid g = grid;
+        c.spoil(g);
+        const QString file = path("cache/grid%1").arg(k++);
+        PutTerrainArrayInFile(file, g);
+        TerrainGrid back;
+        EXPECT_EQ(GetTerrainArrayFromFile(file, back), c.reads) << c.what;
+    }
+    std::array<float, 360> v{};
+    v.fill(12.5f);
+    v[200] = std::nanf("");
+    ASSERT_TRUE(PutRadialArrayInFile(path("cache/nan"), v, 360));
+    std::array<float, 360> back{};
+    back.fill(7);
+    EXPECT_FALSE(GetRadialArrayFromFile(path("cache/nan"), back));
+    EXPECT_EQ(back[0], 7.0f);  // nothing taken from a refused file
+    v[200] = INFINITY;
+    ASSERT_TRUE(PutRadialArrayInFile(path("cache/inf"), v, 360));
+    EXPECT_FALSE(GetRadialArrayFromFile(path("cache/inf"), back));
 }
 
 TEST_F(TerrainTest, CacheReadsStampTheFileTime)
@@ -435,7 +638,7 @@ TEST_F(TerrainTest, Nad27DatabaseLaysRadialsOutFromTheConvertedSite)
     double lon27 = 0, lat27 = 0;
     ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(kSiteLon, kSiteLat, lon27, lat27));
     double wantLat = 0, wantLon = 0;
-    GeoCalc::Instance().DestinationPoint(lat27, lon27, wantLat, wantLon, 3.2, 0.0);
+    GeoCalc::Instance().DestinationPoint(lat27, lon27, wantLat, wantLon, 3.0, 0.0);  // the FM segment
     for (const int code : {2, 1}) {
         auto reader = Install(code, code == 2 ? 3 : 30, [](double, double) { return std::optional<double>(50); });
         auto rads = Preset();

@@ -255,6 +255,77 @@ TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
         EXPECT_EQ(frmHAAT::ReferenceHaat(QString::fromLatin1(r.cls)), r.m) << r.cls;
 }
 
+TEST_F(DialogTest, ReferenceHeightNeverPutsTheAntennaBelowGround)
+{
+    // A summit 1,900 m high over terrain averaging 800 m: a class A antenna
+    // at its 100 m reference HAAT would stand 1,000 m under the summit, so
+    // the antenna goes on the ground. In a valley the reference is kept.
+    struct Case {
+        double site, around;
+        const char* agl;
+        const char* amsl;
+        const char* haat;
+    };
+    const Case cases[] = {{1900, 800, "0", "1900", "1100"}, {300, 500, "300", "600", "100"}};
+    for (const Case& c : cases) {
+        auto terrain = [c](double lat, double lon) {
+            return std::optional<double>(std::fabs(lat - kLat) < 1e-9 && std::fabs(lon - kLon) < 1e-9 ? c.site
+                                                                                                    : c.around);
+        };
+        Install(1, 30, terrain);
+        Install(2, 3, terrain);
+        QDir(path("cache")).removeRecursively();
+        QDir().mkpath(path("cache"));
+        proposedClass = QStringLiteral("A");
+        frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+        frmHAAT::ModalDriverForTesting() = [&c](frmHAAT& d) {
+            d.cmdDigital_Click();
+            d.cmdRef_Click();
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl)) << c.site;
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl)) << c.site;
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat)) << c.site;
+            EXPECT_TRUE(d.cmdOK->isEnabled());
+            d.cmdOK_Click();
+        };
+        frmHAAT dlg;
+        dlg.ShowModal();
+        EXPECT_EQ(dlg.Site_HAT, static_cast<float>(c.around)) << c.site;
+        EXPECT_GE(dlg.Ant_AGL, 0.0f) << c.site;
+    }
+    for (const auto& a : msg->asked())
+        EXPECT_FALSE(a.text.contains(QStringLiteral("below ground"))) << a.text.toStdString();
+}
+
+TEST_F(DialogTest, SiteElevationWithoutTerrainNamesTheMissingTilesAndPlacesNoAntenna)
+{
+    Install(1, 30, [](double, double) { return std::optional<double>(); });
+    Install(2, 3, [](double, double) { return std::optional<double>(); });
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    int pickerShows = 0, dialogShows = 0;
+    frmPickRadials::ModalDriverForTesting() = [&pickerShows](frmPickRadials& d) {
+        ++pickerShows;
+        d.OKButton_Click();
+    };
+    frmHAAT::ModalDriverForTesting() = [&dialogShows](frmHAAT& d) {
+        ++dialogShows;
+        d.cmdOK_Click();
+    };
+    for (const char* meth : {"1", "0"}) {
+        Set("Con_CalcMeth", meth);
+        frmHAAT dlg;
+        dlg.ShowModal();
+        EXPECT_EQ(dlg.Site_AMSL, -999.0f) << meth;
+        EXPECT_EQ(dlg.lblHAT->text(), QStringLiteral("Unknown")) << meth;
+        EXPECT_EQ(dlg.lblSite->text(), QStringLiteral("NO DATA")) << meth;
+    }
+    EXPECT_EQ(pickerShows, 0);
+    EXPECT_EQ(dialogShows, 0);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("N40W105.hgt"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("N39W106.hgt"))) << told[0].toStdString();
+}
+
 TEST_F(DialogTest, RadialProfileNumbers)
 {
     RadialProfileModel m;

@@ -103,11 +103,15 @@ TEST_F(TerrainTest, RadialPointHeightsTakeTheExtentAndBearingFromTheSettings)
     });
     struct Case {
         const char* fmtv;
+        int mode;
         float bearing;
         double first_km;
     };
-    const Case cases[] = {{nullptr, -90.0f, 3.2}, {"0", 725.0f, 3.2}, {"1", 360.0f, 3.0}};
+    // Without a stored segment the mode's own (47 CFR 73.313(d) FM, 73.684(d) TV).
+    const Case cases[] = {{nullptr, ModeFM, -90.0f, 3.0}, {nullptr, ModeTV, -90.0f, 3.2}, {"0", ModeFM, 725.0f, 3.2},
+                          {"1", ModeTV, 360.0f, 3.0}};
     for (const Case& c : cases) {
+        Globals().gProgramMode = c.mode;
         if (c.fmtv)
             Set("Con_FMTV", c.fmtv);
         const std::vector<float> h = GetRadialPointHeights(sLat, sLon, c.bearing, 4, 2);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,11 +65,30 @@ protected:
 };
 
 // A global function of the 3" node indexes, so that tiles agree on shared
-// edges the way real SRTM tiles do.
+// edges the way real SRTM tiles do; heights stay within 0..8,999 m.
 std::int16_t Global3(std::int64_t latIdx, std::int64_t lonIdx)
 {
-    return static_cast<std::int16_t>((latIdx * 7 + lonIdx * 3) % 20000);
+    return static_cast<std::int16_t>((latIdx * 7 + lonIdx * 3) % 9000);
 }
+
+// Collects what the readers report while it lives.
+struct ProblemLog {
+    ProblemLog()
+    {
+        SetTerrainProblemHook([this](const fs::path& file, const std::string& what) {
+            reports.push_back(file.filename().string() + ": " + what);
+        });
+    }
+    ~ProblemLog() { SetTerrainProblemHook(nullptr); }
+    int Count(const std::string& file) const
+    {
+        int n = 0;
+        for (const auto& r : reports)
+            n += r.rfind(file + ":", 0) == 0 ? 1 : 0;
+        return n;
+    }
+    std::vector<std::string> reports;
+};
 
 }  // namespace
 
@@ -250,14 +270,59 @@ TEST_F(TerrainReaderTest, MalformedTilesReadAsNoData)
     std::ofstream(f / "short.hdr") << "ncols 100\nnrows 100\nxllcenter -104\nyllcenter 40\ncellsize "
                                    << std::setprecision(17) << 3.0 / 3600 << "\n";
     WriteBytes(f / "short.flt", std::string(16, '\0'));
+    // Heads whose counts or corners no grid can have: refused before any
+    // of them is turned into a whole number or a node index.
+    const std::string third = "cellsize 0.00083333333333333339\n";
+    std::ofstream(f / "huge.hdr") << "ncols 1e12\nnrows 3\nxllcenter -105\nyllcenter 40\n" << third;
+    std::ofstream(f / "frac.hdr") << "ncols 2.5\nnrows 3\nxllcenter -105\nyllcenter 40\n" << third;
+    std::ofstream(f / "far.hdr") << "ncols 3\nnrows 3\nxllcenter 1e300\nyllcenter 40\n" << third;
+    std::ofstream(f / "nan.hdr") << "ncols 3\nnrows 3\nxllcenter nan\nyllcenter 40\n" << third;
+    for (const char* name : {"huge.flt", "frac.flt", "far.flt", "nan.flt"})
+        WriteBytes(f / name, std::string(36, '\0'));
+    std::ofstream(f / "big.hdr") << "NROWS 3000000000\nNCOLS 4\nNBITS 16\nULXMAP 20.004166666666666\n"
+                                 << "ULYMAP 10.995833333333334\nXDIM 0.0083333333333333332\n"
+                                 << "YDIM 0.0083333333333333332\n";
+    WriteBytes(f / "big.dem", std::string(32, '\0'));
+    ProblemLog log;
     TerrainReader2 reader;
+    EXPECT_FALSE(reader.Open(f, {}));
     EXPECT_FALSE(reader.Open(f, {}));
     EXPECT_EQ(reader.SourceCode(), -1);
     EXPECT_EQ(reader.ElevationAt(10.5, 20.5), terrain_marks::kOutside);
     EXPECT_EQ(reader.ElevationAt(40, -105), terrain_marks::kOutside);
+    TerrainReader1 thirty(3);
+    EXPECT_FALSE(thirty.Open(f, {}));
+    // Each unusable file is reported by name, once however often it is met.
+    for (const char* name : {"N10E020.hgt", "odd.hdr", "short.flt", "huge.hdr", "frac.hdr", "far.hdr", "nan.hdr",
+                             "big.hdr"})
+        EXPECT_EQ(log.Count(name), 1) << name;
     TerrainReader2 none;
     EXPECT_FALSE(none.Open(Folder("empty"), {}));
     EXPECT_FALSE(none.Open(f / "missing", {}));
+}
+
+TEST_F(TerrainReaderTest, HeightsNoLandHasAreVoidsAndTheTileIsReportedOnce)
+{
+    // A tile of the right size whose rows 0..3 hold 9,001, -501, 9,000 and
+    // -500 m: the first two cannot be terrain.
+    const fs::path f = Folder("damaged");
+    const std::int16_t rows[] = {9001, -501, 9000, -500};
+    WriteHgt(f / "N10E020.hgt", 1201, [&rows](int r, int) { return r < 4 ? rows[r] : std::int16_t{100}; });
+    ProblemLog log;
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+    const double s = 1.0 / 1200;
+    struct Case {
+        int row;
+        std::int32_t want;
+    };
+    for (const Case& c : {Case{0, terrain_marks::kVoid}, Case{1, terrain_marks::kVoid}, Case{2, 9000},
+                          Case{3, -500}, Case{4, 100}})
+        for (const int col : {0, 17, 1200})
+            EXPECT_EQ(reader.ElevationAt(11.0 - c.row * s, 20.0 + col * s), c.want) << c.row << "," << col;
+    EXPECT_EQ(log.Count("N10E020.hgt"), 1);
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_NE(log.reports[0].find("9,000"), std::string::npos);
 }
 
 TEST(TerrainReaderRealData, SrtmTilesReadTheirPublishedSpotHeights)
