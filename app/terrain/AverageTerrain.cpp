@@ -121,7 +121,7 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
         if (!GetTerrainArray(lat, lon, 17.0f, grid, *reader)) {
             out.Write();
             NoteMissingTerrain(*reader, lat, lon);
-            FlushTerrainNotices();
+            ScheduleTerrainNotices();
             return false;
         }
         step = 10;
@@ -161,7 +161,7 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
         out.Write();
         if (!cache.isEmpty())
             PutRadialArrayInFile(cache, averages, count);
-        FlushTerrainNotices();
+        ScheduleTerrainNotices();
         return true;
     } catch (...) {
         bool show = true;
@@ -249,7 +249,7 @@ bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float
     if (count > 1 && frmProcessing::SharedExists() && frmProcessing::Shared().loaded())
         frmProcessing::Shared().Unload();
     Globals().gProcessingTask.clear();
-    FlushTerrainNotices();
+    ScheduleTerrainNotices();
     return result;
 }
 

@@ -33,10 +33,10 @@ float PickRadials(double lat, double lon, const RasterGrid& reader, int N, std::
 {
     if (SiteAverage(rads, N) == kNoData) {
         NoteMissingTerrain(reader, lat, lon);
-        FlushTerrainNotices();
+        ScheduleTerrainNotices();
         return kNoData;
     }
-    FlushTerrainNotices();
+    ScheduleTerrainNotices();
     float result = 0;
     SetContourManagerVisible(false);
     gHATRadInfo.assign(rads.begin(), rads.begin() + N);
@@ -97,7 +97,7 @@ float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t&
         YieldToEvents();
         if (!SlopeHatRadials(lat, lon, reader, N, P, rads)) {
             NoteMissingTerrain(reader, lat, lon);
-            FlushTerrainNotices();
+            ScheduleTerrainNotices();
             return kNoData;
         }
         step = 6;

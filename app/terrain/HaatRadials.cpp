@@ -212,7 +212,7 @@ float HAT_N_RadsSilent(double lat, double lon, const RasterGrid& reader, std::in
         step = 6;
         if (result == kNoData)
             NoteMissingTerrain(reader, lat, lon);
-        FlushTerrainNotices();
+        ScheduleTerrainNotices();
         return result;
     } catch (...) {
         bool show = true;
@@ -233,7 +233,7 @@ float HAT_N_RadsSilent_FCC_Method(double& lat, double& lon, const RasterGrid& re
         result = SiteAverage(rads, N);
         if (result == kNoData)
             NoteMissingTerrain(reader, lat, lon);
-        FlushTerrainNotices();
+        ScheduleTerrainNotices();
         return result;
     } catch (...) {
         bool show = true;

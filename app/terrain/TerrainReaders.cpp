@@ -167,17 +167,7 @@ void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon)
     const QStringList names = MissingTileNames(reader, lat, lon, 17.0);
     if (names.isEmpty())
         return;
-    if (!FirstTellingOfTiles(names))
-        return;
-    QueueTerrainNotice(
-        QStringLiteral("No terrain data covers the radials around %1, %2: the terrain tiles %3 are missing.\n\n"
-                       "Put SRTM 3 arc-second tiles of these names in\n%4\nor SRTM 1 arc-second tiles in\n%5\n"
-                       "(sub-folders are searched) and compute again. Until then the height above average "
-                       "terrain here is unknown and contours here are marked \"HAT ERROR\".")
-            .arg(QStringLiteral("%1 %2").arg(std::fabs(lat), 0, 'f', 4).arg(lat < 0 ? 'S' : 'N'),
-                 QStringLiteral("%1 %2").arg(std::fabs(lon), 0, 'f', 4).arg(lon < 0 ? 'W' : 'E'),
-                 names.join(QStringLiteral(", ")), QString::fromStdString(TerrainFolderFor(2).string()),
-                 QString::fromStdString(TerrainFolderFor(9).string())));
+    NoteMissingTiles(names);
 }
 
 std::int32_t ReaderValue(const RasterGrid& reader, double lon, double lat)

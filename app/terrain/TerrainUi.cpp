@@ -1,4 +1,5 @@
 #include "app/terrain/TerrainUi.h"
+#include "app/terrain/modPropagation.h"
 
 #include "app/core/modUtilForm.h"
 
@@ -6,6 +7,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 #include <mutex>
@@ -26,6 +29,7 @@ struct Notices {
     QStringList pending;
     QSet<QString> given;
     QSet<QString> tilesTold;
+    QStringList pendingTiles;
 };
 
 Notices& TheNotices()
@@ -46,20 +50,33 @@ void ResetTerrainUi()
     n.pending.clear();
     n.given.clear();
     n.tilesTold.clear();
+    n.pendingTiles.clear();
 }
 
-bool FirstTellingOfTiles(const QStringList& names)
+void NoteMissingTiles(const QStringList& names)
 {
     Notices& n = TheNotices();
     std::lock_guard lock(n.mutex);
-    bool fresh = false;
     for (const QString& name : names) {
         if (!n.tilesTold.contains(name)) {
             n.tilesTold.insert(name);
-            fresh = true;
+            n.pendingTiles.append(name);
         }
     }
-    return fresh;
+}
+
+QString MissingTilesNotice(const QStringList& names)
+{
+    const bool one = names.size() == 1;
+    return QStringLiteral("No terrain data lies under the radials of the sites just computed: the terrain %1 %2 "
+                          "missing.\n\nPut SRTM 3 arc-second tiles of %3 in\n%4\nor SRTM 1 arc-second tiles in\n%5\n"
+                          "(sub-folders are searched) and compute again. Until then the height above average terrain "
+                          "there is unknown and contours there are marked \"HAT ERROR\".")
+        .arg(one ? QStringLiteral("tile ") + names.front() : QStringLiteral("tiles ") + names.join(QStringLiteral(", ")),
+             one ? QStringLiteral("is") : QStringLiteral("are"),
+             one ? QStringLiteral("this name") : QStringLiteral("these names"),
+             QString::fromStdString(modPropagation::TerrainFolderFor(2).string()),
+             QString::fromStdString(modPropagation::TerrainFolderFor(9).string()));
 }
 
 void QueueTerrainNotice(const QString& text)
@@ -77,11 +94,16 @@ void FlushTerrainNotices()
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         return;
-    QStringList texts;
+    QStringList texts, tiles;
     {
         Notices& n = TheNotices();
         std::lock_guard lock(n.mutex);
         texts.swap(n.pending);
+        tiles.swap(n.pendingTiles);
+    }
+    if (!tiles.isEmpty()) {
+        tiles.sort();
+        texts.append(MissingTilesNotice(tiles));
     }
     const auto notice = TerrainUi().notice;
     if (!notice)
@@ -102,4 +124,27 @@ void UnloadFormPlace(const QWidget& form, const char* name)
 {
     modUtilForm::SaveScrnPosn(name, std::lround(form.y() * 15.0), std::lround(form.x() * 15.0), -1, -1);
     modUtilForm::UpdateFormList(name, "unload");
+}
+
+void ScheduleTerrainNotices()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        FlushTerrainNotices();
+        return;
+    }
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [] { ScheduleTerrainNotices(); }, Qt::QueuedConnection);
+        return;
+    }
+    // One timer, restarted by every computation: it fires once the run of
+    // computations is over (they yield to events as they go).
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(app);
+        timer->setSingleShot(true);
+        timer->setInterval(600);
+        QObject::connect(timer, &QTimer::timeout, [] { FlushTerrainNotices(); });
+    }
+    timer->start();
 }

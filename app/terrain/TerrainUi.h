@@ -38,13 +38,19 @@ void ResetTerrainUi();
 
 // Notices about the terrain data are gathered from any thread (a tile read
 // meets a damaged tile while a reader's lock is held) and given through
-// TerrainUi().notice when the computation that met them ends on the
-// program's thread. Each text is given once per run.
+// TerrainUi().notice on the program's thread. Each text is given once per
+// run; the missing tiles of all sites computed in one go (a whole contour
+// list) make one notice, each tile named once per run.
 void QueueTerrainNotice(const QString& text);
+void NoteMissingTiles(const QStringList& names);
+// Gives what is gathered now (on the program's thread; elsewhere nothing).
 void FlushTerrainNotices();
-// True when one of the tile names has not been told about yet in this run;
-// marks them all as told.
-bool FirstTellingOfTiles(const QStringList& names);
+// Gives it once the program's thread has been free of terrain work for a
+// moment, so that a run of computations ends in one notice; at once when
+// the program has no event loop.
+void ScheduleTerrainNotices();
+// The text of the notice for missing tiles.
+QString MissingTilesNotice(const QStringList& names);
 
 // The window or action that opened the current modal chain ("Map Center",
 // "Proposed", or "<radial>:<window name>" for the radial profile).

@@ -176,7 +176,7 @@ bool frmHAAT::NewSite()
             }
         }
         Site_AMSL = modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code));
-        FlushTerrainNotices();
+        ScheduleTerrainNotices();
         if (Site_AMSL == modPropagation::kNoData) {
             lblSite->setText(QStringLiteral("NO DATA"));
         } else {

@@ -57,8 +57,8 @@ QString SrtmTileName(double lat, double lon);
 // The SRTM names of the one-degree cells in which the reader has no data
 // within reach_km of the site (north-south and east-west), sorted.
 QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, double reach_km);
-// Where a site's radials found no terrain: queues a notice naming the
-// missing tiles and the folders they go in, once for each tile.
+// Where a site's radials found no terrain: notes the missing tiles for the
+// next terrain notice (NoteMissingTiles).
 void NoteMissingTerrain(const RasterGrid& reader, double lat, double lon);
 
 // The reader's whole-metre value at a position, -9998 for a void and -9999

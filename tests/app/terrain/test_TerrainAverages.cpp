@@ -541,18 +541,25 @@ TEST_F(TerrainTest, RadialsOutsideEveryTileNameTheMissingTilesOnce)
         std::int16_t count = 360;
         EXPECT_FALSE(CalcRadials(40.5, -97.5, count, avg, 2)) << meth;
     }
+    FlushTerrainNotices();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("N40W098.hgt"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("the terrain tile N40W098.hgt is missing"))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QString::fromStdString(TerrainFolderFor(2).string()))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QString::fromStdString(TerrainFolderFor(9).string()))) << told[0].toStdString();
     // Covered terrain says nothing; a new missing tile is told.
     auto rads = Preset();
     std::int16_t n = 8;
     EXPECT_GT(HAT_N_RadsSilent(44.5, -71.5, *srtm, n, rads), 100.0f);
+    FlushTerrainNotices();
     EXPECT_EQ(told.size(), 1);
+    // Sites computed in one go make one notice naming each new tile once.
     EXPECT_EQ(HAT_N_RadsSilent(41.5, -100.5, *srtm, n, rads), -9999.0f);
+    EXPECT_EQ(HAT_N_RadsSilent(40.5, -97.5, *srtm, n, rads), -9999.0f);
+    EXPECT_EQ(HAT_N_RadsSilent(39.5, -101.5, *srtm, n, rads), -9999.0f);
+    FlushTerrainNotices();
     ASSERT_EQ(told.size(), 2);
-    EXPECT_TRUE(told[1].contains(QStringLiteral("N41W101.hgt")));
+    EXPECT_TRUE(told[1].contains(QStringLiteral("tiles N39W102.hgt, N41W101.hgt are missing")))
+        << told[1].toStdString();
     for (const auto& a : msg->asked())
         EXPECT_FALSE(a.text.contains(QStringLiteral("Attempt to Continue?"))) << a.text.toStdString();
     ResetTerrainUi();

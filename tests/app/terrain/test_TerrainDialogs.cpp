@@ -321,6 +321,7 @@ TEST_F(DialogTest, SiteElevationWithoutTerrainNamesTheMissingTilesAndPlacesNoAnt
     }
     EXPECT_EQ(pickerShows, 0);
     EXPECT_EQ(dialogShows, 0);
+    FlushTerrainNotices();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("N40W105.hgt"))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QStringLiteral("N39W106.hgt"))) << told[0].toStdString();
