@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 
 using namespace modPropagation;
@@ -562,6 +563,43 @@ TEST_F(TerrainTest, RadialsOutsideEveryTileNameTheMissingTilesOnce)
         << told[1].toStdString();
     for (const auto& a : msg->asked())
         EXPECT_FALSE(a.text.contains(QStringLiteral("Attempt to Continue?"))) << a.text.toStdString();
+    ResetTerrainUi();
+}
+
+TEST_F(TerrainTest, DamagedAndWrongSizeTilesAreToldByName)
+{
+    // A 3" tile of the right size whose every post reads 12,000 m, and a
+    // tile cut short, in the user's 3" folder.
+    const QString folder = path("srtm");
+    QDir().mkpath(folder);
+    {
+        QFile f(folder + "/N44W072.hgt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray("\x2e\xe0", 2).repeated(1201 * 1201)), 1201 * 1201 * 2);
+        QFile cut(folder + "/N45W072.hgt");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(QByteArray(1000, '\0'));
+    }
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"), folder);
+    SetTerrainReader(2, nullptr);
+    ResetTerrainUi();
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    RasterGrid* reader = TerrainReaderFor(2);
+    ASSERT_NE(reader, nullptr);
+    for (int k = 0; k < 2; ++k) {
+        auto rads = Preset();
+        std::int16_t n = 8;
+        // Every post is void: no terrain, and never 12,000 m.
+        EXPECT_EQ(HAT_N_RadsSilent(44.5, -71.5, *reader, n, rads), -9999.0f);
+        FlushTerrainNotices();
+    }
+    auto about = [&told](const char* name) {
+        return std::count_if(told.begin(), told.end(), [name](const QString& t) { return t.contains(name); });
+    };
+    EXPECT_EQ(about("N45W072.hgt"), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(about("N44W072.hgt (in"), 1) << told.join(" | ").toStdString();
+    EXPECT_EQ(about("9,000 m"), 1) << told.join(" | ").toStdString();
     ResetTerrainUi();
 }
 
