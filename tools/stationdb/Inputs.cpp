@@ -3,6 +3,7 @@
 #include "app/terrain/AntPatterns.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Records.h"
+#include "tools/stationdb/Statuses.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -35,6 +36,21 @@ void SplitFileNumber(const QString& fileNumber, QString& prefix, QString& arn)
 }
 
 namespace {
+
+// Keeps a record only with a status the program's station filters classify;
+// the FCC's own spelling is turned into the program's code.
+bool settleStatus(StationSet& set, const Origin& from, StatusService service, QString& status,
+                  const QString& filePrefix)
+{
+    const auto code = SettleStatus(service, status, filePrefix);
+    if (!code) {
+        set.Refuse(from, "unknown status ('" + status.toStdString() + "', file prefix '" +
+                             filePrefix.toStdString() + "')");
+        return false;
+    }
+    status = *code;
+    return true;
+}
 
 std::string hexId(const Record& r, std::string_view column)
 {
@@ -88,6 +104,8 @@ void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     s.state = r.Text("state");
     s.country = r.Text("country");
     SplitFileNumber(r.Text("file_number"), s.filePrefix, s.arn);
+    if (!settleStatus(set, s.from, StatusService::FM, s.status, s.filePrefix))
+        return;
     s.erpH_kw = r.Number("erp_h", "kW");
     s.erpV_kw = r.Number("erp_v", "kW");
     s.maxErpH_kw = s.erpH_kw;
@@ -139,6 +157,8 @@ void queryAM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     s.state = r.Text("state");
     s.country = r.Text("country");
     SplitFileNumber(r.Text("file_number"), s.filePrefix, s.arn);
+    if (!settleStatus(set, s.from, StatusService::AM, s.status, s.filePrefix))
+        return;
     s.power_kw = r.Number("power", "kW");
     s.directional = r.Text("directional") == QLatin1String("Directional");
     s.facilityId = r.Integer("facility_id");
@@ -268,6 +288,17 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
                 s.arn = s.arn.mid(digits);
             }
         }
+        // The baseline gives no status; every row is a facility the auction
+        // protected. A licence or permit file number says which it is; a
+        // Canadian or Mexican record is its country's notified station and an
+        // unnumbered US one ("BLANK...") a protected licence; anything else
+        // is taken as an application.
+        if (const auto st = StatusFromFilePrefix(StatusService::TV, s.filePrefix))
+            s.status = *st;
+        else if (s.country != QLatin1String("US") || s.filePrefix == QLatin1String("BLANK"))
+            s.status = QStringLiteral("LIC");
+        else
+            s.status = QStringLiteral("APP");
         s.lat = r.NeedNumber("Lat");
         s.lonW = r.NeedNumber("Lon");
         if (std::fabs(s.lat) > 90)
@@ -450,6 +481,8 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         s.lat = DmsToDegrees(r, "lat_deg", "lat_min", "lat_sec", "lat_dir", false);
         s.lonW = DmsToDegrees(r, "lon_deg", "lon_min", "lon_sec", "lon_dir", true);
         fromApplication(s, s.applicationId, apps, facs);
+        if (!settleStatus(set, s.from, StatusService::FM, s.status, s.filePrefix))
+            return;
         set.fm.push_back(std::move(s));
     });
 
@@ -479,6 +512,8 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         s.lat = DmsToDegrees(r, "lat_deg", "lat_min", "lat_sec", "lat_dir", false);
         s.lonW = DmsToDegrees(r, "lon_deg", "lon_min", "lon_sec", "lon_dir", true);
         fromApplication(s, s.applicationId, apps, facs);
+        if (!settleStatus(set, s.from, StatusService::TV, s.status, s.filePrefix))
+            return;
         set.tv.push_back(std::move(s));
     });
 
@@ -502,6 +537,8 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         fromApplication(s, s.applicationId, apps, facs);
         if (const auto a = apps.find(s.applicationId); a != apps.end())
             s.frequency_khz = a->second.frequency;
+        if (!settleStatus(set, s.from, StatusService::AM, s.status, s.filePrefix))
+            return;
         set.am.push_back(std::move(s));
     });
     if (!any)
@@ -713,6 +750,8 @@ void ReadLmsDump(const std::string& folder, StationSet& set)
             }
         }
         s.maxErpH_kw = s.erpH_kw;
+        if (!settleStatus(set, s.from, StatusService::FM, s.status, s.filePrefix))
+            return;
         ToNad27(set, s.from, s.lat, s.lonW);
         seenApps.emplace(s.applicationId, r.Line());
         set.fm.push_back(std::move(s));

@@ -8,6 +8,8 @@
 // sphere of radius 6371.0088 km (haversine, typed in below).
 #include "StationListFixture.h"
 
+#include "app/jobs/StationDbPacker.h"
+
 using namespace sltest;
 using modStationList::BuildOutcome;
 
@@ -289,6 +291,37 @@ TEST_F(AMListTest, SystemsAreSelectedByRelationStatusAndHoursAndMeasured)
                                        true, true, true, true,                                   // relations
                                        true, true, true, false, false, false, false};            // hours
     EXPECT_EQ(flags, want);
+}
+
+TEST_F(AMListTest, EveryStatusOfTheShippedAMDatabaseIsOneTheListTakes)
+{
+    // One system per status the shipped AM database holds, every status
+    // choice on: a status the list cannot classify would drop its systems.
+    const QString unpacked = tmp.filePath(QStringLiteral("shipped.amd.sqlite"));
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.amd"), unpacked);
+    QStringList statuses;
+    {
+        db::Database d(unpacked, db::OpenMode::ReadOnly);
+        auto st = d.Prepare(QStringLiteral("SELECT DISTINCT COALESCE(am_dom_status, '') FROM am_ant_sys;"));
+        while (st.Step())
+            statuses << st.GetText(0);
+    }
+    ASSERT_FALSE(statuses.isEmpty());
+    modStationList::View().amStatus.fill(true);
+    AddFacility(1, QStringLiteral("KONE"), 1000);
+    AddApp(11, 1, 1000);
+    for (int i = 0; i < statuses.size(); ++i)
+        AddSystem(100 + i, 11, Place(kSiteLat, kSiteLon, 10, 10.0 * i, true), statuses[i]);
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    db::Cursor c(job, QStringLiteral("SELECT ant_sys_id, am_dom_status FROM tempdisplay ORDER BY ant_sys_id;"));
+    std::map<int, QString> listed;
+    for (c.MoveFirst(); !c.Eof(); c.MoveNext())
+        listed[c.Int(QStringLiteral("ant_sys_id"))] = c.Field(QStringLiteral("am_dom_status")).toString();
+    for (int i = 0; i < statuses.size(); ++i) {
+        SCOPED_TRACE(statuses[i].toStdString());
+        ASSERT_EQ(listed.count(100 + i), 1u) << "status '" << statuses[i].toStdString() << "' is left out";
+        EXPECT_FALSE(listed.at(100 + i).isEmpty());   // shown as a status word
+    }
 }
 
 TEST_F(AMListTest, UndefinedHoursAndNoChoicesAdmitTheirSystems)

@@ -171,6 +171,35 @@ TEST_F(SepScanTest, AFailedChannelIsReportedListedAsFailedAndNotCounted)
     EXPECT_TRUE(r.statusText.endsWith(QLatin1String(" 9 channels could not be examined.")));
 }
 
+TEST_F(SepScanTest, AClassCStarStationCountsAsCOrAsC0ByTheMapOption)
+{
+    // A class C station below 451 m HAAT ("C*") is spaced as a C, or as a C0
+    // while "C* as C0" is on. 47 CFR 73.207(b)(1) Table 1, proposed class A:
+    // co-channel, 200 kHz, 400 kHz, 600 kHz.
+    AddFM(1, "KCST", 250, "C*", Place(260, 60));
+    struct Case {
+        bool czAsC0;
+        std::array<int, 4> seps;
+    };
+    const Case cases[] = {{false, {226, 165, 95, 95}},   // A to C
+                          {true, {215, 152, 86, 86}}};   // A to C0
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.czAsC0 ? "C* as C0" : "C* as C");
+        SepScanInput in = Input();
+        in.czAsC0 = c.czAsC0;
+        const SepScanResult r = ScanChannels(job, in, {});
+        std::map<int, double> shown;
+        for (const QString& item : r.items)
+            shown[item.left(3).toInt()] = ValueOf(item);
+        for (int channel = 247; channel <= 253; ++channel) {
+            const int relation = std::abs(channel - 250);
+            EXPECT_NEAR(shown.at(channel), KmFromSite(Place(260, 60)) - c.seps[static_cast<std::size_t>(relation)], 0.006)
+                << "channel " << channel;
+        }
+        EXPECT_EQ(shown.at(254), 350.0);
+    }
+}
+
 TEST_F(SepScanTest, The215TablesOnlyWithThe215OverlayAlone)
 {
     EXPECT_TRUE(Use215(2));

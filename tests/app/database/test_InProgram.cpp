@@ -32,34 +32,76 @@
 
 #include <gtest/gtest.h>
 
-TEST(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
+namespace {
+
+// The running program on a private set of folders, with the separation
+// tables start-up reads and scripted message boxes and file dialogs.
+class DatabaseInProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        programtest::ClearQuitRequest();
+        r = QDir(root.path());
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "jobs", "work/_36fmds", "work/_36tvds"}, 14400);
+        programtest::ResetProgramState();
+        ResetProcessingTasks();
+        ResetMapState();
+        modPanelState::ResetPanelState();
+        ResetWizardState();
+        auto& g = Globals();
+        g.gUserFolder = r.filePath("user");
+        g.gTempFolder = r.filePath("work");
+        g.gFMWorkFolder = r.filePath("work/_36fmds");
+        g.gJobsTempFolder = r.filePath("work/_35fmjs");
+        if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
+            DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
+        ASSERT_TRUE(modMinSep::LoadMinSeps(ORBALYX_DATA_DIR "/separations", r.filePath("user").toStdString()).ok());
+    }
+    void TearDown() override
+    {
+        UnloadMainWindow();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        MapShell() = MapShellLink{};
+        ResetJobHooks();
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+        AppFolders::ResetOverrides();
+        modErrorTrap::ResetForTests();
+        ResetGlobals();
+    }
+    QStringList shown() const
+    {
+        QStringList t;
+        for (const auto& a : boxes->asked())
+            t << a.text;
+        return t;
+    }
+
+    QTemporaryDir root;
+    QDir r;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+};
+
+}  // namespace
+
+TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
 {
     const QString packed = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd");
     if (!QFileInfo::exists(packed))
         GTEST_SKIP() << "no shipped FM database";
-    QTemporaryDir root;
-    programtest::ClearQuitRequest();
-    QDir r(root.path());
-    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "jobs", "work/_36fmds"}, 14400);
-    programtest::ResetProgramState();
-    ResetProcessingTasks();
-    ResetMapState();
-    modPanelState::ResetPanelState();
-    ResetWizardState();
     auto& g = Globals();
-    g.gUserFolder = r.filePath("user");
-    g.gTempFolder = r.filePath("work");
-    g.gFMWorkFolder = r.filePath("work/_36fmds");
-    g.gJobsTempFolder = r.filePath("work/_35fmjs");
     g.gProgramMode = ModeFM;
-    if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
-        DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
-    auto dialogs = std::make_shared<ScriptedDialogService>();
-    SetDialogService(dialogs);
-    // What start-up reads: the separation tables.
-    ASSERT_TRUE(modMinSep::LoadMinSeps(ORBALYX_DATA_DIR "/separations", r.filePath("user").toStdString()).ok());
     g.gFMDBPath = packed;
     DbState().gFMWorkDBPath = testFMD(packed);
     ASSERT_FALSE(DbState().gFMWorkDBPath.isEmpty());
@@ -135,17 +177,78 @@ TEST(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
         w.RunItem("CloseJob");
     }
-    UnloadMainWindow();
-    frmMain::ClearCommands();
-    frmMain::ClearForms();
-    JobMap() = JobMapHooks{};
-    MapShell() = MapShellLink{};
-    ResetJobHooks();
-    SetMsgBoxService(nullptr);
-    SetDialogService(nullptr);
-    SetSettingsStoreForTesting(nullptr);
-    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-    AppFolders::ResetOverrides();
-    modErrorTrap::ResetForTests();
-    ResetGlobals();
+}
+
+TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
+{
+    const QString packed = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.tvd");
+    if (!QFileInfo::exists(packed))
+        GTEST_SKIP() << "no shipped TV database";
+    auto& g = Globals();
+    g.gProgramMode = ModeTV;
+    g.gTVWorkFolder = r.filePath("work/_36tvds");
+    DbState().gTVDBPath = packed;
+    DbState().gTVWorkDBPath = testTVD(packed);
+    ASSERT_FALSE(DbState().gTVWorkDBPath.isEmpty());
+
+    RegisterEverything();
+    ASSERT_NE(MainWindow(), nullptr);
+    ASSERT_NE(MainForm(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+
+    // Tools > Basic Database Search for KOLN, Lincoln, channel 10.
+    w.RunItem("SrchBasic");
+    frmSrchBasic* search = frmSrchBasic::Loaded();
+    ASSERT_NE(search, nullptr);
+    search->CallSign->setText("KOLN");
+    search->cmdButton_Click(2);
+    frmDispData* results = frmDispData::Loaded(frmDispData::Service::TV);
+    ASSERT_NE(results, nullptr);
+    int row = -1;
+    for (int i = 0; i < results->Adodc1->rowCount() && row < 0; ++i)
+        if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "KOLN")
+            row = i;
+    ASSERT_GE(row, 0);
+    results->selectRow(row);
+    results->DataGrid1_MouseDown(Qt::LeftButton);
+
+    g.gCallingForm = "frmTVDispData";
+    w.menuItem("mnuPUGridBldJob")->trigger();
+    g.gCallingForm.clear();
+    QCoreApplication::processEvents();
+    frmNewJob* wizard = frmNewJob::Loaded();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->tbxJName->text(), "KOLN");
+    EXPECT_NEAR(WizardState().CenterLat, 40.80, 0.01);
+    wizard->btnNext_Click();
+    wizard->btnNext_Click();
+    for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL, wizard->cbxCO})
+        b->setChecked(false);
+    wizard->btnNext_Click();
+    const QString job = r.filePath("jobs/KOLN.tvj");
+    dialogs->Queue(job);
+    wizard->btnBuildJob_Click();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(QFileInfo::exists(job));
+    EXPECT_FALSE(g.gJobDBPath.isEmpty());
+    // The station table lists the stations within the panel's 30 km of
+    // clearance: KOLN itself on channel 10 and KLKN, Lincoln, channel 8, both
+    // licensed.
+    const auto grid = stationgrid::GridOfMode(ModeTV);
+    ASSERT_FALSE(grid.isNull());
+    const int rows = grid->Adodc1->rowCount();
+    EXPECT_GE(rows, 2);
+    QStringList calls;
+    for (int i = 0; i < rows; ++i) {
+        calls << grid->Adodc1->value(i, QStringLiteral("Callsign")).toString().trimmed();
+        EXPECT_EQ(grid->Adodc1->value(i, QStringLiteral("Status")).toString().trimmed(), "LIC") << calls.last().toStdString();
+    }
+    EXPECT_TRUE(calls.contains("KOLN")) << calls.join(",").toStdString();
+    EXPECT_TRUE(calls.contains("KLKN")) << calls.join(",").toStdString();
+    EXPECT_EQ(modPanelState::Panel().TotalRec, rows);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    w.RunItem("CloseJob");
 }

@@ -261,6 +261,44 @@ TEST_F(SearchTest, TVSearchGivesOneRowPerApplicationWithEachColumnFromItsOwnTabl
     EXPECT_EQ(w->detailValue("Application CallSign"), "KSEV");
 }
 
+TEST_F(SearchTest, TVTextInputsAreBoundAndMatchLiterally)
+{
+    const QString master = MakeTVMaster(path("tv.tdb"));
+    {
+        db::Database d(master, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO application VALUES (90, 703, 0, 'KNIN', 'X', 'KS', 9, 'BLCT-4')");
+        d.Exec("INSERT INTO fac_party VALUES (701, 10), (702, 11), (703, 12)");
+        d.Execute("INSERT INTO party VALUES (10, ?1, NULL)", QString("O'Brien Media"));
+        d.Execute("INSERT INTO party VALUES (11, ?1, NULL)", QString("100% Television"));
+        d.Execute("INSERT INTO party VALUES (12, ?1, NULL)", QString("1000 Television"));
+    }
+    struct Case {
+        modSrch::SearchInputs in;
+        std::vector<int> apps;
+    } cases[] = {
+        {{"", "O'Brien", "", "", ""}, {72}},   // an apostrophe is part of the text
+        {{"", "100%", "", "", ""}, {80}},      // "%" is no wildcard
+        {{"", "1_00", "", "", ""}, {}},        // nor "_"
+        {{"", "[", "", "", ""}, {}},           // nor does "[" break the query
+        {{"", "|", "", "", ""}, {}},
+        {{"KS_V", "", "", "", ""}, {}},        // in a call sign neither
+        {{"", "", "APP%", "", ""}, {}},        // nor in a city
+        {{"ksv", "", "", "", ""}, {72}},
+    };
+    db::Database d(master, db::OpenMode::ReadOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.owner.toStdString() + c.in.callSign.toStdString() + c.in.city.toStdString());
+        const modSrch::Query q = modSrch::TVSearchQuery(c.in);
+        auto st = d.Prepare(q.sql + " ORDER BY application_id");
+        for (std::size_t i = 0; i < q.params.size(); ++i)
+            st.Bind(static_cast<int>(i) + 1, q.params[i]);
+        std::vector<int> got;
+        while (st.Step())
+            got.push_back(st.GetInt(0));
+        EXPECT_EQ(got, c.apps);
+    }
+}
+
 TEST_F(SearchTest, AMDetailsGiveOneRowPerAntennaSystem)
 {
     const QString file = path("am.amd");

@@ -7,6 +7,7 @@
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Inputs.h"
 #include "tools/stationdb/Records.h"
+#include "tools/stationdb/Statuses.h"
 
 #include <sstream>
 
@@ -279,6 +280,69 @@ TEST_F(InputsTest, QueryRowsGiveRowsOrNameTheFault)
         EXPECT_DOUBLE_EQ(r.erpH.toDouble(), 0.1);
         EXPECT_EQ(r.erpV.isNull(), std::string(c.name) == "empty vertical ERP");
         EXPECT_DOUBLE_EQ(r.haat.toDouble(), -63.0);
+    }
+}
+
+TEST_F(InputsTest, QueryStatusesAreWrittenAsTheProgramsCodes)
+{
+    // The FM Query's short forms spelled out: MOD a modified permit, AMD an
+    // amended application; a text the program cannot classify is refused.
+    const std::string tail = "|CRAWFORD                 |NE |US |0000167545          |0.1    kW |0.1    kW |-63.0   "
+                             "|-63.0   |176723     |N |42 |41 |5.3   |W |103 |24 |53.4  |SOUTHERN CULTURAL "
+                             "FOUNDATION  |   0.00 km |   0.00 mi |  0.00 deg |1136.  m|1136.0 m|-         |-       |-"
+                             "       |       m|201704267 |127ce577f0c942b8a1a9c1b6063ebeb7   |9c584ccbd16c40309f37c1b6063ebeb7   |";
+    struct Case {
+        const char* status;
+        const char* written;   // "" refused
+    };
+    const Case cases[] = {{"LIC", "LIC"}, {"CP", "CP"}, {"MOD", "CP MOD"}, {"AMD", "APP"},
+                          {"APP", "APP"}, {"STA", "STA"}, {"XYZ", ""},        {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string row = "|KCFD        |88.1  MHz |FM |201 |ND  |                    |A  |-  |" +
+                                (std::string(c.status) + "       ").substr(0, 7) + tail;
+        write("q.txt", row + "\n");
+        StationSet set;
+        ReadQueryRows(spath("q.txt"), set);
+        if (*c.written == 0) {
+            EXPECT_TRUE(set.fm.empty());
+            ASSERT_EQ(set.refused.size(), 1u);
+            EXPECT_EQ(set.refused[0].reason.rfind("unknown status", 0), 0u) << set.refused[0].reason;
+            continue;
+        }
+        ASSERT_EQ(set.fm.size(), 1u);
+        EXPECT_EQ(set.fm[0].status, QString::fromLatin1(c.written));
+    }
+}
+
+TEST_F(InputsTest, StatusCodesPerServiceAndFromFilePrefixes)
+{
+    struct Case {
+        StatusService service;
+        const char* text;
+        const char* prefix;
+        const char* code;   // "" none
+    };
+    const Case cases[] = {
+        {StatusService::FM, " lic ", "", "LIC"},    {StatusService::FM, "CP MOD", "", "CP MOD"},
+        {StatusService::FM, "RSV", "", "RSV"},      {StatusService::FM, "VAC", "", "VAC"},
+        {StatusService::FM, "OPER", "", ""},        {StatusService::FM, "", "BLH", "LIC"},
+        {StatusService::FM, "", "BMPH", "CP"},      {StatusService::FM, "", "", ""},
+        {StatusService::FM, "", "BNPH", ""},        {StatusService::TV, "OPER", "", "OPER"},
+        {StatusService::TV, "MOD", "", "CP MOD"},   {StatusService::TV, "", "BLCDT", "LIC"},
+        {StatusService::TV, "", "BPCDT", "CP"},     {StatusService::TV, "LICENSED", "", ""},
+        {StatusService::AM, "LIC", "", "L"},        {StatusService::AM, "CP", "", "C"},
+        {StatusService::AM, "AMD", "", "A"},        {StatusService::AM, "s", "", "S"},
+        {StatusService::AM, "STA", "", ""},         {StatusService::AM, "", "BML", "L"},
+        {StatusService::AM, "", "BP", "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + "/" + c.prefix);
+        const auto got = SettleStatus(c.service, QString::fromLatin1(c.text), QString::fromLatin1(c.prefix));
+        if (*c.code == 0)
+            EXPECT_FALSE(got.has_value()) << got->toStdString();
+        else
+            EXPECT_EQ(got.value_or(QStringLiteral("<none>")), QString::fromLatin1(c.code));
     }
 }
 

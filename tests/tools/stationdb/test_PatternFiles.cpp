@@ -25,7 +25,8 @@ std::string rec(const std::string& table, const std::map<std::string, std::strin
 std::string fmStation(const char* appId, const char* antenna)
 {
     return rec("fm_eng_data", {{"application_id", appId}, {"station_channel", "230"}, {"lat_deg", "40"},
-                               {"lat_dir", "N"}, {"lon_deg", "100"}, {"lon_dir", "W"}, {"antenna_id", antenna}});
+                               {"lat_dir", "N"}, {"lon_deg", "100"}, {"lon_dir", "W"}, {"antenna_id", antenna},
+                               {"fm_dom_status", "LIC"}});
 }
 
 std::string point(const char* antenna, const char* az, const char* field)

@@ -4,7 +4,13 @@
 // gives the same tables, and that a fresh user folder gets them with no dialog.
 #include "tests/app/jobs/JobsFixture.h"
 
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modPanelState.h"
+#include "app/autoscan/ScanQuery.h"
+#include "app/autoscan/SepScan.h"
+#include "app/jobs/JobSchema.h"
 #include "app/jobs/NewFMJob.h"
+#include "app/jobview/modStationQuery.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/StationDbCheck.h"
 #include "platform/tools/GeoCalc.h"
@@ -19,6 +25,7 @@
 #include <sstream>
 
 using namespace stationdb;
+using modPanelState::PanelList;
 
 namespace {
 
@@ -46,6 +53,11 @@ std::vector<QStringList> queryRows(int fieldCount)
     return rows;
 }
 
+// The query's status texts and the codes the databases hold for them.
+const std::map<QString, QString> kFMStatusCodes = {
+    {"LIC", "LIC"}, {"MOD", "CP MOD"}, {"AMD", "APP"}, {"APP", "APP"}, {"STA", "STA"}};
+const std::map<QString, QString> kAMStatusCodes = {{"LIC", "L"}, {"CP", "C"}};
+
 double dms(const QStringList& r, int first) { return r[first].toDouble() + r[first + 1].toDouble() / 60 + r[first + 2].toDouble() / 3600; }
 
 // "0.1    kW" -> 0.1; "-" or "" -> null.
@@ -55,6 +67,30 @@ QVariant leading(const QString& field)
     if (head.isEmpty() || head == "-")
         return {};
     return head.toDouble();
+}
+
+// 47 CFR 73.208(c) flat-earth distance, typed in from the rule.
+double Fcc73208Km(double lat1, double lon1, double lat2, double lon2)
+{
+    const double rad = 3.14159265358979323846 / 180.0;
+    const double ml = (lat1 + lat2) / 2.0 * rad;
+    const double kpdLat = 111.13209 - 0.56605 * std::cos(2 * ml) + 0.00120 * std::cos(4 * ml);
+    const double kpdLon = 111.41513 * std::cos(ml) - 0.09455 * std::cos(3 * ml) + 0.00012 * std::cos(5 * ml);
+    return std::hypot(kpdLat * (lat1 - lat2), kpdLon * (lon1 - lon2));
+}
+
+// The values a query gives, in order.
+QStringList column(const QString& file, const QString& sql, const QVariantList& values = {})
+{
+    db::Database d(file, db::OpenMode::ReadOnly);
+    auto st = d.Prepare(sql);
+    int i = 0;
+    for (const QVariant& v : values)
+        st.Bind(++i, v);
+    QStringList out;
+    while (st.Step())
+        out << st.GetText(0);
+    return out;
 }
 
 // Every row of every table of a database, as text, table by table.
@@ -128,7 +164,9 @@ TEST_F(ShippedTest, FMDatabaseHoldsEveryQueryStationAsItsRowSays)
         const char* status;
         int count;
     };
-    for (const Status& s : {Status{"LIC", 488}, Status{"MOD", 9}, Status{"STA", 5}, Status{"AMD", 2}, Status{"APP", 2}})
+    // The query's MOD (a modified permit) and AMD (an amended application)
+    // are written as the codes the program's filters read.
+    for (const Status& s : {Status{"LIC", 488}, Status{"CP MOD", 9}, Status{"STA", 5}, Status{"APP", 4}})
         EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE fm_dom_status = ?1", QString(s.status))->toInt(),
                   s.count)
             << s.status;
@@ -143,7 +181,7 @@ TEST_F(ShippedTest, FMDatabaseHoldsEveryQueryStationAsItsRowSays)
         EXPECT_EQ(st.GetText(0), r[1]);
         EXPECT_EQ(st.GetInt(1), r[4].toInt());
         EXPECT_EQ(st.GetText(2), r[7]);
-        EXPECT_EQ(st.GetText(3), r[9]);
+        EXPECT_EQ(st.GetText(3), kFMStatusCodes.at(r[9]));
         EXPECT_EQ(st.GetValue(4), leading(r[14]));
         EXPECT_EQ(st.GetValue(5), leading(r[15]));
         // A station without a horizontal component lists 0.0 as its
@@ -223,7 +261,7 @@ TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
             EXPECT_EQ(st.GetText(0), r[5]);
             EXPECT_EQ(st.GetValue(1), leading(r[14]));
             EXPECT_EQ(st.GetText(2), r[15] == "Directional" ? "D" : "N");
-            EXPECT_EQ(st.GetText(3), r[9]);
+            EXPECT_EQ(st.GetText(3), kAMStatusCodes.at(r[9]));
             EXPECT_EQ(st.GetText(5), r[1]);
             EXPECT_DOUBLE_EQ(st.GetDouble(6), leading(r[2]).toDouble());
         }
@@ -310,7 +348,7 @@ TEST_F(ShippedTest, NewFMJobAroundANebraskaSiteListsTheQueryStationsInRange)
         if (std::fabs(km - range_km) < 0.5)
             borderline << r[1];
         else if (km < range_km)
-            expected << r[1] + "/" + r[9];
+            expected << r[1] + "/" + kFMStatusCodes.at(r[9]);
     }
     ASSERT_GT(expected.size(), 10);
     QString cls = "A";
@@ -376,4 +414,165 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
     }
     // A folder that already holds a database of each service gets nothing.
     EXPECT_TRUE(ProvideShippedDatabases().isEmpty());
+}
+
+TEST_F(ShippedTest, EveryShippedStatusPassesTheProgramsStationFilters)
+{
+    // FM: one job row per status of the shipped FM database, run through the
+    // conditions of the scans and of the station table with every status
+    // choice on. A status none of them takes would leave its stations out.
+    const QStringList fmStatuses = column(unpacked(shipped("fmd")), "SELECT DISTINCT fm_dom_status FROM fm_data");
+    ASSERT_GE(fmStatuses.size(), 4);
+    const QString fmJob = path("status-fm.tdb");
+    {
+        db::Database job(fmJob, db::OpenMode::ReadWriteCreate);
+        for (const TableDef& t : FMJobTables())
+            job.Exec(t.CreateSql());
+        job.Exec("INSERT INTO party (party_id, party_name) VALUES (1, 'Owner')");
+        int id = 0;
+        for (const QString& s : fmStatuses)
+            job.Execute("INSERT INTO fm_data (application_id, fac_callsign, station_channel, station_class, "
+                        "fm_dom_status, app_service, asd_service, border_code, party_id) VALUES (?1, 'KTST', 250, "
+                        "'A', ?2, 'FM', 'FM', '', 1)",
+                        ++id, s);
+    }
+    autoscan::StationChoices every;
+    every.DE = true;
+    struct Filter {
+        const char* name;
+        QString sql;
+        QVariantList values;
+    };
+    std::vector<Filter> filters;
+    const std::pair<const char*, autoscan::WhereDialect> dialects[] = {
+        {"separation scan", autoscan::WhereDialect::Separation},
+        {"contour scan", autoscan::WhereDialect::Contour},
+        {"line scan", autoscan::WhereDialect::Line},
+        {"translator scan", autoscan::WhereDialect::Translator}};
+    for (const auto& [name, dialect] : dialects) {
+        const autoscan::Where w = autoscan::BuildWhere(dialect, 250, every, true, true, 0);
+        filters.push_back({name, "SELECT fm_dom_status FROM fm_data WHERE " + w.text, w.values});
+    }
+    modPanelState::PanelState panel;
+    panel.gShowDE = true;
+    stationquery::MapChoices map;
+    map.JobChan = 250;
+    const std::array<int, 10> adj = {251, 249, 252, 248, 253, 247, 303, 197, 304, 196};
+    filters.push_back({"FM station table",
+                       "SELECT fm_dom_status FROM fm_data, party WHERE " +
+                           stationquery::ForSqlite(stationquery::BuildFMWhereClause(panel, map, adj)),
+                       {}});
+    for (const Filter& f : filters) {
+        const QStringList taken = column(fmJob, f.sql, f.values);
+        for (const QString& s : fmStatuses)
+            EXPECT_TRUE(taken.contains(s)) << f.name << " leaves out FM status '" << s.toStdString() << "'";
+    }
+
+    // TV: the station table's condition with every status row chosen; an
+    // empty status is no status at all.
+    const QStringList tvStatuses =
+        column(unpacked(shipped("tvd")), "SELECT DISTINCT COALESCE(tv_dom_status, '') FROM tv_eng_data");
+    ASSERT_FALSE(tvStatuses.isEmpty());
+    EXPECT_FALSE(tvStatuses.contains(QString()));
+    const QString tvJob = path("status-tv.tdb");
+    {
+        db::Database job(tvJob, db::OpenMode::ReadWriteCreate);
+        job.Exec("CREATE TABLE tv_eng_data (application_id int, tv_dom_status varchar(6));"
+                 "CREATE TABLE application (application_id int, station_channel int);");
+        int id = 0;
+        for (const QString& s : tvStatuses) {
+            job.Execute("INSERT INTO tv_eng_data VALUES (?1, ?2)", ++id, s);
+            job.Execute("INSERT INTO application VALUES (?1, 10)", id);
+        }
+    }
+    modPanelState::PanelState tvPanel;
+    tvPanel.fillList(PanelList::LbAffected2, modPanelState::PanelRows(PanelList::LbAffected2, ModeTV));
+    tvPanel.fillList(PanelList::LbAffected1, modPanelState::PanelRows(PanelList::LbAffected1, ModeTV));
+    tvPanel.setRowSelected(PanelList::LbAffected2, 0, true);
+    for (int r = 0; r < tvPanel.rowCount(PanelList::LbAffected1); ++r)
+        tvPanel.setRowSelected(PanelList::LbAffected1, r, true);
+    stationquery::MapChoices tvMap;
+    tvMap.JobChan = 10;
+    const QStringList tvTaken = column(tvJob, "SELECT t.tv_dom_status FROM tv_eng_data t, application a WHERE " +
+                                                  stationquery::ForSqlite(stationquery::BuildTVWhereClause(tvPanel, tvMap)));
+    for (const QString& s : tvStatuses)
+        EXPECT_TRUE(tvTaken.contains(s)) << "TV station table leaves out status '" << s.toStdString() << "'";
+}
+
+TEST_F(ShippedTest, TVStatusesComeFromTheBaselineFileNumbers)
+{
+    db::Database d(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
+    // Lines of the baseline file: a licence (BLCDT), a permit (BPCDT), a
+    // Canadian and a Mexican record.
+    struct Case {
+        const char* call;
+        int channel;
+        const char* status;
+    };
+    const Case cases[] = {{"KOLN", 10, "LIC"}, {"WNBC", 28, "CP"}, {"CFRN-TV-4", 0, "LIC"}, {"XHENE", 0, "LIC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        auto st = d.Prepare("SELECT e.tv_dom_status, e.station_channel FROM tv_eng_data e JOIN application a ON "
+                            "a.application_id = e.application_id WHERE a.fac_callsign = ?1");
+        st.Bind(1, QString(c.call));
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.GetText(0), c.status);
+        if (c.channel) {
+            EXPECT_EQ(st.GetInt(1), c.channel);
+        }
+    }
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE COALESCE(TRIM(tv_dom_status), '') = ''")->toInt(), 0);
+    // The channel 6 stations of the FM database carry the same statuses.
+    db::Database fm(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
+    EXPECT_EQ(fm.QueryValue("SELECT COUNT(*) FROM tv6x_data WHERE COALESCE(TRIM(tv_dom_status), '') = ''")->toInt(), 0);
+}
+
+TEST_F(ShippedTest, SalinaScanClearancesComeFromTheModifiedPermit)
+{
+    const QString work = testFMD(shipped("fmd"));
+    ASSERT_FALSE(work.isEmpty());
+    modMinSep::ResetForTests();
+    modMinSep::SetLogSink([](const std::string&) {});
+    ASSERT_TRUE(modMinSep::LoadMinSeps(std::filesystem::path(ORBALYX_DATA_DIR) / "separations", {}).ok());
+    // Salina, Kansas (NAD 83).
+    const double siteLat = 38.8403, siteLonW = 97.6114;
+    QString cls = "A";
+    NewJobWizardText wizard;
+    ASSERT_TRUE(MakeNewJob(250, siteLat, siteLonW, cls, "", "250", path("jobs"), "salina.tdb", QFileInfo(work).path(),
+                           QFileInfo(work).fileName(), false, wizard));
+    db::Database job(path("jobs/salina.tdb"), db::OpenMode::ReadWrite);
+    autoscan::SepScanInput in;
+    in.lat = siteLat;
+    in.lon = -siteLonW;
+    in.cls = 4;   // A
+    in.intlCls = -1;
+    in.analysisFlags = [] { return 1; };
+    in.xlators = [] { return true; };
+    in.lpfms = [] { return true; };
+    in.tv6 = [] { return false; };
+    const autoscan::SepScanResult r = autoscan::ScanChannels(job, in, {});
+    std::map<int, double> shown;
+    for (const QString& item : r.items)
+        shown[item.section('\t', 0, 0).toInt()] = item.section('\t', 1).toDouble();
+
+    // KJDM Lindsborg, channel 269, class C3: its licence and its modified
+    // permit, as the query rows place them.
+    std::map<QString, std::pair<double, double>> kjdm;
+    for (const QStringList& row : queryRows(39))
+        if (row[1] == "KJDM")
+            kjdm[row[9]] = {dms(row, 20), dms(row, 24)};
+    ASSERT_TRUE(kjdm.count("LIC") && kjdm.count("MOD"));
+    // 47 CFR 73.207(b)(1) Table 1, A to C3: co-channel 142 km, 200 kHz 89 km.
+    const std::pair<int, double> cases[] = {{268, 89}, {269, 142}, {270, 89}};
+    for (const auto& [channel, sep] : cases) {
+        SCOPED_TRACE(channel);
+        const auto& [modLat, modLonW] = kjdm.at("MOD");
+        const auto& [licLat, licLonW] = kjdm.at("LIC");
+        const double fromMod = Fcc73208Km(siteLat, siteLonW, modLat, modLonW) - sep;
+        const double fromLic = Fcc73208Km(siteLat, siteLonW, licLat, licLonW) - sep;
+        ASSERT_TRUE(shown.count(channel));
+        EXPECT_NEAR(shown.at(channel), fromMod, 0.015);
+        EXPECT_GT(std::fabs(shown.at(channel) - fromLic), 0.04);   // the licence's clearance is 0.07 km larger
+    }
+    modMinSep::ResetForTests();
 }
