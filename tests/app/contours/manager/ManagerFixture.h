@@ -53,9 +53,11 @@ protected:
             asked.push_back({prompt, title, def});
             if (answers.empty())
                 return std::nullopt;
-            auto a = answers.front();
+            // Read as text and flag: copying the optional itself trips GCC's maybe-uninitialized check.
+            const bool given = answers.front().has_value();
+            const QString text = given ? *answers.front() : QString();
             answers.pop_front();
-            return a;
+            return given ? std::optional<QString>(text) : std::nullopt;
         };
         modUtilForm::UpdateFormList("frmDispJobMap", "load");
         auto& s = ContourEngine();
