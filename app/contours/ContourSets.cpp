@@ -287,7 +287,8 @@ void GCI_AddProposedProtCont(FMContourInfo& r)
         r.dBu = contourlevels::CanadianProtected(r.StnClass);
         break;
     case ContourKind::kProposedMexico:
-        r.dBu = 60.0f;
+        // Under the Mexican kind a proposal of any class is protected at 60 dBu.
+        r.dBu = contourlevels::ProtectedOfClass(QString());
         break;
     default:
         break;
