@@ -1,4 +1,5 @@
 #include "app/allocation/ModInHouseTools.h"
+#include "app/allocation/ContourLevels.h"
 
 #include "app/allocation/JobCoordinates.h"
 #include "app/terrain/AntPatterns.h"
@@ -125,9 +126,7 @@ TranslatorContour ContourFromRow(db::Statement& row, std::int16_t rule, const Co
     c.visible = -1;
     c.stationClass = TextOf(row, "station_class").trimmed();
     c.chan = static_cast<std::int16_t>(NumberOf(row, "station_channel"));
-    c.dBu = c.stationClass == QLatin1String("B") ? 54.f : c.stationClass == QLatin1String("B1") ? 57.f : 60.f;
-    if (c.chan < 221)
-        c.dBu = 60.f;
+    c.dBu = contourlevels::Protected(c.stationClass, c.chan);
 
     QString name;
     if (SettingOn(s.conIDName))

@@ -1,5 +1,6 @@
 #include "app/autoscan/NCEScan.h"
 
+#include "app/allocation/ContourLevels.h"
 #include "app/allocation/SepTables.h"
 
 #include <algorithm>
@@ -12,23 +13,17 @@ using minsep::B1;
 
 std::array<float, 4> NCEStationLevels(const std::string& tag, std::int16_t cls, int channel)
 {
-    if (tag == "AM") {
-        if (cls == B)
-            return {54, 40, 54, 100};
-        if (cls == B1)
-            return {57, 40, 54, 100};
-        return {60, 40, 54, 100};
-    }
+    using namespace contourlevels;
+    // A station's interfering contours face the proposed noncommercial station
+    // (protected like every class on the reserved channels); a Canadian
+    // station's face its own protected level under the agreement.
     if (tag == "AC") {
-        if (cls == minsep::C)
-            return {58, 38, 52, 78};
-        return {54, 34, 48, 74};
+        const float prot = CanadianProtectedOfClassNumber(cls);
+        return {prot, Interfering(prot, 0, true), Interfering(prot, 1, true), Interfering(prot, 2, true)};
     }
-    if (cls == B && channel > 220)
-        return {54, 40, 54, 100};
-    if (cls == B1 && channel > 220)
-        return {57, 40, 54, 100};
-    return {60, 40, 54, 100};
+    const float proposed = ProtectedOfClassNumber(minsep::kNoClass);
+    const float prot = tag == "AM" || channel > kReservedLast ? ProtectedOfClassNumber(cls) : proposed;
+    return {prot, Interfering(proposed, 0), Interfering(proposed, 1), Interfering(proposed, 2)};
 }
 
 std::string NCEClassLabel(const std::string& tag, std::int16_t cls, int channel)

@@ -14,6 +14,7 @@
 //   - the scratch database is removed on every way out; Cancel stops the scan.
 #pragma once
 
+#include "app/allocation/ContourLevels.h"
 #include "app/autoscan/ScanContours.h"
 #include "app/autoscan/ShortStations.h"
 
@@ -32,9 +33,23 @@ struct NCEScanInput {
     QString jobDbPath;           // the job file the station contours come from
 };
 
-// The proposed contour rows 1..10 (curve code, dBu).
+// The proposed contour rows 1..10 (curve code, dBu): its protected contour,
+// then its interfering contours facing the other classes, class B and class
+// B1 (co-channel, first, second/third adjacent).
 inline constexpr std::array<int, 10> kNCEProposedCurves{0, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-inline constexpr std::array<float, 10> kNCEProposedLevels{60, 40, 54, 100, 34, 48, 94, 37, 51, 97};
+namespace detail {
+constexpr std::array<float, 10> NCEProposedLevels()
+{
+    using namespace contourlevels;
+    std::array<float, 10> l{ProtectedOfClassNumber(-1)};
+    const float faced[3] = {ProtectedOfClassNumber(-1), ProtectedOfClassNumber(kClassB), ProtectedOfClassNumber(kClassB1)};
+    for (int g = 0; g < 3; ++g)
+        for (int r = 0; r < 3; ++r)
+            l[static_cast<std::size_t>(1 + 3 * g + r)] = Interfering(faced[g], r);
+    return l;
+}
+}  // namespace detail
+inline constexpr std::array<float, 10> kNCEProposedLevels = detail::NCEProposedLevels();
 
 // The station's four contour levels (dBu) by border tag, class and channel.
 std::array<float, 4> NCEStationLevels(const std::string& borderTag, std::int16_t cls, int channel);

@@ -1,5 +1,6 @@
 #include "app/autoscan/TranslatorScan.h"
 
+#include "app/allocation/ContourLevels.h"
 #include "app/allocation/SepTables.h"
 #include "app/allocation/modMinSep.h"
 #include "app/core/modErrorTrap.h"
@@ -15,21 +16,11 @@ using minsep::B1;
 
 std::array<float, 3> TranslatorInterferingLevels(std::int16_t cls)
 {
-    if (cls == B)
-        return {34, 48, 94};
-    if (cls == B1)
-        return {37, 51, 97};
-    return {40, 54, 100};
+    const float prot = ProtectedLevel(cls);
+    return {contourlevels::Interfering(prot, 0), contourlevels::Interfering(prot, 1), contourlevels::Interfering(prot, 2)};
 }
 
-float ProtectedLevel(std::int16_t cls)
-{
-    if (cls == B)
-        return 54;
-    if (cls == B1)
-        return 57;
-    return 60;
-}
+float ProtectedLevel(std::int16_t cls) { return contourlevels::ProtectedOfClassNumber(cls); }
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "app/contours/ContourChoice.h"
 
+#include "app/allocation/ContourLevels.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
@@ -28,13 +29,7 @@ const char* IntChoiceKey(int choice) { return kChoiceKeys[choice].key; }
 
 int ProtectedLevel(int chan, const QString& stnClass)
 {
-    if (chan <= 220)
-        return 60;
-    if (stnClass == QLatin1String("B"))
-        return 54;
-    if (stnClass == QLatin1String("B1"))
-        return 57;
-    return 60;
+    return static_cast<int>(contourlevels::Protected(stnClass, chan));
 }
 
 float SetUpContourRequest()

@@ -1,5 +1,6 @@
 #include "app/contours/ContourEngine.h"
 
+#include "app/contours/ContourDialogue.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -65,6 +66,8 @@ void ResetContourEngine(bool services)
         s.terrain = std::move(terrain);
         s.questions = std::move(questions);
         s.host = std::move(host);
+    } else {
+        ResetContourDialogue();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/contours/ContourFile.h"
 
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/DistToContour.h"
 #include "app/core/BinHead.h"
 #include "app/core/modErrorTrap.h"
@@ -9,9 +10,8 @@
 #include "app/jobs/modJobFile.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/FileTools.h"
-#include "platform/ui/MsgBox.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -305,13 +305,13 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
                                       QLatin1String("External contour file: ")
                                   ? static_cast<qsizetype>(BinHead_Type::kSize)
                                   : 0;
+    const ContourDialogue& ask = ContourDialogueHooks();
     if (!HoldsOldRecords(bytes, countAt)) {
-        MsgBox(QStringLiteral("The file ") + info.fileName() + QStringLiteral(" is not a contour file and was not read."),
-               vbOKOnly + vbExclamation, Globals().AppTitle);
+        if (ask.notContourFile)
+            ask.notContourFile(info.fileName());
         return ContourFileRead::Refused;
     }
-    if (MsgBox(QStringLiteral("This Job contains old-style contours\nDo you want to update them?"), vbYesNo + vbQuestion,
-               Globals().AppTitle) != vbYes)
+    if (!ask.askUpdateOldContours || !ask.askUpdateOldContours())
         return ContourFileRead::Declined;
 
     try {

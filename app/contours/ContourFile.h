@@ -65,13 +65,14 @@ enum class ContourFileRead {
     Read,        // records hold the file's records
     Nothing,     // no file, or 0 bytes
     Declined,    // old-style contours, the user chose not to update them
-    Refused,     // not a contour file (reported)
+    Refused,     // not a contour file
     Failed,      // a read error (reported)
 };
 // Reads a file of any kind; records are replaced only on Read. Old-style
-// files are converted (terrain and distances computed again) after the
-// question "This Job contains old-style contours"; when `saveAfterUpdate` is
-// set the job is then saved at once without questions.
+// files are converted (terrain and distances computed again) only when the
+// user agrees (ContourDialogue's old-style question); when `saveAfterUpdate`
+// is set the job is then saved at once without questions. A refused file is
+// reported through ContourDialogue's notContourFile.
 ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const QString& path,
                                     bool saveAfterUpdate = true);
 

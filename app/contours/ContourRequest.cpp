@@ -1,35 +1,18 @@
 #include "app/contours/ContourRequest.h"
 
 #include "app/contours/ContourChoice.h"
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourKeys.h"
 #include "app/contours/DistToContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobs/frmProcessing.h"
-#include "platform/ui/MsgBox.h"
-
-#include <QApplication>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
-
-const QString kTask = QStringLiteral("ProcessFMContours");
-
-// The runner's hand-over: the records and whether the task ran to its end.
-struct StationDat {
-    ContourRecords records;
-    bool terrain = false;
-    bool completed = false;
-};
-StationDat& Dat()
-{
-    static StationDat d;
-    return d;
-}
 
 void Trap(const char* procedure)
 {
@@ -64,7 +47,7 @@ void Store(const ContourRecords& records)
 void Refresh()
 {
     ContourEngineState& s = ContourEngine();
-    if (modUtilForm::IsFormLoaded("frmContour")) {
+    if (ContourManagerLoaded()) {
         s.gRefreshContourGrid = true;
         if (s.host.loadStations)
             s.host.loadStations(0);
@@ -96,43 +79,23 @@ void NewRequestRecord(std::int32_t key)
 
 }  // namespace
 
-void RegisterContourProcessingTask()
-{
-    RegisterProcessingTask(kTask, [](frmProcessing& runner) {
-        StationDat& d = Dat();
-        d.completed = false;
-        runner.RunContourLoop(
-            static_cast<int>(d.records.size()),
-            [&d](int i) { return ContourName(d.records[static_cast<std::size_t>(i - 1)].ID); },
-            [&d](int i) {
-                Proc_DistToContour(d.terrain, d.records[static_cast<std::size_t>(i - 1)]);
-                QCoreApplication::processEvents();
-            });
-        d.completed = true;
-    });
-}
-
 bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
 {
-    StationDat& d = Dat();
     try {
-        if (!IsProcessingTaskRegistered(kTask))
-            throw std::runtime_error("The contour computation is not installed.");
-        d.records = records;
-        d.terrain = terrainFlag;
-        d.completed = false;
-        Globals().gProcessingTask = kTask;
-        frmProcessing runner(QApplication::activeWindow());
-        runner.DataList = {static_cast<int>(records.size()), terrainFlag};
-        runner.RunModal();
-        Globals().gProcessingTask.clear();
-        if (!d.completed)
+        // The steps work on a copy, so records without all their distances never reach the caller.
+        ContourRecords work = records;
+        ContourBatch batch;
+        batch.count = static_cast<int>(work.size());
+        batch.terrain = terrainFlag;
+        batch.nameOf = [&work](int i) { return ContourName(work.at(static_cast<std::size_t>(i - 1)).ID); };
+        batch.step = [&work, terrainFlag](int i) {
+            Proc_DistToContour(terrainFlag, work.at(static_cast<std::size_t>(i - 1)));
+        };
+        if (!RunContourBatch(batch))
             throw std::runtime_error("The contour computation did not finish.");
-        records = std::move(d.records);
-        d = StationDat{};
+        records = std::move(work);
         return true;
     } catch (...) {
-        d = StationDat{};
         // Records without their distances never reach a group: the request stops here.
         Trap("GetContourInfo");
         return false;

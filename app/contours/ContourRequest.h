@@ -30,10 +30,7 @@ QString NextPropID();
 void GCI_EditedContour(ContourRecords& records, QString& result);
 void GCI_EditedMultiContour(ContourRecords& records, QString& result);
 
-// Hands the records to the processing runner, which computes their distances
-// one by one (terrain first with terrainFlag). False, with the records as
-// they were, when the runner could not run the task to its end.
+// Computes the records' distances one by one (terrain first with
+// terrainFlag) as a batch of the processing display (ContourDialogue). False,
+// with the records as they were, when the batch did not run to its end.
 bool ProcessFMContours(ContourRecords& records, bool terrainFlag);
-
-// The runner's task "ProcessFMContours" (registered once at start-up).
-void RegisterContourProcessingTask();

@@ -1,5 +1,6 @@
 #include "app/contours/ContourSets.h"
 
+#include "app/allocation/ContourLevels.h"
 #include "app/contours/ContourByKey.h"
 #include "app/contours/ContourChoice.h"
 #include "app/contours/ContourRequest.h"
@@ -29,18 +30,38 @@ struct Stamp {
     int slot;
 };
 
-// Interfering records of the proposed station for one class group, in the
-// order co-channel, first adjacent, second/third adjacent (domestic, Mexican
-// and Puerto Rican sets alike).
-constexpr Stamp kGroupStamps[3][3] = {
-    {{"Int(B):CoChan", 34, 0}, {"Int(B):1st", 48, 1}, {"Int(B):2-3rd", 94, 2}},
-    {{"Int(B1):CoChan", 37, 0}, {"Int(B1):1st", 51, 1}, {"Int(B1):2-3rd", 97, 2}},
-    {{"Int:CoChan", 40, 0}, {"Int:1st", 54, 1}, {"Int:2-3rd", 100, 2}}};
-// Canadian groups: class C (protected 58 dBu) and the other classes (54 dBu);
-// co-channel -20, first +(-6), second +20, third +40 dB.
-constexpr Stamp kCanadianStamps[2][4] = {
-    {{"Int:CoChan", 38, 0}, {"Int:1st", 52, 1}, {"Int:2nd", 78, 2}, {"Int:3rd", 98, 2}},
-    {{"Int(B):CoChan", 34, 0}, {"Int(B):1st", 48, 1}, {"Int(B):2nd", 74, 2}, {"Int(B):3rd", 94, 2}}};
+struct Role {
+    const char* adjacency;
+    int relation;   // 0 co-channel .. 3 third adjacent
+    int slot;
+};
+
+// Interfering records of the proposed station for one class group (0 class
+// B, 1 class B1, 2 the others), in the order co-channel, first adjacent,
+// second/third adjacent (domestic, Mexican and Puerto Rican sets alike).
+constexpr Role kGroupRoles[3][3] = {
+    {{"Int(B):CoChan", 0, 0}, {"Int(B):1st", 1, 1}, {"Int(B):2-3rd", 2, 2}},
+    {{"Int(B1):CoChan", 0, 0}, {"Int(B1):1st", 1, 1}, {"Int(B1):2-3rd", 2, 2}},
+    {{"Int:CoChan", 0, 0}, {"Int:1st", 1, 1}, {"Int:2-3rd", 2, 2}}};
+// Canadian groups: class C and the other classes; co-channel to third adjacent.
+constexpr Role kCanadianRoles[2][4] = {
+    {{"Int:CoChan", 0, 0}, {"Int:1st", 1, 1}, {"Int:2nd", 2, 2}, {"Int:3rd", 3, 2}},
+    {{"Int(B):CoChan", 0, 0}, {"Int(B):1st", 1, 1}, {"Int(B):2nd", 2, 2}, {"Int(B):3rd", 3, 2}}};
+
+Stamp GroupStamp(int group, int k)
+{
+    static const QString classes[3] = {QStringLiteral("B"), QStringLiteral("B1"), QString()};
+    const Role& role = kGroupRoles[group][k];
+    return {role.adjacency,
+            contourlevels::Interfering(contourlevels::ProtectedOfClass(classes[group]), role.relation), role.slot};
+}
+
+Stamp CanadianStamp(int group, int k)
+{
+    const Role& role = kCanadianRoles[group][k];
+    const float prot = contourlevels::CanadianProtected(group == 0 ? QStringLiteral("C") : QString());
+    return {role.adjacency, contourlevels::Interfering(prot, role.relation, true), role.slot};
+}
 
 void Apply(FMContourInfo& r, const Stamp& s)
 {
@@ -210,12 +231,12 @@ bool GCI_JobCenterContour(ContourRecords& records, int count)
         for (const auto& [choice, group] : ProposedGroups(kind))
             if (Choice(choice))
                 for (int k = 2; k >= 0; --k)
-                    put(kGroupStamps[group][k]);
+                    put(GroupStamp(group, k));
         if (kind == ContourKind::kProposedCanada)
             for (const auto& [choice, group] : CanadianGroups())
                 if (Choice(choice))
                     for (int k = 3; k >= 0; --k)
-                        put(kCanadianStamps[group][k]);
+                        put(CanadianStamp(group, k));
         return true;
     } catch (...) {
         Trap("GCI_JobCenterContour");
@@ -230,13 +251,25 @@ void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const Shor
 
 void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list)
 {
-    BuildSets(key, records, list, {{0, 70, "70 dBu", 4}, {0, 60, "60 dBu", 3}, {0, 54, "54 dBu", 0}},
-              "GCI_Add70_60_54Contour");
+    // Colour slots of the three contours, strongest first.
+    static constexpr int colourSlots[] = {4, 3, 0};
+    std::vector<LevelStamp> stamps;
+    for (std::size_t i = 0; i < contourlevels::k70_60_54.size(); ++i) {
+        const contourlevels::FixedLevel& l = contourlevels::k70_60_54[i];
+        stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
+    }
+    BuildSets(key, records, list, stamps, "GCI_Add70_60_54Contour");
 }
 
 void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list)
 {
-    BuildSets(key, records, list, {{0, 68, "Grade A", 4}, {0, 47, "Grade B", 3}}, "GCI_Add68_47Contour");
+    static constexpr int colourSlots[] = {4, 3};
+    std::vector<LevelStamp> stamps;
+    for (std::size_t i = 0; i < contourlevels::kTVGradeAB.size(); ++i) {
+        const contourlevels::FixedLevel& l = contourlevels::kTVGradeAB[i];
+        stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
+    }
+    BuildSets(key, records, list, stamps, "GCI_Add68_47Contour");
 }
 
 void GCI_AddProposedProtCont(FMContourInfo& r)
@@ -251,10 +284,11 @@ void GCI_AddProposedProtCont(FMContourInfo& r)
         r.dBu = static_cast<float>(ProtectedLevel(r.Chan, r.StnClass));
         break;
     case ContourKind::kProposedCanada:
-        r.dBu = r.StnClass == QLatin1String("C") ? 58.0f : 54.0f;
+        r.dBu = contourlevels::CanadianProtected(r.StnClass);
         break;
     case ContourKind::kProposedMexico:
-        r.dBu = 60.0f;
+        // Under the Mexican kind a proposal of any class is protected at 60 dBu.
+        r.dBu = contourlevels::ProtectedOfClass(QString());
         break;
     default:
         break;
@@ -267,16 +301,18 @@ void GCI_AddAffectedProtCont(FMContourInfo& r)
     r.Curve = 0;
     r.Adjacency = QStringLiteral("Protected");
     r.Radial_HAT[0] = kRadialsNotComputed;
-    int level = ProtectedLevel(r.Chan, r.StnClass);
+    // Rules 40-45: Mexican stations (40/42 class B1, 41/43 class B, 44/45 the
+    // others); 50-55: Canadian stations (54/55 protected by their own class).
+    float level = contourlevels::Protected(r.StnClass, r.Chan);
     switch (r.Station_Rule) {
-    case 40: case 42: level = 57; break;
-    case 41: case 43: level = 54; break;
-    case 44: case 45: level = 60; break;
-    case 50: case 51: case 52: case 53: level = 54; break;
-    case 54: case 55: level = r.StnClass == QLatin1String("C") ? 58 : 54; break;
+    case 40: case 42: level = contourlevels::ProtectedOfClass(QStringLiteral("B1")); break;
+    case 41: case 43: level = contourlevels::ProtectedOfClass(QStringLiteral("B")); break;
+    case 44: case 45: level = contourlevels::ProtectedOfClass(QString()); break;
+    case 50: case 51: case 52: case 53: level = contourlevels::CanadianProtected(QString()); break;
+    case 54: case 55: level = contourlevels::CanadianProtected(r.StnClass); break;
     default: break;
     }
-    r.dBu = static_cast<float>(level);
+    r.dBu = level;
     const int relation = std::abs(r.Chan - ContourJobChan());
     if (relation <= 3)
         r.Color = Colour(relation == 0 ? 0 : relation == 1 ? 1 : 2);
@@ -291,7 +327,7 @@ void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group)
     if (group < 0 || group > 2)
         return;
     for (std::size_t i = 0; i < 3 && i < scratch.size(); ++i)
-        Apply(scratch[i], kGroupStamps[group][i]);
+        Apply(scratch[i], GroupStamp(group, static_cast<int>(i)));
 }
 
 void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
@@ -300,16 +336,10 @@ void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
     r.Radial_HAT[0] = kRadialsNotComputed;
     r.Adjacency = QStringLiteral("Interfering");
     const int relation = std::abs(r.Chan - ContourJobChan());
-    int offset = 0;
-    if (relation == 0)
-        offset = -20;
-    else if (relation == 1)
-        offset = -6;
-    else if (relation == 2)
-        offset = (r.Station_Rule >= 50 && r.Station_Rule <= 59) ? 20 : 40;
-    else if (relation == 3)
-        offset = 40;
-    r.dBu = static_cast<float>(protLevel + offset);
+    const bool canadian = r.Station_Rule >= 50 && r.Station_Rule <= 59;
+    // Beyond the third adjacent channel no interfering contour applies: the record keeps the protected level.
+    r.dBu = relation <= 3 ? contourlevels::Interfering(static_cast<float>(protLevel), relation, canadian)
+                          : static_cast<float>(protLevel);
     r.Color = Colour(3);
 }
 
@@ -384,9 +414,9 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             for (const auto& [choice, group] : CanadianGroups()) {
                 if (!Choice(choice))
                     continue;
-                for (const Stamp& st : kCanadianStamps[group]) {
+                for (int k = 0; k < 4; ++k) {
                     FMContourInfo r = out.front();
-                    Apply(r, st);
+                    Apply(r, CanadianStamp(group, k));
                     out.push_back(std::move(r));
                 }
             }

@@ -1,17 +1,17 @@
 #include "app/contours/ContourStudies.h"
 
+#include "app/allocation/ContourLevels.h"
 #include "app/contours/ContourByKey.h"
+#include "app/contours/ContourDialogue.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
 #include "app/contours/DistToContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
-#include <QApplication>
 
 #include <cmath>
 #include <exception>
@@ -85,13 +85,17 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
 {
     std::array<FMContourInfo, 9>& out = gTV6Contours();
     std::optional<TV6Labels> labels;
+    const contourlevels::FixedLevel& gradeA = contourlevels::kTVGradeAB[0];
+    const contourlevels::FixedLevel& gradeB = contourlevels::kTVGradeAB[1];
     try {
         if (show[0])
-            out[0] = StudyRecord(study.TV, 6, 0, 68.0f, 65280, QStringLiteral("Grade A"), study.Tres);
+            out[0] = StudyRecord(study.TV, 6, gradeA.curve, gradeA.dBu, 65280, QString::fromLatin1(gradeA.label),
+                                 study.Tres);
         else
             out[0].Visible = 0;
         if (show[1])
-            out[1] = StudyRecord(study.TV, 6, 0, 47.0f, 255, QStringLiteral("Grade B"), study.Tres);
+            out[1] = StudyRecord(study.TV, 6, gradeB.curve, gradeB.dBu, 255, QString::fromLatin1(gradeB.label),
+                                 study.Tres);
         else
             out[1].Visible = 0;
         if (show[2]) {
@@ -182,7 +186,6 @@ void GetContourInfoForAutoscan(std::int32_t key, const QString& dbPath, double z
             c->Create(work[i].numRads, work[i].Dist_to_Cont, work[i].Lon, work[i].Lat, zeroLon, zeroLat);
             contours[i] = std::move(c);
         }
-        QApplication::restoreOverrideCursor();
     } catch (...) {
         Trap("GetContourInfoForAutoscan");
     }
@@ -266,7 +269,7 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         r.ID = QStringLiteral("MouseClick-") + QString::number(number);
         AddContourSite(r);
         ContourEngineState& s = ContourEngine();
-        if (modUtilForm::IsFormLoaded("frmContour")) {
+        if (ContourManagerLoaded()) {
             s.gRefreshContourGrid = true;
             if (s.host.loadStations)
                 s.host.loadStations(0);

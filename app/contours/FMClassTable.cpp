@@ -1,13 +1,14 @@
 #include "app/contours/FMClassTable.h"
 
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourEngine.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
 #include "app/core/modErrorTrap.h"
-#include "platform/ui/MsgBox.h"
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -113,11 +114,11 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM)
 
 bool AskTranslatorZoneIA()
 {
-    // The first table of 74.1235(b) covers everything east of the Mississippi,
-    // not only Zone I: a Florida or Georgia translator takes it too.
-    return MsgBox(QStringLiteral("Is the translator east of the Mississippi River, or in Zone I-A\n"
-                                 "(Puerto Rico, the Virgin Islands, California south of 40 degrees north latitude)?"),
-                  vbYesNo + vbQuestion, QStringLiteral("Translator Zone I-A")) == vbYes;
+    const ContourDialogue& h = ContourDialogueHooks();
+    if (!h.askTranslatorZoneIA)
+        throw std::runtime_error("Nobody can be asked whether the translator is in Zone I-A: set the translator zone "
+                                 "in the contour options.");
+    return h.askTranslatorZoneIA();
 }
 
 float GetDXmERP(float haatM)

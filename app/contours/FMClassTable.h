@@ -42,8 +42,8 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM);
 // asks the user for the zone.
 float GetDXmERP(float haatM);
 
-// Asks whether a translator site takes the first table of 47 CFR 74.1235(b):
-// east of the Mississippi River or in Zone I-A (Puerto Rico, the Virgin
-// Islands and California south of 40 degrees north latitude, 47 CFR
-// 73.205(b)). True for Yes.
+// Asks (through ContourDialogue) whether a translator site takes the first
+// table of 47 CFR 74.1235(b): east of the Mississippi River or in Zone I-A
+// (Puerto Rico, the Virgin Islands and California south of 40 degrees north
+// latitude, 47 CFR 73.205(b)). True for Yes; throws when nobody can be asked.
 bool AskTranslatorZoneIA();

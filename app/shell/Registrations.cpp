@@ -12,10 +12,12 @@
 #include "app/autoscan/frmAutoScan.h"
 #include "app/autoscan/frmAutoScanContour.h"
 #include "app/autoscan/frmAutoScanContourTranslator.h"
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
 #include "app/contours/FMClassTable.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/manager/frm215Status.h"
 #include "app/contours/manager/frmCalcContour.h"
 #include "app/contours/manager/frmContour.h"
@@ -173,6 +175,10 @@ void ExpectRegistrations()
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
+    Expect(QStringLiteral("ContourDialogue"), [] {
+        const ContourDialogue& d = ContourDialogueHooks();
+        return d.askTranslatorZoneIA && d.notContourFile && d.askUpdateOldContours && d.runBatch && d.managerLoaded;
+    });
     Expect(QStringLiteral("Outlines"), [] { return Outlines() != nullptr; });
     Expect(QStringLiteral("DrawingFiles"), [] { return DrawingFiles() != nullptr; });
     Expect(QStringLiteral("JobWindows.releaseStationTables"), [] { return bool(JobWindows().releaseStationTables); });
@@ -532,11 +538,11 @@ void RegisterEverything()
                         [] { UseShippedStationDatabases(); });
 
     // FM contour engine: class table at start-up, FM job contour groups, old
-    // jobs' contours, the runner's contour task.
+    // jobs' contours; its questions, processing window and manager check.
     RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
     SetContourGroupStore(ModeFM, FMContourGroupStore());
     SetOldJobContourUpdate(UpdateOldJobContours);
-    RegisterContourProcessingTask();
+    InstallContourDialogue();
 
     // FM contour manager: the manager window, the engine's questions, the
     // contour calculator.

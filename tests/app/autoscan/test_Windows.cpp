@@ -6,7 +6,9 @@
 #include "app/autoscan/frmAutoScan.h"
 #include "app/autoscan/frmAutoScanContourTranslator.h"
 #include "app/autoscan/frmAutoScanContour.h"
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/modSettings.h"
 #include "app/map/modMapState.h"
@@ -42,9 +44,12 @@ protected:
         Host().jobClass = [this] { return jobClass; };
         Host().jobName = [this] { return JobPath(); };
         Host().heights = [] { return std::pair<QString, QString>(QStringLiteral("30"), QStringLiteral("600")); };
+        // The contour engine asks the translator zone as the program does: a message box.
+        InstallContourDialogue();
     }
     void TearDown() override
     {
+        ResetContourDialogue();
         Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
                                QStringLiteral("NAD-83"));
         SaveContourSetting(QStringLiteral("Con_DXZone"), QStringLiteral("0"));

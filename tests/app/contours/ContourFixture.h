@@ -1,5 +1,7 @@
 // Shared set-up of the contour engine tests: a job database built in code
-// with the FM job tables, a private settings store, scripted message boxes,
+// with the FM job tables, a private settings store, scripted message boxes
+// (the error trap only: the engine itself asks through its hooks, and no
+// hook is installed unless a test installs one),
 // the class table, and flat terrain (every radial averages 0 m) with the
 // program's distance to a level on each bearing.
 #pragma once
@@ -7,6 +9,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
+#include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
@@ -93,7 +96,6 @@ protected:
         }
         Globals().gJobDBPath = jobDb;
         ContourEngine().terrain = FlatTerrain();
-        RegisterContourProcessingTask();
         Contour("Con_Ask", "0");
         auto group = std::make_shared<ContourGroup>();
         group->Name = QStringLiteral("Group_1");

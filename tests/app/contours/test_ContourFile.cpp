@@ -263,11 +263,15 @@ TEST_F(ContourFileTest, StrayFilesAreRefusedAndChangeNothing)
         f.write(c.bytes);
         f.close();
         std::vector<FMContourInfo> records{Sample(1)};
-        msg->Clear();
+        QStringList told;
+        ContourDialogueHooks().notContourFile = [&told](const QString& name) { told << name; };
         EXPECT_EQ(GetContoursFromFile(records, path), ContourFileRead::Refused) << c.what;
         EXPECT_EQ(records.size(), 1u) << c.what;
-        ASSERT_EQ(msg->asked().size(), 1u) << c.what;
-        EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("not a contour file"))) << c.what;
+        EXPECT_EQ(told, QStringList{QStringLiteral("stray.ctr")}) << c.what;
+        // Nobody to tell: refused all the same.
+        ContourDialogueHooks().notContourFile = {};
+        EXPECT_EQ(GetContoursFromFile(records, path), ContourFileRead::Refused) << c.what;
+        EXPECT_EQ(records.size(), 1u) << c.what;
     }
     // Through the job's group store: no group is made of it.
     const ContourGroupStore store = FMContourGroupStore();
@@ -299,11 +303,19 @@ TEST_F(ContourFileTest, OldStyleFileIsConvertedAfterTheQuestion)
     f.close();
 
     std::vector<FMContourInfo> records;
-    msg->QueueAnswer(vbNo);
+    // Nobody to ask, or the answer No: nothing is converted.
+    EXPECT_EQ(GetContoursFromFile(records, path, false), ContourFileRead::Declined);
+    bool update = false;
+    int asked = 0;
+    ContourDialogueHooks().askUpdateOldContours = [&] {
+        ++asked;
+        return update;
+    };
     EXPECT_EQ(GetContoursFromFile(records, path, false), ContourFileRead::Declined);
     EXPECT_TRUE(records.empty());
-    msg->QueueAnswer(vbYes);
+    update = true;
     ASSERT_EQ(GetContoursFromFile(records, path, false), ContourFileRead::Read);
+    EXPECT_EQ(asked, 2);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1].numRads, 360);
     EXPECT_EQ(records[1].ant, QStringLiteral("Omni"));

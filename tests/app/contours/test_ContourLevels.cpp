@@ -236,3 +236,70 @@ TEST_F(LevelsTest, StationListPairs)
     GCI_AddPIContour(-50, records, list);
     EXPECT_TRUE(records.empty());
 }
+
+TEST_F(LevelsTest, EveryKindsLevelsLabelsAndCurves)
+{
+    // One class A station, co-channel with a class A job on channel 250.
+    // Published levels: 47 CFR 73.215(a) protected 60 dBu F(50,50), interfering
+    // F(50,10) 40/54/100 dBu; 73.315(a) 70 dBu and 73.215(a) 60/54 dBu on
+    // F(50,50); 73.683(a) TV Grade A 68 dBu and Grade B 47 dBu on F(50,50);
+    // the US-Canada agreement: class C protected 58 dBu, others 54, second
+    // adjacent interfering +20 dB.
+    ctest::FmRow row;
+    row.key = 5;
+    AddFm(row);
+    Contour("Con_UserValue", "65");
+    Contour("Con_UserCurve", "1");
+    SetUpContourRequest();
+    struct Level {
+        float dBu;
+        const char* label;
+        int curve;
+    };
+    struct Case {
+        int kind;
+        std::vector<const char*> flags;
+        std::vector<Level> levels;
+    };
+    const Case cases[] = {
+        {0, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
+        {1, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
+        {2, {"Con_IntOther"}, {{60, "Protected", 0}, {40, "Int:CoChan", 1}, {54, "Int:1st", 1}, {100, "Int:2-3rd", 1}}},
+        {3, {}, {{65, "User", 1}}},
+        {4, {}, {{70, "70 dBu", 0}, {60, "60 dBu", 0}, {54, "54 dBu", 0}}},
+        {5, {}, {{68, "Grade A", 0}, {47, "Grade B", 0}}},
+        {6, {"Con_IntOther_Can"},
+         {{54, "Protected", 0}, {34, "Int(B):CoChan", 1}, {48, "Int(B):1st", 1}, {74, "Int(B):2nd", 1},
+          {94, "Int(B):3rd", 1}}},
+        {7, {"Con_IncB1_PR"},
+         {{60, "Protected", 0}, {37, "Int(B1):CoChan", 1}, {51, "Int(B1):1st", 1}, {97, "Int(B1):2-3rd", 1}}},
+        {8, {"Con_IntB_Mex"},
+         {{60, "Protected", 0}, {34, "Int(B):CoChan", 1}, {48, "Int(B):1st", 1}, {94, "Int(B):2-3rd", 1}}},
+        {9, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
+        {10, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < kIntChoiceCount; ++i)
+            SaveContourSetting(QString::fromLatin1(IntChoiceKey(i)), QStringLiteral("0"));
+        for (const char* f : c.flags)
+            Contour(f, "1");
+        Contour("Con_Default", QByteArray::number(c.kind).constData());
+        GCI_WhatContours(5);
+        ContourEngine().gContourKind = c.kind;
+        ContourRecords records;
+        if (c.kind == 3)
+            GCI_AddServiceContour(5, records, {}, 65, 1);
+        else if (c.kind == 4)
+            GCI_Add70_60_54Contour(5, records, {});
+        else if (c.kind == 5)
+            GCI_Add68_47Contour(5, records, {});
+        else
+            GCI_AddPIContour(5, records, {});
+        ASSERT_EQ(records.size(), c.levels.size()) << "kind " << c.kind;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            EXPECT_FLOAT_EQ(records[i].dBu, c.levels[i].dBu) << "kind " << c.kind << " #" << i;
+            EXPECT_EQ(records[i].Adjacency, QString::fromLatin1(c.levels[i].label)) << "kind " << c.kind << " #" << i;
+            EXPECT_EQ(records[i].Curve, c.levels[i].curve) << "kind " << c.kind << " #" << i;
+        }
+    }
+}

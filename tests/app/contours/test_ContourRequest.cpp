@@ -4,7 +4,6 @@
 #include "app/contours/ContourStudies.h"
 #include "app/contours/DistToContour.h"
 #include "app/draw/DrawHost.h"
-#include "app/jobs/frmProcessing.h"
 
 #include <algorithm>
 
@@ -34,6 +33,43 @@ TEST_F(RequestTest, ProposedClassAOverFlatTerrain)
     GetContourInfo(kJobCentreKey);
     ASSERT_EQ(Held().size(), 8u);
     EXPECT_EQ(ContourName(Held()[4].ID), QStringLiteral("*Proposed-2"));
+}
+
+TEST_F(RequestTest, DisplayAndManagerAreReachedThroughHooks)
+{
+    // Without a display the batch runs at once; with one, the display gets
+    // every record's name and runs the steps itself.
+    JobCentre(6, 100);
+    Contour("Con_Default", "2");
+    struct Seen {
+        int count = 0;
+        bool terrain = false;
+        QStringList names;
+    } seen;
+    ContourDialogueHooks().runBatch = [&seen](const ContourBatch& b) {
+        seen.count = b.count;
+        seen.terrain = b.terrain;
+        for (int i = 1; i <= b.count; ++i) {
+            seen.names << b.nameOf(i);
+            b.step(i);
+        }
+        return true;
+    };
+    int reloads = 0;
+    ContourEngine().host.loadStations = [&reloads](int) { ++reloads; };
+    GetContourInfo(kJobCentreKey);
+    EXPECT_EQ(seen.count, 4);
+    EXPECT_TRUE(seen.terrain);
+    EXPECT_EQ(seen.names, QStringList(4, QStringLiteral("*Proposed-1")));
+    ASSERT_EQ(Held().size(), 4u);
+    EXPECT_NEAR(Held()[0].Dist_to_Cont[0], 28.3, 0.15);
+    EXPECT_EQ(reloads, 0) << "no manager window is loaded";
+    ContourEngine().gRefreshContourGrid = false;
+    ContourDialogueHooks().managerLoaded = [] { return true; };
+    GetContourInfo(kJobCentreKey);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(ContourEngine().gRefreshContourGrid);
+    EXPECT_EQ(msg->asked().size(), 0u) << "the engine shows no message box of its own";
 }
 
 TEST_F(RequestTest, StationTwiceAddsNothingNew)
@@ -96,16 +132,19 @@ TEST_F(RequestTest, FailuresStoreNothing)
     row.key = 40;
     AddFm(row);
     Contour("Con_Default", "4");
-    // The runner cannot run the computation: nothing reaches the group.
-    RegisterProcessingTask(QStringLiteral("ProcessFMContours"), {});
+    // The processing display does not run the batch to its end: nothing reaches the group.
+    ContourDialogueHooks().runBatch = [](const ContourBatch&) { return false; };
     GetContourInfo(40);
     EXPECT_TRUE(Held().empty());
     // A computation that throws half way stores nothing either.
-    RegisterProcessingTask(QStringLiteral("ProcessFMContours"),
-                           [](frmProcessing&) { throw std::runtime_error("disk gone"); });
+    ContourDialogueHooks().runBatch = [](const ContourBatch& b) {
+        b.step(1);
+        throw std::runtime_error("disk gone");
+        return true;
+    };
     GetContourInfo(40);
     EXPECT_TRUE(Held().empty());
-    RegisterContourProcessingTask();
+    ContourDialogueHooks().runBatch = {};
     // A question answered with Cancel ends the request.
     Contour("Con_Ask", "1");
     ContourEngine().questions.askContourType = [](std::int32_t) { SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("True")); };

@@ -75,10 +75,21 @@ TEST_F(ClassTableTest, TranslatorErpTables)
         Contour("Con_DXZone", c.zone);
         EXPECT_FLOAT_EQ(GetDXmERP(c.haat), c.watts) << c.zone << " " << c.haat;
     }
+    // Zone not set: the question is asked through the hook each time.
     Contour("Con_DXZone", "0");
-    msg->QueueAnswer(vbYes);
+    std::vector<bool> answers{true, false};
+    ContourDialogueHooks().askTranslatorZoneIA = [&answers] {
+        const bool a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
     EXPECT_FLOAT_EQ(GetDXmERP(33), 170);
-    msg->QueueAnswer(vbNo);
     EXPECT_FLOAT_EQ(GetDXmERP(33), 250);
-    EXPECT_EQ(msg->asked().size(), 2u);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(msg->asked().size(), 0u);
+    // Nobody to ask: no table is guessed, the error is reported and no power given.
+    ContourDialogueHooks().askTranslatorZoneIA = {};
+    EXPECT_FLOAT_EQ(GetDXmERP(33), 0);
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(QStringLiteral("Zone I-A")));
 }

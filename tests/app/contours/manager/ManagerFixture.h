@@ -1,10 +1,12 @@
 // Shared set-up of the contour manager tests: the contour engine fixture (job
-// database, settings, scripted message boxes, flat terrain), a job map window
+// database, settings, scripted message boxes, flat terrain) with the engine's
+// dialogue installed as in the program, a job map window
 // counted as loaded, groups "Group_1", "A" and "Deleted", scripted input
 // boxes and modal dialogs.
 #pragma once
 
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/frmContour.h"
 #include "app/core/modUtilForm.h"
@@ -44,14 +46,18 @@ protected:
     {
         ctest::ContourTest::SetUp();
         contourmgr::ResetForTests();
+        // The engine's dialogue as the program answers it: message boxes and the processing window.
+        InstallContourDialogue();
         contourmgr::Hooks().inputBox = [this](const QString& prompt, const QString& title,
                                               const QString& def) -> std::optional<QString> {
             asked.push_back({prompt, title, def});
             if (answers.empty())
                 return std::nullopt;
-            auto a = answers.front();
+            // Read as text and flag: copying the optional itself trips GCC's maybe-uninitialized check.
+            const bool given = answers.front().has_value();
+            const QString text = given ? *answers.front() : QString();
             answers.pop_front();
-            return a;
+            return given ? std::optional<QString>(text) : std::nullopt;
         };
         modUtilForm::UpdateFormList("frmDispJobMap", "load");
         auto& s = ContourEngine();

@@ -1,0 +1,85 @@
+#include "app/contours/manager/EngineDialogue.h"
+
+#include "app/contours/ContourDialogue.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/frmProcessing.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString kTask = QStringLiteral("ProcessFMContours");
+
+// The batch the processing window runs now and whether it ran to its end.
+struct Running {
+    const ContourBatch* batch = nullptr;
+    bool completed = false;
+};
+Running& Now()
+{
+    static Running r;
+    return r;
+}
+
+void RegisterBatchTask()
+{
+    RegisterProcessingTask(kTask, [](frmProcessing& runner) {
+        Running& now = Now();
+        now.completed = false;
+        if (!now.batch)
+            return;
+        const ContourBatch& b = *now.batch;
+        runner.RunContourLoop(b.count, b.nameOf, [&b](int i) {
+            b.step(i);
+            QCoreApplication::processEvents();
+        });
+        now.completed = true;
+    });
+}
+
+bool RunInProcessingWindow(const ContourBatch& batch)
+{
+    // A request started from an event pumped during a batch runs its own
+    // batch; the one underneath is put back when it ends.
+    Running& now = Now();
+    const Running outer = now;
+    now = Running{&batch, false};
+    Globals().gProcessingTask = kTask;
+    {
+        frmProcessing runner(QApplication::activeWindow());
+        runner.DataList = {batch.count, batch.terrain};
+        runner.RunModal();
+    }
+    Globals().gProcessingTask.clear();
+    const bool completed = now.completed;
+    now = outer;
+    return completed;
+}
+
+}  // namespace
+
+void InstallContourDialogue()
+{
+    RegisterBatchTask();
+    ContourDialogue& h = ContourDialogueHooks();
+    h.askTranslatorZoneIA = [] {
+        // The first table of 47 CFR 74.1235(b) covers everything east of the
+        // Mississippi, not only Zone I: a Florida or Georgia translator takes it too.
+        return MsgBox(QStringLiteral("Is the translator east of the Mississippi River, or in Zone I-A\n"
+                                     "(Puerto Rico, the Virgin Islands, California south of 40 degrees north "
+                                     "latitude)?"),
+                      vbYesNo + vbQuestion, QStringLiteral("Translator Zone I-A")) == vbYes;
+    };
+    h.notContourFile = [](const QString& fileName) {
+        MsgBox(QStringLiteral("The file ") + fileName + QStringLiteral(" is not a contour file and was not read."),
+               vbOKOnly + vbExclamation, Globals().AppTitle);
+    };
+    h.askUpdateOldContours = [] {
+        return MsgBox(QStringLiteral("This Job contains old-style contours\nDo you want to update them?"),
+                      vbYesNo + vbQuestion, Globals().AppTitle) == vbYes;
+    };
+    h.runBatch = RunInProcessingWindow;
+    h.managerLoaded = [] { return modUtilForm::IsFormLoaded("frmContour"); };
+}
