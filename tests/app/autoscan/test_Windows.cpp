@@ -2,10 +2,9 @@
 // AutoScan windows.
 #include "AutoScanFixture.h"
 
-#include "app/autoscan/LatLonEntry.h"
 #include "app/autoscan/frmAutoScan.h"
-#include "app/autoscan/frmAutoScanContourTranslator.h"
 #include "app/autoscan/frmAutoScanContour.h"
+#include "app/autoscan/frmAutoScanContourTranslator.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/modSettings.h"
@@ -14,6 +13,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QApplication>
 #include <QEvent>
