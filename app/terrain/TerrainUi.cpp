@@ -13,9 +13,16 @@ TerrainUiHooks& TerrainUi()
     return hooks;
 }
 
+RadialPickState& RadialPick()
+{
+    static RadialPickState state;
+    return state;
+}
+
 void ResetTerrainUi()
 {
     TerrainUi() = TerrainUiHooks{};
+    RadialPick() = RadialPickState{};
     gCallerTag.clear();
     gRadialDrawn.fill(0);
 }
