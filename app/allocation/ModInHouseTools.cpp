@@ -39,34 +39,46 @@ std::optional<int> QualifyingDistance(const QString& c, int relation)
     return std::nullopt;
 }
 
+void FindTranslatorNeighbours(db::Database& job, int chan, double rangeKm, double centreLat, double centreLon,
+                              std::vector<TranslatorNeighbour>& found)
+{
+    db::Statement st = job.Prepare(QStringLiteral(
+        "SELECT application_id, lat, lon, station_channel, station_class FROM fm_data WHERE "
+        "(app_service LIKE 'FX' OR app_service LIKE 'FL' OR app_service LIKE 'FM') AND "
+        "(fm_dom_status LIKE 'LI%' OR fm_dom_status LIKE 'CP%' OR fm_dom_status LIKE 'STA' OR "
+        "(fm_dom_status LIKE 'AP%' AND station_class LIKE 'L1') OR "
+        "(fm_dom_status LIKE 'AP%' AND station_class LIKE 'DX')) AND "
+        "station_channel BETWEEN ?1 AND ?2;"));
+    st.BindAll(chan - 3, chan + 3);
+    while (st.Step()) {
+        TranslatorNeighbour n;
+        n.relation = std::abs(chan - st.GetInt(3));
+        // Stored positive west; the centre, like GeoCalc, is east positive.
+        const double lat = jobcoords::LatDegrees(st.GetDouble(1));
+        const double lon = jobcoords::LonDegrees(st.GetDouble(2));
+        double north = 0, west = 0;
+        n.distanceKm = GeoCalc::Instance().LatLonToKm(lat, lon, centreLat, centreLon, north, west);
+        n.stationClass = st.IsNull(4) ? QString() : st.GetText(4).trimmed();
+        const auto k = QualifyingDistance(n.stationClass, n.relation);
+        if (!k || !(n.distanceKm < rangeKm + *k))
+            continue;
+        n.applicationId = static_cast<std::int32_t>(st.GetInt64(0));
+        found.push_back(std::move(n));
+    }
+}
+
 std::vector<std::int32_t> GetTranslatorShortKeys(db::Database& job, int chan, int mapRangeKm, double centreLat,
                                                  double centreLon)
 {
-    std::vector<std::int32_t> keys;
+    std::vector<TranslatorNeighbour> found;
     try {
-        db::Statement st = job.Prepare(QStringLiteral(
-            "SELECT application_id, lat, lon, station_channel, station_class FROM fm_data WHERE "
-            "(app_service LIKE 'FX' OR app_service LIKE 'FL' OR app_service LIKE 'FM') AND "
-            "(fm_dom_status LIKE 'LI%' OR fm_dom_status LIKE 'CP%' OR fm_dom_status LIKE 'STA' OR "
-            "(fm_dom_status LIKE 'AP%' AND station_class LIKE 'L1') OR "
-            "(fm_dom_status LIKE 'AP%' AND station_class LIKE 'DX')) AND "
-            "station_channel BETWEEN ?1 AND ?2;"));
-        st.BindAll(chan - 3, chan + 3);
-        while (st.Step()) {
-            const int relation = std::abs(chan - st.GetInt(3));
-            // Stored positive west; the centre, like GeoCalc, is east positive.
-            const double lat = jobcoords::LatDegrees(st.GetDouble(1));
-            const double lon = jobcoords::LonDegrees(st.GetDouble(2));
-            double north = 0, west = 0;
-            const double d = GeoCalc::Instance().LatLonToKm(lat, lon, centreLat, centreLon, north, west);
-            const QString cls = st.IsNull(4) ? QString() : st.GetText(4).trimmed();
-            const auto k = QualifyingDistance(cls, relation);
-            if (k && d < mapRangeKm + *k)
-                keys.push_back(static_cast<std::int32_t>(st.GetInt64(0)));
-        }
+        FindTranslatorNeighbours(job, chan, mapRangeKm, centreLat, centreLon, found);
     } catch (const std::exception&) {
         // A failing search keeps what it found; the study goes on with it.
     }
+    std::vector<std::int32_t> keys;
+    for (const TranslatorNeighbour& n : found)
+        keys.push_back(n.applicationId);
     if (keys.empty())
         keys.push_back(-1);
     return keys;

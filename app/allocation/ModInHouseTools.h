@@ -25,11 +25,30 @@ namespace ModInHouseTools {
 // adjacent); nullopt when it never qualifies.
 std::optional<int> QualifyingDistance(const QString& stationClass, int relation);
 
-// The job stations a translator on `chan` must be studied against: FM, LPFM
-// and translators ("FM", "FL", "FX") licensed, permitted or on STA (or applied
-// for, for L1 and DX) on chan-3..chan+3, closer to the centre than
-// mapRange + K(class, relation). Keys in the order met; {-1} when none.
-// The centre is the map centre in decimal degrees, longitude east positive.
+// One station of the job a translator must be studied against.
+struct TranslatorNeighbour {
+    std::int32_t applicationId = 0;
+    int relation = 0;       // |chan - station_channel|: 0 co-channel .. 3 third adjacent
+    QString stationClass;   // trimmed; a null reads as ""
+    double distanceKm = 0;  // from the centre, GeoCalc's local projection
+};
+
+// The search both the translator study and the translator job's contours
+// use: FM, LPFM and translator services ("FM", "FL", "FX") licensed,
+// permitted or on STA, or applied for when the station class is L1 (LPFM) or
+// DX (translator), on chan-3..chan+3, closer to the centre than
+// rangeKm + K(class, relation). A translator protects full-service FM, LPFM
+// and other translator stations (47 CFR 74.1204); in the station data an
+// LPFM station has the service "FL" and the class L1, so applications are
+// matched on the class L1 ("FL" is never a class, and the table above has a
+// distance only for L1 and DX). Stations are appended to `found`
+// in query order; a database failure throws with those found so far kept.
+// The centre is in decimal degrees, longitude east positive.
+void FindTranslatorNeighbours(db::Database& job, int chan, double rangeKm, double centreLat, double centreLon,
+                              std::vector<TranslatorNeighbour>& found);
+
+// The keys of FindTranslatorNeighbours with the map range as rangeKm, in the
+// order met; {-1} when none. A failing search keeps the keys found so far.
 std::vector<std::int32_t> GetTranslatorShortKeys(db::Database& job, int chan, int mapRangeKm, double centreLat,
                                                  double centreLon);
 

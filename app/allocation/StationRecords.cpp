@@ -1,5 +1,6 @@
 #include "app/allocation/StationRecords.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
@@ -188,22 +189,7 @@ double HashNumberValue(const QString& text)
     QString t = text.trimmed();
     t.remove(loc.groupSeparator());
     t.replace(loc.decimalPoint(), QLatin1String("."));
-    // The leading number: sign, digits, one decimal point, digits.
-    int i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
-        ++i;
-    bool point = false, digit = false;
-    for (; i < t.size(); ++i) {
-        if (t[i].isDigit())
-            digit = true;
-        else if (t[i] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (!digit)
-        return 0;
-    return t.left(i).toDouble();
+    return Val(t);
 }
 
 std::string AMRelationText(float stationKHz, float jobKHz)

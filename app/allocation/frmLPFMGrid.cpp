@@ -2,12 +2,13 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -21,8 +22,8 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
 
     auto* frame = new QGroupBox(QStringLiteral("NAD-83"), this);
     auto* g = new QGridLayout(frame);
-    QVXLatLon1 = new QLineEdit(frame);
-    QVXLatLon1->setReadOnly(true);
+    QVXLatLon1 = new LatLonEntry(frame);
+    QVXLatLon1->setLocked(true);
     g->addWidget(QVXLatLon1, 0, 0, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Grid pts"), frame), 0, 1);
     Grid[0] = new QRadioButton(QStringLiteral("20"), frame);
@@ -51,17 +52,24 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
         Combo1->addItem(QStringLiteral("%1 - %2").arg(m.MarketNumber).arg(m.Name));
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmLPFMGrid::Combo1_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmLPFMGrid::cmdAdd_Click);
+    connect(cmdDraw, &QPushButton::clicked, this, [this] { cmdDraw_Click(); });
     Combo1->setCurrentIndex(1);
     Combo1_Click();
+    modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
 }
 
-frmLPFMGrid::~frmLPFMGrid() { modUtilForm::UpdateFormList("frmLPFMGrid", "unload"); }
+frmLPFMGrid::~frmLPFMGrid()
+{
+    modLPFMGrid::HideFromMap();
+    modUtilForm::UpdateFormList("frmLPFMGrid", "unload");
+}
 
 void frmLPFMGrid::Show(double lat, double lon)
 {
     lat_ = lat;
     lon_ = lon;
-    QVXLatLon1->setText(QStringLiteral("%1, %2").arg(lat, 0, 'f', 6).arg(lon, 0, 'f', 6));
+    QVXLatLon1->setLatDDeg(lat);
+    QVXLatLon1->setLonDDeg(lon);
 }
 
 void frmLPFMGrid::Combo1_Click()
@@ -74,7 +82,17 @@ void frmLPFMGrid::Combo1_Click()
     // "Manual" leaves the coordinates as they are.
 }
 
-void frmLPFMGrid::cmdAdd_Click() { grids_.Add(lat_, lon_, Grid[0]->isChecked()); }
+void frmLPFMGrid::cmdAdd_Click()
+{
+    if (grids_.Add(lat_, lon_, Grid[0]->isChecked()))
+        modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
+}
+
+void frmLPFMGrid::cmdDraw_Click()
+{
+    modLPFMGrid::ShowOnMap(grids_, mapLat_, mapLon_);
+    RequestMapRepaint(100, false);
+}
 
 void frmLPFMGrid::cmdDraw_Click(modLPFMGrid::LPFMGridCanvas& canvas)
 {

@@ -1,15 +1,15 @@
 #pragma once
 // frmLPFMGrid ("LPFM Grid"): the modeless window in which the user lays LPFM
 // candidate grids on the FM map around the map centre or a radio market.
-// While it is open, every FM map repaint calls cmdDraw_Click with the map's
-// canvas; closing it removes the grids at the next repaint.
+// While it is open its grids are on the map (modLPFMGrid::Shown), which every
+// FM map repaint draws; closing it removes them at the next repaint.
 
 #include "app/allocation/modLPFMGrid.h"
 
 #include <QDialog>
 
+class LatLonEntry;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -24,14 +24,16 @@ public:
     double shownLat() const { return lat_; }
     double shownLon() const { return lon_; }
 
-    QLineEdit* QVXLatLon1 = nullptr;  // locked display of the chosen centre
+    LatLonEntry* QVXLatLon1 = nullptr;  // locked display of the chosen centre
     QRadioButton* Grid[2] = {nullptr, nullptr};
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDraw = nullptr;
     QComboBox* Combo1 = nullptr;
 
-    // Draws every grid on the map canvas (also called by the FM map repaint).
+    // Draws every grid on the canvas.
     void cmdDraw_Click(modLPFMGrid::LPFMGridCanvas& canvas);
+    // "Draw": the map repaints with every grid of the list.
+    void cmdDraw_Click();
 
     ~frmLPFMGrid() override;
 

@@ -2,7 +2,9 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/FMClassLookup.h"
 #include "platform/tools/DatumShift.h"
+#include "platform/ui/LatLonEntry.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -23,49 +25,6 @@
 #include <cmath>
 
 namespace {
-
-// A coordinate as the entry shows it: degrees:minutes:seconds (resolution 0),
-// degrees:decimal minutes (1) or decimal degrees (2); negative is south/west.
-QString CoordText(double v, int resolution)
-{
-    const QString sign = v < 0 ? QStringLiteral("-") : QString();
-    const double a = std::fabs(v);
-    if (resolution == 2)
-        return sign + QString::number(a, 'f', 6);
-    const int deg = static_cast<int>(a);
-    const double minutes = (a - deg) * 60.0;
-    if (resolution == 1)
-        return sign + QStringLiteral("%1:%2").arg(deg).arg(minutes, 6, 'f', 3, QLatin1Char('0'));
-    int min = static_cast<int>(minutes);
-    double sec = (minutes - min) * 60.0;
-    if (sec >= 59.995) {
-        sec = 0;
-        ++min;
-    }
-    return sign + QStringLiteral("%1:%2:%3").arg(deg).arg(min, 2, 10, QLatin1Char('0')).arg(sec, 5, 'f', 2, QLatin1Char('0'));
-}
-
-// Reads "d:m:s", "d:m" or decimal degrees; nullopt for anything else.
-std::optional<double> ParseCoord(const QString& text)
-{
-    QString t = text.trimmed();
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative)
-        t = t.mid(1);
-    const QStringList parts = t.split(QLatin1Char(':'));
-    if (parts.isEmpty() || parts.size() > 3)
-        return std::nullopt;
-    double v = 0, scale = 1;
-    for (const QString& p : parts) {
-        bool ok = false;
-        const double x = p.trimmed().toDouble(&ok);
-        if (!ok || x < 0)
-            return std::nullopt;
-        v += x / scale;
-        scale *= 60;
-    }
-    return negative ? -v : v;
-}
 
 QString FrequencyText(int channel)
 {
@@ -121,10 +80,8 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     auto* site = new QWidget(this);
     auto* sl = new QHBoxLayout(site);
     sl->setContentsMargins(0, 0, 0, 0);
-    txtLat = new QLineEdit(site);
-    txtLon = new QLineEdit(site);
-    sl->addWidget(txtLat);
-    sl->addWidget(txtLon);
+    QVXLatLon1 = new LatLonEntry(site);
+    sl->addWidget(QVXLatLon1);
     const char* resNames[3] = {"Secs", "Mins", "Degs"};
     for (int i = 0; i < 3; ++i) {
         res[i] = new QRadioButton(QString::fromLatin1(resNames[i]), site);
@@ -159,8 +116,9 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     connect(txtCallSign, &QLineEdit::editingFinished, this, &frmWhatIf::txtCallSign_LostFocus);
     connect(txtERP, &QLineEdit::textChanged, this, &frmWhatIf::txtERP_Change);
     connect(txtAMSL, &QLineEdit::textChanged, this, &frmWhatIf::txtAMSL_Change);
-    connect(txtLat, &QLineEdit::textEdited, this, &frmWhatIf::LatLonChange);
-    connect(txtLon, &QLineEdit::textEdited, this, &frmWhatIf::LatLonChange);
+    connect(QVXLatLon1, &LatLonEntry::LatChange, this, &frmWhatIf::LatLonChange);
+    connect(QVXLatLon1, &LatLonEntry::LonChange, this, &frmWhatIf::LatLonChange);
+    connect(QVXLatLon1, &LatLonEntry::DblClick, this, &frmWhatIf::QVXLatLon1_DblClick);
     for (int i = 0; i < 3; ++i)
         connect(res[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -258,20 +216,14 @@ void frmWhatIf::FormLoad()
 
 void frmWhatIf::ShowSite()
 {
-    txtLat->setText(CoordText(s_.lat, resolution_));
-    txtLon->setText(CoordText(s_.lon, resolution_));
+    QVXLatLon1->setLatDDeg(s_.lat);
+    QVXLatLon1->setLonDDeg(s_.lon);
 }
 
-void frmWhatIf::res_Click(int index)
-{
-    resolution_ = index < 0 || index > 2 ? 0 : index;
-    ShowSite();
-}
+void frmWhatIf::res_Click(int index) { QVXLatLon1->setResolution(index); }
 
-void frmWhatIf::QVXLatLon1_DblClick()
-{
-    res[(resolution_ + 1) % 3]->setChecked(true);
-}
+// The option of the next resolution follows, and sets it.
+void frmWhatIf::QVXLatLon1_DblClick() { res[latlonRes(QVXLatLon1->Resolution())]->setChecked(true); }
 
 void frmWhatIf::ShowHAAT()
 {
@@ -332,10 +284,8 @@ void frmWhatIf::txtAMSL_Change()
 
 void frmWhatIf::LatLonChange()
 {
-    if (const auto lat = ParseCoord(txtLat->text()))
-        s_.lat = *lat;
-    if (const auto lon = ParseCoord(txtLon->text()))
-        s_.lon = *lon;
+    s_.lat = QVXLatLon1->LatDDeg();
+    s_.lon = QVXLatLon1->LonDDeg();
     UpdateHAT();
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class LatLonEntry;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -49,8 +50,7 @@ public:
     QLineEdit* txtERP = nullptr;
     QLineEdit* txtHAAT = nullptr;
     QLineEdit* txtAMSL = nullptr;
-    QLineEdit* txtLat = nullptr;
-    QLineEdit* txtLon = nullptr;
+    LatLonEntry* QVXLatLon1 = nullptr;
     QGroupBox* fraLatLon = nullptr;
     QRadioButton* res[3] = {nullptr, nullptr, nullptr};
     QPushButton* cmdMapCtr = nullptr;
@@ -94,5 +94,4 @@ private:
     modWhatIf::WhatIfStation s_;
     QString datum_;
     bool settingClasses_ = false;
-    int resolution_ = 0;
 };

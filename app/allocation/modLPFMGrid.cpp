@@ -1,5 +1,6 @@
 #include "app/allocation/modLPFMGrid.h"
 
+#include "app/core/BasicVal.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace modLPFMGrid {
@@ -20,7 +22,7 @@ double DmsToDegrees(const QString& text)
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         v[i] = parts[i].trimmed().toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v[i]))
             throw std::invalid_argument("coordinate part is not a number: " + text.toStdString());
     }
     return v[0] + v[1] / 60.0 + v[2] / 3600.0;
@@ -28,16 +30,10 @@ double DmsToDegrees(const QString& text)
 
 namespace {
 
-// The leading whole number of a field ("12 abc" gives 12, "" gives 0).
-std::int16_t LeadingNumber(const QString& s)
+// A market number field as a 16-bit whole number, halves to even.
+std::int16_t MarketNumber(const QString& s)
 {
-    const QString t = s.trimmed();
-    int n = 0;
-    while (n < t.size() && (t[n].isDigit() || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
-        ++n;
-    bool ok = false;
-    const int v = t.left(n).toInt(&ok);
-    return ok ? static_cast<std::int16_t>(std::clamp(v, -32768, 32767)) : std::int16_t{0};
+    return static_cast<std::int16_t>(std::nearbyint(std::clamp(Val(s), -32768.0, 32767.0)));
 }
 
 }  // namespace
@@ -58,8 +54,8 @@ MarketList InitArbitron(const QString& path, double centreLat, double centreLon)
         try {
             if (f.size() < 6)
                 throw std::invalid_argument("fewer than six fields");
-            m.MarketNumber = LeadingNumber(f[0]);
-            m.MarketNumber2 = LeadingNumber(f[1]);
+            m.MarketNumber = MarketNumber(f[0]);
+            m.MarketNumber2 = MarketNumber(f[1]);
             m.Name = f[2];
             m.Lat = DmsToDegrees(f[3]);
             m.Lon = -DmsToDegrees(f[4]);  // written without sign, meaning west
@@ -121,5 +117,22 @@ void DrawGrids(const GridList& list, double centreLat, double centreLon, LPFMGri
         canvas.DrawDistFromRectangle(r.x1, r.x2, r.y1, r.y2, kOutlineKm, 2, kOutlineColour);
     }
 }
+
+namespace {
+std::optional<GridsOnMap>& OnMap()
+{
+    static std::optional<GridsOnMap> shown;
+    return shown;
+}
+}  // namespace
+
+void ShowOnMap(const GridList& grids, double centreLat, double centreLon)
+{
+    OnMap() = GridsOnMap{grids, centreLat, centreLon};
+}
+
+void HideFromMap() { OnMap().reset(); }
+
+const GridsOnMap* Shown() { return OnMap() ? &*OnMap() : nullptr; }
 
 }  // namespace modLPFMGrid

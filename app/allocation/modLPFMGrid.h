@@ -89,4 +89,17 @@ public:
 // Draws every grid of the list from entry 1 on.
 void DrawGrids(const GridList& list, double centreLat, double centreLon, LPFMGridCanvas& canvas);
 
+// The grids the open LPFM grid window lays on the map, with the map centre
+// they were laid about; every FM map repaint draws them. The window writes
+// this (ShowOnMap as it loads and adds, HideFromMap as it unloads); the map
+// only reads it.
+struct GridsOnMap {
+    GridList grids;
+    double centreLat = 0, centreLon = 0;
+};
+void ShowOnMap(const GridList& grids, double centreLat, double centreLon);
+void HideFromMap();
+// The grids to draw, or nullptr while no grid window is open.
+const GridsOnMap* Shown();
+
 }  // namespace modLPFMGrid

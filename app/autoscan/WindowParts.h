@@ -1,6 +1,10 @@
 // Named controls of the contour AutoScan windows: the object name is the
-// control's name, which tests and the window's own handlers look up.
+// control's name, which tests and the window's own handlers look up; and the
+// site their lat/lon entry shows in the map's datum.
 #pragma once
+
+#include "platform/tools/DatumShift.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +24,25 @@ inline QPushButton* Button(QWidget* parent, const char* name, const char* captio
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
+}
+
+// A NAD 83 site shown in the map's datum (NAD 27 when nad27).
+inline void ShowSite(LatLonEntry& entry, double lat83, double lon83, bool nad27)
+{
+    double lat = lat83, lon = lon83;
+    if (nad27)
+        DatumShift::Instance().Nad83ToNad27(lon83, lat83, lon, lat);
+    entry.setLatDDeg(lat);
+    entry.setLonDDeg(lon);
+}
+
+// The NAD 83 site the entry holds, whichever datum it shows.
+inline void SiteNad83(const LatLonEntry& entry, bool nad27, double& lat83, double& lon83)
+{
+    lat83 = entry.LatDDeg();
+    lon83 = entry.LonDDeg();
+    if (nad27)
+        DatumShift::Instance().Nad27ToNad83(entry.LonDDeg(), entry.LatDDeg(), lon83, lat83);
 }
 
 }  // namespace autoscan

@@ -3,16 +3,18 @@
 #include "app/autoscan/AutoScanHost.h"
 #include "app/autoscan/AutoScanReport.h"
 #include "app/autoscan/LabelProgress.h"
-#include "app/autoscan/LatLonEntry.h"
 #include "app/autoscan/WindowParts.h"
 #include "app/contours/FMClassTable.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
 #include "app/core/modSettings.h"
-#include "platform/tools/SettingsStore.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -163,7 +165,7 @@ void frmAutoScanContour::InitValues()
         datum_ = MapDatum();
         const bool nad27 = datum_ == QLatin1String("NAD-27");
         frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
-        QVXLatLon1->ShowSite(SiteLat, SiteLon, nad27);
+        autoscan::ShowSite(*QVXLatLon1, SiteLat, SiteLon, nad27);
         lblClass->setText(HostJobClass());
         job_.Close();
         const QString path = HostJobName();
@@ -178,7 +180,7 @@ void frmAutoScanContour::InitValues()
 bool frmAutoScanContour::ReadyToScan()
 {
     try {
-        return modPropagation::LeadingNumber(txtPower->text()) > 0 && !lblHAAT->text().isEmpty() &&
+        return Val(txtPower->text()) > 0 && !lblHAAT->text().isEmpty() &&
                !lblAMSL->text().isEmpty();
     } catch (...) {
         Trap("ReadyToScan", 1);
@@ -267,8 +269,8 @@ void frmAutoScanContour::cmdScan_Click()
             NCEScanInput in;
             in.lat = SiteLat;
             in.lon = SiteLon;
-            in.erp_kW = modPropagation::LeadingNumber(txtPower->text());
-            in.antAmsl_m = modPropagation::LeadingNumber(lblAMSL->text());
+            in.erp_kW = Val(txtPower->text());
+            in.antAmsl_m = Val(lblAMSL->text());
             in.jobDbPath = HostJobName();
             LabelProgress progress(lblStatus);
             ContourScanHooks hooks;
@@ -325,13 +327,13 @@ void frmAutoScanContour::ChooseChannel(QListWidget* list)
 void frmAutoScanContour::QVXLatLon1_Change()
 {
     try {
-        QVXLatLon1->SiteNad83(datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
+        autoscan::SiteNad83(*QVXLatLon1, datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
     } catch (...) {
         Trap("QVXLatLon1_LatChange", 1);
     }
 }
 
-void frmAutoScanContour::QVXLatLon1_DblClick() { QVXLatLon1->setResolution((QVXLatLon1->Resolution() + 1) % 3); }
+void frmAutoScanContour::QVXLatLon1_DblClick() { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); }
 
 void frmAutoScanContour::cmdClose_Click()
 {

@@ -3,15 +3,17 @@
 #include "app/autoscan/AutoScanHost.h"
 #include "app/autoscan/AutoScanReport.h"
 #include "app/autoscan/LabelProgress.h"
-#include "app/autoscan/LatLonEntry.h"
 #include "app/autoscan/WindowParts.h"
 #include "app/contours/FMClassTable.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "platform/tools/SettingsStore.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -133,7 +135,7 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : QD
     connect(QVXLatLon1, &LatLonEntry::LatChange, this, [this] { QVXLatLon1_Change(); });
     connect(QVXLatLon1, &LatLonEntry::LonChange, this, [this] { QVXLatLon1_Change(); });
     connect(QVXLatLon1, &LatLonEntry::DblClick, this,
-            [this] { QVXLatLon1->setResolution((QVXLatLon1->Resolution() + 1) % 3); });
+            [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
     for (QListWidget* l : {lstAcceptable, lstInside, lstIFShort})
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { ChooseChannel(l); });
 
@@ -171,7 +173,7 @@ void frmAutoScanContourTranslator::InitValues(double lat, double lon)
         SiteLon = lon;
         const bool nad27 = datum_ == QLatin1String("NAD-27");
         frLatLon->setTitle(nad27 ? QStringLiteral("NAD 27") : QStringLiteral("NAD 83"));
-        QVXLatLon1->ShowSite(lat, lon, nad27);
+        autoscan::ShowSite(*QVXLatLon1, lat, lon, nad27);
         choices_ = CopyPanelChoices();
         job_.Close();
         const QString path = HostJobName();
@@ -185,7 +187,7 @@ void frmAutoScanContourTranslator::InitValues(double lat, double lon)
 bool frmAutoScanContourTranslator::ReadyToScan()
 {
     try {
-        return modPropagation::LeadingNumber(txtPower->text()) > 0 && !lblHAAT->text().isEmpty() &&
+        return Val(txtPower->text()) > 0 && !lblHAAT->text().isEmpty() &&
                !lblAMSL->text().isEmpty();
     } catch (...) {
         Trap("ReadyToScan", 1);
@@ -304,7 +306,7 @@ void frmAutoScanContourTranslator::ChooseChannel(QListWidget* list)
 void frmAutoScanContourTranslator::QVXLatLon1_Change()
 {
     try {
-        QVXLatLon1->SiteNad83(datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
+        autoscan::SiteNad83(*QVXLatLon1, datum_ == QLatin1String("NAD-27"), SiteLat, SiteLon);
     } catch (...) {
         Trap("QVXLatLon1_LatChange", 1);
     }

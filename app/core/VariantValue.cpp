@@ -1,25 +1,12 @@
 #include "app/core/VariantValue.h"
 
+#include "app/core/BasicVal.h"
+
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {
-
-// The leading numeric part of a text, after leading blanks: "  12.5 km" gives
-// 12.5; a text that starts with no number gives 0.
-double LeadingNumber(const std::string& s)
-{
-    const char* p = s.c_str();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    if (end == p || !std::isfinite(v))
-        return 0.0;
-    return v;
-}
 
 template <typename T>
 std::string ShortestText(T v)
@@ -49,7 +36,7 @@ double VariantValue::toDouble() const
 {
     struct Visitor {
         double operator()(std::monostate) const { return 0.0; }
-        double operator()(const std::string& s) const { return LeadingNumber(s); }
+        double operator()(const std::string& s) const { return Val(s); }
         double operator()(std::int16_t v) const { return v; }
         double operator()(std::int32_t v) const { return v; }
         double operator()(float v) const { return v; }

@@ -6,8 +6,9 @@
 // different kinds of value and reads back as the kind it needs.
 //
 // Conversions follow the usual BASIC-style rules the data was written with:
-// numbers to whole numbers round half to even; text to a number takes the
-// leading numeric part ("12 px" gives 12, "abc" gives 0); empty gives 0 or "".
+// numbers to whole numbers round half to even; text to a number is read by
+// Val (app/core/BasicVal.h: "12 px" gives 12, "abc" gives 0); empty gives 0
+// or "".
 
 #include <cstdint>
 #include <string>

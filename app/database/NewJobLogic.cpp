@@ -1,13 +1,14 @@
 #include "app/database/NewJobLogic.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace newjob {
@@ -22,9 +23,8 @@ QString RecenterName(const QString& jobFilePath, bool* hundred)
     if (at < 0)
         return base + QStringLiteral("_Recenter01");
     const QString rest = base.mid(at + tag.size());
-    static const QRegularExpression number(QStringLiteral("^[0-9]*\\.?[0-9]*"));
-    const QString lead = number.match(rest).captured(0);
-    const double value = lead.isEmpty() || lead == QLatin1String(".") ? 0.0 : lead.toDouble();
+    // A counter beyond any real count is held to a whole number that fits.
+    const double value = std::clamp(Val(rest), -1.0e6, 1.0e6);
     const int counter = static_cast<int>(std::nearbyint(value)) + 1;
     if (counter == 100 && hundred)
         *hundred = true;
@@ -61,13 +61,6 @@ int OpHoursSet(const QStringList& selected)
         if (selected.contains(OpHoursEntries().at(i)))
             set |= 1 << i;
     return set;
-}
-
-float LeadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]*\\.?[0-9]+"));
-    const QRegularExpressionMatch m = number.match(text);
-    return m.hasMatch() ? m.captured(0).trimmed().toFloat() : 0.0f;
 }
 
 bool RememberVectorRadius(float km) { return km > 50.0f && km < 250.0f; }

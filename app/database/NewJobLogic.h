@@ -24,8 +24,6 @@ std::optional<int> ClampScanRange(const QString& text, double minKm, double maxK
 int OpHoursSet(const QStringList& selected);
 const QStringList& OpHoursEntries();
 
-// The number at the start of a text (0 when none), as the vector radius.
-float LeadingNumber(const QString& text);
 // The vector radius worth remembering: strictly between 50 and 250 km.
 bool RememberVectorRadius(float km);
 

@@ -4,14 +4,15 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
-#include "app/database/LatLonEdit.h"
 #include "app/database/NewJobLogic.h"
+#include "app/jobs/FMClassLookup.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/map/modMapScale.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -73,11 +74,11 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     boxed(QStringLiteral("Scan Range (km)"), tbxScanRange, 0, 1);
     boxed(QStringLiteral("Offset (km)"), tbxOffset, 0, 2);
     boxed(QStringLiteral("Creation Date"), tbxCDate, 1, 0);
-    QVXLatLon1 = new LatLonEdit;
+    QVXLatLon1 = new LatLonEntry;
     QVXLatLon1->setLocked(true);
     fraLatLon = boxed(QStringLiteral("Latitude - Longitude"), QVXLatLon1, 1, 1);
-    connect(QVXLatLon1, &LatLonEdit::DblClick, this,
-            [this] { QVXLatLon1->setResolution((QVXLatLon1->Resolution() + 1) % 3); });
+    connect(QVXLatLon1, &LatLonEntry::DblClick, this,
+            [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
     auto* classes = new QWidget;
     auto* ch = new QHBoxLayout(classes);
     cboClass = new QComboBox;

@@ -1,12 +1,13 @@
 #include "app/database/frmNewJob.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
-#include "app/database/LatLonEdit.h"
 #include "app/database/NewJobLogic.h"
+#include "app/jobs/FMClassLookup.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobFileNames.h"
 #include "app/jobs/NewFMJob.h"
@@ -21,6 +22,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/LatLonEntry.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -176,7 +178,7 @@ void frmNewJob::BuildUi()
         l->addWidget(f1);
         Frame8 = new QGroupBox(QStringLiteral("Latitude - Longitude NAD-83"));
         auto* f8 = new QVBoxLayout(Frame8);
-        QVXLatLon1 = new LatLonEdit(Frame8);
+        QVXLatLon1 = new LatLonEntry(Frame8);
         f8->addWidget(QVXLatLon1);
         auto* resRow = new QHBoxLayout;
         const char* rc[3] = {"Sec", "Min", "Deg"};
@@ -188,9 +190,9 @@ void frmNewJob::BuildUi()
         }
         f8->addLayout(resRow);
         l->addWidget(Frame8);
-        connect(QVXLatLon1, &LatLonEdit::LatChange, this, &frmNewJob::LatLonChange);
-        connect(QVXLatLon1, &LatLonEdit::LonChange, this, &frmNewJob::LatLonChange);
-        connect(QVXLatLon1, &LatLonEdit::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
+        connect(QVXLatLon1, &LatLonEntry::LatChange, this, &frmNewJob::LatLonChange);
+        connect(QVXLatLon1, &LatLonEntry::LonChange, this, &frmNewJob::LatLonChange);
+        connect(QVXLatLon1, &LatLonEntry::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
         auto* lab = new QLabel(QStringLiteral("Specify the Op Hours."));
         lab->setObjectName(QStringLiteral("LabelAM2"));
         l->addWidget(lab);
@@ -740,7 +742,7 @@ void frmNewJob::res_Click(int index)
     QVXLatLon1->setResolution(index == s.ResDeg ? 2 : index == s.ResMin ? 1 : 0);
 }
 
-void frmNewJob::QVXLatLon1_DblClick() { QVXLatLon1->setResolution((QVXLatLon1->Resolution() + 1) % 3); }
+void frmNewJob::QVXLatLon1_DblClick() { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); }
 
 void frmNewJob::LatLonChange()
 {
@@ -763,10 +765,10 @@ void frmNewJob::LatLonChange()
 
 void frmNewJob::EnterCentre(double lat, double lon)
 {
-    QVXLatLon1->txtLat->setText(LatLonEdit::Format(lat, true, 2));
-    QVXLatLon1->txtLon->setText(LatLonEdit::Format(lon, false, 2));
-    emit QVXLatLon1->txtLat->textEdited(QVXLatLon1->txtLat->text());
-    emit QVXLatLon1->txtLon->textEdited(QVXLatLon1->txtLon->text());
+    QVXLatLon1->tbxLat->setText(LatLonEntry::Format(lat, true, 2));
+    QVXLatLon1->tbxLon->setText(LatLonEntry::Format(lon, false, 2));
+    emit QVXLatLon1->tbxLat->textEdited(QVXLatLon1->tbxLat->text());
+    emit QVXLatLon1->tbxLon->textEdited(QVXLatLon1->tbxLon->text());
 }
 
 void frmNewJob::DispChan_chanChange()
@@ -834,7 +836,7 @@ void frmNewJob::cmdFIDFlag_Click()
 void frmNewJob::tbxVectors_Change()
 {
     try {
-        const float v = newjob::LeadingNumber(tbxVectors->text());
+        const float v = static_cast<float>(Val(tbxVectors->text()));
         if (newjob::RememberVectorRadius(v))
             Put("VRange1", ShortestText(v));
     } catch (...) {
@@ -1044,7 +1046,7 @@ void frmNewJob::BuildVectorMaps(double lon, double lat)
     const NewJobState& s = WizardState();
     int line = 0;
     try {
-        const float radius = newjob::LeadingNumber(tbxVectors->text());
+        const float radius = static_cast<float>(Val(tbxVectors->text()));
         const QDir national(JobMapFiles::NationalMapFolder());
         // In the order of the job layers: state, county, roads 1 and 2,
         // railroads, hydrology, city borders.

@@ -15,7 +15,7 @@
 
 class ChannelBox;
 class AMFreqBox;
-class LatLonEdit;
+class LatLonEntry;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -98,7 +98,7 @@ public:
     QRadioButton* optSelectionMethod[3] = {};
     QLineEdit* tbxJName = nullptr;
     QGroupBox* Frame8 = nullptr;
-    LatLonEdit* QVXLatLon1 = nullptr;
+    LatLonEntry* QVXLatLon1 = nullptr;
     QRadioButton* res[3] = {};
     QListWidget* ListAM = nullptr;
     QGroupBox* frFMChan = nullptr;

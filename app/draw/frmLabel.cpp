@@ -1,5 +1,6 @@
 #include "app/draw/frmLabel.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
@@ -43,11 +44,6 @@ void SaveSetting(const char* section, const char* key, const QString& value)
 std::int32_t ColourSetting(const char* key, const char* def)
 {
     return VariantValue(Setting("Colors", key, QString::fromLatin1(def)).toStdString()).toInt32();
-}
-
-double LeadingNumber(const QString& text)
-{
-    return VariantValue(text.toStdString()).toDouble();
 }
 
 std::optional<double> WholeNumber(const QString& text)
@@ -336,7 +332,7 @@ void frmLabel::SetLabel(const QString& key)
     try {
         int p = modArrows::GetArrowIndex(&gMapLabels(), key);
         if (p == 0)
-            p = static_cast<int>(LeadingNumber(key));
+            p = static_cast<int>(Val(key));
         SetLabelAt(p);
     } catch (const std::exception& e) {
         Trap("SetLabel", true, e);
@@ -432,8 +428,8 @@ void frmLabel::cmdSave_Click()
         label->Font()->CopyFrom(textFont_);
         label->SetKey(modArrows::NextJobKey());
         const double divisor = unitsInches_ ? 1.0 : 2.54;
-        label->SetBoxHeight(static_cast<float>(LeadingNumber(tbxHeight->text()) / divisor));
-        label->SetBoxWidth(static_cast<float>(LeadingNumber(tbxWidth->text()) / divisor));
+        label->SetBoxHeight(static_cast<float>(Val(tbxHeight->text()) / divisor));
+        label->SetBoxWidth(static_cast<float>(Val(tbxWidth->text()) / divisor));
 
         MapLabelCollection& labels = gMapLabels();
         const int count = labels.Count();
@@ -643,7 +639,7 @@ void frmLabel::CkTransparent_Click()
 bool frmLabel::ValidateBox(QLineEdit* box)
 {
     const auto v = WholeNumber(box->text());
-    const bool valid = v && LeadingNumber(box->text()) > 0.0;
+    const bool valid = v && Val(box->text()) > 0.0;
     cmdSave->setEnabled(valid);
     cmdSave->setDefault(valid);
     return valid;
@@ -698,7 +694,7 @@ double frmLabel::StepSize() const
 
 void frmLabel::Step(QLineEdit* box, bool up)
 {
-    double v = LeadingNumber(box->text());
+    double v = Val(box->text());
     if (up) {
         v += StepSize();
         if (v > 36.0)

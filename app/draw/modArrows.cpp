@@ -1,5 +1,6 @@
 #include "app/draw/modArrows.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/GeoCalc.h"
@@ -25,13 +26,6 @@ void AskError(const char* procedure, int step, const std::exception& e)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modArrows:") + procedure + ":" + std::to_string(step), ask, e);
-}
-
-// The leading number of a settings text, "." as decimal point; 0 when the
-// text does not start with a number.
-double LeadingNumber(const QString& text)
-{
-    return VariantValue(text.toStdString()).toDouble();
 }
 
 // A settings text read as a Boolean: "True"/"False" (any case) or a number
@@ -82,27 +76,27 @@ std::shared_ptr<clsArrow> GetDefaultArrow()
     int step = 1;
     try {
         // Pen style, 16-bit, clamped to 0..5.
-        const double styleValue = std::nearbyint(LeadingNumber(MapSetting("ArrowStyle", QStringLiteral("5"))));
+        const double styleValue = std::nearbyint(Val(MapSetting("ArrowStyle", QStringLiteral("5"))));
         if (styleValue < std::numeric_limits<std::int16_t>::min() || styleValue > std::numeric_limits<std::int16_t>::max())
             throw ErrObject(6, "Overflow", "modArrows.GetDefaultArrow");
         int style = static_cast<int>(styleValue);
         style = style < 0 ? 0 : (style > 5 ? 5 : style);
 
         step = 2;
-        float weight = static_cast<float>(LeadingNumber(MapSetting("ArrowWeight", QStringLiteral("1"))));
+        float weight = static_cast<float>(Val(MapSetting("ArrowWeight", QStringLiteral("1"))));
         if (!(weight >= 1.0f))
             weight = 1.0f;
         if (weight > 8.0f)
             weight = 8.0f;
 
         step = 3;
-        const double colorValue = std::nearbyint(LeadingNumber(MapSetting("ArrowColor", QStringLiteral("0"))));
+        const double colorValue = std::nearbyint(Val(MapSetting("ArrowColor", QStringLiteral("0"))));
         if (colorValue < std::numeric_limits<std::int32_t>::min() || colorValue > std::numeric_limits<std::int32_t>::max())
             throw ErrObject(6, "Overflow", "modArrows.GetDefaultArrow");
         const auto color = static_cast<std::int32_t>(colorValue);
 
         step = 4;
-        float head = static_cast<float>(LeadingNumber(MapSetting("ArrowHead", QStringLiteral("2"))));
+        float head = static_cast<float>(Val(MapSetting("ArrowHead", QStringLiteral("2"))));
         if (!(head >= 0.0f))
             head = 0.0f;
         if (head > 3.0f)

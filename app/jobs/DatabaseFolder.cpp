@@ -1,5 +1,6 @@
 #include "app/jobs/DatabaseFolder.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modDatedNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -44,9 +44,7 @@ QString NewestDatabase(const QString& searchText, const QString& listFile)
     try {
         const QString countText = ReadFromXML(listFile, QStringLiteral("Data/Zorvane/count")).trimmed();
         // The count's leading number, halves to even (the classic Val + CInt).
-        static const QRegularExpression lead(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-        const auto m = lead.match(countText);
-        const double n = m.hasMatch() ? std::nearbyint(m.captured(0).toDouble()) : 0.0;
+        const double n = std::nearbyint(Val(countText));
         if (n < 1)
             return {};
         if (n > 32767)

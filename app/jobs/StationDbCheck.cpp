@@ -1,5 +1,6 @@
 #include "app/jobs/StationDbCheck.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/SchemaUpgrade.h"
 #include "app/jobs/modDbState.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -137,9 +137,9 @@ bool validate(Kind kind, const QString& path)
         if (kind != Kind::Struct) {
             const std::optional<QString> version = versionText(database);
             if (kind == Kind::FM)
-                s.gFMDBVersion = version ? LeadingNumber(*version) : 0.0f;
+                s.gFMDBVersion = version ? static_cast<float>(Val(*version)) : 0.0f;
             else if (kind == Kind::TV)
-                s.gTVDBVersion = version ? LeadingNumber(*version) : 0.0f;
+                s.gTVDBVersion = version ? static_cast<float>(Val(*version)) : 0.0f;
             else if (version) {
                 bool ok = false;
                 const float v = version->toFloat(&ok);
@@ -172,15 +172,6 @@ bool validate(Kind kind, const QString& path)
 }
 
 }  // namespace
-
-float LeadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
-        return 0.0f;
-    return m.captured(0).toFloat();
-}
 
 bool ValidFMDFile(const QString& path) { return validate(Kind::FM, path); }
 bool ValidTVDFile(const QString& path) { return validate(Kind::TV, path); }

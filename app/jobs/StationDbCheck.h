@@ -27,5 +27,3 @@ bool ValidTVDFile(const QString& path);
 bool ValidStructFile(const QString& path);
 bool ValidAMDFile(const QString& path);
 
-// The leading decimal number of a text ("1.6a" -> 1.6); 0 when there is none.
-float LeadingNumber(const QString& text);

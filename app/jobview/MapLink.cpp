@@ -6,13 +6,16 @@ namespace jobview {
 
 namespace {
 MapLink gLink;
+ShellLink gShell;
 }  // namespace
 
 MapLink& Map() { return gLink; }
+ShellLink& Shell() { return gShell; }
 
 void ResetMapLink()
 {
     gLink = MapLink{};
+    gShell = ShellLink{};
 }
 
 bool MapAllFM() { return MapState().AllFM; }

@@ -34,6 +34,16 @@ struct MapLink {
 };
 
 MapLink& Map();
+
+// What the panel asks of the main window: a window of another folder opened
+// by the name it is registered under (frmMain's registry). The shell fills it;
+// while it is empty the panel's button does nothing.
+struct ShellLink {
+    std::function<void(const QString& form)> openForm;
+};
+ShellLink& Shell();
+
+// Empties both links.
 void ResetMapLink();
 
 

@@ -1,19 +1,19 @@
 #include "app/jobview/frmDispJobControl.h"
 
-#include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/modJobView.h"
 #include "app/map/modMapState.h"
-#include "app/jobs/StationDbPacker.h"
-#include "app/jobs/modDbState.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -32,7 +32,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -71,14 +70,6 @@ bool StoredBool(const QString& section, const QString& key, bool def)
     if (!ok)
         throw ErrObject(13, "Type mismatch", "frmDispJobControl");
     return v != 0.0;
-}
-
-// The number a text begins with (0 when none).
-double LeadingValue(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
 }
 
 long HalfEven(double v) { return static_cast<long>(std::nearbyint(v)); }
@@ -564,7 +555,7 @@ void frmDispJobControl::LoadSteps()
         {
             const QString text = mode == ModeAM ? Get(QStringLiteral("Settings"), QStringLiteral("AMRange"), QStringLiteral("600"))
                                                 : Get(QStringLiteral("Settings"), QStringLiteral("Range"), QStringLiteral("30"));
-            SetRange(static_cast<int>(HalfEven(LeadingValue(text))));
+            SetRange(static_cast<int>(HalfEven(Val(text))));
         }
         step = 14;
         setWindowTitle(QStringLiteral("Job Control"));
@@ -1073,8 +1064,8 @@ void frmDispJobControl::optASR_Click()
 void frmDispJobControl::tbxMaxASRHt_Change()
 {
     try {
-        const double mx = LeadingValue(tbxMaxASRHt->text());
-        const double mn = LeadingValue(tbxMinASRHt->text());
+        const double mx = Val(tbxMaxASRHt->text());
+        const double mn = Val(tbxMinASRHt->text());
         if (mn <= mx && mx > 0) {
             Put(QStringLiteral("Map"), QStringLiteral("gMaxASRHt"), QString::number(mx));
             UpdateDisp(500, false);
@@ -1087,8 +1078,8 @@ void frmDispJobControl::tbxMaxASRHt_Change()
 void frmDispJobControl::tbxMinASRHt_Change()
 {
     try {
-        const double mx = LeadingValue(tbxMaxASRHt->text());
-        const double mn = LeadingValue(tbxMinASRHt->text());
+        const double mx = Val(tbxMaxASRHt->text());
+        const double mn = Val(tbxMinASRHt->text());
         // 0 is a valid minimum (no lower limit); only the order is checked.
         if (mx >= mn && mn >= 0) {
             Put(QStringLiteral("Map"), QStringLiteral("gMinASRHt"), QString::number(mn));
@@ -1162,13 +1153,12 @@ void frmDispJobControl::ASR_Save_Click()
 void frmDispJobControl::cmdTest_Click()
 {
     try {
+        // The registered opener gives the window the map centre and the
+        // market file of the resource folder.
         if (modUtilForm::IsFormLoaded("frmLPFMGrid"))
             return;
-        const auto& v = modStationList::View();
-        auto* w = new frmLPFMGrid(v.joblat, v.joblon, QString(), modUtilForm::MainWindow());
-        w->setObjectName(QStringLiteral("frmLPFMGrid"));
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        if (jobview::Shell().openForm)
+            jobview::Shell().openForm(QStringLiteral("frmLPFMGrid"));
     } catch (...) {
         Trap("cmdTest_Click", 1);
     }

@@ -1,14 +1,17 @@
 // The job's windows of this folder as a job opens and closes: the "Job
 // Control" panel, the station table of the service and, while no map window
 // is there to do it, the first load of the job (site, proposed station, layers,
-// station list). Also the connections the panel makes at start-up: the
-// station list's host, the one delayed redraw, the panel's answers to the map.
+// station list). The panel's connections to the rest of the program are
+// made by the shell's registrations.
 #pragma once
+
+#include "app/jobview/modStationQuery.h"
 
 namespace jobview {
 
-// The station list's host, DrawHost's redraw request and the panel's hooks.
-void InstallPanelHooks();
+// What the station query reads of the map window now: the all-FM/all-TV/AM
+// switches, the job channel and the table's sort.
+stationquery::MapChoices MapChoicesNow();
 
 // Job open: loads the panel (ReLoad, shown) and the service's station table
 // (hidden until the first load places it).

@@ -1,6 +1,7 @@
 #include "app/jobview/modStationQuery.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -34,12 +35,7 @@ std::optional<int> WholeNumber(const QString& text)
 }
 
 // "1" (or any text whose leading number is 1) switches an exclusion on.
-bool SwitchOn(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+(\\.\\d*)?)"));
-    const auto m = re.match(text);
-    return m.hasMatch() && m.captured(1).toDouble() == 1.0;
-}
+bool SwitchOn(const QString& text) { return Val(text) == 1.0; }
 
 const char* const kClassPieces[13] = {
     " (station_class NOT LIKE 'C') AND ",  " (station_class NOT LIKE 'C0') AND ",

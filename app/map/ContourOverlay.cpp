@@ -1,6 +1,7 @@
 #include "app/map/ContourOverlay.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtils.h"
@@ -211,7 +212,7 @@ void DrawToPrinter(DrawSurface& target, const Outline& c, double cntrLat, double
         }
 
         int width = static_cast<int>(modUtils::GetLineWeight(
-            target, std::lround(MapSettings::LeadingNumber(
+            target, std::lround(Val(
                         MapSettings::Get(QStringLiteral("PrinterLineWt"), QStringLiteral("9"), QStringLiteral("1"))))));
         if (c.kind != Kind::FM && IsHighlighted(name))
             width = RoundEven(width * 1.5);

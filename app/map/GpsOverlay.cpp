@@ -11,12 +11,10 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
+#include "app/terrain/HATRadInfo.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmPickRadials.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
-
-#include <QCheckBox>
 
 #include <algorithm>
 #include <cmath>
@@ -207,14 +205,11 @@ void DrawRadial(DrawSurface& target, const std::vector<HATRadInfo>& radials, int
 void DrawRadial()
 {
     frmDispJobMap* map = frmDispJobMap::Instance();
-    frmPickRadials* picker = frmPickRadials::Loaded();
-    if (!map || !map->Map1 || !map->Map1->surface || !picker)
+    const RadialPickState& pick = RadialPick();
+    if (!map || !map->Map1 || !map->Map1->surface || !pick.loaded)
         return;
-    std::array<bool, 12> ticked{};
-    for (std::size_t i = 0; i < ticked.size(); ++i)
-        ticked[i] = picker->cbxRadial[i] && picker->cbxRadial[i]->isChecked();
     const MapStateData& state = MapState();
-    DrawRadial(*map->Map1->surface, gHATRadInfo, frmPickRadials::numRads, ticked, state.joblat, state.joblon,
+    DrawRadial(*map->Map1->surface, gHATRadInfo, pick.numRads, pick.ticked, state.joblat, state.joblon,
                state.ScaleFudgeFactor);
     map->Map1->update();
 }

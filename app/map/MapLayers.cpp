@@ -1,6 +1,7 @@
 #include "app/map/MapLayers.h"
 
 #include "app/allocation/modNCESearchDatabase.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modDatedNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtils.h"
@@ -269,7 +270,7 @@ void DrawAsterisk(DrawSurface& target, double dLat, double dLon, double cntrLat,
         maplabels::SetPBoxDefault(target);
         constexpr std::int32_t kColor = 65535;
         if (target.IsPrinter())
-            scale = std::nearbyint(MapSettings::LeadingNumber(
+            scale = std::nearbyint(Val(
                 MapSettings::Get(kMap, QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"))));
         const double s = (30 - sliderValue) * 0.0000001 * scale;
         const double d = s * 0.707;
@@ -348,12 +349,12 @@ void DrawMapScale(const std::shared_ptr<DrawSurface>& t, double W, double H, boo
         double L = AutoScaleLength(W);
         if (!automatic) {
             const double manual =
-                MapSettings::LeadingNumber(MapSettings::Get(kMap, QStringLiteral("MapScaleVal"), QStringLiteral("600")));
+                Val(MapSettings::Get(kMap, QStringLiteral("MapScaleVal"), QStringLiteral("600")));
             if (0.9 * W >= manual)
                 L = manual;
         }
         constexpr double k = 1.0 / 1.609344;  // miles per km
-        if (MapSettings::LeadingNumber(MapSettings::Get(kMap, QStringLiteral("MileScale"), QStringLiteral("0"))) == 1) {
+        if (Val(MapSettings::Get(kMap, QStringLiteral("MileScale"), QStringLiteral("0"))) == 1) {
             const double h000 = maplabels::MapTextHeight(s, QStringLiteral("000"));
             const double y = yB - h000;
             const QString kMiles = QStringLiteral("#,###.## miles");
@@ -467,7 +468,7 @@ void DrawCities(const std::shared_ptr<DrawSurface>& t, double W, double H, doubl
                              const char* colorKey, bool large) {
             int n = static_cast<int>(list.size());
             if (useCensus)
-                n = std::min<int>(n, static_cast<int>(std::lround(MapSettings::LeadingNumber(
+                n = std::min<int>(n, static_cast<int>(std::lround(Val(
                                          MapSettings::Get(kMap, QLatin1String(maxKey), QStringLiteral("5"))))));
             if (large)
                 maplabels::SetPBoxDefault(s);

@@ -1,10 +1,11 @@
 #include "app/map/MapPlaces.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
+#include "app/map/JobMapFiles.h"
 #include "app/map/MapSettings.h"
 #include "app/map/MapTarget.h"
 #include "platform/db/Database.h"
-#include "app/map/JobMapFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ CityLists LoadCities(double cntrLat, double cntrLon, double mapHeight, double ma
     CityLists lists;
     try {
         const bool census2010 =
-            MapSettings::LeadingNumber(MapSettings::Get(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
+            Val(MapSettings::Get(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
                                                         QStringLiteral("1"))) == 2;
         const QString shipped = QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("Places.mdb"));
         const QString index = MapSettings::Get(QStringLiteral("Folders"),

@@ -1,5 +1,6 @@
 #include "app/map/MapSettings.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
@@ -19,43 +20,6 @@ QString Get(const QString& section, const QString& key, const QString& def)
     return Settings().GetSetting(Globals().AppTitle, section, key, def);
 }
 
-double LeadingNumber(const QString& text)
-{
-    const std::string s = text.trimmed().toStdString();
-    std::size_t i = 0;
-    std::string num;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        num += s[i++];
-    bool digits = false;
-    bool point = false;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            num += c;
-        } else if (c == '.' && !point) {
-            point = true;
-            num += c;
-        } else {
-            break;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        std::size_t j = i + 1;
-        std::string exp = "e";
-        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
-            exp += s[j++];
-        const std::size_t start = j;
-        while (j < s.size() && s[j] >= '0' && s[j] <= '9')
-            exp += s[j++];
-        if (j > start)
-            num += exp;
-    }
-    return std::strtod(num.c_str(), nullptr);
-}
-
 bool ToBool(const QString& text)
 {
     const QString t = text.trimmed();
@@ -63,7 +27,7 @@ bool ToBool(const QString& text)
         return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
-    return LeadingNumber(t) != 0;
+    return Val(t) != 0;
 }
 
 bool LayerOn(const QString& key, const QString& def)
@@ -73,7 +37,7 @@ bool LayerOn(const QString& key, const QString& def)
 
 std::int32_t Color(const QString& key, std::int32_t def)
 {
-    const double v = LeadingNumber(Get(QStringLiteral("Colors"), key, QString::number(def)));
+    const double v = Val(Get(QStringLiteral("Colors"), key, QString::number(def)));
     if (!std::isfinite(v) || v > std::numeric_limits<std::int32_t>::max() ||
         v < std::numeric_limits<std::int32_t>::min())
         return 0;
@@ -93,10 +57,10 @@ int LineWeight(const DrawSurface& target, int family)
 {
     const QString key = QString::number(family);
     if (target.IsPrinter()) {
-        const long w = std::lround(LeadingNumber(Get(QStringLiteral("PrinterLineWt"), key, QStringLiteral("1"))));
+        const long w = std::lround(Val(Get(QStringLiteral("PrinterLineWt"), key, QStringLiteral("1"))));
         return static_cast<int>(modUtils::GetLineWeight(target, w));
     }
-    return static_cast<int>(std::lround(LeadingNumber(Get(QStringLiteral("ScreenLineWt"), key, QStringLiteral("1")))));
+    return static_cast<int>(std::lround(Val(Get(QStringLiteral("ScreenLineWt"), key, QStringLiteral("1")))));
 }
 
 }  // namespace MapSettings

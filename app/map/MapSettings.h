@@ -14,11 +14,6 @@ namespace MapSettings {
 // A setting of the program's own title.
 QString Get(const QString& section, const QString& key, const QString& def);
 
-// The leading number of a text, as the classic Val reads it: blanks skipped,
-// an optional sign, digits with one decimal point and an optional exponent;
-// a text without a leading number gives 0.
-double LeadingNumber(const QString& text);
-
 // A Boolean setting text: "True"/"False" (any case) or a number, non-zero
 // meaning true.
 bool ToBool(const QString& text);

@@ -1,10 +1,11 @@
 #include "app/map/modRepaint.h"
 
-#include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/modCloseUp.h"
 #include "app/allocation/modJobLayers.h"
+#include "app/allocation/modLPFMGrid.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -27,7 +28,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
 
-#include <QApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -413,7 +413,7 @@ void ClearTarget(DrawSurface& P)
     P.Cls();
 }
 
-// The LPFM grid window draws its grids on the map through this canvas.
+// The LPFM grids are drawn on the map through this canvas.
 class SurfaceGridCanvas : public modLPFMGrid::LPFMGridCanvas {
 public:
     explicit SurfaceGridCanvas(const RepaintFrame& f) : f_(f) {}
@@ -433,16 +433,6 @@ public:
 private:
     const RepaintFrame& f_;
 };
-
-frmLPFMGrid* LoadedLPFMGrid()
-{
-    if (!modUtilForm::IsFormLoaded("frmLPFMGrid"))
-        return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* g = qobject_cast<frmLPFMGrid*>(w))
-            return g;
-    return nullptr;
-}
 
 // The GPS receiver's position and trail while it tracks.
 void GpsPosition(const RepaintFrame& f)
@@ -465,8 +455,8 @@ void SiteMarker(const RepaintFrame& f, bool testOldSiteInfo)
         return;
     if (testOldSiteInfo && !MapSettings::ToBool(Setting("Map", "OldSiteInfo", "True")))
         return;
-    const float lat = static_cast<float>(MapSettings::LeadingNumber(Setting("Map", "lLastLat", "0")));
-    const float lon = static_cast<float>(MapSettings::LeadingNumber(Setting("Map", "lLastLon", "0")));
+    const float lat = static_cast<float>(Val(Setting("Map", "lLastLat", "0")));
+    const float lon = static_cast<float>(Val(Setting("Map", "lLastLon", "0")));
     MapLayers::DrawAsterisk(*f.P, lat, lon, f.cntrLat, f.cntrLon, f.S, MapState().sliderPosition);
 }
 
@@ -632,11 +622,11 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         line = 8;
         if (mode != ModeAM && mode != ModeTV) {
             GpsPosition(f);
-            if (frmLPFMGrid* grid = LoadedLPFMGrid()) {
+            if (const modLPFMGrid::GridsOnMap* grids = modLPFMGrid::Shown()) {
                 SurfaceGridCanvas canvas(f);
-                grid->cmdDraw_Click(canvas);
+                modLPFMGrid::DrawGrids(grids->grids, grids->centreLat, grids->centreLon, canvas);
             }
-            if (modUtilForm::IsFormLoaded("frmPickRadials")) {
+            if (RadialPick().loaded) {
                 // The cleared picture holds no radial: every ticked one is
                 // drawn afresh (the XOR drawing draws only what differs).
                 gRadialDrawn.fill(0);

@@ -172,6 +172,8 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobMap.invertMap"), [] { return bool(JobMap().invertMap); });
     Expect(QStringLiteral("TerrainUi.drawRadial"), [] { return bool(TerrainUi().drawRadial); });
     Expect(QStringLiteral("TerrainUi.notice"), [] { return bool(TerrainUi().notice); });
+    Expect(QStringLiteral("JobView.openForm"), [] { return bool(jobview::Shell().openForm); });
+    Expect(QStringLiteral("ContourManager.siteElevation"), [] { return bool(contourmgr::Hooks().siteElevation); });
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
@@ -514,17 +516,7 @@ void RegisterEverything()
                                                                                     modUtilForm::MainWindow());
                                                            },
                                                            true));
-    frmMain::RegisterForm(QStringLiteral("frmLPFMGrid"), SingleWindow<frmLPFMGrid>(
-                                                             [] {
-                                                                 const auto [lat, lon] = MapCentre();
-                                                                 return new frmLPFMGrid(
-                                                                     lat, lon,
-                                                                     QDir(Globals().gResourceFolder)
-                                                                         .filePath(QLatin1String(
-                                                                             modLPFMGrid::kMarketFileName)),
-                                                                     modUtilForm::MainWindow());
-                                                             },
-                                                             false));
+    RegisterLPFMGrid();
 
     // Map repaint and draw order: each mode's drawing order, the close-up's
     // Refresh, the "Drawing Order" dialog.
@@ -733,6 +725,14 @@ void RegisterContourManager()
             m->raise();
         }
     };
+    // The job-centre insert asks the site's heights of the HAAT dialog.
+    h.siteElevation = []() -> std::optional<std::pair<float, float>> {
+        frmHAAT haat(modUtilForm::MainWindow());
+        haat.ShowModal();
+        if (haat.Site_AMSL == -999.0f)
+            return std::nullopt;
+        return std::pair<float, float>{haat.Site_HAT, haat.Ant_AMSL};
+    };
 }
 
 // The new-job wizard, the target information window, the basic search and
@@ -837,12 +837,29 @@ void RegisterDatabaseWindows()
     frmMain::RegisterCommand(QStringLiteral("ExportSearch"), [](const QString&) { modSrch::ExportSearchResults(); });
 }
 
+// The LPFM grid window, opened by the job control panel's "X" button: about
+// the map centre, with the radio markets of the resource folder's market file.
+void RegisterLPFMGrid()
+{
+    frmMain::RegisterForm(QStringLiteral("frmLPFMGrid"), SingleWindow<frmLPFMGrid>(
+                                                             [] {
+                                                                 const auto [lat, lon] = MapCentre();
+                                                                 return new frmLPFMGrid(
+                                                                     lat, lon,
+                                                                     QDir(Globals().gResourceFolder)
+                                                                         .filePath(QLatin1String(
+                                                                             modLPFMGrid::kMarketFileName)),
+                                                                     modUtilForm::MainWindow());
+                                                             },
+                                                             false));
+}
+
 // The job's panel, its station tables, the delayed redraw and the panel's
 // answers to the map.
 void RegisterJobView()
 {
     stationtables::RegisterColumnTables();
-    jobview::InstallPanelHooks();
+    RegisterPanelHooks();
     // The map window's first load builds the list and shows the table;
     // without a map window the panel does that itself.
     JobMap().loadJobWindows = [mapLoad = JobMap().loadJobWindows](int mode) {

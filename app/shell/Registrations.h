@@ -10,6 +10,10 @@ void RegisterEverything();
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).
 void RegisterJobView();
+// The job control panel's hooks (part of RegisterJobView).
+void RegisterPanelHooks();
+// The LPFM grid window the panel opens.
+void RegisterLPFMGrid();
 // The AutoScan windows and what they read of the job.
 void RegisterAutoScan();
 

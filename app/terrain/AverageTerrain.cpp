@@ -51,7 +51,7 @@ QString CachePath(const QString& name)
 
 int PointCount()
 {
-    return RoundHalfEven(LeadingNumber(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+    return RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
 }
 
 // The listing is collected and written whole at the end.

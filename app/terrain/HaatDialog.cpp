@@ -14,7 +14,7 @@ namespace {
 
 int DialogPoints()
 {
-    return RoundHalfEven(LeadingNumber(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51"))));
+    return RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51"))));
 }
 
 void SetContourManagerVisible(bool visible)

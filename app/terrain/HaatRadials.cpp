@@ -18,7 +18,7 @@ namespace {
 
 int PointSetting(const char* def)
 {
-    return RoundHalfEven(LeadingNumber(ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def))));
+    return RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def))));
 }
 
 void CheckPointCount(int P)

@@ -2,9 +2,9 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/terrain/TerrainDatum.h"
 #include "app/terrain/modBinDB.h"
 #include "app/terrain/modPropagation.h"
-#include "app/terrain/TerrainDatum.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
@@ -94,7 +94,7 @@ float CalcOneRadial(double siteLat, double siteLon, float bearing, std::int16_t 
 {
     int step = 1;
     try {
-        const int P = RoundHalfEven(LeadingNumber(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+        const int P = RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
         if (P < 1)
             throw std::domain_error("Division by zero");
         step = 2;

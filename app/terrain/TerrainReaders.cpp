@@ -205,28 +205,6 @@ QString ContourSetting(const QString& key, const QString& def)
     return Settings().GetSetting(app, section, key, def);
 }
 
-double LeadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = static_cast<int>(t.size());
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        ++i;
-    const int digitsFrom = i;
-    while (i < n && t[i].isDigit())
-        ++i;
-    if (i < n && t[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && t[i].isDigit())
-            ++i;
-    }
-    if (i == digitsFrom)
-        return 0;
-    bool ok = false;
-    const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0;
-}
-
 int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 void YieldToEvents()

@@ -40,9 +40,16 @@ Notices& TheNotices()
 
 }  // namespace
 
+RadialPickState& RadialPick()
+{
+    static RadialPickState state;
+    return state;
+}
+
 void ResetTerrainUi()
 {
     TerrainUi() = TerrainUiHooks{};
+    RadialPick() = RadialPickState{};
     gCallerTag.clear();
     gRadialDrawn.fill(0);
     Notices& n = TheNotices();

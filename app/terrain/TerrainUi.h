@@ -58,6 +58,16 @@ extern QString gCallerTag;
 // Radial i of the picker is drawn on the job map now (-1) or not (0).
 extern std::array<std::int16_t, 12> gRadialDrawn;
 
+// The radial picker's choice as the job map draws it: set while the picker is
+// loaded, with its radial count and the radials ticked. The picker writes it;
+// the map only reads it.
+struct RadialPickState {
+    bool loaded = false;
+    std::int16_t numRads = 8;
+    std::array<bool, 12> ticked{};
+};
+RadialPickState& RadialPick();
+
 // The bookkeeping every terrain dialog does at load and unload: its saved
 // left and top (twips) and its entry in the open-window list.
 void LoadFormPlace(QWidget& form, const char* name);

@@ -1,5 +1,6 @@
 #include "app/terrain/frmHAAT.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
@@ -124,7 +125,7 @@ std::function<void(frmHAAT&)>& frmHAAT::ModalDriverForTesting()
 int frmHAAT::TerrainCode()
 {
     const int code = modPropagation::RoundHalfEven(
-        modPropagation::LeadingNumber(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1"))));
+        Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1"))));
     if (code < 0)
         return 0;
     // The 1" and 3" sources the contour options offer are read as chosen.
@@ -225,19 +226,19 @@ void frmHAAT::updateForm()
                    lastBox_ == QLatin1String("AGL")) {
             updating_ = true;
             if (lastBox_ == QLatin1String("HAAT") && !tbxSite->text().trimmed().isEmpty()) {
-                haat_ = static_cast<float>(modPropagation::LeadingNumber(tbxHAAT->text()));
+                haat_ = static_cast<float>(Val(tbxHAAT->text()));
                 Ant_AMSL = haat_ + Site_HAT;
                 Ant_AGL = Ant_AMSL - Site_AMSL;
                 WriteBox(tbxAGL, Ant_AGL);
                 WriteBox(tbxAMSL, Ant_AMSL);
             } else if (lastBox_ == QLatin1String("AMSL") && !tbxAMSL->text().trimmed().isEmpty()) {
-                Ant_AMSL = static_cast<float>(modPropagation::LeadingNumber(tbxAMSL->text()));
+                Ant_AMSL = static_cast<float>(Val(tbxAMSL->text()));
                 haat_ = Ant_AMSL - Site_HAT;
                 Ant_AGL = Ant_AMSL - Site_AMSL;
                 WriteBox(tbxAGL, Ant_AGL);
                 WriteBox(tbxHAAT, haat_);
             } else if (lastBox_ == QLatin1String("AGL") && !tbxAGL->text().trimmed().isEmpty()) {
-                Ant_AGL = static_cast<float>(modPropagation::LeadingNumber(tbxAGL->text()));
+                Ant_AGL = static_cast<float>(Val(tbxAGL->text()));
                 Ant_AMSL = Ant_AGL + Site_AMSL;
                 haat_ = Ant_AMSL - Site_HAT;
                 WriteBox(tbxAMSL, Ant_AMSL);
@@ -264,7 +265,7 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
     try {
         if (box->text().trimmed().isEmpty())
             return true;
-        const double v = modPropagation::LeadingNumber(box->text());
+        const double v = Val(box->text());
         if (v < lo || v > hi) {
             if (!once || !aglWarned_)
                 MsgBox(QString::fromLatin1(message), vbInformation, QStringLiteral("Value out of Range"));
@@ -304,7 +305,7 @@ bool frmHAAT::tbxSite_Validate()
     try {
         if (tbxSite->text().trimmed().isEmpty())
             return true;
-        const double v = modPropagation::LeadingNumber(tbxSite->text());
+        const double v = Val(tbxSite->text());
         if (v < -500 || v > 9000) {
             MsgBox(QStringLiteral("Site elevation must be between -500 and 9000 meters"), vbInformation,
                    QStringLiteral("Value out of Range"));
@@ -325,7 +326,7 @@ void frmHAAT::cmdDigital_Click()
 {
     try {
         tbxSite->setText(lblSite->text());
-        Site_AMSL = static_cast<float>(modPropagation::LeadingNumber(lblSite->text()));
+        Site_AMSL = static_cast<float>(Val(lblSite->text()));
         tbxSite->setText(Whole(Site_AMSL));
         updateForm();
     } catch (...) {

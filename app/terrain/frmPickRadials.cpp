@@ -1,5 +1,6 @@
 #include "app/terrain/frmPickRadials.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
@@ -42,16 +43,27 @@ QString Three(double v) { return QStringLiteral("%1").arg(static_cast<int>(std::
 int PointSetting(const char* def)
 {
     return modPropagation::RoundHalfEven(
-        modPropagation::LeadingNumber(modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def))));
+        Val(modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def))));
+}
+
+frmPickRadials* g_loaded = nullptr;
+
+// What the map draws: the loaded picker's radial count and ticks.
+void PublishPick()
+{
+    RadialPickState& pick = RadialPick();
+    pick.loaded = g_loaded != nullptr;
+    pick.numRads = frmPickRadials::numRads;
+    for (std::size_t i = 0; i < pick.ticked.size(); ++i)
+        pick.ticked[i] = g_loaded && g_loaded->cbxRadial[i] && g_loaded->cbxRadial[i]->isChecked();
 }
 
 void DrawRadial()
 {
+    PublishPick();
     if (TerrainUi().drawRadial)
         TerrainUi().drawRadial();
 }
-
-frmPickRadials* g_loaded = nullptr;
 
 }  // namespace
 
@@ -101,7 +113,10 @@ frmPickRadials::frmPickRadials(QWidget* parent) : QDialog(parent)
         lbl8[i]->setCursor(Qt::PointingHandCursor);
         connect(lbl8[i], &ClickLabel::clicked, this, [this, i] { lbl8_Click(static_cast<int>(i)); });
         cbxRadial[i] = new QCheckBox(Frame8);
-        connect(cbxRadial[i], &QCheckBox::toggled, this, [this, i] { cbxRadial_Click(static_cast<int>(i)); });
+        connect(cbxRadial[i], &QCheckBox::toggled, this, [this, i] {
+            PublishPick();
+            cbxRadial_Click(static_cast<int>(i));
+        });
     }
     for (std::size_t i = 0; i < 2; ++i) {
         cmd8[i] = new QToolButton(Frame8);
@@ -150,8 +165,10 @@ frmPickRadials::frmPickRadials(QWidget* parent) : QDialog(parent)
 
 frmPickRadials::~frmPickRadials()
 {
-    if (g_loaded == this)
+    if (g_loaded == this) {
         g_loaded = nullptr;
+        PublishPick();
+    }
 }
 
 frmPickRadials* frmPickRadials::Loaded() { return g_loaded; }
@@ -201,6 +218,7 @@ void frmPickRadials::Form_Load()
         LayoutControls();
         tbxManual->clear();
         g_loaded = this;
+        PublishPick();
         loaded_ = true;
         workRadFor_ = -1;
         setWindowTitle(gCallerTag + QLatin1Char(' '));
@@ -546,8 +564,10 @@ void frmPickRadials::Form_Unload()
         loaded_ = false;
         RequestMapRepaint(100, false);
         UnloadFormPlace(*this, kName);
-        if (g_loaded == this)
+        if (g_loaded == this) {
             g_loaded = nullptr;
+            PublishPick();
+        }
     } catch (...) {
         Trap("Form_Unload");
     }

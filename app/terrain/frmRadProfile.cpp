@@ -1,5 +1,6 @@
 #include "app/terrain/frmRadProfile.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -214,7 +215,7 @@ void frmRadProfile::Form_Load()
 {
     try {
         LoadFormPlace(*this, kName);
-        r_ = modPropagation::RoundHalfEven(modPropagation::LeadingNumber(gCallerTag));
+        r_ = modPropagation::RoundHalfEven(Val(gCallerTag));
         if (gCallerTag.contains(QLatin1String("frmPickRadials")))
             n_ = frmPickRadials::numRads;
         else
@@ -238,7 +239,7 @@ void frmRadProfile::Form_Load()
 void frmRadProfile::drawLine()
 {
     try {
-        const int P = modPropagation::RoundHalfEven(modPropagation::LeadingNumber(
+        const int P = modPropagation::RoundHalfEven(Val(
             modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51"))));
         if (n_ == 0)
             return;

@@ -15,6 +15,7 @@
 // Terrain source codes: -1 undefined, 0 unknown, 1 GLOBE 30", 2 USGS 3"
 // (.hgt), 3 FCC 30", 7 NED 1" (GridFloat), 8 NED 3" (GridFloat), 9 SRTM 1"
 // (.hgt). Codes 2/8 share one reader, and so do 7/9.
+#include "app/core/BasicVal.h"
 #include "app/terrain/HATRadInfo.h"
 
 #include <QString>
@@ -204,8 +205,9 @@ QString ContourSetting(const QString& key, const QString& def);
 // of 1, 3, the 3" folder and the 1" folder whose reader holds tiles (the
 // code it reports); 2 when none does.
 int DefaultTerrainCode();
-// The leading number of a text ("051" -> 51, "12.5 km" -> 12.5); 0 when none.
-double LeadingNumber(const QString& text);
+// The number a text begins with, read by Val (app/core/BasicVal.h); the
+// name the contour engine's callers know.
+inline double LeadingNumber(const QString& text) { return Val(text); }
 // Rounded to a whole number, halves to even.
 int RoundHalfEven(double v);
 // Lets pending window events run once.

@@ -2,6 +2,8 @@
 #include "FuzzTarget.h"
 
 #include "app/allocation/SepTables.h"
+#include "app/allocation/modLPFMGrid.h"
+#include "app/core/BasicVal.h"
 #include "app/jobs/modAMStationFile.h"
 
 namespace {
@@ -62,3 +64,19 @@ ORBALYX_FUZZ_TARGET({"amstation",
                          (void)modAMStationFile::DecodeStation(b, fac, sta, twrs, augs);
                      },
                      StationSeeds, 20000});
+
+// The LPFM radio market list ("number|number|name|d-m-s|d-m-s|text" lines),
+// read with the numbers by Val.
+ORBALYX_FUZZ_TARGET({"lpfmmarkets",
+                     [](const QByteArray& b) {
+                         const auto list = modLPFMGrid::InitArbitron(
+                             fuzz::ScratchFile(QStringLiteral("LPFM_Official_Coordinates.csv"), b), 40.0, -96.0);
+                         (void)list;
+                         (void)Val(QString::fromLatin1(b));
+                     },
+                     [] {
+                         return std::vector<QByteArray>{
+                             QByteArrayLiteral("41|41|Lincoln|40-48-00|96-42-00|x\n77|77|Omaha|41-15-00|95-56-00|x\n"),
+                             QByteArrayLiteral("&HFFFF| 1e3 |A|1-2-3|4-5-6|\n")};
+                     },
+                     5000});

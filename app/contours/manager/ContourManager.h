@@ -39,7 +39,8 @@ struct ManagerHooks {
     // Runs a main-window command ("SearchDB").
     std::function<void(const QString& key, const QString& param)> runCommand;
     // The site elevation dialog: (Site_HAT, Ant_AMSL) in m AMSL, nullopt when
-    // cancelled. Without it frmHAAT is shown.
+    // cancelled (the shell registers the HAAT dialog). Without it nothing is
+    // asked and the insert ends.
     std::function<std::optional<std::pair<float, float>>()> siteElevation;
     // Brings the main window forward.
     std::function<void()> showMain;

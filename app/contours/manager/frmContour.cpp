@@ -13,7 +13,6 @@
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/frmHAAT.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -484,15 +483,10 @@ std::optional<JobCentreInput> frmContour::AskJobCentre()
 {
     Globals().gCallingForm = QStringLiteral("Map Center");
     gCallerTag = QStringLiteral("Map Center");
+    // The site's heights come from the HAAT dialog the shell registers.
     std::optional<std::pair<float, float>> heights;
-    if (contourmgr::Hooks().siteElevation) {
+    if (contourmgr::Hooks().siteElevation)
         heights = contourmgr::Hooks().siteElevation();
-    } else {
-        frmHAAT haat(modUtilForm::MainWindow());
-        haat.ShowModal();
-        if (haat.Site_AMSL != -999.0f)
-            heights = std::pair<float, float>{haat.Site_HAT, haat.Ant_AMSL};
-    }
     if (!heights)
         return std::nullopt;
     const auto [siteHat, antAmsl] = *heights;

@@ -331,8 +331,15 @@ TEST_F(JobDb, TranslatorSearchQualifiesByClassAndRelation)
     AddFm(6, 257, "C", 30.5, -97.0);                    // 7 channels away: not searched
     AddFm(7, 249, "D", 30.1, -97.0);                    // class D: never
     AddFm(8, 253, "C3", 30.5, -97.0, "K3", "CP", "FS"); // service FS: not searched
+    AddFm(9, 250, "L1", 31.0, -97.0, "K4", "APP", "FL");  // applied-for LPFM, ~111 km < 164: searched
+    AddFm(10, 250, "FL", 30.2, -97.0, "K5", "APP", "FL"); // "FL" is no class: never
+    AddFm(11, 249, "L1", 31.2, -97.0, "K6", "APP", "FL"); // ~133 km, first adjacent limit 118: out
     auto keys = ModInHouseTools::GetTranslatorShortKeys(job, 250, 0, 30.0, -97.0);
-    EXPECT_EQ(keys, (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{1, 4, 9}));
+    // The map range widens every limit: 20 km more takes the A at ~222 km and the
+    // first-adjacent LPFM at ~133 km too.
+    keys = ModInHouseTools::GetTranslatorShortKeys(job, 250, 20, 30.0, -97.0);
+    EXPECT_EQ(keys, (std::vector<std::int32_t>{1, 2, 4, 9, 11}));
     keys = ModInHouseTools::GetTranslatorShortKeys(job, 280, 0, 30.0, -97.0);
     EXPECT_EQ(keys, (std::vector<std::int32_t>{-1}));
 }

@@ -4,6 +4,7 @@
 #include "app/allocation/frmWhatIf.h"
 #include "app/core/modUtilForm.h"
 #include "platform/db/Database.h"
+#include "platform/ui/LatLonEntry.h"
 #include "platform/ui/MsgBox.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,15 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
     EXPECT_EQ(f.station().channel, QStringLiteral("260"));
     EXPECT_EQ(f.station().stationClass, QStringLiteral("A"));
     EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("unknown"));
-    EXPECT_EQ(f.txtLat->text(), QStringLiteral("31:00:00.00"));
-    EXPECT_EQ(f.txtLon->text(), QStringLiteral("-98:00:00.00"));
+    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N31:00:00.0"));
+    EXPECT_EQ(f.QVXLatLon1->tbxLon->text(), QStringLiteral("W098:00:00.0"));
     f.QVXLatLon1_DblClick();  // seconds -> minutes
-    EXPECT_EQ(f.txtLat->text(), QStringLiteral("31:00.000"));
+    EXPECT_TRUE(f.res[1]->isChecked());
+    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N31:00.0000"));
     f.res[2]->setChecked(true);
-    EXPECT_EQ(f.txtLon->text(), QStringLiteral("-98.000000"));
-    f.txtLat->setText(QStringLiteral("31:30:00"));
-    f.LatLonChange();
+    EXPECT_EQ(f.QVXLatLon1->tbxLon->text(), QStringLiteral("W098.000000"));
+    f.QVXLatLon1->tbxLat->setText(QStringLiteral("31:30:00"));
+    emit f.QVXLatLon1->tbxLat->textEdited(f.QVXLatLon1->tbxLat->text());
     EXPECT_DOUBLE_EQ(f.station().lat, 31.5);
     f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
     EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
@@ -107,8 +109,8 @@ TEST(frmWhatIf, ReplaceAsksFirst)
     EXPECT_EQ(f.station().callSign, QStringLiteral("KOLD"));
     EXPECT_EQ(f.cboClass->currentText(), QStringLiteral("C3"));
     EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("100"));
-    EXPECT_EQ(f.txtLat->text(), QStringLiteral("30:00:00.00"));
-    EXPECT_EQ(f.txtLon->text(), QStringLiteral("-97:00:00.00"));  // west shown negative
+    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N30:00:00.0"));
+    EXPECT_EQ(f.QVXLatLon1->tbxLon->text(), QStringLiteral("W097:00:00.0"));  // west shown as W
 
     box->QueueAnswer(vbNo);
     f.cmdReplace_Click();
@@ -157,4 +159,23 @@ TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
     f.cmdDraw_Click(canvas);
     EXPECT_EQ(canvas.lines, 62 + 42);
     EXPECT_EQ(canvas.outlines, 2);
+    // The map draws what the window lays out, about the centre it opened at,
+    // and nothing once the window is gone.
+    const modLPFMGrid::GridsOnMap* shown = modLPFMGrid::Shown();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->grids.entries().size(), 3u);
+    EXPECT_DOUBLE_EQ(shown->centreLat, 35.0);
+    EXPECT_DOUBLE_EQ(shown->centreLon, -80.0);
+    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N45:00:00.0"));
+    EXPECT_TRUE(f.QVXLatLon1->Locked());
+}
+
+TEST(frmLPFMGrid, ClosingTakesTheGridsOffTheMap)
+{
+    {
+        frmLPFMGrid f(35.0, -80.0, QString());
+        f.cmdAdd_Click();
+        ASSERT_NE(modLPFMGrid::Shown(), nullptr);
+    }
+    EXPECT_EQ(modLPFMGrid::Shown(), nullptr);
 }

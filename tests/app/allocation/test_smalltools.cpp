@@ -182,6 +182,8 @@ TEST(LPFMGrid, DmsAndMarketFile)
 {
     EXPECT_NEAR(modLPFMGrid::DmsToDegrees(QStringLiteral("40-45-12")), 40.753333, 1e-6);
     EXPECT_THROW(modLPFMGrid::DmsToDegrees(QStringLiteral("40-45")), std::invalid_argument);
+    EXPECT_THROW(modLPFMGrid::DmsToDegrees(QStringLiteral("nan-0-0")), std::invalid_argument);
+    EXPECT_THROW(modLPFMGrid::DmsToDegrees(QStringLiteral("40-inf-0")), std::invalid_argument);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LPFM_Official_Coordinates.csv"));

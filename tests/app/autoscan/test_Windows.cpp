@@ -2,11 +2,10 @@
 // AutoScan windows.
 #include "AutoScanFixture.h"
 
-#include "app/autoscan/LatLonEntry.h"
 #include "app/autoscan/frmAutoScan.h"
-#include "app/autoscan/frmAutoScanContourTranslator.h"
 #include "app/autoscan/frmAutoScanContour.h"
 #include "app/contours/ContourDialogue.h"
+#include "app/autoscan/frmAutoScanContourTranslator.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/FMClassTable.h"
@@ -16,6 +15,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,7 +2,6 @@
 // packing) and the prefills from the map, the station table and a search.
 #include "DatabaseFixture.h"
 
-#include "app/database/LatLonEdit.h"
 #include "app/database/NewJobLogic.h"
 #include "app/database/frmDispData.h"
 #include "app/database/modSrch.h"
@@ -10,6 +9,7 @@
 #include "app/map/JobMapFiles.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/ResourcePath.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

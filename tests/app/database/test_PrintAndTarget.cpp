@@ -3,13 +3,13 @@
 #include "DatabaseFixture.h"
 
 #include "app/allocation/modMinSep.h"
-#include "app/database/LatLonEdit.h"
 #include "app/database/SearchPrint.h"
 #include "app/database/frmDispTgt.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobview/ChannelControls.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
+#include "platform/ui/LatLonEntry.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -1,5 +1,6 @@
 // Opening a job in the running main window shows its "Job Control" panel and
 // its station table and builds the station list.
+#include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
@@ -27,8 +28,12 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -140,6 +145,42 @@ TEST_F(JobViewOpenTest, OpeningAJobShowsItsPanelAndStationTableAndBuildsTheList)
     main->RunItem("CloseJob");
     EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
     EXPECT_TRUE(stationgrid::gFMGrid().isNull());
+}
+
+TEST_F(JobViewOpenTest, PanelGridButtonOpensTheRegisteredGridWindowWithTheMarkets)
+{
+    {
+        QFile markets(QDir(Globals().gResourceFolder).filePath(QStringLiteral("LPFM_Official_Coordinates.csv")));
+        ASSERT_TRUE(markets.open(QIODevice::WriteOnly));
+        markets.write("41|41|Lincoln|40-48-00|96-42-00|x\n77|77|Omaha|41-15-00|95-56-00|x\n");
+    }
+    RegisterLPFMGrid();
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    main->RunItem("OpenJob", MakeJobFile("Grid"));
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    panel->cmdTest->click();
+    ASSERT_TRUE(frmMain::FormLoaded(QStringLiteral("frmLPFMGrid")));
+    frmLPFMGrid* grid = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* g = qobject_cast<frmLPFMGrid*>(w))
+            grid = g;
+    ASSERT_NE(grid, nullptr);
+    QStringList items;
+    for (int i = 0; i < grid->Combo1->count(); ++i)
+        items << grid->Combo1->itemText(i);
+    EXPECT_TRUE(items.contains(QStringLiteral("41 - Lincoln"))) << items.mid(0, 4).join(" | ").toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("77 - Omaha")));
+    // A second click while it is open opens nothing more.
+    panel->cmdTest->click();
+    int grids = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        grids += qobject_cast<frmLPFMGrid*>(w) && !w->isHidden() ? 1 : 0;
+    EXPECT_EQ(grids, 1);
+    frmMain::UnloadRegisteredForm(QStringLiteral("frmLPFMGrid"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->RunItem("CloseJob");
 }
 
 }  // namespace

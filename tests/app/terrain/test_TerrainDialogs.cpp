@@ -90,6 +90,26 @@ TEST_F(DialogTest, PickerOutcomesBecomeTheRoutinesResults)
     EXPECT_EQ(RunPicker([](frmPickRadials& d) { d.cmdNumRads_Click(); }, 12), -508.0f);
 }
 
+TEST_F(DialogTest, PickerPublishesItsTicksForTheMap)
+{
+    Flat(180);
+    int drawn = 0;
+    TerrainUi().drawRadial = [&drawn] { ++drawn; };
+    RunPicker([](frmPickRadials& d) {
+        const RadialPickState& pick = RadialPick();
+        EXPECT_TRUE(pick.loaded);
+        EXPECT_EQ(pick.numRads, 8);
+        EXPECT_TRUE(pick.ticked[2]);
+        EXPECT_FALSE(pick.ticked[8]);   // only 8 radials
+        d.cbxRadial[2]->setChecked(false);
+        EXPECT_FALSE(RadialPick().ticked[2]);
+        EXPECT_TRUE(RadialPick().ticked[3]);
+        d.OKButton_Click();
+    });
+    EXPECT_GT(drawn, 0);
+    EXPECT_FALSE(RadialPick().loaded);
+}
+
 TEST_F(DialogTest, PickerShowsTheStarDetailsAndAverage)
 {
     Flat(180);

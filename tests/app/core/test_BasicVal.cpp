@@ -1,0 +1,71 @@
+#include "app/core/BasicVal.h"
+#include "app/core/VariantValue.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+// What Basic's Val gives for each text (Visual Basic language reference: Val
+// stops at the first character it cannot read as part of a number, ignores
+// blanks, recognises only "." as decimal separator and the &H / &O prefixes).
+TEST(BasicVal, ReadsTheLeadingNumberAsBasicDoes)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {".", 0},
+        {"12 km", 12},
+        {"  12.5", 12.5},
+        {"-.5", -0.5},
+        {"+7", 7},
+        {"- 3", -3},
+        {"1 000", 1000},
+        {" 1615 198th Street", 1615198},
+        {"1,5", 1},
+        {"1.2.3", 1.2},
+        {"1e3", 1000},
+        {"1E-2", 0.01},
+        {"2.5e+2x", 250},
+        {"1D3", 1000},
+        {"1e", 1},
+        {"1e+", 1},
+        {"3e 2", 300},
+        {"&H10", 16},
+        {"&hff", 255},
+        {"&HFFFF", -1},
+        {"&H8000", -32768},
+        {"&H10000", 65536},
+        {"&HFFFFFFFF", -1},
+        {"&O17", 15},
+        {"&H", 0},
+        {"&X12", 0},
+        {"0x10", 0},   // C's hexadecimal form is not Basic's
+        {"inf", 0},
+        {"nan", 0},
+        {"1e999", 0},  // beyond a double: no infinity reaches a caller
+        {"&H100000000", 0},
+        {"12\t\r\n3", 123},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(Val(std::string_view(c.text)), c.expected) << '"' << c.text << '"';
+        EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(BasicVal, NonAsciiTextEndsTheNumber)
+{
+    EXPECT_DOUBLE_EQ(Val(QStringLiteral("42\u00b0 N")), 42);
+    EXPECT_DOUBLE_EQ(Val(QStringLiteral("\u00bd")), 0);
+}
+
+TEST(BasicVal, VariantTextReadsTheSameWay)
+{
+    EXPECT_DOUBLE_EQ(VariantValue("1e3").toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(VariantValue("0x10").toDouble(), 0);
+    EXPECT_EQ(VariantValue("12 px").toInt32(), 12);
+}
