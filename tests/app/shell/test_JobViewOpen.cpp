@@ -14,6 +14,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/StationTableModel.h"
