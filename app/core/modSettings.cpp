@@ -110,6 +110,18 @@ SettingsStore& Settings() { return gStoreOverride ? *gStoreOverride : SettingsSt
 
 void SetSettingsStoreForTesting(SettingsStore* store) { gStoreOverride = store; }
 
+void KeepSettingsInMemoryWhenUnwritable()
+{
+    Settings().KeepWritesInMemoryWhenUnwritable([](const QString& folder, const QString& reason) {
+        const QString text = QStringLiteral("Settings cannot be written to ") + folder + QStringLiteral(":\r\n") +
+                             reason + QStringLiteral("\r\n") + title() +
+                             QStringLiteral(" runs on the settings it can read, its defaults elsewhere; "
+                                            "changes made now are kept only until it ends.");
+        modErrorTrap::WriteErrorLog(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).toStdString());
+        MsgBox(text, vbOKOnly + vbExclamation, title());
+    });
+}
+
 void LoadRegSettings()
 {
     auto& g = Globals();

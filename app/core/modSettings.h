@@ -44,6 +44,11 @@ SettingsStore& Settings();
 // Tests point the program at a store of their own (nullptr: the default one).
 void SetSettingsStoreForTesting(SettingsStore* store);
 
+// From now on a settings folder that cannot be written (read-only, full) is
+// said once; the program goes on with the settings it can read and its
+// defaults, and keeps this run's changes in memory (start-up calls it first).
+void KeepSettingsInMemoryWhenUnwritable();
+
 // Reads the "Settings" and "Files" values of the program into Globals().
 void LoadRegSettings();
 // Writes the values held in memory back, and every registered display table.

@@ -384,6 +384,9 @@ std::optional<int> Main(const QStringList& args)
 {
     const CommandLine cmd = ParseCommandLine(args);
     Globals().gCommandLineJob = cmd.jobFile;
+    // A read-only settings folder is told once; start-up goes on, with the
+    // shipped station databases installed in the per-user data folder.
+    KeepSettingsInMemoryWhenUnwritable();
     if (!cmd.unknownStart.isEmpty()) {
         const QString text = QStringLiteral("Unknown start mode \"") + cmd.unknownStart +
                              QStringLiteral("\" (use START=FM, START=AM or START=TV): starting in ") +

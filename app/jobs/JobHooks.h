@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 struct JobFileState {
@@ -22,6 +23,12 @@ struct JobFileState {
     bool gJobChanged = false;   // the open job has unsaved changes
     bool SaveInProgress = false;  // a save, quick save, Save As or refresh is under way
     bool ClosingJob = false;    // CloseJob is asking about / saving changes
+    // The map window's values that a save writes into the job database, by
+    // field, as the job file holds them (after the open or the last full
+    // save); a close compares them with the values now, so a channel or class
+    // picked in any window counts as a change even where that window did not
+    // mark one.
+    std::optional<std::map<QString, QString>> keptMapValues;
 };
 JobFileState& JobFiles();
 void ResetJobFileState();

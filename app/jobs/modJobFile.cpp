@@ -143,6 +143,7 @@ void ReleaseJob()
     quietly(w.unloadMap);
     g.gJobFilePath.clear();
     g.gJobDBPath.clear();
+    JobFiles().keptMapValues.reset();
     quietly(w.unloadVisible);
     quietly(w.releaseStationTables);
     quietly(w.myButtons);
@@ -153,6 +154,7 @@ void DropFailedOpen()
 {
     ReleaseJob();
     JobFiles().gJobChanged = false;
+    JobFiles().keptMapValues.reset();
 }
 
 void ShowOpenFailure(const QString& jobFile, const QString& why)
@@ -300,6 +302,129 @@ void DeleteOldContourFiles(const QString& folder)
             FileTools::DeleteFile(f);
 }
 
+// The values UpdateInfoTable writes from the map window, by field, in the form
+// they are written. A channel outside the mode's range, or a blank class, is
+// not written (the stored value stays) and so is left out. The map-centre
+// offsets count to the metre.
+using KeptValues = std::map<QString, QString>;
+KeptValues KeptFields(const JobMapValues& v, int mode)
+{
+    KeptValues f;
+    if (mode == ModeAM) {
+        f[QStringLiteral("TFreq")] = QString::number(static_cast<double>(v.JobFreq));
+    } else if (mode == ModeTV) {
+        if (v.JobChan > 1 && v.JobChan < 70)
+            f[QStringLiteral("TChan")] = QString::number(v.JobChan);
+    } else {
+        if (v.JobChan > 199 && v.JobChan < 301)
+            f[QStringLiteral("TChan")] = QString::number(v.JobChan);
+        if (!v.JobClass.trimmed().isEmpty())
+            f[QStringLiteral("TClass")] = v.JobClass.trimmed();
+        if (!v.JobIClass.trimmed().isEmpty())
+            f[QStringLiteral("TIClass")] = v.JobIClass.trimmed();
+    }
+    double north = 0, west = 0;
+    GeoCalc::Instance().LatLonToKm(v.oLat, v.oLon, static_cast<double>(v.joblat), static_cast<double>(v.joblon),
+                                   north, west);
+    f[QStringLiteral("OffSet")] = QString::number(north, 'f', 3) + QLatin1Char(',') + QString::number(west, 'f', 3);
+    return f;
+}
+
+std::optional<KeptValues> KeptFieldsNow()
+{
+    if (const std::optional<JobMapValues> v = CurrentJobMapValues())
+        return KeptFields(*v, Mode());
+    return std::nullopt;
+}
+
+// What the job file holds now of the map window's values: after an open the
+// values as loaded; after a save those written over those held before.
+void RememberKeptValues(bool afterSave)
+{
+    std::optional<KeptValues>& kept = JobFiles().keptMapValues;
+    const std::optional<KeptValues> now = KeptFieldsNow();
+    if (!afterSave || !kept || !now) {
+        kept = now;
+        return;
+    }
+    for (const auto& [field, value] : *now)
+        (*kept)[field] = value;
+}
+
+// True when a save would write a value the job file does not hold.
+bool KeptValuesDiffer(const KeptValues& kept, const KeptValues& now)
+{
+    for (const auto& [field, value] : now) {
+        const auto it = kept.find(field);
+        if (it == kept.end() || it->second != value)
+            return true;
+    }
+    return false;
+}
+
+// A job file copied or renamed on disk still holds its members under the old
+// base name. When the archive holds exactly one job database, its database
+// and fixed companion members are renamed to the job file's base name, so the
+// job opens and its next save packs names that match the file. Contour and
+// polygon group files keep their group names. Throws when the archive holds no
+// job database, or several and none under the job file's base name.
+void TakeInnerNamesFromJobFile(const QString& workFolder, const QString& base, const QString& jobFile)
+{
+    const QDir dir(workFolder);
+    if (FileTools::FileExists(dir.filePath(base + QStringLiteral(".tdb"))))
+        return;
+    QStringList inner;
+    for (const QString& f : FileTools::ListFiles(workFolder, QStringLiteral("*.tdb"))) {
+        const QString name = QFileInfo(f).fileName();
+        if (name.endsWith(QLatin1String(".tdb")))   // the opener's endings are exact
+            inner << name.chopped(4);
+    }
+    if (inner.isEmpty())
+        throw FileError(QStringLiteral("The job file holds no job database."), jobFile);
+    if (inner.size() > 1)
+        throw FileError(QStringLiteral("The job file holds %1 job databases and none named %2.tdb.")
+                            .arg(inner.size())
+                            .arg(base),
+                        jobFile);
+    for (const QString& ext : JobArchive::FixedMemberExtensions()) {
+        const QString from = dir.filePath(inner.first() + ext);
+        if (FileTools::FileExists(from))
+            FileTools::MoveFile(from, dir.filePath(base + ext), true);
+    }
+}
+
+// Where a job file dialog starts, and the bare name it offers. A full path
+// offered (the open job, the last job) starts in its own folder when that
+// exists; otherwise the dialog's last folder, the job folder, then the
+// per-user "Jobs" folder. The dialog is never handed a folder joined with a
+// full path: such a start names nothing, and the file dialog then opens
+// wherever the user last browsed (the station database folder).
+void SetJobDialogStart(FileDialogOptions& o, const QString& offered, const std::string& key)
+{
+    const QFileInfo offer(offered);
+    o.fileName = offer.fileName();
+    QStringList candidates;
+    if (!offered.isEmpty() && offer.isAbsolute())
+        candidates << offer.absolutePath();
+    candidates << QString::fromStdString(modUtilForm::GetMRUFolder(key)) << Globals().gJobDIR;
+    o.initialFolder.clear();
+    for (const QString& c : candidates) {
+        if (!c.isEmpty() && QFileInfo(c).isDir()) {
+            o.initialFolder = c;
+            return;
+        }
+    }
+    if (Globals().gUserFolder.isEmpty())
+        return;
+    const QString jobs = QDir(Globals().gUserFolder).filePath(QStringLiteral("Jobs"));
+    try {
+        FileTools::CheckFolder(jobs);
+        o.initialFolder = jobs;
+    } catch (const FileError&) {
+        // The dialog then opens where the platform chooses.
+    }
+}
+
 void OpenWithModeOpener(const QString& path)
 {
     QString p = path;
@@ -314,6 +439,17 @@ void OpenWithModeOpener(const QString& path)
 }  // namespace
 
 bool JobIsOpen() { return !Globals().gJobDBPath.isEmpty(); }
+
+bool JobHasUnsavedChanges()
+{
+    const JobFileState& st = JobFiles();
+    if (st.gJobChanged)
+        return true;
+    if (!JobIsOpen() || !st.keptMapValues)
+        return false;
+    const std::optional<KeptValues> now = KeptFieldsNow();
+    return now && KeptValuesDiffer(*st.keptMapValues, *now);
+}
 
 QString JobsTempFolder()
 {
@@ -374,11 +510,8 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         Archiver archiver;
         archiver.Unpack(path, JobFiles().gJobWorkFolder);
         step = 11;
+        TakeInnerNamesFromJobFile(JobFiles().gJobWorkFolder, QFileInfo(base).fileName(), path);
         if (mode != ModeAM) {
-            if (!FileTools::FileExists(base + QStringLiteral(".tdb")))
-                throw FileError(QStringLiteral("The job file holds no job database named %1.tdb.")
-                                    .arg(QFileInfo(base).fileName()),
-                                path);
             FileTools::MoveFile(base + QStringLiteral(".tdb"), base + QStringLiteral(".mdb"), true);
             step = 12;
             JobArchive::CompactDatabase(base + QStringLiteral(".mdb"), base + QStringLiteral(".tdb"));
@@ -451,6 +584,7 @@ void OpenJobOfMode(const QString& pathIn, int mode)
         } else if (mode == ModeTV) {
             QuickSave();
         }
+        RememberKeptValues(false);
     } catch (...) {
         Trap(proc, step);
         DropFailedOpen();
@@ -465,10 +599,7 @@ QString OpenJobDialog()
         FileDialogOptions o;
         o.title = QStringLiteral("Open Job DataBase");
         o.defaultSuffix = ext.mid(1);
-        o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(key));
-        if (o.initialFolder.isEmpty())
-            o.initialFolder = Globals().gJobDIR;
-        o.fileName = Globals().gLastJobFile;
+        SetJobDialogStart(o, Globals().gLastJobFile, key);
         o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
         const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
         if (!chosen || chosen->isEmpty())
@@ -620,7 +751,9 @@ bool UpdateInfoTable(const QString& path)
     }
 }
 
-bool SaveJob(bool silent)
+// The full save to the job's own file. ask: the "Replace" question first;
+// report: "Job Saved." (when gabby) or "Save Failed!" with the reason.
+static bool SaveToOwnFile(bool ask, bool report)
 {
     auto& st = JobFiles();
     auto& g = Globals();
@@ -630,8 +763,8 @@ bool SaveJob(bool silent)
     bool result = false;
     int step = 2;
     try {
-        if (!silent && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
-                              QStringLiteral("Replace Job")) == vbCancel) {
+        if (ask && MsgBox(QStringLiteral("Replace") + kCrLf + g.gJobFilePath + QStringLiteral("?"), vbOKCancel,
+                          QStringLiteral("Replace Job")) == vbCancel) {
             st.SaveInProgress = false;
             return false;
         }
@@ -658,16 +791,17 @@ bool SaveJob(bool silent)
         step = 9;
         if (result) {
             st.gJobChanged = false;
-            if (!silent && g.gabby)
+            RememberKeptValues(true);
+            if (report && g.gabby)
                 MsgBox(QStringLiteral("Job Saved."));
         } else {
             Log(QStringLiteral("frmMain:SaveJob: ") + g.gJobFilePath + QStringLiteral(": ") + why);
-            if (!silent)
+            if (report)
                 MsgBox(QStringLiteral("Save Failed!") + kCrLf + why, vbOKOnly + vbExclamation);
         }
     } catch (const SaveRefused& e) {
         Log(QStringLiteral("frmMain:SaveJob: ") + e.text);
-        if (!silent)
+        if (report)
             MsgBox(QStringLiteral("Save Failed!") + kCrLf + e.text, vbOKOnly + vbExclamation);
         result = false;
     } catch (...) {
@@ -677,6 +811,8 @@ bool SaveJob(bool silent)
     st.SaveInProgress = false;
     return result;
 }
+
+bool SaveJob(bool silent) { return SaveToOwnFile(!silent, !silent); }
 
 void QuickSave()
 {
@@ -807,10 +943,7 @@ QString SaveJobDialog(QString fileName)
         o.title = QStringLiteral("Save Job File");
         o.filter = QStringLiteral("JobFile (*") + ext + QStringLiteral(")|*") + ext;
         o.defaultSuffix = ext.mid(1);
-        o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(key));
-        if (o.initialFolder.isEmpty())
-            o.initialFolder = g.gJobDIR;
-        o.fileName = fileName;
+        SetJobDialogStart(o, fileName, key);
         o.confirmOverwrite = true;
         for (;;) {
             const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);
@@ -862,7 +995,7 @@ int CloseJob(bool silent)
             return 1;
         }
         step = 3;
-        if (st.gJobChanged) {
+        if (JobHasUnsavedChanges()) {
             st.ClosingJob = true;
             if (!silent) {
                 const int answer = MsgBox(QStringLiteral("Save changes to ") + BaseNameOf(g.gJobDBPath) + QStringLiteral("?"),
@@ -871,7 +1004,12 @@ int CloseJob(bool silent)
                     st.ClosingJob = false;
                     return 2;
                 }
-                if (answer == vbYes && !SaveAsJob()) {
+                // A job with a file of its own is saved to that file; Save
+                // As is for a job that has none.
+                const auto save = [&] {
+                    return g.gJobFilePath.isEmpty() ? SaveAsJob() : SaveToOwnFile(false, true);
+                };
+                if (answer == vbYes && !save()) {
                     if (MsgBox(QStringLiteral("Continue Closing Job?"), vbYesNo + vbExclamation) == vbNo) {
                         st.ClosingJob = false;
                         return 2;

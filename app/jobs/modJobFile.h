@@ -64,10 +64,18 @@ QString WriteContourFiles(const QString& folder, bool rememberCurrent);
 // --- Closing and refreshing ----------------------------------------------------
 
 // 1 closed (or no job open), 2 cancelled by the user, 0 after an error.
+// Unless silent, a job with unsaved changes is not closed without asking
+// "Save changes to <job>?": Yes saves to the job's own file (Save As only for
+// a job that has none), Cancel keeps the job open.
 int CloseJob(bool silent);
 // Rebuilds the open job's database from the FM station database in use and
 // reopens it under a chosen name.
 void RefreshJob();
+
+// True when the open job holds changes its job file does not: gJobChanged is
+// set, or a value the save writes into the job database (channel, class,
+// frequency, map centre) differs from the one the job file holds.
+bool JobHasUnsavedChanges();
 
 // True while a job is open (gJobDBPath not empty).
 bool JobIsOpen();

@@ -628,8 +628,12 @@ void RegisterAutoScan()
         frmDispJobControl* panel = frmDispJobControl::Instance();
         if (!panel || !panel->DispChannel1)
             return;
+        const int before = panel->DispChannel1->channel();
         panel->DispChannel1->setChannel(channel);
         panel->DispChannel1_chanChange();
+        // The job file keeps the proposed channel: a close asks to save it.
+        if (panel->DispChannel1->channel() != before)
+            SetJobChanged();
     };
     // Each window once; the separation window scans as it opens, the
     // translator window takes the map centre again at every opening.

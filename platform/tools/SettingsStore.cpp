@@ -403,44 +403,99 @@ void SettingsStore::writeLocked(AppFile& f)
     refresh(f);  // remember the stamp of what we wrote
 }
 
-void SettingsStore::modify(const QString& app, Op op)
+void SettingsStore::KeepWritesInMemoryWhenUnwritable(UnwritableHandler handler)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    AppFile& f = fileOf(app);
-    refresh(f);
-    const bool changed = f.apply(op);
-    if (batchDepth_ > 0) {
-        f.pending.push_back(std::move(op));
+    unwritable_ = std::move(handler);
+}
+
+bool SettingsStore::WritesKeptInMemory() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return memoryOnly_;
+}
+
+bool SettingsStore::goOnInMemory(const char* reason, QString& toTell)
+{
+    if (!unwritable_)
+        return false;
+    if (!memoryOnly_)
+        toTell = QString::fromUtf8(reason);
+    memoryOnly_ = true;
+    return true;
+}
+
+void SettingsStore::tellUnwritable(const QString& reason)
+{
+    if (reason.isEmpty())
         return;
+    UnwritableHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        handler = unwritable_;
     }
-    if (!changed)
-        return;  // the file as just read already says so
-    f.pending.push_back(std::move(op));
-    try {
-        writeLocked(f);
-    } catch (...) {
-        f.pending.clear();
-        throw;
+    // Outside the lock: the handler may show a message and read settings.
+    if (handler)
+        handler(folder_, reason);
+}
+
+void SettingsStore::modify(const QString& app, Op op)
+{
+    QString toTell;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        AppFile& f = fileOf(app);
+        refresh(f);
+        const bool changed = f.apply(op);
+        if (batchDepth_ > 0) {
+            f.pending.push_back(std::move(op));
+            return;
+        }
+        if (!changed)
+            return;  // the file as just read already says so
+        f.pending.push_back(std::move(op));
+        // Pending writes are replayed over the file at every re-read, so in
+        // memory they stay visible for the rest of the run.
+        if (memoryOnly_)
+            return;
+        try {
+            writeLocked(f);
+        } catch (const std::exception& e) {
+            if (!goOnInMemory(e.what(), toTell)) {
+                f.pending.clear();
+                f.known = false;   // the next read shows what the disk holds
+                throw;
+            }
+        }
     }
+    tellUnwritable(toTell);
 }
 
 void SettingsStore::flushBatch()
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    QString firstError;
-    for (auto& [id, f] : files_) {
-        if (f->pending.empty())
-            continue;
-        try {
-            writeLocked(*f);
-        } catch (const FileError& e) {
-            f->pending.clear();
-            if (firstError.isEmpty())
-                firstError = QString::fromUtf8(e.what());
+    QString toTell;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (memoryOnly_)
+            return;
+        QString firstError;
+        for (auto& [id, f] : files_) {
+            if (f->pending.empty() || memoryOnly_)
+                continue;
+            try {
+                writeLocked(*f);
+            } catch (const std::exception& e) {
+                if (goOnInMemory(e.what(), toTell))
+                    continue;
+                f->pending.clear();
+                if (firstError.isEmpty())
+                    firstError = QString::fromUtf8(e.what());
+            }
         }
+        if (!firstError.isEmpty())
+            throw FileError(QStringLiteral("Settings not saved (") + firstError + QLatin1Char(')'), folder_);
     }
-    if (!firstError.isEmpty())
-        throw FileError(QStringLiteral("Settings not saved (") + firstError + QLatin1Char(')'), folder_);
+    tellUnwritable(toTell);
 }
 
 SettingsStore::Batch::Batch(SettingsStore& store) : store_(store)

@@ -101,6 +101,18 @@ public:
     using DamagedFileHandler = std::function<void(const QString& path, const QString& movedTo)>;
     static void SetDamagedFileHandler(DamagedFileHandler handler);
 
+    // What the store does when a settings file cannot be written (a read-only
+    // settings folder, a full disk). By default the write throws FileError.
+    // With a handler set, the store keeps that write and every later one in
+    // memory for the rest of the run (reads see them; the files are left as
+    // they are), no write throws for it, and the handler is told once, with
+    // the folder and the reason. A program can then run on what it can read
+    // and say once that its settings are not being kept.
+    using UnwritableHandler = std::function<void(const QString& folder, const QString& reason)>;
+    void KeepWritesInMemoryWhenUnwritable(UnwritableHandler handler);
+    // True once a write has failed with a handler set.
+    bool WritesKeptInMemory() const;
+
     // Collects the store's writes until Commit() (nested batches commit with
     // the outermost). Commit() throws FileError when a file cannot be written.
     // Destroyed uncommitted (an exception on the way), the collected writes are
@@ -129,9 +141,15 @@ private:
     void modify(const QString& app, Op op);
     void writeLocked(AppFile& f);
     void flushBatch();
+    // Under the mutex: a write failed; true when the store may go on in
+    // memory (a handler is set), and the reason is to be told (first time).
+    bool goOnInMemory(const char* reason, QString& toTell);
+    void tellUnwritable(const QString& reason);
 
     QString folder_;
     mutable std::mutex mutex_;
     mutable std::map<QString, std::unique_ptr<AppFile>> files_;  // by lower-case title
     int batchDepth_ = 0;
+    UnwritableHandler unwritable_;
+    bool memoryOnly_ = false;
 };

@@ -390,3 +390,28 @@ TEST_F(StartupTest, UnknownStartModeIsReportedAndTheProgramStartsInFM)
     EXPECT_EQ(boxes->asked()[0].text,
               "Unknown start mode \"START=XM\" (use START=FM, START=AM or START=TV): starting in FM mode.");
 }
+
+TEST_F(StartupTest, UnwritableSettingsAreToldOnceAndStartupGoesOn)
+{
+    // Nothing can be made below a plain file: unwritable even for the superuser.
+    const QString folder = UnmakeablePath("config");
+    store = std::make_unique<SettingsStore>(folder);
+    SetSettingsStoreForTesting(store.get());
+    bool laterStepRan = false;
+    RegisterStartupStep(kHookLocalDatabase, "LocalDatabase", [&] { laterStepRan = true; });
+
+    ASSERT_FALSE(Main({}).has_value());
+
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith("Settings cannot be written to " + folder))
+        << boxes->asked()[0].text.toStdString();
+    EXPECT_TRUE(laterStepRan);
+    // The folders are settled on their defaults in the per-user data folder.
+    EXPECT_EQ(Globals().DatabaseFolder, QDir(user).filePath("Database"));
+    EXPECT_TRUE(QFileInfo(Globals().DatabaseFolder).isDir());
+    EXPECT_EQ(Globals().gJobDIR, QDir(user).filePath("Jobs"));
+    // This run's values are read back from memory.
+    EXPECT_EQ(store->GetSetting("Common", "Folders", "Temp"), work);
+    EXPECT_TRUE(ShutDownProgram());
+    EXPECT_EQ(boxes->asked().size(), 1u);   // said once, not again at shutdown
+}

@@ -129,15 +129,70 @@ TEST_F(JobFileTest, UnsafeArchiveIsRefusedAndNoJobCountsAsOpen)
     EXPECT_FALSE(QFileInfo::exists(path("temp/Evil.tdb")));
 }
 
-TEST_F(JobFileTest, JobFileRenamedOnDiskDoesNotOpenAndSaysWhy)
+TEST_F(JobFileTest, RenamedCopyOfAJobOpensAndSavesUnderItsNewName)
 {
-    const QString job = MakeFMJobFile("Gamma");
-    const QString renamed = path("jobs/Other.fmj");
-    QFile::rename(job, renamed);
-    modJobFile::OpenJob(renamed);
-    EXPECT_FALSE(modJobFile::JobIsOpen());
-    ASSERT_EQ(shown().size(), 1);
-    EXPECT_TRUE(shown()[0].contains("Other.tdb"));
+    FakeContourGroups fm;
+    SetContourGroupStore(0, fm.store());
+    // A contour group named like the job is a group, not a member to rename.
+    const QString job = MakeFMJobFile("Gamma", {{"Gamma.ctr", "g1"}, {"Gamma.mlf", "label"}});
+    const QString copy = path("jobs/Copy of Gamma.fmj");
+    ASSERT_TRUE(QFile::copy(job, copy));
+
+    modJobFile::OpenJob(copy);
+
+    ASSERT_TRUE(modJobFile::JobIsOpen()) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(Globals().gJobDBPath.endsWith("/Copy of Gamma.tdb"));
+    ASSERT_EQ(fm.groups.size(), 2u);
+    EXPECT_EQ(fm.groups[0].first, "Gamma");
+    msg->QueueAnswer(vbOK);   // Replace
+    ASSERT_TRUE(modJobFile::SaveJob(false));
+    const QStringList e = Entries(copy);
+    for (const char* name : {"Copy of Gamma.tdb", "Copy of Gamma.mst", "Copy of Gamma.mpl", "Copy of Gamma.mlf", "Gamma.ctr"})
+        EXPECT_TRUE(e.contains(name)) << name;
+    for (const char* name : {"Gamma.tdb", "Gamma.mst", "Gamma.mlf"})
+        EXPECT_FALSE(e.contains(name)) << name;
+
+    // The saved copy opens again under its own name, without renaming.
+    EXPECT_EQ(modJobFile::CloseJob(false), 1);
+    modJobFile::OpenJob(copy);
+    EXPECT_TRUE(modJobFile::JobIsOpen());
+}
+
+TEST_F(JobFileTest, ArchiveWithoutOneJobDatabaseDoesNotOpenAndSaysWhy)
+{
+    struct Case {
+        const char* what;
+        QStringList databases;   // .tdb members, none named like the job file
+        const char* said;
+    };
+    const Case cases[] = {
+        {"none", {}, "holds no job database"},
+        {"two", {"One", "Two"}, "holds 2 job databases and none named Odd.tdb"},
+    };
+    for (const Case& c : cases) {
+        ResetJobFileState();
+        msg->Clear();
+        const QString folder = path(QString("members-") + c.what);
+        QDir().mkpath(folder);
+        QStringList files;
+        for (const QString& n : c.databases) {
+            MakeFMJobDb(folder + "/" + n + ".tdb");
+            files << folder + "/" + n + ".tdb";
+        }
+        FileTools::WriteFileAtomic(folder + "/Odd.mst", "layer");
+        files << folder + "/Odd.mst";
+        const QString job = path(QString("jobs/Odd-%1.fmj").arg(c.what));
+        Archiver().Pack(job, files);
+        QFile::rename(job, path("jobs/Odd.fmj"));
+
+        modJobFile::OpenJob(path("jobs/Odd.fmj"));
+
+        EXPECT_FALSE(modJobFile::JobIsOpen()) << c.what;
+        ASSERT_EQ(shown().size(), 1) << c.what;
+        EXPECT_TRUE(shown()[0].contains(c.said)) << c.what << ": " << shown()[0].toStdString();
+        QFile::remove(path("jobs/Odd.fmj"));
+    }
 }
 
 TEST_F(JobFileTest, OldJobDatabaseGetsItsGuidAndIsSavedDuringTheOpen)
@@ -308,13 +363,19 @@ TEST_F(JobFileTest, ClosingAChangedJobAsksAndCancelKeepsItOpen)
     EXPECT_EQ(otherUnloads, 0);   // Cancel keeps every window of the job
     EXPECT_TRUE(JobFiles().gJobChanged);
 
-    // Yes, then the Save As dialog is cancelled: "Continue Closing Job?" No keeps it.
+    // Yes, then a save that fails: "Continue Closing Job?" No keeps it.
+    FakeContourGroups fm;
+    fm.groups = {{"a:b", {"r"}}, {"Deleted", {}}};
+    SetContourGroupStore(0, fm.store());
     msg->QueueAnswer(vbYes);
-    dialogs->QueueCancel();
+    msg->QueueAnswer(vbOK);   // "Save Failed!"
     msg->QueueAnswer(vbNo);
     EXPECT_EQ(modJobFile::CloseJob(false), 2);
-    EXPECT_EQ(shown().back(), "Continue Closing Job?");
+    ASSERT_EQ(shown().size(), 4);
+    EXPECT_TRUE(shown()[2].startsWith("Save Failed!")) << shown()[2].toStdString();
+    EXPECT_EQ(shown()[3], "Continue Closing Job?");
     EXPECT_TRUE(modJobFile::JobIsOpen());
+    SetContourGroupStore(0, std::nullopt);
 
     // No drops the changes.
     msg->QueueAnswer(vbNo);
@@ -322,6 +383,126 @@ TEST_F(JobFileTest, ClosingAChangedJobAsksAndCancelKeepsItOpen)
     EXPECT_FALSE(modJobFile::JobIsOpen());
     EXPECT_EQ(unloads, 1);
     EXPECT_FALSE(JobFiles().ClosingJob);
+}
+
+TEST_F(JobFileTest, YesOnClosingSavesToTheJobsOwnFileWithoutAsking)
+{
+    FakeContourGroups fm;
+    SetContourGroupStore(0, fm.store());
+    const QString job = MakeFMJobFile("Kilo");
+    modJobFile::OpenJob(job);
+    fm.groups.insert(fm.groups.begin(), {"Mine", {"m"}});
+    SetJobChanged();
+
+    msg->QueueAnswer(vbYes);
+    EXPECT_EQ(modJobFile::CloseJob(false), 1);
+
+    EXPECT_TRUE(dialogs->asked().empty());   // no Save As dialog
+    EXPECT_EQ(shown(), (QStringList{"Save changes to Kilo?", "Job Saved."}));
+    EXPECT_FALSE(modJobFile::JobIsOpen());
+    EXPECT_TRUE(Entries(job).contains("Mine.ctr"));
+}
+
+TEST_F(JobFileTest, EveryValueTheJobFileKeepsCountsAsAnUnsavedChange)
+{
+    // The map window's values as the save writes them (channel 250, class A,
+    // centre on the job's site), here held by the test.
+    JobMapValues v;
+    SetJobMapValuesProvider([&] { return std::optional<JobMapValues>(v); });
+    const JobMapValues loaded = [] {
+        JobMapValues l;
+        l.JobChan = 250;
+        l.JobClass = "A";
+        l.JobIClass = "A";
+        l.oLat = 40.5;
+        l.oLon = -75.25;
+        l.joblat = 40.5f;
+        l.joblon = -75.25f;
+        return l;
+    }();
+    struct Case {
+        const char* what;
+        std::function<void(JobMapValues&)> change;
+        bool unsaved;
+    };
+    const Case cases[] = {
+        {"nothing", [](JobMapValues&) {}, false},
+        {"a channel picked", [](JobMapValues& x) { x.JobChan = 251; }, true},
+        {"a channel the save does not write", [](JobMapValues& x) { x.JobChan = 150; }, false},
+        {"the class", [](JobMapValues& x) { x.JobClass = "C3"; }, true},
+        {"the international class", [](JobMapValues& x) { x.JobIClass = "B"; }, true},
+        {"a blank class", [](JobMapValues& x) { x.JobClass = " "; }, false},
+        {"the map recentred", [](JobMapValues& x) { x.joblat += 0.01f; }, true},
+    };
+    const QString job = MakeFMJobFile("Lima");
+    for (const Case& c : cases) {
+        v = loaded;
+        modJobFile::OpenJob(job);
+        ASSERT_TRUE(modJobFile::JobIsOpen()) << c.what;
+        EXPECT_FALSE(modJobFile::JobHasUnsavedChanges()) << c.what;
+        c.change(v);
+        EXPECT_EQ(modJobFile::JobHasUnsavedChanges(), c.unsaved) << c.what;
+        msg->Clear();
+        msg->QueueAnswer(vbCancel);
+        EXPECT_EQ(modJobFile::CloseJob(false), c.unsaved ? 2 : 1) << c.what;
+        EXPECT_EQ(shown().size(), c.unsaved ? 1 : 0) << c.what;
+        if (c.unsaved) {
+            // A full save keeps the new values: nothing is left unsaved.
+            ASSERT_TRUE(modJobFile::SaveJob(true)) << c.what;
+            EXPECT_FALSE(modJobFile::JobHasUnsavedChanges()) << c.what;
+            EXPECT_EQ(modJobFile::CloseJob(false), 1) << c.what;
+        }
+    }
+}
+
+// Records the options of each file dialog and cancels it.
+class RecordingDialogs final : public DialogService {
+public:
+    std::vector<FileDialogOptions> seen;
+    std::optional<QString> GetOpenFileName(const FileDialogOptions& o) override { return record(o); }
+    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& o) override
+    {
+        record(o);
+        return std::nullopt;
+    }
+    std::optional<QString> GetSaveFileName(const FileDialogOptions& o) override { return record(o); }
+    std::optional<QColor> GetColor(const QString&, const QColor&, QWidget*) override { return std::nullopt; }
+    std::optional<QFont> GetFont(const QString&, const QFont&, QWidget*) override { return std::nullopt; }
+    std::optional<QString> GetFolder(const QString&, const QString&, QWidget*) override { return std::nullopt; }
+
+private:
+    std::optional<QString> record(const FileDialogOptions& o)
+    {
+        seen.push_back(o);
+        return std::nullopt;
+    }
+};
+
+TEST_F(JobFileTest, JobDialogsStartInAJobFolderWithABareName)
+{
+    const auto recording = std::make_shared<RecordingDialogs>();
+    SetDialogService(recording);
+    const QString job = MakeFMJobFile("Mike");
+    modJobFile::OpenJob(job);
+    ASSERT_TRUE(modJobFile::JobIsOpen());
+    // The last database was picked in the station database folder.
+    modUtilForm::SaveMRUFolder("frmMain/OpenDatabase", Globals().DatabaseFolder.toStdString());
+
+    EXPECT_FALSE(modJobFile::SaveAsJob());                      // offers the open job
+    Globals().gLastJobFile = job;
+    EXPECT_TRUE(modJobFile::OpenJobDialog().isEmpty());         // offers the last job
+    EXPECT_EQ(modJobFile::CloseJob(true), 1);
+    Globals().gJobDIR = path("gone");
+    EXPECT_TRUE(modJobFile::SaveJobDialog("New Job").isEmpty());   // a new job's name
+
+    ASSERT_EQ(recording->seen.size(), 3u);
+    const std::pair<QString, QString> expected[] = {
+        {path("jobs"), "Mike.fmj"}, {path("jobs"), "Mike.fmj"}, {path("user/Jobs"), "New Job"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(recording->seen[i].initialFolder, expected[i].first) << i;
+        EXPECT_EQ(recording->seen[i].fileName, expected[i].second) << i;
+    }
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
 }
 
 TEST_F(JobFileTest, AGroupNameThatIsNoFileNameFailsTheSaveAndKeepsTheOldFile)

@@ -4,6 +4,7 @@
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
+#include "app/autoscan/AutoScanHost.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -14,6 +15,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/jobview/FrmDispGridOnly.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/StationTableModel.h"
@@ -23,6 +25,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
 #include "platform/tools/Archiver.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -181,6 +184,37 @@ TEST_F(JobViewOpenTest, PanelGridButtonOpensTheRegisteredGridWindowWithTheMarket
     frmMain::UnloadRegisteredForm(QStringLiteral("frmLPFMGrid"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main->RunItem("CloseJob");
+}
+
+TEST_F(JobViewOpenTest, AChannelPickedInAutoScanMakesCloseJobAskToSave)
+{
+    RegisterAutoScan();
+    main = std::make_unique<frmMain>();
+    main->initMainButtons();
+    const QString job = MakeJobFile("Alpha");
+    main->RunItem("OpenJob", job);
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    autoscan::HostSetJobChannel(250);   // the job's own channel: no change
+    EXPECT_FALSE(JobFiles().gJobChanged);
+
+    autoscan::HostSetJobChannel(251);
+    EXPECT_EQ(panel->DispChannel1->channel(), 251);
+    boxes->QueueAnswer(vbCancel);
+    main->RunItem("CloseJob");
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "Save changes to Alpha?");
+    EXPECT_EQ(frmDispJobControl::Instance(), panel);   // Cancel keeps the job and its windows
+    EXPECT_EQ(Globals().gJobFilePath, job);
+
+    // Yes saves to the job's own file, without a Save As dialog, and closes.
+    const QByteArray before = FileTools::ReadFile(job);
+    boxes->QueueAnswer(vbYes);
+    main->RunItem("CloseJob");
+    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
+    EXPECT_NE(FileTools::ReadFile(job), before);
+    EXPECT_FALSE(JobFiles().gJobChanged);
 }
 
 }  // namespace

@@ -741,7 +741,8 @@ TEST_F(MainWindowTest, ChangedJobSavedOnCloseReopensWithLabelsLinesPolygonsAndCo
     SetContourGroupStore(0, cs);
 
     frmMain& w = Main(0);
-    w.RunItem("OpenJob", MakeJobFile("Alpha"));
+    const QString job = MakeJobFile("Alpha");
+    w.RunItem("OpenJob", job);
     ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Alpha.tdb"));
     ASSERT_EQ(gPolyGroups().Count(), 2);   // "Group 1" and "Deleted"
 
@@ -766,17 +767,16 @@ TEST_F(MainWindowTest, ChangedJobSavedOnCloseReopensWithLabelsLinesPolygonsAndCo
     groups.insert(groups.begin(), {"KAAA 60 dBu", {"r1", "r2"}});
     ASSERT_TRUE(JobFiles().gJobChanged);   // the polygon marked the job
 
-    // Closing asks; Yes saves under a new name.
-    const QString renamed = path("jobs/Alpha Saved.fmj");
+    // Closing asks; Yes saves to the job's own file, with no Save As dialog.
     boxes->QueueAnswer(vbYes);
-    dialogs->Queue(renamed);
     w.RunItem("CloseJob");
     EXPECT_EQ(shown().value(0), "Save changes to Alpha?");
     EXPECT_TRUE(shown().contains("Job Saved."));
+    EXPECT_TRUE(dialogs->asked().empty());
     EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
 
-    w.RunItem("OpenJob", renamed);
-    ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Alpha Saved.tdb"));
+    w.RunItem("OpenJob", job);
+    ASSERT_TRUE(Globals().gJobDBPath.endsWith("/Alpha.tdb"));
     ASSERT_EQ(gMapLabels().Count(), 1);
     EXPECT_EQ(gMapLabels().Item(1)->Text(), "Tower site");
     ASSERT_TRUE(gUserLines());

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -331,4 +332,37 @@ TEST(SettingsStore, FileThatIsNotTextIsMovedAsideAndDefaultsUsed)
         SettingsStore again(dir.path());
         EXPECT_EQ(again.GetSetting("Orbalyx", "Settings", "gabby"), "False") << c.what;
     }
+}
+
+TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
+{
+    QTemporaryDir tmp;
+    // Nothing can be made below a plain file: unwritable even for the superuser.
+    FileTools::WriteFileAtomic(tmp.filePath("blocker"), "x");
+    const QString folder = tmp.filePath("blocker/orbalyx");
+    SettingsStore s(folder);
+    EXPECT_THROW(s.SaveSetting("Orbalyx", "Settings", "first", "1"), FileError);
+    EXPECT_FALSE(s.HasSetting("Orbalyx", "Settings", "first"));
+    EXPECT_FALSE(s.WritesKeptInMemory());
+
+    QStringList told;
+    s.KeepWritesInMemoryWhenUnwritable([&](const QString& f, const QString& reason) {
+        told << f;
+        EXPECT_FALSE(reason.isEmpty());
+    });
+    s.SaveSetting("Orbalyx", "Settings", "gabby", false);
+    s.SaveSetting("Common", "Folders", "Temp", "/tmp/run");
+    {
+        SettingsStore::Batch batch(s);
+        s.SaveSetting("Orbalyx", "Display", "gColWidth0", 1200);
+        EXPECT_NO_THROW(batch.Commit());
+    }
+    s.DeleteSetting("Orbalyx", "Settings", "gabby");
+
+    EXPECT_EQ(told, QStringList{folder});
+    EXPECT_TRUE(s.WritesKeptInMemory());
+    EXPECT_EQ(s.GetSetting("Common", "Folders", "Temp"), "/tmp/run");
+    EXPECT_EQ(s.GetSetting("Orbalyx", "Display", "gColWidth0"), "1200");
+    EXPECT_FALSE(s.HasSetting("Orbalyx", "Settings", "gabby"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
