@@ -1,9 +1,9 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
+#include "tests/testmain/GrowthRatio.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -218,33 +218,46 @@ TEST(SettingsStore, UnreadableFileIsNotReplaced)
 }
 
 // The folder table is a view of "Common"/"Folders" with defaults.
-// Reading a settings file costs time in proportion to its size: a file of
-// 60,000 keys, or of 20,000 sections, reads in well under a second (each
-// section and key used to be looked up by a walk over all before it).
+// Reading a settings file costs time in proportion to its size: four times the
+// keys, or four times the sections, take about four times as long (each section
+// and key used to be looked up by a walk over all before it).
 TEST(SettingsStore, LargeFilesReadInLinearTime)
 {
     struct Case {
         const char* what;
         int sections;
         int keysPerSection;
+        bool growSections;  // the ratio grows the sections (else the keys)
     };
-    const Case cases[] = {{"many keys", 2, 30000}, {"many sections", 20000, 3}};
+    const Case cases[] = {{"many keys", 2, 30000, false}, {"many sections", 20000, 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir tmp;
-        SettingsStore s(tmp.path());
-        QByteArray text = "; hand-made\n";
-        for (int i = 0; i < c.sections; ++i) {
-            text += "[Section" + QByteArray::number(i) + "]\n";
-            for (int k = 0; k < c.keysPerSection; ++k)
-                text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
-        }
-        // A repeated key keeps its last value.
-        text += "[SECTION0]\nkey0=last\n";
-        FileTools::WriteFileAtomic(s.filePath("Big"), text);
+        const QString dir = tmp.path();
+        const QString path = SettingsStore(dir).filePath("Big");
+        auto write = [&](int sections, int keysPerSection) {
+            QByteArray text = "; hand-made\n";
+            for (int i = 0; i < sections; ++i) {
+                text += "[Section" + QByteArray::number(i) + "]\n";
+                for (int k = 0; k < keysPerSection; ++k)
+                    text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
+            }
+            // A repeated key keeps its last value.
+            text += "[SECTION0]\nkey0=last\n";
+            FileTools::WriteFileAtomic(path, text);
+        };
 
-        QElapsedTimer timer;
-        timer.start();
+        const double ratio = testsupport::GrowthRatio(
+            (c.growSections ? c.sections : c.keysPerSection) / 4,
+            [&](int n) { write(c.growSections ? n : c.sections, c.growSections ? c.keysPerSection : n); },
+            [&] {
+                SettingsStore fresh(dir);
+                EXPECT_EQ(fresh.GetSetting("Big", "Section0", "Key0"), "last");
+            });
+        EXPECT_LT(ratio, testsupport::kLinearGrowthBound);
+
+        SettingsStore s(dir);
+        write(c.sections, c.keysPerSection);
         const int last = c.sections - 1;
         const int lastKey = c.keysPerSection - 1;
         EXPECT_EQ(s.GetSetting("Big", "section" + QString::number(last), "KEY" + QString::number(lastKey)),
@@ -252,8 +265,6 @@ TEST(SettingsStore, LargeFilesReadInLinearTime)
         EXPECT_EQ(s.GetSetting("Big", "Section0", "Key0"), "last");
         EXPECT_EQ(s.GetSections("Big").size(), c.sections);
         EXPECT_EQ(s.GetKeys("Big", "Section0").size(), c.keysPerSection);
-        // The quadratic reader took minutes here.
-        EXPECT_LT(timer.elapsed(), 3000);
 
         // Deleting and adding keeps every look-up right.
         s.DeleteSetting("Big", "Section0", "Key0");
