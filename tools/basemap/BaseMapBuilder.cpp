@@ -153,7 +153,7 @@ void WriteVectorSource(const QString& path, const char* codeColumn, const std::v
 
 }  // namespace
 
-std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object)
+std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object, std::size_t* pointsStitched)
 {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
@@ -195,16 +195,18 @@ std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object)
     // budget of one per byte of the file (every point of an arc takes several
     // bytes of text).
     const std::size_t budget = static_cast<std::size_t>(json.size()) + 16;
-    std::size_t stitched = 0;
+    std::size_t unused = 0;
+    std::size_t& stitched = pointsStitched ? *pointsStitched : unused;
+    stitched = 0;
     auto ring = [&](const QJsonArray& indices) {
         Ring r;
         for (const QJsonValue& v : indices) {
             const int i = v.toInt();
             const bool reversed = i < 0;
             const Ring& arc = arcs.at(static_cast<std::size_t>(reversed ? ~i : i));
-            stitched += arc.size();
-            if (stitched > budget)
+            if (stitched + arc.size() > budget)
                 throw std::runtime_error("TopoJSON: the rings name their arcs far more often than a topology does");
+            stitched += arc.size();
             // Each arc after the first repeats the previous arc's last point.
             const std::size_t skip = r.empty() || arc.empty() ? 0 : 1;
             if (reversed)

@@ -2,7 +2,6 @@
 #include "tools/basemap/BaseMapBuilder.h"
 
 #include "app/map/JobMapFiles.h"
-#include "tests/testmain/GrowthRatio.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -102,26 +101,27 @@ QByteArray OneArcNamedOften(int n, int uses)
 
 }  // namespace
 
-// A ring may name an arc any number of times, but the points stitched stay in
-// proportion to the file: a file that names one long arc thousands of times is
-// refused, and four times such a file costs about four times the work.
+// A ring may name an arc any number of times, but the points stitched (the
+// reader's work) stay within the size of the file: a file that names one long
+// arc thousands of times is refused once it has cost as much as its own size,
+// and four times such a file costs about four times the work, not sixteen.
 TEST(BaseMapBuilder, ArcsNamedOverAndOverAreRefusedInLinearWork)
 {
+    std::size_t work = 0;
     // Twice (the two sides of a border) is what a topology does.
-    EXPECT_EQ(ReadTopoJson(OneArcNamedOften(500, 2), QStringLiteral("counties")).at(0).polygons.at(0).at(0).size(),
+    EXPECT_EQ(ReadTopoJson(OneArcNamedOften(500, 2), QStringLiteral("counties"), &work).at(0).polygons.at(0).at(0).size(),
               999u);
-    EXPECT_THROW(ReadTopoJson(OneArcNamedOften(2000, 2000), QStringLiteral("counties")), std::runtime_error);
+    EXPECT_EQ(work, 1000u);
 
-    QByteArray input;
-    const double ratio = testsupport::GrowthRatio(
-        1000, [&](int n) { input = OneArcNamedOften(n, n); },
-        [&] {
-            try {
-                (void)ReadTopoJson(input, QStringLiteral("counties"));
-            } catch (const std::runtime_error&) {
-            }
-        });
-    EXPECT_LT(ratio, testsupport::kLinearGrowthBound);
+    std::size_t workAt[2] = {};
+    for (const int k : {0, 1}) {
+        const int n = k == 0 ? 1000 : 4000;
+        const QByteArray hostile = OneArcNamedOften(n, n);
+        EXPECT_THROW(ReadTopoJson(hostile, QStringLiteral("counties"), &workAt[k]), std::runtime_error);
+        EXPECT_LE(workAt[k], static_cast<std::size_t>(hostile.size()) + 16);
+    }
+    ASSERT_GT(workAt[0], 0u);
+    EXPECT_LT(static_cast<double>(workAt[1]) / static_cast<double>(workAt[0]), 4.5);
 }
 
 // Positions that are no numbers (an overflowing transform, "nan" in a list)
