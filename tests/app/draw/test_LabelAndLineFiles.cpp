@@ -404,11 +404,13 @@ TEST_F(LineFile, ArrowHeadCorners)
 TEST_F(LabelFile, FullFilesLoadInLinearTime)
 {
     constexpr int kRecords = 32767;
-    const QString labels = Path(QStringLiteral("full.mlf"));
-    const QString lines = Path(QStringLiteral("full.ldf"));
     if (!gUserLines())
         gUserLines() = std::make_shared<ArrowCollection>();
-    auto write = [&](int records) {
+    // Writes n labels and n lines into files of their own and gives back the
+    // load of those files.
+    auto write = [&](int records) -> std::function<void()> {
+        const QString labels = Path(QStringLiteral("full%1.mlf").arg(records));
+        const QString lines = Path(QStringLiteral("full%1.ldf").arg(records));
         gMapLabels().Clear();
         gUserLines()->Clear();
         for (int i = 0; i < records; ++i) {
@@ -420,19 +422,18 @@ TEST_F(LabelFile, FullFilesLoadInLinearTime)
             a->SetKey(modArrows::NextJobKey());
             gUserLines()->Add(a, a->Key());
         }
-        ASSERT_TRUE(PutMapLabelsInFile(labels, false));
-        ASSERT_TRUE(PutUserLinesInFile(lines, false));
+        EXPECT_TRUE(PutMapLabelsInFile(labels, false));
+        EXPECT_TRUE(PutUserLinesInFile(lines, false));
+        return [labels, lines] {
+            gMapLabels().Clear();
+            gUserLines()->Clear();
+            GetMapLabelsFromFile(labels);
+            GetUserLinesFromFile(lines);
+        };
     };
-    auto load = [&] {
-        gMapLabels().Clear();
-        gUserLines()->Clear();
-        GetMapLabelsFromFile(labels);
-        GetUserLinesFromFile(lines);
-    };
-    EXPECT_LT(testsupport::GrowthRatio(kRecords / 4, write, load), testsupport::kLinearGrowthBound);
+    EXPECT_LT(testsupport::GrowthRatio(kRecords / 4, write), testsupport::kLinearGrowthBound);
 
-    write(kRecords);
-    load();
+    write(kRecords)();
     ASSERT_EQ(gMapLabels().Count(), kRecords);
     ASSERT_EQ(gUserLines()->Count(), kRecords);
     EXPECT_EQ(gMapLabels().Item(kRecords)->Text(), QStringLiteral("L%1").arg(kRecords - 1));

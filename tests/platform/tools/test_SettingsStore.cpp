@@ -218,46 +218,55 @@ TEST(SettingsStore, UnreadableFileIsNotReplaced)
 }
 
 // The folder table is a view of "Common"/"Folders" with defaults.
-// Reading a settings file costs time in proportion to its size: four times the
-// keys, or four times the sections, take about four times as long (each section
-// and key used to be looked up by a walk over all before it).
+// Reading a settings file costs time in proportion to its size (each section
+// and key used to be looked up by a walk over all before it): four times the
+// sections take about four times as long, and a section of 60,000 keys reads
+// about as fast as the same keys spread over 20,000 sections.
 TEST(SettingsStore, LargeFilesReadInLinearTime)
 {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    auto write = [&](const QString& app, int sections, int keysPerSection) {
+        QByteArray text = "; hand-made\n";
+        for (int i = 0; i < sections; ++i) {
+            text += "[Section" + QByteArray::number(i) + "]\n";
+            for (int k = 0; k < keysPerSection; ++k)
+                text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
+        }
+        // A repeated key keeps its last value.
+        text += "[SECTION0]\nkey0=last\n";
+        FileTools::WriteFileAtomic(SettingsStore(dir).filePath(app), text);
+    };
+    // The read of a file by a store that has not seen it yet.
+    auto read = [dir](const QString& app) -> std::function<void()> {
+        return [dir, app] {
+            SettingsStore fresh(dir);
+            EXPECT_EQ(fresh.GetSetting(app, "Section0", "Key0"), "last");
+        };
+    };
+    const double sections = testsupport::GrowthRatio(5000, [&](int n) {
+        const QString app = QStringLiteral("Sections%1").arg(n);
+        write(app, n, 3);
+        return read(app);
+    });
+    EXPECT_LT(sections, testsupport::kLinearGrowthBound);
+    // The same 60,000 keys: a walk over the keys before each key would make
+    // the one section hundreds of times slower than the many.
+    write(QStringLiteral("Spread"), 20000, 3);
+    write(QStringLiteral("OneSection"), 1, 60000);
+    EXPECT_LT(testsupport::TimeRatio(read(QStringLiteral("Spread")), read(QStringLiteral("OneSection"))),
+              testsupport::kLinearGrowthBound);
+
     struct Case {
         const char* what;
         int sections;
         int keysPerSection;
-        bool growSections;  // the ratio grows the sections (else the keys)
     };
-    const Case cases[] = {{"many keys", 2, 30000, false}, {"many sections", 20000, 3, true}};
+    const Case cases[] = {{"many keys", 2, 30000}, {"many sections", 20000, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir tmp;
-        const QString dir = tmp.path();
-        const QString path = SettingsStore(dir).filePath("Big");
-        auto write = [&](int sections, int keysPerSection) {
-            QByteArray text = "; hand-made\n";
-            for (int i = 0; i < sections; ++i) {
-                text += "[Section" + QByteArray::number(i) + "]\n";
-                for (int k = 0; k < keysPerSection; ++k)
-                    text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
-            }
-            // A repeated key keeps its last value.
-            text += "[SECTION0]\nkey0=last\n";
-            FileTools::WriteFileAtomic(path, text);
-        };
-
-        const double ratio = testsupport::GrowthRatio(
-            (c.growSections ? c.sections : c.keysPerSection) / 4,
-            [&](int n) { write(c.growSections ? n : c.sections, c.growSections ? c.keysPerSection : n); },
-            [&] {
-                SettingsStore fresh(dir);
-                EXPECT_EQ(fresh.GetSetting("Big", "Section0", "Key0"), "last");
-            });
-        EXPECT_LT(ratio, testsupport::kLinearGrowthBound);
-
         SettingsStore s(dir);
-        write(c.sections, c.keysPerSection);
+        write(QStringLiteral("Big"), c.sections, c.keysPerSection);
         const int last = c.sections - 1;
         const int lastKey = c.keysPerSection - 1;
         EXPECT_EQ(s.GetSetting("Big", "section" + QString::number(last), "KEY" + QString::number(lastKey)),
