@@ -15,6 +15,8 @@ set(CMAKE_AUTOMOC ON)
 
 # Where the program finds the files it ships when it runs from the build tree.
 set(ORBALYX_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
+# Where the build writes the data files it generates (never into the source tree).
+set(ORBALYX_BUILT_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 
 # Adds every folder below ROOT that has a CMakeLists.txt, shallowest first.
 function(orbalyx_add_folders root)

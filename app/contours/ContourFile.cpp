@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -103,12 +105,56 @@ void PutRecord(Writer& w, const FMContourInfo& c)
     PutFloats(w, c.Radial_HAT);
 }
 
+// A damaged or hostile file may hold NaN or infinity where the map and the
+// engines need a number (they turn sites and distances into pixels and
+// whole kilometres): such a record is refused.
+void NeedFinite(double v, const char* what)
+{
+    if (!std::isfinite(v))
+        throw std::runtime_error(std::string("contour record: ") + what + " is not a finite number");
+}
+
+template <class T, std::size_t N>
+void NeedFinite(const std::array<T, N>& a, const char* what)
+{
+    for (const T v : a)
+        NeedFinite(static_cast<double>(v), what);
+}
+
+// A site on the globe: a latitude beyond the poles or a longitude beyond a
+// full turn is no site, and would reach the terrain readers' grid indexes and
+// the map's pixels as an absurd number.
+void NeedSite(double lat, double lon)
+{
+    NeedFinite(lat, "site latitude");
+    NeedFinite(lon, "site longitude");
+    if (std::abs(lat) > 90 || std::abs(lon) > 360)
+        throw std::runtime_error("contour record: the site is off the globe");
+}
+
+// The AM record's distances become the FM record's 4-byte reals.
+void NeedSingleRange(const std::array<double, 360>& a, const char* what)
+{
+    NeedFinite(a, what);
+    for (const double v : a)
+        if (std::abs(v) > std::numeric_limits<float>::max())
+            throw std::runtime_error(std::string("contour record: ") + what + " is out of range");
+}
+
+std::int16_t NeedCount(std::int16_t n)
+{
+    if (n < 0)
+        throw std::runtime_error("contour file: negative record count");
+    return n;
+}
+
 // The fields up to and including HAT_RadInfo (current and older layouts alike).
 void GetRecordHead(Reader& r, FMContourInfo& c)
 {
     c.ID = r.Text16();
     c.Lon = r.F64();
     c.Lat = r.F64();
+    NeedSite(c.Lat, c.Lon);
     c.Site_HAT = r.F32();
     c.Ant_HAAT = r.F32();
     c.Ant_AMSL = r.F32();
@@ -126,6 +172,7 @@ void GetRecordHead(Reader& r, FMContourInfo& c)
     c.Visible = r.I16();
     c.Adjacency = r.Text16();
     c.Station_Rule = r.I16();
+    NeedFinite(c.dBu, "level");
     for (HATRadInfo& h : c.HAT_RadInfo)
         GetRadInfo(r, h);
 }
@@ -135,6 +182,7 @@ FMContourInfo GetRecord(Reader& r)
     FMContourInfo c;
     GetRecordHead(r, c);
     GetFloats(r, c.Dist_to_Cont);
+    NeedFinite(c.Dist_to_Cont, "distance to the contour");
     GetFloats(r, c.Radial_HAT);
     return c;
 }
@@ -145,6 +193,7 @@ FMContourInfo GetOldRecord(Reader& r)
     GetRecordHead(r, c);
     // The older radial block starts with the 360 distances; the rest is not used.
     GetFloats(r, c.Dist_to_Cont);
+    NeedFinite(c.Dist_to_Cont, "distance to the contour");
     Skip(r, kOldRadialBytes - 1440);
     return c;
 }
@@ -153,15 +202,53 @@ AMContourInfo GetAMRecord(Reader& r)
 {
     AMContourInfo a;
     a.ID = r.Text16();
-    a.Description = r.Text16();
-    a.LevelMvm = r.F32();
+    a.App_ID = r.I32();
+    a.AntSys_ID = r.I32();
+    a.Freq = r.F32();
+    a.Descript = r.Text16();
+    a.mVm = r.F32();
     a.Color = r.I32();
     a.Lat = r.F64();
     a.Lon = r.F64();
-    for (double& d : a.Dist)
+    a.PwrKW = r.F32();
+    GetFloats(r, a.Pattern);
+    for (double& d : a.Dist_to_Cont)
         d = r.F64();
+    a.reserved_1 = r.I16();
+    a.RMS = r.F64();
+    a.numRads = r.I16();
     a.Visible = r.I16();
+    for (std::uint8_t& b : a.reserved_2)
+        b = r.U8();
+    a.Cond_Rule = r.Text16();
+    NeedSite(a.Lat, a.Lon);
+    NeedFinite(a.mVm, "level");
+    NeedSingleRange(a.Dist_to_Cont, "distance to the contour");
     return a;
+}
+
+void PutAMRecord(Writer& w, const AMContourInfo& a)
+{
+    w.Text16(a.ID);
+    w.I32(a.App_ID);
+    w.I32(a.AntSys_ID);
+    w.F32(a.Freq);
+    w.Text16(a.Descript);
+    w.F32(a.mVm);
+    w.I32(a.Color);
+    w.F64(a.Lat);
+    w.F64(a.Lon);
+    w.F32(a.PwrKW);
+    PutFloats(w, a.Pattern);
+    for (double d : a.Dist_to_Cont)
+        w.F64(d);
+    w.I16(a.reserved_1);
+    w.F64(a.RMS);
+    w.I16(a.numRads);
+    w.I16(a.Visible);
+    for (std::uint8_t b : a.reserved_2)
+        w.U8(b);
+    w.Text16(a.Cond_Rule);
 }
 
 // The head of a contour file: the drawing files' head with this file's
@@ -222,23 +309,20 @@ bool PutContoursInFile(const std::vector<FMContourInfo>& records, const QString&
     }
 }
 
-QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const QString& path)
+QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const QString& path, bool external)
 {
+    // The count is 16 bits wide in the head and again before the records.
+    if (records.size() > 32767)
+        throw std::overflow_error("Overflow");
+    const int n = static_cast<int>(records.size());
     Writer w;
-    PutHead(w, QStringLiteral("Ext AM contour file:    Orbalyx version 1.3.2 and later.  Created:"),
-            static_cast<int>(records.size()), path);
-    w.I16(static_cast<std::int16_t>(records.size()));
-    for (const AMContourInfo& a : records) {
-        w.Text16(a.ID);
-        w.Text16(a.Description);
-        w.F32(a.LevelMvm);
-        w.I32(a.Color);
-        w.F64(a.Lat);
-        w.F64(a.Lon);
-        for (double d : a.Dist)
-            w.F64(d);
-        w.I16(a.Visible);
-    }
+    PutHead(w,
+            external ? QStringLiteral("Ext AM contour file:    Orbalyx version 1.3.2 and later.  Created:")
+                     : QStringLiteral("Int AM contour file:    Orbalyx version 1.3.2 and later.  Created:"),
+            n, path);
+    w.I16(static_cast<std::int16_t>(n));
+    for (const AMContourInfo& a : records)
+        PutAMRecord(w, a);
     return w.bytes();
 }
 
@@ -249,13 +333,13 @@ FMContourInfo ReadAMCFile(const AMContourInfo& am)
     c.Lon = am.Lon;
     c.Lat = am.Lat;
     c.Color = am.Color;
-    c.dBu = modPropagation::mV_to_dB(am.LevelMvm);
-    c.Adjacency = am.Description;
+    c.dBu = modPropagation::mV_to_dB(am.mVm);
+    c.Adjacency = am.Descript;
     c.numRads = 360;
     c.Station_Rule = -1;
     c.Visible = ContourVisible::kFixedShown;
     for (int i = 0; i < 360; ++i)
-        c.Dist_to_Cont[static_cast<std::size_t>(i)] = static_cast<float>(am.Dist[static_cast<std::size_t>(i)]);
+        c.Dist_to_Cont[static_cast<std::size_t>(i)] = static_cast<float>(am.Dist_to_Cont[static_cast<std::size_t>(i)]);
     return c;
 }
 
@@ -276,7 +360,7 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
         if (title == QLatin1String("Internal contour file: ") || title == QLatin1String("External contour file2:")) {
             Reader r(bytes);
             r.Head();
-            const std::int16_t n = r.I16();
+            const std::int16_t n = NeedCount(r.I16());
             std::vector<FMContourInfo> read;
             for (int i = 0; i < n; ++i)
                 read.push_back(GetRecord(r));
@@ -286,7 +370,7 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
         if (title == QLatin1String("Ext AM contour file:   ")) {
             Reader r(bytes);
             r.Head();
-            const std::int16_t n = r.I16();
+            const std::int16_t n = NeedCount(r.I16());
             std::vector<FMContourInfo> read;
             for (int i = 0; i < n; ++i)
                 read.push_back(ReadAMCFile(GetAMRecord(r)));

@@ -29,9 +29,32 @@
 // (for fixed-distance contours); the others get their terrain and distances
 // computed again.
 //
-// AM contour records (as the AM contour transfer file holds them): ID text |
-// description text | level 4 (mV/m) | Color 4 | Lat 8 | Lon 8 | 360
-// distances 8 each (km) | visibility 2.
+// AM contour transfer file: the same head with the banner "Ext AM contour
+// file:    " (an AM job's own group files: "Int AM contour file:    "), the
+// count again at 466, then the records, each:
+//
+//   field         bytes
+//   ------------  -------------------------------------------------
+//   ID            2 + length
+//   App_ID        4, signed
+//   AntSys_ID     4, signed
+//   Freq          4, real (kHz)
+//   Descript      2 + length
+//   mVm           4, real (contour level, mV/m)
+//   Color         4, signed (RGB, red in the lowest byte)
+//   Lat           8, real (degrees north)
+//   Lon           8, real (degrees, as the station record holds it)
+//   PwrKW         4, real
+//   Pattern       72 x 4, reals (mV/m at 1 km, every 5 degrees from 0)
+//   Dist_to_Cont  360 x 8, reals (km, every degree from 0)
+//   reserved_1    2
+//   RMS           8, real
+//   numRads       2, signed
+//   Visible       2, Boolean (-1 shown)
+//   reserved_2    8
+//   Cond_Rule     2 + length
+//
+// A record takes 3236 bytes plus its three texts.
 #pragma once
 
 #include "app/contours/FMContourInfo.h"
@@ -40,6 +63,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 inline constexpr const char* kInternalContourTitle = "Internal contour file: Orbalyx version 1.3.2 and later.  Created:";
@@ -47,12 +71,22 @@ inline constexpr const char* kExternalContourTitle = "External contour file2: Or
 
 struct AMContourInfo {
     QString ID;
-    QString Description;
-    float LevelMvm = 0;
+    std::int32_t App_ID = 0;
+    std::int32_t AntSys_ID = 0;
+    float Freq = 0;                    // kHz
+    QString Descript;
+    float mVm = 0;                     // contour level, mV/m
     std::int32_t Color = 0;
     double Lat = 0, Lon = 0;
-    std::array<double, 360> Dist{};
-    std::int16_t Visible = -1;
+    float PwrKW = 0;
+    std::array<float, 72> Pattern{};
+    std::array<double, 360> Dist_to_Cont{};
+    std::int16_t reserved_1 = 0;
+    double RMS = 0;
+    std::int16_t numRads = 0;
+    std::int16_t Visible = 0;          // -1 shown, 0 hidden
+    std::array<std::uint8_t, 8> reserved_2{};
+    QString Cond_Rule;
 };
 
 // The whole contour file of the records (the writer's bytes).
@@ -68,16 +102,20 @@ enum class ContourFileRead {
     Refused,     // not a contour file
     Failed,      // a read error (reported)
 };
-// Reads a file of any kind; records are replaced only on Read. Old-style
-// files are converted (terrain and distances computed again) only when the
-// user agrees (ContourDialogue's old-style question); when `saveAfterUpdate`
-// is set the job is then saved at once without questions. A refused file is
-// reported through ContourDialogue's notContourFile.
+// Reads a file of any kind; records are replaced only on Read. A record whose
+// site, level or distances are not finite numbers (or whose site is off the
+// globe), and a negative count, fail the read (reported). Old-style files are
+// converted (terrain and distances computed again) only when the user agrees
+// (ContourDialogue's old-style question); when `saveAfterUpdate` is set the job
+// is then saved at once without questions. A refused file is reported through
+// ContourDialogue's notContourFile.
 ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const QString& path,
                                     bool saveAfterUpdate = true);
 
 // The FM record that stands for one AM contour: fixed distances (Visible
 // -13000), level in dBu, rule -1.
 FMContourInfo ReadAMCFile(const AMContourInfo& am);
-// The bytes of an AM contour transfer file (for the AM side and tests).
-QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const QString& path);
+// The bytes of an AM contour file: the transfer file (external), else an AM
+// job's group file. Throws std::overflow_error beyond 32767 records, the most
+// the 16-bit count holds.
+QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const QString& path, bool external = true);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cmath>
 
 namespace CityBoundaries {
 
@@ -58,8 +59,13 @@ void ExtractPlaceBorderFromJob(const QString& placeFile, const std::vector<std::
                 if (st.Step()) {
                     const double minLong = st.GetDouble(0), maxLong = st.GetDouble(1);
                     const double minLat = st.GetDouble(2), maxLat = st.GetDouble(3);
-                    originLat = (minLat + (maxLat - minLat) / 2) / 1'000'000.0;
-                    originLon = (minLong + (maxLong - minLong) / 2) / 1'000'000.0;
+                    const double lat = (minLat + (maxLat - minLat) / 2) / 1'000'000.0;
+                    const double lon = (minLong + (maxLong - minLong) / 2) / 1'000'000.0;
+                    // A damaged box keeps the origin of the county before it.
+                    if (std::isfinite(lat) && std::isfinite(lon)) {
+                        originLat = lat;
+                        originLon = lon;
+                    }
                 }
             }
             const QString name = p.name + QStringLiteral(", ") + p.countyName + QStringLiteral(", ") + p.state;

@@ -62,26 +62,38 @@ bool IsHighlighted(const QString& name) { return name.endsWith(QLatin1Char('*'))
 int RadialStep(int n) { return n >= 360 ? 1 : 360 / n; }
 
 // The degrees that make the outline: every step from 0, leaving out a radial
-// whose distance is negative (the curves' "no answer"), so a failed radial
-// never draws a spoke thousands of kilometres long.
+// whose distance is negative (the curves' "no answer") or no number at all, so
+// a failed radial never draws a spoke thousands of kilometres long. A site
+// that is no number draws nothing.
 std::vector<int> OutlineBearings(const Outline& c)
 {
     std::vector<int> out;
-    if (c.numRads <= 0)
+    if (c.numRads <= 0 || !std::isfinite(c.lat) || !std::isfinite(c.lon))
         return out;
     const int step = RadialStep(c.numRads);
-    for (int a = 0; a <= 359; a += step)
-        if (c.dist(a) >= 0)
+    for (int a = 0; a <= 359; a += step) {
+        const double d = c.dist(a);
+        if (d >= 0 && std::isfinite(d))
             out.push_back(a);
+    }
     return out;
 }
 
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+// Whole pixels, rounding halves to even. A point far off the target is held
+// at a distance an int and the painter still take (a contour of a site on the
+// far side of the globe); a value that is no number becomes 0.
+int RoundEven(double v)
+{
+    constexpr double kFarPx = 1 << 24;
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::nearbyint(std::clamp(v, -kFarPx, kFarPx)));
+}
 
 void DrawToScreen(DrawSurface& target, const Outline& c, double cntrLat, double cntrLon, const char* procedure)
 {
     try {
-        if (c.numRads == 0)
+        if (c.numRads == 0 || !std::isfinite(c.lat) || !std::isfinite(c.lon))
             return;
         const int W = target.PixelWidth();
         const int H = target.PixelHeight();
@@ -272,7 +284,7 @@ Outline FromAM(const AMContourInfo& r)
     c.lat = r.Lat;
     c.lon = r.Lon;
     c.color = r.Color;
-    c.dist = [&r](int a) { return r.Dist[static_cast<std::size_t>(a)]; };
+    c.dist = [&r](int a) { return r.Dist_to_Cont[static_cast<std::size_t>(a)]; };
     c.labelAllowed = !IsHiddenContourCode(r.Visible);
     return c;
 }
@@ -282,6 +294,11 @@ Outline FromAM(const AMContourInfo& r)
 void Draw(DrawSurface& target, const Outline& c, double cntrLat, double cntrLon, double sff,
           const char* printerProcedure, const char* screenProcedure)
 {
+    // A record that is no contour of a place on the globe (NaN, infinity or
+    // an absurd number in a damaged file) is not drawn: every drawing step
+    // turns the site into pixels.
+    if (!(std::abs(c.lat) <= 90 && std::abs(c.lon) <= 360))
+        return;
     if (target.IsPrinter())
         DrawToPrinter(target, c, cntrLat, cntrLon, sff, printerProcedure);
     else

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 
@@ -62,6 +63,17 @@ std::int32_t IntAt(const QByteArray& data, qsizetype pos) { return static_cast<s
 
 // A 4-byte slot that reads as single 0.0 (either sign) ends a chain.
 bool IsZeroSlot(const QByteArray& data, qsizetype pos) { return FloatAt(data, pos) == 0.0f; }
+
+// Every position, id and reference point of these files is a finite number;
+// a NaN or an infinity (a damaged or hostile file) would reach the map's
+// pixel arithmetic, so a chain holding one is left out whole.
+bool FiniteSlots(const QByteArray& data, qsizetype from, qsizetype to)
+{
+    for (qsizetype p = from; p + 4 <= to; p += 4)
+        if (!std::isfinite(FloatAt(data, p)))
+            return false;
+    return true;
+}
 
 void Trap(const char* procedure)
 {
@@ -155,20 +167,19 @@ void MakeJobMap(const QString& source, const QString& target, double lon, double
             pos += 8;
             double north = 0, west = 0;
             const double d = std::nearbyint(geo.LatLonToKm(lat, lon, refLat, refLon, north, west));
-            const bool keep = d < radius;
-            if (keep) {
-                PutInt(out, 0);
-                out.append(in.constData() + idPos, 12);
-            }
+            const qsizetype pointsAt = pos;
             // Vertices up to the next separator (or the end of the source).
             while (pos + 4 <= end && !IsZeroSlot(in, pos)) {
                 if (pos + 8 > end) {
                     pos = end;
                     break;
                 }
-                if (keep)
-                    out.append(in.constData() + pos, 8);
                 pos += 8;
+            }
+            if (d < radius && FiniteSlots(in, idPos, pos)) {
+                PutInt(out, 0);
+                out.append(in.constData() + idPos, 12);
+                out.append(in.constData() + pointsAt, pos - pointsAt);
             }
             pos += 4;  // the separator
         }
@@ -281,7 +292,16 @@ void MakePlaceMap(const QString& source, const QString& target, double lon, doub
 
 QString NationalMapFolder()
 {
-    return QString::fromStdString((ResourceFolder() / "basemap").string());
+    const std::filesystem::path resources = ResourceFolder();
+#ifdef ORBALYX_BUILT_DATA_DIR
+    // Run from the build tree the resource folder is the source tree's data/,
+    // which holds only the public inputs of the national sources; the build
+    // writes the sources themselves into its own data folder.
+    std::error_code ec;
+    if (std::filesystem::equivalent(resources, std::filesystem::path(ORBALYX_DATA_DIR), ec))
+        return QString::fromStdString((std::filesystem::path(ORBALYX_BUILT_DATA_DIR) / "basemap").string());
+#endif
+    return QString::fromStdString((resources / "basemap").string());
 }
 
 void AppendInt32(QByteArray& out, std::int32_t value) { PutInt(out, value); }
@@ -340,12 +360,14 @@ std::vector<MapChain> ReadChainFile(const QString& path, bool withReference)
             c.refLon = FloatAt(in, pos + 4);
             c.refLat = FloatAt(in, pos + 8);
         }
+        const qsizetype idAt = pos;
         pos += head;
         while (pos + 8 <= end && !IsZeroSlot(in, pos)) {
             c.points.push_back({FloatAt(in, pos), FloatAt(in, pos + 4)});
             pos += 8;
         }
-        chains.push_back(std::move(c));
+        if (FiniteSlots(in, idAt, pos))
+            chains.push_back(std::move(c));
     }
     return chains;
 }
@@ -373,11 +395,13 @@ std::vector<PlaceRecord> ReadPlaceFile(const QString& path)
         r.state = text(pos + 60, 2);
         r.countyName = text(pos + 62, 22);
         pos += 84;
+        const qsizetype pointsAt = pos;
         while (pos + 8 <= end && !IsZeroSlot(in, pos)) {
             r.points.push_back({FloatAt(in, pos), FloatAt(in, pos + 4)});
             pos += 8;
         }
-        places.push_back(std::move(r));
+        if (FiniteSlots(in, pointsAt, pos))
+            places.push_back(std::move(r));
     }
     return places;
 }

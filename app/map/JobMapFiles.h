@@ -77,7 +77,9 @@ struct JobLayerInfo {
 const JobLayerInfo& LayerInfo(JobLayer layer);
 
 // The folder of the national sources the program ships: "basemap" in the
-// resource folder.
+// resource folder; for a program run from its build tree (whose resource
+// folder is the source tree's data/), "basemap" in the build's data folder,
+// where the build writes them.
 QString NationalMapFolder();
 
 // The state outline radius; the other layers use the job's vector radius.
@@ -103,7 +105,9 @@ struct MapChain {
     ChainArray points;      // -999 breaks kept as they stand
 };
 // Reads an outline file (withReference) or a line file; a missing file gives
-// no chains.
+// no chains. A chain holding a number that is not finite (NaN, infinity: a
+// damaged file) is left out whole; so is such a place record, and such a
+// chain of a national source is not copied into the job.
 std::vector<MapChain> ReadChainFile(const QString& path, bool withReference);
 
 struct PlaceRecord {

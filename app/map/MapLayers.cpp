@@ -731,7 +731,9 @@ void DrawRunways(DrawSurface& s, double w, double h, double /*sff*/, double cLat
                         double yb = 0, xb = 0, yr = 0, xr = 0;
                         geo.LatLonToKm(cLat, cLon, st.GetDouble(0), st.GetDouble(2), yb, xb);
                         geo.LatLonToKm(cLat, cLon, st.GetDouble(1), st.GetDouble(3), yr, xr);
-                        s.Line(xr, yr, xb, yb);
+                        // The far end is not bounded by the query: a damaged row may hold no number.
+                        if (std::isfinite(xr) && std::isfinite(yr) && std::isfinite(xb) && std::isfinite(yb))
+                            s.Line(xr, yr, xb, yb);
                     });
     } catch (...) {
         Trap("DrawRunways");

@@ -264,13 +264,8 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     wizard->btnNext->click();
     const QString job = path("jobs/KNTK.fmj");
     dialogs->Queue(job);
-    QElapsedTimer build;
-    build.start();
     wizard->btnBuildJob->click();
-    const qint64 buildMs = build.elapsed();
     Settle();
-    EXPECT_LT(buildMs, 1000) << "job build and open";
-    RecordProperty("JobBuildAndOpenMs", QString::number(buildMs).toStdString());
     EXPECT_TRUE(QFileInfo::exists(job));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());

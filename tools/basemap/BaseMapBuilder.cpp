@@ -97,6 +97,10 @@ std::pair<double, double> LabelPoint(const Outline& o)
 
 qint64 Micro(double deg) { return std::llround(deg * 1'000'000.0); }
 
+// A position the map can use: finite numbers ("nan" and "inf" read as numbers)
+// on the globe.
+bool OnGlobe(double lon, double lat) { return std::abs(lat) <= 90 && std::abs(lon) <= 360; }
+
 QByteArray ReadSource(const QString& folder, const char* name)
 {
     QFile f(QDir(folder).filePath(QLatin1String(name)));
@@ -149,7 +153,7 @@ void WriteVectorSource(const QString& path, const char* codeColumn, const std::v
 
 }  // namespace
 
-std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object)
+std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object, std::size_t* pointsStitched)
 {
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
@@ -163,6 +167,11 @@ std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object)
     const double sx = quantised ? scale.at(0).toDouble() : 1, sy = quantised ? scale.at(1).toDouble() : 1;
     const double tx = quantised ? translate.at(0).toDouble() : 0, ty = quantised ? translate.at(1).toDouble() : 0;
 
+    auto finite = [](double lon, double lat) {
+        if (!std::isfinite(lon) || !std::isfinite(lat))
+            throw std::runtime_error("TopoJSON: a position is not a finite number");
+        return std::pair<double, double>(lon, lat);
+    };
     std::vector<Ring> arcs;
     for (const QJsonValue& a : topo.value(QLatin1String("arcs")).toArray()) {
         Ring pts;
@@ -172,24 +181,38 @@ std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object)
             if (quantised) {
                 x += xy.at(0).toDouble();
                 y += xy.at(1).toDouble();
-                pts.emplace_back(x * sx + tx, y * sy + ty);
+                pts.push_back(finite(x * sx + tx, y * sy + ty));
             } else {
-                pts.emplace_back(xy.at(0).toDouble(), xy.at(1).toDouble());
+                pts.push_back(finite(xy.at(0).toDouble(), xy.at(1).toDouble()));
             }
         }
         arcs.push_back(std::move(pts));
     }
+    // Rings are stitched from shared arcs, so one arc can be named many
+    // times. A topology names each arc once or twice (the two sides of a
+    // border); a file naming a long arc thousands of times would ask for
+    // work and memory far beyond its size. The points stitched stay within a
+    // budget of one per byte of the file (every point of an arc takes several
+    // bytes of text).
+    const std::size_t budget = static_cast<std::size_t>(json.size()) + 16;
+    std::size_t unused = 0;
+    std::size_t& stitched = pointsStitched ? *pointsStitched : unused;
+    stitched = 0;
     auto ring = [&](const QJsonArray& indices) {
         Ring r;
         for (const QJsonValue& v : indices) {
             const int i = v.toInt();
             const bool reversed = i < 0;
-            const auto& arc = arcs.at(static_cast<std::size_t>(reversed ? ~i : i));
-            Ring piece(arc);
-            if (reversed)
-                std::reverse(piece.begin(), piece.end());
+            const Ring& arc = arcs.at(static_cast<std::size_t>(reversed ? ~i : i));
+            if (stitched + arc.size() > budget)
+                throw std::runtime_error("TopoJSON: the rings name their arcs far more often than a topology does");
+            stitched += arc.size();
             // Each arc after the first repeats the previous arc's last point.
-            r.insert(r.end(), piece.begin() + (r.empty() ? 0 : 1), piece.end());
+            const std::size_t skip = r.empty() || arc.empty() ? 0 : 1;
+            if (reversed)
+                r.insert(r.end(), arc.rbegin() + static_cast<std::ptrdiff_t>(skip), arc.rend());
+            else
+                r.insert(r.end(), arc.begin() + static_cast<std::ptrdiff_t>(skip), arc.end());
         }
         return r;
     };
@@ -311,6 +334,8 @@ std::vector<Place> ReadPlaces(const QByteArray& csv)
         p.population = f[5].toLongLong();
         p.lat = f[6].toDouble();
         p.lon = f[7].toDouble();
+        if (!OnGlobe(p.lon, p.lat))
+            throw std::runtime_error("places: no position on line " + std::to_string(i + 1));
         out.push_back(std::move(p));
     }
     return out;
@@ -455,6 +480,8 @@ void Build(const QString& sourceFolder, const QString& outFolder)
             const std::vector<QString> f = SplitCsvLine(line);
             if (f.size() < 7)
                 throw std::runtime_error("airports: short line " + std::to_string(i + 1));
+            if (!OnGlobe(f[6].toDouble(), f[5].toDouble()))
+                throw std::runtime_error("airports: no position on line " + std::to_string(i + 1));
             ins.Reset();
             ins.BindAll(f[0], f[1], f[2], f[3], f[5].toDouble(), f[6].toDouble());
             ins.Execute();

@@ -23,6 +23,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,13 @@ struct Outline {
 };
 
 // Decodes the geometries of one object of a TopoJSON topology (quantised
-// delta-coded arcs; a negative arc index j means arc ~j reversed).
-std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object);
+// delta-coded arcs; a negative arc index j means arc ~j reversed). The points
+// stitched into rings stay within one per byte of the file: a file that names
+// its arcs far more often than a topology does is refused, as is a position
+// that is not a finite number. `pointsStitched`, when given, counts the points
+// stitched (the work done), also when the file is refused.
+std::vector<Outline> ReadTopoJson(const QByteArray& json, const QString& object,
+                                  std::size_t* pointsStitched = nullptr);
 
 // One row of an RFC 4180 CSV line (quoted fields, doubled quotes).
 std::vector<QString> SplitCsvLine(const QString& line);

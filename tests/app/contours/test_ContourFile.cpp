@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -212,35 +214,218 @@ TEST_F(ContourFileTest, EmptyListIs468Bytes)
     EXPECT_TRUE(back.empty());
 }
 
-TEST_F(ContourFileTest, AmTransferFileBecomesFixedDistanceRecords)
+namespace {
+
+// The common head by hand: the three standard texts, the count, a 64-byte
+// block, the path and the title.
+void HeadByHand(Bytes& o, const char* title, std::int16_t count, const QString& path)
 {
-    AMContourInfo am;
-    am.ID = MakeContourID(QStringLiteral("KAAA"), 55);
-    am.Description = QStringLiteral("AM Contour");
-    am.LevelMvm = 0.5f;
-    am.Color = 255;
-    am.Lat = 35;
-    am.Lon = -97;
+    o.field("Zorvane,Inc.", 36);
+    o.field("Copyright 2002", 16);
+    o.put<std::int16_t>(count);
+    o.field("All Rights Reserved", 20);
+    o.b.append(QByteArray(64, '\0'));
+    o.field(path.toLatin1().constData(), 72);
+    o.field(title, 256);
+}
+
+struct AmByHand {
+    const char* id;
+    const char* descript;
+    float mVm;
+    std::int32_t colour;
+    double lat, lon;
+    double dist0;   // distance on bearing i: dist0 + i / 8 km
+    const char* condRule;
+};
+
+// One AM contour record, field by field from the AM contour file layout.
+void AmRecordByHand(Bytes& o, const AmByHand& r)
+{
+    o.text(r.id);                // ID
+    o.put<std::int32_t>(7001);   // App_ID
+    o.put<std::int32_t>(9002);   // AntSys_ID
+    o.put<float>(1000.0f);       // Freq, kHz
+    o.text(r.descript);          // Descript
+    o.put<float>(r.mVm);         // mVm
+    o.put<std::int32_t>(r.colour);
+    o.put<double>(r.lat);
+    o.put<double>(r.lon);
+    o.put<float>(5.0f);          // PwrKW
+    for (int i = 0; i < 72; ++i)
+        o.put<float>(300.0f + i);   // Pattern, mV/m at 1 km
     for (int i = 0; i < 360; ++i)
-        am.Dist[static_cast<std::size_t>(i)] = 10.0 + i / 7.0;
+        o.put<double>(r.dist0 + i / 8.0);   // Dist_to_Cont, km
+    o.put<std::int16_t>(0);      // reserved_1
+    o.put<double>(321.5);        // RMS
+    o.put<std::int16_t>(0);      // numRads
+    o.put<std::int16_t>(-1);     // Visible
+    o.b.append(QByteArray(8, '\0'));   // reserved_2
+    o.text(r.condRule);          // Cond_Rule
+}
+
+constexpr const char* kAmTitle = "Ext AM contour file:    Orbalyx version 1.3.2 and later.  Created:12/17/2026 9:00:00 AM";
+
+}  // namespace
+
+// An AM contour transfer file written byte by byte from its layout: each AM
+// record becomes a fixed-distance FM record at the AM site, with its colour
+// and its level in dBu.
+TEST_F(ContourFileTest, AmTransferFileByHandBecomesFixedDistanceRecords)
+{
+    const AmByHand recs[] = {
+        {"KAAA", "AM Contour", 0.5f, 255, 35.25, -97.5, 10.0, "M3"},
+        {"WBBB", "", 2.0f, 16711680, 40.125, -75.0625, 30.0, "15"},
+    };
     const QString path = tmp.filePath(QStringLiteral("am.xfr"));
+    Bytes o;
+    HeadByHand(o, kAmTitle, 2, path);
+    ASSERT_EQ(o.b.size(), 466);
+    o.put<std::int16_t>(2);
+    for (const AmByHand& r : recs) {
+        const qsizetype start = o.b.size();
+        AmRecordByHand(o, r);
+        EXPECT_EQ(o.b.size() - start, 3236 + static_cast<qsizetype>(std::strlen(r.id) + std::strlen(r.descript) +
+                                                                     std::strlen(r.condRule)));
+    }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(AMContourFileBytes({am}, path));
+    f.write(o.b);
     f.close();
+
     std::vector<FMContourInfo> back;
     ASSERT_EQ(GetContoursFromFile(back, path), ContourFileRead::Read);
-    ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0].Visible, -13000);
-    EXPECT_EQ(back[0].Station_Rule, -1);
-    EXPECT_EQ(back[0].numRads, 360);
-    EXPECT_EQ(back[0].Adjacency, QStringLiteral("AM Contour"));
-    EXPECT_NEAR(back[0].dBu, 53.98, 0.01);   // 20 log10(1000 x 0.5 mV/m)
-    EXPECT_FLOAT_EQ(back[0].Dist_to_Cont[100], static_cast<float>(10.0 + 100 / 7.0));
+    ASSERT_EQ(back.size(), 2u);
+    // 20 log10(1000 x E) dBu for E in mV/m: 0.5 mV/m is 53.98 dBu, 2 mV/m 66.02 dBu.
+    const double dBu[] = {53.9794, 66.0206};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(recs[i].id);
+        EXPECT_EQ(back[i].ID, QString::fromLatin1(recs[i].id));
+        EXPECT_DOUBLE_EQ(back[i].Lat, recs[i].lat);
+        EXPECT_DOUBLE_EQ(back[i].Lon, recs[i].lon);
+        EXPECT_EQ(back[i].Color, recs[i].colour);
+        EXPECT_NEAR(back[i].dBu, dBu[i], 0.001);
+        EXPECT_EQ(back[i].Adjacency, QString::fromLatin1(recs[i].descript));
+        EXPECT_FLOAT_EQ(back[i].Dist_to_Cont[0], static_cast<float>(recs[i].dist0));
+        EXPECT_FLOAT_EQ(back[i].Dist_to_Cont[359], static_cast<float>(recs[i].dist0 + 359 / 8.0));
+        EXPECT_EQ(back[i].Visible, -13000);
+        EXPECT_EQ(back[i].Station_Rule, -1);
+        EXPECT_EQ(back[i].numRads, 360);
+    }
     // Fixed distances are never recomputed.
     ContourEngine().terrain = {};
     Proc_DistToContour(true, back[0]);
     EXPECT_EQ(back[0].Visible, -13000);
+}
+
+// The AM contour writer lays its records out as the hand-made file does, with
+// the transfer or the job banner, and counts no more records than 16 bits hold.
+TEST_F(ContourFileTest, AmWriterMatchesTheLayoutAndBoundsItsCount)
+{
+    const QString path = tmp.filePath(QStringLiteral("am.xfr"));
+    AMContourInfo am;
+    am.ID = QStringLiteral("KAA");
+    am.App_ID = 7001;
+    am.AntSys_ID = 9002;
+    am.Freq = 1000.0f;
+    am.mVm = 0.5f;
+    am.Color = 255;
+    am.Lat = 35.25;
+    am.Lon = -97.5;
+    am.PwrKW = 5.0f;
+    for (int i = 0; i < 72; ++i)
+        am.Pattern[static_cast<std::size_t>(i)] = 300.0f + i;
+    for (int i = 0; i < 360; ++i)
+        am.Dist_to_Cont[static_cast<std::size_t>(i)] = 10.0 + i / 8.0;
+    am.RMS = 321.5;
+    am.Visible = -1;
+    am.Cond_Rule = QStringLiteral("M3");
+
+    for (const bool external : {true, false}) {
+        SCOPED_TRACE(external);
+        const QByteArray written = AMContourFileBytes({am}, path, external);
+        const char* title = external ? "Ext AM contour file:    Orbalyx version 1.3.2 and later.  Created:"
+                                     : "Int AM contour file:    Orbalyx version 1.3.2 and later.  Created:";
+        Bytes o;
+        HeadByHand(o, title, 1, path);
+        o.put<std::int16_t>(1);
+        AmRecordByHand(o, {"KAA", "", 0.5f, 255, 35.25, -97.5, 10.0, "M3"});
+        // A three-letter ID, an empty description and "M3": 3236 + 3 + 0 + 2 bytes.
+        ASSERT_EQ(written.size(), 468 + 3241);
+        ASSERT_EQ(o.b.size(), written.size());
+        const int dateAt = kMemo + static_cast<int>(std::strlen(title));
+        QByteArray a = written, b = o.b;
+        a.replace(kBlock, 64, QByteArray(64, '\0'));
+        a.replace(dateAt, 466 - dateAt, QByteArray(466 - dateAt, ' '));
+        b.replace(dateAt, 466 - dateAt, QByteArray(466 - dateAt, ' '));
+        EXPECT_EQ(a, b);
+    }
+
+    EXPECT_THROW(AMContourFileBytes(std::vector<AMContourInfo>(32768), path), std::overflow_error);
+}
+
+// A damaged or hostile file with NaN, infinity or an absurd number where a
+// site, a level or a distance must be is refused as a whole: the read fails
+// (reported) and the records in hand stay as they were.
+TEST_F(ContourFileTest, NumbersThatAreNoNumbersAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct FmCase {
+        const char* what;
+        std::function<void(FMContourInfo&)> spoil;
+    };
+    const FmCase fmCases[] = {
+        {"latitude NaN", [&](FMContourInfo& r) { r.Lat = nan; }},
+        {"longitude infinite", [&](FMContourInfo& r) { r.Lon = -inf; }},
+        {"latitude off the globe", [](FMContourInfo& r) { r.Lat = 1e300; }},
+        {"distance infinite", [](FMContourInfo& r) { r.Dist_to_Cont[17] = std::numeric_limits<float>::infinity(); }},
+        {"distance NaN", [](FMContourInfo& r) { r.Dist_to_Cont[359] = std::numeric_limits<float>::quiet_NaN(); }},
+        {"level NaN", [](FMContourInfo& r) { r.dBu = std::numeric_limits<float>::quiet_NaN(); }},
+    };
+    for (const FmCase& c : fmCases) {
+        SCOPED_TRACE(c.what);
+        FMContourInfo bad = Sample(2);
+        c.spoil(bad);
+        const QString path = tmp.filePath(QStringLiteral("bad.xfr"));
+        ASSERT_TRUE(PutContoursInFile({Sample(1), bad}, path, true));
+        std::vector<FMContourInfo> records{Sample(3)};
+        msg->Clear();
+        EXPECT_EQ(GetContoursFromFile(records, path), ContourFileRead::Failed);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].ID, Sample(3).ID);
+        EXPECT_FALSE(msg->asked().empty());   // the error trap's report
+    }
+
+    const AmByHand good{"KAAA", "AM Contour", 0.5f, 255, 35.25, -97.5, 10.0, "M3"};
+    struct AmCase {
+        const char* what;
+        AmByHand rec;
+    };
+    const AmCase amCases[] = {
+        {"latitude NaN", {"KAAA", "", 0.5f, 255, nan, -97.5, 10.0, "M3"}},
+        {"longitude infinite", {"KAAA", "", 0.5f, 255, 35.25, inf, 10.0, "M3"}},
+        {"longitude off the globe", {"KAAA", "", 0.5f, 255, 35.25, -1e200, 10.0, "M3"}},
+        {"level NaN", {"KAAA", "", std::numeric_limits<float>::quiet_NaN(), 255, 35.25, -97.5, 10.0, "M3"}},
+        {"distance infinite", {"KAAA", "", 0.5f, 255, 35.25, -97.5, -inf, "M3"}},
+        {"distance beyond a single", {"KAAA", "", 0.5f, 255, 35.25, -97.5, 1e300, "M3"}},
+    };
+    for (const AmCase& c : amCases) {
+        SCOPED_TRACE(c.what);
+        const QString path = tmp.filePath(QStringLiteral("bad-am.xfr"));
+        Bytes o;
+        HeadByHand(o, kAmTitle, 2, path);
+        o.put<std::int16_t>(2);
+        AmRecordByHand(o, good);
+        AmRecordByHand(o, c.rec);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(o.b);
+        f.close();
+        std::vector<FMContourInfo> records{Sample(3)};
+        EXPECT_EQ(GetContoursFromFile(records, path), ContourFileRead::Failed);
+        EXPECT_EQ(records.size(), 1u);
+    }
 }
 
 TEST_F(ContourFileTest, StrayFilesAreRefusedAndChangeNothing)

@@ -22,14 +22,18 @@ TEST(DesktopTest, ProgramIsStartedWithItsParametersAndNotWaitedFor)
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     EXPECT_TRUE(OpenThisDoc(nullptr, script, "CheckNow \"" + mark + "\""));
+    // The tool runs on its own: wait for its whole answer. The minute is no
+    // speed limit, only the end of the wait for a tool that never ran.
     QElapsedTimer t;
     t.start();
-    while (!QFile::exists(mark) && t.elapsed() < 5000)
+    QByteArray answer;
+    while (answer.trimmed() != "CheckNow" && t.elapsed() < 60000) {
         QThread::msleep(20);
-    QThread::msleep(50);
-    QFile f(mark);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().trimmed(), "CheckNow");
+        QFile f(mark);
+        if (f.open(QIODevice::ReadOnly))
+            answer = f.readAll();
+    }
+    EXPECT_EQ(answer.trimmed(), "CheckNow");
     EXPECT_FALSE(OpenThisDoc(nullptr, "  ", ""));
 }
 

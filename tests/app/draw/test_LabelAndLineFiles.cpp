@@ -6,7 +6,7 @@
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
 
-#include <QElapsedTimer>
+#include "tests/testmain/GrowthRatio.h"
 
 using namespace modMapping;
 
@@ -398,35 +398,42 @@ TEST_F(LineFile, ArrowHeadCorners)
 }
 
 // A job file may hold the most records a head can count (32,767 labels and as
-// many lines); loading them costs time in proportion to their number (every
-// key used to be compared with every key before it).
+// many lines); loading them costs time in proportion to their number: four
+// times the records take about four times as long (every key used to be
+// compared with every key before it).
 TEST_F(LabelFile, FullFilesLoadInLinearTime)
 {
     constexpr int kRecords = 32767;
-    for (int i = 0; i < kRecords; ++i) {
-        auto l = std::make_shared<clsMapLabel>();
-        l->SetKey(modArrows::NextJobKey());
-        l->SetText(QStringLiteral("L%1").arg(i));
-        gMapLabels().Add(l, l->Key());
-        auto a = std::make_shared<clsArrow>();
-        a->SetKey(modArrows::NextJobKey());
-        if (!gUserLines())
-            gUserLines() = std::make_shared<ArrowCollection>();
-        gUserLines()->Add(a, a->Key());
-    }
-    const QString labels = Path(QStringLiteral("full.mlf"));
-    const QString lines = Path(QStringLiteral("full.ldf"));
-    ASSERT_TRUE(PutMapLabelsInFile(labels, false));
-    ASSERT_TRUE(PutUserLinesInFile(lines, false));
-    gMapLabels().Clear();
-    gUserLines()->Clear();
+    if (!gUserLines())
+        gUserLines() = std::make_shared<ArrowCollection>();
+    // Writes n labels and n lines into files of their own and gives back the
+    // load of those files.
+    auto write = [&](int records) -> std::function<void()> {
+        const QString labels = Path(QStringLiteral("full%1.mlf").arg(records));
+        const QString lines = Path(QStringLiteral("full%1.ldf").arg(records));
+        gMapLabels().Clear();
+        gUserLines()->Clear();
+        for (int i = 0; i < records; ++i) {
+            auto l = std::make_shared<clsMapLabel>();
+            l->SetKey(modArrows::NextJobKey());
+            l->SetText(QStringLiteral("L%1").arg(i));
+            gMapLabels().Add(l, l->Key());
+            auto a = std::make_shared<clsArrow>();
+            a->SetKey(modArrows::NextJobKey());
+            gUserLines()->Add(a, a->Key());
+        }
+        EXPECT_TRUE(PutMapLabelsInFile(labels, false));
+        EXPECT_TRUE(PutUserLinesInFile(lines, false));
+        return [labels, lines] {
+            gMapLabels().Clear();
+            gUserLines()->Clear();
+            GetMapLabelsFromFile(labels);
+            GetUserLinesFromFile(lines);
+        };
+    };
+    EXPECT_LT(testsupport::GrowthRatio(kRecords / 4, write), testsupport::kLinearGrowthBound);
 
-    QElapsedTimer timer;
-    timer.start();
-    GetMapLabelsFromFile(labels);
-    GetUserLinesFromFile(lines);
-    // The quadratic loader took about 5 s here.
-    EXPECT_LT(timer.elapsed(), 1500);
+    write(kRecords)();
     ASSERT_EQ(gMapLabels().Count(), kRecords);
     ASSERT_EQ(gUserLines()->Count(), kRecords);
     EXPECT_EQ(gMapLabels().Item(kRecords)->Text(), QStringLiteral("L%1").arg(kRecords - 1));

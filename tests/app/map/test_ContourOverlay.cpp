@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using maptest::MapImage;
 using namespace MapOverlays;
@@ -129,24 +130,29 @@ TEST_F(ContourOverlayTest, EightRadialsDrawAnOctagon)
     EXPECT_NEAR(EdgeRadiusPx(m, 22.5), r * std::cos(22.5 * 3.14159265358979 / 180), 1.0);  // mid-side
 }
 
-TEST_F(ContourOverlayTest, NegativeRadialIsLeftOutNotDrawnAsASpoke)
+// A radial without an answer (negative) or without a number (a damaged file)
+// is left out of the outline, never drawn as a spoke.
+TEST_F(ContourOverlayTest, RadialWithoutAnAnswerIsLeftOutNotDrawnAsASpoke)
 {
-    FMContourInfo r = Circle(QStringLiteral("WAAA"), 20, 255);
-    r.Dist_to_Cont[90] = -9999.0f;
-    r.Dist_to_Cont[0] = -9999.0f;
-    ContourEngine().gContours = {r};
-    MapImage m(400, 400, kScale);
-    DrawAllContours(*m.surface, kLat, kLon, kSff);
-    const double limit = 20 / maptest::KmPerPixel(kScale) + 2;
-    const double cx = m.surface->ToPixelX(0), cy = m.surface->ToPixelY(0);
-    int inked = 0;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x)
-            if (m.Pixel(x, y) != 0xFFFFFF) {
-                ++inked;
-                EXPECT_LE(std::hypot(x - cx, y - cy), limit);
-            }
-    EXPECT_GT(inked, 300);
+    for (const float bad : {-9999.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        FMContourInfo r = Circle(QStringLiteral("WAAA"), 20, 255);
+        r.Dist_to_Cont[90] = bad;
+        r.Dist_to_Cont[0] = bad;
+        ContourEngine().gContours = {r};
+        MapImage m(400, 400, kScale);
+        DrawAllContours(*m.surface, kLat, kLon, kSff);
+        const double limit = 20 / maptest::KmPerPixel(kScale) + 2;
+        const double cx = m.surface->ToPixelX(0), cy = m.surface->ToPixelY(0);
+        int inked = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (m.Pixel(x, y) != 0xFFFFFF) {
+                    ++inked;
+                    EXPECT_LE(std::hypot(x - cx, y - cy), limit);
+                }
+        EXPECT_GT(inked, 300);
+    }
 }
 
 TEST_F(ContourOverlayTest, BlackContourLeavesNoTraceOnScreen)
@@ -169,7 +175,7 @@ TEST_F(ContourOverlayTest, EmptyWorkingCopiesDrawNothingInEveryMode)
     EXPECT_EQ(msg->asked().size(), 0u);
 }
 
-// A TV or AM record of one distance all round the centre.
+// A TV or AM record of one distance all round the centre, shown.
 template <class R>
 R Record(const QString& name, std::int32_t colour, double dist_km)
 {
@@ -178,7 +184,12 @@ R Record(const QString& name, std::int32_t colour, double dist_km)
     r.Lat = kLat;
     r.Lon = kLon;
     r.Color = colour;
-    r.Dist.fill(static_cast<typename decltype(r.Dist)::value_type>(dist_km));
+    if constexpr (std::is_same_v<R, AMContourInfo>) {
+        r.Dist_to_Cont.fill(dist_km);
+        r.Visible = -1;
+    } else {
+        r.Dist.fill(static_cast<float>(dist_km));
+    }
     return r;
 }
 
@@ -188,7 +199,7 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
     const auto am = Record<AMContourInfo>(QStringLiteral("KAM"), 65280, 25);
     AMContourInfo amHidden = am;
     amHidden.Visible = 0;
-    amHidden.Dist.fill(40);
+    amHidden.Dist_to_Cont.fill(40);
     Overlays().gTVContours = {tv};
     Overlays().gAMContours = {am, amHidden};
     struct Case {
@@ -256,6 +267,37 @@ TEST_F(ContourOverlayTest, PrintsToAPdf)
         s.End();
     }
     EXPECT_GT(QFileInfo(path).size(), 500);
+    EXPECT_EQ(msg->asked().size(), 0u);
+}
+
+// A site that is no number, or no place on the globe (a damaged file), draws
+// nothing on the screen or the printer and asks nothing.
+TEST_F(ContourOverlayTest, SiteOffTheGlobeDrawsNothing)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double lat, lon;
+    };
+    const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), kLon}, {kLat, inf}, {-inf, kLon},
+                          {1e300, kLon},                                     {kLat, -1e300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
+        FMContourInfo r = Circle(QStringLiteral("*WAAA"), 20, 255);
+        r.Lat = c.lat;
+        r.Lon = c.lon;
+        AMContourInfo am = Record<AMContourInfo>(QStringLiteral("*KAM"), 255, 20);
+        am.Lat = c.lat;
+        am.Lon = c.lon;
+        MapImage m(300, 300, kScale);
+        DrawContour(*m.surface, r, kLat, kLon, kSff);
+        DrawAMContour(*m.surface, am, kLat, kLon, kSff);
+        EXPECT_EQ(m.Inked(), 0);
+        PrinterImage p(0xFFFFFF);
+        DrawContour(*p.surface, r, kLat, kLon, kSff);
+        DrawAMContour(*p.surface, am, kLat, kLon, kSff);
+        p.surface->End();
+        EXPECT_EQ(p.Count(0xFFFFFF), 300 * 300);
+    }
     EXPECT_EQ(msg->asked().size(), 0u);
 }
 

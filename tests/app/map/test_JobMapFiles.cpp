@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace JobMapFiles;
 
@@ -138,6 +139,47 @@ TEST_F(JobMapFilesTest, OutlineKeptByReferencePointDistanceRoundedToWholeKm)
     EXPECT_EQ(chains[1].id, 3.0f);
     ASSERT_EQ(chains[1].points.size(), 2u);
     EXPECT_EQ(chains[1].points[1].lat, 41.5f);
+}
+
+// A chain or place record holding NaN or an infinity (a damaged file) is left
+// out whole, by the national source's cutter and by the job file readers; the
+// chains around it are read as they stand.
+TEST_F(JobMapFilesTest, ChainsWithNumbersThatAreNoNumbersAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QByteArray good = F(31) + Pt(-96.0f, 41.3f) + Pt(-96.1f, 41.2f) + Pt(-95.9f, 41.4f);
+    struct Case {
+        const char* what;
+        QByteArray bad;   // a chain from its id on
+    };
+    const Case cases[] = {
+        {"reference NaN", F(19) + Pt(nan, 41.3f) + Pt(-96.1f, 41.2f)},
+        {"point infinite", F(19) + Pt(-96.0f, 41.3f) + Pt(-inf, 41.2f)},
+        {"point NaN", F(19) + Pt(-96.0f, 41.3f) + Pt(-96.1f, 41.2f) + Pt(-96.2f, nan)},
+        {"id infinite", F(inf) + Pt(-96.0f, 41.3f) + Pt(-96.1f, 41.2f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(P("comapH.dat"), I(0) + good + I(0) + c.bad + I(0) + good + I(0) + F(0));
+        MakeJobMap(P("comapH.dat"), P("job.mco"), kLon, kLat, 100.0f);
+        EXPECT_EQ(ReadAll(P("job.mco")), I(0) + good + I(0) + good);
+
+        WriteAll(P("hand.mco"), I(0) + good + I(0) + c.bad + I(0) + good);
+        const auto chains = ReadChainFile(P("hand.mco"), true);
+        ASSERT_EQ(chains.size(), 2u);
+        for (const auto& ch : chains) {
+            EXPECT_EQ(ch.id, 31.0f);
+            EXPECT_EQ(ch.points.size(), 2u);
+        }
+    }
+
+    QByteArray place = I(0) + I(31055) + I(7);
+    place += QByteArray("Omaha").leftJustified(52, ' ') + "NE" + QByteArray("Douglas").leftJustified(22, ' ');
+    WriteAll(P("hand.mpl"), place + Pt(-96.0f, 41.3f) + place + Pt(nan, 41.3f) + I(0) + I(0));
+    const auto places = ReadPlaceFile(P("hand.mpl"));
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].name, QStringLiteral("Omaha"));
 }
 
 TEST_F(JobMapFilesTest, MissingSourceWritesNothing)

@@ -1,9 +1,9 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
+#include "tests/testmain/GrowthRatio.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -219,11 +219,45 @@ TEST(SettingsStore, UnreadableFileIsNotReplaced)
 }
 
 // The folder table is a view of "Common"/"Folders" with defaults.
-// Reading a settings file costs time in proportion to its size: a file of
-// 60,000 keys, or of 20,000 sections, reads in well under a second (each
-// section and key used to be looked up by a walk over all before it).
+// Reading a settings file costs time in proportion to its size (each section
+// and key used to be looked up by a walk over all before it): four times the
+// sections take about four times as long, and a section of 60,000 keys reads
+// about as fast as the same keys spread over 20,000 sections.
 TEST(SettingsStore, LargeFilesReadInLinearTime)
 {
+    QTemporaryDir tmp;
+    const QString dir = tmp.path();
+    auto write = [&](const QString& app, int sections, int keysPerSection) {
+        QByteArray text = "; hand-made\n";
+        for (int i = 0; i < sections; ++i) {
+            text += "[Section" + QByteArray::number(i) + "]\n";
+            for (int k = 0; k < keysPerSection; ++k)
+                text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
+        }
+        // A repeated key keeps its last value.
+        text += "[SECTION0]\nkey0=last\n";
+        FileTools::WriteFileAtomic(SettingsStore(dir).filePath(app), text);
+    };
+    // The read of a file by a store that has not seen it yet.
+    auto read = [dir](const QString& app) -> std::function<void()> {
+        return [dir, app] {
+            SettingsStore fresh(dir);
+            EXPECT_EQ(fresh.GetSetting(app, "Section0", "Key0"), "last");
+        };
+    };
+    const double sections = testsupport::GrowthRatio(5000, [&](int n) {
+        const QString app = QStringLiteral("Sections%1").arg(n);
+        write(app, n, 3);
+        return read(app);
+    });
+    EXPECT_LT(sections, testsupport::kLinearGrowthBound);
+    // The same 60,000 keys: a walk over the keys before each key would make
+    // the one section hundreds of times slower than the many.
+    write(QStringLiteral("Spread"), 20000, 3);
+    write(QStringLiteral("OneSection"), 1, 60000);
+    EXPECT_LT(testsupport::TimeRatio(read(QStringLiteral("Spread")), read(QStringLiteral("OneSection"))),
+              testsupport::kLinearGrowthBound);
+
     struct Case {
         const char* what;
         int sections;
@@ -232,20 +266,8 @@ TEST(SettingsStore, LargeFilesReadInLinearTime)
     const Case cases[] = {{"many keys", 2, 30000}, {"many sections", 20000, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir tmp;
-        SettingsStore s(tmp.path());
-        QByteArray text = "; hand-made\n";
-        for (int i = 0; i < c.sections; ++i) {
-            text += "[Section" + QByteArray::number(i) + "]\n";
-            for (int k = 0; k < c.keysPerSection; ++k)
-                text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(i * 7 + k) + "\n";
-        }
-        // A repeated key keeps its last value.
-        text += "[SECTION0]\nkey0=last\n";
-        FileTools::WriteFileAtomic(s.filePath("Big"), text);
-
-        QElapsedTimer timer;
-        timer.start();
+        SettingsStore s(dir);
+        write(QStringLiteral("Big"), c.sections, c.keysPerSection);
         const int last = c.sections - 1;
         const int lastKey = c.keysPerSection - 1;
         EXPECT_EQ(s.GetSetting("Big", "section" + QString::number(last), "KEY" + QString::number(lastKey)),
@@ -253,8 +275,6 @@ TEST(SettingsStore, LargeFilesReadInLinearTime)
         EXPECT_EQ(s.GetSetting("Big", "Section0", "Key0"), "last");
         EXPECT_EQ(s.GetSections("Big").size(), c.sections);
         EXPECT_EQ(s.GetKeys("Big", "Section0").size(), c.keysPerSection);
-        // The quadratic reader took minutes here.
-        EXPECT_LT(timer.elapsed(), 3000);
 
         // Deleting and adding keeps every look-up right.
         s.DeleteSetting("Big", "Section0", "Key0");

@@ -40,6 +40,17 @@ protected:
 };
 QTemporaryDir* ShippedBaseMap::jobDir = nullptr;
 
+// The build writes the national sources into its own folder, not beside their
+// public inputs in the source tree, and the program run from the build tree
+// finds them there.
+TEST_F(ShippedBaseMap, BuiltSourcesLiveInTheBuildFolder)
+{
+    const QDir national(JobMapFiles::NationalMapFolder());
+    EXPECT_NE(national.canonicalPath(), QDir(QStringLiteral(ORBALYX_DATA_DIR "/basemap")).canonicalPath());
+    for (const char* name : {"stmapH.dat", "comapH.dat", "fips.mdb", "Places.mdb", "census2k.mdb"})
+        EXPECT_TRUE(national.exists(QLatin1String(name))) << name;
+}
+
 TEST_F(ShippedBaseMap, StatesAndCountiesAroundOmaha)
 {
     std::set<int> states;
@@ -67,7 +78,7 @@ TEST_F(ShippedBaseMap, StatesAndCountiesAroundOmaha)
 
 TEST_F(ShippedBaseMap, DouglasCountyOutlineMatchesItsTopoJsonVertices)
 {
-    QFile src(QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("source/counties-10m.json")));
+    QFile src(QStringLiteral(ORBALYX_DATA_DIR "/basemap/source/counties-10m.json"));
     ASSERT_TRUE(src.open(QIODevice::ReadOnly));
     const auto outlines = BaseMap::ReadTopoJson(src.readAll(), QStringLiteral("counties"));
     const auto douglas = std::find_if(outlines.begin(), outlines.end(),
