@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -21,7 +22,9 @@ namespace {
 
 struct State {
     std::vector<std::string> forms;
-    QWidget* mainWindow = nullptr;
+    // Guarded: windows made after the main window is gone get no parent
+    // rather than a dangling one.
+    QPointer<QWidget> mainWindow;
     long screenWidthOverride = 0;
     long screenHeightOverride = 0;
 };
@@ -278,6 +281,8 @@ namespace {
 // The MDI frame around a child window, or the window itself.
 QWidget* FrameOf(QWidget* form)
 {
+    if (form->isWindow())
+        return form;
     auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
     return sub ? static_cast<QWidget*>(sub) : form;
 }
