@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -21,7 +22,9 @@ namespace {
 
 struct State {
     std::vector<std::string> forms;
-    QWidget* mainWindow = nullptr;
+    // Guarded: windows made after the main window is gone get no parent
+    // rather than a dangling one.
+    QPointer<QWidget> mainWindow;
     long screenWidthOverride = 0;
     long screenHeightOverride = 0;
 };
@@ -230,6 +233,119 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
         store.Save();
     } catch (...) {
         Trap("SaveScrnPosn", step);
+    }
+}
+
+QRect KeepOnScreen(const QRect& frame, const QList<QRect>& available)
+{
+    if (available.isEmpty() || !frame.isValid())
+        return frame;
+    constexpr int kTitleStrip = 24, kGrip = 100;
+    const QRect strip(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), kTitleStrip)));
+    for (const QRect& a : available) {
+        const QRect i = a.intersected(strip);
+        if (i.isValid() && i.height() == strip.height() && i.width() >= std::min(frame.width(), kGrip))
+            return frame;
+    }
+    const QRect* best = nullptr;
+    long long bestArea = 0;
+    for (const QRect& a : available) {
+        const QRect i = a.intersected(frame);
+        const long long area = i.isValid() ? static_cast<long long>(i.width()) * i.height() : 0;
+        if (!best || area > bestArea) {
+            best = &a;
+            bestArea = area;
+        }
+    }
+    const QRect& a = bestArea > 0 ? *best : available.first();
+    // Right and bottom edges first, then left and top, so that a window
+    // larger than the area keeps its title bar and top-left corner in view.
+    int x = std::min(frame.x(), a.right() + 1 - frame.width());
+    int y = std::min(frame.y(), a.bottom() + 1 - frame.height());
+    x = std::max(x, a.x());
+    y = std::max(y, a.y());
+    return QRect(QPoint(x, y), frame.size());
+}
+
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        for (const QScreen* s : QGuiApplication::screens())
+            areas.push_back(s->availableGeometry());
+    return areas;
+}
+
+namespace {
+
+// The MDI frame around a child window, or the window itself.
+QWidget* FrameOf(QWidget* form)
+{
+    if (form->isWindow())
+        return form;
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    return sub ? static_cast<QWidget*>(sub) : form;
+}
+
+const QWidget* FrameOf(const QWidget* form)
+{
+    return FrameOf(const_cast<QWidget*>(form));
+}
+
+}  // namespace
+
+void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
+{
+    int step = 1;
+    try {
+        if (!form)
+            return;
+        long top = 0, left = 0, width = -1, height = -1;
+        GetScrnPosn(formName, top, left, width, height);
+        step = 2;
+        QWidget* frame = FrameOf(form);
+        QSize size = frame->size();
+        if (sizeToo && width > 0 && height > 0)
+            size = QSize(PxX(width), PxY(height));
+        // Never smaller than the content needs, whatever was stored.
+        size = size.expandedTo(frame->minimumSizeHint()).expandedTo(frame->minimumSize()).boundedTo(frame->maximumSize());
+        if (size != frame->size())
+            frame->resize(size);
+        step = 3;
+        // The frame around the client area: known once the window has been
+        // shown; before that only the client rectangle counts.
+        QMargins margins;
+        if (frame->isWindow())
+            margins = QMargins(frame->geometry().left() - frame->frameGeometry().left(),
+                               frame->geometry().top() - frame->frameGeometry().top(),
+                               frame->frameGeometry().right() - frame->geometry().right(),
+                               frame->frameGeometry().bottom() - frame->geometry().bottom());
+        const QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
+        const QList<QRect> areas = frame->isWindow() || !frame->parentWidget()
+                                       ? AvailableScreenAreas()
+                                       : QList<QRect>{frame->parentWidget()->rect()};
+        // move() places the outer corner of a top-level window, and the
+        // frame's corner of an MDI child.
+        frame->move(KeepOnScreen(outer, areas).topLeft());
+    } catch (...) {
+        Trap("RestoreFormPosn", step);
+    }
+}
+
+void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo)
+{
+    try {
+        if (!form)
+            return;
+        const QWidget* frame = FrameOf(form);
+        if (frame->isMinimized() || form->isMinimized())
+            return;
+        const QPoint p = frame->pos();
+        const QSize s = frame->size();
+        SaveScrnPosn(formName, TwipsY(p.y()), TwipsX(p.x()), sizeToo ? TwipsX(s.width()) : -1,
+                     sizeToo ? TwipsY(s.height()) : -1);
+    } catch (...) {
+        Trap("SaveFormPosn", 1);
     }
 }
 

@@ -7,6 +7,10 @@
 // inch, so 15 twips per pixel on a 96 dpi screen. Screen sizes are read from
 // the primary screen and converted at its logical dpi.
 
+#include <QList>
+#include <QRect>
+#include <QSize>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +39,33 @@ bool HasScrnPosn(const std::string& formName);
 // Writes "left,top,width,height" under the same key and saves the file;
 // -1 (size kept free by the window) is stored as it is.
 void SaveScrnPosn(const std::string& formName, long top, long left, long width, long height);
+
+// A window's own place: saves and restores it so that a window closed and
+// opened again is exactly where the user left it. Left and top are the outer
+// (frame) corner, as the user sees the window; width and height are the
+// client size, which is what a window can be given before the window manager
+// has framed it. Reading the frame corner but writing the client corner (or
+// the reverse) moves the window by its title bar on every open.
+//
+// The window is the widget itself, or the MDI frame around it when it is an
+// MDI child (then positions are in the MDI area's coordinates). sizeToo
+// restores the stored size when one is stored (width and height > 0); the
+// size is never below the window's minimum size hint, so controls are never
+// cut. The position is pulled back onto a visible screen (or into the MDI
+// area).
+void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo);
+// Stores the window's frame corner and, with sizeToo, its client size (else
+// -1, -1). A minimised window keeps the position stored before.
+void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo);
+// Where a window of outer rectangle `frame` is shown: unchanged while the
+// user can still reach it, that is while its title strip (its top 24 pixels)
+// lies within one available area over at least 100 pixels of its width (or
+// all of it when narrower); otherwise moved, not resized, wholly into the
+// area it overlaps most (the first area when it overlaps none), its top-left
+// corner kept in view when it is larger than the area.
+QRect KeepOnScreen(const QRect& frame, const QList<QRect>& available);
+// The available areas of every screen (desktop minus panels).
+QList<QRect> AvailableScreenAreas();
 
 // Centres the window horizontally over the main window and puts it a third of
 // the way down: left = (main width - width) / 2, top = (main height - height)

@@ -63,6 +63,7 @@ frmDispData* frmDispData::Get(Service service)
         slot = new frmDispData(service);
         if (ResultsWindows().addWindow)
             ResultsWindows().addWindow(slot);
+        slot->PlaceWindow();
     }
     slot->setEnabled(true);
     return slot;
@@ -119,18 +120,24 @@ frmDispData::frmDispData(Service service, QWidget* parent) : QWidget(parent), se
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int) { DataGrid1_ColResize(column); });
 
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn(objectName().toStdString(), top, left, width, height);
-    long sw = 0, sh = 0;
-    modUtilForm::ScreenSizeTwips(sw, sh);
-    if (width == -1 || height == -1) {
-        width = std::lround(0.7 * sw);
-        height = std::lround((service == Service::TV ? 0.4 : 0.5) * sh);
-    }
     // A normal window is never narrower than 8000 twips or lower than 1000.
     setMinimumSize(modUtilForm::PxX(8000), modUtilForm::PxY(1000));
-    setGeometry(modUtilForm::PxX(left), modUtilForm::PxY(top), std::max(modUtilForm::PxX(width), 300),
-                std::max(modUtilForm::PxY(height), 200));
+    PlaceWindow();
+}
+
+void frmDispData::PlaceWindow()
+{
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn(objectName().toStdString(), top, left, width, height);
+    const bool sizeStored = width > 0 && height > 0;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (!sizeStored) {
+        long sw = 0, sh = 0;
+        modUtilForm::ScreenSizeTwips(sw, sh);
+        frame->resize(modUtilForm::PxX(std::lround(0.7 * sw)),
+                      modUtilForm::PxY(std::lround((service_ == Service::TV ? 0.4 : 0.5) * sh)));
+    }
+    modUtilForm::RestoreFormPosn(this, objectName().toStdString(), sizeStored);
 }
 
 frmDispData::~frmDispData()
@@ -512,8 +519,7 @@ void frmDispData::Form_Unload()
 {
     unloading_ = true;
     try {
-        modUtilForm::SaveScrnPosn(objectName().toStdString(), modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+        modUtilForm::SaveFormPosn(this, objectName().toStdString(), true);
     } catch (...) {
     }
     hide();

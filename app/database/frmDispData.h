@@ -90,6 +90,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Gives the window (or its MDI frame, once it has one) its saved place
+    // and size, or the default share of the screen.
+    void PlaceWindow();
     void Form_Unload();
     void set_ColWidth();
     void save_ColWidth();

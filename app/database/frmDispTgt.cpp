@@ -118,9 +118,7 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
         }
     });
 
-    long top = 0, left = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmDispTgt", top, left, w, h);
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::RestoreFormPosn(this, "frmDispTgt", false);
     modUtilForm::UpdateFormList("frmDispTgt", "load");
     cboClass->clear();
     cboClass->addItems({QStringLiteral("D"), QStringLiteral("DM"), QStringLiteral("DB"), QStringLiteral("DX"),
@@ -312,7 +310,7 @@ void frmDispTgt::closeEvent(QCloseEvent* event)
 {
     if (!unloaded_) {
         unloaded_ = true;
-        modUtilForm::SaveScrnPosn("frmDispTgt", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmDispTgt", false);
         modUtilForm::UpdateFormList("frmDispTgt", "unload");
     }
     if (Slot() == this)

@@ -100,9 +100,7 @@ frmNewJob::frmNewJob(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     BuildUi();
-    long top = 0, left = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmNewJob", top, left, w, h);
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::RestoreFormPosn(this, "frmNewJob", false);
     modUtilForm::UpdateFormList("frmNewJob", "load");
     modErrorTrap::SetActiveFlag(2);
     WizardState().CloseRequested = false;
@@ -111,6 +109,14 @@ frmNewJob::frmNewJob(QWidget* parent) : QDialog(parent)
         initCommon();
     } catch (...) {
         Trap("initCommon", 1);
+    }
+    if (mode_ == ModeAM && !NewJobHosts().buildAMJob) {
+        // Said before any page is filled in, not after the last one; Cancel
+        // stays.
+        lblAMNotice->show();
+        btnNext->hide();
+        btnBack->hide();
+        btnBuildJob->hide();
     }
     try {
         if (mode_ == ModeAM)
@@ -322,6 +328,11 @@ void frmNewJob::BuildUi()
     button(btnNext, "btnNext", "Next >", &frmNewJob::btnNext_Click);
     button(btnBuildJob, "btnBuildJob", "Build Job", &frmNewJob::btnBuildJob_Click);
     button(btnCancel, "btnCancel", "Cancel", &frmNewJob::btnCancel_Click);
+    lblAMNotice = new QLabel(QStringLiteral("Building AM jobs is not available yet."));
+    lblAMNotice->setObjectName(QStringLiteral("lblAMNotice"));
+    lblAMNotice->setWordWrap(true);
+    lblAMNotice->hide();
+    outer->addWidget(lblAMNotice);
     outer->addLayout(buttons);
 }
 
@@ -1032,7 +1043,10 @@ void frmNewJob::BuildAMJob()
             ShowFrame(1);
             return;
         }
-        // The AM job database maker belongs to the AM station subsystem.
+        if (NewJobHosts().buildAMJob) {
+            NewJobHosts().buildAMJob(*this);
+            return;
+        }
         MsgBox(QStringLiteral("Building AM jobs is not available yet."), vbInformation);
         ShowFrame(1);
     } catch (...) {
@@ -1108,7 +1122,7 @@ void frmNewJob::Form_Unload()
 {
     unloaded_ = true;
     try {
-        modUtilForm::SaveScrnPosn("frmNewJob", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmNewJob", false);
     } catch (...) {
     }
     modUtilForm::UpdateFormList("frmNewJob", "unload");

@@ -16,6 +16,7 @@
 class ChannelBox;
 class AMFreqBox;
 class LatLonEntry;
+class frmNewJob;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -46,6 +47,10 @@ void ResetWizardState();
 struct NewJobHost {
     // Runs a command of the main window ("SrchBasic", "SearchDB", "OpenJob").
     std::function<void(const QString& key, const QString& param)> runItem;
+    // Builds the AM job the wizard describes. Unset until the program can
+    // build AM jobs: then the AM wizard says so on its first page and offers
+    // no way forward.
+    std::function<void(frmNewJob& wizard)> buildAMJob;
 };
 NewJobHost& NewJobHosts();
 
@@ -122,6 +127,8 @@ public:
     QPlainTextEdit* JobComments = nullptr;
     QLabel* lblProgress[8] = {};
     QLabel* Label10 = nullptr;
+    // Shown in AM mode while AM jobs cannot be built.
+    QLabel* lblAMNotice = nullptr;
     QTimer* CancelTimer = nullptr;
 
 protected:

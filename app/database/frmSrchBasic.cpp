@@ -79,9 +79,7 @@ frmSrchBasic::frmSrchBasic(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     v->addWidget(StatusBar1);
 
-    long top = 0, left = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmSrchBasic", top, left, w, h);
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::RestoreFormPosn(this, "frmSrchBasic", false);
     modUtilForm::UpdateFormList("frmSrchBasic", "load");
     IsDataPresent();
 }
@@ -267,7 +265,7 @@ void frmSrchBasic::reject() { cmdButton_Click(0); }
 
 void frmSrchBasic::closeEvent(QCloseEvent* event)
 {
-    modUtilForm::SaveScrnPosn("frmSrchBasic", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmSrchBasic", false);
     modUtilForm::UpdateFormList("frmSrchBasic", "unload");
     QDialog::closeEvent(event);
 }

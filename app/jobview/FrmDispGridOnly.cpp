@@ -81,7 +81,11 @@ private:
 
 }  // namespace
 
-FrmDispGridOnly::FrmDispGridOnly(int gridType, QWidget* parent) : QWidget(parent, Qt::Window), gridType_(gridType)
+// A tool window of the main window: it stays above it (a plain top-level
+// window falls behind the main window as soon as that is clicked).
+FrmDispGridOnly::FrmDispGridOnly(int gridType, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      gridType_(gridType)
 {
     setObjectName(QStringLiteral("FrmDispGridOnly%1").arg(gridType));
     auto* l = new QVBoxLayout(this);
@@ -124,24 +128,19 @@ void FrmDispGridOnly::Form_Load()
         modUtilForm::GetScrnPosn(key, top, left, width, height);
         long sw = 0, sh = 0;
         modUtilForm::ScreenSizeTwips(sw, sh);
-        if (width == -1 || height == -1) {
+        const bool sizeStored = width > 0 && height > 0;
+        if (!sizeStored) {
             width = std::lround(0.6 * sw);
             height = std::lround(0.3 * sh);
         }
-        if (top > sh)
-            top = std::lround(0.8 * sh);
-        if (left > sw)
-            left = std::lround(sw - 0.8 * sw);
         if (isStationTable())
             modUtilForm::UpdateFormList(key, "load");
         static const char* const prefixes[6] = {"", "Station Table - ", "Station Table - ", "Tower Table - ",
                                                 "Augmentation Table - ", "Station Table - "};
         const int k = gridType_ >= 1 && gridType_ <= 5 ? gridType_ : 1;
         setWindowTitle(QString::fromLatin1(prefixes[k]) + QFileInfo(Globals().gJobFilePath).completeBaseName());
-        const double tx = modUtilForm::TwipsPerPixelX();
-        const double ty = modUtilForm::TwipsPerPixelY();
-        setGeometry(static_cast<int>(left / tx), static_cast<int>(top / ty), static_cast<int>(width / tx),
-                    static_cast<int>(height / ty));
+        resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+        modUtilForm::RestoreFormPosn(this, key, sizeStored);
     } catch (...) {
         Trap("Form_Load", 1);
     }
@@ -385,12 +384,7 @@ void FrmDispGridOnly::closeEvent(QCloseEvent* event)
         return;
     }
     unloading_ = true;
-    if (!isMinimized()) {
-        const double tx = modUtilForm::TwipsPerPixelX();
-        const double ty = modUtilForm::TwipsPerPixelY();
-        modUtilForm::SaveScrnPosn(objectName().toStdString(), std::lround(y() * ty), std::lround(x() * tx),
-                                  std::lround(width() * tx), std::lround(height() * ty));
-    }
+    modUtilForm::SaveFormPosn(this, objectName().toStdString(), true);
     if (isStationTable() && jobview::Map().unloadMap && jobview::MapVisible())
         jobview::Map().unloadMap();
     event->accept();

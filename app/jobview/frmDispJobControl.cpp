@@ -192,12 +192,8 @@ void frmDispJobControl::Unload()
     frmDispJobControl* p = gPanel.data();
     p->unloading_ = true;
     p->timer_.stop();
-    if (!p->isMinimized()) {
-        // Only left and top are used again; the size follows the contents.
-        const double tx = modUtilForm::TwipsPerPixelX();
-        const double ty = modUtilForm::TwipsPerPixelY();
-        modUtilForm::SaveScrnPosn("frmDispJobControl", std::lround(p->y() * ty), std::lround(p->x() * tx), -1, -1);
-    }
+    // Only left and top are used again; the size follows the contents.
+    modUtilForm::SaveFormPosn(p, "frmDispJobControl", false);
     modUtilForm::UpdateFormList("frmDispJobControl", "unload");
     Panel().loaded = false;
     delete p;
@@ -563,11 +559,7 @@ void frmDispJobControl::LoadSteps()
         if (!modUtilForm::IsFormLoaded("frmProcessing"))
             hide();
         step = 17;
-        {
-            long t = 0, l = 0, w = 0, h = 0;
-            modUtilForm::GetScrnPosn("frmDispJobControl", t, l, w, h);
-            move(Px(static_cast<double>(l)), static_cast<int>(std::lround(t / modUtilForm::TwipsPerPixelY())));
-        }
+        modUtilForm::RestoreFormPosn(this, "frmDispJobControl", false);
         step = 18;
         if (jobview::Map().setStatusPanel) {
             jobview::Map().setStatusPanel(1, QStringLiteral("000"));

@@ -12,6 +12,7 @@
 #include "app/map/MapTarget.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
+#include "app/map/modMapping.h"
 #include "platform/db/Cursor.h"
 #include "platform/ui/DrawSurface.h"
 
@@ -63,7 +64,17 @@ void ForEachRow(db::Cursor& table, const std::function<void()>& row)
     }
 }
 
-std::int32_t AMColor() { return MapSettings::Color(QStringLiteral("cAM"), 16777215); }
+// Colors/cAM. Both it and the map's background are white unless set, and
+// white symbols on a white map are no symbols at all: on a screen where the
+// two are equal the background's inverse is used, as the map's own lines do
+// (the printer turns white to black by its own rule).
+std::int32_t AMColor(const DrawSurface& target)
+{
+    const std::int32_t c = MapSettings::Color(QStringLiteral("cAM"), 16777215);
+    if (!target.IsPrinter() && c == MapSettings::Color(QStringLiteral("cBackground"), 16777215))
+        return modMapping::InvertColor(c);
+    return c;
+}
 
 bool AMRowShown(const DrawSurface& target, double targetDistance)
 {
@@ -221,7 +232,7 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
                 } else {
                     if (s.service != "AM" || !AMRowShown(t, s.target_distance))
                         return;
-                    c = AMColor();
+                    c = AMColor(t);
                 }
                 c = MapSettings::PrintColor(t, c);
                 if (pass == 3)
@@ -296,7 +307,7 @@ void DrawStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
             } else if (s.service == "AM") {
                 if (!AMRowShown(t, s.target_distance))
                     return;
-                c = AMColor();
+                c = AMColor(t);
             } else if (IsTVService(s.service)) {
                 c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
             } else {
@@ -360,7 +371,7 @@ void DrawStationFill(DrawSurface& t, db::Cursor& table, double w, double h)
                     return;
                 if (IsHighlighted(s.fac_callsign))
                     t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 3));
-                modCircle::DrawCircle(t, x, y, r, MapSettings::PrintColor(t, AMColor()));
+                modCircle::DrawCircle(t, x, y, r, MapSettings::PrintColor(t, AMColor(t)));
                 t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 1));
             }
         });

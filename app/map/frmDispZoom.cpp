@@ -99,8 +99,8 @@ frmDispZoom::frmDispZoom(QWidget* parent) : QWidget(parent, Qt::Tool)
     const double tpp = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
     height = std::max<long>(height, 4000);
     width = std::max<long>(width, 4800);
-    setGeometry(static_cast<int>(left / tpp), static_cast<int>(top / tpp), static_cast<int>(width / tpp),
-                static_cast<int>(height / tpp));
+    resize(static_cast<int>(width / tpp), static_cast<int>(height / tpp));
+    modUtilForm::RestoreFormPosn(this, "frmDispZoom", false);
     Image1->installEventFilter(this);
     Picture1->installEventFilter(this);
     optZoomLevel[1]->setChecked(true);
@@ -242,9 +242,7 @@ const QImage& frmDispZoom::ShownImage() const { return HighRes ? highRes_ : roug
 
 void frmDispZoom::closeEvent(QCloseEvent* event)
 {
-    const double tpp = 1440.0 / (logicalDpiX() > 0 ? logicalDpiX() : 96);
-    modUtilForm::SaveScrnPosn("frmDispZoom", std::lround(y() * tpp), std::lround(x() * tpp),
-                              std::lround(width() * tpp), std::lround(height() * tpp));
+    modUtilForm::SaveFormPosn(this, "frmDispZoom", true);
     modUtilForm::UpdateFormList("frmDispZoom", "UnLoad");
     if (MapState().gMapMouseMode == MouseCloseUp && MapShell().clickToolbar)
         MapShell().clickToolbar(QStringLiteral("MeasureMode"));

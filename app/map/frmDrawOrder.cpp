@@ -96,8 +96,8 @@ void frmDrawOrder::Form_Load()
         modUtilForm::GetScrnPosn("frmDrawOrder", top, left, width, height);
         const double tx = modUtilForm::TwipsPerPixelX();
         const double ty = modUtilForm::TwipsPerPixelY();
-        move(Px(left, tx), Px(top, ty));
         setFixedSize(Px(4425, tx), Px(6015, ty));
+        modUtilForm::RestoreFormPosn(this, "frmDrawOrder", false);
         line = 2;
         modUtilForm::UpdateFormList("frmDrawOrder", "load");
         if (QWidget* main = modUtilForm::MainWindow())
@@ -259,9 +259,7 @@ void frmDrawOrder::reject() { cmdButton_Click(kCancel); }
 void frmDrawOrder::closeEvent(QCloseEvent* event)
 {
     try {
-        const double tx = modUtilForm::TwipsPerPixelX();
-        const double ty = modUtilForm::TwipsPerPixelY();
-        modUtilForm::SaveScrnPosn("frmDrawOrder", std::lround(y() * ty), std::lround(x() * tx), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmDrawOrder", false);
         modUtilForm::UpdateFormList("frmDrawOrder", "unload");
     } catch (...) {
         Trap("Form_Unload", 1);

@@ -13,6 +13,7 @@
 #include "app/map/CityBoundaries.h"
 #include "app/map/ContourOverlay.h"
 #include "app/map/GpsOverlay.h"
+#include "app/map/LabelOverlay.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"
 #include "app/map/MapSettings.h"
@@ -270,6 +271,9 @@ void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
     t.rows[mlESRI] = Row(baseMap, ESRI);
     t.rows[mlLatLon] = Row(baseMap, LatLon);
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
+    t.rows[mlLabels] = Row(Borders, [](RepaintFrame& f) {
+        MapOverlays::DrawLabels(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false);
+    });
 }
 
 WalkTable MakeFM()

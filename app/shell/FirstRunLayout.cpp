@@ -43,7 +43,10 @@ void SeedWindowPlaces(long sw, long sh)
 
     // The station tables (FM, AM, TV) along the bottom, right of the panel.
     const long tableTop = std::lround(sh * 0.70);
-    const long tableWidth = sw - kPanelWidthTwips;
+    // The stored size is the client's; the window's own borders (a few
+    // pixels each side) must still fit left of the screen's right edge.
+    const long frameBorders = 120;
+    const long tableWidth = sw - kPanelWidthTwips - frameBorders;
     const long tableHeight = mainHeight - tableTop;
     for (const char* table : {"FrmDispGridOnly1", "FrmDispGridOnly2", "FrmDispGridOnly5"})
         SeedPlace(table, kPanelWidthTwips, tableTop, tableWidth, tableHeight);

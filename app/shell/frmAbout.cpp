@@ -110,6 +110,11 @@ void frmAbout::Form_Load()
                                            QStringLiteral("Boundaries: US Census Bureau 2017; Natural Earth.")}
                                    .join(QLatin1Char('\n')));
         lblDisclaimer->setWordWrap(true);
+        // The notices wrap to as many lines as the font needs: the label
+        // grows down and the window with it, so no line is cut.
+        const int needed = lblDisclaimer->heightForWidth(lblDisclaimer->width());
+        lblDisclaimer->resize(lblDisclaimer->width(), std::max(ShellUi::PxY(1425), needed));
+        setFixedSize(width(), std::max(ShellUi::PxY(3630), lblDisclaimer->geometry().bottom() + 1 + ShellUi::PxY(120)));
         if (QWidget* main = modUtilForm::MainWindow())
             main->setEnabled(true);
     } catch (...) {

@@ -221,14 +221,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
         line = 2;
         long top = 0, left = 0, width = 0, height = 0;
         modUtilForm::GetScrnPosn("frmMain", top, left, width, height);
-        if (width == -1 || height == -1) {
+        const bool sizeStored = width != -1 && height != -1;
+        if (!sizeStored) {
             long sw = 0, sh = 0;
             modUtilForm::ScreenSizeTwips(sw, sh);
             width = static_cast<long>(std::lround(sw * 0.8));
             height = static_cast<long>(std::lround(sh * 0.7));
         }
         line = 3;
-        setGeometry(ShellUi::PxX(left), ShellUi::PxY(top), ShellUi::PxX(width), ShellUi::PxY(height));
+        resize(ShellUi::PxX(width), ShellUi::PxY(height));
+        modUtilForm::RestoreFormPosn(this, "frmMain", sizeStored);
         line = 4;
         JobFiles().SaveInProgress = false;
         line = 5;
@@ -441,7 +443,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             it->second(OptParm);
             return;
         }
-        const QString& k = ItemPicked;
+        // A copy: callers pass a toolbar button's own tag, which the toggle
+        // below switches to the other key of its pair before the map is told.
+        const QString k = ItemPicked;
         line = 10;
         // Map mouse modes.
         static const std::map<QString, int> modes{{"MeasureMode", 0}, {"LabelMode", 1}, {"DrawMode", 2},
@@ -1104,9 +1108,7 @@ bool frmMain::MDIForm_QueryUnload()
 
 void frmMain::SaveWindowPosition()
 {
-    const QRect r = geometry();
-    modUtilForm::SaveScrnPosn("frmMain", ShellUi::TwipsY(r.top()), ShellUi::TwipsX(r.left()),
-                              ShellUi::TwipsX(r.width()), ShellUi::TwipsY(r.height()));
+    modUtilForm::SaveFormPosn(this, "frmMain", true);
 }
 
 void frmMain::MDIForm_Unload()

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,104 @@ TEST_F(UtilFormTest, PlaceFormCentresOverTheMainWindow)
     big.resize(1000, 900);
     modUtilForm::PlaceForm(&big);
     EXPECT_EQ(big.pos(), origin);  // never above or left of the main window
+}
+
+TEST_F(UtilFormTest, WindowsOffScreenArePulledBackOntoAScreen)
+{
+    const QList<QRect> one{QRect(0, 0, 1280, 800)};
+    const QList<QRect> two{QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)};
+    struct Case {
+        const char* what;
+        QList<QRect> screens;
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"inside", one, QRect(100, 60, 400, 300), QPoint(100, 60)},
+        {"partly beyond the right edge, title reachable", one, QRect(1100, 60, 400, 300), QPoint(1100, 60)},
+        {"partly below the bottom", one, QRect(100, 700, 400, 300), QPoint(100, 700)},
+        {"title bar above the screen", one, QRect(100, -20, 400, 300), QPoint(100, 0)},
+        {"title bar left of the screen", one, QRect(-350, 60, 400, 300), QPoint(0, 60)},
+        {"on a screen no longer there", one, QRect(2000, 100, 400, 300), QPoint(880, 100)},
+        {"far below every screen", one, QRect(100, 5000, 400, 300), QPoint(100, 500)},
+        {"larger than the screen", one, QRect(-50, -50, 1500, 900), QPoint(0, 0)},
+        {"on the second screen", two, QRect(1500, 100, 400, 300), QPoint(1500, 100)},
+        {"above the second screen", two, QRect(1500, -200, 400, 300), QPoint(1500, 0)},
+        {"no screen known", {}, QRect(-900, -900, 40, 30), QPoint(-900, -900)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = modUtilForm::KeepOnScreen(c.frame, c.screens);
+        EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
+        EXPECT_EQ(placed.size(), c.frame.size()) << c.what;
+    }
+}
+
+TEST_F(UtilFormTest, WindowClosedAndOpenedTenTimesIsWhereItWas)
+{
+    const QRect screen = modUtilForm::AvailableScreenAreas().value(0, QRect(0, 0, 800, 600));
+    const QPoint corner = screen.topLeft() + QPoint(123, 77);
+    const QSize size(260, 170);
+    {
+        QWidget first;
+        first.resize(size);
+        first.move(corner);
+        first.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(first.frameGeometry().topLeft(), corner);
+        modUtilForm::SaveFormPosn(&first, "frmProbe", true);
+    }
+    for (int i = 0; i < 10; ++i) {
+        QWidget w;
+        w.resize(50, 50);
+        modUtilForm::RestoreFormPosn(&w, "frmProbe", true);
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.frameGeometry().topLeft(), corner) << "open " << i + 1;
+        EXPECT_EQ(w.size(), size) << "open " << i + 1;
+        modUtilForm::SaveFormPosn(&w, "frmProbe", true);
+    }
+    // A window that keeps its own size stores -1 for it.
+    QWidget fixed;
+    modUtilForm::SaveFormPosn(&fixed, "frmFixed", false);
+    XmlStore store(QString::fromStdString((AppFolders::UserFolder() / modUtilForm::kFormPosnFile).string()));
+    EXPECT_TRUE(store.GetValue("Data/frmFixed/L-T-W-H").endsWith(",-1,-1"));
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(UtilFormTest, RestoredWindowIsOnScreenAndAtLeastAsLargeAsItsContent)
+{
+    const QRect screen = modUtilForm::AvailableScreenAreas().value(0, QRect(0, 0, 800, 600));
+    // Saved far above and left of every screen, and smaller than its content.
+    modUtilForm::SaveScrnPosn("frmProbe", modUtilForm::TwipsY(screen.top() - 3000),
+                              modUtilForm::TwipsX(screen.left() - 3000), modUtilForm::TwipsX(40),
+                              modUtilForm::TwipsY(30));
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* content = new QWidget;
+    content->setMinimumSize(300, 200);
+    layout->addWidget(content);
+    modUtilForm::RestoreFormPosn(&w, "frmProbe", true);
+    EXPECT_GE(w.width(), w.minimumSizeHint().width());
+    EXPECT_GE(w.height(), w.minimumSizeHint().height());
+    EXPECT_TRUE(screen.contains(w.frameGeometry().topLeft())) << w.frameGeometry().x() << "," << w.frameGeometry().y();
+
+    // An MDI child is placed within its area, by its frame.
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    QWidget* child = new QWidget;
+    QMdiSubWindow* sub = area.addSubWindow(child);
+    sub->resize(200, 150);
+    modUtilForm::SaveScrnPosn("frmChild", modUtilForm::TwipsY(900), modUtilForm::TwipsX(900), -1, -1);
+    modUtilForm::RestoreFormPosn(child, "frmChild", false);
+    const QSize inside = sub->parentWidget()->size();
+    EXPECT_EQ(sub->pos(), QPoint(inside.width() - 200, inside.height() - 150));   // pulled back into the area
+    sub->move(30, 40);
+    modUtilForm::SaveFormPosn(child, "frmChild", true);
+    sub->move(0, 0);
+    modUtilForm::RestoreFormPosn(child, "frmChild", true);
+    EXPECT_EQ(sub->pos(), QPoint(30, 40));
+    EXPECT_EQ(sub->size(), QSize(200, 150));
 }
 
 TEST_F(UtilFormTest, TwipsAndTitleHeight)

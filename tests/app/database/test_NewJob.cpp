@@ -54,6 +54,7 @@ protected:
     {
         SetResourceFolderOverride({});
         NewJobHosts().runItem = nullptr;
+        NewJobHosts().buildAMJob = nullptr;
         DatabaseTest::TearDown();
     }
     // National state and county sources of one chain each around 41 N, 75 W.
@@ -205,6 +206,37 @@ TEST_F(NewJobTest, AMOpHoursFromTheList)
     ASSERT_FALSE(msg->asked().empty());
     EXPECT_EQ(msg->asked().back().text, "No Op Hour Selected");
     EXPECT_EQ(WizardState().CurFrame, 1);
+}
+
+TEST_F(NewJobTest, AMWizardSaysOnItsFirstPageThatAMJobsCannotBeBuiltYet)
+{
+    Globals().gProgramMode = ModeAM;
+    frmNewJob* w = frmNewJob::Load();
+    w->show();
+    EXPECT_EQ(WizardState().CurFrame, 0);
+    EXPECT_TRUE(w->lblAMNotice->isVisible());
+    EXPECT_EQ(w->lblAMNotice->text(), "Building AM jobs is not available yet.");
+    // No way through the four pages: only Cancel is offered.
+    EXPECT_FALSE(w->btnNext->isVisible());
+    EXPECT_FALSE(w->btnBuildJob->isVisible());
+    EXPECT_TRUE(w->btnCancel->isVisible());
+    EXPECT_TRUE(msg->asked().empty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Once a builder is there, the wizard walks as the FM and TV ones do.
+    int built = 0;
+    NewJobHosts().buildAMJob = [&built](frmNewJob&) { ++built; };
+    w = frmNewJob::Load();
+    w->show();
+    EXPECT_FALSE(w->lblAMNotice->isVisible());
+    EXPECT_TRUE(w->btnNext->isVisible());
+    w->tbxJName->setText("AMJOB");
+    w->btnBuildJob_Click();
+    EXPECT_EQ(built, 1);
+    NewJobHosts().buildAMJob = nullptr;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(NewJobTest, BuildWithStateAndCountyOnlyLeavesOneJobFile)

@@ -188,6 +188,7 @@ TEST_F(StationOverlayTest, PrinterTurnsWhiteAMSymbolsAndLabelsBlack)
         maplabels::gPlacedLabels().clear();
         QImage img(200, 200, QImage::Format_RGB32);
         img.fill(QColor(128, 128, 128));  // grey paper: white ink shows
+        maptest::SetMap("Colors", "cBackground", QString::number(0x808080));
         auto s = std::make_shared<DrawSurface>(img, c.printer);
         const double w = 200 * maptest::KmPerPixel(kScale);
         s->Scale(w / 2, w / 2, -w / 2, -w / 2);
@@ -350,6 +351,27 @@ TEST_F(StationOverlayTest, NoSeparationAnalysisDrawsNoRingsOrFills)
     db::Cursor t2 = Table();
     DrawStationFill(*m.surface, t2, m.width_km, m.height_km);
     EXPECT_EQ(m.Inked(), 0);
+}
+
+TEST_F(StationOverlayTest, AMStationsInTheDefaultColoursShowOnTheDefaultWhiteMap)
+{
+    MapState().AMon = true;
+    FMStation_Type am = Station("KFOR", "AM", 3.2, 26.3);
+    am.target_distance = 26.5;
+    Add(am);
+    MapImage m(400, 300, kScale);   // white, as the map's default background
+    db::Cursor t = Table();
+    DrawStationCenter(m.surface, t, m.width_km, m.height_km, kSff);
+    // Nothing set: the symbol and its call sign come out in the inverse of
+    // the white background, not white on white.
+    EXPECT_GT(ColourNear(m, 3.2, 26.3, 0x000000, 30), 10);
+    // A colour of the user's own is kept.
+    maptest::SetMap("Colors", "cAM", QString::number(255));
+    MapImage red(400, 300, kScale);
+    db::Cursor t2 = Table();
+    maplabels::gPlacedLabels().clear();
+    DrawStationCenter(red.surface, t2, red.width_km, red.height_km, kSff);
+    EXPECT_GT(ColourNear(red, 3.2, 26.3, 255, 30), 10);
 }
 
 TEST_F(StationOverlayTest, FillsHatchFMRowsAndOnlyOutlineAMRows)

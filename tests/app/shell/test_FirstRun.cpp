@@ -585,5 +585,10 @@ TEST_F(FirstRunTest, SplashCreditsAndAboutShowTheTitlePictureAndWholeText)
     EXPECT_TRUE(fits(about.lblTitle)) << about.lblTitle->text().toStdString();
     EXPECT_TRUE(fits(about.lblVersion)) << about.lblVersion->text().toStdString();
     EXPECT_EQ(about.windowTitle(), "About Orbalyx");
+    // The wrapped notices (the map data's attribution last) are shown whole.
+    QLabel* notices = about.lblDisclaimer;
+    EXPECT_TRUE(notices->text().contains("GeoNames"));
+    EXPECT_GE(notices->height(), notices->heightForWidth(notices->width()));
+    EXPECT_LE(notices->geometry().bottom(), about.height() - 1);
     about.Unload();
 }

@@ -215,6 +215,11 @@ TEST_F(MainWindowTest, TogglesRewriteButtonAndMenuCaptionAndTheMenuSendsTheirKey
     EXPECT_EQ(w.menuItem("mnuAM")->text(), "Show &AM Stations");
     w.menuItem("mnuAM")->trigger();   // "Show &AM Stations" sends "noAM"
     EXPECT_EQ(sent, (QStringList{"AM", "noAM"}));
+    // The toolbar button too: each click sends the key its tag held, not the
+    // one the toggle has just put in its place.
+    w.Toolbar1_ButtonClick("AM");
+    w.Toolbar1_ButtonClick("AM");
+    EXPECT_EQ(sent, (QStringList{"AM", "noAM", "AM", "noAM"}));
     w.RunItem("noCalls");
     EXPECT_EQ(w.menuItem("mnuCalls")->text(), "Show Call&signs");
     w.menuItem("mnuCalls")->trigger();
