@@ -1,0 +1,73 @@
+// Quellbox01: the path-loss server. With --batch it works the queue headless and exits 0 when
+// no job is left.
+#include "platform/tools/FolderTable.h"
+#include "server/pathloss/BatchServer.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnSignal(int) { g_stop = true; }
+
+int Usage()
+{
+    std::cerr << "usage: Quellbox01 --batch [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
+                 "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    FolderTable folders;
+    pathloss::BatchOptions o;
+    o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
+    o.output = folders.PathLossFolder().toStdString();
+    o.cache = folders.CacheFolder().toStdString();
+    o.terrain = {{1, folders.GlobeFolder().toStdString()},
+                 {2, folders.USGSTerFolder().toStdString()},
+                 {3, folders.FCCTerFolder().toStdString()},
+                 {9, folders.SRTM01TerFolder().toStdString()}};
+    o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool batch = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        try {
+            if (a == "--batch") batch = true;
+            else if (a == "--queue" && hasValue) o.queue = argv[++i];
+            else if (a == "--output" && hasValue) o.output = argv[++i];
+            else if (a == "--cache" && hasValue) o.cache = argv[++i];
+            else if (a == "--threads" && hasValue) o.threads = std::max(1, std::stoi(argv[++i]));
+            else if (a == "--lease" && hasValue) o.leaseSeconds = std::stod(argv[++i]);
+            else if (a == "--renew" && hasValue) o.renewSeconds = std::stod(argv[++i]);
+            else if (a == "--poll" && hasValue) o.pollSeconds = std::stod(argv[++i]);
+            else if (a == "--terrain" && hasValue) {
+                const std::string v = argv[++i];
+                const auto eq = v.find('=');
+                if (eq == std::string::npos) return Usage();
+                o.terrain[std::stoi(v.substr(0, eq))] = v.substr(eq + 1);
+            } else return Usage();
+        } catch (const std::exception&) {
+            return Usage();
+        }
+    }
+    if (!batch) {
+        std::cerr << "Quellbox01: only the headless --batch mode is available in this build.\n";
+        return Usage();
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    pathloss::RunBatch(o, g_stop, std::cout);
+    return 0;
+}
