@@ -2,6 +2,7 @@
 
 #include "platform/geodata/TerrainReader.h"
 #include "server/pathloss/JobQueue.h"
+#include "server/pathloss/PropLog.h"
 
 #include <chrono>
 #include <thread>
@@ -37,6 +38,10 @@ int RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::ostream&
     const TerrainOpener open = FolderOpener(o.terrain, o.cache);
     int finished = 0;
     while (!stop.load()) {
+        if (!DriveSpaceCheck(AvailableBytes(o.output), 100)) {
+            log << kNoSpaceMessage << std::endl;
+            return -1;
+        }
         auto claim = queue.ClaimNext();
         if (!claim) {
             // Jobs that other servers hold may still come back (a holder that dies): wait while any run.
@@ -60,6 +65,7 @@ int RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::ostream&
         control.threads = o.threads;
         control.stop = &stop;
         control.stillOwner = [&] { return !lost.load() && queue.StillOwned(*claim); };
+        control.propLog = o.output / "PropLog.dat";
         try {
             switch (RunJob(claim->file, o.output, o.cache, open, control)) {
             case JobOutcome::Finished:

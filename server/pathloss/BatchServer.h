@@ -24,7 +24,8 @@ struct BatchOptions {
 // Opens the terrain readers of the folders given (codes 1 and 3: 30", 2: 3", 9: 1").
 TerrainOpener FolderOpener(std::map<int, std::filesystem::path> folders, std::filesystem::path cache);
 
-// Works the queue; log lines go to `log`. Returns the number of jobs finished by this server.
+// Works the queue; log lines go to `log`. Returns the number of jobs finished by this server, or
+// -1 when the output drive has 100 MB or less free (or its space cannot be read).
 int RunBatch(const BatchOptions& options, const std::atomic<bool>& stop, std::ostream& log);
 
 }  // namespace pathloss

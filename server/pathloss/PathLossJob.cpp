@@ -2,6 +2,7 @@
 
 #include "platform/geodata/RasterGrid.h"
 #include "platform/itm/itm.h"
+#include "server/pathloss/PropLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,9 +228,32 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         }
     }
     PathLossHead_Type pause = ctx.head;
+    std::string section = ctx.head.Site.ID.trimmed();
+    section.erase(0, section.find_first_not_of(' '));
+    if (section.empty()) section = "NoID";
     if (!resumed) {
         ReplaceFile(paused, WriteHeader(pause));
         ReplaceFile(working, header);
+        if (!control.propLog.empty()) {
+            const auto& s = ctx.head.Site;
+            const double bin = s.BinSize;
+            double rowsCounted = std::nearbyint(std::abs(GeoCalc::SnapToStep(ctx.head.North, bin) -
+                                                         GeoCalc::SnapToStep(ctx.head.South, bin)) / bin);
+            if (rowsCounted == 0) rowsCounted = 1;
+            const std::pair<const char*, std::string> keys[] = {
+                {"Started", LogNow()},
+                {"    Bin_Resolution", LogNumber(bin * 3600.0)},
+                {"    Site_Latitude", LogNumber(s.Lat)},
+                {"    Site_Longitude", LogNumber(s.Lon)},
+                {"    Frequency", LogNumber(s.Frequency, 7)},
+                {"    ID", s.ID.raw()},
+                {"    Number_of_Bins", LogNumber(rowsCounted * ctx.head.LastColumn)},
+                {"    Transmitter_Height_AMSL", LogNumber(s.TxHeightAMSL, 7)},
+                {"    Receiver_Height_AGL", LogNumber(s.RxHeightAGL, 7)},
+                {"    Terrain_Resolution", std::to_string(s.TerrainCode)},
+            };
+            for (const auto& [key, value] : keys) PutParm(control.propLog, section, key, value);
+        }
     }
     double rowLat = ctx.head.North;
     for (std::size_t k = 0; k < done; ++k) rowLat -= ctx.head.Site.BinSize;
@@ -275,6 +299,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     }
     fs::rename(working, result);
     fs::remove(paused, ec);
+    if (!control.propLog.empty()) PutParm(control.propLog, section, "Complete", LogNow());
     if (control.status) control.status(ctx.head.Site.ID.trimmed() + " Complete.", 0.0);
     return JobOutcome::Finished;
 }

@@ -72,6 +72,7 @@ struct RunControl {
     const std::atomic<bool>* stop = nullptr;          // a stop lands after the row in progress
     std::function<bool()> stillOwner;                 // false: another server took the job over
     std::function<void(const std::string& status, double remaining)> status;
+    std::filesystem::path propLog;                    // PropLog.dat; empty: no log
 };
 
 enum class JobOutcome { Finished, Stopped, Lost };

@@ -68,6 +68,5 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    pathloss::RunBatch(o, g_stop, std::cout);
-    return 0;
+    return pathloss::RunBatch(o, g_stop, std::cout) < 0 ? 1 : 0;
 }

@@ -42,8 +42,15 @@ TEST(PathLossJob, TwentyKmGridEqualsTheModelOnEachProfile)
     const fs::path queued = f.Queue(req);
     RunControl ctl;
     ctl.threads = 3;
+    ctl.propLog = f.output / "PropLog.dat";
     ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
     const fs::path result = Result(f, queued);
+    // The log: the job's section with Complete on top and Started last.
+    const std::vector<char> log = Bytes(ctl.propLog);
+    const std::string text(log.begin(), log.end());
+    EXPECT_EQ(text.rfind("[KAAA-FM]\r\nComplete=", 0), 0u) << text;
+    EXPECT_NE(text.find("    Terrain_Resolution=2\r\n    Receiver_Height_AGL=9\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Bin_Resolution=15\r\nStarted="), std::string::npos) << text;
     ASSERT_TRUE(fs::exists(result));
     EXPECT_FALSE(fs::exists(f.output / (queued.stem().string() + ".working")));
     EXPECT_FALSE(fs::exists(f.output / (queued.stem().string() + ".paused")));
