@@ -1,7 +1,8 @@
-// Quellbox01: the path-loss server. With --batch it works the queue headless and exits 0 when
-// no job is left.
+// Quellbox01: the path-loss server. --import queues the jobs of a CSV file; with --batch it works
+// the queue headless and exits 0 when no job is left.
 #include "platform/tools/FolderTable.h"
 #include "server/pathloss/BatchServer.h"
+#include "server/pathloss/CsvImport.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +20,7 @@ extern "C" void OnSignal(int) { g_stop = true; }
 
 int Usage()
 {
-    std::cerr << "usage: Quellbox01 --batch [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
+    std::cerr << "usage: Quellbox01 [--import FILE.csv] --batch [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
                  "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS]\n";
     return 2;
 }
@@ -40,11 +41,13 @@ int main(int argc, char** argv)
                  {9, folders.SRTM01TerFolder().toStdString()}};
     o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     bool batch = false;
+    std::string importFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         try {
             if (a == "--batch") batch = true;
+            else if (a == "--import" && hasValue) importFile = argv[++i];
             else if (a == "--queue" && hasValue) o.queue = argv[++i];
             else if (a == "--output" && hasValue) o.output = argv[++i];
             else if (a == "--cache" && hasValue) o.cache = argv[++i];
@@ -61,6 +64,11 @@ int main(int argc, char** argv)
         } catch (const std::exception&) {
             return Usage();
         }
+    }
+    if (!importFile.empty()) {
+        const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output, pathloss::FolderOpener(o.terrain, o.cache));
+        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected (see the .log beside the file)\n";
+        if (!batch) return 0;
     }
     if (!batch) {
         std::cerr << "Quellbox01: only the headless --batch mode is available in this build.\n";
