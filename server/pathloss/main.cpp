@@ -1,10 +1,13 @@
 // Quellbox01: the path-loss server. --import queues the jobs of a CSV file; with --batch it works
-// the queue headless and exits 0 when no job is left.
+// the queue headless and exits 0 when no job is left; otherwise it serves clients on its per-user
+// local socket (Communications.h) until told to quit.
 #include "platform/tools/FolderTable.h"
 #include "server/pathloss/BatchServer.h"
+#include "server/pathloss/Communications.h"
 #include "server/pathloss/CsvImport.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <csignal>
 #include <cstring>
@@ -20,7 +23,7 @@ extern "C" void OnSignal(int) { g_stop = true; }
 
 int Usage()
 {
-    std::cerr << "usage: Quellbox01 [--import FILE.csv] --batch [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
+    std::cerr << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
                  "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS]\n";
     return 2;
 }
@@ -70,11 +73,23 @@ int main(int argc, char** argv)
         std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected (see the .log beside the file)\n";
         if (!batch) return 0;
     }
-    if (!batch) {
-        std::cerr << "Quellbox01: only the headless --batch mode is available in this build.\n";
-        return Usage();
-    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    if (!batch) {
+        // Serve clients on the per-user socket until told to quit or signalled.
+        pathloss::Communications server(o);
+        if (!server.Listen()) {
+            std::cerr << "Quellbox01: a server already answers on " << pathloss::Communications::ServerName().toStdString() << "\n";
+            return 0;
+        }
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            if (g_stop.load()) server.DoCommand(pathloss::Communications::Stop_Processing);
+            if (g_stop.load() && !server.LoopRunning()) app.quit();
+        });
+        QObject::connect(&server, &pathloss::Communications::QuitRequested, &app, [&] { g_stop = true; });
+        poll.start(200);
+        return app.exec();
+    }
     return pathloss::RunBatch(o, g_stop, std::cout) < 0 ? 1 : 0;
 }
