@@ -98,3 +98,29 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathLossBatch, AJobThatCannotBeComputedIsHeldAndTheServerGoesOn)
+{
+    ServerFolders f;
+    const fs::path bad = f.Queue(Request(46.5, -121.5, 3, 90.0f, "BAD"));
+    fs::resize_file(bad, 700);  // a queue file cut short
+    const fs::path good = f.Queue(Request(46.5, -121.5, 3, 92.0f, "GOOD"));
+    BatchOptions o;
+    o.queue = f.queue;
+    o.output = f.output;
+    o.cache = f.cache;
+    o.terrain = {{2, f.TerrainFolder()}};
+    std::atomic<bool> never{false};
+    std::ostringstream log;
+    EXPECT_EQ(RunBatch(o, never, log), 1);
+    EXPECT_TRUE(fs::exists(f.queue / (bad.stem().string() + ".unqueued")));
+    std::ifstream reason(f.queue / (bad.stem().string() + ".failures"));
+    std::string line;
+    std::getline(reason, line);
+    EXPECT_NE(line.find("short"), std::string::npos) << line;
+    EXPECT_TRUE(fs::exists(f.output / (good.stem().string() + ".pathloss")));
+}
+
+}  // namespace
