@@ -25,8 +25,10 @@ std::string ProcessingEstimate(std::int64_t bins)
     const double t = (k + 10.0) + std::max(0.0, 7.0 * lg(k)) + std::max(0.0, 50000.0 * lg(m));
     const long hours = static_cast<long>(t / 3600.0);
     const double minutes = (t - hours * 3600.0) / 60.0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%02ld:%04.1f", hours, minutes);
+    // Written digit by digit: the user's locale must not turn the point into a comma.
+    const long tenths = std::lround(minutes * 10.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%02ld:%02ld.%ld", hours, tenths / 10, tenths % 10);
     return text;
 }
 

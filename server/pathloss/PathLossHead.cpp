@@ -234,28 +234,27 @@ std::string EncodePathLossFileName(const PathLossHead_Type& h)
 {
     const auto& itm = h.ITM;
     const auto& site = h.Site;
-    const std::string p1 = DigitPart(site.TerrainCode, 1) + DigitPart(itm.RadioClimate, 1) + DigitPart(itm.SurfRef, 3) +
-                           DigitPart(itm.Confidence, 2) + DigitPart(itm.Reliability, 2);
-    const std::string p2 = DigitPart(itm.Polarization, 1) + DigitPart(itm.Conductivity * 10000.0, 5) +
-                           DigitPart(itm.Dielectric, 2);
-    const std::string p6 = DigitPart(RoundEven(site.TxHeightAMSL), 3) + DigitPart(RoundEven(site.RxHeightAGL), 3) +
-                           DigitPart(RoundEven(site.BinSize * 3600.0), 3);
-    // A negative part leaves a gap in its digit string: no number, no name.
-    auto whole = [](const std::string& s, std::size_t parts_min) -> std::optional<double> {
-        if (s.size() < parts_min) return std::nullopt;
-        return std::stod(s);
-    };
-    const auto n1 = whole(p1, 9), n2 = whole(p2, 8), n6 = whole(p6, 9);
-    if (!n1 || !n2 || !n6) return {};
+    // A negative part has no digits: no number, no name.
+    const std::string parts[] = {
+        DigitPart(site.TerrainCode, 1), DigitPart(itm.RadioClimate, 1), DigitPart(itm.SurfRef, 3),
+        DigitPart(itm.Confidence, 2), DigitPart(itm.Reliability, 2),
+        DigitPart(itm.Polarization, 1), DigitPart(itm.Conductivity * 10000.0, 5), DigitPart(itm.Dielectric, 2),
+        DigitPart(RoundEven(site.TxHeightAMSL), 3), DigitPart(RoundEven(site.RxHeightAGL), 3),
+        DigitPart(RoundEven(site.BinSize * 3600.0), 3)};
+    for (const std::string& part : parts)
+        if (part.empty()) return {};
+    const double n1 = std::stod(parts[0] + parts[1] + parts[2] + parts[3] + parts[4]);
+    const double n2 = std::stod(parts[5] + parts[6] + parts[7]);
+    const double n6 = std::stod(parts[8] + parts[9] + parts[10]);
     const double lonCode = site.Lon * 3600.0 + 648000.0;
     const double latCode = site.Lat * 3600.0 + 324000.0;
     const std::string codes[10] = {
-        Field(TenToX57(*n1), 5, 5),
-        Field(TenToX57(*n2), 5, 5),
+        Field(TenToX57(n1), 5, 5),
+        Field(TenToX57(n2), 5, 5),
         Field(TenToX57(lonCode), 4, 4),
         Field(TenToX57(latCode), 4, 4),
         Field(TenToX57(site.Frequency), 3, 3),
-        Field(TenToX57(*n6), 4, 6),
+        Field(TenToX57(n6), 4, 6),
         Field(TenToX57(h.East * 3600.0 + 648000.0), 4, 4),
         Field(TenToX57(h.North * 3600.0 + 324000.0), 4, 4),
         Field(TenToX57(h.West * 3600.0 + 648000.0), 4, 4),

@@ -44,6 +44,10 @@ TEST(PathLossNames, WorkedNameAndCollisions)
     other = h;
     other.ITM.Polarization = -1;
     EXPECT_EQ(EncodePathLossFileName(other), "");
+    other = h;  // a negative part is refused even when a longer neighbour keeps the digit count
+    other.Site.TerrainCode = -1;
+    other.ITM.SurfRef = 1000.0;
+    EXPECT_EQ(EncodePathLossFileName(other), "");
 }
 
 TEST(PathLossNames, NormalDeviateTable)
