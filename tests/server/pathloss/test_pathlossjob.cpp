@@ -209,3 +209,28 @@ TEST(PathLossJob, JobsThatCannotBeComputedAreRefused)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathLossCache, NamedPerTerrainCodeAndRebuiltWhenDamaged)
+{
+    const pathloss::Corner ne{29.5, -81.0}, sw{28.5, -82.0};
+    // GLOBE and FCC 30" data over one box keep separate caches.
+    EXPECT_NE(EncodeBoundFileName(ne, sw, 30, 1), EncodeBoundFileName(ne, sw, 30, 3));
+    EXPECT_EQ(EncodeBoundFileName(ne, sw, 30, 1).substr(5, 16), EncodeBoundFileName(ne, sw, 30, 3).substr(5, 16));
+
+    ServerFolders f;
+    const fs::path first = f.Queue(Request(46.5, -121.5, 3, 98.1f, "ONE"));
+    ASSERT_EQ(RunJob(first, f.output, f.cache, f.Opener(), {}), JobOutcome::Finished);
+    const fs::path hts = OnlyFile(f.cache, ".hts");
+    const auto size = fs::file_size(hts);
+    fs::resize_file(hts, size / 2);
+    const long before = f.heightReads.load();
+    const fs::path second = f.Queue(Request(46.5, -121.5, 3, 99.1f, "TWO"));
+    ASSERT_EQ(RunJob(second, f.output, f.cache, f.Opener(), {}), JobOutcome::Finished);
+    EXPECT_GT(f.heightReads.load() - before, 100);  // built anew from the terrain
+    EXPECT_EQ(fs::file_size(hts), size);            // and the cache replaced whole
+    EXPECT_TRUE(GetHeightArrayFromFile(hts));
+}
+
+}  // namespace
