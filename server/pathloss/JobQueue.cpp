@@ -189,7 +189,7 @@ bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b)
 }
 
 fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_folder, PathLossHead_Type request,
-                       const std::string& extension, std::string& error)
+                       const std::string& extension, std::string& error, const std::function<void()>& before_publish)
 {
     error.clear();
     if (request.ModelCode() != 0) {
@@ -262,6 +262,7 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
                 return {};
             }
         }
+        if (before_publish) before_publish();
         fs::rename(tmp, target, ec);
         if (ec) {
             fs::remove(tmp, ec);

@@ -17,6 +17,7 @@
 #include "server/pathloss/PathLossHead.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,9 +80,12 @@ namespace pathloss {
 // a model other than Longley-Rice, a job that cannot be computed, or a job whose parameters
 // equal those of a queued or finished job. A name already used by a job with other parameters
 // (the name codes whole MHz and leaves out the radius, model and ID) gets a suffix "~2", "~3".
+// before_publish runs when the file is written whole, just before it appears under its name
+// (where a server may take it at once): an edit removes the old job's partial results there.
 std::filesystem::path MakeQueueFile(const std::filesystem::path& queue_folder,
                                     const std::filesystem::path& output_folder, PathLossHead_Type request,
-                                    const std::string& extension, std::string& error);
+                                    const std::string& extension, std::string& error,
+                                    const std::function<void()>& before_publish = {});
 
 // True when two job headers ask for the same computation.
 bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b);
