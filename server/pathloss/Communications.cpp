@@ -70,8 +70,8 @@ void Communications::Main(char letter)
 {
     switch (letter) {
     case 'Q':
-        // The queue window belongs to the windowed server, not built here.
         SetStatus(QStringLiteral("Queue"));
+        emit QueueRequested();
         return;
     case 'S':
         if (!running_.load()) return;
@@ -88,6 +88,7 @@ void Communications::Main(char letter)
         if (worker_.joinable()) worker_.join();
         stop_ = false;
         running_ = true;
+        emit ProcessingStarted();
         worker_ = std::jthread([this] { Loop(); });
         return;
     default:
@@ -143,6 +144,7 @@ void Communications::Loop()
     }
     SetStatus(QStringLiteral("Init"), 0.0);
     running_ = false;
+    emit ProcessingEnded();
 }
 
 std::string Communications::HandleRequest(const std::string& line)

@@ -58,8 +58,15 @@ public:
     // Listens on ServerName(); false when another server already does.
     bool Listen();
 
+    const BatchOptions& Options() const { return options_; }
+
 signals:
     void QuitRequested();
+    // The windowed server's cues: show the queue window; processing has started (its dialogs
+    // close, the status window opens); the processing loop has ended (from the loop's thread).
+    void QueueRequested();
+    void ProcessingStarted();
+    void ProcessingEnded();
 
 private:
     void Main(char letter);

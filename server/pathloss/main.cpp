@@ -6,8 +6,15 @@
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/CsvImport.h"
 
+#include "platform/tools/SettingsStore.h"
+#include "server/pathloss/ServerWindows.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <cstdlib>
+#include <memory>
 
 #include <csignal>
 #include <cstring>
@@ -32,7 +39,14 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Windows only when served with a display; --batch never needs one.
+    bool wantBatch = false;
+    for (int i = 1; i < argc; ++i) wantBatch = wantBatch || std::strcmp(argv[i], "--batch") == 0;
+    const bool display = !wantBatch && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    std::unique_ptr<QCoreApplication> appHolder =
+        display ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *appHolder;
+    QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
     FolderTable folders;
     pathloss::BatchOptions o;
     o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
@@ -81,6 +95,11 @@ int main(int argc, char** argv)
         if (!server.Listen()) {
             std::cerr << "Quellbox01: a server already answers on " << pathloss::Communications::ServerName().toStdString() << "\n";
             return 0;
+        }
+        std::unique_ptr<pathloss::ServerWindows> windows;
+        if (display) {
+            windows = std::make_unique<pathloss::ServerWindows>(server, SettingsStore::instance());
+            QApplication::setQuitOnLastWindowClosed(false);
         }
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &app, [&] {

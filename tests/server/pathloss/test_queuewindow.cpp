@@ -5,6 +5,8 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/QueueControl.h"
+#include "server/pathloss/ServerWindows.h"
+#include "server/pathloss/StatusWindows.h"
 #include "server/pathloss/frmPropQueue.h"
 
 #include <QListWidget>
@@ -218,4 +220,34 @@ TEST_F(QueueWindowTest, RunningJobsAreListedApartWithTheirHost)
     EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "C"}));
     ASSERT_EQ(w->List_Running->count(), 1);
     EXPECT_TRUE(w->List_Running->item(0)->text().endsWith(QStringLiteral(" on node7 (4242)")));
+}
+
+TEST_F(QueueWindowTest, TheServersCommandsOpenAndCloseItsWindows)
+{
+    BatchOptions o;
+    o.queue = f.queue;
+    o.output = f.output;
+    o.cache = f.cache;
+    o.threads = 1;
+    Communications server(o);
+    server.SetClientApp(QStringLiteral("QueueTest"));
+    server.availableBytes = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+    ServerWindows windows(server, store);
+    int added = 0;
+    windows.runAddDialog = [&](QWidget*, const QueueFile_Type*, bool) { ++added; };
+    store.SaveSetting(QStringLiteral("QueueTest"), QStringLiteral("SITE"), QStringLiteral("AutoAdd"), true);
+    windows.ShowQueue();
+    ASSERT_TRUE(windows.QueueWindow());
+    EXPECT_TRUE(windows.QueueWindow()->isVisible());
+    EXPECT_EQ(windows.QueueWindow()->List_Queue->count(), 3);
+    EXPECT_EQ(added, 1);
+    windows.ShowQueue();
+    EXPECT_EQ(added, 1);
+    windows.StartProcessing();
+    EXPECT_FALSE(windows.QueueWindow());
+    ASSERT_TRUE(windows.StatusWindow());
+    EXPECT_TRUE(windows.StatusWindow()->isVisible());
+    windows.EndProcessing();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(windows.StatusWindow());
 }
