@@ -1,6 +1,8 @@
 #include "server/pathloss/ServerWindows.h"
 
+#include "platform/geodata/RasterGrid.h"
 #include "server/pathloss/StatusWindows.h"
+#include "server/pathloss/frmAdd.h"
 #include "server/pathloss/frmPropQueue.h"
 
 #include <QApplication>
@@ -15,6 +17,24 @@ ServerWindows::ServerWindows(Communications& server, SettingsStore& store, QObje
     connect(&server_, &Communications::ProcessingStarted, this, &ServerWindows::StartProcessing);
     // Sent from the loop's thread: handled on this object's thread.
     connect(&server_, &Communications::ProcessingEnded, this, &ServerWindows::EndProcessing, Qt::QueuedConnection);
+    runAddDialog = [this](QWidget* owner, const QueueFile_Type* edit, bool drop) {
+        const BatchOptions& o = server_.Options();
+        const TerrainOpener open = FolderOpener(o.terrain, o.cache);
+        ElevationLookup lookup = [open](double lat, double lon, int& code) -> std::optional<double> {
+            for (int c : {code, 9, 2, 3, 1}) {
+                if (auto r = open(c)) {
+                    if (auto h = r->ValueAt(lat, lon)) {
+                        code = c;
+                        return h;
+                    }
+                }
+            }
+            return std::nullopt;
+        };
+        frmAdd dialog(o.queue, o.output, server_.ClientTitle(), store_, lookup,
+                      edit ? std::optional<QueueFile_Type>(*edit) : std::nullopt, drop, owner);
+        dialog.exec();
+    };
 }
 
 ServerWindows::~ServerWindows()
