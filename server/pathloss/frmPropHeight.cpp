@@ -103,8 +103,8 @@ frmPropHeight::frmPropHeight(SiteValues& values, ElevationLookup lookup, const Q
     top->addWidget(optSelectMethod[0]);
     top->addWidget(optSelectMethod[1]);
     auto* panels = new QHBoxLayout;
-    left->setFixedWidth(200);
-    right->setFixedWidth(200);
+    left->setFixedWidth(270);
+    right->setFixedWidth(270);
     panels->addWidget(left);
     panels->addWidget(right);
     auto* buttons = new QHBoxLayout;
