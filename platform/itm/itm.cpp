@@ -1,0 +1,770 @@
+// Irregular Terrain Model 1.2.2 (see itm.h for the published sources). Section names below
+// follow the structure of Hufford's algorithm description: preparation of the general
+// parameters, of the path (area or profile), the reference attenuation (line of sight,
+// diffraction, scatter) and the variability statistics.
+#include "platform/itm/itm.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <numbers>
+
+namespace itm {
+namespace {
+
+constexpr double kThird = 1.0 / 3.0;
+
+// Positive difference (Fortran DIM): x - y when x > y, else 0.
+double Dim(double x, double y) { return x > y ? x - y : 0.0; }
+
+// The heights of a profile: z[0] at the transmitter, z[intervals] at the receiver, spacing apart.
+struct Profile {
+    const float* z;
+    int intervals;
+    double spacing_m;
+};
+
+// Everything the reference attenuation needs for one path; set up once per call.
+struct Path {
+    // General parameters
+    double wn = 0;           // wave number, 1/m (f_MHz / 47.7)
+    double ens = 0;          // surface refractivity at the system elevation, N-units
+    double gme = 0;          // effective earth curvature, 1/m
+    std::complex<double> zgnd;  // surface transfer impedance of the ground
+    // Path geometry, per terminal (0 transmitter, 1 receiver)
+    double hg[2] = {0, 0};   // structural antenna heights, m
+    double he[2] = {0, 0};   // effective antenna heights, m
+    double dl[2] = {0, 0};   // horizon distances, m
+    double the[2] = {0, 0};  // horizon elevation angles, rad
+    double dh = 0;           // terrain irregularity Delta h, m
+    double dist = 0;         // path distance, m
+    bool point_to_point = false;
+    int kwx = kNoWarning;
+    // Derived once per path
+    double dls[2] = {0, 0};
+    double dlsa = 0, dla = 0, tha = 0;
+    double dmin = 0, xae = 0;
+    double aed = 0, emd = 0;  // diffraction line: A = aed + emd * d
+    double ael = 0, ak1 = 0, ak2 = 0;  // line-of-sight fit
+    double aes = 0, ems = 0, dx = 0;   // scatter line and its start
+    // Diffraction constants
+    double wd1 = 0, xd1 = 0, afo = 0, qk = 0, aht = 0, xht = 0;
+    // Line-of-sight weight
+    double wls = 0;
+    // Scatter constants
+    double ad = 0, rr = 0, etq = 0, h0s = 0;
+    double aref = 0;
+    PropMode mode = PropMode::LineOfSight;
+};
+
+void Warn(Path& p, int code) { p.kwx = std::max(p.kwx, code); }
+
+// ---- General parameters -----------------------------------------------------------------
+// Wave number, surface refractivity reduced to the system elevation (scale height 9.46 km),
+// effective earth curvature (157e-9 * (1 - 0.04665 exp(Ns / 179.3)), giving 4/3 earth at
+// Ns = 301) and the ground's transfer impedance for the polarization.
+void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
+{
+    p.wn = env.frequency_mhz / 47.7;
+    p.ens = env.refractivity_n;
+    if (system_elevation_m != 0.0) p.ens *= std::exp(-system_elevation_m / 9460.0);
+    p.gme = 157e-9 * (1.0 - 0.04665 * std::exp(p.ens / 179.3));
+    const std::complex<double> zq(env.permittivity, 376.62 * env.conductivity_s_m / p.wn);
+    p.zgnd = std::sqrt(zq - 1.0);
+    if (env.polarization == Polarization::Vertical) p.zgnd /= zq;
+}
+
+// ---- Profile helpers --------------------------------------------------------------------
+// Least-squares straight line through the profile between distances x1 and x2 (m); gives its
+// heights at the two ends of the whole profile.
+void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn)
+{
+    const double xn = pf.intervals;
+    double xa = static_cast<int>(Dim(x1_m / pf.spacing_m, 0.0));
+    double xb = xn - static_cast<int>(Dim(xn, x2_m / pf.spacing_m));
+    if (xb <= xa) {
+        xa = Dim(xa, 1.0);
+        xb = xn - Dim(xn, xb + 1.0);
+    }
+    int ja = static_cast<int>(xa);
+    const int jb = static_cast<int>(xb);
+    const int n = jb - ja;
+    xa = xb - xa;            // span in intervals
+    double x = -0.5 * xa;    // abscissa relative to the span's middle
+    xb += x;                 // middle of the span
+    double a = 0.5 * (pf.z[ja] + pf.z[jb]);
+    double b = 0.5 * (pf.z[ja] - pf.z[jb]) * x;
+    for (int i = 2; i <= n; ++i) {
+        ++ja;
+        x += 1.0;
+        a += pf.z[ja];
+        b += pf.z[ja] * x;
+    }
+    a /= xa;
+    b = b * 12.0 / ((xa * xa + 2.0) * xa);
+    z0 = a - b * xb;
+    zn = a + b * (xn - xb);
+}
+
+// Horizon distances and elevation angles of both terminals, seen over the curved earth.
+void FindHorizons(const Profile& pf, Path& p)
+{
+    const int np = pf.intervals;
+    const double xi = pf.spacing_m;
+    const double za = pf.z[0] + p.hg[0];
+    const double zb = pf.z[np] + p.hg[1];
+    const double qc = 0.5 * p.gme;
+    double q = qc * p.dist;
+    p.the[1] = (zb - za) / p.dist;
+    p.the[0] = p.the[1] - q;
+    p.the[1] = -p.the[1] - q;
+    p.dl[0] = p.dist;
+    p.dl[1] = p.dist;
+    if (np < 2) return;
+    double sa = 0.0, sb = p.dist;
+    bool clear = true;
+    for (int i = 1; i < np; ++i) {
+        sa += xi;
+        sb -= xi;
+        q = pf.z[i] - (qc * sa + p.the[0]) * sa - za;
+        if (q > 0.0) {
+            p.the[0] += q / sa;
+            p.dl[0] = sa;
+            clear = false;
+        }
+        if (!clear) {
+            q = pf.z[i] - (qc * sb + p.the[1]) * sb - zb;
+            if (q > 0.0) {
+                p.the[1] += q / sb;
+                p.dl[1] = sb;
+            }
+        }
+    }
+}
+
+// Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
+// about their least-squares line, sampled at up to 247 points, corrected for path length
+// (divided by 1 - 0.8 exp(-d / 50 km)).
+double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
+{
+    const int np = pf.intervals;
+    double xa = x1_m / pf.spacing_m;
+    double xb = x2_m / pf.spacing_m;
+    if (xb - xa < 2.0) return 0.0;
+    int ka = static_cast<int>(0.1 * (xb - xa + 8.0));
+    ka = std::min(std::max(4, ka), 25);
+    const int n = 10 * ka - 5;
+    const int kb = n - ka + 1;
+    const double sn = n - 1;
+    std::array<float, 10 * 25 - 5> s{};
+    xb = (xb - xa) / sn;
+    int k = static_cast<int>(xa + 1.0);
+    xa -= k;
+    for (int j = 0; j < n; ++j) {
+        while (xa > 0.0 && k < np) {
+            xa -= 1.0;
+            ++k;
+        }
+        s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xa);
+        xa += xb;
+    }
+    const Profile sp{s.data(), n - 1, 1.0};
+    double z0 = 0, zn = 0;
+    FitLine(sp, 0.0, sn, z0, zn);
+    const double step = (zn - z0) / sn;
+    double line = z0;
+    std::array<double, 10 * 25 - 5> dev{};
+    for (int j = 0; j < n; ++j) {
+        dev[j] = s[j] - line;
+        line += step;
+    }
+    // The ka-th largest and the kb-th largest deviations: the upper and lower deciles.
+    std::nth_element(dev.begin(), dev.begin() + (ka - 1), dev.begin() + n, std::greater<>());
+    const double upper = dev[ka - 1];
+    std::nth_element(dev.begin(), dev.begin() + (kb - 1), dev.begin() + n, std::greater<>());
+    const double lower = dev[kb - 1];
+    return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
+}
+
+// ---- Diffraction ------------------------------------------------------------------------
+// Knife-edge attenuation for v^2 (Fresnel-Kirchhoff parameter squared), dB.
+double KnifeEdge(double v2)
+{
+    if (v2 < 5.76) return 6.02 + 9.11 * std::sqrt(v2) - 1.27 * v2;
+    return 12.953 + 4.343 * std::log(v2);
+}
+
+// Height-gain function of smooth-earth diffraction for the normalized distance x and the
+// ground parameter pk, dB.
+double HeightGain(double x, double pk)
+{
+    double a;
+    if (x < 200.0) {
+        const double w = -std::log(pk);
+        if (pk < 1e-5 || x * w * w * w > 5495.0) {
+            a = -117.0;
+            if (x > 1.0) a += 17.372 * std::log(x);
+        } else {
+            a = 2.5e-5 * x * x / pk - 8.686 * w - 15.0;
+        }
+    } else {
+        a = 0.05751 * x - 4.343 * std::log(x);
+        if (x < 2000.0) {
+            const double w = 0.0134 * x * std::exp(-0.005 * x);
+            a = (1.0 - w) * a + w * (17.372 * std::log(x) - 117.0);
+        }
+    }
+    return a;
+}
+
+void PrepareDiffraction(Path& p)
+{
+    double q = p.hg[0] * p.hg[1];
+    const double qk = p.he[0] * p.he[1] - q;
+    if (p.point_to_point) q += 10.0;
+    p.wd1 = std::sqrt(1.0 + qk / q);
+    p.xd1 = p.dla + p.tha / p.gme;
+    q = (1.0 - 0.8 * std::exp(-p.dlsa / 50e3)) * p.dh;
+    q *= 0.78 * std::exp(-std::pow(q / 16.0, 0.25));
+    p.afo = std::min(15.0, 2.171 * std::log(1.0 + 4.77e-4 * p.hg[0] * p.hg[1] * p.wn * q));
+    p.qk = 1.0 / std::abs(p.zgnd);
+    p.aht = 20.0;
+    p.xht = 0.0;
+    for (int j = 0; j < 2; ++j) {
+        const double a = 0.5 * p.dl[j] * p.dl[j] / p.he[j];
+        const double wa = std::pow(a * p.wn, kThird);
+        const double pk = p.qk / wa;
+        const double x = (1.607 - pk) * 151.0 * wa * p.dl[j] / a;
+        p.xht += x;
+        p.aht += HeightGain(x, pk);
+    }
+}
+
+// Diffraction attenuation at distance d (m): a blend of double knife-edge and smooth-earth
+// diffraction weighted by the terrain roughness, plus the clutter term afo.
+double Diffraction(const Path& p, double d)
+{
+    const double th = p.tha + d * p.gme;
+    const double ds = d - p.dla;
+    double q = 0.0795775 * p.wn * ds * th * th;
+    const double knife = KnifeEdge(q * p.dl[0] / (ds + p.dl[0])) + KnifeEdge(q * p.dl[1] / (ds + p.dl[1]));
+    const double a = ds / th;
+    const double wa = std::pow(a * p.wn, kThird);
+    const double pk = p.qk / wa;
+    q = (1.607 - pk) * 151.0 * wa * th + p.xht;
+    const double smooth = 0.05751 * q - 4.343 * std::log(q) - p.aht;
+    q = (p.wd1 + p.xd1 / d) * std::min((1.0 - 0.8 * std::exp(-d / 50e3)) * p.dh * p.wn, 6283.2);
+    const double wd = 25.1 / (25.1 + std::sqrt(q));
+    return smooth * wd + (1.0 - wd) * knife + p.afo;
+}
+
+// ---- Forward scatter --------------------------------------------------------------------
+// Frequency-gain function H_0 for the normalized height r and scatter efficiency et.
+double FrequencyGain(double r, double et)
+{
+    static constexpr double a[5] = {25.0, 80.0, 177.0, 395.0, 705.0};
+    static constexpr double b[5] = {24.0, 45.0, 68.0, 80.0, 105.0};
+    int it = static_cast<int>(et);
+    double q;
+    if (it <= 0) {
+        it = 1;
+        q = 0.0;
+    } else if (it >= 5) {
+        it = 5;
+        q = 0.0;
+    } else {
+        q = et - it;
+    }
+    const double x = std::pow(1.0 / r, 2.0);
+    double h = 4.343 * std::log((a[it - 1] * x + b[it - 1]) * x + 1.0);
+    if (q != 0.0) h = (1.0 - q) * h + q * 4.343 * std::log((a[it] * x + b[it]) * x + 1.0);
+    return h;
+}
+
+// The attenuation function F(theta d) of scatter, dB, for the product td of angle and distance.
+double ScatterF(double td)
+{
+    static constexpr double a[3] = {133.4, 104.6, 71.8};
+    static constexpr double b[3] = {0.332e-3, 0.212e-3, 0.157e-3};
+    static constexpr double c[3] = {-4.343, -1.086, 2.171};
+    const int i = td <= 10e3 ? 0 : (td <= 70e3 ? 1 : 2);
+    return a[i] + b[i] * td + c[i] * std::log(td);
+}
+
+void PrepareScatter(Path& p)
+{
+    p.ad = p.dl[0] - p.dl[1];
+    p.rr = p.he[1] / p.he[0];
+    if (p.ad < 0.0) {
+        p.ad = -p.ad;
+        p.rr = 1.0 / p.rr;
+    }
+    p.etq = (5.67e-6 * p.ens - 2.32e-3) * p.ens + 0.031;
+    p.h0s = -15.0;
+}
+
+// Scatter attenuation at d (m); 1001 when the geometry gives no usable scatter volume.
+double Scatter(Path& p, double d)
+{
+    double h0;
+    if (p.h0s > 15.0) {
+        h0 = p.h0s;
+    } else {
+        const double th = p.the[0] + p.the[1] + d * p.gme;
+        double r2 = 2.0 * p.wn * th;
+        const double r1 = r2 * p.he[0];
+        r2 *= p.he[1];
+        if (r1 < 0.2 && r2 < 0.2) return 1001.0;
+        double ss = (d - p.ad) / (d + p.ad);
+        double q = p.rr / ss;
+        ss = std::max(0.1, ss);
+        q = std::min(std::max(0.1, q), 10.0);
+        const double z0 = (d - p.ad) * (d + p.ad) * th * 0.25 / d;
+        const double et = (p.etq * std::exp(-std::pow(std::min(1.7, z0 / 8.0e3), 6.0)) + 1.0) * z0 / 1.7556e3;
+        const double ett = std::max(et, 1.0);
+        h0 = (FrequencyGain(r1, ett) + FrequencyGain(r2, ett)) * 0.5;
+        h0 += std::min(h0, (1.38 - std::log(ett)) * std::log(ss) * std::log(q) * 0.49);
+        h0 = Dim(h0, 0.0);
+        if (et < 1.0) {
+            h0 = et * h0 + (1.0 - et) * 4.343 *
+                 std::log(std::pow((1.0 + 1.4142 / r1) * (1.0 + 1.4142 / r2), 2.0) * (r1 + r2) / (r1 + r2 + 2.8284));
+        }
+        if (h0 > 15.0 && p.h0s >= 0.0) h0 = p.h0s;
+    }
+    p.h0s = h0;
+    const double th = p.tha + d * p.gme;
+    return ScatterF(th * d) + 4.343 * std::log(47.7 * p.wn * std::pow(th, 4.0)) -
+           0.1 * (p.ens - 301.0) * std::exp(-th * d / 40e3) + h0;
+}
+
+// ---- Line of sight ----------------------------------------------------------------------
+void PrepareLineOfSight(Path& p)
+{
+    p.wls = 0.021 / (0.021 + p.wn * p.dh / std::max(10e3, p.dlsa));
+}
+
+// Line-of-sight attenuation at d (m): the two-ray sum with a rough-ground reflection
+// coefficient, blended with the extended diffraction line.
+double LineOfSight(const Path& p, double d)
+{
+    double q = (1.0 - 0.8 * std::exp(-d / 50e3)) * p.dh;
+    const double s = 0.78 * q * std::exp(-std::pow(q / 16.0, 0.25));
+    q = p.he[0] + p.he[1];
+    const double sps = q / std::sqrt(d * d + q * q);
+    std::complex<double> r = (sps - p.zgnd) / (sps + p.zgnd) * std::exp(-std::min(10.0, p.wn * s * sps));
+    q = std::norm(r);
+    if (q < 0.25 || q < sps) r *= std::sqrt(sps / q);
+    const double diffraction_line = p.emd * d + p.aed;
+    q = p.wn * p.he[0] * p.he[1] * 2.0 / d;
+    if (q > 1.57) q = 3.14 - 2.4649 / q;
+    const double two_ray = -4.343 * std::log(std::norm(std::complex<double>(std::cos(q), -std::sin(q)) + r));
+    return (two_ray - diffraction_line) * p.wls + diffraction_line;
+}
+
+// ---- Reference attenuation --------------------------------------------------------------
+// Range checks, the diffraction line through two points beyond the horizons, the line-of-sight
+// fit A = ael + ak1 d + ak2 ln d, the scatter line, then A_ref at the path distance.
+void ReferenceAttenuation(Path& p)
+{
+    for (int j = 0; j < 2; ++j) p.dls[j] = std::sqrt(2.0 * p.he[j] / p.gme);
+    p.dlsa = p.dls[0] + p.dls[1];
+    p.dla = p.dl[0] + p.dl[1];
+    p.tha = std::max(p.the[0] + p.the[1], -p.dla * p.gme);
+
+    if (p.wn < 0.838 || p.wn > 210.0) Warn(p, kNearLimits);
+    for (int j = 0; j < 2; ++j)
+        if (p.hg[j] < 1.0 || p.hg[j] > 1000.0) Warn(p, kNearLimits);
+    for (int j = 0; j < 2; ++j)
+        if (std::abs(p.the[j]) > 200e-3 || p.dl[j] < 0.1 * p.dls[j] || p.dl[j] > 3.0 * p.dls[j])
+            Warn(p, kOutOfRange);
+    if (p.ens < 250.0 || p.ens > 400.0 || p.gme < 75e-9 || p.gme > 250e-9 ||
+        p.zgnd.real() <= std::abs(p.zgnd.imag()) || p.wn < 0.419 || p.wn > 420.0)
+        Warn(p, kImpossible);
+    for (int j = 0; j < 2; ++j)
+        if (p.hg[j] < 0.5 || p.hg[j] > 3000.0) Warn(p, kImpossible);
+
+    p.dmin = std::abs(p.he[0] - p.he[1]) / 200e-3;
+    PrepareDiffraction(p);
+    p.xae = std::pow(p.wn * p.gme * p.gme, -kThird);
+    const double d3 = std::max(p.dlsa, 1.3787 * p.xae + p.dla);
+    const double d4 = d3 + 2.7574 * p.xae;
+    const double a3 = Diffraction(p, d3);
+    const double a4 = Diffraction(p, d4);
+    p.emd = (a4 - a3) / (d4 - d3);
+    p.aed = a3 - p.emd * d3;
+
+    const double d = p.dist;
+    if (d > 0.0) {
+        if (d > 1000e3) Warn(p, kNearLimits);
+        if (d < p.dmin) Warn(p, kOutOfRange);
+        if (d < 1e3 || d > 2000e3) Warn(p, kImpossible);
+    }
+
+    double aref = 0.0;
+    if (d < p.dlsa) {
+        PrepareLineOfSight(p);
+        const double d2 = p.dlsa;
+        const double a2 = p.aed + d2 * p.emd;
+        double d0 = 1.908 * p.wn * p.he[0] * p.he[1];
+        double d1;
+        if (p.aed >= 0.0) {
+            d0 = std::min(d0, 0.5 * p.dla);
+            d1 = d0 + 0.25 * (p.dla - d0);
+        } else {
+            d1 = std::max(-p.aed / p.emd, 0.25 * p.dla);
+        }
+        const double a1 = LineOfSight(p, d1);
+        bool fitted = false;
+        if (d0 < d1) {
+            const double a0 = LineOfSight(p, d0);
+            const double q = std::log(d2 / d0);
+            p.ak2 = std::max(0.0, ((d2 - d0) * (a1 - a0) - (d1 - d0) * (a2 - a0)) /
+                                      ((d2 - d0) * std::log(d1 / d0) - (d1 - d0) * q));
+            fitted = p.aed >= 0.0 || p.ak2 > 0.0;
+            if (fitted) {
+                p.ak1 = (a2 - a0 - p.ak2 * q) / (d2 - d0);
+                if (p.ak1 < 0.0) {
+                    p.ak1 = 0.0;
+                    p.ak2 = Dim(a2, a0) / q;
+                    if (p.ak2 == 0.0) p.ak1 = p.emd;
+                }
+            }
+        }
+        if (!fitted) {
+            p.ak1 = Dim(a2, a1) / (d2 - d1);
+            p.ak2 = 0.0;
+            if (p.ak1 == 0.0) p.ak1 = p.emd;
+        }
+        p.ael = a2 - p.ak1 * d2 - p.ak2 * std::log(d2);
+        if (d > 0.0) aref = p.ael + p.ak1 * d + p.ak2 * std::log(d);
+    }
+    if (d <= 0.0 || d >= p.dlsa) {
+        PrepareScatter(p);
+        const double d5 = p.dla + 200e3;
+        const double d6 = d5 + 200e3;
+        const double a6 = Scatter(p, d6);
+        const double a5 = Scatter(p, d5);
+        if (a5 < 1000.0) {
+            p.ems = (a6 - a5) / 200e3;
+            p.dx = std::max(p.dlsa, std::max(p.dla + 0.3 * p.xae * std::log(47.7 * p.wn),
+                                             (a5 - p.aed - p.ems * d5) / (p.emd - p.ems)));
+            p.aes = (p.emd - p.ems) * p.dx + p.aed;
+        } else {
+            p.ems = p.emd;
+            p.aes = p.aed;
+            p.dx = 10e6;
+        }
+        if (d > p.dx) {
+            aref = p.aes + p.ems * d;
+        } else {
+            aref = p.aed + p.emd * d;
+        }
+    }
+    p.aref = std::max(aref, 0.0);
+    // The path is within line of sight when it is shorter than the two horizon distances
+    // together (by a metre at least); beyond, scatter governs past the distance dx.
+    if (d - p.dla <= -1.0) p.mode = PropMode::LineOfSight;
+    else if (d >= p.dlsa && d > p.dx) p.mode = PropMode::Troposcatter;
+    else p.mode = PropMode::Diffraction;
+}
+
+// ---- Variability ------------------------------------------------------------------------
+// Climate constants of the variability curves, one column per climate 1 to 7.
+struct ClimateCurves {
+    double bv1[7], bv2[7], xv1[7], xv2[7], xv3[7];
+    double bsm1[7], bsm2[7], xsm1[7], xsm2[7], xsm3[7];
+    double bsp1[7], bsp2[7], xsp1[7], xsp2[7], xsp3[7];
+    double bsd1[7], bzd1[7];
+    double bfm1[7], bfm2[7], bfm3[7], bfp1[7], bfp2[7], bfp3[7];
+};
+
+constexpr ClimateCurves kCurves = {
+    {-9.67, -0.62, 1.26, -9.21, -0.62, -0.39, 3.15},
+    {12.7, 9.19, 15.5, 9.05, 9.19, 2.86, 857.9},
+    {144.9e3, 228.9e3, 262.6e3, 84.1e3, 228.9e3, 141.7e3, 2222.e3},
+    {190.3e3, 205.2e3, 185.2e3, 101.1e3, 205.2e3, 315.9e3, 164.8e3},
+    {133.8e3, 143.6e3, 99.8e3, 98.6e3, 143.6e3, 167.4e3, 116.3e3},
+    {2.13, 2.66, 6.11, 1.98, 2.68, 6.86, 8.51},
+    {159.5, 7.67, 6.65, 13.11, 7.16, 10.38, 169.8},
+    {762.2e3, 100.4e3, 138.2e3, 139.1e3, 93.7e3, 187.8e3, 609.8e3},
+    {123.6e3, 172.5e3, 242.2e3, 132.7e3, 186.8e3, 169.6e3, 119.9e3},
+    {94.5e3, 136.4e3, 178.6e3, 193.5e3, 133.5e3, 108.9e3, 106.6e3},
+    {2.11, 6.87, 10.08, 3.68, 4.75, 8.58, 8.43},
+    {102.3, 15.53, 9.60, 159.3, 8.12, 13.97, 8.19},
+    {636.9e3, 138.7e3, 165.3e3, 464.4e3, 93.2e3, 216.0e3, 136.2e3},
+    {134.8e3, 143.7e3, 225.7e3, 93.1e3, 135.9e3, 152.0e3, 188.5e3},
+    {95.6e3, 98.6e3, 129.7e3, 94.2e3, 113.4e3, 122.7e3, 122.9e3},
+    {1.224, 0.801, 1.380, 1.000, 1.224, 1.518, 1.518},
+    {1.282, 2.161, 1.282, 20., 1.282, 1.282, 1.282},
+    {1., 1., 1., 1., 0.92, 1., 1.},
+    {0., 0., 0., 0., 0.25, 0., 0.},
+    {0., 0., 0., 0., 1.77, 0., 0.},
+    {1., 1., 1., 1., 0.93, 1., 1.},
+    {0., 0., 0., 0., 0.31, 0., 0.},
+    {0., 0., 0., 0., 2.00, 0., 0.},
+};
+
+// The shape of the climate curves: (c1 + c2 / (1 + ((de - x2) / x3)^2)) (de/x1)^2 / (1 + (de/x1)^2).
+double Curve(double c1, double c2, double x1, double x2, double x3, double de)
+{
+    const double r = (de - x2) / x3;
+    const double s = de / x1;
+    return (c1 + c2 / (1.0 + r * r)) * s * s / (1.0 + s * s);
+}
+
+// The statistics of one path that do not depend on the deviates.
+struct Spread {
+    int kdv = 0;             // variability mode without the 10 / 20 flags
+    double vmd = 0;          // median adjustment for the climate, dB
+    double sgtm = 0, sgtp = 0, sgtd = 0, tgtd = 0;  // time variability, dB
+    double sgl = 0;          // location variability, dB
+    double vs0 = 0;          // situation variability, dB^2
+    double zd = 0;
+};
+
+constexpr double kRt = 7.8, kRl = 24.0;
+
+Spread PrepareSpread(Path& p, int climate, int variability_mode)
+{
+    Spread v;
+    if (climate <= 0 || climate > 7) {
+        climate = static_cast<int>(Climate::ContinentalTemperate);
+        Warn(p, kDefaultSubstituted);
+    }
+    const int k = climate - 1;
+    int kdv = variability_mode;
+    const bool no_situation = kdv >= 20;
+    if (no_situation) kdv -= 20;
+    const bool no_location = kdv >= 10;
+    if (no_location) kdv -= 10;
+    if (kdv < 0 || kdv > 3) {
+        kdv = 0;
+        Warn(p, kDefaultSubstituted);
+    }
+    v.kdv = kdv;
+    const double q = std::log(0.133 * p.wn);
+    const double gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
+    const double gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
+    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::pow(575.7e12 / p.wn, kThird);
+    const double de = p.dist < dexa ? 130e3 * p.dist / dexa : 130e3 + p.dist - dexa;
+    v.vmd = Curve(kCurves.bv1[k], kCurves.bv2[k], kCurves.xv1[k], kCurves.xv2[k], kCurves.xv3[k], de);
+    v.sgtm = Curve(kCurves.bsm1[k], kCurves.bsm2[k], kCurves.xsm1[k], kCurves.xsm2[k], kCurves.xsm3[k], de) * gm;
+    v.sgtp = Curve(kCurves.bsp1[k], kCurves.bsp2[k], kCurves.xsp1[k], kCurves.xsp2[k], kCurves.xsp3[k], de) * gp;
+    v.sgtd = v.sgtp * kCurves.bsd1[k];
+    v.zd = kCurves.bzd1[k];
+    v.tgtd = (v.sgtp - v.sgtd) * v.zd;
+    if (no_location) {
+        v.sgl = 0.0;
+    } else {
+        const double ql = (1.0 - 0.8 * std::exp(-p.dist / 50e3)) * p.dh * p.wn;
+        v.sgl = 10.0 * ql / (ql + 13.0);
+    }
+    v.vs0 = no_situation ? 0.0 : std::pow(5.0 + 3.0 * std::exp(-de / 100e3), 2.0);
+    return v;
+}
+
+// The attenuation not exceeded with the given time, location and confidence deviates, dB.
+double Variability(const Path& p, const Spread& v, double zt, double zl, double zc, int& kwx)
+{
+    switch (v.kdv) {
+    case 0: zt = zc; zl = zc; break;   // single message: one combined deviate
+    case 1: zl = zc; break;            // individual
+    case 2: zl = zt; break;            // mobile
+    default: break;                    // broadcast
+    }
+    if (std::abs(zt) > 3.1 || std::abs(zl) > 3.1 || std::abs(zc) > 3.1) kwx = std::max(kwx, int(kNearLimits));
+    double sgt;
+    if (zt < 0.0) sgt = v.sgtm;
+    else if (zt <= v.zd) sgt = v.sgtp;
+    else sgt = v.sgtd + v.tgtd / zt;
+    const double vs = v.vs0 + std::pow(sgt * zt, 2.0) / (kRt + zc * zc) + std::pow(v.sgl * zl, 2.0) / (kRl + zc * zc);
+    double yr, sgc;
+    switch (v.kdv) {
+    case 0: yr = 0.0; sgc = std::sqrt(sgt * sgt + v.sgl * v.sgl + vs); break;
+    case 1: yr = sgt * zt; sgc = std::sqrt(v.sgl * v.sgl + vs); break;
+    case 2: yr = std::sqrt(sgt * sgt + v.sgl * v.sgl) * zt; sgc = std::sqrt(vs); break;
+    default: yr = sgt * zt + v.sgl * zl; sgc = std::sqrt(vs); break;
+    }
+    double a = p.aref - v.vmd - yr - sgc * zc;
+    // Large gains are compressed so that the loss never falls far below free space.
+    if (a < 0.0) a = a * (29.0 - a) / (29.0 - 10.0 * a);
+    return a;
+}
+
+double FreeSpace(double frequency_mhz, double distance_m)
+{
+    return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
+}
+
+// The profile's part of the point-to-point set-up: system elevation, horizons, Delta h,
+// effective heights.
+void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
+{
+    const int np = pf.intervals;
+    // System elevation: the mean terrain height with a tenth of the profile left off each end.
+    const int skip = static_cast<int>(0.1 * np);
+    double sum = 0.0;
+    for (int i = skip; i <= np - skip; ++i) sum += pf.z[i];
+    const double zsys = sum / (np - 2 * skip + 1);
+
+    p.point_to_point = true;
+    p.hg[0] = tx_height_m;
+    p.hg[1] = rx_height_m;
+    p.dist = np * pf.spacing_m;
+    PrepareGeneral(p, env, zsys);
+    FindHorizons(pf, p);
+
+    double xl[2];
+    for (int j = 0; j < 2; ++j) xl[j] = std::min(15.0 * p.hg[j], 0.1 * p.dl[j]);
+    xl[1] = p.dist - xl[1];
+    p.dh = TerrainIrregularity(pf, xl[0], xl[1]);
+
+    double za = 0, zb = 0;
+    if (p.dl[0] + p.dl[1] > 1.5 * p.dist) {
+        // Line of sight: effective heights over the fitted line; horizons estimated from Delta h.
+        FitLine(pf, xl[0], xl[1], za, zb);
+        p.he[0] = p.hg[0] + Dim(pf.z[0], za);
+        p.he[1] = p.hg[1] + Dim(pf.z[np], zb);
+        for (int j = 0; j < 2; ++j)
+            p.dl[j] = std::sqrt(2.0 * p.he[j] / p.gme) * std::exp(-0.07 * std::sqrt(p.dh / std::max(p.he[j], 5.0)));
+        double q = p.dl[0] + p.dl[1];
+        if (q <= p.dist) {
+            q = std::pow(p.dist / q, 2.0);
+            for (int j = 0; j < 2; ++j) {
+                p.he[j] *= q;
+                p.dl[j] = std::sqrt(2.0 * p.he[j] / p.gme) * std::exp(-0.07 * std::sqrt(p.dh / std::max(p.he[j], 5.0)));
+            }
+        }
+        for (int j = 0; j < 2; ++j) {
+            q = std::sqrt(2.0 * p.he[j] / p.gme);
+            p.the[j] = (0.65 * p.dh * (q / p.dl[j] - 1.0) - 2.0 * p.he[j]) / q;
+        }
+    } else {
+        // Trans-horizon: each terminal's foreground fitted up to 0.9 of its horizon distance.
+        double q = 0;
+        FitLine(pf, xl[0], 0.9 * p.dl[0], za, q);
+        FitLine(pf, p.dist - 0.9 * p.dl[1], xl[1], q, zb);
+        p.he[0] = p.hg[0] + Dim(pf.z[0], za);
+        p.he[1] = p.hg[1] + Dim(pf.z[np], zb);
+    }
+}
+
+}  // namespace
+
+Result PointToPoint(std::span<const float> heights_m, double spacing_m, double tx_height_m,
+                    double rx_height_m, const Environment& env, double time_deviate,
+                    double confidence_deviate)
+{
+    Result r;
+    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m)) {
+        r.warning = kImpossible;
+        return r;
+    }
+    const Profile pf{heights_m.data(), static_cast<int>(heights_m.size()) - 1, spacing_m};
+    Path p;
+    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    ReferenceAttenuation(p);
+    const Spread v = PrepareSpread(p, static_cast<int>(env.climate), kMobile + 10);
+    int kwx = p.kwx;
+    const double a = Variability(p, v, time_deviate, 0.0, confidence_deviate, kwx);
+    r.free_space_db = FreeSpace(env.frequency_mhz, p.dist);
+    r.reference_atten_db = p.aref;
+    r.loss_db = a + r.free_space_db;
+    r.warning = kwx;
+    r.mode = p.mode;
+    return r;
+}
+
+Result Area(double distance_m, double tx_height_m, double rx_height_m, double terrain_irregularity_m,
+            Siting tx_siting, Siting rx_siting, const Environment& env, int variability_mode,
+            double time_deviate, double location_deviate, double confidence_deviate)
+{
+    Path p;
+    p.point_to_point = false;
+    p.dh = terrain_irregularity_m;
+    p.hg[0] = tx_height_m;
+    p.hg[1] = rx_height_m;
+    PrepareGeneral(p, env, 0.0);
+    const Siting siting[2] = {tx_siting, rx_siting};
+    // Effective heights and horizons of a median path with this Delta h; careful siting
+    // raises the effective height (by up to 4 m, or 9 m when very careful).
+    for (int j = 0; j < 2; ++j) {
+        if (siting[j] == Siting::Random) {
+            p.he[j] = p.hg[j];
+        } else {
+            double q = siting[j] == Siting::Careful ? 4.0 : 9.0;
+            if (p.hg[j] < 5.0) q *= std::sin(0.3141593 * p.hg[j]);
+            p.he[j] = p.hg[j] + (1.0 + q) * std::exp(-std::min(20.0, 2.0 * p.hg[j] / std::max(1e-3, p.dh)));
+        }
+        const double q = std::sqrt(2.0 * p.he[j] / p.gme);
+        p.dl[j] = q * std::exp(-0.07 * std::sqrt(p.dh / std::max(p.he[j], 5.0)));
+        p.the[j] = (0.65 * p.dh * (q / p.dl[j] - 1.0) - 2.0 * p.he[j]) / q;
+    }
+    p.dist = distance_m;
+    ReferenceAttenuation(p);
+    const Spread v = PrepareSpread(p, static_cast<int>(env.climate), variability_mode);
+    int kwx = p.kwx;
+    const double a = Variability(p, v, time_deviate, location_deviate, confidence_deviate, kwx);
+    Result r;
+    r.free_space_db = FreeSpace(env.frequency_mhz, p.dist);
+    r.reference_atten_db = p.aref;
+    r.loss_db = a + r.free_space_db;
+    r.warning = kwx;
+    r.mode = p.mode;
+    return r;
+}
+
+double UpperTailDeviate(double q)
+{
+    q = std::clamp(q, 1e-12, 1.0 - 1e-12);
+    // Start from the rational approximation of Abramowitz and Stegun 26.2.23, then polish with
+    // Newton steps on Q(z) = erfc(z / sqrt 2) / 2.
+    const double pq = q < 0.5 ? q : 1.0 - q;
+    const double t = std::sqrt(-2.0 * std::log(pq));
+    double z = t - (2.515517 + 0.802853 * t + 0.010328 * t * t) /
+                   (1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t);
+    if (q > 0.5) z = -z;
+    for (int i = 0; i < 4; ++i) {
+        const double tail = 0.5 * std::erfc(z / std::sqrt(2.0));
+        const double density = std::exp(-0.5 * z * z) / std::sqrt(2.0 * std::numbers::pi);
+        z += (tail - q) / density;
+    }
+    return z;
+}
+
+int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, double tx_height_m,
+            double rx_height_m, std::int16_t polarization, std::int16_t climate, double permittivity,
+            double conductivity_s_m, double frequency_mhz, double refractivity_n,
+            const double* confidence_deviates, std::int32_t n_conf, const double* reliability_deviates,
+            std::int32_t n_rel, double* loss_db)
+{
+    if (n_points < 2 || heights_m == nullptr || loss_db == nullptr || confidence_deviates == nullptr ||
+        reliability_deviates == nullptr || n_conf < 1 || n_rel < 1 || !std::isfinite(spacing_m) ||
+        spacing_m <= 0.0f)
+        return -1;
+    for (int i = 0; i < n_points; ++i)
+        if (!std::isfinite(heights_m[i])) return -1;
+    Environment env;
+    env.frequency_mhz = frequency_mhz;
+    env.refractivity_n = refractivity_n;
+    env.permittivity = permittivity;
+    env.conductivity_s_m = conductivity_s_m;
+    env.polarization = polarization == 1 ? Polarization::Vertical : Polarization::Horizontal;
+    env.climate = static_cast<Climate>(climate);
+
+    const Profile pf{heights_m, n_points - 1, spacing_m};
+    Path p;
+    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    ReferenceAttenuation(p);
+    const Spread v = PrepareSpread(p, climate, kMobile + 10);
+    const double fs = FreeSpace(frequency_mhz, p.dist);
+    int kwx = p.kwx;
+    for (int i = 0; i < n_conf; ++i)
+        for (int j = 0; j < n_rel; ++j)
+            loss_db[i * n_rel + j] = Variability(p, v, reliability_deviates[j], 0.0, confidence_deviates[i], kwx) + fs;
+    return kwx;
+}
+
+}  // namespace itm

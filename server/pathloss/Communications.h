@@ -1,0 +1,87 @@
+// The server object that clients drive: SetClientApp, ProcStatus, WorkLeft and DoCommand, with
+// the command codes of PStat. A command is accepted at once and carried out 10 ms later on the
+// server's event loop; the processing loop runs on a worker thread of its own (its rows on every
+// core), so status calls are answered while a job is computed.
+//
+// Clients talk to it over a per-user local socket (ServerName()), one request a line:
+//   SETCLIENTAPP <title>   -> "OK"
+//   PROCSTATUS             -> "OK <status text>"
+//   WORKLEFT               -> "OK <fraction 0..1>"
+//   DOCOMMAND <0|1|2>      -> "OK"
+//   QUIT                   -> "OK", then the server ends after stopping any job at its row
+// Anything else is answered "ERR <reason>" and changes nothing.
+#pragma once
+
+#include "server/pathloss/BatchServer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class QLocalServer;
+
+namespace pathloss {
+
+class Communications : public QObject {
+    Q_OBJECT
+public:
+    enum PStat { Start_Processing = 0, Stop_Processing = 1, Run_Queue_Manager = 2 };
+
+    explicit Communications(BatchOptions options, QObject* parent = nullptr);
+    ~Communications() override;
+
+    void SetClientApp(const QString& title);
+    QString ClientTitle() const;
+    QString ProcStatus() const;
+    double WorkLeft() const;
+    void DoCommand(int command);
+    bool LoopRunning() const { return running_.load(); }
+
+    // The space check's source (tests replace it).
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> availableBytes;
+
+    // Called with every new status text, on the thread that set it (tests record the sequence).
+    std::function<void(const QString&)> onStatus;
+
+    // One request line of the socket protocol and its answer.
+    std::string HandleRequest(const std::string& line);
+
+    // The per-user socket name.
+    static QString ServerName();
+    // Listens on ServerName(); false when another server already does.
+    bool Listen();
+
+    const BatchOptions& Options() const { return options_; }
+
+signals:
+    void QuitRequested();
+    // The windowed server's cues: show the queue window; processing has started (its dialogs
+    // close, the status window opens); the processing loop has ended (from the loop's thread).
+    void QueueRequested();
+    void ProcessingStarted();
+    void ProcessingEnded();
+
+private:
+    void Main(char letter);
+    void Loop();
+    void SetStatus(const QString& text, std::optional<double> left = std::nullopt);
+
+    BatchOptions options_;
+    mutable std::mutex mutex_;
+    QString status_ = QStringLiteral("Init");
+    QString client_ = QStringLiteral("Quellbox01");
+    double workLeft_ = 0.0;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> stop_{false};
+    std::jthread worker_;
+    QLocalServer* socket_ = nullptr;
+};
+
+}  // namespace pathloss

@@ -1,0 +1,236 @@
+#include "server/pathloss/CsvImport.h"
+
+#include "platform/geodata/RasterGrid.h"
+#include "platform/tools/GeoCalc.h"
+#include "server/pathloss/JobEstimate.h"
+#include "server/pathloss/JobQueue.h"
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <vector>
+
+namespace pathloss {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Strip(const std::string& s)
+{
+    const std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    const std::size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+// A whole text as a C-locale number; nullopt when it is not one.
+std::optional<double> WholeNumber(const std::string& text)
+{
+    const std::string t = Strip(text);
+    double v = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    return v;
+}
+
+struct Rule {
+    const char* message;
+    bool (*ok)(double);
+};
+
+}  // namespace
+
+double LeadingNumber(const std::string& text)
+{
+    std::string compact;
+    for (char c : text)
+        if (c != ' ') compact.push_back(c);
+    std::size_t i = 0;
+    if (i < compact.size() && (compact[i] == '+' || compact[i] == '-')) ++i;
+    std::size_t end = i;
+    bool digits = false;
+    while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
+    if (end < compact.size() && compact[end] == '.') {
+        ++end;
+        while (end < compact.size() && std::isdigit(static_cast<unsigned char>(compact[end]))) { ++end; digits = true; }
+    }
+    if (!digits) return 0.0;
+    if (end < compact.size() && (compact[end] == 'e' || compact[end] == 'E')) {
+        std::size_t e = end + 1;
+        if (e < compact.size() && (compact[e] == '+' || compact[e] == '-')) ++e;
+        const std::size_t first = e;
+        while (e < compact.size() && std::isdigit(static_cast<unsigned char>(compact[e]))) ++e;
+        if (e > first) end = e;
+    }
+    double v = 0;
+    std::from_chars(compact.data(), compact.data() + end, v);
+    return v;
+}
+
+void LogToFile(const fs::path& log, const std::string& line)
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &tm);
+    std::ofstream(log, std::ios::binary | std::ios::app) << stamp << ' ' << line << "\r\n";
+}
+
+std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs::path& log)
+{
+    line = Strip(line);
+    if (line.size() <= 42) return std::nullopt;
+    std::vector<std::string> f;
+    for (std::size_t a = 0;;) {
+        const std::size_t c = line.find(',', a);
+        f.push_back(line.substr(a, c == std::string::npos ? std::string::npos : c - a));
+        if (c == std::string::npos) break;
+        a = c + 1;
+    }
+    const std::string nText = std::to_string(n);
+    if (f.size() != 21) {
+        LogToFile(log, std::string(f.size() < 21 ? "Too few fields" : "Too many fields") + " in line #" + nText);
+        return std::nullopt;
+    }
+    // Field rules, fields 2 to 21; the limits of the antenna heights are those of the height dialog.
+    static const Rule rules[21] = {
+        {"", [](double) { return true; }},
+        {"Frequency out of bounds in line #", [](double v) { return v >= 20 && v <= 20000; }},
+        {"Center latitude out of bounds in line #", [](double v) { return v >= -90 && v <= 90; }},
+        {"Center longitude out of bounds in Line #", [](double v) { return v >= -180 && v <= 180; }},
+        {"Transmit antenna height out of bounds in line #", [](double v) { return v >= -500 && v <= 11000; }},
+        {"Receive antenna height out of bounds in line #", [](double v) { return v >= 0 && v <= 2000; }},
+        {"Invalid terrain specified in line #", [](double v) { return v == 1 || v == 2 || v == 3 || v == 9; }},
+        {"Invalid bin size specified in line #", [](double v) { return v == 3 || v == 6 || v == 9 || v == 15 || v == 30; }},
+        {"Invalid radius specified in line #", [](double v) { return v >= 0 && v <= 450; }},
+        {"North latitude out of bounds in line #", [](double v) { return v >= -90 && v <= 90; }},
+        {"East longitude out of bounds in Line #", [](double v) { return v >= -180 && v <= 180; }},
+        {"South latitude out of bounds in line #", [](double v) { return v >= -90 && v <= 90; }},
+        {"West longitude out of bounds in Line #", [](double v) { return v >= -180 && v <= 180; }},
+        {"Invalid propagation model in Line #", [](double v) { return v == 0; }},
+        {"Invalid antenna polarization in Line #", [](double v) { return v == 0 || v == 1; }},
+        {"Invalid reliability percentage in Line #", [](double v) { return v > 0 && v < 100; }},
+        {"Invalid confidence percentage in Line #", [](double v) { return v > 0 && v < 100; }},
+        {"Invalid radio climate in Line #", [](double v) { return v >= 1 && v <= 7; }},
+        {"Invalid refractivity in Line #", [](double v) { return v >= 200 && v <= 400; }},
+        {"Invalid dielectric constant in Line #", [](double v) { return v > 0 && v <= 81; }},
+        {"Invalid conductivity in Line #", [](double v) { return v > 0 && v <= 5; }},
+    };
+    // Fields held as 16-bit whole numbers (rounded half to even) and the bin size (cut down).
+    static const bool whole16[21] = {false, false, false, false, false, false, true, false, false, false, false,
+                                     false, false, true, true,  false, false, true, true,  false, false};
+    double v[21] = {};
+    for (int i = 0; i < 21; ++i) {
+        const std::string fieldNo = " field #" + std::to_string(i + 1);
+        if (Strip(f[i]).empty()) {
+            LogToFile(log, "Null field in line #" + nText + fieldNo);
+            return std::nullopt;
+        }
+        if (i == 0) continue;
+        double x;
+        if (i == 20) {
+            const auto c = WholeNumber(f[i]);
+            x = c ? *c : -1.0;  // not a number: fails its rule, with its own log line
+        } else {
+            x = LeadingNumber(f[i]);
+        }
+        if (whole16[i]) x = std::nearbyint(x);
+        if (i == 7) x = std::floor(x);
+        if (i == 1 || i == 4 || i == 5 || i == 8 || i == 15 || i == 16 || i == 19 || i == 20)
+            x = static_cast<float>(x);  // held in single precision
+        if (!rules[i].ok(x)) {
+            LogToFile(log, rules[i].message + nText + fieldNo);
+            return std::nullopt;
+        }
+        v[i] = x;
+    }
+    PathLossHead_Type h;
+    h.Site.ID = f[0];
+    h.Site.Frequency = static_cast<float>(v[1]);
+    h.Site.Lat = v[2];
+    h.Site.Lon = v[3];
+    h.Site.TxHeightAMSL = static_cast<float>(v[4]);
+    h.Site.RxHeightAGL = static_cast<float>(v[5]);
+    h.Site.TerrainCode = static_cast<std::int16_t>(v[6]);
+    h.Site.BinSize = v[7] / 3600.0;
+    h.Site.Radius = static_cast<std::int16_t>(std::nearbyint(v[8]));
+    h.North = v[9];
+    h.East = v[10];
+    h.South = v[11];
+    h.West = v[12];
+    h.ITM.Polarization = static_cast<std::int16_t>(v[14]);
+    h.ITM.Reliability = v[15];
+    h.ITM.Confidence = v[16];
+    h.ITM.RadioClimate = static_cast<std::int16_t>(v[17]);
+    h.ITM.SurfRef = v[18];
+    h.ITM.Dielectric = v[19];
+    h.ITM.Conductivity = v[20];
+    if (v[8] > 0) {
+        // A square of about twice the radius on a side, centred on the site.
+        const double d = std::sqrt(2.0) * v[8];
+        GeoCalc::Instance().DestinationPoint(h.Site.Lat, h.Site.Lon, h.North, h.East, d, 45.0);
+        GeoCalc::Instance().DestinationPoint(h.Site.Lat, h.Site.Lon, h.South, h.West, d, 225.0);
+    }
+    static const std::pair<const char*, const char*> boxTexts[] = {
+        {"Longitude/Latitude Parameter out of valid range!", "Boundary Longitude/Latitude out of valid range in line #"},
+        {"North must be North of South!", "North boundary must be North of South boundary in line #"},
+        {"Long Path Not Allowed", "Boundary long path not allowed in line #"},
+        {"Difference in Latitude is too large", "Difference in boundary latitude is too large in line #"},
+        {"Difference in Longitude is too large", "Difference in boundary longitude is too large in line #"},
+    };
+    const std::string box = ValidateBoundary({h.North, h.South, h.East, h.West});
+    if (!box.empty()) {
+        for (const auto& [dialog, text] : boxTexts)
+            if (box == dialog) LogToFile(log, text + nText);
+        return std::nullopt;
+    }
+    return h;
+}
+
+ImportReport ImportCSVFile(const fs::path& csv, const fs::path& queue_folder, const fs::path& output_folder,
+                           const TerrainOpener& open)
+{
+    ImportReport report;
+    std::ifstream in(csv, std::ios::binary);
+    if (!in) return report;
+    fs::path log = csv;
+    log.replace_extension(".log");
+    long n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        const bool longEnough = Strip(line).size() > 42;
+        auto h = ParseCSVRec(line, n, log);
+        if (!h) {
+            if (longEnough) ++report.rejected;
+            continue;
+        }
+        const std::string nText = std::to_string(n);
+        if (open) {
+            std::optional<double> ground;
+            for (int code : {static_cast<int>(h->Site.TerrainCode), 9, 2, 3, 1})
+                if (!ground)
+                    if (auto r = open(code)) ground = r->ValueAt(h->Site.Lat, h->Site.Lon);
+            if (!ground) {
+                LogToFile(log, "Terrain Not Found in line #" + nText);
+                ++report.rejected;
+                continue;
+            }
+        }
+        std::string error;
+        if (MakeQueueFile(queue_folder, output_folder, *h, "queued", error).empty()) {
+            if (error.size() > 1 && error.back() == '.') error.pop_back();
+            if (error.find("contains the same information") != std::string::npos)
+                LogToFile(log, error + " as the one specified in line #" + nText);
+            else
+                LogToFile(log, error + " in line #" + nText);
+            ++report.rejected;
+            continue;
+        }
+        ++report.queued;
+    }
+    return report;
+}
+
+}  // namespace pathloss

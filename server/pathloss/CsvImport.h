@@ -1,0 +1,38 @@
+// Queuing many jobs from a file of comma-separated values, one job per line (21 fields: ID,
+// frequency MHz, site latitude and longitude, transmitter height above sea level, receiver
+// height above ground, terrain code, bin size in arc-seconds, radius km, North, East, South,
+// West, model, polarization, reliability %, confidence %, radio climate, surface refractivity,
+// dielectric constant, conductivity S/m). Each rejected line leaves one line, with its reason,
+// in the log file beside the input (same name, ".log").
+#pragma once
+
+#include "server/pathloss/PathLossJob.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pathloss {
+
+struct ImportReport {
+    int queued = 0;
+    int rejected = 0;  // lines logged
+};
+
+// The number a text begins with (blanks anywhere passed over, an optional exponent); 0 when
+// the text does not begin with a number.
+double LeadingNumber(const std::string& text);
+
+// Appends "mm/dd/yy hh:mm:ss " + line + CR LF.
+void LogToFile(const std::filesystem::path& log, const std::string& line);
+
+// The job of one line, or nullopt when the line is skipped (42 characters or fewer) or
+// rejected (logged).
+std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const std::filesystem::path& log);
+
+// Imports the file: every good line is written as a queued job. open (may be empty) checks that
+// terrain lies under each site.
+ImportReport ImportCSVFile(const std::filesystem::path& csv, const std::filesystem::path& queue_folder,
+                           const std::filesystem::path& output_folder, const TerrainOpener& open);
+
+}  // namespace pathloss

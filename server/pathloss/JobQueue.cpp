@@ -1,0 +1,278 @@
+#include "server/pathloss/JobQueue.h"
+
+#include "server/pathloss/PathLossJob.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <tuple>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pathloss {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string HostName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0 || !buf[0]) return "host";
+    std::string h(buf);
+    // Dots would be taken for an extension; "~" separates the claim's parts.
+    for (char& ch : h)
+        if (ch == '.' || ch == '~' || ch == '/') ch = '_';
+    return h;
+}
+
+// Change time in seconds since the epoch; nullopt for a missing file.
+std::optional<double> ChangeTime(const fs::path& p)
+{
+    struct stat st{};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<double>(st.st_ctim.tv_sec) + st.st_ctim.tv_nsec * 1e-9;
+}
+
+std::optional<double> ModTime(const fs::path& p)
+{
+    struct stat st{};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<double>(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec * 1e-9;
+}
+
+}  // namespace
+
+JobQueue::JobQueue(fs::path folder, double lease_seconds)
+    : folder_(std::move(folder)), lease_(lease_seconds),
+      suffix_("running~" + HostName() + "~" + std::to_string(::getpid()))
+{
+}
+
+std::vector<fs::path> JobQueue::QueuedFiles() const
+{
+    std::vector<std::pair<double, fs::path>> found;
+    std::error_code ec;
+    // A job dated in the future waits until its time has come.
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    for (const auto& e : fs::directory_iterator(folder_, ec)) {
+        if (!e.is_regular_file(ec) || e.path().extension() != ".queued") continue;
+        if (auto t = ModTime(e.path()); t && *t < now) found.emplace_back(*t, e.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> out;
+    for (auto& f : found) out.push_back(std::move(f.second));
+    return out;
+}
+
+std::vector<JobQueue::Running> JobQueue::RunningJobs() const
+{
+    std::vector<Running> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder_, ec)) {
+        const std::string name = e.path().filename().string();
+        const std::size_t at = name.rfind(".running~");
+        if (at == std::string::npos) continue;
+        Running r;
+        r.file = e.path();
+        r.base = name.substr(0, at);
+        const std::string rest = name.substr(at + 9);
+        const std::size_t tilde = rest.rfind('~');
+        r.host = rest.substr(0, tilde);
+        if (tilde != std::string::npos) r.pid = std::atol(rest.c_str() + tilde + 1);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::optional<Claim> JobQueue::TryClaim(const fs::path& from, const std::string& base)
+{
+    const fs::path to = folder_ / (base + "." + suffix_);
+    // rename(2) is atomic, also on an NFS server: of several claimants exactly one finds the
+    // source still there.
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::nullopt;
+    Claim c{to, base};
+    Renew(c);
+    return c;
+}
+
+std::optional<Claim> JobQueue::ClaimNext()
+{
+    for (const fs::path& q : QueuedFiles())
+        if (auto c = TryClaim(q, q.stem().string())) return c;
+    // Claims whose holder stopped renewing: compare their lease with the file server's clock.
+    const auto running = RunningJobs();
+    if (running.empty()) return std::nullopt;
+    const fs::path probe = folder_ / (".probe~" + suffix_);
+    {
+        std::ofstream(probe) << "lease clock\n";
+    }
+    const auto now = ChangeTime(probe);
+    std::error_code ec;
+    fs::remove(probe, ec);
+    if (!now) return std::nullopt;
+    for (const Running& r : running) {
+        if (r.file.filename().string() == r.base + "." + suffix_) continue;
+        const auto lease = ChangeTime(r.file);
+        if (lease && *now - *lease > lease_)
+            if (auto c = TryClaim(r.file, r.base)) return c;
+    }
+    return std::nullopt;
+}
+
+bool JobQueue::Renew(const Claim& c) const
+{
+    struct stat st{};
+    if (::stat(c.file.c_str(), &st) != 0) return false;
+    // chmod sets the change time to the file server's clock and leaves the modification time,
+    // the job's place in the queue, alone.
+    return ::chmod(c.file.c_str(), st.st_mode & 07777) == 0;
+}
+
+bool JobQueue::StillOwned(const Claim& c) const
+{
+    struct stat st{};
+    return ::stat(c.file.c_str(), &st) == 0;
+}
+
+void JobQueue::Release(const Claim& c) const
+{
+    const fs::path to = folder_ / (c.base + ".queued");
+    ::rename(c.file.c_str(), to.c_str());
+}
+
+void JobQueue::Finish(const Claim& c) const
+{
+    std::error_code ec;
+    fs::remove(c.file, ec);
+    fs::remove(folder_ / (c.base + ".failures"), ec);
+}
+
+bool JobQueue::Fail(const Claim& c, const std::string& reason) const
+{
+    const fs::path log = folder_ / (c.base + ".failures");
+    {
+        std::ofstream(log, std::ios::app) << reason << "\n";
+    }
+    int count = 0;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) ++count;
+    if (count >= 3) {
+        const fs::path to = folder_ / (c.base + ".unqueued");
+        ::rename(c.file.c_str(), to.c_str());
+        return true;
+    }
+    Release(c);
+    return false;
+}
+
+void JobQueue::Hold(const Claim& c, const std::string& reason) const
+{
+    {
+        std::ofstream(folder_ / (c.base + ".failures"), std::ios::app) << reason << "\n";
+    }
+    const fs::path to = folder_ / (c.base + ".unqueued");
+    ::rename(c.file.c_str(), to.c_str());
+}
+
+bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b)
+{
+    auto key = [](const PathLossHead_Type& h) {
+        PathLossSite_Type s = h.Site;
+        s.ID = "";
+        s.FilePath = "";
+        s.ErrorFlag = 0;
+        return std::make_tuple(h.ITM, s, h.North, h.South, h.East, h.West, h.BoundFlag(), h.ModelCode());
+    };
+    return key(a) == key(b);
+}
+
+fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_folder, PathLossHead_Type request,
+                       const std::string& extension, std::string& error, const std::function<void()>& before_publish)
+{
+    error.clear();
+    if (request.ModelCode() != 0) {
+        error = "Only the Longley-Rice model is computed.";
+        return {};
+    }
+    if (const std::string problem = CheckJobHeader(request); !problem.empty()) {
+        error = problem;
+        return {};
+    }
+    const std::string name = EncodePathLossFileName(request);
+    if (name.empty()) {
+        error = "The job's parameters cannot be coded into a file name.";
+        return {};
+    }
+    const std::string stem = name.substr(0, name.size() - 1);  // without the closing "."
+    std::error_code ec;
+    fs::create_directories(queue_folder, ec);
+    for (int k = 1; k < 1000; ++k) {
+        const std::string base = k == 1 ? stem : stem + "~" + std::to_string(k);
+        bool taken = false;
+        // The same name in any state: queued, held, running, finished.
+        const fs::path candidates[] = {queue_folder / (base + "." + extension),
+                                       queue_folder / (base + ".unqueued"),
+                                       output_folder / (base + ".pathloss")};
+        for (const fs::path& p : candidates) {
+            if (extension == "template" && p.extension() != ".template") continue;
+            if (!fs::exists(p)) continue;
+            const auto other = ReadHeaderFile(p);
+            if (other && SameJob(*other, request)) {
+                error = (p.extension() == ".pathloss" ? "The Pathloss file " : "The Queue file ") +
+                        other->Site.ID.trimmed() + " contains the same information.";
+                return {};
+            }
+            taken = true;
+        }
+        if (extension != "template") {
+            for (const auto& e : fs::directory_iterator(queue_folder, ec)) {
+                const std::string fn = e.path().filename().string();
+                if (fn.rfind(base + ".running~", 0) != 0) continue;
+                const auto other = ReadHeaderFile(e.path());
+                if (other && SameJob(*other, request)) {
+                    error = "The Queue file " + other->Site.ID.trimmed() + " contains the same information.";
+                    return {};
+                }
+                taken = true;
+            }
+        }
+        if (taken) continue;
+        const fs::path target = queue_folder / (base + "." + extension);
+        const std::uint8_t bound = request.BoundFlag(), model = request.ModelCode();
+        request.Head = MakeBinHead(target.string());
+        request.Head.Block[1] = bound;
+        request.Head.Block[2] = model;
+        request.Site.FilePath = target.string();
+        request.Site.ErrorFlag = 0;
+        request.QueuePath.clear();
+        request.OutputBase.clear();
+        request.RowLat = 0.0;
+        request.LastColumn = 0;
+        const auto bytes = WriteHeader(request);
+        const fs::path tmp = queue_folder / (".new~" + std::to_string(::getpid()) + "~" + base);
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            if (!out) {
+                fs::remove(tmp, ec);
+                error = "The queue file could not be written.";
+                return {};
+            }
+        }
+        if (before_publish) before_publish();
+        fs::rename(tmp, target, ec);
+        if (ec) {
+            fs::remove(tmp, ec);
+            error = "The queue file could not be written.";
+            return {};
+        }
+        return target;
+    }
+    error = "Too many jobs share this name.";
+    return {};
+}
+
+}  // namespace pathloss

@@ -1,0 +1,93 @@
+// The shared queue folder. Any number of servers (one machine, or machines sharing the folder
+// over NFS, or array jobs of a batch system) work it together without locks:
+//
+//   BASE.queued                 waiting; queue order is the modification time, oldest first
+//   BASE.running~HOST~PID       claimed by that server: the claim is the rename of BASE.queued,
+//                               which one claimant wins; the file's change time is the lease,
+//                               renewed by the holder (a chmod) every 30 s
+//   BASE.unqueued               held (by hand, or after three failures)
+//   BASE.failures               how often the job failed, one reason a line
+//
+// A claim whose lease is older than the lease time, measured against the file server's own
+// clock (the change time of a file just written there), may be taken over by a rename to the
+// new holder's name; the job then resumes from its working file. Releasing a claim renames it
+// back to BASE.queued; a rename keeps the modification time, so the job keeps its place.
+#pragma once
+
+#include "server/pathloss/PathLossHead.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pathloss {
+
+struct Claim {
+    std::filesystem::path file;  // BASE.running~HOST~PID
+    std::string base;
+};
+
+class JobQueue {
+public:
+    explicit JobQueue(std::filesystem::path folder, double lease_seconds = 300.0);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    // Queued job files, oldest first (modification time, then name).
+    std::vector<std::filesystem::path> QueuedFiles() const;
+    // Claims held by any server: (file, host, pid).
+    struct Running {
+        std::filesystem::path file;
+        std::string base, host;
+        long pid = 0;
+    };
+    std::vector<Running> RunningJobs() const;
+
+    // Claims the oldest queued job, or else takes over a claim whose lease has run out.
+    std::optional<Claim> ClaimNext();
+    // Renews the lease; false when the claim is no longer ours (taken over or removed).
+    bool Renew(const Claim& c) const;
+    bool StillOwned(const Claim& c) const;
+    // Gives the job back to the queue at its old place.
+    void Release(const Claim& c) const;
+    // The job is done: its claim goes.
+    void Finish(const Claim& c) const;
+    // Records a failure; after three the job is held (renamed to BASE.unqueued). True when held.
+    bool Fail(const Claim& c, const std::string& reason) const;
+    // Holds the job at once (a job that can never be computed).
+    void Hold(const Claim& c, const std::string& reason) const;
+
+    // Names the holder other than by this host and process (several holders in one process).
+    void SetHolder(const std::string& host, long pid) { suffix_ = "running~" + host + "~" + std::to_string(pid); }
+    // This server's claim suffix "running~HOST~PID".
+    std::string Suffix() const { return suffix_; }
+
+private:
+    std::optional<Claim> TryClaim(const std::filesystem::path& from, const std::string& base);
+
+    std::filesystem::path folder_;
+    double lease_;
+    std::string suffix_;
+};
+
+}  // namespace pathloss
+namespace pathloss {
+
+// Writes a request as a new job file BASE.<extension> ("queued" or "template") in the queue
+// folder, by temporary name and rename. Returns the path, or empty with the reason in `error`:
+// a model other than Longley-Rice, a job that cannot be computed, or a job whose parameters
+// equal those of a queued or finished job. A name already used by a job with other parameters
+// (the name codes whole MHz and leaves out the radius, model and ID) gets a suffix "~2", "~3".
+// before_publish runs when the file is written whole, just before it appears under its name
+// (where a server may take it at once): an edit removes the old job's partial results there.
+std::filesystem::path MakeQueueFile(const std::filesystem::path& queue_folder,
+                                    const std::filesystem::path& output_folder, PathLossHead_Type request,
+                                    const std::string& extension, std::string& error,
+                                    const std::function<void()>& before_publish = {});
+
+// True when two job headers ask for the same computation.
+bool SameJob(const PathLossHead_Type& a, const PathLossHead_Type& b);
+
+}  // namespace pathloss

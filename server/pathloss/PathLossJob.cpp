@@ -1,0 +1,307 @@
+#include "server/pathloss/PathLossJob.h"
+
+#include "platform/geodata/RasterGrid.h"
+#include "platform/itm/itm.h"
+#include "server/pathloss/PropLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pathloss {
+namespace fs = std::filesystem;
+
+namespace {
+
+int SpacingOfCode(int code)
+{
+    switch (code) {
+    case 2: return 3;
+    case 9: return 1;
+    default: return 30;
+    }
+}
+
+// Writes a whole file under a temporary name, flushed to disk, then renames it into place.
+void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("Cannot write " + tmp.string());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            throw std::runtime_error("Cannot write " + tmp.string() + " (disk full?)");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        throw std::runtime_error("Cannot replace " + path.string());
+    }
+}
+
+// Appends a row and flushes it to disk before anything records it as done.
+void AppendRow(const fs::path& path, const std::vector<std::int16_t>& row)
+{
+    std::vector<std::uint8_t> bytes(row.size() * 2);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const auto u = static_cast<std::uint16_t>(row[i]);
+        bytes[2 * i] = static_cast<std::uint8_t>(u & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("Cannot open " + path.string());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("Cannot append a row to " + path.string() + " (disk full?)");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) throw std::runtime_error("Cannot flush " + path.string());
+}
+
+}  // namespace
+
+int RowCount(const PathLossHead_Type& h)
+{
+    if (!(h.Site.BinSize > 0.0)) return 0;
+    int n = 0;
+    for (double lat = h.North; lat >= h.South && n <= 40000; lat -= h.Site.BinSize) ++n;
+    return n;
+}
+
+std::string CheckJobHeader(const PathLossHead_Type& h)
+{
+    const double bin = h.Site.BinSize;
+    if (!(bin > 0.0) || !std::isfinite(bin)) return "The job's bin size is not greater than 0.";
+    for (double v : {h.North, h.South, h.East, h.West, h.Site.Lat, h.Site.Lon})
+        if (!std::isfinite(v)) return "The job's bounds are impossible.";
+    if (!(h.North >= h.South) || !(h.East >= h.West) || std::abs(h.North) > 90.0 || std::abs(h.South) > 90.0 ||
+        std::abs(h.Site.Lat) > 90.0 || std::abs(h.East - h.West) >= 360.0)
+        return "The job's bounds are impossible.";
+    const double conf = std::nearbyint(h.ITM.Confidence), rel = std::nearbyint(h.ITM.Reliability);
+    if (!(conf >= 1.0 && conf <= 99.0) || !(rel >= 1.0 && rel <= 99.0))
+        return "The job's confidence and reliability must lie between 1 and 99 per cent.";
+    if (!(h.Site.Frequency > 0.0f) || !std::isfinite(h.Site.Frequency)) return "The job's frequency is impossible.";
+    if (h.ModelCode() == 0 && (h.ITM.RadioClimate < 1 || h.ITM.RadioClimate > 7))
+        return "The job's radio climate is not 1 to 7.";
+    const Corner ne{GeoCalc::SnapToStep(std::max(h.North, h.Site.Lat), bin),
+                    GeoCalc::SnapToStep(std::max(h.East, h.Site.Lon), bin)};
+    const Corner sw{GeoCalc::SnapToStep(std::min(h.South, h.Site.Lat), bin),
+                    GeoCalc::SnapToStep(std::min(h.West, h.Site.Lon), bin)};
+    if (RowCount(h) > 32767 || std::abs(h.East - h.West) / bin > 32766.0)
+        return "The job's grid has more than 32767 rows or columns.";
+    return CheckGridBox(ne, sw, SpacingOfCode(h.Site.TerrainCode));
+}
+
+void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder)
+{
+    PathLossHead_Type& h = ctx.head;
+    const std::string problem = CheckJobHeader(h);
+    if (!problem.empty()) throw JobRefused(problem);
+    const int code = h.Site.TerrainCode;
+    std::unique_ptr<RasterGrid> reader = open(code);
+    // The site's ground: the job's own terrain first, then the others, finest first.
+    std::optional<double> ground;
+    if (reader) ground = reader->ValueAt(h.Site.Lat, h.Site.Lon);
+    for (int other : {9, 2, 3, 1}) {
+        if (ground || other == code) continue;
+        if (auto r = open(other)) ground = r->ValueAt(h.Site.Lat, h.Site.Lon);
+    }
+    if (!reader || !ground) throw JobRefused("Terrain Not Found");
+    ctx.siteElevation = static_cast<float>(*ground);
+
+    const double bin = h.Site.BinSize;
+    const double north = GeoCalc::SnapToStep(std::max(h.North, h.Site.Lat), bin);
+    const double east = GeoCalc::SnapToStep(std::max(h.East, h.Site.Lon), bin);
+    const double south = GeoCalc::SnapToStep(std::min(h.South, h.Site.Lat), bin);
+    const double west = GeoCalc::SnapToStep(std::min(h.West, h.Site.Lon), bin);
+    ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder);
+    const std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
+    ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
+                                              std::span<const double>(ctx.grid.Lats), std::span<const double>(z));
+
+    h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
+        GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
+    h.RowLat = h.North;
+    h.SetRunByte(1);
+    const double mid = h.North - (h.North - h.South) / 2.0;
+    ctx.binWidthKm = ctx.geo.KmPerDegLat(mid) * static_cast<float>(bin);
+    const auto& table = NormalDeviate();
+    ctx.confidenceDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Confidence))];
+    ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
+}
+
+bool BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
+{
+    const auto& site = ctx.head.Site;
+    double dist_km = 0, bearing = 0;
+    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, dist_km, bearing);
+    if (!(dist_km > 0.0)) return false;
+    double n = std::nearbyint(dist_km / ctx.binWidthKm * 2.0);
+    n = std::clamp(n, 10.0, 1000.0);
+    const int intervals = static_cast<int>(n);
+    const double step_km = dist_km / intervals;
+    heights.resize(static_cast<std::size_t>(intervals) + 1);
+    for (int i = 0; i <= intervals; ++i) {
+        double plat = site.Lat, plon = site.Lon;
+        if (i > 0) ctx.geo.DestinationPoint(site.Lat, site.Lon, plat, plon, step_km * i, bearing);
+        heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
+    }
+    spacing_m = step_km * 1000.0;
+    return true;
+}
+
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vector<float>& scratch)
+{
+    const auto& h = ctx.head;
+    double dist_km = 0, bearing = 0;
+    ctx.geo.RangeBearing(h.Site.Lat, lon, lat, h.Site.Lon, dist_km, bearing);
+    if (dist_km >= kMaxDistanceKm) return kNoValue;
+    // Only the Longley-Rice model is computed; other model codes hold no value.
+    if (h.ModelCode() != 0) return kNoValue;
+    double spacing_m = 0;
+    if (!BuildProfile(ctx, lat, lon, scratch, spacing_m)) return kNoValue;  // the site cell: no path
+    double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
+    if (tx_agl < 1.0) tx_agl = 0.1;
+    double loss = 0;
+    const int code = itm::CalcITM(static_cast<std::int16_t>(scratch.size()), static_cast<float>(spacing_m), scratch.data(),
+                                  tx_agl, h.Site.RxHeightAGL, h.ITM.Polarization, h.ITM.RadioClimate, h.ITM.Dielectric,
+                                  h.ITM.Conductivity, h.Site.Frequency, h.ITM.SurfRef, &ctx.confidenceDeviate, 1,
+                                  &ctx.reliabilityDeviate, 1, &loss);
+    if (code < 0 || !std::isfinite(loss) || loss > 327.67 || loss < -327.67) return kNoValue;
+    return static_cast<std::int16_t>(std::nearbyint(loss * 100.0));
+}
+
+JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, const fs::path& cache_folder,
+                  const TerrainOpener& open, const RunControl& control)
+{
+    const auto stored = GetCurrentHeaderInfo(queue_file);
+    if (!stored) throw JobRefused("The queue file is short or its stored name differs from its own: " + queue_file.string());
+    const std::string base = JobBaseName(queue_file.string());
+    JobContext ctx;
+    ctx.head = *stored;
+    // The canonical queue path, whichever server holds the job, so every server writes the same bytes.
+    ctx.head.QueuePath = (queue_file.parent_path() / (base + ".queued")).string();
+    ctx.head.OutputBase = (output_folder / base).string();
+    if (control.status) control.status("Loading Data", 1.0);
+    PrepareJob(ctx, open, cache_folder);
+
+    fs::create_directories(output_folder);
+    const fs::path working = ctx.head.OutputBase + ".working";
+    const fs::path paused = ctx.head.OutputBase + ".paused";
+    const fs::path result = ctx.head.OutputBase + ".pathloss";
+    const std::vector<std::uint8_t> header = WriteHeader(ctx.head);
+    const int rows = RowCount(ctx.head);
+    const std::size_t cols = static_cast<std::size_t>(ctx.head.LastColumn) + 1;
+    const std::size_t rowBytes = cols * 2;
+
+    // Resume from the whole rows of a working file of this very job, else start afresh.
+    std::size_t done = 0;
+    bool resumed = false;
+    std::error_code ec;
+    if (fs::exists(working)) {
+        std::ifstream in(working, std::ios::binary);
+        std::vector<std::uint8_t> head(header.size());
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        const auto size = fs::file_size(working, ec);
+        if (!ec && in.gcount() == static_cast<std::streamsize>(head.size()) && head == header) {
+            done = std::min<std::size_t>((size - header.size()) / rowBytes, static_cast<std::size_t>(rows));
+            fs::resize_file(working, header.size() + done * rowBytes);
+            resumed = true;
+        }
+    }
+    PathLossHead_Type pause = ctx.head;
+    std::string section = ctx.head.Site.ID.trimmed();
+    section.erase(0, section.find_first_not_of(' '));
+    if (section.empty()) section = "NoID";
+    if (!resumed) {
+        ReplaceFile(paused, WriteHeader(pause));
+        ReplaceFile(working, header);
+        if (!control.propLog.empty()) {
+            const auto& s = ctx.head.Site;
+            const double bin = s.BinSize;
+            double rowsCounted = std::nearbyint(std::abs(GeoCalc::SnapToStep(ctx.head.North, bin) -
+                                                         GeoCalc::SnapToStep(ctx.head.South, bin)) / bin);
+            if (rowsCounted == 0) rowsCounted = 1;
+            const std::pair<const char*, std::string> keys[] = {
+                {"Started", LogNow()},
+                {"    Bin_Resolution", LogNumber(bin * 3600.0)},
+                {"    Site_Latitude", LogNumber(s.Lat)},
+                {"    Site_Longitude", LogNumber(s.Lon)},
+                {"    Frequency", LogNumber(s.Frequency, 7)},
+                {"    ID", s.ID.raw()},
+                {"    Number_of_Bins", LogNumber(rowsCounted * ctx.head.LastColumn)},
+                {"    Transmitter_Height_AMSL", LogNumber(s.TxHeightAMSL, 7)},
+                {"    Receiver_Height_AGL", LogNumber(s.RxHeightAGL, 7)},
+                {"    Terrain_Resolution", std::to_string(s.TerrainCode)},
+            };
+            for (const auto& [key, value] : keys) PutParm(control.propLog, section, key, value);
+        }
+    }
+    double rowLat = ctx.head.North;
+    for (std::size_t k = 0; k < done; ++k) rowLat -= ctx.head.Site.BinSize;
+
+    std::vector<std::int16_t> row(cols);
+    const int nthreads = std::max(1, std::min<int>(control.threads, static_cast<int>(cols)));
+    for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
+        if (control.stop && control.stop->load()) {
+            pause.RowLat = rowLat;
+            pause.SetRunByte(0);
+            ReplaceFile(paused, WriteHeader(pause));
+            return JobOutcome::Stopped;
+        }
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            std::vector<float> scratch;
+            scratch.reserve(1001);
+            for (std::size_t c; (c = next.fetch_add(1)) < cols;)
+                row[c] = CellValue(ctx, rowLat, c * ctx.head.Site.BinSize + ctx.head.West, scratch);
+        };
+        if (nthreads == 1) {
+            work();
+        } else {
+            std::vector<std::jthread> pool;
+            for (int t = 0; t < nthreads; ++t) pool.emplace_back(work);
+        }
+        if (control.stillOwner && !control.stillOwner()) return JobOutcome::Lost;
+        AppendRow(working, row);
+        rowLat -= ctx.head.Site.BinSize;
+        const bool more = r + 1 < static_cast<std::size_t>(rows);
+        if (more) {
+            pause.RowLat = rowLat;
+            pause.SetRunByte(1);
+            ReplaceFile(paused, WriteHeader(pause));
+            if (control.status) {
+                const double span = std::abs(ctx.head.North - ctx.head.South);
+                const double left = span > 0 ? std::abs(rowLat - ctx.head.South) / span : 0.0;
+                char pct[16];
+                std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
+                control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
+            }
+        }
+    }
+    fs::rename(working, result);
+    fs::remove(paused, ec);
+    if (!control.propLog.empty()) PutParm(control.propLog, section, "Complete", LogNow());
+    if (control.status) control.status(ctx.head.Site.ID.trimmed() + " Complete.", 0.0);
+    return JobOutcome::Finished;
+}
+
+}  // namespace pathloss

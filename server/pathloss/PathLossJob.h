@@ -1,0 +1,88 @@
+// Computing one path-loss job: its terrain, its rows of cells and its files in the output
+// folder (BASE.working: header + whole rows so far; BASE.paused: header with the next row;
+// BASE.pathloss: the finished result).
+//
+// A row is appended and flushed before the pause file is replaced, and a resumed job takes
+// its next row from the whole rows of the working file (a cut-off row is dropped), so a stop,
+// a crash or a kill at any moment neither loses nor repeats a row.
+#pragma once
+
+#include "platform/akima/itplbv.h"
+#include "platform/tools/GeoCalc.h"
+#include "server/pathloss/HeightGrid.h"
+#include "server/pathloss/PathLossHead.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class RasterGrid;
+
+namespace pathloss {
+
+// A job that can never be computed as it stands (unreadable header, impossible bounds, no
+// terrain at the site): the server holds it rather than retrying.
+struct JobRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Cell values besides losses in hundredths of a dB.
+inline constexpr std::int16_t kNoValue = 32767;     // not computed, 475 km or farther, the site
+                                                    // cell itself, or 327.67 dB and more
+inline constexpr double kMaxDistanceKm = 475.0;
+
+// Opens the terrain reader of a terrain code (1 GLOBE 30", 2 3", 3 FCC 30", 9 1");
+// nullptr when that data is not available.
+using TerrainOpener = std::function<std::unique_ptr<RasterGrid>(int code)>;
+
+// Everything one job's cells need, read-only while rows are computed.
+struct JobContext {
+    PathLossHead_Type head;
+    HeightArray grid;
+    std::unique_ptr<AkimaGrid> surface;
+    GeoCalc geo{true};
+    float siteElevation = 0.0f;
+    float binWidthKm = 0.0f;
+    double confidenceDeviate = 0.0;
+    double reliabilityDeviate = 0.0;
+};
+
+// The terrain profile from the site to a point: n + 1 points from the site to the point itself,
+// spacing distance / n, n two per bin width (10 to 1000). Fills heights (n + 1 values) and
+// gives the spacing in metres; false for the site itself (distance 0).
+bool BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
+
+// The cell value at a point.
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vector<float>& scratch);
+
+// Loads the job's terrain, grid and deviates. Throws std::runtime_error with the reason
+// ("Terrain Not Found", impossible bounds, ...).
+void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder);
+
+// Empty when the header describes a job that can be computed; else the reason.
+std::string CheckJobHeader(const PathLossHead_Type& h);
+
+struct RunControl {
+    int threads = 1;
+    const std::atomic<bool>* stop = nullptr;          // a stop lands after the row in progress
+    std::function<bool()> stillOwner;                 // false: another server took the job over
+    std::function<void(const std::string& status, double remaining)> status;
+    std::filesystem::path propLog;                    // PropLog.dat; empty: no log
+};
+
+enum class JobOutcome { Finished, Stopped, Lost };
+
+// Computes (or resumes) the job of a queue file into output_folder. The queue file is left
+// where it is. Throws std::runtime_error on failure (the job's files stay resumable).
+JobOutcome RunJob(const std::filesystem::path& queue_file, const std::filesystem::path& output_folder,
+                  const std::filesystem::path& cache_folder, const TerrainOpener& open, const RunControl& control);
+
+// The number of rows of a job: North, North - bin, ... while not below South.
+int RowCount(const PathLossHead_Type& h);
+
+}  // namespace pathloss

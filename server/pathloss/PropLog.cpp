@@ -1,0 +1,112 @@
+#include "server/pathloss/PropLog.h"
+
+#include <QLockFile>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace pathloss {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The section line "[name]" as a whole line; npos when missing.
+std::size_t FindSectionLine(const std::string& t, const std::string& s)
+{
+    for (std::size_t p = t.find(s); p != std::string::npos; p = t.find(s, p + 1))
+        if ((p == 0 || t[p - 1] == '\n') && (p + s.size() == t.size() || t.compare(p + s.size(), 2, "\r\n") == 0))
+            return p;
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::string PutParmText(const std::string& text, std::string section, const std::string& key, const std::string& value)
+{
+    const std::string line = key + "=" + value + "\r\n";
+    if (section.empty() || section.front() != '[') section.insert(section.begin(), '[');
+    if (section.back() != ']') section.push_back(']');
+    if (text.empty()) return section + "\r\n" + line;
+    std::string out = text;
+    const std::size_t p = FindSectionLine(out, section);
+    if (p == std::string::npos) {
+        if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+        return out + section + "\r\n" + line;
+    }
+    if (p + section.size() == out.size()) out += "\r\n";
+    const std::size_t below = p + section.size() + 2;  // behind the section line
+    std::size_t next = out.find("\n[", below == 0 ? 0 : below - 1);
+    next = next == std::string::npos ? out.size() : next + 1;
+    for (std::size_t k = below; k < next;) {
+        const std::size_t eol = out.find("\r\n", k);
+        const std::size_t end = eol == std::string::npos ? out.size() : eol + 2;
+        if (out.compare(k, key.size() + 1, key + "=") == 0) {
+            out.replace(k, end - k, line);
+            return out;
+        }
+        k = end;
+    }
+    out.insert(below, line);
+    return out;
+}
+
+bool PutParm(const fs::path& path, const std::string& section, const std::string& key, const std::string& value)
+{
+    QLockFile lock(QString::fromStdString(path.string() + ".lock"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000)) return false;
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string out = PutParmText(text, section, key, value);
+    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(out.data(), static_cast<std::streamsize>(out.size()));
+        if (!f.flush()) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    return !ec;
+}
+
+std::string LogNumber(double v, int digits)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    return std::string(buf, r.ptr);
+}
+
+std::string LogNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::optional<std::uint64_t> AvailableBytes(const fs::path& path)
+{
+    struct statvfs st{};
+    if (::statvfs(fs::absolute(path).c_str(), &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+bool DriveSpaceCheck(std::optional<std::uint64_t> available_bytes, long limit_mb)
+{
+    if (!available_bytes) return false;
+    const double mb = std::nearbyint(static_cast<double>(*available_bytes) / 1048576.0);
+    return static_cast<double>(limit_mb) < mb;
+}
+
+}  // namespace pathloss

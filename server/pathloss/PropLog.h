@@ -1,0 +1,39 @@
+// The job log PropLog.dat (sections "[ID]" with key=value lines, CR LF line ends) and the
+// free-space check of the output drive.
+//
+// The log is shared by every server that writes into the output folder: each change reads the
+// whole file, edits it and writes it back whole (temporary file and rename) while holding a
+// lock file beside it, so two servers never lose each other's lines. Numbers are written in the
+// C locale whatever the user's locale.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pathloss {
+
+// Sets key=value in the section (created when missing). New keys go directly below the section
+// line; a key already in the section is replaced in place. False when the file could not be
+// written.
+bool PutParm(const std::filesystem::path& path, const std::string& section, const std::string& key,
+             const std::string& value);
+
+// The edit itself, on the file's text.
+std::string PutParmText(const std::string& text, std::string section, const std::string& key, const std::string& value);
+
+// A number as the log writes it: up to `digits` significant digits, point as the separator.
+std::string LogNumber(double v, int digits = 15);
+// The present local date and time, "YYYY-MM-DD hh:mm:ss".
+std::string LogNow();
+
+// Bytes available to this user on the drive of the path; nullopt when they cannot be read.
+std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& path);
+// True when the space, in whole MB rounded half to even, is more than the limit. A drive whose
+// space cannot be read fails.
+bool DriveSpaceCheck(std::optional<std::uint64_t> available_bytes, long limit_mb);
+
+inline constexpr const char* kNoSpaceMessage = "Not enough free disk space to process propagation.";
+
+}  // namespace pathloss

@@ -1,0 +1,136 @@
+#include "server/pathloss/QueueControl.h"
+
+#include "server/pathloss/JobQueue.h"
+
+#include <QString>
+
+#include "platform/tools/FileTools.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace pathloss {
+
+namespace {
+
+fs::path WithExtension(const fs::path& job_file, const std::string& ext)
+{
+    return job_file.parent_path() / (JobBase(job_file) + "." + ext);
+}
+
+bool RunningExists(const fs::path& queue_folder, const std::string& base)
+{
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(queue_folder, ec))
+        if (e.path().filename().string().rfind(base + ".running~", 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string JobBase(const fs::path& job_file) { return job_file.stem().string(); }
+
+std::vector<QueueFile_Type> GetFileNamesFromDisk(const fs::path& folder, const std::string& extension)
+{
+    std::vector<std::pair<fs::file_time_type, fs::path>> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        if (!e.is_regular_file(ec) || e.path().extension() != "." + extension) continue;
+        const auto t = fs::last_write_time(e.path(), ec);
+        if (!ec) found.emplace_back(t, e.path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<QueueFile_Type> out;
+    for (auto& [t, p] : found) {
+        QueueFile_Type q;
+        q.Path = p;
+        const auto h = ReadHeaderFile(p);
+        q.ID = h ? h->Site.ID.raw() : std::string(26, ' ');
+        q.Index = static_cast<int>(out.size());
+        out.push_back(std::move(q));
+    }
+    return out;
+}
+
+bool IsPaused(const fs::path& output_folder, const QueueFile_Type& job)
+{
+    std::error_code ec;
+    return fs::exists(output_folder / (JobBase(job.Path) + ".paused"), ec);
+}
+
+QueueResult HoldJob(const QueueFile_Type& queued)
+{
+    std::error_code ec;
+    if (!fs::exists(queued.Path, ec)) return {};
+    const fs::path held = WithExtension(queued.Path, "unqueued");
+    if (fs::exists(held, ec)) return {QueueResult::Refused, "An identical file is already being held!"};
+    // A server's claim renames the same file: if it won, this rename finds nothing to move.
+    fs::rename(queued.Path, held, ec);
+    return ec ? QueueResult{} : QueueResult{QueueResult::Done, {}};
+}
+
+QueueResult RequeueJob(const QueueFile_Type& held)
+{
+    std::error_code ec;
+    if (!fs::exists(held.Path, ec)) return {};
+    const fs::path queued = WithExtension(held.Path, "queued");
+    if (fs::exists(queued, ec)) return {QueueResult::Refused, "An identical file is already in the queue!"};
+    fs::rename(held.Path, queued, ec);
+    return ec ? QueueResult{} : QueueResult{QueueResult::Done, {}};
+}
+
+QueueResult DeleteHeldJob(const fs::path& output_folder, const QueueFile_Type& held)
+{
+    std::error_code ec;
+    if (!fs::exists(held.Path, ec)) return {};
+    const std::string base = JobBase(held.Path);
+    const fs::path queue_folder = held.Path.parent_path();
+    // Partial results stay for an identical job that is still queued or being computed.
+    if (!fs::exists(WithExtension(held.Path, "queued"), ec) && !RunningExists(queue_folder, base)) {
+        fs::remove(output_folder / (base + ".working"), ec);
+        fs::remove(output_folder / (base + ".paused"), ec);
+    }
+    if (!fs::remove(held.Path, ec) || ec) return {QueueResult::Refused, "The held job could not be deleted."};
+    return {QueueResult::Done, {}};
+}
+
+void RestampQueue(const std::vector<fs::path>& top_first)
+{
+    const qint64 n = static_cast<qint64>(top_first.size());
+    for (qint64 j = 0; j < n; ++j) {
+        try {
+            FileTools::SetFileDate(QString::fromStdString(top_first[static_cast<std::size_t>(j)].string()), j - (n - 1));
+        } catch (const std::exception&) {
+            // A file taken by a server meanwhile has no place in the queue any more.
+        }
+    }
+}
+
+QueueResult ReplaceQueuedJob(const fs::path& output_folder, const QueueFile_Type& queued,
+                             const PathLossHead_Type& edited, bool drop_previous_work)
+{
+    std::error_code ec;
+    const std::string base = JobBase(queued.Path);
+    const fs::path aside = queued.Path.parent_path() / (".editing~" + std::to_string(::getpid()) + "~" + base);
+    fs::rename(queued.Path, aside, ec);
+    if (ec) return {QueueResult::Refused, "The job has been started by a server and was not changed."};
+    std::string error;
+    const fs::path written = MakeQueueFile(queued.Path.parent_path(), output_folder, edited, "queued", error, [&] {
+        if (!drop_previous_work) return;
+        std::error_code e;
+        fs::remove(output_folder / (base + ".paused"), e);
+        fs::remove(output_folder / (base + ".working"), e);
+    });
+    if (written.empty()) {
+        fs::rename(aside, queued.Path, ec);  // the old job back at its place
+        return {QueueResult::Refused, error};
+    }
+    fs::remove(aside, ec);
+    return {QueueResult::Done, {}};
+}
+
+}  // namespace pathloss

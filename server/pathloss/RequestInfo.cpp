@@ -1,0 +1,92 @@
+#include "server/pathloss/RequestInfo.h"
+
+#include "platform/tools/SettingsStore.h"
+#include "server/pathloss/CsvImport.h"
+#include "server/pathloss/PropLog.h"
+
+#include <cmath>
+#include <limits>
+
+namespace pathloss {
+
+namespace {
+
+double Number(const SettingsStore& s, const QString& app, const char* section, const char* key, const char* def)
+{
+    return LeadingNumber(s.GetSetting(app, QString::fromLatin1(section), QString::fromLatin1(key), def).toStdString());
+}
+
+// A whole number (halves to even) held in `bits`-wide storage; out of range gives the limit.
+template <typename T>
+T Whole(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!(r >= std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (!(r <= std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(r);
+}
+
+QString Text(double v, int digits = 15) { return QString::fromStdString(LogNumber(v, digits)); }
+
+}  // namespace
+
+PathLossHead_Type GetCurrentInfo(const SettingsStore& s, const QString& app, float* antAMSL)
+{
+    PathLossHead_Type h;
+    h.Site.TerrainCode = 0;
+    h.ITM.Polarization = Whole<std::int16_t>(Number(s, app, "ITM", "iHor", "0"));
+    h.ITM.RadioClimate = Whole<std::int16_t>(Number(s, app, "ITM", "iRadioClimate", "5"));
+    h.ITM.Dielectric = Number(s, app, "ITM", "dDielectric", "15");
+    h.ITM.Conductivity = Number(s, app, "ITM", "dCond", ".005");
+    h.ITM.SurfRef = Number(s, app, "ITM", "dSurfRef", "301");
+    h.ITM.Confidence = Number(s, app, "ITM", "dConfidence", ".50") * 100.0;
+    h.ITM.Reliability = Number(s, app, "ITM", "dReliability", ".50") * 100.0;
+    h.Site.ID = s.GetSetting(app, QStringLiteral("SITE"), QStringLiteral("tID"), "").toStdString();
+    h.Site.Lat = Number(s, app, "SITE", "dLat", "29.66110");
+    h.Site.Lon = Number(s, app, "SITE", "dLon", "-82.33967");
+    h.Site.RxHeightAGL = static_cast<float>(Number(s, app, "SITE", "dTermHt", "9"));
+    h.Site.TerrainCode = Whole<std::int16_t>(Number(s, app, "SITE", "iTres", "3"));
+    h.Site.TxHeightAMSL = static_cast<float>(Number(s, app, "SITE", "dStaHt", "-9"));
+    const float ant = static_cast<float>(Number(s, app, "SITE", "dAntAMSL", "-999"));
+    if (antAMSL) *antAMSL = ant;
+    if (h.Site.TxHeightAMSL == -9.0f && ant > -999.0f) h.Site.TxHeightAMSL = ant;
+    h.Site.Frequency = static_cast<float>(Number(s, app, "SITE", "dFreq", "100"));
+    h.Site.Radius = Whole<std::int16_t>(Number(s, app, "SITE", "dRad", "40"));
+    h.Site.BinSize = Number(s, app, "SITE", "dBres", ".0041667");
+    h.North = Number(s, app, "SITE", "NLat", "29.9");
+    h.East = Number(s, app, "SITE", "ELon", "-82.0");
+    h.South = Number(s, app, "SITE", "SLat", "29.2");
+    h.West = Number(s, app, "SITE", "WLon", "-82.66");
+    h.Head.Block[1] = Whole<std::uint8_t>(Number(s, app, "SITE", "Bound", "1"));
+    h.Head.Block[2] = Whole<std::uint8_t>(Number(s, app, "SITE", "Model", "0"));
+    return h;
+}
+
+void UpdateCurrentInfo(SettingsStore& s, const QString& app, const PathLossHead_Type& h)
+{
+    const QString itm = QStringLiteral("ITM"), site = QStringLiteral("SITE");
+    s.SaveSetting(app, itm, QStringLiteral("iHor"), QString::number(h.ITM.Polarization));
+    s.SaveSetting(app, itm, QStringLiteral("iRadioClimate"), QString::number(h.ITM.RadioClimate));
+    s.SaveSetting(app, itm, QStringLiteral("dDielectric"), Text(h.ITM.Dielectric));
+    s.SaveSetting(app, itm, QStringLiteral("dCond"), Text(h.ITM.Conductivity));
+    s.SaveSetting(app, itm, QStringLiteral("dSurfRef"), Text(h.ITM.SurfRef));
+    s.SaveSetting(app, itm, QStringLiteral("dConfidence"), Text(h.ITM.Confidence / 100.0));
+    s.SaveSetting(app, itm, QStringLiteral("dReliability"), Text(h.ITM.Reliability / 100.0));
+    s.SaveSetting(app, site, QStringLiteral("tID"), QString::fromStdString(h.Site.ID.raw()));
+    s.SaveSetting(app, site, QStringLiteral("dLat"), Text(h.Site.Lat));
+    s.SaveSetting(app, site, QStringLiteral("dLon"), Text(h.Site.Lon));
+    s.SaveSetting(app, site, QStringLiteral("dTermHt"), Text(h.Site.RxHeightAGL, 7));
+    s.SaveSetting(app, site, QStringLiteral("dStaHt"), Text(h.Site.TxHeightAMSL, 7));
+    s.SaveSetting(app, site, QStringLiteral("dFreq"), Text(h.Site.Frequency, 7));
+    s.SaveSetting(app, site, QStringLiteral("iTres"), QString::number(h.Site.TerrainCode));
+    s.SaveSetting(app, site, QStringLiteral("dRad"), QString::number(h.Site.Radius));
+    s.SaveSetting(app, site, QStringLiteral("dBres"), Text(h.Site.BinSize));
+    s.SaveSetting(app, site, QStringLiteral("NLat"), Text(h.North));
+    s.SaveSetting(app, site, QStringLiteral("ELon"), Text(h.East));
+    s.SaveSetting(app, site, QStringLiteral("SLat"), Text(h.South));
+    s.SaveSetting(app, site, QStringLiteral("WLon"), Text(h.West));
+    s.SaveSetting(app, site, QStringLiteral("Bound"), QString::number(h.BoundFlag()));
+    s.SaveSetting(app, site, QStringLiteral("Model"), QString::number(h.ModelCode()));
+}
+
+}  // namespace pathloss

@@ -1,0 +1,133 @@
+// "Add Stations": one path-loss job entered, edited or taken from a template: station, model
+// and Longley-Rice parameters, the job's box, and stored templates. Apply saves the job as the
+// current request; OK applies and queues it (an edit replaces the queued job only once the new
+// file is written). Esc cancels.
+#pragma once
+
+#include "server/pathloss/DialogValues.h"
+#include "server/pathloss/PathLossHead.h"
+#include "server/pathloss/QueueControl.h"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTabWidget;
+class SettingsStore;
+
+namespace pathloss {
+
+class frmAdd : public QDialog {
+    Q_OBJECT
+public:
+    // edit: the queued job to edit (its previous work dropped once replaced when drop_work), or
+    // null for a new job filled from the current request.
+    frmAdd(std::filesystem::path queue_folder, std::filesystem::path output_folder, QString client_app,
+           SettingsStore& store, ElevationLookup lookup, std::optional<QueueFile_Type> edit = std::nullopt,
+           bool drop_work = false, QWidget* parent = nullptr);
+
+    // Loads the working header (the request, the edited job or a template) into every control.
+    void Init();
+    void load_array();
+    void UpdateModelParms(int model);
+    bool ValidateBoundary();
+    void UpdateRadiusBd();
+    void UpdateVals();
+    void SelectBound(int kind);
+    bool Apply();
+    void OK();
+    void Cancel();
+    // The antenna height dialog has closed: take its height, or clear it when none was set.
+    void StationHeightClosed();
+    void AddTemplate();
+    void UseTemplate();
+    void DelTemplate();
+
+    // Opens the antenna height dialog (tests replace it); StationHeightClosed follows.
+    std::function<void()> runHeightDialog;
+    // Asks the name of a new template (tests replace it); nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& suggested)> askTemplateName;
+
+    PathLossHead_Type head;
+    SiteValues site;
+    bool applied = false;
+    QString queuedPath;  // the file OK wrote, empty when none
+
+    QTabWidget* TabStrip1 = nullptr;
+    // Station Settings
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxFreq = nullptr;
+    QLineEdit* tbxLat = nullptr;
+    QLineEdit* tbxLon = nullptr;
+    QPushButton* cmdStationHt = nullptr;
+    QLineEdit* tbxTermHt = nullptr;
+    QListWidget* List_Queued = nullptr;
+    // Model Settings
+    QComboBox* cboModel = nullptr;
+    QStackedWidget* fraModelParms = nullptr;
+    QPushButton* cmdAntPol = nullptr;
+    QRadioButton* optCond[6] = {};
+    QLineEdit* tbxCond = nullptr;
+    QComboBox* CboRadioClimate = nullptr;
+    QLineEdit* tbxConf = nullptr;
+    QLineEdit* tbxRel = nullptr;
+    QRadioButton* optDie[5] = {};
+    QLineEdit* tbxDie = nullptr;
+    QSlider* sldrSurfRefract = nullptr;
+    QLineEdit* tbxSurfRefract = nullptr;
+    // Boundary Settings
+    QRadioButton* optBound[2] = {};
+    QLineEdit* tbxRadius = nullptr;
+    QLineEdit* tbxNELat = nullptr;
+    QLineEdit* tbxNELon = nullptr;
+    QLineEdit* tbxSWLat = nullptr;
+    QLineEdit* tbxSWLon = nullptr;
+    QComboBox* cboTRes = nullptr;
+    QComboBox* cboBinSize = nullptr;
+    QLineEdit* tbxNumBins = nullptr;
+    QLineEdit* tbxEstTime = nullptr;
+    // Templates
+    QListWidget* List_Templates = nullptr;
+    QLineEdit* tbxTemplate = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void reject() override;  // Esc and the close box: Cancel
+
+private:
+    QWidget* StationPage();
+    QWidget* ModelPage();
+    QWidget* BoundaryPage();
+    QWidget* TemplatePage();
+    void SetText(QLineEdit* box, const QString& text);
+
+    std::filesystem::path queue_, output_;
+    QString clientApp_;
+    SettingsStore& store_;
+    ElevationLookup lookup_;
+    std::optional<QueueFile_Type> edit_;
+    bool dropWork_ = false;
+    int editTemplate_ = -1;  // the template loaded, -1 none
+    int currentModel_ = 0;
+    double boxes_[2][4] = {};  // [kind][north, south, east, west]
+    int boxIndex_ = 1;
+    bool filling_ = false;
+    bool listing_ = false;
+    std::vector<QueueFile_Type> templates_;
+};
+
+}  // namespace pathloss

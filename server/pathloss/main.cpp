@@ -1,0 +1,114 @@
+// Quellbox01: the path-loss server. --import queues the jobs of a CSV file; with --batch it works
+// the queue headless and exits 0 when no job is left; otherwise it serves clients on its per-user
+// local socket (Communications.h) until told to quit.
+#include "platform/tools/FolderTable.h"
+#include "server/pathloss/BatchServer.h"
+#include "server/pathloss/Communications.h"
+#include "server/pathloss/CsvImport.h"
+
+#include "platform/tools/SettingsStore.h"
+#include "server/pathloss/ServerWindows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+extern "C" void OnSignal(int) { g_stop = true; }
+
+int Usage()
+{
+    std::cerr << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
+                 "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Windows only when served with a display; --batch never needs one.
+    bool wantBatch = false;
+    for (int i = 1; i < argc; ++i) wantBatch = wantBatch || std::strcmp(argv[i], "--batch") == 0;
+    const bool display = !wantBatch && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    std::unique_ptr<QCoreApplication> appHolder =
+        display ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *appHolder;
+    QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
+    FolderTable folders;
+    pathloss::BatchOptions o;
+    o.queue = (FolderTable::UserFolder() + "/Tsv_Queue").toStdString();
+    o.output = folders.PathLossFolder().toStdString();
+    o.cache = folders.CacheFolder().toStdString();
+    o.terrain = {{1, folders.GlobeFolder().toStdString()},
+                 {2, folders.USGSTerFolder().toStdString()},
+                 {3, folders.FCCTerFolder().toStdString()},
+                 {9, folders.SRTM01TerFolder().toStdString()}};
+    o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool batch = false;
+    std::string importFile;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        try {
+            if (a == "--batch") batch = true;
+            else if (a == "--import" && hasValue) importFile = argv[++i];
+            else if (a == "--queue" && hasValue) o.queue = argv[++i];
+            else if (a == "--output" && hasValue) o.output = argv[++i];
+            else if (a == "--cache" && hasValue) o.cache = argv[++i];
+            else if (a == "--threads" && hasValue) o.threads = std::max(1, std::stoi(argv[++i]));
+            else if (a == "--lease" && hasValue) o.leaseSeconds = std::stod(argv[++i]);
+            else if (a == "--renew" && hasValue) o.renewSeconds = std::stod(argv[++i]);
+            else if (a == "--poll" && hasValue) o.pollSeconds = std::stod(argv[++i]);
+            else if (a == "--terrain" && hasValue) {
+                const std::string v = argv[++i];
+                const auto eq = v.find('=');
+                if (eq == std::string::npos) return Usage();
+                o.terrain[std::stoi(v.substr(0, eq))] = v.substr(eq + 1);
+            } else return Usage();
+        } catch (const std::exception&) {
+            return Usage();
+        }
+    }
+    if (!importFile.empty()) {
+        const auto r = pathloss::ImportCSVFile(importFile, o.queue, o.output, pathloss::FolderOpener(o.terrain, o.cache));
+        std::cout << r.queued << " jobs queued, " << r.rejected << " lines rejected (see the .log beside the file)\n";
+        if (!batch) return 0;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (!batch) {
+        // Serve clients on the per-user socket until told to quit or signalled.
+        pathloss::Communications server(o);
+        if (!server.Listen()) {
+            std::cerr << "Quellbox01: a server already answers on " << pathloss::Communications::ServerName().toStdString() << "\n";
+            return 0;
+        }
+        std::unique_ptr<pathloss::ServerWindows> windows;
+        if (display) {
+            windows = std::make_unique<pathloss::ServerWindows>(server, SettingsStore::instance());
+            QApplication::setQuitOnLastWindowClosed(false);
+        }
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+            if (g_stop.load()) server.DoCommand(pathloss::Communications::Stop_Processing);
+            if (g_stop.load() && !server.LoopRunning()) app.quit();
+        });
+        QObject::connect(&server, &pathloss::Communications::QuitRequested, &app, [&] { g_stop = true; });
+        poll.start(200);
+        return app.exec();
+    }
+    return pathloss::RunBatch(o, g_stop, std::cout) < 0 ? 1 : 0;
+}

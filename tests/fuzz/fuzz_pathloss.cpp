@@ -1,0 +1,57 @@
+// Path-loss server files: the job file header (queued, paused, working and pathloss files may
+// come from another machine sharing the queue) and the terrain height cache (".hts").
+#include "FuzzTarget.h"
+
+#include "server/pathloss/HeightGrid.h"
+#include "server/pathloss/PathLossHead.h"
+
+namespace {
+
+QByteArray HeaderSeed(const std::string& queue, const std::string& output)
+{
+    pathloss::PathLossHead_Type h;
+    h.Head = pathloss::MakeBinHead("job.queued");
+    h.Site.ID = "KAAA-FM";
+    h.Site.FilePath = "job.queued";
+    h.Site.BinSize = 15.0 / 3600.0;
+    h.North = 46.6;
+    h.South = 46.4;
+    h.East = -121.4;
+    h.West = -121.6;
+    h.QueuePath = queue;
+    h.OutputBase = output;
+    const auto bytes = pathloss::WriteHeader(h);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+void ReadJobFile(const QByteArray& bytes)
+{
+    const QString path = fuzz::ScratchFile(QStringLiteral("job.queued"), bytes);
+    (void)pathloss::GetCurrentHeaderInfo(path.toStdString());
+}
+
+QByteArray CacheSeed()
+{
+    pathloss::HeightArray g;
+    g.nRows = 3;
+    g.nCols = 2;
+    g.Lats = {46.0, 46.1, 46.2};
+    g.Lons = {-121.0, -120.9};
+    g.Heights = {1, 2, 3, 4, 5, 6};
+    const QString path = fuzz::ScratchFolder() + QStringLiteral("/seed.hts");
+    pathloss::PutHeightArrayInFile(path.toStdString(), g);
+    return fuzz::FileBytes(path);
+}
+
+void ReadCache(const QByteArray& bytes)
+{
+    const QString path = fuzz::ScratchFile(QStringLiteral("grid.hts"), bytes);
+    (void)pathloss::GetHeightArrayFromFile(path.toStdString());
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"pathlosshead", ReadJobFile,
+                     [] { return std::vector<QByteArray>{HeaderSeed("", ""), HeaderSeed("/q/job.queued", "/o/job")}; },
+                     2000});
+ORBALYX_FUZZ_TARGET({"htscache", ReadCache, [] { return std::vector<QByteArray>{CacheSeed()}; }, 2000});

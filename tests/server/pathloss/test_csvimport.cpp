@@ -1,0 +1,83 @@
+// Queuing jobs from a CSV file: one log line per rejected line, with its reason.
+#include "PathLossFixture.h"
+
+#include "server/pathloss/CsvImport.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace pathloss;
+
+namespace {
+
+// A good line: ID, MHz, lat, lon, tx AMSL, rx AGL, terrain, bin ", radius, N, E, S, W, model, pol,
+// reliability, confidence, climate, Ns, dielectric, conductivity.
+std::string Line(const std::string& id, const std::string& freq = "98.1", const std::string& txAmsl = "2000",
+                 const std::string& radius = "5", const std::string& tail = "0.005")
+{
+    return id + "," + freq + ",46.5,-121.5," + txAmsl + ",9,2,15," + radius +
+           ",46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15," + tail;
+}
+
+std::vector<std::string> LogLines(const fs::path& log)
+{
+    std::ifstream in(log);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        out.push_back(l.size() > 18 ? l.substr(18) : l);  // past "mm/dd/yy hh:mm:ss "
+    }
+    return out;
+}
+
+TEST(CsvImport, NumbersAsTheFieldBeginsWithThem)
+{
+    struct Case { const char* text; double v; };
+    const Case cases[] = {{"98.1 MHz", 98.1}, {"1 000", 1000}, {"word", 0}, {"-2.5e3x", -2500}, {" 15.9", 15.9}, {"", 0}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.v) << c.text;
+}
+
+TEST(CsvImport, EachRejectedLineLogsItsReason)
+{
+    ServerFolders f;
+    const fs::path csv = f.queue.parent_path() / "jobs.csv";
+    std::ostringstream text;
+    text << "ID,Frequency,Latitude,Longitude,TxAMSL,RxAGL,Terrain,Bin,Radius,N,E,S,W,Model,Pol,Rel,Conf,Clim,Ns,Eps,Sgm\n"  // 1
+         << "\n"                                                       // 2: skipped, counted
+         << "A,B,C\n"                                                  // 3: short, skipped
+         << Line("KONE") << "\n"                                       // 4: queued
+         << Line("KTWO") << "\n"                                       // 5: the same job
+         << Line("HIGH", "98.1", "2100") << "\n"                       // 6: a site above 800 m is fine
+         << Line("KTHREE") << ",\n"                                    // 7: 22 fields
+         << Line("KFOUR", "98.1", "2000", "5", "abc") << "\n"          // 8: conductivity not a number
+         << Line("KFIVE", "10") << "\n"                                // 9: frequency
+         << Line("KSIX", "98.1", "2000", "451") << "\n"                // 10: radius
+         << "KSEVEN,98.1,,-121.5,2000,9,2,15,5,46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005\n"  // 11
+         << "FAR,98.1,40.5,-100.5,2000,9,2,15,5,46.6,-121.4,46.4,-121.6,0,1,50,50,5,301,15,0.005\n";   // 12
+    std::ofstream(csv) << text.str();
+    const ImportReport r = ImportCSVFile(csv, f.queue, f.output, f.Opener());
+    EXPECT_EQ(r.queued, 2);
+    const std::vector<std::string> expected = {
+        "Frequency out of bounds in line #1 field #2",
+        "The Queue file KONE contains the same information as the one specified in line #5",
+        "Too many fields in line #7",
+        "Invalid conductivity in Line #8 field #21",
+        "Frequency out of bounds in line #9 field #2",
+        "Invalid radius specified in line #10 field #9",
+        "Null field in line #11 field #3",
+        "Terrain Not Found in line #12",
+    };
+    EXPECT_EQ(LogLines(f.queue.parent_path() / "jobs.log"), expected);
+    EXPECT_EQ(r.rejected, static_cast<int>(expected.size()));
+    const auto queued = JobQueue(f.queue).QueuedFiles();
+    ASSERT_EQ(queued.size(), 2u);
+    // A radius replaces the bounds by the box around the site.
+    const auto h = GetCurrentHeaderInfo(queued[0]);
+    ASSERT_TRUE(h);
+    EXPECT_NEAR(h->North - h->South, 2 * 5 / 111.2, 0.002);
+    EXPECT_EQ(h->ModelCode(), 0);
+    EXPECT_EQ(h->ITM.Reliability, 50.0);
+}
+
+}  // namespace

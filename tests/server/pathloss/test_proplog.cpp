@@ -1,0 +1,73 @@
+// The job log's section-and-key edits, the free-space check, the bin count and time estimate,
+// and the box checks.
+#include "server/pathloss/JobEstimate.h"
+#include "server/pathloss/PropLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <iterator>
+
+using namespace pathloss;
+
+namespace {
+
+TEST(PropLog, KeysGoBelowTheirSectionAndAreReplacedInPlace)
+{
+    struct Case { const char* what; std::string text, section, key, value, expected; };
+    const Case cases[] = {
+        {"empty file", "", "KAAA", "Started", "1", "[KAAA]\r\nStarted=1\r\n"},
+        {"new key on top", "[KAAA]\r\nStarted=1\r\n", "KAAA", "    ID", "x", "[KAAA]\r\n    ID=x\r\nStarted=1\r\n"},
+        {"new section at the end", "[A]\r\nk=1\r\n", "B", "k", "2", "[A]\r\nk=1\r\n[B]\r\nk=2\r\n"},
+        {"replaced in place", "[A]\r\nk=1\r\nm=3\r\n[B]\r\nk=5\r\n", "A", "k", "9", "[A]\r\nk=9\r\nm=3\r\n[B]\r\nk=5\r\n"},
+        {"key only in a later section", "[A]\r\nm=3\r\n[B]\r\nk=5\r\n", "A", "k", "9", "[A]\r\nk=9\r\nm=3\r\n[B]\r\nk=5\r\n"},
+        {"section named inside a value", "[A]\r\nx=[B]\r\n", "B", "k", "1", "[A]\r\nx=[B]\r\n[B]\r\nk=1\r\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PutParmText(c.text, c.section, c.key, c.value), c.expected) << c.what;
+
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("PropLog.dat").toStdString();
+    ASSERT_TRUE(PutParm(path, "KAAA", "Started", "1"));
+    ASSERT_TRUE(PutParm(path, "KAAA", "Complete", "2"));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[KAAA]\r\nComplete=2\r\nStarted=1\r\n");
+    EXPECT_EQ(LogNumber(98.1f, 7), "98.1");
+    EXPECT_EQ(LogNumber(-121.5), "-121.5");
+}
+
+TEST(PropLog, FreeSpaceMustExceedTheLimit)
+{
+    EXPECT_FALSE(DriveSpaceCheck(100ull * 1048576, 100));
+    EXPECT_FALSE(DriveSpaceCheck(100ull * 1048576 + 400000, 100));  // rounds to 100 MB
+    EXPECT_TRUE(DriveSpaceCheck(101ull * 1048576, 100));
+    EXPECT_FALSE(DriveSpaceCheck(std::nullopt, 100));               // an unreadable drive fails
+    EXPECT_TRUE(AvailableBytes("."));
+}
+
+TEST(JobEstimate, BinsAndProcessingTime)
+{
+    struct Case { std::int64_t bins; const char* text; };
+    const Case cases[] = {{1, "00:00.2"}, {10000000, "16:40.6"}, {0, "00:00.2"}};
+    for (const Case& c : cases) EXPECT_EQ(ProcessingEstimate(c.bins), c.text) << c.bins;
+    const double bin = 15.0 / 3600.0;
+    EXPECT_EQ(CountBins({30.5, 28.8, -81.4, -83.3}, bin), 408 * 456);
+    EXPECT_EQ(CountBins({30.0, 30.0, -81.0, -81.0}, bin), 1);
+}
+
+TEST(JobEstimate, BoxChecks)
+{
+    struct Case { GridBox box; const char* message; };
+    const Case cases[] = {
+        {{30.5, 28.8, -81.4, -83.3}, ""},
+        {{76.0, 70.0, 10.0, 9.0}, "Longitude/Latitude Parameter out of valid range!"},
+        {{30.0, 31.0, -81.0, -82.0}, "North must be North of South!"},
+        {{31.0, 30.0, -82.0, -81.0}, "Long Path Not Allowed"},
+        {{40.0, 30.0, -81.0, -82.0}, "Difference in Latitude is too large"},
+        {{31.0, 30.0, -70.0, -82.0}, "Difference in Longitude is too large"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ValidateBoundary(c.box), c.message) << c.message;
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The queue window and the queue commands under it, driven offscreen over a temporary queue.
+#include "PathLossFixture.h"
+
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "server/pathloss/QueueControl.h"
+#include "server/pathloss/ServerWindows.h"
+#include "server/pathloss/StatusWindows.h"
+#include "server/pathloss/frmPropQueue.h"
+
+#include <QListWidget>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace pathloss;
+
+namespace {
+
+struct QueueWindowTest : ::testing::Test {
+    ServerFolders f;
+    QTemporaryDir settingsDir;
+    SettingsStore store{settingsDir.path()};
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    std::vector<fs::path> jobs;
+
+    // Three queued jobs A, B, C in that order.
+    void SetUp() override
+    {
+        for (auto [freq, id] : {std::pair{98.1f, "A"}, {99.1f, "B"}, {100.1f, "C"}})
+            jobs.push_back(f.Queue(Request(46.5, -121.5, 10, freq, id)));
+        RestampQueue(jobs);
+    }
+    std::unique_ptr<frmPropQueue> Open()
+    {
+        return std::make_unique<frmPropQueue>(f.queue, f.output, QStringLiteral("QueueTest"), store, nullptr);
+    }
+    static QStringList Lines(QListWidget* l)
+    {
+        QStringList out;
+        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text().left(26).trimmed();
+        return out;
+    }
+    static void Select(QListWidget* l, int row)
+    {
+        l->clearSelection();
+        l->item(row)->setSelected(true);
+    }
+};
+
+}  // namespace
+
+TEST_F(QueueWindowTest, PriorityMovesAreWrittenAtOnceAndTheServerTakesTheTopJob)
+{
+    auto w = Open();
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(w->List_Queue->item(0)->text().size(), 26);  // the ID as stored, blanks included
+    Select(w->List_Queue, 2);
+    w->cmdButton_Click(frmPropQueue::RaisePriority);
+    w->cmdButton_Click(frmPropQueue::RaisePriority);
+    w->cmdButton_Click(frmPropQueue::RaisePriority);  // at the top: nothing
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"C", "A", "B"}));
+    w->cmdButton_Click(frmPropQueue::LowerPriority);
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "C", "B"}));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    w->show();
+    QCoreApplication::sendEvent(w.get(), &esc);  // Esc is Cancel, which keeps the moves
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(JobQueue(f.queue).QueuedFiles().front().stem(), jobs[0].stem());
+    EXPECT_EQ(Lines(Open()->List_Queue), (QStringList{"A", "C", "B"}));
+}
+
+TEST_F(QueueWindowTest, HoldAndRequeueKeepThePlaceAndRefuseDuplicates)
+{
+    auto w = Open();
+    Select(w->List_Queue, 1);
+    w->cmdButton_Click(frmPropQueue::QueueUnQueue);
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "C"}));
+    EXPECT_EQ(Lines(w->List_Hold), (QStringList{"B"}));
+    Select(w->List_Hold, 0);
+    w->cmdButton_Click(frmPropQueue::QueueUnQueue);
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "B", "C"}));
+
+    fs::copy_file(jobs[0], fs::path(jobs[0]).replace_extension(".unqueued"));
+    w->reload_array();
+    Select(w->List_Queue, 0);
+    w->cmdButton_Click(frmPropQueue::QueueUnQueue);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("An identical file is already being held!"));
+    EXPECT_TRUE(fs::exists(jobs[0]));
+    fs::copy_file(jobs[0], fs::path(jobs[1]).replace_extension(".queued"), fs::copy_options::overwrite_existing);
+    fs::copy_file(jobs[0], fs::path(jobs[1]).replace_extension(".unqueued"));
+    w->reload_array();
+    Select(w->List_Hold, 1);
+    w->cmdButton_Click(frmPropQueue::QueueUnQueue);
+    EXPECT_EQ(boxes->asked().back().text, QStringLiteral("An identical file is already in the queue!"));
+}
+
+TEST_F(QueueWindowTest, DeleteTakesOnlyHeldJobsAndKeepsWorkOfAQueuedTwin)
+{
+    auto w = Open();
+    Select(w->List_Queue, 0);
+    w->cmdButton_Click(frmPropQueue::Delete);
+    EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Cannot delete a Queued file!"));
+    EXPECT_EQ(w->List_Queue->count(), 3);
+
+    struct Case {
+        bool twinQueued;
+        bool workKept;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        const fs::path held = fs::path(jobs[0]).replace_extension(".unqueued");
+        fs::copy_file(jobs[0], held, fs::copy_options::overwrite_existing);
+        if (!c.twinQueued) fs::remove(jobs[0]);
+        const std::string base = JobBase(jobs[0]);
+        std::ofstream(f.output / (base + ".paused")) << "p";
+        std::ofstream(f.output / (base + ".working")) << "w";
+        w->reload_array();
+        Select(w->List_Hold, 0);
+        boxes->QueueAnswer(vbNo);
+        w->cmdButton_Click(frmPropQueue::Delete);
+        EXPECT_TRUE(fs::exists(held));
+        boxes->QueueAnswer(vbYes);
+        w->cmdButton_Click(frmPropQueue::Delete);
+        EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Are you sure you want to delete\nA                         "));
+        EXPECT_FALSE(fs::exists(held));
+        EXPECT_EQ(fs::exists(f.output / (base + ".paused")), c.workKept);
+        EXPECT_EQ(fs::exists(f.output / (base + ".working")), c.workKept);
+        EXPECT_EQ(w->List_Hold->count(), 0);
+    }
+}
+
+TEST_F(QueueWindowTest, EditOfAPausedJobAsksAndNoLeavesEverything)
+{
+    const std::string base = JobBase(jobs[1]);
+    std::ofstream(f.output / (base + ".paused")) << "p";
+    auto w = Open();
+    EXPECT_EQ(w->List_Queue->item(1)->text().mid(26), QStringLiteral(" (Paused)"));
+    int opened = 0;
+    bool dropAsked = false;
+    w->runAddDialog = [&](const QueueFile_Type* edit, bool drop) {
+        ++opened;
+        dropAsked = drop;
+        EXPECT_TRUE(edit && edit->Path == jobs[1]);
+    };
+    Select(w->List_Queue, 1);
+    boxes->QueueAnswer(vbNo);
+    w->cmdButton_Click(frmPropQueue::Edit);
+    EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Delete previous work on this job?"));
+    EXPECT_EQ(opened, 0);
+    Select(w->List_Queue, 1);
+    boxes->QueueAnswer(vbYes);
+    w->cmdButton_Click(frmPropQueue::Edit);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(dropAsked);
+    EXPECT_TRUE(fs::exists(f.output / (base + ".paused")));  // nothing goes before the edited job is written
+    fs::rename(jobs[2], fs::path(jobs[2]).replace_extension(".unqueued"));
+    w->reload_array();
+    Select(w->List_Hold, 0);
+    w->cmdButton_Click(frmPropQueue::Edit);
+    EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Only Queued Files can be edited."));
+}
+
+TEST_F(QueueWindowTest, AnEditReplacesTheJobOnlyWhenTheNewOneIsWritten)
+{
+    const std::string base = JobBase(jobs[0]);
+    const QueueFile_Type entry{jobs[0], "A", 0};
+    std::ofstream(f.output / (base + ".paused")) << "p";
+
+    PathLossHead_Type refused = Request(46.5, -121.5, 10, 98.1f, "A2");
+    refused.SetModelCode(2);
+    QueueResult r = ReplaceQueuedJob(f.output, entry, refused, true);
+    EXPECT_EQ(r.kind, QueueResult::Refused);
+    EXPECT_EQ(r.message, "Only the Longley-Rice model is computed.");
+    EXPECT_TRUE(fs::exists(jobs[0]));
+    EXPECT_TRUE(fs::exists(f.output / (base + ".paused")));
+    EXPECT_EQ(JobQueue(f.queue).QueuedFiles().front(), jobs[0]);  // still first
+
+    r = ReplaceQueuedJob(f.output, entry, Request(46.5, -121.5, 10, 98.1f, "A2"), true);
+    EXPECT_EQ(r.kind, QueueResult::Done);
+    const auto head = ReadHeaderFile(jobs[0]);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->Site.ID.trimmed(), "A2");
+    EXPECT_FALSE(fs::exists(f.output / (base + ".paused")));
+    EXPECT_EQ(GetFileNamesFromDisk(f.queue, "queued").size(), 3u);
+
+    // A job a server has claimed is not edited.
+    fs::rename(jobs[1], fs::path(jobs[1]).replace_extension(".running~host~1"));
+    r = ReplaceQueuedJob(f.output, QueueFile_Type{jobs[1], "B", 1}, Request(46.5, -121.5, 10, 99.1f, "B2"), false);
+    EXPECT_EQ(r.kind, QueueResult::Refused);
+    EXPECT_FALSE(fs::exists(jobs[1]));
+    EXPECT_EQ(ReadHeaderFile(fs::path(jobs[1]).replace_extension(".running~host~1"))->Site.ID.trimmed(), "B");
+}
+
+TEST_F(QueueWindowTest, ActivateOpensAddStationsOnceForARequest)
+{
+    auto w = Open();
+    int opened = 0;
+    w->runAddDialog = [&](const QueueFile_Type* edit, bool) {
+        EXPECT_EQ(edit, nullptr);
+        EXPECT_EQ(store.GetSetting(QStringLiteral("QueueTest"), QStringLiteral("SITE"), QStringLiteral("AutoAdd")),
+                  QStringLiteral("False"));
+        ++opened;
+    };
+    w->Activate();
+    EXPECT_EQ(opened, 0);
+    store.SaveSetting(QStringLiteral("QueueTest"), QStringLiteral("SITE"), QStringLiteral("AutoAdd"), true);
+    w->Activate();
+    w->Activate();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(QueueWindowTest, RunningJobsAreListedApartWithTheirHost)
+{
+    fs::rename(jobs[1], fs::path(jobs[1]).replace_extension(".running~node7~4242"));
+    auto w = Open();
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "C"}));
+    ASSERT_EQ(w->List_Running->count(), 1);
+    EXPECT_TRUE(w->List_Running->item(0)->text().endsWith(QStringLiteral(" on node7 (4242)")));
+}
+
+TEST_F(QueueWindowTest, TheServersCommandsOpenAndCloseItsWindows)
+{
+    BatchOptions o;
+    o.queue = f.queue;
+    o.output = f.output;
+    o.cache = f.cache;
+    o.threads = 1;
+    Communications server(o);
+    server.SetClientApp(QStringLiteral("QueueTest"));
+    server.availableBytes = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+    ServerWindows windows(server, store);
+    int added = 0;
+    windows.runAddDialog = [&](QWidget*, const QueueFile_Type*, bool) { ++added; };
+    store.SaveSetting(QStringLiteral("QueueTest"), QStringLiteral("SITE"), QStringLiteral("AutoAdd"), true);
+    windows.ShowQueue();
+    ASSERT_TRUE(windows.QueueWindow());
+    EXPECT_TRUE(windows.QueueWindow()->isVisible());
+    EXPECT_EQ(windows.QueueWindow()->List_Queue->count(), 3);
+    EXPECT_EQ(added, 1);
+    windows.ShowQueue();
+    EXPECT_EQ(added, 1);
+    windows.StartProcessing();
+    EXPECT_FALSE(windows.QueueWindow());
+    ASSERT_TRUE(windows.StatusWindow());
+    EXPECT_TRUE(windows.StatusWindow()->isVisible());
+    windows.EndProcessing();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(windows.StatusWindow());
+}
