@@ -117,6 +117,7 @@ frmDispData::frmDispData(Service service, QWidget* parent) : QWidget(parent), se
     });
     connect(DataGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { DataGrid1_SelChange(); });
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] { headingPicked_ = true; });
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int) { DataGrid1_ColResize(column); });
 
@@ -394,7 +395,7 @@ void frmDispData::DataGrid1_MouseDown(Qt::MouseButton button)
         }
         if (!active || button != Qt::RightButton)
             return;
-        ShowPopup(!DataGrid1->selectionModel()->selectedColumns().isEmpty());
+        ShowPopup(headingPicked_ && !DataGrid1->selectionModel()->selectedColumns().isEmpty());
     } catch (...) {
         Trap("DataGrid1_MouseDown", 1);
     }
@@ -476,6 +477,8 @@ bool frmDispData::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (watched == DataGrid1->viewport()) {
+            if (me->button() == Qt::LeftButton)
+                headingPicked_ = false;
             DataGrid1_MouseDown(me->button());
             return me->button() == Qt::RightButton;
         }

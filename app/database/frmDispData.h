@@ -107,4 +107,7 @@ private:
     QLabel* panel_[3] = {nullptr, nullptr, nullptr};
     bool resultFromJob_ = false;
     bool unloading_ = false;
+    // A column was picked by its heading (for sorting), not a cell of it: in a
+    // one-row grid a picked cell is a whole column to the selection model.
+    bool headingPicked_ = false;
 };

@@ -7,8 +7,12 @@
 #include "app/database/frmSrchBasic.h"
 #include "app/database/modSrch.h"
 #include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationGrid.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -145,6 +149,46 @@ TEST_F(SearchTest, SortingKeepsThePickedRecord)
     EXPECT_EQ(Calls(w), (QStringList{"WDDD", "WBBB", "WAAA", "WCCC"}));
     EXPECT_EQ(w->currentApplicationId(), 13);
     EXPECT_EQ(w->detailValue("Callsign"), "WCCC");
+}
+
+TEST_F(SearchTest, OneRowResultOffersBuildThisJobForAPickedCellAndSortingForAPickedHeading)
+{
+    // In a one-row grid a picked cell is a whole column to the selection
+    // model; only a heading the user pressed asks for the sort items.
+    MakeFMMaster();
+    frmDispData* w = SearchFM({"WAAA", "", "", "", ""});
+    ASSERT_EQ(w->NumRecs, 1);
+    w->show();
+    std::map<QString, stationgrid::ItemState> shown;
+    const stationgrid::PopupShower kept = stationgrid::CurrentPopupShower();
+    stationgrid::SetPopupShower([&shown](const std::map<QString, stationgrid::ItemState>& s) { shown = s; });
+    auto press = [](QWidget* target, QPoint at, Qt::MouseButton button) {
+        QMouseEvent e(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+        QMouseEvent r(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &r);
+    };
+    auto visible = [&shown](const char* item) {
+        const auto it = shown.find(QString::fromLatin1(item));
+        return it != shown.end() && it->second.visible.value_or(false);
+    };
+    const int callCol = w->Adodc1->column("Callsign");
+    const QPoint cell = w->DataGrid1->visualRect(w->Adodc1->index(0, callCol)).center();
+
+    press(w->DataGrid1->viewport(), cell, Qt::LeftButton);
+    ASSERT_FALSE(w->DataGrid1->selectionModel()->selectedColumns().isEmpty());   // the whole (one-row) column
+    press(w->DataGrid1->viewport(), cell, Qt::RightButton);
+    EXPECT_TRUE(visible("mnuPUGridBldJob"));
+    EXPECT_FALSE(visible("mnuPUGridSortAsc"));
+
+    QHeaderView* heading = w->DataGrid1->horizontalHeader();
+    press(heading->viewport(), QPoint(heading->sectionViewportPosition(callCol) + 5, heading->height() / 2),
+          Qt::LeftButton);
+    shown.clear();
+    press(w->DataGrid1->viewport(), cell, Qt::RightButton);
+    EXPECT_TRUE(visible("mnuPUGridSortAsc"));
+    EXPECT_FALSE(visible("mnuPUGridBldJob"));
+    stationgrid::SetPopupShower(kept);
 }
 
 TEST_F(SearchTest, LookupByKeyShowsThatRecord)
