@@ -33,14 +33,17 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/FirstRunLayout.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
+#include "app/terrain/modPropagation.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/VbColor.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/LatLonEntry.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
@@ -103,6 +106,9 @@ protected:
         modErrorTrap::SetEndProgramHook([](int) {});
         ResetGlobals();
         ResetStartupForTesting();
+        ResetWizardState();
+        modPropagation::ResetTerrainReaders();
+        ResetTerrainUi();
         boxes = std::make_shared<ScriptedMsgBoxService>();
         SetMsgBoxService(boxes);
         dialogs = std::make_shared<ScriptedDialogService>();
@@ -121,11 +127,40 @@ protected:
         SetMsgBoxService(nullptr);
         SetDialogService(nullptr);
         SetSettingsStoreForTesting(nullptr);
+        modPropagation::ResetTerrainReaders();
         modUtilForm::SetScreenSizeTwipsOverride(0, 0);
         AppFolders::ResetOverrides();
     }
 
     QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
+    // File > New Job: the wizard with the site typed in (NAD 83), the
+    // channel chosen and the default layers; the job is built and opened.
+    void BuildTypedJob(frmMain& w, const QString& name, const QString& lat, const QString& lon, int channel)
+    {
+        w.menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
+        QCoreApplication::processEvents();
+        frmNewJob* wizard = frmNewJob::Loaded();
+        ASSERT_NE(wizard, nullptr);
+        ASSERT_TRUE(wizard->isVisible());
+        wizard->optSelectionMethod[1]->click();   // NAD 83 entry
+        wizard->btnNext->click();
+        wizard->tbxJName->setText(name);
+        for (auto [box, text] : {std::pair{wizard->QVXLatLon1->tbxLat, lat}, std::pair{wizard->QVXLatLon1->tbxLon, lon}}) {
+            box->setText(text);
+            emit box->textEdited(text);
+        }
+        ASSERT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        wizard->DispChan->setValue(channel);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        const QString job = path(QStringLiteral("jobs/") + name + QStringLiteral(".fmj"));
+        dialogs->Queue(job);
+        wizard->btnBuildJob->click();
+        Settle();
+        EXPECT_TRUE(QFileInfo::exists(job));
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    }
     QStringList Asked() const
     {
         QStringList out;
@@ -203,6 +238,77 @@ void WriteFlatTile(const QString& file, std::int16_t metres)
     const QByteArray row = post.repeated(1201);
     for (int r = 0; r < 1201; ++r)
         ASSERT_EQ(f.write(row), row.size());
+}
+
+// The shipped 3" tile of the White Mountains as the test reads it itself:
+// 1201 x 1201 signed big-endian posts, row 0 at 45 N, column 0 at 72 W.
+class WhiteMountainsTile {
+public:
+    WhiteMountainsTile()
+    {
+        QFile f(QStringLiteral(ORBALYX_DATA_DIR "/terrain/N44W072.hgt"));
+        if (f.open(QIODevice::ReadOnly))
+            bytes_ = f.readAll();
+    }
+    bool Complete() const { return bytes_.size() == 1201 * 1201 * 2; }
+    int Post(int row, int col) const
+    {
+        const auto i = (static_cast<qsizetype>(row) * 1201 + col) * 2;
+        return static_cast<std::int16_t>((static_cast<unsigned char>(bytes_[i]) << 8) |
+                                         static_cast<unsigned char>(bytes_[i + 1]));
+    }
+    // Bilinear between the four posts around a point of the tile.
+    double At(double lat, double lon) const
+    {
+        const double r = (45.0 - lat) * 1200, c = (lon + 72.0) * 1200;
+        const int r0 = static_cast<int>(std::floor(r)), c0 = static_cast<int>(std::floor(c));
+        const double fr = r - r0, fc = c - c0;
+        return (Post(r0, c0) * (1 - fc) + Post(r0, c0 + 1) * fc) * (1 - fr) +
+               (Post(r0 + 1, c0) * (1 - fc) + Post(r0 + 1, c0 + 1) * fc) * fr;
+    }
+    // 47 CFR 73.313(d): the mean of the terrain 3 to 16 km out on the eight
+    // radials from true north in steps of 45 degrees (points every 100 m,
+    // a spherical earth).
+    double AverageTerrain(double lat, double lon) const
+    {
+        constexpr double kEarthKm = 6371.0, kDeg = M_PI / 180;
+        double sum = 0;
+        int n = 0;
+        for (int az = 0; az < 360; az += 45)
+            for (int step = 0; step <= 130; ++step) {
+                const double d = (3.0 + step * 0.1) / kEarthKm, b = az * kDeg, p1 = lat * kDeg;
+                const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b));
+                const double l2 = lon * kDeg + std::atan2(std::sin(b) * std::sin(d) * std::cos(p1),
+                                                          std::cos(d) - std::sin(p1) * std::sin(p2));
+                sum += At(p2 / kDeg, l2 / kDeg);
+                ++n;
+            }
+        return sum / n;
+    }
+
+private:
+    QByteArray bytes_;
+};
+
+// The proposed protected contour of the job, or nullptr.
+const FMContourInfo* ProposedProtected()
+{
+    const auto& records = ContourEngine().gContours;
+    const auto it = std::find_if(records.begin(), records.end(), [](const FMContourInfo& c) {
+        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
+    });
+    return it == records.end() ? nullptr : &*it;
+}
+
+// Every cell text of the contour manager's list.
+QStringList ManagerCells(const frmContour& manager)
+{
+    QStringList out;
+    for (int r = 0; r < manager.MSFlexGrid1->rowCount(); ++r)
+        for (int c = 0; c < manager.MSFlexGrid1->columnCount(); ++c)
+            if (const QTableWidgetItem* it = manager.MSFlexGrid1->item(r, c))
+                out << it->text();
+    return out;
 }
 
 }  // namespace
@@ -553,4 +659,152 @@ TEST_F(FirstFMJob, TheFirstRunArrangementKeepsWhatTheUserChose)
     // What the user had not chosen is filled in.
     EXPECT_TRUE(modUtilForm::HasScrnPosn("FrmDispGridOnly1"));
     EXPECT_TRUE(Settings().HasSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("HeightTwips")));
+}
+
+TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
+{
+    // No terrain folder or source chosen: the program finds the shipped 3"
+    // tiles on its own.
+    const WhiteMountainsTile tile;
+    ASSERT_TRUE(tile.Complete());
+    // Littleton NH, 44 18 22 N, 71 46 12 W (NAD 83): its 16 km radials stay
+    // within the tile (44.16 to 44.45 N, 71.57 to 71.97 W).
+    const double lat = 44.0 + 18.0 / 60 + 22.0 / 3600, lon = -(71.0 + 46.0 / 60 + 12.0 / 3600);
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 760);
+    w->show();
+    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->DispChannel1->channel(), 240);
+    EXPECT_EQ(panel->cboClass->currentText(), QStringLiteral("A"));
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+
+    // Manage > Contours... > "Proposed": the site's elevation copied from
+    // the terrain, the class reference height, OK through the dialogs.
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    QString siteShown, haatShown, amslShown, aglShown, averageShown;
+    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+        d.cmdDigital->click();
+        d.cmdRef->click();
+        siteShown = d.tbxSite->text();
+        haatShown = d.tbxHAAT->text();
+        amslShown = d.tbxAMSL->text();
+        aglShown = d.tbxAGL->text();
+        averageShown = d.lblHAT->text();
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        d.cmdOK->click();
+    };
+    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+        if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
+            jc->cmdOK->click();
+        else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
+            ask->cmdOK->click();
+        else {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            d.reject();
+        }
+    };
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    frmContour* manager = frmContour::Instance();
+    ASSERT_NE(manager, nullptr);
+    manager->cmdAddCenter->click();
+    Settle();
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+
+    // The site's elevation is the tile's at Littleton (row 832.67, column
+    // 276: posts 256 m and 246 m), not the sea.
+    const int nearestPost = tile.Post(833, 276);
+    EXPECT_EQ(nearestPost, 246);
+    EXPECT_NEAR(siteShown.toDouble(), nearestPost, 4.0);
+    EXPECT_NEAR(siteShown.toDouble(), tile.At(lat, lon), 2.0);
+    // Class A reference HAAT, 47 CFR 73.211(b)(1): 100 m above the average
+    // terrain the test works out from the tile itself.
+    EXPECT_DOUBLE_EQ(haatShown.toDouble(), 100.0);
+    const double average = tile.AverageTerrain(lat, lon);
+    EXPECT_NEAR(averageShown.toDouble(), average, 2.0);
+    EXPECT_NEAR(amslShown.toDouble(), average + 100.0, 2.0);
+    // The antenna stands above the ground.
+    EXPECT_GT(aglShown.toDouble(), 0.0);
+    EXPECT_NEAR(aglShown.toDouble(), amslShown.toDouble() - siteShown.toDouble(), 1.0);
+
+    // The proposed 60 dBu contour is computed on every radial, its reach
+    // shaped by the terrain.
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
+    EXPECT_EQ(prot->Visible, ContourVisible::kShown);
+    EXPECT_FALSE(ManagerCells(*manager).contains(QStringLiteral("HAT ERROR")));
+    EXPECT_FALSE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
+    // Over the 3" tiles (source 2), which no setting had to name.
+    EXPECT_EQ(prot->Tres, 2);
+    EXPECT_FALSE(Settings().HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes")));
+    EXPECT_FALSE(Settings().HasSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder")));
+    const auto [shortest, longest] = std::minmax_element(prot->Dist_to_Cont.begin(), prot->Dist_to_Cont.end());
+    EXPECT_GT(*shortest, 5.0f);
+    EXPECT_LT(*longest, 60.0f);
+    EXPECT_GT(*longest - *shortest, 1.0f) << *shortest << " to " << *longest;
+
+    // With "Signal Contours" ticked the map draws it where it reaches.
+    QListWidget* analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
+    ASSERT_NE(analysis, nullptr);
+    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    signal.front()->setCheckState(Qt::Checked);
+    Settle();
+    const QRgb colour = VbToQColor(prot->Color).rgb();
+    for (int az = 0; az < 360; az += 45) {
+        const double r = prot->Dist_to_Cont[static_cast<std::size_t>(az)];
+        const double rad = az * M_PI / 180.0;
+        const QPoint on = MapPixel(*map, -r * std::sin(rad), r * std::cos(rad));
+        EXPECT_GT(ColourNear(map->Map1->image, on.x(), on.y(), colour, 1), 0) << "azimuth " << az;
+    }
+}
+
+TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
+{
+    // KNTK's site in Nebraska, no tile shipped for it and none chosen.
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 760);
+    w->show();
+    BuildTypedJob(*w, QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+
+    int heightDialogs = 0;
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [&heightDialogs](frmHAAT& d) {
+        ++heightDialogs;
+        d.cmdDigital->click();
+        d.cmdRef->click();
+        d.cmdOK->click();
+    };
+    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+        ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+        d.reject();
+    };
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    frmContour* manager = frmContour::Instance();
+    ASSERT_NE(manager, nullptr);
+    const auto recordsBefore = ContourEngine().gContours.size();
+    // "Proposed", twice: the user is told once.
+    for (int press = 0; press < 2; ++press) {
+        manager->cmdAddCenter->click();
+        Settle();
+    }
+    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
+    const QString told = Asked().front();
+    EXPECT_TRUE(told.contains(QStringLiteral("the terrain tile N40W097.hgt is missing"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(ORBALYX_DATA_DIR "/terrain"))) << told.toStdString();
+    EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Terrain Data"));
+    // The site elevation dialog closes as cancelled: no antenna is placed,
+    // under the ground or anywhere.
+    EXPECT_EQ(heightDialogs, 0);
+    EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
+    EXPECT_EQ(ProposedProtected(), nullptr);
+    EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
 }
