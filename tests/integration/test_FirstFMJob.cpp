@@ -227,6 +227,33 @@ QPoint MapPixel(const frmDispJobMap& map, double westKm, double northKm)
     return QPoint(static_cast<int>(px), static_cast<int>(py));
 }
 
+// Ticks "Signal Contours" on the panel's Analysis tab.
+void ShowSignalContours(frmDispJobControl& panel)
+{
+    QListWidget* analysis = panel.list(modPanelState::PanelList::LbAnalysisA);
+    ASSERT_NE(analysis, nullptr);
+    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    signal.front()->setCheckState(Qt::Checked);
+}
+
+// The contour's colour on the map where its radials end, every 45 degrees;
+// with `clearInside`, none of it 3 km nearer the site.
+void ExpectContourDrawn(const frmDispJobMap& map, const FMContourInfo& contour, bool clearInside)
+{
+    const QRgb colour = VbToQColor(contour.Color).rgb();
+    for (int az = 0; az < 360; az += 45) {
+        const double r = contour.Dist_to_Cont[static_cast<std::size_t>(az)];
+        const double rad = az * M_PI / 180.0;
+        const QPoint on = MapPixel(map, -r * std::sin(rad), r * std::cos(rad));
+        EXPECT_GT(ColourNear(map.Map1->image, on.x(), on.y(), colour, 1), 0) << "azimuth " << az;
+        if (clearInside) {
+            const QPoint inside = MapPixel(map, -(r - 3) * std::sin(rad), (r - 3) * std::cos(rad));
+            EXPECT_EQ(ColourNear(map.Map1->image, inside.x(), inside.y(), colour, 1), 0) << "azimuth " << az;
+        }
+    }
+}
+
 // A flat SRTM 3" tile (1201 x 1201 big-endian posts) at one height.
 void WriteFlatTile(const QString& file, std::int16_t metres)
 {
@@ -512,21 +539,9 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         EXPECT_NEAR(prot->Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.15) << az;
     // With "Signal Contours" ticked on the panel's Analysis tab the map draws
     // it: a circle of 28.3 km about the site, within a pixel.
-    QListWidget* analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
-    ASSERT_NE(analysis, nullptr);
-    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
-    ASSERT_EQ(signal.size(), 1);
-    signal.front()->setCheckState(Qt::Checked);
+    ShowSignalContours(*panel);
     Settle();
-    const QRgb contourColour = VbToQColor(prot->Color).rgb();
-    for (int az = 0; az < 360; az += 45) {
-        const double r = prot->Dist_to_Cont[static_cast<std::size_t>(az)];
-        const double rad = az * M_PI / 180.0;
-        const QPoint on = MapPixel(*map, -r * std::sin(rad), r * std::cos(rad));
-        EXPECT_GT(ColourNear(map->Map1->image, on.x(), on.y(), contourColour, 1), 0) << "azimuth " << az;
-        const QPoint inside = MapPixel(*map, -(r - 3) * std::sin(rad), (r - 3) * std::cos(rad));
-        EXPECT_EQ(ColourNear(map->Map1->image, inside.x(), inside.y(), contourColour, 1), 0) << "azimuth " << az;
-    }
+    ExpectContourDrawn(*map, *prot, true);
     bool listed = false;
     for (int r = 0; r < manager->MSFlexGrid1->rowCount(); ++r)
         if (const QTableWidgetItem* it = manager->MSFlexGrid1->item(r, 0); it && it->text().contains(QStringLiteral("Proposed")))
@@ -749,19 +764,9 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     EXPECT_GT(*longest - *shortest, 1.0f) << *shortest << " to " << *longest;
 
     // With "Signal Contours" ticked the map draws it where it reaches.
-    QListWidget* analysis = panel->list(modPanelState::PanelList::LbAnalysisA);
-    ASSERT_NE(analysis, nullptr);
-    const auto signal = analysis->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
-    ASSERT_EQ(signal.size(), 1);
-    signal.front()->setCheckState(Qt::Checked);
+    ShowSignalContours(*panel);
     Settle();
-    const QRgb colour = VbToQColor(prot->Color).rgb();
-    for (int az = 0; az < 360; az += 45) {
-        const double r = prot->Dist_to_Cont[static_cast<std::size_t>(az)];
-        const double rad = az * M_PI / 180.0;
-        const QPoint on = MapPixel(*map, -r * std::sin(rad), r * std::cos(rad));
-        EXPECT_GT(ColourNear(map->Map1->image, on.x(), on.y(), colour, 1), 0) << "azimuth " << az;
-    }
+    ExpectContourDrawn(*map, *prot, false);
 }
 
 TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
