@@ -7,6 +7,7 @@
 #include "platform/tools/GeoCalc.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,18 @@ void TerrainGrid::Resize(int nLonCols, int nLatRows)
 namespace {
 
 QString Digits(long long v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+
+// Whether a grid starts on whole posts of a reader of this spacing (seconds).
+// Grids cached by earlier versions started at the unsnapped box corner and
+// would give heights up to half a post away from where they are placed.
+bool OnWholePosts(const TerrainGrid& grid, int lonSec, int latSec)
+{
+    if (grid.nLon() < 1 || grid.nLat() < 1)
+        return false;
+    const double col = grid.lons[1] * 3600.0 / lonSec;
+    const double row = grid.lats[1] * 3600.0 / latSec;
+    return std::fabs(col - std::nearbyint(col)) < 1e-6 && std::fabs(row - std::nearbyint(row)) < 1e-6;
+}
 
 // Tags of the grid file by the reader's source code; the 1" sources and any
 // other code get tags of their own so that no two sources share a file.
@@ -62,8 +75,11 @@ bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, 
         const QString path = QDir(Globals().gCacheFolder)
                                  .filePath(TerrainArrayFileName(reach_km, lat, lon, sLon, sLat, kind));
         step = 2;
-        if (!Globals().gCacheFolder.isEmpty() && GetTerrainArrayFromFile(path, grid))
-            return true;
+        if (!Globals().gCacheFolder.isEmpty() && GetTerrainArrayFromFile(path, grid)) {
+            if (OnWholePosts(grid, sLon, sLat))
+                return true;
+            QFile::remove(path);   // sampled again below and cached afresh
+        }
         step = 3;
         const GeoCalc& geo = GeoCalc::Instance();
         const double d = std::sqrt(2.0) * reach_km;

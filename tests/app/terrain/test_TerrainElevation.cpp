@@ -178,6 +178,31 @@ TEST_F(TerrainTest, TerrainArrayIsSampledCachedAndReadBack)
     EXPECT_EQ(again.lats, grid.lats);
 }
 
+TEST_F(TerrainTest, CachedGridOffTheReadersPostsIsSampledAgain)
+{
+    // A grid cached by an earlier version started half a post off the
+    // reader's nodes: it is not reused, but sampled again and rewritten.
+    auto g = Install(2, 3, [](double lat, double) -> std::optional<double> { return std::nearbyint(lat * 1200) - 48000; });
+    TerrainGrid grid;
+    ASSERT_TRUE(GetTerrainArray(40.0, -105.0, 2.0f, grid, *g));
+    const QString file = QDir(Globals().gCacheFolder).filePath(TerrainArrayFileName(2, 40.0, -105.0, 3, 3, 2));
+    TerrainGrid shifted = grid;
+    for (double& lon : shifted.lons)
+        lon += 1.5 / 3600.0;
+    for (double& lat : shifted.lats)
+        lat += 1.5 / 3600.0;
+    ASSERT_TRUE(QFile::remove(file));
+    PutTerrainArrayInFile(file, shifted);
+    TerrainGrid again;
+    ASSERT_TRUE(GetTerrainArray(40.0, -105.0, 2.0f, again, *g));
+    EXPECT_EQ(again.lons, grid.lons);
+    EXPECT_EQ(again.lats, grid.lats);
+    EXPECT_EQ(again.heights, grid.heights);
+    TerrainGrid stored;
+    ASSERT_TRUE(GetTerrainArrayFromFile(file, stored));
+    EXPECT_EQ(stored.lats, grid.lats);
+}
+
 TEST_F(TerrainTest, TerrainArrayFileLayoutAndLengthCheck)
 {
     TerrainGrid g;
