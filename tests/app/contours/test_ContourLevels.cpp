@@ -3,7 +3,17 @@
 #include "app/contours/ContourChoice.h"
 #include "app/contours/DistToContour.h"
 
-using LevelsTest = ctest::ContourTest;
+class LevelsTest : public ctest::ContourTest {
+protected:
+    // Only the interfering contours named by `flags` are chosen.
+    void ChooseInterfering(const std::vector<const char*>& flags)
+    {
+        for (int i = 0; i < kIntChoiceCount; ++i)
+            SaveContourSetting(QString::fromLatin1(IntChoiceKey(i)), QStringLiteral("0"));
+        for (const char* f : flags)
+            Contour(f, "1");
+    }
+};
 
 TEST_F(LevelsTest, ProtectedLevelsOf73215)
 {
@@ -145,10 +155,7 @@ TEST_F(LevelsTest, SetsForOneStation)
         {6, {"Con_IntC_Can"}, {"Protected", "Int:CoChan", "Int:1st", "Int:2nd", "Int:3rd"}, {54, 38, 52, 78, 98}},
     };
     for (const Case& c : cases) {
-        for (int i = 0; i < kIntChoiceCount; ++i)
-            SaveContourSetting(QString::fromLatin1(IntChoiceKey(i)), QStringLiteral("0"));
-        for (const char* f : c.flags)
-            Contour(f, "1");
+        ChooseInterfering(c.flags);
         Contour("Con_Default", QByteArray::number(c.kind).constData());
         GCI_WhatContours(5);
         ContourEngine().gContourKind = c.kind;
@@ -181,10 +188,7 @@ TEST_F(LevelsTest, JobCentreSets)
         {0, {"Con_IntOther"}, {}},
     };
     for (const Case& c : cases) {
-        for (int i = 0; i < kIntChoiceCount; ++i)
-            SaveContourSetting(QString::fromLatin1(IntChoiceKey(i)), QStringLiteral("0"));
-        for (const char* f : c.flags)
-            Contour(f, "1");
+        ChooseInterfering(c.flags);
         GCI_WhatContours(kJobCentreKey);
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
@@ -279,10 +283,7 @@ TEST_F(LevelsTest, EveryKindsLevelsLabelsAndCurves)
         {10, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
     };
     for (const Case& c : cases) {
-        for (int i = 0; i < kIntChoiceCount; ++i)
-            SaveContourSetting(QString::fromLatin1(IntChoiceKey(i)), QStringLiteral("0"));
-        for (const char* f : c.flags)
-            Contour(f, "1");
+        ChooseInterfering(c.flags);
         Contour("Con_Default", QByteArray::number(c.kind).constData());
         GCI_WhatContours(5);
         ContourEngine().gContourKind = c.kind;
