@@ -78,6 +78,27 @@ protected:
         modErrorTrap::ResetForTests();
         ResetGlobals();
     }
+    // The program's main window, shown with every registration made.
+    static frmMain* ShowProgram()
+    {
+        RegisterEverything();
+        frmMain* w = MainWindow() ? MainForm() : nullptr;
+        if (w) {
+            w->initMainButtons();
+            w->show();
+        }
+        return w;
+    }
+    // The grid pop-up's "Build This Job", chosen while the results window
+    // `caller` holds the caller key: the wizard it opens.
+    static frmNewJob* BuildThisJob(frmMain& w, const char* caller)
+    {
+        Globals().gCallingForm = QString::fromLatin1(caller);
+        w.menuItem("mnuPUGridBldJob")->trigger();
+        Globals().gCallingForm.clear();
+        QCoreApplication::processEvents();
+        return frmNewJob::Loaded();
+    }
     QStringList shown() const
     {
         QStringList t;
@@ -106,13 +127,10 @@ TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
     DbState().gFMWorkDBPath = testFMD(packed);
     ASSERT_FALSE(DbState().gFMWorkDBPath.isEmpty());
 
-    RegisterEverything();
     {
-        ASSERT_NE(MainWindow(), nullptr);
-        ASSERT_NE(MainForm(), nullptr);
-        frmMain& w = *MainForm();
-        w.initMainButtons();
-        w.show();
+        frmMain* main = ShowProgram();
+        ASSERT_NE(main, nullptr);
+        frmMain& w = *main;
 
         // Tools > Basic Database Search: Nebraska stations.
         w.RunItem("SrchBasic");
@@ -136,13 +154,7 @@ TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
         const QString call = results->Adodc1->value(row, QStringLiteral("Callsign")).toString();
         results->DataGrid1_MouseDown(Qt::LeftButton);   // picks the row
 
-        // The grid pop-up's "Build This Job", chosen while the results window
-        // holds the caller key.
-        g.gCallingForm = "frmDispData";
-        w.menuItem("mnuPUGridBldJob")->trigger();
-        g.gCallingForm.clear();
-        QCoreApplication::processEvents();
-        frmNewJob* wizard = frmNewJob::Loaded();
+        frmNewJob* wizard = BuildThisJob(w, "frmDispData");
         ASSERT_NE(wizard, nullptr);
         EXPECT_TRUE(wizard->isVisible());
         EXPECT_EQ(wizard->tbxJName->text(), call.trimmed());
@@ -171,10 +183,7 @@ TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
         const QString folder = JobFiles().gJobWorkFolder;
         EXPECT_TRUE(QFileInfo(QDir(folder).filePath("NEJOB.mst")).size() > 0) << folder.toStdString();
         EXPECT_TRUE(QFileInfo(QDir(folder).filePath("NEJOB.mco")).size() > 0);
-        QStringList shown;
-        for (const auto& a : boxes->asked())
-            shown << a.text;
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(" | ").toStdString();
         w.RunItem("CloseJob");
     }
 }
@@ -191,12 +200,9 @@ TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
     DbState().gTVWorkDBPath = testTVD(packed);
     ASSERT_FALSE(DbState().gTVWorkDBPath.isEmpty());
 
-    RegisterEverything();
-    ASSERT_NE(MainWindow(), nullptr);
-    ASSERT_NE(MainForm(), nullptr);
-    frmMain& w = *MainForm();
-    w.initMainButtons();
-    w.show();
+    frmMain* main = ShowProgram();
+    ASSERT_NE(main, nullptr);
+    frmMain& w = *main;
 
     // Tools > Basic Database Search for KOLN, Lincoln, channel 10.
     w.RunItem("SrchBasic");
@@ -214,11 +220,7 @@ TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
     results->selectRow(row);
     results->DataGrid1_MouseDown(Qt::LeftButton);
 
-    g.gCallingForm = "frmTVDispData";
-    w.menuItem("mnuPUGridBldJob")->trigger();
-    g.gCallingForm.clear();
-    QCoreApplication::processEvents();
-    frmNewJob* wizard = frmNewJob::Loaded();
+    frmNewJob* wizard = BuildThisJob(w, "frmTVDispData");
     ASSERT_NE(wizard, nullptr);
     EXPECT_EQ(wizard->tbxJName->text(), "KOLN");
     EXPECT_NEAR(WizardState().CenterLat, 40.80, 0.01);
