@@ -4,25 +4,14 @@
 #include "FuzzTarget.h"
 
 #include "app/map/JobMapFiles.h"
+#include "tests/tools/basemap/SampleTopology.h"
 #include "tools/basemap/BaseMapBuilder.h"
 
 namespace {
 
 constexpr double kLat = 40.5, kLon = -99.0;   // inside the sample outlines
 
-// Two counties sharing one arc, and their state.
-const char* const kTopo = R"({"type":"Topology",
- "transform":{"scale":[0.5,0.5],"translate":[-100,40]},
- "objects":{
-  "counties":{"type":"GeometryCollection","geometries":[
-    {"type":"Polygon","id":"31001","properties":{"name":"Adams"},"arcs":[[0,1]]},
-    {"type":"MultiPolygon","id":"31003","properties":{"name":"Antelope"},"arcs":[[[2,-2]]]}]},
-  "states":{"type":"GeometryCollection","geometries":[
-    {"type":"Polygon","id":"31","properties":{"name":"Nebraska"},"arcs":[[0,2]]}]}},
- "arcs":[
-  [[2,0],[-2,0],[0,2],[2,0]],
-  [[2,2],[0,-2]],
-  [[2,2],[2,0],[0,-2],[-2,0]]]})";
+using basemaptest::kTopo;
 
 std::vector<QByteArray> TopoSeeds()
 {
