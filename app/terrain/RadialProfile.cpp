@@ -3,7 +3,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/terrain/TerrainDatum.h"
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"

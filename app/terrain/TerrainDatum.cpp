@@ -1,6 +1,6 @@
 #include "app/terrain/TerrainDatum.h"
 
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 #include "platform/tools/DatumShift.h"
 
 namespace modPropagation {

@@ -1,5 +1,7 @@
 #include "server/pathloss/frmAdd.h"
 
+#include "server/pathloss/TerrainNames.h"
+
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
@@ -465,12 +467,20 @@ void frmAdd::Init()
     cboBinSize->setCurrentIndex(binIndex);
     head.Site.BinSize = kBinSeconds[binIndex] / 3600.0;
     cboTRes->clear();
-    const std::pair<int, const char*> sources[4] = {
+    // The names come from the terrain definitions; a definitions file that is missing or
+    // short would make all four read "Unknown Database", so each then keeps a plain name of
+    // its own and the choice stays tied to its code, not to its text.
+    const std::pair<std::int16_t, const char*> sources[4] = {
         {9, "SRTM 1 Second"}, {2, "USGS 3 Second"}, {1, "GLOBE 30 Second"}, {3, "FCC 30 Second"}};
     const int code = head.Site.TerrainCode;
     int tIndex = 3;
     for (int i = 0; i < 4; ++i) {
-        cboTRes->addItem(QString::fromLatin1(sources[i].second), sources[i].first);
+        QString path;
+        const DBDefn d = modQBXMain::GetDBDefn(sources[i].first, path);
+        QString name = QString::fromStdString(d.DBName.trimmed()).trimmed();
+        if (name.isEmpty() || name == QStringLiteral("Unknown Database"))
+            name = QString::fromLatin1(sources[i].second);
+        cboTRes->addItem(name, sources[i].first);
         if (sources[i].first == code) tIndex = i;
     }
     cboTRes->setCurrentIndex(tIndex);

@@ -8,7 +8,7 @@
 #include "FuzzTarget.h"
 
 #include "app/terrain/AntPatterns.h"
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 

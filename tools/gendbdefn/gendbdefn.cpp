@@ -2,7 +2,7 @@
 // record per terrain source code 0..9 after the common head, written whole to
 // a temporary name and renamed.
 #include "app/core/BinHead.h"
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -8,7 +8,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/jobs/JobHooks.h"
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/RasterGrid.h"
 #include "platform/ui/VbColor.h"

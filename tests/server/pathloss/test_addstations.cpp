@@ -1,14 +1,18 @@
 // The Add Stations dialog and its templates, driven offscreen over a temporary queue.
 #include "PathLossFixture.h"
 
+#include "app/core/modGlobals.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/QueueControl.h"
 #include "server/pathloss/RequestInfo.h"
+#include "server/pathloss/TerrainNames.h"
 #include "server/pathloss/frmAdd.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,4 +225,81 @@ TEST_F(AddStationsTest, TemplatesAreSavedLoadedAndDeleted)
     boxes->QueueAnswer(vbYes);
     g->DelTemplate();
     EXPECT_EQ(g->List_Templates->count(), 0);
+}
+
+namespace {
+
+// A definitions file whose records 0..9 are named "Source k", with the resource folder
+// pointed at it for the life of the object.
+struct Definitions {
+    QTemporaryDir dir;
+    QString before = Globals().gResourceFolder;
+    explicit Definitions(bool write)
+    {
+        Globals().gResourceFolder = dir.path();
+        if (!write) return;
+        BinHead_Type h;
+        h.numRecs = 10;
+        const auto head = WriteBinHead(h);
+        QFile f(dir.filePath(QStringLiteral("dbdefn.bin")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(head.data()), static_cast<qint64>(head.size()));
+        for (int k = 0; k < 10; ++k) {
+            DBDefn d;
+            d.DBName = ("Source " + std::to_string(k)).c_str();
+            const auto rec = WriteDBDefn(d);
+            f.write(reinterpret_cast<const char*>(rec.data()), static_cast<qint64>(rec.size()));
+        }
+    }
+    ~Definitions() { Globals().gResourceFolder = before; }
+};
+
+std::vector<std::pair<QString, int>> TerrainChoices(const frmAdd& d)
+{
+    std::vector<std::pair<QString, int>> out;
+    for (int i = 0; i < d.cboTRes->count(); ++i) out.emplace_back(d.cboTRes->itemText(i), d.cboTRes->itemData(i).toInt());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AddStationsTest, TerrainChoicesAreNamedByTheTerrainDefinitions)
+{
+    using Choices = std::vector<std::pair<QString, int>>;
+    {
+        Definitions defs(true);
+        auto d = Open();
+        const Choices named = {{QStringLiteral("Source 9"), 9}, {QStringLiteral("Source 2"), 2},
+                               {QStringLiteral("Source 1"), 1}, {QStringLiteral("Source 3"), 3}};
+        EXPECT_EQ(TerrainChoices(*d), named);
+        // Loading a template or job again refills the list rather than adding to it.
+        d->askTemplateName = [](const QString&) { return std::optional<QString>(QStringLiteral("T")); };
+        d->AddTemplate();
+        d->List_Templates->setCurrentRow(0);
+        d->UseTemplate();
+        d->UseTemplate();
+        EXPECT_EQ(TerrainChoices(*d), named);
+    }
+    {
+        // Without the file every definition would read "Unknown Database": each source keeps a
+        // name of its own and its code.
+        Definitions none(false);
+        auto d = Open();
+        const Choices plain = {{QStringLiteral("SRTM 1 Second"), 9}, {QStringLiteral("USGS 3 Second"), 2},
+                               {QStringLiteral("GLOBE 30 Second"), 1}, {QStringLiteral("FCC 30 Second"), 3}};
+        EXPECT_EQ(TerrainChoices(*d), plain);
+    }
+}
+
+TEST(TerrainDefinitions, CodeZeroIsUndefinedEvenWhenTheFileHoldsARecordZero)
+{
+    Definitions defs(true);
+    QString path;
+    DBDefn d = modQBXMain::GetDBDefn(0, path);
+    EXPECT_EQ(d.DBName.trimmed(), "Unknown Database");
+    EXPECT_EQ(d.DBText1.trimmed(), "Database Undefined");
+    d = modQBXMain::GetDBDefn(9, path);
+    EXPECT_EQ(d.DBName.trimmed(), "Source 9");
+    EXPECT_EQ(path, QDir(defs.dir.path()).filePath(QStringLiteral("dbdefn.bin")));
+    EXPECT_EQ(modQBXMain::GetDBDefn(10, path).DBText1.trimmed(), "Data Record Missing");
 }

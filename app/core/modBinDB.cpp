@@ -1,4 +1,4 @@
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
