@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -105,10 +106,28 @@ std::int16_t ClearanceState(double x)
     return 0;
 }
 
-QString ChannelText(int channel)
+namespace {
+
+QString FormatChannelText(int channel)
 {
     const double mhz = (channel - 200) * 0.2 + 87.9;
     return QStringLiteral("%1 : %2 MHz").arg(channel).arg(mhz, 4, 'f', 1, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString ChannelText(int channel)
+{
+    // The FM channels' texts are made once: a list writes one per row.
+    static const std::array<QString, 101> fm = [] {
+        std::array<QString, 101> t;
+        for (int c = 200; c <= 300; ++c)
+            t[static_cast<std::size_t>(c - 200)] = FormatChannelText(c);
+        return t;
+    }();
+    if (channel >= 200 && channel <= 300)
+        return fm[static_cast<std::size_t>(channel - 200)];
+    return FormatChannelText(channel);
 }
 
 std::int16_t RoundBearing(double bearing_deg)
