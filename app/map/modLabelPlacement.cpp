@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace maplabels {
@@ -52,6 +54,21 @@ Box Measure(const clsLabelOverlap& label, double p, std::uint64_t stamp)
     const double x1 = label.x1() + (1.0 - p) * w / 2.0;
     const double y1 = label.y1() + (1.0 - p) * h / 2.0;
     return {x1, y1, x1 + p * w, y1 + p * h};
+}
+
+// True when the boxes lie clearly apart along x or y, so that no corner of
+// either lies between the other's sides and no corners coincide. The margin
+// stands for the rounding of Between's midpoint form, so a pair it would call
+// touching is always tested in full.
+bool ClearlyApart(const Box& a, const Box& b)
+{
+    auto apart = [](double a1, double a2, double b1, double b2) {
+        const double aLo = std::min(a1, a2), aHi = std::max(a1, a2);
+        const double bLo = std::min(b1, b2), bHi = std::max(b1, b2);
+        const double margin = 1e-9 * (1.0 + std::abs(aLo) + std::abs(aHi) + std::abs(bLo) + std::abs(bHi));
+        return aHi < bLo - margin || bHi < aLo - margin;
+    };
+    return apart(a.x1, a.x2, b.x1, b.x2) || apart(a.y1, a.y2, b.y1, b.y2);
 }
 
 bool CornerInside(const Box& a, const Box& b)
@@ -140,6 +157,8 @@ bool DoesLabelOverlap(const clsLabelOverlap& candidate, double p)
             if (!placed || placed->PBox() != candidate.PBox())
                 continue;
             const Box b = Measure(*placed, p, stamp);
+            if (ClearlyApart(a, b))
+                continue;
             if (CornerInside(a, b) || CornerInside(b, a))
                 return true;
             if ((b.x1 == a.x1 && b.y1 == a.y1) || (b.x2 == a.x2 && b.y2 == a.y2))
