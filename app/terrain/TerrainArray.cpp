@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <queue>
 #include <stdexcept>
+#include <vector>
 
 namespace modPropagation {
 
@@ -158,38 +162,83 @@ bool FixBadPts(std::vector<float>& h, int nCols, int nRows)
         auto at = [&](int i, int j) -> float& {
             return h.at(static_cast<std::size_t>(i) + static_cast<std::size_t>(nCols) * static_cast<std::size_t>(j));
         };
-        bool everFilled = false;
-        for (;;) {
-            bool found = false;
-            bool filled = false;
-            for (int i = L1 + 1; i <= U1 - 1; ++i) {
-                for (int j = L2 + 1; j <= U2 - 1; ++j) {
-                    if (!(at(i, j) < -1000.0f))
-                        continue;
-                    found = true;
-                    float sum = 0;
-                    int n = 0;
-                    for (int a = i - 1; a <= i + 1; ++a)
-                        for (int b = j - 1; b <= j + 1; ++b)
-                            if (at(a, b) > -1000.0f) {
-                                sum += at(a, b);
-                                ++n;
-                            }
-                    if (n > 0) {
-                        at(i, j) = sum / static_cast<float>(n);
-                        filled = true;
-                    }
-                }
+        // Holes are filled from their edges inwards, pass after pass: in each
+        // pass the bad points of the interior are taken column by column
+        // (rows within a column) and one with a usable neighbour becomes the
+        // mean of its usable neighbours, points filled earlier in the same
+        // pass counting as usable. Only the points that can be filled are
+        // visited: those beside a usable point when the passes start, and the
+        // bad neighbours of each point filled (later in the same pass when
+        // they come after it, else in the next pass). This fills exactly as
+        // sweeping the whole grid each pass would, in time linear in the grid
+        // (times the log of a pass's length) rather than grid x hole depth.
+        auto bad = [&](int i, int j) { return at(i, j) < -1000.0f; };
+        auto interior = [&](int i, int j) { return i > L1 && i < U1 && j > L2 && j < U2; };
+        auto key = [&](int i, int j) { return static_cast<std::int64_t>(i) * nRows + j; };
+        std::size_t remaining = 0;  // bad points of the interior
+        std::vector<std::int64_t> next;
+        for (int i = L1 + 1; i <= U1 - 1; ++i) {
+            for (int j = L2 + 1; j <= U2 - 1; ++j) {
+                if (!bad(i, j))
+                    continue;
+                ++remaining;
+                bool usable = false;
+                for (int a = i - 1; a <= i + 1 && !usable; ++a)
+                    for (int b = j - 1; b <= j + 1 && !usable; ++b)
+                        usable = at(a, b) > -1000.0f;
+                if (usable)
+                    next.push_back(key(i, j));
             }
-            if (!found)
-                break;
-            if (!everFilled && !filled)
-                return false;
+        }
+        const std::size_t cells = static_cast<std::size_t>(nCols) * static_cast<std::size_t>(nRows);
+        std::vector<int> inPass(cells, 0), inNext(cells, 0);
+        int pass = 0;
+        while (remaining > 0) {
+            ++pass;
+            std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> todo(
+                std::greater<>{}, std::move(next));
+            next.clear();
+            bool filled = false;
+            while (!todo.empty()) {
+                const std::int64_t k = todo.top();
+                todo.pop();
+                const int i = static_cast<int>(k / nRows), j = static_cast<int>(k % nRows);
+                if (!bad(i, j))
+                    continue;
+                float sum = 0;
+                int n = 0;
+                for (int a = i - 1; a <= i + 1; ++a)
+                    for (int b = j - 1; b <= j + 1; ++b)
+                        if (at(a, b) > -1000.0f) {
+                            sum += at(a, b);
+                            ++n;
+                        }
+                if (n == 0)
+                    continue;
+                at(i, j) = sum / static_cast<float>(n);
+                filled = true;
+                --remaining;
+                for (int a = i - 1; a <= i + 1; ++a)
+                    for (int b = j - 1; b <= j + 1; ++b) {
+                        if (!interior(a, b) || !bad(a, b))
+                            continue;
+                        const std::int64_t kb = key(a, b);
+                        const auto cell = static_cast<std::size_t>(kb);
+                        if (kb > k) {
+                            if (inPass[cell] != pass) {
+                                inPass[cell] = pass;
+                                todo.push(kb);
+                            }
+                        } else if (inNext[cell] != pass + 1) {
+                            inNext[cell] = pass + 1;
+                            next.push_back(kb);
+                        }
+                    }
+            }
             // Points of exactly -1000 can wall bad points off from every
             // usable one: a pass that fills nothing more ends the passes.
             if (!filled)
                 return false;
-            everFilled = true;
         }
         auto mean3 = [](float a, float b, float c) { return (a + b + c) / 3.0f; };
         for (int j = L2 + 2; j <= U2 - 2; ++j) {
