@@ -105,4 +105,24 @@ void BM_FillTerrainHole(benchmark::State& state)
 }
 BENCHMARK(BM_FillTerrainHole)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// A void Arg posts wide along the whole west edge of the grid (terrain
+// missing past the edge of the data): it can only be filled from its east
+// side, one column a pass.
+void BM_FillTerrainEdgeVoid(benchmark::State& state)
+{
+    constexpr int n = 601;
+    const int width = static_cast<int>(state.range(0));
+    std::vector<float> grid(static_cast<std::size_t>(n) * n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                grid[static_cast<std::size_t>(i + n * j)] =
+                    i < width ? -9999.0f : 300.0f + static_cast<float>((i * 7 + j * 3) % 50);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FixBadPts(grid, n, n));
+    }
+}
+BENCHMARK(BM_FillTerrainEdgeVoid)->Arg(40)->Unit(benchmark::kMillisecond);
+
 }  // namespace
