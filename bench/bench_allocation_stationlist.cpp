@@ -110,6 +110,44 @@ void BuildList(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// What SQLite alone needs for the list: the same job, the old list dropped,
+// the table made again and as many rows of the same 39 columns written with
+// prepared values (short texts, numbers), nothing computed. The list cannot be
+// built faster than this.
+void StoreListRowsOnly(benchmark::State& state)
+{
+    Setup();
+    auto f = MakeJob(static_cast<int>(state.range(0)));
+    const int rows = static_cast<int>(state.range(0)) + static_cast<int>(state.range(0)) / 10;
+    const QString table = QStringLiteral("tempdisplay");
+    f->job.Exec(modStationList::FMCreateSql(table, true));
+    for (auto _ : state) {
+        db::Transaction tx(f->job);
+        f->job.Exec(QStringLiteral("DROP TABLE IF EXISTS tempdisplay;"));
+        f->job.Exec(modStationList::FMCreateSql(table, true));
+        const QStringList columns = f->job.Columns(table);
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i + 1);
+        db::Statement ins = f->job.Prepare(QStringLiteral("INSERT INTO tempdisplay VALUES (%1);").arg(marks.join(',')));
+        for (int r = 0; r < rows; ++r) {
+            ins.Reset();
+            for (int c = 1; c <= columns.size(); ++c) {
+                if (c % 3 == 0)
+                    ins.Bind(c, std::string_view("K1234 TOWN"));
+                else if (c % 3 == 1)
+                    ins.Bind(c, 39.0 + r * 1e-5 + c);
+                else
+                    ins.Bind(c, r + c);
+            }
+            ins.Execute();
+        }
+        tx.Commit();
+    }
+    state.counters["rows"] = rows;
+}
+
 }  // namespace
 
+BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildList)->Arg(2000)->Arg(25000)->Unit(benchmark::kMillisecond);

@@ -60,6 +60,14 @@ void BM_FieldLookups100k(benchmark::State& state)
 }
 BENCHMARK(BM_FieldLookups100k)->Unit(benchmark::kMillisecond);
 
+// One 60 dBu F(50,50) distance of a 100 kW, 299 m station, the search every FM contour makes.
+void BM_Dist5050At60dBu(benchmark::State& state)
+{
+    Model m;
+    for (auto _ : state) benchmark::DoNotOptimize(m.GetDistTOdBu(100.0f, 299.0f, 250, 60.0, F50_50));
+}
+BENCHMARK(BM_Dist5050At60dBu)->Unit(benchmark::kMicrosecond);
+
 // One F(50,90) distance, the iteration the TV studies lean on.
 void BM_Dist5090(benchmark::State& state)
 {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 using namespace modPropagation;
 
@@ -82,5 +83,46 @@ void BM_Haat8Radials(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Haat8Radials)->Unit(benchmark::kMillisecond);
+
+// Filling a void of radius Arg posts in the middle of a 601 x 601 grid (a
+// 1" grid of 10' by 10'), the terrain gaps being filled before a contour.
+void BM_FillTerrainHole(benchmark::State& state)
+{
+    constexpr int n = 601;
+    const int radius = static_cast<int>(state.range(0));
+    std::vector<float> grid(static_cast<std::size_t>(n) * n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int di = i - n / 2, dj = j - n / 2;
+                grid[static_cast<std::size_t>(i + n * j)] =
+                    di * di + dj * dj < radius * radius ? -9999.0f : 300.0f + static_cast<float>((i * 7 + j * 3) % 50);
+            }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FixBadPts(grid, n, n));
+    }
+}
+BENCHMARK(BM_FillTerrainHole)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A void Arg posts wide along the whole west edge of the grid (terrain
+// missing past the edge of the data): it can only be filled from its east
+// side, one column a pass.
+void BM_FillTerrainEdgeVoid(benchmark::State& state)
+{
+    constexpr int n = 601;
+    const int width = static_cast<int>(state.range(0));
+    std::vector<float> grid(static_cast<std::size_t>(n) * n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                grid[static_cast<std::size_t>(i + n * j)] =
+                    i < width ? -9999.0f : 300.0f + static_cast<float>((i * 7 + j * 3) % 50);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FixBadPts(grid, n, n));
+    }
+}
+BENCHMARK(BM_FillTerrainEdgeVoid)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace

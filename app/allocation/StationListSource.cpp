@@ -3,6 +3,8 @@
 #include "app/allocation/StationRecords.h"
 #include "platform/db/DbError.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <limits>
 
@@ -57,8 +59,29 @@ std::int16_t Row::Int16(const QString& column) const
     return static_cast<std::int16_t>(d);
 }
 
+// A stored text of plain ASCII as it stands (the lists read a dozen texts per
+// row); nullopt for anything else, which goes through QVariant as before.
+std::optional<std::string> Row::asciiText(int col) const
+{
+    if (st_.IsNull(col))  // also refuses a statement without a current row
+        return std::nullopt;
+    sqlite3_stmt* h = st_.handle();
+    if (sqlite3_column_type(h, col) != SQLITE_TEXT)
+        return std::nullopt;
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
+    const int n = sqlite3_column_bytes(h, col);
+    if (!p)
+        return std::nullopt;
+    for (int i = 0; i < n; ++i)
+        if ((p[i] & 0x80) != 0)
+            return std::nullopt;
+    return std::string(p, static_cast<std::size_t>(n));
+}
+
 std::string Row::Text(const QString& column) const
 {
+    if (auto t = asciiText(index(column)))
+        return *t;
     const QVariant v = Value(column);
     if (v.isNull())
         throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(column), 94);
@@ -79,6 +102,8 @@ std::optional<double> Row::OptDouble(const QString& column) const
 
 std::string Row::NoNull(const QString& column) const
 {
+    if (auto t = asciiText(index(column)))
+        return *t;
     const QVariant v = Value(column);
     return v.isNull() ? std::string() : v.toString().toStdString();
 }

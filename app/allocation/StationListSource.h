@@ -38,6 +38,7 @@ public:
 
 private:
     int index(const QString& column) const;
+    std::optional<std::string> asciiText(int col) const;
     db::Statement& st_;
     QHash<QString, int> idx_;    // lower-case names
     QHash<QString, int> exact_;  // names as the query gives them

@@ -13,8 +13,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace stationlist {
@@ -104,10 +106,28 @@ std::int16_t ClearanceState(double x)
     return 0;
 }
 
-QString ChannelText(int channel)
+namespace {
+
+QString FormatChannelText(int channel)
 {
     const double mhz = (channel - 200) * 0.2 + 87.9;
     return QStringLiteral("%1 : %2 MHz").arg(channel).arg(mhz, 4, 'f', 1, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString ChannelText(int channel)
+{
+    // The FM channels' texts are made once: a list writes one per row.
+    static const std::array<QString, 101> fm = [] {
+        std::array<QString, 101> t;
+        for (int c = 200; c <= 300; ++c)
+            t[static_cast<std::size_t>(c - 200)] = FormatChannelText(c);
+        return t;
+    }();
+    if (channel >= 200 && channel <= 300)
+        return fm[static_cast<std::size_t>(channel - 200)];
+    return FormatChannelText(channel);
 }
 
 std::int16_t RoundBearing(double bearing_deg)
@@ -117,9 +137,44 @@ std::int16_t RoundBearing(double bearing_deg)
 
 std::string DmsText(double deg) { return modMapping::fDDtoDMS(deg).toStdString(); }
 
-std::string LatText(double lat_deg) { return modMapping::LatDMS(lat_deg).toStdString(); }
+namespace {
 
-std::string LonText(double lon_deg) { return modMapping::LonDMS(lon_deg).toStdString(); }
+// The map's hemisphere text ("N28:30:00", "W081:15:00") written straight into a
+// std::string: the lists write four of these per row. keep is the number of
+// characters kept from the end of "DDD:MM:SS" (8 for latitudes, 9 for
+// longitudes). Parts outside the usual widths take the map's own formatter, so
+// every text stays what the map shows.
+std::optional<std::string> FastHemisphereText(double deg, char positive, char negative, int keep)
+{
+    int hemisphere = 1, d = 0, m = 0, s = 0;
+    GeoCalc::DegreesToDMS(deg, hemisphere, d, m, s);
+    if (d < 0 || m < 0 || s < 0 || m > 99 || s > 99)
+        return std::nullopt;
+    const int ddd = d % 1000;
+    char text[10] = {static_cast<char>('0' + ddd / 100), static_cast<char>('0' + ddd / 10 % 10),
+                     static_cast<char>('0' + ddd % 10), ':', static_cast<char>('0' + m / 10),
+                     static_cast<char>('0' + m % 10), ':', static_cast<char>('0' + s / 10),
+                     static_cast<char>('0' + s % 10), '\0'};
+    std::string out(1, hemisphere == 1 ? positive : negative);
+    out.append(text + (9 - keep), static_cast<std::size_t>(keep));
+    return out;
+}
+
+}  // namespace
+
+std::string LatText(double lat_deg)
+{
+    if (auto t = FastHemisphereText(lat_deg, 'N', 'S', 8))
+        return *t;
+    return modMapping::LatDMS(lat_deg).toStdString();
+}
+
+std::string LonText(double lon_deg)
+{
+    if (auto t = FastHemisphereText(lon_deg, 'E', 'W', 9))
+        return *t;
+    return modMapping::LonDMS(lon_deg).toStdString();
+}
 
 std::string AMStatusWord(const QString& code)
 {
@@ -231,20 +286,20 @@ void ClearTVStation(TVStation_Type& s) { s = TVStation_Type{}; }
 void FMStationToDBRec(const FMStation_Type& s, TableAppender& row)
 {
     row.Set(QStringLiteral("application_id"), s.application_id);
-    row.Set(QStringLiteral("fac_callsign"), Q(s.fac_callsign));
+    row.SetText(QStringLiteral("fac_callsign"), s.fac_callsign);
     row.Set(QStringLiteral("lat"), s.lat);
     row.Set(QStringLiteral("lon"), s.lon);
     row.Set(QStringLiteral("lat27"), s.lat27);
     row.Set(QStringLiteral("lon27"), s.lon27);
-    row.Set(QStringLiteral("comm_city"), Q(s.comm_city));
-    row.Set(QStringLiteral("comm_state"), Q(s.comm_state));
-    row.Set(QStringLiteral("border_code"), Q(s.border_code));
+    row.SetText(QStringLiteral("comm_city"), s.comm_city);
+    row.SetText(QStringLiteral("comm_state"), s.comm_state);
+    row.SetText(QStringLiteral("border_code"), s.border_code);
     row.Set(QStringLiteral("station_channel"), static_cast<int>(s.station_channel));
     if (s.station_channel != 0)
         row.Set(QStringLiteral("channel_text"), ChannelText(s.station_channel));
     row.Set(QStringLiteral("station_class"), ClassText(s.station_class_num));
     row.Set(QStringLiteral("intl_class"), ClassText(s.intl_class_num));
-    row.Set(QStringLiteral("rule_73_215_req_ind"), Q(s.rule_73_215_req_ind));
+    row.SetText(QStringLiteral("rule_73_215_req_ind"), s.rule_73_215_req_ind);
     row.Set(QStringLiteral("target_distance"), s.target_distance);
     row.Set(QStringLiteral("target_bearing"), static_cast<int>(s.target_bearing));
     row.Set(QStringLiteral("radius_207"), s.radius_207);
@@ -256,19 +311,19 @@ void FMStationToDBRec(const FMStation_Type& s, TableAppender& row)
     row.Set(QStringLiteral("clear_215"), static_cast<int>(s.clear_215));
     row.Set(QStringLiteral("offset_up"), s.offset_up);
     row.Set(QStringLiteral("offset_right"), s.offset_right);
-    row.Set(QStringLiteral("service"), Q(s.service));
-    row.Set(QStringLiteral("latdms"), Q(LatText(s.lat)));
-    row.Set(QStringLiteral("londms"), Q(LonText(s.lon)));
-    row.Set(QStringLiteral("lat27dms"), Q(LatText(s.lat27)));
-    row.Set(QStringLiteral("lon27dms"), Q(LonText(s.lon27)));
+    row.SetText(QStringLiteral("service"), s.service);
+    row.SetText(QStringLiteral("latdms"), LatText(s.lat));
+    row.SetText(QStringLiteral("londms"), LonText(s.lon));
+    row.SetText(QStringLiteral("lat27dms"), LatText(s.lat27));
+    row.SetText(QStringLiteral("lon27dms"), LonText(s.lon27));
     row.Set(QStringLiteral("vert_erp"), static_cast<double>(s.vert_erp));
     row.Set(QStringLiteral("facility_id"), s.facility_id);
-    row.Set(QStringLiteral("asd_service"), Q(s.asd_service));
+    row.SetText(QStringLiteral("asd_service"), s.asd_service);
     row.Set(QStringLiteral("horiz_erp"), static_cast<double>(s.horiz_erp));
     row.Set(QStringLiteral("haat_horiz_rc_mtr"), static_cast<double>(s.haat_horiz_rc_mtr));
-    row.Set(QStringLiteral("fm_dom_status"), Q(s.fm_dom_status));
-    row.Set(QStringLiteral("adjacency"), Q(s.adjacency));
-    row.Set(QStringLiteral("party_name"), Q(s.party_name));
+    row.SetText(QStringLiteral("fm_dom_status"), s.fm_dom_status);
+    row.SetText(QStringLiteral("adjacency"), s.adjacency);
+    row.SetText(QStringLiteral("party_name"), s.party_name);
 }
 
 void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii)

@@ -3,7 +3,10 @@
 #include "app/contours/ContourEngine.h"
 #include "app/core/modErrorTrap.h"
 
+#include <array>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -18,15 +21,52 @@ bool Between(int v, int lo, int hi) { return v >= lo && v <= hi; }
 // The curves' answer for a radial they cannot compute.
 constexpr float kNoAnswer = -9999.0f;
 
+// The radial terrain computed for the records of one request. The records of
+// a station (its protected and interfering contours) ask for the very same
+// radials; the answer depends only on the inputs kept here (the terrain and
+// the settings do not change during a request), so a repeated request takes
+// the earlier answer. Only successful answers are kept: a failure is computed
+// again, with its notices.
+class RadialsOfRequest {
+public:
+    struct Entry {
+        double lat = 0, lon = 0;
+        std::int16_t numRadsIn = 0, tresIn = 0;
+        std::array<float, 360> radialsIn{};
+        std::int16_t numRads = 0, tres = 0;
+        std::array<float, 360> radials{};
+    };
+    const Entry* Find(const FMContourInfo& r) const
+    {
+        for (const Entry& e : entries_)
+            if (e.lat == r.Lat && e.lon == r.Lon && e.numRadsIn == r.numRads && e.tresIn == r.Tres &&
+                e.radialsIn == r.Radial_HAT)
+                return &e;
+        return nullptr;
+    }
+    void Keep(Entry e) { entries_.push_back(std::move(e)); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
 // One record's distances; false when they could not be computed.
-bool ComputeRecord(FMContourInfo& r, bool terrainFlag)
+bool ComputeRecord(FMContourInfo& r, bool terrainFlag, RadialsOfRequest& known)
 {
     ContourEngineState& s = ContourEngine();
     bool ok = true;
     if (terrainFlag) {
         std::array<float, 360> radials = r.Radial_HAT;
         std::int16_t numRads = r.numRads, tres = r.Tres;
-        ok = s.terrain.calcRadials && s.terrain.calcRadials(r.Lat, r.Lon, numRads, radials, tres);
+        if (const RadialsOfRequest::Entry* e = known.Find(r)) {
+            radials = e->radials;
+            numRads = e->numRads;
+            tres = e->tres;
+        } else {
+            ok = s.terrain.calcRadials && s.terrain.calcRadials(r.Lat, r.Lon, numRads, radials, tres);
+            if (ok)
+                known.Keep({r.Lat, r.Lon, r.numRads, r.Tres, r.Radial_HAT, numRads, tres, radials});
+        }
         if (ok) {
             r.Radial_HAT = radials;
             r.numRads = numRads;
@@ -76,6 +116,7 @@ float MexicanCircleKm(const QString& c, bool* listed)
 void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records)
 {
     const int kind = ContourEngine().gContourKind;
+    RadialsOfRequest known;
     int i = 1;
     try {
         for (; i <= count && i <= static_cast<int>(records.size()); ++i) {
@@ -90,7 +131,7 @@ void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& 
                     r.Visible = ContourVisible::kHatError;
                 continue;
             }
-            if (!ComputeRecord(r, terrainFlag))
+            if (!ComputeRecord(r, terrainFlag, known))
                 r.Visible = ContourVisible::kHatError;
         }
     } catch (...) {

@@ -20,7 +20,9 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace MapOverlays {
 namespace {
@@ -59,6 +61,20 @@ void ForEachRow(db::Cursor& table, const std::function<void()>& row)
     for (table.MoveFirst(); !table.Eof(); table.MoveNext()) {
         try {
             row();
+        } catch (...) {
+        }
+    }
+}
+
+// The same walk over rows read beforehand (nullopt: a row that failed).
+void ForEachReadRow(const std::vector<std::optional<FMStation_Type>>& rows,
+                    const std::function<void(const FMStation_Type&)>& row)
+{
+    for (const auto& s : rows) {
+        if (!s)
+            continue;
+        try {
+            row(*s);
         } catch (...) {
         }
     }
@@ -121,10 +137,12 @@ void Widen(DrawSurface& target, const std::string& callsign)
         target.DrawWidth = static_cast<int>(std::nearbyint(target.DrawWidth * 1.5));
 }
 
-FMStation_Type ReadFM(const db::Cursor& table)
+// reduceRadii: stationlist::ReduceRadiiSetting(), read once per layer (a
+// setting read checks the settings file).
+FMStation_Type ReadFM(const db::Cursor& table, bool reduceRadii)
 {
     FMStation_Type s;
-    stationlist::DBRecToFMStation(table, s, stationlist::ReduceRadiiSetting());
+    stationlist::DBRecToFMStation(table, s, reduceRadii);
     return s;
 }
 
@@ -210,11 +228,19 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
         SetUp(t);
         const bool ccRange = MapState().CCRange;
         const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
+        // The rows are read once for the three passes; a row that cannot be
+        // read is passed over in each.
+        const bool reduceRadii = stationlist::ReduceRadiiSetting();
+        std::vector<std::optional<FMStation_Type>> rows;
+        rows.reserve(static_cast<std::size_t>(table.RecordCount()));
+        ForEachRow(table, [&] {
+            rows.emplace_back();
+            rows.back() = ReadFM(table, reduceRadii);
+        });
         // FM and educational stations first, so that their call signs win
         // over TV and AM call signs whatever the table order.
         for (int pass = 1; pass <= 3; ++pass) {
-            ForEachRow(table, [&] {
-                const FMStation_Type s = ReadFM(table);
+            ForEachReadRow(rows, [&](const FMStation_Type& s) {
                 const double x = s.offset_right, y = s.offset_up;
                 if (!Inside(x, y, w, h))
                     return;
@@ -291,9 +317,10 @@ void DrawStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
             return;
         const bool rule215 = (flags & modPanelState::kAnalysis215) != 0;
         const bool ccRange = MapState().CCRange;
+        const bool reduceRadii = stationlist::ReduceRadiiSetting();
         ForEachRow(table, [&] {
             t.DrawWidth = weight;
-            const FMStation_Type s = ReadFM(table);
+            const FMStation_Type s = ReadFM(table, reduceRadii);
             const double r = rule215 ? s.radius_215 : s.radius_207;
             const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear_215 : s.clear_207);
             const double x = s.offset_right, y = s.offset_up;
@@ -353,8 +380,9 @@ void DrawStationFill(DrawSurface& t, db::Cursor& table, double w, double h)
             return;
         const bool rule215 = flags == 2 || flags == 6;
         const bool ccRange = MapState().CCRange;
+        const bool reduceRadii = stationlist::ReduceRadiiSetting();
         ForEachRow(table, [&] {
-            const FMStation_Type s = ReadFM(table);
+            const FMStation_Type s = ReadFM(table, reduceRadii);
             const double r = rule215 ? s.radius_215 : s.radius_207;
             const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear_215 : s.clear_207);
             const double x = s.offset_right, y = s.offset_up;

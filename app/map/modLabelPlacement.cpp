@@ -9,7 +9,13 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace maplabels {
 
@@ -52,6 +58,152 @@ Box Measure(const clsLabelOverlap& label, double p, std::uint64_t stamp)
     const double x1 = label.x1() + (1.0 - p) * w / 2.0;
     const double y1 = label.y1() + (1.0 - p) * h / 2.0;
     return {x1, y1, x1 + p * w, y1 + p * h};
+}
+
+// True when the boxes lie clearly apart along x or y, so that no corner of
+// either lies between the other's sides and no corners coincide. The margin
+// stands for the rounding of Between's midpoint form, so a pair it would call
+// touching is always tested in full.
+bool ClearlyApart(const Box& a, const Box& b)
+{
+    auto apart = [](double a1, double a2, double b1, double b2) {
+        const double aLo = std::min(a1, a2), aHi = std::max(a1, a2);
+        const double bLo = std::min(b1, b2), bHi = std::max(b1, b2);
+        const double margin = 1e-9 * (1.0 + std::abs(aLo) + std::abs(aHi) + std::abs(bLo) + std::abs(bHi));
+        return aHi < bLo - margin || bHi < aLo - margin;
+    };
+    return apart(a.x1, a.x2, b.x1, b.x2) || apart(a.y1, a.y2, b.y1, b.y2);
+}
+
+// The boxes of the texts placed on one surface, filed in a grid of cells
+// about one text in size, so that a new text is tested against its
+// neighbours rather than against every text on the map. A box is filed in
+// every cell its extent (widened by more than ClearlyApart's margin) touches,
+// so any two boxes that are not clearly apart share a cell. Boxes that are not
+// finite or span very many cells are kept apart and always tested.
+//
+// The index follows gPlacedLabels: it holds weak references to the records it
+// filed, in order, and is used only while the list still begins with those
+// very records (texts are appended as they are written); the records added
+// since are filed then, and any other change (a list cleared, a surface
+// forgotten, another font or scale, another permitted overlap) files the
+// surface's texts afresh.
+struct PlacedIndex {
+    const DrawSurface* surface = nullptr;
+    double p = 0;
+    std::uint64_t stamp = 0;
+    // Every record of the list seen, in order: its address and a weak
+    // reference that tells whether it still lives.
+    std::vector<const clsLabelOverlap*> filedAt;
+    std::vector<std::weak_ptr<clsLabelOverlap>> filed;
+    std::vector<Box> boxes;                             // boxes of this surface's records
+    std::vector<std::size_t> everywhere;
+    double cellW = 0, cellH = 0;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+    mutable std::vector<std::size_t> near;
+    mutable std::vector<std::uint32_t> seen;  // per box, the query that last met it
+    mutable std::uint32_t query = 0;
+
+    static constexpr double kMaxCellsPerBox = 64;
+
+    struct Span {
+        std::int64_t i0, i1, j0, j1;
+    };
+    std::optional<Span> SpanOf(const Box& b) const
+    {
+        const double xLo = std::min(b.x1, b.x2), xHi = std::max(b.x1, b.x2);
+        const double yLo = std::min(b.y1, b.y2), yHi = std::max(b.y1, b.y2);
+        if (!std::isfinite(xLo) || !std::isfinite(xHi) || !std::isfinite(yLo) || !std::isfinite(yHi))
+            return std::nullopt;
+        const double mx = 1e-7 * (1.0 + std::max(std::abs(xLo), std::abs(xHi)));
+        const double my = 1e-7 * (1.0 + std::max(std::abs(yLo), std::abs(yHi)));
+        const double i0 = std::floor((xLo - mx) / cellW), i1 = std::floor((xHi + mx) / cellW);
+        const double j0 = std::floor((yLo - my) / cellH), j1 = std::floor((yHi + my) / cellH);
+        if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxCellsPerBox || std::abs(i0) > 1e9 || std::abs(i1) > 1e9 ||
+            std::abs(j0) > 1e9 || std::abs(j1) > 1e9)
+            return std::nullopt;
+        return Span{static_cast<std::int64_t>(i0), static_cast<std::int64_t>(i1), static_cast<std::int64_t>(j0),
+                    static_cast<std::int64_t>(j1)};
+    }
+    static std::uint64_t Key(std::int64_t i, std::int64_t j)
+    {
+        return (static_cast<std::uint64_t>(i) << 32) ^ (static_cast<std::uint64_t>(j) & 0xffffffffu);
+    }
+    void File(const Box& b)
+    {
+        const std::size_t k = boxes.size();
+        if (cellW == 0) {  // the first box sets the cell size
+            const double w = std::abs(b.x2 - b.x1), h = std::abs(b.y2 - b.y1);
+            cellW = std::isfinite(w) && w > 0 ? w : 1.0;
+            cellH = std::isfinite(h) && h > 0 ? h : 1.0;
+        }
+        boxes.push_back(b);
+        seen.push_back(0);
+        const auto span = SpanOf(b);
+        if (!span) {
+            everywhere.push_back(k);
+            return;
+        }
+        for (std::int64_t i = span->i0; i <= span->i1; ++i)
+            for (std::int64_t j = span->j0; j <= span->j1; ++j)
+                cells[Key(i, j)].push_back(k);
+    }
+    // The boxes filed in the cells the candidate touches, each once; every box
+    // when the candidate itself cannot be placed in the grid.
+    const std::vector<std::size_t>& Near(const Box& a) const
+    {
+        near.clear();
+        if (boxes.empty())
+            return near;
+        const auto span = SpanOf(a);
+        if (!span) {
+            for (std::size_t k = 0; k < boxes.size(); ++k)
+                near.push_back(k);
+            return near;
+        }
+        ++query;
+        for (std::int64_t i = span->i0; i <= span->i1; ++i)
+            for (std::int64_t j = span->j0; j <= span->j1; ++j) {
+                const auto it = cells.find(Key(i, j));
+                if (it == cells.end())
+                    continue;
+                for (std::size_t k : it->second)
+                    if (seen[k] != query) {
+                        seen[k] = query;
+                        near.push_back(k);
+                    }
+            }
+        return near;
+    }
+};
+
+bool CornerInside(const Box& a, const Box& b);
+bool ClearlyApart(const Box& a, const Box& b);
+
+const PlacedIndex& IndexOfPlaced(const DrawSurface* surface, double p, std::uint64_t stamp)
+{
+    static PlacedIndex index;
+    const auto& list = gPlacedLabels();
+    bool valid = index.surface == surface && index.p == p && index.stamp == stamp && list.size() >= index.filed.size();
+    for (std::size_t k = 0; valid && k < index.filed.size(); ++k) {
+        // A record still alive at the same address is the same record.
+        const clsLabelOverlap* at = index.filedAt[k];
+        valid = list[k].get() == at && (!at || !index.filed[k].expired());
+    }
+    if (!valid) {
+        index = PlacedIndex{};
+        index.surface = surface;
+        index.p = p;
+        index.stamp = stamp;
+    }
+    for (std::size_t k = index.filed.size(); k < list.size(); ++k) {
+        const auto& placed = list[k];
+        index.filedAt.push_back(placed.get());
+        index.filed.push_back(placed);
+        if (placed && placed->PBox().get() == surface)
+            index.File(Measure(*placed, p, stamp));
+    }
+    return index;
 }
 
 bool CornerInside(const Box& a, const Box& b)
@@ -136,15 +288,20 @@ bool DoesLabelOverlap(const clsLabelOverlap& candidate, double p)
             return false;
         const std::uint64_t stamp = MeasuringStamp(*candidate.PBox());
         const Box a = Measure(candidate, p, stamp);
-        for (const auto& placed : gPlacedLabels()) {
-            if (!placed || placed->PBox() != candidate.PBox())
-                continue;
-            const Box b = Measure(*placed, p, stamp);
+        const PlacedIndex& index = IndexOfPlaced(candidate.PBox().get(), p, stamp);
+        auto overlaps = [&a](const Box& b) {
+            if (ClearlyApart(a, b))
+                return false;
             if (CornerInside(a, b) || CornerInside(b, a))
                 return true;
-            if ((b.x1 == a.x1 && b.y1 == a.y1) || (b.x2 == a.x2 && b.y2 == a.y2))
+            return (b.x1 == a.x1 && b.y1 == a.y1) || (b.x2 == a.x2 && b.y2 == a.y2);
+        };
+        for (std::size_t k : index.Near(a))
+            if (overlaps(index.boxes[k]))
                 return true;
-        }
+        for (std::size_t k : index.everywhere)
+            if (overlaps(index.boxes[k]))
+                return true;
         return false;
     } catch (const std::exception& e) {
         bool show = true;

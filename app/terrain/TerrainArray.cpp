@@ -11,7 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <queue>
 #include <stdexcept>
+#include <vector>
 
 namespace modPropagation {
 
@@ -158,38 +162,91 @@ bool FixBadPts(std::vector<float>& h, int nCols, int nRows)
         auto at = [&](int i, int j) -> float& {
             return h.at(static_cast<std::size_t>(i) + static_cast<std::size_t>(nCols) * static_cast<std::size_t>(j));
         };
-        bool everFilled = false;
-        for (;;) {
-            bool found = false;
-            bool filled = false;
-            for (int i = L1 + 1; i <= U1 - 1; ++i) {
-                for (int j = L2 + 1; j <= U2 - 1; ++j) {
-                    if (!(at(i, j) < -1000.0f))
-                        continue;
-                    found = true;
-                    float sum = 0;
-                    int n = 0;
-                    for (int a = i - 1; a <= i + 1; ++a)
-                        for (int b = j - 1; b <= j + 1; ++b)
-                            if (at(a, b) > -1000.0f) {
-                                sum += at(a, b);
-                                ++n;
-                            }
-                    if (n > 0) {
-                        at(i, j) = sum / static_cast<float>(n);
-                        filled = true;
+        // Holes are filled from their edges inwards, pass after pass: in each
+        // pass the bad points of the interior are taken column by column
+        // (rows within a column) and one with a usable neighbour becomes the
+        // mean of its usable neighbours, points filled earlier in the same
+        // pass counting as usable. The first pass sweeps the grid; it fills
+        // every hole that is open towards the start of the sweep. The passes
+        // after it visit only the points that can be filled: those beside a
+        // usable point after the first pass, and the bad neighbours of each
+        // point filled (later in the same pass when they come after it, else
+        // in the next pass). This fills exactly as sweeping the whole grid
+        // each pass would, without a sweep per layer of a hole that is open
+        // only towards the end of the sweep (one along the grid's rim).
+        auto bad = [&](int i, int j) { return at(i, j) < -1000.0f; };
+        auto interior = [&](int i, int j) { return i > L1 && i < U1 && j > L2 && j < U2; };
+        auto key = [&](int i, int j) { return static_cast<std::int64_t>(i) * nRows + j; };
+        auto fill = [&](int i, int j) {
+            float sum = 0;
+            int n = 0;
+            for (int a = i - 1; a <= i + 1; ++a)
+                for (int b = j - 1; b <= j + 1; ++b)
+                    if (at(a, b) > -1000.0f) {
+                        sum += at(a, b);
+                        ++n;
                     }
-                }
-            }
-            if (!found)
-                break;
-            if (!everFilled && !filled)
+            if (n == 0)
                 return false;
+            at(i, j) = sum / static_cast<float>(n);
+            return true;
+        };
+        std::vector<std::int64_t> left;  // bad after the first pass, in sweep order
+        bool found = false, filledFirst = false;
+        for (int i = L1 + 1; i <= U1 - 1; ++i) {
+            for (int j = L2 + 1; j <= U2 - 1; ++j) {
+                if (!bad(i, j))
+                    continue;
+                found = true;
+                if (fill(i, j))
+                    filledFirst = true;
+                else
+                    left.push_back(key(i, j));
+            }
+        }
+        if (found && !filledFirst)
+            return false;
+        std::size_t remaining = left.size();  // bad points of the interior
+        std::vector<std::int64_t> next;
+        for (std::int64_t k : left) {
+            const int i = static_cast<int>(k / nRows), j = static_cast<int>(k % nRows);
+            bool usable = false;
+            for (int a = i - 1; a <= i + 1 && !usable; ++a)
+                for (int b = j - 1; b <= j + 1 && !usable; ++b)
+                    usable = at(a, b) > -1000.0f;
+            if (usable)
+                next.push_back(k);
+        }
+        // A point may be queued more than once (by each neighbour filled);
+        // it is filled at its first turn and passed over after.
+        while (remaining > 0) {
+            std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> todo(
+                std::greater<>{}, std::move(next));
+            next.clear();
+            bool filled = false;
+            while (!todo.empty()) {
+                const std::int64_t k = todo.top();
+                todo.pop();
+                const int i = static_cast<int>(k / nRows), j = static_cast<int>(k % nRows);
+                if (!bad(i, j) || !fill(i, j))
+                    continue;
+                filled = true;
+                --remaining;
+                for (int a = i - 1; a <= i + 1; ++a)
+                    for (int b = j - 1; b <= j + 1; ++b) {
+                        if (!interior(a, b) || !bad(a, b))
+                            continue;
+                        const std::int64_t kb = key(a, b);
+                        if (kb > k)
+                            todo.push(kb);
+                        else
+                            next.push_back(kb);
+                    }
+            }
             // Points of exactly -1000 can wall bad points off from every
             // usable one: a pass that fills nothing more ends the passes.
             if (!filled)
                 return false;
-            everFilled = true;
         }
         auto mean3 = [](float a, float b, float c) { return (a + b + c) / 3.0f; };
         for (int j = L2 + 2; j <= U2 - 2; ++j) {

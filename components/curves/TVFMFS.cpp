@@ -115,18 +115,32 @@ TvfmfsOutcome TVFMFS_METRIC(float kW_erp, float mtr_haat, std::int16_t Channel, 
 
     // Mode 2: sample the curve in windows of 201 points 1 km apart and take the crossing
     // by linear interpolation between the two samples that bracket the field.
-    std::array<float, kWindow> D{}, F{};
+    //
+    // The curves fall with distance, so a window's first and last samples tell whether the
+    // crossing lies inside it, and halving the bracket finds the pair of neighbouring samples
+    // around it with about eight samples instead of 201. The answer is the same
+    // interpolation between the same two samples. A window whose last sample equals the
+    // field exactly (or a field that is not a number) is sampled whole, the first pair around
+    // the field taken, or else the first sample equal to it.
     const float target = static_cast<float>(dBu); // comparisons in single precision
     int c = Curve;
     for (;;) { // a search on curve c from its first window; left only by return
-        const float start = c == 0 ? kStart5050Km : kStart5010Km;
         const double limit = c == 0 ? kLimit5050Km : kLimit5010Km;
-        for (int i = 0; i < kWindow; ++i) D[i] = start + static_cast<float>(i);
+        // Window distances are whole kilometres from a start of 1.5 or 15 km: exact in
+        // single precision, whatever the window.
+        float first = c == 0 ? kStart5050Km : kStart5010Km;
         for (;;) { // one window; left by return, or by break to search F(50,50) again
             const AkimaGrid& g = Surface(band, c);
-            for (int i = 0; i < kWindow; ++i)
-                F[i] = static_cast<float>(static_cast<double>(Interpolate(g, D[i], hf)) + P);
-            if (target > F[0]) {
+            auto D = [first](int i) { return first + static_cast<float>(i); };
+            auto F = [&](int i) { return static_cast<float>(static_cast<double>(Interpolate(g, D(i), hf)) + P); };
+            auto found = [&](int i, float f0, float f1) { // the crossing between samples i - 1 and i
+                const double km = D(i - 1) + (dBu - f0) * (D(i) - D(i - 1)) / static_cast<double>(f1 - f0);
+                km_Distance = static_cast<float>(km);
+                if (km > limit) Flag = "A2";
+                return TvfmfsOutcome::Done;
+            };
+            const float fFirst = F(0);
+            if (target > fFirst) {
                 if (c == 1) { // reached before 15 km: search F(50,50) from 1.5 km
                     c = 0;
                     break;
@@ -136,29 +150,43 @@ TvfmfsOutcome TVFMFS_METRIC(float kW_erp, float mtr_haat, std::int16_t Channel, 
                 Flag = "A1";
                 return TvfmfsOutcome::Done;
             }
-            if (target < F[kWindow - 1]) {
-                for (float& d : D) d += kWindowShiftKm;
-                if (D[0] < limit) continue;
+            const float fLast = F(kWindow - 1);
+            if (target < fLast) {
+                first += kWindowShiftKm;
+                if (first < limit) continue;
                 Flag = "A2";
                 km_Distance = 0.0f;
                 return TvfmfsOutcome::Done;
             }
-            for (int i = 1; i < kWindow; ++i) {
-                if (F[i - 1] >= target && target > F[i]) {
-                    const double km = D[i - 1] + (dBu - F[i - 1]) * (D[i] - D[i - 1]) /
-                                                     static_cast<double>(F[i] - F[i - 1]);
-                    km_Distance = static_cast<float>(km);
-                    if (km > limit) Flag = "A2";
-                    return TvfmfsOutcome::Done;
+            if (target > fLast) {
+                // F(lo) >= target > F(hi) throughout.
+                int lo = 0, hi = kWindow - 1;
+                float fLo = fFirst, fHi = fLast;
+                while (hi - lo > 1) {
+                    const int mid = (lo + hi) / 2;
+                    const float f = F(mid);
+                    if (f >= target) {
+                        lo = mid;
+                        fLo = f;
+                    } else {
+                        hi = mid;
+                        fHi = f;
+                    }
                 }
+                return found(hi, fLo, fHi);
+            }
+            std::array<float, kWindow> all{};
+            for (int i = 0; i < kWindow; ++i) all[i] = F(i);
+            for (int i = 1; i < kWindow; ++i) {
+                if (all[i - 1] >= target && target > all[i]) return found(i, all[i - 1], all[i]);
             }
             // The field equals the window's last sample and nothing before it lies below:
             // the distance is that of the first sample equal to it (the last one, for
             // curves that fall strictly), not a failure.
             for (int i = 0; i < kWindow; ++i) {
-                if (F[i] == target) {
-                    km_Distance = D[i];
-                    if (D[i] > limit) Flag = "A2";
+                if (all[i] == target) {
+                    km_Distance = D(i);
+                    if (D(i) > limit) Flag = "A2";
                     return TvfmfsOutcome::Done;
                 }
             }

@@ -54,8 +54,10 @@ QString Cursor::FieldName(int index) const
 
 int Cursor::findField(const QString& name) const
 {
+    // Case folding here maps each UTF-16 unit to one unit, so names of another
+    // length never match: only the few of the same length are compared.
     for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (names_[i].size() == name.size() && names_[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

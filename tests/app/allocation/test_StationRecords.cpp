@@ -2,8 +2,14 @@
 #include "StationListFixture.h"
 
 #include "app/allocation/StationRecords.h"
+#include "app/core/modDegreesText.h"
 
 #include <QLocale>
+
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 using namespace stationlist;
 
@@ -56,6 +62,22 @@ TEST(StationRules, PositionTexts)
     // follows the sign.
     EXPECT_EQ(LatText(-0.5), "S00:30:00");
     EXPECT_EQ(LonText(-0.25), "W000:15:00");
+}
+
+TEST(StationRules, PositionTextsAreTheMapsTexts)
+{
+    // The lists' texts are the map's, wherever a second rounds up into the
+    // next minute or degree, and for values no station has (NaN, a latitude
+    // past 100 degrees, a longitude past 1000).
+    const double extra[] = {0.0, -0.0, 59.99999, -179.999999, 89.9999999, 100.25, -1234.5,
+                            std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> values(std::begin(extra), std::end(extra));
+    for (double d = -180.0; d <= 180.0; d += 0.0137)
+        values.push_back(d);
+    for (double d : values) {
+        EXPECT_EQ(QString::fromStdString(LatText(d)), modMapping::LatDMS(d)) << d;
+        EXPECT_EQ(QString::fromStdString(LonText(d)), modMapping::LonDMS(d)) << d;
+    }
 }
 
 TEST(StationRules, AMWordsAndNumberTexts)
@@ -256,4 +278,48 @@ TEST_F(RecordCopyTest, AMStationDatabaseRecordsGoToTheirColumns)
     TableAppender bad(job, QStringLiteral("am_augs"));
     bad.AddNew();
     EXPECT_THROW(bad.Set(QStringLiteral("no_such_column"), 1), db::DbError);
+}
+
+TEST_F(RecordCopyTest, AppenderStoresEachRowWhateverTheOrderOfItsNames)
+{
+    job.Open(JobPath());
+    job.Exec(QStringLiteral("CREATE TABLE t (a int, b varchar(20), Cc varchar(20));"));
+    TableAppender t(job, QStringLiteral("t"));
+    // Each row names its columns in another order, in other letter cases, or
+    // leaves one out; texts come as UTF-8 (malformed bytes included) or as
+    // QString, and a later Set replaces an earlier SetText of its column.
+    const std::string malformed("x\xff" "y");
+    struct Row {
+        std::function<void(TableAppender&)> set;
+        QVariant a, b, c;
+    };
+    const Row rows[] = {
+        {[](TableAppender& r) { r.Set(QStringLiteral("a"), 1); r.SetText(QStringLiteral("b"), "one"); r.SetText(QStringLiteral("Cc"), ""); },
+         1, QStringLiteral("one"), QStringLiteral("")},
+        {[](TableAppender& r) { r.SetText(QStringLiteral("Cc"), "\xc3\xa9t\xc3\xa9"); r.Set(QStringLiteral("a"), 2); },
+         2, QVariant(), QString::fromUtf8("\xc3\xa9t\xc3\xa9")},
+        {[&](TableAppender& r) { r.SetText(QStringLiteral("B"), malformed); r.Set(QStringLiteral("cc"), 3.5); r.Set(QStringLiteral("A"), 3); },
+         3, QString::fromStdString(malformed), 3.5},
+        {[](TableAppender& r) { r.SetText(QStringLiteral("b"), "gone"); r.Set(QStringLiteral("b"), QVariant()); r.Set(QStringLiteral("a"), 4); },
+         4, QVariant(), QVariant()},
+    };
+    for (const Row& r : rows) {
+        t.AddNew();
+        r.set(t);
+        if (r.b.isValid()) {
+            EXPECT_EQ(t.Get(QStringLiteral("b")).toString(), r.b.toString());
+        }
+        t.Update();
+    }
+    db::Cursor c(job, QStringLiteral("SELECT a, b, Cc FROM t ORDER BY rowid;"));
+    for (const Row& r : rows) {
+        ASSERT_FALSE(c.Eof());
+        EXPECT_EQ(c.Field(QStringLiteral("a")), r.a);
+        EXPECT_EQ(c.Field(QStringLiteral("b")).isNull(), r.b.isNull()) << r.a.toInt();
+        EXPECT_EQ(c.Field(QStringLiteral("b")).toString(), r.b.toString()) << r.a.toInt();
+        EXPECT_EQ(c.Field(QStringLiteral("Cc")).isNull(), r.c.isNull()) << r.a.toInt();
+        EXPECT_EQ(c.Field(QStringLiteral("Cc")).toString(), r.c.toString()) << r.a.toInt();
+        c.MoveNext();
+    }
+    EXPECT_THROW(t.SetText(QStringLiteral("b"), "no row"), db::DbError);
 }

@@ -295,3 +295,60 @@ TEST_F(RequestTest, EditedContourReplacesItsRecord)
     GetContourInfo(-99);
     EXPECT_FLOAT_EQ(ContourEngine().gContourGroup->Records()[0].dBu, 70);
 }
+
+TEST_F(RequestTest, RecordsOfOneSiteShareTheirRadialTerrain)
+{
+    // A terrain whose answer depends on every input: the site, the radial
+    // count, the resolution and the radials already held; one site fails.
+    int calls = 0;
+    ContourEngine().terrain.calcRadials = [&calls](double lat, double lon, std::int16_t& n,
+                                                   std::array<float, 360>& radials, std::int16_t& tres) {
+        ++calls;
+        if (lat > 45)
+            return false;
+        for (int k = 0; k < n; ++k)
+            radials[static_cast<std::size_t>(k)] =
+                static_cast<float>(100 + lat + lon / 10 + k + tres + radials[359] / 100);
+        n = static_cast<std::int16_t>(n + 1);
+        tres = static_cast<std::int16_t>(tres + 1);
+        return true;
+    };
+    auto record = [](double lat, double lon, int numRads, int tres, float held, float dBu) {
+        FMContourInfo r;
+        r.ant = QStringLiteral("Omni");
+        r.mERP = 3;
+        r.Chan = 250;
+        r.dBu = dBu;
+        r.Ant_AMSL = 300;
+        r.Visible = -1;
+        r.Lat = lat;
+        r.Lon = lon;
+        r.numRads = static_cast<std::int16_t>(numRads);
+        r.Tres = static_cast<std::int16_t>(tres);
+        r.Radial_HAT.fill(held);
+        return r;
+    };
+    // Records 0, 1 and 4 ask the same; 2, 3, 5 and 6 each differ in one input;
+    // 7 and 8 are the failing site, asked twice.
+    std::vector<FMContourInfo> all = {
+        record(40, -100, 8, 2, 0, 60),  record(40, -100, 8, 2, 0, 54),  record(40.001, -100, 8, 2, 0, 60),
+        record(40, -100, 16, 2, 0, 60), record(40, -100, 8, 2, 0, 40),  record(40, -100, 8, 3, 0, 60),
+        record(40, -100, 8, 2, 7, 60),  record(46, -100, 8, 2, 0, 60),  record(46, -100, 8, 2, 0, 54)};
+    std::vector<FMContourInfo> oneByOne = all;
+    for (FMContourInfo& r : oneByOne)
+        Proc_DistToContour(true, r);
+    const int separateCalls = calls;
+    calls = 0;
+    GCI_DistToContour(static_cast<int>(all.size()), true, all);
+    EXPECT_EQ(separateCalls, 9);
+    EXPECT_EQ(calls, 7);  // the two repeats of record 0 are not asked again; failures are
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].Visible, oneByOne[i].Visible) << i;
+        EXPECT_EQ(all[i].Radial_HAT, oneByOne[i].Radial_HAT) << i;
+        EXPECT_EQ(all[i].numRads, oneByOne[i].numRads) << i;
+        EXPECT_EQ(all[i].Tres, oneByOne[i].Tres) << i;
+        EXPECT_EQ(all[i].Dist_to_Cont, oneByOne[i].Dist_to_Cont) << i;
+    }
+    EXPECT_EQ(all[7].Visible, 10);
+    EXPECT_EQ(all[0].Visible, -1);
+}

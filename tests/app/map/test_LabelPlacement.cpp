@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 using namespace maplabels;
@@ -132,3 +134,78 @@ TEST_F(LabelPlacement, PermittedOverlapSetting)
 }
 
 }  // namespace
+
+namespace {
+
+// The overlap test written out over every placed text, from the public
+// pieces: the reference for the test's own bookkeeping.
+bool OverlapsAnyPlaced(const clsLabelOverlap& c, double p)
+{
+    struct B {
+        double x1, y1, x2, y2;
+    };
+    auto box = [p](const clsLabelOverlap& l) {
+        const DrawSurface& s = *l.PBox();
+        const double w = MapTextWidth(s, l.Text()), h = MapTextHeight(s, l.Text());
+        const double x1 = l.x1() + (1.0 - p) * w / 2.0, y1 = l.y1() + (1.0 - p) * h / 2.0;
+        return B{x1, y1, x1 + p * w, y1 + p * h};
+    };
+    auto cornerInside = [](const B& a, const B& b) {
+        return (Between(a.x1, b.x1, b.x2) || Between(a.x2, b.x1, b.x2)) &&
+               (Between(a.y1, b.y1, b.y2) || Between(a.y2, b.y1, b.y2));
+    };
+    const B a = box(c);
+    for (const auto& l : gPlacedLabels()) {
+        if (!l || l->PBox() != c.PBox())
+            continue;
+        const B b = box(*l);
+        if (cornerInside(a, b) || cornerInside(b, a) || (b.x1 == a.x1 && b.y1 == a.y1) ||
+            (b.x2 == a.x2 && b.y2 == a.y2))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(LabelPlacement, ManyTextsAreTestedAsAgainstEveryPlacedText)
+{
+    // Texts of several lengths on two surfaces at random points of a 400 x
+    // 300 map and on a grid of exact positions (so edges meet exactly),
+    // under two permitted overlaps, with a text of the list forgotten, a
+    // list cleared half-way and a font changed between rounds.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> x(-20, 420), y(-20, 320);
+    const QString texts[] = {"I", "WXYZ", "KABC-FM", "WXYZWXYZWXYZWXYZWXYZ", ""};
+    const double w = map->TextWidth("WXYZ"), h = map->TextHeight("WXYZ");
+    int placed = 0, refused = 0;
+    for (int round = 0; round < 4; ++round) {
+        const double p = round % 2 == 0 ? 1.0 : 0.5;
+        if (round == 2) {
+            QFont f = map->Font;
+            f.setPointSizeF(14);
+            map->Font = f;
+        }
+        if (round == 3)
+            gPlacedLabels().clear();
+        for (int k = 0; k < 600; ++k) {
+            const auto& s = k % 5 == 4 ? other : map;
+            const QString& t = texts[static_cast<std::size_t>(k % 5 == 3 ? 4 - round % 2 : k % 4)];
+            const bool exact = k % 3 == 0;
+            const double px = exact ? (k / 3 % 20) * w / 2 : x(rng), py = exact ? (k / 60 % 10) * h : y(rng);
+            const auto l = Label(s, t, px, py);
+            const bool want = OverlapsAnyPlaced(*l, p);
+            ASSERT_EQ(DoesLabelOverlap(*l, p), want) << round << " " << k << " " << t.toStdString();
+            if (want) {
+                ++refused;
+            } else {
+                gPlacedLabels().push_back(l);
+                ++placed;
+            }
+            if (k == 300 && !gPlacedLabels().empty())
+                gPlacedLabels().erase(gPlacedLabels().begin() + 1);
+        }
+    }
+    EXPECT_GT(placed, 200);
+    EXPECT_GT(refused, 200);
+}

@@ -1,6 +1,11 @@
 // Elevation at a point, radial layout and the terrain grid around a site.
 #include "TerrainFixture.h"
 
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
 using namespace modPropagation;
 
 namespace {
@@ -287,4 +292,88 @@ TEST_F(TerrainTest, FixBadPointsFillsInnerEdgeAndCornerHoles)
     EXPECT_TRUE(FixBadPts(wall, 7, 7));
     EXPECT_EQ(wall[3 + 7 * 3], -1000.0f);
     EXPECT_FLOAT_EQ(wall[2 + 7 * 2], 10.0f);
+}
+
+namespace {
+
+// The interior passes written as whole-grid sweeps: every pass visits every
+// inner point column by column, filling a bad one from its usable neighbours
+// (points filled earlier in the pass included) until none is left, or false
+// when a pass fills nothing.
+bool SweepInterior(std::vector<float>& h, int cols, int rows)
+{
+    auto at = [&](int i, int j) -> float& { return h[static_cast<std::size_t>(i + cols * j)]; };
+    for (;;) {
+        bool found = false, filled = false;
+        for (int i = 1; i < cols - 1; ++i)
+            for (int j = 1; j < rows - 1; ++j) {
+                if (!(at(i, j) < -1000.0f))
+                    continue;
+                found = true;
+                float sum = 0;
+                int n = 0;
+                for (int a = i - 1; a <= i + 1; ++a)
+                    for (int b = j - 1; b <= j + 1; ++b)
+                        if (at(a, b) > -1000.0f) {
+                            sum += at(a, b);
+                            ++n;
+                        }
+                if (n > 0) {
+                    at(i, j) = sum / static_cast<float>(n);
+                    filled = true;
+                }
+            }
+        if (!found)
+            return true;
+        if (!filled)
+            return false;
+    }
+}
+
+}  // namespace
+
+TEST_F(TerrainTest, FixBadPointsFillsAsWholeGridSweepsWould)
+{
+    // Random heights with round and ragged holes, walls of -1000 and NaN
+    // posts, on grids whose rims hold no bad points (the rim rules are the
+    // table above's); the interior must come out bit for bit as the sweeps
+    // leave it, and the answer the same.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> height(0.0f, 900.0f), unit(0.0f, 1.0f);
+    int filledGrids = 0, refused = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const int cols = 6 + trial % 23, rows = 6 + (trial * 7) % 19;
+        std::vector<float> h(static_cast<std::size_t>(cols * rows));
+        for (float& v : h)
+            v = height(rng);
+        const int holes = 1 + trial % 4;
+        for (int k = 0; k < holes; ++k) {
+            const float ci = unit(rng) * cols, cj = unit(rng) * rows, r = 1.0f + unit(rng) * 6.0f;
+            for (int i = 1; i < cols - 1; ++i)
+                for (int j = 1; j < rows - 1; ++j)
+                    if ((i - ci) * (i - ci) + (j - cj) * (j - cj) < r * r && unit(rng) < 0.9f)
+                        h[static_cast<std::size_t>(i + cols * j)] = -9999.0f;
+        }
+        if (trial % 5 == 0)
+            h[static_cast<std::size_t>(cols / 2 + cols * (rows / 2))] = -1000.0f;
+        if (trial % 7 == 0)
+            h[static_cast<std::size_t>(1 + cols * 1)] = std::numeric_limits<float>::quiet_NaN();
+        if (trial % 11 == 0)  // a grid with no usable point inside: refused
+            for (float& v : h)
+                v = -9999.0f;
+        std::vector<float> want = h;
+        const bool wantOk = SweepInterior(want, cols, rows);
+        std::vector<float> got = h;
+        const bool ok = FixBadPts(got, cols, rows);
+        EXPECT_EQ(ok, wantOk) << trial;
+        for (int i = 1; i < cols - 1; ++i)
+            for (int j = 1; j < rows - 1; ++j) {
+                const float a = got[static_cast<std::size_t>(i + cols * j)];
+                const float b = want[static_cast<std::size_t>(i + cols * j)];
+                ASSERT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << trial << " " << i << " " << j;
+            }
+        (ok ? filledGrids : refused)++;
+    }
+    EXPECT_GT(filledGrids, 40);
+    EXPECT_GT(refused, 0);
 }

@@ -237,3 +237,81 @@ TEST(TVFMFS, FieldIsAkimaInterpolationOfTheBandsTable)
         EXPECT_NEAR(Field(20.0f, c.haat, c.channel, c.km, c.curve).dBu, w + 10.0 * std::log10(20.0), 1e-9);
     }
 }
+
+namespace {
+
+// The distance search as it sampled every point of each 201-point window (1 km apart),
+// kept here as the reference for the bracketing search: the first pair of neighbouring
+// samples around the field, linear between them; 0 km past the last window, NaN for free
+// space (checked apart). Heights are taken inside 30-1600 m.
+float ScanDistance(float kw, float haat, int channel, double dBu, int curve)
+{
+    const modData::Band band = *modData::BandOfChannel(channel);
+    const double P = 10.0 * LOG10(kw);
+    const float target = static_cast<float>(dBu);
+    for (int c = curve;; c = 0) {
+        const AkimaGrid g(c ? std::span<const float>(modData::D5010) : std::span<const float>(modData::D5050),
+                          c ? std::span<const float>(modData::H5010) : std::span<const float>(modData::H5050),
+                          modData::CurveTable(band, c));
+        const float start = c == 0 ? 1.5f : 15.0f;
+        const double limit = c == 0 ? 300.0 : 500.0;
+        float D[201], F[201];
+        for (int i = 0; i < 201; ++i) D[i] = start + static_cast<float>(i);
+        for (;;) {
+            for (int i = 0; i < 201; ++i)
+                F[i] = static_cast<float>(static_cast<double>(static_cast<float>(g.Value(D[i], haat))) + P);
+            if (target > F[0]) {
+                if (c == 1) break;
+                return std::numeric_limits<float>::quiet_NaN();
+            }
+            if (target < F[200]) {
+                for (float& d : D) d += 100.0f;
+                if (D[0] < limit) continue;
+                return 0.0f;
+            }
+            for (int i = 1; i < 201; ++i)
+                if (F[i - 1] >= target && target > F[i])
+                    return static_cast<float>(D[i - 1] + (dBu - F[i - 1]) * (D[i] - D[i - 1]) /
+                                                             static_cast<double>(F[i] - F[i - 1]));
+            for (int i = 0; i < 201; ++i)
+                if (F[i] == target) return D[i];
+            return -1.0f;
+        }
+    }
+}
+
+} // namespace
+
+TEST(TVFMFS, BracketingSearchAgreesWithTheFullScan)
+{
+    // Every band and both curves over the range of powers, heights and levels the studies
+    // ask for; near fields fall to free space or inside the first kilometre, far ones past
+    // the curves.
+    const float powers[] = {0.01f, 0.1f, 1.0f, 6.0f, 25.0f, 50.0f, 100.0f, 1000.0f};
+    const float heights[] = {30.0f, 45.0f, 100.0f, 150.0f, 299.0f, 450.0f, 700.0f, 1200.0f, 1600.0f};
+    const double levels[] = {-20.0, 28.0, 34.0, 40.0, 47.0, 54.0, 60.0, 64.0, 70.0, 80.0, 94.0, 100.0, 110.0};
+    const int channels[] = {250, 8, 30};
+    int compared = 0, freeSpace = 0, beyond = 0;
+    for (int channel : channels)
+        for (int curve = 0; curve <= 1; ++curve)
+            for (float kw : powers)
+                for (float haat : heights)
+                    for (double level : levels) {
+                        const float want = ScanDistance(kw, haat, channel, level, curve);
+                        const Result got = Distance(kw, haat, channel, level, curve);
+                        ASSERT_EQ(got.outcome, TvfmfsOutcome::Done);
+                        if (std::isnan(want)) {
+                            EXPECT_EQ(got.flag, "A1");
+                            ++freeSpace;
+                            continue;
+                        }
+                        if (want == 0.0f) ++beyond;
+                        EXPECT_NEAR(got.km, want, 0.001)
+                            << channel << " curve " << curve << " " << kw << " kW " << haat << " m " << level;
+                        ++compared;
+                    }
+    // The table reaches every branch.
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(freeSpace, 0);
+    EXPECT_GT(beyond, 0);
+}
