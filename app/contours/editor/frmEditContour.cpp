@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,6 +146,14 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
     d.dist = c.Dist_to_Cont;
     d.apat = c.APat;
     d.rotation = c.ant_rot;
+    d.siteHatM = c.Site_HAT;
+    const int hatCount = c.HAT_RadInfo[1].NumRadials;
+    if (hatCount >= 1 && hatCount <= 12)
+        for (int i = 0; i < hatCount; ++i) {
+            const HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(i)];
+            d.hatRadials.push_back({h.Valid != 0, h.AvgHeight, h.MaxHeight, h.MinHeight});
+        }
+    d.radialHat = c.Radial_HAT;
     return d;
 }
 
@@ -741,6 +750,21 @@ bool frmEditContour::PrintContourReport(ReportDocument& doc) const
     return ::PrintContourReport(doc, ReportDataOf(ContourEngine().gCurContour, numRadials_));
 }
 
+bool frmEditContour::PrintRadialReport(ReportDocument& doc)
+{
+    FMContourInfo& w = Work();
+    if (w.Radial_HAT[0] <= kRadialsNotComputed) {
+        std::int16_t count = 360;
+        if (!modPropagation::CalcRadials(w.Lat, w.Lon, count, w.Radial_HAT, w.Tres) ||
+            w.Radial_HAT[0] <= kRadialsNotComputed) {
+            MsgBox(QStringLiteral("Terrain Error!"), vbOKOnly, QStringLiteral("Calculation Problem,"));
+            doc.Abort();
+            return false;
+        }
+    }
+    return ::PrintRadialReport(doc, ReportDataOf(w, numRadials_));
+}
+
 bool frmEditContour::PrintPolarReport(ReportDocument& doc) const
 {
     return ::PrintPolarReport(doc, ReportDataOf(ContourEngine().gCurContour, numRadials_));
@@ -751,7 +775,10 @@ void frmEditContour::cmdPrint_Click()
     if (changesPending_)
         return;
     try {
-        const QStringList reports = {QStringLiteral("Contour Summary Report"), QStringLiteral("Antenna Pattern Report")};
+        QStringList reports = {QStringLiteral("Contour Summary Report"), QStringLiteral("Antenna Pattern Report")};
+        const FMContourInfo& w = ContourEngine().gCurContour;
+        if (std::any_of(w.HAT_RadInfo.begin(), w.HAT_RadInfo.end(), [](const HATRadInfo& h) { return h.Valid != 0; }))
+            reports << QStringLiteral("HAT Radial Report");
         bool ok = false;
         const QString which =
             QInputDialog::getItem(this, QStringLiteral("Print"), QStringLiteral("Report:"), reports, 0, false, &ok);
@@ -768,7 +795,13 @@ void frmEditContour::cmdPrint_Click()
             MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
             return;
         }
-        const bool done = which == reports[0] ? PrintContourReport(*doc) : PrintPolarReport(*doc);
+        bool done = false;
+        if (which == reports[0])
+            done = PrintContourReport(*doc);
+        else if (which == reports[1])
+            done = PrintPolarReport(*doc);
+        else
+            done = PrintRadialReport(*doc);
         if (!done)
             MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     } catch (...) {

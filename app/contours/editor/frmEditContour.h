@@ -60,6 +60,8 @@ public:
     // The reports, printed on the document; false when they printed nothing.
     bool PrintContourReport(ReportDocument& doc) const;
     bool PrintPolarReport(ReportDocument& doc) const;
+    // Computes the per-degree terrain first when the contour has none.
+    bool PrintRadialReport(ReportDocument& doc);
 
     QTabWidget* tbsOptions = nullptr;
     QLineEdit* tbxID = nullptr;

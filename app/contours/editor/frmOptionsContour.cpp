@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
+#include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
@@ -147,12 +148,16 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
     terrain_ = TerrainChoices();
     for (const TerrainChoice& c : terrain_)
         cboTRes->addItem(c.text);
-    if (const auto sel = SelectTerrainSource(options_.Int(QStringLiteral("Con_TRes")), terrain_)) {
+    // Without a stored choice the program computes on a source that holds
+    // tiles; that is the one to show, and no fault to report.
+    const bool chosen = Settings().HasSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_TRes"));
+    const int wanted = chosen ? options_.Int(QStringLiteral("Con_TRes")) : modPropagation::DefaultTerrainCode();
+    if (const auto sel = SelectTerrainSource(wanted, terrain_)) {
         cboTRes->setCurrentIndex(sel->index);
-        if (!sel->message.isEmpty()) {
+        if (sel->code != options_.Int(QStringLiteral("Con_TRes")))
             options_.SetInt(QStringLiteral("Con_TRes"), sel->code);
+        if (chosen && !sel->message.isEmpty())
             problems << sel->message;
-        }
     } else {
         cboTRes->setCurrentIndex(-1);
         problems << QStringLiteral("No Valid Terrain Data!");
@@ -214,7 +219,7 @@ void frmOptionsContour::ShowSwatch(int i)
 {
     QPushButton* b = Shape1[static_cast<std::size_t>(i)];
     const QColor c = VbToQColor(static_cast<std::int32_t>(options_.Number(QStringLiteral("Con_Color%1").arg(i))));
-    b->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(c.name(), c.lightness() > 128 ? "black" : "white"));
+    b->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(c.name(), c.lightness() >= 100 ? "black" : "white"));
 }
 
 void frmOptionsContour::cmdOK_Click()

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -400,4 +401,135 @@ QStringList WrapTextInColumn(const DrawSurface& s, const QString& text, double w
     }
     lines << line;
     return lines;
+}
+
+std::vector<RadialAverageRow> RadialAverageRows(const ContourReportData& d)
+{
+    std::vector<RadialAverageRow> rows;
+    const int n = static_cast<int>(d.hatRadials.size());
+    double haat = 0;
+    for (const int count : {8, 12, 72, 360}) {
+        RadialAverageRow r;
+        r.label = QStringLiteral("%1 Radials").arg(count);
+        if (count == n) {
+            r.terrainM = d.amslM - d.haatM;
+            r.haatM = d.haatM;
+        } else {
+            double sum = 0;
+            const int step = 360 / count;
+            for (int b = 0; b < 360; b += step)
+                sum += d.radialHat[static_cast<std::size_t>(b)];
+            r.terrainM = sum / count;
+            r.haatM = r.terrainM > -500 ? d.amslM - r.terrainM : haat;
+        }
+        haat = r.haatM;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+bool PrintRadialReport(ReportDocument& doc, const ContourReportData& d)
+{
+    constexpr double kFeet = 0.3048;
+    try {
+        const int n = static_cast<int>(d.hatRadials.size());
+        if (n == 0 || d.radialHat[0] <= -999)
+            throw std::runtime_error("nothing to print");
+        DrawSurface& s = doc.Page();
+        const double W = doc.Width();
+        const double th = s.TextHeight(QStringLiteral("ABC"));
+        const double c[4] = {2100, 4500, 6900, 9300};
+        const auto metres = [](double m) { return FormatGrouped(m, 1); };
+        const auto feet = [&](double m) {
+            return QLatin1Char('(') + FormatGrouped(std::round(m / kFeet), 0) + QLatin1Char(')');
+        };
+
+        SetFont(s, "Times New Roman", 14, true);
+        const QString title = QStringLiteral("%1 Radial Average Terrain Report").arg(n);
+        s.CurrentY = 800;
+        PrintAt(s, (W - 700) / 2 - s.TextWidth(title) / 2, title);
+        s.CurrentY = 1400;
+        SetFont(s, "Times New Roman", 12, true);
+        PrintAt(s, kLeft, d.owner);
+        s.Print(QString());
+        SetFont(s, "Times New Roman", 10, false);
+        PrintAt(s, kLeft, QStringLiteral("Job: ") + d.jobFileName + QLatin1Char(':') + d.name);
+        PrintAt(s, kLeft, ReportCoordinates(d.lat, d.lon, d.datum));
+        PrintAt(s, kLeft, QStringLiteral("Channel: %1 Class: %2").arg(d.chan).arg(d.stationClass));
+        for (const QString& line : WrapTextInColumn(s, QStringLiteral("Description: ") + d.description, W - 3000 - kLeft))
+            PrintAt(s, kLeft, line);
+        s.Print(QString());
+        PrintAt(s, kLeft,
+                QStringLiteral("Site Elevation: ") +
+                    (d.siteHatM <= -999 ? QStringLiteral("n/a") : metres(d.siteHatM)) + QStringLiteral(" meters AMSL"),
+                false);
+        s.Print(QStringLiteral("    Rad Center: ") + metres(d.amslM) + QStringLiteral(" meters AMSL"));
+        double e = s.CurrentY;
+        s.CurrentY = 1200;
+        PrintAt(s, W - 3000, QStringLiteral("Orbalyx Version ") + d.version);
+        PrintAt(s, W - 3000, DateLine(d.printed));
+        PrintAt(s, W - 3000, d.terrainName);
+        s.Print(QString());
+        e = std::max(e, s.CurrentY);
+
+        s.CurrentY = e + 250;
+        SetFont(s, "Times New Roman", 10, true);
+        PrintAt(s, kLeft, QStringLiteral("Radial Details"));
+        SetFont(s, "Times New Roman", 10, false);
+        s.CurrentY += 100;
+        const double order[4] = {c[0], c[3], c[2], c[1]};
+        const char* first[4] = {"Average Height", "Max Height", "Min Height", "Antenna Height"};
+        const char* second[4] = {"3.0 to 16.0 km", "AMSL", "AMSL", "HAAT"};
+        PrintAt(s, kLeft, QStringLiteral("Bearing"), false);
+        for (int k = 0; k < 4; ++k)
+            PrintAt(s, order[k], QString::fromLatin1(first[k]), k == 3);
+        PrintAt(s, kLeft, QStringLiteral("Degrees"), false);
+        for (int k = 0; k < 4; ++k)
+            PrintAt(s, order[k], QString::fromLatin1(second[k]), k == 3);
+        PrintAt(s, kLeft, QStringLiteral("True"), false);
+        for (int k = 0; k < 4; ++k)
+            PrintAt(s, order[k], QStringLiteral("meters"), false);
+        for (int k = 0; k < 4; ++k)
+            PrintAt(s, order[k] + 800, QStringLiteral("(feet)"), k == 3);
+        s.Line(kLeft, s.CurrentY, W - kLeft, s.CurrentY);
+        s.CurrentY += th / 3;
+        SetFont(s, "Tahoma", 10, false);
+        const int step = static_cast<int>(std::nearbyint(360.0 / n));
+        for (int i = 0; i < n; ++i) {
+            const ContourReportData::HatRadial& r = d.hatRadials[static_cast<std::size_t>(i)];
+            PrintAt(s, kLeft, QStringLiteral("%1").arg(i * step, 3, 10, QLatin1Char('0')), false);
+            if (r.valid) {
+                const double values[4] = {r.avgM, d.amslM - r.avgM, r.minM, r.maxM};
+                for (int k = 0; k < 4; ++k) {
+                    PrintAt(s, c[k], metres(values[k]), false);
+                    PrintAt(s, c[k] + 800, feet(values[k]), false);
+                }
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    PrintAt(s, c[k], QStringLiteral("0000  (0000)"), false);
+            }
+            s.Print(QString());
+            s.CurrentY += th / 4;
+        }
+        s.Line(kLeft, s.CurrentY, W - kLeft, s.CurrentY);
+        s.CurrentY += th;
+
+        // The averages, whatever terrain source the radials were computed on.
+        SetFont(s, "Times New Roman", 10, true);
+        PrintAt(s, kLeft, QStringLiteral("Average of -N- Radials"));
+        for (const RadialAverageRow& row : RadialAverageRows(d)) {
+            s.CurrentY += th / 4;
+            SetFont(s, "Times New Roman", 10, false);
+            PrintAt(s, kLeft, row.label, false);
+            SetFont(s, "Tahoma", 10, false);
+            PrintAt(s, c[0], metres(row.terrainM), false);
+            PrintAt(s, c[0] + 800, feet(row.terrainM), false);
+            PrintAt(s, c[1], metres(row.haatM), false);
+            PrintAt(s, c[1] + 800, feet(row.haatM));
+        }
+    } catch (const std::exception&) {
+        doc.Abort();
+        return false;
+    }
+    return doc.End();
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 struct ContourReportData {
     QString owner;          // the owner or company line under the title
@@ -40,7 +41,32 @@ struct ContourReportData {
     std::array<float, 360> dist{};   // km at each whole degree; -999 not computed
     std::array<float, 360> apat{};   // relative field, unrotated
     int rotation = 0;                // degrees clockwise
+    // The HAT radial report: the site's terrain, the 8 or 12 HAT radials and
+    // the average terrain of every whole-degree radial (-999 not computed).
+    float siteHatM = 0;
+    struct HatRadial {
+        bool valid = false;
+        float avgM = 0, maxM = 0, minM = 0;   // m AMSL
+    };
+    std::vector<HatRadial> hatRadials;
+    std::array<float, 360> radialHat{};
 };
+
+// One averages row of the HAT radial report: the mean terrain (m AMSL) over
+// 8, 12, 72 or 360 radials and the antenna HAAT it gives. The row of the
+// contour's own HAT radial count repeats the contour's own figures; a mean
+// of -500 m or less (radials without terrain) keeps the HAAT of the row above.
+struct RadialAverageRow {
+    QString label;
+    double terrainM = 0;
+    double haatM = 0;
+};
+std::vector<RadialAverageRow> RadialAverageRows(const ContourReportData& d);
+
+// Prints the one-page HAT radial report (radial table and averages) and ends
+// the document. False (the document aborted) without HAT radials or when
+// the per-degree terrain has not been computed.
+bool PrintRadialReport(ReportDocument& doc, const ContourReportData& d);
 
 // Number formats of the reports.
 // Digits after the point between minDec and maxDec ("##0.0#": 1, 2).

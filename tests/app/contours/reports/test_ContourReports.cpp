@@ -212,3 +212,42 @@ TEST(ContourReports, RadialErpTable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourReports, RadialAverageTerrain)
+{
+    ContourReportData d = Sample(8);
+    d.amslM = 400;
+    d.haatM = 150;   // the contour's own 8-radial figure: terrain 250 m
+    d.siteHatM = 250;
+    d.hatRadials.assign(8, ContourReportData::HatRadial{true, 250, 300, 200});
+    d.hatRadials[3].valid = false;
+    for (int b = 0; b < 360; ++b)
+        d.radialHat[static_cast<std::size_t>(b)] = static_cast<float>(b % 2 == 0 ? 100 : 300);
+    const std::vector<RadialAverageRow> rows = RadialAverageRows(d);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].label, QStringLiteral("8 Radials"));
+    EXPECT_DOUBLE_EQ(rows[0].terrainM, 250);   // the contour's own HAT radials
+    EXPECT_DOUBLE_EQ(rows[0].haatM, 150);
+    EXPECT_DOUBLE_EQ(rows[1].terrainM, 100);   // every 30 degrees: even bearings only
+    EXPECT_DOUBLE_EQ(rows[1].haatM, 300);
+    EXPECT_DOUBLE_EQ(rows[3].terrainM, 200);   // all 360
+    EXPECT_DOUBLE_EQ(rows[3].haatM, 200);
+    // Radials without terrain pull the mean below -500: the HAAT above is kept.
+    d.radialHat.fill(-999.0f);
+    d.radialHat[0] = 10;
+    EXPECT_DOUBLE_EQ(RadialAverageRows(d)[1].haatM, 150);
+
+    // The averages print whatever the terrain source (1-second terrain included).
+    d.radialHat.fill(120.0f);
+    d.terrainName = QStringLiteral("SRTM 1 Arc-Second");
+    ImageReportDocument doc(11520, 15120);
+    EXPECT_TRUE(PrintRadialReport(doc, d));
+    EXPECT_EQ(doc.Pages().size(), 1u);
+    ImageReportDocument none(11520, 15120);
+    d.hatRadials.clear();
+    EXPECT_FALSE(PrintRadialReport(none, d));
+}
+
+}  // namespace
