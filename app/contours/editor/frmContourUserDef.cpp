@@ -312,8 +312,11 @@ void frmContourUserDef::cmdApply_Click()
             return;
         }
         AddContourSite(*record);
-        if (ContourEngine().host.loadStations)
-            ContourEngine().host.loadStations(0);
+        ContourEngineState& engine = ContourEngine();
+        if (engine.host.loadStations) {
+            engine.gRefreshContourGrid = true;
+            engine.host.loadStations(0);
+        }
         cmdApply->setEnabled(false);
         color_ = static_cast<std::int32_t>(std::lround(ContourSettingNumber(QStringLiteral("Con_Color5"),
                                                                             QStringLiteral("65280"))));
