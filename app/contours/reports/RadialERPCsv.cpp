@@ -53,7 +53,10 @@ QString RadialERPTable(const FMContourInfo& c)
         const auto i = static_cast<std::size_t>(b);
         const double g = omni ? 1.0 : c.APat[static_cast<std::size_t>((b - rot + 360) % 360)];
         const double erp = omni ? c.mERP : g * g * c.mERP;
-        out += Fixed(b, 1, 3) + QLatin1Char(',') + Fixed(c.Ant_AMSL - c.Radial_HAT[i], 3, 1) + QLatin1Char(',') +
+        // A radial whose terrain was never computed has no height above it.
+        const QString haat = c.Radial_HAT[i] <= kRadialsNotComputed ? QStringLiteral("not computed")
+                                                                     : Fixed(c.Ant_AMSL - c.Radial_HAT[i], 3, 1);
+        out += Fixed(b, 1, 3) + QLatin1Char(',') + haat + QLatin1Char(',') +
                Fixed(g, 4, 1) + QStringLiteral(", ") + Fixed(erp, 4, 1) + crlf;
     }
     return out;

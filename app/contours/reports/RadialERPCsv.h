@@ -7,7 +7,8 @@
 //   'Bearing', 'Ant HAAT (meters)', 'Ant Gain (Field)', 'ERP (kW)'
 //   000.0,100.000,1.0000, 6.0000          (one row per radial)
 //
-// Lines end in CR LF. The name is quoted when it holds a comma.
+// Lines end in CR LF. The name is quoted when it holds a comma; a radial
+// whose terrain was not computed (-999) says "not computed" for its height.
 #pragma once
 
 #include "app/contours/FMContourInfo.h"

@@ -202,6 +202,8 @@ TEST(ContourReports, RadialErpTable)
     ASSERT_EQ(da.size(), 3 + 72);
     EXPECT_EQ(da[3 + 2], QStringLiteral("010.0,100.000,1.0000, 6.0000"));
     EXPECT_EQ(da[3 + 1], QStringLiteral("005.0,100.000,0.5000, 1.5000"));
+    c.Radial_HAT[5] = kRadialsNotComputed;
+    EXPECT_EQ(RadialERPTable(c).split(QStringLiteral("\r\n"))[3 + 1], QStringLiteral("005.0,not computed,0.5000, 1.5000"));
     c.numRads = 0;   // an unset count still ends: one row a degree
     EXPECT_EQ(RadialERPTable(c).count(QStringLiteral("\r\n")), 3 + 360);
 
