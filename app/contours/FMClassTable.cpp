@@ -121,7 +121,7 @@ bool AskTranslatorZoneIA()
     return h.askTranslatorZoneIA();
 }
 
-float GetDXmERP(float haatM)
+float TranslatorMaxERPWatts(float haatM, bool zoneIA)
 {
     // 47 CFR 74.1235(b): upper HAAT (m) of each row and its ERP (W); above the
     // last row 10 W.
@@ -130,23 +130,28 @@ float GetDXmERP(float haatM)
     static const float other[][2] = {{107, 250}, {118, 205}, {130, 170}, {144, 140}, {157, 115}, {173, 92},
                                      {192, 75},  {212, 62},  {235, 50},  {260, 41},  {285, 34},  {310, 28},
                                      {345, 23},  {380, 19},  {425, 15.5f}, {480, 13}, {540, 11}};
+    // Whole metres, so a fractional HAAT between two rows falls in the row it rounds into.
+    const float h = std::nearbyint(haatM);
+    if (zoneIA) {
+        for (const auto& r : zone1)
+            if (h <= r[0])
+                return r[1];
+    } else {
+        for (const auto& r : other)
+            if (h <= r[0])
+                return r[1];
+    }
+    return 10;
+}
+
+float GetDXmERP(float haatM)
+{
     try {
         int zone = static_cast<int>(ContourSettingNumber(QStringLiteral("Con_DXZone"), QStringLiteral("0")));
         if (zone == 0) {
             zone = AskTranslatorZoneIA() ? 1 : 2;
         }
-        // Whole metres, so a fractional HAAT between two rows falls in the row it rounds into.
-        const float h = std::nearbyint(haatM);
-        if (zone == 1) {
-            for (const auto& r : zone1)
-                if (h <= r[0])
-                    return r[1];
-        } else {
-            for (const auto& r : other)
-                if (h <= r[0])
-                    return r[1];
-        }
-        return 10;
+        return TranslatorMaxERPWatts(haatM, zone == 1);
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modContour:GetDXmERP:", ask, std::current_exception());

@@ -41,6 +41,8 @@ float GetMaxERP(int classNumber, int channel, float haatM, int offsetM);
 // Zone I-A table (zone 1) or the table of the other zones; Con_DXZone "0"
 // asks the user for the zone.
 float GetDXmERP(float haatM);
+// The same tables without the zone question: zoneIA picks the first table.
+float TranslatorMaxERPWatts(float haatM, bool zoneIA);
 
 // Asks (through ContourDialogue) whether a translator site takes the first
 // table of 47 CFR 74.1235(b): east of the Mississippi River or in Zone I-A

@@ -162,7 +162,7 @@ void ExpectRegistrations()
           "frmOptionsFields", "frmOptionsMap", "frmOptionsContour", "frmOptionsAMContour", "frmTest", "frmNIFList",
           "frmLRPopStudy", "frmShowAllSelect", "frmInfoMapCenter", "frmOneClickSiteInfo", "frmPolyMgr", "frmTopoMap",
           "frmSelectCity", "frmOptionsColor", "frmOptionsCensusBlocks", "frmDrawOrder", "frmOptionsLineWt",
-          "frmMapScales", "frmEditDatabase"})
+          "frmMapScales", "frmEditDatabase", "frmEditContour", "frmContourUserDef"})
         form(name);
     Expect(QStringLiteral("JobMap.isLoaded"), [] { return bool(JobMap().isLoaded); });
     Expect(QStringLiteral("JobMap.loadJobWindows"), [] { return bool(JobMap().loadJobWindows); });
@@ -539,6 +539,7 @@ void RegisterEverything()
     // FM contour manager: the manager window, the engine's questions, the
     // contour calculator.
     RegisterContourManager();
+    RegisterContourEditor();
 
     // Terrain, HAAT, radial profiles and antenna pattern files.
     modWhatIf::SetTerrainSource(std::make_shared<WhatIfTerrain>());

@@ -19,6 +19,9 @@ void RegisterAutoScan();
 
 // The FM contour manager block of RegisterEverything.
 void RegisterContourManager();
+// The FM contour editor, manual contours, contour options and maximum ERP
+// windows (RegistrationsContourEditor.cpp).
+void RegisterContourEditor();
 
 // The map repaint and draw-order block: the "InitDrawOrder" mode step, the
 // close-up's Refresh and the "Drawing Order" dialog.

@@ -1,0 +1,327 @@
+#include "app/contours/editor/frmContourUserDef.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/contours/editor/EditorCommon.h"
+#include "app/core/BasicVal.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const char* kForm = "frmContourUserDef";
+
+QString Km(float v) { return QString::number(v, 'f', 1); }
+
+}  // namespace
+
+frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmContourUserDef"));
+    setWindowTitle(QStringLiteral("Manual Contour:"));
+    auto* grid = new QGridLayout(this);
+
+    fraCenter = new QGroupBox(QStringLiteral("Contour Center: [NAD83]:"), this);
+    auto* cl = new QHBoxLayout(fraCenter);
+    tbxLat = new QLineEdit(fraCenter);
+    tbxLon = new QLineEdit(fraCenter);
+    for (QLineEdit* e : {tbxLat, tbxLon})
+        e->setValidator(new QDoubleValidator(-180, 180, 6, e));
+    cl->addWidget(new QLabel(QStringLiteral("Lat"), fraCenter));
+    cl->addWidget(tbxLat);
+    cl->addWidget(new QLabel(QStringLiteral("Lon"), fraCenter));
+    cl->addWidget(tbxLon);
+    grid->addWidget(fraCenter, 0, 0, 1, 3);
+
+    const auto boxed = [this, grid](const QString& caption, QWidget* w, int row, int col) {
+        auto* g = new QGroupBox(caption, this);
+        auto* l = new QHBoxLayout(g);
+        l->addWidget(w);
+        grid->addWidget(g, row, col);
+        return g;
+    };
+    tbxID = new QLineEdit(QStringLiteral("Manual"), this);
+    boxed(QStringLiteral("ID:"), tbxID, 1, 0);
+    tbxCurve = new QLineEdit(QStringLiteral("User"), this);
+    boxed(QStringLiteral("Curve:"), tbxCurve, 1, 1);
+    tbxField = new QLineEdit(this);
+    tbxField->setValidator(new QDoubleValidator(tbxField));
+    auto* fieldBox = boxed(QStringLiteral("Field:"), tbxField, 2, 0);
+    OptField[0] = new QRadioButton(QStringLiteral("dB(uV/m)"), fieldBox);
+    OptField[1] = new QRadioButton(QStringLiteral("mV/m"), fieldBox);
+    fieldBox->layout()->addWidget(OptField[0]);
+    fieldBox->layout()->addWidget(OptField[1]);
+    OptField[0]->setChecked(true);
+    LblColor = new QPushButton(this);
+    LblColor->setMinimumSize(40, 20);
+    boxed(QStringLiteral("Color:"), LblColor, 2, 1);
+
+    fra12pt = new QGroupBox(QStringLiteral("Distance-To-Contour (km):"), this);
+    auto* pl = new QGridLayout(fra12pt);
+    for (int i = 0; i < 12; ++i) {
+        auto* e = new QLineEdit(fra12pt);
+        e->setValidator(new QDoubleValidator(e));
+        tbxDistToCont[static_cast<std::size_t>(i)] = e;
+        pl->addWidget(new QLabel(QStringLiteral("%1-degrees:").arg(30 * i), fra12pt), i / 4, (i % 4) * 2);
+        pl->addWidget(e, i / 4, (i % 4) * 2 + 1);
+        connect(e, &QLineEdit::editingFinished, this, [this, i, e] {
+            if (busy_)
+                return;
+            bool ok = false;
+            const float v = e->text().toFloat(&ok);
+            if (ok) {
+                model.SetTypedRadial(i, v);
+                cmdApply->setEnabled(true);
+            }
+            e->setText(Km(model.TypedRadial(i)));
+        });
+    }
+    grid->addWidget(fra12pt, 3, 0, 1, 3);
+    fra12pt->setVisible(false);
+
+    fraLCF = new QGroupBox(this);
+    auto* fl = new QGridLayout(fraLCF);
+    tbxLineAz = new QLineEdit(QStringLiteral("0"), fraLCF);
+    tbxLineLenght = new QLineEdit(QStringLiteral("10"), fraLCF);
+    auto* cmdLine = new QPushButton(QStringLiteral("Line"), fraLCF);
+    fl->addWidget(new QLabel(QStringLiteral("Make Line:          Bearing       Length (km)"), fraLCF), 0, 0);
+    fl->addWidget(tbxLineAz, 0, 1);
+    fl->addWidget(tbxLineLenght, 0, 2);
+    fl->addWidget(cmdLine, 0, 3);
+    tbxRadius = new QLineEdit(fraLCF);
+    tbxRadius->setValidator(new QDoubleValidator(tbxRadius));
+    auto* cmdCircle = new QPushButton(QStringLiteral("Circle"), fraLCF);
+    fl->addWidget(new QLabel(QStringLiteral("Make Circle : Radius (km)"), fraLCF), 1, 0);
+    fl->addWidget(tbxRadius, 1, 1);
+    fl->addWidget(cmdCircle, 1, 3);
+    auto* cmdOpen = new QPushButton(QStringLiteral("Open..."), fraLCF);
+    fl->addWidget(new QLabel(QStringLiteral("Read from File:"), fraLCF), 2, 0);
+    fl->addWidget(cmdOpen, 2, 3);
+    grid->addWidget(fraLCF, 4, 0, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    cmdSwitch = new QPushButton(QStringLiteral("12-Point Contour"), this);
+    cmdReset = new QPushButton(QStringLiteral("Reset"), this);
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    for (QPushButton* b : {cmdSwitch, cmdReset, cmdApply, cmdOK, cmdCancel})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 5, 0, 1, 3);
+
+    connect(cmdSwitch, &QPushButton::clicked, this, [this] {
+        const bool toTwelve = cmdSwitch->text() == QLatin1String("12-Point Contour");
+        cmdSwitch->setText(toTwelve ? QStringLiteral("Line-Circle-File") : QStringLiteral("12-Point Contour"));
+        fra12pt->setVisible(toTwelve);
+        fraLCF->setVisible(!toTwelve);
+    });
+    connect(cmdReset, &QPushButton::clicked, this, [this] { model.Reset(); });
+    connect(cmdLine, &QPushButton::clicked, this, [this] { cmdLine_Click(); });
+    connect(cmdCircle, &QPushButton::clicked, this, [this] { cmdCircle_Click(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (cmdApply->isEnabled())
+            cmdApply_Click();
+        close();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(LblColor, &QPushButton::clicked, this, [this] {
+        std::int32_t c = color_;
+        const std::int32_t chosen = modUtils::getColorDialog(c);
+        if (chosen < 0)
+            return;
+        color_ = chosen;
+        ShowColor();
+        cmdApply->setEnabled(true);
+    });
+    for (QLineEdit* e : {tbxLat, tbxLon, tbxID})
+        connect(e, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(true); });
+    for (QLineEdit* e : {tbxLineAz, tbxLineLenght})
+        connect(e, &QLineEdit::textEdited, this, [this] { cmdApply->setEnabled(false); });
+    connect(tbxField, &QLineEdit::editingFinished, this, [this] {
+        bool ok = false;
+        const double v = tbxField->text().toDouble(&ok);
+        if (ok) {
+            fieldValue_ = v;
+            cmdApply->setEnabled(true);
+        }
+        tbxField->setText(QString::number(fieldValue_, 'f', 1));
+    });
+
+    // Opening: the map centre in the map's datum, a 5 km circle, 54 dBu.
+    busy_ = true;
+    tbxField->setText(QStringLiteral("54.0"));
+    tbxRadius->setText(QStringLiteral("5.0"));
+    double lat = JobLat(), lon = JobLon();
+    nad27_ = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                                   QStringLiteral("NAD-83")) == QLatin1String("NAD-27");
+    if (nad27_) {
+        double lon27 = lon, lat27 = lat;
+        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
+            lat = lat27;
+            lon = lon27;
+        }
+        fraCenter->setTitle(QStringLiteral("Contour Center: [NAD27]:"));
+    }
+    tbxLat->setText(QString::number(lat, 'f', 6));
+    tbxLon->setText(QString::number(lon, 'f', 6));
+    ShowTyped();
+    ShowColor();
+    busy_ = false;
+    cmdApply->setEnabled(false);
+}
+
+void frmContourUserDef::ShowColor()
+{
+    const QColor c = VbToQColor(color_);
+    LblColor->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
+}
+
+void frmContourUserDef::ShowTyped()
+{
+    for (int i = 0; i < 12; ++i)
+        tbxDistToCont[static_cast<std::size_t>(i)]->setText(Km(model.TypedRadial(i)));
+}
+
+void frmContourUserDef::cmdCircle_Click()
+{
+    bool ok = false;
+    const float r = tbxRadius->text().toFloat(&ok);
+    if (!ok)
+        return;
+    model.Circle(r);
+    busy_ = true;
+    ShowTyped();
+    busy_ = false;
+    cmdApply->setEnabled(true);
+}
+
+void frmContourUserDef::cmdLine_Click()
+{
+    if (!model.Line(Val(tbxLineAz->text()), Val(tbxLineLenght->text()))) {
+        MsgBox(QStringLiteral("The bearing must be 0 to 359 degrees and the length not negative."),
+               vbOKOnly + vbExclamation, QStringLiteral("Manual Contour"));
+        return;
+    }
+    cmdApply->setEnabled(true);
+}
+
+bool frmContourUserDef::OpenFile(const QString& path)
+{
+    ImportedContour c;
+    try {
+        c = ReadContourImportFile(path);
+    } catch (const ContourImportError& e) {
+        MsgBox(e.Message(), vbOKOnly + vbExclamation, QStringLiteral("User Contour Files"));
+        return false;
+    }
+    busy_ = true;
+    model.Import(c);
+    const ContourImportKind kind = ContourImportKindOf(path);
+    if (kind == ContourImportKind::Csv || kind == ContourImportKind::Tsv) {
+        for (int i = 0; i < 12; ++i)
+            tbxDistToCont[static_cast<std::size_t>(i)]->setText(QString::number(c.Dist[static_cast<std::size_t>(30 * i)]));
+    }
+    if (c.HasStation) {
+        tbxLat->setText(QString::number(c.Lat, 'f', 6));
+        tbxLon->setText(QString::number(c.Lon, 'f', 6));
+        tbxID->setText(c.ID);
+        OptField[1]->setChecked(true);
+        tbxField->setText(QString::number(c.mVm));
+        fieldValue_ = c.mVm;
+        tbxCurve->setText(c.CurveLabel);
+        if (c.Color)
+            color_ = *c.Color;
+        ShowColor();
+    }
+    busy_ = false;
+    cmdApply->setEnabled(true);
+    return true;
+}
+
+void frmContourUserDef::cmdOpen_Click()
+{
+    try {
+        const std::string key = std::string(kForm) + "/cmdOpen_Click";
+        QString folder = QString::fromStdString(modUtilForm::GetMRUFolder(key)).trimmed();
+        QString type = QString::fromStdString(modUtilForm::GetMRUFolder(key + "x")).trimmed();
+        if (type.isEmpty())
+            type = QStringLiteral("csv");
+        if (folder.isEmpty())
+            folder = Globals().gJobDIR;
+        FileDialogOptions o;
+        o.title = QStringLiteral("User Contour Files");
+        o.initialFolder = folder;
+        o.filter = QStringLiteral("Comma Separated Value File (*.csv)|*.csv|Tab Separated Value File  (*.tsv)|*.tsv|"
+                                  "AM Contour Text File (*.amv)|*.amv|AM Contour Binary File (*.amc)|*.amc|"
+                                  "GC Contour Text File (*.con)|*.con|");
+        const QStringList types = {QStringLiteral("csv"), QStringLiteral("tsv"), QStringLiteral("amv"),
+                                   QStringLiteral("amc"), QStringLiteral("con")};
+        o.filterIndex = std::max<int>(1, static_cast<int>(types.indexOf(type)) + 1);
+        o.parent = this;
+        const auto path = CurrentDialogService().GetOpenFileName(o);
+        if (!path)
+            return;
+        const QFileInfo fi(*path);
+        modUtilForm::SaveMRUFolder(key, fi.absolutePath().toStdString());
+        modUtilForm::SaveMRUFolder(key + "x", fi.suffix().toLower().toStdString());
+        OpenFile(*path);
+    } catch (...) {
+        EditorTrap(kForm, "cmdOpen_Click");
+    }
+}
+
+void frmContourUserDef::cmdApply_Click()
+{
+    try {
+        double lat = Val(tbxLat->text()), lon = Val(tbxLon->text());
+        if (nad27_) {
+            double lon83 = lon, lat83 = lat;
+            if (DatumShift::Instance().Nad27ToNad83(lon, lat, lon83, lat83)) {
+                lat = lat83;
+                lon = lon83;
+            }
+        }
+        bool ok = false;
+        const double field = tbxField->text().toDouble(&ok);
+        const auto record = model.MakeRecord(tbxID->text(), tbxCurve->text(), ok ? field : fieldValue_,
+                                             OptField[1]->isChecked(), lat, lon, color_);
+        if (!record) {
+            MsgBox(QStringLiteral("A field of 0 mV/m or less has no level: enter a field above 0."),
+                   vbOKOnly + vbExclamation, QStringLiteral("Manual Contour"));
+            return;
+        }
+        AddContourSite(*record);
+        ContourEngineState& engine = ContourEngine();
+        if (engine.host.loadStations) {
+            engine.gRefreshContourGrid = true;
+            engine.host.loadStations(0);
+        }
+        cmdApply->setEnabled(false);
+        color_ = static_cast<std::int32_t>(std::lround(ContourSettingNumber(QStringLiteral("Con_Color5"),
+                                                                            QStringLiteral("65280"))));
+        ShowColor();
+    } catch (...) {
+        EditorTrap(kForm, "cmdApply_Click");
+    }
+}

@@ -1,0 +1,836 @@
+#include "app/contours/editor/frmEditContour.h"
+
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourRequest.h"
+#include "app/contours/ContourOptions.h"
+#include "app/contours/editor/PopArea.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/reports/RadialERPCsv.h"
+#include "app/core/BasicVal.h"
+#include "app/core/modDegreesText.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtils.h"
+#include "app/terrain/modBinDB.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPointer<frmEditContour> gInstance;
+
+const char* kForm = "frmEditContour";
+
+QString Shortest(double v) { return QString::number(v, 'g', 7); }
+
+QGroupBox* Group(const QString& caption, QWidget* parent)
+{
+    auto* g = new QGroupBox(caption, parent);
+    new QVBoxLayout(g);
+    return g;
+}
+
+void Add(QGroupBox* g, QWidget* w) { g->layout()->addWidget(w); }
+
+const QStringList& RadialItems()
+{
+    static const QStringList items = {QStringLiteral("8 (45 deg)"),  QStringLiteral("12 (30 deg)"),
+                                      QStringLiteral("24 (15 deg)"), QStringLiteral("36 (10 deg)"),
+                                      QStringLiteral("72 (5 deg)"),  QStringLiteral("180 (2 deg)"),
+                                      QStringLiteral("360 (1 deg)")};
+    return items;
+}
+
+}  // namespace
+
+int ClampRotation(double typed)
+{
+    if (!std::isfinite(typed) || typed < 0)
+        return 0;
+    if (typed > 359)
+        return 359;
+    return static_cast<int>(std::nearbyint(typed));
+}
+
+std::int16_t VisibilityFor(std::int16_t code, bool show)
+{
+    static const std::int16_t pairs[][2] = {{-1, 0}, {10, -10}, {11, -11}, {12, -12}, {-13000, -13001}};
+    for (const auto& p : pairs) {
+        if (show && code == p[1])
+            return p[0];
+        if (!show && code == p[0])
+            return p[1];
+    }
+    return code;
+}
+
+int RadialsItemIndex(int numRads)
+{
+    const int count = RadialListCount(numRads);
+    const int counts[] = {8, 12, 24, 36, 72, 180, 360};
+    for (int i = 0; i < 7; ++i)
+        if (counts[i] == count)
+            return i;
+    return 6;
+}
+
+ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
+{
+    ContourReportData d;
+    const auto& g = Globals();
+    d.owner = g.ReportOwnerLine;
+    d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
+    d.version = g.gProgramVersion;
+    d.printed = QDateTime::currentDateTime();
+    QString key;
+    SplitContourID(c.ID, d.name, key);
+    d.name = d.name.trimmed();
+    d.lat = c.Lat;
+    d.lon = c.Lon;
+    const QString datum =
+        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+    if (datum == QLatin1String("NAD-27")) {
+        double lon27 = c.Lon, lat27 = c.Lat;
+        if (DatumShift::Instance().Nad83ToNad27(c.Lon, c.Lat, lon27, lat27)) {
+            d.lat = lat27;
+            d.lon = lon27;
+            d.datum = datum;
+        }
+    }
+    d.chan = c.Chan;
+    d.stationClass = c.StnClass;
+    d.dBu = c.dBu;
+    d.curve = c.Curve;
+    d.erpKw = c.mERP;
+    d.haatM = c.Ant_HAAT;
+    d.amslM = c.Ant_AMSL;
+    if (c.Tres >= 1)
+        d.terrainName = QString::fromStdString(modBinDB::GetDBDefn(c.Tres).DBName.trimmed()).trimmed();
+    d.showSpreadPop = ContourSetting(QStringLiteral("Con_SpreadCensusData"), QStringLiteral("1")).trimmed() ==
+                      QLatin1String("1");
+    d.showBlockPop =
+        ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    if (d.showBlockPop) {
+        ::Contour shape = BuildContourShape(c, c.Lat, c.Lon);
+        d.blockPop = CensusBlockPopulation(shape.MyPolygon);
+    }
+    d.numRadials = numRadials;
+    d.dist = c.Dist_to_Cont;
+    d.apat = c.APat;
+    d.rotation = c.ant_rot;
+    d.siteHatM = c.Site_HAT;
+    const int hatCount = c.HAT_RadInfo[1].NumRadials;
+    if (hatCount >= 1 && hatCount <= 12)
+        for (int i = 0; i < hatCount; ++i) {
+            const HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(i)];
+            d.hatRadials.push_back({h.Valid != 0, h.AvgHeight, h.MaxHeight, h.MinHeight});
+        }
+    d.radialHat = c.Radial_HAT;
+    return d;
+}
+
+frmEditContour* frmEditContour::Instance() { return gInstance.data(); }
+
+frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
+{
+    gInstance = this;
+    setObjectName(QStringLiteral("frmEditContour"));
+    setWindowTitle(QStringLiteral("Contour Details:"));
+    loading_ = true;
+    auto* top = new QVBoxLayout(this);
+    tbsOptions = new QTabWidget(this);
+    top->addWidget(tbsOptions);
+
+    // General
+    auto* general = new QWidget;
+    auto* gl = new QGridLayout(general);
+    auto* idBox = Group(QStringLiteral("Contour ID"), general);
+    tbxID = new QLineEdit(idBox);
+    Add(idBox, tbxID);
+    gl->addWidget(idBox, 0, 0, 1, 2);
+    auto* chanBox = Group(QStringLiteral("Chan/Class"), general);
+    cbxChan = new QComboBox(chanBox);
+    cbxChan->setEditable(true);
+    cbxChan->setValidator(new QIntValidator(1, 32767, cbxChan));
+    for (int ch = 200; ch <= 300; ++ch)
+        cbxChan->addItem(QString::number(ch));
+    cbxClass = new QComboBox(chanBox);
+    cbxClass->setEditable(true);
+    cbxClass->addItems({QStringLiteral("D"), QStringLiteral("DM"), QStringLiteral("DB"), QStringLiteral("DX"),
+                        QStringLiteral("L2"), QStringLiteral("L1"), QStringLiteral("A3"), QStringLiteral("A"),
+                        QStringLiteral("B1"), QStringLiteral("B"), QStringLiteral("C3"), QStringLiteral("C2"),
+                        QStringLiteral("C1"), QStringLiteral("C0"), QStringLiteral("C")});
+    Add(chanBox, cbxChan);
+    Add(chanBox, cbxClass);
+    gl->addWidget(chanBox, 1, 0);
+    auto* radBox = Group(QStringLiteral("# of Radials"), general);
+    tbxRadials = new QComboBox(radBox);
+    tbxRadials->addItems(RadialItems());
+    Add(radBox, tbxRadials);
+    gl->addWidget(radBox, 1, 1);
+    auto* sigBox = Group(QStringLiteral("Signal Level"), general);
+    optSig[0] = new QRadioButton(QStringLiteral("dB(uV)"), sigBox);
+    optSig[1] = new QRadioButton(QStringLiteral("mV/m"), sigBox);
+    tbxdBu = new QLineEdit(sigBox);
+    Add(sigBox, tbxdBu);
+    Add(sigBox, optSig[0]);
+    Add(sigBox, optSig[1]);
+    gl->addWidget(sigBox, 2, 0);
+    auto* llBox = Group(QStringLiteral("Latitude/Longitude {NAD-83}"), general);
+    llBox->setObjectName(QStringLiteral("fraLatLon"));
+    lblLat = new QLabel(llBox);
+    lblLon = new QLabel(llBox);
+    Add(llBox, lblLat);
+    Add(llBox, lblLon);
+    gl->addWidget(llBox, 2, 1);
+    tbsOptions->addTab(general, QStringLiteral("General"));
+    tbsOptions->setTabToolTip(0, QStringLiteral("Set General Contour Options"));
+
+    // Antenna
+    auto* antenna = new QWidget;
+    auto* al = new QGridLayout(antenna);
+    auto* erpBox = Group(QStringLiteral("ERP (kW)"), antenna);
+    tbxERP = new QLineEdit(erpBox);
+    Add(erpBox, tbxERP);
+    al->addWidget(erpBox, 0, 0);
+    auto* amslBox = Group(QStringLiteral("AMSL (meters)"), antenna);
+    lblAntAMSL = new QLabel(amslBox);
+    Add(amslBox, lblAntAMSL);
+    al->addWidget(amslBox, 0, 1);
+    auto* haatBox = Group(QStringLiteral("HAAT (meters)"), antenna);
+    tbxAntHAAT = new QLineEdit(haatBox);
+    Add(haatBox, tbxAntHAAT);
+    al->addWidget(haatBox, 0, 2);
+    auto* antBox = Group(QStringLiteral("Antenna Information:"), antenna);
+    optPattern[0] = new QRadioButton(QStringLiteral("Omni"), antBox);
+    optPattern[1] = new QRadioButton(QStringLiteral("Directional"), antBox);
+    lblAntPat = new QLabel(antBox);
+    Add(antBox, optPattern[0]);
+    Add(antBox, optPattern[1]);
+    Add(antBox, lblAntPat);
+    Add(antBox, new QLabel(QStringLiteral("Rotation"), antBox));
+    tbxRotation = new QLineEdit(antBox);
+    tbxRotation->setValidator(new QIntValidator(-99999, 99999, tbxRotation));
+    Add(antBox, tbxRotation);
+    cmdChoosePattern = new QPushButton(QStringLiteral("Edit Antenna"), antBox);
+    Add(antBox, cmdChoosePattern);
+    al->addWidget(antBox, 1, 0, 1, 3);
+    tbsOptions->addTab(antenna, QStringLiteral("Antenna"));
+    tbsOptions->setTabToolTip(1, QStringLiteral("Set Contour Antenna Options"));
+
+    // HAT radials
+    auto* radials = new QWidget;
+    auto* rl = new QGridLayout(radials);
+    auto* siteBox = Group(QStringLiteral("Site HAT"), radials);
+    tbxSiteHAT = new QLineEdit(siteBox);
+    tbxSiteHAT->setReadOnly(true);
+    Add(siteBox, tbxSiteHAT);
+    rl->addWidget(siteBox, 0, 0);
+    cbxManual = new QCheckBox(QStringLiteral("Use Manual HAT"), radials);
+    cbxManual->setEnabled(false);
+    rl->addWidget(cbxManual, 1, 0);
+    auto* selBox = Group(QStringLiteral("Selected Radials:"), radials);
+    Combo1 = new QComboBox(selBox);
+    Add(selBox, Combo1);
+    rl->addWidget(selBox, 0, 1, 2, 1);
+    cmdExport = new QPushButton(QStringLiteral("Export"), radials);
+    rl->addWidget(cmdExport, 2, 1);
+    tbsOptions->addTab(radials, QStringLiteral("HAT Radials"));
+    tbsOptions->setTabToolTip(2, QStringLiteral("HAT Radial Information"));
+
+    // Appearance
+    auto* look = new QWidget;
+    auto* ll = new QGridLayout(look);
+    auto* curveBox = Group(QStringLiteral("Curve"), look);
+    optCurve[0] = new QRadioButton(QStringLiteral("50:50"), curveBox);
+    optCurve[1] = new QRadioButton(QStringLiteral("50:10"), curveBox);
+    tbxAdj = new QLineEdit(curveBox);
+    Add(curveBox, optCurve[0]);
+    Add(curveBox, optCurve[1]);
+    Add(curveBox, tbxAdj);
+    ll->addWidget(curveBox, 0, 0);
+    auto* colorBox = Group(QStringLiteral("Color"), look);
+    ColorSample = new QFrame(colorBox);
+    ColorSample->setMinimumSize(40, 20);
+    ColorSample->setAutoFillBackground(true);
+    auto* cmdColor = new QPushButton(QStringLiteral("Select"), colorBox);
+    Add(colorBox, ColorSample);
+    Add(colorBox, cmdColor);
+    ll->addWidget(colorBox, 0, 1);
+    auto* tresBox = Group(QStringLiteral("Terrain Resolution:"), look);
+    cboTRes = new QComboBox(tresBox);
+    Add(tresBox, cboTRes);
+    ll->addWidget(tresBox, 1, 0);
+    auto* visBox = Group(QStringLiteral("Visibility"), look);
+    optVisible[0] = new QRadioButton(QStringLiteral("Show Contour"), visBox);
+    optVisible[1] = new QRadioButton(QStringLiteral("Hide Contour"), visBox);
+    Add(visBox, optVisible[0]);
+    Add(visBox, optVisible[1]);
+    ll->addWidget(visBox, 1, 1);
+    tbsOptions->addTab(look, QStringLiteral("Appearance"));
+    tbsOptions->setTabToolTip(3, QStringLiteral("Set Contour Appearance Options"));
+
+    // Pop/Area
+    auto* pop = new QWidget;
+    auto* pl = new QGridLayout(pop);
+    const auto labelBox = [&](const QString& caption, QLabel*& label, int row, int col) {
+        auto* b = Group(caption, pop);
+        label = new QLabel(b);
+        Add(b, label);
+        pl->addWidget(b, row, col);
+    };
+    labelBox(QStringLiteral("Contour Area:"), lblArea, 0, 0);
+    labelBox(QStringLiteral("Contour Pop-Count:"), lblPopCount, 0, 1);
+    auto* olBox = Group(QStringLiteral("Overlap With:"), pop);
+    cbxOverlap = new QComboBox(olBox);
+    Add(olBox, cbxOverlap);
+    pl->addWidget(olBox, 1, 0, 1, 2);
+    labelBox(QStringLiteral("Overlap Area:"), lblOLArea, 2, 0);
+    labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount, 2, 1);
+    tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
+    tbsOptions->setTabToolTip(4, QStringLiteral("Population Counts and Area in Contour"));
+
+    auto* buttons = new QHBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdPrint = new QPushButton(QStringLiteral("Print..."), this);
+    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdPrint, cmdExportChoose})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    // The handlers.
+    connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) {
+        QString name, key;
+        SplitContourID(Work().ID, name, key);
+        bool numeric = false;
+        const int k = key.trimmed().toInt(&numeric);
+        Work().ID = MakeContourID(t, numeric ? k : 0);
+        ChangePending();
+    });
+    connect(cbxChan, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        bool ok = false;
+        const int ch = t.toInt(&ok);
+        if (ok && ch >= 1 && ch <= 32767) {
+            Work().Chan = static_cast<std::int16_t>(ch);
+            ChangePending();
+        }
+    });
+    connect(cbxClass, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        Work().StnClass = t.trimmed();
+        ChangePending();
+    });
+    connect(tbxRadials, &QComboBox::activated, this, [this](int i) {
+        Work().numRads = static_cast<std::int16_t>(Val(RadialItems()[i]));
+        ChangePending();
+    });
+    for (int i = 0; i < 2; ++i)
+        connect(optSig[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optSig_Click(i); });
+    connect(tbxdBu, &QLineEdit::textEdited, this, [this] { ChangePending(); });
+    connect(tbxdBu, &QLineEdit::editingFinished, this, [this] {
+        double v = 0;
+        if (ReadNumber(tbxdBu, v))
+            Work().dBu = sigUnits_ == 0 ? static_cast<float>(v) : modPropagation::mV_to_dB(static_cast<float>(v));
+    });
+    connect(tbxERP, &QLineEdit::textEdited, this, [this] { ChangePending(); });
+    connect(tbxERP, &QLineEdit::editingFinished, this, [this] {
+        double v = 0;
+        if (ReadNumber(tbxERP, v))
+            Work().mERP = static_cast<float>(v);
+    });
+    connect(tbxAntHAAT, &QLineEdit::textEdited, this, [this] { ChangePending(); });
+    connect(tbxAntHAAT, &QLineEdit::editingFinished, this, [this] {
+        double v = 0;
+        if (ReadNumber(tbxAntHAAT, v)) {
+            Work().Ant_HAAT = static_cast<float>(v);
+            Work().Ant_AMSL = static_cast<float>(v) + siteHAT_;
+            lblAntAMSL->setText(QString::number(std::lround(Work().Ant_AMSL)));
+        }
+    });
+    connect(optPattern[0], &QRadioButton::clicked, this, [this] {
+        Work().ant = QStringLiteral("Omni");
+        cmdChoosePattern->setEnabled(false);
+    });
+    connect(optPattern[1], &QRadioButton::clicked, this, [this] {
+        if (Work().ant == QLatin1String("Omni")) {
+            const FMContourInfo* e = Edited();
+            Work().ant = e && e->ant != QLatin1String("Omni") ? e->ant : QStringLiteral("Edited");
+        }
+        cmdChoosePattern->setEnabled(true);
+    });
+    connect(tbxRotation, &QLineEdit::textChanged, this, [this] { tbxRotation_Change(); });
+    connect(cmdChoosePattern, &QPushButton::clicked, this, [this] { cmdChoosePattern_Click(); });
+    for (int i = 0; i < 2; ++i)
+        connect(optCurve[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            Work().Curve = static_cast<std::int16_t>(i);
+            ChangePending();
+        });
+    connect(tbxAdj, &QLineEdit::textChanged, this, [this](const QString& t) { Work().Adjacency = t; });
+    connect(cmdColor, &QPushButton::clicked, this, [this] { cmdColor_Click(); });
+    connect(cboTRes, &QComboBox::activated, this, [this](int i) { cboTRes_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(optVisible[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { Work().Visible = VisibilityFor(Work().Visible, i == 0); });
+    connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
+    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) { tbsOptions_Click(i); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
+
+    try {
+        if (EditorHooks().lockManager)
+            EditorHooks().lockManager(true);
+        ContourEngine().gEditResult.clear();
+        sigUnits_ = EditorHooks().managerFieldUnits ? EditorHooks().managerFieldUnits() : 0;
+        optSig[static_cast<std::size_t>(sigUnits_ == 1 ? 1 : 0)]->setChecked(true);
+        terrain_ = TerrainChoices();
+        for (const TerrainChoice& c : terrain_)
+            cboTRes->addItem(c.text);
+        LoadRecord();
+    } catch (...) {
+        EditorTrap(kForm, "Form_Load");
+    }
+    loading_ = false;
+    changesPending_ = false;
+    cmdApply->setEnabled(false);
+    cmdPrint->setEnabled(true);
+    cmdExport->setEnabled(true);
+}
+
+frmEditContour::~frmEditContour()
+{
+    if (EditorHooks().lockManager)
+        EditorHooks().lockManager(false);
+}
+
+FMContourInfo& frmEditContour::Work() { return ContourEngine().gCurContour; }
+
+const FMContourInfo* frmEditContour::Edited() const
+{
+    const ContourEngineState& s = ContourEngine();
+    if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
+        return nullptr;
+    return &s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)];
+}
+
+bool frmEditContour::ReadNumber(QLineEdit* box, double& v) const
+{
+    v = Val(box->text());
+    return std::isfinite(v) && std::abs(v) < 1e30;
+}
+
+void frmEditContour::LoadRecord()
+{
+    const FMContourInfo* e = Edited();
+    if (!e)
+        return;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    Work() = *e;
+    FMContourInfo& w = Work();
+    QString name, key;
+    SplitContourID(w.ID, name, key);
+    setWindowTitle(QStringLiteral("Contour Details: ") + name.trimmed() + QStringLiteral(" -- ") + w.Adjacency);
+    // A stored ID keeps its text exactly until the user renames the contour.
+    const QString id = w.ID;
+    tbxID->setText(name.trimmed());
+    w.ID = id;
+    numRadials_ = w.numRads;
+    tbxRadials->setCurrentIndex(RadialsItemIndex(w.numRads));
+    // A channel or class outside the lists is shown as stored and kept.
+    const QString chan = QString::number(w.Chan);
+    if (cbxChan->findText(chan) < 0)
+        cbxChan->addItem(chan);
+    cbxChan->setCurrentText(chan);
+    const QString cls = w.StnClass;
+    if (!cls.isEmpty() && cbxClass->findText(cls) < 0)
+        cbxClass->addItem(cls);
+    cbxClass->setCurrentText(cls);
+    w.StnClass = cls;
+    w.Chan = e->Chan;
+    tbxdBu->setText(sigUnits_ == 0 ? QString::number(std::lround(w.dBu))
+                                   : FormatDecimals(modPropagation::dB_to_mV(w.dBu), 1, 2));
+    siteHAT_ = w.Ant_AMSL - w.Ant_HAAT;
+    tbxSiteHAT->setText(QString::number(siteHAT_, 'f', 1));
+    const ContourReportData where = ReportDataOf(w, 0);
+    if (auto* ll = findChild<QGroupBox*>(QStringLiteral("fraLatLon")))
+        ll->setTitle(QStringLiteral("Latitude/Longitude {%1}").arg(where.datum));
+    lblLat->setText(modMapping::LatDMS(where.lat));
+    lblLon->setText(modMapping::LonDMS(where.lon));
+    const bool omni = w.ant == QLatin1String("Omni");
+    lblAntPat->setText(omni ? QString() : w.ant);
+    optPattern[omni ? 0 : 1]->setChecked(true);
+    cmdChoosePattern->setEnabled(!omni);
+    tbxAntHAAT->setText(Shortest(w.Ant_HAAT));
+    tbxERP->setText(Shortest(w.mERP));
+    lblAntAMSL->setText(QString::number(std::lround(w.Ant_AMSL)));
+    tbxRotation->setText(QString::number(w.ant_rot));
+    hatRadCount_ = w.HAT_RadInfo[1].NumRadials;
+    Combo1->clear();
+    if (hatRadCount_ > 0 && hatRadCount_ <= 12) {
+        for (int i = 0; i < hatRadCount_; ++i)
+            Combo1->addItem(Shortest(i * 360.0 / hatRadCount_));
+        double sum = 0;
+        int used = 0;
+        for (int i = 0; i < hatRadCount_; ++i)
+            if (w.HAT_RadInfo[static_cast<std::size_t>(i)].NumPoints >= 1) {
+                sum += w.HAT_RadInfo[static_cast<std::size_t>(i)].AvgHeight;
+                ++used;
+            }
+        const double mean = used ? std::round(sum / used * 10) / 10 : 0;
+        cbxManual->setChecked(mean != std::round(siteHAT_ * 10) / 10);
+    }
+    tbsOptions->setTabEnabled(2, hatRadCount_ >= 7);
+    // Every terrain source, a 1-second one included, shows as its reader's entry.
+    cboTRes->setCurrentIndex(-1);
+    for (std::size_t i = 0; i < terrain_.size(); ++i)
+        if (terrain_[i].code >= 1 && terrain_[i].code == w.Tres)
+            cboTRes->setCurrentIndex(static_cast<int>(i));
+    ShowColor();
+    optCurve[w.Curve == 1 ? 1 : 0]->setChecked(true);
+    tbxAdj->setText(w.Adjacency);
+    const bool shown = VisibilityFor(w.Visible, false) != w.Visible;
+    const bool hidden = VisibilityFor(w.Visible, true) != w.Visible;
+    optVisible[0]->setEnabled(shown || hidden);
+    optVisible[1]->setEnabled(shown || hidden);
+    if (shown)
+        optVisible[0]->setChecked(true);
+    else if (hidden)
+        optVisible[1]->setChecked(true);
+    popAreaLoaded_ = false;
+    loading_ = wasLoading;
+}
+
+void frmEditContour::ShowColor()
+{
+    QPalette p = ColorSample->palette();
+    p.setColor(QPalette::Window, VbToQColor(Work().Color));
+    ColorSample->setPalette(p);
+}
+
+void frmEditContour::ChangePending()
+{
+    if (loading_)
+        return;
+    changesPending_ = true;
+    cmdApply->setEnabled(true);
+    cmdExport->setEnabled(false);
+    cmdPrint->setEnabled(false);
+}
+
+void frmEditContour::optSig_Click(int index)
+{
+    const int before = sigUnits_;
+    sigUnits_ = index;
+    double v = 0;
+    if (before == index || !ReadNumber(tbxdBu, v))
+        return;
+    const bool wasLoading = loading_;
+    loading_ = true;   // a change of units is no edit
+    if (index == 1) {
+        Work().dBu = static_cast<float>(v);
+        tbxdBu->setText(FormatDecimals(modPropagation::dB_to_mV(static_cast<float>(v)), 1, 2));
+    } else {
+        Work().dBu = modPropagation::mV_to_dB(static_cast<float>(v));
+        tbxdBu->setText(QString::number(std::lround(Work().dBu)));
+    }
+    loading_ = wasLoading;
+}
+
+void frmEditContour::tbxRotation_Change()
+{
+    bool ok = false;
+    const double typed = tbxRotation->text().toDouble(&ok);
+    if (!ok)
+        return;
+    const int r = ClampRotation(typed);
+    if (QString::number(r) != tbxRotation->text()) {
+        tbxRotation->setText(QString::number(r));   // runs this handler again
+        return;
+    }
+    Work().ant_rot = static_cast<std::int16_t>(r);
+    ChangePending();
+}
+
+void frmEditContour::cboTRes_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(terrain_.size()) || terrain_[static_cast<std::size_t>(index)].code < 1) {
+        QApplication::beep();
+        return;
+    }
+    ChangePending();
+    Work().Tres = static_cast<std::int16_t>(terrain_[static_cast<std::size_t>(index)].code);
+    const FMContourInfo* e = Edited();
+    Work().Site_HAT = e && e->Tres == Work().Tres ? e->Site_HAT : -999.0f;
+}
+
+void frmEditContour::cmdChoosePattern_Click()
+{
+    try {
+        const FMContourInfo& w = Work();
+        const int conDefault = static_cast<int>(ContourSettingNumber(QStringLiteral("Con_Default"), QStringLiteral("0")));
+        if (w.Adjacency == QLatin1String("Protected") &&
+            ((w.Station_Rule >= 40 && w.Station_Rule <= 49) || (w.Station_Rule == 99 && conDefault == 8)))
+            return;
+        if (const auto r = contourmgr::EditAntPattern()) {
+            Work().ant = r->ant;
+            Work().APat = r->APat;
+            Work().ant_rot = r->ant_rot;
+            lblAntPat->setText(r->ant);
+            tbxRotation->setText(QString::number(r->ant_rot));
+            ChangePending();
+        }
+    } catch (...) {
+        EditorTrap(kForm, "cmdChoosePattern_Click");
+    }
+}
+
+void frmEditContour::cmdColor_Click()
+{
+    std::int32_t c = Work().Color;
+    const std::int32_t chosen = modUtils::getColorDialog(c);
+    if (chosen < 0)
+        return;
+    Work().Color = chosen;
+    ShowColor();
+}
+
+void frmEditContour::CommitBoxes()
+{
+    // The values typed but not yet left: taken as if the box had been left.
+    double v = 0;
+    if (ReadNumber(tbxdBu, v))
+        Work().dBu = sigUnits_ == 0 ? static_cast<float>(v) : modPropagation::mV_to_dB(static_cast<float>(v));
+    if (ReadNumber(tbxERP, v))
+        Work().mERP = static_cast<float>(v);
+    if (ReadNumber(tbxAntHAAT, v)) {
+        Work().Ant_HAAT = static_cast<float>(v);
+        Work().Ant_AMSL = static_cast<float>(v) + siteHAT_;
+    }
+}
+
+void frmEditContour::cmdApply_Click()
+{
+    try {
+        ContourEngineState& s = ContourEngine();
+        if (changesPending_) {
+            CommitBoxes();
+            popAreaLoaded_ = false;
+        }
+        if (s.gContourIndex < 1 || s.gContourIndex > static_cast<int>(s.gContours.size()))
+            return;
+        s.gContours[static_cast<std::size_t>(s.gContourIndex - 1)] = Work();
+        s.gEditResult = QStringLiteral("Apply");
+        changesPending_ = false;
+        GetContourInfo(-99);
+        numRadials_ = static_cast<int>(Val(tbxRadials->currentText()));
+        s.gEditResult = QStringLiteral("Change");
+        cmdApply->setEnabled(false);
+        cmdPrint->setEnabled(true);
+        cmdExport->setEnabled(true);
+        if (const FMContourInfo* e = Edited())
+            Work() = *e;
+    } catch (...) {
+        EditorTrap(kForm, "cmdApply_Click");
+    }
+}
+
+void frmEditContour::cmdOK_Click()
+{
+    // Only pending edits are computed again: an unchanged contour stays as it is.
+    if (changesPending_)
+        cmdApply_Click();
+    close();
+}
+
+void frmEditContour::cmdCancel_Click()
+{
+    ContourEngine().gEditResult = QStringLiteral("Cancel");
+    close();
+}
+
+void frmEditContour::tbsOptions_Click(int index)
+{
+    if (index == 4 && !popAreaLoaded_)
+        LoadPopAreaTab();
+}
+
+void frmEditContour::LoadPopAreaTab()
+{
+    try {
+        const FMContourInfo& w = Work();
+        cbxOverlap->clear();
+        cbxOverlap->addItem(QString());
+        overlapIndex_.clear();
+        for (const OverlapChoice& c : OverlapChoices(ContourEngine().gContours, ContourEngine().gContourIndex - 1)) {
+            cbxOverlap->addItem(c.text);
+            overlapIndex_.push_back(c.index);
+        }
+        lblArea->setText(FormatAreaKm2(ContourAreaKm2(w)));
+        const bool blocks =
+            ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+        QString pop;
+        if (blocks) {
+            ::Contour shape = BuildContourShape(w, w.Lat, w.Lon);
+            const auto people = CensusBlockPopulation(shape.MyPolygon);
+            pop = QLatin1Char('[') + (people ? FormatCount(*people) : QStringLiteral("n/a")) + QLatin1Char(']');
+        } else {
+            pop = QStringLiteral("n/a");
+        }
+        lblPopCount->setText(pop);
+        lblOLArea->clear();
+        lblOLPopCount->clear();
+        popAreaLoaded_ = true;
+    } catch (...) {
+        EditorTrap(kForm, "LoadPopAreaTab");
+    }
+}
+
+void frmEditContour::cbxOverlap_Click(int index)
+{
+    try {
+        lblOLArea->clear();
+        lblOLPopCount->clear();
+        if (index < 1 || index > static_cast<int>(overlapIndex_.size()))
+            return;
+        const auto& list = ContourEngine().gContours;
+        const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
+        if (i < 0 || i >= static_cast<int>(list.size()))
+            return;
+        const bool blocks =
+            ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+        const FMContourInfo& w = Work();
+        const OverlapFigures f = MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks);
+        if (!f.overlap) {
+            lblOLArea->setText(QStringLiteral("No Overlap"));
+            return;
+        }
+        lblOLArea->setText(FormatAreaKm2(f.areaKm2));
+        lblOLPopCount->setText(blocks && f.blockPopulation
+                                   ? QLatin1Char('[') + FormatCount(*f.blockPopulation) + QLatin1Char(']')
+                                   : QStringLiteral("n/a"));
+    } catch (...) {
+        EditorTrap(kForm, "cbxOverlap_Click");
+    }
+}
+
+bool frmEditContour::PrintContourReport(ReportDocument& doc) const
+{
+    return ::PrintContourReport(doc, ReportDataOf(ContourEngine().gCurContour, numRadials_));
+}
+
+bool frmEditContour::PrintRadialReport(ReportDocument& doc)
+{
+    FMContourInfo& w = Work();
+    if (w.Radial_HAT[0] <= kRadialsNotComputed) {
+        std::int16_t count = 360;
+        if (!modPropagation::CalcRadials(w.Lat, w.Lon, count, w.Radial_HAT, w.Tres) ||
+            w.Radial_HAT[0] <= kRadialsNotComputed) {
+            MsgBox(QStringLiteral("Terrain Error!"), vbOKOnly, QStringLiteral("Calculation Problem,"));
+            doc.Abort();
+            return false;
+        }
+    }
+    return ::PrintRadialReport(doc, ReportDataOf(w, numRadials_));
+}
+
+bool frmEditContour::PrintPolarReport(ReportDocument& doc) const
+{
+    return ::PrintPolarReport(doc, ReportDataOf(ContourEngine().gCurContour, numRadials_));
+}
+
+void frmEditContour::cmdPrint_Click()
+{
+    if (changesPending_)
+        return;
+    try {
+        QStringList reports = {QStringLiteral("Contour Summary Report"), QStringLiteral("Antenna Pattern Report")};
+        const FMContourInfo& w = ContourEngine().gCurContour;
+        if (std::any_of(w.HAT_RadInfo.begin(), w.HAT_RadInfo.end(), [](const HATRadInfo& h) { return h.Valid != 0; }))
+            reports << QStringLiteral("HAT Radial Report");
+        bool ok = false;
+        const QString which =
+            QInputDialog::getItem(this, QStringLiteral("Print"), QStringLiteral("Report:"), reports, 0, false, &ok);
+        if (!ok)
+            return;
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dlg(&printer, this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        std::unique_ptr<PrinterReportDocument> doc;
+        try {
+            doc = std::make_unique<PrinterReportDocument>(printer);
+        } catch (const std::exception& e) {
+            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+            return;
+        }
+        bool done = false;
+        if (which == reports[0])
+            done = PrintContourReport(*doc);
+        else if (which == reports[1])
+            done = PrintPolarReport(*doc);
+        else
+            done = PrintRadialReport(*doc);
+        if (!done)
+            MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+    } catch (...) {
+        EditorTrap(kForm, "cmdPrint_Click");
+    }
+}
+
+void frmEditContour::cmdExportChoose_Click()
+{
+    if (changesPending_) {
+        MsgBox(QStringLiteral("Apply changes, then try again."), vbOKOnly, QStringLiteral("Can't Export Data."));
+        return;
+    }
+    if (!EditorHooks().openForm || !EditorHooks().openForm(QStringLiteral("frmExportData")))
+        MsgBox(QStringLiteral("The export dialog is not available yet."), vbOKOnly + vbInformation);
+}
+
+void frmEditContour::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Tab && (e->modifiers() & Qt::ControlModifier)) {
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmEditContour::closeEvent(QCloseEvent* e)
+{
+    if (EditorHooks().lockManager)
+        EditorHooks().lockManager(false);
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,121 @@
+// frmEditContour, "Contour Details:": one FM contour of the job on five pages
+// (General, Antenna, HAT Radials, Appearance, Pop/Area). Every field writes
+// into the working copy (ContourEngine().gCurContour) at once; Apply writes
+// it back into the manager's list and has the engine compute it again;
+// Cancel drops it. Print and Export work on the applied contour only.
+#pragma once
+
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/editor/EditorCommon.h"
+#include "app/contours/reports/ContourReports.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+// The rotation box's number taken into 0..359 ("5000" -> 359, "-20" -> 0).
+int ClampRotation(double typed);
+// The partner of a visibility code: shown <-> hidden; other codes unchanged.
+std::int16_t VisibilityFor(std::int16_t code, bool show);
+// The radials list's item for a stored count (0..10 -> "8 (45 deg)", ...).
+int RadialsItemIndex(int numRads);
+// What the reports print of a contour record.
+ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials);
+
+class frmEditContour : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEditContour(QWidget* parent = nullptr);
+    ~frmEditContour() override;
+
+    static frmEditContour* Instance();
+
+    void LoadRecord();
+    void ChangePending();
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdPrint_Click();
+    void cmdExportChoose_Click();
+    void tbsOptions_Click(int index);
+    void LoadPopAreaTab();
+    void cbxOverlap_Click(int index);
+    void optSig_Click(int index);
+    void tbxRotation_Change();
+    void cboTRes_Click(int index);
+    void cmdChoosePattern_Click();
+    void cmdColor_Click();
+
+    bool ChangesPending() const { return changesPending_; }
+    int NumRadials() const { return numRadials_; }
+    // The reports, printed on the document; false when they printed nothing.
+    bool PrintContourReport(ReportDocument& doc) const;
+    bool PrintPolarReport(ReportDocument& doc) const;
+    // Computes the per-degree terrain first when the contour has none.
+    bool PrintRadialReport(ReportDocument& doc);
+
+    QTabWidget* tbsOptions = nullptr;
+    QLineEdit* tbxID = nullptr;
+    QComboBox* cbxChan = nullptr;
+    QComboBox* cbxClass = nullptr;
+    QComboBox* tbxRadials = nullptr;
+    std::array<QRadioButton*, 2> optSig{};
+    QLineEdit* tbxdBu = nullptr;
+    QLabel* lblLat = nullptr;
+    QLabel* lblLon = nullptr;
+    QLineEdit* tbxERP = nullptr;
+    QLabel* lblAntAMSL = nullptr;
+    QLineEdit* tbxAntHAAT = nullptr;
+    std::array<QRadioButton*, 2> optPattern{};
+    QLabel* lblAntPat = nullptr;
+    QLineEdit* tbxRotation = nullptr;
+    QPushButton* cmdChoosePattern = nullptr;
+    QLineEdit* tbxSiteHAT = nullptr;
+    QCheckBox* cbxManual = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QPushButton* cmdExport = nullptr;
+    std::array<QRadioButton*, 2> optCurve{};
+    QLineEdit* tbxAdj = nullptr;
+    QFrame* ColorSample = nullptr;
+    QComboBox* cboTRes = nullptr;
+    std::array<QRadioButton*, 2> optVisible{};
+    QLabel* lblArea = nullptr;
+    QLabel* lblPopCount = nullptr;
+    QComboBox* cbxOverlap = nullptr;
+    QLabel* lblOLArea = nullptr;
+    QLabel* lblOLPopCount = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdExportChoose = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    FMContourInfo& Work();
+    const FMContourInfo* Edited() const;
+    bool ReadNumber(QLineEdit* box, double& v) const;
+    void CommitBoxes();
+    void ShowColor();
+    bool loading_ = false;
+    bool changesPending_ = false;
+    bool popAreaLoaded_ = false;
+    int sigUnits_ = 0;
+    int numRadials_ = 0;
+    int hatRadCount_ = 0;
+    float siteHAT_ = 0;
+    std::vector<int> overlapIndex_;
+    std::vector<TerrainChoice> terrain_;
+};

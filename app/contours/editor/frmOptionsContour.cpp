@@ -1,0 +1,281 @@
+#include "app/contours/editor/frmOptionsContour.h"
+
+#include "app/contours/editor/EditorCommon.h"
+#include "app/core/BasicVal.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtils.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* kForm = "frmOptionsContour";
+
+QGroupBox* Group(const QString& caption, QGridLayout* into, int row, int col)
+{
+    auto* g = new QGroupBox(caption);
+    new QVBoxLayout(g);
+    into->addWidget(g, row, col);
+    return g;
+}
+
+template <typename W>
+W* Add(QGroupBox* g, W* w)
+{
+    g->layout()->addWidget(w);
+    return w;
+}
+
+const int kRadialCounts[] = {8, 12, 24, 36, 72, 180, 360};
+
+}  // namespace
+
+frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptionsContour"));
+    const bool fm = Globals().gProgramMode == ModeFM;
+    setWindowTitle(fm ? QStringLiteral("FM Contour Options") : QStringLiteral("TV Contour Options"));
+    auto* grid = new QGridLayout(this);
+
+    auto* calc = Group(QStringLiteral("Calculation Settings:"), grid, 0, 0);
+    cbxLimitFreespace = Add(calc, new QCheckBox(QStringLiteral("Limit Freespace to 1.61km.")));
+    Add(calc, new QLabel(QStringLiteral("Number of data points:")));
+    tbxNumPoints = Add(calc, new QLineEdit);
+    tbxNumPoints->setMaxLength(3);
+    tbxNumPoints->setValidator(new QIntValidator(0, 999, tbxNumPoints));
+    tbxNumPoints->setToolTip(QStringLiteral("The number of equally spaced data points in each radial used to "
+                                            "calculate average terrain height.  See 73.313(d)(3)."));
+    OptionRadialLen[1] = Add(calc, new QRadioButton(QStringLiteral("3.0 km to 16.0 km (FM)")));
+    OptionRadialLen[0] = Add(calc, new QRadioButton(QStringLiteral("3.2 km to 16.1 km (TV)")));
+
+    auto* terrain = Group(QStringLiteral("Terrain Resolution:"), grid, 0, 1);
+    cboTRes = Add(terrain, new QComboBox);
+    Add(terrain, new QLabel(QStringLiteral("Radials")));
+    tbxRadials = Add(terrain, new QComboBox);
+    for (int c : kRadialCounts)
+        tbxRadials->addItem(QStringLiteral("%1 (%2 deg)").arg(c).arg(360 / c));
+    Add(terrain, new QLabel(QStringLiteral("HAAT Calculation:")));
+    cboCalcMeth = Add(terrain, new QComboBox);
+    cboCalcMeth->addItems({QStringLiteral("Slope Method"), QStringLiteral("FCC Method")});
+
+    QGroupBox* defaults = nullptr;
+    if (fm) {
+        defaults = Group(QStringLiteral("Contour Defaults:"), grid, 1, 0);
+        optContour[2] = Add(defaults, new QRadioButton(QStringLiteral("Protected/Interfering Pair (Proposed)")));
+        cbxIncludeB = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Class B")));
+        cbxIncludeB1 = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Class B1")));
+        cbxIncludeO = Add(defaults, new QCheckBox(QStringLiteral("Include Interfering for Non-B's")));
+        optContour[0] = Add(defaults, new QRadioButton(QStringLiteral("Protected/Interfering Pair (Affected)")));
+        optContour[4] = Add(defaults, new QRadioButton(QStringLiteral("70dBu 60dBu 54dBu (F50:50)")));
+        optContour[5] = Add(defaults, new QRadioButton(QStringLiteral("Grade A/B [68dBu 47dBu (F50:50)]")));
+        optContour[3] = Add(defaults, new QRadioButton(QStringLiteral("User Defined")));
+        optContour[3]->setVisible(false);
+        ChkAsk = Add(defaults, new QCheckBox(QStringLiteral("Ask Before Adding Contour")));
+
+        auto* census = Group(QStringLiteral("Census:"), grid, 1, 1);
+        cbxUseSpreadCensusData = Add(census, new QCheckBox(QStringLiteral("Use Spread Census Data.")));
+        cbxUseHRCensusData = Add(census, new QCheckBox(QStringLiteral("Use Census Block Data [x].")));
+        const char* years[] = {"1990", "2000", "2010"};
+        for (int i = 0; i < 3; ++i)
+            optCurrentCensus[static_cast<std::size_t>(i)] = Add(census, new QRadioButton(QString::fromLatin1(years[i])));
+        optCurrentCensus[0]->setEnabled(false);
+
+        auto* ident = Group(QStringLiteral("Contour ID:"), grid, 2, 0);
+        const char* ids[] = {"Facility Call Sign", "Class and Channel", "Application Status"};
+        for (int i = 0; i < 3; ++i)
+            cbxContourID[static_cast<std::size_t>(i)] = Add(ident, new QCheckBox(QString::fromLatin1(ids[i])));
+
+        auto* cond = Group(QStringLiteral("Conductivity Data Source:"), grid, 2, 1);
+        cboCond = Add(cond, new QComboBox);
+        cboCond->addItems({QStringLiteral("M3"), QStringLiteral("R2"), QStringLiteral("Constant"),
+                           QStringLiteral("User File")});
+        tbxConductivity = Add(cond, new QLineEdit);
+        Add(cond, new QLabel(QStringLiteral("mS/m")));
+        tbxUserConductivityFile = Add(cond, new QLineEdit);
+
+        auto* zone = Group(QStringLiteral("Proposed Translators:"), grid, 3, 0);
+        optZoneIA_Always = Add(zone, new QRadioButton(QStringLiteral("Always in Zone I-A or East of the Mississippi.")));
+        optZoneIA_Never = Add(zone, new QRadioButton(QStringLiteral("Never in Zone.")));
+        optZoneIA_Ask = Add(zone, new QRadioButton(QStringLiteral("Ask for Zone before Adding Contour.")));
+
+        auto* colours = Group(QString(), grid, 3, 1);
+        auto* row = new QWidget;
+        auto* h = new QHBoxLayout(row);
+        // Left to right: City, Protected, Co Chan, 1st Adj, 2-3 Adj, Manual.
+        const char* names[] = {"Co Chan", "1st Adj", "2-3 Adj", "Protected", "City", "Manual"};
+        for (int i : {4, 3, 0, 1, 2, 5}) {
+            auto* b = new QPushButton(QString::fromLatin1(names[i]));
+            b->setAutoFillBackground(true);
+            Shape1[static_cast<std::size_t>(i)] = b;
+            h->addWidget(b);
+        }
+        Add(colours, row);
+    }
+
+    auto* buttons = new QVBoxLayout;
+    cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Fill the working copy and the controls.
+    const QString app = Globals().AppTitle;
+    QStringList problems = options_.Load(Settings(), app, fm ? QStringLiteral("1") : QStringLiteral("0"));
+    terrain_ = TerrainChoices();
+    for (const TerrainChoice& c : terrain_)
+        cboTRes->addItem(c.text);
+    // Without a stored choice the program computes on a source that holds
+    // tiles; that is the one to show, and no fault to report.
+    const bool chosen = Settings().HasSetting(app, QStringLiteral("Contour"), QStringLiteral("Con_TRes"));
+    const int wanted = chosen ? options_.Int(QStringLiteral("Con_TRes")) : modPropagation::DefaultTerrainCode();
+    if (const auto sel = SelectTerrainSource(wanted, terrain_)) {
+        cboTRes->setCurrentIndex(sel->index);
+        if (sel->code != options_.Int(QStringLiteral("Con_TRes")))
+            options_.SetInt(QStringLiteral("Con_TRes"), sel->code);
+        if (chosen && !sel->message.isEmpty())
+            problems << sel->message;
+    } else {
+        cboTRes->setCurrentIndex(-1);
+        problems << QStringLiteral("No Valid Terrain Data!");
+    }
+    cboCalcMeth->setCurrentIndex(options_.Int(QStringLiteral("Con_CalcMeth")));
+    const int rads = options_.Int(QStringLiteral("Con_NumRads"));
+    tbxRadials->setCurrentIndex(static_cast<int>(std::find(std::begin(kRadialCounts), std::end(kRadialCounts), rads) -
+                                                 std::begin(kRadialCounts)));
+    OptionRadialLen[options_.Int(QStringLiteral("Con_FMTV")) == 0 ? 0 : 1]->setChecked(true);
+    const int points = options_.Int(QStringLiteral("Con_NumPoints"));
+    tbxNumPoints->setText(points == 0 ? QString() : QString::number(points));
+    cbxLimitFreespace->setChecked(options_.Int(QStringLiteral("Con_LimitFreespace")) == 1);
+    if (fm) {
+        const int def = options_.Int(QStringLiteral("Con_Default"));
+        if (def >= 0 && def <= 5 && optContour[static_cast<std::size_t>(def)])
+            optContour[static_cast<std::size_t>(def)]->setChecked(true);
+        cbxIncludeB->setChecked(options_.Int(QStringLiteral("Con_IntB")) == 1);
+        cbxIncludeB1->setChecked(options_.Int(QStringLiteral("Con_IntB1")) == 1);
+        cbxIncludeO->setChecked(options_.Int(QStringLiteral("Con_IntOther")) == 1);
+        ChkAsk->setChecked(options_.Int(QStringLiteral("Con_Ask")) == 1);
+        cbxUseSpreadCensusData->setChecked(options_.Int(QStringLiteral("Con_SpreadCensusData")) == 1);
+        cbxUseHRCensusData->setChecked(options_.Int(QStringLiteral("Con_HRCensusData")) == 1);
+        const int year = static_cast<int>(
+            Val(Settings().GetSetting(app, QStringLiteral("Files"), QStringLiteral("CurrentCensus"), QStringLiteral("1"))));
+        if (year >= 0 && year <= 2)
+            optCurrentCensus[static_cast<std::size_t>(year)]->setChecked(true);
+        const char* idKeys[] = {"Con_IDName", "Con_IDChan", "Con_IDStatus"};
+        for (int i = 0; i < 3; ++i)
+            cbxContourID[static_cast<std::size_t>(i)]->setChecked(options_.Int(QString::fromLatin1(idKeys[i])) == 1);
+        const int source = options_.Int(QStringLiteral("Cond_Source"));
+        cboCond->setCurrentIndex(source >= 0 && source <= 2 ? source : 0);
+        tbxConductivity->setText(QString::number(options_.Number(QStringLiteral("Cond_User")), 'f', 1));
+        tbxUserConductivityFile->setText(options_.Text(QStringLiteral("Cond_File")).trimmed());
+        switch (options_.Int(QStringLiteral("Con_DXZone"))) {
+        case -1: optZoneIA_Never->setChecked(true); break;
+        case 0: optZoneIA_Ask->setChecked(true); break;
+        case 1: optZoneIA_Always->setChecked(true); break;
+        default: break;
+        }
+        for (int i = 0; i < 6; ++i) {
+            ShowSwatch(i);
+            connect(Shape1[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] {
+                const QString key = QStringLiteral("Con_Color%1").arg(i);
+                std::int32_t c = options_.Int(key);
+                const std::int32_t chosen = modUtils::getColorDialog(c);
+                if (chosen < 0)
+                    return;
+                options_.SetText(key, QString::number(chosen));
+                ShowSwatch(i);
+            });
+        }
+    }
+    loading_ = false;
+    if (!problems.isEmpty())
+        MsgBox(problems.join(QLatin1Char('\n')), vbOKOnly + vbExclamation, QStringLiteral("Contour Options Error"));
+}
+
+void frmOptionsContour::ShowSwatch(int i)
+{
+    QPushButton* b = Shape1[static_cast<std::size_t>(i)];
+    const QColor c = VbToQColor(static_cast<std::int32_t>(options_.Number(QStringLiteral("Con_Color%1").arg(i))));
+    b->setStyleSheet(QStringLiteral("background-color: %1; color: %2").arg(c.name(), c.lightness() >= 100 ? "black" : "white"));
+}
+
+void frmOptionsContour::cmdOK_Click()
+{
+    try {
+        // Only what the user changed replaces a value the store could not give.
+        const auto setIfChanged = [this](const char* key, int value) {
+            const QString k = QString::fromLatin1(key);
+            if (options_.Int(k) != value || !options_.WasRefused(k))
+                options_.SetInt(k, value);
+        };
+        setIfChanged("Con_CalcMeth", cboCalcMeth->currentIndex());
+        setIfChanged("Con_NumRads", kRadialCounts[std::max(0, tbxRadials->currentIndex())]);
+        const int tres = cboTRes->currentIndex();
+        if (tres >= 0 && terrain_[static_cast<std::size_t>(tres)].code >= 1)
+            setIfChanged("Con_TRes", terrain_[static_cast<std::size_t>(tres)].code);
+        setIfChanged("Con_FMTV", OptionRadialLen[0]->isChecked() ? 0 : 1);
+        bool ok = false;
+        const int points = tbxNumPoints->text().trimmed().toInt(&ok);
+        if (ok)
+            setIfChanged("Con_NumPoints", std::clamp(points, 50, 300));
+        setIfChanged("Con_LimitFreespace", cbxLimitFreespace->isChecked() ? 1 : 0);
+        if (ChkAsk) {
+            for (int i = 0; i <= 5; ++i)
+                if (optContour[static_cast<std::size_t>(i)] && optContour[static_cast<std::size_t>(i)]->isChecked())
+                    setIfChanged("Con_Default", i);
+            setIfChanged("Con_IntB", cbxIncludeB->isChecked() ? 1 : 0);
+            setIfChanged("Con_IntB1", cbxIncludeB1->isChecked() ? 1 : 0);
+            setIfChanged("Con_IntOther", cbxIncludeO->isChecked() ? 1 : 0);
+            setIfChanged("Con_Ask", ChkAsk->isChecked() ? 1 : 0);
+            setIfChanged("Con_SpreadCensusData", cbxUseSpreadCensusData->isChecked() ? 1 : 0);
+            setIfChanged("Con_HRCensusData", cbxUseHRCensusData->isChecked() ? 1 : 0);
+            setIfChanged("Con_IDName", cbxContourID[0]->isChecked() ? 1 : 0);
+            setIfChanged("Con_IDChan", cbxContourID[1]->isChecked() ? 1 : 0);
+            setIfChanged("Con_IDStatus", cbxContourID[2]->isChecked() ? 1 : 0);
+            setIfChanged("Cond_Source", std::min(cboCond->currentIndex(), 2));
+            const double cond = std::clamp(Val(tbxConductivity->text()), 0.01, 5000.0);
+            if (std::abs(cond - options_.Number(QStringLiteral("Cond_User"))) > 1e-6)
+                options_.SetNumber(QStringLiteral("Cond_User"), cond);
+            if (tbxUserConductivityFile->text().trimmed() != options_.Text(QStringLiteral("Cond_File")))
+                options_.SetText(QStringLiteral("Cond_File"), tbxUserConductivityFile->text().trimmed());
+            if (optZoneIA_Never->isChecked())
+                setIfChanged("Con_DXZone", -1);
+            else if (optZoneIA_Ask->isChecked())
+                setIfChanged("Con_DXZone", 0);
+            else if (optZoneIA_Always->isChecked())
+                setIfChanged("Con_DXZone", 1);
+        }
+        options_.Save(Settings(), Globals().AppTitle);
+        if (ChkAsk)
+            for (int y = 0; y < 3; ++y)
+                if (optCurrentCensus[static_cast<std::size_t>(y)]->isChecked())
+                    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
+                                           QString::number(y));
+        accept();
+    } catch (...) {
+        EditorTrap(kForm, "cmdOK_Click");
+    }
+}

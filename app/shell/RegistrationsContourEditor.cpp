@@ -1,0 +1,83 @@
+// The FM contour editor block of RegisterEverything: the contour editor, the
+// manual contour dialog, the contour options and the maximum ERP calculator,
+// and what the editor asks of the contour manager and the main window.
+#include "app/shell/Registrations.h"
+
+#include "app/contours/editor/EditorCommon.h"
+#include "app/contours/editor/frmCalcERP.h"
+#include "app/contours/editor/frmContourUserDef.h"
+#include "app/contours/editor/frmEditContour.h"
+#include "app/contours/editor/frmOptionsContour.h"
+#include "app/contours/manager/frmContour.h"
+#include "app/core/modUtilForm.h"
+#include "app/shell/frmMain.h"
+
+#include <QPointer>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// One window at a time, owned by the main window and deleted when it closes;
+// a modal one runs until it is closed.
+template <typename Form>
+FormEntry OneWindow(std::function<Form*()> make, bool modal, bool fresh = false)
+{
+    auto holder = std::make_shared<QPointer<Form>>();
+    FormEntry e;
+    e.open = [holder, make, modal, fresh](FormShow) {
+        if (*holder && fresh)
+            (*holder)->close();
+        if (!*holder) {
+            *holder = make();
+            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        if (modal) {
+            (*holder)->exec();
+            return;
+        }
+        (*holder)->show();
+        (*holder)->raise();
+        (*holder)->activateWindow();
+    };
+    e.isLoaded = [holder] { return !holder->isNull(); };
+    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
+    e.unload = [holder] {
+        if (*holder)
+            (*holder)->close();
+    };
+    return e;
+}
+
+}  // namespace
+
+void RegisterContourEditor()
+{
+    ContourEditorHooks& h = EditorHooks();
+    h.lockManager = [](bool locked) {
+        if (frmContour* m = frmContour::Instance()) {
+            if (m->MSFlexGrid1)
+                m->MSFlexGrid1->setEnabled(!locked);
+            if (m->TabStrip1)
+                m->TabStrip1->setEnabled(!locked);
+        }
+    };
+    h.managerFieldUnits = [] { return frmContour::Instance() ? frmContour::CurrentFieldUnits() : 0; };
+    h.openForm = [](const QString& name) { return frmMain::OpenRegisteredForm(name); };
+
+    // Opening the editor for another row closes the one that is open.
+    frmMain::RegisterForm(QStringLiteral("frmEditContour"),
+                          OneWindow<frmEditContour>([] { return new frmEditContour(modUtilForm::MainWindow()); },
+                                                    false, true));
+    frmMain::RegisterForm(QStringLiteral("frmContourUserDef"),
+                          OneWindow<frmContourUserDef>(
+                              [] { return new frmContourUserDef(modUtilForm::MainWindow()); }, false));
+    frmMain::RegisterForm(QStringLiteral("frmOptionsContour"),
+                          OneWindow<frmOptionsContour>(
+                              [] { return new frmOptionsContour(modUtilForm::MainWindow()); }, true));
+    frmMain::RegisterForm(QStringLiteral("frmCalcERP"),
+                          OneWindow<frmCalcERP>([] { return new frmCalcERP(modUtilForm::MainWindow()); }, false));
+}

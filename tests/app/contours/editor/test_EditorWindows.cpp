@@ -1,0 +1,221 @@
+#include "app/contours/ContourRequest.h"
+#include "app/contours/editor/EditorCommon.h"
+#include "app/contours/editor/frmCalcERP.h"
+#include "app/contours/editor/frmContourUserDef.h"
+#include "app/contours/editor/frmEditContour.h"
+#include "app/contours/editor/frmOptionsContour.h"
+#include "tests/app/contours/ContourFixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+
+class EditorWindowTest : public ctest::ContourTest {
+protected:
+    // A 6 kW class A contour 100 m above the flat terrain, in the current group.
+    void AddClassA(const QString& cls = QStringLiteral("A"), int chan = 250)
+    {
+        FMContourInfo r;
+        r.ID = MakeContourID(QStringLiteral("WAAA"), 1234);
+        r.Lat = 41.824;
+        r.Lon = -71.4128;
+        r.ant = QStringLiteral("Omni");
+        r.APat.fill(1.0f);
+        r.mERP = 6;
+        r.Ant_HAAT = 100;
+        r.Ant_AMSL = 100;
+        r.dBu = 60;
+        r.Chan = static_cast<std::int16_t>(chan);
+        r.StnClass = cls;
+        r.numRads = 10;
+        r.Tres = 2;
+        r.Color = 255;
+        r.Visible = -1;
+        r.Adjacency = QStringLiteral("Protected");
+        r.Radial_HAT.fill(0.0f);
+        r.Dist_to_Cont.fill(28.0f);
+        AddContourSite(r);
+        ContourEngine().gContourIndex = 1;
+    }
+    const FMContourInfo& Stored() const { return ContourEngine().gContourGroup->Records()[0]; }
+};
+
+TEST_F(EditorWindowTest, ApplyRecomputesAndCancelDrops)
+{
+    AddClassA();
+    {
+        frmEditContour f;
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Contour Details: WAAA -- Protected"));
+        EXPECT_EQ(f.tbxRadials->currentText(), QStringLiteral("8 (45 deg)"));
+        EXPECT_FALSE(f.cmdApply->isEnabled());
+        f.tbxERP->setText(QStringLiteral("3"));
+        emit f.tbxERP->textEdited(QStringLiteral("3"));
+        EXPECT_TRUE(f.cmdApply->isEnabled());
+        EXPECT_FALSE(f.cmdPrint->isEnabled());
+        f.cmdApply_Click();
+        EXPECT_EQ(ContourEngine().gEditResult, QStringLiteral("Change"));
+        EXPECT_FALSE(f.cmdApply->isEnabled());
+    }
+    // Every radial at the 60 dBu F(50,50) distance of 3 kW at 100 m, less than
+    // the 28 km of the class maximum (47 CFR 73.211(b)(1)).
+    const float d3 = modPropagation::Curves().GetDistTOdBu(3, 100, 250, 60.0, qvxFCCCurves02::F50_50);
+    EXPECT_LT(d3, 27.0f);
+    EXPECT_FLOAT_EQ(Stored().mERP, 3);
+    for (int b : {0, 90, 359})
+        EXPECT_NEAR(Stored().Dist_to_Cont[static_cast<std::size_t>(b)], d3, 0.05) << b;
+    EXPECT_FLOAT_EQ(ContourEngine().gContours[0].mERP, 3);   // the manager's list follows
+    // A stored radial count of 10 stays 10 unless another count is chosen.
+    EXPECT_EQ(Stored().numRads, 10);
+
+    {
+        frmEditContour f;
+        f.tbxERP->setText(QStringLiteral("1"));
+        emit f.tbxERP->textEdited(QStringLiteral("1"));
+        f.cmdCancel_Click();
+    }
+    EXPECT_FLOAT_EQ(Stored().mERP, 3);
+    EXPECT_EQ(ContourEngine().gEditResult, QStringLiteral("Cancel"));
+}
+
+TEST_F(EditorWindowTest, FieldsKeepWhatTheListsDoNotHold)
+{
+    AddClassA(QStringLiteral("AA"), 6);
+    frmEditContour f;
+    EXPECT_EQ(f.cbxClass->currentText(), QStringLiteral("AA"));
+    EXPECT_EQ(f.cbxChan->currentText(), QStringLiteral("6"));
+    f.optSig_Click(1);
+    EXPECT_EQ(f.tbxdBu->text(), QStringLiteral("1.0"));
+    EXPECT_FLOAT_EQ(ContourEngine().gCurContour.dBu, 60);
+    f.optSig_Click(0);
+    EXPECT_EQ(f.tbxdBu->text(), QStringLiteral("60"));
+    for (const auto& [typed, shown] : {std::pair{"5000", "359"}, std::pair{"-20", "0"}}) {
+        f.tbxRotation->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(f.tbxRotation->text(), QString::fromLatin1(shown));
+    }
+    EXPECT_EQ(ContourEngine().gCurContour.ant_rot, 0);
+    f.optVisible[1]->click();
+    EXPECT_EQ(ContourEngine().gCurContour.Visible, 0);
+    f.cmdApply_Click();
+    EXPECT_EQ(Stored().StnClass, QStringLiteral("AA"));
+    EXPECT_EQ(Stored().Chan, 6);
+    EXPECT_EQ(Stored().Visible, 0);
+
+    EXPECT_EQ(VisibilityFor(-13000, false), -13001);
+    EXPECT_EQ(VisibilityFor(0, true), -1);
+    EXPECT_EQ(VisibilityFor(5, true), 5);
+    struct Case {
+        int numRads, item;
+    };
+    for (const Case c : {Case{10, 0}, Case{11, 1}, Case{100, 4}, Case{101, 5}, Case{269, 5}, Case{270, 6}, Case{-1, 6}})
+        EXPECT_EQ(RadialsItemIndex(c.numRads), c.item) << c.numRads;
+}
+
+TEST_F(EditorWindowTest, OkWithoutChangesComputesNothing)
+{
+    AddClassA();
+    frmEditContour f;
+    f.cmdOK_Click();
+    // The stored distances were never computed from terrain by this window.
+    EXPECT_FLOAT_EQ(Stored().Dist_to_Cont[0], 28.0f);
+    EXPECT_EQ(ContourEngine().gEditResult, QString());
+}
+
+TEST_F(EditorWindowTest, ManualCircleAndFileImport)
+{
+    frmContourUserDef d;
+    EXPECT_FALSE(d.cmdApply->isEnabled());
+    d.tbxRadius->setText(QStringLiteral("12.5"));
+    d.cmdCircle_Click();
+    EXPECT_EQ(d.tbxDistToCont[3]->text(), QStringLiteral("12.5"));
+    d.cmdApply_Click();
+    ASSERT_EQ(ContourEngine().gContourGroup->Count(), 1);
+    const FMContourInfo& c = ContourEngine().gContourGroup->Records()[0];
+    for (float km : c.Dist_to_Cont)
+        ASSERT_FLOAT_EQ(km, 12.5f);
+    EXPECT_FLOAT_EQ(c.dBu, 54);
+
+    const QString amv = tmp.filePath(QStringLiteral("k.amv"));
+    {
+        QFile f(amv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Orbalyx contour file Start.\nKAAA\n0.5\nAM 0.5 mV/m\nFF,0,0\n35.25\n-97.5\n0,10\n");
+    }
+    ASSERT_TRUE(d.OpenFile(amv));
+    EXPECT_EQ(d.tbxID->text(), QStringLiteral("KAAA"));
+    EXPECT_TRUE(d.OptField[1]->isChecked());
+    d.cmdApply_Click();
+    ASSERT_EQ(ContourEngine().gContourGroup->Count(), 2);
+    const FMContourInfo& k = ContourEngine().gContourGroup->Records()[1];
+    EXPECT_DOUBLE_EQ(k.Lat, 35.25);
+    EXPECT_DOUBLE_EQ(k.Lon, -97.5);
+    EXPECT_EQ(k.Color, 255);
+    EXPECT_NEAR(k.dBu, 20 * std::log10(500.0), 1e-3);   // 0.5 mV/m
+    EXPECT_EQ(k.StnClass, QStringLiteral("AM 0.5 mV/m"));
+
+    // A file that is not a contour file adds nothing and says so.
+    const QString bad = tmp.filePath(QStringLiteral("bad.amc"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("xx");
+    }
+    EXPECT_FALSE(d.OpenFile(bad));
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("bad.amc is not a contour file this program can read."));
+}
+
+TEST_F(EditorWindowTest, OptionsOnAnEmptyStoreAndCancel)
+{
+    // Nothing stored: no message, the documented defaults, nothing written on Cancel.
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_Ask"), QStringLiteral("0"));
+    const std::size_t before = msg->asked().size();
+    {
+        frmOptionsContour o;
+        EXPECT_EQ(o.windowTitle(), QStringLiteral("FM Contour Options"));
+        EXPECT_EQ(o.cboCalcMeth->currentText(), QStringLiteral("FCC Method"));
+        EXPECT_EQ(o.tbxRadials->currentText(), QStringLiteral("360 (1 deg)"));
+        EXPECT_TRUE(o.OptionRadialLen[1]->isChecked());   // the FM segment in FM mode
+        o.reject();
+    }
+    EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
+    EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumRads")));
+
+    // A bad key is named, the others keep their values through OK.
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_Ask"), QStringLiteral("yes"));
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), QStringLiteral("120"));
+    {
+        frmOptionsContour o;
+        ASSERT_GT(msg->asked().size(), before);
+        EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("Con_Ask")));
+        o.cmdOK_Click();
+    }
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_Ask"), QString()),
+              QStringLiteral("yes"));
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), QString()),
+              QStringLiteral("120"));
+    EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV"), QString()),
+              QStringLiteral("1"));
+}
+
+TEST_F(EditorWindowTest, CalculatorOpensOnClassC)
+{
+    frmCalcERP c;
+    EXPECT_EQ(c.cboClass->currentText(), QStringLiteral("C"));
+    EXPECT_EQ(c.tbxHAAT->text(), QStringLiteral("600"));
+    EXPECT_EQ(c.lblMaxERP->text(), QStringLiteral("100."));
+    EXPECT_EQ(c.lblRefDistI->text(), QStringLiteral("92 km"));
+    c.tbxHAAT->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(c.lblMaxERP->text().isEmpty());
+    c.cboClass->setCurrentText(QStringLiteral("A"));
+    EXPECT_EQ(c.tbxHAAT->text(), QStringLiteral("100"));
+    EXPECT_EQ(c.lblMaxERP->text(), QStringLiteral("6."));
+}
+
+}  // namespace
