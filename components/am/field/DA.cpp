@@ -26,13 +26,13 @@ void DA::PkW(double kW)
     patternStale_ = true;
 }
 
-void DA::Towers(const AmTowerList& towers)
+void DA::Towers(const AmTowerArray& towers)
 {
     towers_ = towers;
     patternStale_ = true;
 }
 
-void DA::Augs(const AmAugList& augs)
+void DA::Augs(const AmAugArray& augs)
 {
     augs_ = augs;
     patternStale_ = true;

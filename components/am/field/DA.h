@@ -5,7 +5,7 @@
 // (47 CFR 73.150). Lazy: setters mark results stale, getters compute.
 #pragma once
 
-#include "components/am/records/AmAntennaRecords.h"
+#include "components/am/records/AmRecords.h"
 
 #include <string>
 #include <vector>
@@ -25,10 +25,10 @@ public:
     double RMSaug();
     double PkW() const { return pkW_; }
     void PkW(double kW);
-    void Towers(const AmTowerList& towers);
-    AmTowerList Towers() const { return towers_; }
-    void Augs(const AmAugList& augs);
-    AmAugList Augs() const { return augs_; }
+    void Towers(const AmTowerArray& towers);
+    AmTowerArray Towers() const { return towers_; }
+    void Augs(const AmAugArray& augs);
+    AmAugArray Augs() const { return augs_; }
     double Azimuth() const { return azimuth_; }
     void Azimuth(double deg);
     double Elevation() const { return elevation_; }
@@ -55,8 +55,8 @@ private:
     bool elChanged_ = true;
     bool azChanged_ = true;
     double erss_ = 0, k_ = 0, rms_ = 0, pkW_ = 0, rmsStd_ = 0, rmsAug_ = 0, g_ = 0;
-    AmTowerList towers_;
-    AmAugList augs_;
+    AmTowerArray towers_;
+    AmAugArray augs_;
     std::vector<double> augValues_;
     double elevation_ = 0, azimuth_ = 0;
     double etheo_ = 0, estd_ = 0, eaug_ = 0, qo_ = 0;

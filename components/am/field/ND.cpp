@@ -43,7 +43,7 @@ void ND::PkW(double kW)
     }
 }
 
-void ND::Towers(const AmTowerList& towers)
+void ND::Towers(const AmTowerArray& towers)
 {
     towers_ = towers;
     resultsStale_ = true;

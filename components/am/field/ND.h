@@ -6,7 +6,7 @@
 // setters mark results stale, getters compute.
 #pragma once
 
-#include "components/am/records/AmAntennaRecords.h"
+#include "components/am/records/AmRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -30,7 +30,7 @@ public:
     double RMS1kW();
     double PkW() const { return pkW_; }
     void PkW(double kW);
-    void Towers(const AmTowerList& towers);
+    void Towers(const AmTowerArray& towers);
     double Elevation() const { return elevation_; }
     void Elevation(double deg);
     double Etheo();
@@ -50,7 +50,7 @@ private:
     bool resultsStale_ = true;
     bool angleStale_ = true;
     double rms_ = 0, rms1kW_ = 0, pkW_ = 0;
-    AmTowerList towers_;
+    AmTowerArray towers_;
     double elevation_ = 0, etheo_ = 0, etheoH1k_ = 0;
     std::int16_t numRadials_ = 120;
     double freqkHz_ = 1000, wavelength_ = 0;

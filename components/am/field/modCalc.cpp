@@ -19,19 +19,19 @@ double ATan2(double y, double x)
     return a;
 }
 
-AmTowerList RefTwr1(const AmTowerList& towers)
+AmTowerArray RefTwr1(const AmTowerArray& towers)
 {
-    AmTowerList r = towers;
+    AmTowerArray r = towers;
     for (std::size_t i = 0; i < towers.size(); ++i) {
-        r[i].tower_ref_switch = 0;
+        r[i].tower_ref_switch = AmVariant::FromInt16(0);
         const double sw = LeadingNumber(towers[i].tower_ref_switch, "tower_ref_switch");
         if (std::fabs(sw) > 32767.5)
             throw ComponentError(6, "Overflow (tower_ref_switch)");
         if (std::nearbyint(sw) == 0.0)  // halves to the even neighbour
             continue;
         if (i == 0) {
-            r[0].orientation_deg = 0;
-            r[0].spacing_deg = 0;
+            r[0].orientation_deg = AmVariant::FromInt16(0);
+            r[0].spacing_deg = AmVariant::FromInt16(0);
             continue;
         }
         const double s1 = FieldNumber(r[i - 1].spacing_deg, "spacing_deg") * kDegToRad;
@@ -40,24 +40,24 @@ AmTowerList RefTwr1(const AmTowerList& towers)
         const double o2 = FieldNumber(towers[i].orientation_deg, "orientation_deg") * kDegToRad;
         const double x = s1 * std::cos(o1) + s2 * std::cos(o2);
         const double y = s1 * std::sin(o1) + s2 * std::sin(o2);
-        r[i].spacing_deg = std::sqrt(x * x + y * y) * kRadToDeg;
+        r[i].spacing_deg = AmVariant::FromDouble(std::sqrt(x * x + y * y) * kRadToDeg);
         if (x == 0.0 && y == 0.0) {
-            r[i].orientation_deg = 0;
+            r[i].orientation_deg = AmVariant::FromInt16(0);
         } else {
             double o = ATan2(y, x) * kRadToDeg;
             if (o < 0)
                 o += 360;
-            r[i].orientation_deg = o;
+            r[i].orientation_deg = AmVariant::FromDouble(o);
         }
     }
     return r;
 }
 
-int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerList& towers, double& E)
+int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerArray& towers, double& E)
 {
     try {
         const double phi = azimuth_deg * kDegToRad, theta = elevation_deg * kDegToRad;
-        const AmTowerList r = RefTwr1(towers);
+        const AmTowerArray r = RefTwr1(towers);
         std::vector<double> f;
         if (GetFth(theta, r, f) != 0)
             throw ComponentError(kErrFTheta, "Can't calculate f(theta) for indicated tower type.");
@@ -82,7 +82,7 @@ int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerLis
     }
 }
 
-int spcpsi(const AmTowerList& r, ArrayPairs& pairs, std::string* tooClose)
+int spcpsi(const AmTowerArray& r, ArrayPairs& pairs, std::string* tooClose)
 {
     const std::size_t n = r.size();
     pairs.n = n;
@@ -122,7 +122,7 @@ double bessel(double x)
     return std::cyl_bessel_j(0.0, std::fabs(x));
 }
 
-double RelativeRmsAt(double theta_rad, const AmTowerList& r, const ArrayPairs& pairs, std::vector<double>* factors)
+double RelativeRmsAt(double theta_rad, const AmTowerArray& r, const ArrayPairs& pairs, std::vector<double>* factors)
 {
     const std::size_t n = r.size();
     const double c = std::cos(theta_rad);
@@ -165,7 +165,7 @@ double HemisphereRms(const std::vector<double>& elevations_deg, const std::vecto
     return std::sqrt(W * delta_deg * kDegToRad);
 }
 
-int CalcRMS(double& K, double PkW, double& RMS0, const AmTowerList& towers, double delta_deg, std::string* reason)
+int CalcRMS(double& K, double PkW, double& RMS0, const AmTowerArray& towers, double delta_deg, std::string* reason)
 {
     try {
         if (!(PkW > 0) || !std::isfinite(PkW))
@@ -174,7 +174,7 @@ int CalcRMS(double& K, double PkW, double& RMS0, const AmTowerList& towers, doub
             throw ComponentError(5, "Elevation step must lie above 0 and at most 90 degrees");
         if (towers.empty())
             throw ComponentError(9, "No towers");
-        const AmTowerList r = RefTwr1(towers);
+        const AmTowerArray r = RefTwr1(towers);
         ArrayPairs pairs;
         std::string close;
         if (spcpsi(r, pairs, &close) != 0) {
@@ -212,7 +212,7 @@ int CalcRMS(double& K, double PkW, double& RMS0, const AmTowerList& towers, doub
     }
 }
 
-double CalcErss(double K, const AmTowerList& towers)
+double CalcErss(double K, const AmTowerArray& towers)
 {
     try {
         double sum = 0;
@@ -227,10 +227,10 @@ double CalcErss(double K, const AmTowerList& towers)
     }
 }
 
-double CalcGtheta(const AmTowerList& towers)
+double CalcGtheta(const AmTowerArray& towers)
 {
     try {
-        const AmTowerList r = RefTwr1(towers);
+        const AmTowerArray r = RefTwr1(towers);
         if (r.empty())
             throw ComponentError(9, "No towers");
         std::size_t shortest = 0;
@@ -275,7 +275,7 @@ struct Aug {
     std::size_t index;
 };
 
-std::vector<Aug> ReadAugs(const AmAugList& augs)
+std::vector<Aug> ReadAugs(const AmAugArray& augs)
 {
     std::vector<Aug> v;
     v.reserve(augs.size());
@@ -287,7 +287,7 @@ std::vector<Aug> ReadAugs(const AmAugList& augs)
 
 // Application order: ascending azimuth, the wider span first, then the
 // smaller radiation; equal augmentations keep their list order.
-std::vector<Aug> Ordered(const AmAugList& augs)
+std::vector<Aug> Ordered(const AmAugArray& augs)
 {
     std::vector<Aug> v = ReadAugs(augs);
     std::stable_sort(v.begin(), v.end(), [](const Aug& a, const Aug& b) {
@@ -313,7 +313,7 @@ double Taper(double D, double span) { return std::cos(kDegToRad * (180 * (D / sp
 
 } // namespace
 
-std::vector<double> CalcAugA(const AmAugList& augs, const AmTowerList& towers, double K, double Q, double g)
+std::vector<double> CalcAugA(const AmAugArray& augs, const AmTowerArray& towers, double K, double Q, double g)
 {
     try {
         const std::vector<Aug> order = Ordered(augs);
@@ -342,7 +342,7 @@ std::vector<double> CalcAugA(const AmAugList& augs, const AmTowerList& towers, d
 }
 
 double CalcAug(double Estd, double g, double azimuth_deg, double elevation_deg, const std::vector<double>& A,
-               const AmAugList& augs, double K, double /*Q*/, const AmTowerList& towers)
+               const AmAugArray& augs, double K, double /*Q*/, const AmTowerArray& towers)
 {
     double E = Estd;
     try {
@@ -369,7 +369,7 @@ double CalcAug(double Estd, double g, double azimuth_deg, double elevation_deg, 
     return E;
 }
 
-bool CurLos(const AmTowerList& towers, double K, const std::vector<double>& R, std::vector<double>& Ploss,
+bool CurLos(const AmTowerArray& towers, double K, const std::vector<double>& R, std::vector<double>& Ploss,
             std::vector<double>& Icur)
 {
     const std::size_t n = towers.size();

@@ -10,7 +10,7 @@
 // answers its failure value; none throws.
 #pragma once
 
-#include "components/am/records/AmAntennaRecords.h"
+#include "components/am/records/AmRecords.h"
 
 #include <string>
 #include <vector>
@@ -30,11 +30,11 @@ double ATan2(double y, double x);
 // tower_ref_switch is set is placed from the tower before it (tower 1 goes to
 // the reference point); every switch of the result is 0. Throws
 // ComponentError on a field that is null or not a number.
-AmTowerList RefTwr1(const AmTowerList& towers);
+AmTowerArray RefTwr1(const AmTowerArray& towers);
 
 // Theoretical field of the array at one azimuth and elevation (degrees) for
 // the multiplying constant K. Returns 0 and writes E, or 1 (E unchanged).
-int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerList& towers, double& E);
+int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerArray& towers, double& E);
 
 // Horizontal distances (radians) and phase differences (radians) of every
 // tower pair of a referenced array, row-major n x n.
@@ -49,7 +49,7 @@ struct ArrayPairs {
 // Fills the pairs of a referenced array. Returns 0, or 1 when two towers are
 // closer than about 1.81 electrical degrees; tooClose then holds the text for
 // the user ("Towers 2 and 1 are too close together." and a second line).
-int spcpsi(const AmTowerList& referenced, ArrayPairs& pairs, std::string* tooClose = nullptr);
+int spcpsi(const AmTowerArray& referenced, ArrayPairs& pairs, std::string* tooClose = nullptr);
 
 // Bessel function of the first kind, order 0, to full precision at any
 // argument (the array integration needs it beyond 24 radians).
@@ -68,19 +68,19 @@ double HemisphereRms(const std::vector<double>& elevations_deg, const std::vecto
 // sqrt(P) / Rh, then reduced for a loss of 1 ohm per tower. Returns 0 and
 // writes K and RMS0 (relative RMS in the horizontal plane), or 1; reason then
 // holds the refusal's text.
-int CalcRMS(double& K, double PkW, double& RMS0, const AmTowerList& towers, double delta_deg,
+int CalcRMS(double& K, double PkW, double& RMS0, const AmTowerArray& towers, double delta_deg,
             std::string* reason = nullptr);
 
 // One elevation step of the integration: the relative RMS r at theta (rad).
 // Throws ComponentError when the vertical factors cannot be computed.
-double RelativeRmsAt(double theta_rad, const AmTowerList& referenced, const ArrayPairs& pairs,
+double RelativeRmsAt(double theta_rad, const AmTowerArray& referenced, const ArrayPairs& pairs,
                      std::vector<double>* factors = nullptr);
 
 // Root-sum-square field: K sqrt(sum of field ratios squared). 0 on failure.
-double CalcErss(double K, const AmTowerList& towers);
+double CalcErss(double K, const AmTowerArray& towers);
 // Vertical factor g of the shortest tower in the horizontal plane, with the
 // half-wavelength rule of 47 CFR 73.150(b)(1)(i). 0 on failure.
-double CalcGtheta(const AmTowerList& towers);
+double CalcGtheta(const AmTowerArray& towers);
 // Q = max(0.025 g Erss, 10 g sqrt(P)) of 47 CFR 73.150(b)(1)(ii).
 double CalcQo(double Erss, double PkW, double g);
 
@@ -88,15 +88,15 @@ double CalcQo(double Erss, double PkW, double g);
 // Augmentations are applied in order of azimuth (larger span first, then
 // smaller radiation); each value allows for the augmentations applied before
 // it. Sectors may cross north. Empty on failure.
-std::vector<double> CalcAugA(const AmAugList& augs, const AmTowerList& towers, double K, double Q, double g);
+std::vector<double> CalcAugA(const AmAugArray& augs, const AmTowerArray& towers, double K, double Q, double g);
 // Augmented field at an azimuth and elevation from the standard field Estd.
 double CalcAug(double Estd, double g, double azimuth_deg, double elevation_deg, const std::vector<double>& A,
-               const AmAugList& augs, double K, double Q, const AmTowerList& towers);
+               const AmAugArray& augs, double K, double Q, const AmTowerArray& towers);
 
 // Current (A, loop or base) and loss power (kW) of every tower for the
 // constant K and loss resistances R (ohms). False when a tower type has no
 // current formula (its entries stay 0) or a value failed.
-bool CurLos(const AmTowerList& towers, double K, const std::vector<double>& R, std::vector<double>& Ploss,
+bool CurLos(const AmTowerArray& towers, double K, const std::vector<double>& R, std::vector<double>& Ploss,
             std::vector<double>& Icur);
 
 } // namespace qvxAMField

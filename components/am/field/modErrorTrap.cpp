@@ -33,30 +33,24 @@ double LeadingNumber(const QString& text)
     return std::isfinite(v) ? v : 0.0;
 }
 
-double LeadingNumber(const QVariant& value, const char* field)
+double LeadingNumber(const AmVariant& value, const char* field)
 {
-    if (!value.isValid() || value.isNull())
-        throw ComponentError(94, std::string("Invalid use of Null (") + field + ")");
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        return LeadingNumber(value.toString());
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw ComponentError(13, std::string("Type mismatch (") + field + ")");
-    return v;
+    if (value.vt == AmVariant::String)
+        return LeadingNumber(QString::fromLatin1(value.s));
+    return FieldNumber(value, field);
 }
 
-double FieldNumber(const QVariant& value, const char* field)
+double FieldNumber(const AmVariant& value, const char* field)
 {
-    if (!value.isValid() || value.isNull())
-        throw ComponentError(94, std::string("Invalid use of Null (") + field + ")");
-    bool ok = false;
     double v = 0.0;
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        v = value.toString().trimmed().toDouble(&ok);
-    else
-        v = value.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    try {
+        v = value.ToDouble();
+    } catch (const std::exception&) {
+        if (value.vt == AmVariant::String)
+            throw ComponentError(13, std::string("Type mismatch (") + field + ")");
+        throw ComponentError(94, std::string("Invalid use of Null (") + field + ")");
+    }
+    if (!std::isfinite(v))
         throw ComponentError(13, std::string("Type mismatch (") + field + ")");
     return v;
 }
@@ -68,15 +62,11 @@ std::string NumberText(double value)
     return buf;
 }
 
-std::string FieldText(const QVariant& value)
+std::string FieldText(const AmVariant& value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        return value.toString().toStdString();
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok ? NumberText(v) : value.toString().toStdString();
+    if (value.vt == AmVariant::Double)
+        return NumberText(value.d);
+    return value.ToText().toStdString();
 }
 
 } // namespace qvxAMField

@@ -9,7 +9,7 @@
 
 #include "platform/trap/ComponentErrTrap.h"
 
-#include <QVariant>
+#include "components/am/records/AmRecords.h"
 
 #include <exception>
 #include <string>
@@ -28,21 +28,22 @@ inline constexpr long kErrMissingFormula = static_cast<long>(0x8004C3B5u - 0x100
 // Logs the error with its location ("modCalc:CalcRMS:0") and never asks.
 void ErrTrap(const std::string& location, const std::exception& err);
 
-// The numeric value of a record field. A null field, a text that is not a
-// whole number and a value that is not finite are refused (ComponentError
-// 94 "Invalid use of Null" or 13 "Type mismatch", naming the field).
-double FieldNumber(const QVariant& value, const char* field);
+// The numeric value of a record field (an empty field counts 0). A null
+// field, a text that is not a whole number and a value that is not finite are
+// refused (ComponentError 94 "Invalid use of Null" or 13 "Type mismatch",
+// naming the field).
+double FieldNumber(const AmVariant& value, const char* field);
 
 // The number a field's text begins with (" 2.5x" gives 2.5, "abc" gives 0);
 // a number stored as such gives itself. A null field is refused as above.
-double LeadingNumber(const QVariant& value, const char* field);
+double LeadingNumber(const AmVariant& value, const char* field);
 
 // The same for any text (no refusal: a text without a number gives 0).
 double LeadingNumber(const QString& text);
 
 // A field as the reports print it: a text unchanged, a number in its
 // shortest form (up to 15 significant digits).
-std::string FieldText(const QVariant& value);
+std::string FieldText(const AmVariant& value);
 
 // The shortest decimal form of a double with up to 15 significant digits.
 std::string NumberText(double value);

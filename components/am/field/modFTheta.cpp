@@ -118,7 +118,7 @@ double Factor(const Shape& t, double s, double c)
 
 } // namespace
 
-int GetFth(double theta_rad, const AmTowerList& towers, std::vector<double>& f)
+int GetFth(double theta_rad, const AmTowerArray& towers, std::vector<double>& f)
 {
     f.assign(towers.size(), 0.0);
     const double s = std::sin(theta_rad), c = std::cos(theta_rad);

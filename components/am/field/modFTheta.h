@@ -5,7 +5,7 @@
 // name them).
 #pragma once
 
-#include "components/am/records/AmAntennaRecords.h"
+#include "components/am/records/AmRecords.h"
 
 #include <vector>
 
@@ -20,6 +20,6 @@ inline constexpr double kRadToDeg = 57.29578;
 // every tower was evaluated, 14 when one could not be (unknown type code, a
 // null or non-numeric field, a division by zero): that tower and the later
 // ones keep 0 and the error is logged.
-int GetFth(double theta_rad, const AmTowerList& towers, std::vector<double>& f);
+int GetFth(double theta_rad, const AmTowerArray& towers, std::vector<double>& f);
 
 } // namespace qvxAMField

@@ -75,13 +75,13 @@ std::string Row(const std::vector<std::string>& cells)
 
 } // namespace
 
-std::string RmssText(double P, const AmTowerList& towers, double delta)
+std::string RmssText(double P, const AmTowerArray& towers, double delta)
 {
     if (!(P > 0) || !std::isfinite(P))
         throw ComponentError(kErrNominalPower, "Nominal Power <= 0");
     std::string out;
     const std::size_t n = towers.size();
-    const AmTowerList R = RefTwr1(towers);
+    const AmTowerArray R = RefTwr1(towers);
 
     out += Row({"Tower", "Ht", "Type", "Field", "Phase", "Orient", "Space", "Ref", "ParmA", "ParmB", "ParmC", "ParmD"});
     for (const auto& t : towers)
@@ -168,7 +168,7 @@ std::string RmssText(double P, const AmTowerList& towers, double delta)
     return out;
 }
 
-int Rmss(double P, const AmTowerList& towers, double delta, const std::string& path, std::string* reason)
+int Rmss(double P, const AmTowerArray& towers, double delta, const std::string& path, std::string* reason)
 {
     try {
         const std::string text = RmssText(P, towers, delta);

@@ -6,7 +6,7 @@
 // temporary name and renamed, so a failure leaves no partial file.
 #pragma once
 
-#include "components/am/records/AmAntennaRecords.h"
+#include "components/am/records/AmRecords.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ namespace qvxAMField {
 // P_kW: nominal power; delta_deg: elevation step. Returns 0 when the report
 // was written (also when a tower type without a current formula ends it after
 // the loss-free lines), 1 after an error (reason then says which).
-int Rmss(double P_kW, const AmTowerList& towers, double delta_deg, const std::string& path,
+int Rmss(double P_kW, const AmTowerArray& towers, double delta_deg, const std::string& path,
          std::string* reason = nullptr);
 
 // A number in a digit-placeholder pattern ("#,##0.0###", "#00.0", "###.##kW"):
@@ -26,6 +26,6 @@ std::string FormatPattern(double value, const std::string& pattern);
 
 // The report's text for the given inputs (the lines the file receives).
 // Throws ComponentError as Rmss reports it.
-std::string RmssText(double P_kW, const AmTowerList& towers, double delta_deg);
+std::string RmssText(double P_kW, const AmTowerArray& towers, double delta_deg);
 
 } // namespace qvxAMField

@@ -3,7 +3,7 @@
 // study report. Everything is passed in; the AM field engine does the work.
 #pragma once
 
-#include "components/am/records/AmAntennaRecords.h"
+#include "components/am/records/AmRecords.h"
 
 #include <string>
 
@@ -12,11 +12,11 @@ namespace qvxAMSWave {
 class AMrms {
 public:
     // mV/m at 1 km at the azimuth and elevation (degrees); -1 when it cannot be computed.
-    double getRad(const AmTowerList& Towers, double Konst, double Az_deg, double El_deg = 0.0);
+    double getRad(const AmTowerArray& Towers, double Konst, double Az_deg, double El_deg = 0.0);
     // Loss-corrected K and relative horizontal RMS; 0 success, 1 failure.
-    int GetRMS(double& Konst, double power, double& RMSzero, const AmTowerList& Towers, double DeltaT = 10.0);
+    int GetRMS(double& Konst, double power, double& RMSzero, const AmTowerArray& Towers, double DeltaT = 10.0);
     // 0 written, 1 not.
-    int MakeRMSStudyReport(const std::string& OutputFileName, double power, const AmTowerList& Towers, double DeltaT);
+    int MakeRMSStudyReport(const std::string& OutputFileName, double power, const AmTowerArray& Towers, double DeltaT);
     const std::string& Reason() const { return reason_; }
 
 private:

@@ -51,7 +51,7 @@ TEST(DA, CustomQ)
 TEST(DA, AugmentationAcrossNorthRaisesBothSides)
 {
     DA plain, augmented;
-    const AmTowerList towers = {MakeTower(90), MakeTower(90, 1, 0, -90, 90)};
+    const AmTowerArray towers = {MakeTower(90), MakeTower(90, 1, 0, -90, 90)};
     for (DA* d : {&plain, &augmented}) {
         d->Towers(towers);
         d->PkW(1);
@@ -73,14 +73,14 @@ TEST(DA, AugmentationAcrossNorthRaisesBothSides)
 TEST(DA, BadInputLeavesNoPatternWithAReason)
 {
     AmTower_Type nullRatio = MakeTower(90, 1, 0, 0, 90);
-    nullRatio.field_ratio = QVariant();
+    nullRatio.field_ratio = AmVariant::MakeNull();
     AmAug_Type textSpan = MakeAug(10, 300, 20);
-    textSpan.span_deg = QString("wide");
+    textSpan.span_deg = Text("wide");
     struct Case {
         const char* name;
         double power;
-        AmTowerList towers;
-        AmAugList augs;
+        AmTowerArray towers;
+        AmAugArray augs;
     } cases[] = {
         {"null field ratio", 1, {MakeTower(90), nullRatio}, {}},
         {"negative power", -2, {MakeTower(90)}, {}},

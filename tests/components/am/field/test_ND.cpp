@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace qvxAMField;
 
 TEST(ND, SuppliedEfficiency)
@@ -68,4 +70,39 @@ TEST(ND, TowerIndexOutsideTheList)
     nd.TowerIndex(3);
     EXPECT_EQ(nd.Etheo(), 0);
     EXPECT_FALSE(nd.Valid());
+}
+
+// 47 CFR 73.190 Figure 8: about 305.5 mV/m for 1 kW from a quarter-wave
+// tower over 120 quarter-wave radials, 380 at half a wave; less for a short
+// or thin ground system.
+TEST(ND, EffectiveFieldCurve)
+{
+    struct Case {
+        const char* name;
+        AmTower_Type tower;
+        float radials_wl;
+        std::int16_t radials;
+        double power, rms1kW;
+    } cases[] = {
+        {"quarter wave", MakeTower(90), 0.25f, 120, 4, 305.5},
+        {"top-loaded 80 + 10", MakeTower(0, 1, 0, 0, 0, 1, 80, 10), 0.25f, 120, 1, 305.5},
+        {"sectionalized 150 + 30", MakeTower(0, 1, 0, 0, 0, 2, 0, 0, 150, 30), 0.25f, 120, 1, 380},
+        {"short and thin radials", MakeTower(90), 0.2f, 100, 1, 305.5 - 16.1 - 6.4},
+    };
+    for (const auto& c : cases) {
+        ND nd;
+        nd.Towers({c.tower});
+        nd.PkW(c.power);
+        nd.RadialLenLambda(c.radials_wl);
+        nd.NumRadials(c.radials);
+        nd.UseFigure8(true);
+        EXPECT_NEAR(nd.RMS1kW(), c.rms1kW, 1e-4) << c.name;
+        EXPECT_NEAR(nd.RMS(), c.rms1kW * std::sqrt(c.power), 1e-4) << c.name;
+    }
+    ND noRadials;
+    noRadials.Towers({MakeTower(90)});
+    noRadials.PkW(1);
+    noRadials.UseFigure8(true);  // radial length left at 0: outside the table
+    EXPECT_EQ(noRadials.RMS(), 0);
+    EXPECT_FALSE(noRadials.Reason().empty());
 }

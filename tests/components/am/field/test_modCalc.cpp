@@ -12,23 +12,23 @@ using namespace qvxAMField;
 
 TEST(RefTwr1, ChainsArePlacedFromTheReferencePoint)
 {
-    const AmTowerList chain = {MakeTower(90, 1, 45, 0, 30, 0, 0, 0, 0, 0, 1, 1), MakeTower(90, 1, 0, 0, 90, 0, 0, 0, 0, 0, 2, 1),
+    const AmTowerArray chain = {MakeTower(90, 1, 45, 0, 30, 0, 0, 0, 0, 0, 1, 1), MakeTower(90, 1, 0, 0, 90, 0, 0, 0, 0, 0, 2, 1),
                                MakeTower(90, 1, 0, 0, 90, 0, 0, 0, 0, 0, 3, 1)};
-    const AmTowerList r = RefTwr1(chain);
-    EXPECT_EQ(r[0].spacing_deg.toDouble(), 0.0);  // tower 1 goes to the reference point
-    EXPECT_NEAR(r[1].spacing_deg.toDouble(), 90.0000007, 5e-8);
-    EXPECT_NEAR(r[2].spacing_deg.toDouble(), 180.0000020, 5e-8);
-    EXPECT_EQ(r[2].orientation_deg.toDouble(), 0.0);
+    const AmTowerArray r = RefTwr1(chain);
+    EXPECT_EQ(r[0].spacing_deg.ToDouble(), 0.0);  // tower 1 goes to the reference point
+    EXPECT_NEAR(r[1].spacing_deg.ToDouble(), 90.0000007, 5e-8);
+    EXPECT_NEAR(r[2].spacing_deg.ToDouble(), 180.0000020, 5e-8);
+    EXPECT_EQ(r[2].orientation_deg.ToDouble(), 0.0);
     for (const auto& t : r)
-        EXPECT_EQ(t.tower_ref_switch.toInt(), 0);
+        EXPECT_EQ(t.tower_ref_switch.ToInt16(), 0);
 
-    const AmTowerList turn = {MakeTower(90), MakeTower(90, 1, 90, 0, 90, 0, 0, 0, 0, 0, 2, QString("1"))};
-    EXPECT_NEAR(RefTwr1(turn)[1].orientation_deg.toDouble(), 89.9999247, 5e-8);
+    const AmTowerArray turn = {MakeTower(90), MakeTower(90, 1, 90, 0, 90, 0, 0, 0, 0, 0, 2, "1")};
+    EXPECT_NEAR(RefTwr1(turn)[1].orientation_deg.ToDouble(), 89.9999247, 5e-8);
     // A switch of 0.4 counts as 0; text not beginning with a number too.
-    const AmTowerList kept = {MakeTower(90, 1, 10, 0, 50, 0, 0, 0, 0, 0, 1, QString("0.4")),
-                              MakeTower(90, 1, 20, 0, 60, 0, 0, 0, 0, 0, 2, QString("x1"))};
-    EXPECT_EQ(RefTwr1(kept)[0].spacing_deg.toDouble(), 50.0);
-    EXPECT_EQ(RefTwr1(kept)[1].orientation_deg.toDouble(), 20.0);
+    const AmTowerArray kept = {MakeTower(90, 1, 10, 0, 50, 0, 0, 0, 0, 0, 1, "0.4"),
+                              MakeTower(90, 1, 20, 0, 60, 0, 0, 0, 0, 0, 2, "x1")};
+    EXPECT_EQ(RefTwr1(kept)[0].spacing_deg.ToDouble(), 50.0);
+    EXPECT_EQ(RefTwr1(kept)[1].orientation_deg.ToDouble(), 20.0);
 }
 
 TEST(ATan2, RoundedPiAndNearZeroX)
@@ -41,7 +41,7 @@ TEST(ATan2, RoundedPiAndNearZeroX)
 TEST(TheoRad, TwoTowersInQuadrature)
 {
     // Tower 2 a quarter wave along 0 degrees, phased -90: a cardioid.
-    const AmTowerList towers = {MakeTower(90), MakeTower(90, 1, 0, -90, 90)};
+    const AmTowerArray towers = {MakeTower(90), MakeTower(90, 1, 0, -90, 90)};
     const double K = 100;
     struct Case {
         double az, el, expectedOverK;
@@ -94,7 +94,7 @@ TEST(CalcRMS, QuarterWaveMonopoleAndRefusals)
     struct Case {
         const char* name;
         double power;
-        AmTowerList towers;
+        AmTowerArray towers;
         std::string reason;
     } cases[] = {
         {"no power", 0, {MakeTower(90)}, "Nominal Power <= 0"},
@@ -118,11 +118,11 @@ TEST(CalcRMS, QuarterWaveMonopoleAndRefusals)
 // integration of the squared pattern over azimuth at the same elevations.
 TEST(CalcRMS, WideArrayAgreesWithDirectIntegration)
 {
-    AmTowerList towers;
+    AmTowerArray towers;
     for (int i = 0; i < 6; ++i)
         towers.push_back(MakeTower(90, 1.0 - 0.1 * i, 30, 37.0 * i, 1500.0 * i));
     const std::vector<double> el = ElevationSteps(10);
-    const AmTowerList r = RefTwr1(towers);
+    const AmTowerArray r = RefTwr1(towers);
     ArrayPairs pairs;
     ASSERT_EQ(spcpsi(r, pairs), 0);
     std::vector<double> closed, direct;
@@ -136,10 +136,10 @@ TEST(CalcRMS, WideArrayAgreesWithDirectIntegration)
             const double phi = 2 * M_PI * k / steps;
             std::complex<double> z;
             for (std::size_t i = 0; i < r.size(); ++i) {
-                const double psi = r[i].phasing_deg.toDouble() * kDegToRad +
-                                   r[i].spacing_deg.toDouble() * kDegToRad *
-                                       std::cos(phi - r[i].orientation_deg.toDouble() * kDegToRad) * std::cos(e * kDegToRad);
-                z += r[i].field_ratio.toDouble() * f[i] * std::polar(1.0, psi);
+                const double psi = r[i].phasing_deg.ToDouble() * kDegToRad +
+                                   r[i].spacing_deg.ToDouble() * kDegToRad *
+                                       std::cos(phi - r[i].orientation_deg.ToDouble() * kDegToRad) * std::cos(e * kDegToRad);
+                z += r[i].field_ratio.ToDouble() * f[i] * std::polar(1.0, psi);
             }
             sum += std::norm(z);
         }
@@ -165,12 +165,12 @@ TEST(StandardPattern, RssGAndQ)
 
 TEST(Augmentation, ValuesAndFieldsOfOneTower)
 {
-    const AmTowerList one = {MakeTower(90)};
+    const AmTowerArray one = {MakeTower(90)};
     const double K = 100, Q = 10, g = 1, Estd = 1.05 * std::sqrt(100.0 * 100 + 10 * 10);
-    auto fieldAt = [&](const AmAugList& augs, const std::vector<double>& A, double az) {
+    auto fieldAt = [&](const AmAugArray& augs, const std::vector<double>& A, double az) {
         return CalcAug(Estd, g, az, 0, A, augs, K, Q, one);
     };
-    const AmAugList single = {MakeAug(90, 150, 60)};
+    const AmAugArray single = {MakeAug(90, 150, 60)};
     const auto A1 = CalcAugA(single, one, K, Q, g);
     ASSERT_EQ(A1.size(), 1u);
     EXPECT_NEAR(A1[0], 11364.75, 1e-6);
@@ -180,17 +180,17 @@ TEST(Augmentation, ValuesAndFieldsOfOneTower)
         EXPECT_NEAR(fieldAt(single, A1, az), Estd, 1e-6) << az;
 
     // Given in either order, each value stays with its augmentation.
-    for (const AmAugList& two : {AmAugList{MakeAug(90, 150, 60), MakeAug(100, 160, 40)},
-                                 AmAugList{MakeAug(100, 160, 40), MakeAug(90, 150, 60)}}) {
+    for (const AmAugArray& two : {AmAugArray{MakeAug(90, 150, 60), MakeAug(100, 160, 40)},
+                                 AmAugArray{MakeAug(100, 160, 40), MakeAug(90, 150, 60)}}) {
         const auto A2 = CalcAugA(two, one, K, Q, g);
-        const std::size_t first = two[0].azimuth_deg.toDouble() == 90 ? 0 : 1;
+        const std::size_t first = two[0].azimuth_deg.ToDouble() == 90 ? 0 : 1;
         EXPECT_NEAR(A2[first], 11364.75, 1e-6);
         EXPECT_NEAR(A2[1 - first], 5941.1874941, 1e-6);
         EXPECT_NEAR(fieldAt(two, A2, 100), 160, 1e-6);
         EXPECT_NEAR(fieldAt(two, A2, 90), 159.5950931, 1e-6);
     }
 
-    const AmAugList lowering = {MakeAug(90, 80, 60)};
+    const AmAugArray lowering = {MakeAug(90, 80, 60)};
     const auto AL = CalcAugA(lowering, one, K, Q, g);
     EXPECT_NEAR(AL[0], -4735.25, 1e-6);
     EXPECT_NEAR(fieldAt(lowering, AL, 75), 100, 1e-9);
@@ -199,9 +199,9 @@ TEST(Augmentation, ValuesAndFieldsOfOneTower)
 
 TEST(Augmentation, SectorAcrossNorthCoversBothSides)
 {
-    const AmTowerList one = {MakeTower(90)};
+    const AmTowerArray one = {MakeTower(90)};
     const double K = 100, Q = 10, g = 1, Estd = 1.05 * std::sqrt(100.0 * 100 + 10 * 10);
-    const AmAugList north = {MakeAug(350, 150, 40)};  // 330 to 10 degrees
+    const AmAugArray north = {MakeAug(350, 150, 40)};  // 330 to 10 degrees
     const auto A = CalcAugA(north, one, K, Q, g);
     auto at = [&](double az) { return CalcAug(Estd, g, az, 0, A, north, K, Q, one); };
     EXPECT_NEAR(at(350), 150, 1e-6);

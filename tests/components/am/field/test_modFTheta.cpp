@@ -46,13 +46,13 @@ TEST(GetFth, EveryFormulaIsOneInTheHorizontalPlane)
         MakeTower(250, 1, 0, 0, 0, 8, 120, 130, 6.81293, 0.38), MakeTower(0, 1, 0, 0, 0, 9, 60, 120),
         MakeTower(0, 1, 0, 0, 0, 10, 200, 60, 150), MakeTower(0, 1, 0, 0, 0, 11, 100, 20, 200, 30)};
     for (const auto& t : towers)
-        EXPECT_NEAR(FactorAt(t, 0), 1.0, 1e-9) << t.top_loaded_switch.toString().toStdString();
+        EXPECT_NEAR(FactorAt(t, 0), 1.0, 1e-9) << t.top_loaded_switch.ToText().toStdString();
 }
 
 TEST(GetFth, TypeTextAndNumberSelectTheSameFormulaAndRepeatedTowersAgree)
 {
     const AmTower_Type number = MakeTower(0, 1, 0, 0, 0, 2, 100, 10, 200, 20);
-    const AmTower_Type text = MakeTower(0, 1, 0, 0, 0, QString("2"), 100, 10, 200, 20);
+    const AmTower_Type text = MakeTower(0, 1, 0, 0, 0, "2", 100, 10, 200, 20);
     EXPECT_DOUBLE_EQ(FactorAt(number, 40), FactorAt(text, 40));
     std::vector<double> f;
     ASSERT_EQ(GetFth(40 * kDegToRad, {MakeTower(90), MakeTower(90), MakeTower(180), MakeTower(90)}, f), 0);
@@ -64,7 +64,7 @@ TEST(GetFth, TypeTextAndNumberSelectTheSameFormulaAndRepeatedTowersAgree)
 TEST(GetFth, RefusalsStopAtTheFailingTowerAndKeepEarlierValues)
 {
     AmTower_Type nullHeight = MakeTower(90);
-    nullHeight.elec_hgt_deg = QVariant();
+    nullHeight.elec_hgt_deg = AmVariant::MakeNull();
     struct Case {
         const char* name;
         AmTower_Type bad;
@@ -72,7 +72,7 @@ TEST(GetFth, RefusalsStopAtTheFailingTowerAndKeepEarlierValues)
         {"unknown type 12", MakeTower(90, 1, 0, 0, 0, 12)},
         {"fractional type", MakeTower(90, 1, 0, 0, 0, 1.5)},
         {"null height", nullHeight},
-        {"height not a number", [] { auto t = MakeTower(90); t.elec_hgt_deg = QString("tall"); return t; }()},
+        {"height not a number", [] { auto t = MakeTower(90); t.elec_hgt_deg = Text("tall"); return t; }()},
     };
     for (const auto& c : cases) {
         std::vector<double> f;

@@ -123,7 +123,7 @@ TEST(Rmss, FileWrittenWholeOrNotAtAll)
     struct Case {
         const char* name;
         double power, step;
-        AmTowerList towers;
+        AmTowerArray towers;
     } cases[] = {{"no power", 0, 5, {MakeTower(90)}},
                  {"zero step", 1, 0, {MakeTower(90)}},
                  {"negative step", 1, -5, {MakeTower(90)}},

@@ -61,19 +61,18 @@ TEST(NitRSS, ExclusionsAreStrict)
 TEST(AMrms, DelegatesToTheFieldEngine)
 {
     AmTower_Type t;
-    t.elec_hgt_deg = 90;
-    t.field_ratio = 1;
-    t.orientation_deg = t.phasing_deg = t.spacing_deg = t.top_loaded_switch = 0;
-    t.topload_a = t.topload_b = t.topload_c = t.topload_d = 0;
-    t.tower_num = 1;
-    t.tower_ref_switch = 1;  // tower 1 placed from "the previous tower": the reference point
+    t.elec_hgt_deg = AmVariant::FromDouble(90);
+    t.field_ratio = AmVariant::FromDouble(1);
+    t.top_loaded_switch = AmVariant::FromInt16(0);
+    t.tower_num = AmVariant::FromInt16(1);
+    t.tower_ref_switch = AmVariant::FromInt16(1);  // tower 1 placed from "the previous tower": the reference point
     AMrms rms;
     double K = 0, r0 = 0;
     ASSERT_EQ(rms.GetRMS(K, 1, r0, {t}), 0);
     EXPECT_NEAR(K, 309.4602, 5e-5);
     EXPECT_NEAR(rms.getRad({t}, K, 0), K, 1e-9);
     AmTower_Type bad = t;
-    bad.top_loaded_switch = 40;
+    bad.top_loaded_switch = AmVariant::FromInt16(40);
     EXPECT_EQ(rms.getRad({bad}, K, 0), -1);
     EXPECT_EQ(rms.MakeRMSStudyReport("/nonexistent/dir/x.txt", 0, {t}, 5), 1);
     EXPECT_EQ(rms.Reason(), "Nominal Power <= 0");
