@@ -1,6 +1,7 @@
 #include "components/am/field/DA.h"
 
 #include "components/am/field/modCalc.h"
+#include "components/am/field/modFTheta.h"
 #include "components/am/field/modRmss.h"
 
 #include <cmath>
@@ -65,9 +66,10 @@ bool DA::EnsureAngle()
 {
     if (patternStale_)
         CalcAll();
-    if (azChanged_ || elChanged_)
+    if (!patternStale_ && (azChanged_ || elChanged_))
         CalcAng();
-    return !azChanged_ && !elChanged_;
+    // Fields of a pattern that cannot be computed would be meaningless.
+    return !patternStale_ && !azChanged_ && !elChanged_;
 }
 
 double DA::Erss() { return EnsurePattern() ? erss_ : 0; }
@@ -88,6 +90,7 @@ double DA::Eaug() { return EnsureAngle() ? eaug_ : 0; }
 void DA::CalcAll()
 {
     reason_.clear();
+    prepared_ = haveFactors_ = false;
     azChanged_ = elChanged_ = true;
     if (!(pkW_ > 0) || !std::isfinite(pkW_)) {
         reason_ = "The nominal power is not a positive number.";
@@ -99,6 +102,13 @@ void DA::CalcAll()
     }
     if (customQ_ && (!std::isfinite(customQValue_) || customQValue_ < 0)) {
         reason_ = "The custom Q is not a number of 0 or more.";
+        return;
+    }
+    try {
+        array_ = PrepareArray(towers_);
+        prepared_ = true;
+    } catch (const std::exception& e) {
+        reason_ = e.what();
         return;
     }
     double k = 0, rms = 0;
@@ -147,7 +157,20 @@ void DA::RecalcRMS()
 void DA::CalcAng()
 {
     double e = 0;
-    if (theoRad(azimuth_, elevation_, k_, towers_, e) != 0) {
+    bool ok = false;
+    if (prepared_) {
+        if (!haveFactors_ || factorsElevation_ != elevation_) {
+            haveFactors_ = GetFth(elevation_ * kDegToRad, array_.referenced, factors_) == 0;
+            factorsElevation_ = elevation_;
+        }
+        if (haveFactors_) {
+            e = ArrayField(array_, factors_, azimuth_, elevation_, k_);
+            ok = std::isfinite(e);
+        }
+    } else {
+        ok = theoRad(azimuth_, elevation_, k_, towers_, e) == 0;
+    }
+    if (!ok) {
         etheo_ = estd_ = eaug_ = 0;
     } else {
         etheo_ = e;

@@ -5,6 +5,7 @@
 // (47 CFR 73.150). Lazy: setters mark results stale, getters compute.
 #pragma once
 
+#include "components/am/field/modCalc.h"
 #include "components/am/records/AmRecords.h"
 
 #include <string>
@@ -63,6 +64,13 @@ private:
     double customQValue_ = 0;
     bool customQ_ = false;
     std::string reason_;
+    // The array read once per pattern, and its vertical factors at the
+    // elevation they were computed for.
+    bool prepared_ = false;
+    PreparedArray array_;
+    std::vector<double> factors_;
+    double factorsElevation_ = 0;
+    bool haveFactors_ = false;
 };
 
 } // namespace qvxAMField

@@ -53,25 +53,40 @@ AmTowerArray RefTwr1(const AmTowerArray& towers)
     return r;
 }
 
+PreparedArray PrepareArray(const AmTowerArray& towers)
+{
+    PreparedArray a;
+    a.referenced = RefTwr1(towers);
+    for (const auto& t : a.referenced) {
+        a.ratio.push_back(FieldNumber(t.field_ratio, "field_ratio"));
+        a.phase_rad.push_back(FieldNumber(t.phasing_deg, "phasing_deg") * kDegToRad);
+        a.spacing_rad.push_back(FieldNumber(t.spacing_deg, "spacing_deg") * kDegToRad);
+        a.orientation_rad.push_back(FieldNumber(t.orientation_deg, "orientation_deg") * kDegToRad);
+    }
+    return a;
+}
+
+double ArrayField(const PreparedArray& a, const std::vector<double>& f, double azimuth_deg, double elevation_deg, double K)
+{
+    const double phi = azimuth_deg * kDegToRad, ct = std::cos(elevation_deg * kDegToRad);
+    double C = 0, S = 0;
+    for (std::size_t i = 0; i < a.ratio.size() && i < f.size(); ++i) {
+        const double amp = a.ratio[i] * f[i];
+        const double psi = a.phase_rad[i] + a.spacing_rad[i] * std::cos(phi - a.orientation_rad[i]) * ct;
+        C += amp * std::cos(psi);
+        S += amp * std::sin(psi);
+    }
+    return std::sqrt(C * C + S * S) * K;
+}
+
 int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerArray& towers, double& E)
 {
     try {
-        const double phi = azimuth_deg * kDegToRad, theta = elevation_deg * kDegToRad;
-        const AmTowerArray r = RefTwr1(towers);
+        const PreparedArray a = PrepareArray(towers);
         std::vector<double> f;
-        if (GetFth(theta, r, f) != 0)
+        if (GetFth(elevation_deg * kDegToRad, a.referenced, f) != 0)
             throw ComponentError(kErrFTheta, "Can't calculate f(theta) for indicated tower type.");
-        double C = 0, S = 0;
-        const double ct = std::cos(theta);
-        for (std::size_t i = 0; i < r.size(); ++i) {
-            const double a = FieldNumber(r[i].field_ratio, "field_ratio") * f[i];
-            const double psi = FieldNumber(r[i].phasing_deg, "phasing_deg") * kDegToRad +
-                               FieldNumber(r[i].spacing_deg, "spacing_deg") * kDegToRad *
-                                   std::cos(phi - FieldNumber(r[i].orientation_deg, "orientation_deg") * kDegToRad) * ct;
-            C += a * std::cos(psi);
-            S += a * std::sin(psi);
-        }
-        const double e = std::sqrt(C * C + S * S) * K;
+        const double e = ArrayField(a, f, azimuth_deg, elevation_deg, K);
         if (!std::isfinite(e))
             throw ComponentError(6, "Overflow");
         E = e;

@@ -32,6 +32,17 @@ double ATan2(double y, double x);
 // ComponentError on a field that is null or not a number.
 AmTowerArray RefTwr1(const AmTowerArray& towers);
 
+// An array read once for repeated field evaluations: referenced positions
+// and phases in radians. PrepareArray throws ComponentError on a field that is
+// null or not a number.
+struct PreparedArray {
+    AmTowerArray referenced;
+    std::vector<double> ratio, phase_rad, spacing_rad, orientation_rad;
+};
+PreparedArray PrepareArray(const AmTowerArray& towers);
+// Field of a prepared array for the vertical factors f at that elevation.
+double ArrayField(const PreparedArray& a, const std::vector<double>& f, double azimuth_deg, double elevation_deg, double K);
+
 // Theoretical field of the array at one azimuth and elevation (degrees) for
 // the multiplying constant K. Returns 0 and writes E, or 1 (E unchanged).
 int theoRad(double azimuth_deg, double elevation_deg, double K, const AmTowerArray& towers, double& E);

@@ -1,9 +1,9 @@
 #include "components/am/field/modErrorTrap.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qvxAMField {
 
@@ -11,7 +11,7 @@ namespace {
 
 ComponentErrTrap& Trap()
 {
-    static ComponentErrTrap trap(kComponentTitle, kComponentTitle, ComponentErrTrap::Options{true, false});
+    static ComponentErrTrap trap(kComponentTitle, kComponentTitle, ComponentErrTrap::Options{false, false});
     return trap;
 }
 
@@ -25,11 +25,37 @@ void ErrTrap(const std::string& location, const std::exception& err)
 
 double LeadingNumber(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // Blanks, an optional sign, digits with at most one point, an optional
+    // exponent: the longest such start of the text.
+    const QByteArray b = text.toLatin1();
+    qsizetype i = 0;
+    const qsizetype n = b.size();
+    while (i < n && (b[i] == ' ' || b[i] == '\t'))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (b[i] == '+' || b[i] == '-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && b[i] >= '0' && b[i] <= '9')
+        ++i, ++digits;
+    if (i < n && b[i] == '.') {
+        ++i;
+        while (i < n && b[i] >= '0' && b[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0)
         return 0.0;
-    const double v = m.captured(1).toDouble();
+    if (i < n && (b[i] == 'e' || b[i] == 'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (b[j] == '+' || b[j] == '-'))
+            ++j;
+        if (j < n && b[j] >= '0' && b[j] <= '9') {
+            while (j < n && b[j] >= '0' && b[j] <= '9')
+                ++j;
+            i = j;
+        }
+    }
+    const double v = b.mid(start, i - start).toDouble();  // locale-independent
     return std::isfinite(v) ? v : 0.0;
 }
 

@@ -25,7 +25,8 @@ inline constexpr long kErrFTheta = static_cast<long>(0x8004C353u - 0x100000000ll
 inline constexpr long kErrRmsZero = static_cast<long>(0x8004C354u - 0x100000000ll);
 inline constexpr long kErrMissingFormula = static_cast<long>(0x8004C3B5u - 0x100000000ll);
 
-// Logs the error with its location ("modCalc:CalcRMS:0") and never asks.
+// Logs the error with its location ("modCalc:CalcRMS:0"); never asks and
+// never ends the program, however many errors a run of bad data logs.
 void ErrTrap(const std::string& location, const std::exception& err);
 
 // The numeric value of a record field (an empty field counts 0). A null

@@ -21,7 +21,7 @@ namespace {
 
 void ErrTrap(const std::string& location, const std::exception& err)
 {
-    static ComponentErrTrap trap(kComponentTitle, kComponentTitle, ComponentErrTrap::Options{true, false});
+    static ComponentErrTrap trap(kComponentTitle, kComponentTitle, ComponentErrTrap::Options{false, false});
     bool show = false;
     trap.ErrTrap(location, show, &err);
 }

@@ -1,3 +1,4 @@
+#include "components/am/field/modErrorTrap.h"
 #include "components/am/field/modFTheta.h"
 
 #include "tests/components/am/field/TowerFixtures.h"
@@ -103,4 +104,14 @@ TEST(GetFth, ZeroHeightRegularTowerGivesZero)
 {
     EXPECT_EQ(FactorAt(MakeTower(0), 20), 0.0);
     EXPECT_EQ(FactorAt(MakeTower(360), 20), 0.0);
+}
+
+TEST(LeadingNumber, TextsAsTheDatabaseMayHoldThem)
+{
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"2", 2}, {" 2.5x", 2.5}, {"abc", 0}, {"-3e2z", -300}, {".", 0}, {"+.5", 0.5}, {"1e", 1}, {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(LeadingNumber(QString(c.text)), c.value) << c.text;
 }
