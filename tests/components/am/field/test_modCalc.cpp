@@ -230,3 +230,25 @@ TEST(CurLos, CurrentsAndLosses)
     EXPECT_NEAR(cur[0], 5.0034615, 5e-8);
     EXPECT_EQ(cur[1], 0.0);
 }
+
+// The unattenuated field of a quarter-wave monopole is about 314 mV/m at 1 km
+// for 1 kW; with 10-degree steps the integration gives 313.66616 (Rh
+// 0.7806524), and 380.21018 for a half-wave tower.
+TEST(CalcRMS, LossFreeConstantOfSingleTowers)
+{
+    struct Case {
+        double height, Rh, K0;
+    } cases[] = {{90, 0.7806524, 313.66616}, {180, 0.6440233, 380.21018}};
+    for (const auto& c : cases) {
+        const AmTowerArray r = RefTwr1({MakeTower(c.height)});
+        ArrayPairs pairs;
+        ASSERT_EQ(spcpsi(r, pairs), 0);
+        const std::vector<double> el = ElevationSteps(10);
+        std::vector<double> rs;
+        for (const double e : el)
+            rs.push_back(RelativeRmsAt(e * kDegToRad, r, pairs));
+        const double Rh = HemisphereRms(el, rs, 10);
+        EXPECT_NEAR(Rh, c.Rh, 5e-8) << c.height;
+        EXPECT_NEAR(kHemisphereField1kW / Rh, c.K0, 5e-5) << c.height;
+    }
+}
