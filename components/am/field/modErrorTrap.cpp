@@ -2,8 +2,7 @@
 
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 
 namespace qvxAMField {
 
@@ -83,9 +82,10 @@ double FieldNumber(const AmVariant& value, const char* field)
 
 std::string NumberText(double value)
 {
+    // Locale-independent: the reports always use a point.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    return std::string(buf, r.ptr);
 }
 
 std::string FieldText(const AmVariant& value)

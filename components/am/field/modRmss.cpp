@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <numeric>
 #include <vector>
 
@@ -32,8 +32,8 @@ std::string FormatPattern(double value, const std::string& pattern)
     const int maxDec = minDec + static_cast<int>(std::count(decPart.begin(), decPart.end(), '#'));
 
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", maxDec, std::fabs(value));
-    std::string digits = buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, maxDec);
+    std::string digits(buf, r.ptr);
     std::string whole = digits, frac;
     if (const auto p = digits.find('.'); p != std::string::npos) {
         whole = digits.substr(0, p);

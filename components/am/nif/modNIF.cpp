@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -70,8 +70,8 @@ QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); 
 std::string Shortest(double v, int digits)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    return buf;
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+    return std::string(buf, r.ptr);
 }
 
 } // namespace
