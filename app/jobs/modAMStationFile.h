@@ -36,6 +36,8 @@
 // texts above; anything else yields the blank new station.
 #pragma once
 
+#include "components/am/records/AmRecords.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,69 +46,6 @@
 #include <functional>
 #include <vector>
 
-struct AmVariant {
-    enum Kind : std::uint16_t {
-        Empty = 0, Null = 1, Integer = 2, Long = 3, Single = 4, Double = 5, Currency = 6, Date = 7,
-        String = 8, Boolean = 11, Byte = 17
-    };
-    std::uint16_t vt = Empty;
-    std::int64_t i = 0;   // Integer, Long, Boolean, Byte, Currency (raw 1/10000 units)
-    double d = 0;         // Single, Double, Date
-    QByteArray s;         // String, single-byte characters
-
-    static AmVariant FromInt16(std::int16_t v);
-    static AmVariant FromInt32(std::int32_t v);
-    static AmVariant FromSingle(float v);
-    static AmVariant FromDouble(double v);
-    static AmVariant FromText(const QString& v);
-    static AmVariant FromBool(bool v);
-    static AmVariant MakeNull();
-
-    // The value as a 16-bit whole number (counts); throws for Empty-free kinds
-    // that hold no number (Null, a text that is not a number).
-    std::int16_t ToInt16() const;
-    double ToDouble() const;
-    QString ToText() const;
-
-    bool operator==(const AmVariant&) const = default;
-};
-
-struct AmFacility_Type {
-    AmVariant comm_city, comm_state, fac_callsign, fac_city, fac_country, fac_frequency, fac_state, facility_id,
-        fac_status;
-    std::array<AmVariant*, 9> Fields();
-    std::array<const AmVariant*, 9> Fields() const;
-    bool operator==(const AmFacility_Type&) const = default;
-};
-
-struct AmAntSys_Type {
-    AmVariant ant_mode, ant_sys_id, application_id, aug_count, bad_data_switch, domestic_pattern, dummy_data_switch,
-        field8, field9, field10,  // never filled from a column by the main program
-        hours_operation, dLat, dLon, q_Factor, q_factor_custom_ind, Power, rms_Augmented, tower_count, am_dom_status,
-        ant_dir_ind, grandfathered_ind, specified_hrs_range, rms_Standard, rms_Theoretical;
-    std::array<AmVariant*, 24> Fields();
-    std::array<const AmVariant*, 24> Fields() const;
-    bool operator==(const AmAntSys_Type&) const = default;
-};
-
-struct AmAug_Type {
-    AmVariant azimuth_deg, radiation_aug, span_deg;
-    std::array<AmVariant*, 3> Fields();
-    std::array<const AmVariant*, 3> Fields() const;
-    bool operator==(const AmAug_Type&) const = default;
-};
-
-struct AmTower_Type {
-    AmVariant elec_hgt_deg, field_ratio, orientation_deg, phasing_deg, spacing_deg, top_loaded_switch, topload_a,
-        topload_b, topload_c, topload_d, tower_num, tower_ref_switch, topload_apparent_hgt;
-    std::array<AmVariant*, 13> Fields();
-    std::array<const AmVariant*, 13> Fields() const;
-    bool operator==(const AmTower_Type&) const = default;
-};
-
-// Tower i and augmentation i are element i - 1.
-using AmTowerArray = std::vector<AmTower_Type>;
-using AmAugArray = std::vector<AmAug_Type>;
 
 namespace modAMStationFile {
 

@@ -162,7 +162,7 @@ void ExpectRegistrations()
           "frmOptionsFields", "frmOptionsMap", "frmOptionsContour", "frmOptionsAMContour", "frmTest", "frmNIFList",
           "frmLRPopStudy", "frmShowAllSelect", "frmInfoMapCenter", "frmOneClickSiteInfo", "frmPolyMgr", "frmTopoMap",
           "frmSelectCity", "frmOptionsColor", "frmOptionsCensusBlocks", "frmDrawOrder", "frmOptionsLineWt",
-          "frmMapScales", "frmEditDatabase", "frmEditContour", "frmContourUserDef"})
+          "frmMapScales", "frmEditDatabase", "frmEditContour", "frmContourUserDef", "frmSkyWaveTest", "frmRMSReport"})
         form(name);
     Expect(QStringLiteral("JobMap.isLoaded"), [] { return bool(JobMap().isLoaded); });
     Expect(QStringLiteral("JobMap.loadJobWindows"), [] { return bool(JobMap().loadJobWindows); });
@@ -594,6 +594,8 @@ void RegisterEverything()
 
     // New-job wizard and station search.
     RegisterDatabaseWindows();
+    // The AM engines' hand-test and report windows.
+    RegisterAmEngineWindows();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

@@ -29,3 +29,6 @@ void RegisterMapRepaint();
 
 // The new-job wizard and the station search windows.
 void RegisterDatabaseWindows();
+
+// The AM engines' windows ("frmSkyWaveTest", "frmRMSReport").
+void RegisterAmEngineWindows();

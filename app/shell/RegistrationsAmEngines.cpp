@@ -1,0 +1,44 @@
+// The AM engines' own windows: the skywave hand-test window and the RMS
+// report page, opened by name from the in-house tools window.
+#include "app/shell/Registrations.h"
+
+#include "app/shell/frmMain.h"
+#include "components/am/skywave/windows/frmRMSReport.h"
+#include "components/am/skywave/windows/frmSkyWaveTest.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// One instance at a time, deleted when it closes; both windows are modeless.
+template <typename Form>
+FormEntry OneModelessWindow()
+{
+    auto holder = std::make_shared<QPointer<Form>>();
+    FormEntry e;
+    e.open = [holder](FormShow) {
+        if (!*holder) {
+            *holder = new Form;
+            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*holder)->show();
+        (*holder)->raise();
+    };
+    e.isLoaded = [holder] { return !holder->isNull(); };
+    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
+    e.unload = [holder] {
+        if (*holder)
+            (*holder)->close();
+    };
+    return e;
+}
+
+} // namespace
+
+void RegisterAmEngineWindows()
+{
+    frmMain::RegisterForm(QStringLiteral("frmSkyWaveTest"), OneModelessWindow<amengines::frmSkyWaveTest>());
+    frmMain::RegisterForm(QStringLiteral("frmRMSReport"), OneModelessWindow<amengines::frmRMSReport>());
+}

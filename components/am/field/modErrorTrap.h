@@ -1,0 +1,52 @@
+// The AM field component's error trap and the conversions of the variant
+// fields of the tower and augmentation records.
+//
+// The engines never show UI: an error is logged through the components'
+// shared trap (one dated line in "qvxErrorLog.txt" of the host's folder) and
+// the procedure answers its failure value. Callers that want to tell the user
+// read the reason from the object that failed.
+#pragma once
+
+#include "platform/trap/ComponentErrTrap.h"
+
+#include "components/am/records/AmRecords.h"
+
+#include <exception>
+#include <string>
+
+namespace qvxAMField {
+
+inline constexpr const char* kComponentTitle = "qvxAMField";
+
+// Object-defined error numbers (the object-error base 0x80040000 plus 50001...).
+inline constexpr long kErrNominalPower = static_cast<long>(0x8004C351u - 0x100000000ll);
+inline constexpr long kErrTowerSpacing = static_cast<long>(0x8004C352u - 0x100000000ll);
+inline constexpr long kErrFTheta = static_cast<long>(0x8004C353u - 0x100000000ll);
+inline constexpr long kErrRmsZero = static_cast<long>(0x8004C354u - 0x100000000ll);
+inline constexpr long kErrMissingFormula = static_cast<long>(0x8004C3B5u - 0x100000000ll);
+
+// Logs the error with its location ("modCalc:CalcRMS:0"); never asks and
+// never ends the program, however many errors a run of bad data logs.
+void ErrTrap(const std::string& location, const std::exception& err);
+
+// The numeric value of a record field (an empty field counts 0). A null
+// field, a text that is not a whole number and a value that is not finite are
+// refused (ComponentError 94 "Invalid use of Null" or 13 "Type mismatch",
+// naming the field).
+double FieldNumber(const AmVariant& value, const char* field);
+
+// The number a field's text begins with (" 2.5x" gives 2.5, "abc" gives 0);
+// a number stored as such gives itself. A null field is refused as above.
+double LeadingNumber(const AmVariant& value, const char* field);
+
+// The same for any text (no refusal: a text without a number gives 0).
+double LeadingNumber(const QString& text);
+
+// A field as the reports print it: a text unchanged, a number in its
+// shortest form (up to 15 significant digits).
+std::string FieldText(const AmVariant& value);
+
+// The shortest decimal form of a double with up to 15 significant digits.
+std::string NumberText(double value);
+
+} // namespace qvxAMField

@@ -1,0 +1,26 @@
+// Text helpers of the AM engine windows: the leading number of a typed text
+// and the fixed number layouts the skywave test window shows, always with a
+// point and comma grouping whatever the user's locale.
+#pragma once
+
+#include <QString>
+
+namespace amengines {
+
+// The number a text begins with (blanks skipped, optional sign, digits, point,
+// exponent); 0 when the text does not begin with a number or the number is
+// too large to hold.
+double LeadingNumber(const QString& text);
+
+// Grouped with commas, at least one integer digit, at most four decimals
+// (trailing zeros and a bare point dropped): 1234.5 -> "1,234.5".
+QString FormatGroupedUpTo4(double v);
+// Fixed decimals without grouping: 27.443, 4 -> "27.4430".
+QString FormatFixed(double v, int decimals);
+// Grouped with commas and one decimal: 1500 -> "1,500.0".
+QString FormatGrouped1(double v);
+// One integer digit, four decimals, an exponent of at least two digits with a
+// sign only when negative: 0.0017911 -> "1.7911E-03", 12345 -> "1.2345E04".
+QString FormatScientific4(double v);
+
+} // namespace amengines

@@ -1,0 +1,103 @@
+#include "components/am/field/DA.h"
+
+#include "tests/components/am/field/TowerFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qvxAMField;
+
+TEST(DA, OneQuarterWaveTowerLazily)
+{
+    DA da;
+    da.Towers({MakeTower(90)});
+    EXPECT_EQ(da.Konst(), 0);  // no power yet
+    EXPECT_EQ(da.Etheo(), 0);
+    EXPECT_FALSE(da.Valid());
+    EXPECT_FALSE(da.Reason().empty());
+
+    da.PkW(1.0);
+    EXPECT_NEAR(da.Konst(), 309.4602, 5e-5);
+    EXPECT_FALSE(da.Valid());  // the angle is computed on the first field read
+    EXPECT_NEAR(da.Etheo(), 309.4602, 5e-5);
+    EXPECT_TRUE(da.Valid());
+    // 47 CFR 73.150(b)(1): Q = max(0.025 g Erss, 10 g sqrt(P)) = 10 here, Estd = 1.05 sqrt(E^2 + Q^2).
+    EXPECT_NEAR(da.Erss(), da.Konst(), 1e-9);
+    EXPECT_NEAR(da.Qo(), 10, 1e-9);
+    EXPECT_NEAR(da.Estd(), 1.05 * std::hypot(da.Etheo(), 10.0), 1e-9);
+    EXPECT_DOUBLE_EQ(da.Eaug(), da.Estd());
+    EXPECT_DOUBLE_EQ(da.RMSaug(), da.RMSstd());
+    da.Azimuth(0);
+    EXPECT_TRUE(da.Valid());
+    da.Azimuth(45);
+    EXPECT_FALSE(da.Valid());
+    da.Elevation(30);
+    EXPECT_NEAR(da.Etheo(), 309.4602 * 0.816497, 1e-3);
+}
+
+TEST(DA, CustomQ)
+{
+    DA da;
+    da.Towers({MakeTower(90)});
+    da.PkW(1);
+    da.Qo(25);  // stored, not used while CustomQ is off
+    EXPECT_NEAR(da.Qo(), 10, 1e-9);
+    da.CustomQ(true);
+    EXPECT_EQ(da.Qo(), 25);
+    EXPECT_NEAR(da.Estd(), 1.05 * std::sqrt(da.Etheo() * da.Etheo() + 625), 1e-9);
+}
+
+TEST(DA, AugmentationAcrossNorthRaisesBothSides)
+{
+    DA plain, augmented;
+    const AmTowerArray towers = {MakeTower(90), MakeTower(90, 1, 0, -90, 90)};
+    for (DA* d : {&plain, &augmented}) {
+        d->Towers(towers);
+        d->PkW(1);
+    }
+    augmented.Augs({MakeAug(350, 700, 40)});
+    for (double az : {0.0, 5.0, 340.0}) {
+        plain.Azimuth(az);
+        augmented.Azimuth(az);
+        EXPECT_GT(augmented.Eaug(), plain.Estd() + 1) << az;
+        EXPECT_NEAR(augmented.Estd(), plain.Estd(), 1e-9) << az;
+    }
+    augmented.Azimuth(350);
+    EXPECT_NEAR(augmented.Eaug(), 700, 1e-6);
+    augmented.Azimuth(90);
+    EXPECT_NEAR(augmented.Eaug(), augmented.Estd(), 1e-9);
+    EXPECT_GT(augmented.RMSaug(), augmented.RMSstd());
+}
+
+TEST(DA, BadInputLeavesNoPatternWithAReason)
+{
+    AmTower_Type nullRatio = MakeTower(90, 1, 0, 0, 90);
+    nullRatio.field_ratio = AmVariant::MakeNull();
+    AmAug_Type textSpan = MakeAug(10, 300, 20);
+    textSpan.span_deg = Text("wide");
+    struct Case {
+        const char* name;
+        double power;
+        AmTowerArray towers;
+        AmAugArray augs;
+    } cases[] = {
+        {"null field ratio", 1, {MakeTower(90), nullRatio}, {}},
+        {"negative power", -2, {MakeTower(90)}, {}},
+        {"infinite power", INFINITY, {MakeTower(90)}, {}},
+        {"no towers", 1, {}, {}},
+        {"augmentation not a number", 1, {MakeTower(90)}, {textSpan}},
+        {"unknown type", 1, {MakeTower(90, 1, 0, 0, 0, 77)}, {}},
+    };
+    for (const auto& c : cases) {
+        DA da;
+        da.Towers(c.towers);
+        da.Augs(c.augs);
+        da.PkW(c.power);
+        EXPECT_EQ(da.Konst(), 0) << c.name;
+        EXPECT_EQ(da.RMSstd(), 0) << c.name;
+        da.Estd();
+        EXPECT_FALSE(da.Valid()) << c.name;
+        EXPECT_FALSE(da.Reason().empty()) << c.name;
+    }
+}

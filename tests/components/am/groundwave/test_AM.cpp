@@ -1,0 +1,161 @@
+#include "components/am/groundwave/AM.h"
+#include "components/am/groundwave/modComplex.h"
+#include "components/am/groundwave/modGWave.h"
+#include "components/am/groundwave/modResidues.h"
+#include "components/am/groundwave/modSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace qvxAMGWave;
+
+namespace {
+
+// Within 0.5 % of a published value.
+void ExpectWithinHalfPercent(double actual, double published, const char* what)
+{
+    EXPECT_NEAR(actual, published, 0.005 * published) << what;
+}
+
+}  // namespace
+
+// 47 CFR 73.183(e): 1000 kHz, 100 mV/m at 1 km, 10 mS/m for 20 km, 5 mS/m for
+// the next 30 km, 15 mS/m beyond; values read from Graph 12 of 73.184.
+TEST(AMGroundwave, EquivalentDistanceExampleOf73_183e)
+{
+    AM am;
+    const double f = am.GraphFreq(1.0);
+    const double e20 = *am.FieldGW(10, kLandPermittivity, f, 20);
+    ExpectWithinHalfPercent(e20, 2.84, "field at 20 km on 10 mS/m");
+    ExpectWithinHalfPercent(*am.DistGW(5, kLandPermittivity, f, 2.84), 14.92, "equivalent distance on 5 mS/m");
+    ExpectWithinHalfPercent(*am.DistGW(5, kLandPermittivity, f, 0.5), 36.11, "0.5 mV/m on 5 mS/m");
+    ExpectWithinHalfPercent(*am.FieldGW(5, kLandPermittivity, f, 44.92), 0.304, "field at 44.92 km on 5 mS/m");
+    ExpectWithinHalfPercent(*am.DistGW(15, kLandPermittivity, f, 0.304), 82.94, "equivalent distance on 15 mS/m");
+}
+
+// 47 CFR 73.183(c): on 6 mS/m at 1000 kHz the 0.1773 mV/m field (0.5 mV/m of a
+// 282 mV/m station) lies at 62.5 km.
+TEST(AMGroundwave, ContourDistanceExampleOf73_183c)
+{
+    AM am;
+    ExpectWithinHalfPercent(*am.DistGW(6, kLandPermittivity, 1.0, 100 * 0.5 / 282), 62.5, "0.5 mV/m of 282 mV/m");
+    ExpectWithinHalfPercent(*am.FieldGW(6, kLandPermittivity, 1.0, 62.5), 0.1773, "field at 62.5 km");
+}
+
+TEST(AMGroundwave, DistanceInvertsFieldAcrossTheBand)
+{
+    AM am;
+    struct Case { double mhz; double sigma; double eps; double dist; };
+    const Case cases[] = {
+        {0.55, 2, 15, 5},    {0.55, 8, 15, 150},  {1.0, 0.5, 15, 30},   {1.0, 30, 15, 400},
+        {1.0, 5000, 80, 700}, {1.655, 4, 15, 60},  {1.655, 15, 15, 200}, {1.29, 1, 15, 90},
+    };
+    for (const Case& c : cases) {
+        const auto field = am.FieldGW(c.sigma, c.eps, c.mhz, c.dist);
+        ASSERT_TRUE(field.has_value());
+        const auto dist = am.DistGW(c.sigma, c.eps, c.mhz, *field);
+        ASSERT_TRUE(dist.has_value());
+        EXPECT_NEAR(*dist, c.dist, 1e-3 * c.dist) << c.mhz << " MHz " << c.sigma << " mS/m " << c.dist << " km";
+    }
+}
+
+TEST(AMGroundwave, FieldGrowsWithConductivityAndFallsWithDistance)
+{
+    AM am;
+    for (double d : {3.0, 40.0, 96.0, 97.0, 250.0}) {
+        double last = 0;
+        for (double sigma : {0.5, 2.0, 8.0, 30.0, 5000.0}) {
+            const double e = *am.FieldGW(sigma, sigma == 5000 ? kSeaPermittivity : kLandPermittivity, 1.0, d);
+            EXPECT_GT(e, last) << d << " km " << sigma << " mS/m";
+            EXPECT_LE(e, 100 / d * 1.0001);  // never above the inverse-distance field
+            last = e;
+        }
+    }
+    // Continuous across the switch to the residue series (96.914 km at 1 MHz).
+    const double s = modGWave::SwitchDistance_km(1.0);
+    EXPECT_NEAR(s, 96.914, 0.001);
+    const double below = *am.FieldGW(8, 15, 1.0, s);
+    const double above = *am.FieldGW(8, 15, 1.0, s + 0.001);
+    EXPECT_NEAR(above, below, 0.005 * below);
+}
+
+TEST(AMGroundwave, EdgesAndSearches)
+{
+    AM am;
+    EXPECT_EQ(*am.FieldGW(8, 15, 1.0, 0), 100);
+    EXPECT_EQ(*am.DistGW(8, 15, 1.0, 0), 5000);
+    EXPECT_EQ(*am.DistGW(8, 15, 1.0, -1), 5000);
+    // The conductivity that gives a field at a distance.
+    const double e = *am.FieldGW(12, 15, 1.0, 50);
+    EXPECT_NEAR(*am.SigmaGW(50, 15, 1.0, e), 12, 0.01);
+    // A field no ground can reach leaves the range.
+    EXPECT_GT(*am.SigmaGW(50, 15, 1.0, 1.99), 5000);
+    // No conductivity is a failure, not a crash.
+    EXPECT_FALSE(am.FieldGW(0, 15, 1.0, 10).has_value());
+}
+
+TEST(AMGroundwave, RootCacheIsKeptForOneGround)
+{
+    AM am;
+    ASSERT_TRUE(am.DistGW(4, 15, 0.74, 0.02).has_value());  // beyond the switch distance
+    const long found = am.Residues().RootsFound();
+    EXPECT_GT(found, 0);
+    ASSERT_TRUE(am.FieldGW(4, 15, 0.74, 300).has_value());
+    EXPECT_EQ(am.Residues().RootsFound(), found);  // same q: no new root
+    ASSERT_TRUE(am.FieldGW(5, 15, 0.74, 300).has_value());
+    EXPECT_GT(am.Residues().RootsFound(), found);  // another ground: found afresh
+}
+
+TEST(ModComplex, RulesTheSeriesRelyOn)
+{
+    using namespace modComplex;
+    const Complex s = cpxSQRT(CPX(0, -4));  // root with a non-negative imaginary part
+    EXPECT_NEAR(s.Re, -std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(s.Im, std::sqrt(2.0), 1e-12);
+    EXPECT_EQ(cpxSQRT(CPX(4, 0)).Re, 2);
+    EXPECT_THROW(cpxSQRT(CPX(-4, 0)), std::domain_error);
+    EXPECT_TRUE(CpxIsZero(CpxIntPow(CPX(0, 0), -2)));
+    EXPECT_NEAR(CpxIntPow(CPX(2, 0), -1).Re, 0.5, 1e-15);
+    EXPECT_EQ(CpxLog(CPX(-1, 0)).Im, 3.14159265358979);
+    EXPECT_EQ(CpxLog(CPX(1e-8, 1e-9)).Im, 1.570796326794895);
+    EXPECT_EQ(CpxAbs(CPX(3, 4)), 5);
+    EXPECT_TRUE(CpxIsZero(CpxDiv(CPX(0, 0), CPX(0, 0))));
+    // A non-zero number over an exact zero is a reported failure.
+    EXPECT_THROW(CpxDiv(CPX(1, 0), CPX(0, 0)), std::runtime_error);
+}
+
+TEST(ModSurface, ErrorFunctionAndSommerfeld)
+{
+    using namespace modSurface;
+    // erfc(0.5) = 0.4795001222 (A&S Table 7.1); erf(1 + 1j) = 1.3161512817 + 0.1904534692j.
+    EXPECT_NEAR(salzer_realerfc(0.5), 0.4795001222, 2e-7);
+    const Complex e = Salzer(modComplex::CPX(1, 1));
+    EXPECT_NEAR(e.Re, -0.3161512817, 1e-6);
+    EXPECT_NEAR(e.Im, -0.1904534692, 1e-6);
+    // P = 0: no attenuation.
+    const Complex w0 = Sommerfld(modComplex::CPX(0, 0));
+    EXPECT_NEAR(w0.Re, 1, 1e-15);
+    // The three branches agree where they meet (|z| about 1 and z.Re about 3.9).
+    for (double p : {0.999, 1.001, 15.1, 15.3}) {
+        const Complex P = modComplex::CPX(p * std::cos(1.0), p * std::sin(1.0));
+        const double m = modComplex::CpxAbs(Sommerfld(P));
+        const Complex P2 = modComplex::CPX(p * 1.0001 * std::cos(1.0), p * 1.0001 * std::sin(1.0));
+        EXPECT_NEAR(modComplex::CpxAbs(Sommerfld(P2)), m, 2e-3 * m) << p;
+    }
+    EXPECT_THROW(Sommerfld(modComplex::CPX(1, -0.1)), std::runtime_error);
+}
+
+TEST(ModResidues, AiryZeros)
+{
+    using namespace modResidues;
+    // A&S Table 10.13: a_1 = -2.33810741, a'_1 = -1.01879297, a_11 = -13.69148903.
+    EXPECT_EQ(AIRY0(0), 2.3381074);
+    EXPECT_EQ(AIRY1(0), 1.018793);
+    EXPECT_EQ(AIRY0(9), 12.8287767);
+    EXPECT_NEAR(AIRY0(10), 13.69148903, 1e-5);
+    EXPECT_NEAR(AIRY1(10), 13.262219, 1e-5);
+    EXPECT_NEAR(AIRY0(50), 38.528808, 1e-5);
+    EXPECT_THROW(AIRY0(-1), std::out_of_range);
+}

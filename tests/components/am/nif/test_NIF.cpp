@@ -1,0 +1,291 @@
+#include "components/am/nif/NIF.h"
+#include "components/am/nif/modNIF.h"
+
+#include "components/am/field/modFTheta.h"
+#include "components/am/skywave/modZenTool.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/trap/ComponentErrTrap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace qvxAMNIF;
+
+namespace {
+
+AmNifStation_Type Contribution(double field10, bool include = true)
+{
+    AmNifStation_Type s;
+    s.Field10 = field10;
+    s.Include = include;
+    return s;
+}
+
+// The protected station of 47 CFR 73.185(d) is the study point; the
+// interfering one stands at 40 N 100 W.
+const double kStudyLat = 44 + 26.0 / 60 + 5.0 / 3600;
+const double kStudyLon = -(93 + 32.0 / 60 + 54.0 / 3600);
+
+struct Station {
+    int id;
+    int freq;
+    const char* hours;
+    const char* domStatus;
+    double lat, lon, power, rmsTheo;
+    int towerCount, towerRows;
+    const char* call;
+};
+
+class NifDatabase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = QDir(dir_.path()).filePath("am.db");
+        db::Database db(path_);
+        db.Exec(
+            "CREATE TABLE am_ant_sys (ant_sys_id INTEGER, application_id INTEGER, dLat REAL, dLon REAL, am_dom_status TEXT,"
+            " tower_count INTEGER, aug_count INTEGER, q_factor_custom_ind TEXT, q_Factor REAL, Power REAL,"
+            " rms_Theoretical REAL, hours_operation TEXT);"
+            "CREATE TABLE application (application_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, facility_id INTEGER);"
+            "CREATE TABLE am_towers (ant_sys_id INTEGER, tower_num INTEGER, elec_hgt_deg REAL, field_ratio REAL,"
+            " orientation_deg REAL, phasing_deg REAL, spacing_deg REAL, top_loaded_switch TEXT, topload_a REAL,"
+            " topload_b REAL, topload_c REAL, topload_d REAL, tower_ref_switch TEXT, topload_apparent_hgt REAL);"
+            "CREATE TABLE am_augs (ant_sys_id INTEGER, aug_id INTEGER, azimuth_deg REAL, radiation_aug REAL, span_deg REAL);"
+            "CREATE TABLE intl_tracking (application_id INTEGER, intl_class TEXT, intl_status TEXT);"
+            "CREATE TABLE am_eng_data (application_id INTEGER, facility_id INTEGER, station_class TEXT, region_2_class TEXT);"
+            "CREATE TABLE facility (facility_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, fac_country TEXT);"
+            "CREATE TABLE amcmnts (application_id INTEGER, comment TEXT);");
+        // The 73.185(d) station: a quarter-wave tower whose field at the lower
+        // critical angle of the path is 260 mV/m.
+        const double d = GeoCalc(true).Distance(40, -100, kStudyLat, kStudyLon);
+        qvxAMSWave::Zenith zen;
+        zen.Distance(d);
+        AmTower_Type t;
+        t.elec_hgt_deg = AmVariant::FromDouble(90);
+        t.top_loaded_switch = AmVariant::FromInt16(0);
+        std::vector<double> f;
+        qvxAMField::GetFth(zen.ZenInt1() * qvxAMField::kDegToRad, {t}, f);
+        const double rms = 260 / f[0];
+
+        const Station stations[] = {
+            {1, 830, "U", "L", 40, -100, 1, rms, 1, 1, "KAPP"},            // 73.185(d), co-channel
+            {2, 840, "N ", "C", 42, -80, 5, 300, 2, 2, "WTWO"},           // directional, first adjacent
+            {3, 830, "D", "L", 41, -95, 1, 300, 1, 1, "KDAY"},            // daytime only
+            {4, 850, "U", "L", 41, -95, 1, 300, 1, 1, "KFAR"},            // 20 kHz away
+            {5, 830, "U", "L", kStudyLat + 0.2, kStudyLon, 1, 300, 1, 1, "KNEAR"},  // 22 km
+            {6, 820, "U", "A", 38, -90, 1, 300, 1, 1, "KAPL"},            // an application
+            {7, 830, "U", "L", 36, -85, 1, 300, 2, 1, "KBAD"},            // a tower row missing
+            {8, 830, "U", "T", 39, -88, 0.25, 280, 1, 1, "KTST"},         // status "T": Test
+        };
+        db::Transaction tx(db);
+        for (const auto& s : stations) {
+            db.Execute("INSERT INTO am_ant_sys VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 'N', 0, ?7, ?8, ?9)", s.id, 100 + s.id, s.lat,
+                       s.lon, s.domStatus, s.towerCount, s.power, s.rmsTheo, s.hours);
+            db.Execute("INSERT INTO application VALUES (?1, ?2, ?3, ?4)", 100 + s.id, s.freq, s.call, 1000 + s.id);
+            db.Execute("INSERT INTO facility VALUES (?1, ?2, ?3, 'US')", 1000 + s.id, s.freq, QString("F") + s.call);
+            for (int k = 1; k <= s.towerRows; ++k)
+                db.Execute("INSERT INTO am_towers VALUES (?1, ?2, 90, 1, 0, ?3, ?4, '0', 0, 0, 0, 0, '0', 0)", s.id, k,
+                           k == 1 ? 0.0 : -90.0, k == 1 ? 0.0 : 90.0);
+        }
+        db.Execute("INSERT INTO intl_tracking VALUES (102, 'B', 'LICEN')");
+        db.Execute("INSERT INTO am_eng_data VALUES (101, 1001, '  ', ' B ')");
+        db.Execute("INSERT INTO amcmnts VALUES (101, ' watch, the, commas ')");
+        tx.Commit();
+    }
+
+    const AmNifStation_Type* Find(const AmNifStationList& list, int antId)
+    {
+        for (const auto& s : list)
+            if (s.Ant_ID == antId)
+                return &s;
+        return nullptr;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+} // namespace
+
+TEST(GetStatus, Names)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+    } cases[] = {{"A", "Application"}, {"T", "Test"}, {"TEST", "Test_Record"}, {"LICEN", "LICENSED"},
+                 {"L", "License"},     {"", ""},      {"a", ""},              {"VACANT", "A_Vacant_allotment_in_the_Table_of_allotments."}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetStatus(c.code), QString(c.name)) << c.code;
+}
+
+TEST(GetNIF, SumsWithExclusions)
+{
+    AmNifStationList list = {Contribution(2), Contribution(4), Contribution(10), Contribution(6)};
+    double r50 = 0, r25 = 0, r0 = 0;
+    ASSERT_TRUE(GetNIF(list, r50, r25, r0));
+    EXPECT_NEAR(r0, 12.489996, 5e-7);   // sqrt(156)
+    EXPECT_NEAR(r25, 12.328828, 5e-7);  // 2 is not above a quarter of 12.33
+    EXPECT_NEAR(r50, 11.661904, 5e-7);  // 4 is not above half of 11.66
+    const int inc[] = {3, 3, 0, 0};     // sorted 10, 6, 4, 2
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list[static_cast<std::size_t>(i)].RSS50_Inc, inc[i]) << i;
+
+    // 47 CFR 73.182(k)(8): 1.00, 0.60, 0.59 and 0.58 give 1.31 (0.58 excluded);
+    // with 0.68 proposed the 50 % value is 1.21 and the full RSS 1.47.
+    AmNifStationList existing = {Contribution(1.00), Contribution(0.60), Contribution(0.59), Contribution(0.58)};
+    ASSERT_TRUE(GetNIF(existing, r50, r25, r0));
+    EXPECT_NEAR(r50, 1.31, 0.005);
+    AmNifStationList proposed = {Contribution(1.00), Contribution(0.60), Contribution(0.59), Contribution(0.68)};
+    ASSERT_TRUE(GetNIF(proposed, r50, r25, r0));
+    EXPECT_NEAR(r50, 1.21, 0.005);
+    EXPECT_NEAR(r25, 1.47, 0.005);
+    EXPECT_NEAR(r0, 1.47, 0.005);
+
+    AmNifStationList withOff = {Contribution(10, false), Contribution(5)};
+    ASSERT_TRUE(GetNIF(withOff, r50, r25, r0));
+    EXPECT_EQ(r0, 5);
+    EXPECT_EQ(withOff[0].RSS50_Inc, 0);
+    AmNifStationList none;
+    ASSERT_TRUE(GetNIF(none, r50, r25, r0));
+    EXPECT_EQ(r0, 0);
+}
+
+TEST_F(NifDatabase, SelectionOfNighttimeStations)
+{
+    const Selection sel = GetStations(path_, 830, kStudyLat, kStudyLon);
+    ASSERT_TRUE(sel.ok) << sel.message.toStdString();
+    ASSERT_EQ(sel.stations.size(), 6u);  // not the daytime one, not 850 kHz
+    EXPECT_EQ(Find(sel.stations, 3), nullptr);
+    EXPECT_EQ(Find(sel.stations, 4), nullptr);
+    for (std::size_t i = 1; i < sel.stations.size(); ++i)
+        EXPECT_GE(sel.stations[i - 1].Field10, sel.stations[i].Field10);
+
+    // 47 CFR 73.185(d): 260 mV/m between the critical angles of a 724 km path
+    // gives a 10 % field of 0.1616 mV/m and a co-channel limit of 3.23 mV/m.
+    const AmNifStation_Type* fcc = Find(sel.stations, 1);
+    ASSERT_NE(fcc, nullptr);
+    EXPECT_TRUE(fcc->Include);
+    EXPECT_NEAR(fcc->Dist, 724, 2);
+    EXPECT_NEAR(fcc->El1, 9.6, 0.1);
+    EXPECT_NEAR(fcc->El2, 16.6, 0.1);
+    EXPECT_NEAR(fcc->Field1, 260, 1e-6);
+    EXPECT_NEAR(fcc->Field10, 3.23, 0.02);
+    EXPECT_EQ(fcc->Call, "FKAPP");  // licensed, known by its facility's call sign
+    EXPECT_EQ(fcc->Class, "B");
+    EXPECT_EQ(fcc->Comments, "watch, the, commas");
+    EXPECT_EQ(fcc->Status, "License");
+    EXPECT_NEAR(fcc->SlantDist, std::sqrt(fcc->Dist * fcc->Dist + 40000), 1e-3);
+
+    const AmNifStation_Type* da = Find(sel.stations, 2);
+    ASSERT_NE(da, nullptr);
+    EXPECT_TRUE(da->Include);
+    EXPECT_GT(da->Field1, 0);
+    EXPECT_NEAR(da->Field10, da->Field1 / 100 * 2 * da->SkyWaveMult / 1000, 1e-12);  // first adjacent: 6 dB
+    EXPECT_EQ(da->Call, "FWTWO");  // international status LICENSED
+
+    struct Out {
+        int id;
+        const char* reason;
+    } out[] = {{5, "50 km"}, {6, "Application"}, {7, "loaded"}};
+    for (const auto& o : out) {
+        const AmNifStation_Type* s = Find(sel.stations, o.id);
+        ASSERT_NE(s, nullptr) << o.id;
+        EXPECT_FALSE(s->Include) << o.id;
+        EXPECT_TRUE(s->Reason.contains(o.reason)) << o.id << ": " << s->Reason.toStdString();
+    }
+    EXPECT_TRUE(Find(sel.stations, 8)->Include == false);  // "T" is Test
+}
+
+TEST_F(NifDatabase, CalculatorFollowsTheCallersList)
+{
+    NIF nif;
+    nif.UcompAMdb(path_);
+    nif.FkHz(830);
+    nif.lat(kStudyLat);
+    nif.lon(kStudyLon);
+    const double all = nif.RSS0();
+    ASSERT_GT(all, 0) << nif.Message().toStdString();
+    EXPECT_LE(nif.RSS50(), nif.RSS25());
+    EXPECT_LE(nif.RSS25(), all);
+
+    AmNifStationList list = nif.Stations();
+    auto strongest = std::find_if(list.begin(), list.end(), [](const AmNifStation_Type& s) { return s.Include; });
+    ASSERT_NE(strongest, list.end());
+    strongest->Include = false;  // untick the strongest included station
+    const int antId = strongest->Ant_ID;
+    nif.Stations(list);
+    const double r50 = nif.RSS50();  // read first: follows the written list too
+    EXPECT_LT(nif.RSS0(), all);
+    EXPECT_EQ(nif.RSS50(), r50);
+    EXPECT_FALSE(Find(nif.Stations(), antId)->Include);  // the caller's list is kept
+
+    NIF manual;
+    manual.UcompAMdb(path_);
+    manual.ManualLoad({Contribution(10), Contribution(6)}, kStudyLat, kStudyLon, 830);
+    EXPECT_NEAR(manual.RSS0(), std::sqrt(136.0), 1e-12);
+    EXPECT_EQ(manual.Stations().size(), 2u);  // no reload over the given list
+}
+
+TEST_F(NifDatabase, NoSumsWithoutADatabase)
+{
+    {
+        db::Database db(path_);
+        db.Exec("DROP TABLE amcmnts");
+    }
+    NIF missing;
+    missing.UcompAMdb(path_);
+    missing.FkHz(840);
+    EXPECT_EQ(missing.RSS0(), -1);
+    EXPECT_EQ(missing.RSS50(), -1);
+    EXPECT_TRUE(missing.Message().contains("amcmnts"));
+
+    NIF nowhere;
+    nowhere.UcompAMdb(QDir(dir_.path()).filePath("absent.db"));
+    nowhere.FkHz(840);
+    EXPECT_EQ(nowhere.RSS25(), -1);
+    EXPECT_FALSE(nowhere.Message().isEmpty());
+
+    NIF fresh;  // nothing stale yet
+    EXPECT_EQ(fresh.RSS50(), 0);
+}
+
+TEST_F(NifDatabase, StationDumpOnlyWhenAskedAndOnlyInTheGivenFolder)
+{
+    QTemporaryDir work;
+    ComponentErrTrap::SetClientApp(std::make_shared<ComponentClientApp>(ComponentClientApp{"NifDumpTest", dir_.path().toStdString()}));
+    const QString dump = QDir(work.path()).filePath("StationTest2.csv");
+    {
+        NIF nif;
+        nif.StationDumpFolder(work.path());
+        nif.UcompAMdb(path_);
+        ASSERT_GE(nif.RSS0(), 0);
+        EXPECT_FALSE(QFile::exists(dump));  // the setting is off by default
+    }
+    SettingsStore().SaveSetting("NifDumpTest", "AMNIF", "StationDump", "1");
+    NIF nif;
+    nif.StationDumpFolder(work.path());
+    nif.UcompAMdb(path_);
+    nif.lat(kStudyLat);
+    nif.lon(kStudyLon);
+    const double r0 = nif.RSS0();
+    QFile f(dump);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    EXPECT_TRUE(lines[0].startsWith("Lat = 44.43"));
+    EXPECT_EQ(lines[5], "RSS00 = " + QByteArray::number(r0, 'g', 15) + "\r");
+    EXPECT_TRUE(lines[6].startsWith(",Callsign,Distance,"));
+    EXPECT_TRUE(f.readAll().isEmpty());
+    bool sawComment = false;
+    for (const auto& l : lines)
+        sawComment = sawComment || l.contains("watch the commas");
+    EXPECT_TRUE(sawComment);
+    ComponentErrTrap::ResetForTests();
+}
