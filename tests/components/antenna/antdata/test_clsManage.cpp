@@ -53,6 +53,7 @@ protected:
             "CREATE TABLE elevation_pattern_addl(elevation_antenna_id INTEGER, azimuth REAL, depression_angle REAL, field_value REAL);"
             "CREATE TABLE elevation_ant_make(elevation_antenna_id INTEGER, ant_make TEXT, ant_model_num TEXT, ant_comment TEXT);")
                + ep);
+        db::Transaction t(d);  // one write to disk for the whole fixture
         // 30: FM only, 20: TV only, 10: both and without points, 40: points but no record.
         for (int id : {30, 10})
             d.Execute("INSERT INTO fm_eng_data VALUES (?1)", id);
@@ -81,6 +82,7 @@ protected:
         d.Exec("INSERT INTO elevation_pattern_addl VALUES (6, 45, 0.5, 0.77)");
         d.Exec("INSERT INTO elevation_pattern_addl VALUES (5, 45, 0.5, 0.11)");  // plain: not used
         d.Exec("INSERT INTO elevation_ant_make VALUES (6, 'DIE', ' TFU ', NULL)");
+        t.Commit();
     }
 
     QTemporaryDir dir;
