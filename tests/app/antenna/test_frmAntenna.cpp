@@ -1,0 +1,178 @@
+#include "app/antenna/frmAntPattern.h"
+#include "app/antenna/frmEditAnt.h"
+#include "app/antenna/modAntPick.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/terrain/AntPatterns.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteRecords(const QString& path, const std::vector<std::pair<std::int32_t, float>>& pats)
+{
+    std::vector<std::array<std::uint8_t, antpat::kRecordSize>> recs;
+    for (auto [n, v] : pats) {
+        std::vector<float> values(360, 1.0f);
+        values[90] = v;
+        recs.push_back(antpat::PackAntPatRecord(n, values));
+    }
+    antpat::WritePatternFile(path, recs);
+}
+
+void SetContourSetting(const QString& key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), key, value);
+}
+
+}  // namespace
+
+TEST(modAntPick, PatternNumbersOfWholeRecordsOnly)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}, {13, 0.3f}});
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false), (std::vector<std::int32_t>{11, 12, 13}));
+    {
+        QFile f(lpf);
+        f.open(QIODevice::Append);
+        f.write(QByteArray(100, '\x07'));  // a partial record
+    }
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false).size(), 3u);
+    EXPECT_TRUE(antpick::IsLocalPatternFile(dir.filePath("X.LPF")));
+    EXPECT_FALSE(antpick::IsLocalPatternFile(dir.filePath("fcc.pat")));
+    EXPECT_THROW(antpick::PatternNumbers(dir.filePath("none.pat"), false), std::runtime_error);
+}
+
+TEST(frmAntPattern, ListsPicksAndPublishesOnOK)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}, {13, 0.3f}});
+    const QString fam = dir.filePath("local.fam");
+    modPropagation::PutAntDescript(fam, 12, "ERI", "SHPX-2AC");
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), lpf);
+    SetContourSetting(QStringLiteral("Con_AntDescript"), fam);
+    Globals().gProgramMode = ModeFM;
+    antpick::ResetChoiceForTests();
+
+    frmAntPattern w;
+    ASSERT_TRUE(w.Activate());
+    ASSERT_EQ(w.ddlbAntPat->count(), 3);
+    EXPECT_EQ(w.ddlbAntPat->itemText(2), QStringLiteral("13"));
+    EXPECT_TRUE(w.cmdDelete->isVisibleTo(&w));
+    w.ddlbAntPat->setCurrentIndex(1);
+    w.ddlbAntPat_Click();
+    EXPECT_EQ(w.lblMfg->text(), QStringLiteral("ERI"));
+    EXPECT_EQ(w.lblModelNum->text().trimmed(), QStringLiteral("SHPX-2AC"));
+    EXPECT_NEAR(w.qvXAntDisp1->Field(90), 0.4, 1e-6);
+    EXPECT_EQ(antpick::Choice().gAntPatNum, 0);  // published on OK only
+    w.cmdExit_Click();
+    EXPECT_EQ(w.Result(), QStringLiteral("OK"));
+    EXPECT_EQ(antpick::Choice().gAntPatNum, 12);
+    EXPECT_EQ(antpick::Choice().gAntPatName, QStringLiteral("Database Pattern"));
+
+    // Letters pick the omni pattern.
+    w.ddlbAntPat->setEditText(QStringLiteral("abc"));
+    w.ddlbAntPat_Click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Omni : 0"));
+    EXPECT_EQ(w.lblModelNum->text(), QStringLiteral("omni"));
+    w.close();  // the close box is Cancel, not the earlier OK
+    EXPECT_EQ(w.Result(), QStringLiteral("Cancel"));
+}
+
+TEST(frmAntPattern, DeleteAsksFirstAndKeepsTheBackup)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}, {13, 0.3f}});
+    const QString fam = dir.filePath("local.fam");
+    modPropagation::PutAntDescript(fam, 12, "ERI", "SHPX-2AC");
+    modPropagation::PutAntDescript(fam, 13, "JAM", "JSCP");
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), lpf);
+    SetContourSetting(QStringLiteral("Con_AntDescript"), fam);
+    Globals().gProgramMode = ModeFM;
+    antpick::ResetChoiceForTests();
+
+    auto script = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(script);
+    frmAntPattern w;
+    ASSERT_TRUE(w.Activate());
+    w.ddlbAntPat->setEditText(QStringLiteral("12"));
+    w.ddlbAntPat_Click();
+    script->QueueAnswer(vbNo);
+    w.cmdDelete_Click();
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false).size(), 3u);
+    script->QueueAnswer(vbYes);
+    w.cmdDelete_Click();
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false), (std::vector<std::int32_t>{11, 13}));
+    EXPECT_TRUE(QFile::exists(lpf + ".bak"));
+    EXPECT_TRUE(QFile::exists(fam + ".bak"));
+    std::int32_t n = 12;
+    std::string make, model;
+    modPropagation::GetAntDescript(fam, n, make, model);
+    EXPECT_NE(n, 12);  // the description went with the pattern
+    EXPECT_EQ(w.ddlbAntPat->count(), 2);
+}
+
+TEST(frmEditAnt, TypedValueOKAndCancel)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("ForceFCC"), QStringLiteral("False"));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iDegStep"), QStringLiteral("5"));
+    FMContourInfo start;
+    start.ant = QStringLiteral("FCC Pattern #7");
+    start.APat.fill(1.0f);
+    start.ant_rot = 0;
+    start.Color = 0x123456;
+    contourmgr::gPatternContour() = start;
+
+    {
+        frmEditAnt w;
+        w.cmdPreviousGroup_Click();  // group 270..355: pair 17 is azimuth 355
+        w.cmdNextGroup_Click();
+        w.cmdNextGroup_Click();      // group 90..175
+        w.cmdPreviousGroup_Click();
+        w.cmdPreviousGroup_Click();  // back to 270
+        w.model.GroupStart = 315;
+        w.tbxAttn[17]->setText(QStringLiteral("0.5"));
+        w.tbxAttn_Validate(17);
+        EXPECT_FLOAT_EQ(w.model.Field()[40], 0.5f);
+        EXPECT_NEAR(w.model.Field()[38], 0.7f, 1e-6);
+        EXPECT_NE(w.tbxRMS->text(), QStringLiteral("1.000"));
+        w.tbxRotation->setText(QStringLiteral("90"));
+        w.tbxRotation_Change();
+        EXPECT_NEAR(w.qvXAntDisp1->Field(130), 0.5, 1e-6);  // antenna azimuth 40 shown at 130
+        w.cmdExit_Click();
+        EXPECT_EQ(w.Result, QStringLiteral("OK"));
+    }
+    const FMContourInfo& ok = contourmgr::gPatternContour();
+    EXPECT_FLOAT_EQ(ok.APat[40], 0.5f);
+    EXPECT_EQ(ok.ant_rot, 90);
+    EXPECT_EQ(ok.ant, QStringLiteral("FCC Pattern #7"));
+    EXPECT_EQ(ok.Color, 0x123456);
+
+    for (bool closeBox : {false, true}) {
+        contourmgr::gPatternContour() = start;
+        frmEditAnt w;
+        w.tbxAttn[8]->setText(QStringLiteral("0.2"));
+        w.tbxAttn_Validate(8);
+        EXPECT_FLOAT_EQ(contourmgr::gPatternContour().APat[40], 0.2f);  // redraws write through
+        if (closeBox)
+            w.close();
+        else
+            w.cmdCancel_Click();
+        EXPECT_EQ(w.Result, QStringLiteral("Cancel"));
+        EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat) << closeBox;
+    }
+}
