@@ -26,3 +26,8 @@ void RegisterMapRepaint();
 
 // The new-job wizard and the station search windows.
 void RegisterDatabaseWindows();
+
+// The antenna pattern editor and picker behind the contour windows' hooks,
+// and the antenna data component's notice of a missing or damaged pattern
+// database.
+void RegisterAntennaWindows();
