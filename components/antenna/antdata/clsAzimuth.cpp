@@ -18,8 +18,9 @@ void clsAzimuth::A_Update()
     ++reloads_;
     damaged_ = false;
     try {
-        points_ = A_GetAntPtrn(id_, source_);
-        record_ = A_GetAntInfo(id_, source_);
+        auto loaded = A_Load(id_, source_);
+        points_ = std::move(loaded.points);
+        record_ = loaded.record;
     } catch (const std::exception& e) {
         points_.clear();
         record_ = {};

@@ -16,8 +16,9 @@ void clsElevation::E_Update()
     ++reloads_;
     damaged_ = false;
     try {
-        points_ = E_GetAntPtrn(id_, source_);
-        record_ = E_GetAntInfo(id_, source_);
+        auto loaded = E_Load(id_, source_);
+        points_ = std::move(loaded.points);
+        record_ = loaded.record;
     } catch (const std::exception& e) {
         points_.clear();
         record_ = {};
@@ -27,20 +28,20 @@ void clsElevation::E_Update()
     loaded_ = points_.size() > 1;
 }
 
+// The points do not depend on the angles: a loaded antenna keeps them, and
+// only an unloaded instance looks at the file again.
 void clsElevation::setAzimuth_Angle(float azimuth_deg)
 {
-    if (azimuth_deg == azimuth_ && loaded_)
-        return;
     azimuth_ = azimuth_deg;
-    E_Update();
+    if (!loaded_)
+        E_Update();
 }
 
 void clsElevation::setDepression_Angle(float depression_deg)
 {
-    if (depression_deg == depression_ && loaded_)
-        return;
     depression_ = depression_deg;
-    E_Update();
+    if (!loaded_)
+        E_Update();
 }
 
 void clsElevation::setE_Ant_ID(std::int32_t id)

@@ -1,7 +1,7 @@
 #pragma once
-// The vertical pattern of one TV antenna of an elevation database. Every
-// change of path, id or angle reloads (unless the value is unchanged and an
-// antenna is loaded). Not loaded (missing or damaged file, an id the file
+// The vertical pattern of one TV antenna of an elevation database. A change
+// of path or id reloads (unless the value is unchanged and an antenna is
+// loaded); an angle set while nothing is loaded tries again. Not loaded (missing or damaged file, an id the file
 // lacks, an antenna stored with one point): E_Field is 1, no elevation effect;
 // E_Ant_ID -1; texts "". A damaged file is reported once.
 #include "components/antenna/antdata/AntDataFiles.h"

@@ -127,10 +127,24 @@ void CreateAzimuthDB(const QString& sourceMdb, const QString& destination)
     }
     const auto makes = MakeRows(src, QStringLiteral("ant_make"), QStringLiteral("antenna_id"), false);
 
+    // All pattern rows in one query, by antenna and azimuth.
+    std::map<std::int32_t, QByteArray> patternOf;
+    std::map<std::int32_t, std::int32_t> countOf;
+    {
+        db::Cursor c(src, QStringLiteral("SELECT antenna_id, azimuth, field_value FROM ant_pattern "
+                                         "WHERE antenna_id IS NOT NULL ORDER BY antenna_id, azimuth, rowid"));
+        const QString t = QStringLiteral("ant_pattern");
+        for (; !c.Eof(); c.MoveNext()) {
+            const auto id = static_cast<std::int32_t>(c.Int64(QStringLiteral("antenna_id")));
+            AzPoint p;
+            p.Azimuth = float(Number(c, QStringLiteral("azimuth"), t, id));
+            p.RelField = float(Number(c, QStringLiteral("field_value"), t, id));
+            patternOf[id].append(PackAzPoint(p));
+            ++countOf[id];
+        }
+    }
     std::vector<AntIndexRecord> index;
     QByteArray points;
-    db::Statement st = src.Prepare(QStringLiteral(
-        "SELECT azimuth, field_value FROM ant_pattern WHERE antenna_id = ?1 ORDER BY azimuth"));
     std::int32_t first = 0;
     for (std::int32_t id : ids) {
         AntIndexRecord r;
@@ -138,15 +152,9 @@ void CreateAzimuthDB(const QString& sourceMdb, const QString& destination)
             r = m->second;
         r.AntID = id;
         r.FirstPoint = first;
-        st.Reset();
-        st.BindAll(id);
-        db::Cursor c(st);
-        for (; !c.Eof(); c.MoveNext()) {
-            AzPoint p;
-            p.Azimuth = float(Number(c, QStringLiteral("azimuth"), QStringLiteral("ant_pattern"), id));
-            p.RelField = float(Number(c, QStringLiteral("field_value"), QStringLiteral("ant_pattern"), id));
-            points.append(PackAzPoint(p));
-            ++r.NumPoints;
+        if (auto p = patternOf.find(id); p != patternOf.end()) {
+            r.NumPoints = countOf[id];
+            points.append(p->second);
         }
         first += r.NumPoints;
         index.push_back(r);

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 #include <cmath>
 #include <mutex>
 #include <set>
@@ -37,6 +39,17 @@ public:
     }
     std::int32_t count() const { return n_; }
     AntIndexRecord record(std::int64_t pos) { return UnpackIndexRecord(readAt(kHeadSize + kIndexRecordSize * pos, kIndexRecordSize)); }
+    // The AntID of the record at pos; each record is read once per opening.
+    std::int32_t idAt(std::int64_t pos)
+    {
+        if (auto it = ids_.find(pos); it != ids_.end())
+            return it->second;
+        const QByteArray b = readAt(kHeadSize + kIndexRecordSize * pos, 4);
+        std::int32_t id;
+        std::memcpy(&id, b.constData(), 4);
+        ids_.emplace(pos, id);
+        return id;
+    }
     // The point area of a record; checked to lie inside the file.
     QByteArray points(const AntIndexRecord& r, int pointSize)
     {
@@ -61,17 +74,15 @@ private:
     QFile file_;
     qint64 size_ = 0;
     std::int32_t n_ = 0;
+    std::unordered_map<std::int64_t, std::int32_t> ids_;
 };
 
 // The probing search over ascending ids: the step halves (halves rounded to
 // even) from the middle; a move below 0 reflects, a move past the last record
 // holds at it, so the area behind the index is never taken for a record.
-AntIndexRecord Search(std::int32_t antId, const QString& path)
+AntIndexRecord SearchIn(DbFile& f, std::int32_t antId)
 {
     tLastProbes = 0;
-    if (!QFileInfo::exists(path))
-        return {};
-    DbFile f(path);
     const std::int64_t n = f.count();
     if (n == 0)
         return {};
@@ -80,17 +91,26 @@ AntIndexRecord Search(std::int32_t antId, const QString& path)
     std::int64_t step = half;
     for (int probe = 0; probe < kMaxProbes; ++probe) {
         step = std::max<std::int64_t>(1, RoundEven(step / 2.0));
-        AntIndexRecord r = f.record(pos);
+        const std::int32_t id = f.idAt(pos);
         ++tLastProbes;
-        if (r.AntID == antId)
-            return r;
-        if (r.AntID > antId)
+        if (id == antId)
+            return f.record(pos);
+        if (id > antId)
             pos = std::llabs(pos - step);
         else
             pos = pos + step;
         pos = std::min(pos, n - 1);
     }
     return {};
+}
+
+AntIndexRecord Search(std::int32_t antId, const QString& path)
+{
+    tLastProbes = 0;
+    if (!QFileInfo::exists(path))
+        return {};
+    DbFile f(path);
+    return SearchIn(f, antId);
 }
 
 template <typename Point>
@@ -148,43 +168,55 @@ AntIndexRecord E_GetAntInfo(std::int32_t antId, const QString& dataSource)
     return Search(antId, dataSource);
 }
 
-std::vector<AzPoint> A_GetAntPtrn(std::int32_t antId, const QString& dataSource)
+LoadedAzimuth A_Load(std::int32_t antId, const QString& dataSource)
 {
+    LoadedAzimuth out;
     if (!QFileInfo::exists(dataSource))
-        return {};
-    const AntIndexRecord r = A_GetAntInfo(antId, dataSource);
-    std::vector<AzPoint> pts;
-    if (r.NumPoints > 0) {
-        DbFile f(dataSource);
-        const QByteArray b = f.points(r, kAzPointSize);
-        pts.reserve(r.NumPoints);
-        for (int j = 0; j < r.NumPoints; ++j) {
-            pts.push_back(UnpackAzPoint(b.constData() + j * kAzPointSize));
-            CheckFinite(pts.back(), dataSource);
+        return out;
+    DbFile f(dataSource);
+    out.record = SearchIn(f, antId);
+    if (out.record.NumPoints > 0) {
+        const QByteArray b = f.points(out.record, kAzPointSize);
+        out.points.reserve(out.record.NumPoints);
+        for (int j = 0; j < out.record.NumPoints; ++j) {
+            out.points.push_back(UnpackAzPoint(b.constData() + j * kAzPointSize));
+            CheckFinite(out.points.back(), dataSource);
         }
-        return pts;
+        return out;
     }
     for (int k = 0; k < 36; ++k)
-        pts.push_back({float(k * 10), 1.0f});
-    return pts;
+        out.points.push_back({float(k * 10), 1.0f});
+    return out;
+}
+
+LoadedElevation E_Load(std::int32_t antId, const QString& dataSource)
+{
+    LoadedElevation out;
+    if (!QFileInfo::exists(dataSource))
+        return out;
+    DbFile f(dataSource);
+    out.record = SearchIn(f, antId);
+    if (out.record.NumPoints < 1) {
+        out.points = {ElevPoint{-1.0f, 0.0f, 1.0f}};
+        return out;
+    }
+    const QByteArray b = f.points(out.record, kElevPointSize);
+    out.points.reserve(out.record.NumPoints);
+    for (int j = 0; j < out.record.NumPoints; ++j) {
+        out.points.push_back(UnpackElevPoint(b.constData() + j * kElevPointSize));
+        CheckFinite(out.points.back(), dataSource);
+    }
+    return out;
+}
+
+std::vector<AzPoint> A_GetAntPtrn(std::int32_t antId, const QString& dataSource)
+{
+    return A_Load(antId, dataSource).points;
 }
 
 std::vector<ElevPoint> E_GetAntPtrn(std::int32_t antId, const QString& dataSource)
 {
-    if (!QFileInfo::exists(dataSource))
-        return {};
-    const AntIndexRecord r = E_GetAntInfo(antId, dataSource);
-    if (r.NumPoints < 1)
-        return {ElevPoint{-1.0f, 0.0f, 1.0f}};
-    DbFile f(dataSource);
-    const QByteArray b = f.points(r, kElevPointSize);
-    std::vector<ElevPoint> pts;
-    pts.reserve(r.NumPoints);
-    for (int j = 0; j < r.NumPoints; ++j) {
-        pts.push_back(UnpackElevPoint(b.constData() + j * kElevPointSize));
-        CheckFinite(pts.back(), dataSource);
-    }
-    return pts;
+    return E_Load(antId, dataSource).points;
 }
 
 std::vector<std::int32_t> A_GetAllIDs(const QString& dataSource)

@@ -32,6 +32,19 @@ AntIndexRecord E_GetAntInfo(std::int32_t antId, const QString& dataSource);
 // points of field 1.0 every 10 degrees; one elevation point (-1, 0, 1.0)).
 std::vector<AzPoint> A_GetAntPtrn(std::int32_t antId, const QString& dataSource);
 std::vector<ElevPoint> E_GetAntPtrn(std::int32_t antId, const QString& dataSource);
+// An antenna's index record and points, read with one opening of the file
+// (what the two calls above give together).
+struct LoadedAzimuth {
+    AntIndexRecord record;
+    std::vector<AzPoint> points;
+};
+struct LoadedElevation {
+    AntIndexRecord record;
+    std::vector<ElevPoint> points;
+};
+LoadedAzimuth A_Load(std::int32_t antId, const QString& dataSource);
+LoadedElevation E_Load(std::int32_t antId, const QString& dataSource);
+
 // Every AntID in file order; empty for a missing or empty database.
 std::vector<std::int32_t> A_GetAllIDs(const QString& dataSource);
 
