@@ -142,6 +142,7 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
         tbxAttn[k]->setMaximumWidth(56);
         sldAttn[k] = new QSlider(Qt::Vertical, this);
         sldAttn[k]->setRange(0, 150);
+        sldAttn[k]->setMinimumHeight(110);
         lblAttn[k] = new QLabel(QStringLiteral("000"), this);
         manual->addWidget(tbxAttn[k], 0, k);
         manual->addWidget(sldAttn[k], 1, k, Qt::AlignHCenter);
