@@ -4,6 +4,7 @@
 #include "FuzzTarget.h"
 
 #include "components/antenna/antdata/AntDataFiles.h"
+#include "components/antenna/antdata/PatternText.h"
 #include "components/antenna/antdata/clsAzimuth.h"
 #include "components/antenna/antdata/clsElevation.h"
 #include "components/antenna/antdata/modAntData.h"
@@ -60,6 +61,32 @@ std::vector<QByteArray> PatternDbSeeds()
     return {b, PackHead(PatternDbHead{})};
 }
 
+// Spreadsheet pattern files: any text gives a buffer of finite fields or
+// infinities, never a read past the text.
+void ReadPatternCsvFile(const QByteArray& b)
+{
+    Pattern360 buf;
+    buf.fill(1.0f);
+    const CsvRead r = ReadPatternCsv(b, buf);
+    if (r == CsvRead::Failed && buf[0] != -1.0f)
+        qFatal("fuzz: a failed pattern read left no mark");
+    for (float v : buf)
+        if (std::isnan(v))
+            qFatal("fuzz: a NaN field came out of a pattern table");
+}
+
+std::vector<QByteArray> PatternCsvSeeds()
+{
+    Pattern360 f;
+    Pattern360 d;
+    for (int a = 0; a < 360; ++a) {
+        f[static_cast<std::size_t>(a)] = 0.5f + static_cast<float>(a % 7) / 14.0f;
+        d[static_cast<std::size_t>(a)] = -3.0f * static_cast<float>(a % 3);
+    }
+    return {PatternCsvText(f, d), QByteArray("h\r\n0, 1e400, x\r\n1, -.5e-3, y\n2,nan,z\n"), QByteArray()};
+}
+
 }  // namespace
 
 ORBALYX_FUZZ_TARGET({"antennapatterndb", ReadPatternDb, PatternDbSeeds, 1500});
+ORBALYX_FUZZ_TARGET({"antennapatterncsv", ReadPatternCsvFile, PatternCsvSeeds, 1500});
