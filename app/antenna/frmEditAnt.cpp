@@ -2,11 +2,18 @@
 
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modErrorTrap.h"
 #include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/terrain/AntPatterns.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -152,7 +159,17 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     }
     top->addLayout(manual, 3, 0, 1, 2);
 
+    auto* fFile = new QGroupBox(QStringLiteral("Open or Save a Pattern File:"), this);
+    auto* fileRow = new QHBoxLayout(fFile);
+    cmdOpen = new QPushButton(QStringLiteral("Open..."), fFile);
+    cmdSaveAs = new QPushButton(QStringLiteral("Save"), fFile);
+    cmdExport = new QPushButton(QStringLiteral("Export..."), fFile);
+    fileRow->addWidget(cmdOpen);
+    fileRow->addWidget(cmdSaveAs);
+    fileRow->addWidget(cmdExport);
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(fFile);
     buttons->addStretch();
     cmdExit = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -168,6 +185,9 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     connect(chkFCC, &QCheckBox::clicked, this, [this] { chkFCC_Click(); });
     connect(chkSmoothing, &QCheckBox::clicked, this, [this] { chkSmoothing_Click(); });
     connect(tbxRotation, &QLineEdit::textEdited, this, [this] { tbxRotation_Change(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdSaveAs, &QPushButton::clicked, this, [this] { cmdSaveAs_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
@@ -400,4 +420,138 @@ void frmEditAnt::closeEvent(QCloseEvent* event)
     Result = QStringLiteral("Cancel");
     restoreAtLoad();
     QDialog::closeEvent(event);
+}
+
+void frmEditAnt::refuseUnstorable(const editant::PatternNotStorable& e)
+{
+    MsgBox(QStringLiteral("The relative field %1 at azimuth %2 cannot be stored: a pattern file holds "
+                          "values from 0 to 1.023 only.\r\nNothing was written.")
+               .arg(static_cast<double>(e.value), 0, 'g', 7)
+               .arg(e.azimuth),
+           vbExclamation, Globals().AppTitle);
+}
+
+void frmEditAnt::cmdSaveAs_Click()
+{
+    const GlobalState& g = Globals();
+    std::int32_t number = 0;
+    try {
+        number = editant::NextLocalNumber(g.gLocalAntDescPath);
+        PatternFile = QString::number(number);
+        const QString make = tbxAntMake->text();
+        const QString modelText = tbxAntModel->text();
+        if (MsgBox(QStringLiteral("Save ") + modelText + QStringLiteral(" antenna pattern to \r\n") +
+                       g.gLocalAntDescPath,
+                   vbOKCancel, g.AppTitle) != vbOK)
+            return;
+        editant::SaveLocalPattern(g.gLocalAntDataPath, g.gLocalAntDescPath, number, make, modelText, model.Field());
+        MsgBox(QStringLiteral("Pattern Saved"), vbInformation, g.AppTitle);
+    } catch (const editant::PatternNotStorable& e) {
+        refuseUnstorable(e);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdSaveAs_Click:1", show, std::current_exception());
+    }
+}
+
+void frmEditAnt::cmdExport_Click()
+{
+    static QString lastName;  // the dialog keeps its file name from one use to the next
+    const editant::ExportKind lastKind = editant::ExportKindOf(lastName);
+    FileDialogOptions o;
+    o.title = QStringLiteral("Export Antenna Pattern to an External File:");
+    o.initialFolder = Globals().gResourceFolder;
+    o.fileName = lastKind == editant::ExportKind::None ? QString() : lastName;
+    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv");
+    o.confirmOverwrite = true;
+    o.parent = this;
+    const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);
+    if (!chosen)
+        return;
+    lastName = *chosen;
+    const QFileInfo fi(*chosen);
+    try {
+        modUtilForm::SaveMRUFolder("frmEditAnt/cmdExport_Click", fi.absolutePath().toStdString());
+        switch (editant::ExportKindOf(*chosen)) {
+        case editant::ExportKind::Apf:
+            editant::ExportApf(*chosen, model.Field());
+            PatternFile = fi.fileName();
+            break;
+        case editant::ExportKind::Csv:
+            editant::ExportCsv(*chosen, model.Field(), model.PatternDB);
+            PatternFile = fi.fileName();
+            break;
+        case editant::ExportKind::None:
+            PatternFile.clear();
+            break;
+        }
+    } catch (const editant::PatternNotStorable& e) {
+        refuseUnstorable(e);
+        return;
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdExport_Click:1", show, std::current_exception());
+        return;
+    }
+    contourmgr::gPatternContour().ant = PatternFile;
+}
+
+void frmEditAnt::cmdOpen_Click()
+{
+    const std::string kExt = "frmEditAnt/cmdOpen_Clickx";
+    const std::string kFolder = "frmEditAnt/cmdOpen_Click";
+    QString ext = QString::fromStdString(modUtilForm::GetMRUFolder(kExt)).trimmed();
+    if (ext.isEmpty())
+        ext = QStringLiteral("apf");
+    QString folder = QString::fromStdString(modUtilForm::GetMRUFolder(kFolder)).trimmed();
+    if (folder.isEmpty())
+        folder = Globals().gAntPatDIR;
+    FileDialogOptions o;
+    o.title = QStringLiteral("Antenna Pattern Files");
+    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv");
+    o.filterIndex = ext.toLower() == QLatin1String("csv") ? 2 : 1;
+    o.initialFolder = folder;
+    o.parent = this;
+    const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
+    if (!chosen)
+        return;
+    const QFileInfo fi(*chosen);
+    try {
+        modUtilForm::SaveMRUFolder(kExt, fi.suffix().toLower().toStdString());
+        modUtilForm::SaveMRUFolder(kFolder, fi.absolutePath().toStdString());
+        std::array<float, 361> buf{};  // azimuths -1..359
+        buf.fill(1.0f);
+        const std::span<float> values(buf.data() + 1, 360);
+        switch (editant::ExportKindOf(*chosen)) {
+        case editant::ExportKind::Apf:
+            modPropagation::GetAntPat(*chosen, 0, std::span<float>(buf));
+            break;
+        case editant::ExportKind::Csv: {
+            QFile f(*chosen);
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            qvxAntData01::Pattern360 p;
+            std::copy(values.begin(), values.end(), p.begin());
+            qvxAntData01::ReadPatternCsv(f.read(4 << 20), p);  // a pattern table is a few kilobytes
+            std::copy(p.begin(), p.end(), values.begin());
+            break;
+        }
+        case editant::ExportKind::None:
+            return;
+        }
+        if (values[0] < 0.0f)
+            return;  // the read failed: the pattern stays as it was
+        editant::Pattern p;
+        std::copy(values.begin(), values.end(), p.begin());
+        model.Load(p);
+        model.StoreUnDo();
+        PatternFile = fi.fileName();
+        tbxAntMake->setText(QStringLiteral("USR"));
+        tbxAntModel->setText(fi.absoluteFilePath());
+        contourmgr::gPatternContour().ant = PatternFile;
+        updateGraph();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdOpen_Click:1", show, std::current_exception());
+    }
 }

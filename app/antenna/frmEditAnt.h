@@ -5,6 +5,7 @@
 // 47 CFR 73.316(b)(2) (modEditAnt), and hands it back on OK. Cancel and the
 // close box give the opener gPatternContour exactly as it was at load.
 #include "app/antenna/modEditAnt.h"
+#include "app/antenna/modPatFiles.h"
 #include "app/contours/FMContourInfo.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
@@ -45,6 +46,12 @@ public:
     void chkSmoothing_Click();
     void cmdExit_Click();
     void cmdCancel_Click();
+    // "Open...": an ".apf" or ".csv" pattern file becomes the pattern.
+    void cmdOpen_Click();
+    // "Save": the pattern into the local pattern database under a new number.
+    void cmdSaveAs_Click();
+    // "Export...": the pattern to an ".apf" or ".csv" file.
+    void cmdExport_Click();
     void qvXAntDisp1_AzChange(float az, double value);
     // Redraw: the pattern into gPatternContour, the RMS, the display.
     void drawgraph();
@@ -66,6 +73,9 @@ public:
     QPushButton* cmdResetAll = nullptr;
     QPushButton* cmdUnDo = nullptr;
     QPushButton* cmdEnvelope = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdSaveAs = nullptr;
+    QPushButton* cmdExport = nullptr;
     QPushButton* cmdExit = nullptr;
     QPushButton* cmdCancel = nullptr;
     QLabel* lblAz = nullptr;
@@ -80,6 +90,8 @@ private:
     void UpdateMe();
     void updateGraph();  // boxes, sliders and display from the pattern
     void restoreAtLoad();
+    // Tells the user why a pattern cannot go into a pattern record.
+    void refuseUnstorable(const editant::PatternNotStorable& e);
 
     FMContourInfo atLoad_;
     int TopType = 0;

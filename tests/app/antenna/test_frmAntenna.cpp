@@ -6,11 +6,13 @@
 #include "app/core/modSettings.h"
 #include "app/terrain/AntPatterns.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,4 +177,82 @@ TEST(frmEditAnt, TypedValueOKAndCancel)
         EXPECT_EQ(w.Result, QStringLiteral("Cancel"));
         EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat) << closeBox;
     }
+}
+
+TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)
+{
+    QTemporaryDir dir;
+    GlobalState& g = Globals();
+    const QString keepLpf = g.gLocalAntDataPath, keepFam = g.gLocalAntDescPath;
+    g.gLocalAntDataPath = dir.filePath("LocalAntData.lpf");
+    g.gLocalAntDescPath = dir.filePath("LocalAntData.fam");
+    FMContourInfo start;
+    start.ant = QStringLiteral("Omni");
+    start.APat.fill(1.0f);
+    contourmgr::gPatternContour() = start;
+
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scopedBoxes(boxes);
+    auto files = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scopedFiles(files);
+    {
+        frmEditAnt w;
+        w.tbxAntMake->setText(QStringLiteral("USR"));
+        w.tbxAntModel->setText(QStringLiteral("Mine"));
+
+        // Save answered Cancel: nothing written, the name is the number that would have been used.
+        boxes->QueueAnswer(vbCancel);
+        w.cmdSaveAs_Click();
+        EXPECT_EQ(w.PatternFile, QStringLiteral("2000000001"));
+        EXPECT_FALSE(QFile::exists(g.gLocalAntDataPath));
+        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("Save Mine antenna pattern to \r\n")));
+
+        boxes->QueueAnswer(vbOK);
+        boxes->QueueAnswer(vbOK);  // "Pattern Saved"
+        w.cmdSaveAs_Click();
+        EXPECT_EQ(QFileInfo(g.gLocalAntDataPath).size(), 454);
+        EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Pattern Saved"));
+
+        // Exports: csv by a capital extension, none without one.
+        w.model.TypeField(3, 0.5f);
+        const editant::Pattern exported = w.model.Field();
+        ASSERT_NE(exported[w.model.AzimuthOf(3)], 1.0f);
+        files->Queue(dir.filePath("PAT.CSV"));
+        w.cmdExport_Click();
+        EXPECT_EQ(w.PatternFile, QStringLiteral("PAT.CSV"));
+        EXPECT_EQ(contourmgr::gPatternContour().ant, QStringLiteral("PAT.CSV"));
+        files->Queue(dir.filePath("noext"));
+        w.cmdExport_Click();
+        EXPECT_TRUE(w.PatternFile.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("noext")));
+
+        // A field above what a pattern record holds is refused with a message, nothing written.
+        editant::Pattern high = w.model.Field();
+        high[17] = 1.5f;  // the editor takes fields up to 10 with the rule off
+        w.model.Load(high);
+        const int before = static_cast<int>(boxes->asked().size());
+        boxes->QueueAnswer(vbOK);
+        files->Queue(dir.filePath("high.apf"));
+        w.cmdExport_Click();
+        EXPECT_FALSE(QFile::exists(dir.filePath("high.apf")));
+        boxes->QueueAnswer(vbOK);
+        boxes->QueueAnswer(vbOK);
+        w.cmdSaveAs_Click();
+        EXPECT_EQ(QFileInfo(g.gLocalAntDataPath).size(), 454);
+        EXPECT_EQ(static_cast<int>(boxes->asked().size()), before + 3);
+        EXPECT_TRUE(boxes->asked().back().text.contains(QStringLiteral("1.023")));
+
+        // Open reads the exported table back.
+        w.cmdResetAll_Click();
+        files->Queue(dir.filePath("PAT.CSV"));
+        w.cmdOpen_Click();
+        for (int a = 0; a < 360; ++a)
+            ASSERT_NEAR(w.model.Field()[a], exported[a], 1e-6) << a;
+        EXPECT_EQ(w.PatternFile, QStringLiteral("PAT.CSV"));
+        EXPECT_EQ(w.model.UndoDepth() > 0, true);
+        EXPECT_EQ(files->unscripted(), 0);
+        w.cmdCancel_Click();
+    }
+    g.gLocalAntDataPath = keepLpf;
+    g.gLocalAntDescPath = keepFam;
 }
