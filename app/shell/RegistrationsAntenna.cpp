@@ -1,19 +1,45 @@
 // The antenna pattern windows behind the contour windows' hooks.
 #include "app/shell/Registrations.h"
 
+#include "app/antenna/frmAMAnt.h"
 #include "app/antenna/frmAntPattern.h"
 #include "app/antenna/frmEditAnt.h"
 #include "app/antenna/modAntPick.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modUtilForm.h"
+#include "app/shell/frmMain.h"
 #include "components/antenna/antdata/modAntData.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 void RegisterAntennaWindows()
 {
+    // "AM Antenna Pattern:": one modeless instance owned by the main window;
+    // the AM search results fill amant::gAMAntField, open it by name and
+    // call updateList. Close only hides it, so it keeps its values.
+    {
+        auto holder = std::make_shared<QPointer<frmAMAnt>>();
+        FormEntry e;
+        e.open = [holder](FormShow) {
+            if (!*holder) {
+                *holder = new frmAMAnt(modUtilForm::MainWindow());
+                (*holder)->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            (*holder)->show();
+            (*holder)->raise();
+        };
+        e.isLoaded = [holder] { return !holder->isNull(); };
+        e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
+        e.unload = [holder] {
+            if (*holder)
+                (*holder)->close();
+        };
+        frmMain::RegisterForm(QStringLiteral("frmAMAnt"), e);
+    }
+
     contourmgr::ManagerHooks& h = contourmgr::Hooks();
     // The editor is modal and made afresh for each opening, so its settings
     // are read at load and written when it closes.
