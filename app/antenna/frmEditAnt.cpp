@@ -508,8 +508,9 @@ void frmEditAnt::cmdOpen_Click()
         folder = Globals().gAntPatDIR;
     FileDialogOptions o;
     o.title = QStringLiteral("Antenna Pattern Files");
-    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv");
-    o.filterIndex = ext.toLower() == QLatin1String("csv") ? 2 : 1;
+    o.filter = QStringLiteral(
+        "qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv|User Pattern File (*.txt)|*.txt");
+    o.filterIndex = ext.toLower() == QLatin1String("csv") ? 2 : ext.toLower() == QLatin1String("txt") ? 3 : 1;
     o.initialFolder = folder;
     o.parent = this;
     const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
@@ -536,8 +537,32 @@ void frmEditAnt::cmdOpen_Click()
             std::copy(p.begin(), p.end(), values.begin());
             break;
         }
-        case editant::ExportKind::None:
-            return;
+        case editant::ExportKind::None: {
+            if (fi.suffix().toLower() != QLatin1String("txt"))
+                return;
+            QFile f(*chosen);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read " + chosen->toStdString());
+            qvxAntData01::Pattern360 p;
+            const QString title = QStringLiteral("Error Reading File");
+            switch (qvxAntData01::ReadTextPattern(f.read(16 << 20), p)) {
+            case qvxAntData01::TextRead::Ok:
+                break;
+            case qvxAntData01::TextRead::UnknownType:
+                MsgBox(QStringLiteral("Unknown File Type!"), vbOKOnly, title);
+                return;
+            case qvxAntData01::TextRead::BadFormat:
+                MsgBox(QStringLiteral("Bad File Format!"), vbOKOnly, Globals().AppTitle);
+                return;
+            case qvxAntData01::TextRead::BadData:
+                MsgBox(QStringLiteral("Bad Data in Scala File!"), vbOKOnly, title);
+                return;
+            case qvxAntData01::TextRead::Damaged:
+                throw std::runtime_error("damaged text pattern file " + chosen->toStdString());
+            }
+            std::copy(p.begin(), p.end(), values.begin());
+            break;
+        }
         }
         if (values[0] < 0.0f)
             return;  // the read failed: the pattern stays as it was

@@ -46,7 +46,8 @@ public:
     void chkSmoothing_Click();
     void cmdExit_Click();
     void cmdCancel_Click();
-    // "Open...": an ".apf" or ".csv" pattern file becomes the pattern.
+    // "Open...": an ".apf", ".csv" or ".txt" pattern file becomes the pattern;
+    // a file that cannot be read leaves the pattern as it was.
     void cmdOpen_Click();
     // "Save": the pattern into the local pattern database under a new number.
     void cmdSaveAs_Click();

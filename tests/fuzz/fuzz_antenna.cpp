@@ -86,7 +86,25 @@ std::vector<QByteArray> PatternCsvSeeds()
     return {PatternCsvText(f, d), QByteArray("h\r\n0, 1e400, x\r\n1, -.5e-3, y\n2,nan,z\n"), QByteArray()};
 }
 
+// User text pattern files of the three layouts.
+void ReadTextPatternFile(const QByteArray& b)
+{
+    Pattern360 buf;
+    (void)ReadTextPattern(b, buf);
+    for (float v : buf)
+        if (std::isnan(v))
+            qFatal("fuzz: a NaN field came out of a text pattern file");
+}
+
+std::vector<QByteArray> TextPatternSeeds()
+{
+    return {QByteArray("START\r\n0,1\r\n90,0.5\r\n360,0.9\r\nEND\r\n"),
+            QByteArray("ANGLE       REL. FIELD       REL. DB        DBD       PWRMULT\n          10          0.500\n"),
+            QByteArray("AZIMUTH    FIELD      REL.DB      DBD        PWR GAIN\n               10      0.300  \n")};
+}
+
 }  // namespace
 
+ORBALYX_FUZZ_TARGET({"antennapatterntxt", ReadTextPatternFile, TextPatternSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterndb", ReadPatternDb, PatternDbSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterncsv", ReadPatternCsvFile, PatternCsvSeeds, 1500});

@@ -37,4 +37,24 @@ enum class CsvRead {
 // Reads the table into buffer; see CsvRead for what is left in it.
 CsvRead ReadPatternCsv(const QByteArray& bytes, Pattern360& buffer);
 
+// User text pattern files, recognised by a marker line (upper case, trimmed):
+//   "START"   then "azimuth, field" pairs, azimuths rising, up to "END";
+//             straight lines in between and round the circle to the first
+//   "ANGLE ... REL. FIELD ..." (two headings)  fixed columns, azimuth in
+//             columns 10-13 and field in 22-28; unlisted azimuths keep 1.0
+//   "AZIMUTH    FIELD      REL.DB      DBD        PWR GAIN"  fixed columns
+//             16-19 and 24-30; unlisted azimuths filled round the circle
+enum class TextRead {
+    Ok,
+    UnknownType,  // no marker line: buffer all 1.0
+    BadFormat,    // a START list without any pair: buffer all 1.0
+    BadData,      // a table field outside 0..1 or azimuth outside 0..359
+    Damaged,      // nothing after the marker, or an azimuth with no place
+};
+TextRead ReadTextPattern(const QByteArray& bytes, Pattern360& buffer);
+
+// Every entry below 0 (missing) gets a straight-line value between the
+// nearest entries that hold values, round the circle; with none, all stay.
+void FillGaps(Pattern360& buffer);
+
 }  // namespace qvxAntData01

@@ -250,6 +250,25 @@ TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)
             ASSERT_NEAR(w.model.Field()[a], exported[a], 1e-6) << a;
         EXPECT_EQ(w.PatternFile, QStringLiteral("PAT.CSV"));
         EXPECT_EQ(w.model.UndoDepth() > 0, true);
+
+        // Text files: a START list is read; a file of unknown layout is refused and changes nothing.
+        QFile txt(dir.filePath("user.txt"));
+        ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+        txt.write("START\r\n0,1\r\n180,0.5\r\nEND\r\n");
+        txt.close();
+        files->Queue(dir.filePath("user.txt"));
+        w.cmdOpen_Click();
+        EXPECT_FLOAT_EQ(w.model.Field()[90], 0.75f);
+        QFile bad(dir.filePath("bad.txt"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("nothing to see\r\n");
+        bad.close();
+        boxes->QueueAnswer(vbOK);
+        files->Queue(dir.filePath("bad.txt"));
+        w.cmdOpen_Click();
+        EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Unknown File Type!"));
+        EXPECT_FLOAT_EQ(w.model.Field()[90], 0.75f);
+        EXPECT_EQ(w.PatternFile, QStringLiteral("user.txt"));
         EXPECT_EQ(files->unscripted(), 0);
         w.cmdCancel_Click();
     }
