@@ -174,6 +174,8 @@ void ExpectRegistrations()
     Expect(QStringLiteral("TerrainUi.notice"), [] { return bool(TerrainUi().notice); });
     Expect(QStringLiteral("JobView.openForm"), [] { return bool(jobview::Shell().openForm); });
     Expect(QStringLiteral("ContourManager.siteElevation"), [] { return bool(contourmgr::Hooks().siteElevation); });
+    Expect(QStringLiteral("ContourManager.editAntPattern"), [] { return bool(contourmgr::Hooks().editAntPattern); });
+    Expect(QStringLiteral("ContourManager.pickAntPattern"), [] { return bool(contourmgr::Hooks().pickAntPattern); });
     Expect(QStringLiteral("ContourGroups.FM"), [] { return ContourGroups(0) != nullptr; });
     Expect(QStringLiteral("ContourGroups.AM"), [] { return ContourGroups(1) != nullptr; });
     Expect(QStringLiteral("ContourGroups.TV"), [] { return ContourGroups(2) != nullptr; });
@@ -596,6 +598,9 @@ void RegisterEverything()
     RegisterDatabaseWindows();
     // The AM engines' hand-test and report windows.
     RegisterAmEngineWindows();
+
+    // Antenna pattern editor and picker.
+    RegisterAntennaWindows();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

@@ -32,3 +32,7 @@ void RegisterDatabaseWindows();
 
 // The AM engines' windows ("frmSkyWaveTest", "frmRMSReport").
 void RegisterAmEngineWindows();
+// The antenna pattern editor and picker behind the contour windows' hooks,
+// and the antenna data component's notice of a missing or damaged pattern
+// database.
+void RegisterAntennaWindows();

@@ -84,6 +84,12 @@ std::array<float, 361> OmniPattern()
 }
 }  // namespace
 
+FMContourInfo& gPatternContour()
+{
+    static FMContourInfo c;
+    return c;
+}
+
 std::array<float, 361>& gAntPattern()
 {
     static std::array<float, 361> p = OmniPattern();

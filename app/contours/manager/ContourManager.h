@@ -63,6 +63,10 @@ void ShowMain();
 std::optional<AntEditResult> EditAntPattern();
 std::optional<std::int32_t> PickAntPattern();
 
+// The contour the antenna pattern editor works on: an opener copies its
+// record here before EditAntPattern() and takes it back on OK.
+FMContourInfo& gPatternContour();
+
 // The program's current antenna pattern: element 0 the pattern number (0
 // omni), 1..360 the relative field at azimuths 0..359.
 std::array<float, 361>& gAntPattern();

@@ -68,43 +68,6 @@ void EnableManager(bool on)
 
 }  // namespace
 
-// ---- the pattern display -----------------------------------------------------
-
-qvXAntDisp::qvXAntDisp(QWidget* parent) : QWidget(parent)
-{
-    field_.fill(1.0f);
-    setMinimumSize(120, 120);
-}
-
-void qvXAntDisp::SetField(const std::array<float, 360>& values)
-{
-    for (std::size_t i = 0; i < 360; ++i)
-        field_[i] = std::max(values[i], 0.001f);
-    update();
-}
-
-void qvXAntDisp::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
-    const QPointF c = QRectF(rect()).center();
-    const double r = std::min(width(), height()) / 2.0 - 4;
-    p.setPen(Qt::lightGray);
-    p.drawEllipse(c, r, r);
-    p.drawEllipse(c, r / 2, r / 2);
-    float peak = 0.001f;
-    for (float v : field_)
-        peak = std::max(peak, v);
-    QPolygonF poly;
-    for (int az = 0; az < 360; ++az) {
-        const double a = az * M_PI / 180.0, f = field_[static_cast<std::size_t>(az)] / peak * r;
-        // Azimuth clockwise from north.
-        poly << QPointF(c.x() + f * std::sin(a), c.y() - f * std::cos(a));
-    }
-    p.setPen(QPen(Qt::blue, 1.5));
-    p.drawPolygon(poly);
-}
 
 // ---- the dialog ----------------------------------------------------------------
 
@@ -297,9 +260,9 @@ void frmEditMultiContour::UpdateForm()
             optPattern[1]->setChecked(true);
             optPattern_Click(1);
             tbxRotation->setText(QString::number(work_.ant_rot));
-            qvXAntDisp1->Orient = qvXAntDisp::Azimuth;
+            qvXAntDisp1->setOrient(qvXAntDisp::Azimuth);
             // The record's own pattern: the one Apply hands on.
-            qvXAntDisp1->SetField(work_.APat);
+            qvXAntDisp1->SetField(std::vector<double>(work_.APat.begin(), work_.APat.end()));
         } else {
             optPattern[0]->setChecked(true);
             optPattern_Click(0);
@@ -467,6 +430,7 @@ void frmEditMultiContour::cmdBrowse_Click()
     const QString kept = caller;
     try {
         caller = QStringLiteral("frmEditMultiContour");
+        contourmgr::gPatternContour() = work_;
         if (const auto r = contourmgr::EditAntPattern()) {
             work_.ant = r->ant;
             work_.ant_rot = r->ant_rot;

@@ -6,6 +6,8 @@
 
 #include "app/contours/FMContourInfo.h"
 
+#include "components/antenna/antdisp/qvXAntDisp.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -18,24 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-
-// The azimuth pattern display: the relative field on a polar plot.
-class qvXAntDisp : public QWidget {
-    Q_OBJECT
-public:
-    explicit qvXAntDisp(QWidget* parent = nullptr);
-    enum AntOrient_Enum { Azimuth = 0, Elevation = 1 };
-    AntOrient_Enum Orient = Azimuth;
-    // 360 relative fields, azimuths 0..359; values below 0.001 are raised to it.
-    void SetField(const std::array<float, 360>& values);
-    const std::array<float, 360>& Field() const { return field_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::array<float, 360> field_{};
-};
 
 class frmEditMultiContour : public QDialog {
     Q_OBJECT

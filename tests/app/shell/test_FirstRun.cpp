@@ -525,8 +525,11 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
 {
     ResetStartupForTesting();
     RegisterEverything();
-    for (const char* form : {"frmWhatIf", "frmLPFMGrid", "frmLabel"})
+    for (const char* form : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "frmAMAnt"})
         EXPECT_TRUE(frmMain::FormRegistered(QString::fromLatin1(form))) << form;
+    ASSERT_TRUE(frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt")));
+    EXPECT_TRUE(frmMain::FormLoaded(QStringLiteral("frmAMAnt")));
+    frmMain::UnloadRegisteredForm(QStringLiteral("frmAMAnt"));
     EXPECT_TRUE(StartupStepNames().contains("CurvesClientApp"));
     EXPECT_TRUE(StartupStepNames().contains("InitMinSeps"));
     EXPECT_NE(DrawingFiles(), nullptr);

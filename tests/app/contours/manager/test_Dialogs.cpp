@@ -365,7 +365,7 @@ TEST_F(ManagerTest, MultiEditDialog)
     EXPECT_EQ(m->tbxRotation->text(), "30");
     EXPECT_TRUE(m->optPattern[1]->isChecked());
     // The display shows the record's own pattern, the one Apply hands on.
-    EXPECT_FLOAT_EQ(m->qvXAntDisp1->Field()[0], 0.5f);
+    EXPECT_DOUBLE_EQ(m->qvXAntDisp1->Field(0), 0.5);
     for (QCheckBox* c : m->Checked)
         EXPECT_FALSE(c->isChecked());
     EXPECT_FALSE(m->cmdApply->isEnabled());

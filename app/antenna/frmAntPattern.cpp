@@ -1,0 +1,279 @@
+#include "app/antenna/frmAntPattern.h"
+
+#include "app/antenna/modAntPick.h"
+#include "components/antenna/antdata/clsAzimuth.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/jobs/modDbState.h"
+#include "app/terrain/AntPatterns.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString PatternDbSetting(const QString& def)
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_PatternDatabase"), def);
+}
+
+QString InResource(const char* name)
+{
+    return QDir(Globals().gResourceFolder).filePath(QString::fromLatin1(name));
+}
+
+void SetCurrentPattern(const std::vector<float>& v, std::int32_t number)
+{
+    auto& p = contourmgr::gAntPattern();
+    p[0] = float(number);
+    std::copy(v.begin(), v.begin() + 360, p.begin() + 1);
+}
+
+}  // namespace
+
+frmAntPattern::frmAntPattern(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAntPattern"));
+    setWindowTitle(QStringLiteral("Antenna Pattern"));
+    auto* grid = new QGridLayout(this);
+    qvXAntDisp1 = new qvXAntDisp(this);
+    qvXAntDisp1->setMinimumSize(193, 193);
+    grid->addWidget(qvXAntDisp1, 0, 0, 4, 1);
+
+    auto* fNum = new QGroupBox(QStringLiteral("Pattern Number:"), this);
+    ddlbAntPat = new QComboBox(fNum);
+    ddlbAntPat->setEditable(true);
+    (new QVBoxLayout(fNum))->addWidget(ddlbAntPat);
+    grid->addWidget(fNum, 0, 1);
+    auto* fMfg = new QGroupBox(QStringLiteral("Manufacturer:"), this);
+    lblMfg = new QLabel(fMfg);
+    lblMfg->setFrameShape(QFrame::Box);
+    lblMfg->setStyleSheet(QStringLiteral("background: white"));
+    (new QVBoxLayout(fMfg))->addWidget(lblMfg);
+    grid->addWidget(fMfg, 1, 1);
+    auto* fModel = new QGroupBox(QStringLiteral("Model Number/Description:"), this);
+    lblModelNum = new QLabel(fModel);
+    lblModelNum->setFrameShape(QFrame::Box);
+    lblModelNum->setWordWrap(true);
+    lblModelNum->setStyleSheet(QStringLiteral("background: white"));
+    (new QVBoxLayout(fModel))->addWidget(lblModelNum);
+    grid->addWidget(fModel, 2, 1);
+
+    lblLoading = new QLabel(QStringLiteral("Loading Data..."), this);
+    lblLoading->setAlignment(Qt::AlignCenter);
+    lblLoading->hide();
+    grid->addWidget(lblLoading, 4, 0);
+    auto* buttons = new QHBoxLayout;
+    cmdDelete = new QPushButton(QStringLiteral("Delete"), this);
+    cmdDelete->hide();
+    cmdExit = new QPushButton(QStringLiteral("OK"), this);
+    cmdExit->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(cmdDelete);
+    buttons->addWidget(cmdExit);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 4, 1);
+
+    connect(ddlbAntPat, QOverload<int>::of(&QComboBox::activated), this, [this](int) { ddlbAntPat_Click(); });
+    ddlbAntPat->lineEdit()->installEventFilter(this);
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+}
+
+bool frmAntPattern::tvMode() const
+{
+    return Globals().gProgramMode == ModeTV;
+}
+
+void frmAntPattern::Trap(const char* where)
+{
+    MsgBox(QStringLiteral("frmAntPattern:%1: the pattern database could not be read.").arg(QLatin1String(where)),
+           vbOKOnly + vbCritical, QStringLiteral("Database Error"));
+}
+
+bool frmAntPattern::InitLocalData()
+{
+    cmdDelete->hide();
+    antpick::AntennaChoice& c = antpick::Choice();
+    if (tvMode()) {
+        dbPath_ = DbState().gTVAzimuthDBPath;
+    } else {
+        dbPath_ = PatternDbSetting(QString());
+        c.gAntDescFile = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Contour"),
+                                               QStringLiteral("Con_AntDescript"), QStringLiteral("NoFile"));
+        if (dbPath_.trimmed().isEmpty())
+            dbPath_ = InResource("fcc.pat");
+        if (c.gAntDescFile.trimmed().isEmpty())
+            c.gAntDescFile = InResource("fcc.fam");
+    }
+    if (dbPath_.isEmpty() || !QFileInfo(dbPath_).isFile()) {
+        MsgBox(QStringLiteral("Pattern Database not Found!"), vbOKOnly + vbCritical, QStringLiteral("Database Error"));
+        loaded_ = false;
+        return false;
+    }
+    ddlbAntPat->clear();
+    lblLoading->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        for (std::int32_t n : antpick::PatternNumbers(dbPath_, tvMode()))
+            ddlbAntPat->addItem(QString::number(n));
+    } catch (const std::exception&) {
+        Trap("InitLocalData");
+    }
+    lblLoading->hide();
+    cmdDelete->setVisible(antpick::IsLocalPatternFile(dbPath_));
+    loaded_ = true;
+
+    const std::int32_t n = c.gAntPatNum;
+    if (n < 1) {
+        SetCurrentPattern(std::vector<float>(360, 1.0f), 0);
+    } else {
+        std::vector<float> v;
+        if (!antpick::ReadPattern(dbPath_, tvMode(), n, v)) {
+            MsgBox(QStringLiteral("Error reading Pattern Database!"), vbOKOnly + vbCritical,
+                   QStringLiteral("Database Error"));
+            return true;
+        }
+        SetCurrentPattern(v, n);
+        if (!tvMode()) {
+            std::int32_t number = n;
+            std::string make, model;
+            modPropagation::GetAntDescript(c.gAntDescFile, number, make, model);
+            c.gAntMake = QString::fromStdString(make);
+            c.gAntModel = QString::fromStdString(model);
+        }
+        lblMfg->setText(c.gAntMake);
+        lblModelNum->setText(c.gAntModel);
+    }
+    drawgraph();
+    return true;
+}
+
+bool frmAntPattern::Activate()
+{
+    const antpick::AntennaChoice& c = antpick::Choice();
+    shownNumber_ = c.gAntPatNum;
+    shownName_ = c.gAntPatName;
+    lblMfg->clear();
+    lblModelNum->clear();
+    if (!loaded_ || PatternDbSetting(InResource("fcc.pat")) != dbPath_) {
+        if (!InitLocalData())
+            return false;
+    }
+    drawgraph();
+    return true;
+}
+
+void frmAntPattern::drawgraph()
+{
+    setWindowTitle(shownName_ + QStringLiteral(" : ") + QString::number(shownNumber_));
+    const auto& p = contourmgr::gAntPattern();
+    std::vector<double> v(p.begin() + 1, p.end());
+    qvXAntDisp1->setOrient(qvXAntDisp::Azimuth);
+    qvXAntDisp1->SetField(v);
+}
+
+void frmAntPattern::ddlbAntPat_Click()
+{
+    antpick::AntennaChoice& c = antpick::Choice();
+    bool ok = false;
+    const std::int32_t n = ddlbAntPat->currentText().trimmed().toInt(&ok);
+    if (!ok || n == 0) {
+        SetCurrentPattern(std::vector<float>(360, 1.0f), 0);
+        c.gAntMake.clear();
+        c.gAntModel = QStringLiteral("omni");
+        shownNumber_ = 0;
+        shownName_ = QStringLiteral("Omni");
+    } else {
+        std::vector<float> v;
+        if (antpick::ReadPattern(dbPath_, tvMode(), n, v)) {
+            SetCurrentPattern(v, n);
+        } else {
+            // A number the database lacks: shown as omni and said so.
+            SetCurrentPattern(std::vector<float>(360, 1.0f), n);
+        }
+        shownNumber_ = n;
+        if (tvMode()) {
+            qvxAntData01::clsAzimuth az;
+            az.setA_DataSource(dbPath_);
+            az.setA_Ant_ID(n);
+            c.gAntMake = az.A_AntMake().trimmed();
+            c.gAntModel = az.A_AntModelNo().trimmed();
+        } else {
+            std::int32_t number = n;
+            std::string make, model;
+            modPropagation::GetAntDescript(c.gAntDescFile, number, make, model);
+            c.gAntMake = QString::fromStdString(make);
+            c.gAntModel = QString::fromStdString(model);
+        }
+        shownName_ = QStringLiteral("Database Pattern");
+    }
+    lblMfg->setText(c.gAntMake);
+    lblModelNum->setText(c.gAntModel);
+    drawgraph();
+}
+
+void frmAntPattern::cmdExit_Click()
+{
+    result_ = QStringLiteral("OK");
+    antpick::Choice().gAntPatNum = shownNumber_;
+    antpick::Choice().gAntPatName = shownName_;
+    hide();
+    accept();
+}
+
+void frmAntPattern::cmdCancel_Click()
+{
+    result_ = QStringLiteral("Cancel");
+    hide();
+    reject();
+}
+
+void frmAntPattern::cmdDelete_Click()
+{
+    if (!antpick::IsLocalPatternFile(dbPath_) || shownNumber_ <= 0)
+        return;
+    if (MsgBox(QStringLiteral("Delete pattern %1 from %2?").arg(shownNumber_).arg(QFileInfo(dbPath_).fileName()),
+               vbYesNo + vbQuestion, QStringLiteral("Antenna Pattern")) != vbYes)
+        return;
+    try {
+        modPropagation::DelAntPat(dbPath_, shownNumber_);
+        antpick::RemoveDescription(antpick::Choice().gAntDescFile, shownNumber_);
+    } catch (const std::exception&) {
+        Trap("cmdDelete_Click");
+    }
+    InitLocalData();
+}
+
+void frmAntPattern::closeEvent(QCloseEvent* event)
+{
+    // The close box is Cancel, never a stale "OK" of an earlier showing.
+    result_ = QStringLiteral("Cancel");
+    QDialog::closeEvent(event);
+}
+
+bool frmAntPattern::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ddlbAntPat->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            ddlbAntPat_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,582 @@
+#include "app/antenna/frmEditAnt.h"
+
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/terrain/AntPatterns.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSection = QStringLiteral("EditAnt");
+
+QString Get(const QString& key, const QString& def)
+{
+    return Settings().GetSetting(Globals().AppTitle, kSection, key, def);
+}
+
+void Put(const QString& key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, kSection, key, value);
+}
+
+float Number(const QString& text, float def)
+{
+    bool ok = false;
+    const float v = QLocale::c().toFloat(text.trimmed(), &ok);
+    return ok ? v : def;
+}
+
+bool Flag(const QString& text)
+{
+    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1") ||
+           text == QLatin1String("-1");
+}
+
+}  // namespace
+
+frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEditAnt"));
+    setWindowTitle(QStringLiteral("Antenna Pattern Editor"));
+    auto* top = new QGridLayout(this);
+
+    qvXAntDisp1 = new qvXAntDisp(this);
+    qvXAntDisp1->setMinimumSize(260, 260);
+    top->addWidget(qvXAntDisp1, 0, 0, 3, 1);
+    connect(qvXAntDisp1, &qvXAntDisp::AzChange, this, &frmEditAnt::qvXAntDisp1_AzChange);
+
+    auto* side = new QVBoxLayout;
+    auto* readout = new QHBoxLayout;
+    lblAz = new QLabel(this);
+    lblMag = new QLabel(this);
+    lbldB = new QLabel(this);
+    readout->addWidget(new QLabel(QStringLiteral("Field Value"), this));
+    readout->addWidget(lblAz);
+    readout->addWidget(new QLabel(QStringLiteral("Attenuation"), this));
+    readout->addWidget(lblMag);
+    readout->addWidget(new QLabel(QStringLiteral("dB"), this));
+    readout->addWidget(lbldB);
+    side->addLayout(readout);
+    auto* fRms = new QGroupBox(QStringLiteral("RMS:"), this);
+    tbxRMS = new QLineEdit(QStringLiteral("1.000"), fRms);
+    tbxRMS->setReadOnly(true);
+    (new QVBoxLayout(fRms))->addWidget(tbxRMS);
+    side->addWidget(fRms);
+    auto* fMfg = new QGroupBox(QStringLiteral("Mfg:"), this);
+    tbxAntMake = new QLineEdit(fMfg);
+    (new QVBoxLayout(fMfg))->addWidget(tbxAntMake);
+    side->addWidget(fMfg);
+    auto* fModel = new QGroupBox(QStringLiteral("Antenna Model/Description:"), this);
+    tbxAntModel = new QLineEdit(QStringLiteral("Omni"), fModel);
+    (new QVBoxLayout(fModel))->addWidget(tbxAntModel);
+    side->addWidget(fModel);
+    auto* fRot = new QGroupBox(QStringLiteral("Rotation"), this);
+    tbxRotation = new QLineEdit(QStringLiteral("0"), fRot);
+    tbxRotation->setValidator(new QIntValidator(0, 99999, tbxRotation));
+    (new QVBoxLayout(fRot))->addWidget(tbxRotation);
+    side->addWidget(fRot);
+    auto* fRules = new QGroupBox(QStringLiteral("Design Rules:"), this);
+    auto* lr = new QVBoxLayout(fRules);
+    chkFCC = new QCheckBox(QStringLiteral("Force Compliance wth FCC rules."), fRules);
+    chkSmoothing = new QCheckBox(QStringLiteral("Auto-Smooth."), fRules);
+    lr->addWidget(chkFCC);
+    lr->addWidget(chkSmoothing);
+    side->addWidget(fRules);
+    cmdEnvelope = new QPushButton(QStringLiteral("x"), this);
+    cmdEnvelope->setToolTip(QStringLiteral("Envelope"));
+    side->addWidget(cmdEnvelope);
+    top->addLayout(side, 0, 1);
+
+    auto* controls = new QHBoxLayout;
+    auto* fType = new QGroupBox(this);
+    auto* lt = new QHBoxLayout(fType);
+    const char* types[] = {"Field", "dB", "dB-diff"};
+    for (int i = 0; i < 3; ++i) {
+        OptTopType[i] = new QRadioButton(QString::fromLatin1(types[i]), fType);
+        lt->addWidget(OptTopType[i]);
+        connect(OptTopType[i], &QRadioButton::clicked, this, [this, i] { OptTopType_Click(i); });
+    }
+    controls->addWidget(fType);
+    auto* fGroup = new QGroupBox(QStringLiteral("Slider Control Group Select"), this);
+    auto* lg = new QHBoxLayout(fGroup);
+    cmdPreviousGroup = new QPushButton(QStringLiteral("<-Previous"), fGroup);
+    cmdNextGroup = new QPushButton(QStringLiteral("Next->"), fGroup);
+    lg->addWidget(cmdPreviousGroup);
+    lg->addWidget(cmdNextGroup);
+    controls->addWidget(fGroup);
+    auto* fRes = new QGroupBox(QStringLiteral("Control Resolution:"), this);
+    auto* lres = new QHBoxLayout(fRes);
+    const char* steps[] = {"1 Degree", "5 Degrees", "10 Degrees"};
+    for (int i = 0; i < 3; ++i) {
+        optDegPer[i] = new QRadioButton(QString::fromLatin1(steps[i]), fRes);
+        lres->addWidget(optDegPer[i]);
+        connect(optDegPer[i], &QRadioButton::clicked, this, [this, i] { optDegPer_Click(i); });
+    }
+    controls->addWidget(fRes);
+    cmdResetAll = new QPushButton(QStringLiteral("Reset All"), this);
+    cmdUnDo = new QPushButton(QStringLiteral("Undo Last"), this);
+    controls->addWidget(cmdResetAll);
+    controls->addWidget(cmdUnDo);
+    top->addLayout(controls, 1, 1);
+
+    auto* manual = new QGridLayout;
+    for (int k = 0; k < editant::kSliders; ++k) {
+        tbxAttn[k] = new QLineEdit(this);
+        tbxAttn[k]->setMaximumWidth(56);
+        sldAttn[k] = new QSlider(Qt::Vertical, this);
+        sldAttn[k]->setRange(0, 150);
+        sldAttn[k]->setMinimumHeight(110);
+        lblAttn[k] = new QLabel(QStringLiteral("000"), this);
+        manual->addWidget(tbxAttn[k], 0, k);
+        manual->addWidget(sldAttn[k], 1, k, Qt::AlignHCenter);
+        manual->addWidget(lblAttn[k], 2, k, Qt::AlignHCenter);
+        connect(tbxAttn[k], &QLineEdit::editingFinished, this, [this, k] { tbxAttn_Validate(k); });
+        connect(sldAttn[k], &QSlider::sliderReleased, this, [this, k] { sldAttn_Change(k); });
+    }
+    top->addLayout(manual, 3, 0, 1, 2);
+
+    auto* fFile = new QGroupBox(QStringLiteral("Open or Save a Pattern File:"), this);
+    auto* fileRow = new QHBoxLayout(fFile);
+    cmdOpen = new QPushButton(QStringLiteral("Open..."), fFile);
+    cmdSaveAs = new QPushButton(QStringLiteral("Save"), fFile);
+    cmdExport = new QPushButton(QStringLiteral("Export..."), fFile);
+    fileRow->addWidget(cmdOpen);
+    fileRow->addWidget(cmdSaveAs);
+    fileRow->addWidget(cmdExport);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(fFile);
+    buttons->addStretch();
+    cmdExit = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(cmdExit);
+    buttons->addWidget(cmdCancel);
+    top->addLayout(buttons, 4, 0, 1, 2);
+
+    connect(cmdPreviousGroup, &QPushButton::clicked, this, [this] { cmdPreviousGroup_Click(); });
+    connect(cmdNextGroup, &QPushButton::clicked, this, [this] { cmdNextGroup_Click(); });
+    connect(cmdResetAll, &QPushButton::clicked, this, [this] { cmdResetAll_Click(); });
+    connect(cmdUnDo, &QPushButton::clicked, this, [this] { cmdUnDo_Click(); });
+    connect(cmdEnvelope, &QPushButton::clicked, this, [this] { cmdEnvelope_Click(); });
+    connect(chkFCC, &QCheckBox::clicked, this, [this] { chkFCC_Click(); });
+    connect(chkSmoothing, &QCheckBox::clicked, this, [this] { chkSmoothing_Click(); });
+    connect(tbxRotation, &QLineEdit::textEdited, this, [this] { tbxRotation_Change(); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpen_Click(); });
+    connect(cmdSaveAs, &QPushButton::clicked, this, [this] { cmdSaveAs_Click(); });
+    connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    // Form_Load: settings, then the contour's pattern.
+    InitMe();
+    FMContourInfo& c = contourmgr::gPatternContour();
+    atLoad_ = c;
+    PatternFile = c.ant;
+    editant::Pattern p;
+    if (c.ant == QLatin1String("Omni"))
+        p.fill(1.0f);
+    else
+        p = c.APat;
+    model.Load(p);
+    model.Antenna_Rotation = ((c.ant_rot % 360) + 360) % 360;
+    model.StoreUnDo();
+    Updating = true;
+    tbxRotation->setText(QString::number(model.Antenna_Rotation));
+    Updating = false;
+    updateGraph();
+}
+
+frmEditAnt::~frmEditAnt()
+{
+    UpdateMe();
+}
+
+void frmEditAnt::InitMe()
+{
+    int step = int(std::nearbyint(Number(Get(QStringLiteral("iDegStep"), QStringLiteral("5")), 5)));
+    if (step != 1 && step != 5 && step != 10)
+        step = 5;
+    model.DegStep = step;
+    TopType = std::clamp(int(std::nearbyint(Number(Get(QStringLiteral("iTopType"), QStringLiteral("0")), 0))), 0, 2);
+    model.limits.AntMaxGain = Number(Get(QStringLiteral("AntMaxGain"), QStringLiteral("0")), 0.0f);
+    model.limits.AntMinGain = Number(Get(QStringLiteral("AntMinGain"), QStringLiteral("-15")), -15.0f);
+    model.limits.AntGainDelta = Number(Get(QStringLiteral("AntGainDelta"), QStringLiteral("0.195")), 0.195f);
+    model.limits.AutoSmooth = Flag(Get(QStringLiteral("AutoSmooth"), QStringLiteral("True")));
+    model.limits.ForceFCC = Flag(Get(QStringLiteral("ForceFCC"), QStringLiteral("True")));
+    optDegPer[step == 1 ? 0 : step == 5 ? 1 : 2]->setChecked(true);
+    OptTopType[TopType]->setChecked(true);
+    chkFCC->setChecked(model.limits.ForceFCC);
+    chkSmoothing->setChecked(model.limits.AutoSmooth);
+    chkSmoothing->setEnabled(model.limits.ForceFCC);
+}
+
+void frmEditAnt::UpdateMe()
+{
+    Put(QStringLiteral("iDegStep"), QString::number(model.DegStep));
+    Put(QStringLiteral("iTopType"), QString::number(TopType));
+    Put(QStringLiteral("AntMaxGain"), QString::number(model.limits.AntMaxGain));
+    Put(QStringLiteral("AntMinGain"), QString::number(model.limits.AntMinGain));
+    Put(QStringLiteral("AntGainDelta"), QString::number(model.limits.AntGainDelta));
+    Put(QStringLiteral("AutoSmooth"), model.limits.AutoSmooth ? QStringLiteral("True") : QStringLiteral("False"));
+    Put(QStringLiteral("ForceFCC"), model.limits.ForceFCC ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void frmEditAnt::updateGraph()
+{
+    Updating = true;
+    const auto& f = model.Field();
+    for (int k = 0; k < editant::kSliders; ++k) {
+        const int a = model.AzimuthOf(k);
+        lblAttn[k]->setText(QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0')));
+        QString text;
+        if (TopType == 0)
+            text = QString::number(f[a], 'f', 3);
+        else if (TopType == 1)
+            text = QString::number(model.PatternDB[a], 'f', 1);
+        else
+            text = QString::number(model.PatternDB[a] - model.PatternDB[model.AzimuthOf(k - 1)], 'f', 1);
+        tbxAttn[k]->setText(text);
+        sldAttn[k]->setValue(int(std::lround(std::min(f[a], 1.5f) * 100)));
+    }
+    Updating = false;
+    drawgraph();
+}
+
+void frmEditAnt::drawgraph()
+{
+    FMContourInfo& c = contourmgr::gPatternContour();
+    c.APat = model.Field();
+    c.ant_rot = static_cast<std::int16_t>(model.Antenna_Rotation);
+    tbxRMS->setText(QString::number(model.recalcRMS(), 'f', 3));
+    const editant::Pattern shown = model.Displayed();
+    const std::vector<double> v(shown.begin(), shown.end());
+    const auto colors = model.GroupColors();
+    qvXAntDisp1->setHPatColor(std::vector<std::uint32_t>(colors.begin(), colors.end()));
+    qvXAntDisp1->SetField(v);
+}
+
+void frmEditAnt::tbxAttn_Validate(int index)
+{
+    if (Updating || TopType == 2)
+        return;
+    bool ok = false;
+    const float v = QLocale::c().toFloat(tbxAttn[index]->text().trimmed(), &ok);
+    if (TopType == 1)
+        model.TypeDb(index, ok ? v : 0.0f);
+    else
+        model.TypeField(index, ok ? v : 0.0f);
+    updateGraph();
+}
+
+void frmEditAnt::sldAttn_Change(int index)
+{
+    if (Updating)
+        return;
+    model.TypeField(index, sldAttn[index]->value() / 100.0f);
+    updateGraph();
+}
+
+void frmEditAnt::cmdNextGroup_Click()
+{
+    model.GroupStart = (model.GroupStart + editant::kSliders * model.DegStep) % 360;
+    updateGraph();
+}
+
+void frmEditAnt::cmdPreviousGroup_Click()
+{
+    model.GroupStart = ((model.GroupStart - editant::kSliders * model.DegStep) % 360 + 360) % 360;
+    updateGraph();
+}
+
+void frmEditAnt::optDegPer_Click(int index)
+{
+    model.DegStep = index == 0 ? 1 : index == 1 ? 5 : 10;
+    model.GroupStart = 0;
+    updateGraph();
+}
+
+void frmEditAnt::OptTopType_Click(int index)
+{
+    TopType = index;
+    updateGraph();
+}
+
+void frmEditAnt::tbxRotation_Change()
+{
+    if (Updating)
+        return;
+    bool ok = false;
+    int r = tbxRotation->text().toInt(&ok);
+    if (!ok || r < 0)
+        r = 0;
+    if (r >= 360)
+        r = 359;
+    Updating = true;
+    if (tbxRotation->text() != QString::number(r))
+        tbxRotation->setText(QString::number(r));
+    Updating = false;
+    model.Antenna_Rotation = r;
+    drawgraph();
+}
+
+void frmEditAnt::cmdResetAll_Click()
+{
+    model.ResetAll();
+    updateGraph();
+}
+
+void frmEditAnt::cmdUnDo_Click()
+{
+    if (model.UnDo())
+        updateGraph();
+}
+
+void frmEditAnt::cmdEnvelope_Click()
+{
+    model.MakeEnvelope();
+    model.StoreUnDo();
+    updateGraph();
+}
+
+void frmEditAnt::chkFCC_Click()
+{
+    model.limits.ForceFCC = chkFCC->isChecked();
+    chkSmoothing->setEnabled(model.limits.ForceFCC);
+}
+
+void frmEditAnt::chkSmoothing_Click()
+{
+    model.limits.AutoSmooth = chkSmoothing->isChecked();
+}
+
+void frmEditAnt::qvXAntDisp1_AzChange(float az, double value)
+{
+    int a = int(std::nearbyint(double(az)));
+    if (a == 360)
+        a = 0;
+    lblAz->setText(QStringLiteral("%1").arg(a, 3, 10, QLatin1Char('0')));
+    lblMag->setText(QString::number(value, 'f', 3));
+    lbldB->setText(value > 0 ? QString::number(20 * std::log10(value), 'f', 1) : QString());
+}
+
+void frmEditAnt::restoreAtLoad()
+{
+    contourmgr::gPatternContour() = atLoad_;
+}
+
+void frmEditAnt::cmdExit_Click()
+{
+    Result = QStringLiteral("OK");
+    FMContourInfo& c = contourmgr::gPatternContour();
+    c.Color = atLoad_.Color;
+    // An edited pattern under the name "Omni" would be taken for an omni
+    // antenna by the contour engines.
+    const bool omni = std::all_of(model.Field().begin(), model.Field().end(), [](float v) { return v == 1.0f; });
+    if (PatternFile == QLatin1String("Omni") && !omni)
+        c.ant = QStringLiteral("Edited Pattern");
+    else
+        c.ant = PatternFile.isEmpty() ? QStringLiteral("Edited Pattern") : PatternFile;
+    c.APat = model.Field();
+    c.ant_rot = static_cast<std::int16_t>(model.Antenna_Rotation);
+    hide();
+    accept();
+}
+
+void frmEditAnt::cmdCancel_Click()
+{
+    Result = QStringLiteral("Cancel");
+    restoreAtLoad();
+    hide();
+    reject();
+}
+
+void frmEditAnt::closeEvent(QCloseEvent* event)
+{
+    // The close box is Cancel: the opener gets its contour as it was.
+    Result = QStringLiteral("Cancel");
+    restoreAtLoad();
+    QDialog::closeEvent(event);
+}
+
+void frmEditAnt::refuseUnstorable(const editant::PatternNotStorable& e)
+{
+    MsgBox(QStringLiteral("The relative field %1 at azimuth %2 cannot be stored: a pattern file holds "
+                          "values from 0 to 1.023 only.\r\nNothing was written.")
+               .arg(static_cast<double>(e.value), 0, 'g', 7)
+               .arg(e.azimuth),
+           vbExclamation, Globals().AppTitle);
+}
+
+void frmEditAnt::cmdSaveAs_Click()
+{
+    const GlobalState& g = Globals();
+    std::int32_t number = 0;
+    try {
+        number = editant::NextLocalNumber(g.gLocalAntDescPath);
+        PatternFile = QString::number(number);
+        const QString make = tbxAntMake->text();
+        const QString modelText = tbxAntModel->text();
+        if (MsgBox(QStringLiteral("Save ") + modelText + QStringLiteral(" antenna pattern to \r\n") +
+                       g.gLocalAntDescPath,
+                   vbOKCancel, g.AppTitle) != vbOK)
+            return;
+        editant::SaveLocalPattern(g.gLocalAntDataPath, g.gLocalAntDescPath, number, make, modelText, model.Field());
+        MsgBox(QStringLiteral("Pattern Saved"), vbInformation, g.AppTitle);
+    } catch (const editant::PatternNotStorable& e) {
+        refuseUnstorable(e);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdSaveAs_Click:1", show, std::current_exception());
+    }
+}
+
+void frmEditAnt::cmdExport_Click()
+{
+    static QString lastName;  // the dialog keeps its file name from one use to the next
+    const editant::ExportKind lastKind = editant::ExportKindOf(lastName);
+    FileDialogOptions o;
+    o.title = QStringLiteral("Export Antenna Pattern to an External File:");
+    o.initialFolder = Globals().gResourceFolder;
+    o.fileName = lastKind == editant::ExportKind::None ? QString() : lastName;
+    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv");
+    o.confirmOverwrite = true;
+    o.parent = this;
+    const std::optional<QString> chosen = CurrentDialogService().GetSaveFileName(o);
+    if (!chosen)
+        return;
+    lastName = *chosen;
+    const QFileInfo fi(*chosen);
+    try {
+        modUtilForm::SaveMRUFolder("frmEditAnt/cmdExport_Click", fi.absolutePath().toStdString());
+        switch (editant::ExportKindOf(*chosen)) {
+        case editant::ExportKind::Apf:
+            editant::ExportApf(*chosen, model.Field());
+            PatternFile = fi.fileName();
+            break;
+        case editant::ExportKind::Csv:
+            editant::ExportCsv(*chosen, model.Field(), model.PatternDB);
+            PatternFile = fi.fileName();
+            break;
+        case editant::ExportKind::None:
+            PatternFile.clear();
+            break;
+        }
+    } catch (const editant::PatternNotStorable& e) {
+        refuseUnstorable(e);
+        return;
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdExport_Click:1", show, std::current_exception());
+        return;
+    }
+    contourmgr::gPatternContour().ant = PatternFile;
+}
+
+void frmEditAnt::cmdOpen_Click()
+{
+    const std::string kExt = "frmEditAnt/cmdOpen_Clickx";
+    const std::string kFolder = "frmEditAnt/cmdOpen_Click";
+    QString ext = QString::fromStdString(modUtilForm::GetMRUFolder(kExt)).trimmed();
+    if (ext.isEmpty())
+        ext = QStringLiteral("apf");
+    QString folder = QString::fromStdString(modUtilForm::GetMRUFolder(kFolder)).trimmed();
+    if (folder.isEmpty())
+        folder = Globals().gAntPatDIR;
+    FileDialogOptions o;
+    o.title = QStringLiteral("Antenna Pattern Files");
+    o.filter = QStringLiteral(
+        "qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv|User Pattern File (*.txt)|*.txt");
+    o.filterIndex = ext.toLower() == QLatin1String("csv") ? 2 : ext.toLower() == QLatin1String("txt") ? 3 : 1;
+    o.initialFolder = folder;
+    o.parent = this;
+    const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
+    if (!chosen)
+        return;
+    const QFileInfo fi(*chosen);
+    try {
+        modUtilForm::SaveMRUFolder(kExt, fi.suffix().toLower().toStdString());
+        modUtilForm::SaveMRUFolder(kFolder, fi.absolutePath().toStdString());
+        std::array<float, 361> buf{};  // azimuths -1..359
+        buf.fill(1.0f);
+        const std::span<float> values(buf.data() + 1, 360);
+        switch (editant::ExportKindOf(*chosen)) {
+        case editant::ExportKind::Apf:
+            modPropagation::GetAntPat(*chosen, 0, std::span<float>(buf));
+            break;
+        case editant::ExportKind::Csv: {
+            QFile f(*chosen);
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            qvxAntData01::Pattern360 p;
+            std::copy(values.begin(), values.end(), p.begin());
+            qvxAntData01::ReadPatternCsv(f.read(4 << 20), p);  // a pattern table is a few kilobytes
+            std::copy(p.begin(), p.end(), values.begin());
+            break;
+        }
+        case editant::ExportKind::None: {
+            if (fi.suffix().toLower() != QLatin1String("txt"))
+                return;
+            QFile f(*chosen);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read " + chosen->toStdString());
+            qvxAntData01::Pattern360 p;
+            const QString title = QStringLiteral("Error Reading File");
+            switch (qvxAntData01::ReadTextPattern(f.read(16 << 20), p)) {
+            case qvxAntData01::TextRead::Ok:
+                break;
+            case qvxAntData01::TextRead::UnknownType:
+                MsgBox(QStringLiteral("Unknown File Type!"), vbOKOnly, title);
+                return;
+            case qvxAntData01::TextRead::BadFormat:
+                MsgBox(QStringLiteral("Bad File Format!"), vbOKOnly, Globals().AppTitle);
+                return;
+            case qvxAntData01::TextRead::BadData:
+                MsgBox(QStringLiteral("Bad Data in Scala File!"), vbOKOnly, title);
+                return;
+            case qvxAntData01::TextRead::Damaged:
+                throw std::runtime_error("damaged text pattern file " + chosen->toStdString());
+            }
+            std::copy(p.begin(), p.end(), values.begin());
+            break;
+        }
+        }
+        if (values[0] < 0.0f)
+            return;  // the read failed: the pattern stays as it was
+        editant::Pattern p;
+        std::copy(values.begin(), values.end(), p.begin());
+        model.Load(p);
+        model.StoreUnDo();
+        PatternFile = fi.fileName();
+        tbxAntMake->setText(QStringLiteral("USR"));
+        tbxAntModel->setText(fi.absoluteFilePath());
+        contourmgr::gPatternContour().ant = PatternFile;
+        updateGraph();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdOpen_Click:1", show, std::current_exception());
+    }
+}

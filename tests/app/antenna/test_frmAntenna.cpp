@@ -1,0 +1,277 @@
+#include "app/antenna/frmAntPattern.h"
+#include "app/antenna/frmEditAnt.h"
+#include "app/antenna/modAntPick.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/terrain/AntPatterns.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteRecords(const QString& path, const std::vector<std::pair<std::int32_t, float>>& pats)
+{
+    std::vector<std::array<std::uint8_t, antpat::kRecordSize>> recs;
+    for (auto [n, v] : pats) {
+        std::vector<float> values(360, 1.0f);
+        values[90] = v;
+        recs.push_back(antpat::PackAntPatRecord(n, values));
+    }
+    antpat::WritePatternFile(path, recs);
+}
+
+void SetContourSetting(const QString& key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), key, value);
+}
+
+}  // namespace
+
+TEST(modAntPick, PatternNumbersOfWholeRecordsOnly)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}, {13, 0.3f}});
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false), (std::vector<std::int32_t>{11, 12, 13}));
+    {
+        QFile f(lpf);
+        f.open(QIODevice::Append);
+        f.write(QByteArray(100, '\x07'));  // a partial record
+    }
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false).size(), 3u);
+    EXPECT_TRUE(antpick::IsLocalPatternFile(dir.filePath("X.LPF")));
+    EXPECT_FALSE(antpick::IsLocalPatternFile(dir.filePath("fcc.pat")));
+    EXPECT_THROW(antpick::PatternNumbers(dir.filePath("none.pat"), false), std::runtime_error);
+}
+
+TEST(frmAntPattern, ListsPicksAndPublishesOnOK)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}, {13, 0.3f}});
+    const QString fam = dir.filePath("local.fam");
+    modPropagation::PutAntDescript(fam, 12, "ERI", "SHPX-2AC");
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), lpf);
+    SetContourSetting(QStringLiteral("Con_AntDescript"), fam);
+    Globals().gProgramMode = ModeFM;
+    antpick::ResetChoiceForTests();
+
+    frmAntPattern w;
+    ASSERT_TRUE(w.Activate());
+    ASSERT_EQ(w.ddlbAntPat->count(), 3);
+    EXPECT_EQ(w.ddlbAntPat->itemText(2), QStringLiteral("13"));
+    EXPECT_TRUE(w.cmdDelete->isVisibleTo(&w));
+    w.ddlbAntPat->setCurrentIndex(1);
+    w.ddlbAntPat_Click();
+    EXPECT_EQ(w.lblMfg->text(), QStringLiteral("ERI"));
+    EXPECT_EQ(w.lblModelNum->text().trimmed(), QStringLiteral("SHPX-2AC"));
+    EXPECT_NEAR(w.qvXAntDisp1->Field(90), 0.4, 1e-6);
+    EXPECT_EQ(antpick::Choice().gAntPatNum, 0);  // published on OK only
+    w.cmdExit_Click();
+    EXPECT_EQ(w.Result(), QStringLiteral("OK"));
+    EXPECT_EQ(antpick::Choice().gAntPatNum, 12);
+    EXPECT_EQ(antpick::Choice().gAntPatName, QStringLiteral("Database Pattern"));
+
+    // Letters pick the omni pattern.
+    w.ddlbAntPat->setEditText(QStringLiteral("abc"));
+    w.ddlbAntPat_Click();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Omni : 0"));
+    EXPECT_EQ(w.lblModelNum->text(), QStringLiteral("omni"));
+    w.close();  // the close box is Cancel, not the earlier OK
+    EXPECT_EQ(w.Result(), QStringLiteral("Cancel"));
+}
+
+TEST(frmAntPattern, DeleteAsksFirstAndKeepsTheBackup)
+{
+    QTemporaryDir dir;
+    const QString lpf = dir.filePath("local.lpf");
+    WriteRecords(lpf, {{11, 0.5f}, {12, 0.4f}, {13, 0.3f}});
+    const QString fam = dir.filePath("local.fam");
+    modPropagation::PutAntDescript(fam, 12, "ERI", "SHPX-2AC");
+    modPropagation::PutAntDescript(fam, 13, "JAM", "JSCP");
+    SetContourSetting(QStringLiteral("Con_PatternDatabase"), lpf);
+    SetContourSetting(QStringLiteral("Con_AntDescript"), fam);
+    Globals().gProgramMode = ModeFM;
+    antpick::ResetChoiceForTests();
+
+    auto script = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(script);
+    frmAntPattern w;
+    ASSERT_TRUE(w.Activate());
+    w.ddlbAntPat->setEditText(QStringLiteral("12"));
+    w.ddlbAntPat_Click();
+    script->QueueAnswer(vbNo);
+    w.cmdDelete_Click();
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false).size(), 3u);
+    script->QueueAnswer(vbYes);
+    w.cmdDelete_Click();
+    EXPECT_EQ(antpick::PatternNumbers(lpf, false), (std::vector<std::int32_t>{11, 13}));
+    EXPECT_TRUE(QFile::exists(lpf + ".bak"));
+    EXPECT_TRUE(QFile::exists(fam + ".bak"));
+    std::int32_t n = 12;
+    std::string make, model;
+    modPropagation::GetAntDescript(fam, n, make, model);
+    EXPECT_NE(n, 12);  // the description went with the pattern
+    EXPECT_EQ(w.ddlbAntPat->count(), 2);
+}
+
+TEST(frmEditAnt, TypedValueOKAndCancel)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("ForceFCC"), QStringLiteral("False"));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iDegStep"), QStringLiteral("5"));
+    FMContourInfo start;
+    start.ant = QStringLiteral("FCC Pattern #7");
+    start.APat.fill(1.0f);
+    start.ant_rot = 0;
+    start.Color = 0x123456;
+    contourmgr::gPatternContour() = start;
+
+    {
+        frmEditAnt w;
+        w.cmdPreviousGroup_Click();  // group 270..355: pair 17 is azimuth 355
+        w.cmdNextGroup_Click();
+        w.cmdNextGroup_Click();      // group 90..175
+        w.cmdPreviousGroup_Click();
+        w.cmdPreviousGroup_Click();  // back to 270
+        w.model.GroupStart = 315;
+        w.tbxAttn[17]->setText(QStringLiteral("0.5"));
+        w.tbxAttn_Validate(17);
+        EXPECT_FLOAT_EQ(w.model.Field()[40], 0.5f);
+        EXPECT_NEAR(w.model.Field()[38], 0.7f, 1e-6);
+        EXPECT_NE(w.tbxRMS->text(), QStringLiteral("1.000"));
+        w.tbxRotation->setText(QStringLiteral("90"));
+        w.tbxRotation_Change();
+        EXPECT_NEAR(w.qvXAntDisp1->Field(130), 0.5, 1e-6);  // antenna azimuth 40 shown at 130
+        w.cmdExit_Click();
+        EXPECT_EQ(w.Result, QStringLiteral("OK"));
+    }
+    const FMContourInfo& ok = contourmgr::gPatternContour();
+    EXPECT_FLOAT_EQ(ok.APat[40], 0.5f);
+    EXPECT_EQ(ok.ant_rot, 90);
+    EXPECT_EQ(ok.ant, QStringLiteral("FCC Pattern #7"));
+    EXPECT_EQ(ok.Color, 0x123456);
+
+    for (bool closeBox : {false, true}) {
+        contourmgr::gPatternContour() = start;
+        frmEditAnt w;
+        w.tbxAttn[8]->setText(QStringLiteral("0.2"));
+        w.tbxAttn_Validate(8);
+        EXPECT_FLOAT_EQ(contourmgr::gPatternContour().APat[40], 0.2f);  // redraws write through
+        if (closeBox)
+            w.close();
+        else
+            w.cmdCancel_Click();
+        EXPECT_EQ(w.Result, QStringLiteral("Cancel"));
+        EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat) << closeBox;
+    }
+}
+
+TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)
+{
+    QTemporaryDir dir;
+    GlobalState& g = Globals();
+    const QString keepLpf = g.gLocalAntDataPath, keepFam = g.gLocalAntDescPath;
+    g.gLocalAntDataPath = dir.filePath("LocalAntData.lpf");
+    g.gLocalAntDescPath = dir.filePath("LocalAntData.fam");
+    FMContourInfo start;
+    start.ant = QStringLiteral("Omni");
+    start.APat.fill(1.0f);
+    contourmgr::gPatternContour() = start;
+
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scopedBoxes(boxes);
+    auto files = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scopedFiles(files);
+    {
+        frmEditAnt w;
+        w.tbxAntMake->setText(QStringLiteral("USR"));
+        w.tbxAntModel->setText(QStringLiteral("Mine"));
+
+        // Save answered Cancel: nothing written, the name is the number that would have been used.
+        boxes->QueueAnswer(vbCancel);
+        w.cmdSaveAs_Click();
+        EXPECT_EQ(w.PatternFile, QStringLiteral("2000000001"));
+        EXPECT_FALSE(QFile::exists(g.gLocalAntDataPath));
+        EXPECT_TRUE(boxes->asked().back().text.startsWith(QStringLiteral("Save Mine antenna pattern to \r\n")));
+
+        boxes->QueueAnswer(vbOK);
+        boxes->QueueAnswer(vbOK);  // "Pattern Saved"
+        w.cmdSaveAs_Click();
+        EXPECT_EQ(QFileInfo(g.gLocalAntDataPath).size(), 454);
+        EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Pattern Saved"));
+
+        // Exports: csv by a capital extension, none without one.
+        w.model.TypeField(3, 0.5f);
+        const editant::Pattern exported = w.model.Field();
+        ASSERT_NE(exported[w.model.AzimuthOf(3)], 1.0f);
+        files->Queue(dir.filePath("PAT.CSV"));
+        w.cmdExport_Click();
+        EXPECT_EQ(w.PatternFile, QStringLiteral("PAT.CSV"));
+        EXPECT_EQ(contourmgr::gPatternContour().ant, QStringLiteral("PAT.CSV"));
+        files->Queue(dir.filePath("noext"));
+        w.cmdExport_Click();
+        EXPECT_TRUE(w.PatternFile.isEmpty());
+        EXPECT_FALSE(QFile::exists(dir.filePath("noext")));
+
+        // A field above what a pattern record holds is refused with a message, nothing written.
+        editant::Pattern high = w.model.Field();
+        high[17] = 1.5f;  // the editor takes fields up to 10 with the rule off
+        w.model.Load(high);
+        const int before = static_cast<int>(boxes->asked().size());
+        boxes->QueueAnswer(vbOK);
+        files->Queue(dir.filePath("high.apf"));
+        w.cmdExport_Click();
+        EXPECT_FALSE(QFile::exists(dir.filePath("high.apf")));
+        boxes->QueueAnswer(vbOK);
+        boxes->QueueAnswer(vbOK);
+        w.cmdSaveAs_Click();
+        EXPECT_EQ(QFileInfo(g.gLocalAntDataPath).size(), 454);
+        EXPECT_EQ(static_cast<int>(boxes->asked().size()), before + 3);
+        EXPECT_TRUE(boxes->asked().back().text.contains(QStringLiteral("1.023")));
+
+        // Open reads the exported table back.
+        w.cmdResetAll_Click();
+        files->Queue(dir.filePath("PAT.CSV"));
+        w.cmdOpen_Click();
+        for (int a = 0; a < 360; ++a)
+            ASSERT_NEAR(w.model.Field()[a], exported[a], 1e-6) << a;
+        EXPECT_EQ(w.PatternFile, QStringLiteral("PAT.CSV"));
+        EXPECT_EQ(w.model.UndoDepth() > 0, true);
+
+        // Text files: a START list is read; a file of unknown layout is refused and changes nothing.
+        QFile txt(dir.filePath("user.txt"));
+        ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+        txt.write("START\r\n0,1\r\n180,0.5\r\nEND\r\n");
+        txt.close();
+        files->Queue(dir.filePath("user.txt"));
+        w.cmdOpen_Click();
+        EXPECT_FLOAT_EQ(w.model.Field()[90], 0.75f);
+        QFile bad(dir.filePath("bad.txt"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("nothing to see\r\n");
+        bad.close();
+        boxes->QueueAnswer(vbOK);
+        files->Queue(dir.filePath("bad.txt"));
+        w.cmdOpen_Click();
+        EXPECT_EQ(boxes->asked().back().text, QStringLiteral("Unknown File Type!"));
+        EXPECT_FLOAT_EQ(w.model.Field()[90], 0.75f);
+        EXPECT_EQ(w.PatternFile, QStringLiteral("user.txt"));
+        EXPECT_EQ(files->unscripted(), 0);
+        w.cmdCancel_Click();
+    }
+    g.gLocalAntDataPath = keepLpf;
+    g.gLocalAntDescPath = keepFam;
+}

@@ -1,0 +1,101 @@
+#include "components/antenna/antdata/PatternText.h"
+
+#include <gtest/gtest.h>
+
+using namespace qvxAntData01;
+
+namespace {
+
+TextRead Read(const QByteArray& text, Pattern360& b)
+{
+    b.fill(7.0f);
+    return ReadTextPattern(text, b);
+}
+
+}  // namespace
+
+TEST(TextPatternFile, StartListIsInterpolatedRoundTheCircle)
+{
+    Pattern360 b;
+    ASSERT_EQ(Read("title\r\n  start  \r\nnotes\r\n0,1\r\n90,0.5\r\n180,1\r\n270,0.5\r\nEND\r\n", b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[45], 0.75f);
+    EXPECT_FLOAT_EQ(b[315], 0.75f);
+    EXPECT_FLOAT_EQ(b[359], static_cast<float>(0.5 + 0.5 * 89.0 / 90.0));
+
+    ASSERT_EQ(Read("START\n10,0.5\n350,0.5\nEND\n", b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[355], static_cast<float>(0.5 + 0.5 * 5.0 / 10.0));
+    EXPECT_FLOAT_EQ(b[9], static_cast<float>(b[359] + (0.5 - b[359]) * 10.0 / 11.0));
+
+    ASSERT_EQ(Read("START\n0,1\n350,0.8\n360,0.9\nEND\n", b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[0], 0.9f);
+    EXPECT_FLOAT_EQ(b[355], static_cast<float>(0.8 + 0.1 * 5.0 / 10.0));
+    EXPECT_FLOAT_EQ(b[175], static_cast<float>(1.0 - 0.2 * 175.0 / 350.0));
+
+    // First azimuth rounded down, later ones to the nearest, halves to even.
+    ASSERT_EQ(Read("START\n12.7,0.5\n12.5,0.6\n13.5,0.7\nEND\n", b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[12], 0.6f);
+    EXPECT_FLOAT_EQ(b[14], 0.7f);
+    EXPECT_FLOAT_EQ(b[13], 0.65f);
+}
+
+TEST(TextPatternFile, OnlyAnExactEndClosesTheList)
+{
+    Pattern360 b;
+    ASSERT_EQ(Read("START\n0,1\nend\n180,0.5\nEND\n270,0.1\n", b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[180], 0.5f);
+    EXPECT_FLOAT_EQ(b[270], 0.75f);  // after END: not read
+}
+
+TEST(TextPatternFile, TablesByFixedColumns)
+{
+    Pattern360 b;
+    const QByteArray angle = "ANGLE       REL. FIELD       REL. DB        DBD       PWRMULT\n"
+                             "short line\n"
+                             "          10          0.500\n"
+                             "          20          1.000\n";
+    ASSERT_EQ(Read(angle, b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[10], 0.5f);
+    EXPECT_FLOAT_EQ(b[20], 1.0f);
+    EXPECT_FLOAT_EQ(b[15], 1.0f);  // unlisted keeps 1.0
+    EXPECT_EQ(Read(angle + "          30          1.0001\n", b), TextRead::BadData);
+    EXPECT_FLOAT_EQ(b[10], 0.5f);  // lines before the bad one kept
+    ASSERT_EQ(Read("ANGLE       REL. FIELD       REL. DB         DBD        POWER GAIN\n"
+                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",
+                   b),
+              TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[0], 0.0f);  // columns without numbers read as 0
+
+    QByteArray az = "AZIMUTH    FIELD      REL.DB      DBD        PWR GAIN\n"
+                    "Azimuth pattern of the antenna written here\n";
+    for (int a = 0; a < 360; a += 10)
+        az += QByteArray(15, ' ') + QByteArray::number(a).rightJustified(4, ' ') + "    " +
+              (a == 90 ? "0.200  " : "1.000  ") + "\n";
+    ASSERT_EQ(Read(az, b), TextRead::Ok);
+    EXPECT_FLOAT_EQ(b[90], 0.2f);
+    EXPECT_FLOAT_EQ(b[85], 0.6f);
+    EXPECT_FLOAT_EQ(b[355], 1.0f);
+}
+
+TEST(TextPatternFile, RefusedFiles)
+{
+    struct Case {
+        const char* text;
+        TextRead r;
+    } cases[] = {
+        {"no marker here\n", TextRead::UnknownType},
+        {"START  X\n0,1\n", TextRead::UnknownType},  // spacing inside a marker must match
+        {"START\nnotes only\n", TextRead::BadFormat},
+        {"START\n", TextRead::Damaged},
+        {"START\n400,1\nEND\n", TextRead::Damaged},
+        {"START\n0,1\n361,1\nEND\n", TextRead::Damaged},
+        {"AZIMUTH    FIELD      REL.DB      DBD        PWR GAIN\n", TextRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        Pattern360 b;
+        EXPECT_EQ(Read(c.text, b), c.r) << c.text;
+        if (c.r == TextRead::UnknownType || c.r == TextRead::BadFormat) {
+            for (float v : b)
+                ASSERT_EQ(v, 1.0f) << c.text;
+        }
+    }
+}
