@@ -42,3 +42,56 @@ ORBALYX_FUZZ_TARGET({"am_conductivity_map",
                          (void)m.ValueAtPoint(40, -100);
                      },
                      MapSeeds, 300});
+
+#include "app/am/modAMContour.h"
+#include "app/am/modAMSigma.h"
+
+namespace {
+
+std::vector<QByteArray> RadialSeeds()
+{
+    modAMSigma::RadialFile file = modAMSigma::ConstantRadials(15);
+    file[3] = {{0, 8, 0}, {12.5, 8, 15}, {40, 4, 15}};
+    return {modAMSigma::EncodeRadialFile(modAMSigma::ConstantRadials(8)), modAMSigma::EncodeRadialFile(file)};
+}
+
+std::vector<QByteArray> CsvSeeds()
+{
+    return {QByteArray("Bearing,Dist,Cond\n0,0,10\n0,20,5\n0,50,M3\n45.2,3,15\n")};
+}
+
+std::vector<QByteArray> ContourSeeds()
+{
+    AMContourInfo r;
+    r.ID = QStringLiteral("ABC");
+    r.Freq = 1000;
+    r.mVm = 0.5f;
+    r.Lat = 40;
+    r.Lon = -100;
+    r.Pattern.fill(282);
+    r.Dist_to_Cont.fill(62.5);
+    r.Cond_Rule = QStringLiteral("M3");
+    return {AMContourFileBytes({r}, QStringLiteral("/jobs/Proposed.ctr"), false),
+            AMContourFileBytes({r, r}, QStringLiteral("/x.ctr"), true)};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"am_radial_file",
+                     [](const QByteArray& b) {
+                         const auto file = modAMSigma::DecodeRadialFile(b, QStringLiteral("x.sigma"));
+                         for (const auto& r : file)
+                             (void)modAMSigma::GetCondFromSigmaArray(r, static_cast<int>(r.size()) - 1);
+                     },
+                     RadialSeeds, 2000});
+
+ORBALYX_FUZZ_TARGET({"am_user_csv",
+                     [](const QByteArray& b) {
+                         const auto rows = modAMSigma::ParseUserCsv(b);
+                         (void)modAMSigma::MergeUserRadials(modAMSigma::ConstantRadials(8), rows);
+                     },
+                     CsvSeeds, 2000});
+
+ORBALYX_FUZZ_TARGET({"am_contour_file",
+                     [](const QByteArray& b) { (void)DecodeAMContourFile(b); },
+                     ContourSeeds, 2000});
