@@ -112,6 +112,11 @@ void CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, const modAMSigma::Radia
         r.Dist_to_Cont[i] = work[i];
 }
 
+Folders ProgramFolders()
+{
+    return {Globals().gUserFolder + QStringLiteral("/Sigma"), Globals().M3Folder};
+}
+
 QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders& folders)
 {
     using qvxAMGWave::MapKind;

@@ -38,6 +38,10 @@ struct Folders {
     QString sigma;  // cache of radial files
     QString maps;   // M3DATA.BIN, R2DATA.BIN
 };
+// The program's folders: the maps of setting Folders/M3Folder (default
+// <resource folder>/M3) and the per-user cache "<user folder>/Sigma".
+Folders ProgramFolders();
+
 // The radial file the record's Cond_Rule asks for, built when needed: "R2"
 // the Region 2 map, a path ending ".CSV" the user file over the M3 file, a
 // number above 0 and below 5000 a constant, anything else the M3 map.

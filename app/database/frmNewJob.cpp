@@ -491,8 +491,9 @@ void frmNewJob::initAM()
         a.Bind(1, id);
         if (!a.Step())
             return;
-        double lon83 = -a.GetDouble(1), lat83 = a.GetDouble(0);
-        DatumShift::Instance().Nad27ToNad83(-a.GetDouble(1), a.GetDouble(0), lon83, lat83);
+        // dLon is east positive, as every AM reader keeps it.
+        double lon83 = a.GetDouble(1), lat83 = a.GetDouble(0);
+        DatumShift::Instance().Nad27ToNad83(a.GetDouble(1), a.GetDouble(0), lon83, lat83);
         s.CenterLat = lat83;
         s.CenterLon = lon83;
         db::Statement f = d.Prepare(QStringLiteral("SELECT fac_callsign, fac_frequency FROM application WHERE application_id = ?1"));

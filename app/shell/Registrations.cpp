@@ -34,6 +34,8 @@
 #include "app/database/frmDispData.h"
 #include "app/database/frmDispTgt.h"
 #include "app/database/frmNewJob.h"
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAMJobDb.h"
 #include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
@@ -533,6 +535,17 @@ void RegisterEverything()
     // jobs' contours; its questions, processing window and manager check.
     RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
     SetContourGroupStore(ModeFM, FMContourGroupStore());
+
+    // AM job databases and their contour groups.
+    SetContourGroupStore(ModeAM, AMContourGroupStore());
+    SetAMJobValidator([](const QString& path) {
+        if (modAMJobDb::ValidAMJobFile(path)) {
+            DbState().gJobHasAntennaData = true;
+            return true;
+        }
+        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        return false;
+    });
     SetOldJobContourUpdate(UpdateOldJobContours);
     InstallContourDialogue();
 

@@ -148,3 +148,47 @@ TEST(modAMContour, GroupFilesRoundTrip)
     ASSERT_TRUE(f.resize(3000));
     EXPECT_THROW(GetAMContoursFromFile(path), std::runtime_error);
 }
+
+#include "app/am/AMContourGroup.h"
+
+TEST(AMContourGroup, GroupsKeepSitesTogetherAndTravelThroughFiles)
+{
+    ResetAMContoursForTests();
+    AMContourGroup unnamed;
+    EXPECT_EQ(unnamed.PutInGroup(AMContourInfo{}), 0);
+    EXPECT_EQ(unnamed.Count(), 0);
+
+    AMContourState& st = AMContours();
+    const auto g = st.Add("Proposed");
+    AMContourInfo a = Station("M3");
+    AMContourInfo b = Station("M3");
+    b.Lat = 41;
+    AMContourInfo a2 = a;
+    a2.mVm = 2;
+    EXPECT_EQ(g->PutInGroup(a), 1);
+    EXPECT_EQ(g->PutInGroup(b), 2);
+    EXPECT_EQ(g->PutInGroup(a2), 0);  // beside the other record of its site
+    EXPECT_EQ(g->GetGroup()[1].mVm, 2);
+    EXPECT_FALSE(g->RemoveFromGroup(4));
+
+    QTemporaryDir dir;
+    const ContourGroupStore store = AMContourGroupStore();
+    store.writeGroup("Proposed", dir.filePath("Proposed.ctr"));
+    store.addEmptyGroup("Empty");
+    store.writeGroup("Empty", dir.filePath("Empty.ctr"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Empty.ctr")));
+    store.clear();
+    store.readFile(dir.filePath("Proposed.ctr"), "Proposed");
+    store.selectGroup("Proposed");
+    EXPECT_EQ(store.currentGroup(), "Proposed");
+    ASSERT_EQ(st.gAMContours.size(), 3u);
+    EXPECT_EQ(st.gAMContours[2].Lat, 41);
+    // A damaged file adds no group.
+    QFile f(dir.filePath("Bad.ctr"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a contour file");
+    f.close();
+    EXPECT_THROW(store.readFile(dir.filePath("Bad.ctr"), "Bad"), std::runtime_error);
+    EXPECT_EQ(store.groupNames(), QStringList{"Proposed"});
+    ResetAMContoursForTests();
+}

@@ -137,3 +137,16 @@ TEST(modAMSigma, UserRowsMergeWithTheM3Radial)
         }
     }
 }
+
+#include "app/am/modConductivity.h"
+
+TEST(modConductivity, ReadOutOfTheMapAtAPoint)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(modConductivity::GetM3ValueAtPoint(40, -100, dir.path()), std::nullopt);  // no map
+    WriteFile(dir.filePath("M3DATA.BIN"), amtest::MapBytes(amtest::Boundaries()));
+    const auto v = modConductivity::GetM3ValueAtPoint(40, -99.25, dir.path());
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(modConductivity::ConductivityText(v), "Conductivity = 15mS/m");
+    EXPECT_EQ(modConductivity::ConductivityText(modConductivity::GetM3ValueAtPoint(10, 10, dir.path())), "???");
+}
