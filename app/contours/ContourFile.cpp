@@ -383,7 +383,7 @@ ContourFileRead GetContoursFromFile(std::vector<FMContourInfo>& records, const Q
             records = std::move(read);
             return ContourFileRead::Read;
         }
-        if (title == QLatin1String("Ext AM contour file:   ") || title == QLatin1String("Int AM contour file:   ")) {
+        if (title == QLatin1String("Ext AM contour file:   ")) {
             Reader r(bytes);
             r.Head();
             const std::int16_t n = NeedCount(r.I16());
