@@ -137,6 +137,10 @@ std::vector<CondDelta_Type> ConductivityMap::ValuesBetweenPoints(double lat1, do
     const double range = std::max(200.0, 1.1 * db.dist_km / 2);
     std::vector<CondDelta_Type> out{CondDelta_Type{}};
     for (const SphSegment& s : segments_) {
+        // On the sphere a point is at least its latitude difference away: a
+        // cheap test that drops most segments before the great-circle one.
+        if (std::fabs(s.lat1 - mid.lat) * 111.18 >= range)
+            continue;
         if (!(modSphere::DistBear(s.lat1, s.lon1, mid.lat, mid.lon).dist_km < range))
             continue;
         modSphere::LatLon at;
