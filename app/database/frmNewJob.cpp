@@ -897,18 +897,27 @@ void frmNewJob::btnBuildJob_Click()
     }
 }
 
-void frmNewJob::BuildFMJob() { BuildJobOfService(false); }
-void frmNewJob::BuildTVJob() { BuildJobOfService(true); }
+void frmNewJob::BuildFMJob() { BuildJobOfService(ModeFM); }
+void frmNewJob::BuildTVJob() { BuildJobOfService(ModeTV); }
+void frmNewJob::BuildAMJobWith(const AMJobDbMaker& makeAM) { BuildJobOfService(ModeAM, makeAM); }
 
-void frmNewJob::BuildJobOfService(bool tv)
+void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
 {
     NewJobState& s = WizardState();
-    const char* proc = tv ? "BuildTVJob" : "BuildFMJob";
+    const bool tv = mode == ModeTV;
+    const bool am = mode == ModeAM;
+    const char* proc = am ? "BuildAMJob" : tv ? "BuildTVJob" : "BuildFMJob";
     int step = 1;
     QPointer<frmNewJob> self(this);
     try {
-        Put("ExcludeList", tbxExclude->text().trimmed());
-        Put("FIDFlagList", tbxFIDFlag->text().trimmed());
+        if (am) {
+            // The AM centre is the lat/lon entry's, as shown.
+            s.CenterLat = QVXLatLon1->LatDDeg();
+            s.CenterLon = QVXLatLon1->LonDDeg();
+        } else {
+            Put("ExcludeList", tbxExclude->text().trimmed());
+            Put("FIDFlagList", tbxFIDFlag->text().trimmed());
+        }
         step = 2;
         // The radius the wizard shows is the one scanned.
         const int scan = newjob::BuildScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
@@ -945,7 +954,7 @@ void frmNewJob::BuildJobOfService(bool tv)
         btnBuildJob->setEnabled(false);
         btnCancel->setEnabled(false);
         btnBack->setEnabled(false);
-        const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), tv ? ModeTV : ModeFM);
+        const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), mode);
         s.StatePath = n.mst;
         s.CountyPath = n.mco;
         s.Road1Path = n.mr1;
@@ -969,7 +978,19 @@ void frmNewJob::BuildJobOfService(bool tv)
         text.tbxExclude = tbxExclude->text();
         bool built = false;
         const double lonW = -s.CenterLon;
-        if (tv) {
+        if (am) {
+            AMJobRequest r;
+            r.lat = s.CenterLat;
+            r.lon = s.CenterLon;
+            r.freq_kHz = DispAMFreq1->value();
+            r.channelSpan = tbxUserChans->text().trimmed().toInt();
+            QStringList hours;
+            for (const QListWidgetItem* item : ListAM->selectedItems())
+                hours << item->text();
+            r.opHours = newjob::OpHoursSet(hours);
+            r.scanRange_km = scan;
+            built = makeAM && makeAM(r, n, text.JobComments);
+        } else if (tv) {
             const int chan = s.NewChan.toInt();
             if (chan < 2 || chan > 69)
                 s.NewChan = QStringLiteral("13");
@@ -984,9 +1005,10 @@ void frmNewJob::BuildJobOfService(bool tv)
         if (!self)
             return;
         JobComments->setPlainText(text.JobComments);
-        Label10->setText(text.Label10);
+        if (!am)
+            Label10->setText(text.Label10);
         if (!built) {
-            MsgBox(QStringLiteral("Error Building Job!"), vbCritical);
+            MsgBox(am ? QStringLiteral("Error building job!") : QStringLiteral("Error Building Job!"), vbCritical);
             ShowFrame(1);
             return;
         }

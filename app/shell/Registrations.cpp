@@ -188,6 +188,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobWindows.releaseStationTables"), [] { return bool(JobWindows().releaseStationTables); });
     Expect(QStringLiteral("JobWindows.releaseCoverage"), [] { return bool(JobWindows().releaseCoverage); });
     Expect(QStringLiteral("ShellHooks.readSelectedAMStation"), [] { return SelectedAMStationReaderSet(); });
+    Expect(QStringLiteral("NewJobHosts.buildAMJob"), [] { return bool(NewJobHosts().buildAMJob); });
     Expect(QStringLiteral("ShellHooks.censusAvailable"), [] { return CensusAvailabilitySet(); });
     for (const QString& hook : {kHookClientApp, kHookMapModule, kHookSeparationTables, kHookTables,
                                 kHookLocalDatabase, kHookUnpackOnStartup, kHookSplash})
@@ -606,6 +607,7 @@ void RegisterEverything()
 
     // New-job wizard and station search.
     RegisterDatabaseWindows();
+    RegisterAm();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

@@ -26,3 +26,6 @@ void RegisterMapRepaint();
 
 // The new-job wizard and the station search windows.
 void RegisterDatabaseWindows();
+
+// The AM side: the new-job wizard's AM build.
+void RegisterAm();
