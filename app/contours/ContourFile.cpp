@@ -326,6 +326,22 @@ QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const Q
     return w.bytes();
 }
 
+std::optional<std::vector<AMContourInfo>> DecodeAMContourFile(const QByteArray& bytes)
+{
+    if (bytes.size() < static_cast<qsizetype>(BinHead_Type::kSize))
+        return std::nullopt;
+    const QString title = QString::fromLatin1(bytes.mid(210, 23));
+    if (title != QLatin1String("Ext AM contour file:   ") && title != QLatin1String("Int AM contour file:   "))
+        return std::nullopt;
+    Reader r(bytes);
+    r.Head();
+    const std::int16_t n = NeedCount(r.I16());
+    std::vector<AMContourInfo> read;
+    for (int i = 0; i < n; ++i)
+        read.push_back(GetAMRecord(r));
+    return read;
+}
+
 FMContourInfo ReadAMCFile(const AMContourInfo& am)
 {
     FMContourInfo c;

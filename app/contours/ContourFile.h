@@ -64,6 +64,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 inline constexpr const char* kInternalContourTitle = "Internal contour file: Orbalyx version 1.3.2 and later.  Created:";
@@ -119,3 +120,7 @@ FMContourInfo ReadAMCFile(const AMContourInfo& am);
 // job's group file. Throws std::overflow_error beyond 32767 records, the most
 // the 16-bit count holds.
 QByteArray AMContourFileBytes(const std::vector<AMContourInfo>& records, const QString& path, bool external = true);
+// The records of an AM contour file (an AM job's group file or a transfer
+// file); nullopt when the bytes carry neither banner. Throws when the count
+// runs beyond the bytes or a record's site, level or distances are unsound.
+std::optional<std::vector<AMContourInfo>> DecodeAMContourFile(const QByteArray& bytes);

@@ -491,8 +491,9 @@ void frmNewJob::initAM()
         a.Bind(1, id);
         if (!a.Step())
             return;
-        double lon83 = -a.GetDouble(1), lat83 = a.GetDouble(0);
-        DatumShift::Instance().Nad27ToNad83(-a.GetDouble(1), a.GetDouble(0), lon83, lat83);
+        // dLon is east positive, as every AM reader keeps it.
+        double lon83 = a.GetDouble(1), lat83 = a.GetDouble(0);
+        DatumShift::Instance().Nad27ToNad83(a.GetDouble(1), a.GetDouble(0), lon83, lat83);
         s.CenterLat = lat83;
         s.CenterLon = lon83;
         db::Statement f = d.Prepare(QStringLiteral("SELECT fac_callsign, fac_frequency FROM application WHERE application_id = ?1"));
@@ -896,18 +897,27 @@ void frmNewJob::btnBuildJob_Click()
     }
 }
 
-void frmNewJob::BuildFMJob() { BuildJobOfService(false); }
-void frmNewJob::BuildTVJob() { BuildJobOfService(true); }
+void frmNewJob::BuildFMJob() { BuildJobOfService(ModeFM); }
+void frmNewJob::BuildTVJob() { BuildJobOfService(ModeTV); }
+void frmNewJob::BuildAMJobWith(const AMJobDbMaker& makeAM) { BuildJobOfService(ModeAM, makeAM); }
 
-void frmNewJob::BuildJobOfService(bool tv)
+void frmNewJob::BuildJobOfService(int mode, const AMJobDbMaker& makeAM)
 {
     NewJobState& s = WizardState();
-    const char* proc = tv ? "BuildTVJob" : "BuildFMJob";
+    const bool tv = mode == ModeTV;
+    const bool am = mode == ModeAM;
+    const char* proc = am ? "BuildAMJob" : tv ? "BuildTVJob" : "BuildFMJob";
     int step = 1;
     QPointer<frmNewJob> self(this);
     try {
-        Put("ExcludeList", tbxExclude->text().trimmed());
-        Put("FIDFlagList", tbxFIDFlag->text().trimmed());
+        if (am) {
+            // The AM centre is the lat/lon entry's, as shown.
+            s.CenterLat = QVXLatLon1->LatDDeg();
+            s.CenterLon = QVXLatLon1->LonDDeg();
+        } else {
+            Put("ExcludeList", tbxExclude->text().trimmed());
+            Put("FIDFlagList", tbxFIDFlag->text().trimmed());
+        }
         step = 2;
         // The radius the wizard shows is the one scanned.
         const int scan = newjob::BuildScanRange(tbxScanRange->text(), s.MinScanRange, s.MaxScanRange);
@@ -944,7 +954,7 @@ void frmNewJob::BuildJobOfService(bool tv)
         btnBuildJob->setEnabled(false);
         btnCancel->setEnabled(false);
         btnBack->setEnabled(false);
-        const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), tv ? ModeTV : ModeFM);
+        const JobFileNames n = WorkOutFilenames(chosen, QFileInfo(chosen).fileName(), mode);
         s.StatePath = n.mst;
         s.CountyPath = n.mco;
         s.Road1Path = n.mr1;
@@ -968,7 +978,19 @@ void frmNewJob::BuildJobOfService(bool tv)
         text.tbxExclude = tbxExclude->text();
         bool built = false;
         const double lonW = -s.CenterLon;
-        if (tv) {
+        if (am) {
+            AMJobRequest r;
+            r.lat = s.CenterLat;
+            r.lon = s.CenterLon;
+            r.freq_kHz = DispAMFreq1->value();
+            r.channelSpan = tbxUserChans->text().trimmed().toInt();
+            QStringList hours;
+            for (const QListWidgetItem* item : ListAM->selectedItems())
+                hours << item->text();
+            r.opHours = newjob::OpHoursSet(hours);
+            r.scanRange_km = scan;
+            built = makeAM && makeAM(r, n, text.JobComments);
+        } else if (tv) {
             const int chan = s.NewChan.toInt();
             if (chan < 2 || chan > 69)
                 s.NewChan = QStringLiteral("13");
@@ -983,9 +1005,10 @@ void frmNewJob::BuildJobOfService(bool tv)
         if (!self)
             return;
         JobComments->setPlainText(text.JobComments);
-        Label10->setText(text.Label10);
+        if (!am)
+            Label10->setText(text.Label10);
         if (!built) {
-            MsgBox(QStringLiteral("Error Building Job!"), vbCritical);
+            MsgBox(am ? QStringLiteral("Error building job!") : QStringLiteral("Error Building Job!"), vbCritical);
             ShowFrame(1);
             return;
         }

@@ -8,6 +8,8 @@
 // from the previous centre, as the form-level state of the original did.
 #pragma once
 
+#include "app/jobs/JobFileNames.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -52,6 +54,21 @@ struct NewJobHost {
     // no way forward.
     std::function<void(frmNewJob& wizard)> buildAMJob;
 };
+
+// What the AM build asks of the AM side once the wizard has checked its
+// inputs, closed the open job and named the files: the job database made at
+// names.dbPath around the wizard's centre (CenterLat/CenterLon, NAD 83, east
+// positive) for the frequency, channel span and hours bit set. comments is
+// the wizard's comment text; the maker may rewrite it. True when the database
+// was made.
+struct AMJobRequest {
+    double lat = 0, lon = 0;
+    int freq_kHz = 0;
+    int channelSpan = 0;
+    int opHours = 0;
+    int scanRange_km = 0;
+};
+using AMJobDbMaker = std::function<bool(const AMJobRequest& request, const JobFileNames& names, QString& comments)>;
 NewJobHost& NewJobHosts();
 
 class frmNewJob : public QDialog {
@@ -75,6 +92,9 @@ public:
     void btnBack_Click();
     void btnCancel_Click();
     void btnBuildJob_Click();
+    // The AM build with the job database made by makeAM (the AM side fills
+    // the buildAMJob hook with a call of this).
+    void BuildAMJobWith(const AMJobDbMaker& makeAM);
     void CancelTimer_Timer();
     void optSelectionMethod_Click(int index);
     void res_Click(int index);
@@ -146,7 +166,7 @@ private:
     void BuildFMJob();
     void BuildTVJob();
     void BuildAMJob();
-    void BuildJobOfService(bool tv);
+    void BuildJobOfService(int mode, const AMJobDbMaker& makeAM = {});
     void RuleD();
     void StepF(bool tv);
     void ShowCentre();

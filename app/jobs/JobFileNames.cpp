@@ -32,7 +32,9 @@ JobFileNames WorkOutFilenames(const QString& chosenPath, const QString& fileName
     JobFileNames n;
     n.folder = parentFolder(chosenPath).trimmed();
     QString archive = fileName.trimmed();
-    const QString ext = programMode == ModeFM ? QStringLiteral(".fmj") : QStringLiteral(".tvj");
+    const QString ext = programMode == ModeFM   ? QStringLiteral(".fmj")
+                        : programMode == ModeAM ? QStringLiteral(".amj")
+                                                : QStringLiteral(".tvj");
     if (archive.right(4) != ext) {
         archive += ext;
         if (archive == ext)

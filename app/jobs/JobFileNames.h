@@ -1,6 +1,6 @@
 // The file set of a new job: one folder, one base name, one extension each.
 //
-//   job archive      B.fmj in FM mode, B.tvj in any other mode
+//   job archive      B.fmj in FM mode, B.amj in AM mode, B.tvj in any other mode
 //   job database     B.tdb
 //   layers           B.mco B.mst B.mr1 B.mr2 B.mrr B.mhy B.mpl
 //   contour file     B.ctr
@@ -19,5 +19,5 @@ struct JobFileNames {
 // chosenPath: the path from the job save dialog; fileName: its file-name part.
 // The archive name is the trimmed file name with the mode's extension appended
 // unless its last four characters are exactly that extension (case-sensitive);
-// an empty name becomes "noname.fmj" / "noname.tvj".
+// an empty name becomes "noname" with the extension.
 JobFileNames WorkOutFilenames(const QString& chosenPath, const QString& fileName, int programMode);

@@ -34,6 +34,8 @@
 #include "app/database/frmDispData.h"
 #include "app/database/frmDispTgt.h"
 #include "app/database/frmNewJob.h"
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAMJobDb.h"
 #include "app/database/frmSrchBasic.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
@@ -188,6 +190,7 @@ void ExpectRegistrations()
     Expect(QStringLiteral("JobWindows.releaseStationTables"), [] { return bool(JobWindows().releaseStationTables); });
     Expect(QStringLiteral("JobWindows.releaseCoverage"), [] { return bool(JobWindows().releaseCoverage); });
     Expect(QStringLiteral("ShellHooks.readSelectedAMStation"), [] { return SelectedAMStationReaderSet(); });
+    Expect(QStringLiteral("NewJobHosts.buildAMJob"), [] { return bool(NewJobHosts().buildAMJob); });
     Expect(QStringLiteral("ShellHooks.censusAvailable"), [] { return CensusAvailabilitySet(); });
     for (const QString& hook : {kHookClientApp, kHookMapModule, kHookSeparationTables, kHookTables,
                                 kHookLocalDatabase, kHookUnpackOnStartup, kHookSplash})
@@ -535,6 +538,17 @@ void RegisterEverything()
     // jobs' contours; its questions, processing window and manager check.
     RegisterStartupStep(kHookTables, QStringLiteral("InitContour"), [] { InitContour(); });
     SetContourGroupStore(ModeFM, FMContourGroupStore());
+
+    // AM job databases and their contour groups.
+    SetContourGroupStore(ModeAM, AMContourGroupStore());
+    SetAMJobValidator([](const QString& path) {
+        if (modAMJobDb::ValidAMJobFile(path)) {
+            DbState().gJobHasAntennaData = true;
+            return true;
+        }
+        MsgBox(QStringLiteral("Invalid or Damaged Jobfile!"));
+        return false;
+    });
     SetOldJobContourUpdate(UpdateOldJobContours);
     InstallContourDialogue();
 
@@ -601,6 +615,7 @@ void RegisterEverything()
 
     // Antenna pattern editor and picker.
     RegisterAntennaWindows();
+    RegisterAm();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

@@ -36,3 +36,5 @@ void RegisterAmEngineWindows();
 // and the antenna data component's notice of a missing or damaged pattern
 // database.
 void RegisterAntennaWindows();
+// The AM side: the new-job wizard's AM build.
+void RegisterAm();

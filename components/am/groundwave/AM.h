@@ -11,6 +11,8 @@
 
 #include "components/am/groundwave/modAMMain.h"
 #include "components/am/groundwave/modResidues.h"
+#include "components/am/groundwave/modSphere.h"
+#include "components/am/records/AmRecords.h"
 
 #include <optional>
 #include <string>
@@ -38,6 +40,17 @@ public:
     // The conductivity (mS/m) that gives the field at the distance; above
     // 5000 or below 0.001 when none does.
     std::optional<double> SigmaGW(double dist_km, double epsilon, double freq_MHz, double field_mVm);
+
+    // The pattern of an antenna system at pat.Az (modAMAnt::GetIDF1; mode 0
+    // theoretical, 1 standard, 2 augmented). False after a failure, which
+    // leaves pat as it was.
+    bool IDF1(const AmAntSys_Type& sys, const AmTowerArray& towers, const AmAugArray& augs, int mode,
+              AmPattern_Type& pat);
+
+    // Distance and bearing, and the point at a distance and bearing, on the
+    // sphere of 111.18 km per degree; nullopt after a failure (a pole).
+    std::optional<modSphere::DistBearing> GC_DistBear(double lat1, double lon1, double lat2, double lon2);
+    std::optional<modSphere::LatLon> GC_EndPoint(double lat1, double lon1, double dist_km, double az_deg);
 
     // See modAMMain for the rules; kNoValue outside their tables.
     double EffField(double height_wavelengths) const { return modAMMain::EEF(height_wavelengths); }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -237,6 +238,66 @@ TEST_F(NewJobTest, AMWizardSaysOnItsFirstPageThatAMJobsCannotBeBuiltYet)
     NewJobHosts().buildAMJob = nullptr;
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(NewJobTest, AMBuildPacksTheMadeDatabaseIntoAnAMJobAndOpensIt)
+{
+    Globals().gProgramMode = ModeAM;
+    struct Case {
+        const char* name;
+        bool makes;
+    };
+    for (const Case c : {Case{"Kappa", true}, Case{"Lambda", false}}) {
+        ran.clear();
+        msg->Clear();
+        std::vector<AMJobRequest> asked;
+        QString dbAsked;
+        const AMJobDbMaker maker = [&](const AMJobRequest& r, const JobFileNames& n, QString& comments) {
+            asked.push_back(r);
+            dbAsked = n.dbPath;
+            if (!c.makes)
+                return false;
+            comments = "No Comments";
+            QFile f(n.dbPath);
+            return f.open(QIODevice::WriteOnly) && f.write("db") == 2;
+        };
+        NewJobHosts().buildAMJob = [&maker](frmNewJob& w) { w.BuildAMJobWith(maker); };
+        frmNewJob* w = frmNewJob::Load();
+        w->tbxJName->setText(c.name);
+        w->EnterCentre(40.5, -75.25);
+        w->DispAMFreq1->setFrequency(1010);
+        w->tbxUserChans->setText("2");
+        for (QCheckBox* b : {w->cbxST, w->cbxCO, w->cbxR1, w->cbxR2, w->cbxRR, w->cbxHY, w->cbxPL})
+            b->setChecked(false);
+        dialogs->Queue(path("jobs/") + c.name);
+        w->btnBuildJob_Click();
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_NEAR(asked[0].lat, 40.5, 1e-6);
+        EXPECT_NEAR(asked[0].lon, -75.25, 1e-6);   // east positive, not negated
+        EXPECT_EQ(asked[0].freq_kHz, 1010);
+        EXPECT_EQ(asked[0].channelSpan, 2);
+        EXPECT_EQ(asked[0].opHours, 2 + 8 + 32);
+        EXPECT_EQ(dbAsked, path("jobs/") + c.name + ".tdb");
+        const QString job = path("jobs/") + c.name + ".amj";
+        if (c.makes) {
+            EXPECT_EQ(Files(path("jobs")), QStringList{QString(c.name) + ".amj"});
+            QStringList members;
+            for (const ArchiveEntry& e : Archiver().List(job))
+                members << e.name;
+            EXPECT_EQ(members, QStringList{QString(c.name) + ".tdb"});
+            EXPECT_EQ(ran, QStringList{"OpenJob|" + job});
+            EXPECT_EQ(w->JobComments->toPlainText(), "No Comments");
+        } else {
+            ASSERT_FALSE(msg->asked().empty());
+            EXPECT_EQ(msg->asked().back().text, "Error building job!");
+            EXPECT_EQ(WizardState().CurFrame, 1);
+            EXPECT_FALSE(QFile::exists(job));
+            EXPECT_TRUE(ran.isEmpty());
+        }
+        if (QPointer<frmNewJob> open = frmNewJob::Loaded())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(NewJobTest, BuildWithStateAndCountyOnlyLeavesOneJobFile)

@@ -51,7 +51,10 @@ TEST(WorkOutFilenames, NamesFollowTheModeAndTheChosenName)
         {"/j/  ", "  ", ModeFM, "/j/noname.fmj", "noname.tdb"},
         {"/j/", "", ModeTV, "/j/noname.tvj", "noname.tdb"},
         {"/j/.fmj", ".fmj", ModeFM, "/j/.fmj", ".tdb"},
-        {"/j/a.b.c", "a.b.c", ModeAM, "/j/a.b.c.tvj", "a.b.c.tdb"},
+        {"/j/a.b.c", "a.b.c", ModeAM, "/j/a.b.c.amj", "a.b.c.tdb"},
+        {"/j/a.amj", "a.amj", ModeAM, "/j/a.amj", "a.tdb"},
+        {"/j/Test.AMJ", "Test.AMJ", ModeAM, "/j/Test.AMJ.amj", "Test.AMJ.tdb"},
+        {"/j/", "", ModeAM, "/j/noname.amj", "noname.tdb"},
         {"bare", "bare", ModeFM, "bare.fmj", "bare.tdb"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,60 @@
+// AM stations of the main program: loading a station (antenna system, towers,
+// augmentations, facility, application) from an AM database, the defaults of
+// a new user station, the station's horizontal pattern, and the one
+// groundwave object every AM computation of the program uses.
+#pragma once
+
+#include "components/am/groundwave/AM.h"
+#include "components/am/records/AmRecords.h"
+
+#include <QString>
+
+namespace modAM {
+
+// The program's groundwave object and the station last loaded.
+struct AMState {
+    qvxAMGWave::AM gAMGWave;
+    AmFacility_Type gAMFac;
+    AmAntSys_Type gAMAntSys;
+    AmTowerArray gAMTowers;
+    AmAugArray gAMAugs;
+    AmPattern_Type gAMPattern = AmPattern_Type::WithAzimuths();
+};
+AMState& State();
+void ResetForTests();
+
+// Column names of the records' fields in field order (lower case; empty for
+// the antenna system's three fields that belong to no column).
+const std::array<QString, 24>& AntSysColumns();
+const std::array<QString, 13>& TowerColumns();
+const std::array<QString, 3>& AugColumns();
+const std::array<QString, 9>& FacilityColumns();
+
+// Reads antenna system `antSysId` with its towers and augmentations (rows
+// ordered by tower_num and aug_id) and computes its pattern. Returns false
+// when the system has no towers (the pattern is computed all the same).
+// Throws std::runtime_error naming the system when there is no such row or
+// fewer tower or augmentation rows than its counts; then nothing changes.
+bool InitAMAnt(const QString& dbPath, int antSysId, AmAntSys_Type& sys, AmTowerArray& towers, AmAugArray& augs,
+               AmPattern_Type& pattern, qvxAMGWave::AM& am);
+// The facility row; throws when there is none.
+void InitAMFac(const QString& dbPath, int facilityId, AmFacility_Type& fac);
+// Fills call sign, community and frequency from the application row unless it
+// is a licence ("L"); throws when there is no such row.
+void InitAMApp(const QString& dbPath, int applicationId, AmFacility_Type& fac);
+
+// A new user station at the job's site and frequency: a non-directional
+// quarter-wave tower (effective field 305.5 mV/m for 1 kW, 47 CFR 73.190
+// Figure 8), 1 kW, unlimited hours.
+void InitNewAMFac(AmFacility_Type& fac, float jobFreq_kHz);
+void InitNewAMAnt(AmAntSys_Type& sys, AmTowerArray& towers, AmAugArray& augs, double jobLat, double jobLon,
+                  qvxAMGWave::AM& am);
+
+// The pattern kind of a system: 0 non-directional, 1 directional, 2
+// directional with augmentations.
+int PatternKind(const AmAntSys_Type& sys);
+// The 72-azimuth pattern; throws naming the system when it cannot be computed.
+AmPattern_Type CalcAMField(const AmAntSys_Type& sys, const AmTowerArray& towers, const AmAugArray& augs,
+                           qvxAMGWave::AM& am);
+
+}  // namespace modAM

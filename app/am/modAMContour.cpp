@@ -1,0 +1,215 @@
+#include "app/am/modAMContour.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace modAMContour {
+
+namespace {
+
+std::runtime_error Fail(const AMContourInfo& r, const QString& cause)
+{
+    return std::runtime_error(QStringLiteral("%1: %2").arg(r.ID.trimmed(), cause).toStdString());
+}
+
+double Need(const std::optional<double>& v, const char* what)
+{
+    if (!v)
+        throw std::runtime_error(std::string("the groundwave computation failed (") + what + ")");
+    return *v;
+}
+
+bool LeadingNumber(const QString& text, double& v)
+{
+    bool ok = false;
+    v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+}  // namespace
+
+double Permittivity(float sigma_mS)
+{
+    return sigma_mS == 5000.0f ? qvxAMGWave::kSeaPermittivity : qvxAMGWave::kLandPermittivity;
+}
+
+bool FillInDistToContour(std::array<float, 360>& d)
+{
+    std::vector<int> good;
+    for (int i = 0; i < 360; ++i)
+        if (d[static_cast<std::size_t>(i)] > 0)
+            good.push_back(i);
+    if (good.empty())
+        return false;
+    std::array<float, 360> w = d;
+    for (std::size_t g = 0; g < good.size(); ++g) {
+        const int a = good[g];
+        const int b = g + 1 < good.size() ? good[g + 1] : good[0] + 360;
+        const double va = d[static_cast<std::size_t>(a)];
+        const double vb = d[static_cast<std::size_t>(b % 360)];
+        const double step = (vb - va) / (b - a);
+        for (int j = a + 1; j < b; ++j)
+            w[static_cast<std::size_t>(j % 360)] = static_cast<float>(va + step * (j - a));
+    }
+    d = w;
+    return true;
+}
+
+double DistanceOnRadial(qvxAMGWave::AM& am, const modAMSigma::Radial& radial, double f, double T)
+{
+    float s = radial[0].Val1;
+    double e = Permittivity(s);
+    const std::size_t n = radial.size() - 1;
+    if (n == 0)
+        return Need(am.DistGW(s, e, f, T), "distance");
+    double o = 0;
+    double x = radial[1].Dist;
+    for (std::size_t k = 1; k <= n; ++k) {
+        const double F = Need(am.FieldGW(s, e, f, x), "field");
+        if (static_cast<float>(T) > static_cast<float>(F))
+            return o + Need(am.DistGW(s, e, f, T), "distance");
+        s = (s == radial[k].Val1) ? radial[k].Val2 : radial[k].Val1;
+        e = Permittivity(s);
+        const double y = Need(am.DistGW(s, e, f, F), "equivalent distance");
+        o = o + x - y;
+        if (k == n)
+            break;
+        x = radial[k + 1].Dist - radial[k].Dist + y;
+    }
+    return o + Need(am.DistGW(s, e, f, T), "distance");
+}
+
+void CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, const modAMSigma::RadialFile& file,
+                   const std::function<void(int)>& progress)
+{
+    const double f = r.Freq / 1000.0;
+    std::array<float, 360> work{};
+    for (int i = 0; i < modAMSigma::kRadials; ++i) {
+        if (progress)
+            progress(5 * i);
+        const float E = r.Pattern[static_cast<std::size_t>(i)];
+        if (!(E > 0))
+            throw Fail(r, QStringLiteral("the pattern has no field at %1 degrees").arg(5 * i));
+        const double T = 100.0 / E * r.mVm;
+        try {
+            work[static_cast<std::size_t>(5 * i)] =
+                static_cast<float>(DistanceOnRadial(am, file[static_cast<std::size_t>(i)], f, T));
+        } catch (const std::exception& ex) {
+            throw Fail(r, QStringLiteral("radial %1 degrees: %2").arg(5 * i).arg(QString::fromStdString(ex.what())));
+        }
+    }
+    if (!FillInDistToContour(work))
+        throw Fail(r, QStringLiteral("no radial reaches the contour"));
+    for (std::size_t i = 0; i < 360; ++i)
+        r.Dist_to_Cont[i] = work[i];
+}
+
+Folders ProgramFolders()
+{
+    return {Globals().gUserFolder + QStringLiteral("/Sigma"), Globals().M3Folder};
+}
+
+QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders& folders)
+{
+    using qvxAMGWave::MapKind;
+    const QString rule = r.Cond_Rule;
+    if (rule == QLatin1String("R2"))
+        return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::R2, r.Lon, r.Lat);
+    if (rule.right(4).toUpper() == QLatin1String(".CSV")) {
+        const QString m3 = modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
+        return QFileInfo::exists(rule) ? modAMSigma::MakeUserSigmaFile(m3, rule) : m3;
+    }
+    double v = 0;
+    if (LeadingNumber(rule, v) && v > 0 && v < 5000)
+        return modAMSigma::MakeConstSigmaFile(folders.sigma, static_cast<float>(v));
+    return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
+}
+
+void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, const Folders& folders)
+{
+    AMContourInfo r = rec;
+    if (shift)
+        r.Freq = static_cast<float>(am.GraphFreq(r.Freq / 1000.0) * 1000.0);
+    modAMSigma::RadialFile file;
+    try {
+        file = modAMSigma::ReadRadialFile(RadialFileFor(am, r, folders));
+    } catch (const std::exception& ex) {
+        throw Fail(r, QString::fromStdString(ex.what()));
+    }
+    CalcAMContour(am, r, file);
+    rec = r;
+}
+
+QString RuleFor(const QString& condSource, const QString& condUser)
+{
+    double src = 0;
+    if (!LeadingNumber(condSource, src))
+        return QStringLiteral("M3");
+    const int source = static_cast<int>(std::nearbyint(src));
+    if (source == 1)
+        return QStringLiteral("R2");
+    if (source == 2) {
+        double v = 0;
+        if (LeadingNumber(condUser, v) && v > 0.01 && v <= 5000)
+            return QString::number(v, 'f', 1);
+    }
+    return QStringLiteral("M3");
+}
+
+QString Conductivity_Rule_AM()
+{
+    const QString app = Globals().AppTitle;
+    const QString section = QStringLiteral("AMContour");
+    return RuleFor(Settings().GetSetting(app, section, QStringLiteral("Cond_Source"), QString()),
+                   Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")));
+}
+
+QString FormatMvm(float v)
+{
+    const double t = std::trunc(static_cast<double>(v));
+    if (!(t >= -32768 && t <= 32767))
+        return QString();
+    const int n = static_cast<int>(t);
+    if (n <= 9)
+        return QString::number(v, 'f', 3);
+    if (n <= 99)
+        return QString::number(v, 'f', 2);
+    if (n <= 999)
+        return QString::number(v, 'f', 1);
+    return QString::number(v, 'f', 0);
+}
+
+void PutAMContoursInFile(const std::vector<AMContourInfo>& records, const QString& path, bool external)
+{
+    if (records.empty())
+        return;
+    const QByteArray bytes = AMContourFileBytes(records, path, external);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error((path + QStringLiteral(": cannot be written")).toStdString());
+}
+
+std::vector<AMContourInfo> GetAMContoursFromFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error((path + QStringLiteral(": cannot be read")).toStdString());
+    try {
+        auto records = DecodeAMContourFile(f.readAll());
+        if (!records)
+            throw std::runtime_error("not an AM contour file");
+        return *records;
+    } catch (const std::exception& ex) {
+        throw std::runtime_error((path + QStringLiteral(": ") + QString::fromStdString(ex.what())).toStdString());
+    }
+}
+
+}  // namespace modAMContour

@@ -1,0 +1,93 @@
+// Conductivity radial files of an AM site: for the 72 bearings 0, 5, ..., 355
+// degrees, the conductivity at the radial's start and the boundaries crossed.
+//
+// File layout (little-endian, no head), one block per bearing in order:
+//
+//   offset  size        content
+//   ------  ----------  --------------------------------------------------
+//        0  4           int32 n: the number of crossings
+//        4  16 (n + 1)  elements 0..n: double Dist (km), float Val1, float
+//                       Val2 (mS/m); element 0's Val1 is the conductivity
+//                       at the start, elements 1..n the crossings
+//
+// Kinds: ".sigma" (M3 map) and ".R2sigma" (Region 2 map), named after the
+// site and measured from the point 1 km out on each bearing; ".ConstSigma"
+// (one conductivity, "0015.0.ConstSigma", 1440 bytes); ".usrsigma" (a user
+// CSV of bearing, distance, conductivity rows, continued by the M3 radial
+// from an "M3" row on). Map and constant files are caches: a file is written
+// whole under a temporary name and renamed into place, and one whose bytes do
+// not parse is built again.
+#pragma once
+
+#include "components/am/groundwave/AM.h"
+#include "components/am/groundwave/modM3Data.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace modAMSigma {
+
+using qvxAMGWave::CondDelta_Type;
+inline constexpr int kRadials = 72;
+using Radial = std::vector<CondDelta_Type>;  // elements 0..n
+using RadialFile = std::array<Radial, kRadials>;
+
+QByteArray EncodeRadialFile(const RadialFile& file);
+// Throws std::runtime_error naming `name` when a count is negative or beyond
+// the bytes, the bytes end early or go on after the 72nd block.
+RadialFile DecodeRadialFile(const QByteArray& bytes, const QString& name);
+RadialFile ReadRadialFile(const QString& path);
+// Whole or nothing: temporary file, then rename. Throws when it cannot.
+void WriteRadialFile(const QString& path, const RadialFile& file);
+
+// The conductivity after walking k crossings: it becomes Val1 of a crossing
+// unless that equals the current one, then Val2. Throws std::out_of_range
+// ("Error Reading Conductivity Data") for k beyond the radial.
+float GetCondFromSigmaArray(const Radial& radial, int k);
+
+// The radials of a site over a map, one object serving all 72 bearings; each
+// starts 1 km out along its bearing. Throws when a start point has no
+// conductivity on the map (outside it) or the geometry fails.
+using Progress = std::function<void(int radial)>;
+RadialFile BuildMapRadials(qvxAMGWave::AM& am, std::shared_ptr<const qvxAMGWave::ConductivityMap> map, double lat,
+                           double lon, const Progress& progress = {});
+RadialFile ConstantRadials(float sigma);
+
+// File names in the cache folder.
+QString MapSigmaName(qvxAMGWave::AM& am, double lon, double lat, qvxAMGWave::MapKind kind);
+QString ConstSigmaName(float sigma);  // "0015.0.ConstSigma"
+
+// The site's map file in `sigmaFolder` (created when missing), built from the
+// map in `mapFolder` when the cache holds no sound one. Throws naming the
+// cause: no map file, a map that is refused, a failure on a radial.
+QString MakeMapSigmaFile(qvxAMGWave::AM& am, const QString& sigmaFolder, const QString& mapFolder,
+                         qvxAMGWave::MapKind kind, double lon, double lat, const Progress& progress = {});
+QString MakeConstSigmaFile(const QString& sigmaFolder, float sigma);
+
+// One user CSV row.
+struct UserRow {
+    int bearing = 0;      // whole degrees, half to even
+    float dist_km = 0;
+    float sigma = 0;      // mS/m; kM3 from this distance on the M3 map applies
+    int line = 0;
+};
+inline constexpr float kM3 = -9999.0f;
+// Rows of the CSV text: lines whose first field is not a number (headings,
+// blank lines) are skipped; a line with a numeric bearing whose distance or
+// conductivity does not parse, or that has fewer than three fields, throws
+// std::runtime_error naming the line number.
+std::vector<UserRow> ParseUserCsv(const QByteArray& text);
+// The rows of one bearing in file order up to and including its first M3 row.
+std::vector<UserRow> RowsOfBearing(const std::vector<UserRow>& rows, int bearing);
+// The user radials: each bearing with rows starts with them and hands over to
+// the M3 radial at the first crossing at or beyond its M3 row; a bearing
+// without rows is the M3 radial.
+RadialFile MergeUserRadials(const RadialFile& m3, const std::vector<UserRow>& rows);
+// "<csv folder>/<csv base name>.usrsigma", built anew from the M3 file and the CSV.
+QString MakeUserSigmaFile(const QString& m3File, const QString& csvPath);
+
+}  // namespace modAMSigma

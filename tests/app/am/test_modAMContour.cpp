@@ -1,0 +1,194 @@
+#include "app/am/modAMContour.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using namespace modAMContour;
+
+namespace {
+
+// The station of 47 CFR 73.183(c): 1 kW, non-directional, 282 mV/m at 1 km,
+// 1000 kHz, its 0.5 mV/m contour.
+AMContourInfo Station(const QString& rule, float field = 282)
+{
+    AMContourInfo r;
+    r.ID = QStringLiteral("ABC");
+    r.Freq = 1000;
+    r.mVm = 0.5f;
+    r.Lat = 40;
+    r.Lon = -100;
+    r.PwrKW = 1;
+    r.Pattern.fill(field);
+    r.Visible = -1;
+    r.Cond_Rule = rule;
+    return r;
+}
+
+}  // namespace
+
+TEST(modAMContour, ConstantConductivityContourOf73_183c)
+{
+    QTemporaryDir dir;
+    qvxAMGWave::AM am;
+    AMContourInfo r = Station(QStringLiteral("6"));
+    GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.path()});
+    EXPECT_EQ(r.Freq, 1000);
+    for (double d : r.Dist_to_Cont)
+        EXPECT_NEAR(d, 62.5, 0.3);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Sigma/0006.0.ConstSigma")));
+}
+
+// 47 CFR 73.183(e): 10 mS/m for 20 km, 5 mS/m to 50 km, 15 mS/m beyond; the
+// 0.5 mV/m contour of a 100 mV/m station lies 41.19 km out.
+TEST(modAMContour, EquivalentDistanceOverAUserPath)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("path.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0,0,10\n0,20,5\n0,50,15\n");
+    }
+    modAMSigma::RadialFile file = modAMSigma::MergeUserRadials(modAMSigma::ConstantRadials(8),
+                                                               modAMSigma::ParseUserCsv("0,0,10\n0,20,5\n0,50,15\n"));
+    qvxAMGWave::AM am;
+    AMContourInfo r = Station(csv, 100);
+    CalcAMContour(am, r, file);
+    EXPECT_NEAR(r.Dist_to_Cont[0], 41.19, 0.005 * 41.19);
+    // The boundaries' sides in either order give the same distance.
+    for (auto& e : file[0])
+        std::swap(e.Val1, e.Val2);
+    file[0][0].Val1 = 10;
+    AMContourInfo swapped = Station(csv, 100);
+    CalcAMContour(am, swapped, file);
+    EXPECT_EQ(swapped.Dist_to_Cont[0], r.Dist_to_Cont[0]);
+}
+
+TEST(modAMContour, FailuresNameTheStationAndChangeNothing)
+{
+    QTemporaryDir dir;
+    qvxAMGWave::AM am;
+    struct Case { AMContourInfo r; const char* cause; };
+    AMContourInfo zero = Station(QStringLiteral("6"));
+    zero.Pattern[10] = 0;
+    const Case cases[] = {
+        {zero, "no field at 50 degrees"},
+        {Station(QStringLiteral("M3")), "M3DATA.BIN"},  // no map in the folder
+        {Station(QStringLiteral("R2")), "R2DATA.BIN"},
+    };
+    for (const Case& c : cases) {
+        AMContourInfo r = c.r;
+        r.Dist_to_Cont.fill(7);
+        try {
+            GCIAM_CalcAMContour(am, r, true, {dir.filePath("Sigma"), dir.path()});
+            ADD_FAILURE() << c.cause;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("ABC"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(r.Dist_to_Cont[0], 7);
+    }
+}
+
+TEST(modAMContour, FillInBridgesGapsAcrossNorth)
+{
+    std::array<float, 360> d{};
+    for (int a = 5; a < 360; a += 5)
+        d[static_cast<std::size_t>(a)] = static_cast<float>(a);  // nothing at north
+    ASSERT_TRUE(FillInDistToContour(d));
+    EXPECT_FLOAT_EQ(d[7], 7);
+    EXPECT_FLOAT_EQ(d[356], 320);  // from 355 at 355 toward 5 at 365: 35 less per degree
+    EXPECT_FLOAT_EQ(d[0], 180);
+    std::array<float, 360> none{};
+    EXPECT_FALSE(FillInDistToContour(none));
+}
+
+TEST(modAMContour, LevelsAndRules)
+{
+    struct Level { float v; const char* text; };
+    for (const Level& l : {Level{0.025f, "0.025"}, Level{9.9996f, "10.000"}, Level{25, "25.00"}, Level{150, "150.0"},
+                           Level{2500, "2500"}, Level{5, "5.000"}})
+        EXPECT_EQ(FormatMvm(l.v), l.text);
+    struct Rule { const char* source; const char* user; const char* rule; };
+    for (const Rule& r : {Rule{"", "2.0", "M3"}, Rule{"1", "2.0", "R2"}, Rule{"2", "15", "15.0"},
+                          Rule{"2", "5000", "5000.0"}, Rule{"2", "0.01", "M3"}, Rule{"0", "15", "M3"}})
+        EXPECT_EQ(RuleFor(r.source, r.user), r.rule) << r.source << " " << r.user;
+    EXPECT_EQ(Permittivity(5000), 80);
+    EXPECT_EQ(Permittivity(4999.9f), 15);
+}
+
+TEST(modAMContour, GroupFilesRoundTrip)
+{
+    QTemporaryDir dir;
+    AMContourInfo r = Station(QStringLiteral("M3"));
+    r.Dist_to_Cont.fill(62.5);
+    r.reserved_1 = 3;
+    r.numRads = 72;
+    r.reserved_2 = {1, 2, 3, 4, 5, 6, 7, 8};
+    const QString path = dir.filePath("Proposed.ctr");
+    PutAMContoursInFile({r}, path, false);
+    EXPECT_EQ(QFileInfo(path).size(), 468 + 3241);
+    const auto back = GetAMContoursFromFile(path);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].ID, r.ID);
+    EXPECT_EQ(back[0].Pattern, r.Pattern);
+    EXPECT_EQ(back[0].Dist_to_Cont, r.Dist_to_Cont);
+    EXPECT_EQ(back[0].reserved_2, r.reserved_2);
+    EXPECT_EQ(back[0].numRads, 72);
+    EXPECT_EQ(back[0].Cond_Rule, "M3");
+    // An empty group is not written; a damaged file is refused by name.
+    PutAMContoursInFile({}, dir.filePath("Empty.ctr"), false);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Empty.ctr")));
+    QFile f(path);
+    ASSERT_TRUE(f.resize(3000));
+    EXPECT_THROW(GetAMContoursFromFile(path), std::runtime_error);
+}
+
+#include "app/am/AMContourGroup.h"
+
+TEST(AMContourGroup, GroupsKeepSitesTogetherAndTravelThroughFiles)
+{
+    ResetAMContoursForTests();
+    AMContourGroup unnamed;
+    EXPECT_EQ(unnamed.PutInGroup(AMContourInfo{}), 0);
+    EXPECT_EQ(unnamed.Count(), 0);
+
+    AMContourState& st = AMContours();
+    const auto g = st.Add("Proposed");
+    AMContourInfo a = Station("M3");
+    AMContourInfo b = Station("M3");
+    b.Lat = 41;
+    AMContourInfo a2 = a;
+    a2.mVm = 2;
+    EXPECT_EQ(g->PutInGroup(a), 1);
+    EXPECT_EQ(g->PutInGroup(b), 2);
+    EXPECT_EQ(g->PutInGroup(a2), 0);  // beside the other record of its site
+    EXPECT_EQ(g->GetGroup()[1].mVm, 2);
+    EXPECT_FALSE(g->RemoveFromGroup(4));
+
+    QTemporaryDir dir;
+    const ContourGroupStore store = AMContourGroupStore();
+    store.writeGroup("Proposed", dir.filePath("Proposed.ctr"));
+    store.addEmptyGroup("Empty");
+    store.writeGroup("Empty", dir.filePath("Empty.ctr"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Empty.ctr")));
+    store.clear();
+    store.readFile(dir.filePath("Proposed.ctr"), "Proposed");
+    store.selectGroup("Proposed");
+    EXPECT_EQ(store.currentGroup(), "Proposed");
+    ASSERT_EQ(st.gAMContours.size(), 3u);
+    EXPECT_EQ(st.gAMContours[2].Lat, 41);
+    // A damaged file adds no group.
+    QFile f(dir.filePath("Bad.ctr"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a contour file");
+    f.close();
+    EXPECT_THROW(store.readFile(dir.filePath("Bad.ctr"), "Bad"), std::runtime_error);
+    EXPECT_EQ(store.groupNames(), QStringList{"Proposed"});
+    ResetAMContoursForTests();
+}

@@ -1,0 +1,141 @@
+#include "app/am/modAMJobDb.h"
+#include "app/am/modAMNewJob.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using db::Database;
+using db::OpenMode;
+using db::Statement;
+using namespace modAMNewJob;
+
+namespace {
+
+struct Fixture {
+    int id;            // ant_sys_id = application_id = facility_id
+    double north_km;   // from the site (40 N, 100 W)
+    double east_km;
+    double freq;
+    const char* cls;
+    const char* hours;
+    const char* status;
+};
+
+// A station database of the job database's shape with one row set per station.
+QString StationDb(const QTemporaryDir& dir, const std::vector<Fixture>& stations)
+{
+    const QString path = dir.filePath("stations.amd");
+    modAMJobDb::CreateEmptyAMJobDB(path);
+    Database d(path, OpenMode::ReadWrite);
+    for (const Fixture& s : stations) {
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().LocalToLatLon(40, -100, s.north_km, s.east_km, lat, lon);
+        d.Execute("INSERT INTO am_ant_sys (ant_sys_id, application_id, dLat, dLon, hours_operation, am_dom_status, "
+                  "tower_count, aug_count, power, rms_theoretical) VALUES (?1, ?1, ?2, ?3, ?4, ?5, 1, 1, 1, 305.5)",
+                  s.id, lat, lon, QString::fromLatin1(s.hours), QString::fromLatin1(s.status));
+        d.Execute("INSERT INTO am_towers (ant_sys_id, tower_num, field_ratio) VALUES (?1, 1, 1)", s.id);
+        d.Execute("INSERT INTO am_augs (ant_sys_id, aug_id, azimuth_deg) VALUES (?1, 1, 90)", s.id);
+        d.Execute("INSERT INTO application (application_id, facility_id, fac_frequency, fac_callsign) VALUES (?1, ?1, "
+                  "?2, 'KTST')", s.id, s.freq);
+        d.Execute("INSERT INTO am_eng_data (application_id, facility_id, station_class) VALUES (?1, ?1, ?2)", s.id,
+                  QString::fromLatin1(s.cls));
+        d.Execute("INSERT INTO facility (facility_id, fac_frequency, fac_callsign) VALUES (?1, ?2, 'KTST')", s.id, s.freq);
+        d.Execute("INSERT INTO fac_party (facility_id, party_id, party_type) VALUES (?1, ?1, 'LICEN')", s.id);
+        d.Execute("INSERT INTO party (party_id, party_name) VALUES (?1, 'Owner')", s.id);
+    }
+    return path;
+}
+
+int Count(const QString& path, const QString& sql)
+{
+    Database d(path, OpenMode::ReadOnly);
+    Statement st = d.Prepare(sql);
+    st.Step();
+    return st.GetInt(0);
+}
+
+}  // namespace
+
+TEST(modAMNewJob, CopiesTheStationsOfTheSquare)
+{
+    QTemporaryDir dir;
+    const QString src = StationDb(dir, {{1001, 50, 20, 1000, "B", "U", " "},   // inside, on frequency
+                                        {1002, 10, 150, 1000, "B", "U", "L"},  // outside the square
+                                        {1003, -30, 0, 1030, "B", "D", "L"},   // three channels up
+                                        {1004, 30, 0, 1040, "B", "U", "L"},    // four channels up
+                                        {1005, 0, 30, 1000, "B", "N", "L"}});  // nights only
+    NewJob job;
+    job.stationDb = src;
+    job.sourcePath = "/db/2025.amd";
+    job.sourceVersion = "3";
+    job.scanRange_km = 200;
+    job.lat = 40;
+    job.lon = -100;
+    job.opHours = kUnlimited | kDaytime;
+    job.channelSpan = 3;
+    job.freq_kHz = 1000;
+    const QString jobDb = dir.filePath("job.tdb");
+    MakeNewAMJob(job, jobDb);
+    EXPECT_TRUE(modAMJobDb::ValidAMJobFile(jobDb));
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM am_ant_sys"), 2);
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM am_ant_sys WHERE ant_sys_id IN (1001, 1003)"), 2);
+    for (const char* t : {"am_towers", "am_augs", "application", "am_eng_data", "facility", "fac_party", "party"})
+        EXPECT_EQ(Count(jobDb, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), 2) << t;
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM am_ant_sys WHERE am_dom_status = 'I'"), 1);  // blank became I
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM Information WHERE Source = '|/db/2025.amd|3' AND "
+                           "comments = 'No Comments' AND ScanRange = 200"), 1);
+    EXPECT_EQ(Count(jobDb, "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'link_to%'"), 0);
+
+    // User stations in the new job take keys from 20,000,000 in steps of 5.
+    AmFacility_Type fac;
+    AmAntSys_Type sys;
+    sys.hours_operation = AmVariant::FromText("U");
+    EXPECT_EQ(modAMJobDb::AddEditedRecordToAMJob(jobDb, fac, sys, {}, {}), 20000000);
+    EXPECT_EQ(modAMJobDb::AddEditedRecordToAMJob(jobDb, fac, sys, {}, {}), 20000005);
+
+    // A job that fails leaves no database behind.
+    job.opHours = 0;
+    EXPECT_THROW(MakeNewAMJob(job, dir.filePath("failed.tdb")), std::invalid_argument);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("failed.tdb")));
+    job.opHours = kUnlimited;
+    job.stationDb = dir.filePath("none.amd");
+    EXPECT_THROW(MakeNewAMJob(job, dir.filePath("failed.tdb")), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("failed.tdb")));
+}
+
+TEST(modAMNewJob, AffectedStationsByRelationAndRange)
+{
+    QTemporaryDir dir;
+    const QString path = StationDb(dir, {{1, 500, 0, 1000, "B", "U", "L"},    // co-channel, in range
+                                         {2, 700, 0, 1000, "B", "U", "L"},    // co-channel, beyond 600 km
+                                         {3, -700, 0, 1000, "A", "U", "L"},   // class A: 720 km
+                                         {4, 200, 0, 1010, "B", "U", "L"},    // first adjacent within 300 km
+                                         {5, 0, 400, 1010, "B", "U", "L"},    // first adjacent beyond
+                                         {6, 0, -100, 1000, "B", "N", "L"}}); // nights: not selected
+    ShortListSearch s;
+    s.jobLat = 40;
+    s.jobLon = -100;
+    s.jobFreq_kHz = 1000;
+    s.hoursSel[1] = false;  // no night-time stations
+    const auto keys = GetAMShortKeys(path, s);
+    std::vector<int> ids;
+    for (const auto& k : keys)
+        ids.push_back(k.AntSys_ID);
+    EXPECT_EQ(ids, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(keys[1].Class, "A");
+    EXPECT_EQ(keys[2].Relation, 1);
+    // Rows found, none qualifying: the no-station entry.
+    s.relation[0] = s.relation[1] = false;
+    const auto none = GetAMShortKeys(path, s);
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].Facility_ID, -1);
+    EXPECT_FALSE(none[0].Include);
+}

@@ -1,0 +1,94 @@
+// The AM new-job build as the program wires it: the wizard, the registered
+// maker and a small AM station database made here.
+#include "tests/app/jobs/JobsFixture.h"
+
+#include "app/am/modAMJobDb.h"
+#include "app/database/frmNewJob.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/shell/Registrations.h"
+#include "platform/db/Statement.h"
+#include "platform/tools/Archiver.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+class AmRegistrationTest : public JobsTest {
+protected:
+    void SetUp() override
+    {
+        JobsTest::SetUp();
+        QDir().mkpath(path("jobs"));
+        Globals().gProgramMode = ModeAM;
+        NewJobHosts().runItem = [this](const QString& key, const QString& param) { ran << key + "|" + param; };
+        RegisterAm();
+    }
+    void TearDown() override
+    {
+        if (QPointer<frmNewJob> w = frmNewJob::Loaded())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        NewJobHosts() = NewJobHost{};
+        Globals().gProgramMode = ModeFM;
+        JobsTest::TearDown();
+    }
+    // One unlimited-hours station on 1010 kHz at 40.6 N, 75.3 W.
+    QString StationDb()
+    {
+        const QString p = path("temp/_36amds/stations.db");
+        modAMJobDb::CreateEmptyAMJobDB(p);
+        db::Database d(p, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO am_ant_sys (ant_sys_id, application_id, dLat, dLon, hours_operation, am_dom_status, "
+               "tower_count, aug_count, power, rms_theoretical) VALUES (7, 7, 40.6, -75.3, 'U', 'L', 1, 0, 1, 305)");
+        d.Exec("INSERT INTO am_towers (ant_sys_id, tower_num, field_ratio) VALUES (7, 1, 1)");
+        d.Exec("INSERT INTO application (application_id, facility_id, fac_frequency, fac_callsign) "
+               "VALUES (7, 7, 1010, 'WTST')");
+        d.Exec("INSERT INTO am_eng_data (application_id, facility_id, station_class) VALUES (7, 7, 'B')");
+        d.Exec("INSERT INTO facility (facility_id, fac_frequency, fac_callsign) VALUES (7, 1010, 'WTST')");
+        return p;
+    }
+    void Build(const QString& name)
+    {
+        frmNewJob* w = frmNewJob::Load();
+        w->tbxJName->setText(name);
+        w->EnterCentre(40.5, -75.25);
+        w->DispAMFreq1->setFrequency(1010);
+        for (QCheckBox* b : {w->cbxST, w->cbxCO, w->cbxR1, w->cbxR2, w->cbxRR, w->cbxHY, w->cbxPL})
+            b->setChecked(false);
+        dialogs->Queue(path("jobs/") + name);
+        w->btnBuildJob_Click();
+    }
+    QStringList ran;
+};
+
+}  // namespace
+
+TEST_F(AmRegistrationTest, TheWizardBuildsAnAMJobFromTheStationDatabase)
+{
+    DbState().gAMWorkDBPath = StationDb();
+    DbState().gAMDBPath = path("db/2025.amd");
+    Build("Mu");
+    const QString job = path("jobs/Mu.amj");
+    ASSERT_TRUE(QFile::exists(job)) << shown().join('|').toStdString();
+    EXPECT_EQ(ran, QStringList{"OpenJob|" + job});
+    Archiver().Unpack(job, path("unpacked"));
+    const QString tdb = path("unpacked/Mu.tdb");
+    EXPECT_TRUE(modAMJobDb::ValidAMJobFile(tdb));
+    db::Database d(tdb, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM am_ant_sys WHERE ant_sys_id = 7")->toInt(), 1);
+    EXPECT_EQ(d.QueryValue("SELECT comments FROM Information")->toString(), "No Comments");
+    EXPECT_NEAR(d.QueryValue("SELECT TLon FROM Information")->toDouble(), -75.25, 1e-6);
+}
+
+TEST_F(AmRegistrationTest, WithoutAnAMStationDatabaseNothingIsBuilt)
+{
+    DbState().gAMWorkDBPath = path("temp/_36amds/missing.db");
+    Build("Nu");
+    EXPECT_EQ(shown().last(), "Error building job!");
+    EXPECT_FALSE(QFile::exists(path("jobs/Nu.amj")));
+    EXPECT_FALSE(QFile::exists(path("jobs/Nu.tdb")));
+    EXPECT_TRUE(ran.isEmpty());
+}

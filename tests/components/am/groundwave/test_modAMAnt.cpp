@@ -1,0 +1,102 @@
+#include "components/am/groundwave/AM.h"
+#include "components/am/groundwave/modAMAnt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace qvxAMGWave;
+
+namespace {
+
+AmTower_Type Tower(int num, double F, double P, double S, double O, int ref = 0)
+{
+    AmTower_Type t;
+    t.tower_num = AmVariant::FromInt16(static_cast<std::int16_t>(num));
+    t.field_ratio = AmVariant::FromSingle(static_cast<float>(F));
+    t.phasing_deg = AmVariant::FromSingle(static_cast<float>(P));
+    t.spacing_deg = AmVariant::FromSingle(static_cast<float>(S));
+    t.orientation_deg = AmVariant::FromSingle(static_cast<float>(O));
+    t.tower_ref_switch = AmVariant::FromText(QString::number(ref));
+    return t;
+}
+
+AmAntSys_Type System(int towers, int augs, double rms, double power)
+{
+    AmAntSys_Type s;
+    s.tower_count = AmVariant::FromInt16(static_cast<std::int16_t>(towers));
+    s.aug_count = AmVariant::FromInt16(static_cast<std::int16_t>(augs));
+    s.rms_Theoretical = AmVariant::FromSingle(static_cast<float>(rms));
+    s.Power = AmVariant::FromSingle(static_cast<float>(power));
+    s.q_Factor = AmVariant::FromInt16(-9999);
+    return s;
+}
+
+// Index of an azimuth in the 72-point pattern.
+std::size_t At(int deg) { return static_cast<std::size_t>(deg / 5); }
+
+}  // namespace
+
+// Two quarter-wave-spaced towers in quadrature: a cardioid toward 0 degrees.
+TEST(AMPattern, TwoTowerStandardAndAugmentedPattern)
+{
+    AM am;
+    const AmTowerArray towers = {Tower(1, 1, 0, 0, 0), Tower(2, 1, -90, 90, 0)};
+    AmPattern_Type p = AmPattern_Type::WithAzimuths();
+    ASSERT_TRUE(am.IDF1(System(2, 0, 100, 4), towers, {}, modAMAnt::kStandard, p));
+    EXPECT_NEAR(p.K, 70.7106781187, 1e-6);
+    EXPECT_NEAR(p.Erss, 100, 1e-6);
+    EXPECT_NEAR(p.Q0, 20, 1e-9);  // 10 sqrt(4 kW) beats 0.025 Erss
+    EXPECT_NEAR(p.ET[At(0)], 282.842712, 1e-5);
+    EXPECT_NEAR(p.EO[At(0)], 149.969997, 1e-5);
+    EXPECT_NEAR(p.EO[At(180)], 21, 1e-5);
+
+    AmAug_Type aug;
+    aug.azimuth_deg = AmVariant::FromSingle(180);
+    aug.span_deg = AmVariant::FromSingle(60);
+    aug.radiation_aug = AmVariant::FromSingle(50);
+    AmPattern_Type pa = AmPattern_Type::WithAzimuths();
+    ASSERT_TRUE(am.IDF1(System(2, 1, 100, 4), towers, {aug}, modAMAnt::kAugmented, pa));
+    EXPECT_NEAR(pa.EA[At(180)], 50, 1e-5);
+    EXPECT_NEAR(pa.EA[At(165)], 38.55241, 1e-5);
+    EXPECT_NEAR(pa.EA[At(155)], 26.421753, 1e-5);
+    for (int az : {0, 150, 210, 300})
+        EXPECT_NEAR(pa.EA[At(az)], pa.EO[At(az)], 1e-9) << az;
+}
+
+TEST(AMPattern, SingleTowerAndRelativePositions)
+{
+    AM am;
+    AmPattern_Type p = AmPattern_Type::WithAzimuths();
+    ASSERT_TRUE(am.IDF1(System(1, 0, 305.5, 1), {Tower(1, 0.8, 0, 0, 0)}, {}, modAMAnt::kTheoretical, p));
+    EXPECT_NEAR(p.K, 305.5 / 0.8, 1e-4);  // field ratio stored as a single
+    for (double e : p.EO)
+        EXPECT_NEAR(e, 305.5, 1e-9);
+
+    const auto pos = modAMAnt::am_tower_ref({{0, 0}, {90, 90}, {90, 0}}, {0, 1, 1});
+    EXPECT_NEAR(pos[1].spacing_deg, 90, 1e-9);
+    EXPECT_NEAR(pos[1].orientation_deg, 90, 1e-9);
+    EXPECT_NEAR(pos[2].spacing_deg, 127.27922061, 1e-6);
+    EXPECT_NEAR(pos[2].orientation_deg, 45, 1e-9);
+}
+
+TEST(AMPattern, BadSystemsFailAndLeaveThePatternAlone)
+{
+    AM am;
+    struct Case { AmAntSys_Type sys; AmTowerArray towers; };
+    AmAntSys_Type nullPower = System(1, 0, 100, 1);
+    nullPower.Power = AmVariant::MakeNull();
+    const Case cases[] = {
+        {System(3, 0, 100, 1), {Tower(1, 1, 0, 0, 0)}},                    // fewer towers than the count
+        {System(2, 0, 100, 1), {Tower(1, 0, 0, 0, 0), Tower(2, 0, 0, 0, 0)}},  // no field at all
+        {System(1, 0, 100, -1), {Tower(1, 1, 0, 0, 0)}},                   // negative power
+        {nullPower, {Tower(1, 1, 0, 0, 0)}},                               // null where a number is read
+    };
+    for (const Case& c : cases) {
+        AmPattern_Type p = AmPattern_Type::WithAzimuths();
+        p.K = 7;
+        EXPECT_FALSE(am.IDF1(c.sys, c.towers, {}, modAMAnt::kStandard, p));
+        EXPECT_EQ(p.K, 7);
+        EXPECT_EQ(p.ET[0], 0);
+    }
+}
