@@ -1,7 +1,7 @@
 #include "app/contours/editor/EditorCommon.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/RasterGrid.h"
 

@@ -11,7 +11,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
-#include "app/terrain/modBinDB.h"
+#include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
