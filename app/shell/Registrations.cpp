@@ -162,7 +162,7 @@ void ExpectRegistrations()
           "frmOptionsFields", "frmOptionsMap", "frmOptionsContour", "frmOptionsAMContour", "frmTest", "frmNIFList",
           "frmLRPopStudy", "frmShowAllSelect", "frmInfoMapCenter", "frmOneClickSiteInfo", "frmPolyMgr", "frmTopoMap",
           "frmSelectCity", "frmOptionsColor", "frmOptionsCensusBlocks", "frmDrawOrder", "frmOptionsLineWt",
-          "frmMapScales", "frmEditDatabase"})
+          "frmMapScales", "frmEditDatabase", "frmRngBear"})
         form(name);
     Expect(QStringLiteral("JobMap.isLoaded"), [] { return bool(JobMap().isLoaded); });
     Expect(QStringLiteral("JobMap.loadJobWindows"), [] { return bool(JobMap().loadJobWindows); });
@@ -593,6 +593,7 @@ void RegisterEverything()
 
     // New-job wizard and station search.
     RegisterDatabaseWindows();
+    RegisterDbTools();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

@@ -26,3 +26,6 @@ void RegisterMapRepaint();
 
 // The new-job wizard and the station search windows.
 void RegisterDatabaseWindows();
+
+// The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
+void RegisterDbTools();

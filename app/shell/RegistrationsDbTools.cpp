@@ -1,0 +1,101 @@
+// The small tools' block of RegisterEverything: the range and bearing
+// calculator behind the "Prof" and "Calc" commands, and the master database
+// editor of Edit > Master Database.
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/dbeditor/frmEditDatabase.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modDbState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "components/tools/rngbear/Comm.h"
+#include "components/tools/rngbear/frmRngBear.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// The program's one calculator object, created at start-up.
+Comm& Calculator()
+{
+    static Comm calc;
+    return calc;
+}
+
+void OpenCalculator()
+{
+    Comm& calc = Calculator();
+    const auto& g = Globals();
+    calc.SetClientApp(ComponentClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()});
+    const QString datum =
+        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+    calc.setDatum(datum.trimmed().compare(QLatin1String("NAD-27"), Qt::CaseInsensitive) == 0 ? 0 : 1);
+    const JobMapHooks& map = JobMap();
+    if (map.isLoaded && map.isLoaded() && map.jobCentre) {
+        // The map keeps its centre in single precision.
+        const auto [lat, lon] = map.jobCentre();
+        calc.setLatitudeA(static_cast<float>(lat));
+        calc.setLongitudeA(static_cast<float>(lon));
+    }
+    Comm::SetWindowParent(modUtilForm::MainWindow());
+    calc.ShowForm(Comm::RB_None);
+    if (frmRngBear* w = Comm::Window())
+        w->raise();
+}
+
+QPointer<frmEditDatabase>& Editor()
+{
+    static QPointer<frmEditDatabase> editor;
+    return editor;
+}
+
+// Opens the editor on the unpacked master database and the local work copy,
+// as a maximised child of the main window.
+void OpenEditor()
+{
+    if (frmEditDatabase* e = Editor()) {
+        e->parentWidget() ? e->parentWidget()->showMaximized() : e->showMaximized();
+        return;
+    }
+    auto& s = DbState();
+    if (s.gFMWorkDBPath.isEmpty() || !QFileInfo::exists(s.gFMWorkDBPath))
+        RunUnpackTask(QStringLiteral("UnPackDatabase"));
+    const QString master = s.gFMWorkDBPath, local = Globals().gLocalWorkDBPath;
+    if (master.isEmpty() || !QFileInfo::exists(master) || local.isEmpty() || !QFileInfo::exists(local)) {
+        frmMain::NotAvailable(QStringLiteral("The master database editor (no unpacked master or local database)"));
+        return;
+    }
+    auto* e = new frmEditDatabase(master, local, s.gFMDBHasTV6x);
+    Editor() = e;
+    if (frmMain* m = MainForm()) {
+        QMdiSubWindow* sub = m->mdiArea()->addSubWindow(e);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        e->showMaximized();
+    }
+}
+
+}  // namespace
+
+void RegisterDbTools()
+{
+    frmMain::RegisterForm(QStringLiteral("frmEditDatabase"),
+                          FormEntry{[](FormShow) { OpenEditor(); }, [] { return Editor() != nullptr; },
+                                    [] {
+                                        if (frmEditDatabase* e = Editor())
+                                            e->close();
+                                    },
+                                    [] { return Editor() && Editor()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmRngBear"),
+                          FormEntry{[](FormShow) { OpenCalculator(); }, [] { return Comm::Window() != nullptr; },
+                                    [] { Calculator().UnloadForm(); },
+                                    [] { return Comm::Window() && Comm::Window()->isVisible(); }});
+}
