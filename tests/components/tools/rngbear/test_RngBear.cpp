@@ -255,3 +255,16 @@ TEST_F(RngBearTest, LastPositionsAreSavedOnlyWhenAskedAndWithinTheLimit)
     w.cmdCalc->click();
     EXPECT_EQ(get("DefLatA"), QStringLiteral("none"));
 }
+
+TEST_F(RngBearTest, RangeBoxKeepsTheFlatEarthLengthAndLimit)
+{
+    frmRngBear w;
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.Range->setText(QStringLiteral("12345"));  // five characters, but over 475 km
+    EXPECT_EQ(w.Range->text(), QString());      // nothing entered before: refused text goes
+    w.Range->setText(QStringLiteral("123.4"));
+    EXPECT_DOUBLE_EQ(w.WorkingRange(), 123.4);
+    w.Range->setText(QStringLiteral("123.45"));  // a sixth character restores the previous value
+    EXPECT_EQ(w.Range->text(), QStringLiteral("123.4"));
+    EXPECT_DOUBLE_EQ(w.WorkingRange(), 123.4);
+}
