@@ -1,10 +1,11 @@
 // The small tools' block of RegisterEverything: the range and bearing
-// calculator behind the "Prof" and "Calc" commands, and the master database
-// editor of Edit > Master Database.
+// calculator behind the "Prof" and "Calc" commands, the master database
+// editor of Edit > Master Database, and the in-house tools panel.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/dbeditor/frmEditDatabase.h"
+#include "app/inhouse/frmTest.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
 #include "app/shell/Registrations.h"
@@ -19,6 +20,8 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -83,10 +86,44 @@ void OpenEditor()
     }
 }
 
+QPointer<frmTest>& Panel()
+{
+    static QPointer<frmTest> panel;
+    return panel;
+}
+
+// The in-house tools panel: modeless, owned by the main window; an open panel
+// is left as it is. Its TX end starts at the job map's centre when a job is open.
+void OpenPanel()
+{
+    if (Panel())
+        return;
+    std::optional<std::pair<double, double>> centre;
+    const JobMapHooks& map = JobMap();
+    if (!Globals().gJobDBPath.isEmpty() && map.jobCentre)
+        centre = map.jobCentre();
+    auto* p = new frmTest(centre, modUtilForm::MainWindow());
+    p->setAttribute(Qt::WA_DeleteOnClose);
+    p->openNIFList = [] {
+        if (!frmMain::OpenRegisteredForm(QStringLiteral("frmNIFList")))
+            frmMain::NotAvailable(QStringLiteral("The AM NIF list"));
+    };
+    p->runLossAreaStudy = [] { frmMain::NotAvailable(QStringLiteral("The loss/gain area study")); };
+    Panel() = p;
+    p->show();
+}
+
 }  // namespace
 
 void RegisterDbTools()
 {
+    frmMain::RegisterForm(QStringLiteral("frmTest"),
+                          FormEntry{[](FormShow) { OpenPanel(); }, [] { return Panel() != nullptr; },
+                                    [] {
+                                        if (frmTest* p = Panel())
+                                            p->close();
+                                    },
+                                    [] { return Panel() && Panel()->isVisible(); }});
     frmMain::RegisterForm(QStringLiteral("frmEditDatabase"),
                           FormEntry{[](FormShow) { OpenEditor(); }, [] { return Editor() != nullptr; },
                                     [] {

@@ -1,8 +1,10 @@
 // The small tools reached from the main window: the range and bearing
 // calculator behind the "Calc" and "Prof" commands, with the map datum and
-// the job map's centre handed over.
+// the job map's centre handed over, and the in-house tools panel opened by a
+// double-click on the main window's background.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/inhouse/frmTest.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,6 +41,7 @@ protected:
     void TearDown() override
     {
         Comm().UnloadForm();
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmTest"));
         main.reset();
         frmMain::ClearCommands();
         frmMain::ClearForms();
@@ -75,4 +79,22 @@ TEST_F(DbToolsRegistrationTest, CalcAndProfOpenTheCalculatorAtTheMapCentre)
         EXPECT_EQ(w->QVXLatLonB->LatDDeg(), -999.0);
     }
     EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(DbToolsRegistrationTest, BackgroundDoubleClickOpensOnePanelAtTheJobCentre)
+{
+    Globals().gJobDBPath = QStringLiteral("/nowhere/job.mdb");
+    JobMap().jobCentre = [] { return std::pair<double, double>(35.25, -80.5); };
+    main = std::make_unique<frmMain>();
+    main->MDIForm_DblClick();
+    auto* panel = main->findChild<frmTest*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(frmMain::FormLoaded(QStringLiteral("frmTest")));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_DOUBLE_EQ(panel->QVXLatLon1[0]->LatDDeg(), 35.25);
+    EXPECT_DOUBLE_EQ(panel->QVXLatLon1[0]->LonDDeg(), -80.5);
+    panel->tbxFID->setText(QStringLiteral("not a number"));
+    main->MDIForm_DblClick();  // an open panel is left as it is
+    EXPECT_EQ(main->findChildren<frmTest*>().size(), 1);
+    EXPECT_EQ(panel->tbxFID->text(), QStringLiteral("not a number"));
 }
