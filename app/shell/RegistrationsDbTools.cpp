@@ -1,10 +1,12 @@
 // The small tools' block of RegisterEverything: the range and bearing
 // calculator behind the "Prof" and "Calc" commands, the master database
-// editor of Edit > Master Database, and the in-house tools panel.
+// editor of Edit > Master Database, the basic AM search, and the in-house
+// tools panel.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/dbeditor/frmEditDatabase.h"
+#include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
@@ -113,10 +115,35 @@ void OpenPanel()
     p->show();
 }
 
+QPointer<frmSrchBasicAM>& AMSearch()
+{
+    static QPointer<frmSrchBasicAM> dialog;
+    return dialog;
+}
+
+// The basic AM search, modeless and owned by the main window. A hidden dialog
+// keeps its inputs; showing it again does not evaluate it.
+void OpenAMSearch()
+{
+    if (!AMSearch())
+        AMSearch() = new frmSrchBasicAM(modUtilForm::MainWindow());
+    frmSrchBasicAM* d = AMSearch();
+    d->hide();
+    d->show();
+    d->raise();
+}
+
 }  // namespace
 
 void RegisterDbTools()
 {
+    frmMain::RegisterForm(QStringLiteral("frmSrchBasicAM"),
+                          FormEntry{[](FormShow) { OpenAMSearch(); }, [] { return AMSearch() != nullptr; },
+                                    [] {
+                                        if (frmSrchBasicAM* d = AMSearch())
+                                            d->close();
+                                    },
+                                    [] { return AMSearch() && AMSearch()->isVisible(); }});
     frmMain::RegisterForm(QStringLiteral("frmTest"),
                           FormEntry{[](FormShow) { OpenPanel(); }, [] { return Panel() != nullptr; },
                                     [] {

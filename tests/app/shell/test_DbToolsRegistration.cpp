@@ -4,7 +4,9 @@
 // double-click on the main window's background.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/inhouse/frmTest.h"
+#include "app/jobs/modDbState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
@@ -16,6 +18,7 @@
 #include "tests/app/shell/ProgramTestState.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -42,6 +45,7 @@ protected:
     {
         Comm().UnloadForm();
         frmMain::UnloadRegisteredForm(QStringLiteral("frmTest"));
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmSrchBasicAM"));
         main.reset();
         frmMain::ClearCommands();
         frmMain::ClearForms();
@@ -97,4 +101,27 @@ TEST_F(DbToolsRegistrationTest, BackgroundDoubleClickOpensOnePanelAtTheJobCentre
     main->MDIForm_DblClick();  // an open panel is left as it is
     EXPECT_EQ(main->findChildren<frmTest*>().size(), 1);
     EXPECT_EQ(panel->tbxFID->text(), QStringLiteral("not a number"));
+}
+
+TEST_F(DbToolsRegistrationTest, BasicSearchInAmModeOpensTheAmSearchAndKeepsItsInputs)
+{
+    const QString work = QDir(root.path()).filePath(QStringLiteral("am_work.sqlite"));
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    DbState().gAMWorkDBPath = work;
+    Globals().gProgramMode = ModeAM;
+    main = std::make_unique<frmMain>();
+    main->RunItem(QStringLiteral("SrchBasic"));
+    auto* d = main->findChild<frmSrchBasicAM*>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    d->City->setText(QStringLiteral("Macon"));
+    d->hide();
+    main->RunItem(QStringLiteral("SrchBasic"));
+    EXPECT_EQ(main->findChildren<frmSrchBasicAM*>().size(), 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->City->text(), QStringLiteral("Macon"));
+    ResetDbState();
 }
