@@ -3,7 +3,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,7 +22,7 @@ frmLPFMGrid::frmLPFMGrid(double mapLat, double mapLon, const QString& marketFile
 
     auto* frame = new QGroupBox(QStringLiteral("NAD-83"), this);
     auto* g = new QGridLayout(frame);
-    QVXLatLon1 = new LatLonEntry(frame);
+    QVXLatLon1 = new QVXLatLon(frame);
     QVXLatLon1->setLocked(true);
     g->addWidget(QVXLatLon1, 0, 0, 3, 1);
     g->addWidget(new QLabel(QStringLiteral("Grid pts"), frame), 0, 1);

@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-class LatLonEntry;
+class QVXLatLon;
 class QComboBox;
 class QPushButton;
 class QRadioButton;
@@ -24,7 +24,7 @@ public:
     double shownLat() const { return lat_; }
     double shownLon() const { return lon_; }
 
-    LatLonEntry* QVXLatLon1 = nullptr;  // locked display of the chosen centre
+    QVXLatLon* QVXLatLon1 = nullptr;  // locked display of the chosen centre
     QRadioButton* Grid[2] = {nullptr, nullptr};
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDraw = nullptr;

@@ -4,7 +4,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
 #include "platform/tools/DatumShift.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -80,7 +80,7 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     auto* site = new QWidget(this);
     auto* sl = new QHBoxLayout(site);
     sl->setContentsMargins(0, 0, 0, 0);
-    QVXLatLon1 = new LatLonEntry(site);
+    QVXLatLon1 = new QVXLatLon(site);
     sl->addWidget(QVXLatLon1);
     const char* resNames[3] = {"Secs", "Mins", "Degs"};
     for (int i = 0; i < 3; ++i) {
@@ -116,9 +116,9 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     connect(txtCallSign, &QLineEdit::editingFinished, this, &frmWhatIf::txtCallSign_LostFocus);
     connect(txtERP, &QLineEdit::textChanged, this, &frmWhatIf::txtERP_Change);
     connect(txtAMSL, &QLineEdit::textChanged, this, &frmWhatIf::txtAMSL_Change);
-    connect(QVXLatLon1, &LatLonEntry::LatChange, this, &frmWhatIf::LatLonChange);
-    connect(QVXLatLon1, &LatLonEntry::LonChange, this, &frmWhatIf::LatLonChange);
-    connect(QVXLatLon1, &LatLonEntry::DblClick, this, &frmWhatIf::QVXLatLon1_DblClick);
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, &frmWhatIf::LatLonChange);
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, &frmWhatIf::LatLonChange);
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, &frmWhatIf::QVXLatLon1_DblClick);
     for (int i = 0; i < 3; ++i)
         connect(res[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class LatLonEntry;
+class QVXLatLon;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -50,7 +50,7 @@ public:
     QLineEdit* txtERP = nullptr;
     QLineEdit* txtHAAT = nullptr;
     QLineEdit* txtAMSL = nullptr;
-    LatLonEntry* QVXLatLon1 = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
     QGroupBox* fraLatLon = nullptr;
     QRadioButton* res[3] = {nullptr, nullptr, nullptr};
     QPushButton* cmdMapCtr = nullptr;

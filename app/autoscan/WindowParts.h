@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/tools/DatumShift.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -27,7 +27,7 @@ inline QPushButton* Button(QWidget* parent, const char* name, const char* captio
 }
 
 // A NAD 83 site shown in the map's datum (NAD 27 when nad27).
-inline void ShowSite(LatLonEntry& entry, double lat83, double lon83, bool nad27)
+inline void ShowSite(QVXLatLon& entry, double lat83, double lon83, bool nad27)
 {
     double lat = lat83, lon = lon83;
     if (nad27)
@@ -37,7 +37,7 @@ inline void ShowSite(LatLonEntry& entry, double lat83, double lon83, bool nad27)
 }
 
 // The NAD 83 site the entry holds, whichever datum it shows.
-inline void SiteNad83(const LatLonEntry& entry, bool nad27, double& lat83, double& lon83)
+inline void SiteNad83(const QVXLatLon& entry, bool nad27, double& lat83, double& lon83)
 {
     lat83 = entry.LatDDeg();
     lon83 = entry.LonDDeg();

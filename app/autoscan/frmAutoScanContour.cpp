@@ -14,7 +14,7 @@
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -54,7 +54,7 @@ frmAutoScanContour::frmAutoScanContour(QWidget* parent) : QDialog(parent), conto
     frLatLon = new QGroupBox(QStringLiteral("NAD-27"), this);
     frLatLon->setObjectName(QStringLiteral("frLatLon"));
     auto* ll = new QVBoxLayout(frLatLon);
-    QVXLatLon1 = new LatLonEntry(frLatLon);
+    QVXLatLon1 = new QVXLatLon(frLatLon);
     cmdMapCenter = Button(frLatLon, "cmdMapCenter", "Set Map Center");
     cmdMapCenter->setDefault(true);
     ll->addWidget(QVXLatLon1);
@@ -118,9 +118,9 @@ frmAutoScanContour::frmAutoScanContour(QWidget* parent) : QDialog(parent), conto
     connect(cmdMaxERP, &QPushButton::clicked, this, [this] { cmdMaxERP_Click(); });
     connect(cmdScan, &QPushButton::clicked, this, [this] { cmdScan_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(QVXLatLon1, &LatLonEntry::LatChange, this, [this] { QVXLatLon1_Change(); });
-    connect(QVXLatLon1, &LatLonEntry::LonChange, this, [this] { QVXLatLon1_Change(); });
-    connect(QVXLatLon1, &LatLonEntry::DblClick, this, [this] { QVXLatLon1_DblClick(); });
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { QVXLatLon1_Change(); });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { QVXLatLon1_Change(); });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { QVXLatLon1_DblClick(); });
     for (QListWidget* l : {lstClear, lstPossible, lstShort})
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { ChooseChannel(l); });
 

@@ -12,7 +12,7 @@
 
 #include <QDialog>
 
-class LatLonEntry;
+class QVXLatLon;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +46,7 @@ public:
     autoscan::ScanContours contours;
 
     QGroupBox* frLatLon = nullptr;
-    LatLonEntry* QVXLatLon1 = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
     QPushButton* cmdMapCenter = nullptr;
     QPushButton* cmdHeights = nullptr;
     QLabel* lblAMSL = nullptr;

@@ -13,7 +13,7 @@
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -67,7 +67,7 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : QD
     frLatLon = new QGroupBox(QStringLiteral("NAD-27"), this);
     frLatLon->setObjectName(QStringLiteral("frLatLon"));
     auto* ll = new QVBoxLayout(frLatLon);
-    QVXLatLon1 = new LatLonEntry(frLatLon);
+    QVXLatLon1 = new QVXLatLon(frLatLon);
     ll->addWidget(QVXLatLon1);
 
     auto* range = new QGroupBox(QStringLiteral("Channel Range"), this);
@@ -132,9 +132,9 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : QD
     connect(cmdMaxERP, &QPushButton::clicked, this, [this] { cmdMaxERP_Click(); });
     connect(cmdScan, &QPushButton::clicked, this, [this] { cmdScan_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(QVXLatLon1, &LatLonEntry::LatChange, this, [this] { QVXLatLon1_Change(); });
-    connect(QVXLatLon1, &LatLonEntry::LonChange, this, [this] { QVXLatLon1_Change(); });
-    connect(QVXLatLon1, &LatLonEntry::DblClick, this,
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { QVXLatLon1_Change(); });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { QVXLatLon1_Change(); });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this,
             [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
     for (QListWidget* l : {lstAcceptable, lstInside, lstIFShort})
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { ChooseChannel(l); });

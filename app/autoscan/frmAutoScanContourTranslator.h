@@ -14,7 +14,7 @@
 
 #include <QDialog>
 
-class LatLonEntry;
+class QVXLatLon;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -46,7 +46,7 @@ public:
     autoscan::ScanContours contours;
 
     QGroupBox* frLatLon = nullptr;
-    LatLonEntry* QVXLatLon1 = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
     QComboBox* cboChannels = nullptr;
     QPushButton* cmdHeights = nullptr;
     QLabel* lblAMSL = nullptr;

@@ -12,7 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -74,10 +74,10 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     boxed(QStringLiteral("Scan Range (km)"), tbxScanRange, 0, 1);
     boxed(QStringLiteral("Offset (km)"), tbxOffset, 0, 2);
     boxed(QStringLiteral("Creation Date"), tbxCDate, 1, 0);
-    QVXLatLon1 = new LatLonEntry;
+    QVXLatLon1 = new QVXLatLon;
     QVXLatLon1->setLocked(true);
     fraLatLon = boxed(QStringLiteral("Latitude - Longitude"), QVXLatLon1, 1, 1);
-    connect(QVXLatLon1, &LatLonEntry::DblClick, this,
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this,
             [this] { QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution())); });
     auto* classes = new QWidget;
     auto* ch = new QHBoxLayout(classes);

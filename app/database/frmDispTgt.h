@@ -8,7 +8,7 @@
 #include <QDialog>
 
 class ChannelBox;
-class LatLonEntry;
+class QVXLatLon;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -50,7 +50,7 @@ public:
     QLineEdit* tbxOffset = nullptr;
     QLineEdit* tbxCDate = nullptr;
     QGroupBox* fraLatLon = nullptr;
-    LatLonEntry* QVXLatLon1 = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
     QComboBox* cboClass = nullptr;
     QComboBox* cboIClass = nullptr;
     QGroupBox* fraChannel = nullptr;

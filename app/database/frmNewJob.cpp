@@ -22,7 +22,7 @@
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -184,7 +184,7 @@ void frmNewJob::BuildUi()
         l->addWidget(f1);
         Frame8 = new QGroupBox(QStringLiteral("Latitude - Longitude NAD-83"));
         auto* f8 = new QVBoxLayout(Frame8);
-        QVXLatLon1 = new LatLonEntry(Frame8);
+        QVXLatLon1 = new QVXLatLon(Frame8);
         f8->addWidget(QVXLatLon1);
         auto* resRow = new QHBoxLayout;
         const char* rc[3] = {"Sec", "Min", "Deg"};
@@ -196,9 +196,9 @@ void frmNewJob::BuildUi()
         }
         f8->addLayout(resRow);
         l->addWidget(Frame8);
-        connect(QVXLatLon1, &LatLonEntry::LatChange, this, &frmNewJob::LatLonChange);
-        connect(QVXLatLon1, &LatLonEntry::LonChange, this, &frmNewJob::LatLonChange);
-        connect(QVXLatLon1, &LatLonEntry::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
+        connect(QVXLatLon1, &QVXLatLon::LatChange, this, &frmNewJob::LatLonChange);
+        connect(QVXLatLon1, &QVXLatLon::LonChange, this, &frmNewJob::LatLonChange);
+        connect(QVXLatLon1, &QVXLatLon::DblClick, this, &frmNewJob::QVXLatLon1_DblClick);
         auto* lab = new QLabel(QStringLiteral("Specify the Op Hours."));
         lab->setObjectName(QStringLiteral("LabelAM2"));
         l->addWidget(lab);
@@ -777,10 +777,7 @@ void frmNewJob::LatLonChange()
 
 void frmNewJob::EnterCentre(double lat, double lon)
 {
-    QVXLatLon1->tbxLat->setText(LatLonEntry::Format(lat, true, 2));
-    QVXLatLon1->tbxLon->setText(LatLonEntry::Format(lon, false, 2));
-    emit QVXLatLon1->tbxLat->textEdited(QVXLatLon1->tbxLat->text());
-    emit QVXLatLon1->tbxLon->textEdited(QVXLatLon1->tbxLon->text());
+    QVXLatLon1->UserSetPosition(lat, lon);
 }
 
 void frmNewJob::DispChan_chanChange()

@@ -17,7 +17,7 @@
 
 class ChannelBox;
 class AMFreqBox;
-class LatLonEntry;
+class QVXLatLon;
 class frmNewJob;
 class QCheckBox;
 class QGroupBox;
@@ -123,7 +123,7 @@ public:
     QRadioButton* optSelectionMethod[3] = {};
     QLineEdit* tbxJName = nullptr;
     QGroupBox* Frame8 = nullptr;
-    LatLonEntry* QVXLatLon1 = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
     QRadioButton* res[3] = {};
     QListWidget* ListAM = nullptr;
     QGroupBox* frFMChan = nullptr;

@@ -164,7 +164,7 @@ void ExpectRegistrations()
           "frmOptionsFields", "frmOptionsMap", "frmOptionsContour", "frmOptionsAMContour", "frmTest", "frmNIFList",
           "frmLRPopStudy", "frmShowAllSelect", "frmInfoMapCenter", "frmOneClickSiteInfo", "frmPolyMgr", "frmTopoMap",
           "frmSelectCity", "frmOptionsColor", "frmOptionsCensusBlocks", "frmDrawOrder", "frmOptionsLineWt",
-          "frmMapScales", "frmEditDatabase", "frmEditContour", "frmContourUserDef", "frmSkyWaveTest", "frmRMSReport"})
+          "frmMapScales", "frmEditDatabase", "frmEditContour", "frmContourUserDef", "frmSkyWaveTest", "frmRMSReport", "frmRngBear"})
         form(name);
     Expect(QStringLiteral("JobMap.isLoaded"), [] { return bool(JobMap().isLoaded); });
     Expect(QStringLiteral("JobMap.loadJobWindows"), [] { return bool(JobMap().loadJobWindows); });
@@ -616,6 +616,9 @@ void RegisterEverything()
     // Antenna pattern editor and picker.
     RegisterAntennaWindows();
     RegisterAm();
+
+    // Database editor, small tools and the in-house panel.
+    RegisterDbTools();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

@@ -38,3 +38,5 @@ void RegisterAmEngineWindows();
 void RegisterAntennaWindows();
 // The AM side: the new-job wizard's AM build.
 void RegisterAm();
+// The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
+void RegisterDbTools();

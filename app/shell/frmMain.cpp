@@ -630,7 +630,7 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             return;
         }
         line = 90;
-        if (k == "Prof" || k == "Calc") { NotAvailable(QStringLiteral("The Lat/Lon Profiler")); return; }
+        if (k == "Prof" || k == "Calc") { OpenForm("frmRngBear", "The Lat/Lon Profiler"); return; }
         if (k == "UCon") { NotAvailable(QStringLiteral("The unit conversion tool")); return; }
         if (k == "PrintSetup") {
             // The printer set-up; a cancel and any error are passed over.

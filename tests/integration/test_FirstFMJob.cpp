@@ -43,7 +43,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/VbColor.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
@@ -73,6 +73,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -145,9 +146,18 @@ protected:
         wizard->optSelectionMethod[1]->click();   // NAD 83 entry
         wizard->btnNext->click();
         wizard->tbxJName->setText(name);
-        for (auto [box, text] : {std::pair{wizard->QVXLatLon1->tbxLat, lat}, std::pair{wizard->QVXLatLon1->tbxLon, lon}}) {
-            box->setText(text);
-            emit box->textEdited(text);
+        // Typed as the user does: the hemisphere button, then degrees, minutes, seconds.
+        QVXLatLon* entry = wizard->QVXLatLon1;
+        entry->setResolution(QVXLatLon::DegMinSec);
+        for (auto [text, button, boxes] :
+             {std::tuple{lat, entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
+              std::tuple{lon, entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
+            if (button->text() != text.left(1))
+                button->click();
+            const QStringList parts = text.mid(1).split(QLatin1Char(':'));
+            ASSERT_EQ(parts.size(), 3);
+            for (int i = 0; i < 3; ++i)
+                boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
         }
         ASSERT_TRUE(wizard->btnNext->isEnabled());
         wizard->btnNext->click();

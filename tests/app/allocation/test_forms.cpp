@@ -4,7 +4,7 @@
 #include "app/allocation/frmWhatIf.h"
 #include "app/core/modUtilForm.h"
 #include "platform/db/Database.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <gtest/gtest.h>
@@ -65,15 +65,15 @@ TEST(frmWhatIf, MapPointOpeningAddsAStation)
     EXPECT_EQ(f.station().channel, QStringLiteral("260"));
     EXPECT_EQ(f.station().stationClass, QStringLiteral("A"));
     EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("unknown"));
-    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N31:00:00.0"));
-    EXPECT_EQ(f.QVXLatLon1->tbxLon->text(), QStringLiteral("W098:00:00.0"));
+    EXPECT_EQ(f.QVXLatLon1->LatText(), QStringLiteral("N 31 00 00.0"));
+    EXPECT_EQ(f.QVXLatLon1->LonText(), QStringLiteral("W 98 00 00.0"));
     f.QVXLatLon1_DblClick();  // seconds -> minutes
     EXPECT_TRUE(f.res[1]->isChecked());
-    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N31:00.0000"));
+    EXPECT_EQ(f.QVXLatLon1->LatText(), QStringLiteral("N 31 00.0000"));
     f.res[2]->setChecked(true);
-    EXPECT_EQ(f.QVXLatLon1->tbxLon->text(), QStringLiteral("W098.000000"));
-    f.QVXLatLon1->tbxLat->setText(QStringLiteral("31:30:00"));
-    emit f.QVXLatLon1->tbxLat->textEdited(f.QVXLatLon1->tbxLat->text());
+    EXPECT_EQ(f.QVXLatLon1->LonText(), QStringLiteral("W 98.00000"));
+    f.res[0]->setChecked(true);
+    f.QVXLatLon1->txtLatM->setText(QStringLiteral("30"));  // typed: 31 30 00
     EXPECT_DOUBLE_EQ(f.station().lat, 31.5);
     f.cboClass->setCurrentIndex(f.cboClass->findText(QStringLiteral("C3")));
     EXPECT_EQ(f.cboIClass->currentText(), QStringLiteral("B1"));
@@ -109,8 +109,8 @@ TEST(frmWhatIf, ReplaceAsksFirst)
     EXPECT_EQ(f.station().callSign, QStringLiteral("KOLD"));
     EXPECT_EQ(f.cboClass->currentText(), QStringLiteral("C3"));
     EXPECT_EQ(f.txtHAAT->text(), QStringLiteral("100"));
-    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N30:00:00.0"));
-    EXPECT_EQ(f.QVXLatLon1->tbxLon->text(), QStringLiteral("W097:00:00.0"));  // west shown as W
+    EXPECT_EQ(f.QVXLatLon1->LatText(), QStringLiteral("N 30 00 00.0"));
+    EXPECT_EQ(f.QVXLatLon1->LonText(), QStringLiteral("W 97 00 00.0"));  // west shown as W
 
     box->QueueAnswer(vbNo);
     f.cmdReplace_Click();
@@ -166,7 +166,7 @@ TEST(frmLPFMGrid, LoadsMarketsAddsAndDraws)
     EXPECT_EQ(shown->grids.entries().size(), 3u);
     EXPECT_DOUBLE_EQ(shown->centreLat, 35.0);
     EXPECT_DOUBLE_EQ(shown->centreLon, -80.0);
-    EXPECT_EQ(f.QVXLatLon1->tbxLat->text(), QStringLiteral("N45:00:00.0"));
+    EXPECT_EQ(f.QVXLatLon1->LatText(), QStringLiteral("N 45 00 00.0"));
     EXPECT_TRUE(f.QVXLatLon1->Locked());
 }
 

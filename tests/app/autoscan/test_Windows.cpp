@@ -15,7 +15,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -113,10 +113,7 @@ TEST_F(NCEWindowTest, Nad27EntryScansTheWorkingDatumPoint)
     EXPECT_EQ(w.frLatLon->title(), QStringLiteral("NAD 27"));
     double lon27 = 0, lat27 = 0;
     ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-97.5, 41.0, lon27, lat27));
-    w.QVXLatLon1->tbxLat->setText(QString::number(lat27, 'f', 8));
-    emit w.QVXLatLon1->tbxLat->textEdited(w.QVXLatLon1->tbxLat->text());
-    w.QVXLatLon1->tbxLon->setText(QString::number(lon27, 'f', 8));
-    emit w.QVXLatLon1->tbxLon->textEdited(w.QVXLatLon1->tbxLon->text());
+    w.QVXLatLon1->UserSetPosition(lat27, lon27);
     EXPECT_NEAR(w.SiteLat, 41.0, 1e-6);
     EXPECT_NEAR(w.SiteLon, -97.5, 1e-6);
 }

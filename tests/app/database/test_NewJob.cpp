@@ -9,7 +9,7 @@
 #include "app/map/JobMapFiles.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/ResourcePath.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

@@ -9,7 +9,7 @@
 #include "app/jobview/ChannelControls.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/DrawSurface.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -535,11 +535,11 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
     EXPECT_NE(DrawingFiles(), nullptr);
     const QStringList unset = modHookAudit::UnsetHooks();
     EXPECT_TRUE(modHookAudit::ExpectedNames().contains("frmWhatIf"));
-    for (const char* set : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "DrawingFiles", "StartupStep.ClientApp",
+    for (const char* set : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "frmTest", "DrawingFiles", "StartupStep.ClientApp",
                             "StartupStep.SeparationTables", "StartupStep.Splash"})
         EXPECT_FALSE(unset.contains(QString::fromLatin1(set))) << set;
     // Windows no part of the program registers yet are named.
-    EXPECT_TRUE(unset.contains("frmTest"));   // the in-house tools window
+    EXPECT_TRUE(unset.contains("frmNIFList"));   // the AM NIF list window
     SettingsStore::SetDamagedFileHandler({});
     SetMainWindowFactory({});
     ResetStartupForTesting();

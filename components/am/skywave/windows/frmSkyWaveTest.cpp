@@ -4,7 +4,7 @@
 #include "components/am/skywave/modSWField.h"
 #include "components/am/skywave/modZenTool.h"
 #include "components/am/skywave/windows/SkyToolFormat.h"
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -92,11 +92,11 @@ void frmSkyWaveTest::BuildSkywave(QWidget* host)
     auto* points = new QHBoxLayout;
     auto* tx = new QGroupBox(QStringLiteral("Transmitter Coordinates:"), frSkywave);
     auto* txl = new QVBoxLayout(tx);
-    LLT = new LatLonEntry(tx);
+    LLT = new QVXLatLon(tx);
     txl->addWidget(LLT);
     auto* rx = new QGroupBox(QStringLiteral("Receiver Coordinates:"), frSkywave);
     auto* rxl = new QVBoxLayout(rx);
-    LLR = new LatLonEntry(rx);
+    LLR = new QVXLatLon(rx);
     rxl->addWidget(LLR);
     points->addWidget(tx);
     points->addWidget(rx);

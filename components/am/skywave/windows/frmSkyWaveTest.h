@@ -9,7 +9,7 @@
 
 #include <array>
 
-class LatLonEntry;
+class QVXLatLon;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -43,8 +43,8 @@ public:
     QGroupBox* FrZenith = nullptr;
     QGroupBox* FrRSS = nullptr;
 
-    LatLonEntry* LLT = nullptr;
-    LatLonEntry* LLR = nullptr;
+    QVXLatLon* LLT = nullptr;
+    QVXLatLon* LLR = nullptr;
     QLabel* lb50Loss = nullptr;
     QLabel* lb10Loss = nullptr;
     // Why the last skywave calculation gave no values (empty when it did).

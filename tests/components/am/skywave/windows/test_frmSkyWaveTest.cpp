@@ -1,6 +1,6 @@
 #include "components/am/skywave/windows/frmSkyWaveTest.h"
 
-#include "platform/ui/LatLonEntry.h"
+#include "components/tools/latlon/QVXLatLon.h"
 
 #include <QGroupBox>
 #include <QLabel>

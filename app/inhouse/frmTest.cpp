@@ -1,0 +1,495 @@
+#include "app/inhouse/frmTest.h"
+
+#include "app/core/modUtilForm.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Positions are kept in twips; 15 twips to a pixel at 96 dpi.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kWidthTwips = 7200, kHeightTwips = 4100;
+constexpr int kFrameHeight = 3615 / kTwipsPerPixel;
+constexpr int kColumnLeft = 5760 / kTwipsPerPixel, kColumnWidth = 1215 / kTwipsPerPixel;
+// A hidden frame sits beyond the panel's right edge.
+constexpr int kHiddenLeft = 8000 / kTwipsPerPixel;
+
+const char* kFormName = "frmTest";
+
+QLineEdit* BoxWithBrowse(QWidget* parent, QVBoxLayout* into, const QString& caption, QPushButton** browse)
+{
+    auto* g = new QGroupBox(caption, parent);
+    auto* h = new QHBoxLayout(g);
+    h->setContentsMargins(4, 2, 4, 2);
+    auto* e = new QLineEdit(g);
+    auto* b = new QPushButton(QStringLiteral("Browse"), g);
+    h->addWidget(e, 1);
+    h->addWidget(b);
+    into->addWidget(g);
+    if (browse)
+        *browse = b;
+    return e;
+}
+
+QLineEdit* BoxWithUnit(QWidget* parent, QBoxLayout* into, const QString& caption, const QString& text,
+                       const QString& unit)
+{
+    auto* g = new QGroupBox(caption, parent);
+    auto* h = new QHBoxLayout(g);
+    h->setContentsMargins(4, 2, 4, 2);
+    auto* e = new QLineEdit(text, g);
+    h->addWidget(e, 1);
+    if (!unit.isEmpty())
+        h->addWidget(new QLabel(unit, g));
+    into->addWidget(g);
+    return e;
+}
+
+// Every message of the panel is a box with a single OK button.
+void Say(const QString& text)
+{
+    MsgBox(text, vbOKOnly, QString());
+}
+
+}  // namespace
+
+double frmTest::ReadNumber(const QString& text)
+{
+    // Blanks anywhere are ignored, then the longest leading run that reads as
+    // a decimal number (sign, digits, one point, exponent) is taken.
+    QString s;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            s += c;
+    int i = 0;
+    const int n = static_cast<int>(s.size());
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (i < n && s[i].isDigit())
+        ++i, ++digits;
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && s[i].isDigit())
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0.0;
+    int end = i;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            ++j;
+        const int expStart = j;
+        while (j < n && s[j].isDigit())
+            ++j;
+        if (j > expStart)
+            end = j;
+    }
+    bool ok = false;
+    const double v = s.left(end).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+bool frmTest::IsWholeNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+std::int32_t frmTest::RoundHalfEven(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    const double r = std::nearbyint(v);  // default rounding mode: halves to even
+    if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(r);
+}
+
+std::pair<QString, QString> frmTest::NumberedStudyPaths(const QString& destination)
+{
+    const QFileInfo fi(destination);
+    const QString folder = fi.absolutePath();
+    const QString base = fi.completeBaseName();
+    const QString ext = fi.suffix();
+    auto candidate = [&](int n) {
+        return QDir(folder).filePath(base + QString::number(n) + QLatin1Char('.') + ext);
+    };
+    int n = 0;
+    while (QFileInfo::exists(candidate(n)))
+        ++n;
+    const QString first = candidate(n++);
+    while (QFileInfo::exists(candidate(n)))
+        ++n;
+    return {first, candidate(n)};
+}
+
+QString frmTest::MailListBandError(double c, double b)
+{
+    if (c < 944.0125 || c > 951.9875)
+        return QStringLiteral("Center Frequency out of range!");
+    if (c + b / 2 > 952.0 || c - b / 2 < 944.0)
+        return QStringLiteral("Bandwidth too wide for this frequency!");
+    return {};
+}
+
+bool frmTest::ContourInputsOk(const QString& listFile, const QString& cdbsFile, const QString& dBu)
+{
+    auto isFile = [](const QString& p) { return !p.trimmed().isEmpty() && QFileInfo(p).isFile(); };
+    return isFile(listFile) && isFile(cdbsFile) && IsWholeNumber(dBu);
+}
+
+frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(kFormName));
+    setWindowTitle(QStringLiteral("Test"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(false);
+    setFixedSize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
+
+    // Button column.
+    auto* column = new QWidget(this);
+    column->setGeometry(kColumnLeft, 4, kColumnWidth, height() - 8);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(2);
+    auto button = [&](const QString& caption) {
+        auto* b = new QPushButton(caption, column);
+        col->addWidget(b);
+        return b;
+    };
+    OKButton = button(QStringLiteral("OK"));
+    CancelButton = button(QStringLiteral("Cancel"));
+    cmdLAStudy = button(QStringLiteral("LossArea Study"));
+    cmdSTL = button(QStringLiteral("STL Study"));
+    cmdSearch = button(QStringLiteral("CDBS Search"));
+    CmdContours = button(QStringLiteral("Contours"));
+    cmdAMNIF = button(QStringLiteral("AM NIF"));
+    col->addStretch(1);
+
+    auto makeFrame = [&](Frame f, const QString& caption, int widthTwips) {
+        auto* g = new QGroupBox(caption, this);
+        g->resize(widthTwips / kTwipsPerPixel, kFrameHeight);
+        frames_[static_cast<int>(f)] = g;
+        auto* v = new QVBoxLayout(g);
+        v->setContentsMargins(4, 2, 4, 2);
+        v->setSpacing(2);
+        return std::pair<QGroupBox*, QVBoxLayout*>{g, v};
+    };
+
+    // Contours from station lists.
+    {
+        auto [g, v] = makeFrame(Frame::Contour, QStringLiteral("Make Contours From:"), 5415);
+        auto* opts = new QHBoxLayout;
+        Opt[0] = new QRadioButton(QStringLiteral("Facility ID List"), g);
+        Opt[1] = new QRadioButton(QStringLiteral("Call Sign List"), g);
+        Opt[2] = new QRadioButton(QStringLiteral("Application Reference Number List"), g);
+        Opt[0]->setChecked(true);
+        for (auto* o : Opt)
+            opts->addWidget(o);
+        v->addLayout(opts);
+        QPushButton *browseList = nullptr, *browseCdbs = nullptr;
+        tbxListFile = BoxWithBrowse(g, v, QStringLiteral("Source List File:"), &browseList);
+        tbxCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &browseCdbs);
+        auto* row = new QHBoxLayout;
+        auto* curve = new QGroupBox(QStringLiteral("Curve"), g);
+        auto* ch = new QHBoxLayout(curve);
+        optCurve[0] = new QRadioButton(QStringLiteral("50:50"), curve);
+        optCurve[1] = new QRadioButton(QStringLiteral("50:10"), curve);
+        optCurve[0]->setChecked(true);
+        ch->addWidget(optCurve[0]);
+        ch->addWidget(optCurve[1]);
+        row->addWidget(curve);
+        tbxdBu = BoxWithUnit(g, row, QStringLiteral("Contour Value:"), QStringLiteral("54"), QStringLiteral("dBu"));
+        cmdRun = new QPushButton(QStringLiteral("Run"), g);
+        cmdRun->setEnabled(false);
+        row->addWidget(cmdRun);
+        v->addLayout(row);
+        connect(browseList, &QPushButton::clicked, this,
+                [this] { BrowseInto(tbxListFile, false, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
+        connect(browseCdbs, &QPushButton::clicked, this,
+                [this] { BrowseInto(tbxCDBSFile, false, QStringLiteral("Databases (*.mdb *.db);;All Files (*)")); });
+        for (QLineEdit* e : {tbxListFile, tbxCDBSFile, tbxdBu})
+            connect(e, &QLineEdit::textChanged, this, [this] { CheckContourInputs(); });
+        connect(cmdRun, &QPushButton::clicked, this, [this] { RunContours(); });
+    }
+
+    // CDBS search.
+    {
+        auto [g, v] = makeFrame(Frame::Search, QStringLiteral("CDBS Search:"), 5415);
+        OptS[0] = new QRadioButton(QStringLiteral("International Status from Facility ID"), g);
+        OptS[1] = new QRadioButton(QStringLiteral("Unassigned Call Signs"), g);
+        OptS[0]->setChecked(true);
+        v->addWidget(OptS[0]);
+        v->addWidget(OptS[1]);
+        tbxFID = BoxWithUnit(g, v, QStringLiteral("Facility ID:"), QStringLiteral("0"), {});
+        QPushButton *browseCdbs = nullptr, *browseShip = nullptr;
+        tbxSearchCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &browseCdbs);
+        tbxSearchSHIPFile = BoxWithBrowse(g, v, QStringLiteral("SHIP Database:"), &browseShip);
+        cmdRunSearch = new QPushButton(QStringLiteral("Run"), g);
+        cmdRunSearch->setEnabled(false);
+        v->addWidget(cmdRunSearch, 0, Qt::AlignRight);
+        const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
+        connect(browseCdbs, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb); });
+        connect(browseShip, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchSHIPFile, false, mdb); });
+        for (auto* o : OptS)
+            connect(o, &QRadioButton::clicked, this, [this] { CheckContourInputs(); });
+        connect(cmdRunSearch, &QPushButton::clicked, this, [this] { RunSearch(); });
+    }
+
+    // STL study.
+    const QString stlCaption = QStringLiteral("STL 944MHz -to- 952MHz Microwave Frequency Search:");
+    {
+        auto [g, v] = makeFrame(Frame::STL, stlCaption, 5655);
+        auto* ends = new QHBoxLayout;
+        for (int i = 0; i < 2; ++i) {
+            auto* box = new QVBoxLayout;
+            box->addWidget(new QLabel(i == 0 ? QStringLiteral("TX") : QStringLiteral("RX"), g));
+            QVXLatLon1[i] = new QVXLatLon(g);
+            QVXLatLon1[i]->setResolution(QVXLatLon::DegMinSec);
+            box->addWidget(QVXLatLon1[i]);
+            ends->addLayout(box);
+            if (i == 0) {
+                cmdRXtoTX = new QPushButton(QStringLiteral("<--"), g);
+                ends->addWidget(cmdRXtoTX);
+            }
+        }
+        v->addLayout(ends);
+        QPushButton* browse[2] = {};
+        tbxULSMWdatabase[0] = BoxWithBrowse(g, v, QStringLiteral("ULS Microwave Database (l_MW_DATE):"), &browse[0]);
+        tbxULSMWdatabase[1] = BoxWithBrowse(g, v, QStringLiteral("ULS Microwave Database (a_MW_DATE):"), &browse[1]);
+        tbxSLTOutFile = BoxWithBrowse(g, v, QStringLiteral("Destination Database:"), &cmdBrowseSLTOutFile);
+        auto* row = new QHBoxLayout;
+        cmdExportList = new QPushButton(QStringLiteral("Map and Export Mailing List"), g);
+        cmdRunSTLStudy = new QPushButton(QStringLiteral("Run"), g);
+        cmdRunSTLStudy->setEnabled(false);
+        row->addWidget(cmdExportList);
+        row->addStretch(1);
+        row->addWidget(cmdRunSTLStudy);
+        v->addLayout(row);
+        const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
+        for (int i = 0; i < 2; ++i)
+            connect(browse[i], &QPushButton::clicked, this, [this, i, mdb] { BrowseInto(tbxULSMWdatabase[i], false, mdb); });
+        connect(cmdBrowseSLTOutFile, &QPushButton::clicked, this, [this, mdb] {
+            BrowseInto(tbxSLTOutFile, true, mdb);
+            cmdRunSTLStudy->setEnabled(true);  // also after a cancelled dialog
+        });
+        connect(cmdRXtoTX, &QPushButton::clicked, this, [this] {
+            QVXLatLon1[0]->setLatDDeg(QVXLatLon1[1]->LatDDeg());
+            QVXLatLon1[0]->setLonDDeg(QVXLatLon1[1]->LonDDeg());
+        });
+        connect(cmdExportList, &QPushButton::clicked, this, [this] {
+            lblSourceDatabase->setText(tbxSLTOutFile->text());
+            ShowFrame(Frame::MailList);
+        });
+        connect(cmdRunSTLStudy, &QPushButton::clicked, this, [this] { RunSTLStudy(); });
+    }
+
+    // The STL study's mailing list.
+    {
+        auto [g, v] = makeFrame(Frame::MailList, stlCaption, 5655);
+        auto* row = new QHBoxLayout;
+        tbxCenterFreq =
+            BoxWithUnit(g, row, QStringLiteral("Center Frequency:"), QStringLiteral("948.000"), QStringLiteral("MHz"));
+        tbxMWBandwidth = BoxWithUnit(g, row, QStringLiteral("Bandwidth:"), QStringLiteral("300"), QStringLiteral("kHz"));
+        v->addLayout(row);
+        auto* src = new QGroupBox(QStringLiteral("Source Database:"), g);
+        auto* sh = new QHBoxLayout(src);
+        lblSourceDatabase = new QLabel(src);
+        sh->addWidget(lblSourceDatabase);
+        v->addWidget(src);
+        QPushButton* browse = nullptr;
+        tbxMailListOutFile = BoxWithBrowse(g, v, QStringLiteral("Output File Name"), &browse);
+        auto* buttons = new QHBoxLayout;
+        cmdMapContributers = new QPushButton(QStringLiteral("Map CoChan Contributers"), g);
+        cmdRunMailList = new QPushButton(QStringLiteral("Make List (bw +-1MHz)"), g);
+        buttons->addWidget(cmdMapContributers);
+        buttons->addWidget(cmdRunMailList);
+        v->addLayout(buttons);
+        connect(browse, &QPushButton::clicked, this,
+                [this] { BrowseInto(tbxMailListOutFile, true, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
+        connect(cmdMapContributers, &QPushButton::clicked, this, [this] { MapContributers(); });
+        connect(cmdRunMailList, &QPushButton::clicked, this, [this] { RunMailList(); });
+    }
+
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        closing_ = true;
+        close();
+    });
+    connect(cmdLAStudy, &QPushButton::clicked, this, [this] {
+        if (runLossAreaStudy)
+            runLossAreaStudy();
+        else
+            Say(QStringLiteral("The loss/gain area study is not available yet."));
+    });
+    connect(cmdAMNIF, &QPushButton::clicked, this, [this] {
+        if (openNIFList)
+            openNIFList();
+        else
+            Say(QStringLiteral("The AM NIF list is not available yet."));
+    });
+    connect(cmdSTL, &QPushButton::clicked, this, [this] { ShowFrame(Frame::STL); });
+    connect(CmdContours, &QPushButton::clicked, this, [this] { ShowFrame(Frame::Contour); });
+    connect(cmdSearch, &QPushButton::clicked, this, [this] {
+        ShowFrame(Frame::Search);
+        cmdRunSearch->setEnabled(true);
+    });
+
+    // Opening: the saved left and top, the fixed size, the TX end at the job's
+    // centre or at the house default of 34 02 00 N, 84 19 09 W.
+    long top = 0, left = 0, w = 0, h = 0;
+    modUtilForm::GetScrnPosn(kFormName, top, left, w, h);
+    move(static_cast<int>(left / kTwipsPerPixel), static_cast<int>(top / kTwipsPerPixel));
+    modUtilForm::UpdateFormList(kFormName, "load");
+    if (txCentre) {
+        QVXLatLon1[0]->setLatDDeg(txCentre->first);
+        QVXLatLon1[0]->setLonDDeg(txCentre->second);
+    } else {
+        QVXLatLon1[0]->setLatDDeg(34.0 + 2.0 / 60.0);
+        QVXLatLon1[0]->setLonDDeg(-(84.0 + 19.0 / 60.0 + 9.0 / 3600.0));
+    }
+    ShowFrame(Frame::Contour);
+}
+
+frmTest::~frmTest()
+{
+    Unload();
+}
+
+void frmTest::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    modUtilForm::SaveScrnPosn(kFormName, static_cast<long>(y()) * kTwipsPerPixel,
+                              static_cast<long>(x()) * kTwipsPerPixel, kWidthTwips, kHeightTwips);
+    modUtilForm::UpdateFormList(kFormName, "unload");
+}
+
+void frmTest::ShowFrame(Frame f)
+{
+    for (int i = 0; i < 4; ++i)
+        frames_[i]->move(i == static_cast<int>(f) ? 0 : kHiddenLeft, 0);
+    shown_ = f;
+}
+
+void frmTest::CheckContourInputs()
+{
+    cmdRun->setEnabled(ContourInputsOk(tbxListFile->text(), tbxCDBSFile->text(), tbxdBu->text()));
+}
+
+void frmTest::BrowseInto(QLineEdit* box, bool save, const QString& filter)
+{
+    const QString path = save ? QFileDialog::getSaveFileName(this, {}, {}, filter)
+                              : QFileDialog::getOpenFileName(this, {}, {}, filter);
+    if (!path.isEmpty())
+        box->setText(path);
+}
+
+void frmTest::RunContours()
+{
+    const char* kinds[3] = {"facility ID list", "call sign list", "application reference number list"};
+    for (int i = 0; i < 3; ++i)
+        if (Opt[i]->isChecked()) {
+            Say(QStringLiteral("Contours from a %1 are not available yet.").arg(QLatin1String(kinds[i])));
+            return;
+        }
+}
+
+void frmTest::RunSearch()
+{
+    if (OptS[0]->isChecked())
+        Say(QStringLiteral("The international status report for facility %1 is not available yet.")
+                          .arg(RoundHalfEven(ReadNumber(tbxFID->text()))));
+    else if (OptS[1]->isChecked())
+        Say(QStringLiteral("The unassigned call sign list is not available yet."));
+}
+
+void frmTest::RunSTLStudy()
+{
+    const QString first = tbxULSMWdatabase[0]->text();
+    if (first.isEmpty())
+        return;
+    if (!QFileInfo::exists(first)) {
+        Say(QStringLiteral("The first ULS Microwave Source database was not found!"));
+        return;
+    }
+    const QString second = tbxULSMWdatabase[1]->text();
+    if (second.isEmpty())
+        return;
+    if (!QFileInfo::exists(second)) {
+        Say(QStringLiteral("The second ULS Microwave Source database was not found!"));
+        return;
+    }
+    if (tbxSLTOutFile->text().isEmpty())
+        return;
+    Say(QStringLiteral("The STL frequency study is not available yet."));
+}
+
+void frmTest::RunMailList()
+{
+    const double c = ReadNumber(tbxCenterFreq->text());
+    const double b = ReadNumber(tbxMWBandwidth->text()) * 0.001;
+    const QString err = MailListBandError(c, b);
+    if (!err.isEmpty()) {
+        Say(err);
+        return;
+    }
+    Say(QStringLiteral("The licensee mailing list is not available yet."));
+}
+
+void frmTest::MapContributers()
+{
+    const QString db = lblSourceDatabase->text();
+    if (!QFileInfo::exists(db)) {
+        Say(db + QStringLiteral(" Not Found."));
+        return;
+    }
+    Say(QStringLiteral("The contributor map is not available yet."));
+}
+
+void frmTest::closeEvent(QCloseEvent* e)
+{
+    // The window's own close box never closes the panel: it minimises a
+    // normal panel and restores a minimised one. Cancel and the program's end
+    // close it.
+    if (!closing_ && e->spontaneous()) {
+        e->ignore();
+        if (isMinimized())
+            showNormal();
+        else
+            showMinimized();
+        return;
+    }
+    Unload();
+    e->accept();
+}
+
+void frmTest::reject()
+{
+    // Escape is not a way out of the panel either.
+}

@@ -1,0 +1,165 @@
+// The small tools' block of RegisterEverything: the range and bearing
+// calculator behind the "Prof" and "Calc" commands, the master database
+// editor of Edit > Master Database, the basic AM search, and the in-house
+// tools panel.
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/dbeditor/frmEditDatabase.h"
+#include "app/dbeditor/frmSrchBasicAM.h"
+#include "app/inhouse/frmTest.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modDbState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "components/tools/rngbear/Comm.h"
+#include "components/tools/rngbear/frmRngBear.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The program's one calculator object, created at start-up.
+Comm& Calculator()
+{
+    static Comm calc;
+    return calc;
+}
+
+void OpenCalculator()
+{
+    Comm& calc = Calculator();
+    const auto& g = Globals();
+    calc.SetClientApp(ComponentClientApp{g.AppTitle.toStdString(), g.gUserFolder.toStdString()});
+    const QString datum =
+        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+    calc.setDatum(datum.trimmed().compare(QLatin1String("NAD-27"), Qt::CaseInsensitive) == 0 ? 0 : 1);
+    const JobMapHooks& map = JobMap();
+    if (map.isLoaded && map.isLoaded() && map.jobCentre) {
+        // The map keeps its centre in single precision.
+        const auto [lat, lon] = map.jobCentre();
+        calc.setLatitudeA(static_cast<float>(lat));
+        calc.setLongitudeA(static_cast<float>(lon));
+    }
+    Comm::SetWindowParent(modUtilForm::MainWindow());
+    calc.ShowForm(Comm::RB_None);
+    if (frmRngBear* w = Comm::Window())
+        w->raise();
+}
+
+QPointer<frmEditDatabase>& Editor()
+{
+    static QPointer<frmEditDatabase> editor;
+    return editor;
+}
+
+// Opens the editor on the unpacked master database and the local work copy,
+// as a maximised child of the main window.
+void OpenEditor()
+{
+    if (frmEditDatabase* e = Editor()) {
+        e->parentWidget() ? e->parentWidget()->showMaximized() : e->showMaximized();
+        return;
+    }
+    auto& s = DbState();
+    if (s.gFMWorkDBPath.isEmpty() || !QFileInfo::exists(s.gFMWorkDBPath))
+        RunUnpackTask(QStringLiteral("UnPackDatabase"));
+    const QString master = s.gFMWorkDBPath, local = Globals().gLocalWorkDBPath;
+    if (master.isEmpty() || !QFileInfo::exists(master) || local.isEmpty() || !QFileInfo::exists(local)) {
+        frmMain::NotAvailable(QStringLiteral("The master database editor (no unpacked master or local database)"));
+        return;
+    }
+    auto* e = new frmEditDatabase(master, local, s.gFMDBHasTV6x);
+    Editor() = e;
+    if (frmMain* m = MainForm()) {
+        QMdiSubWindow* sub = m->mdiArea()->addSubWindow(e);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        e->showMaximized();
+    }
+}
+
+QPointer<frmTest>& Panel()
+{
+    static QPointer<frmTest> panel;
+    return panel;
+}
+
+// The in-house tools panel: modeless, owned by the main window; an open panel
+// is left as it is. Its TX end starts at the job map's centre when a job is open.
+void OpenPanel()
+{
+    if (Panel())
+        return;
+    std::optional<std::pair<double, double>> centre;
+    const JobMapHooks& map = JobMap();
+    if (!Globals().gJobDBPath.isEmpty() && map.jobCentre)
+        centre = map.jobCentre();
+    auto* p = new frmTest(centre, modUtilForm::MainWindow());
+    p->setAttribute(Qt::WA_DeleteOnClose);
+    p->openNIFList = [] {
+        if (!frmMain::OpenRegisteredForm(QStringLiteral("frmNIFList")))
+            frmMain::NotAvailable(QStringLiteral("The AM NIF list"));
+    };
+    p->runLossAreaStudy = [] { frmMain::NotAvailable(QStringLiteral("The loss/gain area study")); };
+    Panel() = p;
+    p->show();
+}
+
+QPointer<frmSrchBasicAM>& AMSearch()
+{
+    static QPointer<frmSrchBasicAM> dialog;
+    return dialog;
+}
+
+// The basic AM search, modeless and owned by the main window. A hidden dialog
+// keeps its inputs; showing it again does not evaluate it.
+void OpenAMSearch()
+{
+    if (!AMSearch())
+        AMSearch() = new frmSrchBasicAM(modUtilForm::MainWindow());
+    frmSrchBasicAM* d = AMSearch();
+    d->hide();
+    d->show();
+    d->raise();
+}
+
+}  // namespace
+
+void RegisterDbTools()
+{
+    frmMain::RegisterForm(QStringLiteral("frmSrchBasicAM"),
+                          FormEntry{[](FormShow) { OpenAMSearch(); }, [] { return AMSearch() != nullptr; },
+                                    [] {
+                                        if (frmSrchBasicAM* d = AMSearch())
+                                            d->close();
+                                    },
+                                    [] { return AMSearch() && AMSearch()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmTest"),
+                          FormEntry{[](FormShow) { OpenPanel(); }, [] { return Panel() != nullptr; },
+                                    [] {
+                                        if (frmTest* p = Panel())
+                                            p->close();
+                                    },
+                                    [] { return Panel() && Panel()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmEditDatabase"),
+                          FormEntry{[](FormShow) { OpenEditor(); }, [] { return Editor() != nullptr; },
+                                    [] {
+                                        if (frmEditDatabase* e = Editor())
+                                            e->close();
+                                    },
+                                    [] { return Editor() && Editor()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmRngBear"),
+                          FormEntry{[](FormShow) { OpenCalculator(); }, [] { return Comm::Window() != nullptr; },
+                                    [] { Calculator().UnloadForm(); },
+                                    [] { return Comm::Window() && Comm::Window()->isVisible(); }});
+}

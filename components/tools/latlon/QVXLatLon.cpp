@@ -1,0 +1,567 @@
+#include "components/tools/latlon/QVXLatLon.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+// Design geometry in twips (1/1440 inch); the control scales it to the font.
+constexpr int kDesignWidth = 1980;
+constexpr int kDesignHeight = 915;
+
+double FlooredMod(double a, double b) { return a - b * std::floor(a / b); }
+
+// The restore patterns "##" and "##.#": no digit for a zero.
+QString RestoreText(double v, int decimals)
+{
+    if (v == 0)
+        return {};
+    QString t = QString::number(v, 'f', decimals);
+    if (decimals > 0 && t.endsWith(QLatin1String(".0")))
+        t.chop(2);
+    return t;
+}
+
+}  // namespace
+
+QVXLatLon::QVXLatLon(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("QVXLatLon1"));
+    lat_.sign = 1;   // "N"
+    lon_.sign = -1;  // "W"
+    const int fontPx = fontMetrics().height();
+    pxPerTwip_ = std::max(1.0 / 15.0, (fontPx + 8) / 285.0);
+
+    // Labels first, so that the boxes lie above them.
+    auto label = [this](const char* name, const char* caption) {
+        auto* l = new QLabel(QString::fromLatin1(caption), this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    lblDeg = label("lblDeg", "Deg");
+    lblMin = label("lblMin", "Min");
+    lblSec = label("lblSec", "Sec");
+    LblDeg2 = label("LblDeg2", "Deg");
+    LblMin2 = label("LblMin2", "Min");
+    LblSec2 = label("LblSec2", "Sec");
+    auto button = [this](const char* name, const char* caption) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    btnLatDir = button("btnLatDir", "N");
+    btnLonDir = button("btnLonDir", "W");
+    auto box = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setAlignment(Qt::AlignCenter);
+        e->installEventFilter(this);
+        return e;
+    };
+    txtLatD = box("txtLatD");
+    txtLatM = box("txtLatM");
+    txtLatS = box("txtLatS");
+    txtLonD = box("txtLonD");
+    txtLonM = box("txtLonM");
+    txtLonS = box("txtLonS");
+    setTabOrder(txtLatD, txtLatM);
+    setTabOrder(txtLatM, txtLatS);
+    setTabOrder(txtLatS, txtLonD);
+    setTabOrder(txtLonD, txtLonM);
+    setTabOrder(txtLonM, txtLonS);
+
+    SetGeometry(lblDeg, 360, 0, 300, 195);
+    SetGeometry(lblMin, 960, 0, 255, 195);
+    SetGeometry(lblSec, 1440, 0, 285, 195);
+    SetGeometry(btnLatDir, 0, 240, 285, 285);
+    SetGeometry(txtLatD, 360, 240, 495, 285);
+    SetGeometry(txtLatM, 960, 240, 375, 285);
+    SetGeometry(txtLatS, 1440, 240, 495, 285);
+    SetGeometry(LblDeg2, 360, 240, 375, 255);
+    SetGeometry(LblMin2, 960, 240, 255, 195);
+    SetGeometry(LblSec2, 1440, 240, 285, 195);
+    SetGeometry(btnLonDir, 0, 600, 285, 285);
+    SetGeometry(txtLonD, 360, 600, 495, 285);
+    SetGeometry(txtLonM, 960, 600, 375, 285);
+    SetGeometry(txtLonS, 1440, 600, 495, 285);
+
+    const std::array<std::pair<QLineEdit*, Box>, 6> boxes{
+        {{txtLatD, LatD}, {txtLatM, LatM}, {txtLatS, LatS}, {txtLonD, LonD}, {txtLonM, LonM}, {txtLonS, LonS}}};
+    for (auto [e, b] : boxes)
+        connect(e, &QLineEdit::textChanged, this, [this, b = b] { BoxChanged(b); });
+
+    connect(btnLatDir, &QPushButton::clicked, this, [this] {
+        lat_.sign = -lat_.sign;
+        btnLatDir->setText(lat_.sign > 0 ? QStringLiteral("N") : QStringLiteral("S"));
+        emit LatChange();
+    });
+    connect(btnLonDir, &QPushButton::clicked, this, [this] {
+        lon_.sign = -lon_.sign;
+        btnLonDir->setText(lon_.sign > 0 ? QStringLiteral("E") : QStringLiteral("W"));
+        emit LonChange();
+    });
+
+    ShowPosition(DegMinSec);
+}
+
+void QVXLatLon::SetGeometry(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(static_cast<int>(std::lround(left * pxPerTwip_)), static_cast<int>(std::lround(top * pxPerTwip_)),
+                   static_cast<int>(std::lround(width * pxPerTwip_)), static_cast<int>(std::lround(height * pxPerTwip_)));
+}
+
+QSize QVXLatLon::sizeHint() const
+{
+    return {static_cast<int>(std::lround(kDesignWidth * pxPerTwip_)),
+            static_cast<int>(std::lround(kDesignHeight * pxPerTwip_))};
+}
+
+// --- values ------------------------------------------------------------------
+
+double QVXLatLon::LatDDeg() const
+{
+    // A cleared half stays at the marker whichever way its button was turned.
+    if (std::fabs(lat_.mag) >= 999)
+        return NoPosition;
+    return lat_.sign * lat_.mag;
+}
+
+double QVXLatLon::LonDDeg() const
+{
+    if (std::fabs(lon_.mag) >= 999)
+        return NoPosition;
+    return lon_.sign * lon_.mag;
+}
+
+void QVXLatLon::setLatDDeg(double lat_deg)
+{
+    lat_.sign = lat_deg >= 0 ? 1 : -1;
+    btnLatDir->setText(lat_.sign > 0 ? QStringLiteral("N") : QStringLiteral("S"));
+    lat_.mag = std::fabs(lat_deg);
+    ShowPosition(resolution_);
+}
+
+void QVXLatLon::setLonDDeg(double lon_deg)
+{
+    lon_.sign = lon_deg > 0 ? 1 : -1;
+    btnLonDir->setText(lon_.sign > 0 ? QStringLiteral("E") : QStringLiteral("W"));
+    lon_.mag = std::fabs(lon_deg);
+    ShowPosition(resolution_);
+}
+
+void QVXLatLon::UserSetPosition(double lat_deg, double lon_deg)
+{
+    setLatDDeg(lat_deg);
+    setLonDDeg(lon_deg);
+    emit LatChange();
+    emit LonChange();
+}
+
+void QVXLatLon::Clear()
+{
+    inUpdate_ = true;
+    for (QLineEdit* e : {txtLatD, txtLatM, txtLatS, txtLonD, txtLonM, txtLonS})
+        e->clear();
+    lat_.sign = 1;
+    btnLatDir->setText(QStringLiteral("N"));
+    lat_.mag = NoPosition;
+    lon_.mag = -NoPosition;
+    lon_.sign = -1;
+    btnLonDir->setText(QStringLiteral("W"));
+    inUpdate_ = false;
+}
+
+void QVXLatLon::setResolution(int resolution)
+{
+    ShowPosition(resolution);
+}
+
+// --- showing -----------------------------------------------------------------
+
+std::array<QString, 3> QVXLatLon::BoxTexts(double magnitude_deg, bool latitude, int resolution)
+{
+    std::array<QString, 3> out;
+    const double m = std::fabs(magnitude_deg);
+    // Whole tenths of an arc second, ties to even, so that a carry from the
+    // seconds reaches minutes and degrees (never "60.0" or "60").
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double t = std::nearbyint(m * 36000.0);
+    std::fesetround(saved);
+    const double d = std::floor(t / 36000.0);
+    const double n = std::floor(FlooredMod(t / 600.0, 60.0));
+    const double s = FlooredMod(t / 10.0, 60.0);
+    // Both rows show at least two degree digits ("#00" and "00" agree).
+    (void)latitude;
+    switch (resolution) {
+    case DegMinSec:
+        out[0] = QString::asprintf("%02.0f", d);
+        out[1] = QString::asprintf("%02.0f", n);
+        out[2] = QString::asprintf("%04.1f", s);
+        break;
+    case DegMin:
+        out[0] = QString::asprintf("%02.0f", d);
+        out[1] = QString::asprintf("%07.4f", n + s / 60.0);
+        break;
+    case Deg:
+        out[0] = QString::asprintf("%08.5f", m);
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+void QVXLatLon::ShowPosition(int resolution)
+{
+    resolution_ = resolution;
+    inUpdate_ = true;
+    if (resolution >= DegMinSec && resolution <= Deg) {
+        ApplyLayout();
+        const std::array<std::pair<const Half*, std::array<QLineEdit*, 3>>, 2> halves{
+            {{&lat_, {txtLatD, txtLatM, txtLatS}}, {&lon_, {txtLonD, txtLonM, txtLonS}}}};
+        for (const auto& [half, boxes] : halves) {
+            if (std::fabs(half->mag) >= 999)
+                continue;
+            const auto texts = BoxTexts(half->mag, half == &lat_, resolution);
+            boxes[0]->setText(texts[0]);
+            if (resolution != Deg)
+                boxes[1]->setText(texts[1]);
+            if (resolution == DegMinSec)
+                boxes[2]->setText(texts[2]);
+        }
+    }
+    inUpdate_ = false;
+}
+
+void QVXLatLon::ApplyLayout()
+{
+    if (resolution_ < DegMinSec || resolution_ > Deg) {
+        // No layout of its own: only the halves follow their hidden flags.
+        for (QWidget* w : {static_cast<QWidget*>(btnLatDir), static_cast<QWidget*>(txtLatD),
+                           static_cast<QWidget*>(lblDeg)})
+            w->setVisible(!latHidden_);
+        for (QWidget* w : {static_cast<QWidget*>(btnLonDir), static_cast<QWidget*>(txtLonD)})
+            w->setVisible(!lonHidden_);
+        return;
+    }
+    laidOut_ = true;
+    const bool lat = !latHidden_, lon = !lonHidden_;
+    const bool mins = resolution_ == DegMinSec || resolution_ == DegMin;
+    const bool secs = resolution_ == DegMinSec;
+    btnLatDir->setVisible(lat);
+    txtLatD->setVisible(lat);
+    lblDeg->setVisible(lat);
+    txtLatM->setVisible(lat && mins);
+    lblMin->setVisible(lat && mins);
+    txtLatS->setVisible(lat && secs);
+    lblSec->setVisible(lat && secs);
+    for (QWidget* w : {static_cast<QWidget*>(btnLonDir), static_cast<QWidget*>(txtLonD),
+                       static_cast<QWidget*>(LblDeg2), static_cast<QWidget*>(LblMin2), static_cast<QWidget*>(LblSec2)})
+        w->setVisible(lon);
+    txtLonM->setVisible(lon && mins);
+    txtLonS->setVisible(lon && secs);
+
+    const int degW = resolution_ == Deg ? 1600 : 495;
+    const int minW = resolution_ == DegMin ? 800 : 375;
+    SetGeometry(txtLatD, 360, 240, degW, 285);
+    SetGeometry(txtLonD, 360, 600, degW, 285);
+    SetGeometry(txtLatM, 960, 240, minW, 285);
+    SetGeometry(txtLonM, 960, 600, minW, 285);
+    switch (resolution_) {
+    case DegMinSec:
+        txtLatD->setMaxLength(2);
+        txtLatM->setMaxLength(2);
+        txtLatS->setMaxLength(4);
+        break;
+    case DegMin:
+        txtLatD->setMaxLength(2);
+        txtLatM->setMaxLength(8);
+        break;
+    default:
+        txtLatD->setMaxLength(8);
+        break;
+    }
+}
+
+void QVXLatLon::setLatHidden(bool hidden)
+{
+    latHidden_ = hidden;
+    ApplyLayout();
+}
+
+void QVXLatLon::setLonHidden(bool hidden)
+{
+    lonHidden_ = hidden;
+    ApplyLayout();
+}
+
+void QVXLatLon::setBoxesEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    ApplyEnabled();
+}
+
+void QVXLatLon::ApplyEnabled()
+{
+    for (QLineEdit* e : {txtLatD, txtLatM, txtLatS, txtLonD, txtLonM, txtLonS})
+        e->setEnabled(enabled_);
+}
+
+void QVXLatLon::setLocked(bool locked)
+{
+    locked_ = locked;
+    setEnabled(!locked);
+}
+
+void QVXLatLon::setForecolor(int colour)
+{
+    forecolor_ = colour;
+    ApplyForecolor();
+}
+
+void QVXLatLon::ApplyForecolor()
+{
+    if (forecolor_ < 0)
+        return;
+    // Windows colour values hold red in the low byte.
+    const QColor c(forecolor_ & 0xFF, (forecolor_ >> 8) & 0xFF, (forecolor_ >> 16) & 0xFF);
+    for (QLineEdit* e : {txtLatD, txtLatM, txtLatS, txtLonD, txtLonM, txtLonS}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, c);
+        e->setPalette(p);
+    }
+}
+
+QString QVXLatLon::RowText(bool latitude) const
+{
+    QStringList parts{latitude ? btnLatDir->text() : btnLonDir->text()};
+    const std::array<QLineEdit*, 3> boxes = latitude ? std::array<QLineEdit*, 3>{txtLatD, txtLatM, txtLatS}
+                                                     : std::array<QLineEdit*, 3>{txtLonD, txtLonM, txtLonS};
+    const int shown = resolution_ == DegMin ? 2 : resolution_ == Deg ? 1 : 3;
+    for (int i = 0; i < shown; ++i)
+        parts << boxes[i]->text();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString QVXLatLon::LatText() const { return RowText(true); }
+QString QVXLatLon::LonText() const { return RowText(false); }
+
+// --- typing ------------------------------------------------------------------
+
+double QVXLatLon::LeadingNumber(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    int j = i;
+    if (j < text.size() && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+')))
+        ++j;
+    bool digits = false, point = false;
+    while (j < text.size()) {
+        const QChar c = text[j];
+        if (c.isDigit() && c.unicode() < 128)
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+        ++j;
+    }
+    if (!digits)
+        return 0;
+    return static_cast<float>(text.mid(i, j - i).toDouble());
+}
+
+double QVXLatLon::WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QLineEdit* QVXLatLon::BoxOf(Box box) const
+{
+    switch (box) {
+    case LatD: return txtLatD;
+    case LatM: return txtLatM;
+    case LatS: return txtLatS;
+    case LonD: return txtLonD;
+    case LonM: return txtLonM;
+    case LonS: return txtLonS;
+    }
+    return txtLatD;
+}
+
+void QVXLatLon::FocusIfAble(QLineEdit* box)
+{
+    if (box && !box->isHidden() && box->isEnabled())
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+void QVXLatLon::BoxChanged(Box which)
+{
+    if (inUpdate_)
+        return;
+    inUpdate_ = true;
+    QLineEdit* box = BoxOf(which);
+    const bool latitude = which == LatD || which == LatM || which == LatS;
+    Half& half = latitude ? lat_ : lon_;
+    const int part = which % 3;  // 0 degrees, 1 minutes, 2 seconds
+    const float limit = latitude ? 90.0f : 180.0f;
+    std::array<QLineEdit*, 3> row = latitude ? std::array<QLineEdit*, 3>{txtLatD, txtLatM, txtLatS}
+                                             : std::array<QLineEdit*, 3>{txtLonD, txtLonM, txtLonS};
+    const auto raise = [this, latitude] {
+        if (latitude)
+            emit LatChange();
+        else
+            emit LonChange();
+    };
+
+    const QString trimmed = box->text().trimmed();
+    if (trimmed != box->text())
+        box->setText(trimmed);
+    if (!trimmed.isEmpty()) {
+        const float v = static_cast<float>(LeadingNumber(trimmed));
+        const int p = box->cursorPosition();
+        if (part == 0) {
+            half.atLimit = v == limit;
+            if (half.atLimit)
+                half.mag = limit;
+            row[1]->setReadOnly(half.atLimit);
+            row[2]->setReadOnly(half.atLimit);
+            if (half.atLimit)
+                raise();
+        }
+        // Negative parts are refused in every box: the hemisphere comes only
+        // from the button, so a sign in a box would contradict it.
+        const bool refused = part == 0 ? (v > limit || v < 0) : (v >= 60 || v < 0);
+        if (p > 0 && refused) {
+            const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
+            box->setText(RestoreText(last, part == 2 ? 1 : 0));
+            box->setCursorPosition(std::max(0, p - 1));
+        }
+        if (!box->text().isEmpty() && !half.atLimit) {
+            half.lastDeg = half.lastMin = half.lastSec = 0;
+            half.lastDeg = WholeNumber(row[0]->text());
+            if (resolution_ == DegMinSec || resolution_ == DegMin || part >= 1)
+                half.lastMin = WholeNumber(row[1]->text());
+            if (resolution_ == DegMinSec || part == 2)
+                half.lastSec = WholeNumber(row[2]->text());
+            half.mag = half.lastDeg + half.lastMin / 60.0 + half.lastSec / 3600.0;
+            raise();
+            box->setCursorPosition(std::min(p, static_cast<int>(box->text().size())));
+            const int len = static_cast<int>(box->text().size());
+            const bool dms = resolution_ == DegMinSec;
+            const bool dm = dms || resolution_ == DegMin;
+            switch (which) {
+            case LatD: if (len == 2 && dm) FocusIfAble(txtLatM); break;
+            case LatM: if (len == 2 && dms) FocusIfAble(txtLatS); break;
+            case LatS: if (len == 4 && !lonHidden_) FocusIfAble(txtLonD); break;
+            case LonD: if (len == 3 && dm) FocusIfAble(txtLonM); break;
+            case LonM: if (len == 2 && dms) FocusIfAble(txtLonS); break;
+            case LonS: if (len == 4 && !latHidden_) FocusIfAble(txtLatD); break;
+            }
+        }
+        if (part == 0 && half.atLimit) {
+            if (which == LatD && !lonHidden_)
+                FocusIfAble(txtLonD);
+            else if (which == LonD && !lat_.atLimit && !latHidden_)
+                FocusIfAble(txtLatD);
+        }
+    }
+    inUpdate_ = false;
+}
+
+// --- events ------------------------------------------------------------------
+
+bool QVXLatLon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* e = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, e, [e] { e->selectAll(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QVXLatLon::mousePressEvent(QMouseEvent* event)
+{
+    if (!childAt(event->position().toPoint()))
+        emit Click();
+    QWidget::mousePressEvent(event);
+}
+
+void QVXLatLon::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!childAt(event->position().toPoint()))
+        emit DblClick();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+// --- stored form -------------------------------------------------------------
+
+QVariantMap QVXLatLon::WriteProperties() const
+{
+    QVariantMap bag;
+    bag.insert(QStringLiteral("LatDDeg"), LatDDeg());
+    bag.insert(QStringLiteral("LonDDeg"), LonDDeg());
+    bag.insert(QStringLiteral("Resolution"), resolution_);
+    bag.insert(QStringLiteral("Locked"), !locked_);
+    bag.insert(QStringLiteral("Enabled"), enabled_);
+    bag.insert(QStringLiteral("LatHidden"), latHidden_);
+    bag.insert(QStringLiteral("LonHidden"), lonHidden_);
+    return bag;
+}
+
+void QVXLatLon::ReadProperties(const QVariantMap& bag)
+{
+    const auto entry = [&bag](const char* name, const QVariant& def) {
+        for (auto it = bag.cbegin(); it != bag.cend(); ++it)
+            if (it.key().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return it.value();
+        return def;
+    };
+    const double lat = entry("LatDDeg", 0.0).toDouble();
+    const double lon = entry("LonDDeg", 0.0).toDouble();
+    const int res = entry("Resolution", 0).toInt();
+    setLocked(!entry("Locked", true).toBool());
+    enabled_ = entry("Enabled", true).toBool();
+    latHidden_ = entry("LatHidden", false).toBool();
+    lonHidden_ = entry("LonHidden", false).toBool();
+    lat_.sign = lat >= 0 ? 1 : -1;
+    btnLatDir->setText(lat_.sign > 0 ? QStringLiteral("N") : QStringLiteral("S"));
+    lat_.mag = std::fabs(lat);
+    lon_.sign = lon > 0 ? 1 : -1;
+    btnLonDir->setText(lon_.sign > 0 ? QStringLiteral("E") : QStringLiteral("W"));
+    lon_.mag = std::fabs(lon);
+    ApplyEnabled();
+    ShowPosition(res);
+}
+
+// --- command interface ---------------------------------------------------------
+
+QString QVXLatLon::IndexDef(int index)
+{
+    switch (index) {
+    case 0: return QStringLiteral("First New Command");
+    case 1: return QStringLiteral("Second New Command");
+    case 2: return {};
+    default: return QStringLiteral("Undefined");
+    }
+}
+
+QVariant QVXLatLon::GetParm(int index)
+{
+    if (index >= 0 && index <= 2)
+        return {};
+    return QStringLiteral("Undefined");
+}

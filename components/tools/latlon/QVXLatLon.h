@@ -1,0 +1,159 @@
+#pragma once
+// QVXLatLon: the program's one latitude/longitude entry control.
+//
+// Six small boxes (degrees, minutes, seconds of the latitude row and of the
+// longitude row) and two hemisphere buttons ("N"/"S", "E"/"W"). The host reads
+// and writes signed decimal degrees, north and east positive; the hemisphere
+// comes only from the buttons, the boxes hold magnitudes.
+//
+//   Resolution 0 DegMinSec: 30 07 24.4      1 DegMin: 30 07.4067      2 Deg: 30.12346
+//
+// A cleared control (Clear) reads -999 for both values: the program's
+// "no position" marker. A half whose magnitude is 999 or more is never written
+// into the boxes and always reads -999, whichever hemisphere its button shows.
+//
+// LatChange and LonChange come only from the user (typing in a box of that
+// half, clicking its hemisphere button) and are raised after the new value is
+// stored; the setters never raise them. Click and DblClick come from the
+// control's own background (hosts step the resolution on a double-click).
+//
+// Converting a host that used the old two-box entry: the accessors
+// LatDDeg/LonDDeg/setLatDDeg/setLonDDeg/Resolution/setResolution/Locked/
+// setLocked and the signals keep their names; the text of a row is
+// LatText()/LonText() ("N 31 00 00.0"); a position that should count as the
+// user's entry (a map click, a test) goes through UserSetPosition.
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class QVXLatLon : public QWidget {
+    Q_OBJECT
+public:
+    enum Resolution_Enum { DegMinSec = 0, DegMin = 1, Deg = 2 };
+    static constexpr double NoPosition = -999.0;
+
+    explicit QVXLatLon(QWidget* parent = nullptr);
+
+    // --- values --------------------------------------------------------------
+    double LatDDeg() const;
+    double LonDDeg() const;
+    // 0 and above shows "N"; a longitude shows "E" only above 0 (0 shows "W").
+    void setLatDDeg(double lat_deg);
+    void setLonDDeg(double lon_deg);
+    // Sets both values and raises LatChange then LonChange, as when the user
+    // enters the position.
+    void UserSetPosition(double lat_deg, double lon_deg);
+    // Empties the boxes; both values read -999; no event.
+    void Clear();
+
+    int Resolution() const { return resolution_; }
+    // A value other than 0, 1, 2 is stored and changes neither layout nor texts.
+    void setResolution(int resolution);
+
+    // --- appearance and input ------------------------------------------------
+    bool LatHidden() const { return latHidden_; }
+    bool LonHidden() const { return lonHidden_; }
+    void setLatHidden(bool hidden);
+    void setLonHidden(bool hidden);
+    // Enabled: the six boxes take typing (the buttons still flip).
+    bool Enabled() const { return enabled_; }
+    void setBoxesEnabled(bool enabled);
+    // Locked: nothing of the control takes input; values set still show.
+    bool Locked() const { return locked_; }
+    void setLocked(bool locked);
+    // Text colour of the six boxes as a Windows colour value (0x00BBGGRR);
+    // a negative value changes no colour.
+    int Forecolor() const { return forecolor_; }
+    void setForecolor(int colour);
+    void Refresh() { update(); }
+
+    // The row as shown: hemisphere and the shown boxes, blank separated.
+    QString LatText() const;
+    QString LonText() const;
+
+    // --- stored form -----------------------------------------------------------
+    // The seven entries "LatDDeg", "LonDDeg", "Resolution", "Locked" (true when
+    // the control takes input), "Enabled", "LatHidden", "LonHidden". Reading
+    // matches names without case, takes defaults for missing entries and
+    // raises no event.
+    QVariantMap WriteProperties() const;
+    void ReadProperties(const QVariantMap& bag);
+
+    // --- numbered command interface (no command behind it) --------------------
+    static QString IndexDef(int index);
+    static QVariant GetParm(int index);
+    static void PutParm(int, const QVariant&) {}
+    static QVariant DoCommand(int) { return {}; }
+
+    // --- text helpers (pure) ---------------------------------------------------
+    // The three box texts of a magnitude at a resolution (empty where the
+    // resolution shows no box).
+    static std::array<QString, 3> BoxTexts(double magnitude_deg, bool latitude, int resolution);
+    // The number a text begins with (0 when none); "." is the decimal point.
+    static double LeadingNumber(const QString& text);
+    // The whole text as a number; 0 when it is not one as a whole.
+    static double WholeNumber(const QString& text);
+
+    QSize sizeHint() const override;
+
+    QLabel* lblDeg = nullptr;
+    QLabel* lblMin = nullptr;
+    QLabel* lblSec = nullptr;
+    QLabel* LblDeg2 = nullptr;
+    QLabel* LblMin2 = nullptr;
+    QLabel* LblSec2 = nullptr;
+    QPushButton* btnLatDir = nullptr;
+    QPushButton* btnLonDir = nullptr;
+    QLineEdit* txtLatD = nullptr;
+    QLineEdit* txtLatM = nullptr;
+    QLineEdit* txtLatS = nullptr;
+    QLineEdit* txtLonD = nullptr;
+    QLineEdit* txtLonM = nullptr;
+    QLineEdit* txtLonS = nullptr;
+
+signals:
+    void LatChange();
+    void LonChange();
+    void Click();
+    void DblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Half {
+        int sign = 1;
+        double mag = 0;
+        bool atLimit = false;
+        double lastDeg = 0, lastMin = 0, lastSec = 0;
+    };
+    enum Box { LatD, LatM, LatS, LonD, LonM, LonS };
+
+    void BoxChanged(Box box);
+    void ShowPosition(int resolution);
+    void ApplyLayout();
+    void ApplyEnabled();
+    void ApplyForecolor();
+    void FocusIfAble(QLineEdit* box);
+    QLineEdit* BoxOf(Box box) const;
+    QString RowText(bool latitude) const;
+    void SetGeometry(QWidget* w, int left, int top, int width, int height);
+
+    Half lat_, lon_;
+    int resolution_ = DegMinSec;
+    bool enabled_ = true;
+    bool locked_ = false;
+    bool latHidden_ = false, lonHidden_ = false;
+    int forecolor_ = 0;
+    bool inUpdate_ = false;
+    bool laidOut_ = false;
+    double pxPerTwip_ = 1.0 / 15.0;
+};

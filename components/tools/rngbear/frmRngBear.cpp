@@ -1,0 +1,701 @@
+#include "components/tools/rngbear/frmRngBear.h"
+
+#include "components/tools/latlon/QVXLatLon.h"
+#include "components/tools/rngbear/modRngBear.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/ProfileTool.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/trap/ComponentErrTrap.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+ComponentErrTrap& Trapper()
+{
+    static ComponentErrTrap trap("Range and Bearing Calculator", "qvxRngBear01");
+    return trap;
+}
+
+// Sets a busy flag for a scope and clears it however the scope ends, so that
+// a trapped failure never leaves the window deaf to edits.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Digits of a text as a whole number: other characters and leading zeros go;
+// no digit at all gives "0".
+QString StripNonNum(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0'))
+        digits.remove(0, 1);
+    return digits.isEmpty() ? QStringLiteral("0") : digits;
+}
+
+double TextValue(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+void PadZeros(QString& text, int length)
+{
+    while (text.size() < length)
+        text += QLatin1Char('0');
+}
+
+QColor WinColour(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+constexpr double kMaxLatitude = 75.0;
+
+}  // namespace
+
+frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmRngBear"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+
+    auto location = [this](const QString& caption, QVXLatLon*& entry, std::array<QRadioButton*, 3>& buttons,
+                           const char* name) {
+        auto* frame = new QGroupBox(caption, this);
+        auto* v = new QVBoxLayout(frame);
+        entry = new QVXLatLon(frame);
+        entry->setObjectName(QString::fromLatin1(name));
+        v->addWidget(entry);
+        auto* resFrame = new QGroupBox(frame);
+        auto* h = new QHBoxLayout(resFrame);
+        const char* captions[3] = {"S", "M", "D"};
+        for (int i = 0; i < 3; ++i) {
+            buttons[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromLatin1(captions[i]), resFrame);
+        }
+        for (int i = 2; i >= 0; --i)
+            h->addWidget(buttons[static_cast<std::size_t>(i)]);
+        buttons[0]->setChecked(true);
+        v->addWidget(resFrame);
+        return frame;
+    };
+    fraA = location(QStringLiteral("Location A"), QVXLatLonA, res, "QVXLatLonA");
+    fraB = location(QStringLiteral("Location B"), QVXLatLonB, resB, "QVXLatLonB");
+
+    auto* fraBearing = new QGroupBox(QStringLiteral("Bearing"), this);
+    auto* bg = new QGridLayout(fraBearing);
+    for (int i = 0; i < 2; ++i) {
+        Azimuth[static_cast<std::size_t>(i)] = new QLineEdit(fraBearing);
+        Azimuth[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Azimuth%1").arg(i));
+        Azimuth[static_cast<std::size_t>(i)]->setMaximumWidth(60);
+    }
+    bg->addWidget(Azimuth[0], 0, 0);
+    bg->addWidget(new QLabel(QStringLiteral("TO B \u2192"), fraBearing), 0, 1);
+    bg->addWidget(new QLabel(QStringLiteral("\u2190 TO A"), fraBearing), 1, 0);
+    bg->addWidget(Azimuth[1], 1, 1);
+    auto* fraRange = new QGroupBox(QStringLiteral("Range"), this);
+    auto* rh = new QHBoxLayout(fraRange);
+    Range = new QLineEdit(fraRange);
+    Range->setObjectName(QStringLiteral("Range"));
+    lblRange = new QLabel(QStringLiteral("km"), fraRange);
+    rh->addWidget(Range);
+    rh->addWidget(lblRange);
+    auto* middle = new QVBoxLayout;
+    middle->addWidget(fraBearing);
+    middle->addWidget(fraRange);
+
+    for (int i = 0; i < 3; ++i) {
+        cmdClear[static_cast<std::size_t>(i)] = new QPushButton(QStringLiteral("Clear"), this);
+        cmdClear[static_cast<std::size_t>(i)]->setAutoDefault(false);
+    }
+    cmdProfile = new QPushButton(QStringLiteral("Draw Profile"), this);
+    cmdProfile->setAutoDefault(false);
+    cmdCalc = new QPushButton(QStringLiteral("Calculate"), this);
+    cmdCalc->setDefault(true);
+    cmdExit = new QPushButton(QStringLiteral("Close"), this);
+    cmdExit->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(fraA, 0, 0);
+    grid->addLayout(middle, 0, 1);
+    grid->addWidget(fraB, 0, 2);
+    grid->addWidget(cmdClear[0], 1, 0);
+    grid->addWidget(cmdClear[2], 1, 1);
+    grid->addWidget(cmdClear[1], 1, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdProfile);
+    bottom->addStretch();
+    bottom->addWidget(cmdCalc);
+    bottom->addWidget(cmdExit);
+    grid->addLayout(bottom, 2, 0, 1, 3);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QLineEdit* e : {Azimuth[0], Azimuth[1], Range})
+        e->installEventFilter(this);
+
+    // Load.
+    modRngBear::SharedState& s = modRngBear::Shared();
+    profile_ = ProfileTool::Create();
+    if (profile_)
+        profile_->SetShowOptionsButton(s.ProfileOptionsButtonVisible);
+    const bool flat = modRngBear::FlatEarthChosen();
+    setWindowTitle(flat ? QStringLiteral("Lat/Lon/Bearing Calculator FCC 73.208 Method.")
+                        : QStringLiteral("Lat/Lon/Bearing Calculator Great Circle Method."));
+    geo_.SetSphericalEarth(!flat);
+    setDatum(s.Datum);
+    try {
+        modRngBear::GetLinUnits();
+    } catch (const std::exception& e) {
+        bool show = true;
+        Trapper().ErrTrap("modRngBear:GetLinUnits:0", show, e);
+    }
+    lblRange->setText(s.UnitAbbrev);
+    Clear(-1);
+    lastLatA_ = QVXLatLonA->LatDDeg();
+
+    const QString pos = SettingsStore::instance().GetSetting(modRngBear::ClientTitle(), QStringLiteral("FormPosn"),
+                                                             QStringLiteral("frmRngBear"), QString());
+    const QStringList lt = pos.split(QLatin1Char(','));
+    if (lt.size() == 2)
+        move(lt[0].toInt(), lt[1].toInt());
+
+    connect(QVXLatLonA, &QVXLatLon::LatChange, this, [this] { LatChanged(false); });
+    connect(QVXLatLonB, &QVXLatLon::LatChange, this, [this] { LatChanged(true); });
+    connect(QVXLatLonA, &QVXLatLon::LonChange, this, [this] { LonChanged(); });
+    connect(QVXLatLonB, &QVXLatLon::LonChange, this, [this] { LonChanged(); });
+    for (QVXLatLon* e : {QVXLatLonA, QVXLatLonB})
+        connect(e, &QVXLatLon::DblClick, this, [e] { e->setResolution((e->Resolution() + 1) % 3); });
+    for (int i = 0; i < 3; ++i) {
+        connect(res[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            resA_ = i;
+            BusyScope busy(busy_);
+            QVXLatLonA->setResolution(i);
+        });
+        connect(resB[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            resBChoice_ = i;
+            BusyScope busy(busy_);
+            QVXLatLonB->setResolution(i);
+        });
+        connect(cmdClear[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { Clear(i); });
+    }
+    connect(Azimuth[0], &QLineEdit::textChanged, this, [this] { Azimuth_Change(0); });
+    connect(Azimuth[1], &QLineEdit::textChanged, this, [this] { Azimuth_Change(1); });
+    connect(Range, &QLineEdit::textChanged, this, [this] { Range_Change(); });
+    connect(cmdCalc, &QPushButton::clicked, this, &frmRngBear::cmdCalc_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmRngBear::cmdExit_Click);
+    connect(cmdProfile, &QPushButton::clicked, this, &frmRngBear::cmdProfile_Click);
+}
+
+frmRngBear::~frmRngBear() = default;
+
+void frmRngBear::Trap(const char* procedure, int step)
+{
+    bool show = true;
+    Trapper().ErrTrap("frmRngBear:" + std::string(procedure) + ":" + std::to_string(step), show, nullptr);
+}
+
+int frmRngBear::Datum() const { return modRngBear::Shared().Datum; }
+
+void frmRngBear::setDatum(int datum)
+{
+    modRngBear::Shared().Datum = datum;
+    const QString d = datum != 0 ? QStringLiteral("NAD-83") : QStringLiteral("NAD-27");
+    fraA->setTitle(QStringLiteral("Location A ") + d);
+    fraB->setTitle(QStringLiteral("Location B ") + d);
+}
+
+// --- start modes -----------------------------------------------------------------
+
+void frmRngBear::AB()
+{
+    const modRngBear::SharedState& s = modRngBear::Shared();
+    QVXLatLonA->setLatDDeg(s.LatitudeA);
+    QVXLatLonB->setLatDDeg(s.LatitudeB);
+    QVXLatLonA->setLonDDeg(s.LongitudeA);
+    QVXLatLonB->setLonDDeg(s.LongitudeB);
+    lastLatA_ = s.LatitudeA;
+    updateData();
+    calcData();
+}
+
+void frmRngBear::AR()
+{
+    const modRngBear::SharedState s = modRngBear::Shared();
+    QVXLatLonA->setLatDDeg(s.LatitudeA);
+    QVXLatLonA->setLonDDeg(s.LongitudeA);
+    lastLatA_ = s.LatitudeA;
+    QVXLatLonB->Clear();
+    Range->setText(modRngBear::FormatRange(s.UnitFactor * s.Range));
+    Azimuth[0]->setText(QString::number(s.Bearing));
+    updateData();
+    calcData();
+}
+
+void frmRngBear::BR()
+{
+    const modRngBear::SharedState s = modRngBear::Shared();
+    QVXLatLonA->Clear();
+    QVXLatLonB->setLonDDeg(s.LongitudeB);
+    QVXLatLonB->setLatDDeg(s.LatitudeB);
+    Range->setText(modRngBear::FormatRange(s.UnitFactor * s.Range));
+    Azimuth[0]->setText(QString::number(s.Bearing));
+    updateData();
+    calcData();
+}
+
+void frmRngBear::ANoCalc()
+{
+    const modRngBear::SharedState& s = modRngBear::Shared();
+    if (s.LatitudeA != 0 && s.LongitudeA != 0) {
+        QVXLatLonA->setLatDDeg(s.LatitudeA);
+        QVXLatLonA->setLonDDeg(s.LongitudeA);
+        lastLatA_ = s.LatitudeA;
+    }
+}
+
+// --- the calculation core ----------------------------------------------------------
+
+int frmRngBear::WhoCanCalc()
+{
+    const int set = int(known_[0]) + int(known_[1]) + int(known_[2]);
+    if (set <= 1) {
+        known_[0] = QVXLatLonA->LatDDeg() > -999 && QVXLatLonA->LonDDeg() > -999;
+        known_[1] = QVXLatLonB->LatDDeg() > -999 && QVXLatLonB->LonDDeg() > -999;
+        known_[2] = workBearing_[0] > -1 || workBearing_[1] > -1 || workRange_ > -1;
+    }
+    if (known_[0] && known_[1])
+        return !locked_[0] && !locked_[1] ? 2 : 0;
+    if (known_[0] && known_[2])
+        return 0;
+    if (known_[1] && known_[2])
+        return !locked_[2] && !locked_[1] ? 1 : 0;
+    return 3;
+}
+
+void frmRngBear::updateData()
+{
+    WhoCanCalc();
+    if (known_[0] && known_[1]) {
+        locked_[2] = !(locked_[0] || locked_[1]);
+    } else if (known_[0] && known_[2]) {
+        const bool unlock = locked_[2] || locked_[0];
+        locked_[1] = !unlock;
+        QVXLatLonB->setLocked(!unlock);
+    } else if (known_[1] && known_[2]) {
+        const bool unlock = locked_[2] || locked_[1];
+        locked_[0] = !unlock;
+        QVXLatLonA->setLocked(!unlock);
+    } else {
+        locked_ = {false, false, false};
+        QVXLatLonA->setLocked(false);
+        QVXLatLonB->setLocked(false);
+    }
+}
+
+void frmRngBear::CalcRngBrng(double latA, double lonA, double& range_km, double& bearingAB, double latB, double lonB,
+                             double& bearingBA) const
+{
+    range_km = 0;
+    bearingAB = 0;
+    geo_.RangeBearing(latA, lonB, latB, lonA, range_km, bearingAB);
+    if (bearingAB < 0)
+        bearingAB += 360;
+    double unused = 0;
+    bearingBA = 0;
+    geo_.RangeBearing(latB, lonA, latA, lonB, unused, bearingBA);
+    if (bearingBA < 0)
+        bearingBA += 360;
+}
+
+void frmRngBear::CalcPosn(double lat, double lon, double range_km, double bearing_deg, double& latOut,
+                          double& lonOut) const
+{
+    geo_.DestinationPoint(lat, lon, latOut, lonOut, range_km, bearing_deg);
+}
+
+void frmRngBear::calcData()
+{
+    try {
+        BusyScope busy(busy_);
+        const int who = WhoCanCalc();
+        const double latA = QVXLatLonA->LatDDeg(), lonA = QVXLatLonA->LonDDeg();
+        const double latB = QVXLatLonB->LatDDeg(), lonB = QVXLatLonB->LonDDeg();
+        if (who == 2 && latA > -999 && lonA > -999 && latB > -999 && lonB > -999) {
+            double range = 0, ab = 0, ba = 0;
+            CalcRngBrng(latA, lonA, range, ab, latB, lonB, ba);
+            workRange_ = range;
+            workBearing_[0] = static_cast<float>(ab);
+            workBearing_[1] = static_cast<float>(ba);
+            Azimuth[0]->setText(modRngBear::FormatBearing(workBearing_[0]));
+            Azimuth[1]->setText(modRngBear::FormatBearing(workBearing_[1]));
+            modRngBear::GetLinUnits();
+            const modRngBear::SharedState& s = modRngBear::Shared();
+            lblRange->setText(s.UnitAbbrev);
+            Range->setText(modRngBear::FormatRange(s.UnitFactor * workRange_));
+            changeColor(2, kBlue);
+            changeColor(0, kBlack);
+            changeColor(1, kBlack);
+            MP_update();
+        } else if (who == 0 && latA > -999 && lonA > -999 && workBearing_[0] > -1 && workRange_ > -1) {
+            double lat = 0, lon = 0;
+            CalcPosn(latA, lonA, workRange_, workBearing_[0], lat, lon);
+            QVXLatLonB->setLatDDeg(lat);
+            QVXLatLonB->setLonDDeg(lon);
+            modRngBear::Shared().LatitudeB = lat;
+            changeColor(1, kBlue);
+            changeColor(2, kBlack);
+            changeColor(0, kBlack);
+            QVXLatLonA->setResolution(resA_);
+            MP_update();
+        } else if (who == 1 && latB > -999 && lonB > -999 && workBearing_[1] > -1 && workRange_ > -1) {
+            double lat = 0, lon = 0;
+            CalcPosn(latB, lonB, workRange_, workBearing_[1], lat, lon);
+            QVXLatLonA->setLatDDeg(lat);
+            QVXLatLonA->setLonDDeg(lon);
+            lastLatA_ = lat;
+            changeColor(1, kBlack);
+            changeColor(2, kBlack);
+            changeColor(0, kBlue);
+            QVXLatLonB->setResolution(resBChoice_);
+            MP_update();
+        }
+    } catch (const std::exception&) {
+        Trap("calcData", 0);
+    }
+}
+
+void frmRngBear::changeColor(int field, int colour)
+{
+    switch (field) {
+    case 0: QVXLatLonA->setForecolor(colour); break;
+    case 1: QVXLatLonB->setForecolor(colour); break;
+    case 2:
+        for (QLineEdit* e : {Range, Azimuth[0], Azimuth[1]}) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Text, WinColour(colour));
+            e->setPalette(p);
+        }
+        break;
+    default: break;
+    }
+    colours_.at(static_cast<std::size_t>(field)) = colour;
+}
+
+void frmRngBear::BlueToRed()
+{
+    if (colours_[2] == kBlue)
+        changeColor(2, kRed);
+    else if (colours_[0] == kBlue)
+        changeColor(0, kRed);
+    else if (colours_[1] == kBlue)
+        changeColor(1, kRed);
+}
+
+void frmRngBear::Clr_A() { QVXLatLonA->Clear(); }
+void frmRngBear::Clr_B() { QVXLatLonB->Clear(); }
+
+void frmRngBear::Clr_R()
+{
+    Azimuth[0]->clear();
+    Azimuth[1]->clear();
+    Range->clear();
+    workRange_ = -1;
+    workBearing_ = {-1.0f, -1.0f};
+}
+
+void frmRngBear::Clear(int index)
+{
+    {
+        BusyScope busy(busy_);
+        switch (index) {
+        case 0: Clr_A(); break;
+        case 1: Clr_B(); break;
+        case 2: Clr_R(); break;
+        default:
+            Clr_R();
+            Clr_A();
+            Clr_B();
+            break;
+        }
+        QVXLatLonA->setLocked(false);
+        QVXLatLonB->setLocked(false);
+        for (int f = 0; f < 3; ++f) {
+            known_[static_cast<std::size_t>(f)] = false;
+            locked_[static_cast<std::size_t>(f)] = false;
+            changeColor(f, kBlack);
+        }
+        updateData();
+    }
+}
+
+void frmRngBear::MP_update()
+{
+    SettingsStore& st = SettingsStore::instance();
+    const QString title = modRngBear::ClientTitle();
+    const QString save = st.GetSetting(title, QStringLiteral("Profile"), QStringLiteral("SaveLastPosn"),
+                                       QStringLiteral("False"));
+    if (save.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) != 0)
+        return;
+    bool ok = false;
+    double range = Range->text().trimmed().toDouble(&ok) / modRngBear::Shared().UnitFactor;
+    if (!ok)
+        range = 999;
+    modRngBear::Shared().Range = range;
+    if (range >= modRngBear::kFlatEarthLimitKm)
+        return;
+    const double v[4] = {QVXLatLonA->LatDDeg(), QVXLatLonA->LonDDeg(), QVXLatLonB->LatDDeg(), QVXLatLonB->LonDDeg()};
+    for (double x : v)
+        if (x == -999)
+            return;
+    const char* keys[4] = {"DefLatA", "DefLonA", "DefLatB", "DefLonB"};
+    for (int i = 0; i < 4; ++i)
+        st.SaveSetting(title, QStringLiteral("Profile"), QString::fromLatin1(keys[i]), QString::number(v[i], 'g', 15));
+}
+
+// --- edits -----------------------------------------------------------------------------
+
+void frmRngBear::LatChanged(bool locationB)
+{
+    if (busy_)
+        return;
+    try {
+        QVXLatLon* e = locationB ? QVXLatLonB : QVXLatLonA;
+        const double lat = e->LatDDeg();
+        if (lat >= kMaxLatitude || (lat <= -kMaxLatitude && lat > -999)) {
+            MsgBox(QStringLiteral("Maximum Latitude is 75 degrees!"), vbExclamation + vbOKOnly,
+                   QStringLiteral("Warning:"));
+            // Both locations go back to the last latitude they accepted.
+            BusyScope busy(busy_);
+            e->setLatDDeg(locationB ? modRngBear::Shared().LatitudeB : lastLatA_);
+            return;
+        }
+        updateData();
+        BlueToRed();
+        if (locationB)
+            modRngBear::Shared().LatitudeB = lat;
+        else
+            lastLatA_ = lat;
+    } catch (const std::exception&) {
+        Trap(locationB ? "QVXLatLonB_LatChange" : "QVXLatLonA_LatChange", 0);
+    }
+}
+
+void frmRngBear::LonChanged()
+{
+    if (busy_)
+        return;
+    updateData();
+    BlueToRed();
+}
+
+void frmRngBear::Azimuth_Change(int i)
+{
+    if (locked_[2] || busy_)
+        return;
+    try {
+        BusyScope busy(busy_);
+        QLineEdit* box = Azimuth[static_cast<std::size_t>(i)];
+        int s = box->cursorPosition();
+        const int n = static_cast<int>(box->text().size());
+        QString t = StripNonNum(box->text()).left(3);
+        if (t != box->text())
+            box->setText(t);
+        s = std::min(s, static_cast<int>(t.size()));
+        BlueToRed();
+        double v = TextValue(t);
+        if (s > 0 && v > 360) {
+            const float wb = workBearing_[static_cast<std::size_t>(i)];
+            QString back = wb > -1 ? modRngBear::FormatBearing(wb) : QString();
+            if (!back.isEmpty())
+                PadZeros(back, n - 1);
+            box->setText(back);
+            box->setCursorPosition(std::max(0, s - 1));
+            v = TextValue(back);
+        }
+        const float other = static_cast<float>(v >= 180 ? v - 180 : v + 180);
+        if (i == 0) {
+            workBearing_[1] = other;
+            Azimuth[1]->setText(QString::number(other));
+            workBearing_[0] = static_cast<float>(TextValue(Azimuth[0]->text()));
+        } else {
+            workBearing_[0] = other;
+            Azimuth[0]->setText(modRngBear::FormatBearing(other));
+            workBearing_[1] = static_cast<float>(TextValue(Azimuth[1]->text()));
+        }
+        updateData();
+        box->setCursorPosition(std::min(s, static_cast<int>(box->text().size())));
+        if (box->text().trimmed().size() > 2)
+            Range->setFocus();
+    } catch (const std::exception&) {
+        Trap("Azimuth_Change", 0);
+    }
+}
+
+void frmRngBear::Range_Change()
+{
+    try {
+        const modRngBear::SharedState& sh = modRngBear::Shared();
+        if (!locked_[2] && !busy_) {
+            BusyScope busy(busy_);
+            const bool flat = modRngBear::FlatEarthChosen();
+            const double limitKm = flat ? modRngBear::kFlatEarthLimitKm : 30000.0;
+            const int limitLen = flat ? 5 : 7;
+            BlueToRed();
+            if (Range->text().trimmed() == QLatin1String(".")) {
+                Range->setText(QStringLiteral("0."));
+                Range->setCursorPosition(2);
+            }
+            if (!Range->text().isEmpty()) {
+                const QString t = Range->text();
+                const double v = TextValue(t) / sh.UnitFactor;
+                const int n = static_cast<int>(t.size());
+                const int s = Range->cursorPosition();
+                const ushort before = s > 0 ? t[s - 1].unicode() : 0;
+                if (s > 0 && (before < 46 || before > 57 || n > limitLen || v > limitKm)) {
+                    modRngBear::GetLinUnits();
+                    lblRange->setText(sh.UnitAbbrev);
+                    // Nothing entered before: the refused text simply goes.
+                    QString back = workRange_ > -1 ? modRngBear::FormatRange(sh.UnitFactor * workRange_) : QString();
+                    if (!back.isEmpty())
+                        PadZeros(back, n - 1);
+                    Range->setText(back.left(limitLen));
+                    Range->setCursorPosition(std::max(0, std::min(s - 1, static_cast<int>(Range->text().size()))));
+                }
+                if (!Range->text().isEmpty()) {
+                    workRange_ = TextValue(Range->text()) / sh.UnitFactor;
+                    updateData();
+                    Range->setCursorPosition(std::min(s, static_cast<int>(Range->text().size())));
+                }
+            }
+            if (Range->text().trimmed().size() >= limitLen) {
+                if (WhoCanCalc() == 3)
+                    QVXLatLonB->setFocus();
+                else
+                    cmdCalc->setFocus();
+            }
+        }
+        if (modRngBear::FlatEarthChosen() && TextValue(Range->text()) / sh.UnitFactor > modRngBear::kFlatEarthLimitKm)
+            MsgBox(sh.UnitFactor != 1.0 ? QStringLiteral("The Flat Earth tool is inaccurate beyond 295 miles!")
+                                        : QStringLiteral("The Flat Earth tool is inaccurate beyond 475 kilometers!"),
+                   vbExclamation + vbOKOnly, QStringLiteral("Warning:"));
+    } catch (const std::exception&) {
+        Trap("Range_Change", 0);
+    }
+}
+
+// --- keys and focus ----------------------------------------------------------------------
+
+bool frmRngBear::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || text[0] == QLatin1Char('\b') || !text[0].isPrint())
+            return QDialog::eventFilter(watched, event);  // navigation and Backspace
+        if (locked_[2] || colours_[2] == kBlue)
+            return true;
+        const QChar c = text[0];
+        if (c == QLatin1Char('.') && (box != Range || box->text().contains(QLatin1Char('.'))))
+            return true;
+        if (!(c.isDigit() || c == QLatin1Char('.'))) {
+            QApplication::beep();
+            return true;
+        }
+    } else if (box && event->type() == QEvent::FocusIn && !locked_[2] && !box->text().isEmpty()) {
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- buttons -----------------------------------------------------------------------------
+
+void frmRngBear::cmdCalc_Click()
+{
+    updateData();
+    calcData();
+}
+
+void frmRngBear::cmdExit_Click()
+{
+    updateData();
+    close();
+}
+
+void frmRngBear::cmdProfile_Click()
+{
+    int step = 0;
+    try {
+        modRngBear::SharedState& s = modRngBear::Shared();
+        s.Range = TextValue(Range->text()) / s.UnitFactor;
+        step = 1;
+        double v[4] = {QVXLatLonA->LatDDeg(), QVXLatLonA->LonDDeg(), QVXLatLonB->LatDDeg(), QVXLatLonB->LonDDeg()};
+        if (s.Range >= modRngBear::kFlatEarthLimitKm)
+            return;
+        for (double x : v)
+            if (x == -999)
+                return;
+        step = 2;
+        if (s.Datum == 0) {
+            DatumShift::Instance().Nad27ToNad83(v[1], v[0], v[1], v[0]);
+            DatumShift::Instance().Nad27ToNad83(v[3], v[2], v[3], v[2]);
+        }
+        step = 3;
+        if (!profile_)
+            profile_ = ProfileTool::Create();
+        if (!profile_) {
+            MsgBox(QStringLiteral("The terrain profile tool is not available yet."), vbInformation + vbOKOnly,
+                   modRngBear::ClientTitle());
+            return;
+        }
+        profile_->SetDatum(s.Datum);
+        step = 4;
+        profile_->DrawProfile({v[0], v[1], -1.0f}, {v[2], v[3], -1.0f});
+    } catch (const std::exception&) {
+        Trap("cmdProfile_Click", step);
+    }
+}
+
+void frmRngBear::ShowProfilerOptions()
+{
+    hide();
+    if (!profile_)
+        profile_ = ProfileTool::Create();
+    if (profile_)
+        profile_->ShowOptions();
+    else
+        MsgBox(QStringLiteral("The profiler options are not available yet."), vbInformation + vbOKOnly,
+               modRngBear::ClientTitle());
+}
+
+void frmRngBear::closeEvent(QCloseEvent* event)
+{
+    SettingsStore::instance().SaveSetting(modRngBear::ClientTitle(), QStringLiteral("FormPosn"),
+                                          QStringLiteral("frmRngBear"),
+                                          QStringLiteral("%1,%2").arg(x()).arg(y()));
+    if (profile_)
+        profile_->Close();
+    QDialog::closeEvent(event);
+}

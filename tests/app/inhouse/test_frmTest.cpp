@@ -1,0 +1,240 @@
+#include "app/inhouse/frmTest.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void Touch(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+struct Panel {
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped{box};
+    Panel() { Globals().gUserFolder = dir.path(); }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QStringList said() const
+    {
+        QStringList out;
+        for (const auto& a : box->asked())
+            out << a.text;
+        return out;
+    }
+};
+
+// The close request of the window's own close box: a spontaneous close
+// event; true when the window accepted it.
+bool CloseBox(QWidget& w)
+{
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    // sendEvent would clear the flag; notify delivers the event as it is.
+    QCoreApplication::instance()->notify(&w, &e);
+    return e.isAccepted();
+}
+
+bool Listed(const char* name)
+{
+    const auto& l = modUtilForm::FormList();
+    return std::find(l.begin(), l.end(), std::string(name)) != l.end();
+}
+
+}  // namespace
+
+TEST(frmTest, TextsReadLenientlyAndFacilityIdsRoundHalvesToEven)
+{
+    struct Case {
+        const char* text;
+        double number;
+        int fid;
+    };
+    const Case cases[] = {{"12.5", 12.5, 12},  {"13.5", 13.5, 14},   {"abc", 0, 0},        {"", 0, 0},
+                          {" 9 48.1x", 948.1, 948}, {"-2.5", -2.5, -2}, {"1e3kHz", 1000, 1000}, {".5", 0.5, 0},
+                          {"1e", 1, 1},         {"-", 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(frmTest::ReadNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+        EXPECT_EQ(frmTest::RoundHalfEven(frmTest::ReadNumber(QString::fromLatin1(c.text))), c.fid) << c.text;
+    }
+    EXPECT_EQ(frmTest::RoundHalfEven(1e12), 2147483647);
+    EXPECT_EQ(frmTest::RoundHalfEven(std::nan("")), 0);
+}
+
+TEST(frmTest, MailListBandLimitsAreInclusiveAndTheCentreIsTestedFirst)
+{
+    struct Case {
+        double centre, bandwidth_mhz;
+        const char* error;
+    };
+    const char* range = "Center Frequency out of range!";
+    const char* wide = "Bandwidth too wide for this frequency!";
+    const Case cases[] = {{944.0125, 0.025, ""}, {951.9875, 0.025, ""}, {944.0124, 0.0, range},
+                          {951.9876, 0.0, range}, {948.0, 8.0, ""},       {948.0, 8.001, wide},
+                          {944.0124, 50.0, range}, {944.1, 0.3, wide}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frmTest::MailListBandError(c.centre, c.bandwidth_mhz), QString::fromLatin1(c.error))
+            << c.centre << " " << c.bandwidth_mhz;
+}
+
+TEST(frmTest, NumberedStudyDatabasesTakeTheFirstTwoFreeNumbers)
+{
+    Panel p;
+    const QString dest = p.path("path.mdb");
+    auto [a, b] = frmTest::NumberedStudyPaths(dest);
+    EXPECT_EQ(a, p.path("path0.mdb"));
+    EXPECT_EQ(b, p.path("path1.mdb"));
+    Touch(p.path("path0.mdb"));
+    Touch(p.path("path2.mdb"));
+    std::tie(a, b) = frmTest::NumberedStudyPaths(dest);
+    EXPECT_EQ(a, p.path("path1.mdb"));
+    EXPECT_EQ(b, p.path("path3.mdb"));
+}
+
+TEST(frmTest, ContourRunNeedsBothFilesAndANumber)
+{
+    Panel p;
+    const QString list = p.path("list.txt"), cdbs = p.path("cdbs.mdb");
+    Touch(list);
+    Touch(cdbs);
+    frmTest w(std::nullopt);
+    EXPECT_FALSE(w.cmdRun->isEnabled());
+    w.tbxListFile->setText(list);
+    EXPECT_FALSE(w.cmdRun->isEnabled());
+    w.tbxCDBSFile->setText(cdbs);
+    EXPECT_TRUE(w.cmdRun->isEnabled());
+    for (const char* bad : {"   ", "54x", ""}) {
+        w.tbxdBu->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w.cmdRun->isEnabled()) << bad;
+    }
+    w.tbxdBu->setText(QStringLiteral(" 60.5 "));
+    EXPECT_TRUE(w.cmdRun->isEnabled());
+    w.tbxListFile->setText(p.dir.path());  // a folder is no list file
+    EXPECT_FALSE(w.cmdRun->isEnabled());
+    w.tbxListFile->setText(list);
+    EXPECT_TRUE(w.cmdRun->isEnabled());
+    w.tbxListFile->clear();
+    EXPECT_FALSE(w.cmdRun->isEnabled());
+}
+
+TEST(frmTest, OpensOnTheContourFrameWithTheDefaultTransmitterAndSwitchesFrames)
+{
+    Panel p;
+    {
+        frmTest w(std::nullopt);
+        EXPECT_TRUE(Listed("frmTest"));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Test"));
+        EXPECT_EQ(w.shownFrame(), frmTest::Frame::Contour);
+        EXPECT_NEAR(w.QVXLatLon1[0]->LatDDeg(), 34.0333333, 1e-6);
+        EXPECT_NEAR(w.QVXLatLon1[0]->LonDDeg(), -84.3191667, 1e-6);
+        EXPECT_EQ(w.QVXLatLon1[1]->LatDDeg(), 0.0);
+
+        EXPECT_FALSE(w.cmdRunSearch->isEnabled());
+        w.cmdSearch->click();
+        EXPECT_EQ(w.shownFrame(), frmTest::Frame::Search);
+        EXPECT_TRUE(w.cmdRunSearch->isEnabled());
+        w.cmdSTL->click();
+        EXPECT_EQ(w.shownFrame(), frmTest::Frame::STL);
+        EXPECT_TRUE(w.cmdRunSearch->isEnabled());  // stays enabled
+
+        // "<--" copies RX into TX, RX unchanged.
+        w.QVXLatLon1[1]->setLatDDeg(40.5);
+        w.QVXLatLon1[1]->setLonDDeg(-100.25);
+        w.cmdRXtoTX->click();
+        EXPECT_NEAR(w.QVXLatLon1[0]->LatDDeg(), 40.5, 1e-6);
+        EXPECT_NEAR(w.QVXLatLon1[0]->LonDDeg(), -100.25, 1e-6);
+        EXPECT_NEAR(w.QVXLatLon1[1]->LatDDeg(), 40.5, 1e-6);
+
+        // The mailing list frame with an empty destination: an empty source
+        // label, and the map answers " Not Found." alone.
+        w.cmdExportList->click();
+        EXPECT_EQ(w.shownFrame(), frmTest::Frame::MailList);
+        EXPECT_EQ(w.lblSourceDatabase->text(), QString());
+        w.cmdMapContributers->click();
+        w.tbxCenterFreq->setText(QStringLiteral("944.0124"));
+        w.tbxMWBandwidth->setText(QStringLiteral("90000"));
+        w.cmdRunMailList->click();
+        w.tbxCenterFreq->setText(QStringLiteral("948"));
+        w.tbxMWBandwidth->setText(QStringLiteral("8001"));
+        w.cmdRunMailList->click();
+        EXPECT_EQ(p.said(), (QStringList{QStringLiteral(" Not Found."), QStringLiteral("Center Frequency out of range!"),
+                                         QStringLiteral("Bandwidth too wide for this frequency!")}));
+    }
+    EXPECT_FALSE(Listed("frmTest"));
+
+    frmTest job(std::pair<double, double>{30.5, -97.75});
+    EXPECT_NEAR(job.QVXLatLon1[0]->LatDDeg(), 30.5, 1e-6);
+    EXPECT_NEAR(job.QVXLatLon1[0]->LonDDeg(), -97.75, 1e-6);
+}
+
+TEST(frmTest, StlRunChecksItsSourcesInOrderAndAnEmptyBoxIsSilent)
+{
+    Panel p;
+    const QString l = p.path("l_MW.mdb"), a = p.path("a_MW.mdb");
+    Touch(l);
+    Touch(a);
+    frmTest w(std::nullopt);
+    w.cmdSTL->click();
+    EXPECT_FALSE(w.cmdRunSTLStudy->isEnabled());
+    // The destination's Browse enables Run even when its dialog is cancelled;
+    // here the run is driven directly.
+    w.cmdRunSTLStudy->setEnabled(true);
+
+    w.tbxULSMWdatabase[1]->setText(a);
+    w.tbxSLTOutFile->setText(p.path("out.mdb"));
+    w.cmdRunSTLStudy->click();  // empty first box: nothing at all
+    EXPECT_TRUE(p.said().isEmpty());
+
+    w.tbxULSMWdatabase[0]->setText(p.path("missing.mdb"));
+    w.tbxULSMWdatabase[1]->setText(p.path("missing2.mdb"));
+    w.cmdRunSTLStudy->click();
+    w.tbxULSMWdatabase[0]->setText(l);
+    w.cmdRunSTLStudy->click();
+    w.tbxULSMWdatabase[1]->setText(a);
+    w.tbxSLTOutFile->clear();
+    w.cmdRunSTLStudy->click();  // empty destination: nothing
+    EXPECT_EQ(p.said(), (QStringList{QStringLiteral("The first ULS Microwave Source database was not found!"),
+                                     QStringLiteral("The second ULS Microwave Source database was not found!")}));
+}
+
+TEST(frmTest, CloseBoxMinimisesOrRestoresWhileCancelCloses)
+{
+    Panel p;
+    frmTest w(std::nullopt);
+    w.show();
+    w.move(150, 90);
+    // The window system's close request, as the close box sends it.
+    EXPECT_FALSE(CloseBox(w));
+    EXPECT_TRUE(w.isMinimized());
+    EXPECT_TRUE(Listed("frmTest"));
+    EXPECT_FALSE(CloseBox(w));
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+
+    w.CancelButton->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(Listed("frmTest"));
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmTest", top, left, width, height);
+    EXPECT_EQ(width, 7200);
+    EXPECT_EQ(height, 4100);
+}

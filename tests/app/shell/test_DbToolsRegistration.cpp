@@ -1,0 +1,127 @@
+// The small tools reached from the main window: the range and bearing
+// calculator behind the "Calc" and "Prof" commands, with the map datum and
+// the job map's centre handed over, and the in-house tools panel opened by a
+// double-click on the main window's background.
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/dbeditor/frmSrchBasicAM.h"
+#include "app/inhouse/frmTest.h"
+#include "app/jobs/modDbState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modShellHooks.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "components/tools/rngbear/Comm.h"
+#include "components/tools/rngbear/frmRngBear.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class DbToolsRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "res"}, 14400);
+        programtest::ResetProgramState();
+        InstallShellHooks();
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        RegisterDbTools();
+    }
+    void TearDown() override
+    {
+        Comm().UnloadForm();
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmTest"));
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmSrchBasicAM"));
+        main.reset();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        ResetShellHooks();
+        SetMsgBoxService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        ResetGlobals();
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::unique_ptr<frmMain> main;
+};
+
+}  // namespace
+
+TEST_F(DbToolsRegistrationTest, CalcAndProfOpenTheCalculatorAtTheMapCentre)
+{
+    EXPECT_TRUE(frmMain::FormRegistered(QStringLiteral("frmRngBear")));
+    EXPECT_TRUE(frmMain::FormRegistered(QStringLiteral("frmEditDatabase")));
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                           QStringLiteral("NAD-27"));
+    JobMap().isLoaded = [] { return true; };
+    JobMap().jobCentre = [] { return std::pair<double, double>(38.5, -77.25); };
+    main = std::make_unique<frmMain>();
+    for (const char* key : {"Calc", "Prof"}) {
+        main->RunItem(QString::fromLatin1(key));
+        frmRngBear* w = Comm::Window();
+        ASSERT_NE(w, nullptr) << key;
+        EXPECT_EQ(w->fraA->title(), QStringLiteral("Location A NAD-27"));
+        EXPECT_DOUBLE_EQ(w->QVXLatLonA->LatDDeg(), 38.5);
+        EXPECT_DOUBLE_EQ(w->QVXLatLonA->LonDDeg(), -77.25);
+        EXPECT_EQ(w->QVXLatLonB->LatDDeg(), -999.0);
+    }
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(DbToolsRegistrationTest, BackgroundDoubleClickOpensOnePanelAtTheJobCentre)
+{
+    Globals().gJobDBPath = QStringLiteral("/nowhere/job.mdb");
+    JobMap().jobCentre = [] { return std::pair<double, double>(35.25, -80.5); };
+    main = std::make_unique<frmMain>();
+    main->MDIForm_DblClick();
+    auto* panel = main->findChild<frmTest*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(frmMain::FormLoaded(QStringLiteral("frmTest")));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_DOUBLE_EQ(panel->QVXLatLon1[0]->LatDDeg(), 35.25);
+    EXPECT_DOUBLE_EQ(panel->QVXLatLon1[0]->LonDDeg(), -80.5);
+    panel->tbxFID->setText(QStringLiteral("not a number"));
+    main->MDIForm_DblClick();  // an open panel is left as it is
+    EXPECT_EQ(main->findChildren<frmTest*>().size(), 1);
+    EXPECT_EQ(panel->tbxFID->text(), QStringLiteral("not a number"));
+}
+
+TEST_F(DbToolsRegistrationTest, BasicSearchInAmModeOpensTheAmSearchAndKeepsItsInputs)
+{
+    const QString work = QDir(root.path()).filePath(QStringLiteral("am_work.sqlite"));
+    {
+        QFile f(work);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    DbState().gAMWorkDBPath = work;
+    Globals().gProgramMode = ModeAM;
+    main = std::make_unique<frmMain>();
+    main->RunItem(QStringLiteral("SrchBasic"));
+    auto* d = main->findChild<frmSrchBasicAM*>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    d->City->setText(QStringLiteral("Macon"));
+    d->hide();
+    main->RunItem(QStringLiteral("SrchBasic"));
+    EXPECT_EQ(main->findChildren<frmSrchBasicAM*>().size(), 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->City->text(), QStringLiteral("Macon"));
+    ResetDbState();
+}

@@ -1,0 +1,245 @@
+#include "components/tools/latlon/QVXLatLon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the emissions of one signal.
+struct Spy {
+    template <typename Signal>
+    Spy(QVXLatLon* w, Signal signal)
+    {
+        QObject::connect(w, signal, [this] { ++n; });
+    }
+    int count() const { return n; }
+    int n = 0;
+};
+
+struct Shown {
+    double value;
+    bool latitude;
+    int resolution;
+    const char* text;  // hemisphere and the shown boxes
+};
+
+}  // namespace
+
+TEST(QVXLatLon, ShowsValuesAtEachResolution)
+{
+    const Shown cases[] = {
+        {30.123456, true, QVXLatLon::DegMinSec, "N 30 07 24.4"},
+        {30.123456, true, QVXLatLon::DegMin, "N 30 07.4067"},
+        {30.123456, true, QVXLatLon::Deg, "N 30.12346"},
+        {-122.25, false, QVXLatLon::DegMinSec, "W 122 15 00.0"},
+        {-122.25, false, QVXLatLon::DegMin, "W 122 15.0000"},
+        {-122.25, false, QVXLatLon::Deg, "W 122.25000"},
+        {5.5, false, QVXLatLon::Deg, "E 05.50000"},
+        {44.99999999, true, QVXLatLon::DegMinSec, "N 45 00 00.0"},  // the carry, never a 60
+        {-0.5, true, QVXLatLon::DegMinSec, "S 00 30 00.0"},
+        {0.0, true, QVXLatLon::DegMinSec, "N 00 00 00.0"},
+        {0.0, false, QVXLatLon::DegMinSec, "W 00 00 00.0"},  // a zero longitude shows west
+    };
+    for (const Shown& c : cases) {
+        QVXLatLon w;
+        w.setResolution(c.resolution);
+        if (c.latitude) {
+            w.setLatDDeg(c.value);
+            EXPECT_EQ(w.LatText(), QString::fromLatin1(c.text)) << c.value;
+            EXPECT_DOUBLE_EQ(w.LatDDeg(), c.value);
+        } else {
+            w.setLonDDeg(c.value);
+            EXPECT_EQ(w.LonText(), QString::fromLatin1(c.text)) << c.value;
+            EXPECT_DOUBLE_EQ(w.LonDDeg(), c.value);
+        }
+    }
+}
+
+TEST(QVXLatLon, SettersRaiseNoEventAndNewControlReadsZero)
+{
+    QVXLatLon w;
+    Spy lat(&w, &QVXLatLon::LatChange), lon(&w, &QVXLatLon::LonChange);
+    EXPECT_EQ(w.LatText(), QStringLiteral("N 00 00 00.0"));
+    EXPECT_EQ(w.LonText(), QStringLiteral("W 00 00 00.0"));
+    EXPECT_EQ(w.LatDDeg(), 0.0);
+    w.setLatDDeg(40.5);
+    w.setLonDDeg(-97.25);
+    w.setResolution(QVXLatLon::DegMin);
+    EXPECT_EQ(lat.count() + lon.count(), 0);
+    w.UserSetPosition(41.0, -98.0);
+    EXPECT_EQ(lat.count(), 1);
+    EXPECT_EQ(lon.count(), 1);
+    EXPECT_DOUBLE_EQ(w.LonDDeg(), -98.0);
+}
+
+TEST(QVXLatLon, TypingSetsTheMagnitudeAndTheButtonTheSign)
+{
+    QVXLatLon w;
+    double seen = 0;
+    QObject::connect(&w, &QVXLatLon::LatChange, [&] { seen = w.LatDDeg(); });
+    w.txtLatD->setText(QStringLiteral("40"));
+    w.txtLatM->setText(QStringLiteral("30"));
+    w.txtLatS->setText(QStringLiteral("36"));
+    EXPECT_NEAR(w.LatDDeg(), 40.51, 1e-12);
+    EXPECT_NEAR(seen, 40.51, 1e-12);  // the handler reads the value just typed
+    w.btnLatDir->click();
+    EXPECT_EQ(w.btnLatDir->text(), QStringLiteral("S"));
+    EXPECT_NEAR(w.LatDDeg(), -40.51, 1e-12);
+    EXPECT_NEAR(seen, -40.51, 1e-12);
+    // A digit followed by a letter passes the range test and counts 0.
+    w.txtLatS->setText(QStringLiteral("5x"));
+    EXPECT_NEAR(w.LatDDeg(), -40.5, 1e-12);
+    // Emptying a box raises nothing and leaves the value.
+    Spy spy(&w, &QVXLatLon::LatChange);
+    w.txtLatM->clear();
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_NEAR(w.LatDDeg(), -40.5, 1e-12);
+}
+
+TEST(QVXLatLon, RefusesEntriesOutOfRange)
+{
+    struct Case {
+        QLineEdit* QVXLatLon::*box;
+        const char* typed;
+        const char* kept;  // what the box holds afterwards
+    };
+    const Case cases[] = {
+        {&QVXLatLon::txtLatD, "91", "40"},  {&QVXLatLon::txtLatM, "60", "30"},  {&QVXLatLon::txtLatM, "59", "59"},
+        {&QVXLatLon::txtLatS, "60", "36"},  {&QVXLatLon::txtLatM, "-5", "30"},  {&QVXLatLon::txtLatS, "-1", "36"},
+        {&QVXLatLon::txtLonD, "181", "97"}, {&QVXLatLon::txtLonM, "-2", "15"},  {&QVXLatLon::txtLonS, "60", "12"},
+    };
+    for (const Case& c : cases) {
+        QVXLatLon w;
+        for (auto [box, text] : {std::pair{w.txtLatD, "40"}, {w.txtLatM, "30"}, {w.txtLatS, "36"},
+                                 {w.txtLonD, "97"}, {w.txtLonM, "15"}, {w.txtLonS, "12"}})
+            box->setText(QString::fromLatin1(text));
+        (w.*c.box)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ((w.*c.box)->text(), QString::fromLatin1(c.kept)) << c.typed;
+        EXPECT_GE(w.LatDDeg(), 0);
+        EXPECT_LE(w.LatDDeg(), 90);
+        EXPECT_GE(w.LonDDeg(), -180);
+    }
+    // Before any typing the last value is 0: a refused entry empties the box.
+    QVXLatLon fresh;
+    fresh.setLatDDeg(30);
+    Spy spy(&fresh, &QVXLatLon::LatChange);
+    fresh.txtLatD->setText(QStringLiteral("91"));
+    EXPECT_EQ(fresh.txtLatD->text(), QString());
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_DOUBLE_EQ(fresh.LatDDeg(), 30.0);
+}
+
+TEST(QVXLatLon, NinetyDegreesLocksMinutesAndSeconds)
+{
+    QVXLatLon w;
+    w.txtLatM->setText(QStringLiteral("30"));
+    Spy spy(&w, &QVXLatLon::LatChange);
+    w.txtLatD->setText(QStringLiteral("90"));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_DOUBLE_EQ(w.LatDDeg(), 90.0);  // whatever the minutes box shows
+    EXPECT_TRUE(w.txtLatM->isReadOnly());
+    EXPECT_TRUE(w.txtLatS->isReadOnly());
+    w.txtLatD->setText(QStringLiteral("89"));
+    EXPECT_FALSE(w.txtLatM->isReadOnly());
+    EXPECT_NEAR(w.LatDDeg(), 89.5, 1e-12);
+    w.txtLonD->setText(QStringLiteral("180"));
+    EXPECT_DOUBLE_EQ(w.LonDDeg(), -180.0);
+    EXPECT_TRUE(w.txtLonS->isReadOnly());
+}
+
+TEST(QVXLatLon, ClearReadsNoPositionWithoutEvents)
+{
+    QVXLatLon w;
+    w.setLatDDeg(-30);
+    w.setLonDDeg(20);  // "S" and "E" before the clear
+    Spy lat(&w, &QVXLatLon::LatChange), lon(&w, &QVXLatLon::LonChange);
+    w.Clear();
+    EXPECT_EQ(w.LatDDeg(), -999.0);
+    EXPECT_EQ(w.LonDDeg(), -999.0);
+    EXPECT_EQ(w.LatText(), QStringLiteral("N   "));
+    EXPECT_EQ(w.LonText(), QStringLiteral("W   "));
+    EXPECT_EQ(lat.count() + lon.count(), 0);
+    w.setResolution(QVXLatLon::Deg);
+    EXPECT_EQ(w.txtLatD->text(), QString());
+    // A hemisphere click on a cleared half keeps it at the marker.
+    w.btnLatDir->click();
+    w.btnLonDir->click();
+    EXPECT_EQ(w.LatDDeg(), -999.0);
+    EXPECT_EQ(w.LonDDeg(), -999.0);
+    // Typing into one half gives it a value again; the other stays cleared.
+    w.txtLatD->setText(QStringLiteral("12.5"));
+    EXPECT_DOUBLE_EQ(w.LatDDeg(), -12.5);
+    EXPECT_EQ(w.LonDDeg(), -999.0);
+}
+
+TEST(QVXLatLon, LayoutFollowsResolutionAndHiddenHalves)
+{
+    QVXLatLon w;
+    w.setLatHidden(true);
+    w.setResolution(QVXLatLon::DegMin);
+    EXPECT_TRUE(w.txtLatD->isHidden());
+    EXPECT_TRUE(w.lblDeg->isHidden());
+    EXPECT_FALSE(w.LblDeg2->isHidden());
+    w.setLatHidden(false);
+    EXPECT_FALSE(w.btnLatDir->isHidden());
+    EXPECT_FALSE(w.txtLatM->isHidden());
+    EXPECT_FALSE(w.lblMin->isHidden());
+    EXPECT_TRUE(w.txtLatS->isHidden());
+    EXPECT_TRUE(w.lblSec->isHidden());
+    EXPECT_EQ(w.txtLatM->maxLength(), 8);
+    w.setResolution(QVXLatLon::Deg);
+    EXPECT_EQ(w.txtLatD->maxLength(), 8);
+    EXPECT_GT(w.txtLatD->width(), 3 * w.txtLatS->width());
+}
+
+TEST(QVXLatLon, EnabledAndLockedAreIndependent)
+{
+    QVXLatLon w;
+    w.setBoxesEnabled(false);
+    EXPECT_FALSE(w.txtLatD->isEnabled());
+    EXPECT_TRUE(w.btnLatDir->isEnabled());
+    w.setLocked(true);
+    EXPECT_FALSE(w.btnLatDir->isEnabled());
+    EXPECT_EQ(w.WriteProperties().value(QStringLiteral("Locked")).toBool(), false);
+    w.setForecolor(255);
+    EXPECT_EQ(w.txtLatD->palette().color(QPalette::Text), QColor(255, 0, 0));
+    w.setForecolor(-1);
+    EXPECT_EQ(w.Forecolor(), -1);
+    EXPECT_EQ(w.txtLatD->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+TEST(QVXLatLon, StoredFormRoundTripsAndMatchesNamesWithoutCase)
+{
+    QVXLatLon w;
+    w.ReadProperties({{QStringLiteral("resolution"), 1}, {QStringLiteral("latddeg"), -30.5}});
+    EXPECT_EQ(w.LatText(), QStringLiteral("S 30 30.0000"));
+    EXPECT_FALSE(w.Locked());  // a missing "Locked" entry loads unlocked
+    w.setLonDDeg(12.25);
+    QVXLatLon back;
+    back.ReadProperties(w.WriteProperties());
+    EXPECT_DOUBLE_EQ(back.LatDDeg(), -30.5);
+    EXPECT_DOUBLE_EQ(back.LonDDeg(), 12.25);
+    EXPECT_EQ(back.Resolution(), 1);
+}
+
+TEST(QVXLatLon, NumberReadingsAndCommandInterface)
+{
+    struct Case {
+        const char* text;
+        double leading, whole;
+    };
+    const Case cases[] = {{"12", 12, 12}, {" 7.5", 7.5, 7.5}, {"5x", 5, 0}, {"-", 0, 0}, {".", 0, 0}, {"", 0, 0},
+                          {"abc", 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(QVXLatLon::LeadingNumber(QString::fromLatin1(c.text)), c.leading) << c.text;
+        EXPECT_DOUBLE_EQ(QVXLatLon::WholeNumber(QString::fromLatin1(c.text)), c.whole) << c.text;
+    }
+    EXPECT_EQ(QVXLatLon::IndexDef(0), QStringLiteral("First New Command"));
+    EXPECT_EQ(QVXLatLon::IndexDef(1), QStringLiteral("Second New Command"));
+    EXPECT_EQ(QVXLatLon::IndexDef(2), QString());
+    EXPECT_EQ(QVXLatLon::IndexDef(5), QStringLiteral("Undefined"));
+    EXPECT_EQ(QVXLatLon::GetParm(3).toString(), QStringLiteral("Undefined"));
+    EXPECT_FALSE(QVXLatLon::GetParm(0).isValid());
+}

@@ -1,0 +1,270 @@
+#include "components/tools/latlon/QVXLatLon.h"
+#include "components/tools/rngbear/Comm.h"
+#include "components/tools/rngbear/frmRngBear.h"
+#include "components/tools/rngbear/modRngBear.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/trap/ComponentErrTrap.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void SetSetting(const char* section, const char* key, const QString& value)
+{
+    SettingsStore::instance().SaveSetting(modRngBear::ClientTitle(), QString::fromLatin1(section),
+                                          QString::fromLatin1(key), value);
+}
+
+class RngBearTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        modRngBear::ResetShared();
+        SetSetting("Settings", "DispUnits", QStringLiteral("0"));
+        SetSetting("AMMap", "FlatEarth", QStringLiteral("True"));
+        SetSetting("Profile", "SaveLastPosn", QStringLiteral("False"));
+        ComponentErrTrap::SetEndProgramHook([](int) {});
+    }
+    void TearDown() override
+    {
+        Comm().UnloadForm();
+        ComponentErrTrap::ResetForTests();
+    }
+    std::shared_ptr<ScriptedMsgBoxService> box_ = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped_{box_};
+};
+
+}  // namespace
+
+// 47 CFR 73.208(c) worked by hand: ML = mean latitude,
+// KPD_lat = 111.13209 - 0.56605 cos 2ML + 0.00120 cos 4ML,
+// KPD_lon = 111.41513 cos ML - 0.09455 cos 3ML + 0.00012 cos 5ML.
+TEST_F(RngBearTest, FlatEarthRangeAndBearingsFollowTheRule)
+{
+    struct Case {
+        double latA, lonA, latB, lonB;
+        double range_km, ab, ba;
+    };
+    const Case cases[] = {
+        {40, -75, 41, -75, 111.0424, 0, 180},      // 1 degree x KPD_lat(40.5)
+        {40, -75, 40, -76, 85.3961, 270, 90},      // 1 degree x KPD_lon(40)
+        {40, -75, 42, -73, 278.6517, 37.149, 217.149},
+    };
+    frmRngBear w;
+    ASSERT_TRUE(w.FlatEarth());
+    for (const Case& c : cases) {
+        double range = 0, ab = 0, ba = 0;
+        w.CalcRngBrng(c.latA, c.lonA, range, ab, c.latB, c.lonB, ba);
+        EXPECT_NEAR(range, c.range_km, 0.0005);
+        EXPECT_NEAR(ab, c.ab, 0.001);
+        EXPECT_NEAR(ba, c.ba, 0.001);
+    }
+}
+
+TEST_F(RngBearTest, GreatCircleIsTheHaversineDistance)
+{
+    SetSetting("AMMap", "FlatEarth", QStringLiteral("False"));
+    frmRngBear w;
+    EXPECT_FALSE(w.FlatEarth());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Lat/Lon/Bearing Calculator Great Circle Method."));
+    double range = 0, ab = 0, ba = 0;
+    // One degree along a meridian on the IUGG mean sphere: R pi / 180.
+    w.CalcRngBrng(40, -75, range, ab, 41, -75, ba);
+    EXPECT_NEAR(range, 6371.0088 * M_PI / 180.0, 1e-6);
+    // Haversine between 0N 0E and 60N 90E: the central angle is exactly 90 degrees.
+    w.CalcRngBrng(0, 0, range, ab, 60, 90, ba);
+    EXPECT_NEAR(range, 6371.0088 * M_PI / 2.0, 1e-6);
+}
+
+TEST_F(RngBearTest, CalculateFillsRangeAndBearingsFromTwoLocations)
+{
+    frmRngBear w;
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.QVXLatLonB->UserSetPosition(41, -75);
+    w.cmdCalc->click();
+    EXPECT_EQ(w.Range->text(), QStringLiteral("111.04"));
+    EXPECT_EQ(w.Azimuth[0]->text(), QStringLiteral("0."));
+    EXPECT_EQ(w.Azimuth[1]->text(), QStringLiteral("180."));
+    EXPECT_EQ(w.FieldColour(2), frmRngBear::kBlue);
+    EXPECT_EQ(w.FieldColour(0), frmRngBear::kBlack);
+    // Editing a location makes the computed field stale.
+    w.QVXLatLonB->UserSetPosition(41.5, -75);
+    EXPECT_EQ(w.FieldColour(2), frmRngBear::kRed);
+    EXPECT_TRUE(box_->asked().empty());
+}
+
+TEST_F(RngBearTest, ComputesBFromARangeAndBearing)
+{
+    Comm c;
+    c.setLatitudeA(40);
+    c.setLongitudeA(-75);
+    c.setRange(100);
+    c.setBearing(30);
+    c.ShowForm(Comm::LocA_Range);
+    frmRngBear* w = Comm::Window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Range->text(), QStringLiteral("100."));
+    // B lies where the rule's range and bearing from A say.
+    double range = 0, ab = 0, ba = 0;
+    w->CalcRngBrng(40, -75, range, ab, w->QVXLatLonB->LatDDeg(), w->QVXLatLonB->LonDDeg(), ba);
+    EXPECT_NEAR(range, 100.0, 1e-6);
+    EXPECT_NEAR(ab, 30.0, 1e-6);
+    EXPECT_EQ(w->FieldColour(1), frmRngBear::kBlue);
+    EXPECT_EQ(w->Azimuth[1]->text(), QStringLiteral("210"));
+}
+
+TEST_F(RngBearTest, MilesShowAndTypedRangesConvert)
+{
+    SetSetting("Settings", "DispUnits", QStringLiteral("1"));
+    frmRngBear w;
+    EXPECT_EQ(w.lblRange->text(), QStringLiteral("mi"));
+    EXPECT_EQ(modRngBear::FormatRange(modRngBear::Shared().UnitFactor * 12.0), QStringLiteral("7.46"));
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.Range->setText(QStringLiteral("10"));
+    EXPECT_NEAR(w.WorkingRange(), 16.09344, 1e-9);
+}
+
+TEST_F(RngBearTest, FlatEarthBeyond475WarnsInTheDisplayUnits)
+{
+    struct Case {
+        const char* units;
+        const char* message;
+    };
+    const Case cases[] = {{"0", "The Flat Earth tool is inaccurate beyond 475 kilometers!"},
+                          {"1", "The Flat Earth tool is inaccurate beyond 295 miles!"}};
+    for (const Case& c : cases) {
+        box_->Clear();
+        SetSetting("Settings", "DispUnits", QString::fromLatin1(c.units));
+        frmRngBear w;
+        w.QVXLatLonA->UserSetPosition(40, -75);
+        w.QVXLatLonB->UserSetPosition(44.5, -75);  // about 500 km north
+        w.cmdCalc->click();
+        ASSERT_EQ(box_->asked().size(), 1u) << c.units;
+        EXPECT_EQ(box_->asked()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(box_->asked()[0].title, QStringLiteral("Warning:"));
+        EXPECT_FALSE(w.Busy());
+    }
+}
+
+TEST_F(RngBearTest, BearingBoxesKeepWholeDegreesAndTheReverse)
+{
+    frmRngBear w;
+    w.Azimuth[0]->setText(QStringLiteral("4"));
+    w.Azimuth[0]->setText(QStringLiteral("45"));
+    EXPECT_FLOAT_EQ(w.WorkingBearing(0), 45.0f);
+    EXPECT_FLOAT_EQ(w.WorkingBearing(1), 225.0f);
+    EXPECT_EQ(w.Azimuth[1]->text(), QStringLiteral("225"));
+    w.Azimuth[0]->setText(QStringLiteral("450"));  // over 360: back to 45
+    EXPECT_EQ(w.Azimuth[0]->text(), QStringLiteral("45."));
+    EXPECT_FLOAT_EQ(w.WorkingBearing(0), 45.0f);
+    w.Azimuth[0]->setText(QString());  // emptied: 0
+    EXPECT_EQ(w.Azimuth[0]->text(), QStringLiteral("0"));
+    EXPECT_FLOAT_EQ(w.WorkingBearing(1), 180.0f);
+}
+
+TEST_F(RngBearTest, SeventyFiveDegreesIsRefusedForBothLocations)
+{
+    frmRngBear w;
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.QVXLatLonB->UserSetPosition(41, -75);
+    w.QVXLatLonA->UserSetPosition(80, -75);
+    w.QVXLatLonB->UserSetPosition(-75, -75);
+    ASSERT_EQ(box_->asked().size(), 2u);
+    EXPECT_EQ(box_->asked()[0].text, QStringLiteral("Maximum Latitude is 75 degrees!"));
+    EXPECT_DOUBLE_EQ(w.QVXLatLonA->LatDDeg(), 40.0);
+    EXPECT_DOUBLE_EQ(w.QVXLatLonB->LatDDeg(), 41.0);
+}
+
+TEST_F(RngBearTest, ATrappedFailureLeavesTheWindowListening)
+{
+    frmRngBear w;
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.QVXLatLonB->UserSetPosition(41, -75);
+    SetSetting("Settings", "DispUnits", QStringLiteral("5"));  // no such units
+    box_->QueueAnswer(vbYes);
+    w.cmdCalc->click();
+    EXPECT_FALSE(w.Busy());
+    SetSetting("Settings", "DispUnits", QStringLiteral("0"));
+    w.Clear(-1);
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.Range->setText(QStringLiteral("12"));
+    EXPECT_DOUBLE_EQ(w.WorkingRange(), 12.0);
+}
+
+TEST_F(RngBearTest, NumberFormatsOfTheBoxes)
+{
+    struct Case {
+        double v;
+        const char* bearing;
+        const char* range;
+    };
+    const Case cases[] = {{45, "45.", "45."}, {45.26, "45.3", "45.26"}, {7.456, "7.5", "7.46"}, {0, "0.", "0."},
+                          {350, "350.", "350."}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(modRngBear::FormatBearing(c.v), QString::fromLatin1(c.bearing));
+        EXPECT_EQ(modRngBear::FormatRange(c.v), QString::fromLatin1(c.range));
+    }
+}
+
+TEST_F(RngBearTest, CommObjectsShareOneWindowAndOneSetOfValues)
+{
+    Comm a, b;
+    EXPECT_EQ(a.hWnd(), 0u);
+    a.setLatitudeA(38.5);
+    EXPECT_DOUBLE_EQ(b.LatitudeA(), 38.5);
+    b.setDatum(1);
+    a.setLongitudeA(-77.25);
+    a.ShowForm();
+    ASSERT_NE(a.hWnd(), 0u);
+    EXPECT_EQ(a.hWnd(), b.hWnd());
+    frmRngBear* w = Comm::Window();
+    EXPECT_EQ(w->fraA->title(), QStringLiteral("Location A NAD-83"));
+    EXPECT_EQ(w->fraB->title(), QStringLiteral("Location B NAD-83"));
+    EXPECT_DOUBLE_EQ(w->QVXLatLonA->LatDDeg(), 38.5);
+    EXPECT_EQ(w->QVXLatLonB->LatDDeg(), -999.0);  // nothing computed
+    b.UnloadForm();
+    EXPECT_EQ(a.hWnd(), 0u);
+}
+
+TEST_F(RngBearTest, LastPositionsAreSavedOnlyWhenAskedAndWithinTheLimit)
+{
+    SetSetting("Profile", "SaveLastPosn", QStringLiteral("True"));
+    SetSetting("Profile", "DefLatA", QStringLiteral("none"));
+    frmRngBear w;
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.QVXLatLonB->UserSetPosition(41, -75);
+    w.cmdCalc->click();
+    const auto get = [](const char* key) {
+        return SettingsStore::instance().GetSetting(modRngBear::ClientTitle(), QStringLiteral("Profile"),
+                                                    QString::fromLatin1(key), QString());
+    };
+    EXPECT_EQ(get("DefLatA"), QStringLiteral("40"));
+    EXPECT_EQ(get("DefLatB"), QStringLiteral("41"));
+    SetSetting("Profile", "DefLatA", QStringLiteral("none"));
+    w.Clear(-1);
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.QVXLatLonB->UserSetPosition(45, -75);  // over 475 km
+    w.cmdCalc->click();
+    EXPECT_EQ(get("DefLatA"), QStringLiteral("none"));
+}
+
+TEST_F(RngBearTest, RangeBoxKeepsTheFlatEarthLengthAndLimit)
+{
+    frmRngBear w;
+    w.QVXLatLonA->UserSetPosition(40, -75);
+    w.Range->setText(QStringLiteral("12345"));  // five characters, but over 475 km
+    EXPECT_EQ(w.Range->text(), QString());      // nothing entered before: refused text goes
+    w.Range->setText(QStringLiteral("123.4"));
+    EXPECT_DOUBLE_EQ(w.WorkingRange(), 123.4);
+    w.Range->setText(QStringLiteral("123.45"));  // a sixth character restores the previous value
+    EXPECT_EQ(w.Range->text(), QStringLiteral("123.4"));
+    EXPECT_DOUBLE_EQ(w.WorkingRange(), 123.4);
+}
