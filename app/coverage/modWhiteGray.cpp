@@ -1,0 +1,182 @@
+#include "app/coverage/modWhiteGray.h"
+
+#include "app/coverage/modCensus.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace modWhiteGray {
+
+namespace {
+
+// The blocks of the database inside the polygon's widened rectangle, as
+// (rowid, block, servers).
+struct Row {
+    qint64 rowid;
+    CensusBlock_Type block;
+    int servers;
+};
+
+std::vector<Row> RowsInside(db::Database& d, const Polygon& poly)
+{
+    double n = 0, s = 0, e = 0, w = 0;
+    if (!poly.LatLonBox(n, s, e, w))
+        return {};
+    constexpr double pad_deg = 0.01;  // beyond the vertices' box: blocks on an edge are candidates
+    db::Statement st = d.Prepare(QStringLiteral("SELECT rowid, Lat, Lon, RecNo, Servers FROM CensusBlocks WHERE Lat "
+                                                "BETWEEN ?1 AND ?2 AND Lon BETWEEN ?3 AND ?4 ORDER BY RecNo, rowid"));
+    st.BindAll(s - pad_deg, n + pad_deg, w - pad_deg, e + pad_deg);
+    std::vector<Row> candidates;
+    while (st.Step())
+        candidates.push_back({st.GetValue(0).toLongLong(),
+                              {st.GetValue(1).toDouble(), st.GetValue(2).toDouble(), st.GetValue(3).toInt()},
+                              st.GetValue(4).toInt()});
+    // The census block rule: the point in the polygon's plane, even-odd.
+    std::vector<Row> inside;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        double north_km = 0, west_km = 0;
+        GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), candidates[i].block.Lat, candidates[i].block.Lon,
+                                       north_km, west_km);
+        if (poly.ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+            inside.push_back(candidates[i]);
+    }
+    return inside;
+}
+
+int Increment(db::Database& d, const Polygon& poly)
+{
+    db::Statement up = d.Prepare(QStringLiteral("UPDATE CensusBlocks SET Servers = Servers + 1 WHERE rowid = ?1"));
+    for (const Row& r : RowsInside(d, poly)) {
+        up.Reset();
+        up.BindAll(r.rowid);
+        up.Execute();
+    }
+    const auto max = d.QueryValue(QStringLiteral("SELECT MAX(Servers) FROM CensusBlocks"));
+    return max && !max->isNull() ? max->toInt() : 0;
+}
+
+bool RectMeetsBox(const Polygon& poly, const WGBox& box)
+{
+    double n = 0, s = 0, e = 0, w = 0;
+    if (!poly.LatLonBox(n, s, e, w))
+        return false;
+    const double north = std::max(box.NLat, box.SLat), south = std::min(box.NLat, box.SLat);
+    const double east = std::max(box.ELon, box.WLon), west = std::min(box.ELon, box.WLon);
+    return s <= north && n >= south && w <= east && e >= west;
+}
+
+}  // namespace
+
+WGBox AnalysisBox(double lat, double lon, float range_km)
+{
+    const GeoCalc& g = GeoCalc::Instance();
+    const float kmLat = static_cast<float>(g.KmPerDegreeLat(lat));
+    const float kmLon = static_cast<float>(g.KmPerDegreeLon(lat));
+    return {lat + range_km / kmLat, lat - range_km / kmLat, lon + range_km / kmLon, lon - range_km / kmLon};
+}
+
+QString NextGroupName(const QString& analysisPath, const QStringList& existing)
+{
+    const QString base = QFileInfo(analysisPath).completeBaseName();
+    for (int n = 1;; ++n) {
+        const QString name = base + QStringLiteral("_") + QString::number(n);
+        if (!existing.contains(name))
+            return name;
+    }
+}
+
+QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name)
+{
+    const qsizetype at = groups.indexOf(QStringLiteral("Deleted"));
+    groups.insert(at < 0 ? groups.size() : at, name);
+    return groups;
+}
+
+int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
+             const std::vector<WGStation>& stations)
+{
+    const QString temp = path + QStringLiteral(".building");
+    QFile::remove(temp);
+    int maxServers = 0;
+    try {
+        db::Database d(temp, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral(
+            "CREATE TABLE CensusBlocks (RecNo int, Servers int, Lat double, Lon double, Pop integer);"
+            "CREATE INDEX s_RecNo ON CensusBlocks (RecNo);"
+            "CREATE INDEX s_LatLon ON CensusBlocks (Lat, Lon);"
+            "CREATE TABLE Information (NLat double, SLat double, ELon double, WLon double);"
+            "CREATE TABLE Information2 (CLat double, CLon double, dBu single, NCE char(1), Comm char(1), ClsD char(1), LP char(1));"
+            "CREATE TABLE Servers (ServerID Varchar(60), AppID integer);"));
+        db::Transaction tx(d);
+        const WGBox box = AnalysisBox(settings.centerLat_deg, settings.centerLon_deg, settings.range_km);
+        d.Execute(QStringLiteral("INSERT INTO Information (NLat, SLat, ELon, WLon) VALUES (?1, ?2, ?3, ?4)"), box.NLat,
+                  box.SLat, box.ELon, box.WLon);
+        auto yn = [](bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); };
+        d.Execute(QStringLiteral("INSERT INTO Information2 (CLat, CLon, dBu, NCE, Comm, ClsD, LP) VALUES (?1, ?2, ?3, ?4, "
+                                 "?5, ?6, ?7)"),
+                  settings.centerLat_deg, settings.centerLon_deg, static_cast<double>(settings.contour_dBu),
+                  yn(settings.nce), yn(settings.comm), yn(settings.clsD), yn(settings.lp));
+        db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO CensusBlocks (RecNo, Servers, Lat, Lon) VALUES (?1, 0, ?2, ?3)"));
+        for (const CensusBlock_Type& b : blocks) {
+            ins.Reset();
+            ins.BindAll(b.RecNo, b.Lat, b.Lon);
+            ins.Execute();
+        }
+        db::Statement server = d.Prepare(QStringLiteral("INSERT INTO Servers (ServerID, AppID) VALUES (?1, ?2)"));
+        for (const WGStation& s : stations) {
+            if (!RectMeetsBox(s.contour, box))
+                continue;
+            server.Reset();
+            server.BindAll(s.serverId.trimmed().left(60), s.appId);
+            server.Execute();
+            maxServers = std::max(maxServers, Increment(d, s.contour));
+        }
+        tx.Commit();
+        d.Close();
+        std::filesystem::rename(temp.toStdString(), path.toStdString());
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    return maxServers;
+}
+
+int IncrementCblksInPoly(const QString& path, const Polygon& poly)
+{
+    db::Database d(path, db::OpenMode::ReadWrite);
+    db::Transaction tx(d);
+    const int max = Increment(d, poly);
+    tx.Commit();
+    return max;
+}
+
+WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly)
+{
+    db::Database d(path, db::OpenMode::ReadOnly);
+    const auto maxV = d.QueryValue(QStringLiteral("SELECT MAX(Servers) FROM CensusBlocks"));
+    const int n = std::max(7, maxV && !maxV->isNull() ? maxV->toInt() : 0);
+    WGPopCounts out;
+    out.population.assign(static_cast<std::size_t>(n) + 1, 0);
+    out.blocks.assign(static_cast<std::size_t>(n) + 1, 0);
+    std::map<int, std::vector<CensusBlock_Type>> groups;
+    for (const Row& r : RowsInside(d, poly)) {
+        const int k = std::clamp(r.servers, 0, n);
+        ++out.blocks[static_cast<std::size_t>(k)];
+        groups[k].push_back(r.block);
+    }
+    for (const auto& [k, blocks] : groups)
+        for (const auto& rec : modCensus::GetP1Data(blocks).records)
+            out.population[static_cast<std::size_t>(k)] += std::max<std::int16_t>(rec.TotalPop, 0);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT ServerID FROM Servers ORDER BY rowid"));
+    while (st.Step())
+        out.servers << st.GetValue(0).toString().trimmed();
+    return out;
+}
+
+}  // namespace modWhiteGray

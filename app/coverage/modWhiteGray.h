@@ -1,0 +1,77 @@
+// modWhiteGray: the white/gray area study's engine. For every census block in
+// a square box around the study centre it counts how many of the studied FM
+// stations' contours cover the block (0, 1, 2 or more servers), keeps the
+// counts in an analysis database and sums population by number of servers.
+//
+// The analysis database (SQLite):
+//   CensusBlocks (RecNo int, Servers int, Lat double, Lon double, Pop integer)
+//                 index s_RecNo; Pop is never written
+//   Information  (NLat, SLat, ELon, WLon double): the analysis box, degrees
+//   Information2 (CLat, CLon double, dBu single, NCE, Comm, ClsD, LP char(1)):
+//                 the centre, the contour value and the kinds studied ('Y'/'N')
+//   Servers      (ServerID Varchar(60), AppID integer): one row per station counted
+#pragma once
+
+#include "app/core/CensusTypes.h"
+#include "app/core/Polygon.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace modWhiteGray {
+
+struct WGBox {
+    double NLat = 0, SLat = 0, ELon = 0, WLon = 0;  // degrees
+};
+// The square of half-width range_km about the centre.
+WGBox AnalysisBox(double centerLat_deg, double centerLon_deg, float range_km);
+
+struct WGSettings {
+    double centerLat_deg = 0;
+    double centerLon_deg = 0;
+    float contour_dBu = 60;
+    float range_km = 60;
+    bool nce = true, comm = false, clsD = false, lp = false;
+};
+
+// One studied station: its name (call sign), application id and contour
+// polygon (kilometres about any origin of its own).
+struct WGStation {
+    QString serverId;
+    std::int32_t appId = 0;
+    Polygon contour;
+};
+
+// The contour group a study's contours go to: the analysis file's base name,
+// "_" and the smallest number from 1 not already used ("Study_1").
+QString NextGroupName(const QString& analysisPath, const QStringList& existingGroups);
+// The groups with `name` placed just ahead of "Deleted" (at the end when
+// there is no "Deleted").
+QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name);
+
+// Runs a study into `path`: the blocks of the box (from `blocks`, as the
+// census gives them for the box), each station whose contour's rectangle
+// meets the box recorded and counted. Written under a temporary name and put
+// in place only when complete (an earlier file there is replaced then).
+// Returns the highest Servers value. Throws on a database failure, leaving
+// any earlier file as it was.
+int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
+             const std::vector<WGStation>& stations);
+
+// Adds one to Servers of every block of the database inside the polygon;
+// returns the highest Servers value afterwards.
+int IncrementCblksInPoly(const QString& path, const Polygon& poly);
+
+struct WGPopCounts {
+    std::vector<std::int64_t> population;  // [k]: people in blocks k stations cover; at least 0..7
+    std::vector<int> blocks;               // [k]: blocks k stations cover
+    QStringList servers;                   // the stations studied
+};
+// The population inside the polygon by number of covering stations, with
+// the census population of each block.
+WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly);
+
+}  // namespace modWhiteGray

@@ -1,0 +1,150 @@
+#include "app/coverage/modWhiteGray.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modCensus.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+#include "tools/censusdb/Builder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Polygon Circle(double lat, double lon, double radius_km)
+{
+    Polygon p;
+    p.SetZeroLat(lat);
+    p.SetZeroLon(lon);
+    for (int i = 0; i < 180; ++i) {
+        const double a = 2 * std::numbers::pi * i / 180;
+        p.AddPoint(static_cast<float>(radius_km * std::cos(a)), static_cast<float>(radius_km * std::sin(a)));
+    }
+    return p;
+}
+
+// Blocks on a line of longitude 71.4 W, every 0.05 degree of latitude from
+// 41.5 N, 100 people each; a census set of them so populations can be read.
+class WhiteGray : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        modCensus::ResetForTesting();
+        store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        std::vector<censusdb::CensusPoint> pts;
+        for (int i = 0; i < 11; ++i)
+            pts.push_back({QStringLiteral("44"), 41.5 + 0.05 * i, -71.4, 100 + i});
+        censusdb::BuildCensusData(pts, dir.filePath(QStringLiteral("census")), census::kTitle2020);
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                           dir.filePath(QStringLiteral("census/c2010geo.mdb")));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                           dir.filePath(QStringLiteral("census/P1_2010")));
+        modCensus::ReInit();
+        ASSERT_TRUE(gCensusAvailable);
+        settings.centerLat_deg = 41.75;
+        settings.centerLon_deg = -71.4;
+        settings.range_km = 40;
+        blocks = modCensus::GetCBlocksFromBox(42.5, 41.0, -71.0, -72.0);
+        ASSERT_EQ(blocks.size(), 11u);
+    }
+    void TearDown() override
+    {
+        SetSettingsStoreForTesting(nullptr);
+        modCensus::ResetForTesting();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+    modWhiteGray::WGSettings settings;
+    std::vector<CensusBlock_Type> blocks;
+};
+
+}  // namespace
+
+TEST_F(WhiteGray, BlocksInsideTwoContoursHaveTwoServers)
+{
+    // 41.60 .. 41.90 inside the first (17 km about 41.75), 41.75 .. 42.00
+    // inside the second (14 km about 41.875): 41.75, 41.80, 41.85, 41.90 in both.
+    std::vector<modWhiteGray::WGStation> stations = {
+        {QStringLiteral(" WAAA "), 1001, Circle(41.75, -71.4, 17.5)},
+        {QStringLiteral("WBBB"), 1002, Circle(41.875, -71.4, 14.5)},
+        {QStringLiteral("WFAR"), 1003, Circle(45.0, -71.4, 10)},  // outside the box: not counted
+    };
+    const QString path = dir.filePath(QStringLiteral("Study.mdb"));
+    EXPECT_EQ(modWhiteGray::RunStudy(path, settings, blocks, stations), 2);
+
+    db::Database d(path, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Lat, Servers, Pop FROM CensusBlocks ORDER BY Lat"));
+    std::vector<int> servers;
+    while (st.Step()) {
+        servers.push_back(st.GetValue(1).toInt());
+        EXPECT_TRUE(st.GetValue(2).isNull());
+    }
+    const std::vector<int> expected = {0, 0, 1, 1, 1, 2, 2, 2, 2, 1, 1};
+    EXPECT_EQ(servers, expected);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 2);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT ServerID FROM Servers WHERE AppID = 1001"))->toString(),
+              QStringLiteral("WAAA"));
+    d.Close();
+
+    // Population by number of servers over a contour holding all the blocks:
+    // the counts add up to the population inside.
+    const auto counts = modWhiteGray::GetWGPopCounts(path, Circle(41.75, -71.4, 40));
+    ASSERT_GE(counts.population.size(), 8u);
+    EXPECT_EQ(counts.population[0], 100 + 101);
+    EXPECT_EQ(counts.population[2], 105 + 106 + 107 + 108);
+    std::int64_t sum = 0;
+    for (auto p : counts.population)
+        sum += p;
+    EXPECT_EQ(sum, 11 * 100 + 55);
+    EXPECT_EQ(counts.servers, (QStringList{QStringLiteral("WAAA"), QStringLiteral("WBBB")}));
+}
+
+TEST_F(WhiteGray, SettingsRowAndBox)
+{
+    const QString path = dir.filePath(QStringLiteral("Nce.mdb"));
+    modWhiteGray::RunStudy(path, settings, {}, {});
+    db::Database d(path, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT NCE, Comm, ClsD, LP, dBu FROM Information2"));
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetText(0), QStringLiteral("Y"));
+    EXPECT_EQ(st.GetText(1), QStringLiteral("N"));
+    EXPECT_EQ(st.GetText(2), QStringLiteral("N"));
+    EXPECT_EQ(st.GetText(3), QStringLiteral("N"));
+    EXPECT_DOUBLE_EQ(st.GetDouble(4), 60.0);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM CensusBlocks"))->toInt(), 0);
+    // 40 km: about 0.36 degree of latitude either side.
+    const double nlat = d.QueryValue(QStringLiteral("SELECT NLat FROM Information"))->toDouble();
+    EXPECT_NEAR(nlat - 41.75, 40.0 / 111.1, 0.01);
+}
+
+TEST_F(WhiteGray, AFailedStudyLeavesTheEarlierFile)
+{
+    const QString path = dir.filePath(QStringLiteral("Keep.mdb"));
+    modWhiteGray::RunStudy(path, settings, blocks, {});
+    const qint64 before = QFileInfo(path).size();
+    // A study into a folder that does not exist fails and writes nothing.
+    EXPECT_ANY_THROW(modWhiteGray::RunStudy(dir.filePath(QStringLiteral("no/such/folder/x.mdb")), settings, blocks, {}));
+    EXPECT_EQ(QFileInfo(path).size(), before);
+}
+
+TEST(WhiteGrayGroups, NamesAndPlaceBeforeDeleted)
+{
+    const QStringList groups = {QStringLiteral("Group 1"), QStringLiteral("Study_1"), QStringLiteral("Deleted")};
+    EXPECT_EQ(modWhiteGray::NextGroupName(QStringLiteral("/a/b/Study.mdb"), {}), QStringLiteral("Study_1"));
+    const QString name = modWhiteGray::NextGroupName(QStringLiteral("/a/b/Study.mdb"), groups);
+    EXPECT_EQ(name, QStringLiteral("Study_2"));
+    EXPECT_EQ(modWhiteGray::WithGroupBeforeDeleted(groups, name),
+              (QStringList{QStringLiteral("Group 1"), QStringLiteral("Study_1"), QStringLiteral("Study_2"),
+                           QStringLiteral("Deleted")}));
+    EXPECT_EQ(modWhiteGray::WithGroupBeforeDeleted({QStringLiteral("A")}, QStringLiteral("S_1")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("S_1")}));
+}
