@@ -26,3 +26,7 @@ void RegisterMapRepaint();
 
 // The new-job wizard and the station search windows.
 void RegisterDatabaseWindows();
+
+// The census block: the census set at start-up, the population source and the
+// census availability the menus ask.
+void RegisterCensus();
