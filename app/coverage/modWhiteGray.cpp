@@ -179,4 +179,27 @@ WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly)
     return out;
 }
 
+std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath, const Polygon& poly)
+{
+    if (zipDbPath.isEmpty() || !QFileInfo(zipDbPath).isFile())
+        return std::nullopt;
+    db::Database d(zipDbPath, db::OpenMode::ReadOnly);
+    double n = 0, s = 0, e = 0, w = 0;
+    std::vector<std::int32_t> zips;
+    if (!poly.LatLonBox(n, s, e, w))
+        return zips;
+    constexpr double pad_deg = 0.01;
+    db::Statement st = d.Prepare(QStringLiteral(
+        "SELECT Zip, Lat, Lon FROM Zipcodes WHERE Lat BETWEEN ?1 AND ?2 AND Lon BETWEEN ?3 AND ?4 ORDER BY rowid"));
+    st.BindAll(s - pad_deg, n + pad_deg, w - pad_deg, e + pad_deg);
+    while (st.Step()) {
+        double north_km = 0, west_km = 0;
+        GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), st.GetValue(1).toDouble(),
+                                       st.GetValue(2).toDouble(), north_km, west_km);
+        if (poly.ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+            zips.push_back(st.GetValue(0).toInt());
+    }
+    return zips;
+}
+
 }  // namespace modWhiteGray

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace modWhiteGray {
@@ -73,5 +74,11 @@ struct WGPopCounts {
 // The population inside the polygon by number of covering stations, with
 // the census population of each block.
 WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly);
+
+// The ZIP codes whose centroids lie inside the polygon, from a ZIP-code
+// database (table Zipcodes: Zip, Lat, Lon), in table order. Nothing when no
+// database is installed at `zipDbPath` (the caller says "No ZIP code data.");
+// an empty list when none lies inside (never a made-up "00000").
+std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath, const Polygon& poly);
 
 }  // namespace modWhiteGray

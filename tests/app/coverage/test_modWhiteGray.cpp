@@ -148,3 +148,22 @@ TEST(WhiteGrayGroups, NamesAndPlaceBeforeDeleted)
     EXPECT_EQ(modWhiteGray::WithGroupBeforeDeleted({QStringLiteral("A")}, QStringLiteral("S_1")),
               (QStringList{QStringLiteral("A"), QStringLiteral("S_1")}));
 }
+
+TEST(WhiteGrayZips, InsideOnlyAndNothingMadeUp)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZipCents.mdb"));
+    const Polygon c = Circle(41.82, -71.41, 5);
+    EXPECT_FALSE(modWhiteGray::GetZipsInPoly(path, c).has_value());  // none installed
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL);"
+                              "INSERT INTO Zipcodes VALUES (2903, 41.82, -71.41);"
+                              "INSERT INTO Zipcodes VALUES (2840, 41.49, -71.31);"
+                              "INSERT INTO Zipcodes VALUES (2906, 41.835, -71.395);"));
+    }
+    EXPECT_EQ(modWhiteGray::GetZipsInPoly(path, c), (std::vector<std::int32_t>{2903, 2906}));
+    const auto none = modWhiteGray::GetZipsInPoly(path, Circle(45.0, -71.0, 5));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+}
