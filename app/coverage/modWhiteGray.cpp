@@ -98,9 +98,23 @@ QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name)
     return groups;
 }
 
-int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
-             const std::vector<WGStation>& stations)
+namespace {
+
+// A stopped study: the half-built file goes, an earlier one stays.
+int Abandon(db::Transaction& tx, db::Database& d, const QString& temp)
 {
+    tx.Rollback();
+    d.Close();
+    QFile::remove(temp);
+    return -1;
+}
+
+}  // namespace
+
+int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
+             const std::vector<WGStation>& stations, const WGProgress& progress)
+{
+    auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
     const QString temp = path + QStringLiteral(".building");
     QFile::remove(temp);
     int maxServers = 0;
@@ -123,13 +137,22 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
                   settings.centerLat_deg, settings.centerLon_deg, static_cast<double>(settings.contour_dBu),
                   yn(settings.nce), yn(settings.comm), yn(settings.clsD), yn(settings.lp));
         db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO CensusBlocks (RecNo, Servers, Lat, Lon) VALUES (?1, 0, ?2, ?3)"));
+        const QString storing = QStringLiteral("Storing census blocks");
+        if (!goOn(0, storing))
+            return Abandon(tx, d, temp);
+        std::size_t n = 0;
         for (const CensusBlock_Type& b : blocks) {
+            if (++n % 4096 == 0 && !goOn(static_cast<int>(10 * n / blocks.size()), storing))
+                return Abandon(tx, d, temp);
             ins.Reset();
             ins.BindAll(b.RecNo, b.Lat, b.Lon);
             ins.Execute();
         }
         db::Statement server = d.Prepare(QStringLiteral("INSERT INTO Servers (ServerID, AppID) VALUES (?1, ?2)"));
-        for (const WGStation& s : stations) {
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            const WGStation& s = stations[i];
+            if (!goOn(10 + static_cast<int>(90 * i / stations.size()), QStringLiteral("Counting ") + s.serverId.trimmed()))
+                return Abandon(tx, d, temp);
             if (!RectMeetsBox(s.contour, box))
                 continue;
             server.Reset();
@@ -137,6 +160,8 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
             server.Execute();
             maxServers = std::max(maxServers, Increment(d, s.contour));
         }
+        if (!goOn(100, QStringLiteral("Saving")))
+            return Abandon(tx, d, temp);
         tx.Commit();
         d.Close();
         std::filesystem::rename(temp.toStdString(), path.toStdString());

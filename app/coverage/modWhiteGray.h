@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,8 +60,12 @@ QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name);
 // in place only when complete (an earlier file there is replaced then).
 // Returns the highest Servers value. Throws on a database failure, leaving
 // any earlier file as it was.
+// `progress`, when given, hears the stage and the share done (0 to 100)
+// between steps; answering false stops the study: nothing is put in place,
+// any earlier file stays as it was, and the result is -1.
+using WGProgress = std::function<bool(int percent, const QString& stage)>;
 int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
-             const std::vector<WGStation>& stations);
+             const std::vector<WGStation>& stations, const WGProgress& progress = {});
 
 // Adds one to Servers of every block of the database inside the polygon;
 // returns the highest Servers value afterwards.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -166,4 +167,25 @@ TEST(WhiteGrayZips, InsideOnlyAndNothingMadeUp)
     const auto none = modWhiteGray::GetZipsInPoly(path, Circle(45.0, -71.0, 5));
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
+}
+
+TEST_F(WhiteGray, AStoppedStudyLeavesTheEarlierFileAndSaysSo)
+{
+    const QString path = dir.filePath(QStringLiteral("Keep.mdb"));
+    modWhiteGray::RunStudy(path, settings, blocks, {});
+    const qint64 before = QFileInfo(path).size();
+    const std::vector<modWhiteGray::WGStation> stations = {{QStringLiteral("WAAA"), 1001, Circle(41.75, -71.4, 17.5)},
+                                                           {QStringLiteral("WBBB"), 1002, Circle(41.875, -71.4, 14.5)}};
+    // Stopped at the second station; the shares heard before it only grow.
+    std::vector<int> heard;
+    const int result = modWhiteGray::RunStudy(path, settings, blocks, stations, [&](int percent, const QString& stage) {
+        heard.push_back(percent);
+        return !stage.contains(QStringLiteral("WBBB"));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(QFileInfo(path).size(), before);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".building")));
+    db::Database d(path, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 0);
 }
