@@ -8,14 +8,78 @@
 #include "app/core/modStartup.h"
 #include "app/coverage/modCensus.h"
 #include "app/coverage/modFIPS.h"
+#include "app/coverage/frmWGask.h"
+#include "app/coverage/modWhiteGrayStudy.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
+#include "app/allocation/modPanelState.h"
+#include "app/core/modErrorTrap.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The panel's "White/Gray" row runs the study; what it needs of the panel,
+// the map and the runner is handed to it here.
+void InstallWhiteGray()
+{
+    using jobview_panel = frmDispJobControl;
+    modWhiteGray::WGStudyHooks h;
+    h.mapRange = [] { return static_cast<float>(modPanelState::Panel().MapRange); };
+    h.mapCentre = [](double& lat, double& lon) {
+        if (JobMap().jobCentre) {
+            const auto [la, lo] = JobMap().jobCentre();
+            lat = la;
+            lon = lo;
+        }
+    };
+    h.saveAnalysisTo = [] {
+        QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),
+                                                    QStringLiteral("Database File (*.mdb)"), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".mdb");
+        return path;
+    };
+    h.runProcessing = [] {
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmContour"));
+        RunSharedProcessingTask(modWhiteGray::kWGTask);
+    };
+    h.updateDisplay = [] {
+        if (jobview_panel* p = jobview_panel::Instance())
+            p->UpdateDisp(1000, true);
+    };
+    modWhiteGray::SetStudyHooks(std::move(h));
+    frmWGask::Shared().cancelled = [] {
+        if (jobview_panel* p = jobview_panel::Instance())
+            p->SetRow(modPanelState::PanelList::LbAnalysisB, 5, false);
+    };
+    RegisterProcessingTask(modWhiteGray::kWGTask, [](frmProcessing& r) { modWhiteGray::P_ProcessWG(r); });
+    frmMain::RegisterForm(QStringLiteral("frmWGask"),
+                          FormEntry{[](FormShow) {
+                                        try {
+                                            modWhiteGray::ProcessWG();
+                                        } catch (...) {
+                                            bool show = true;
+                                            modErrorTrap::ErrTrap("Module; modWhiteGray: ProcessWG Line:", show,
+                                                                  std::current_exception());
+                                        }
+                                    },
+                                    [] { return frmWGask::Shared().isVisible(); }, {}, {}});
+}
+
+}  // namespace
 
 void RegisterCensus()
 {
     // After the map module's step of the same hook: the settings and folders
     // are loaded, and nothing has asked for a population yet.
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
+    InstallWhiteGray();
     ShellHooks().censusAvailable = [] { return gCensusAvailable; };
     SetOutlineHooks(OutlineHooks{[] { modFIPS::ReleaseOutlines(); },
                                  [](const QString& path) { modFIPS::ReadStates(path); },
