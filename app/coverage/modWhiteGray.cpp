@@ -3,6 +3,7 @@
 #include "app/coverage/modCensus.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
+#include "components/curves/Model.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +226,74 @@ std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath,
             zips.push_back(st.GetValue(0).toInt());
     }
     return zips;
+}
+
+}  // namespace modWhiteGray
+
+namespace modWhiteGray {
+
+WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStringList& statusCodes)
+{
+    WGCandidates out;
+    QStringList classes, facTypes, services{QStringLiteral("FM")};
+    if (s.comm || s.nce)
+        classes << QStringLiteral("A") << QStringLiteral("B1") << QStringLiteral("B") << QStringLiteral("C3")
+                << QStringLiteral("C2") << QStringLiteral("C1") << QStringLiteral("C0") << QStringLiteral("C");
+    if (s.comm)
+        facTypes << QStringLiteral("H");
+    if (s.nce)
+        facTypes << QStringLiteral("ED");
+    if (s.lp) {
+        classes << QStringLiteral("L1");
+        services << QStringLiteral("FL");
+        facTypes << QStringLiteral("L");
+    }
+    if (s.clsD) {
+        classes << QStringLiteral("DM");
+        if (!s.nce)
+            facTypes << QStringLiteral("ED");
+    }
+    if (classes.isEmpty() || statusCodes.isEmpty())
+        return out;
+
+    db::Database d(fmDbPath, db::OpenMode::ReadOnly);
+    const auto created = d.QueryValue(QStringLiteral("SELECT creation_date FROM information"));
+    if (!created || created->toInt() < 7123) {
+        out.tooOld = true;
+        return out;
+    }
+    // Every code travels as a bound parameter; only the placeholders are built.
+    QStringList params;
+    auto marks = [&params](const QStringList& codes) {
+        QStringList m;
+        for (const QString& c : codes) {
+            params << c;
+            m << QStringLiteral("?%1").arg(params.size());
+        }
+        return m.join(QLatin1Char(','));
+    };
+    const QString fac = marks(facTypes), cls = marks(classes), st = marks(statusCodes), svc1 = marks(services),
+                  svc2 = marks(services);
+    const QString sql = QStringLiteral("SELECT lat, lon, station_class, station_channel, horiz_erp, vert_erp, "
+                                       "application_id FROM fm_data WHERE fac_type IN (%1) AND station_class IN (%2) "
+                                       "AND fm_dom_status IN (%3) AND (asd_service IN (%4) OR app_service IN (%5))")
+                            .arg(fac, cls, st, svc1, svc2);
+    db::Statement q = d.Prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.Bind(i + 1, params[i]);
+    GeoCalc geo;
+    qvxFCCCurves02::Model model;
+    while (q.Step()) {
+        const double lat = q.GetDouble(0) / 14400.0, lon = q.GetDouble(1) / 14400.0;
+        double n = 0, w = 0;
+        const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, lat, lon, n, w);
+        const float erp = static_cast<float>(std::max(q.GetDouble(4), q.GetDouble(5)));
+        const auto channel = static_cast<std::int16_t>(q.GetValue(3).toInt());
+        const float reach = model.GetDistTOdBu(erp, 1600.0f, channel, s.contour_dBu, qvxFCCCurves02::F50_50);
+        if (s.range_km + reach > dist)
+            out.stations.push_back({q.GetValue(6).toInt(), channel, q.GetText(2)});
+    }
+    return out;
 }
 
 }  // namespace modWhiteGray

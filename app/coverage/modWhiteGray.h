@@ -87,3 +87,24 @@ WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly);
 std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath, const Polygon& poly);
 
 }  // namespace modWhiteGray
+
+namespace modWhiteGray {
+
+// A station that can reach the analysis area.
+struct WGCandidate {
+    std::int32_t appId = 0;
+    std::int16_t channel = 0;
+    QString stationClass;
+};
+struct WGCandidates {
+    bool tooOld = false;  // the database predates the fields the query needs (day code below 7123)
+    std::vector<WGCandidate> stations;
+};
+// The FM stations of the kinds `settings` ticks and of the status codes
+// given ("LIC", "CP", ...) whose F(50,50) contour at the study's value, with
+// 1600 m of height, reaches past the distance to the centre less the range.
+// Nothing when no kind or no status is chosen. Throws when the database
+// cannot be read.
+WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& settings, const QStringList& statusCodes);
+
+}  // namespace modWhiteGray

@@ -189,3 +189,72 @@ TEST_F(WhiteGray, AStoppedStudyLeavesTheEarlierFileAndSaysSo)
     db::Database d(path, db::OpenMode::ReadOnly);
     EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 0);
 }
+
+namespace {
+
+// A small FM master database: positions in seconds of arc (degrees x 3600 x 4).
+QString FmDatabase(const QTemporaryDir& dir, int dayCode)
+{
+    const QString path = dir.filePath(QStringLiteral("fm%1.db").arg(dayCode));
+    db::Database d(path, db::OpenMode::ReadWriteCreate);
+    d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
+                          "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
+                          " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
+                          " fm_dom_status text, asd_service text, app_service text);"));
+    d.Execute(QStringLiteral("INSERT INTO information VALUES (?1)"), dayCode);
+    struct Row {
+        int id;
+        double lat, lon;
+        const char *cls, *fac, *status, *service;
+    };
+    const Row rows[] = {
+        {1, 41.75, -71.4, "A", "ED", "LIC", "FM"},   // NCE at the centre
+        {2, 41.80, -71.3, "A", "H", "LIC", "FM"},    // commercial
+        {3, 41.70, -71.5, "C3", "ED", "DEL", "FM"},  // deleted
+        {4, 51.00, -60.0, "A", "ED", "LIC", "FM"},   // far beyond reach
+        {5, 41.76, -71.4, "L1", "L", "LIC", "FL"},   // low power
+    };
+    for (const Row& r : rows)
+        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 210, 1.0, 3.0, ?5, ?6, ?7, '')"), r.id,
+                  r.lat * 14400, r.lon * 14400, QString::fromLatin1(r.cls), QString::fromLatin1(r.fac),
+                  QString::fromLatin1(r.status), QString::fromLatin1(r.service));
+    return path;
+}
+
+}  // namespace
+
+TEST_F(WhiteGray, CandidatesFollowKindsStatusesAndReach)
+{
+    const QString fm = FmDatabase(dir, 7123);  // the oldest day code accepted
+    const QStringList live = {QStringLiteral("LIC"), QStringLiteral("CP")};
+    struct Case {
+        bool nce, comm, lp;
+        QStringList statuses;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {true, false, false, live, {1}},
+        {true, true, false, live, {1, 2}},
+        {false, false, true, live, {5}},
+        {true, false, false, {QStringLiteral("LIC"), QStringLiteral("DEL")}, {1, 3}},
+        {false, false, false, live, {}},  // no kind
+        {true, false, false, {}, {}},     // no status
+        {true, true, true, {QStringLiteral("LIC') OR ('1'='1")}, {}},  // a code is data, never SQL
+    };
+    for (const Case& c : cases) {
+        modWhiteGray::WGSettings s = settings;
+        s.nce = c.nce;
+        s.comm = c.comm;
+        s.lp = c.lp;
+        const auto got = modWhiteGray::GetNCEKeys(fm, s, c.statuses);
+        EXPECT_FALSE(got.tooOld);
+        std::vector<int> ids;
+        for (const auto& k : got.stations)
+            ids.push_back(k.appId);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+    const auto old = modWhiteGray::GetNCEKeys(FmDatabase(dir, 7122), settings, live);
+    EXPECT_TRUE(old.tooOld);
+    EXPECT_TRUE(old.stations.empty());
+}
