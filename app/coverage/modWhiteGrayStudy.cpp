@@ -74,7 +74,9 @@ void ProcessWG()
                 // No kind ticked finds nothing, without asking anyone.
                 if ((settings.nce || settings.comm || settings.clsD || settings.lp) && h.pickStations)
                     State().stations = h.pickStations(settings, ask.ShowFlag(), range);
-                if (State().stations.empty() && range > -1) {
+                // An empty list is told, also after a refusal that set the
+                // range to -1; a cancelled selection keeps its list and ends quietly.
+                if (State().stations.empty()) {
                     MsgBox(QStringLiteral("No Stations Found."), vbOKOnly);
                 } else if (range > -1) {
                     State().groupName = AddGroup();

@@ -16,6 +16,9 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
 #include "app/allocation/modPanelState.h"
+#include "app/contours/ContourStudies.h"
+#include "app/jobs/modDbState.h"
+#include "platform/ui/MsgBox.h"
 #include "app/core/modErrorTrap.h"
 
 #include <QFileDialog>
@@ -36,6 +39,45 @@ void InstallWhiteGray()
             lat = la;
             lon = lo;
         }
+    };
+    // The candidates of the current FM database with the panel's FM status
+    // choices, each with its contour at the study's value.
+    h.pickStations = [](const modWhiteGray::WGSettings& s, bool, float& range) {
+        std::vector<modWhiteGray::WGStation> out;
+        const QString fm = DbState().gFMWorkDBPath;
+        if (fm.isEmpty() || !QFileInfo::exists(fm)) {
+            range = -1;
+            return out;
+        }
+        const auto& p = modPanelState::Panel();
+        QStringList statuses;
+        auto add = [&statuses](bool on, std::initializer_list<const char*> codes) {
+            if (on)
+                for (const char* c : codes)
+                    statuses << QString::fromLatin1(c);
+        };
+        add(p.gShowLI, {"LIC"});
+        add(p.gShowCP, {"CP", "CPMOD", "CP MOD"});
+        add(p.gShowAP, {"APP"});
+        add(p.gShowAD, {"ADD"});
+        add(p.gShowVA, {"VAC", "RSV"});
+        add(p.gShowDE, {"DEL"});
+        add(p.gShowSTA, {"STA"});
+        const auto found = modWhiteGray::GetNCEKeys(fm, s, statuses);
+        if (found.tooOld) {
+            MsgBox(QStringLiteral("This Database is too old!\r\nSpecify a database created\r\n   After May 3rd 2007"));
+            range = -1;
+            return out;
+        }
+        for (const auto& k : found.stations) {
+            std::vector<std::shared_ptr<Contour>> contours;
+            std::vector<std::array<float, 360>> distances;
+            GetContourInfoForAutoscan(k.appId, fm, s.centerLat_deg, s.centerLon_deg, {0}, {s.contour_dBu}, contours,
+                                      distances);
+            if (!contours.empty() && contours[0])
+                out.push_back({QString::number(k.appId), k.appId, contours[0]->MyPolygon});
+        }
+        return out;
     };
     h.saveAnalysisTo = [] {
         QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),

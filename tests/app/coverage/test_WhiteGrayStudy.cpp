@@ -209,6 +209,7 @@ TEST_F(WhiteGrayStudy, AbandonedNewStudiesWriteNothing)
         {"no kind ticked", {}, true, false, false, false, false, 0, true},
         {"nothing found", {}, false, false, true, false, false, 1, true},
         {"selection cancelled", {}, false, true, false, false, false, 1, false},
+        {"database refused", {}, false, true, true, false, false, 1, true},
         {"save cancelled", {}, false, false, false, true, false, 1, false},
         {"existing file chosen", {}, false, false, false, false, true, 1, false},
     };
