@@ -8,6 +8,8 @@
 // choice that has no such table it answers a value: 0 for P1, an empty list
 // for P4/P2.
 
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "app/core/CensusTypes.h"
 
 class Polygon;
+class RasterGrid;
 
 class IPopulationSource {
 public:
@@ -30,7 +33,23 @@ public:
     virtual std::optional<std::vector<P4_Type>> P4Data(const Polygon& poly) = 0;
     // 2010 all-ages records; an empty list for another census.
     virtual std::optional<std::vector<P4_Type>> P2Data(const Polygon& poly) = 0;
+
+    // The population spread grid of the census in use (each census point's
+    // count in its cell); nullptr when there is none.
+    virtual const RasterGrid* SpreadGrid() { return nullptr; }
+    // The census caption of a field code ("NHLA" -> "Asian, not Hispanic or
+    // Latino").
+    virtual QString FieldCaption(const QString& code) { (void)code; return QStringLiteral("not available"); }
+    // What the census data in use is ("Data from the 2020 US Census
+    // Redistricting Files"); captions take their year from it.
+    virtual QString DataTitle() { return QStringLiteral("not available"); }
 };
+
+// The census data set in use: 2 the 2010-layout set (2010 or 2020 counts),
+// any other value the 2000 set. Set when the census settings are read.
+extern std::int32_t gCurrentCensus;
+// True while the index of the census set in use has been accepted.
+extern bool gCensusAvailable;
 
 // The program-wide source (nullptr: none installed). Set once by start-up;
 // tests set and clear it.

@@ -95,6 +95,9 @@ bool BoxesMeet(const Edge& a, const Edge& b)
 
 }  // namespace
 
+std::int32_t gCurrentCensus = 2;
+bool gCensusAvailable = true;
+
 void SetPopulationSource(std::shared_ptr<IPopulationSource> source)
 {
     SourceSlot() = std::move(source);

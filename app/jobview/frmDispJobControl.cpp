@@ -827,6 +827,9 @@ void frmDispJobControl::LbAnalysisB_Click(int clicked)
             Put(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), v);
         else if (clicked >= 0 && clicked < 7)
             Put(QStringLiteral("Map"), QString::fromLatin1(keys[clicked]), v);
+        // Choosing "White/Gray" runs the study (registered by the shell).
+        if (clicked == 5 && on && jobview::Shell().openForm)
+            jobview::Shell().openForm(QStringLiteral("frmWGask"));
         UpdateDisp(1000, true);
     } catch (...) {
         Trap("LbAnalysisB_Click", 1);

@@ -12,53 +12,6 @@
 
 namespace MapPlaces {
 
-void clsPlaces::SetBounds(double north, double south, double east, double west)
-{
-    if (north != north_ || south != south_ || east != east_ || west != west_)
-        done_ = false;
-    north_ = north;
-    south_ = south;
-    east_ = east;
-    west_ = west;
-}
-
-const std::vector<CityType>& clsPlaces::BigCities()
-{
-    Query();
-    return big_;
-}
-
-const std::vector<CityType>& clsPlaces::SmallCities()
-{
-    Query();
-    return small_;
-}
-
-void clsPlaces::Query()
-{
-    if (done_)
-        return;
-    done_ = true;
-    big_.clear();
-    small_.clear();
-    const bool boundsOk = north_ > south_ && east_ > west_ && north_ < 90 && south_ > -90 && east_ < 180 &&
-                          west_ > -180;
-    const QString path = source_.isEmpty() ? QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("Places.mdb")) : source_;
-    if (!boundsOk || !QFileInfo::exists(path))
-        return;
-    db::Database d(path, db::OpenMode::ReadOnly);
-    auto fill = [&](const QString& popTest, std::vector<CityType>& out) {
-        db::Statement st = d.Prepare(QStringLiteral("SELECT Name, Lat, Lon FROM Places WHERE Lat BETWEEN ?1 AND ?2 "
-                                                    "AND Lon BETWEEN ?3 AND ?4 AND ") +
-                                     popTest + QStringLiteral(" ORDER BY Pop DESC"));
-        st.BindAll(south_, north_, west_, east_);
-        while (st.Step())
-            out.push_back({st.GetText(0), static_cast<float>(st.GetDouble(1)), static_cast<float>(st.GetDouble(2))});
-    };
-    fill(QStringLiteral("Pop > 49999"), big_);
-    fill(QStringLiteral("Pop < 50000"), small_);
-}
-
 CityLists LoadCities(double cntrLat, double cntrLon, double mapHeight, double mapWidth)
 {
     CityLists lists;
@@ -80,6 +33,7 @@ CityLists LoadCities(double cntrLat, double cntrLon, double mapHeight, double ma
             if (!source.isEmpty() && !QFileInfo::exists(source))
                 source = index;
         }
+        places::SetResourceFolderPath(JobMapFiles::NationalMapFolder());
         clsPlaces places;
         places.SetDataSource(source);
         places.SetBounds(b.north, b.south, b.east, b.west);

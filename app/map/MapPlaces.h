@@ -3,37 +3,17 @@
 // Name, Pop, Lat, Lon) queried by the view's box, split into large places
 // (50,000 people or more) and small ones, each largest first.
 
+#include "components/mapdata/places/clsPlaces.h"
+
 #include <QString>
 
 #include <vector>
 
 namespace MapPlaces {
 
-struct CityType {
-    QString Name;
-    float Lat = 0;
-    float Lon = 0;
-};
-
-// The places component: set the source and the bounds, then read the lists.
-class clsPlaces {
-public:
-    // Empty: Places.mdb of the national base-map folder.
-    void SetDataSource(const QString& path) { source_ = path; }
-    void SetBounds(double north, double south, double east, double west);
-    // Bounds that are not north > south, east > west, inside (-90, 90) and
-    // (-180, 180), or a missing database, give empty lists.
-    const std::vector<CityType>& BigCities();
-    const std::vector<CityType>& SmallCities();
-
-private:
-    void Query();
-    QString source_;
-    double north_ = 0, south_ = 0, east_ = 0, west_ = 0;
-    bool done_ = false;
-    std::vector<CityType> big_;
-    std::vector<CityType> small_;
-};
+// The places component answers the cities of a box.
+using CityType = places::CityType;
+using clsPlaces = places::clsPlaces;
 
 struct CityLists {
     std::vector<CityType> big;

@@ -581,6 +581,9 @@ void RegisterEverything()
     // Base-map layers: the map module's constants, the shape-file set and its
     // manager, the chosen city boundaries' reader.
     RegisterStartupStep(kHookMapModule, QStringLiteral("InitializeMapModule"), [] { modMapping::InitializeMapModule(); });
+    // Census population: the census set chosen after the map module, and the
+    // population source of every polygon.
+    RegisterCensus();
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
     frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });

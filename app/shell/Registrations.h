@@ -40,3 +40,6 @@ void RegisterAntennaWindows();
 void RegisterAm();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
+// The census block: the census set at start-up, the population source and the
+// census availability the menus ask.
+void RegisterCensus();

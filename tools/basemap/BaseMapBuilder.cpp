@@ -462,6 +462,34 @@ void Build(const QString& sourceFolder, const QString& outFolder)
         names.Commit();
     }
     {
+        // The FIPS names of the outline chains: a job's state and county
+        // outlines are named through them (chain number = FIPS number).
+        NewDatabase fipsNames(out.filePath(QStringLiteral("NCES_FIPS.mdb")));
+        db::Transaction t(fipsNames.db);
+        fipsNames.db.Exec(QStringLiteral("CREATE TABLE CountyPoly (Poly INTEGER, Name TEXT, CFIPS INTEGER, SFIPS INTEGER);"
+                                         "CREATE TABLE StatePoly (Poly INTEGER, Name TEXT, FIPS INTEGER);"
+                                         "CREATE INDEX CountyPolyPoly ON CountyPoly (Poly);"
+                                         "CREATE INDEX StatePolyPoly ON StatePoly (Poly)"));
+        db::Statement county = fipsNames.db.Prepare(QStringLiteral("INSERT INTO CountyPoly VALUES (?1, ?2, ?3, ?4)"));
+        for (const Outline& c : countyOutlines) {
+            const int id = c.id.toInt();
+            county.Reset();
+            county.BindAll(id, c.name, id % 1000, id / 1000);
+            county.Execute();
+        }
+        db::Statement state = fipsNames.db.Prepare(QStringLiteral("INSERT INTO StatePoly VALUES (?1, ?2, ?3)"));
+        for (const Outline& st : states) {
+            const int id = st.id.toInt();
+            if (id > 99)
+                continue;  // the national outlines of Canada and Mexico
+            state.Reset();
+            state.BindAll(id, st.name, id);
+            state.Execute();
+        }
+        t.Commit();
+        fipsNames.Commit();
+    }
+    {
         // The airport layer's database: positions and names, no runways in
         // the public data. The vintage is unknown, so the name carries an
         // old date and any dated database the user installs is preferred.

@@ -1,0 +1,289 @@
+#include "app/coverage/modCensus.h"
+
+#include "app/core/AppFolders.h"
+#include "app/core/Polygon.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace modCensus {
+
+namespace {
+
+struct State {
+    QString indexPath;
+    std::unique_ptr<census::Control> control;
+    std::unique_ptr<QTemporaryDir> ownWork;  // work folder when the run has none (tests)
+};
+State& S()
+{
+    static State s;
+    return s;
+}
+
+QString Get(const QString& section, const QString& key)
+{
+    return Settings().GetSetting(Globals().AppTitle, section, key, QString()).trimmed();
+}
+
+// The setting, or the default (stored back when `store`).
+QString GetOrDefault(const QString& section, const QString& key, const QString& def, bool store)
+{
+    const QString v = Get(section, key);
+    if (!v.isEmpty())
+        return v;
+    if (store)
+        Settings().SaveSetting(Globals().AppTitle, section, key, def);
+    return def;
+}
+
+QString Shipped(const char* name) { return QDir(CensusShippedFolder()).filePath(QString::fromLatin1(name)); }
+
+QString WorkFolder()
+{
+    QString base = Globals().gTempFolder;
+    if (base.isEmpty()) {
+        if (!S().ownWork)
+            S().ownWork = std::make_unique<QTemporaryDir>();
+        base = S().ownWork->path();
+    }
+    return QDir(base).filePath(QStringLiteral("CBlocks"));
+}
+
+}  // namespace
+
+QString CensusShippedFolder()
+{
+    const std::filesystem::path resources = ResourceFolder();
+#ifdef ORBALYX_BUILT_DATA_DIR
+    // Run from the build tree, the resource folder is the source tree's data/,
+    // which holds only the census sources; the build writes the data itself.
+    std::error_code ec;
+    if (std::filesystem::equivalent(resources, std::filesystem::path(ORBALYX_DATA_DIR), ec))
+        return QString::fromStdString((std::filesystem::path(ORBALYX_BUILT_DATA_DIR) / "census").string());
+#endif
+    return QString::fromStdString((resources / "census").string());
+}
+
+census::Control& CensusControl()
+{
+    if (!S().control)
+        S().control = std::make_unique<census::Control>();
+    return *S().control;
+}
+
+const QString& CensusIndexPath() { return S().indexPath; }
+
+bool ValidCensusIndex(const QString& path)
+{
+    // The schema decides, not the file's size or the spelling of its name.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    try {
+        db::Database d(path, db::OpenMode::ReadOnly);
+        const QStringList cols = d.Columns(QStringLiteral("Geo"));
+        return d.TableExists(QStringLiteral("Geo")) && cols.contains(QStringLiteral("Lat")) &&
+               cols.contains(QStringLiteral("Lon")) && cols.contains(QStringLiteral("RecNo"));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ReInit()
+{
+    try {
+        const QString files = QStringLiteral("Files"), folders = QStringLiteral("Folders");
+        const QString index2010Default = Shipped("c2010geo.mdb");
+        const QString current = Get(files, QStringLiteral("CurrentCensus"));
+        if (current.isEmpty()) {
+            // No choice stored: the set that is installed, the 2010 layout first.
+            const QString i2010 = GetOrDefault(files, QStringLiteral("CensusIndex2010"), index2010Default, false);
+            const QString i2000 = GetOrDefault(files, QStringLiteral("CensusIndex2000"), Shipped("c2kgeo.mdb"), false);
+            gCurrentCensus = (!ValidCensusIndex(i2010) && ValidCensusIndex(i2000)) ? 1 : 2;
+        } else {
+            bool ok = false;
+            gCurrentCensus = current.toInt(&ok);
+            if (!ok)
+                gCurrentCensus = 1;
+        }
+
+        census::Control& c = CensusControl();
+        if (gCurrentCensus == 2) {
+            S().indexPath = GetOrDefault(files, QStringLiteral("CensusIndex2010"), index2010Default, true);
+            if (!ValidCensusIndex(S().indexPath)) {
+                gCensusAvailable = false;
+                return;
+            }
+            c.P1DataFile2010(GetOrDefault(folders, QStringLiteral("CensusP1_2010"), Shipped("P1_2010"), true));
+            c.P2DataFile2010(GetOrDefault(folders, QStringLiteral("CensusP2_2010"), Shipped("P2_2010"), true));
+            c.P4DataFile2010(GetOrDefault(folders, QStringLiteral("CensusP4_2010"), Shipped("P4_2010"), true));
+        } else {
+            S().indexPath = GetOrDefault(files, QStringLiteral("CensusIndex2000"), Shipped("c2kgeo.mdb"), false);
+            if (!ValidCensusIndex(S().indexPath)) {
+                gCensusAvailable = false;
+                return;
+            }
+            c.P1DataFile(GetOrDefault(folders, QStringLiteral("CensusP1_2000"), Shipped("P1"), true));
+            c.P4DataFile(GetOrDefault(folders, QStringLiteral("CensusP4_2000"), Shipped("P4"), true));
+        }
+        // A fresh work folder: unpacked tiles of an earlier set never serve this one.
+        const QString work = WorkFolder();
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        c.TempDataLocation(work);
+        c.GetStatus();
+        gCensusAvailable = true;
+    } catch (const std::exception& e) {
+        bool show = false;
+        modErrorTrap::ErrTrap("modCensus:ReInit:0", show, e);
+    }
+}
+
+std::vector<CensusBlock_Type> GetCBlocksFromBox(double lat1, double lat2, double lon1, double lon2)
+{
+    if (!gCensusAvailable)
+        return {};
+    db::Database d(S().indexPath, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral(
+        "SELECT Lat, Lon, RecNo FROM Geo WHERE Lat BETWEEN ?1 AND ?2 AND Lon BETWEEN ?3 AND ?4 ORDER BY RecNo, rowid"));
+    st.BindAll(std::min(lat1, lat2), std::max(lat1, lat2), std::min(lon1, lon2), std::max(lon1, lon2));
+    std::vector<CensusBlock_Type> out;
+    while (st.Step())
+        out.push_back({st.GetValue(0).toDouble(), st.GetValue(1).toDouble(), st.GetValue(2).toInt()});
+    return out;
+}
+
+std::vector<CensusBlock_Type> GetCBlocksFromPoly(const Polygon& poly)
+{
+    double n = 0, s = 0, e = 0, w = 0;
+    if (!poly.LatLonBox(n, s, e, w))
+        return {};
+    // A little beyond the vertices' box so blocks on an edge are candidates.
+    constexpr double pad_deg = 0.001;
+    const bool wasAvailable = gCensusAvailable;
+    gCensusAvailable = true;  // the polygon query asks the index whatever the flag
+    std::vector<CensusBlock_Type> box;
+    try {
+        box = GetCBlocksFromBox(n + pad_deg, s - pad_deg, e + pad_deg, w - pad_deg);
+    } catch (...) {
+        gCensusAvailable = wasAvailable;
+        throw;
+    }
+    gCensusAvailable = wasAvailable;
+    return poly.BlocksInside(box);
+}
+
+census::BlockRecords<census::P1_Type> GetP1Data(const std::vector<CensusBlock_Type>& blocks)
+{
+    if (!gCensusAvailable)
+        return {};
+    return gCurrentCensus == 2 ? CensusControl().Get2010P1(blocks) : CensusControl().GetP1(blocks);
+}
+
+census::BlockRecords<P4_Type> GetP4Data(const std::vector<CensusBlock_Type>& blocks)
+{
+    if (!gCensusAvailable)
+        return {};
+    if (gCurrentCensus != 2)
+        return CensusControl().Get2000P4(blocks);
+    if (Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("18andOlder"),
+                              QStringLiteral("0")) == QStringLiteral("1"))
+        return CensusControl().Get2010P4(blocks);
+    return CensusControl().Get2010P2(blocks);
+}
+
+std::vector<std::int32_t> P4toArray(const P4_Type& record)
+{
+    return std::vector<std::int32_t>(record.Counts.begin(), record.Counts.end());
+}
+
+const std::vector<QString>& P4FieldNames() { return census::Control::P4FieldNames(); }
+
+// ---------------------------------------------------------------------------
+
+std::optional<std::vector<CensusBlock_Type>> CensusPopulation::CensusBlocks(const Polygon& poly)
+{
+    try {
+        auto blocks = GetCBlocksFromPoly(poly);
+        if (blocks.empty())
+            return std::nullopt;
+        return blocks;
+    } catch (const std::exception& e) {
+        bool show = false;
+        modErrorTrap::ErrTrap("modCensus:GetCBlocksFromPoly:0", show, e);
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int32_t> CensusPopulation::P1Total(const Polygon& poly)
+{
+    const auto blocks = CensusBlocks(poly);
+    if (!blocks)
+        return std::nullopt;
+    const auto p1 = GetP1Data(*blocks);
+    if (!p1.ready)
+        return std::nullopt;
+    std::int64_t sum = 0;
+    for (const auto& r : p1.records)
+        sum += std::max<std::int16_t>(r.TotalPop, 0);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
+}
+
+std::optional<std::vector<P4_Type>> CensusPopulation::P4Data(const Polygon& poly)
+{
+    const auto blocks = CensusBlocks(poly);
+    if (!blocks)
+        return std::nullopt;
+    auto r = GetP4Data(*blocks);
+    if (!r.ready)
+        return std::nullopt;
+    return std::move(r.records);
+}
+
+std::optional<std::vector<P4_Type>> CensusPopulation::P2Data(const Polygon& poly)
+{
+    if (gCurrentCensus != 2)
+        return std::vector<P4_Type>{};
+    const auto blocks = CensusBlocks(poly);
+    if (!blocks || !gCensusAvailable)
+        return std::nullopt;
+    auto r = CensusControl().Get2010P2(*blocks);
+    if (!r.ready)
+        return std::nullopt;
+    return std::move(r.records);
+}
+
+QString CensusPopulation::FieldCaption(const QString& code) { return census::Control::GetCensusName(code); }
+
+QString CensusPopulation::DataTitle()
+{
+    const std::string t = CensusControl().DataTitle();
+    return t.empty() ? QStringLiteral("not available") : QString::fromStdString(t);
+}
+
+void InstallCensus()
+{
+    ReInit();
+    SetPopulationSource(std::make_shared<CensusPopulation>());
+}
+
+void ResetForTesting()
+{
+    S().indexPath.clear();
+    S().control.reset();
+    S().ownWork.reset();
+    census::Control::ResetForTesting();
+    gCurrentCensus = 2;
+    gCensusAvailable = true;
+}
+
+}  // namespace modCensus

@@ -1,0 +1,228 @@
+#include "app/coverage/modFIPS.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/map/JobMapFiles.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace modFIPS {
+
+namespace {
+
+std::optional<OutlineList> gStatePolys;
+std::optional<OutlineList> gCountyPolys;
+
+float FloatAt(const QByteArray& b, qsizetype at)
+{
+    // Past the end reads as 0, which ends the last chain and the list.
+    if (at < 0 || at + 4 > b.size())
+        return 0.0f;
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | static_cast<unsigned char>(b[at + i]);
+    float f = 0;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+std::int32_t ChainNumber(float v, const QString& path)
+{
+    if (!std::isfinite(v) || v != std::floor(v) || std::fabs(v) > 2.0e9f)
+        throw std::runtime_error(path.toStdString() + ": a chain number is not a whole number");
+    return static_cast<std::int32_t>(v);
+}
+
+template <typename Name>
+OutlineList Build(const QString& path, const QString& dbPath, bool county, std::vector<std::int32_t>* unnamed,
+                  Name name)
+{
+    OutlineList list;
+    if (!QFileInfo::exists(path))
+        return list;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(path.toStdString() + ": cannot be read");
+    const QByteArray b = f.readAll();
+    qsizetype at = 4;  // the head
+    float chain = FloatAt(b, at);
+    at += 4;
+    while (chain != 0.0f) {
+        const std::int32_t n = ChainNumber(chain, path);
+        const FIPSRecord rec = county ? GetCountyFIPSfromPoly(n, dbPath) : GetStateFIPSfromPoly(n, dbPath);
+        if (unnamed && rec.SFIPS == 0 && rec.CFIPS == 0)
+            unnamed->push_back(n);
+        OutlinePolygon op;
+        op.key = QString::number(n);
+        name(op.poly, rec);
+        const float lon0 = FloatAt(b, at), lat0 = FloatAt(b, at + 4);
+        at += 8;
+        if (!std::isfinite(lon0) || !std::isfinite(lat0))
+            throw std::runtime_error(path.toStdString() + ": a point is not a number");
+        op.poly.SetZeroLon(lon0);
+        op.poly.SetZeroLat(lat0);
+        for (;;) {
+            const float x = FloatAt(b, at), y = FloatAt(b, at + 4);
+            at += 8;
+            if (x == 0.0f) {
+                chain = y;
+                break;
+            }
+            if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 360 || std::fabs(y) > 90)
+                throw std::runtime_error(path.toStdString() + ": a point lies off the globe");
+            if (op.poly.pointcount() < Polygon::kMaxPoints)
+                op.poly.AddPoint(x, y);
+        }
+        list.push_back(std::move(op));
+    }
+    return list;
+}
+
+void Report(const char* what, const QString& path, const std::vector<std::int32_t>& unnamed)
+{
+    if (unnamed.empty())
+        return;
+    QString numbers;
+    for (std::size_t i = 0; i < unnamed.size() && i < 20; ++i)
+        numbers += (i ? QStringLiteral(", ") : QString()) + QString::number(unnamed[i]);
+    modErrorTrap::WriteErrorLog(QStringLiteral("modFIPS: %1 chains of %2 have no name in %3: %4")
+                                    .arg(unnamed.size())
+                                    .arg(path, NamesDatabasePath(), numbers)
+                                    .toStdString() +
+                                std::string(" (") + what + ")");
+}
+
+}  // namespace
+
+QString NamesDatabasePath() { return QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("NCES_FIPS.mdb")); }
+
+FIPSRecord GetStateFIPSfromPoly(std::int32_t poly, const QString& dbPath)
+{
+    db::Database d(dbPath, db::OpenMode::ReadOnly);
+    FIPSRecord r;
+    r.Poly = poly;
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Name, FIPS FROM StatePoly WHERE Poly = ?1"));
+    st.BindAll(poly);
+    if (st.Step()) {
+        r.StateName = st.GetValue(0).toString();
+        r.SFIPS = static_cast<std::int16_t>(st.GetValue(1).toInt());
+    }
+    return r;
+}
+
+FIPSRecord GetCountyFIPSfromPoly(std::int32_t poly, const QString& dbPath)
+{
+    db::Database d(dbPath, db::OpenMode::ReadOnly);
+    FIPSRecord r;
+    r.Poly = poly;
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Name, CFIPS, SFIPS FROM CountyPoly WHERE Poly = ?1"));
+    st.BindAll(poly);
+    if (st.Step()) {
+        r.CountyName = st.GetValue(0).toString();
+        r.CFIPS = static_cast<std::int16_t>(st.GetValue(1).toInt());
+        r.SFIPS = static_cast<std::int16_t>(st.GetValue(2).toInt());
+    }
+    if (r.SFIPS > 0) {
+        db::Statement s = d.Prepare(QStringLiteral("SELECT Name FROM StatePoly WHERE FIPS = ?1"));
+        s.BindAll(static_cast<int>(r.SFIPS));
+        if (s.Step())
+            r.StateName = s.GetValue(0).toString();
+    }
+    return r;
+}
+
+OutlineList MakeStatePolyCollection(const QString& path, const QString& dbPath, std::vector<std::int32_t>* unnamed)
+{
+    return Build(path, dbPath, false, unnamed, [](Polygon& p, const FIPSRecord& r) {
+        p.Name = QStringLiteral("%1").arg(r.SFIPS, 2, 10, QChar('0')).toStdString();
+        p.Description = r.StateName.toStdString();
+    });
+}
+
+OutlineList MakeCountyPolyCollection(const QString& path, const QString& dbPath, std::vector<std::int32_t>* unnamed)
+{
+    return Build(path, dbPath, true, unnamed, [](Polygon& p, const FIPSRecord& r) {
+        p.Name = QStringLiteral("%1%2").arg(r.SFIPS, 2, 10, QChar('0')).arg(r.CFIPS, 3, 10, QChar('0')).toStdString();
+        p.Description = (r.CountyName + QStringLiteral(", ") + r.StateName).toStdString();
+    });
+}
+
+const std::optional<OutlineList>& StatePolys() { return gStatePolys; }
+const std::optional<OutlineList>& CountyPolys() { return gCountyPolys; }
+
+void ReleaseOutlines()
+{
+    gStatePolys.reset();
+    gCountyPolys.reset();
+}
+
+void ReadStates(const QString& path)
+{
+    try {
+        std::vector<std::int32_t> unnamed;
+        gStatePolys = MakeStatePolyCollection(path, NamesDatabasePath(), &unnamed);
+        Report("states", path, unnamed);
+    } catch (const std::exception& e) {
+        gStatePolys.reset();
+        bool show = true;
+        modErrorTrap::ErrTrap("modFIPS:MakeStatePolyCollection:0", show, e);
+    }
+}
+
+void ReadCounties(const QString& path)
+{
+    try {
+        std::vector<std::int32_t> unnamed;
+        gCountyPolys = MakeCountyPolyCollection(path, NamesDatabasePath(), &unnamed);
+        Report("counties", path, unnamed);
+    } catch (const std::exception& e) {
+        gCountyPolys.reset();
+        bool show = true;
+        modErrorTrap::ErrTrap("modFIPS:MakeCountyPolyCollection:0", show, e);
+    }
+}
+
+Polygon ToKmPlane(const Polygon& outline)
+{
+    Polygon km;
+    km.SetZeroLat(outline.ZeroLat());
+    km.SetZeroLon(outline.ZeroLon());
+    km.Name = outline.Name;
+    km.Description = outline.Description;
+    for (const auto& p : outline.RawPoints()) {
+        double north_km = 0, west_km = 0;
+        // Stored vertices are thousandths of a degree: (lon, lat).
+        GeoCalc::Instance().LatLonToKm(outline.ZeroLat(), outline.ZeroLon(), p[1] / 1000.0, p[0] / 1000.0, north_km,
+                                       west_km);
+        km.AddPoint(static_cast<float>(west_km), static_cast<float>(north_km));
+    }
+    return km;
+}
+
+QString StateAt(double lat_deg, double lon_deg)
+{
+    if (!gStatePolys)
+        return {};
+    for (const auto& op : *gStatePolys)
+        if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
+            return QString::fromStdString(op.poly.Description.toText());
+    return {};
+}
+
+const Polygon* CountyAt(double lat_deg, double lon_deg)
+{
+    if (!gCountyPolys)
+        return nullptr;
+    for (const auto& op : *gCountyPolys)
+        if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
+            return &op.poly;
+    return nullptr;
+}
+
+}  // namespace modFIPS

@@ -1,0 +1,299 @@
+#include "app/coverage/modWhiteGray.h"
+
+#include "app/coverage/modCensus.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
+#include "components/curves/Model.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace modWhiteGray {
+
+namespace {
+
+// The blocks of the database inside the polygon's widened rectangle, as
+// (rowid, block, servers).
+struct Row {
+    qint64 rowid;
+    CensusBlock_Type block;
+    int servers;
+};
+
+std::vector<Row> RowsInside(db::Database& d, const Polygon& poly)
+{
+    double n = 0, s = 0, e = 0, w = 0;
+    if (!poly.LatLonBox(n, s, e, w))
+        return {};
+    constexpr double pad_deg = 0.01;  // beyond the vertices' box: blocks on an edge are candidates
+    db::Statement st = d.Prepare(QStringLiteral("SELECT rowid, Lat, Lon, RecNo, Servers FROM CensusBlocks WHERE Lat "
+                                                "BETWEEN ?1 AND ?2 AND Lon BETWEEN ?3 AND ?4 ORDER BY RecNo, rowid"));
+    st.BindAll(s - pad_deg, n + pad_deg, w - pad_deg, e + pad_deg);
+    std::vector<Row> candidates;
+    while (st.Step())
+        candidates.push_back({st.GetValue(0).toLongLong(),
+                              {st.GetValue(1).toDouble(), st.GetValue(2).toDouble(), st.GetValue(3).toInt()},
+                              st.GetValue(4).toInt()});
+    // The census block rule: the point in the polygon's plane, even-odd.
+    std::vector<Row> inside;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        double north_km = 0, west_km = 0;
+        GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), candidates[i].block.Lat, candidates[i].block.Lon,
+                                       north_km, west_km);
+        if (poly.ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+            inside.push_back(candidates[i]);
+    }
+    return inside;
+}
+
+int Increment(db::Database& d, const Polygon& poly)
+{
+    db::Statement up = d.Prepare(QStringLiteral("UPDATE CensusBlocks SET Servers = Servers + 1 WHERE rowid = ?1"));
+    for (const Row& r : RowsInside(d, poly)) {
+        up.Reset();
+        up.BindAll(r.rowid);
+        up.Execute();
+    }
+    const auto max = d.QueryValue(QStringLiteral("SELECT MAX(Servers) FROM CensusBlocks"));
+    return max && !max->isNull() ? max->toInt() : 0;
+}
+
+bool RectMeetsBox(const Polygon& poly, const WGBox& box)
+{
+    double n = 0, s = 0, e = 0, w = 0;
+    if (!poly.LatLonBox(n, s, e, w))
+        return false;
+    const double north = std::max(box.NLat, box.SLat), south = std::min(box.NLat, box.SLat);
+    const double east = std::max(box.ELon, box.WLon), west = std::min(box.ELon, box.WLon);
+    return s <= north && n >= south && w <= east && e >= west;
+}
+
+}  // namespace
+
+WGBox AnalysisBox(double lat, double lon, float range_km)
+{
+    const GeoCalc& g = GeoCalc::Instance();
+    const float kmLat = static_cast<float>(g.KmPerDegreeLat(lat));
+    const float kmLon = static_cast<float>(g.KmPerDegreeLon(lat));
+    return {lat + range_km / kmLat, lat - range_km / kmLat, lon + range_km / kmLon, lon - range_km / kmLon};
+}
+
+QString NextGroupName(const QString& analysisPath, const QStringList& existing)
+{
+    const QString base = QFileInfo(analysisPath).completeBaseName();
+    for (int n = 1;; ++n) {
+        const QString name = base + QStringLiteral("_") + QString::number(n);
+        if (!existing.contains(name))
+            return name;
+    }
+}
+
+QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name)
+{
+    const qsizetype at = groups.indexOf(QStringLiteral("Deleted"));
+    groups.insert(at < 0 ? groups.size() : at, name);
+    return groups;
+}
+
+namespace {
+
+// A stopped study: the half-built file goes, an earlier one stays.
+int Abandon(db::Transaction& tx, db::Database& d, const QString& temp)
+{
+    tx.Rollback();
+    d.Close();
+    QFile::remove(temp);
+    return -1;
+}
+
+}  // namespace
+
+int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
+             const std::vector<WGStation>& stations, const WGProgress& progress)
+{
+    auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
+    const QString temp = path + QStringLiteral(".building");
+    QFile::remove(temp);
+    int maxServers = 0;
+    try {
+        db::Database d(temp, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral(
+            "CREATE TABLE CensusBlocks (RecNo int, Servers int, Lat double, Lon double, Pop integer);"
+            "CREATE INDEX s_RecNo ON CensusBlocks (RecNo);"
+            "CREATE INDEX s_LatLon ON CensusBlocks (Lat, Lon);"
+            "CREATE TABLE Information (NLat double, SLat double, ELon double, WLon double);"
+            "CREATE TABLE Information2 (CLat double, CLon double, dBu single, NCE char(1), Comm char(1), ClsD char(1), LP char(1));"
+            "CREATE TABLE Servers (ServerID Varchar(60), AppID integer);"));
+        db::Transaction tx(d);
+        const WGBox box = AnalysisBox(settings.centerLat_deg, settings.centerLon_deg, settings.range_km);
+        d.Execute(QStringLiteral("INSERT INTO Information (NLat, SLat, ELon, WLon) VALUES (?1, ?2, ?3, ?4)"), box.NLat,
+                  box.SLat, box.ELon, box.WLon);
+        auto yn = [](bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); };
+        d.Execute(QStringLiteral("INSERT INTO Information2 (CLat, CLon, dBu, NCE, Comm, ClsD, LP) VALUES (?1, ?2, ?3, ?4, "
+                                 "?5, ?6, ?7)"),
+                  settings.centerLat_deg, settings.centerLon_deg, static_cast<double>(settings.contour_dBu),
+                  yn(settings.nce), yn(settings.comm), yn(settings.clsD), yn(settings.lp));
+        db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO CensusBlocks (RecNo, Servers, Lat, Lon) VALUES (?1, 0, ?2, ?3)"));
+        const QString storing = QStringLiteral("Storing census blocks");
+        if (!goOn(0, storing))
+            return Abandon(tx, d, temp);
+        std::size_t n = 0;
+        for (const CensusBlock_Type& b : blocks) {
+            if (++n % 4096 == 0 && !goOn(static_cast<int>(10 * n / blocks.size()), storing))
+                return Abandon(tx, d, temp);
+            ins.Reset();
+            ins.BindAll(b.RecNo, b.Lat, b.Lon);
+            ins.Execute();
+        }
+        db::Statement server = d.Prepare(QStringLiteral("INSERT INTO Servers (ServerID, AppID) VALUES (?1, ?2)"));
+        for (std::size_t i = 0; i < stations.size(); ++i) {
+            const WGStation& s = stations[i];
+            if (!goOn(10 + static_cast<int>(90 * i / stations.size()), QStringLiteral("Counting ") + s.serverId.trimmed()))
+                return Abandon(tx, d, temp);
+            if (!RectMeetsBox(s.contour, box))
+                continue;
+            server.Reset();
+            server.BindAll(s.serverId.trimmed().left(60), s.appId);
+            server.Execute();
+            maxServers = std::max(maxServers, Increment(d, s.contour));
+        }
+        if (!goOn(100, QStringLiteral("Saving")))
+            return Abandon(tx, d, temp);
+        tx.Commit();
+        d.Close();
+        std::filesystem::rename(temp.toStdString(), path.toStdString());
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    return maxServers;
+}
+
+int IncrementCblksInPoly(const QString& path, const Polygon& poly)
+{
+    db::Database d(path, db::OpenMode::ReadWrite);
+    db::Transaction tx(d);
+    const int max = Increment(d, poly);
+    tx.Commit();
+    return max;
+}
+
+WGPopCounts GetWGPopCounts(const QString& path, const Polygon& poly)
+{
+    db::Database d(path, db::OpenMode::ReadOnly);
+    const auto maxV = d.QueryValue(QStringLiteral("SELECT MAX(Servers) FROM CensusBlocks"));
+    const int n = std::max(7, maxV && !maxV->isNull() ? maxV->toInt() : 0);
+    WGPopCounts out;
+    out.population.assign(static_cast<std::size_t>(n) + 1, 0);
+    out.blocks.assign(static_cast<std::size_t>(n) + 1, 0);
+    std::map<int, std::vector<CensusBlock_Type>> groups;
+    for (const Row& r : RowsInside(d, poly)) {
+        const int k = std::clamp(r.servers, 0, n);
+        ++out.blocks[static_cast<std::size_t>(k)];
+        groups[k].push_back(r.block);
+    }
+    for (const auto& [k, blocks] : groups)
+        for (const auto& rec : modCensus::GetP1Data(blocks).records)
+            out.population[static_cast<std::size_t>(k)] += std::max<std::int16_t>(rec.TotalPop, 0);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT ServerID FROM Servers ORDER BY rowid"));
+    while (st.Step())
+        out.servers << st.GetValue(0).toString().trimmed();
+    return out;
+}
+
+std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath, const Polygon& poly)
+{
+    if (zipDbPath.isEmpty() || !QFileInfo(zipDbPath).isFile())
+        return std::nullopt;
+    db::Database d(zipDbPath, db::OpenMode::ReadOnly);
+    double n = 0, s = 0, e = 0, w = 0;
+    std::vector<std::int32_t> zips;
+    if (!poly.LatLonBox(n, s, e, w))
+        return zips;
+    constexpr double pad_deg = 0.01;
+    db::Statement st = d.Prepare(QStringLiteral(
+        "SELECT Zip, Lat, Lon FROM Zipcodes WHERE Lat BETWEEN ?1 AND ?2 AND Lon BETWEEN ?3 AND ?4 ORDER BY rowid"));
+    st.BindAll(s - pad_deg, n + pad_deg, w - pad_deg, e + pad_deg);
+    while (st.Step()) {
+        double north_km = 0, west_km = 0;
+        GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), st.GetValue(1).toDouble(),
+                                       st.GetValue(2).toDouble(), north_km, west_km);
+        if (poly.ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+            zips.push_back(st.GetValue(0).toInt());
+    }
+    return zips;
+}
+
+}  // namespace modWhiteGray
+
+namespace modWhiteGray {
+
+WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStringList& statusCodes)
+{
+    WGCandidates out;
+    QStringList classes, facTypes, services{QStringLiteral("FM")};
+    if (s.comm || s.nce)
+        classes << QStringLiteral("A") << QStringLiteral("B1") << QStringLiteral("B") << QStringLiteral("C3")
+                << QStringLiteral("C2") << QStringLiteral("C1") << QStringLiteral("C0") << QStringLiteral("C");
+    if (s.comm)
+        facTypes << QStringLiteral("H");
+    if (s.nce)
+        facTypes << QStringLiteral("ED");
+    if (s.lp) {
+        classes << QStringLiteral("L1");
+        services << QStringLiteral("FL");
+        facTypes << QStringLiteral("L");
+    }
+    if (s.clsD) {
+        classes << QStringLiteral("DM");
+        if (!s.nce)
+            facTypes << QStringLiteral("ED");
+    }
+    if (classes.isEmpty() || statusCodes.isEmpty())
+        return out;
+
+    db::Database d(fmDbPath, db::OpenMode::ReadOnly);
+    const auto created = d.QueryValue(QStringLiteral("SELECT creation_date FROM information"));
+    if (!created || created->toInt() < 7123) {
+        out.tooOld = true;
+        return out;
+    }
+    // Every code travels as a bound parameter; only the placeholders are built.
+    QStringList params;
+    auto marks = [&params](const QStringList& codes) {
+        QStringList m;
+        for (const QString& c : codes) {
+            params << c;
+            m << QStringLiteral("?%1").arg(params.size());
+        }
+        return m.join(QLatin1Char(','));
+    };
+    const QString fac = marks(facTypes), cls = marks(classes), st = marks(statusCodes), svc1 = marks(services),
+                  svc2 = marks(services);
+    const QString sql = QStringLiteral("SELECT lat, lon, station_class, station_channel, horiz_erp, vert_erp, "
+                                       "application_id FROM fm_data WHERE fac_type IN (%1) AND station_class IN (%2) "
+                                       "AND fm_dom_status IN (%3) AND (asd_service IN (%4) OR app_service IN (%5))")
+                            .arg(fac, cls, st, svc1, svc2);
+    db::Statement q = d.Prepare(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.Bind(i + 1, params[i]);
+    GeoCalc geo;
+    qvxFCCCurves02::Model model;
+    while (q.Step()) {
+        const double lat = q.GetDouble(0) / 14400.0, lon = q.GetDouble(1) / 14400.0;
+        double n = 0, w = 0;
+        const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, lat, lon, n, w);
+        const float erp = static_cast<float>(std::max(q.GetDouble(4), q.GetDouble(5)));
+        const auto channel = static_cast<std::int16_t>(q.GetValue(3).toInt());
+        const float reach = model.GetDistTOdBu(erp, 1600.0f, channel, s.contour_dBu, qvxFCCCurves02::F50_50);
+        if (s.range_km + reach > dist)
+            out.stations.push_back({q.GetValue(6).toInt(), channel, q.GetText(2)});
+    }
+    return out;
+}
+
+}  // namespace modWhiteGray

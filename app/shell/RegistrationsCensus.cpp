@@ -1,0 +1,129 @@
+// The census block: the census set chosen and checked at start-up, the
+// population of every polygon and contour through it, the answer to "is
+// census data available" for the menus, and a job's state and county outlines
+// named by FIPS code.
+#include "app/shell/Registrations.h"
+
+#include "app/core/IPopulationSource.h"
+#include "app/core/modStartup.h"
+#include "app/coverage/modCensus.h"
+#include "app/coverage/modFIPS.h"
+#include "app/coverage/frmWGask.h"
+#include "app/coverage/modWhiteGrayStudy.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modShellHooks.h"
+#include "app/allocation/modPanelState.h"
+#include "app/contours/ContourStudies.h"
+#include "app/jobs/modDbState.h"
+#include "platform/ui/MsgBox.h"
+#include "app/core/modErrorTrap.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The panel's "White/Gray" row runs the study; what it needs of the panel,
+// the map and the runner is handed to it here.
+void InstallWhiteGray()
+{
+    using jobview_panel = frmDispJobControl;
+    modWhiteGray::WGStudyHooks h;
+    h.mapRange = [] { return static_cast<float>(modPanelState::Panel().MapRange); };
+    h.mapCentre = [](double& lat, double& lon) {
+        if (JobMap().jobCentre) {
+            const auto [la, lo] = JobMap().jobCentre();
+            lat = la;
+            lon = lo;
+        }
+    };
+    // The candidates of the current FM database with the panel's FM status
+    // choices, each with its contour at the study's value.
+    h.pickStations = [](const modWhiteGray::WGSettings& s, bool, float& range) {
+        std::vector<modWhiteGray::WGStation> out;
+        const QString fm = DbState().gFMWorkDBPath;
+        if (fm.isEmpty() || !QFileInfo::exists(fm)) {
+            range = -1;
+            return out;
+        }
+        const auto& p = modPanelState::Panel();
+        QStringList statuses;
+        auto add = [&statuses](bool on, std::initializer_list<const char*> codes) {
+            if (on)
+                for (const char* c : codes)
+                    statuses << QString::fromLatin1(c);
+        };
+        add(p.gShowLI, {"LIC"});
+        add(p.gShowCP, {"CP", "CPMOD", "CP MOD"});
+        add(p.gShowAP, {"APP"});
+        add(p.gShowAD, {"ADD"});
+        add(p.gShowVA, {"VAC", "RSV"});
+        add(p.gShowDE, {"DEL"});
+        add(p.gShowSTA, {"STA"});
+        const auto found = modWhiteGray::GetNCEKeys(fm, s, statuses);
+        if (found.tooOld) {
+            MsgBox(QStringLiteral("This Database is too old!\r\nSpecify a database created\r\n   After May 3rd 2007"));
+            range = -1;
+            return out;
+        }
+        for (const auto& k : found.stations) {
+            std::vector<std::shared_ptr<Contour>> contours;
+            std::vector<std::array<float, 360>> distances;
+            GetContourInfoForAutoscan(k.appId, fm, s.centerLat_deg, s.centerLon_deg, {0}, {s.contour_dBu}, contours,
+                                      distances);
+            if (!contours.empty() && contours[0])
+                out.push_back({QString::number(k.appId), k.appId, contours[0]->MyPolygon});
+        }
+        return out;
+    };
+    h.saveAnalysisTo = [] {
+        QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),
+                                                    QStringLiteral("Database File (*.mdb)"), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".mdb");
+        return path;
+    };
+    h.runProcessing = [] {
+        frmMain::UnloadRegisteredForm(QStringLiteral("frmContour"));
+        RunSharedProcessingTask(modWhiteGray::kWGTask);
+    };
+    h.updateDisplay = [] {
+        if (jobview_panel* p = jobview_panel::Instance())
+            p->UpdateDisp(1000, true);
+    };
+    modWhiteGray::SetStudyHooks(std::move(h));
+    frmWGask::Shared().cancelled = [] {
+        if (jobview_panel* p = jobview_panel::Instance())
+            p->SetRow(modPanelState::PanelList::LbAnalysisB, 5, false);
+    };
+    RegisterProcessingTask(modWhiteGray::kWGTask, [](frmProcessing& r) { modWhiteGray::P_ProcessWG(r); });
+    frmMain::RegisterForm(QStringLiteral("frmWGask"),
+                          FormEntry{[](FormShow) {
+                                        try {
+                                            modWhiteGray::ProcessWG();
+                                        } catch (...) {
+                                            bool show = true;
+                                            modErrorTrap::ErrTrap("Module; modWhiteGray: ProcessWG Line:", show,
+                                                                  std::current_exception());
+                                        }
+                                    },
+                                    [] { return frmWGask::Shared().isVisible(); }, {}, {}});
+}
+
+}  // namespace
+
+void RegisterCensus()
+{
+    // After the map module's step of the same hook: the settings and folders
+    // are loaded, and nothing has asked for a population yet.
+    RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
+    InstallWhiteGray();
+    ShellHooks().censusAvailable = [] { return gCensusAvailable; };
+    SetOutlineHooks(OutlineHooks{[] { modFIPS::ReleaseOutlines(); },
+                                 [](const QString& path) { modFIPS::ReadStates(path); },
+                                 [](const QString& path) { modFIPS::ReadCounties(path); }});
+}

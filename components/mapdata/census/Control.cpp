@@ -1,0 +1,318 @@
+#include "components/mapdata/census/Control.h"
+
+#include "platform/tools/FileExpander.h"
+#include "platform/trap/ComponentErrTrap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <type_traits>
+
+namespace census {
+
+namespace {
+
+struct SharedState {
+    std::array<QString, kTableCount> folders;
+    QString tempFolder;
+    QString statusText;
+    std::string title;
+    std::set<QString> reportedFiles;  // tiles already named in the log
+};
+
+SharedState& Shared()
+{
+    thread_local SharedState state;
+    return state;
+}
+
+QString& Folder(Table t) { return Shared().folders[static_cast<std::size_t>(t)]; }
+
+// The probe's order and weights.
+struct ProbeStep {
+    Table table;
+    std::int32_t weight;
+};
+constexpr std::array<ProbeStep, 6> kProbe = {{
+    {Table::P1_2000, 2},
+    {Table::P1_2010, 32},
+    {Table::P2_2010, 32},
+    {Table::P3_2000, 4},
+    {Table::P4_2000, 8},
+    {Table::P4_2010, 32},
+}};
+
+// The title of the first packed file of the table's folder (names in order),
+// or nothing.
+std::optional<std::string> FirstPackedTitle(Table table)
+{
+    const QString& folder = Folder(table);
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return std::nullopt;
+    const QString ext = QString::fromLatin1(Layout(table).packedSuffix).right(4);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (name.right(4).toUpper() != ext)
+            continue;
+        const auto head = ReadPackedHead(dir.filePath(name), static_cast<int>(Layout(table).dataStart));
+        if (!head)
+            return std::nullopt;
+        return ReadTitle(*head);
+    }
+    return std::nullopt;
+}
+
+void LogOnce(const QString& path, const std::string& what)
+{
+    if (!Shared().reportedFiles.insert(path).second)
+        return;
+    ComponentErrTrap::WriteErrorLog("qvxCensus01: " + path.toStdString() + ": " + what);
+}
+
+template <typename Rec>
+void CopyRecord(Rec& rec, const char* bytes, qint64 n)
+{
+    static_assert(std::is_trivially_copyable_v<Rec>);
+    // Counts are little-endian on disk; so is every target of this program.
+    std::memcpy(&rec, bytes, static_cast<std::size_t>(std::min<qint64>(n, sizeof(Rec))));
+}
+
+}  // namespace
+
+Control::Control() = default;
+
+std::int32_t Control::GetStatus()
+{
+    std::int32_t status = 0;
+    std::string title2010, title2000;
+    for (const ProbeStep& step : kProbe) {
+        const auto title = FirstPackedTitle(step.table);
+        if (!title || !TitleFits(step.table, *title))
+            continue;
+        status += step.weight;
+        std::string& keep = Layout(step.table).census2010 ? title2010 : title2000;
+        if (keep.empty())
+            keep = *title;
+    }
+    Shared().statusText = status == 0 ? QStringLiteral("Not Ready") : QString();
+    Shared().title = !title2010.empty() ? title2010 : title2000;
+    return status;
+}
+
+QString Control::GetDataError() const { return Shared().statusText; }
+std::string Control::DataTitle() const { return Shared().title; }
+
+void Control::P1DataFile(const QString& folder) { Folder(Table::P1_2000) = folder; }
+void Control::P3DataFile(const QString& folder) { Folder(Table::P3_2000) = folder; }
+void Control::P4DataFile(const QString& folder) { Folder(Table::P4_2000) = folder; }
+void Control::P1DataFile2010(const QString& folder) { Folder(Table::P1_2010) = folder; }
+void Control::P2DataFile2010(const QString& folder) { Folder(Table::P2_2010) = folder; }
+void Control::P4DataFile2010(const QString& folder) { Folder(Table::P4_2010) = folder; }
+void Control::TempDataLocation(const QString& folder) { Shared().tempFolder = folder; }
+
+void Control::ResetForTesting() { Shared() = SharedState{}; }
+
+template <typename Rec>
+BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> blocks)
+{
+    BlockRecords<Rec> out;
+    if (GetStatus() == 0)
+        return out;
+    out.ready = true;
+    out.records.assign(blocks.size(), Rec{});
+    const TableLayout& layout = Layout(table);
+
+    // One open tile per call: a tile is expanded at most once into the work
+    // folder and its header checked once, whatever the number of its blocks.
+    struct OpenTile {
+        std::unique_ptr<QFile> file;  // null: no data for this tile
+        bool titleFits = false;
+    };
+    std::map<QString, OpenTile> tiles;
+    auto tileFor = [&](const QString& tileName) -> OpenTile& {
+        auto it = tiles.find(tileName);
+        if (it != tiles.end())
+            return it->second;
+        OpenTile& t = tiles[tileName];
+        const QString unpacked = QDir(Shared().tempFolder).filePath(tileName + QString::fromLatin1(layout.unpackedSuffix));
+        if (!QFileInfo::exists(unpacked)) {
+            const QString packed = QDir(Folder(table)).filePath(tileName + QString::fromLatin1(layout.packedSuffix));
+            if (Folder(table).isEmpty() || !QFileInfo::exists(packed))
+                return t;
+            try {
+                FileExpander::Unpack(packed, unpacked);
+            } catch (const std::exception& e) {
+                LogOnce(packed, std::string("cannot be expanded: ") + e.what());
+                return t;
+            }
+        }
+        auto f = std::make_unique<QFile>(unpacked);
+        if (!f->open(QIODevice::ReadOnly)) {
+            LogOnce(unpacked, "cannot be opened");
+            return t;
+        }
+        const auto title = ReadTitle(f->read(layout.dataStart));
+        t.titleFits = title && TitleFits(table, *title);
+        if (!t.titleFits)
+            LogOnce(unpacked, "the header's title does not fit the table; its blocks are unknown");
+        t.file = std::move(f);
+        return t;
+    };
+
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const CensusBlock_Type& b = blocks[i];
+        OpenTile& t = tileFor(GetTileName(b.Lat, b.Lon));
+        if (!t.file)
+            continue;  // no tile: zero counts
+        const auto offset = RecordOffset(table, b.RecNo);
+        if (!t.titleFits || !offset) {
+            ++out.unknownBlocks;
+            continue;
+        }
+        if (*offset >= t.file->size() || !t.file->seek(*offset))
+            continue;  // past the end: nothing of the record is there
+        std::array<char, 146> buf{};
+        const qint64 got = t.file->read(buf.data(), layout.recordSize);
+        if (got > 0)
+            CopyRecord(out.records[i], buf.data(), got);
+    }
+    return out;
+}
+
+BlockRecords<P1_Type> Control::GetP1(std::span<const CensusBlock_Type> b) { return Read<P1_Type>(Table::P1_2000, b); }
+BlockRecords<P3_Type> Control::GetP3(std::span<const CensusBlock_Type> b) { return Read<P3_Type>(Table::P3_2000, b); }
+BlockRecords<P4_Type> Control::Get2000P4(std::span<const CensusBlock_Type> b) { return Read<P4_Type>(Table::P4_2000, b); }
+BlockRecords<P1_Type> Control::Get2010P1(std::span<const CensusBlock_Type> b) { return Read<P1_Type>(Table::P1_2010, b); }
+BlockRecords<P4_Type> Control::Get2010P2(std::span<const CensusBlock_Type> b) { return Read<P4_Type>(Table::P2_2010, b); }
+BlockRecords<P4_Type> Control::Get2010P4(std::span<const CensusBlock_Type> b) { return Read<P4_Type>(Table::P4_2010, b); }
+
+// ---------------------------------------------------------------------------
+// Field codes and their census descriptions
+
+namespace {
+
+constexpr std::array<char, 6> kRaceLetters = {'W', 'B', 'I', 'A', 'H', 'O'};
+const char* RaceName(char letter)
+{
+    switch (letter) {
+    case 'W': return "White";
+    case 'B': return "Black or African American";
+    case 'I': return "American Indian and Alaska Native";
+    case 'A': return "Asian";
+    case 'H': return "Native Hawaiian and Other Pacific Islander";
+    default: return "Some other race";
+    }
+}
+
+// Every combination of k race letters, letters in W B I A H O order,
+// combinations in lexicographic order of that alphabet.
+void Combinations(int k, int from, std::string& prefix, std::vector<std::string>& out)
+{
+    if (static_cast<int>(prefix.size()) == k) {
+        out.push_back(prefix);
+        return;
+    }
+    for (int i = from; i < 6; ++i) {
+        prefix.push_back(kRaceLetters[static_cast<std::size_t>(i)]);
+        Combinations(k, i + 1, prefix, out);
+        prefix.pop_back();
+    }
+}
+
+// The P3 codes after TotalPop: Pop1, the six races, Pop2_6, then Popk and
+// every k-race combination for k = 2..6.
+std::vector<std::string> RaceCodes()
+{
+    std::vector<std::string> codes{"Pop1"};
+    for (char c : kRaceLetters)
+        codes.emplace_back(1, c);
+    codes.emplace_back("Pop2_6");
+    for (int k = 2; k <= 6; ++k) {
+        codes.push_back("Pop" + std::to_string(k));
+        std::string prefix;
+        Combinations(k, 0, prefix, codes);
+    }
+    return codes;
+}
+
+std::string RaceCodeText(const std::string& code)
+{
+    static const char* popTexts[] = {"", "one race", "two races", "three races", "four races", "five races",
+                                     "six races"};
+    if (code == "Pop2_6")
+        return "Population of two or more races";
+    if (code.size() == 4 && code.rfind("Pop", 0) == 0)
+        return std::string("Population of ") + popTexts[code[3] - '0'];
+    if (code.size() == 1)
+        return std::string(RaceName(code[0])) + " alone";
+    std::string text;
+    for (char c : code) {
+        if (!text.empty())
+            text += "; ";
+        text += RaceName(c);
+    }
+    return text;
+}
+
+const std::map<QString, QString>& NameTable()
+{
+    static const std::map<QString, QString> table = [] {
+        std::map<QString, QString> t;
+        auto put = [&](const std::string& key, const std::string& text) {
+            t.emplace(QString::fromStdString(key), QString::fromStdString(text));
+        };
+        put("TotalPop", "Block Level Count");
+        put("PopAll", "Block Level Count");
+        put("HL", "Hispanic or Latino");
+        put("NHL", "Not Hispanic or Latino");
+        for (const std::string& code : RaceCodes()) {
+            put(code, RaceCodeText(code));
+            put("NHL" + code, RaceCodeText(code) + ", not Hispanic or Latino");
+        }
+        // The one exception of the published captions: no "alone" here.
+        t[QStringLiteral("NHLA")] = QStringLiteral("Asian, not Hispanic or Latino");
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+QString Control::GetCensusName(const QString& code)
+{
+    const auto& t = NameTable();
+    const auto it = t.find(code);
+    return it == t.end() ? QStringLiteral("Unknown.") : it->second;
+}
+
+const std::vector<QString>& Control::P3FieldNames()
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> n{QStringLiteral("TotalPop")};
+        for (const std::string& c : RaceCodes())
+            n.push_back(QString::fromStdString(c));
+        return n;
+    }();
+    return names;
+}
+
+const std::vector<QString>& Control::P4FieldNames()
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> n{QStringLiteral("TotalPop"), QStringLiteral("HL"), QStringLiteral("NHL")};
+        for (const std::string& c : RaceCodes())
+            n.push_back(QStringLiteral("NHL") + QString::fromStdString(c));
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace census

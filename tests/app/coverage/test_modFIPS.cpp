@@ -1,0 +1,173 @@
+#include "app/coverage/modFIPS.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modCensus.h"
+#include "app/map/JobMapFiles.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+struct Chain {
+    float number;
+    std::vector<std::pair<float, float>> points;  // (lon, lat); the first is the origin
+};
+
+QByteArray ChainBytes(const std::vector<Chain>& chains)
+{
+    QByteArray b;
+    JobMapFiles::AppendInt32(b, 0);
+    for (const Chain& c : chains) {
+        JobMapFiles::AppendFloat(b, c.number);
+        for (auto [lon, lat] : c.points) {
+            JobMapFiles::AppendFloat(b, lon);
+            JobMapFiles::AppendFloat(b, lat);
+        }
+        JobMapFiles::AppendInt32(b, 0);
+    }
+    JobMapFiles::AppendInt32(b, 0);
+    return b;
+}
+
+class FipsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        names = dir.filePath(QStringLiteral("NCES_FIPS.mdb"));
+        db::Database d(names);
+        d.Exec(QStringLiteral("CREATE TABLE CountyPoly (Poly INTEGER, Name TEXT, CFIPS INTEGER, SFIPS INTEGER);"
+                              "CREATE TABLE StatePoly (Poly INTEGER, Name TEXT, FIPS INTEGER);"
+                              "INSERT INTO CountyPoly VALUES (53033, 'King', 33, 53);"
+                              "INSERT INTO CountyPoly VALUES (99001, 'Nowhere', 1, 0);"
+                              "INSERT INTO StatePoly VALUES (53, 'Washington', 53);"
+                              "INSERT INTO StatePoly VALUES (6, 'California', 6);"));
+    }
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        const QString p = dir.filePath(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return p;
+    }
+    QTemporaryDir dir;
+    QString names;
+};
+
+const std::vector<std::pair<float, float>> kSquare = {
+    {-122.0f, 47.5f}, {-123.0f, 47.0f}, {-121.0f, 47.0f}, {-121.0f, 48.0f}, {-123.0f, 48.0f}};
+
+}  // namespace
+
+TEST_F(FipsFixture, CountyChainsKeepTheirWholeNumbers)
+{
+    const QString path = Write(QStringLiteral("job.mco"),
+                               ChainBytes({{53033.0f, kSquare}, {99001.0f, kSquare}, {12345.0f, kSquare}}));
+    std::vector<std::int32_t> unnamed;
+    const auto list = modFIPS::MakeCountyPolyCollection(path, names, &unnamed);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].key, QStringLiteral("53033"));
+    EXPECT_EQ(list[0].poly.Name.toText(), "53033");
+    EXPECT_EQ(list[0].poly.Description.toText(), "King, Washington");
+    // n points: the first is the origin, so n - 1 vertices.
+    EXPECT_EQ(list[0].poly.pointcount(), 4);
+    EXPECT_FLOAT_EQ(list[0].poly.ZeroLon(), -122.0f);
+    // A county without a state: no state name.
+    EXPECT_EQ(list[1].poly.Description.toText(), "Nowhere, ");
+    // No row at all: named 00000, and reported.
+    EXPECT_EQ(list[2].poly.Name.toText(), "00000");
+    EXPECT_EQ(unnamed, std::vector<std::int32_t>{12345});
+}
+
+TEST_F(FipsFixture, StatesOfSeveralRingsAndThePointLookup)
+{
+    const std::vector<std::pair<float, float>> island = {{-122.5f, 47.4f}, {-122.6f, 47.3f}, {-122.4f, 47.3f},
+                                                         {-122.5f, 47.5f}};
+    const QString path = Write(QStringLiteral("job.mst"), ChainBytes({{6.0f, {{-120.f, 37.f}, {-121.f, 36.f}, {-119.f, 36.f}, {-120.f, 38.f}}},
+                                                                      {53.0f, kSquare},
+                                                                      {53.0f, island}}));
+    const auto list = modFIPS::MakeStatePolyCollection(path, names);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].poly.Name.toText(), "06");
+    EXPECT_EQ(list[1].key, list[2].key);  // the second ring is kept
+    EXPECT_EQ(list[2].poly.Description.toText(), "Washington");
+
+    EXPECT_TRUE(modFIPS::MakeStatePolyCollection(dir.filePath(QStringLiteral("none.mst")), names).empty());
+    // One chain that runs to the end of the file.
+    QByteArray cut = ChainBytes({{53.0f, kSquare}});
+    cut.chop(8);
+    EXPECT_EQ(modFIPS::MakeStatePolyCollection(Write(QStringLiteral("cut.mst"), cut), names).size(), 1u);
+    // A chain number that is not a whole number is a damaged file.
+    EXPECT_THROW(modFIPS::MakeStatePolyCollection(Write(QStringLiteral("bad.mst"), ChainBytes({{std::numeric_limits<float>::quiet_NaN(), kSquare}})), names),
+                 std::runtime_error);
+}
+
+// The shipped outlines and names, as a job cut around Seattle holds them.
+TEST(FipsShipped, SeattleJob)
+{
+    const QString folder = JobMapFiles::NationalMapFolder();
+    const QString names = QDir(folder).filePath(QStringLiteral("NCES_FIPS.mdb"));
+    const auto counties = modFIPS::MakeCountyPolyCollection(QDir(folder).filePath(QStringLiteral("comapH.dat")), names);
+    const auto states = modFIPS::MakeStatePolyCollection(QDir(folder).filePath(QStringLiteral("stmapH.dat")), names);
+    const modFIPS::OutlinePolygon* king = nullptr;
+    for (const auto& c : counties)
+        if (c.key == QStringLiteral("53033"))
+            king = &c;
+    ASSERT_NE(king, nullptr);
+    EXPECT_EQ(king->poly.Name.toText(), "53033");
+    EXPECT_EQ(king->poly.Description.toText(), "King, Washington");
+    QString state;
+    for (const auto& s : states)
+        if (s.poly.ContainsPoint(-122.3f, 47.6f)) {
+            state = QString::fromStdString(s.poly.Description.toText());
+            break;
+        }
+    EXPECT_EQ(state, QStringLiteral("Washington"));
+}
+
+// The census points inside the shipped county outlines hold the counties'
+// 2020 census populations (US Census Bureau: King County 2,269,675, Pierce
+// County 921,130), within 0.5 % (points are block-group centres).
+TEST(FipsShipped, CountyPopulations)
+{
+    ResetGlobals();
+    modCensus::ResetForTesting();
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings")));
+    SetSettingsStoreForTesting(&store);
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                      QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/c2010geo.mdb"));
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                      QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/P1_2010"));
+    modCensus::ReInit();
+    ASSERT_TRUE(gCensusAvailable);
+
+    const QString folder = JobMapFiles::NationalMapFolder();
+    const auto counties = modFIPS::MakeCountyPolyCollection(QDir(folder).filePath(QStringLiteral("comapH.dat")),
+                                                            QDir(folder).filePath(QStringLiteral("NCES_FIPS.mdb")));
+    modCensus::InstallCensus();
+    auto population = [&](const QString& key) {
+        std::int64_t sum = 0;
+        for (const auto& c : counties)
+            if (c.key == key) {
+                Polygon ring = modFIPS::ToKmPlane(c.poly);
+                if (const std::int32_t p = ring.P1Total(); p > 0)
+                    sum += p;
+            }
+        return sum;
+    };
+    EXPECT_NEAR(static_cast<double>(population(QStringLiteral("53033"))), 2269675, 2269675 * 0.005);
+    EXPECT_NEAR(static_cast<double>(population(QStringLiteral("53053"))), 921130, 921130 * 0.005);
+    SetPopulationSource(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    modCensus::ResetForTesting();
+}

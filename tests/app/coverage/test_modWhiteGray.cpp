@@ -1,0 +1,260 @@
+#include "app/coverage/modWhiteGray.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modCensus.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+#include "tools/censusdb/Builder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+Polygon Circle(double lat, double lon, double radius_km)
+{
+    Polygon p;
+    p.SetZeroLat(lat);
+    p.SetZeroLon(lon);
+    for (int i = 0; i < 180; ++i) {
+        const double a = 2 * std::numbers::pi * i / 180;
+        p.AddPoint(static_cast<float>(radius_km * std::cos(a)), static_cast<float>(radius_km * std::sin(a)));
+    }
+    return p;
+}
+
+// Blocks on a line of longitude 71.4 W, every 0.05 degree of latitude from
+// 41.5 N, 100 people each; a census set of them so populations can be read.
+class WhiteGray : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        modCensus::ResetForTesting();
+        store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        std::vector<censusdb::CensusPoint> pts;
+        for (int i = 0; i < 11; ++i)
+            pts.push_back({QStringLiteral("44"), 41.5 + 0.05 * i, -71.4, 100 + i});
+        censusdb::BuildCensusData(pts, dir.filePath(QStringLiteral("census")), census::kTitle2020);
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                           dir.filePath(QStringLiteral("census/c2010geo.mdb")));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                           dir.filePath(QStringLiteral("census/P1_2010")));
+        modCensus::ReInit();
+        ASSERT_TRUE(gCensusAvailable);
+        settings.centerLat_deg = 41.75;
+        settings.centerLon_deg = -71.4;
+        settings.range_km = 40;
+        blocks = modCensus::GetCBlocksFromBox(42.5, 41.0, -71.0, -72.0);
+        ASSERT_EQ(blocks.size(), 11u);
+    }
+    void TearDown() override
+    {
+        SetSettingsStoreForTesting(nullptr);
+        modCensus::ResetForTesting();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+    modWhiteGray::WGSettings settings;
+    std::vector<CensusBlock_Type> blocks;
+};
+
+}  // namespace
+
+TEST_F(WhiteGray, BlocksInsideTwoContoursHaveTwoServers)
+{
+    // 41.60 .. 41.90 inside the first (17 km about 41.75), 41.75 .. 42.00
+    // inside the second (14 km about 41.875): 41.75, 41.80, 41.85, 41.90 in both.
+    std::vector<modWhiteGray::WGStation> stations = {
+        {QStringLiteral(" WAAA "), 1001, Circle(41.75, -71.4, 17.5)},
+        {QStringLiteral("WBBB"), 1002, Circle(41.875, -71.4, 14.5)},
+        {QStringLiteral("WFAR"), 1003, Circle(45.0, -71.4, 10)},  // outside the box: not counted
+    };
+    const QString path = dir.filePath(QStringLiteral("Study.mdb"));
+    EXPECT_EQ(modWhiteGray::RunStudy(path, settings, blocks, stations), 2);
+
+    db::Database d(path, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Lat, Servers, Pop FROM CensusBlocks ORDER BY Lat"));
+    std::vector<int> servers;
+    while (st.Step()) {
+        servers.push_back(st.GetValue(1).toInt());
+        EXPECT_TRUE(st.GetValue(2).isNull());
+    }
+    const std::vector<int> expected = {0, 0, 1, 1, 1, 2, 2, 2, 2, 1, 1};
+    EXPECT_EQ(servers, expected);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 2);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT ServerID FROM Servers WHERE AppID = 1001"))->toString(),
+              QStringLiteral("WAAA"));
+    d.Close();
+
+    // Population by number of servers over a contour holding all the blocks:
+    // the counts add up to the population inside.
+    const auto counts = modWhiteGray::GetWGPopCounts(path, Circle(41.75, -71.4, 40));
+    ASSERT_GE(counts.population.size(), 8u);
+    EXPECT_EQ(counts.population[0], 100 + 101);
+    EXPECT_EQ(counts.population[2], 105 + 106 + 107 + 108);
+    std::int64_t sum = 0;
+    for (auto p : counts.population)
+        sum += p;
+    EXPECT_EQ(sum, 11 * 100 + 55);
+    EXPECT_EQ(counts.servers, (QStringList{QStringLiteral("WAAA"), QStringLiteral("WBBB")}));
+}
+
+TEST_F(WhiteGray, SettingsRowAndBox)
+{
+    const QString path = dir.filePath(QStringLiteral("Nce.mdb"));
+    modWhiteGray::RunStudy(path, settings, {}, {});
+    db::Database d(path, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT NCE, Comm, ClsD, LP, dBu FROM Information2"));
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetText(0), QStringLiteral("Y"));
+    EXPECT_EQ(st.GetText(1), QStringLiteral("N"));
+    EXPECT_EQ(st.GetText(2), QStringLiteral("N"));
+    EXPECT_EQ(st.GetText(3), QStringLiteral("N"));
+    EXPECT_DOUBLE_EQ(st.GetDouble(4), 60.0);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM CensusBlocks"))->toInt(), 0);
+    // 40 km: about 0.36 degree of latitude either side.
+    const double nlat = d.QueryValue(QStringLiteral("SELECT NLat FROM Information"))->toDouble();
+    EXPECT_NEAR(nlat - 41.75, 40.0 / 111.1, 0.01);
+}
+
+TEST_F(WhiteGray, AFailedStudyLeavesTheEarlierFile)
+{
+    const QString path = dir.filePath(QStringLiteral("Keep.mdb"));
+    modWhiteGray::RunStudy(path, settings, blocks, {});
+    const qint64 before = QFileInfo(path).size();
+    // A study into a folder that does not exist fails and writes nothing.
+    EXPECT_ANY_THROW(modWhiteGray::RunStudy(dir.filePath(QStringLiteral("no/such/folder/x.mdb")), settings, blocks, {}));
+    EXPECT_EQ(QFileInfo(path).size(), before);
+}
+
+TEST(WhiteGrayGroups, NamesAndPlaceBeforeDeleted)
+{
+    const QStringList groups = {QStringLiteral("Group 1"), QStringLiteral("Study_1"), QStringLiteral("Deleted")};
+    EXPECT_EQ(modWhiteGray::NextGroupName(QStringLiteral("/a/b/Study.mdb"), {}), QStringLiteral("Study_1"));
+    const QString name = modWhiteGray::NextGroupName(QStringLiteral("/a/b/Study.mdb"), groups);
+    EXPECT_EQ(name, QStringLiteral("Study_2"));
+    EXPECT_EQ(modWhiteGray::WithGroupBeforeDeleted(groups, name),
+              (QStringList{QStringLiteral("Group 1"), QStringLiteral("Study_1"), QStringLiteral("Study_2"),
+                           QStringLiteral("Deleted")}));
+    EXPECT_EQ(modWhiteGray::WithGroupBeforeDeleted({QStringLiteral("A")}, QStringLiteral("S_1")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("S_1")}));
+}
+
+TEST(WhiteGrayZips, InsideOnlyAndNothingMadeUp)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZipCents.mdb"));
+    const Polygon c = Circle(41.82, -71.41, 5);
+    EXPECT_FALSE(modWhiteGray::GetZipsInPoly(path, c).has_value());  // none installed
+    {
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL);"
+                              "INSERT INTO Zipcodes VALUES (2903, 41.82, -71.41);"
+                              "INSERT INTO Zipcodes VALUES (2840, 41.49, -71.31);"
+                              "INSERT INTO Zipcodes VALUES (2906, 41.835, -71.395);"));
+    }
+    EXPECT_EQ(modWhiteGray::GetZipsInPoly(path, c), (std::vector<std::int32_t>{2903, 2906}));
+    const auto none = modWhiteGray::GetZipsInPoly(path, Circle(45.0, -71.0, 5));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+}
+
+TEST_F(WhiteGray, AStoppedStudyLeavesTheEarlierFileAndSaysSo)
+{
+    const QString path = dir.filePath(QStringLiteral("Keep.mdb"));
+    modWhiteGray::RunStudy(path, settings, blocks, {});
+    const qint64 before = QFileInfo(path).size();
+    const std::vector<modWhiteGray::WGStation> stations = {{QStringLiteral("WAAA"), 1001, Circle(41.75, -71.4, 17.5)},
+                                                           {QStringLiteral("WBBB"), 1002, Circle(41.875, -71.4, 14.5)}};
+    // Stopped at the second station; the shares heard before it only grow.
+    std::vector<int> heard;
+    const int result = modWhiteGray::RunStudy(path, settings, blocks, stations, [&](int percent, const QString& stage) {
+        heard.push_back(percent);
+        return !stage.contains(QStringLiteral("WBBB"));
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_EQ(QFileInfo(path).size(), before);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".building")));
+    db::Database d(path, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Servers"))->toInt(), 0);
+}
+
+namespace {
+
+// A small FM master database: positions in seconds of arc (degrees x 3600 x 4).
+QString FmDatabase(const QTemporaryDir& dir, int dayCode)
+{
+    const QString path = dir.filePath(QStringLiteral("fm%1.db").arg(dayCode));
+    db::Database d(path, db::OpenMode::ReadWriteCreate);
+    d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
+                          "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
+                          " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
+                          " fm_dom_status text, asd_service text, app_service text);"));
+    d.Execute(QStringLiteral("INSERT INTO information VALUES (?1)"), dayCode);
+    struct Row {
+        int id;
+        double lat, lon;
+        const char *cls, *fac, *status, *service;
+    };
+    const Row rows[] = {
+        {1, 41.75, -71.4, "A", "ED", "LIC", "FM"},   // NCE at the centre
+        {2, 41.80, -71.3, "A", "H", "LIC", "FM"},    // commercial
+        {3, 41.70, -71.5, "C3", "ED", "DEL", "FM"},  // deleted
+        {4, 51.00, -60.0, "A", "ED", "LIC", "FM"},   // far beyond reach
+        {5, 41.76, -71.4, "L1", "L", "LIC", "FL"},   // low power
+    };
+    for (const Row& r : rows)
+        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 210, 1.0, 3.0, ?5, ?6, ?7, '')"), r.id,
+                  r.lat * 14400, r.lon * 14400, QString::fromLatin1(r.cls), QString::fromLatin1(r.fac),
+                  QString::fromLatin1(r.status), QString::fromLatin1(r.service));
+    return path;
+}
+
+}  // namespace
+
+TEST_F(WhiteGray, CandidatesFollowKindsStatusesAndReach)
+{
+    const QString fm = FmDatabase(dir, 7123);  // the oldest day code accepted
+    const QStringList live = {QStringLiteral("LIC"), QStringLiteral("CP")};
+    struct Case {
+        bool nce, comm, lp;
+        QStringList statuses;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {true, false, false, live, {1}},
+        {true, true, false, live, {1, 2}},
+        {false, false, true, live, {5}},
+        {true, false, false, {QStringLiteral("LIC"), QStringLiteral("DEL")}, {1, 3}},
+        {false, false, false, live, {}},  // no kind
+        {true, false, false, {}, {}},     // no status
+        {true, true, true, {QStringLiteral("LIC') OR ('1'='1")}, {}},  // a code is data, never SQL
+    };
+    for (const Case& c : cases) {
+        modWhiteGray::WGSettings s = settings;
+        s.nce = c.nce;
+        s.comm = c.comm;
+        s.lp = c.lp;
+        const auto got = modWhiteGray::GetNCEKeys(fm, s, c.statuses);
+        EXPECT_FALSE(got.tooOld);
+        std::vector<int> ids;
+        for (const auto& k : got.stations)
+            ids.push_back(k.appId);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+    const auto old = modWhiteGray::GetNCEKeys(FmDatabase(dir, 7122), settings, live);
+    EXPECT_TRUE(old.tooOld);
+    EXPECT_TRUE(old.stations.empty());
+}

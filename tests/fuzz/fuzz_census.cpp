@@ -1,0 +1,79 @@
+// Census data from outside: the Centers of Population files censusdb reads,
+// and the data tiles the census component reads (a packed tile is expanded
+// first; the unpacked bytes are what the reader walks).
+#include "FuzzTarget.h"
+
+#include "components/mapdata/census/CensusFiles.h"
+#include "components/mapdata/census/Control.h"
+#include "platform/tools/FileExpander.h"
+#include "tools/censusdb/Inputs.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QByteArray SampleTile()
+{
+    QByteArray b = census::MakeHeader(QStringLiteral("W124N46"), census::Table::P4_2010, census::kTitle2020, 3);
+    for (int i = 0; i < 3 * 73; ++i) {
+        b.append(static_cast<char>(i & 0xFF));
+        b.append(static_cast<char>(0));
+    }
+    return b;
+}
+
+// Reads blocks of every kind of position and record number from the tile.
+void ReadTile(const QByteArray& bytes)
+{
+    census::ReadTitle(bytes);
+    const QString work = fuzz::FreshScratchFolder(QStringLiteral("census_work"));
+    const QString packed = fuzz::FreshScratchFolder(QStringLiteral("census_p4"));
+    // An unpacked tile in the work folder is read as it is; one packed copy
+    // lets the probe find the set ready.
+    QFile f(QDir(work).filePath(QStringLiteral("W124N46_P4.C10")));
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write(bytes);
+    f.close();
+    QFile::copy(QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("census_seed.Z10")),
+                QDir(packed).filePath(QStringLiteral("W000N00_P4.Z10")));
+    census::Control::ResetForTesting();
+    census::Control c;
+    c.P4DataFile2010(packed);
+    c.TempDataLocation(work);
+    const std::vector<CensusBlock_Type> blocks = {
+        {47.0, -123.5, 1}, {47.0, -123.5, 3}, {47.0, -123.5, 0}, {47.0, -123.5, -7}, {47.0, -123.5, 2147483647}};
+    c.Get2010P4(blocks);
+    census::Control::ResetForTesting();
+}
+
+std::vector<QByteArray> TileSeeds()
+{
+    // The packed seed the probe needs, made once by the program's own packer.
+    const QByteArray tile = SampleTile();
+    const QString plain = fuzz::ScratchFile(QStringLiteral("census_seed.C10"), tile);
+    FileExpander::Pack(plain, QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("census_seed.Z10")));
+    return {tile};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"census_tile", ReadTile, TileSeeds, 300});
+
+ORBALYX_FUZZ_TARGET({"census_points",
+                     [](const QByteArray& bytes) {
+                         try {
+                             censusdb::ParseCentersOfPopulation(bytes, QStringLiteral("fuzz.csv"));
+                         } catch (const censusdb::InputError&) {
+                         }
+                     },
+                     [] {
+                         return std::vector<QByteArray>{
+                             "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
+                             "44,001,030100,1,1555,41.754328,-71.334982\n"
+                             "44,001,030100,2,867,41.742656,-71.336689\n",
+                             "STATEFP,COUNTYFP,TRACTCE,POPULATION,LATITUDE,LONGITUDE\r\n"
+                             "01,001,020100,1775,+32.46,-086.48\r\n"};
+                     },
+                     1000});

@@ -1,0 +1,71 @@
+// Map data files that come from outside: a places text list (Places.txt) and
+// a job's state and county outline files (".mst", ".mco").
+#include "FuzzTarget.h"
+
+#include "app/coverage/modFIPS.h"
+#include "app/map/JobMapFiles.h"
+#include "components/mapdata/places/clsPlaces.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString NamesDb()
+{
+    const QString path = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("fuzz_NCES_FIPS.mdb"));
+    if (!QFile::exists(path)) {
+        db::Database d(path);
+        d.Exec(QStringLiteral("CREATE TABLE CountyPoly (Poly INTEGER, Name TEXT, CFIPS INTEGER, SFIPS INTEGER);"
+                              "CREATE TABLE StatePoly (Poly INTEGER, Name TEXT, FIPS INTEGER);"
+                              "INSERT INTO CountyPoly VALUES (53033, 'King', 33, 53);"
+                              "INSERT INTO StatePoly VALUES (53, 'Washington', 53);"));
+    }
+    return path;
+}
+
+QByteArray SampleOutline(float chain)
+{
+    QByteArray b;
+    JobMapFiles::AppendInt32(b, 0);
+    for (float c : {chain, chain}) {
+        JobMapFiles::AppendFloat(b, c);
+        for (auto [lon, lat] : {std::pair{-122.0f, 47.5f}, {-123.0f, 47.0f}, {-121.0f, 47.0f}, {-121.0f, 48.0f}}) {
+            JobMapFiles::AppendFloat(b, lon);
+            JobMapFiles::AppendFloat(b, lat);
+        }
+        JobMapFiles::AppendInt32(b, 0);
+    }
+    JobMapFiles::AppendInt32(b, 0);
+    return b;
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"places_list",
+                     [](const QByteArray& bytes) {
+                         const QString src = fuzz::ScratchFile(QStringLiteral("Places.txt"), bytes);
+                         const QString dst = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("Places_fuzz.mdb"));
+                         try {
+                             places::CreatePlaces(src, dst);
+                         } catch (const std::runtime_error&) {
+                         }
+                     },
+                     [] {
+                         return std::vector<QByteArray>{"Big Town\t50000\t583200\t-1515600\n"
+                                                        "\"Quoted\" Village\t49999\t583200\t-1515600\t\"County\"\n"};
+                     },
+                     200});
+
+ORBALYX_FUZZ_TARGET({"fips_outlines",
+                     [](const QByteArray& bytes) {
+                         const QString path = fuzz::ScratchFile(QStringLiteral("fuzz.mco"), bytes);
+                         try {
+                             modFIPS::MakeCountyPolyCollection(path, NamesDb());
+                             modFIPS::MakeStatePolyCollection(path, NamesDb());
+                         } catch (const std::runtime_error&) {
+                         }
+                     },
+                     [] { return std::vector<QByteArray>{SampleOutline(53033.0f), SampleOutline(53.0f)}; },
+                     500});

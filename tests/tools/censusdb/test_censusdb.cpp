@@ -1,0 +1,170 @@
+#include "tools/censusdb/Builder.h"
+
+#include "components/mapdata/census/Control.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace censusdb;
+
+namespace {
+
+const QByteArray kGroups =
+    "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
+    "44,007,000101,1,1200,41.824,-71.4128\n"
+    "44,007,000101,2,800,41.83,-71.41\n"
+    "53,033,000100,1,2000,47.6,-122.3\n";
+
+QString WriteText(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    return path;
+}
+
+}  // namespace
+
+TEST(CensusDbInputs, ReadsBothCentersOfPopulationForms)
+{
+    // The Census Bureau's own files sign their positions and pad longitudes.
+    const QByteArray bureau =
+        "\xEF\xBB\xBFSTATEFP,COUNTYFP,TRACTCE,POPULATION,LATITUDE,LONGITUDE\r\n"
+        "01,001,020100,1775,+32.46,-086.48\r\n";
+    const auto p = ParseCentersOfPopulation(bureau, QStringLiteral("tracts.txt"));
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].geoId, QStringLiteral("01001020100"));
+    EXPECT_DOUBLE_EQ(p[0].lat_deg, 32.46);
+    EXPECT_DOUBLE_EQ(p[0].lon_deg, -86.48);
+    EXPECT_EQ(p[0].population, 1775);
+
+    const auto g = ParseCentersOfPopulation(kGroups, QStringLiteral("groups.csv"));
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[2].geoId, QStringLiteral("530330001001"));
+}
+
+TEST(CensusDbInputs, RefusesNamingFileLineAndField)
+{
+    const QByteArray head = "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n";
+    struct Case {
+        QByteArray text;
+        const char* expect;  // in the message
+    };
+    const Case cases[] = {
+        {"STATEFP,COUNTYFP,TRACTCE,POPULATION,LATITUDE\n1,2,3,4,5\n", "line 1, field LONGITUDE"},
+        {head + "44,007,000101,1,12x,41.8,-71.4\n", "line 2, field POPULATION"},
+        {head + "44,007,000101,1,12,41.8,-71.4\n44,007,000101,1,12,north,-71.4\n", "line 3, field LATITUDE"},
+        {head + "44,007,000101,1,12,90.5,-71.4\n", "line 2, field LATITUDE"},
+        {head + "44,007,000101,1,12,41.8,-180.01\n", "line 2, field LONGITUDE"},
+        {head + "44,007,000101,1,32768,41.8,-71.4\n", "line 2, field POPULATION"},
+        {head + "44,007,000101,1,-3,41.8,-71.4\n", "line 2, field POPULATION"},
+        {head + "44,007,000101,1,12\n", "line 2"},
+        {"", "line 1"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseCentersOfPopulation(c.text, QStringLiteral("in.csv"));
+            ADD_FAILURE() << "accepted: " << c.text.toStdString();
+        } catch (const InputError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("in.csv"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.expect), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(CensusDbBuilder, WritesIndexAndTilesTheComponentReads)
+{
+    QTemporaryDir dir;
+    const auto points = ParseCentersOfPopulation(kGroups, QStringLiteral("groups.csv"));
+    const auto s = BuildCensusData(points, dir.filePath(QStringLiteral("out")), census::kTitle2020);
+    EXPECT_EQ(s.points, 3);
+    EXPECT_EQ(s.population, 4000);
+    EXPECT_EQ(s.tiles, 2);
+
+    db::Database d(dir.filePath(QStringLiteral("out/c2010geo.mdb")), db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Lat, Lon, RecNo FROM Geo ORDER BY Lat"));
+    std::vector<CensusBlock_Type> blocks;
+    while (st.Step())
+        blocks.push_back({st.GetValue(0).toDouble(), st.GetValue(1).toDouble(), st.GetValue(2).toInt()});
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].RecNo, 1);  // first of tile W072N40
+    EXPECT_EQ(blocks[1].RecNo, 2);
+    EXPECT_EQ(blocks[2].RecNo, 1);  // first of tile W124N46
+
+    census::Control::ResetForTesting();
+    census::Control c;
+    c.P1DataFile2010(dir.filePath(QStringLiteral("out/P1_2010")));
+    c.TempDataLocation(dir.filePath(QStringLiteral("work")));
+    QDir().mkpath(dir.filePath(QStringLiteral("work")));
+    EXPECT_EQ(c.GetStatus(), 32);
+    EXPECT_EQ(c.DataTitle(), census::kTitle2020);
+    const auto r = c.Get2010P1(blocks);
+    ASSERT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(r.records[0].TotalPop, 1200);
+    EXPECT_EQ(r.records[1].TotalPop, 800);
+    EXPECT_EQ(r.records[2].TotalPop, 2000);
+    census::Control::ResetForTesting();
+}
+
+TEST(CensusDbBuilder, RefusedInputLeavesEarlierDataAlone)
+{
+    QTemporaryDir dir;
+    const QString good = WriteText(dir, QStringLiteral("good.csv"), kGroups);
+    const QString bad = WriteText(dir, QStringLiteral("bad.csv"),
+                                  "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
+                                  "44,007,000101,1,99999,41.8,-71.4\n");
+    const std::string out = dir.filePath(QStringLiteral("out")).toStdString();
+    std::ostringstream o, e;
+    ASSERT_EQ(RunCensusDb({out, good.toStdString()}, o, e), 0) << e.str();
+    const QString index = dir.filePath(QStringLiteral("out/c2010geo.mdb"));
+    const QByteArray before = [&] { QFile f(index); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    std::ostringstream o2, e2;
+    EXPECT_EQ(RunCensusDb({out, good.toStdString(), bad.toStdString()}, o2, e2), 1);
+    EXPECT_NE(e2.str().find("bad.csv, line 2, field POPULATION"), std::string::npos) << e2.str();
+    QFile f(index);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    // No temporary left behind.
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+
+    std::ostringstream o3, e3;
+    EXPECT_EQ(RunCensusDb({out}, o3, e3), 2);
+}
+
+// The shipped data holds the 2020 census counts of both states (US Census
+// Bureau, 2020 Census Redistricting Data: Washington 7,705,281, Rhode Island
+// 1,097,379).
+TEST(CensusDbShipped, StateTotals)
+{
+    const QString folder = QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census");
+    db::Database d(folder + QStringLiteral("/c2010geo.mdb"), db::OpenMode::ReadOnly);
+    std::vector<CensusBlock_Type> blocks;
+    std::vector<QString> states;
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Lat, Lon, RecNo, GeoId FROM Geo"));
+    while (st.Step()) {
+        blocks.push_back({st.GetValue(0).toDouble(), st.GetValue(1).toDouble(), st.GetValue(2).toInt()});
+        states.push_back(st.GetValue(3).toString().left(2));
+    }
+    census::Control::ResetForTesting();
+    census::Control c;
+    QTemporaryDir work;
+    c.P1DataFile2010(folder + QStringLiteral("/P1_2010"));
+    c.TempDataLocation(work.path());
+    const auto r = c.Get2010P1(blocks);
+    ASSERT_EQ(r.records.size(), blocks.size());
+    std::int64_t wa = 0, ri = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        (states[i] == QStringLiteral("53") ? wa : ri) += r.records[i].TotalPop;
+    EXPECT_EQ(wa, 7705281);
+    EXPECT_EQ(ri, 1097379);
+    census::Control::ResetForTesting();
+}

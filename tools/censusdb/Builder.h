@@ -1,0 +1,35 @@
+// The census data builder: census points into the index database (table Geo:
+// Lat, Lon, RecNo, GeoId), and one packed tile per 2 x 2 degrees of the 2010
+// layout P1 table (the points' counts), each in its table's folder:
+//
+//   <out>/c2010geo.mdb
+//   <out>/P1_2010/W124N46_P1.Z10 ...
+//
+// Everything is written under a temporary name in <out> and renamed into place
+// when complete, so a refused input or a failure leaves the earlier data as it
+// was.
+#pragma once
+
+#include "tools/censusdb/Inputs.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace censusdb {
+
+struct BuildSummary {
+    int points = 0;
+    std::int64_t population = 0;
+    int tiles = 0;
+};
+
+// Builds the data set of `points` into `outFolder` (created when missing).
+// Throws std::runtime_error on a failure to write.
+BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QString& outFolder,
+                             const std::string& title);
+
+// The program: censusdb OUTFOLDER INPUT.csv...  (exit 0 done, 1 refused, 2 usage)
+int RunCensusDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace censusdb
