@@ -26,3 +26,7 @@ void RegisterMapRepaint();
 
 // The new-job wizard and the station search windows.
 void RegisterDatabaseWindows();
+
+// The export, import, print and option block of RegisterEverything
+// (RegistrationsExport.cpp).
+void RegisterExportPrintOptions();
