@@ -16,6 +16,7 @@
 #include "app/draw/modMapLabelFile.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
+#include "app/options/frmMapScales.h"
 #include "app/options/frmOptionsLineWt.h"
 #include "app/print/PrintMap.h"
 #include "app/print/frmPrint.h"
@@ -126,4 +127,5 @@ void RegisterExportPrintOptions()
 
     // --- option dialogs ------------------------------------------------------------------
     frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());
+    frmMain::RegisterForm(QStringLiteral("frmMapScales"), Modeless<frmMapScales>());
 }
