@@ -374,7 +374,7 @@ TitleInputs GatherTitleInputs(int mode)
     in.ccRange = m.CCRange;
     in.siteLat = m.oLat;
     in.siteLon = m.oLon;
-    in.owner = MapSettings::Get(QStringLiteral("Settings"), QStringLiteral("ReportOwnerLine"), QString());
+    in.owner = g.ReportOwnerLine;
     in.programLine = g.AppTitle + QStringLiteral(" Version ") + g.gProgramVersion;
     in.jobFile = g.gJobFilePath;
     in.masterDb = m.SourceMasterDB;

@@ -11,7 +11,9 @@
 #include "app/core/modLineWeights.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modUtilForm.h"
+#include "app/database/frmDispData.h"
 #include "app/draw/DrawHost.h"
+#include "app/jobview/modPrintGrid.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
 #include "app/map/frmDispJobMap.h"
@@ -21,8 +23,10 @@
 #include "app/print/PrintMap.h"
 #include "app/print/frmPrint.h"
 #include "app/shell/frmMain.h"
+#include "platform/ui/DrawSurface.h"
 
 #include <QPointer>
+#include <QPrinter>
 #include <QSaveFile>
 
 namespace {
@@ -59,6 +63,34 @@ void SaveJobViewBitmap(const QString& path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && map->Map1->image.save(&file, "BMP"))
         file.commit();
+}
+
+void SetOrientation(QPrinter& printer)
+{
+    printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
+}
+
+// The FM station table on paper, in twips from the printable area's corner.
+bool PrintStationTable(QPrinter& printer)
+{
+    SetOrientation(printer);
+    DrawSurface surface(printer, true);
+    const QRectF page = printer.pageRect(QPrinter::Inch);
+    surface.Scale(0, 0, page.width() * 1440, page.height() * 1440);
+    printgrid::Target t;
+    t.surface = &surface;
+    t.newPage = [&printer] { printer.newPage(); };
+    t.cancelled = [] { return modPrintState::CancelRequested(); };
+    const bool ok = printgrid::PrintGrid(t, modPrintState::Print().gPrintLandscape,
+                                         modPrintState::Print().gPrintDescription);
+    surface.End();
+    return ok;
+}
+
+frmDispData* SearchResults()
+{
+    return frmDispData::Loaded(Globals().gProgramMode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
 }
 
 // A modeless window of one instance, owned by the main window; opening it
@@ -110,6 +142,24 @@ void RegisterExportPrintOptions()
     modPrintState::RegisterPrintRoutine(
         QStringLiteral("Job Map"), modPrintState::kAllModes, [](QPrinter& p) { return printmap::PrintMap(p); },
         [] { return frmDispJobMap::Instance() != nullptr && MapState().gMapLoaded; });
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kModeFM, PrintStationTable,
+                                        [] { return MapState().gMapLoaded; });
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Search Table"), modPrintState::kAllModes,
+        [](QPrinter& p) {
+            SetOrientation(p);
+            frmDispData* w = SearchResults();
+            return w && w->PrintGrid(p);
+        },
+        [] { return SearchResults() != nullptr; });
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Search Details"), modPrintState::kAllModes,
+        [](QPrinter& p) {
+            SetOrientation(p);
+            frmDispData* w = SearchResults();
+            return w && w->PrintDetails(p);
+        },
+        [] { return SearchResults() != nullptr; });
     auto dialog = std::make_shared<QPointer<frmPrint>>();
     FormEntry print;
     print.open = [dialog](FormShow) {

@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -275,4 +276,38 @@ TEST_F(PrintMapTest, TvJobPrintsAndFailuresAreReported)
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Printing Error"));
     EXPECT_EQ(MapState().ScaleFudgeFactor, 0.25);
+}
+
+TEST_F(PrintMapTest, ANonSquareFrameIsClippedToItselfNotToASquare)
+{
+    // 11433 x 16358 twips printable: a 10033 x 11358-twip frame, taller than
+    // wide. A square clip standing on the bottom margin would blank its top.
+    auto printer = Letter("tall.pdf");
+    printer->setPageSize(QPageSize(QSizeF(11433 / 1440.0 + 0.5, 16358 / 1440.0 + 0.5), QPageSize::Inch));
+    printer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    modRepaint::WalkTable walk = PrintWalk(ModeFM);
+    walk.rows[modMapping::mlMarkers] = modRepaint::WalkRow{nullptr, [](modRepaint::RepaintFrame& f) {
+        f.P->FillStyle = 0;   // solid
+        f.P->FillColor = 0;
+        // A block 4 km under the frame's top edge, and one across the right
+        // edge of the frame into the page margin.
+        f.P->Line(4, f.H / 2 - 2, -4, f.H / 2 - 6, 0, BoxMode::BF);
+        f.P->Line(-f.W / 2 + 4, 4, -f.W / 2 - 10, -4, 0, BoxMode::BF);
+    }};
+    EXPECT_TRUE(PrintMapWith(*printer, walk));
+
+    // Rendered at 1440 / 20 = 72 dots per inch: one dot is 20 twips.
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("tall.pdf")),
+                                        dir.filePath(QStringLiteral("tall"))});
+    p.waitForFinished(-1);
+    const QImage page(dir.filePath(QStringLiteral("tall.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&page](double xTw, double yTw) { return qGray(page.pixel(int(xTw / 20), int(yTw / 20))) < 128; };
+    const double frameLeft = 360 + 700, frameTop = 360 + 4300, frameRight = frameLeft + 10033;
+    const double centreX = frameLeft + 10033 / 2.0, midY = frameTop + 11358 / 2.0;
+    EXPECT_TRUE(dark(centreX, frameTop + 4 * 56.7));     // inside the frame, above the square
+    EXPECT_TRUE(dark(frameRight - 2 * 56.7, midY));      // inside, left of the right edge
+    EXPECT_FALSE(dark(frameRight + 6 * 56.7, midY));     // the margin stays blank
 }
