@@ -11,11 +11,13 @@
 #include "app/core/modLineWeights.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
 #include "app/database/frmDispData.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobview/modPrintGrid.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
+#include "app/export/MarkerExport.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmMapScales.h"
@@ -132,6 +134,13 @@ void RegisterExportPrintOptions()
                      [](const QString& p) { modMapping::PutUserLinesInFile(p, true); });
     RegisterFileItem("mnuToolsImportLines", [] { return modFileDialogs::PutMLineFDialog(); },
                      [](const QString& p) { modMapping::GetUserLinesFromFile(p); });
+    RegisterFileItem("mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },
+                     [](const QString& p) {
+                         if (!Globals().gJobDBPath.isEmpty())
+                             markerexport::ExportMarkerstoLatLonFile(p, Globals().gJobDBPath);
+                     });
+    RegisterFileItem("mnuToolsImportMarkerstoLatLon", [] { return modFileDialogs::PutTXTDialog(); },
+                     [](const QString& p) { modUtils::ImportMarkersFromLatLon(p.toStdString()); });
     RegisterFileItem("mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap);
 
     // The drawing tools ask through the one family of file questions.
