@@ -403,8 +403,19 @@ modRepaint::WalkTable PrintWalk(int mode)
 }
 
 bool DrawPage(DrawSurface& P, const Page& page, const TitleInputs& in, const modRepaint::WalkTable& walk,
-              modRepaint::RepaintFrame& frame, const modMapping::DrawOrder& order)
+              modRepaint::RepaintFrame& frame, const modMapping::DrawOrder& order, double screenSymbolKm)
 {
+    // The events let through between places may repaint the screen map: it
+    // must see the screen's symbol size, not the printer's.
+    const auto cancelled = [screenSymbolKm] {
+        auto& m = MapState();
+        const double printerSymbolKm = m.ScaleFudgeFactor;
+        if (screenSymbolKm > 0)
+            m.ScaleFudgeFactor = screenSymbolKm;
+        const bool cancel = modPrintState::CancelRequested();
+        m.ScaleFudgeFactor = printerSymbolKm;
+        return cancel;
+    };
     QPainter& painter = P.Painter();
     // The clip is the map frame itself, whatever its shape.
     const QRectF frameDevice(QPointF(P.ToPixelX(page.mapWKm / 2), P.ToPixelY(page.mapHKm / 2)),
@@ -420,7 +431,7 @@ bool DrawPage(DrawSurface& P, const Page& page, const TitleInputs& in, const mod
     if (frame.T && frame.fillCircles && (frame.analysis & 3) != 0 && in.mode == ModeFM)
         MapOverlays::DrawStationFill(P, *frame.T, frame.W, frame.H);
     for (const std::int32_t id : order) {
-        if (modPrintState::CancelRequested()) {
+        if (cancelled()) {
             painter.setClipping(false);
             return false;
         }
@@ -503,7 +514,7 @@ bool PrintMapWith(QPrinter& printer, const modRepaint::WalkTable& walk)
                 *m.gJobDB, modRepaint::DisplayQuery(mode, showAll, ckAffect, f.mapRange, m.Orderby));
             f.T = rows.get();
         }
-        DrawPage(*P, page, in, walk, f, gDrawOrder());
+        DrawPage(*P, page, in, walk, f, gDrawOrder(), savedFudge);
         P->End();
         m.ScaleFudgeFactor = savedFudge;
         return true;

@@ -79,8 +79,9 @@ modRepaint::WalkTable PrintWalk(int mode);
 // slot by slot, polling the print's cancel flag before each, then (unless
 // cancelled) the title block and the frame outline. `frame` carries the rows
 // and switches of the layers. Returns false when cancelled.
+// screenSymbolKm: the screen map's symbol size, put back while events run.
 bool DrawPage(DrawSurface& P, const Page& page, const TitleInputs& in, const modRepaint::WalkTable& walk,
-              modRepaint::RepaintFrame& frame, const modMapping::DrawOrder& order);
+              modRepaint::RepaintFrame& frame, const modMapping::DrawOrder& order, double screenSymbolKm = 0);
 
 // The whole print of the open job's map on the printer: one document of one
 // page. True when printed or cancelled; false after a failure, which has been

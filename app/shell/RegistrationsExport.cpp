@@ -26,8 +26,10 @@
 #include "app/print/frmPrint.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QPointer>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -169,6 +171,19 @@ void RegisterExportPrintOptions()
             return w && w->PrintDetails(p);
         },
         [] { return SearchResults() != nullptr; });
+    // The job map's page as it will print, at the scale the Print dialog stores.
+    frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) {
+        if (!modPrintState::PrintItemAvailable(QStringLiteral("Job Map"), Globals().gProgramMode)) {
+            MsgBox(QStringLiteral("Print Preview shows the job map: open a job first."), vbOKOnly + vbInformation);
+            return;
+        }
+        QPrintPreviewDialog preview(modUtilForm::MainWindow());
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [](QPrinter* p) {
+            modPrintState::Print().gCancelPrint = false;
+            printmap::PrintMap(*p);
+        });
+        preview.exec();
+    });
     auto dialog = std::make_shared<QPointer<frmPrint>>();
     FormEntry print;
     print.open = [dialog](FormShow) {

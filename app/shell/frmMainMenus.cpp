@@ -137,7 +137,7 @@ void frmMain::BuildMenus()
     AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
     AddItem(f, "mnuFileBar2", "-", "", {});
     AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", na("Print Preview"));
+    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", registered("PrintPreview", "Print Preview"));
     AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
     AddItem(f, "mnuFileBar3", "-", "", {});
     for (int i = 0; i < 5; ++i) {

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -203,8 +204,13 @@ TEST_F(PrintMapTest, PortraitPageAtOneToAMillion)
 {
     modPanelState::Panel().gAnalysisFlags = 1;
     auto printer = Letter("portrait.pdf");
+    // An event that runs while the page prints (a screen repaint, say) sees
+    // the screen's symbol size, not the printer's.
+    double seenDuringPrint = -1;
+    QTimer::singleShot(0, [&seenDuringPrint] { seenDuringPrint = MapState().ScaleFudgeFactor; });
     EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
     EXPECT_TRUE(boxes->asked().empty());
+    EXPECT_EQ(seenDuringPrint, 0.25);
     EXPECT_EQ(MapState().ScaleFudgeFactor, 0.25);   // the screen's symbol size is back
 
     const QString pdf = dir.filePath(QStringLiteral("portrait.pdf"));
