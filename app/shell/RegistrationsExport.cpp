@@ -18,6 +18,7 @@
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
 #include "app/export/MarkerExport.h"
+#include "app/export/frmExportData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmMapScales.h"
@@ -198,6 +199,10 @@ void RegisterExportPrintOptions()
             (*dialog)->close();
     };
     frmMain::RegisterForm(QStringLiteral("frmPrint"), print);
+
+    // The contour editors' export window; it reads the contour through the
+    // source the open editor set.
+    frmMain::RegisterForm(QStringLiteral("frmExportData"), Modeless<frmExportData>());
 
     // --- option dialogs ------------------------------------------------------------------
     frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());
