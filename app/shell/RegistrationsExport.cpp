@@ -23,6 +23,7 @@
 #include "app/map/modMapState.h"
 #include "app/options/frmMapScales.h"
 #include "app/options/frmOptionsLineWt.h"
+#include "app/options/frmSelectCity.h"
 #include "app/print/PrintMap.h"
 #include "app/print/frmPrint.h"
 #include "app/shell/frmMain.h"
@@ -207,4 +208,5 @@ void RegisterExportPrintOptions()
     // --- option dialogs ------------------------------------------------------------------
     frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());
     frmMain::RegisterForm(QStringLiteral("frmMapScales"), Modeless<frmMapScales>());
+    frmMain::RegisterForm(QStringLiteral("frmSelectCity"), Modeless<frmSelectCity>());
 }
