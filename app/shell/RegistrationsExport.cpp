@@ -22,6 +22,7 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmMapScales.h"
+#include "app/options/frmOptionsCensusBlocks.h"
 #include "app/options/frmOptionsLineWt.h"
 #include "app/options/frmSelectCity.h"
 #include "app/print/PrintMap.h"
@@ -209,4 +210,5 @@ void RegisterExportPrintOptions()
     frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());
     frmMain::RegisterForm(QStringLiteral("frmMapScales"), Modeless<frmMapScales>());
     frmMain::RegisterForm(QStringLiteral("frmSelectCity"), Modeless<frmSelectCity>());
+    frmMain::RegisterForm(QStringLiteral("frmOptionsCensusBlocks"), Modeless<frmOptionsCensusBlocks>());
 }
