@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -196,8 +197,13 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
     m.MouseReach = 0;
     m.MTTT.clear();
     modStationList::Current().NewDataCurrent = false;
-    m.mapScales = mapscale::LoadMapScales(QDir(Globals().DataFolder).filePath(QStringLiteral("mapscales.bin")),
-                                          Globals().gProgramMode);
+    // The user's own scale lists first (the Scales options write them), then the shipped ones.
+    const QString userScales = QDir(Globals().gUserFolder).filePath(QStringLiteral("mapscales.bin"));
+    m.mapScales = mapscale::LoadMapScales(
+        !Globals().gUserFolder.isEmpty() && QFileInfo::exists(userScales)
+            ? userScales
+            : QDir(Globals().DataFolder).filePath(QStringLiteral("mapscales.bin")),
+        Globals().gProgramMode);
     if (MapPanel().setClassList)
         MapPanel().setClassList({"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0",
                                  "C"});

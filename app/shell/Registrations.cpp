@@ -630,6 +630,8 @@ void RegisterEverything()
         FirstRunLayout::SeedWindowPlaces(sw, sh);
     });
 
+    RegisterExportPrintOptions();
+
     // What start-up reports when it is still missing.
     ExpectRegistrations();
 }

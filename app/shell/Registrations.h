@@ -43,3 +43,6 @@ void RegisterDbTools();
 // The census block: the census set at start-up, the population source and the
 // census availability the menus ask.
 void RegisterCensus();
+// The export, import, print and option block of RegisterEverything
+// (RegistrationsExport.cpp).
+void RegisterExportPrintOptions();

@@ -137,7 +137,7 @@ void frmMain::BuildMenus()
     AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
     AddItem(f, "mnuFileBar2", "-", "", {});
     AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", na("Print Preview"));
+    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", registered("PrintPreview", "Print Preview"));
     AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
     AddItem(f, "mnuFileBar3", "-", "", {});
     for (int i = 0; i < 5; ++i) {
@@ -273,7 +273,7 @@ void frmMain::BuildMenus()
                              QString::fromLatin1(caption) == "-"                ? std::function<void()>()
                              : QString::fromLatin1(name) == "mnuToolsExportSearch"
                                  ? std::function<void()>(registered("ExportSearch", "This export"))
-                                 : std::function<void()>(na("This export")));
+                                 : std::function<void()>(registered(name, "This export")));
         if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
             a->setEnabled(false);
     }
@@ -283,7 +283,7 @@ void frmMain::BuildMenus()
         {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLWC", "Line Weight and Color..."},
         {"mnuToolsImportLabels", "Map Labels..."}, {"mnuToolsImportLines", "Map Lines/Arrows..."}};
     for (const auto& [name, caption] : imports)
-        AddItem(im, name, caption, "", na("This import"));
+        AddItem(im, name, caption, "", registered(name, "This import"));
 
     // Options
     QMenu* o = AddMenu(nullptr, "mnuToolsOptions", "&Options");

@@ -1,5 +1,7 @@
 #include "app/terrain/AntPatternReport.h"
 
+#include "app/core/modFileDialogs.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
@@ -84,21 +86,7 @@ QStringList AntPatCheckLines(std::span<const float> values, const QString& repor
 
 QString GetTXTDialog(const QString& title)
 {
-    const std::string key = "frmMain/GetTXTDialog";
-    FileDialogOptions o;
-    o.title = title.isEmpty() ? QStringLiteral("Save to Text File") : title;
-    o.filter = QStringLiteral("Text File (*.txt)|*.txt");
-    o.defaultSuffix = QStringLiteral("txt");
-    o.confirmOverwrite = true;
-    o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(key));
-    const auto chosen = CurrentDialogService().GetSaveFileName(o);
-    if (!chosen || chosen->isEmpty())
-        return QString();
-    QString path = *chosen;
-    if (path.size() > 200)
-        path = path.left(200) + QStringLiteral(".txt");
-    modUtilForm::SaveMRUFolder(key, QFileInfo(path).absolutePath().toStdString());
-    return path;
+    return modFileDialogs::GetTXTDialog(title);
 }
 
 void LoadapfFile(std::span<float> values)

@@ -130,7 +130,7 @@ const ScriptedDialogService::Result* ScriptedDialogService::Next(Result::Type ty
 
 std::optional<QString> ScriptedDialogService::GetOpenFileName(const FileDialogOptions& o)
 {
-    asked_.push_back({Kind::OpenFile, o.title, o.initialFolder, o.filter});
+    asked_.push_back({Kind::OpenFile, o.title, o.initialFolder, o.filter, o.fileName});
     if (const Result* r = Next(Result::Type::Text))
         return r->text;
     return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<QString> ScriptedDialogService::GetOpenFileName(const FileDialogOp
 
 std::optional<QStringList> ScriptedDialogService::GetOpenFileNames(const FileDialogOptions& o)
 {
-    asked_.push_back({Kind::OpenFiles, o.title, o.initialFolder, o.filter});
+    asked_.push_back({Kind::OpenFiles, o.title, o.initialFolder, o.filter, o.fileName});
     if (const Result* r = Next(Result::Type::List))
         return r->list;
     return std::nullopt;
@@ -146,7 +146,7 @@ std::optional<QStringList> ScriptedDialogService::GetOpenFileNames(const FileDia
 
 std::optional<QString> ScriptedDialogService::GetSaveFileName(const FileDialogOptions& o)
 {
-    asked_.push_back({Kind::SaveFile, o.title, o.initialFolder, o.filter});
+    asked_.push_back({Kind::SaveFile, o.title, o.initialFolder, o.filter, o.fileName});
     if (const Result* r = Next(Result::Type::Text))
         return r->text;
     return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<QString> ScriptedDialogService::GetSaveFileName(const FileDialogOp
 
 std::optional<QColor> ScriptedDialogService::GetColor(const QString& title, const QColor& initial, QWidget*)
 {
-    asked_.push_back({Kind::Color, title, initial.name(), QString()});
+    asked_.push_back({Kind::Color, title, initial.name(), QString(), QString()});
     if (const Result* r = Next(Result::Type::Color))
         return r->color;
     return std::nullopt;
@@ -162,7 +162,7 @@ std::optional<QColor> ScriptedDialogService::GetColor(const QString& title, cons
 
 std::optional<QFont> ScriptedDialogService::GetFont(const QString& title, const QFont& initial, QWidget*)
 {
-    asked_.push_back({Kind::Font, title, initial.family(), QString()});
+    asked_.push_back({Kind::Font, title, initial.family(), QString(), QString()});
     if (const Result* r = Next(Result::Type::Font))
         return r->font;
     return std::nullopt;
@@ -170,7 +170,7 @@ std::optional<QFont> ScriptedDialogService::GetFont(const QString& title, const 
 
 std::optional<QString> ScriptedDialogService::GetFolder(const QString& title, const QString& initialFolder, QWidget*)
 {
-    asked_.push_back({Kind::Folder, title, initialFolder, QString()});
+    asked_.push_back({Kind::Folder, title, initialFolder, QString(), QString()});
     if (const Result* r = Next(Result::Type::Text))
         return r->text;
     return std::nullopt;

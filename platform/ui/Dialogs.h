@@ -72,6 +72,7 @@ public:
         QString title;
         QString initial;  // folder, or the initial colour's name
         QString filter;
+        QString fileName;  // the proposed file name of a file dialog
     };
 
     void Queue(const QString& fileOrFolder) { results_.push_back({Result::Type::Text, fileOrFolder, {}, {}, {}}); }

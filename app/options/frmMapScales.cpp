@@ -1,0 +1,180 @@
+#include "app/options/frmMapScales.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace mapscaleoptions {
+
+namespace {
+
+void Text(QByteArray& out, const char* text, int width)
+{
+    QByteArray t(text);
+    t = t.left(width);
+    t.append(QByteArray(width - t.size(), ' '));
+    out += t;
+}
+
+void LE(QByteArray& out, std::uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+QString UserScaleFile() { return QDir(Globals().gUserFolder).filePath(QStringLiteral("mapscales.bin")); }
+
+QByteArray EncodeScaleFile(const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am)
+{
+    QByteArray out;
+    Text(out, "Zorvane, Inc.", 36);
+    Text(out, "1", 16);
+    LE(out, 40, 2);
+    Text(out, "2", 20);
+    for (int k = 0; k < 64; ++k)
+        out.append(static_cast<char>(k));
+    Text(out, "mapscales.bin", 72);
+    Text(out, "Zorvane Mapscale file.", 256);
+    for (long v : fm)
+        LE(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)), 4);
+    for (long v : am)
+        LE(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(v)), 4);
+    return out;
+}
+
+void WriteScaleFile(const QString& path, const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am)
+{
+    const QByteArray bytes = EncodeScaleFile(fm, am);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error("Cannot write " + path.toStdString() + ": " + f.errorString().toStdString());
+}
+
+std::optional<long> BoxValue(const QString& text)
+{
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || t.isEmpty())
+        return std::nullopt;
+    return static_cast<long>(std::clamp(std::nearbyint(v), double(kMinScale), double(kMaxScale)));
+}
+
+QString BoxText(long value) { return mapscale::FormatNumber(static_cast<double>(value), QStringLiteral("##,###,###")); }
+
+}  // namespace mapscaleoptions
+
+frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMapScales"));
+    setWindowTitle(QStringLiteral("Scales"));
+    auto* am = new QGroupBox(QStringLiteral("AM Scale:"));
+    auto* fm = new QGroupBox(QStringLiteral("FM Scale:"));
+    auto* amGrid = new QGridLayout(am);
+    auto* fmGrid = new QGridLayout(fm);
+    for (int k = 0; k < mapscale::kPositions; ++k) {
+        for (auto [grid, boxes, name] : {std::tuple{amGrid, &tbxAMScale, "tbxAMScale"}, std::tuple{fmGrid, &tbxFMScale, "tbxFMScale"}}) {
+            auto* box = new QLineEdit;
+            box->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(k));
+            grid->addWidget(new QLabel(QStringLiteral("1:")), k, 0);
+            grid->addWidget(box, k, 1);
+            (*boxes)[k] = box;
+            // Leaving a box puts its value back in the list's form.
+            connect(box, &QLineEdit::editingFinished, this, [box] {
+                if (const auto v = mapscaleoptions::BoxValue(box->text()))
+                    box->setText(mapscaleoptions::BoxText(*v));
+            });
+        }
+    }
+    cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdDefaults = new QPushButton(QStringLiteral("Defaults"));
+    auto* buttons = new QVBoxLayout;
+    for (auto* b : {cmdOK, cmdCancel, cmdDefaults}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto* all = new QHBoxLayout(this);
+    all->addWidget(am);
+    all->addWidget(fm);
+    all->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmMapScales::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdDefaults, &QPushButton::clicked, this, &frmMapScales::cmdDefaults_Click);
+
+    try {
+        std::optional<mapscale::ScaleTable> fmList, amList;
+        for (const QString& path : {mapscaleoptions::UserScaleFile(),
+                                    QDir(Globals().DataFolder).filePath(QStringLiteral("mapscales.bin"))}) {
+            if (QFileInfo::exists(path)) {
+                fmList = mapscale::ReadScaleFile(path, ModeFM);
+                amList = mapscale::ReadScaleFile(path, ModeAM);
+                if (fmList && amList)
+                    break;
+            }
+        }
+        if (fmList && amList)
+            Fill(*fmList, *amList);
+        else
+            cmdDefaults_Click();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmMapScales:Form_Load:1", show, std::current_exception());
+        cmdDefaults_Click();
+    }
+}
+
+void frmMapScales::Fill(const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am)
+{
+    for (int k = 0; k < mapscale::kPositions; ++k) {
+        tbxAMScale[k]->setText(mapscaleoptions::BoxText(std::clamp(am[k], mapscaleoptions::kMinScale, mapscaleoptions::kMaxScale)));
+        tbxFMScale[k]->setText(mapscaleoptions::BoxText(std::clamp(fm[k], mapscaleoptions::kMinScale, mapscaleoptions::kMaxScale)));
+    }
+}
+
+void frmMapScales::cmdDefaults_Click() { Fill(mapscale::BuiltInScales(ModeFM), mapscale::BuiltInScales(ModeAM)); }
+
+void frmMapScales::cmdOK_Click()
+{
+    mapscale::ScaleTable fm{}, am{};
+    for (int k = 0; k < mapscale::kPositions; ++k) {
+        for (auto [boxes, list, service] : {std::tuple{&tbxFMScale, &fm, "FM"}, std::tuple{&tbxAMScale, &am, "AM"}}) {
+            const auto v = mapscaleoptions::BoxValue((*boxes)[k]->text());
+            if (!v) {
+                MsgBox(QStringLiteral("%1 scale %2: enter a whole number from 1 to 75,000,000.")
+                           .arg(QString::fromLatin1(service))
+                           .arg(k + 1),
+                       vbOKOnly | vbExclamation);
+                (*boxes)[k]->setFocus();
+                return;
+            }
+            (*list)[k] = *v;
+        }
+    }
+    try {
+        mapscaleoptions::WriteScaleFile(mapscaleoptions::UserScaleFile(), fm, am);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly | vbExclamation);
+        return;
+    }
+    accept();
+}

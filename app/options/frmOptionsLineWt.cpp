@@ -1,0 +1,154 @@
+#include "app/options/frmOptionsLineWt.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/map/modMapping.h"
+#include "app/options/modOptionValues.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lineweights {
+
+const std::array<const char*, kKinds> kKindNames = {"Lat/Lon",  "County Borders", "State Borders", "City Borders",
+                                                    "Roads 1",  "Roads 2",        "Railroads",     "Hydrology",
+                                                    "Min Sep",  "Contours",       "Shapefile",     "M3"};
+
+namespace {
+
+const QString kScreen = QStringLiteral("ScreenLineWt");
+const QString kPrinter = QStringLiteral("PrinterLineWt");
+
+void LoadSection(const QString& section, int maximum, std::array<int, kKinds>& values, std::array<bool, kKinds>& read)
+{
+    for (int k = 0; k < kKinds; ++k) {
+        const QString text =
+            SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::number(k), QStringLiteral("1"));
+        const auto v = optionvalues::LeadingWhole(text);
+        read[k] = v.has_value();
+        values[k] = v ? static_cast<int>(std::clamp<long>(*v, 1, maximum)) : 1;
+    }
+}
+
+}  // namespace
+
+Weights Load()
+{
+    Weights w;
+    LoadSection(kScreen, 6, w.screen, w.screenRead);
+    LoadSection(kPrinter, 12, w.printer, w.printerRead);
+    return w;
+}
+
+void Store(const Weights& w)
+{
+    auto& s = SettingsStore::instance();
+    for (int k = 0; k < kKinds; ++k)
+        if (w.screenRead[k])
+            s.SaveSetting(Globals().AppTitle, kScreen, QString::number(k), QString::number(w.screen[k]));
+    for (int k = 0; k < kKinds; ++k)
+        if (w.printerRead[k])
+            s.SaveSetting(Globals().AppTitle, kPrinter, QString::number(k), QString::number(w.printer[k]));
+}
+
+}  // namespace lineweights
+
+frmOptionsLineWt::frmOptionsLineWt(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptionsLineWt"));
+    setWindowTitle(QStringLiteral("Line Weight Settings:"));
+    tbsOptions = new QTabWidget;
+    for (int page = 0; page < 2; ++page) {
+        auto* w = new QWidget;
+        auto* grid = new QGridLayout(w);
+        for (int k = 0; k < lineweights::kKinds; ++k) {
+            auto* frame = new QGroupBox(QString::fromLatin1(lineweights::kKindNames[k]));
+            auto* slider = new QSlider(Qt::Horizontal);
+            slider->setRange(1, page == 0 ? 6 : 12);
+            slider->setSingleStep(1);
+            slider->setPageStep(1);
+            slider->setTickPosition(QSlider::TicksBelow);
+            slider->setTickInterval(1);
+            slider->setObjectName(QStringLiteral("%1%2").arg(page == 0 ? "sldScreen" : "sldPrint").arg(k));
+            (new QVBoxLayout(frame))->addWidget(slider);
+            grid->addWidget(frame, k % 4, k / 4);
+            (page == 0 ? sldScreen : sldPrint)[k] = slider;
+        }
+        tbsOptions->addTab(w, page == 0 ? QStringLiteral("Screen") : QStringLiteral("Printer"));
+        tbsOptions->setTabToolTip(page, page == 0 ? QStringLiteral("Set Screen Line Weights")
+                                                  : QStringLiteral("Set Printer Line Weights"));
+    }
+    cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdApply = new QPushButton(QStringLiteral("Apply"));
+    for (auto* b : {cmdOK, cmdCancel, cmdApply})
+        b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdApply);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(tbsOptions);
+    all->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptionsLineWt::cmdOK_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmOptionsLineWt::cmdApply_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    InitMe();
+}
+
+void frmOptionsLineWt::InitMe()
+{
+    try {
+        loaded_ = lineweights::Load();
+        for (int k = 0; k < lineweights::kKinds; ++k) {
+            sldScreen[k]->setValue(loaded_.screen[k]);
+            sldPrint[k]->setValue(loaded_.printer[k]);
+        }
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsLineWt:InitMe:1", show, std::current_exception());
+    }
+}
+
+void frmOptionsLineWt::UpdateMe()
+{
+    lineweights::Weights w = loaded_;
+    for (int k = 0; k < lineweights::kKinds; ++k) {
+        if (sldScreen[k]->value() != loaded_.screen[k] || loaded_.screenRead[k]) {
+            w.screen[k] = sldScreen[k]->value();
+            w.screenRead[k] = true;
+        }
+        if (sldPrint[k]->value() != loaded_.printer[k] || loaded_.printerRead[k]) {
+            w.printer[k] = sldPrint[k]->value();
+            w.printerRead[k] = true;
+        }
+    }
+    lineweights::Store(w);
+    loaded_ = w;
+}
+
+void frmOptionsLineWt::cmdApply_Click()
+{
+    try {
+        UpdateMe();
+        modMapping::UpdateDisplay(100, false);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsLineWt:cmdApply_Click:1", show, std::current_exception());
+    }
+}
+
+void frmOptionsLineWt::cmdOK_Click()
+{
+    cmdApply_Click();
+    accept();
+}

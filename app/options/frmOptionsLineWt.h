@@ -1,0 +1,53 @@
+#pragma once
+// "Line Weight Settings:": the pen widths of the map's twelve kinds of line,
+// on the screen (1 to 6 pixels) and on paper (1 to 12 screen pixels, scaled
+// to the printer). Keys "0" to "11" of ScreenLineWt and PrinterLineWt.
+
+#include <QDialog>
+
+#include <array>
+
+class QSlider;
+class QTabWidget;
+class QPushButton;
+
+namespace lineweights {
+
+inline constexpr int kKinds = 12;
+// The frame caption of each key.
+extern const std::array<const char*, kKinds> kKindNames;
+
+struct Weights {
+    std::array<int, kKinds> screen{}, printer{};
+    // False for a key whose stored text holds no number: it is shown at 1
+    // and written back only when the user moves its slider.
+    std::array<bool, kKinds> screenRead{}, printerRead{};
+};
+
+// Reads the 24 values (missing keys are 1); values are clamped to the
+// sliders' ranges.
+Weights Load();
+// Writes the values that were read or changed.
+void Store(const Weights& w);
+
+}  // namespace lineweights
+
+class frmOptionsLineWt : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOptionsLineWt(QWidget* parent = nullptr);
+
+    QTabWidget* tbsOptions = nullptr;
+    std::array<QSlider*, lineweights::kKinds> sldScreen{}, sldPrint{};
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+
+    void InitMe();
+    void UpdateMe();
+    void cmdApply_Click();
+    void cmdOK_Click();
+
+private:
+    lineweights::Weights loaded_;
+};

@@ -1,0 +1,231 @@
+#include "app/options/frmSelectCity.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRegularExpressionValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSection = QStringLiteral("Map");
+const QString kBrowseKey = QStringLiteral("frmSelectCity/PutMDBDialog");
+
+std::function<void()>& Builder()
+{
+    static std::function<void()> b;
+    return b;
+}
+
+QString Read(const QString& key, const QString& def)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, kSection, key, def);
+}
+
+void Write(const QString& key, const QString& value)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, kSection, key, value);
+}
+
+void Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmSelectCity:") + procedure + ":1", show, std::current_exception());
+}
+
+// A stored count as the map reads it: a whole number (fractions rounded);
+// anything else shows the map's own default of 5.
+QString StoredCount(const QString& key)
+{
+    bool ok = false;
+    const double v = Read(key, QStringLiteral("5")).trimmed().toDouble(&ok);
+    if (!ok || v < -32768.5 || v > 32767.5)
+        return QStringLiteral("5");
+    return QString::number(qRound(v));
+}
+
+// A whole number the map can use as a count.
+bool IsCount(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok && v >= 0 && v <= 32767;
+}
+
+QComboBox* CountBox(QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItems({"5", "10", "20", "30", "40", "50"});
+    box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+}  // namespace
+
+void frmSelectCity::SetCityFileBuilder(std::function<void()> builder)
+{
+    Builder() = std::move(builder);
+}
+
+frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSelectCity"));
+    setWindowTitle(QStringLiteral("Select Cities"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    optCensus = new QRadioButton(QStringLiteral("Use Census Database, Sorted by population."), this);
+    optUserFile = new QRadioButton(QStringLiteral("Use City File."), this);
+    auto* large = new QGroupBox(QStringLiteral("Max Large Cities:"), this);
+    auto* small = new QGroupBox(QStringLiteral("Max Small Cities:"), this);
+    cboCityCount = CountBox(large);
+    cboTownCount = CountBox(small);
+    // Only digits reach the large-city box, as typed.
+    cboCityCount->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this));
+    (new QVBoxLayout(large))->addWidget(cboCityCount);
+    (new QVBoxLayout(small))->addWidget(cboTownCount);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    tbxUserFile = new QLineEdit(this);
+    cmdMakeCityFile = new QPushButton(QStringLiteral("Create New City File..."), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    for (QPushButton* b : {cmdBrowse, cmdMakeCityFile, cmdOK})
+        b->setAutoDefault(false);
+    cmdMakeCityFile->setEnabled(bool(Builder()));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(optCensus, 0, 0, 1, 2);
+    grid->addWidget(large, 1, 0);
+    grid->addWidget(small, 1, 1);
+    auto rule = [this] {
+        auto* f = new QFrame(this);
+        f->setFrameShape(QFrame::HLine);
+        return f;
+    };
+    grid->addWidget(rule(), 2, 0, 1, 2);
+    grid->addWidget(optUserFile, 3, 0);
+    grid->addWidget(cmdBrowse, 3, 1, Qt::AlignRight);
+    grid->addWidget(tbxUserFile, 4, 0, 1, 2);
+    grid->addWidget(cmdMakeCityFile, 5, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(rule(), 6, 0, 1, 2);
+    grid->addWidget(cmdOK, 7, 1, Qt::AlignRight);
+
+    connect(cboCityCount, &QComboBox::editTextChanged, this, [this] { cboCityCount_Change(); });
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
+    connect(cmdMakeCityFile, &QPushButton::clicked, this, [] {
+        try {
+            if (Builder())
+                Builder()();
+        } catch (...) {
+            Trap("cmdMakeCityFile_Click");
+        }
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+
+    try {
+        long t = 0, l = 0, w = 0, h = 0;
+        modUtilForm::GetScrnPosn("frmSelectCity", t, l, w, h);
+        move(int(l / 15), int(t / 15));
+        cboCityCount->setEditText(StoredCount(QStringLiteral("gMapCityCount")));
+        cboTownCount->setEditText(StoredCount(QStringLiteral("gMapTownCount")));
+        tbxUserFile->setText(Read(QStringLiteral("gMapOptCitySource"), QString()));
+        const QString census = Read(QStringLiteral("gMapOptUseCensusCity"), QStringLiteral("True")).trimmed();
+        const bool useCensus = census.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0 && census != "0";
+        (useCensus ? optCensus : optUserFile)->setChecked(true);
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmSelectCity::cboCityCount_Change()
+{
+    const QString text = cboCityCount->currentText();
+    if (text.isEmpty()) {
+        cboCityCount->setEditText(QStringLiteral("0"));
+        return;
+    }
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (ok && v > 100)
+        cboCityCount->setEditText(QStringLiteral("100"));
+}
+
+QString frmSelectCity::PutMDBDialog()
+{
+    try {
+        const QString current = tbxUserFile->text().trimmed();
+        FileDialogOptions o;
+        o.title = QStringLiteral("Read From City File");
+        o.filter = QStringLiteral("City File (*.mdb)|*.mdb");
+        o.defaultSuffix = QStringLiteral("mdb");
+        o.parent = this;
+        if (!current.isEmpty()) {
+            const QFileInfo info(current);
+            o.initialFolder = info.path();
+            o.fileName = info.fileName();
+        } else {
+            o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(kBrowseKey.toStdString()));
+            if (o.initialFolder.isEmpty())
+                o.initialFolder = Globals().gJobDIR;
+        }
+        const auto answer = CurrentDialogService().GetOpenFileName(o);
+        const QString chosen = answer ? *answer : QString();
+        if (!chosen.isEmpty())
+            modUtilForm::SaveMRUFolder(kBrowseKey.toStdString(), QFileInfo(chosen).path().toStdString());
+        return chosen;
+    } catch (...) {
+        Trap("PutMDBDialog");
+        return QString();
+    }
+}
+
+void frmSelectCity::cmdBrowse_Click()
+{
+    const QString chosen = PutMDBDialog();
+    if (!chosen.isEmpty())
+        tbxUserFile->setText(chosen);
+}
+
+void frmSelectCity::cmdOK_Click()
+{
+    try {
+        const struct {
+            QComboBox* box;
+            const char* caption;
+        } counts[] = {{cboCityCount, "Max Large Cities:"}, {cboTownCount, "Max Small Cities:"}};
+        for (const auto& c : counts) {
+            if (!IsCount(c.box->currentText())) {
+                MsgBox(QStringLiteral("%1 enter a whole number from 0 to 32767.").arg(QLatin1String(c.caption)),
+                       vbOKOnly | vbExclamation, QStringLiteral("Select Cities"));
+                c.box->setFocus();
+                return;
+            }
+        }
+        Write(QStringLiteral("gMapOptCitySource"), tbxUserFile->text());
+        Write(QStringLiteral("gMapOptUseCensusCity"),
+              optCensus->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+        Write(QStringLiteral("gMapCityCount"), cboCityCount->currentText().trimmed());
+        Write(QStringLiteral("gMapTownCount"), cboTownCount->currentText().trimmed());
+        close();
+    } catch (...) {
+        Trap("cmdOK_Click");
+    }
+}
+
+void frmSelectCity::closeEvent(QCloseEvent* e)
+{
+    modUtilForm::SaveScrnPosn("frmSelectCity", long(y()) * 15, long(x()) * 15, long(width()) * 15,
+                              long(height()) * 15);
+    QDialog::closeEvent(e);
+}

@@ -1,0 +1,532 @@
+#include "app/print/PrintMap.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/core/modDegreesText.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintDG.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modUtils.h"
+#include "app/map/MapSettings.h"
+#include "app/map/StationOverlay.h"
+#include "app/map/modLabelPlacement.h"
+#include "app/map/modMapState.h"
+#include "platform/db/Cursor.h"
+#include "platform/db/Database.h"
+#include "platform/tools/ColorRamp.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPrinter>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace printmap {
+
+using namespace modMapping;
+using modPanelState::Panel;
+
+namespace {
+
+// Text measures along the page's axes: with x growing to the left and y
+// upwards a width and a height come out negative, so adding a width moves
+// right and adding a height moves down.
+double SignedWidth(const DrawSurface& P, const QString& text)
+{
+    return P.ScaleWidth() < 0 ? -P.TextWidth(text) : P.TextWidth(text);
+}
+
+double SignedHeight(const DrawSurface& P, const QString& text)
+{
+    return P.ScaleHeight() < 0 ? -P.TextHeight(text) : P.TextHeight(text);
+}
+
+QString FileNamePart(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+// The leading number of a setting, rounded half to even; 0 without one.
+double LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
+        ++n;
+    bool ok = false;
+    const double v = t.left(n).toDouble(&ok);
+    return ok ? std::nearbyint(v) : 0.0;
+}
+
+std::int16_t Int16Setting(const QString& key, const QString& def)
+{
+    const double v = LeadingNumber(MapSettings::Get(QStringLiteral("Colors"), key, def));
+    if (v < -32768 || v > 32767)
+        throw std::overflow_error(("The colour scale setting " + key + " is outside -32768..32767.").toStdString());
+    return static_cast<std::int16_t>(v);
+}
+
+struct KeyEntry {
+    const char* text;   // without its leading blanks
+    const char* section;
+    const char* key;
+    std::int32_t def;
+};
+
+constexpr KeyEntry kClearance[] = {{"Short", "Colors", "cShort", 255},
+                                   {"Close", "Colors", "cClose", 65535},
+                                   {"Clear", "Colors", "cClear", 65280}};
+constexpr KeyEntry kRelations[] = {{"Co-Channel", "Colors", "coChan", 255},     {"1st Adj", "Colors", "c1Adj", 65535},
+                                   {"2nd Adj", "Colors", "c2Adj", 65280},       {"3rd Adj", "Colors", "c34Adj", 16776960},
+                                   {"IF", "Colors", "cIF", 16711680},           {"TV6", "Colors", "cTV6", 16711935}};
+constexpr KeyEntry kContours[] = {{"City Grade", "Contour", "Con_Color4", 65280},
+                                  {"Protected", "Contour", "Con_Color3", 255},
+                                  {"Co-Channel", "Contour", "Con_Color0", 65535},
+                                  {"1st Adj", "Contour", "Con_Color1", 16776960},
+                                  {"2nd/3rd Adj", "Contour", "Con_Color2", 16711935}};
+
+std::int32_t EntryColor(const KeyEntry& e)
+{
+    const QString text = MapSettings::Get(QString::fromLatin1(e.section), QString::fromLatin1(e.key),
+                                          QString::number(e.def));
+    return static_cast<std::int32_t>(LeadingNumber(text));
+}
+
+void PrintKeyEntries(DrawSurface& P, const TitleInputs& in, double x, bool portrait)
+{
+    const auto print = [&](const KeyEntry* begin, const KeyEntry* end, int blanks) {
+        for (const KeyEntry* e = begin; e != end; ++e) {
+            P.ForeColor = EntryColor(*e);
+            P.CurrentX = x;
+            P.Print(QString(blanks, QLatin1Char(' ')) + QString::fromLatin1(e->text), true);
+        }
+    };
+    if (in.analysis == 1 || in.analysis == 2) {
+        if (in.ccRange)
+            print(std::begin(kClearance), std::end(kClearance), portrait ? 3 : 2);
+        else
+            print(std::begin(kRelations), std::end(kRelations), portrait ? 3 : 2);
+    } else if (in.analysis == 4) {
+        print(std::begin(kContours), std::end(kContours), 3);
+    }
+}
+
+// The underlay's colour bar: 640 lines from barLeft to rightMargin, one title
+// line high, the minimum under its left end and the maximum at its right.
+void PrintUnderlayBar(DrawSurface& P, const TitleInputs& in, double barLeft, double rightMargin, double titleLineH)
+{
+    const bool terrain = in.underlay == modPanelState::kUnderlayTerrain;
+    const int minimum = terrain ? Int16Setting(QStringLiteral("gTerrMin"), QStringLiteral("0"))
+                                : Int16Setting(QStringLiteral("gPopMin"), QStringLiteral("0"));
+    const int maximum = terrain ? Int16Setting(QStringLiteral("gTerrMax"), QStringLiteral("9000"))
+                                : Int16Setting(QStringLiteral("gPopMax"), QStringLiteral("20000"));
+    std::unique_ptr<ColorRamp> ramp;
+    if (terrain)
+        ramp = std::make_unique<TerrainColorRamp>();
+    else
+        ramp = std::make_unique<PopulationColorRamp>();
+    ramp->SetRange(minimum, maximum, 0xFFFFFF);
+    const double top = P.CurrentY;
+    const double range = double(maximum) - minimum;
+    const double width = rightMargin - barLeft;
+    for (int i = 1; i <= 640; ++i) {
+        const auto value = static_cast<std::int32_t>(std::nearbyint(i * range / 640.0 + minimum));
+        const double x = barLeft + width * i / 640.0;
+        P.Line(x, top, x, top + titleLineH, ramp->ColorOf(value));
+    }
+    P.ForeColor = 0;
+    P.CurrentX = barLeft;
+    P.Print((minimum >= 0 ? QStringLiteral(" ") : QString()) + QString::number(minimum) + QLatin1Char(' '), false);
+    const QString maxText = QString::number(maximum);
+    P.CurrentX = rightMargin - SignedWidth(P, maxText);
+    P.Print(maxText, true);
+}
+
+QString CoordinatesLine(const TitleInputs& in)
+{
+    double lat = in.siteLat, lon = in.siteLon;
+    if (in.datum != QStringLiteral("NAD-83")) {
+        double lon27 = lon, lat27 = lat;
+        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
+            lon = lon27;
+            lat = lat27;
+        }
+    }
+    return QStringLiteral("Lat: ") + LatDMS(lat) + QStringLiteral(" Lon: ") + LonDMS(lon) + QLatin1Char(' ') + in.datum;
+}
+
+void SetFont(DrawSurface& P, int points, bool bold)
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    P.Font = f;
+}
+
+void PortraitTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
+{
+    SetFont(P, 14, true);
+    const double titleLineH = SignedHeight(P, QStringLiteral("ABC"));
+    P.ForeColor = 0;
+    const QString title = PortraitTitle(in.analysis, in.underlay);
+    P.CurrentY = pg.pageTopY - pg.marginKm;
+    P.CurrentX = pg.pageLeftX + ((pg.pageRightX - pg.pageLeftX) - SignedWidth(P, title)) / 2;
+    P.Print(title, true);
+    const double belowTitleY = P.CurrentY;
+    SetFont(P, 10, false);
+
+    const double keyX = pg.pageRightX + 5 * pg.marginKm;
+    const double jobX = pg.pageLeftX - pg.marginKm;
+    const double rightMargin = pg.pageRightX + pg.marginKm;
+    const auto at = [&P](double x, const QString& text) {
+        P.CurrentX = x;
+        P.Print(text, true);
+    };
+    P.CurrentY = belowTitleY;
+    at(keyX, in.programLine);
+    at(keyX, QStringLiteral("by Zorvane, Inc."));
+    at(keyX, QStringLiteral("Date: ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+                 + QLatin1Char(' ') + QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+    at(keyX, QStringLiteral("Key: "));
+    PrintKeyEntries(P, in, keyX, true);
+    if (in.underlay == modPanelState::kUnderlayTerrain || in.underlay == modPanelState::kUnderlayPopulation)
+        PrintUnderlayBar(P, in, keyX, rightMargin, titleLineH);
+
+    P.ForeColor = 0;
+    P.CurrentY = belowTitleY;
+    at(jobX, in.owner);
+    at(jobX, QStringLiteral("Job: ") + FileNamePart(in.jobFile));
+    at(jobX, QStringLiteral("Master Database: ") + FileNamePart(in.masterDb));
+    at(jobX, CoordinatesLine(in));
+    at(jobX, QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
+    at(jobX, in.channelLine);
+    at(jobX, QStringLiteral("Status: ") + StatusList(in.status, true));
+    at(jobX, QStringLiteral("Channels: ") + RelationList(in.relations));
+    at(jobX, in.rangeLine);
+    P.CurrentX = jobX;
+    modPrintDG::WrapTextInColumn(P, jobX, keyX, QStringLiteral("Comments: ") + in.comments);
+    P.CurrentX = jobX;
+    modPrintDG::WrapTextInColumn(P, jobX, keyX, QStringLiteral("Description: ") + in.description);
+    P.Print(QString(), true);
+}
+
+void LandscapeTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
+{
+    SetFont(P, 14, true);
+    const double titleLineH = SignedHeight(P, QStringLiteral("ABC"));
+    P.ForeColor = 0;
+    const double bandX = pg.pageLeftX - pg.mapWKm - 1.5 * pg.marginKm;
+    const double rightMargin = pg.pageRightX + pg.marginKm;
+    P.CurrentX = bandX;
+    P.CurrentY = pg.pageTopY - pg.marginKm;
+    P.Print(LandscapeTitle(in.analysis), true);
+    const QString underlayLine = LandscapeUnderlayLine(in.underlay);
+    if (!underlayLine.isEmpty()) {
+        P.CurrentX = bandX;
+        P.Print(underlayLine, true);
+    }
+    SetFont(P, 10, false);
+    const double halfLineH = SignedHeight(P, QStringLiteral("ABC")) / 2;
+    P.CurrentX = bandX;
+    P.CurrentY += halfLineH;
+    const auto wrapped = [&](const QString& text, bool gap = true) {
+        modPrintDG::WrapTextInColumn(P, bandX, rightMargin, text);
+        if (gap)
+            P.CurrentY += halfLineH;
+    };
+    wrapped(QStringLiteral("Date: ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
+            + QLatin1Char(' ') + QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+    wrapped(in.owner);
+    wrapped(in.programLine, false);
+    wrapped(QStringLiteral("  by Zorvane, Inc."));
+    wrapped(QStringLiteral("Job: ") + FileNamePart(in.jobFile));
+    wrapped(QStringLiteral("Master Database: ") + FileNamePart(in.masterDb));
+    wrapped(CoordinatesLine(in));
+    wrapped(QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
+    wrapped(in.channelLine);
+    wrapped(QStringLiteral("Status: ") + StatusList(in.status, false));
+    wrapped(QStringLiteral("Channels: ") + RelationList(in.relations));
+    wrapped(in.rangeLine);
+    wrapped(QStringLiteral("Comments: ") + in.comments);
+    wrapped(QStringLiteral("Description: ") + in.description, false);
+    P.Print(QString(), true);
+    P.CurrentX = bandX;
+    P.Print(QStringLiteral("Key:"), true);
+    PrintKeyEntries(P, in, bandX, false);
+    if (in.underlay == modPanelState::kUnderlayTerrain || in.underlay == modPanelState::kUnderlayPopulation)
+        PrintUnderlayBar(P, in, bandX, rightMargin, titleLineH);
+}
+
+}  // namespace
+
+Page ComputePage(double printableWTw, double printableHTw, bool portrait, double printScale)
+{
+    Page p;
+    p.portrait = portrait;
+    p.printableWTw = printableWTw;
+    p.printableHTw = printableHTw;
+    p.frameWTw = portrait ? printableWTw - 2 * kMarginTw : printableWTw - 2 * kMarginTw - kBandTw;
+    p.frameHTw = portrait ? printableHTw - 2 * kMarginTw - kBandTw : printableHTw - 2 * kMarginTw;
+    if (p.frameWTw <= 0 || p.frameHTw <= 0 || printScale <= 0)
+        throw std::invalid_argument("The printable area is too small for the map.");
+    p.mapWKm = p.frameWTw / kTwipsPerKm * printScale;
+    p.mapHKm = p.frameHTw / kTwipsPerKm * printScale;
+    p.kmPerTwip = p.mapWKm / p.frameWTw;
+    p.marginKm = kMarginTw * p.kmPerTwip;
+    p.pageLeftX = p.mapWKm / 2 + p.marginKm;
+    p.pageTopY = portrait ? p.mapHKm / 2 + (kMarginTw + kBandTw) * p.kmPerTwip : p.mapHKm / 2 + p.marginKm;
+    p.pageRightX = p.pageLeftX - printableWTw * p.kmPerTwip;
+    p.pageBottomY = p.pageTopY - printableHTw * p.kmPerTwip;
+    return p;
+}
+
+QString PortraitTitle(int analysisFlags, int underlaySel)
+{
+    QString t;
+    switch (analysisFlags) {
+    case 1: t = QStringLiteral("73.207 Analysis"); break;
+    case 2: t = QStringLiteral("73.215 Analysis"); break;
+    case 4: t = QStringLiteral("Contour Analysis"); break;
+    case 5: t = QStringLiteral("Contours & 207 Analysis"); break;
+    case 6: t = QStringLiteral("Contours & 215 Analysis"); break;
+    default: t = QStringLiteral("Station Map");
+    }
+    if (analysisFlags == 8)
+        t += QStringLiteral(" & Coverage");
+    else if (analysisFlags == 16)
+        t += QStringLiteral(" & Best Server");
+    switch (underlaySel) {
+    case 1: t += QStringLiteral(" with Terrain"); break;
+    case 2: t += QStringLiteral(" with Population"); break;
+    case 32: t += QStringLiteral(" with Coverage"); break;
+    case 8: t += QStringLiteral(" with user underlay"); break;
+    default: break;
+    }
+    return t;
+}
+
+QString LandscapeTitle(int analysisFlags)
+{
+    switch (analysisFlags) {
+    case 1: return QStringLiteral("73.207 Analysis");
+    case 2: return QStringLiteral("73.215 Analysis");
+    case 4: return QStringLiteral("Contour Analysis");
+    default: return QStringLiteral("Station Map");
+    }
+}
+
+QString LandscapeUnderlayLine(int underlaySel)
+{
+    return underlaySel == 1   ? QStringLiteral("  with Terrain")
+           : underlaySel == 2 ? QStringLiteral("  with Population")
+                              : QString();
+}
+
+QString StatusList(const std::array<bool, 7>& flags, bool portrait)
+{
+    static const char* const kTexts[7] = {"Licensed, ",        "Construction Permit, ", "Application, ", "Addition, ",
+                                          "Vacant/Reserved, ", "Deleted, ",             "Temp Authority, "};
+    static constexpr int kPortrait[7] = {0, 1, 2, 3, 6, 4, 5};
+    static constexpr int kLandscape[7] = {0, 1, 2, 6, 3, 4, 5};
+    QString s;
+    for (int i : portrait ? kPortrait : kLandscape)
+        if (flags[i])
+            s += QString::fromLatin1(kTexts[i]);
+    s.chop(s.isEmpty() ? 0 : 2);
+    return s;
+}
+
+QString RelationList(const std::array<bool, 6>& flags)
+{
+    static const char* const kTexts[6] = {"Co-Channel, ", "1st Adj, ", "2nd Adj, ", "3rd Adj, ", "IF, ", "TV6, "};
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        if (flags[i])
+            s += QString::fromLatin1(kTexts[i]);
+    s.chop(s.isEmpty() ? 0 : 2);
+    return s;
+}
+
+QString PrintDatumOf(const QString& setting)
+{
+    return setting == QStringLiteral("NAD-27") ? setting : QStringLiteral("NAD-83");
+}
+
+TitleInputs GatherTitleInputs(int mode)
+{
+    const auto& m = MapState();
+    const auto& p = Panel();
+    const auto& g = Globals();
+    TitleInputs in;
+    in.mode = mode;
+    in.analysis = p.gAnalysisFlags;
+    in.underlay = p.gUnderlaySel;
+    in.printScale = std::nearbyint(LeadingNumber(
+        MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"))));
+    in.datum = PrintDatumOf(MapSettings::Get(QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83")));
+    in.ccRange = m.CCRange;
+    in.siteLat = m.oLat;
+    in.siteLon = m.oLon;
+    in.owner = g.ReportOwnerLine;
+    in.programLine = g.AppTitle + QStringLiteral(" Version ") + g.gProgramVersion;
+    in.jobFile = g.gJobFilePath;
+    in.masterDb = m.SourceMasterDB;
+    if (mode == ModeAM)
+        in.channelLine = QStringLiteral("Frequency: ") + QString::number(m.JobFreq) + QStringLiteral(" Class: ") + m.JobClass;
+    else if (mode == ModeTV)
+        in.channelLine = QStringLiteral("Channel: ") + QString::number(JobChan()) + QStringLiteral(" Service: ") + m.JobClass;
+    else
+        in.channelLine = QStringLiteral("Channel: ") + QString::number(JobChan()) + QStringLiteral(" Class: ") + m.JobClass;
+    in.rangeLine = QStringLiteral("Range: ") + QString::number(p.MapRange) + m.RangeCap;
+    in.comments = m.JobComments;
+    in.description = modPrintState::Print().gPrintDescription;
+    in.status = {p.gShowLI, p.gShowCP, p.gShowAP, p.gShowAD, p.gShowVA, p.gShowDE, p.gShowSTA};
+    in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj, p.gShowIFreq, p.gShowTV6};
+    return in;
+}
+
+modRepaint::WalkTable PrintWalk(int mode)
+{
+    modRepaint::WalkTable t = modRepaint::Table(modRepaint::MainWalkOfMode(mode));
+    t.penResetPerPlace = true;
+    // Layers that belong to the screen only.
+    for (int id : {mlWhiteGray, mlUrbanExclusion, mlLandMobile, mlOffshoreRadio})
+        t.rows[static_cast<std::size_t>(id)].reset();
+    return t;
+}
+
+bool DrawPage(DrawSurface& P, const Page& page, const TitleInputs& in, const modRepaint::WalkTable& walk,
+              modRepaint::RepaintFrame& frame, const modMapping::DrawOrder& order, double screenSymbolKm)
+{
+    // The events let through between places may repaint the screen map: it
+    // must see the screen's symbol size, not the printer's.
+    const auto cancelled = [screenSymbolKm] {
+        auto& m = MapState();
+        const double printerSymbolKm = m.ScaleFudgeFactor;
+        if (screenSymbolKm > 0)
+            m.ScaleFudgeFactor = screenSymbolKm;
+        const bool cancel = modPrintState::CancelRequested();
+        m.ScaleFudgeFactor = printerSymbolKm;
+        return cancel;
+    };
+    QPainter& painter = P.Painter();
+    // The clip is the map frame itself, whatever its shape.
+    const QRectF frameDevice(QPointF(P.ToPixelX(page.mapWKm / 2), P.ToPixelY(page.mapHKm / 2)),
+                             QPointF(P.ToPixelX(-page.mapWKm / 2), P.ToPixelY(-page.mapHKm / 2)));
+    painter.setClipRect(frameDevice.normalized());
+    P.ForeColor = 0;
+    P.DrawWidth = static_cast<int>(modUtils::GetLineWeight(P, 1));
+    P.FillStyle = vbFSTransparent;
+    P.FontTransparent = true;
+    P.Font.setFamily(QStringLiteral("MS Sans Serif"));
+    // Raster underlays print once their subsystem registers them; the
+    // station fill lies under every layer.
+    if (frame.T && frame.fillCircles && (frame.analysis & 3) != 0 && in.mode == ModeFM)
+        MapOverlays::DrawStationFill(P, *frame.T, frame.W, frame.H);
+    for (const std::int32_t id : order) {
+        if (cancelled()) {
+            painter.setClipping(false);
+            return false;
+        }
+        if (walk.penResetPerPlace)
+            maplabels::SetPBoxDefault(P);
+        if (id < 0 || id >= kDrawPlaces)
+            continue;
+        // Without a job database there are no station rows to draw.
+        if (!frame.T && (id == mlStationCallsigns || id == mlStationRings))
+            continue;
+        const auto& row = walk.rows[static_cast<std::size_t>(id)];
+        if (!row || (row->when && !row->when(frame)))
+            continue;
+        row->draw(frame);
+    }
+    painter.setClipping(false);
+    if (page.portrait)
+        PortraitTitleBlock(P, page, in);
+    else
+        LandscapeTitleBlock(P, page, in);
+    P.FillStyle = vbFSTransparent;
+    P.DrawWidth = static_cast<int>(modUtils::GetLineWeight(P, 3));
+    P.Line(page.mapWKm / 2, page.mapHKm / 2, -page.mapWKm / 2, -page.mapHKm / 2, 0, BoxMode::B);
+    return true;
+}
+
+bool PrintMap(QPrinter& printer) { return PrintMapWith(printer, PrintWalk(Globals().gProgramMode)); }
+
+bool PrintMapWith(QPrinter& printer, const modRepaint::WalkTable& walk)
+{
+    auto& m = MapState();
+    const double savedFudge = m.ScaleFudgeFactor;
+    std::shared_ptr<DrawSurface> P;
+    try {
+        const int mode = Globals().gProgramMode;
+        TitleInputs in = GatherTitleInputs(mode);
+        Panel().ReduceRadii = MapSettings::LayerOn(QStringLiteral("gMapOptReduceRadii"), QStringLiteral("0"));
+        printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+        const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+        const QRectF inches = printer.pageRect(QPrinter::Inch);
+        const Page page = ComputePage(std::round(inches.width() * 1440), std::round(inches.height() * 1440), portrait,
+                                      in.printScale);
+        P = std::make_shared<DrawSurface>(printer, true);
+        P->Name = QStringLiteral("Printer");
+        P->Scale(page.pageLeftX, page.pageTopY, page.pageRightX, page.pageBottomY);
+        const double mm = std::fabs(P->PixelsToScaleX(P->LogicalDpiX() / 25.4));
+        m.ScaleFudgeFactor = mm > 0 ? mm : 1;
+
+        modRepaint::RepaintFrame f;
+        f.P = P;
+        f.W = f.mainW = page.mapWKm;
+        f.H = f.mainH = page.mapHKm;
+        f.F = m.ScaleFudgeFactor;
+        f.cntrLat = m.joblat;
+        f.cntrLon = m.joblon;
+        f.S = m.scaleDenominator;
+        f.borders = true;   // paper shows every layer its own switch allows
+        f.fillCircles = m.FillYes;
+        f.allFM = m.AllFM;
+        f.allTV = m.AllTV;
+        f.analysis = in.analysis;
+        f.underlay = in.underlay;
+        f.mapRange = Panel().MapRange;
+        f.fieldMeasSelected = mode != ModeTV
+                              && Panel().rowSelected(modPanelState::PanelList::LbAnalysisA, Panel().gFieldMeasRow);
+        f.r1 = MapSettings::LayerOn(QStringLiteral("gMapOptR1"), QStringLiteral("0"));
+        f.r2 = MapSettings::LayerOn(QStringLiteral("gMapOptR2"), QStringLiteral("0"));
+        f.rr = MapSettings::LayerOn(QStringLiteral("gMapOptRR"), QStringLiteral("0"));
+        f.hy = MapSettings::LayerOn(QStringLiteral("gMapOptHY"), QStringLiteral("0"));
+
+        std::unique_ptr<db::Cursor> rows;
+        if (m.gJobDB) {
+            const bool showAll = mode == ModeTV ? m.AllTV : mode == ModeAM ? false : m.AllFM;
+            const QString ckAffect =
+                showAll ? MapSettings::Get(mode == ModeTV ? QStringLiteral("ShowAllTV") : QStringLiteral("ShowAllFM"),
+                                           QStringLiteral("ckAffect"), QStringLiteral("1"))
+                        : QString();
+            rows = std::make_unique<db::Cursor>(
+                *m.gJobDB, modRepaint::DisplayQuery(mode, showAll, ckAffect, f.mapRange, m.Orderby));
+            f.T = rows.get();
+        }
+        DrawPage(*P, page, in, walk, f, gDrawOrder(), savedFudge);
+        P->End();
+        m.ScaleFudgeFactor = savedFudge;
+        return true;
+    } catch (...) {
+        if (P)
+            P->End();
+        m.ScaleFudgeFactor = savedFudge;
+        bool show = false;
+        modErrorTrap::ErrTrap("frmDispJobMap:PrintMap:1", show, std::current_exception());
+        MsgBox(QStringLiteral("Printing Error"));
+        return false;
+    }
+}
+
+}  // namespace printmap

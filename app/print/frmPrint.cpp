@@ -1,0 +1,257 @@
+#include "app/print/frmPrint.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/modMapState.h"
+#include "app/print/modPrintDialog.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Choice {
+    const char* name;      // control name
+    const char* caption;   // shown
+    const char* item;      // the print registry's item
+    int tab;               // 0 Info, 1 FM, 2 AM, 3 Census
+};
+
+constexpr Choice kChoices[] = {
+    {"optJobMap", "Job Map", "Job Map", 0},
+    {"optJobGrid", "Station Table", "Station Table", 0},
+    {"optSearchGrid", "Search Table", "Search Table", 0},
+    {"optSearchDetails", "Search Details", "Search Details", 0},
+    {"optTerrainProfile", "Terrain Profile", "Terrain Profile", 0},
+    {"optHAT", "HAT Radial Report", "HAT Radial Report", 1},
+    {"optContour", "Contour Summary Report", "Contour Summary Report", 1},
+    {"optAntPat", "Antenna Pattern Report", "Antenna Pattern Report", 1},
+    {"optAMAntPolarPlot", "AM Antenna Polar Plot", "AM Antenna Polar Plot", 2},
+    {"optAMTowerReport", "AM Tower Report", "AM Tower Report", 2},
+    {"optAMAugmentationReport", "AM Augmentation Report", "AM Augmentation Report", 2},
+    {"optCovSummary", "Summary Report", "Coverage Contours Summary Report", 3},
+    {"optCovDetail", "Detailed Report", "Coverage Contours Detailed Report", 3},
+    {"optSelSummary", "Summary Report", "Selected Contour Summary Report", 3},
+    {"OptSelDetail", "Detailed Report", "Selected Contour Detailed Report", 3},
+};
+
+void Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmPrint:") + procedure + ":1", show, std::current_exception());
+}
+
+}  // namespace
+
+frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Print"));
+    mode_ = Globals().gProgramMode;
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* printerBox = new QGroupBox(QStringLiteral("Printer"));
+    Combo1 = new QComboBox;
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItems(printdialog::PrinterChoices());
+    // The system's default printer, else "PDF File" (always there).
+    const QString def = QPrinterInfo::defaultPrinterName();
+    const int defIndex = def.isEmpty() ? -1 : Combo1->findText(def);
+    Combo1->setCurrentIndex(defIndex >= 0 ? defIndex : Combo1->count() - 1);
+    (new QVBoxLayout(printerBox))->addWidget(Combo1);
+    left->addWidget(printerBox);
+    auto* row = new QHBoxLayout;
+    auto* orient = new QGroupBox(QStringLiteral("Orientation"));
+    optPortrait = new QRadioButton(QStringLiteral("Portrait"));
+    optLandscape = new QRadioButton(QStringLiteral("Landscape"));
+    auto* ol = new QVBoxLayout(orient);
+    ol->addWidget(optPortrait);
+    ol->addWidget(optLandscape);
+    (modPrintState::Print().gPrintLandscape ? optLandscape : optPortrait)->setChecked(true);
+    row->addWidget(orient);
+    auto* copies = new QGroupBox(QStringLiteral("Copies"));
+    txtCopies = new QLineEdit(QStringLiteral("1"));
+    txtCopies->setObjectName(QStringLiteral("txtCopies"));
+    txtCopies->setMaxLength(2);
+    txtCopies->setValidator(new QIntValidator(0, 99, txtCopies));
+    (new QVBoxLayout(copies))->addWidget(txtCopies);
+    row->addWidget(copies);
+    left->addLayout(row);
+    top->addLayout(left);
+    auto* buttons = new QVBoxLayout;
+    btnPrint = new QPushButton(QStringLiteral("Print"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnPrint->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    top->addLayout(buttons);
+
+    auto* what = new QGroupBox(QStringLiteral("Print What:"));
+    auto* wl = new QVBoxLayout(what);
+    TabStrip1 = new QTabWidget;
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    QWidget* pages[4];
+    QVBoxLayout* pageLayouts[4];
+    const char* tabNames[4] = {"Info", "FM", "AM", "Census"};
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = new QWidget;
+        pageLayouts[i] = new QVBoxLayout(pages[i]);
+        TabStrip1->addTab(pages[i], QString::fromLatin1(tabNames[i]));
+    }
+    QGroupBox* coverage = new QGroupBox(QStringLiteral("Standard Coverage Contours:"));
+    QGroupBox* selected = new QGroupBox(QStringLiteral("Current Selected Contour:"));
+    auto* cl = new QVBoxLayout(coverage);
+    auto* sl = new QVBoxLayout(selected);
+    pageLayouts[3]->addWidget(coverage);
+    pageLayouts[3]->addWidget(selected);
+    txtScale = new QLineEdit;
+    txtScale->setObjectName(QStringLiteral("txtScale"));
+    txtScale->setMaxLength(9);
+    txtScale->setValidator(new QIntValidator(0, 999999999, txtScale));
+    const QString stored = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                                QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"));
+    txtScale->setText(QString::number(stored.trimmed().toLongLong()));
+    btnScale = new QPushButton(QStringLiteral("Current Scale"));
+    for (const Choice& c : kChoices) {
+        auto* b = new QRadioButton(QString::fromLatin1(c.caption));
+        b->setObjectName(QString::fromLatin1(c.name));
+        b->setAutoExclusive(false);
+        const QString item = QString::fromLatin1(c.item);
+        b->setEnabled(modPrintState::PrintItemAvailable(item, mode_));
+        choices[item] = b;
+        connect(b, &QRadioButton::clicked, this, [this, item, b] {
+            for (auto& [name, other] : choices)
+                other->setChecked(other == b);
+            chosen_ = item;
+            btnPrint->setEnabled(true);
+        });
+        if (c.tab == 3) {
+            (std::string(c.name).find("Cov") != std::string::npos ? cl : sl)->addWidget(b);
+        } else if (item == QStringLiteral("Job Map")) {
+            auto* h = new QHBoxLayout;
+            h->addWidget(b);
+            h->addWidget(new QLabel(QStringLiteral("Scale = 1 :")));
+            h->addWidget(txtScale);
+            pageLayouts[0]->addLayout(h);
+        } else if (item == QStringLiteral("Station Table")) {
+            auto* h = new QHBoxLayout;
+            h->addWidget(b);
+            h->addWidget(btnScale);
+            pageLayouts[0]->addLayout(h);
+        } else {
+            pageLayouts[c.tab]->addWidget(b);
+        }
+    }
+    const bool mapOpen = modPrintState::PrintItemAvailable(QStringLiteral("Job Map"), mode_);
+    txtScale->setEnabled(mapOpen);
+    btnScale->setEnabled(mapOpen && MapState().scaleDenominator > 0);
+    for (auto* l : pageLayouts)
+        l->addStretch();
+    wl->addWidget(TabStrip1);
+    auto* desc = new QGroupBox(QStringLiteral("Description"));
+    txtDesc = new QLineEdit(modPrintState::Print().gPrintDescription);
+    txtDesc->setObjectName(QStringLiteral("txtDesc"));
+    txtDesc->setMaxLength(255);
+    (new QVBoxLayout(desc))->addWidget(txtDesc);
+    wl->addWidget(desc);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(what);
+    btnPrint->setEnabled(false);
+
+    connect(btnPrint, &QPushButton::clicked, this, &frmPrint::btnPrint_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &frmPrint::btnCancel_Click);
+    connect(btnScale, &QPushButton::clicked, this, &frmPrint::btnScale_Click);
+    connect(TabStrip1, &QTabWidget::currentChanged, this, &frmPrint::TabStrip1_Click);
+}
+
+frmPrint::~frmPrint() = default;
+
+void frmPrint::TabStrip1_Click(int index)
+{
+    const bool refused = (mode_ == ModeAM && index == 1) || (mode_ != ModeAM && index == 2);
+    if (refused) {
+        const QSignalBlocker block(TabStrip1);
+        TabStrip1->setCurrentIndex(previousTab_);
+        return;
+    }
+    previousTab_ = index;
+}
+
+void frmPrint::btnScale_Click()
+{
+    txtScale->setText(QString::number(static_cast<qlonglong>(MapState().scaleDenominator)));
+}
+
+void frmPrint::btnPrint_Click()
+{
+    const bool printWas = btnPrint->isEnabled();
+    const bool scaleWas = btnScale->isEnabled();
+    btnPrint->setEnabled(false);
+    btnScale->setEnabled(false);
+    bool result = false;
+    try {
+        printdialog::Request r;
+        r.item = chosen_;
+        r.mode = mode_;
+        r.scaleText = txtScale->text();
+        r.copiesText = txtCopies->text();
+        r.description = txtDesc->text();
+        r.landscape = optLandscape->isChecked();
+        r.printer = Combo1->currentText();
+        QString error;
+        const bool entriesOk = printdialog::CheckScale(r.scaleText).error.isEmpty()
+                               && printdialog::CheckCopies(r.copiesText).error.isEmpty();
+        if (entriesOk && r.printer == printdialog::kPdfFile) {
+            FileDialogOptions o;
+            o.title = QStringLiteral("Print to PDF File");
+            o.filter = QStringLiteral("PDF File (*.pdf)|*.pdf");
+            o.defaultSuffix = QStringLiteral(".pdf");
+            o.parent = this;
+            r.pdfPath = modFileDialogs::GetSaveToDialog(o);
+        }
+        printing_ = true;
+        result = printdialog::RunPrint(r, error);
+        printing_ = false;
+        if (!error.isEmpty())
+            MsgBox(error, vbOKOnly | vbExclamation);
+    } catch (...) {
+        printing_ = false;
+        modPrintState::Print().gCancelPrint = false;
+        Trap("btnPrint_Click");
+    }
+    if (result) {
+        accept();
+        return;
+    }
+    btnPrint->setEnabled(printWas);
+    btnScale->setEnabled(scaleWas);
+}
+
+void frmPrint::btnCancel_Click()
+{
+    if (printing_) {
+        modPrintState::Print().gCancelPrint = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void frmPrint::reject() { btnCancel_Click(); }

@@ -1,0 +1,54 @@
+#pragma once
+// The modal "Print" dialog: the printable items of the open job on four tabs
+// by service, the printer (or "PDF File"), orientation, copies, a description
+// for the printed headers and the job map's scale. Each item prints through
+// the routine its owner registered for the program mode; an item without one
+// is disabled. The FM tab is refused in AM mode, the AM tab in FM and TV.
+
+#include <QDialog>
+
+#include <map>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class frmPrint : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPrint(QWidget* parent = nullptr);
+    ~frmPrint() override;
+
+    bool Printing() const { return printing_; }
+
+    // Controls, named as the dialog's.
+    QComboBox* Combo1 = nullptr;
+    QRadioButton* optPortrait = nullptr;
+    QRadioButton* optLandscape = nullptr;
+    QLineEdit* txtCopies = nullptr;
+    QLineEdit* txtScale = nullptr;
+    QLineEdit* txtDesc = nullptr;
+    QPushButton* btnScale = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QTabWidget* TabStrip1 = nullptr;
+    // The choices by item caption ("Job Map", "AM Tower Report", ...).
+    std::map<QString, QRadioButton*> choices;
+
+    void btnPrint_Click();
+    void btnCancel_Click();
+    void btnScale_Click();
+    void TabStrip1_Click(int index);
+
+protected:
+    void reject() override;
+
+private:
+    QString chosen_;
+    int previousTab_ = 0;
+    bool printing_ = false;
+    int mode_ = 0;
+};

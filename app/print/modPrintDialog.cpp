@@ -1,0 +1,96 @@
+#include "app/print/modPrintDialog.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace printdialog {
+
+QStringList PrinterChoices()
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names << kPdfFile;
+    return names;
+}
+
+Checked CheckScale(const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < 1 || v > 75'000'000)
+        return {0, QStringLiteral("Scale: enter a whole number from 1 to 75,000,000.")};
+    return {static_cast<long>(std::clamp<qlonglong>(v, kMinScale, kMaxScale)), QString()};
+}
+
+Checked CheckCopies(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {1, QString()};
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < 1 || v > kMaxCopies)
+        return {0, QStringLiteral("Copies: enter a whole number from 1 to 99.")};
+    return {v, QString()};
+}
+
+QString PdfCopyPath(const QString& path, int copy)
+{
+    if (copy <= 1)
+        return path;
+    const QFileInfo f(path);
+    return f.dir().filePath(f.completeBaseName() + QStringLiteral("_%1.pdf").arg(copy));
+}
+
+bool RunPrint(const Request& r, QString& error)
+{
+    error.clear();
+    const Checked scale = CheckScale(r.scaleText);
+    if (!scale.error.isEmpty()) {
+        error = scale.error;
+        return false;
+    }
+    const Checked copies = CheckCopies(r.copiesText);
+    if (!copies.error.isEmpty()) {
+        error = copies.error;
+        return false;
+    }
+    const auto routine = modPrintState::FindPrintRoutine(r.item, r.mode);
+    if (!routine) {
+        error = r.item + QStringLiteral(" is not available yet.");
+        return false;
+    }
+    const bool pdf = r.printer == kPdfFile;
+    if (pdf && r.pdfPath.isEmpty())
+        return false;   // the file question was cancelled
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapPrintScale"),
+                                          QString::number(scale.value));
+    auto& state = modPrintState::Print();
+    state.gPrintDescription = r.description;
+    state.gPrintLandscape = r.landscape;
+    state.gCancelPrint = false;
+    bool result = false;
+    for (int copy = 1; copy <= copies.value; ++copy) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (pdf) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(PdfCopyPath(r.pdfPath, copy));
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        } else {
+            printer.setPrinterName(r.printer);
+        }
+        result = routine(printer);
+    }
+    state.gCancelPrint = false;
+    return result;
+}
+
+}  // namespace printdialog

@@ -1,0 +1,214 @@
+// The registrations of the export, import, print and option windows: the
+// Tools menu's export and import items, the Print dialog and the print
+// routines of the job map, the shared file questions of the drawing tools
+// and the option dialogs. Called from RegisterEverything.
+
+#include "app/shell/Registrations.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modLineWeights.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
+#include "app/database/frmDispData.h"
+#include "app/draw/DrawHost.h"
+#include "app/jobview/modPrintGrid.h"
+#include "app/draw/modLineFile.h"
+#include "app/draw/modMapLabelFile.h"
+#include "app/export/MarkerExport.h"
+#include "app/export/frmExportData.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
+#include "app/options/frmMapScales.h"
+#include "app/options/frmOptionsCensusBlocks.h"
+#include "app/options/frmOptionsLineWt.h"
+#include "app/options/frmSelectCity.h"
+#include "app/print/PrintMap.h"
+#include "app/print/frmPrint.h"
+#include "app/shell/frmMain.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmMain:") + procedure + ":1", show, std::current_exception());
+}
+
+// A menu item of the Tools menu that asks for a file and hands it on; every
+// item does nothing while the program is busy.
+void RegisterFileItem(const char* item, std::function<QString()> ask, std::function<void(const QString&)> run)
+{
+    frmMain::RegisterCommand(QString::fromLatin1(item), [item, ask, run](const QString&) {
+        if (Globals().gBusy)
+            return;
+        try {
+            const QString path = ask();
+            if (!path.isEmpty())
+                run(path);
+        } catch (...) {
+            Trap(item);
+        }
+    });
+}
+
+// The map picture as a Windows bitmap, written whole or not at all.
+void SaveJobViewBitmap(const QString& path)
+{
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    if (!map || !map->Map1)
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && map->Map1->image.save(&file, "BMP"))
+        file.commit();
+}
+
+void SetOrientation(QPrinter& printer)
+{
+    printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait);
+}
+
+// The FM station table on paper, in twips from the printable area's corner.
+bool PrintStationTable(QPrinter& printer)
+{
+    SetOrientation(printer);
+    DrawSurface surface(printer, true);
+    const QRectF page = printer.pageRect(QPrinter::Inch);
+    surface.Scale(0, 0, page.width() * 1440, page.height() * 1440);
+    printgrid::Target t;
+    t.surface = &surface;
+    t.newPage = [&printer] { printer.newPage(); };
+    t.cancelled = [] { return modPrintState::CancelRequested(); };
+    const bool ok = printgrid::PrintGrid(t, modPrintState::Print().gPrintLandscape,
+                                         modPrintState::Print().gPrintDescription);
+    surface.End();
+    return ok;
+}
+
+frmDispData* SearchResults()
+{
+    return frmDispData::Loaded(Globals().gProgramMode == ModeTV ? frmDispData::Service::TV : frmDispData::Service::FM);
+}
+
+// A modeless window of one instance, owned by the main window; opening it
+// again brings it forward.
+template <typename Form>
+FormEntry Modeless()
+{
+    auto holder = std::make_shared<QPointer<Form>>();
+    FormEntry e;
+    e.open = [holder](FormShow) {
+        if (!*holder) {
+            *holder = new Form(modUtilForm::MainWindow());
+            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*holder)->show();
+        (*holder)->raise();
+    };
+    e.isLoaded = [holder] { return !holder->isNull(); };
+    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
+    e.unload = [holder] {
+        if (*holder)
+            (*holder)->close();
+    };
+    return e;
+}
+
+}  // namespace
+
+void RegisterExportPrintOptions()
+{
+    // --- the Tools menu's exports and imports --------------------------------------
+    RegisterFileItem("mnuToolsExportLWC", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC);
+    RegisterFileItem("mnuToolsImportLWC", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC);
+    RegisterFileItem("mnuToolsExportLabels", [] { return modFileDialogs::GetMLFDialog(); },
+                     [](const QString& p) { modMapping::PutMapLabelsInFile(p, true); });
+    RegisterFileItem("mnuToolsImportLabels", [] { return modFileDialogs::PutMLFDialog(); },
+                     [](const QString& p) { modMapping::GetMapLabelsFromFile(p); });
+    RegisterFileItem("mnuToolsExportLines", [] { return modFileDialogs::GetMLineFDialog(); },
+                     [](const QString& p) { modMapping::PutUserLinesInFile(p, true); });
+    RegisterFileItem("mnuToolsImportLines", [] { return modFileDialogs::PutMLineFDialog(); },
+                     [](const QString& p) { modMapping::GetUserLinesFromFile(p); });
+    RegisterFileItem("mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },
+                     [](const QString& p) {
+                         if (!Globals().gJobDBPath.isEmpty())
+                             markerexport::ExportMarkerstoLatLonFile(p, Globals().gJobDBPath);
+                     });
+    RegisterFileItem("mnuToolsImportMarkerstoLatLon", [] { return modFileDialogs::PutTXTDialog(); },
+                     [](const QString& p) { modUtils::ImportMarkersFromLatLon(p.toStdString()); });
+    RegisterFileItem("mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap);
+
+    // The drawing tools ask through the one family of file questions.
+    DrawHost().getGEODialog = [](const QString& name) { return modFileDialogs::GetGEODialog(name); };
+    DrawHost().getKMLDialog = [] { return modFileDialogs::GetKMLDialog(); };
+
+    // --- printing ------------------------------------------------------------------------
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Job Map"), modPrintState::kAllModes, [](QPrinter& p) { return printmap::PrintMap(p); },
+        [] { return frmDispJobMap::Instance() != nullptr && MapState().gMapLoaded; });
+    modPrintState::RegisterPrintRoutine(QStringLiteral("Station Table"), modPrintState::kModeFM, PrintStationTable,
+                                        [] { return MapState().gMapLoaded; });
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Search Table"), modPrintState::kAllModes,
+        [](QPrinter& p) {
+            SetOrientation(p);
+            frmDispData* w = SearchResults();
+            return w && w->PrintGrid(p);
+        },
+        [] { return SearchResults() != nullptr; });
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Search Details"), modPrintState::kAllModes,
+        [](QPrinter& p) {
+            SetOrientation(p);
+            frmDispData* w = SearchResults();
+            return w && w->PrintDetails(p);
+        },
+        [] { return SearchResults() != nullptr; });
+    // The job map's page as it will print, at the scale the Print dialog stores.
+    frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) {
+        if (!modPrintState::PrintItemAvailable(QStringLiteral("Job Map"), Globals().gProgramMode)) {
+            MsgBox(QStringLiteral("Print Preview shows the job map: open a job first."), vbOKOnly + vbInformation);
+            return;
+        }
+        QPrintPreviewDialog preview(modUtilForm::MainWindow());
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [](QPrinter* p) {
+            modPrintState::Print().gCancelPrint = false;
+            printmap::PrintMap(*p);
+        });
+        preview.exec();
+    });
+    auto dialog = std::make_shared<QPointer<frmPrint>>();
+    FormEntry print;
+    print.open = [dialog](FormShow) {
+        frmPrint f(modUtilForm::MainWindow());
+        *dialog = &f;
+        f.exec();
+    };
+    print.isLoaded = [dialog] { return !dialog->isNull(); };
+    print.isVisible = [dialog] { return *dialog && (*dialog)->isVisible(); };
+    print.unload = [dialog] {
+        if (*dialog)
+            (*dialog)->close();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmPrint"), print);
+
+    // The contour editors' export window; it reads the contour through the
+    // source the open editor set.
+    frmMain::RegisterForm(QStringLiteral("frmExportData"), Modeless<frmExportData>());
+
+    // --- option dialogs ------------------------------------------------------------------
+    frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());
+    frmMain::RegisterForm(QStringLiteral("frmMapScales"), Modeless<frmMapScales>());
+    frmMain::RegisterForm(QStringLiteral("frmSelectCity"), Modeless<frmSelectCity>());
+    frmMain::RegisterForm(QStringLiteral("frmOptionsCensusBlocks"), Modeless<frmOptionsCensusBlocks>());
+}

@@ -1,0 +1,185 @@
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class FileDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.path().toStdString());
+        modUtilForm::ResetForTests();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetGlobals();
+        Globals().gJobDIR = QStringLiteral("/jobs");
+        Globals().CoverageFolder = dir.path();
+    }
+    void TearDown() override
+    {
+        ResetGlobals();
+        modUtilForm::ResetForTests();
+        modErrorTrap::ResetForTests();
+        AppFolders::ResetOverrides();
+    }
+    const ScriptedDialogService::Asked& last() const { return dialogs->asked().back(); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope{dialogs};
+};
+
+}  // namespace
+
+TEST_F(FileDialogsTest, EachSaveWrapperAsksItsKindAndRemembersItsOwnFolder)
+{
+    struct Case {
+        std::function<QString()> ask;
+        const char* title;
+        const char* filter;
+        const char* key;
+        const char* extension;
+    };
+    using namespace modFileDialogs;
+    const Case cases[] = {
+        {GetBMPDialog, "Save to Bitmap File", "Bitmap File (*.bmp)|*.bmp", "frmMain/GetBMPDialog", ".bmp"},
+        {GetCSVDialog, "Save to 'Comma Separated Value' File", "Comma Separated Value (*.csv)|*.csv",
+         "frmMain/GetCSVDialog", ".csv"},
+        {GetKMLDialog, "Save to Google Earth File", "Keyhole Markup Language (*.kml)|*.kml", "frmMain/GetKMLDialog",
+         ".kml"},
+        {[] { return GetTXTDialog(); }, "Save to Text File", "Text File (*.txt)|*.txt", "frmMain/GetTXTDialog", ".txt"},
+        {GetCOVDialog, "Save to Coverage File", "Coverage File (*.cov)|*.cov", "frmMain/GetCOVDialog", ".cov"},
+        {GetLWCDialog, "Save to Line Weight and Color File", "Line Weight and Color File (*.lwc)|*.lwc",
+         "frmMain/GetLWCDialog", ".lwc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs->Queue(QStringLiteral("/data/out/name"));
+        EXPECT_EQ(c.ask(), QStringLiteral("/data/out/name") + QString::fromLatin1(c.extension));
+        EXPECT_EQ(last().kind, ScriptedDialogService::Kind::SaveFile);
+        EXPECT_EQ(last().title, QString::fromLatin1(c.title));
+        EXPECT_EQ(last().filter, QString::fromLatin1(c.filter));
+        EXPECT_EQ(last().initial, QString());   // nothing remembered yet
+        EXPECT_EQ(modUtilForm::GetMRUFolder(c.key), "/data/out");
+        // The second question starts where the first one ended.
+        dialogs->QueueCancel();
+        EXPECT_EQ(c.ask(), QString());
+        EXPECT_EQ(last().initial, QStringLiteral("/data/out"));
+    }
+    // The open question of the same kind keeps its own folder: the job folder.
+    dialogs->QueueCancel();
+    EXPECT_EQ(PutCSVDialog(), QString());
+    EXPECT_EQ(last().kind, ScriptedDialogService::Kind::OpenFile);
+    EXPECT_EQ(last().title, QStringLiteral("Read From 'Comma Separated Value' File"));
+    EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
+}
+
+TEST_F(FileDialogsTest, CancelStoresNothingAndLongPathsComeBackWhole)
+{
+    dialogs->QueueCancel();
+    EXPECT_EQ(modFileDialogs::GetTXTDialog(), QString());
+    EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/GetTXTDialog"), "");
+
+    // A cut to 200 characters could name a file other than the one the user
+    // agreed to replace: the path stays as chosen.
+    const QString longPath = QStringLiteral("/d/") + QString(194, QLatin1Char('a')) + QStringLiteral(".txt.txt");
+    ASSERT_EQ(longPath.size(), 205);
+    dialogs->Queue(longPath);
+    EXPECT_EQ(modFileDialogs::GetTXTDialog(), longPath);
+
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Analysis to File");
+    o.filter = QStringLiteral("Data File (*.bin)|*.bin");
+    o.defaultSuffix = QStringLiteral(".bin");
+    o.initialFolder = QStringLiteral("/caller/folder");
+    dialogs->Queue(QStringLiteral("/saved/a/study"));
+    EXPECT_EQ(modFileDialogs::GetSaveToDialog(o), QStringLiteral("/saved/a/study.bin"));
+    EXPECT_EQ(last().initial, QString());   // the caller's folder is replaced by the remembered one
+    EXPECT_EQ(last().title, QStringLiteral("Save Analysis to File"));
+    dialogs->QueueCancel();
+    modFileDialogs::GetSaveToDialog(o);
+    EXPECT_EQ(last().initial, QStringLiteral("/saved/a"));
+}
+
+TEST_F(FileDialogsTest, StartFoldersFollowEachWrappersRule)
+{
+    // GEO with a bare name: the job folder and the name proposed.
+    dialogs->QueueCancel();
+    modFileDialogs::GetGEODialog(QStringLiteral("Group 1"));
+    EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
+    EXPECT_EQ(last().fileName, QStringLiteral("Group 1"));
+    // With a full path: its folder, whatever is remembered.
+    modUtilForm::SaveMRUFolder("frmMain/GetGEODialog", "/elsewhere");
+    dialogs->QueueCancel();
+    modFileDialogs::GetGEODialog(QStringLiteral("/a/b/c.geo"));
+    EXPECT_EQ(last().initial, QStringLiteral("/a/b"));
+    EXPECT_EQ(last().fileName, QStringLiteral("c.geo"));
+
+    // The line file always starts in the job folder, even after a save elsewhere.
+    dialogs->Queue(QStringLiteral("/other/lines.line.bin"));
+    EXPECT_EQ(modFileDialogs::GetMLineFDialog(), QStringLiteral("/other/lines.line.bin"));
+    dialogs->QueueCancel();
+    modFileDialogs::GetMLineFDialog();
+    EXPECT_EQ(last().initial, QStringLiteral("/jobs"));
+
+    // A remembered folder that was deleted: the current directory (GEO open)
+    // and the coverage folder (propagation files).
+    modUtilForm::SaveMRUFolder("frmMain/PutGEODialog", "/no/such/folder");
+    dialogs->QueueCancel();
+    modFileDialogs::PutGEODialog();
+    EXPECT_EQ(last().initial, QDir::currentPath());
+    EXPECT_EQ(last().title, QStringLiteral("Get GEO Polygon File:"));
+    modUtilForm::SaveMRUFolder("modMapping/GetPathLossDialog", "/no/such/folder");
+    dialogs->QueueCancel();
+    modFileDialogs::GetPathLossDialog(QString(), false);
+    EXPECT_EQ(last().initial, dir.path());
+
+    // PutTXTDialog: the argument first.
+    dialogs->QueueCancel();
+    modFileDialogs::PutTXTDialog(QStringLiteral("/given"), QString());
+    EXPECT_EQ(last().initial, QStringLiteral("/given"));
+    EXPECT_EQ(last().title, QStringLiteral("Read Text From File:"));
+}
+
+TEST_F(FileDialogsTest, TransferFileOpenKeepsOneEntryPerChosenFile)
+{
+    struct Case {
+        QStringList chosen;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"/x/a.txt"}, {}},
+        {{"/x/a.XFR"}, {"/x/a.XFR"}},
+        {{"/x/a.xfr"}, {"/x/a.xfr"}},
+        {{"/x/a.xfr", "/x/b.txt", "/x/c.XFR"}, {"/x/a.xfr", "", "/x/c.XFR"}},
+    };
+    for (const Case& c : cases) {
+        dialogs->Queue(c.chosen);
+        EXPECT_EQ(modFileDialogs::GetXFRDialog(QStringLiteral("Open")), c.expected);
+        EXPECT_EQ(last().title, QStringLiteral("Get From Data Transfer File"));
+        EXPECT_EQ(modUtilForm::GetMRUFolder("frmMain/GetXFRDialog"), "/x");
+    }
+    dialogs->QueueCancel();
+    EXPECT_TRUE(modFileDialogs::GetXFRDialog(QStringLiteral("Save")).isEmpty());
+    EXPECT_EQ(last().title, QStringLiteral("Save to Data Transfer File"));
+    dialogs->Queue(QStringLiteral("/y/t"));
+    EXPECT_EQ(modFileDialogs::GetXFRDialog(QStringLiteral("Save")), QStringList{QStringLiteral("/y/t.xfr")});
+
+    // Several propagation files: the folder and the names joined by code 0.
+    dialogs->Queue(QStringList{QStringLiteral("/p/one.qvprop"), QStringLiteral("/p/two.qvprop")});
+    EXPECT_EQ(modFileDialogs::GetPathLossDialog(QString(), true),
+              QStringLiteral("/p") + QChar(0) + QStringLiteral("one.qvprop") + QChar(0) + QStringLiteral("two.qvprop"));
+    EXPECT_EQ(modUtilForm::GetMRUFolder("modMapping/GetPathLossDialog"), "/p");
+}

@@ -1,0 +1,183 @@
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/export/frmExportData.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace exportdata;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+FMContourInfo FmRecord(int radials = 8)
+{
+    FMContourInfo r;
+    r.numRads = static_cast<std::int16_t>(radials);
+    r.ID = MakeContourID(QStringLiteral("WFMX-FM"), 1234567);
+    r.Lat = 40.0;
+    r.Lon = -75.0;
+    r.Dist_to_Cont.fill(25.0f);
+    return r;
+}
+
+contourexport::ContourShape TvShape()
+{
+    std::array<float, 360> d{};
+    d.fill(60.0f);
+    return contourexport::FromTV(MakeContourID(QStringLiteral("WTVX-TV"), 7654321), 35.0, -90.0, d, 255, 0);
+}
+
+Source FullSource()
+{
+    Source s;
+    s.fmContour = [] { return std::optional<FMContourInfo>(FmRecord()); };
+    s.tvContour = [] { return std::optional<contourexport::ContourShape>(TvShape()); };
+    s.amContour = [] { return std::optional<contourexport::ContourShape>(TvShape()); };
+    s.fmGroup = [] { return std::vector<contourexport::ContourShape>{contourexport::FromFM(FmRecord())}; };
+    s.fmGroupName = [] { return QStringLiteral("North Group"); };
+    return s;
+}
+
+class ExportDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.path().toStdString());
+        ResetGlobals();
+        modUtilForm::ResetForTests();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        SetSource(FullSource());
+    }
+    void TearDown() override
+    {
+        SetSource({});
+        AppFolders::ResetOverrides();
+    }
+    QStringList Files() const { return QDir(dir.path() + "/out").entryList(QDir::Files); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService dscope{dialogs};
+};
+
+}  // namespace
+
+TEST(ExportDataOptions, EachModeOffersOnlyWhatItCanWriteOfItsOwnContour)
+{
+    struct Case {
+        int mode;
+        std::vector<int> on;
+    };
+    const Case cases[] = {
+        {ModeFM, {0, 3, 4, 5, 6, 7, 8}},
+        {ModeNone, {0, 3, 4, 5, 6, 7, 8}},   // any other mode is taken as FM
+        {ModeAM, {4, 5, 7}},                  // never the FM record or the FM group
+        {ModeTV, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        const auto on = EnabledOptions(c.mode, FullSource());
+        for (int i = 0; i < kOptions; ++i) {
+            const bool expected = std::find(c.on.begin(), c.on.end(), i) != c.on.end();
+            EXPECT_EQ(on[i], expected) << "mode " << c.mode << " option " << i;
+        }
+    }
+    // An editor that gave no contour of the mode offers nothing of it.
+    Source fmOnly;
+    fmOnly.fmContour = [] { return std::optional<FMContourInfo>(FmRecord()); };
+    for (bool b : EnabledOptions(ModeTV, fmOnly))
+        EXPECT_FALSE(b);
+}
+
+TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)
+{
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    const QString path = dir.path() + "/out/details.csv";
+    dialogs->Queue(path);
+    frmExportData f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Export Data:"));
+    EXPECT_EQ(f.optExport[13]->text(), QStringLiteral("Contour Radial Point Heights 0 to 359"));
+    f.show();
+    ASSERT_TRUE(f.optExport[0]->isChecked());
+    f.OKButton->click();
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_EQ(dialogs->asked().size(), 1u);
+    EXPECT_TRUE(ReadAll(path).contains("WFMX-FM"));
+
+    // A writer's error is reported and leaves the window open with nothing written.
+    Source broken;
+    broken.fmContour = [] { return std::optional<FMContourInfo>(FmRecord(0)); };
+    SetSource(broken);
+    const QString refused = dir.path() + "/out/refused.csv";
+    dialogs->Queue(refused);
+    frmExportData g;
+    g.show();
+    g.OKButton->click();
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_FALSE(QFile::exists(refused));
+}
+
+TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    Globals().gProgramMode = ModeTV;
+    {
+        dialogs->Queue(dir.path() + "/out/tv.kml");
+        frmExportData f;
+        f.optExport[5]->setChecked(true);
+        f.OKButton_Click();
+        const QByteArray kml = ReadAll(dir.path() + "/out/tv.kml");
+        EXPECT_TRUE(kml.contains("WTVX-TV"));
+        EXPECT_FALSE(kml.contains("WFMX-FM"));
+    }
+    Globals().gProgramMode = ModeFM;
+    {
+        dialogs->Queue(dir.path() + "/out/fm.geo");
+        frmExportData f;
+        f.optExport[7]->setChecked(true);
+        f.OKButton_Click();
+        ASSERT_EQ(dialogs->asked().size(), 2u);
+        EXPECT_TRUE(dialogs->asked().back().fileName.startsWith(QStringLiteral("WFMX-FM")));
+        EXPECT_FALSE(dialogs->asked().back().fileName.contains(QStringLiteral("1234567")));
+        EXPECT_TRUE(ReadAll(dir.path() + "/out/fm.geo").size() > 0);
+    }
+}
+
+TEST_F(ExportDataTest, CancelledFileQuestionOrCancelButtonWritesNothing)
+{
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    for (int option : {0, 3, 4, 5, 6, 7, 8}) {
+        dialogs->QueueCancel();
+        frmExportData f;
+        f.show();
+        f.optExport[option]->setChecked(true);
+        f.OKButton_Click();
+        EXPECT_FALSE(f.isVisible()) << option;
+    }
+    frmExportData f;
+    f.show();
+    f.CancelButton->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(",").toStdString();
+    EXPECT_EQ(dialogs->asked().size(), 7u);
+}

@@ -1,0 +1,129 @@
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/options/frmOptionsCensusBlocks.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Stored(const char* section, const char* key)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, QString::fromLatin1(section),
+                                                QString::fromLatin1(key), QStringLiteral("<none>"));
+}
+
+void Store(const char* section, const char* key, const QString& value)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, QString::fromLatin1(section), QString::fromLatin1(key),
+                                          value);
+}
+
+class CensusBlocksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.path().toStdString());
+        modUtilForm::ResetForTests();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("CensusBlock"));
+        SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("Files"),
+                                                QStringLiteral("CurrentCensus"));
+    }
+    void TearDown() override { AppFolders::ResetOverrides(); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService dscope{dialogs};
+};
+
+}  // namespace
+
+TEST_F(CensusBlocksTest, DefaultsThenOkStoresEveryChoiceAndTheCensus)
+{
+    Store("Files", "CurrentCensus", QStringLiteral("2"));
+    frmOptionsCensusBlocks f;
+    EXPECT_TRUE(f.optCurrentCensus[2]->isChecked());
+    EXPECT_FALSE(f.optCurrentCensus[0]->isEnabled());
+    EXPECT_TRUE(f.optDisplayPopType[0]->isChecked());
+    for (int g : frmOptionsCensusBlocks::kGroups)
+        EXPECT_TRUE(f.cbxDemographic[g]->isChecked()) << g;
+    EXPECT_TRUE(f.optPopColor[0]->isChecked());
+    EXPECT_EQ(f.blockColor, 65280);
+    EXPECT_TRUE(f.cbxFillBlocks->isChecked());
+    EXPECT_FALSE(f.cbxShowCount->isChecked());
+    EXPECT_EQ(f.BlockSize->value(), 25);
+    EXPECT_TRUE(f.ck18OrOlder->isEnabled());
+
+    // 2000 clears and disables the 18-and-older box; 2010 enables it unticked.
+    f.ck18OrOlder->setChecked(true);
+    f.optCurrentCensus[1]->click();
+    EXPECT_FALSE(f.ck18OrOlder->isChecked());
+    EXPECT_FALSE(f.ck18OrOlder->isEnabled());
+    EXPECT_EQ(Stored("Files", "CurrentCensus"), QStringLiteral("2"));   // not before OK
+
+    f.optDisplayPopType[2]->setChecked(true);   // stored as "selected", as the map reads it
+    f.cbxDemographic[5]->setChecked(false);
+    f.optPopColor[1]->setChecked(true);
+    f.BlockSize->setValue(60);
+    f.show();
+    f.cmdOK->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(Stored("Files", "CurrentCensus"), QStringLiteral("1"));
+    EXPECT_EQ(Stored("CensusBlock", "0"), QStringLiteral("False"));
+    EXPECT_EQ(Stored("CensusBlock", "5"), QStringLiteral("0"));
+    EXPECT_EQ(Stored("CensusBlock", "4"), QStringLiteral("1"));
+    EXPECT_EQ(Stored("CensusBlock", "ColorBy"), QStringLiteral("False"));
+    EXPECT_EQ(Stored("CensusBlock", "BlockColor"), QStringLiteral("65280"));
+    EXPECT_EQ(Stored("CensusBlock", "DotSize"), QStringLiteral("60"));
+    EXPECT_EQ(Stored("CensusBlock", "18andOlder"), QStringLiteral("0"));
+
+    frmOptionsCensusBlocks again;
+    EXPECT_TRUE(again.optDisplayPopType[1]->isChecked());
+    EXPECT_FALSE(again.cbxDemographic[5]->isChecked());
+    EXPECT_EQ(again.BlockSize->value(), 60);
+}
+
+TEST_F(CensusBlocksTest, CancelStoresNothingNotEvenTheCensusAndKeepsWhatApplyStored)
+{
+    {
+        frmOptionsCensusBlocks f;
+        f.show();
+        f.optCurrentCensus[2]->click();
+        f.BlockSize->setValue(80);
+        dialogs->Queue(QColor(255, 0, 0));
+        f.lblBlockColor->click();
+        EXPECT_EQ(f.blockColor, 255);
+        f.cmdCancel->click();
+        EXPECT_FALSE(f.isVisible());
+    }
+    EXPECT_EQ(Stored("Files", "CurrentCensus"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored("CensusBlock", "DotSize"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored("CensusBlock", "BlockColor"), QStringLiteral("<none>"));
+
+    frmOptionsCensusBlocks f;
+    f.show();
+    dialogs->QueueCancel();
+    f.lblBlockColor->click();
+    EXPECT_EQ(f.blockColor, 65280);   // a cancelled colour question changes nothing
+    f.BlockSize->setValue(10);
+    f.cmdApply->click();
+    EXPECT_TRUE(f.isVisible());
+    f.BlockSize->setValue(90);
+    f.cmdCancel->click();
+    EXPECT_EQ(Stored("CensusBlock", "DotSize"), QStringLiteral("10"));
+}

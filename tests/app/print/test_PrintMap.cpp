@@ -1,0 +1,319 @@
+#include "app/allocation/modPanelState.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/map/modDrawOrder.h"
+#include "app/map/modMapState.h"
+#include "app/print/PrintMap.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace printmap;
+
+namespace {
+
+// The words of a PDF with their boxes (points from the page's top-left), as
+// poppler's pdftotext -bbox reports them.
+struct Word {
+    QString text;
+    double xMin = 0, yMin = 0;
+};
+
+std::vector<Word> PdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(-1);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    std::vector<Word> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
+}
+
+QString PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+const Word* Find(const std::vector<Word>& words, const QString& text)
+{
+    for (const Word& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+class PrintMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        ASSERT_TRUE(dir.isValid());
+        ResetGlobals();
+        ResetMapState();
+        modPanelState::ResetPanelState();
+        modPrintState::ResetForTests();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        Globals().gProgramMode = ModeFM;
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Map"));
+        SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                              QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"));
+        auto& m = MapState();
+        m.oLat = -33.5;
+        m.oLon = -87.2;
+        m.joblat = 40.0f;
+        m.joblon = -90.0f;
+        m.ScaleFudgeFactor = 0.25;
+        modMapping::gDrawOrder().fill(modMapping::mlEmpty);
+        modMapping::gDrawOrder()[0] = modMapping::mlMarkers;
+    }
+    void TearDown() override
+    {
+        modMapping::gDrawOrder() = modMapping::DefaultDrawOrder(QStringLiteral("FM"));
+        ResetMapState();
+        modPrintState::ResetForTests();
+    }
+
+    // A Letter page with quarter-inch margins: 8 x 10.5 inches printable.
+    std::unique_ptr<QPrinter> Letter(const char* name)
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(dir.filePath(QString::fromLatin1(name)));
+        printer->setPageSize(QPageSize(QPageSize::Letter));
+        printer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+        return printer;
+    }
+
+    // Two markers 50 km apart by 47 CFR 73.208(c), due east of each other.
+    static modRepaint::WalkTable MarkerWalk()
+    {
+        modRepaint::WalkTable t = PrintWalk(ModeFM);
+        t.rows[modMapping::mlMarkers] = modRepaint::WalkRow{nullptr, [](modRepaint::RepaintFrame& f) {
+            const GeoCalc flat(false);
+            const double lat1 = 40.0, lon1 = -90.2;
+            double lat2 = 0, lon2 = 0;
+            flat.DestinationPoint(lat1, lon1, lat2, lon2, 50.0, 90.0);
+            for (const auto& [lat, lon, label] : {std::tuple{lat1, lon1, "MKA"}, std::tuple{lat2, lon2, "MKB"}}) {
+                double north = 0, west = 0;
+                flat.LatLonToKm(f.cntrLat, f.cntrLon, lat, lon, north, west);
+                f.P->CurrentX = west;
+                f.P->CurrentY = north;
+                f.P->Print(QString::fromLatin1(label), false);
+            }
+        }};
+        return t;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+};
+
+}  // namespace
+
+TEST(PrintMapPage, GeometryOfThePage)
+{
+    struct Case {
+        double w_tw, h_tw;
+        bool portrait;
+        double scale;
+        double frameW, frameH, mapW_km, pageTop_km;
+    };
+    const Case cases[] = {
+        {11520, 15120, true, 1'000'000, 10120, 10120, 178.48, 165.08},
+        {15120, 11520, false, 1'000'000, 10120, 10120, 178.48, 101.59},
+        {11433, 16358, true, 1'000'000, 10033, 11358, 176.95, 176.00},
+        {11520, 15120, true, 1200, 10120, 10120, 0.2142, 0.1981},
+        {11520, 15120, true, 15'000'000, 10120, 10120, 2677.25, 2476.19},
+    };
+    for (const Case& c : cases) {
+        const Page p = ComputePage(c.w_tw, c.h_tw, c.portrait, c.scale);
+        EXPECT_EQ(p.frameWTw, c.frameW);
+        EXPECT_EQ(p.frameHTw, c.frameH);
+        EXPECT_NEAR(p.mapWKm, c.mapW_km, std::max(c.mapW_km * 5e-5, 5e-5)) << c.scale;
+        EXPECT_NEAR(p.pageTopY, c.pageTop_km, c.pageTop_km * 5e-4) << c.scale;
+        EXPECT_NEAR(p.mapWKm / 2 - (-p.mapWKm / 2), p.mapWKm, 1e-9);
+        EXPECT_NEAR(p.pageBottomY, -p.mapHKm / 2 - p.marginKm, 1e-9);
+    }
+    const Page p = ComputePage(11520, 15120, true, 1'000'000);
+    EXPECT_NEAR(p.kmPerTwip, 0.017637, 5e-7);
+    EXPECT_NEAR(p.marginKm, 12.35, 0.005);
+    EXPECT_THROW(ComputePage(1000, 15120, true, 1'000'000), std::invalid_argument);
+}
+
+TEST(PrintMapPage, TitlesAndLists)
+{
+    struct Case {
+        int analysis, underlay;
+        const char* portrait;
+        const char* landscape;
+    };
+    const Case cases[] = {
+        {1, 0, "73.207 Analysis", "73.207 Analysis"},
+        {5, 0, "Contours & 207 Analysis", "Station Map"},
+        {8, 1, "Station Map & Coverage with Terrain", "Station Map"},
+        {9, 0, "Station Map", "Station Map"},
+        {16, 32, "Station Map & Best Server with Coverage", "Station Map"},
+        {0, 4, "Station Map", "Station Map"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PortraitTitle(c.analysis, c.underlay), QString::fromLatin1(c.portrait));
+        EXPECT_EQ(LandscapeTitle(c.analysis), QString::fromLatin1(c.landscape));
+    }
+    EXPECT_EQ(LandscapeUnderlayLine(2), QStringLiteral("  with Population"));
+    EXPECT_EQ(LandscapeUnderlayLine(4), QString());
+    std::array<bool, 7> status{};
+    EXPECT_EQ(StatusList(status, true), QString());
+    status[0] = status[3] = status[6] = true;
+    EXPECT_EQ(StatusList(status, true), QStringLiteral("Licensed, Addition, Temp Authority"));
+    EXPECT_EQ(StatusList(status, false), QStringLiteral("Licensed, Temp Authority, Addition"));
+    std::array<bool, 6> all;
+    all.fill(true);
+    EXPECT_EQ(RelationList(all), QStringLiteral("Co-Channel, 1st Adj, 2nd Adj, 3rd Adj, IF, TV6"));
+    EXPECT_EQ(PrintDatumOf(QStringLiteral("WGS-84")), QStringLiteral("NAD-83"));
+    EXPECT_EQ(PrintDatumOf(QStringLiteral("NAD-27")), QStringLiteral("NAD-27"));
+}
+
+TEST_F(PrintMapTest, PortraitPageAtOneToAMillion)
+{
+    modPanelState::Panel().gAnalysisFlags = 1;
+    auto printer = Letter("portrait.pdf");
+    // An event that runs while the page prints (a screen repaint, say) sees
+    // the screen's symbol size, not the printer's.
+    double seenDuringPrint = -1;
+    QTimer::singleShot(0, [&seenDuringPrint] { seenDuringPrint = MapState().ScaleFudgeFactor; });
+    EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+    EXPECT_TRUE(boxes->asked().empty());
+    EXPECT_EQ(seenDuringPrint, 0.25);
+    EXPECT_EQ(MapState().ScaleFudgeFactor, 0.25);   // the screen's symbol size is back
+
+    const QString pdf = dir.filePath(QStringLiteral("portrait.pdf"));
+    const auto words = PdfWords(pdf);
+    const Word* a = Find(words, QStringLiteral("MKA"));
+    const Word* b = Find(words, QStringLiteral("MKB"));
+    ASSERT_TRUE(a && b);
+    // 50 km at 1:1,000,000 is 5 cm on paper.
+    EXPECT_NEAR((b->xMin - a->xMin) / 72.0 * 2.54, 5.00, 0.02);
+    EXPECT_NEAR(b->yMin, a->yMin, 0.5);
+
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("73.207 Analysis")));
+    EXPECT_TRUE(text.contains(QStringLiteral("S33:30:00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("W087:12:00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Scale: 1:1000000")));
+    // The title stands in the band above the frame (frame top: 0.25 in + 4300 twips).
+    const Word* title = Find(words, QStringLiteral("73.207"));
+    ASSERT_TRUE(title);
+    EXPECT_LT(title->yMin, (360 + 4300) / 20.0);
+    // Centred over the sheet (4.25 inches = 306 points): it starts left of the middle.
+    EXPECT_GT(title->xMin, 200);
+    EXPECT_LT(title->xMin, 306);
+}
+
+TEST_F(PrintMapTest, LandscapePutsTheBandRightAndTerrainInTheTitle)
+{
+    modPrintState::Print().gPrintLandscape = true;
+    modPanelState::Panel().gAnalysisFlags = 8;
+    modPanelState::Panel().gUnderlaySel = 1;
+    auto printer = Letter("landscape.pdf");
+    EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+    const auto words = PdfWords(dir.filePath(QStringLiteral("landscape.pdf")));
+    const Word* title = Find(words, QStringLiteral("Station"));
+    ASSERT_TRUE(title);
+    // Band x: 0.25 in + 700 + 10120 + 350 twips from the sheet's left edge.
+    EXPECT_NEAR(title->xMin, (360 + 700 + 10120 + 350) / 20.0, 2.0);
+    EXPECT_TRUE(PdfText(dir.filePath(QStringLiteral("landscape.pdf"))).contains(QStringLiteral("with Terrain")));
+
+    modPrintState::Print().gPrintLandscape = false;
+    auto portrait = Letter("terrain.pdf");
+    EXPECT_TRUE(PrintMapWith(*portrait, MarkerWalk()));
+    const QString text = PdfText(dir.filePath(QStringLiteral("terrain.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Station Map & Coverage with Terrain"))) << text.toStdString();
+}
+
+TEST_F(PrintMapTest, CancelEndsThePageWithoutTitle)
+{
+    modPanelState::Panel().gAnalysisFlags = 1;
+    modPrintState::Print().gCancelPrint = true;
+    auto printer = Letter("cancel.pdf");
+    EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+    const QString text = PdfText(dir.filePath(QStringLiteral("cancel.pdf")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Analysis")));
+    EXPECT_FALSE(text.contains(QStringLiteral("MKA")));
+}
+
+TEST_F(PrintMapTest, TvJobPrintsAndFailuresAreReported)
+{
+    Globals().gProgramMode = ModeTV;
+    auto printer = Letter("tv.pdf");
+    EXPECT_TRUE(PrintMap(*printer));
+    EXPECT_TRUE(PdfText(dir.filePath(QStringLiteral("tv.pdf"))).contains(QStringLiteral("Channel:")));
+
+    // A page too small for a frame: said, the screen's symbol size restored.
+    auto tiny = Letter("tiny.pdf");
+    tiny->setPageMargins(QMarginsF(3.9, 0.25, 3.9, 0.25), QPageLayout::Inch);
+    EXPECT_FALSE(PrintMap(*tiny));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Printing Error"));
+    EXPECT_EQ(MapState().ScaleFudgeFactor, 0.25);
+}
+
+TEST_F(PrintMapTest, ANonSquareFrameIsClippedToItselfNotToASquare)
+{
+    // 11433 x 16358 twips printable: a 10033 x 11358-twip frame, taller than
+    // wide. A square clip standing on the bottom margin would blank its top.
+    auto printer = Letter("tall.pdf");
+    printer->setPageSize(QPageSize(QSizeF(11433 / 1440.0 + 0.5, 16358 / 1440.0 + 0.5), QPageSize::Inch));
+    printer->setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    modRepaint::WalkTable walk = PrintWalk(ModeFM);
+    walk.rows[modMapping::mlMarkers] = modRepaint::WalkRow{nullptr, [](modRepaint::RepaintFrame& f) {
+        f.P->FillStyle = 0;   // solid
+        f.P->FillColor = 0;
+        // A block 4 km under the frame's top edge, and one across the right
+        // edge of the frame into the page margin.
+        f.P->Line(4, f.H / 2 - 2, -4, f.H / 2 - 6, 0, BoxMode::BF);
+        f.P->Line(-f.W / 2 + 4, 4, -f.W / 2 - 10, -4, 0, BoxMode::BF);
+    }};
+    EXPECT_TRUE(PrintMapWith(*printer, walk));
+
+    // Rendered at 1440 / 20 = 72 dots per inch: one dot is 20 twips.
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("tall.pdf")),
+                                        dir.filePath(QStringLiteral("tall"))});
+    p.waitForFinished(-1);
+    const QImage page(dir.filePath(QStringLiteral("tall.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto dark = [&page](double xTw, double yTw) { return qGray(page.pixel(int(xTw / 20), int(yTw / 20))) < 128; };
+    const double frameLeft = 360 + 700, frameTop = 360 + 4300, frameRight = frameLeft + 10033;
+    const double centreX = frameLeft + 10033 / 2.0, midY = frameTop + 11358 / 2.0;
+    EXPECT_TRUE(dark(centreX, frameTop + 4 * 56.7));     // inside the frame, above the square
+    EXPECT_TRUE(dark(frameRight - 2 * 56.7, midY));      // inside, left of the right edge
+    EXPECT_FALSE(dark(frameRight + 6 * 56.7, midY));     // the margin stays blank
+}

@@ -1,0 +1,147 @@
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/modMapState.h"
+#include "app/print/frmPrint.h"
+#include "app/print/modPrintDialog.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.path().toStdString());
+        ResetGlobals();
+        ResetMapState();
+        modUtilForm::ResetForTests();
+        modPrintState::ResetForTests();
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        Globals().gProgramMode = ModeFM;
+        modPrintState::RegisterPrintRoutine(QStringLiteral("Job Map"), modPrintState::kAllModes, [this](QPrinter& p) {
+            QPainter painter(&p);
+            painter.drawText(100, 100, QStringLiteral("page"));
+            scales << SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                           QStringLiteral("gMapPrintScale"), QStringLiteral(""));
+            landscape = modPrintState::Print().gPrintLandscape;
+            return true;
+        });
+        modPrintState::RegisterPrintRoutine(QStringLiteral("AM Tower Report"), modPrintState::kModeAM,
+                                            [](QPrinter&) { return true; });
+    }
+    void TearDown() override
+    {
+        modPrintState::ResetForTests();
+        ResetMapState();
+        AppFolders::ResetOverrides();
+    }
+
+    QTemporaryDir dir;
+    QStringList scales;
+    bool landscape = false;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService dscope{dialogs};
+};
+
+}  // namespace
+
+TEST(PrintDialogEntries, ScaleAndCopiesAreCheckedAndClamped)
+{
+    struct Case {
+        const char* text;
+        long value;   // 0: refused
+    };
+    const Case scales[] = {{"1000000", 1'000'000}, {"20000000", 15'000'000}, {"600", 1200}, {"1", 1200},
+                           {"75000000", 15'000'000}, {"75000001", 0}, {"", 0}, {"12a", 0}, {"0", 0}};
+    for (const Case& c : scales) {
+        const auto r = printdialog::CheckScale(QString::fromLatin1(c.text));
+        EXPECT_EQ(r.value, c.value) << c.text;
+        EXPECT_EQ(r.error.isEmpty(), c.value != 0) << c.text;
+        if (c.value == 0) {
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Scale:")));
+        }
+    }
+    EXPECT_EQ(printdialog::CheckCopies(QString()).value, 1);
+    EXPECT_EQ(printdialog::CheckCopies(QStringLiteral("99")).value, 99);
+    EXPECT_FALSE(printdialog::CheckCopies(QStringLiteral("0")).error.isEmpty());
+    EXPECT_FALSE(printdialog::CheckCopies(QStringLiteral("00")).error.isEmpty());
+    EXPECT_EQ(printdialog::PdfCopyPath(QStringLiteral("/a/map.pdf"), 2), QStringLiteral("/a/map_2.pdf"));
+}
+
+TEST_F(PrintDialogTest, PdfFileIsTheChoiceWithoutPrintersAndCopiesMakeDocuments)
+{
+    frmPrint f;
+    if (printdialog::PrinterChoices().size() == 1) {
+        EXPECT_EQ(f.Combo1->currentText(), printdialog::kPdfFile);
+    }
+    f.Combo1->setCurrentText(printdialog::kPdfFile);
+    EXPECT_FALSE(f.btnPrint->isEnabled());
+    EXPECT_FALSE(f.choices.at(QStringLiteral("Station Table"))->isEnabled());   // nobody registered it
+    f.choices.at(QStringLiteral("Job Map"))->click();
+    EXPECT_TRUE(f.btnPrint->isEnabled());
+    f.txtCopies->setText(QStringLiteral("2"));
+    f.optLandscape->setChecked(true);
+    MapState().scaleDenominator = 20'000'000;
+    f.btnScale_Click();
+    EXPECT_EQ(f.txtScale->text(), QStringLiteral("20000000"));
+    const QString pdf = dir.filePath(QStringLiteral("map.pdf"));
+    dialogs->Queue(pdf);
+    f.btnPrint_Click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(scales, (QStringList{QStringLiteral("15000000"), QStringLiteral("15000000")}));
+    EXPECT_TRUE(landscape);
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("map_2.pdf"))));
+    EXPECT_TRUE(f.txtScale->text() == QStringLiteral("20000000"));
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(PrintDialogTest, BadEntriesAreRefusedAndTheFmTabInAmMode)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapPrintScale"),
+                                          QStringLiteral("250000"));
+    {
+        frmPrint f;
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        f.choices.at(QStringLiteral("Job Map"))->click();
+        f.txtCopies->setText(QStringLiteral("0"));
+        f.btnPrint_Click();
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Copies: enter a whole number from 1 to 99."));
+        EXPECT_TRUE(scales.isEmpty());
+        EXPECT_TRUE(f.btnPrint->isEnabled());
+        EXPECT_EQ(SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                       QStringLiteral("gMapPrintScale"), QStringLiteral("")),
+                  QStringLiteral("250000"));
+        EXPECT_EQ(f.txtScale->text(), QStringLiteral("250000"));
+    }
+    Globals().gProgramMode = ModeAM;
+    frmPrint f;
+    EXPECT_TRUE(f.choices.at(QStringLiteral("AM Tower Report"))->isEnabled());
+    f.TabStrip1->setCurrentIndex(3);
+    f.TabStrip1->setCurrentIndex(1);   // FM: refused
+    EXPECT_EQ(f.TabStrip1->currentIndex(), 3);
+    f.TabStrip1->setCurrentIndex(2);
+    EXPECT_EQ(f.TabStrip1->currentIndex(), 2);
+}

@@ -1,0 +1,104 @@
+#include "app/print/modAM.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <stdexcept>
+
+using namespace modAM;
+
+namespace {
+
+AmTower_Type Tower(double spacing, double orientation, int refSwitch)
+{
+    AmTower_Type t;
+    t.spacing_deg = AmVariant::FromDouble(spacing);
+    t.orientation_deg = AmVariant::FromDouble(orientation);
+    t.tower_ref_switch = AmVariant::FromText(QString::number(refSwitch));
+    return t;
+}
+
+AmFacility_Type At(double khz)
+{
+    AmFacility_Type f;
+    f.fac_frequency = AmVariant::FromDouble(khz);
+    return f;
+}
+
+}  // namespace
+
+TEST(TowerGeometry, WavelengthOfTheFrequency)
+{
+    EXPECT_NEAR(GetWavelength(1000), 299.69809, 5e-6);
+    EXPECT_NEAR(GetWavelength(540), 555.0, 0.005);
+    EXPECT_EQ(GetWavelength(0), FLT_MAX);
+    EXPECT_EQ(GetWavelength(-5), FLT_MAX);
+}
+
+TEST(TowerGeometry, ReferencesResolveToTheReferencePoint)
+{
+    struct Case {
+        const char* what;
+        AmTowerArray towers;
+        int tower;   // 1-based
+        double spacing_deg, orientation_deg;
+    };
+    const Case cases[] = {
+        {"from the reference point", {Tower(0, 0, 0), Tower(90, 0, 0)}, 2, 90, 0},
+        {"chained east of north", {Tower(0, 0, 0), Tower(90, 0, 0), Tower(90, 90, 1)}, 3, 127.2792, 45},
+        {"chained west of north", {Tower(0, 0, 0), Tower(90, 0, 0), Tower(180, 270, 1)}, 3, 201.2461, 296.5651},
+        {"switch on the first tower ignored", {Tower(90, 30, 1), Tower(0, 0, 0)}, 1, 90, 30},
+        {"zero on zero", {Tower(0, 0, 0), Tower(0, 0, 1)}, 2, 0, 0},
+        {"negative bearing", {Tower(0, 0, 0), Tower(10, -10, 0)}, 2, 10, 350},
+        {"bearing above 360 kept", {Tower(0, 0, 0), Tower(10, 370, 0)}, 2, 10, 370},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> s, o;
+        am_tower_ref(c.towers, s, o);
+        ASSERT_EQ(s.size(), c.towers.size()) << c.what;
+        EXPECT_NEAR(s[c.tower - 1], c.spacing_deg, 5e-5) << c.what;
+        EXPECT_NEAR(o[c.tower - 1], c.orientation_deg, 5e-5) << c.what;
+    }
+}
+
+TEST(TowerGeometry, LayoutInMetres)
+{
+    const TowerLayout_Type t = LoadTowers({Tower(0, 0, 0), Tower(90, 0, 0), Tower(90, 90, 1)}, At(1000));
+    ASSERT_EQ(t.TowerCount, 3);
+    EXPECT_NEAR(t.X[1], 0.0, 1e-9);
+    EXPECT_NEAR(t.Y[1], 74.9245, 5e-5);
+    EXPECT_NEAR(t.Spacing[2], 105.9593, 5e-5);
+    EXPECT_NEAR(t.X[2], 74.9245, 5e-5);
+    EXPECT_NEAR(t.Y[2], 74.9245, 5e-5);
+
+    // One tower stands at the reference point whatever its record says.
+    const TowerLayout_Type one = LoadTowers({Tower(90, 45, 0)}, At(1000));
+    ASSERT_EQ(one.TowerCount, 1);
+    EXPECT_EQ(one.X[0], 0);
+    EXPECT_EQ(one.Y[0], 0);
+    EXPECT_EQ(one.Spacing[0], 0);
+    EXPECT_EQ(one.Orientation[0], 0);
+
+    double x = 0, y = 0;
+    PolarToXY(90, 10, x, y);
+    EXPECT_NEAR(x, 10, 1e-12);
+    EXPECT_NEAR(y, 0, 1e-12);
+}
+
+TEST(TowerGeometry, MissingValuesAreRefusedNamingTheTower)
+{
+    AmTowerArray towers{Tower(0, 0, 0), Tower(90, 0, 0), Tower(90, 90, 1)};
+    towers[1].spacing_deg = AmVariant{};
+    try {
+        LoadTowers(towers, At(1000));
+        ADD_FAILURE() << "no error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Tower 2 has no spacing.");
+    }
+    towers[1].spacing_deg = AmVariant::FromDouble(90);
+    towers[2].orientation_deg = AmVariant::FromText(QStringLiteral(" "));
+    EXPECT_THROW(LoadTowers(towers, At(1000)), std::invalid_argument);
+    EXPECT_THROW(LoadTowers({}, At(1000)), std::invalid_argument);
+    towers[2].orientation_deg = AmVariant::FromDouble(90);
+    EXPECT_THROW(LoadTowers(towers, AmFacility_Type{}), std::invalid_argument);
+}
