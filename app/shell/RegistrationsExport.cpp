@@ -18,6 +18,7 @@
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
 #include "app/export/MarkerExport.h"
+#include "app/contours/editor/frmEditContour.h"
 #include "app/export/frmExportData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
@@ -205,6 +206,15 @@ void RegisterExportPrintOptions()
     // The contour editors' export window; it reads the contour through the
     // source the open editor set.
     frmMain::RegisterForm(QStringLiteral("frmExportData"), Modeless<frmExportData>());
+    // The FM contour editor offers the record on show.
+    exportdata::Source fm;
+    fm.fmContour = []() -> std::optional<FMContourInfo> {
+        const frmEditContour* editor = frmEditContour::Instance();
+        if (!editor || !editor->Edited())
+            return std::nullopt;
+        return *editor->Edited();
+    };
+    exportdata::SetSource(std::move(fm));
 
     // --- option dialogs ------------------------------------------------------------------
     frmMain::RegisterForm(QStringLiteral("frmOptionsLineWt"), Modeless<frmOptionsLineWt>());

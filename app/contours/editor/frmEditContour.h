@@ -38,6 +38,8 @@ public:
     ~frmEditContour() override;
 
     static frmEditContour* Instance();
+    // The record on show (the engine's working copy); null when none.
+    const FMContourInfo* Edited() const;
 
     void LoadRecord();
     void ChangePending();
@@ -105,7 +107,6 @@ protected:
 
 private:
     FMContourInfo& Work();
-    const FMContourInfo* Edited() const;
     bool ReadNumber(QLineEdit* box, double& v) const;
     void CommitBoxes();
     void ShowColor();
