@@ -1,4 +1,5 @@
 #include "app/shell/Registrations.h"
+#include "app/shell/SingleWindow.h"
 
 #include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/frmWhatIf.h"
@@ -91,37 +92,6 @@
 #include <optional>
 
 namespace {
-
-// A window the main window opens by name: one instance at a time, owned by
-// the main window and deleted when it closes. afterShow, when given, runs
-// each time a modeless window has been shown.
-template <typename Form>
-FormEntry SingleWindow(std::function<Form*()> make, bool modal, std::function<void(Form&)> afterShow = {})
-{
-    auto holder = std::make_shared<QPointer<Form>>();
-    FormEntry e;
-    e.open = [holder, make, modal, afterShow](FormShow) {
-        if (!*holder) {
-            *holder = make();
-            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        if (modal) {
-            (*holder)->exec();
-            return;
-        }
-        (*holder)->show();
-        (*holder)->raise();
-        if (afterShow)
-            afterShow(**holder);
-    };
-    e.isLoaded = [holder] { return !holder->isNull(); };
-    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-    e.unload = [holder] {
-        if (*holder)
-            (*holder)->close();
-    };
-    return e;
-}
 
 std::pair<double, double> MapCentre()
 {

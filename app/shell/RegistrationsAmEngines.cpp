@@ -1,6 +1,7 @@
 // The AM engines' own windows: the skywave hand-test window and the RMS
 // report page, opened by name from the in-house tools window.
 #include "app/shell/Registrations.h"
+#include "app/shell/SingleWindow.h"
 
 #include "app/shell/frmMain.h"
 #include "components/am/skywave/windows/frmRMSReport.h"
@@ -16,23 +17,7 @@ namespace {
 template <typename Form>
 FormEntry OneModelessWindow()
 {
-    auto holder = std::make_shared<QPointer<Form>>();
-    FormEntry e;
-    e.open = [holder](FormShow) {
-        if (!*holder) {
-            *holder = new Form;
-            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        (*holder)->show();
-        (*holder)->raise();
-    };
-    e.isLoaded = [holder] { return !holder->isNull(); };
-    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-    e.unload = [holder] {
-        if (*holder)
-            (*holder)->close();
-    };
-    return e;
+    return SingleWindow<Form>([] { return new Form; }, false);
 }
 
 } // namespace

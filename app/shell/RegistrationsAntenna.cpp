@@ -1,5 +1,6 @@
 // The antenna pattern windows behind the contour windows' hooks.
 #include "app/shell/Registrations.h"
+#include "app/shell/SingleWindow.h"
 
 #include "app/antenna/frmAMAnt.h"
 #include "app/antenna/frmAntPattern.h"
@@ -21,23 +22,8 @@ void RegisterAntennaWindows()
     // the AM search results fill amant::gAMAntField, open it by name and
     // call updateList. Close only hides it, so it keeps its values.
     {
-        auto holder = std::make_shared<QPointer<frmAMAnt>>();
-        FormEntry e;
-        e.open = [holder](FormShow) {
-            if (!*holder) {
-                *holder = new frmAMAnt(modUtilForm::MainWindow());
-                (*holder)->setAttribute(Qt::WA_DeleteOnClose);
-            }
-            (*holder)->show();
-            (*holder)->raise();
-        };
-        e.isLoaded = [holder] { return !holder->isNull(); };
-        e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-        e.unload = [holder] {
-            if (*holder)
-                (*holder)->close();
-        };
-        frmMain::RegisterForm(QStringLiteral("frmAMAnt"), e);
+        frmMain::RegisterForm(QStringLiteral("frmAMAnt"),
+                              SingleWindow<frmAMAnt>([] { return new frmAMAnt(modUtilForm::MainWindow()); }, false));
     }
 
     contourmgr::ManagerHooks& h = contourmgr::Hooks();

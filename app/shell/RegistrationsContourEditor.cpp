@@ -2,6 +2,7 @@
 // manual contour dialog, the contour options and the maximum ERP calculator,
 // and what the editor asks of the contour manager and the main window.
 #include "app/shell/Registrations.h"
+#include "app/shell/SingleWindow.h"
 
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmCalcERP.h"
@@ -22,34 +23,11 @@
 namespace {
 
 // One window at a time, owned by the main window and deleted when it closes;
-// a modal one runs until it is closed.
+// a modal one runs until it is closed, a modeless one takes the focus.
 template <typename Form>
 FormEntry OneWindow(std::function<Form*()> make, bool modal, bool fresh = false)
 {
-    auto holder = std::make_shared<QPointer<Form>>();
-    FormEntry e;
-    e.open = [holder, make, modal, fresh](FormShow) {
-        if (*holder && fresh)
-            (*holder)->close();
-        if (!*holder) {
-            *holder = make();
-            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        if (modal) {
-            (*holder)->exec();
-            return;
-        }
-        (*holder)->show();
-        (*holder)->raise();
-        (*holder)->activateWindow();
-    };
-    e.isLoaded = [holder] { return !holder->isNull(); };
-    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-    e.unload = [holder] {
-        if (*holder)
-            (*holder)->close();
-    };
-    return e;
+    return SingleWindow<Form>(std::move(make), modal, [](Form& f) { f.activateWindow(); }, fresh);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the option dialogs. Called from RegisterEverything.
 
 #include "app/shell/Registrations.h"
+#include "app/shell/SingleWindow.h"
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
@@ -106,23 +107,7 @@ frmDispData* SearchResults()
 template <typename Form>
 FormEntry Modeless()
 {
-    auto holder = std::make_shared<QPointer<Form>>();
-    FormEntry e;
-    e.open = [holder](FormShow) {
-        if (!*holder) {
-            *holder = new Form(modUtilForm::MainWindow());
-            (*holder)->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        (*holder)->show();
-        (*holder)->raise();
-    };
-    e.isLoaded = [holder] { return !holder->isNull(); };
-    e.isVisible = [holder] { return *holder && (*holder)->isVisible(); };
-    e.unload = [holder] {
-        if (*holder)
-            (*holder)->close();
-    };
-    return e;
+    return SingleWindow<Form>([] { return new Form(modUtilForm::MainWindow()); }, false);
 }
 
 }  // namespace
