@@ -120,7 +120,17 @@ std::vector<std::pair<QString, int>> Summary(const QString& path)
 TEST_F(LossArea, FlagsEachBlockWithTheServersThatHoldIt)
 {
     const QString db = Study(QStringLiteral("gain.mdb"));
-    const LAResult r = RunLossAreaStudy(area, db);
+    std::vector<std::pair<int, QString>> heard;
+    const LAResult r = RunLossAreaStudy(area, db, [&](int percent, const QString& stage) {
+        heard.emplace_back(percent, stage);
+    });
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), std::make_pair(0, QStringLiteral("Creating Database and Polygons")));
+    EXPECT_EQ(heard.back(), std::make_pair(100, QStringLiteral("Processing Population Data")));
+    for (const auto& [percent, stage] : heard) {
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+    }
     EXPECT_EQ(r.servers, 2);
     EXPECT_EQ(r.blocks, 6);
     EXPECT_EQ(r.population, 633);
