@@ -10,6 +10,7 @@
 #include "app/coverage/modFIPS.h"
 #include "app/coverage/frmWGask.h"
 #include "app/coverage/modWhiteGrayStudy.h"
+#include "app/coverage/modLossAreaStudy.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -114,6 +115,53 @@ void InstallWhiteGray()
                                     [] { return frmWGask::Shared().isVisible(); }, {}, {}});
 }
 
+// The loss/gain area study: the area polygon, the study database (an
+// existing one is replaced only after the user agrees and the new study is
+// complete), the study in the runner, then its report. A study that fails
+// writes no report and never says "Done!".
+void ProcessLA()
+{
+    auto& st = modLossAreaStudy::State();
+    const QString area = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Specify Gain or Loss Area Polygon:"),
+                                                      st.gLAPolyFile, QStringLiteral("Polygon File (*.geo)"));
+    if (area.isEmpty())
+        return;
+    st.gLAPolyFile = area;
+    QString data = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Loss-Gain Area Analysis To:"),
+                                                st.gLADataFile, QStringLiteral("Database File (*.mdb)"));
+    if (data.isEmpty())
+        return;
+    if (QFileInfo(data).suffix().isEmpty())
+        data += QStringLiteral(".mdb");
+    st.gLADataFile = data;
+    static bool studyDone = false;
+    studyDone = false;
+    RegisterProcessingTask(modLossAreaStudy::kLATask, [](frmProcessing& r) {
+        const auto& s = modLossAreaStudy::State();
+        try {
+            modLossAreaStudy::RunLossAreaStudy(s.gLAPolyFile, s.gLADataFile, [&r](int percent, const QString& stage) {
+                r.SetDoing(stage);
+                r.SetProgress(percent);
+                r.Pump();
+            });
+            studyDone = true;
+        } catch (...) {
+            bool show = true;
+            modErrorTrap::ErrTrap("Module; modLossAreaStudy: P_ProcessLA Line:", show, std::current_exception());
+        }
+    });
+    RunSharedProcessingTask(modLossAreaStudy::kLATask);
+    if (!studyDone)
+        return;
+    try {
+        modLossAreaStudy::MakeLossAreaReport(st.gLADataFile);
+        MsgBox(QStringLiteral("Done!"), vbOKOnly);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("Module; modLossAreaStudy: MakeLossAreaReport Line:", show, std::current_exception());
+    }
+}
+
 }  // namespace
 
 void RegisterCensus()
@@ -122,6 +170,8 @@ void RegisterCensus()
     // are loaded, and nothing has asked for a population yet.
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });
     InstallWhiteGray();
+    // The in-house tools' "LossArea Study" button runs this command.
+    frmMain::RegisterCommand(QStringLiteral("LossAreaStudy"), [](const QString&) { ProcessLA(); });
     ShellHooks().censusAvailable = [] { return gCensusAvailable; };
     SetOutlineHooks(OutlineHooks{[] { modFIPS::ReleaseOutlines(); },
                                  [](const QString& path) { modFIPS::ReadStates(path); },
