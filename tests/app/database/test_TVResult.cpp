@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -213,24 +214,39 @@ QString MakeManyRowMaster(const QString& file)
     return file;
 }
 
-// Every value of the result table with its storage class, in row order.
-std::vector<std::vector<std::pair<QString, QString>>> Dump(const QString& dbPath)
+// Every value of the result table as "storage class:value", in row order.
+std::vector<QStringList> Dump(const QString& dbPath)
 {
     db::Database d(dbPath, db::OpenMode::ReadOnly);
     const QStringList columns = d.Columns(QStringLiteral("tmpTVDisplay"));
     QStringList sel;
     for (const QString& c : columns)
-        sel << QStringLiteral("typeof([%1]), [%1]").arg(c);
+        sel << QStringLiteral("typeof([%1]) || ':' || ifnull([%1], '')").arg(c);
     db::Statement st = d.Prepare(QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")) +
                                  QStringLiteral(" FROM tmpTVDisplay ORDER BY rowid"));
-    std::vector<std::vector<std::pair<QString, QString>>> out;
+    std::vector<QStringList> out;
     while (st.Step()) {
-        std::vector<std::pair<QString, QString>> row;
-        for (int c = 0; c < st.ColumnCount(); c += 2)
-            row.emplace_back(st.GetText(c), st.IsNull(c + 1) ? QStringLiteral("<null>") : st.GetText(c + 1));
-        out.push_back(std::move(row));
+        QStringList row;
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            row << st.GetText(c);
+        out.push_back(row);
     }
     return out;
+}
+
+// "" when the tables agree, otherwise where they first differ.
+std::string FirstDifference(const std::vector<QStringList>& got, const std::vector<QStringList>& want)
+{
+    if (got.size() != want.size())
+        return "rows " + std::to_string(got.size()) + " instead of " + std::to_string(want.size());
+    for (std::size_t r = 0; r < got.size(); ++r)
+        for (qsizetype c = 0; c < std::max(got[r].size(), want[r].size()); ++c) {
+            const QString g = got[r].value(c, QStringLiteral("<none>")), w = want[r].value(c, QStringLiteral("<none>"));
+            if (g != w)
+                return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + g.toStdString() +
+                       " instead of " + w.toStdString();
+        }
+    return {};
 }
 
 class TVResultTest : public DatabaseTest {};
@@ -266,10 +282,10 @@ TEST_F(TVResultTest, IndexedLookupsGiveTheSameTableAsScans)
         ASSERT_GT(expected, 50);
         const auto want = Dump(reference);
         EXPECT_EQ(modSrch::FillTVResult(indexed, q), expected);
-        EXPECT_EQ(Dump(indexed), want);
+        EXPECT_EQ(FirstDifference(Dump(indexed), want), "");
         // Again, now with the indexes in place.
         EXPECT_EQ(modSrch::FillTVResult(indexed, q), expected);
-        EXPECT_EQ(Dump(indexed), want);
+        EXPECT_EQ(FirstDifference(Dump(indexed), want), "");
     }
 }
 
