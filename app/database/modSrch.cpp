@@ -42,6 +42,26 @@ db::Statement Run(db::Database& d, const Query& q)
 
 QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// Gives table an index led by column unless one exists already. A column the
+// table lacks gets none: the lookup that names it reports the fault.
+void EnsureKeyIndex(db::Database& d, const QString& table, const QString& column)
+{
+    if (!d.ColumnExists(table, column))
+        return;
+    db::Statement indexes = d.Prepare(QStringLiteral("SELECT name FROM pragma_index_list(?1) WHERE partial = 0"));
+    indexes.Bind(1, table);
+    while (indexes.Step()) {
+        db::Statement lead = d.Prepare(QStringLiteral("SELECT name FROM pragma_index_info(?1) WHERE seqno = 0"));
+        lead.Bind(1, indexes.GetText(0));
+        if (lead.Step() && lead.GetText(0).compare(column, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    d.Exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+           db::Database::QuoteIdentifier(QStringLiteral("search_") + table + QLatin1Char('_') + column) +
+           QStringLiteral(" ON ") + db::Database::QuoteIdentifier(table) + QStringLiteral(" (") +
+           db::Database::QuoteIdentifier(column) + QStringLiteral(")"));
+}
+
 }  // namespace
 
 ChannelCheck CheckChannel(int mode, const QString& channel)
@@ -187,23 +207,6 @@ int FillTVResult(const QString& dbPath, const Query& q)
             keys.push_back(k);
         }
     }
-    const bool hasFacParty = d.TableExists(QStringLiteral("fac_party"));
-    const bool hasEng = d.TableExists(QStringLiteral("tv_eng_data"));
-    for (Key& k : keys) {
-        if (hasFacParty) {
-            if (auto v = d.QueryValue(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1"), k.fac))
-                k.party = v->toLongLong();
-        }
-        if (hasEng) {
-            db::Statement st = d.Prepare(QStringLiteral(
-                "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1"));
-            st.Bind(1, k.app);
-            if (st.Step()) {
-                k.antenna = st.GetInt64(0);
-                k.elevation = st.GetInt64(1);
-            }
-        }
-    }
     if (keys.empty())
         return 0;
 
@@ -217,9 +220,49 @@ int FillTVResult(const QString& dbPath, const Query& q)
         {"facility", "facility_id", 1},            {"tv_app_indicators", "application_id", 0},
         {"supp_facility", "parent_facility_id", 1}, {"party", "party_id", 2},
         {"gen_app_indicators", "application_id", 0}, {"dtv_facility", "facility_id", 1}};
+    constexpr std::size_t kSourceCount = std::size(kSources);
     std::vector<bool> present;
     for (const Source& s : kSources)
         present.push_back(d.TableExists(QString::fromLatin1(s.table)));
+    const bool hasFacParty = d.TableExists(QStringLiteral("fac_party"));
+    const bool hasEng = present[0];
+
+    // Every row of the result looks its sources up by key: with an index on
+    // each key column a lookup is a seek, without one a scan of the table.
+    {
+        db::Transaction tx(d);
+        if (hasFacParty)
+            EnsureKeyIndex(d, QStringLiteral("fac_party"), QStringLiteral("facility_id"));
+        for (std::size_t i = 0; i < kSourceCount; ++i)
+            if (present[i])
+                EnsureKeyIndex(d, QString::fromLatin1(kSources[i].table), QString::fromLatin1(kSources[i].keyColumn));
+        tx.Commit();
+    }
+
+    {
+        std::optional<db::Statement> partyOf, engOf;
+        if (hasFacParty)
+            partyOf.emplace(d.Prepare(QStringLiteral("SELECT party_id FROM fac_party WHERE facility_id = ?1")));
+        if (hasEng)
+            engOf.emplace(d.Prepare(QStringLiteral(
+                "SELECT antenna_id, elevation_antenna_id FROM tv_eng_data WHERE application_id = ?1")));
+        for (Key& k : keys) {
+            if (partyOf) {
+                partyOf->Reset();
+                partyOf->Bind(1, k.fac);
+                if (partyOf->Step())
+                    k.party = partyOf->GetValue(0).toLongLong();
+            }
+            if (engOf) {
+                engOf->Reset();
+                engOf->Bind(1, k.app);
+                if (engOf->Step()) {
+                    k.antenna = engOf->GetInt64(0);
+                    k.elevation = engOf->GetInt64(1);
+                }
+            }
+        }
+    }
 
     const auto& fields = searchfields::gTVDispFields();
     d.Exec(QStringLiteral("DROP TABLE IF EXISTS tmpTVDisplay"));
@@ -234,16 +277,54 @@ int FillTVResult(const QString& dbPath, const Query& q)
     db::Transaction tx(d);
     db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO tmpTVDisplay (") + cols.join(QStringLiteral(", ")) +
                                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")"));
-    std::vector<std::optional<db::Statement>> sourceStatements(std::size(kSources));
-    for (std::size_t i = 0; i < std::size(kSources); ++i)
-        if (present[i])
-            sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSources[i].table) +
-                                                  QStringLiteral(" WHERE ") + QString::fromLatin1(kSources[i].keyColumn) +
-                                                  QStringLiteral(" = ?1 LIMIT 1")));
+    std::vector<std::optional<db::Statement>> sourceStatements(kSourceCount);
+    std::vector<QStringList> sourceColumns(kSourceCount);   // lower case
+    for (std::size_t i = 0; i < kSourceCount; ++i) {
+        if (!present[i])
+            continue;
+        sourceStatements[i].emplace(d.Prepare(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(kSources[i].table) +
+                                              QStringLiteral(" WHERE ") + QString::fromLatin1(kSources[i].keyColumn) +
+                                              QStringLiteral(" = ?1 LIMIT 1")));
+        for (int c = 0; c < sourceStatements[i]->ColumnCount(); ++c)
+            sourceColumns[i] << sourceStatements[i]->ColumnName(c).toLower();
+    }
+
+    // Where each column's value comes from, worked out once: the row of its own
+    // table when that row was found (Null when the table lacks the field),
+    // otherwise the first row found, in source order, holding the field with a
+    // value.
+    struct Pick {
+        int source = -1;
+        int column = -1;
+    };
+    struct Plan {
+        Pick own;
+        std::vector<Pick> fallback;
+    };
+    std::vector<Plan> plans;
+    plans.reserve(fields.size());
+    for (const DispField_Type& f : fields) {
+        const int dot = f.FieldName.indexOf(QLatin1Char('.'));
+        const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
+        const QString field = searchfields::What_Field(f).toLower();
+        Plan plan;
+        for (std::size_t i = 0; i < kSourceCount; ++i) {
+            if (!present[i])
+                continue;
+            const int column = field.isEmpty() ? -1 : static_cast<int>(sourceColumns[i].indexOf(field));
+            if (QLatin1String(kSources[i].table) == table)
+                plan.own = {static_cast<int>(i), column};
+            if (column >= 0 && !field.isEmpty())
+                plan.fallback.push_back({static_cast<int>(i), column});
+        }
+        plans.push_back(std::move(plan));
+    }
+
+    std::vector<std::vector<QVariant>> rows(kSourceCount);
+    std::vector<bool> found(kSourceCount);
     for (const Key& k : keys) {
-        // table (lower case) -> field (lower case) -> value, in source order
-        std::vector<std::pair<QString, std::map<QString, QVariant>>> rows;
-        for (std::size_t i = 0; i < std::size(kSources); ++i) {
+        for (std::size_t i = 0; i < kSourceCount; ++i) {
+            found[i] = false;
             if (!present[i])
                 continue;
             db::Statement& st = *sourceStatements[i];
@@ -252,30 +333,25 @@ int FillTVResult(const QString& dbPath, const Query& q)
             st.Bind(1, key);
             if (!st.Step())
                 continue;
-            std::map<QString, QVariant> row;
+            found[i] = true;
+            rows[i].resize(static_cast<std::size_t>(st.ColumnCount()));
             for (int c = 0; c < st.ColumnCount(); ++c)
-                row[st.ColumnName(c).toLower()] = st.GetValue(c);
-            rows.emplace_back(QString::fromLatin1(kSources[i].table), std::move(row));
+                rows[i][static_cast<std::size_t>(c)] = st.GetValue(c);
         }
         ins.Reset();
         int idx = 1;
-        for (const DispField_Type& f : fields) {
-            const int dot = f.FieldName.indexOf(QLatin1Char('.'));
-            const QString table = dot < 0 ? QString() : f.FieldName.left(dot).toLower();
-            const QString field = searchfields::What_Field(f).toLower();
+        for (const Plan& plan : plans) {
             QVariant value;
-            bool tableRead = false;
-            for (const auto& [t, row] : rows) {
-                if (t == table) {
-                    tableRead = true;
-                    if (auto it = row.find(field); it != row.end())
-                        value = it->second;
-                }
-            }
-            if (!tableRead && !field.isEmpty()) {
-                for (const auto& [t, row] : rows) {
-                    if (auto it = row.find(field); it != row.end() && !it->second.isNull()) {
-                        value = it->second;
+            if (plan.own.source >= 0 && found[static_cast<std::size_t>(plan.own.source)]) {
+                if (plan.own.column >= 0)
+                    value = rows[static_cast<std::size_t>(plan.own.source)][static_cast<std::size_t>(plan.own.column)];
+            } else {
+                for (const Pick& p : plan.fallback) {
+                    if (!found[static_cast<std::size_t>(p.source)])
+                        continue;
+                    const QVariant& v = rows[static_cast<std::size_t>(p.source)][static_cast<std::size_t>(p.column)];
+                    if (!v.isNull()) {
+                        value = v;
                         break;
                     }
                 }
