@@ -10,6 +10,7 @@
 #include "app/core/IPopulationSource.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
 #include "app/core/modBinDB.h"
@@ -110,6 +111,7 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
     d.owner = g.ReportOwnerLine;
     d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
     d.version = g.gProgramVersion;
+    d.description = modPrintState::Print().gPrintDescription;
     d.printed = QDateTime::currentDateTime();
     QString key;
     SplitContourID(c.ID, d.name, key);
@@ -857,9 +859,40 @@ bool frmEditContour::PrintChoice(const QString& which, ReportDocument& doc)
     return false;
 }
 
+bool EditorReportReady(const QString& item)
+{
+    const frmEditContour* f = frmEditContour::Instance();
+    return f && !f->ChangesPending() && f->PrintChoices().contains(item);
+}
+
+bool PrintEditorReport(const QString& item, QPrinter& printer)
+{
+    frmEditContour* f = frmEditContour::Instance();
+    if (!f || f->ChangesPending()) {
+        MsgBox(QStringLiteral("Open the contour in the contour editor and apply its changes, then print."),
+               vbOKOnly + vbInformation, QStringLiteral("Print"));
+        return false;
+    }
+    std::unique_ptr<PrinterReportDocument> doc;
+    try {
+        doc = std::make_unique<PrinterReportDocument>(printer);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        return false;
+    }
+    if (f->PrintChoice(item, *doc))
+        return true;
+    MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+    return false;
+}
+
 void frmEditContour::cmdPrint_Click()
 {
     if (changesPending_)
+        return;
+    // The program's Print dialog offers the editor's reports once it is
+    // registered; until then Qt's print dialog stands in.
+    if (EditorHooks().openForm && EditorHooks().openForm(QStringLiteral("frmPrint")))
         return;
     try {
         const QStringList reports = PrintChoices();

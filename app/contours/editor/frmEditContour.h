@@ -40,6 +40,15 @@ CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, Cens
 bool SpreadCensusOn();
 bool BlockCensusOn();
 
+class QPrinter;
+
+// The print registry's side of the editor's reports: whether the named
+// report can print now (the editor open with no edits pending) and the
+// report printed on the printer; false when it printed nothing (and the
+// user has been told why).
+bool EditorReportReady(const QString& item);
+bool PrintEditorReport(const QString& item, QPrinter& printer);
+
 class frmEditContour : public QDialog {
     Q_OBJECT
 public:

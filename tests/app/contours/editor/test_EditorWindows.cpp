@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,6 +153,19 @@ TEST_F(EditorWindowTest, CensusReportsFromThePrintChoices)
     f.LoadPopAreaTab();
     EXPECT_EQ(f.lblPopCount->text(), QStringLiteral("75 - [40]"));
     EXPECT_EQ(ReportDataOf(ContourEngine().gCurContour, 8).spreadPop, 75);
+
+    // The Print dialog's side: a PDF of the report, and nothing while edits wait.
+    EXPECT_TRUE(EditorReportReady(QStringLiteral("Coverage Contours Detailed Report")));
+    EXPECT_FALSE(EditorReportReady(QStringLiteral("Job Map")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = tmp.filePath(QStringLiteral("census.pdf"));
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(PrintEditorReport(QStringLiteral("Selected Contour Detailed Report"), printer));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    f.tbxERP->setText(QStringLiteral("3"));
+    emit f.tbxERP->textEdited(QStringLiteral("3"));
+    EXPECT_FALSE(EditorReportReady(QStringLiteral("Selected Contour Summary Report")));
     SetPopulationSource(nullptr);
 }
 
