@@ -10,6 +10,7 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/editor/frmOptionsContour.h"
 #include "app/contours/manager/frmContour.h"
+#include "app/core/modPrintState.h"
 #include "app/core/modUtilForm.h"
 #include "app/shell/frmMain.h"
 
@@ -58,4 +59,13 @@ void RegisterContourEditor()
                               [] { return new frmOptionsContour(modUtilForm::MainWindow()); }, true));
     frmMain::RegisterForm(QStringLiteral("frmCalcERP"),
                           OneWindow<frmCalcERP>([] { return new frmCalcERP(modUtilForm::MainWindow()); }, false));
+    // The editor's reports in the Print dialog, while a contour is open in it.
+    for (const char* item : {"HAT Radial Report", "Contour Summary Report", "Antenna Pattern Report",
+                             "Coverage Contours Summary Report", "Coverage Contours Detailed Report",
+                             "Selected Contour Summary Report", "Selected Contour Detailed Report"}) {
+        const QString name = QString::fromLatin1(item);
+        modPrintState::RegisterPrintRoutine(
+            name, modPrintState::kModeFM, [name](QPrinter& p) { return PrintEditorReport(name, p); },
+            [name] { return EditorReportReady(name); });
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/contours/editor/PopArea.h"
 
 #include "app/core/IPopulationSource.h"
+#include "platform/geodata/RasterGrid.h"
 
 #include <QLocale>
 
@@ -23,6 +24,36 @@ std::optional<long long> CensusBlockPopulation(Polygon& shape)
     return p;
 }
 
+std::optional<long long> SpreadPopulation(const Polygon& shape)
+{
+    const auto source = PopulationSource();
+    const RasterGrid* grid = source ? source->SpreadGrid() : nullptr;
+    if (!grid || !grid->IsOpen())
+        return std::nullopt;
+    return shape.CalcPop(*grid);
+}
+
+QString PopCountText(bool spreadOn, std::optional<long long> spread, bool blocksOn, std::optional<long long> blocks,
+                     const QString& joint)
+{
+    const QString s = spread ? FormatCount(*spread) : QStringLiteral("n/a");
+    const QString b = QLatin1Char('[') + (blocks ? FormatCount(*blocks) : QStringLiteral("n/a")) + QLatin1Char(']');
+    if (spreadOn && blocksOn)
+        return s + joint + b;
+    if (spreadOn)
+        return s;
+    if (blocksOn)
+        return b;
+    return QStringLiteral("n/a");
+}
+
+QString ContourPopCountText(const FMContourInfo& c, bool spreadOn, bool blocksOn)
+{
+    ::Contour shape = BuildContourShape(c, c.Lat, c.Lon);
+    return PopCountText(spreadOn, spreadOn ? SpreadPopulation(shape.MyPolygon) : std::nullopt, blocksOn,
+                        blocksOn ? CensusBlockPopulation(shape.MyPolygon) : std::nullopt);
+}
+
 std::vector<OverlapChoice> OverlapChoices(const std::vector<FMContourInfo>& list, int editedIndex)
 {
     std::vector<OverlapChoice> out;
@@ -37,7 +68,7 @@ std::vector<OverlapChoice> OverlapChoices(const std::vector<FMContourInfo>& list
 }
 
 OverlapFigures MeasureOverlap(const FMContourInfo& a, const FMContourInfo& b, double originLat, double originLon,
-                              bool countBlocks)
+                              bool countBlocks, bool countSpread)
 {
     const Contour ca = BuildContourShape(a, originLat, originLon);
     const Contour cb = BuildContourShape(b, originLat, originLon);
@@ -47,13 +78,22 @@ OverlapFigures MeasureOverlap(const FMContourInfo& a, const FMContourInfo& b, do
         return f;
     f.overlap = true;
     PopulationSum people;
+    bool spreadKnown = countSpread;
+    long long spread = 0;
     for (Polygon& p : pieces) {
         f.areaKm2 += p.Area();
+        if (countSpread) {
+            const auto s = SpreadPopulation(p);
+            spreadKnown = spreadKnown && s.has_value();
+            spread += s.value_or(0);
+        }
         if (countBlocks)
             people.Add(CensusBlockPopulation(p).value_or(-1));
     }
     // A piece whose blocks are unknown adds nobody and is counted as unknown.
     f.unknownPieces = people.unknownCount;
+    if (spreadKnown)
+        f.spreadPopulation = spread;
     if (countBlocks && people.unknownCount < static_cast<int>(pieces.size()))
         f.blockPopulation = people.total;
     return f;

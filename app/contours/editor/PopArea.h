@@ -20,6 +20,17 @@ double ContourAreaKm2(const FMContourInfo& c);
 // People in the census blocks inside the shape; nullopt when the blocks
 // cannot be determined (no census installed, no block inside).
 std::optional<long long> CensusBlockPopulation(Polygon& shape);
+// People in the shape by the spread population grid of the census in use;
+// nullopt when there is no such grid.
+std::optional<long long> SpreadPopulation(const Polygon& shape);
+
+// The "Contour Pop-Count:" text: the spread count, the census block count
+// in brackets, or both joined by " - " (the overlap's by " :: "), each
+// "n/a" when it is not available; "n/a" when neither is asked for.
+QString PopCountText(bool spreadOn, std::optional<long long> spread, bool blocksOn, std::optional<long long> blocks,
+                     const QString& joint = QStringLiteral(" - "));
+// The Pop/Area tab's count of a contour by the census switches.
+QString ContourPopCountText(const FMContourInfo& c, bool spreadOn, bool blocksOn);
 
 // A choice of the overlap list: the text shown and the 0-based index of the
 // record in the contour list.
@@ -34,11 +45,12 @@ struct OverlapFigures {
     bool overlap = false;
     double areaKm2 = 0;
     std::optional<long long> blockPopulation;   // when asked for and known for some piece
+    std::optional<long long> spreadPopulation;  // when asked for and a spread grid is installed
     int unknownPieces = 0;                      // pieces whose census blocks are unknown
 };
 // The common area of two contours, both in the plane about the origin.
 OverlapFigures MeasureOverlap(const FMContourInfo& a, const FMContourInfo& b, double originLat, double originLon,
-                              bool countBlocks);
+                              bool countBlocks, bool countSpread = false);
 
 // "#,###,##0"-style texts.
 QString FormatCount(long long v);

@@ -7,8 +7,10 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/reports/RadialERPCsv.h"
 #include "app/core/BasicVal.h"
+#include "app/core/IPopulationSource.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
 #include "app/core/modBinDB.h"
@@ -109,6 +111,7 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
     d.owner = g.ReportOwnerLine;
     d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
     d.version = g.gProgramVersion;
+    d.description = modPrintState::Print().gPrintDescription;
     d.printed = QDateTime::currentDateTime();
     QString key;
     SplitContourID(c.ID, d.name, key);
@@ -134,13 +137,14 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
     d.amslM = c.Ant_AMSL;
     if (c.Tres >= 1)
         d.terrainName = QString::fromStdString(modBinDB::GetDBDefn(c.Tres).DBName.trimmed()).trimmed();
-    d.showSpreadPop = ContourSetting(QStringLiteral("Con_SpreadCensusData"), QStringLiteral("1")).trimmed() ==
-                      QLatin1String("1");
-    d.showBlockPop =
-        ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
-    if (d.showBlockPop) {
+    d.showSpreadPop = SpreadCensusOn();
+    d.showBlockPop = BlockCensusOn();
+    if (d.showBlockPop || d.showSpreadPop) {
         ::Contour shape = BuildContourShape(c, c.Lat, c.Lon);
-        d.blockPop = CensusBlockPopulation(shape.MyPolygon);
+        if (d.showBlockPop)
+            d.blockPop = CensusBlockPopulation(shape.MyPolygon);
+        if (d.showSpreadPop)
+            d.spreadPop = SpreadPopulation(shape.MyPolygon);
     }
     d.numRadials = numRadials;
     d.dist = c.Dist_to_Cont;
@@ -154,6 +158,36 @@ ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials)
             d.hatRadials.push_back({h.Valid != 0, h.AvgHeight, h.MaxHeight, h.MinHeight});
         }
     d.radialHat = c.Radial_HAT;
+    return d;
+}
+
+bool SpreadCensusOn()
+{
+    return ContourSetting(QStringLiteral("Con_SpreadCensusData"), QStringLiteral("1")).trimmed() == QLatin1String("1");
+}
+
+bool BlockCensusOn()
+{
+    return ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, CensusReportKind kind)
+{
+    CensusReportData d;
+    d.header = ReportDataOf(c, numRadials);
+    const auto source = PopulationSource();
+    // The 2010-layout census counts adults only when asked to.
+    const bool adults = gCurrentCensus == 2 &&
+                        Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"),
+                                              QStringLiteral("18andOlder"), QStringLiteral("0"))
+                                .trimmed() == QLatin1String("1");
+    d.censusLine = CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, adults);
+    if (kind == CensusReportKind::CoverageSummary || kind == CensusReportKind::CoverageDetail)
+        d.counts = CountCoverageCensus(c, c.Lat, c.Lon);
+    else
+        d.counts = {CountCensus(c, c.Lat, c.Lon)};
+    for (int i = 0; i < kP4Categories; ++i)
+        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
     return d;
 }
 
@@ -698,17 +732,7 @@ void frmEditContour::LoadPopAreaTab()
             overlapIndex_.push_back(c.index);
         }
         lblArea->setText(FormatAreaKm2(ContourAreaKm2(w)));
-        const bool blocks =
-            ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
-        QString pop;
-        if (blocks) {
-            ::Contour shape = BuildContourShape(w, w.Lat, w.Lon);
-            const auto people = CensusBlockPopulation(shape.MyPolygon);
-            pop = QLatin1Char('[') + (people ? FormatCount(*people) : QStringLiteral("n/a")) + QLatin1Char(']');
-        } else {
-            pop = QStringLiteral("n/a");
-        }
-        lblPopCount->setText(pop);
+        lblPopCount->setText(ContourPopCountText(w, SpreadCensusOn(), BlockCensusOn()));
         lblOLArea->clear();
         lblOLPopCount->clear();
         popAreaLoaded_ = true;
@@ -728,18 +752,17 @@ void frmEditContour::cbxOverlap_Click(int index)
         const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
         if (i < 0 || i >= static_cast<int>(list.size()))
             return;
-        const bool blocks =
-            ContourSetting(QStringLiteral("Con_HRCensusData"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+        const bool blocks = BlockCensusOn();
+        const bool spread = SpreadCensusOn();
         const FMContourInfo& w = Work();
-        const OverlapFigures f = MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks);
+        const OverlapFigures f = MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks, spread);
         if (!f.overlap) {
             lblOLArea->setText(QStringLiteral("No Overlap"));
             return;
         }
         lblOLArea->setText(FormatAreaKm2(f.areaKm2));
-        lblOLPopCount->setText(blocks && f.blockPopulation
-                                   ? QLatin1Char('[') + FormatCount(*f.blockPopulation) + QLatin1Char(']')
-                                   : QStringLiteral("n/a"));
+        lblOLPopCount->setText(
+            PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
     } catch (...) {
         EditorTrap(kForm, "cbxOverlap_Click");
     }
@@ -770,15 +793,109 @@ bool frmEditContour::PrintPolarReport(ReportDocument& doc) const
     return ::PrintPolarReport(doc, ReportDataOf(ContourEngine().gCurContour, numRadials_));
 }
 
+bool frmEditContour::PrintCensus(ReportDocument& doc, CensusReportKind kind) const
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CensusReportData d;
+    try {
+        d = CensusReportDataOf(ContourEngine().gCurContour, numRadials_, kind);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        doc.Abort();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    return PrintCensusReport(doc, d, kind);
+}
+
+bool frmEditContour::PrintP4SummaryReportSelectedContour(ReportDocument& doc) const
+{
+    return PrintCensus(doc, CensusReportKind::SelectedSummary);
+}
+
+bool frmEditContour::PrintP4DetailReportSelectedContour(ReportDocument& doc) const
+{
+    return PrintCensus(doc, CensusReportKind::SelectedDetail);
+}
+
+bool frmEditContour::PrintP4SummaryReportCoverageContours(ReportDocument& doc) const
+{
+    return PrintCensus(doc, CensusReportKind::CoverageSummary);
+}
+
+bool frmEditContour::PrintP4DetailReportCoverageContours(ReportDocument& doc) const
+{
+    return PrintCensus(doc, CensusReportKind::CoverageDetail);
+}
+
+QStringList frmEditContour::PrintChoices() const
+{
+    QStringList reports = {QStringLiteral("Contour Summary Report"), QStringLiteral("Antenna Pattern Report")};
+    const FMContourInfo& w = ContourEngine().gCurContour;
+    if (std::any_of(w.HAT_RadInfo.begin(), w.HAT_RadInfo.end(), [](const HATRadInfo& h) { return h.Valid != 0; }))
+        reports << QStringLiteral("HAT Radial Report");
+    reports << QStringLiteral("Selected Contour Summary Report") << QStringLiteral("Selected Contour Detailed Report")
+            << QStringLiteral("Coverage Contours Summary Report") << QStringLiteral("Coverage Contours Detailed Report");
+    return reports;
+}
+
+bool frmEditContour::PrintChoice(const QString& which, ReportDocument& doc)
+{
+    if (which == QLatin1String("Contour Summary Report"))
+        return PrintContourReport(doc);
+    if (which == QLatin1String("Antenna Pattern Report"))
+        return PrintPolarReport(doc);
+    if (which == QLatin1String("HAT Radial Report"))
+        return PrintRadialReport(doc);
+    if (which == QLatin1String("Selected Contour Summary Report"))
+        return PrintP4SummaryReportSelectedContour(doc);
+    if (which == QLatin1String("Selected Contour Detailed Report"))
+        return PrintP4DetailReportSelectedContour(doc);
+    if (which == QLatin1String("Coverage Contours Summary Report"))
+        return PrintP4SummaryReportCoverageContours(doc);
+    if (which == QLatin1String("Coverage Contours Detailed Report"))
+        return PrintP4DetailReportCoverageContours(doc);
+    doc.Abort();
+    return false;
+}
+
+bool EditorReportReady(const QString& item)
+{
+    const frmEditContour* f = frmEditContour::Instance();
+    return f && !f->ChangesPending() && f->PrintChoices().contains(item);
+}
+
+bool PrintEditorReport(const QString& item, QPrinter& printer)
+{
+    frmEditContour* f = frmEditContour::Instance();
+    if (!f || f->ChangesPending()) {
+        MsgBox(QStringLiteral("Open the contour in the contour editor and apply its changes, then print."),
+               vbOKOnly + vbInformation, QStringLiteral("Print"));
+        return false;
+    }
+    std::unique_ptr<PrinterReportDocument> doc;
+    try {
+        doc = std::make_unique<PrinterReportDocument>(printer);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        return false;
+    }
+    if (f->PrintChoice(item, *doc))
+        return true;
+    MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+    return false;
+}
+
 void frmEditContour::cmdPrint_Click()
 {
     if (changesPending_)
         return;
+    // The program's Print dialog offers the editor's reports once it is
+    // registered; until then Qt's print dialog stands in.
+    if (EditorHooks().openForm && EditorHooks().openForm(QStringLiteral("frmPrint")))
+        return;
     try {
-        QStringList reports = {QStringLiteral("Contour Summary Report"), QStringLiteral("Antenna Pattern Report")};
-        const FMContourInfo& w = ContourEngine().gCurContour;
-        if (std::any_of(w.HAT_RadInfo.begin(), w.HAT_RadInfo.end(), [](const HATRadInfo& h) { return h.Valid != 0; }))
-            reports << QStringLiteral("HAT Radial Report");
+        const QStringList reports = PrintChoices();
         bool ok = false;
         const QString which =
             QInputDialog::getItem(this, QStringLiteral("Print"), QStringLiteral("Report:"), reports, 0, false, &ok);
@@ -795,14 +912,7 @@ void frmEditContour::cmdPrint_Click()
             MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
             return;
         }
-        bool done = false;
-        if (which == reports[0])
-            done = PrintContourReport(*doc);
-        else if (which == reports[1])
-            done = PrintPolarReport(*doc);
-        else
-            done = PrintRadialReport(*doc);
-        if (!done)
+        if (!PrintChoice(which, *doc))
             MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     } catch (...) {
         EditorTrap(kForm, "cmdPrint_Click");

@@ -7,6 +7,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/editor/EditorCommon.h"
+#include "app/contours/reports/CensusReports.h"
 #include "app/contours/reports/ContourReports.h"
 
 #include <QDialog>
@@ -30,6 +31,23 @@ std::int16_t VisibilityFor(std::int16_t code, bool show);
 int RadialsItemIndex(int numRads);
 // What the reports print of a contour record.
 ContourReportData ReportDataOf(const FMContourInfo& c, int numRadials);
+// What a census population report prints of a contour record: the record
+// itself for a selected-contour report, its 70, 60 and 54 dBu coverage
+// contours for a coverage report, counted through the population source.
+CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, CensusReportKind kind);
+// The census switches of the contour options: the spread population and
+// the census block population.
+bool SpreadCensusOn();
+bool BlockCensusOn();
+
+class QPrinter;
+
+// The print registry's side of the editor's reports: whether the named
+// report can print now (the editor open with no edits pending) and the
+// report printed on the printer; false when it printed nothing (and the
+// user has been told why).
+bool EditorReportReady(const QString& item);
+bool PrintEditorReport(const QString& item, QPrinter& printer);
 
 class frmEditContour : public QDialog {
     Q_OBJECT
@@ -62,6 +80,16 @@ public:
     // The reports, printed on the document; false when they printed nothing.
     bool PrintContourReport(ReportDocument& doc) const;
     bool PrintPolarReport(ReportDocument& doc) const;
+    // The census population reports of the applied contour or of its
+    // coverage contours.
+    bool PrintP4SummaryReportSelectedContour(ReportDocument& doc) const;
+    bool PrintP4DetailReportSelectedContour(ReportDocument& doc) const;
+    bool PrintP4SummaryReportCoverageContours(ReportDocument& doc) const;
+    bool PrintP4DetailReportCoverageContours(ReportDocument& doc) const;
+    // The names of the Print choices, in the order offered.
+    QStringList PrintChoices() const;
+    // Prints the named choice on the document; false when nothing was printed.
+    bool PrintChoice(const QString& which, ReportDocument& doc);
     // Computes the per-degree terrain first when the contour has none.
     bool PrintRadialReport(ReportDocument& doc);
 
@@ -107,6 +135,7 @@ protected:
 
 private:
     FMContourInfo& Work();
+    bool PrintCensus(ReportDocument& doc, CensusReportKind kind) const;
     bool ReadNumber(QLineEdit* box, double& v) const;
     void CommitBoxes();
     void ShowColor();

@@ -4,6 +4,7 @@
 #include "app/core/IPopulationSource.h"
 #include "app/core/Polygon.h"
 #include "tests/app/contours/ContourFixture.h"
+#include "tests/app/contours/reports/FakeCensus.h"
 
 #include <cmath>
 
@@ -165,6 +166,46 @@ TEST_F(EditorLogicTest, PopulationAreaAndOverlap)
     EXPECT_EQ(choices[1].index, 2);
     EXPECT_EQ(choices[1].text, QStringLiteral("*Providence - User"));
     EXPECT_EQ(FormatAreaKm2(2827.43), QStringLiteral("2,827.4 km\u00B2"));
+}
+
+TEST_F(EditorLogicTest, SpreadPopulationBesideTheBlocks)
+{
+    struct Case {
+        bool spreadOn;
+        std::optional<long long> spread;
+        bool blocksOn;
+        std::optional<long long> blocks;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, 1234567, false, std::nullopt, "1,234,567"},
+        {false, std::nullopt, true, 916330, "[916,330]"},
+        {true, 12, true, 7, "12 - [7]"},
+        {true, std::nullopt, true, std::nullopt, "n/a - [n/a]"},
+        {false, 5, false, 5, "n/a"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PopCountText(c.spreadOn, c.spread, c.blocksOn, c.blocks), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(PopCountText(true, 3, true, 2, QStringLiteral(" :: ")), QStringLiteral("3 :: [2]"));
+
+    const FMContourInfo c30 = Circle(41.8240, -71.4128, 30, QStringLiteral("Providence"));
+    const FMContourInfo inner = Circle(41.8240, -71.4128, 8, QStringLiteral("Inner"));
+    auto census = std::make_shared<fakecensus::BlockCensus>();
+    // 500 people at the centre, 40 at 20 km north, 9 beyond the contour.
+    census->grid.people = {{41.8240, -71.4128, 500},
+                           {fakecensus::NorthOf(41.8240, 20), -71.4128, 40},
+                           {fakecensus::NorthOf(41.8240, 45), -71.4128, 9}};
+    census->blocks = {{41.8240, -71.4128, fakecensus::Counts({{0, 3}})}};
+    SetPopulationSource(census);
+    EXPECT_EQ(ContourPopCountText(c30, true, true), QStringLiteral("540 - [3]"));
+    EXPECT_EQ(ContourPopCountText(c30, true, false), QStringLiteral("540"));
+    const OverlapFigures f = MeasureOverlap(c30, inner, 41.8240, -71.4128, true, true);
+    EXPECT_EQ(f.spreadPopulation, 500);
+    EXPECT_EQ(f.blockPopulation, 3);
+    census->withGrid = false;
+    EXPECT_EQ(ContourPopCountText(c30, true, false), QStringLiteral("n/a"));
+    EXPECT_FALSE(MeasureOverlap(c30, inner, 41.8240, -71.4128, true, true).spreadPopulation);
+    SetPopulationSource(nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/editor/frmOptionsContour.h"
 #include "tests/app/contours/ContourFixture.h"
+#include "tests/app/contours/reports/FakeCensus.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +118,55 @@ TEST_F(EditorWindowTest, FieldsKeepWhatTheListsDoNotHold)
     };
     for (const Case c : {Case{10, 0}, Case{11, 1}, Case{100, 4}, Case{101, 5}, Case{269, 5}, Case{270, 6}, Case{-1, 6}})
         EXPECT_EQ(RadialsItemIndex(c.numRads), c.item) << c.numRads;
+}
+
+// The census reports are Print choices of the editor; they print the applied
+// contour and its coverage contours through the population source.
+TEST_F(EditorWindowTest, CensusReportsFromThePrintChoices)
+{
+    AddClassA();
+    auto census = std::make_shared<fakecensus::BlockCensus>();
+    census->blocks = {{41.824, -71.4128, fakecensus::Counts({{0, 40}, {1, 10}})}};
+    census->grid.people = {{41.824, -71.4128, 75}};
+    SetPopulationSource(census);
+    Contour("Con_SpreadCensusData", "1");
+    Contour("Con_HRCensusData", "1");
+    frmEditContour f;
+    const QStringList choices = f.PrintChoices();
+    const char* census4[] = {"Selected Contour Summary Report", "Selected Contour Detailed Report",
+                             "Coverage Contours Summary Report", "Coverage Contours Detailed Report"};
+    for (const char* c : census4) {
+        ASSERT_TRUE(choices.contains(QString::fromLatin1(c))) << c;
+        ImageReportDocument doc(11520, 15120);
+        EXPECT_TRUE(f.PrintChoice(QString::fromLatin1(c), doc)) << c;
+        EXPECT_EQ(doc.Pages().size(), 1u) << c;
+    }
+    const CensusReportData cov = CensusReportDataOf(ContourEngine().gCurContour, 8, CensusReportKind::CoverageDetail);
+    ASSERT_EQ(cov.counts.size(), 3u);
+    for (const CensusCounts& c : cov.counts) {
+        EXPECT_EQ(c.spread, 75);
+        ASSERT_TRUE(c.sums);
+        EXPECT_EQ((*c.sums)[1], 10);
+    }
+    EXPECT_EQ(cov.censusLine, QStringLiteral("Based on data from the 2020 US Census Redistricting Files:"));
+    // The spread population shows on the Pop/Area tab and in the contour report.
+    f.LoadPopAreaTab();
+    EXPECT_EQ(f.lblPopCount->text(), QStringLiteral("75 - [40]"));
+    EXPECT_EQ(ReportDataOf(ContourEngine().gCurContour, 8).spreadPop, 75);
+
+    // The Print dialog's side: a PDF of the report, and nothing while edits wait.
+    EXPECT_TRUE(EditorReportReady(QStringLiteral("Coverage Contours Detailed Report")));
+    EXPECT_FALSE(EditorReportReady(QStringLiteral("Job Map")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = tmp.filePath(QStringLiteral("census.pdf"));
+    printer.setOutputFileName(pdf);
+    EXPECT_TRUE(PrintEditorReport(QStringLiteral("Selected Contour Detailed Report"), printer));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    f.tbxERP->setText(QStringLiteral("3"));
+    emit f.tbxERP->textEdited(QStringLiteral("3"));
+    EXPECT_FALSE(EditorReportReady(QStringLiteral("Selected Contour Summary Report")));
+    SetPopulationSource(nullptr);
 }
 
 TEST_F(EditorWindowTest, OkWithoutChangesComputesNothing)

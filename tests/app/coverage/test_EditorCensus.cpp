@@ -1,0 +1,56 @@
+// The contour editor's population figures on the shipped census data, read
+// through the census module as the program reads them.
+#include "app/contours/editor/PopArea.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modCensus.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reference figure: the population within 30 km of downtown Providence
+// (41.8240 N, 71.4128 W) is 916,330 by the 2020 census block groups of
+// Rhode Island.
+TEST(EditorCensus, PopAreaOfA30KmCircleAtProvidence)
+{
+    QTemporaryDir dir;
+    ResetGlobals();
+    modCensus::ResetForTesting();
+    SettingsStore store(dir.filePath(QStringLiteral("settings")));
+    SetSettingsStoreForTesting(&store);
+    Globals().gTempFolder = dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(Globals().gTempFolder);
+    const QString built = QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census");
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                      built + QStringLiteral("/c2010geo.mdb"));
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                      built + QStringLiteral("/P1_2010"));
+    modCensus::InstallCensus();
+    ASSERT_TRUE(gCensusAvailable);
+
+    // A manual circle contour: 360 radials of 30 km.
+    FMContourInfo c;
+    c.Lat = 41.8240;
+    c.Lon = -71.4128;
+    c.numRads = 360;
+    c.Dist_to_Cont.fill(30.0f);
+    EXPECT_NEAR(ContourAreaKm2(c), 2827.43, 2.83);
+    const QString text = ContourPopCountText(c, false, true);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^\\[(\\d{3}),(\\d{3})\\]$")).match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_NEAR((m.captured(1) + m.captured(2)).toDouble(), 916330, 9163) << text.toStdString();
+
+    SetPopulationSource(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    modCensus::ResetForTesting();
+    ResetGlobals();
+}
+
+}  // namespace
