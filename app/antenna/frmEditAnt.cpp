@@ -1,6 +1,8 @@
 #include "app/antenna/frmEditAnt.h"
 
+#include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/jobs/JobHooks.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modSettings.h"
@@ -16,6 +18,13 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -50,6 +59,20 @@ float Number(const QString& text, float def)
     return ok ? v : def;
 }
 
+std::uint32_t BackgroundColor()
+{
+    bool ok = false;
+    const qlonglong v =
+        Settings().GetSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"),
+                              QStringLiteral("0")).trimmed().toLongLong(&ok);
+    return ok ? std::uint32_t(v) & 0xFFFFFFu : 0u;
+}
+
+QColor FromColorWord(std::uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 bool Flag(const QString& text)
 {
     return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1") ||
@@ -64,9 +87,53 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Antenna Pattern Editor"));
     auto* top = new QGridLayout(this);
 
-    qvXAntDisp1 = new qvXAntDisp(this);
+    // The picture frame: polar pattern, grid of values, or contour view.
+    auto* left = new QVBoxLayout;
+    picFrame = new QStackedWidget(this);
+    qvXAntDisp1 = new qvXAntDisp(picFrame);
     qvXAntDisp1->setMinimumSize(260, 260);
-    top->addWidget(qvXAntDisp1, 0, 0, 3, 1);
+    FGrid = new QTableWidget(360, 3, picFrame);
+    FGrid->setObjectName(QStringLiteral("FGrid"));
+    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGrid->verticalHeader()->hide();
+    gridHead();
+    pbAntP = new AntMapView(picFrame);
+    pbAntP->setObjectName(QStringLiteral("pbAntP"));
+    pbAntP->setMinimumSize(260, 260);
+    pbAntP->onMove = [this](double x, double y) { pbAntP_MouseMove(x, y); };
+    pbAntP->onDoubleClick = [this] { pbAntP_DblClick(); };
+    picFrame->addWidget(qvXAntDisp1);
+    picFrame->addWidget(FGrid);
+    picFrame->addWidget(pbAntP);
+    left->addWidget(picFrame, 1);
+    sliderScale = new QSlider(Qt::Horizontal, this);
+    sliderScale->setObjectName(QStringLiteral("sliderScale"));
+    sliderScale->setRange(antmap::kScaleSliderMin, antmap::kScaleSliderMax);
+    sliderScale->setSingleStep(1);
+    sliderScale->setPageStep(5);
+    sliderScale->setTickPosition(QSlider::NoTicks);
+    sliderScale->setValue(antmap::kScaleSliderStart);
+    sliderScale->hide();
+    left->addWidget(sliderScale);
+    auto* views = new QHBoxLayout;
+    cmdShowPattern = new QPushButton(QStringLiteral("Pattern"), this);
+    cmdShowGrid = new QPushButton(QStringLiteral("Grid"), this);
+    cmdShowReal = new QPushButton(QStringLiteral("Contour"), this);
+    views->addWidget(cmdShowPattern);
+    views->addWidget(cmdShowGrid);
+    views->addWidget(cmdShowReal);
+    left->addLayout(views);
+    top->addLayout(left, 0, 0, 3, 1);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(sliderScale, &QSlider::valueChanged, this, [this] {
+        if (ShowReal)
+            sliderScale_Scroll();
+    });
+    connect(cmdShowPattern, &QPushButton::clicked, this, [this] { cmdShowPattern_Click(); });
+    connect(cmdShowGrid, &QPushButton::clicked, this, [this] { cmdShowGrid_Click(); });
+    connect(cmdShowReal, &QPushButton::clicked, this, [this] { cmdShowReal_Click(); });
     connect(qvXAntDisp1, &qvXAntDisp::AzChange, this, &frmEditAnt::qvXAntDisp1_AzChange);
 
     auto* side = new QVBoxLayout;
@@ -196,18 +263,33 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     FMContourInfo& c = contourmgr::gPatternContour();
     atLoad_ = c;
     PatternFile = c.ant;
+    // The map centre is the job's site; without a map window, the station's.
+    if (const auto map = CurrentJobMapValues()) {
+        MapCenterLat = map->joblat;
+        MapCenterLon = map->joblon;
+    } else {
+        MapCenterLat = c.Lat;
+        MapCenterLon = c.Lon;
+    }
+    pbAntP->frame.centerLat = MapCenterLat;
+    pbAntP->frame.centerLon = MapCenterLon;
+    // The edited contour is drawn in the inverse of the background so that
+    // it stands out from the group's own copy; OK and Cancel put the colour
+    // back.
+    SavedContourColor = c.Color;
+    c.Color = std::int32_t(0xFFFFFFu ^ (BackgroundColor() & 0xFFFFFFu));
     editant::Pattern p;
     if (c.ant == QLatin1String("Omni"))
         p.fill(1.0f);
     else
-        p = c.APat;
+        p = antmap::LoadedPattern(c.APat);
     model.Load(p);
     model.Antenna_Rotation = ((c.ant_rot % 360) + 360) % 360;
     model.StoreUnDo();
     Updating = true;
     tbxRotation->setText(QString::number(model.Antenna_Rotation));
     Updating = false;
-    updateGraph();
+    cmdShowPattern_Click();
 }
 
 frmEditAnt::~frmEditAnt()
@@ -264,6 +346,8 @@ void frmEditAnt::updateGraph()
     }
     Updating = false;
     drawgraph();
+    upGrid();
+    upSldr();
 }
 
 void frmEditAnt::drawgraph()
@@ -271,7 +355,22 @@ void frmEditAnt::drawgraph()
     FMContourInfo& c = contourmgr::gPatternContour();
     c.APat = model.Field();
     c.ant_rot = static_cast<std::int16_t>(model.Antenna_Rotation);
+    // A pattern edited away from omni must move the contour: under the name
+    // "Omni" the distances would ignore it.
+    const bool omni = std::all_of(c.APat.begin(), c.APat.end(), [](float v) { return v == 1.0f; });
+    if (c.ant == QLatin1String("Omni") && !omni)
+        c.ant = QStringLiteral("Edited Pattern");
+    try {
+        antmap::GetDistToContourInfo(c);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:drawgraph:1", show, std::current_exception());
+    }
     tbxRMS->setText(QString::number(model.recalcRMS(), 'f', 3));
+    if (ShowReal) {
+        RepaintAntennaMap();
+        return;
+    }
     const editant::Pattern shown = model.Displayed();
     const std::vector<double> v(shown.begin(), shown.end());
     const auto colors = model.GroupColors();
@@ -391,8 +490,9 @@ void frmEditAnt::restoreAtLoad()
 void frmEditAnt::cmdExit_Click()
 {
     Result = QStringLiteral("OK");
+    Timer1->stop();
     FMContourInfo& c = contourmgr::gPatternContour();
-    c.Color = atLoad_.Color;
+    c.Color = SavedContourColor;
     // An edited pattern under the name "Omni" would be taken for an omni
     // antenna by the contour engines.
     const bool omni = std::all_of(model.Field().begin(), model.Field().end(), [](float v) { return v == 1.0f; });
@@ -408,6 +508,7 @@ void frmEditAnt::cmdExit_Click()
 
 void frmEditAnt::cmdCancel_Click()
 {
+    Timer1->stop();
     Result = QStringLiteral("Cancel");
     restoreAtLoad();
     hide();
@@ -418,6 +519,7 @@ void frmEditAnt::closeEvent(QCloseEvent* event)
 {
     // The close box is Cancel: the opener gets its contour as it was.
     Result = QStringLiteral("Cancel");
+    Timer1->stop();
     restoreAtLoad();
     QDialog::closeEvent(event);
 }
@@ -579,4 +681,212 @@ void frmEditAnt::cmdOpen_Click()
         bool show = true;
         modErrorTrap::ErrTrap("frmEditAnt:cmdOpen_Click:1", show, std::current_exception());
     }
+}
+
+// ---- the contour view's picture ---------------------------------------------
+
+AntMapView::AntMapView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+double AntMapView::WidthTwips() const
+{
+    return double(width()) * 1440.0 / std::max(1, logicalDpiX());
+}
+
+double AntMapView::HeightTwips() const
+{
+    return double(height()) * 1440.0 / std::max(1, logicalDpiY());
+}
+
+QPointF AntMapView::ToPixel(double x, double y) const
+{
+    const double w = frame.widthKm > 0 ? frame.widthKm : 1;
+    const double h = frame.heightKm > 0 ? frame.heightKm : 1;
+    return {(w / 2 - x) / w * width(), (h / 2 - y) / h * height()};
+}
+
+void AntMapView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), FromColorWord(background));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const Item& it : items) {
+        const QColor color = FromColorWord(it.color);
+        if (it.outline.dot) {
+            const QPointF c = ToPixel((*it.outline.dot)[0], (*it.outline.dot)[1]);
+            const double r = frame.widthKm > 0 ? it.outline.dotRadiusKm / frame.widthKm * width() : 0;
+            p.setPen(QPen(color, 1));
+            p.setBrush(QBrush(color, Qt::DiagCrossPattern));
+            p.drawEllipse(c, r, r);
+            p.setBrush(Qt::NoBrush);
+        }
+        p.setPen(QPen(color, it.outline.lineWidth));
+        for (const antmap::Segment& s : it.outline.segments)
+            p.drawLine(ToPixel(s.x1, s.y1), ToPixel(s.x2, s.y2));
+    }
+}
+
+void AntMapView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!onMove || width() <= 0 || height() <= 0)
+        return;
+    const QPointF pos = event->position();
+    const double x = frame.widthKm / 2 - pos.x() / width() * frame.widthKm;
+    const double y = frame.heightKm / 2 - pos.y() / height() * frame.heightKm;
+    onMove(x, y);
+}
+
+void AntMapView::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+}
+
+// ---- views ------------------------------------------------------------------
+
+void frmEditAnt::cmdShowPattern_Click()
+{
+    sliderScale->hide();
+    ShowReal = false;
+    Timer1->stop();
+    picFrame->setCurrentWidget(qvXAntDisp1);
+    updateGraph();
+}
+
+void frmEditAnt::cmdShowGrid_Click()
+{
+    sliderScale->hide();
+    ShowReal = false;
+    Timer1->stop();
+    picFrame->setCurrentWidget(FGrid);
+    upGrid();
+}
+
+void frmEditAnt::cmdShowReal_Click()
+{
+    picFrame->setCurrentWidget(pbAntP);
+    sliderScale->show();
+    ShowReal = true;
+    Timer1->start();
+    MapScale = QStringLiteral("900000");
+    Rescale();
+    drawgraph();
+}
+
+void frmEditAnt::Rescale()
+{
+    pbAntP->frame.Rescale(MapScale, pbAntP->WidthTwips(), pbAntP->HeightTwips());
+}
+
+void frmEditAnt::sliderScale_Scroll()
+{
+    MapScale = antmap::MapScaleOfSlider(sliderScale->value());
+    sliderScale->setToolTip(QStringLiteral("1:") + MapScale);
+    Rescale();
+    RepaintAntennaMap();
+}
+
+bool frmEditAnt::RepaintAntennaMap()
+{
+    try {
+        antmap::MapFrame& f = pbAntP->frame;
+        f.centerLat = MapCenterLat;
+        f.centerLon = MapCenterLon;
+        pbAntP->background = BackgroundColor();
+        pbAntP->items.clear();
+        for (const FMContourInfo& rec : ContourEngine().gContours)
+            if (rec.Visible != 0)
+                pbAntP->items.push_back({antmap::ContourOutline(rec, f), std::uint32_t(rec.Color)});
+        const FMContourInfo& edited = contourmgr::gPatternContour();
+        pbAntP->items.push_back({antmap::ContourOutline(edited, f), std::uint32_t(edited.Color)});
+        pbAntP->update();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:RepaintAntennaMap:1", show, std::current_exception());
+    }
+    return true;
+}
+
+void frmEditAnt::pbAntP_MouseMove(double x, double y)
+{
+    if (!ShowReal)
+        return;
+    try {
+        // The read-out is taken from the current contour's site; without a
+        // current contour, from the edited station's.
+        const ContourEngineState& s = ContourEngine();
+        const FMContourInfo& site = s.gContourIndex >= 1 && s.gContourIndex <= int(s.gContours.size())
+                                        ? s.gContours[std::size_t(s.gContourIndex - 1)]
+                                        : contourmgr::gPatternContour();
+        const antmap::ReadOut r = antmap::MouseReadOut(pbAntP->frame, x, y, site.Lat, site.Lon, model.Field(),
+                                                       model.Antenna_Rotation);
+        MouseLat = r.mouseLat;
+        MouseLon = r.mouseLon;
+        lblAz->setText(r.azText);
+        lblMag->setText(r.fieldText);
+        lbldB->setText(r.dBText);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:pbAntP_MouseMove:1", show, std::current_exception());
+    }
+}
+
+void frmEditAnt::pbAntP_DblClick()
+{
+    MapCenterLat = MouseLat;
+    MapCenterLon = MouseLon;
+    RepaintAntennaMap();
+}
+
+void frmEditAnt::Timer1_Timer()
+{
+    if (!ShowReal) {
+        Timer1->stop();
+        return;
+    }
+    MouseNearContour(float(MouseLat), float(MouseLon));
+}
+
+void frmEditAnt::MouseNearContour(double lat, double lon)
+{
+    const QString tip = antmap::NearContourTip(ContourEngine().gContours, lat, lon, pbAntP->frame.kmPerMM);
+    pbAntP->setToolTip(tip);
+}
+
+// ---- grid and slider tips ---------------------------------------------------
+
+void frmEditAnt::gridHead()
+{
+    FGrid->setHorizontalHeaderLabels({QStringLiteral("Bearing"), QStringLiteral("Field"), QStringLiteral("Attenuation")});
+    const int widths[] = {700, 900, 950};  // twips
+    for (int c = 0; c < 3; ++c)
+        FGrid->setColumnWidth(c, widths[c] * std::max(1, logicalDpiX()) / 1440);
+    for (int r = 0; r < 360; ++r) {
+        auto* item = new QTableWidgetItem(QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')));
+        item->setTextAlignment(Qt::AlignCenter);
+        FGrid->setItem(r, 0, item);
+        for (int c = 1; c < 3; ++c) {
+            auto* v = new QTableWidgetItem;
+            v->setTextAlignment(Qt::AlignCenter);
+            FGrid->setItem(r, c, v);
+        }
+    }
+}
+
+void frmEditAnt::upGrid()
+{
+    const auto& f = model.Field();
+    for (int a = 0; a < 360; ++a) {
+        FGrid->item(a, 1)->setText(contourmgr::VbFormat(f[std::size_t(a)], QStringLiteral("0.000")));
+        FGrid->item(a, 2)->setText(contourmgr::VbFormat(model.PatternDB[std::size_t(a)], QStringLiteral("#0.0 dB")));
+    }
+}
+
+void frmEditAnt::upSldr()
+{
+    for (int k = 0; k < editant::kSliders; ++k)
+        sldAttn[k]->setToolTip(FGrid->item(model.AzimuthOf(k), 2)->text());
 }

@@ -4,15 +4,18 @@
 // group of control azimuths, under the rate-of-change rule of
 // 47 CFR 73.316(b)(2) (modEditAnt), and hands it back on OK. Cancel and the
 // close box give the opener gPatternContour exactly as it was at load.
+#include "app/antenna/modAntMap.h"
 #include "app/antenna/modEditAnt.h"
 #include "app/antenna/modPatFiles.h"
 #include "app/contours/FMContourInfo.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -20,6 +23,36 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+
+// The contour view's picture: paints what the editor hands it in the
+// kilometre plane of its frame (x west, y north) and reports the mouse in
+// the same plane.
+class AntMapView : public QWidget {
+public:
+    explicit AntMapView(QWidget* parent = nullptr);
+    antmap::MapFrame frame;
+    std::uint32_t background = 0;  // colour word, red in the low byte
+    struct Item {
+        antmap::Outline outline;
+        std::uint32_t color = 0;
+    };
+    std::vector<Item> items;
+    std::function<void(double x, double y)> onMove;
+    std::function<void()> onDoubleClick;
+    // Size in twips (1440 per inch of the screen).
+    double WidthTwips() const;
+    double HeightTwips() const;
+    // Pixel position of a plane point.
+    QPointF ToPixel(double x, double y) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
 
 class frmEditAnt : public QDialog {
     Q_OBJECT
@@ -56,6 +89,37 @@ public:
     void qvXAntDisp1_AzChange(float az, double value);
     // Redraw: the pattern into gPatternContour, the RMS, the display.
     void drawgraph();
+
+    // The three views of the picture frame.
+    void cmdShowPattern_Click();
+    void cmdShowGrid_Click();
+    void cmdShowReal_Click();
+    // Contour view: scale, repaint, mouse read-out, re-centring, hover tip.
+    void Rescale();
+    void sliderScale_Scroll();
+    bool RepaintAntennaMap();
+    void pbAntP_MouseMove(double x, double y);
+    void pbAntP_DblClick();
+    void Timer1_Timer();
+    void MouseNearContour(double lat, double lon);
+    // Grid of all 360 values and the sliders' hover tips.
+    void gridHead();
+    void upGrid();
+    void upSldr();
+
+    bool ShowReal = false;
+    QString MapScale = QStringLiteral("900000");
+    double MapCenterLat = 0, MapCenterLon = 0;
+    double MouseLat = 0, MouseLon = 0;
+    std::int32_t SavedContourColor = 0;
+    QStackedWidget* picFrame = nullptr;
+    AntMapView* pbAntP = nullptr;
+    QTableWidget* FGrid = nullptr;
+    QSlider* sliderScale = nullptr;
+    QPushButton* cmdShowPattern = nullptr;
+    QPushButton* cmdShowGrid = nullptr;
+    QPushButton* cmdShowReal = nullptr;
+    QTimer* Timer1 = nullptr;
 
     qvXAntDisp* qvXAntDisp1 = nullptr;
     std::array<QLineEdit*, editant::kSliders> tbxAttn{};
