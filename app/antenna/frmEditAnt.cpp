@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -176,6 +178,54 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     cmdEnvelope = new QPushButton(QStringLiteral("x"), this);
     cmdEnvelope->setToolTip(QStringLiteral("Envelope"));
     side->addWidget(cmdEnvelope);
+    auto* fMethod = new QGroupBox(this);
+    auto* lm = new QVBoxLayout(fMethod);
+    optAdjustmentMethod[0] = new QRadioButton(QStringLiteral("Manual Pattern Editing."), fMethod);
+    optAdjustmentMethod[1] = new QRadioButton(QStringLiteral("Automatic Pattern Designer."), fMethod);
+    for (int i = 0; i < 2; ++i) {
+        lm->addWidget(optAdjustmentMethod[i]);
+        connect(optAdjustmentMethod[i], &QRadioButton::clicked, this, [this, i] { optAdjustmentMethod_Click(i); });
+    }
+    side->addWidget(fMethod);
+    fraAutoAdjust = new QGroupBox(this);
+    fraAutoAdjust->setObjectName(QStringLiteral("fraAutoAdjust"));
+    auto* la = new QGridLayout(fraAutoAdjust);
+    optAdjust[0] = new QRadioButton(QStringLiteral("Exclude from Contour"), fraAutoAdjust);
+    optAdjust[1] = new QRadioButton(QStringLiteral("Contain within Contour"), fraAutoAdjust);
+    la->addWidget(optAdjust[0], 0, 0, 1, 2);
+    la->addWidget(optAdjust[1], 0, 2, 1, 2);
+    for (int i = 0; i < 2; ++i)
+        connect(optAdjust[i], &QRadioButton::clicked, this, [this, i] { optAdjust_Click(i); });
+    la->addWidget(new QLabel(QStringLiteral("Adjust:"), fraAutoAdjust), 1, 0);
+    lblAdjust = new QLabel(fraAutoAdjust);
+    la->addWidget(lblAdjust, 1, 1, 1, 3);
+    lbl2 = new QLabel(QStringLiteral("Clear of:"), fraAutoAdjust);
+    cbxOverlap = new QComboBox(fraAutoAdjust);
+    la->addWidget(lbl2, 2, 0);
+    la->addWidget(cbxOverlap, 2, 1, 1, 3);
+    auto row = [&](int r, const QString& caption, QLineEdit*& box, const QString& text, const QString& unit) {
+        la->addWidget(new QLabel(caption, fraAutoAdjust), r, 0, 1, 2);
+        box = new QLineEdit(text, fraAutoAdjust);
+        la->addWidget(box, r, 2);
+        la->addWidget(new QLabel(unit, fraAutoAdjust), r, 3);
+    };
+    row(3, QStringLiteral("Maintain a minimum clearance of:"), tbxClearBy, QStringLiteral("0.1"), QStringLiteral("kilometer"));
+    row(4, QStringLiteral("Begin adjustments at bearing:"), tbxFromRadial, QStringLiteral("0"), QString());
+    row(5, QStringLiteral("Stop adjustments at bearing:"), tbxToRadial, QStringLiteral("359"), QString());
+    row(6, QStringLiteral("Max Gain Change:"), tbxGainChange, QStringLiteral("0.2"), QStringLiteral("dB per degree"));
+    row(7, QStringLiteral("Antenna Gain: Minimum:"), tbxAntMinGain, QStringLiteral("-15"), QStringLiteral("dB"));
+    row(8, QStringLiteral("Antenna Gain: Maximum:"), tbxAntMaxGain, QStringLiteral("0"), QStringLiteral("dB"));
+    cbxFCCDesign = new QCheckBox(QStringLiteral("Use FCC Default Values:"), fraAutoAdjust);
+    la->addWidget(cbxFCCDesign, 9, 0, 1, 4);
+    auto* fStatus = new QGroupBox(QStringLiteral("Status:"), fraAutoAdjust);
+    lblAuto = new QLabel(QStringLiteral("Waiting for Configuration."), fStatus);
+    (new QVBoxLayout(fStatus))->addWidget(lblAuto);
+    la->addWidget(fStatus, 10, 0, 1, 3);
+    cmdAutoAdjust = new QPushButton(QStringLiteral("Execute"), fraAutoAdjust);
+    la->addWidget(cmdAutoAdjust, 10, 3);
+    connect(cmdAutoAdjust, &QPushButton::clicked, this, [this] { cmdAutoAdjust_Click(); });
+    fraAutoAdjust->hide();
+    side->addWidget(fraAutoAdjust);
     top->addLayout(side, 0, 1);
 
     auto* controls = new QHBoxLayout;
@@ -271,6 +321,8 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
         MapCenterLat = c.Lat;
         MapCenterLon = c.Lon;
     }
+    JobLat_ = MapCenterLat;
+    JobLon_ = MapCenterLon;
     pbAntP->frame.centerLat = MapCenterLat;
     pbAntP->frame.centerLon = MapCenterLon;
     // The edited contour is drawn in the inverse of the background so that
@@ -290,6 +342,30 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     tbxRotation->setText(QString::number(model.Antenna_Rotation));
     Updating = false;
     cmdShowPattern_Click();
+
+    // The designer is offered to the FM contour editor only; the other
+    // contour is kept by its record, not by its list text.
+    optAdjustmentMethod[0]->setChecked(true);
+    const bool offer = Globals().gCallingForm.contains(QLatin1String("frmEditContour"), Qt::CaseInsensitive);
+    optAdjustmentMethod[1]->setEnabled(offer);
+    if (offer) {
+        cbxOverlap->addItem(QString());
+        overlapRecord_.push_back(-1);
+        if (Globals().gProgramMode == ModeFM) {
+            const auto& group = ContourEngine().gContours;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (group[i].ID == c.ID)
+                    continue;
+                QString name, key;
+                SplitContourID(group[i].ID, name, key);
+                cbxOverlap->addItem(name + QStringLiteral(" - ") + group[i].Adjacency);
+                overlapRecord_.push_back(int(i));
+            }
+        }
+        QString name, key;
+        SplitContourID(c.ID, name, key);
+        lblAdjust->setText(name + QStringLiteral(" ") + c.Adjacency);
+    }
 }
 
 frmEditAnt::~frmEditAnt()
@@ -309,6 +385,19 @@ void frmEditAnt::InitMe()
     model.limits.AntGainDelta = Number(Get(QStringLiteral("AntGainDelta"), QStringLiteral("0.195")), 0.195f);
     model.limits.AutoSmooth = Flag(Get(QStringLiteral("AutoSmooth"), QStringLiteral("True")));
     model.limits.ForceFCC = Flag(Get(QStringLiteral("ForceFCC"), QStringLiteral("True")));
+    ClearBy = Number(Get(QStringLiteral("ClearBy"), QStringLiteral("0.1")), 0.1f);
+    FlgAdjustClearOf = Flag(Get(QStringLiteral("FlgAdjustClearOf"), QStringLiteral("True")));
+    FromRadial = std::clamp(int(Number(Get(QStringLiteral("iFromRadial"), QStringLiteral("0")), 0)), 0, 359);
+    ToRadial = std::clamp(int(Number(Get(QStringLiteral("iToRadial"), QStringLiteral("359")), 359)), 0, 359);
+    tbxClearBy->setText(QString::number(ClearBy));
+    tbxFromRadial->setText(QString::number(FromRadial));
+    tbxToRadial->setText(QString::number(ToRadial));
+    tbxAntMaxGain->setText(QString::number(model.limits.AntMaxGain));
+    tbxAntMinGain->setText(QString::number(model.limits.AntMinGain));
+    tbxGainChange->setText(QString::number(model.limits.AntGainDelta));
+    cbxFCCDesign->setChecked(Flag(Get(QStringLiteral("FCCLimits"), QStringLiteral("True"))));
+    optAdjust[FlgAdjustClearOf ? 0 : 1]->setChecked(true);
+    lbl2->setText(FlgAdjustClearOf ? QStringLiteral("Clear of:") : QStringLiteral("Within:"));
     optDegPer[step == 1 ? 0 : step == 5 ? 1 : 2]->setChecked(true);
     OptTopType[TopType]->setChecked(true);
     chkFCC->setChecked(model.limits.ForceFCC);
@@ -325,6 +414,11 @@ void frmEditAnt::UpdateMe()
     Put(QStringLiteral("AntGainDelta"), QString::number(model.limits.AntGainDelta));
     Put(QStringLiteral("AutoSmooth"), model.limits.AutoSmooth ? QStringLiteral("True") : QStringLiteral("False"));
     Put(QStringLiteral("ForceFCC"), model.limits.ForceFCC ? QStringLiteral("True") : QStringLiteral("False"));
+    Put(QStringLiteral("ClearBy"), QString::number(ClearBy));
+    Put(QStringLiteral("FlgAdjustClearOf"), FlgAdjustClearOf ? QStringLiteral("True") : QStringLiteral("False"));
+    Put(QStringLiteral("iFromRadial"), QString::number(FromRadial));
+    Put(QStringLiteral("iToRadial"), QString::number(ToRadial));
+    Put(QStringLiteral("FCCLimits"), cbxFCCDesign->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void frmEditAnt::updateGraph()
@@ -489,6 +583,8 @@ void frmEditAnt::restoreAtLoad()
 
 void frmEditAnt::cmdExit_Click()
 {
+    if (running_)
+        return;
     Result = QStringLiteral("OK");
     Timer1->stop();
     FMContourInfo& c = contourmgr::gPatternContour();
@@ -508,6 +604,8 @@ void frmEditAnt::cmdExit_Click()
 
 void frmEditAnt::cmdCancel_Click()
 {
+    if (running_)
+        return;
     Timer1->stop();
     Result = QStringLiteral("Cancel");
     restoreAtLoad();
@@ -517,6 +615,11 @@ void frmEditAnt::cmdCancel_Click()
 
 void frmEditAnt::closeEvent(QCloseEvent* event)
 {
+    // A designer run in progress keeps the window open.
+    if (running_) {
+        event->ignore();
+        return;
+    }
     // The close box is Cancel: the opener gets its contour as it was.
     Result = QStringLiteral("Cancel");
     Timer1->stop();
@@ -889,4 +992,163 @@ void frmEditAnt::upSldr()
 {
     for (int k = 0; k < editant::kSliders; ++k)
         sldAttn[k]->setToolTip(FGrid->item(model.AzimuthOf(k), 2)->text());
+}
+
+// ---- the automatic designer -------------------------------------------------
+
+void frmEditAnt::optAdjustmentMethod_Click(int index)
+{
+    fraAutoAdjust->setVisible(index == 1);
+}
+
+void frmEditAnt::optAdjust_Click(int index)
+{
+    FlgAdjustClearOf = index == 0;
+    lbl2->setText(FlgAdjustClearOf ? QStringLiteral("Clear of:") : QStringLiteral("Within:"));
+}
+
+void frmEditAnt::autochange(int azimuth, float value)
+{
+    value = std::clamp(std::isnan(value) ? 0.00001f : value, 0.00001f, 10.0f);
+    if (azimuth >= 360)
+        azimuth -= 360;
+    if (azimuth < 0)
+        azimuth += 360;
+    if (value == model.PatternField[0][std::size_t(azimuth)])
+        return;
+    model.PatternField[0][std::size_t(azimuth)] = value;
+    model.PatternDB[std::size_t(azimuth)] = float(20.0 * std::log10(double(value)));
+    model.EnforceFCC(azimuth);
+    model.Smooth();
+    updateGraph();
+}
+
+void frmEditAnt::cmdAutoAdjust_Click()
+{
+    // A second Execute while a run yields between bearings is refused.
+    if (running_)
+        return;
+    running_ = true;
+    cmdAutoAdjust->setEnabled(false);
+    try {
+        runDesigner();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:AdjustClearOf:1", show, std::current_exception());
+    }
+    lblAuto->setText(QStringLiteral("Done"));
+    cmdAutoAdjust->setEnabled(true);
+    running_ = false;
+}
+
+void frmEditAnt::runDesigner()
+{
+    const int pick = cbxOverlap->currentIndex();
+    editant::Limits& lim = model.limits;
+    if (cbxFCCDesign->isChecked()) {
+        lim.AntMaxGain = 0.0f;
+        lim.AntMinGain = -15.0f;
+        lim.AntGainDelta = 0.195f;
+    } else {
+        lim.AntMaxGain = Number(tbxAntMaxGain->text(), lim.AntMaxGain);
+        lim.AntMinGain = Number(tbxAntMinGain->text(), lim.AntMinGain);
+        lim.AntGainDelta = Number(tbxGainChange->text(), lim.AntGainDelta);
+        if (lim.AntMaxGain < lim.AntMinGain) {
+            MsgBox(QStringLiteral("Invalid Antenna Limits."), vbOKOnly, Globals().AppTitle);
+            return;
+        }
+    }
+    bool ok = false;
+    const float clear = QLocale::c().toFloat(tbxClearBy->text().trimmed(), &ok);
+    ClearBy = ok ? clear : 0.1f;
+    bool okFrom = false, okTo = false;
+    const int from = tbxFromRadial->text().trimmed().toInt(&okFrom);
+    const int to = tbxToRadial->text().trimmed().toInt(&okTo);
+    FromRadial = okFrom ? std::clamp(from, 0, 359) : 0;
+    ToRadial = okTo ? std::clamp(to, 0, 359) : 359;
+    lblAuto->setText(QStringLiteral("Analyzing"));
+    QCoreApplication::processEvents();
+
+    const auto& group = ContourEngine().gContours;
+    if (pick < 0 || pick >= int(overlapRecord_.size()) || overlapRecord_[std::size_t(pick)] < 0 ||
+        overlapRecord_[std::size_t(pick)] >= int(group.size()))
+        return;
+    const FMContourInfo otherRec = group[std::size_t(overlapRecord_[std::size_t(pick)])];
+    FMContourInfo& rec = contourmgr::gPatternContour();
+    Contour edited, other;
+    edited.Create(rec.numRads, rec.Dist_to_Cont, rec.Lon, rec.Lat, JobLon_, JobLat_);
+    other.Create(otherRec.numRads, otherRec.Dist_to_Cont, otherRec.Lon, otherRec.Lat, JobLon_, JobLat_);
+    const PlanePoint site = edited.CenterXY();
+    if (FlgAdjustClearOf) {
+        std::vector<Polygon> pieces;
+        if (edited.IntersectionWithContour(other, pieces) == 0) {
+            MsgBox(QStringLiteral("The contours do not overlap."), vbOKOnly, Globals().AppTitle);
+            return;
+        }
+        if (other.ContainsPoint(float(site.x), float(site.y))) {
+            MsgBox(QStringLiteral("The station to be adjusted is within the other station's contour!"), vbOKOnly,
+                   Globals().AppTitle);
+            return;
+        }
+    } else if (!other.ContainsPoint(float(site.x), float(site.y))) {
+        MsgBox(QStringLiteral("The station to be adjusted is outside the other stations contour!"), vbOKOnly,
+               Globals().AppTitle);
+        return;
+    }
+
+    const int keptStep = model.DegStep;
+    model.DegStep = 1;
+    const int rot = model.Antenna_Rotation;
+    // One bearing's cut: the needed field goes to the antenna azimuth that
+    // points along the true bearing.
+    auto apply = [&](int bearing, double d) {
+        const float f = antmap::NeededField(rec, bearing, d, lim.ForceFCC, lim.AntMinGain);
+        const int antAz = (((bearing - rot) % 360) + 360) % 360;
+        if (f < rec.APat[std::size_t(antAz)]) {
+            autochange(antAz, f);
+            QCoreApplication::processEvents();
+        }
+    };
+    try {
+        if (FlgAdjustClearOf) {
+            std::vector<double> lats, lons;
+            if (edited.ContourCrossingPoints(other, lats, lons) == -1) {
+                // The other contour lies wholly inside: pull the edited
+                // contour back to the other station's site on that bearing.
+                double range = 0, bearing = 0;
+                GeoCalc::Instance().RangeBearing(edited.MyCenterLat, other.MyCenterLon, other.MyCenterLat,
+                                                 edited.MyCenterLon, range, bearing);
+                int b = int(std::nearbyint(bearing));
+                if (b >= 360)
+                    b = 0;
+                apply(b, range);
+            }
+        }
+        // The bearings from "Begin" to "Stop", clockwise, wrapping past north.
+        const int span = ((ToRadial - FromRadial) % 360 + 360) % 360;
+        for (int k = 0; k <= span; ++k) {
+            const int i = (FromRadial + k) % 360;
+            lblAuto->setText(QStringLiteral("Processing Radial ") + QString::number(i));
+            QCoreApplication::processEvents();
+            if (FlgAdjustClearOf) {
+                const double d = antmap::GetDistToOverlap(i, rec, other, ClearBy, JobLat_, JobLon_);
+                if (float(d) < rec.Dist_to_Cont[std::size_t(i)])
+                    apply(i, d);
+            } else {
+                const double d = antmap::GetDistToUnderlap(i, rec, other, ClearBy, JobLat_, JobLon_);
+                if (rec.Dist_to_Cont[std::size_t(i)] - ClearBy > float(d))
+                    apply(i, d);
+            }
+        }
+    } catch (...) {
+        // What the run changed stays, as one undo step.
+        model.StoreUnDo();
+        model.DegStep = keptStep;
+        updateGraph();
+        throw;
+    }
+    lblAuto->setText(QString());
+    model.StoreUnDo();
+    model.DegStep = keptStep;
+    updateGraph();
 }

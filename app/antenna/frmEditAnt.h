@@ -18,6 +18,8 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,6 +109,34 @@ public:
     void upGrid();
     void upSldr();
 
+    // The automatic designer.
+    void optAdjustmentMethod_Click(int index);
+    void optAdjust_Click(int index);
+    void cmdAutoAdjust_Click();
+    // One designer change: the field of the antenna azimuth, clamped to
+    // 0.00001..10, then the rule and a redraw.
+    void autochange(int azimuth, float value);
+    bool DesignerRunning() const { return running_; }
+
+    bool FlgAdjustClearOf = true;
+    float ClearBy = 0.1f;
+    int FromRadial = 0, ToRadial = 359;
+    std::array<QRadioButton*, 2> optAdjustmentMethod{};
+    std::array<QRadioButton*, 2> optAdjust{};
+    QGroupBox* fraAutoAdjust = nullptr;
+    QLabel* lblAdjust = nullptr;
+    QLabel* lbl2 = nullptr;
+    QComboBox* cbxOverlap = nullptr;
+    QLineEdit* tbxClearBy = nullptr;
+    QLineEdit* tbxFromRadial = nullptr;
+    QLineEdit* tbxToRadial = nullptr;
+    QLineEdit* tbxGainChange = nullptr;
+    QLineEdit* tbxAntMinGain = nullptr;
+    QLineEdit* tbxAntMaxGain = nullptr;
+    QCheckBox* cbxFCCDesign = nullptr;
+    QLabel* lblAuto = nullptr;
+    QPushButton* cmdAutoAdjust = nullptr;
+
     bool ShowReal = false;
     QString MapScale = QStringLiteral("900000");
     double MapCenterLat = 0, MapCenterLon = 0;
@@ -158,7 +188,11 @@ private:
     // Tells the user why a pattern cannot go into a pattern record.
     void refuseUnstorable(const editant::PatternNotStorable& e);
 
+    void runDesigner();
     FMContourInfo atLoad_;
+    double JobLat_ = 0, JobLon_ = 0;
+    std::vector<int> overlapRecord_;  // list position -> record index of the group (-1: the empty item)
+    bool running_ = false;
     int TopType = 0;
     bool Updating = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/contours/manager/ContourManager.h"
 #include "app/terrain/modPropagation.h"
+#include "components/curves/Model.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <cmath>
@@ -171,6 +172,67 @@ void GetDistToContourInfo(FMContourInfo& rec)
     }
     modPropagation::CalcDistToContour(erp, rec.Curve, rec.dBu, rec.Chan, rec.Ant_AMSL, rec.Radial_HAT,
                                       rec.Dist_to_Cont);
+}
+
+namespace {
+
+bool InsideAt(int bearing, const FMContourInfo& rec, const Contour& other, double t, double zeroLat, double zeroLon)
+{
+    const GeoCalc& geo = GeoCalc::Instance();
+    double lat = 0, lon = 0;
+    geo.DestinationPoint(rec.Lat, rec.Lon, lat, lon, t, bearing);
+    double y = 0, x = 0;
+    geo.LatLonToKm(zeroLat, zeroLon, lat, lon, y, x);
+    return other.ContainsPoint(float(x), float(y));
+}
+
+}  // namespace
+
+double GetDistToOverlap(int bearing, const FMContourInfo& rec, const Contour& other, double clearBy,
+                        double zeroLat, double zeroLon)
+{
+    double d = rec.Dist_to_Cont[std::size_t(((bearing % 360) + 360) % 360)];
+    if (!InsideAt(bearing, rec, other, d + clearBy, zeroLat, zeroLon))
+        return d;
+    d /= 2;
+    double step = d / 2;
+    while (step > 0.005) {
+        if (InsideAt(bearing, rec, other, d + clearBy, zeroLat, zeroLon))
+            d -= step;
+        else
+            d += step;
+        step /= 2;
+    }
+    return d;
+}
+
+double GetDistToUnderlap(int bearing, const FMContourInfo& rec, const Contour& other, double clearBy,
+                         double zeroLat, double zeroLon)
+{
+    double d = rec.Dist_to_Cont[std::size_t(((bearing % 360) + 360) % 360)];
+    if (InsideAt(bearing, rec, other, d - clearBy, zeroLat, zeroLon))
+        return d;
+    d /= 2;
+    double step = d / 2;
+    while (step > 0.005) {
+        if (InsideAt(bearing, rec, other, d - clearBy, zeroLat, zeroLon))
+            d += step;
+        else
+            d -= step;
+        step /= 2;
+    }
+    return d;
+}
+
+float NeededField(const FMContourInfo& rec, int bearing, double d, bool floorAtMin, float minGain)
+{
+    const std::size_t i = std::size_t(((bearing % 360) + 360) % 360);
+    const double e = modPropagation::Curves().GetdBu(rec.mERP, rec.Ant_AMSL - rec.Radial_HAT[i], rec.Chan, float(d),
+                                                     static_cast<qvxFCCCurves02::FCC_Curve>(rec.Curve));
+    float g = float(rec.dBu - e);
+    if (floorAtMin && g < minGain)
+        g = minGain;
+    return float(std::pow(10.0, double(g) / 20.0));
 }
 
 }  // namespace antmap

@@ -5,6 +5,7 @@
 // the mouse read-out, the hover tip naming the contour under the mouse, and
 // the edited contour's distances recomputed from the pattern.
 #include "app/contours/FMContourInfo.h"
+#include "app/core/Contour.h"
 
 #include <QString>
 
@@ -88,5 +89,22 @@ std::array<float, 360> LoadedPattern(const std::array<float, 360>& apat);
 // "Contour"/"Con_LimitFreespace" = "1"). Records of 7 radials or fewer keep
 // their distances.
 void GetDistToContourInfo(FMContourInfo& rec);
+
+// ---- the automatic designer's searches ------------------------------------
+
+// The distance along the true bearing at which rec's contour must end to
+// stay clearBy km short of the other contour (both in the plane about the
+// job's site zeroLat, zeroLon); rec's present distance when it already does.
+// Bisection to about 0.01 km.
+double GetDistToOverlap(int bearing, const FMContourInfo& rec, const Contour& other, double clearBy,
+                        double zeroLat, double zeroLon);
+// The twin for containment: where the point clearBy km short of the end
+// meets the other contour's edge; the present distance when it is inside.
+double GetDistToUnderlap(int bearing, const FMContourInfo& rec, const Contour& other, double clearBy,
+                         double zeroLat, double zeroLon);
+// The relative field that puts rec's contour level exactly at d km on the
+// bearing (from the FCC curves at full power), not below 10^(minGain/20)
+// when floorAtMin.
+float NeededField(const FMContourInfo& rec, int bearing, double d, bool floorAtMin, float minGain);
 
 }  // namespace antmap

@@ -3,7 +3,14 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -189,4 +196,195 @@ TEST_F(frmEditAntViews, CancelGivesBackDistancesAndColour)
     EXPECT_EQ(contourmgr::gPatternContour().Dist_to_Cont, start.Dist_to_Cont);
     EXPECT_EQ(contourmgr::gPatternContour().Color, start.Color);
     EXPECT_EQ(contourmgr::gPatternContour().ant, QStringLiteral("Omni"));
+}
+
+namespace {
+
+// A fixed 360-radial contour of radius km about (lat, lon).
+FMContourInfo Ring(const QString& name, double lat, double lon, float km)
+{
+    FMContourInfo c = Station();
+    c.ID = MakeContourID(name, 2002);
+    c.Lat = lat;
+    c.Lon = lon;
+    c.Dist_to_Cont.fill(km);
+    c.Adjacency = QStringLiteral("Interfering");
+    return c;
+}
+
+bool InsideRing(const FMContourInfo& ring, double lat, double lon)
+{
+    double d = 0, b = 0;
+    GeoCalc::Instance().RangeBearing(ring.Lat, lon, lat, ring.Lon, d, b);
+    return d < ring.Dist_to_Cont[0];
+}
+
+class frmEditAntDesigner : public frmEditAntViews {
+protected:
+    void SetUp() override
+    {
+        frmEditAntViews::SetUp();
+        Globals().gCallingForm = QStringLiteral("frmEditContour");
+        Globals().gProgramMode = ModeFM;
+    }
+    void TearDown() override
+    {
+        Globals().gCallingForm.clear();
+        frmEditAntViews::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(frmEditAntDesigner, OfferedToTheContourEditorOnlyWithoutTheEditedContour)
+{
+    ContourEngine().gContours = {Station(), Ring(QStringLiteral("KBBB"), 40, -99.6, 20)};
+    contourmgr::gPatternContour() = Station();
+    {
+        frmEditAnt w;
+        EXPECT_TRUE(w.optAdjustmentMethod[1]->isEnabled());
+        ASSERT_EQ(w.cbxOverlap->count(), 2);
+        EXPECT_EQ(w.cbxOverlap->itemText(0), QString());
+        EXPECT_EQ(w.cbxOverlap->itemText(1), QStringLiteral("KBBB - Interfering"));
+        EXPECT_EQ(w.lblAdjust->text(), QStringLiteral("*KAAA* Protected"));
+        EXPECT_EQ(w.lblAuto->text(), QStringLiteral("Waiting for Configuration."));
+    }
+    Globals().gCallingForm = QStringLiteral("frmEditTVContour");
+    frmEditAnt w;
+    EXPECT_FALSE(w.optAdjustmentMethod[1]->isEnabled());
+    EXPECT_EQ(w.cbxOverlap->count(), 0);
+}
+
+TEST_F(frmEditAntDesigner, ExcludeKeepsEveryBearingClearInOneUndoStep)
+{
+    // KBBB's 20 km contour, 40 km east, overlaps KAAA's 28 km contour.
+    double lat = 0, lon = 0;
+    GeoCalc::Instance().DestinationPoint(40, -100, lat, lon, 40, 90);
+    const FMContourInfo other = Ring(QStringLiteral("KBBB"), lat, lon, 20);
+    ContourEngine().gContours = {Station(), other};
+    contourmgr::gPatternContour() = Station();
+    frmEditAnt w;
+    w.optAdjustmentMethod[1]->click();
+    EXPECT_TRUE(w.fraAutoAdjust->isVisibleTo(&w));
+    w.cbxOverlap->setCurrentIndex(1);
+    w.cbxFCCDesign->setChecked(true);
+    w.chkFCC->setChecked(true);
+    w.chkFCC_Click();
+    w.tbxClearBy->setText(QStringLiteral("0.5"));
+    const auto before = w.model.Field();
+    const int depth = w.model.UndoDepth();
+    w.cmdAutoAdjust_Click();
+    EXPECT_EQ(w.lblAuto->text(), QStringLiteral("Done"));
+    EXPECT_EQ(w.model.UndoDepth(), depth + 1);
+    EXPECT_EQ(w.model.DegStep, 5);
+    const FMContourInfo& rec = contourmgr::gPatternContour();
+    EXPECT_LT(rec.Dist_to_Cont[90], 20.0f);  // pulled back on the bearing of the other station
+    for (int i = 0; i < 360; ++i) {
+        EXPECT_LE(w.model.Field()[i], before[i]) << i;  // nothing raised
+        double plat = 0, plon = 0;
+        GeoCalc::Instance().DestinationPoint(rec.Lat, rec.Lon, plat, plon, rec.Dist_to_Cont[i] + 0.5 - 0.01, i);
+        EXPECT_FALSE(InsideRing(other, plat, plon)) << i;
+    }
+    EXPECT_FLOAT_EQ(w.model.Field()[270], 1.0f);  // far side untouched
+    EXPECT_TRUE(editant::PassFCC(w.model.Field(), true));
+    for (int i = 0; i < 360; ++i) {
+        EXPECT_LE(std::abs(w.model.PatternDB[i] - w.model.PatternDB[(i + 359) % 360]), 0.195f + 1e-4f) << i;
+        EXPECT_GE(w.model.PatternDB[i], -15.0f - 1e-4f) << i;
+    }
+    w.cmdUnDo_Click();
+    EXPECT_EQ(w.model.Field(), before);
+}
+
+TEST_F(frmEditAntDesigner, BeginAndStopBearingsAreHonoured)
+{
+    double lat = 0, lon = 0;
+    GeoCalc::Instance().DestinationPoint(40, -100, lat, lon, 40, 90);
+    ContourEngine().gContours = {Ring(QStringLiteral("KBBB"), lat, lon, 20)};
+    contourmgr::gPatternContour() = Station();
+    frmEditAnt w;
+    w.cbxOverlap->setCurrentIndex(1);
+    w.cbxFCCDesign->setChecked(false);
+    w.chkFCC->setChecked(false);
+    w.chkFCC_Click();
+    w.tbxFromRadial->setText(QStringLiteral("95"));
+    w.tbxToRadial->setText(QStringLiteral("100"));
+    w.cmdAutoAdjust_Click();
+    for (int i = 0; i < 360; ++i) {
+        if (i >= 95 && i <= 100)
+            EXPECT_LT(w.model.Field()[i], 1.0f) << i;
+        else
+            EXPECT_FLOAT_EQ(w.model.Field()[i], 1.0f) << i;
+    }
+}
+
+TEST_F(frmEditAntDesigner, RefusalsChangeNothing)
+{
+    double lat = 0, lon = 0;
+    GeoCalc::Instance().DestinationPoint(40, -100, lat, lon, 40, 90);
+    double farLat = 0, farLon = 0;
+    GeoCalc::Instance().DestinationPoint(40, -100, farLat, farLon, 200, 90);
+    struct Case {
+        FMContourInfo other;
+        bool exclude;
+        bool fccDefaults;
+        QString maxGain;
+        int item;
+        QString message;  // empty: no message
+    };
+    const Case cases[] = {
+        {Ring(QStringLiteral("KFAR"), farLat, farLon, 20), true, true, QStringLiteral("0"), 1,
+         QStringLiteral("The contours do not overlap.")},
+        {Ring(QStringLiteral("KBIG"), lat, lon, 60), true, true, QStringLiteral("0"), 1,
+         QStringLiteral("The station to be adjusted is within the other station's contour!")},
+        {Ring(QStringLiteral("KBBB"), lat, lon, 20), false, true, QStringLiteral("0"), 1,
+         QStringLiteral("The station to be adjusted is outside the other stations contour!")},
+        {Ring(QStringLiteral("KBBB"), lat, lon, 20), true, false, QStringLiteral("-20"), 1,
+         QStringLiteral("Invalid Antenna Limits.")},
+        {Ring(QStringLiteral("KBBB"), lat, lon, 20), true, true, QStringLiteral("0"), 0, QString()},
+    };
+    for (const Case& c : cases) {
+        ContourEngine().gContours = {c.other};
+        contourmgr::gPatternContour() = Station();
+        auto script = std::make_shared<ScriptedMsgBoxService>();
+        ScopedMsgBoxService scoped(script);
+        frmEditAnt w;
+        w.optAdjust[c.exclude ? 0 : 1]->click();
+        w.cbxFCCDesign->setChecked(c.fccDefaults);
+        w.tbxAntMaxGain->setText(c.maxGain);
+        w.tbxAntMinGain->setText(QStringLiteral("-15"));
+        w.cbxOverlap->setCurrentIndex(c.item);
+        const auto before = w.model.Field();
+        const int depth = w.model.UndoDepth();
+        script->QueueAnswer(vbOK);
+        w.cmdAutoAdjust_Click();
+        EXPECT_EQ(w.lblAuto->text(), QStringLiteral("Done")) << c.message.toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(script->asked().empty());
+        } else {
+            ASSERT_EQ(script->asked().size(), 1u) << c.message.toStdString();
+            EXPECT_EQ(script->asked().front().text, c.message);
+        }
+        EXPECT_EQ(w.model.Field(), before);
+        EXPECT_EQ(w.model.UndoDepth(), depth);
+    }
+}
+
+TEST_F(frmEditAntDesigner, AutochangeClampsAndWrapsItsArguments)
+{
+    contourmgr::gPatternContour() = Station();
+    frmEditAnt w;
+    w.chkFCC->setChecked(false);
+    w.chkFCC_Click();
+    w.model.DegStep = 1;  // as during a run: one degree per control
+    const struct {
+        int az;
+        float value;
+        int at;
+        float stored;
+    } cases[] = {{10, 12.0f, 10, 10.0f}, {20, 0.0f, 20, 0.00001f}, {365, 0.5f, 5, 0.5f}, {-1, 0.25f, 359, 0.25f}};
+    for (const auto& c : cases) {
+        w.autochange(c.az, c.value);
+        EXPECT_FLOAT_EQ(w.model.Field()[c.at], c.stored) << c.az;
+        EXPECT_FLOAT_EQ(contourmgr::gPatternContour().APat[c.at], c.stored) << c.az;
+    }
 }
