@@ -104,6 +104,13 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     pbAntP->setMinimumSize(260, 260);
     pbAntP->onMove = [this](double x, double y) { pbAntP_MouseMove(x, y); };
     pbAntP->onDoubleClick = [this] { pbAntP_DblClick(); };
+    // A resized view keeps its scale and shows more or less ground.
+    pbAntP->onResize = [this] {
+        if (ShowReal) {
+            Rescale();
+            RepaintAntennaMap();
+        }
+    };
     picFrame->addWidget(qvXAntDisp1);
     picFrame->addWidget(FGrid);
     picFrame->addWidget(pbAntP);
@@ -840,6 +847,12 @@ void AntMapView::mouseMoveEvent(QMouseEvent* event)
     const double x = frame.widthKm / 2 - pos.x() / width() * frame.widthKm;
     const double y = frame.heightKm / 2 - pos.y() / height() * frame.heightKm;
     onMove(x, y);
+}
+
+void AntMapView::resizeEvent(QResizeEvent*)
+{
+    if (onResize)
+        onResize();
 }
 
 void AntMapView::mouseDoubleClickEvent(QMouseEvent*)

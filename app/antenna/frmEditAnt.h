@@ -44,6 +44,7 @@ public:
     std::vector<Item> items;
     std::function<void(double x, double y)> onMove;
     std::function<void()> onDoubleClick;
+    std::function<void()> onResize;
     // Size in twips (1440 per inch of the screen).
     double WidthTwips() const;
     double HeightTwips() const;
@@ -54,6 +55,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 class frmEditAnt : public QDialog {
