@@ -114,6 +114,7 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     picFrame->addWidget(qvXAntDisp1);
     picFrame->addWidget(FGrid);
     picFrame->addWidget(pbAntP);
+    picFrame->setMinimumSize(420, 420);
     left->addWidget(picFrame, 1);
     sliderScale = new QSlider(Qt::Horizontal, this);
     sliderScale->setObjectName(QStringLiteral("sliderScale"));
