@@ -1,6 +1,8 @@
 #include "app/antenna/frmEditAnt.h"
 
+#include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/jobs/JobHooks.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modSettings.h"
@@ -12,10 +14,19 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -50,6 +61,20 @@ float Number(const QString& text, float def)
     return ok ? v : def;
 }
 
+std::uint32_t BackgroundColor()
+{
+    bool ok = false;
+    const qlonglong v =
+        Settings().GetSetting(Globals().AppTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"),
+                              QStringLiteral("0")).trimmed().toLongLong(&ok);
+    return ok ? std::uint32_t(v) & 0xFFFFFFu : 0u;
+}
+
+QColor FromColorWord(std::uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
 bool Flag(const QString& text)
 {
     return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1") ||
@@ -64,9 +89,61 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Antenna Pattern Editor"));
     auto* top = new QGridLayout(this);
 
-    qvXAntDisp1 = new qvXAntDisp(this);
+    // The picture frame: polar pattern, grid of values, or contour view.
+    auto* left = new QVBoxLayout;
+    picFrame = new QStackedWidget(this);
+    qvXAntDisp1 = new qvXAntDisp(picFrame);
     qvXAntDisp1->setMinimumSize(260, 260);
-    top->addWidget(qvXAntDisp1, 0, 0, 3, 1);
+    FGrid = new QTableWidget(360, 3, picFrame);
+    FGrid->setObjectName(QStringLiteral("FGrid"));
+    FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FGrid->verticalHeader()->hide();
+    gridHead();
+    pbAntP = new AntMapView(picFrame);
+    pbAntP->setObjectName(QStringLiteral("pbAntP"));
+    pbAntP->setMinimumSize(260, 260);
+    pbAntP->onMove = [this](double x, double y) { pbAntP_MouseMove(x, y); };
+    pbAntP->onDoubleClick = [this] { pbAntP_DblClick(); };
+    // A resized view keeps its scale and shows more or less ground.
+    pbAntP->onResize = [this] {
+        if (ShowReal) {
+            Rescale();
+            RepaintAntennaMap();
+        }
+    };
+    picFrame->addWidget(qvXAntDisp1);
+    picFrame->addWidget(FGrid);
+    picFrame->addWidget(pbAntP);
+    picFrame->setMinimumSize(420, 420);
+    left->addWidget(picFrame, 1);
+    sliderScale = new QSlider(Qt::Horizontal, this);
+    sliderScale->setObjectName(QStringLiteral("sliderScale"));
+    sliderScale->setRange(antmap::kScaleSliderMin, antmap::kScaleSliderMax);
+    sliderScale->setSingleStep(1);
+    sliderScale->setPageStep(5);
+    sliderScale->setTickPosition(QSlider::NoTicks);
+    sliderScale->setValue(antmap::kScaleSliderStart);
+    sliderScale->hide();
+    left->addWidget(sliderScale);
+    auto* views = new QHBoxLayout;
+    cmdShowPattern = new QPushButton(QStringLiteral("Pattern"), this);
+    cmdShowGrid = new QPushButton(QStringLiteral("Grid"), this);
+    cmdShowReal = new QPushButton(QStringLiteral("Contour"), this);
+    views->addWidget(cmdShowPattern);
+    views->addWidget(cmdShowGrid);
+    views->addWidget(cmdShowReal);
+    left->addLayout(views);
+    top->addLayout(left, 0, 0, 3, 1);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(sliderScale, &QSlider::valueChanged, this, [this] {
+        if (ShowReal)
+            sliderScale_Scroll();
+    });
+    connect(cmdShowPattern, &QPushButton::clicked, this, [this] { cmdShowPattern_Click(); });
+    connect(cmdShowGrid, &QPushButton::clicked, this, [this] { cmdShowGrid_Click(); });
+    connect(cmdShowReal, &QPushButton::clicked, this, [this] { cmdShowReal_Click(); });
     connect(qvXAntDisp1, &qvXAntDisp::AzChange, this, &frmEditAnt::qvXAntDisp1_AzChange);
 
     auto* side = new QVBoxLayout;
@@ -109,6 +186,54 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     cmdEnvelope = new QPushButton(QStringLiteral("x"), this);
     cmdEnvelope->setToolTip(QStringLiteral("Envelope"));
     side->addWidget(cmdEnvelope);
+    auto* fMethod = new QGroupBox(this);
+    auto* lm = new QVBoxLayout(fMethod);
+    optAdjustmentMethod[0] = new QRadioButton(QStringLiteral("Manual Pattern Editing."), fMethod);
+    optAdjustmentMethod[1] = new QRadioButton(QStringLiteral("Automatic Pattern Designer."), fMethod);
+    for (int i = 0; i < 2; ++i) {
+        lm->addWidget(optAdjustmentMethod[i]);
+        connect(optAdjustmentMethod[i], &QRadioButton::clicked, this, [this, i] { optAdjustmentMethod_Click(i); });
+    }
+    side->addWidget(fMethod);
+    fraAutoAdjust = new QGroupBox(this);
+    fraAutoAdjust->setObjectName(QStringLiteral("fraAutoAdjust"));
+    auto* la = new QGridLayout(fraAutoAdjust);
+    optAdjust[0] = new QRadioButton(QStringLiteral("Exclude from Contour"), fraAutoAdjust);
+    optAdjust[1] = new QRadioButton(QStringLiteral("Contain within Contour"), fraAutoAdjust);
+    la->addWidget(optAdjust[0], 0, 0, 1, 2);
+    la->addWidget(optAdjust[1], 0, 2, 1, 2);
+    for (int i = 0; i < 2; ++i)
+        connect(optAdjust[i], &QRadioButton::clicked, this, [this, i] { optAdjust_Click(i); });
+    la->addWidget(new QLabel(QStringLiteral("Adjust:"), fraAutoAdjust), 1, 0);
+    lblAdjust = new QLabel(fraAutoAdjust);
+    la->addWidget(lblAdjust, 1, 1, 1, 3);
+    lbl2 = new QLabel(QStringLiteral("Clear of:"), fraAutoAdjust);
+    cbxOverlap = new QComboBox(fraAutoAdjust);
+    la->addWidget(lbl2, 2, 0);
+    la->addWidget(cbxOverlap, 2, 1, 1, 3);
+    auto row = [&](int r, const QString& caption, QLineEdit*& box, const QString& text, const QString& unit) {
+        la->addWidget(new QLabel(caption, fraAutoAdjust), r, 0, 1, 2);
+        box = new QLineEdit(text, fraAutoAdjust);
+        la->addWidget(box, r, 2);
+        la->addWidget(new QLabel(unit, fraAutoAdjust), r, 3);
+    };
+    row(3, QStringLiteral("Maintain a minimum clearance of:"), tbxClearBy, QStringLiteral("0.1"), QStringLiteral("kilometer"));
+    row(4, QStringLiteral("Begin adjustments at bearing:"), tbxFromRadial, QStringLiteral("0"), QString());
+    row(5, QStringLiteral("Stop adjustments at bearing:"), tbxToRadial, QStringLiteral("359"), QString());
+    row(6, QStringLiteral("Max Gain Change:"), tbxGainChange, QStringLiteral("0.2"), QStringLiteral("dB per degree"));
+    row(7, QStringLiteral("Antenna Gain: Minimum:"), tbxAntMinGain, QStringLiteral("-15"), QStringLiteral("dB"));
+    row(8, QStringLiteral("Antenna Gain: Maximum:"), tbxAntMaxGain, QStringLiteral("0"), QStringLiteral("dB"));
+    cbxFCCDesign = new QCheckBox(QStringLiteral("Use FCC Default Values:"), fraAutoAdjust);
+    la->addWidget(cbxFCCDesign, 9, 0, 1, 4);
+    auto* fStatus = new QGroupBox(QStringLiteral("Status:"), fraAutoAdjust);
+    lblAuto = new QLabel(QStringLiteral("Waiting for Configuration."), fStatus);
+    (new QVBoxLayout(fStatus))->addWidget(lblAuto);
+    la->addWidget(fStatus, 10, 0, 1, 3);
+    cmdAutoAdjust = new QPushButton(QStringLiteral("Execute"), fraAutoAdjust);
+    la->addWidget(cmdAutoAdjust, 10, 3);
+    connect(cmdAutoAdjust, &QPushButton::clicked, this, [this] { cmdAutoAdjust_Click(); });
+    fraAutoAdjust->hide();
+    side->addWidget(fraAutoAdjust);
     top->addLayout(side, 0, 1);
 
     auto* controls = new QHBoxLayout;
@@ -196,18 +321,59 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     FMContourInfo& c = contourmgr::gPatternContour();
     atLoad_ = c;
     PatternFile = c.ant;
+    // The map centre is the job's site; without a map window, the station's.
+    if (const auto map = CurrentJobMapValues()) {
+        MapCenterLat = map->joblat;
+        MapCenterLon = map->joblon;
+    } else {
+        MapCenterLat = c.Lat;
+        MapCenterLon = c.Lon;
+    }
+    JobLat_ = MapCenterLat;
+    JobLon_ = MapCenterLon;
+    pbAntP->frame.centerLat = MapCenterLat;
+    pbAntP->frame.centerLon = MapCenterLon;
+    // The edited contour is drawn in the inverse of the background so that
+    // it stands out from the group's own copy; OK and Cancel put the colour
+    // back.
+    SavedContourColor = c.Color;
+    c.Color = std::int32_t(0xFFFFFFu ^ (BackgroundColor() & 0xFFFFFFu));
     editant::Pattern p;
     if (c.ant == QLatin1String("Omni"))
         p.fill(1.0f);
     else
-        p = c.APat;
+        p = antmap::LoadedPattern(c.APat);
     model.Load(p);
     model.Antenna_Rotation = ((c.ant_rot % 360) + 360) % 360;
     model.StoreUnDo();
     Updating = true;
     tbxRotation->setText(QString::number(model.Antenna_Rotation));
     Updating = false;
-    updateGraph();
+    cmdShowPattern_Click();
+
+    // The designer is offered to the FM contour editor only; the other
+    // contour is kept by its record, not by its list text.
+    optAdjustmentMethod[0]->setChecked(true);
+    const bool offer = Globals().gCallingForm.contains(QLatin1String("frmEditContour"), Qt::CaseInsensitive);
+    optAdjustmentMethod[1]->setEnabled(offer);
+    if (offer) {
+        cbxOverlap->addItem(QString());
+        overlapRecord_.push_back(-1);
+        if (Globals().gProgramMode == ModeFM) {
+            const auto& group = ContourEngine().gContours;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (group[i].ID == c.ID)
+                    continue;
+                QString name, key;
+                SplitContourID(group[i].ID, name, key);
+                cbxOverlap->addItem(name + QStringLiteral(" - ") + group[i].Adjacency);
+                overlapRecord_.push_back(int(i));
+            }
+        }
+        QString name, key;
+        SplitContourID(c.ID, name, key);
+        lblAdjust->setText(name + QStringLiteral(" ") + c.Adjacency);
+    }
 }
 
 frmEditAnt::~frmEditAnt()
@@ -227,6 +393,19 @@ void frmEditAnt::InitMe()
     model.limits.AntGainDelta = Number(Get(QStringLiteral("AntGainDelta"), QStringLiteral("0.195")), 0.195f);
     model.limits.AutoSmooth = Flag(Get(QStringLiteral("AutoSmooth"), QStringLiteral("True")));
     model.limits.ForceFCC = Flag(Get(QStringLiteral("ForceFCC"), QStringLiteral("True")));
+    ClearBy = Number(Get(QStringLiteral("ClearBy"), QStringLiteral("0.1")), 0.1f);
+    FlgAdjustClearOf = Flag(Get(QStringLiteral("FlgAdjustClearOf"), QStringLiteral("True")));
+    FromRadial = std::clamp(int(Number(Get(QStringLiteral("iFromRadial"), QStringLiteral("0")), 0)), 0, 359);
+    ToRadial = std::clamp(int(Number(Get(QStringLiteral("iToRadial"), QStringLiteral("359")), 359)), 0, 359);
+    tbxClearBy->setText(QString::number(ClearBy));
+    tbxFromRadial->setText(QString::number(FromRadial));
+    tbxToRadial->setText(QString::number(ToRadial));
+    tbxAntMaxGain->setText(QString::number(model.limits.AntMaxGain));
+    tbxAntMinGain->setText(QString::number(model.limits.AntMinGain));
+    tbxGainChange->setText(QString::number(model.limits.AntGainDelta));
+    cbxFCCDesign->setChecked(Flag(Get(QStringLiteral("FCCLimits"), QStringLiteral("True"))));
+    optAdjust[FlgAdjustClearOf ? 0 : 1]->setChecked(true);
+    lbl2->setText(FlgAdjustClearOf ? QStringLiteral("Clear of:") : QStringLiteral("Within:"));
     optDegPer[step == 1 ? 0 : step == 5 ? 1 : 2]->setChecked(true);
     OptTopType[TopType]->setChecked(true);
     chkFCC->setChecked(model.limits.ForceFCC);
@@ -243,6 +422,11 @@ void frmEditAnt::UpdateMe()
     Put(QStringLiteral("AntGainDelta"), QString::number(model.limits.AntGainDelta));
     Put(QStringLiteral("AutoSmooth"), model.limits.AutoSmooth ? QStringLiteral("True") : QStringLiteral("False"));
     Put(QStringLiteral("ForceFCC"), model.limits.ForceFCC ? QStringLiteral("True") : QStringLiteral("False"));
+    Put(QStringLiteral("ClearBy"), QString::number(ClearBy));
+    Put(QStringLiteral("FlgAdjustClearOf"), FlgAdjustClearOf ? QStringLiteral("True") : QStringLiteral("False"));
+    Put(QStringLiteral("iFromRadial"), QString::number(FromRadial));
+    Put(QStringLiteral("iToRadial"), QString::number(ToRadial));
+    Put(QStringLiteral("FCCLimits"), cbxFCCDesign->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void frmEditAnt::updateGraph()
@@ -264,6 +448,8 @@ void frmEditAnt::updateGraph()
     }
     Updating = false;
     drawgraph();
+    upGrid();
+    upSldr();
 }
 
 void frmEditAnt::drawgraph()
@@ -271,7 +457,22 @@ void frmEditAnt::drawgraph()
     FMContourInfo& c = contourmgr::gPatternContour();
     c.APat = model.Field();
     c.ant_rot = static_cast<std::int16_t>(model.Antenna_Rotation);
+    // A pattern edited away from omni must move the contour: under the name
+    // "Omni" the distances would ignore it.
+    const bool omni = std::all_of(c.APat.begin(), c.APat.end(), [](float v) { return v == 1.0f; });
+    if (c.ant == QLatin1String("Omni") && !omni)
+        c.ant = QStringLiteral("Edited Pattern");
+    try {
+        antmap::GetDistToContourInfo(c);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:drawgraph:1", show, std::current_exception());
+    }
     tbxRMS->setText(QString::number(model.recalcRMS(), 'f', 3));
+    if (ShowReal) {
+        RepaintAntennaMap();
+        return;
+    }
     const editant::Pattern shown = model.Displayed();
     const std::vector<double> v(shown.begin(), shown.end());
     const auto colors = model.GroupColors();
@@ -390,9 +591,12 @@ void frmEditAnt::restoreAtLoad()
 
 void frmEditAnt::cmdExit_Click()
 {
+    if (running_)
+        return;
     Result = QStringLiteral("OK");
+    Timer1->stop();
     FMContourInfo& c = contourmgr::gPatternContour();
-    c.Color = atLoad_.Color;
+    c.Color = SavedContourColor;
     // An edited pattern under the name "Omni" would be taken for an omni
     // antenna by the contour engines.
     const bool omni = std::all_of(model.Field().begin(), model.Field().end(), [](float v) { return v == 1.0f; });
@@ -408,6 +612,9 @@ void frmEditAnt::cmdExit_Click()
 
 void frmEditAnt::cmdCancel_Click()
 {
+    if (running_)
+        return;
+    Timer1->stop();
     Result = QStringLiteral("Cancel");
     restoreAtLoad();
     hide();
@@ -416,8 +623,14 @@ void frmEditAnt::cmdCancel_Click()
 
 void frmEditAnt::closeEvent(QCloseEvent* event)
 {
+    // A designer run in progress keeps the window open.
+    if (running_) {
+        event->ignore();
+        return;
+    }
     // The close box is Cancel: the opener gets its contour as it was.
     Result = QStringLiteral("Cancel");
+    Timer1->stop();
     restoreAtLoad();
     QDialog::closeEvent(event);
 }
@@ -579,4 +792,377 @@ void frmEditAnt::cmdOpen_Click()
         bool show = true;
         modErrorTrap::ErrTrap("frmEditAnt:cmdOpen_Click:1", show, std::current_exception());
     }
+}
+
+// ---- the contour view's picture ---------------------------------------------
+
+AntMapView::AntMapView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+double AntMapView::WidthTwips() const
+{
+    return double(width()) * 1440.0 / std::max(1, logicalDpiX());
+}
+
+double AntMapView::HeightTwips() const
+{
+    return double(height()) * 1440.0 / std::max(1, logicalDpiY());
+}
+
+QPointF AntMapView::ToPixel(double x, double y) const
+{
+    const double w = frame.widthKm > 0 ? frame.widthKm : 1;
+    const double h = frame.heightKm > 0 ? frame.heightKm : 1;
+    return {(w / 2 - x) / w * width(), (h / 2 - y) / h * height()};
+}
+
+void AntMapView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), FromColorWord(background));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const Item& it : items) {
+        const QColor color = FromColorWord(it.color);
+        if (it.outline.dot) {
+            const QPointF c = ToPixel((*it.outline.dot)[0], (*it.outline.dot)[1]);
+            const double r = frame.widthKm > 0 ? it.outline.dotRadiusKm / frame.widthKm * width() : 0;
+            p.setPen(QPen(color, 1));
+            p.setBrush(QBrush(color, Qt::DiagCrossPattern));
+            p.drawEllipse(c, r, r);
+            p.setBrush(Qt::NoBrush);
+        }
+        p.setPen(QPen(color, it.outline.lineWidth));
+        for (const antmap::Segment& s : it.outline.segments)
+            p.drawLine(ToPixel(s.x1, s.y1), ToPixel(s.x2, s.y2));
+    }
+}
+
+void AntMapView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!onMove || width() <= 0 || height() <= 0)
+        return;
+    const QPointF pos = event->position();
+    const double x = frame.widthKm / 2 - pos.x() / width() * frame.widthKm;
+    const double y = frame.heightKm / 2 - pos.y() / height() * frame.heightKm;
+    onMove(x, y);
+}
+
+void AntMapView::resizeEvent(QResizeEvent*)
+{
+    if (onResize)
+        onResize();
+}
+
+void AntMapView::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (onDoubleClick)
+        onDoubleClick();
+}
+
+// ---- views ------------------------------------------------------------------
+
+void frmEditAnt::cmdShowPattern_Click()
+{
+    sliderScale->hide();
+    ShowReal = false;
+    Timer1->stop();
+    picFrame->setCurrentWidget(qvXAntDisp1);
+    updateGraph();
+}
+
+void frmEditAnt::cmdShowGrid_Click()
+{
+    sliderScale->hide();
+    ShowReal = false;
+    Timer1->stop();
+    picFrame->setCurrentWidget(FGrid);
+    upGrid();
+}
+
+void frmEditAnt::cmdShowReal_Click()
+{
+    picFrame->setCurrentWidget(pbAntP);
+    sliderScale->show();
+    ShowReal = true;
+    Timer1->start();
+    MapScale = QStringLiteral("900000");
+    Rescale();
+    drawgraph();
+}
+
+void frmEditAnt::Rescale()
+{
+    pbAntP->frame.Rescale(MapScale, pbAntP->WidthTwips(), pbAntP->HeightTwips());
+}
+
+void frmEditAnt::sliderScale_Scroll()
+{
+    MapScale = antmap::MapScaleOfSlider(sliderScale->value());
+    sliderScale->setToolTip(QStringLiteral("1:") + MapScale);
+    Rescale();
+    RepaintAntennaMap();
+}
+
+bool frmEditAnt::RepaintAntennaMap()
+{
+    try {
+        antmap::MapFrame& f = pbAntP->frame;
+        f.centerLat = MapCenterLat;
+        f.centerLon = MapCenterLon;
+        pbAntP->background = BackgroundColor();
+        pbAntP->items.clear();
+        for (const FMContourInfo& rec : ContourEngine().gContours)
+            if (rec.Visible != 0)
+                pbAntP->items.push_back({antmap::ContourOutline(rec, f), std::uint32_t(rec.Color)});
+        const FMContourInfo& edited = contourmgr::gPatternContour();
+        pbAntP->items.push_back({antmap::ContourOutline(edited, f), std::uint32_t(edited.Color)});
+        pbAntP->update();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:RepaintAntennaMap:1", show, std::current_exception());
+    }
+    return true;
+}
+
+void frmEditAnt::pbAntP_MouseMove(double x, double y)
+{
+    if (!ShowReal)
+        return;
+    try {
+        // The read-out is taken from the current contour's site; without a
+        // current contour, from the edited station's.
+        const ContourEngineState& s = ContourEngine();
+        const FMContourInfo& site = s.gContourIndex >= 1 && s.gContourIndex <= int(s.gContours.size())
+                                        ? s.gContours[std::size_t(s.gContourIndex - 1)]
+                                        : contourmgr::gPatternContour();
+        const antmap::ReadOut r = antmap::MouseReadOut(pbAntP->frame, x, y, site.Lat, site.Lon, model.Field(),
+                                                       model.Antenna_Rotation);
+        MouseLat = r.mouseLat;
+        MouseLon = r.mouseLon;
+        lblAz->setText(r.azText);
+        lblMag->setText(r.fieldText);
+        lbldB->setText(r.dBText);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:pbAntP_MouseMove:1", show, std::current_exception());
+    }
+}
+
+void frmEditAnt::pbAntP_DblClick()
+{
+    MapCenterLat = MouseLat;
+    MapCenterLon = MouseLon;
+    RepaintAntennaMap();
+}
+
+void frmEditAnt::Timer1_Timer()
+{
+    if (!ShowReal) {
+        Timer1->stop();
+        return;
+    }
+    MouseNearContour(float(MouseLat), float(MouseLon));
+}
+
+void frmEditAnt::MouseNearContour(double lat, double lon)
+{
+    const QString tip = antmap::NearContourTip(ContourEngine().gContours, lat, lon, pbAntP->frame.kmPerMM);
+    pbAntP->setToolTip(tip);
+}
+
+// ---- grid and slider tips ---------------------------------------------------
+
+void frmEditAnt::gridHead()
+{
+    FGrid->setHorizontalHeaderLabels({QStringLiteral("Bearing"), QStringLiteral("Field"), QStringLiteral("Attenuation")});
+    const int widths[] = {700, 900, 950};  // twips
+    for (int c = 0; c < 3; ++c)
+        FGrid->setColumnWidth(c, widths[c] * std::max(1, logicalDpiX()) / 1440);
+    for (int r = 0; r < 360; ++r) {
+        auto* item = new QTableWidgetItem(QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')));
+        item->setTextAlignment(Qt::AlignCenter);
+        FGrid->setItem(r, 0, item);
+        for (int c = 1; c < 3; ++c) {
+            auto* v = new QTableWidgetItem;
+            v->setTextAlignment(Qt::AlignCenter);
+            FGrid->setItem(r, c, v);
+        }
+    }
+}
+
+void frmEditAnt::upGrid()
+{
+    const auto& f = model.Field();
+    for (int a = 0; a < 360; ++a) {
+        FGrid->item(a, 1)->setText(contourmgr::VbFormat(f[std::size_t(a)], QStringLiteral("0.000")));
+        FGrid->item(a, 2)->setText(contourmgr::VbFormat(model.PatternDB[std::size_t(a)], QStringLiteral("#0.0 dB")));
+    }
+}
+
+void frmEditAnt::upSldr()
+{
+    for (int k = 0; k < editant::kSliders; ++k)
+        sldAttn[k]->setToolTip(FGrid->item(model.AzimuthOf(k), 2)->text());
+}
+
+// ---- the automatic designer -------------------------------------------------
+
+void frmEditAnt::optAdjustmentMethod_Click(int index)
+{
+    fraAutoAdjust->setVisible(index == 1);
+}
+
+void frmEditAnt::optAdjust_Click(int index)
+{
+    FlgAdjustClearOf = index == 0;
+    lbl2->setText(FlgAdjustClearOf ? QStringLiteral("Clear of:") : QStringLiteral("Within:"));
+}
+
+void frmEditAnt::autochange(int azimuth, float value)
+{
+    value = std::clamp(std::isnan(value) ? 0.00001f : value, 0.00001f, 10.0f);
+    if (azimuth >= 360)
+        azimuth -= 360;
+    if (azimuth < 0)
+        azimuth += 360;
+    if (value == model.PatternField[0][std::size_t(azimuth)])
+        return;
+    model.PatternField[0][std::size_t(azimuth)] = value;
+    model.PatternDB[std::size_t(azimuth)] = float(20.0 * std::log10(double(value)));
+    model.EnforceFCC(azimuth);
+    model.Smooth();
+    updateGraph();
+}
+
+void frmEditAnt::cmdAutoAdjust_Click()
+{
+    // A second Execute while a run yields between bearings is refused.
+    if (running_)
+        return;
+    running_ = true;
+    cmdAutoAdjust->setEnabled(false);
+    try {
+        runDesigner();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:AdjustClearOf:1", show, std::current_exception());
+    }
+    lblAuto->setText(QStringLiteral("Done"));
+    cmdAutoAdjust->setEnabled(true);
+    running_ = false;
+}
+
+void frmEditAnt::runDesigner()
+{
+    const int pick = cbxOverlap->currentIndex();
+    editant::Limits& lim = model.limits;
+    if (cbxFCCDesign->isChecked()) {
+        lim.AntMaxGain = 0.0f;
+        lim.AntMinGain = -15.0f;
+        lim.AntGainDelta = 0.195f;
+    } else {
+        lim.AntMaxGain = Number(tbxAntMaxGain->text(), lim.AntMaxGain);
+        lim.AntMinGain = Number(tbxAntMinGain->text(), lim.AntMinGain);
+        lim.AntGainDelta = Number(tbxGainChange->text(), lim.AntGainDelta);
+        if (lim.AntMaxGain < lim.AntMinGain) {
+            MsgBox(QStringLiteral("Invalid Antenna Limits."), vbOKOnly, Globals().AppTitle);
+            return;
+        }
+    }
+    bool ok = false;
+    const float clear = QLocale::c().toFloat(tbxClearBy->text().trimmed(), &ok);
+    ClearBy = ok ? clear : 0.1f;
+    bool okFrom = false, okTo = false;
+    const int from = tbxFromRadial->text().trimmed().toInt(&okFrom);
+    const int to = tbxToRadial->text().trimmed().toInt(&okTo);
+    FromRadial = okFrom ? std::clamp(from, 0, 359) : 0;
+    ToRadial = okTo ? std::clamp(to, 0, 359) : 359;
+    lblAuto->setText(QStringLiteral("Analyzing"));
+    QCoreApplication::processEvents();
+
+    const auto& group = ContourEngine().gContours;
+    if (pick < 0 || pick >= int(overlapRecord_.size()) || overlapRecord_[std::size_t(pick)] < 0 ||
+        overlapRecord_[std::size_t(pick)] >= int(group.size()))
+        return;
+    const FMContourInfo otherRec = group[std::size_t(overlapRecord_[std::size_t(pick)])];
+    FMContourInfo& rec = contourmgr::gPatternContour();
+    Contour edited, other;
+    edited.Create(rec.numRads, rec.Dist_to_Cont, rec.Lon, rec.Lat, JobLon_, JobLat_);
+    other.Create(otherRec.numRads, otherRec.Dist_to_Cont, otherRec.Lon, otherRec.Lat, JobLon_, JobLat_);
+    const PlanePoint site = edited.CenterXY();
+    if (FlgAdjustClearOf) {
+        std::vector<Polygon> pieces;
+        if (edited.IntersectionWithContour(other, pieces) == 0) {
+            MsgBox(QStringLiteral("The contours do not overlap."), vbOKOnly, Globals().AppTitle);
+            return;
+        }
+        if (other.ContainsPoint(float(site.x), float(site.y))) {
+            MsgBox(QStringLiteral("The station to be adjusted is within the other station's contour!"), vbOKOnly,
+                   Globals().AppTitle);
+            return;
+        }
+    } else if (!other.ContainsPoint(float(site.x), float(site.y))) {
+        MsgBox(QStringLiteral("The station to be adjusted is outside the other stations contour!"), vbOKOnly,
+               Globals().AppTitle);
+        return;
+    }
+
+    const int keptStep = model.DegStep;
+    model.DegStep = 1;
+    const int rot = model.Antenna_Rotation;
+    // One bearing's cut: the needed field goes to the antenna azimuth that
+    // points along the true bearing.
+    auto apply = [&](int bearing, double d) {
+        const float f = antmap::NeededField(rec, bearing, d, lim.ForceFCC, lim.AntMinGain);
+        const int antAz = (((bearing - rot) % 360) + 360) % 360;
+        if (f < rec.APat[std::size_t(antAz)]) {
+            autochange(antAz, f);
+            QCoreApplication::processEvents();
+        }
+    };
+    try {
+        if (FlgAdjustClearOf) {
+            std::vector<double> lats, lons;
+            if (edited.ContourCrossingPoints(other, lats, lons) == -1) {
+                // The other contour lies wholly inside: pull the edited
+                // contour back to the other station's site on that bearing.
+                double range = 0, bearing = 0;
+                GeoCalc::Instance().RangeBearing(edited.MyCenterLat, other.MyCenterLon, other.MyCenterLat,
+                                                 edited.MyCenterLon, range, bearing);
+                int b = int(std::nearbyint(bearing));
+                if (b >= 360)
+                    b = 0;
+                apply(b, range);
+            }
+        }
+        // The bearings from "Begin" to "Stop", clockwise, wrapping past north.
+        const int span = ((ToRadial - FromRadial) % 360 + 360) % 360;
+        for (int k = 0; k <= span; ++k) {
+            const int i = (FromRadial + k) % 360;
+            lblAuto->setText(QStringLiteral("Processing Radial ") + QString::number(i));
+            QCoreApplication::processEvents();
+            if (FlgAdjustClearOf) {
+                const double d = antmap::GetDistToOverlap(i, rec, other, ClearBy, JobLat_, JobLon_);
+                if (float(d) < rec.Dist_to_Cont[std::size_t(i)])
+                    apply(i, d);
+            } else {
+                const double d = antmap::GetDistToUnderlap(i, rec, other, ClearBy, JobLat_, JobLon_);
+                if (rec.Dist_to_Cont[std::size_t(i)] - ClearBy > float(d))
+                    apply(i, d);
+            }
+        }
+    } catch (...) {
+        // What the run changed stays, as one undo step.
+        model.StoreUnDo();
+        model.DegStep = keptStep;
+        updateGraph();
+        throw;
+    }
+    lblAuto->setText(QString());
+    model.StoreUnDo();
+    model.DegStep = keptStep;
+    updateGraph();
 }

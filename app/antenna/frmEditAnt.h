@@ -4,22 +4,59 @@
 // group of control azimuths, under the rate-of-change rule of
 // 47 CFR 73.316(b)(2) (modEditAnt), and hands it back on OK. Cancel and the
 // close box give the opener gPatternContour exactly as it was at load.
+#include "app/antenna/modAntMap.h"
 #include "app/antenna/modEditAnt.h"
 #include "app/antenna/modPatFiles.h"
 #include "app/contours/FMContourInfo.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QStackedWidget;
+class QTableWidget;
+class QTimer;
+
+// The contour view's picture: paints what the editor hands it in the
+// kilometre plane of its frame (x west, y north) and reports the mouse in
+// the same plane.
+class AntMapView : public QWidget {
+public:
+    explicit AntMapView(QWidget* parent = nullptr);
+    antmap::MapFrame frame;
+    std::uint32_t background = 0;  // colour word, red in the low byte
+    struct Item {
+        antmap::Outline outline;
+        std::uint32_t color = 0;
+    };
+    std::vector<Item> items;
+    std::function<void(double x, double y)> onMove;
+    std::function<void()> onDoubleClick;
+    std::function<void()> onResize;
+    // Size in twips (1440 per inch of the screen).
+    double WidthTwips() const;
+    double HeightTwips() const;
+    // Pixel position of a plane point.
+    QPointF ToPixel(double x, double y) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
 
 class frmEditAnt : public QDialog {
     Q_OBJECT
@@ -56,6 +93,65 @@ public:
     void qvXAntDisp1_AzChange(float az, double value);
     // Redraw: the pattern into gPatternContour, the RMS, the display.
     void drawgraph();
+
+    // The three views of the picture frame.
+    void cmdShowPattern_Click();
+    void cmdShowGrid_Click();
+    void cmdShowReal_Click();
+    // Contour view: scale, repaint, mouse read-out, re-centring, hover tip.
+    void Rescale();
+    void sliderScale_Scroll();
+    bool RepaintAntennaMap();
+    void pbAntP_MouseMove(double x, double y);
+    void pbAntP_DblClick();
+    void Timer1_Timer();
+    void MouseNearContour(double lat, double lon);
+    // Grid of all 360 values and the sliders' hover tips.
+    void gridHead();
+    void upGrid();
+    void upSldr();
+
+    // The automatic designer.
+    void optAdjustmentMethod_Click(int index);
+    void optAdjust_Click(int index);
+    void cmdAutoAdjust_Click();
+    // One designer change: the field of the antenna azimuth, clamped to
+    // 0.00001..10, then the rule and a redraw.
+    void autochange(int azimuth, float value);
+    bool DesignerRunning() const { return running_; }
+
+    bool FlgAdjustClearOf = true;
+    float ClearBy = 0.1f;
+    int FromRadial = 0, ToRadial = 359;
+    std::array<QRadioButton*, 2> optAdjustmentMethod{};
+    std::array<QRadioButton*, 2> optAdjust{};
+    QGroupBox* fraAutoAdjust = nullptr;
+    QLabel* lblAdjust = nullptr;
+    QLabel* lbl2 = nullptr;
+    QComboBox* cbxOverlap = nullptr;
+    QLineEdit* tbxClearBy = nullptr;
+    QLineEdit* tbxFromRadial = nullptr;
+    QLineEdit* tbxToRadial = nullptr;
+    QLineEdit* tbxGainChange = nullptr;
+    QLineEdit* tbxAntMinGain = nullptr;
+    QLineEdit* tbxAntMaxGain = nullptr;
+    QCheckBox* cbxFCCDesign = nullptr;
+    QLabel* lblAuto = nullptr;
+    QPushButton* cmdAutoAdjust = nullptr;
+
+    bool ShowReal = false;
+    QString MapScale = QStringLiteral("900000");
+    double MapCenterLat = 0, MapCenterLon = 0;
+    double MouseLat = 0, MouseLon = 0;
+    std::int32_t SavedContourColor = 0;
+    QStackedWidget* picFrame = nullptr;
+    AntMapView* pbAntP = nullptr;
+    QTableWidget* FGrid = nullptr;
+    QSlider* sliderScale = nullptr;
+    QPushButton* cmdShowPattern = nullptr;
+    QPushButton* cmdShowGrid = nullptr;
+    QPushButton* cmdShowReal = nullptr;
+    QTimer* Timer1 = nullptr;
 
     qvXAntDisp* qvXAntDisp1 = nullptr;
     std::array<QLineEdit*, editant::kSliders> tbxAttn{};
@@ -94,7 +190,11 @@ private:
     // Tells the user why a pattern cannot go into a pattern record.
     void refuseUnstorable(const editant::PatternNotStorable& e);
 
+    void runDesigner();
     FMContourInfo atLoad_;
+    double JobLat_ = 0, JobLon_ = 0;
+    std::vector<int> overlapRecord_;  // list position -> record index of the group (-1: the empty item)
+    bool running_ = false;
     int TopType = 0;
     bool Updating = false;
 };
