@@ -7,9 +7,15 @@
 #include "app/core/modUtils.h"
 #include "app/map/modMapping.h"
 #include "app/options/modOptionValues.h"
+#include "platform/tools/ColorRamp.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -280,6 +286,31 @@ frmOptionsColor::frmOptionsColor(QWidget* parent) : QDialog(parent)
         cl->addWidget(lblCurve);
         cl->addWidget(UpDown1);
         pg->addWidget(curve, 2, 1);
+        ColorBarT = new QLabel;
+        ColorBarP = new QLabel;
+        for (QLabel* bar : {ColorBarT, ColorBarP}) {
+            bar->setFixedHeight(18);
+            bar->setMinimumWidth(200);
+            bar->setScaledContents(true);
+        }
+        cmdAutoScaleT = new QPushButton(QStringLiteral("AutoScale"));
+        cmdAutoScaleP = new QPushButton(QStringLiteral("AutoScale"));
+        for (QPushButton* b : {cmdAutoScaleT, cmdAutoScaleP}) {
+            b->setAutoDefault(false);
+            // The limits come from the data under the job map's view.
+            connect(b, &QPushButton::clicked, this, [] {
+                if (!modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
+                    MsgBox(QStringLiteral("This option is only available when a job is displayed."), vbOKOnly,
+                           Globals().AppTitle);
+            });
+        }
+        tg->addWidget(ColorBarT, 3, 0, 1, 3);
+        tg->addWidget(cmdAutoScaleT, 4, 1);
+        pg->addWidget(ColorBarP, 3, 0, 1, 3);
+        pg->addWidget(cmdAutoScaleP, 4, 1);
+        lblMinValP->setCursor(Qt::PointingHandCursor);
+        lblMinValP->setToolTip(QStringLiteral("Click to type the minimum"));
+        lblMinValP->installEventFilter(this);
         grid->addWidget(terr, 0, 0);
         grid->addWidget(pop, 1, 0);
         connect(sldElevMin, &QSlider::valueChanged, this, &frmOptionsColor::sldElevMin_Change);
@@ -314,12 +345,74 @@ void frmOptionsColor::ShowSwatch(Group g, int index)
     swatches[g][index]->setStyleSheet(Css(colors_[g][index]));
 }
 
+void frmOptionsColor::updateColorBarP()
+{
+    // Below the minimum the map shows its stored background.
+    const auto bg = optionvalues::LeadingWhole(Get(QStringLiteral("Colors"), QStringLiteral("cBackground"),
+                                                   QStringLiteral("16777215")))
+                        .value_or(16777215);
+    PopulationColorRamp ramp(UpDown1->value() / 100.0);
+    ramp.SetRange(popMin_, popMax_, static_cast<std::int32_t>(bg));
+    QPixmap pm(2001, 1);
+    QPainter p(&pm);
+    for (int v = 0; v <= 20000; v += 10) {
+        const auto c = static_cast<std::uint32_t>(v < popMin_ ? static_cast<std::int32_t>(bg) : ramp.ColorOf(v));
+        p.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        p.drawPoint(v / 10, 0);
+    }
+    p.end();
+    ColorBarP->setPixmap(pm);
+}
+
+void frmOptionsColor::updateColorBarT()
+{
+    TerrainColorRamp ramp;
+    ramp.SetRange(terrMin_, terrMax_, 5636096);
+    QPixmap pm(9491, 1);
+    QPainter p(&pm);
+    for (int v = -490; v <= 9000; ++v) {
+        const auto c = static_cast<std::uint32_t>(ramp.ColorOf(v));
+        p.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        p.drawPoint(v + 490, 0);
+    }
+    p.end();
+    ColorBarT->setPixmap(pm);
+}
+
+void frmOptionsColor::SetPopMinTyped(const QString& answer)
+{
+    long v = optionvalues::LeadingWhole(answer).value_or(0);
+    v = std::clamp<long>(v, 0, 32767);
+    if (v > popMax_)
+        v = popMax_ - 1;
+    popMin_ = static_cast<int>(v);
+    ShowLimits();
+    underlayChanged_ = true;
+}
+
+bool frmOptionsColor::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == lblMinValP && e->type() == QEvent::MouseButtonRelease) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(this, QStringLiteral("Change Min Pop Setting"),
+                                                     QStringLiteral("Enter new minimum population value"),
+                                                     QLineEdit::Normal, QString(), &ok);
+        SetPopMinTyped(ok ? answer : QString());
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 void frmOptionsColor::ShowLimits()
 {
     lblMinValT->setText(QString::number(terrMin_));
     lblMaxValT->setText(QString::number(terrMax_));
     lblMinValP->setText(QString::number(popMin_));
     lblMaxValP->setText(QString::number(popMax_));
+    if (ColorBarT && !loading_) {
+        updateColorBarT();
+        updateColorBarP();
+    }
 }
 
 void frmOptionsColor::InitMe()
@@ -492,6 +585,7 @@ void frmOptionsColor::cmdApply_Click()
         UpdateMe();
         if (modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
             modMapping::UpdateDisplay(100, false);
+        updateColorBarP();
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("frmOptionsColor:cmdApply_Click:1", show, std::current_exception());

@@ -64,6 +64,10 @@ public:
     QLabel* lblMaxValT = nullptr;
     QLabel* lblMinValP = nullptr;
     QLabel* lblMaxValP = nullptr;
+    QLabel* ColorBarT = nullptr;
+    QLabel* ColorBarP = nullptr;
+    QPushButton* cmdAutoScaleT = nullptr;
+    QPushButton* cmdAutoScaleP = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;
@@ -81,9 +85,15 @@ public:
     void UpdateMe();
     void cmdApply_Click();
     void cmdOK_Click();
+    void updateColorBarP();
+    void updateColorBarT();
+    // The typed population minimum (a click on its value): rounded, at least
+    // 0, below the maximum; the slider stays where it is.
+    void SetPopMinTyped(const QString& answer);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ShowSwatch(coloroptions::Group g, int index);

@@ -2,6 +2,7 @@
 #include "app/core/modLookupTables.h"
 #include "app/options/frmOptionsColor.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,4 +190,29 @@ TEST_F(ColorOptionsTest, CtrlTabWrapsFromTheLastTab)
     QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendEvent(&f, &shifted);
     EXPECT_EQ(f.tbsOptions->currentIndex(), 0);
+}
+
+TEST_F(ColorOptionsTest, TypedPopulationMinimumAndAutoScaleWithoutAMap)
+{
+    struct Case {
+        const char* answer;
+        int minimum;
+    };
+    const Case cases[] = {{"150", 150}, {"", 0}, {"-20", 0}, {"abc", 0}, {"20000", 20000}, {"25000", 19999}};
+    for (const Case& c : cases) {
+        frmOptionsColor f;
+        f.SetPopMinTyped(QString::fromLatin1(c.answer));
+        EXPECT_EQ(f.PopMin(), c.minimum) << c.answer;
+        EXPECT_EQ(f.sldPopMin->value(), 0) << c.answer;   // the slider stays
+        EXPECT_TRUE(f.UnderlayChanged());
+        EXPECT_FALSE(f.ColorBarP->pixmap().isNull());
+    }
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmOptionsColor f;
+    f.cmdAutoScaleP->click();
+    f.cmdAutoScaleT->click();
+    ASSERT_EQ(boxes->asked().size(), 2u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("This option is only available when a job is displayed."));
+    EXPECT_EQ(f.PopMax(), 20000);
 }
