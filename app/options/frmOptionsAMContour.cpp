@@ -237,6 +237,7 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
             tbxUserConductivityFile->setText(path);
     });
     InitMe();
+    optionvalues::EnterWindow(this, "frmOptionsAMContour");
 }
 
 void frmOptionsAMContour::InitMe()
@@ -430,4 +431,10 @@ void frmOptionsAMContour::cmdOK_Click()
 {
     if (UpdateMe())
         accept();
+}
+
+void frmOptionsAMContour::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsAMContour");
+    QDialog::done(result);
 }

@@ -36,6 +36,8 @@ class frmOptionsAMContour : public QDialog {
     Q_OBJECT
 public:
     explicit frmOptionsAMContour(QWidget* parent = nullptr);
+    // Every way out stores the window's place and leaves the open-window list.
+    void done(int result) override;
 
     // In option order 0..3: Affected, City Grade, Proposed, User Defined.
     std::array<QRadioButton*, 4> optContour{};

@@ -338,6 +338,7 @@ frmOptionsColor::frmOptionsColor(QWidget* parent) : QDialog(parent)
     connect(cmdApply, &QPushButton::clicked, this, &frmOptionsColor::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     InitMe();
+    optionvalues::EnterWindow(this, "frmOptionsColor");
 }
 
 void frmOptionsColor::ShowSwatch(Group g, int index)
@@ -605,4 +606,10 @@ void frmOptionsColor::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmOptionsColor::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsColor");
+    QDialog::done(result);
 }

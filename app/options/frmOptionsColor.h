@@ -49,6 +49,8 @@ class frmOptionsColor : public QDialog {
     Q_OBJECT
 public:
     explicit frmOptionsColor(QWidget* parent = nullptr);
+    // Every way out stores the window's place and leaves the open-window list.
+    void done(int result) override;
 
     QTabWidget* tbsOptions = nullptr;
     std::array<std::vector<QLabel*>, coloroptions::kGroups> swatches{};

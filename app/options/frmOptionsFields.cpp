@@ -1,5 +1,7 @@
 #include "app/options/frmOptionsFields.h"
 
+#include "app/options/modOptionValues.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -116,6 +118,7 @@ frmOptionsFields::frmOptionsFields(QWidget* parent) : QDialog(parent)
     targetForm_.clear();
     cmdButton[0]->setEnabled(Globals().gCallingForm == QLatin1String("frmMain"));
     reload_array();
+    optionvalues::EnterWindow(this, "frmOptionsFields");
 }
 
 std::vector<DispField_Type>* frmOptionsFields::Table() const
@@ -339,4 +342,10 @@ void frmOptionsFields::cmdButton_Click(int index)
         bool show = true;
         modErrorTrap::ErrTrap("frmOptionsFields:cmdButton_Click:1", show, std::current_exception());
     }
+}
+
+void frmOptionsFields::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsFields");
+    QDialog::done(result);
 }

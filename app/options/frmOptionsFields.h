@@ -32,6 +32,8 @@ class frmOptionsFields : public QDialog {
     Q_OBJECT
 public:
     explicit frmOptionsFields(QWidget* parent = nullptr);
+    // Every way out stores the window's place and leaves the open-window list.
+    void done(int result) override;
 
     QTabBar* TabStrip1 = nullptr;   // 0 "Search Table", 1 "Station Table"
     QListWidget* List_notdisp = nullptr;

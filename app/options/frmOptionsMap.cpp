@@ -244,6 +244,7 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
             [](int v) { Put(kMap, "PermLabelOverlap", QString::number(v / 10.0, 'f', 1)); });
     connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
     Load();
+    optionvalues::EnterWindow(this, "frmOptionsMap");
 }
 
 void frmOptionsMap::Load()
@@ -388,4 +389,10 @@ void frmOptionsMap::btnOK_Click()
 {
     if (btnApply_Click())
         accept();
+}
+
+void frmOptionsMap::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsMap");
+    QDialog::done(result);
 }

@@ -35,6 +35,8 @@ class frmOptionsMap : public QDialog {
     Q_OBJECT
 public:
     explicit frmOptionsMap(QWidget* parent = nullptr);
+    // Every way out stores the window's place and leaves the open-window list.
+    void done(int result) override;
 
     QComboBox* cboTRes = nullptr;
     QComboBox* cboDatum = nullptr;

@@ -1,4 +1,5 @@
 #include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmOptionsMap.h"
 #include "platform/tools/GeoCalc.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -163,5 +166,20 @@ TEST_F(MapOptionsTest, SphericalEarthIsStoredForAmAndAppliedOnlyThere)
         EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("False"));
         EXPECT_EQ(GeoCalc::Instance().SphericalEarth(), c.spherical) << c.mode;
         EXPECT_EQ(Stored("AMTowGrid", "Show"), QString::fromLatin1(c.towerShow));
+    }
+}
+
+TEST_F(MapOptionsTest, TheDialogIsInTheOpenWindowListUntilItCloses)
+{
+    const auto listed = [] {
+        const auto& list = modUtilForm::FormList();
+        return std::count(list.begin(), list.end(), std::string("frmOptionsMap"));
+    };
+    const auto before = listed();
+    {
+        frmOptionsMap f;
+        EXPECT_EQ(listed(), before + 1);
+        f.btnCancel->click();
+        EXPECT_EQ(listed(), before);
     }
 }
