@@ -71,8 +71,10 @@ frmOptionsFields::frmOptionsFields(QWidget* parent) : QDialog(parent)
     TabStrip1->addTab(QStringLiteral("Station Table"));
     List_notdisp = new QListWidget;
     List_disp = new QListWidget;
-    for (auto* l : {List_notdisp, List_disp})
+    for (auto* l : {List_notdisp, List_disp}) {
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->setMinimumWidth(150);
+    }
     const char* captions[] = {"Apply",      "Cancel",     "OK",        "Move Down",  "  Move  Up",
                               "<---- Remove from Display List", "Add to Display List ---->",
                               "Clear All",  "Select All", "Clear All", "Select All"};
@@ -114,6 +116,7 @@ frmOptionsFields::frmOptionsFields(QWidget* parent) : QDialog(parent)
     all->addLayout(lists);
     all->addLayout(bottom);
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmOptionsFields::TabStrip1_Click);
+    resize(494, 448);   // 7410 by 6720 twips
 
     targetForm_.clear();
     cmdButton[0]->setEnabled(Globals().gCallingForm == QLatin1String("frmMain"));
