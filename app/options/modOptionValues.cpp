@@ -1,5 +1,7 @@
 #include "app/options/modOptionValues.h"
 
+#include "app/core/modUtilForm.h"
+
 #include <cmath>
 
 namespace optionvalues {
@@ -34,6 +36,22 @@ std::optional<long> LeadingWhole(const QString& text)
     if (!v)
         return std::nullopt;
     return static_cast<long>(std::nearbyint(*v));
+}
+
+}  // namespace optionvalues
+
+namespace optionvalues {
+
+void EnterWindow(QWidget* dialog, const char* formName)
+{
+    modUtilForm::RestoreFormPosn(dialog, formName, false);
+    modUtilForm::UpdateFormList(formName, "Load");
+}
+
+void LeaveWindow(const QWidget* dialog, const char* formName)
+{
+    modUtilForm::SaveFormPosn(dialog, formName, false);
+    modUtilForm::UpdateFormList(formName, "unLoad");
 }
 
 }  // namespace optionvalues

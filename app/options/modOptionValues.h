@@ -18,3 +18,14 @@ std::optional<double> LeadingNumber(const QString& text);
 std::optional<long> LeadingWhole(const QString& text);
 
 }  // namespace optionvalues
+
+class QWidget;
+
+namespace optionvalues {
+
+// Where an option dialog opens and what it leaves behind: its stored left and
+// top, and its entry in the list of open windows.
+void EnterWindow(QWidget* dialog, const char* formName);
+void LeaveWindow(const QWidget* dialog, const char* formName);
+
+}  // namespace optionvalues

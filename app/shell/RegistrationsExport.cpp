@@ -23,7 +23,12 @@
 #include "app/export/frmExportData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
+#include "app/jobview/modStationGrid.h"
 #include "app/options/frmMapScales.h"
+#include "app/options/frmOptionsAMContour.h"
+#include "app/options/frmOptionsColor.h"
+#include "app/options/frmOptionsFields.h"
+#include "app/options/frmOptionsMap.h"
 #include "app/options/frmOptionsCensusBlocks.h"
 #include "app/options/frmOptionsLineWt.h"
 #include "app/options/frmSelectCity.h"
@@ -206,4 +211,37 @@ void RegisterExportPrintOptions()
     frmMain::RegisterForm(QStringLiteral("frmMapScales"), Modeless<frmMapScales>());
     frmMain::RegisterForm(QStringLiteral("frmSelectCity"), Modeless<frmSelectCity>());
     frmMain::RegisterForm(QStringLiteral("frmOptionsCensusBlocks"), Modeless<frmOptionsCensusBlocks>());
+    frmMain::RegisterForm(QStringLiteral("frmOptionsColor"), Modeless<frmOptionsColor>());
+    frmMain::RegisterForm(QStringLiteral("frmOptionsMap"), Modeless<frmOptionsMap>());
+    frmMain::RegisterForm(QStringLiteral("frmOptionsFields"), Modeless<frmOptionsFields>());
+    // The map options' "Other Options:" buttons open their dialogs by name.
+    mapoptions::OpenForm() = [](const QString& name) { frmMain::OpenRegisteredForm(name); };
+    // After an Apply of the display fields the open grids are rebuilt.
+    fieldoptions::RefreshGrids() = [](int mode, bool stationTable) {
+        if (stationTable) {
+            if (modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
+                stationgrid::NewGridData();
+            return;
+        }
+        if (mode == ModeTV)
+            if (frmDispData* tv = frmDispData::Loaded(frmDispData::Service::TV))
+                tv->requeryGrid(QString());
+        if (frmDispData* fm = frmDispData::Loaded(frmDispData::Service::FM))
+            fm->requeryGrid(QString());
+    };
+    // The AM contour options are modal, owned by the main window.
+    auto amContour = std::make_shared<QPointer<frmOptionsAMContour>>();
+    FormEntry am;
+    am.open = [amContour](FormShow) {
+        frmOptionsAMContour f(modUtilForm::MainWindow());
+        *amContour = &f;
+        f.exec();
+    };
+    am.isLoaded = [amContour] { return !amContour->isNull(); };
+    am.isVisible = [amContour] { return *amContour && (*amContour)->isVisible(); };
+    am.unload = [amContour] {
+        if (*amContour)
+            (*amContour)->reject();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmOptionsAMContour"), am);
 }

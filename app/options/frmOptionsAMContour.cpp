@@ -1,0 +1,440 @@
+#include "app/options/frmOptionsAMContour.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "app/options/frmOptionsColor.h"
+#include "app/options/modOptionValues.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+
+namespace amcontouroptions {
+
+const std::array<const char*, kColors> kColorKeys = {"Co-A", "Co-1", "Co-2", "1st-1", "1st-2", "2nd", "3rd"};
+const std::array<std::int32_t, kColors> kColorDefaults = {65280, 65280, 255, 65535, 16776960, 16711935, 16711680};
+const std::array<const char*, 5> kRangeKeys = {"Range_CoChan", "Range_1Adj", "Range_2Adj", "Range_3Adj",
+                                               "Range_PctA"};
+
+}  // namespace amcontouroptions
+
+using namespace amcontouroptions;
+
+namespace {
+
+const QString kAM = QStringLiteral("AMContour");
+const QString kContour = QStringLiteral("Contour");
+const QString kAMMap = QStringLiteral("AMMap");
+const QString kTitle = QStringLiteral("Contour Options Error");
+
+const std::array<const char*, 5> kRangeNames = {"Co Channel", "1st Adjacent", "2nd Adjacent", "3rd Adjacent",
+                                                "Increase Range to A's by"};
+
+QString Get(const QString& section, const char* key, const QString& def)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), def);
+}
+
+void Put(const QString& section, const char* key, const QString& value)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
+}
+
+// "number": the leading number, rounded half to even, within the held type.
+std::optional<long> Number(const QString& text, long lo, long hi)
+{
+    const auto v = optionvalues::LeadingNumber(text);
+    const double d = v ? std::nearbyint(*v) : 0.0;
+    if (d < lo || d > hi)
+        return std::nullopt;
+    return static_cast<long>(d);
+}
+
+// "whole number": the whole text must be a number.
+std::optional<long> Whole(const QString& text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || std::fabs(d) > 32767)
+        return std::nullopt;
+    return static_cast<long>(std::nearbyint(d));
+}
+
+// Boolean: "True", "False" or a number.
+std::optional<bool> Boolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d != 0;
+}
+
+QString Css(std::int32_t ref)
+{
+    const auto c = static_cast<std::uint32_t>(ref);
+    return QStringLiteral("background-color: rgb(%1,%2,%3); border: 1px solid black;")
+        .arg(c & 0xFF)
+        .arg((c >> 8) & 0xFF)
+        .arg((c >> 16) & 0xFF);
+}
+
+class ClickLabel : public QLabel {
+public:
+    std::function<void()> clicked;
+    using QLabel::QLabel;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && clicked)
+            clicked();
+    }
+};
+
+QString Decimal(double v, int places)
+{
+    // "###0.###" / "###0.0": no grouping, "." whatever the locale.
+    QString s = QString::number(v, 'f', places);
+    if (places == 3) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+}  // namespace
+
+frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptionsAMContour"));
+    setWindowTitle(QStringLiteral("AM Contour Options"));
+    setModal(true);
+
+    auto* defaults = new QGroupBox(QStringLiteral("Contour Defaults:"));
+    auto* dl = new QGridLayout(defaults);
+    const char* optionTexts[] = {"Protected/Interfering Pair (Affected)", "City Grade (5 mV/m)",
+                                 "Protected/Interfering Pair (Proposed)", "User Defined"};
+    contourGroup_ = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        optContour[i] = new QRadioButton(QString::fromLatin1(optionTexts[i]));
+        contourGroup_->addButton(optContour[i], i);
+    }
+    // Shown top to bottom: Proposed, Affected, City Grade, User Defined.
+    dl->addWidget(optContour[2], 0, 0, 1, 3);
+    dl->addWidget(optContour[0], 1, 0, 1, 3);
+    dl->addWidget(optContour[1], 2, 0, 1, 3);
+    dl->addWidget(optContour[3], 3, 0);
+    tbxManualVal = new QLineEdit;
+    tbxManualVal->setAlignment(Qt::AlignCenter);
+    dl->addWidget(tbxManualVal, 3, 1);
+    dl->addWidget(new QLabel(QStringLiteral("mVolts/meter")), 3, 2);
+    ChkAsk = new QCheckBox(QStringLiteral("Ask Before Adding Contour"));
+    dl->addWidget(ChkAsk, 4, 0, 1, 3);
+
+    auto* calc = new QGroupBox(QStringLiteral("Calculation Settings:"));
+    auto* cl = new QGridLayout(calc);
+    optFlatEarth = new QRadioButton(QStringLiteral("Flat Earth (73.208)."));
+    optSpherical = new QRadioButton(QStringLiteral("Spherical Earth."));
+    cbxUseSpreadCensusData = new QCheckBox(QStringLiteral("Spread Census Data."));
+    cbxUseHRCensusData = new QCheckBox(QStringLiteral("Block Census Data."));
+    cl->addWidget(optFlatEarth, 0, 0);
+    cl->addWidget(optSpherical, 1, 0);
+    cl->addWidget(cbxUseSpreadCensusData, 2, 0);
+    cl->addWidget(cbxUseHRCensusData, 3, 0);
+    auto* source = new QGroupBox(QStringLiteral("Conductivity Data Source:"));
+    auto* sl = new QGridLayout(source);
+    cboCond = new QComboBox;
+    cboCond->addItems({QStringLiteral("M3"), QStringLiteral("R2"), QStringLiteral("Constant"),
+                       QStringLiteral("User File")});
+    tbxConductivity = new QLineEdit;
+    tbxConductivity->setAlignment(Qt::AlignCenter);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse"));
+    cmdBrowse->setAutoDefault(false);
+    tbxUserConductivityFile = new QLineEdit;
+    sl->addWidget(cboCond, 0, 0, 1, 3);
+    sl->addWidget(tbxConductivity, 1, 0);
+    sl->addWidget(new QLabel(QStringLiteral("mS/m")), 1, 1);
+    sl->addWidget(cmdBrowse, 1, 2);
+    sl->addWidget(tbxUserConductivityFile, 2, 0, 1, 3);
+    cl->addWidget(source, 0, 1, 4, 1);
+
+    auto* ranges = new QGroupBox(QStringLiteral("Affected Station Range:"));
+    auto* rl = new QGridLayout(ranges);
+    for (int i = 0; i < 5; ++i) {
+        tbxAMRange[i] = new QLineEdit;
+        tbxAMRange[i]->setAlignment(Qt::AlignCenter);
+    }
+    for (int i = 0; i < 4; ++i) {
+        rl->addWidget(new QLabel(QString::fromLatin1(kRangeNames[i])), 0, 2 * i, 1, 2);
+        rl->addWidget(tbxAMRange[i], 1, 2 * i);
+        rl->addWidget(new QLabel(QStringLiteral("km")), 1, 2 * i + 1);
+    }
+    rl->addWidget(new QLabel(QString::fromLatin1(kRangeNames[4])), 2, 0, 1, 3);
+    rl->addWidget(tbxAMRange[4], 2, 3);
+    rl->addWidget(new QLabel(QStringLiteral("percent")), 2, 4);
+
+    auto* legend = new QGroupBox;
+    auto* ll = new QGridLayout(legend);
+    for (int i = 0; i < kColors; ++i) {
+        auto* caption = new ClickLabel(QString::fromLatin1(kColorKeys[i]));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->clicked = [this, i] { Label1_Click(i); };
+        Label1[i] = caption;
+        Shape1[i] = new QLabel;
+        Shape1[i]->setFixedSize(40, 14);
+        ll->addWidget(Label1[i], 0, i);
+        ll->addWidget(Shape1[i], 1, i);
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdOK->setDefault(true);
+    cmdCancel->setAutoDefault(false);
+    auto* top = new QHBoxLayout;
+    top->addWidget(defaults);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    buttons->addStretch();
+    top->addLayout(buttons);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(calc);
+    all->addWidget(ranges);
+    all->addWidget(legend);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptionsAMContour::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] {
+        const QString path = modFileDialogs::PutCSVDialog();
+        if (!path.isEmpty())
+            tbxUserConductivityFile->setText(path);
+    });
+    InitMe();
+    optionvalues::EnterWindow(this, "frmOptionsAMContour");
+}
+
+void frmOptionsAMContour::InitMe()
+{
+    try {
+        read_.fill(false);
+        QString failure;
+        const auto fail = [&failure](const char* message) {
+            if (failure.isEmpty())
+                failure = QString::fromLatin1(message);
+        };
+        const auto text = [this](Key k, const QString& section, const char* key, const char* def) {
+            loadedText_[k] = Get(section, key, QString::fromLatin1(def));
+            return loadedText_[k];
+        };
+        constexpr long kLo = std::numeric_limits<std::int16_t>::min(), kHi = std::numeric_limits<std::int16_t>::max();
+
+        if (const auto v = Number(text(kNumRads, kAM, "Con_NumRads", "360"), kLo, kHi)) {
+            numRads_ = static_cast<int>(*v);
+            read_[kNumRads] = true;
+        } else {
+            fail("Error Reading Registry");
+        }
+        const auto def = Number(text(kDefault, kAM, "Con_Default", "0"), kLo, kHi);
+        if (def && *def >= 0 && *def <= 3) {
+            optContour[*def]->setChecked(true);
+            read_[kDefault] = true;
+        } else {
+            fail(def ? "Error Setting AM Contour Options Form Values" : "Error Reading Registry");
+        }
+        const auto checkBox = [&](QCheckBox* box, Key k, const QString& section, const char* key, const char* d) {
+            const auto v = Whole(text(k, section, key, d));
+            if (v && *v >= 0 && *v <= 2) {
+                box->setTristate(*v == 2);
+                box->setCheckState(static_cast<Qt::CheckState>(*v));
+                read_[k] = true;
+            } else {
+                fail(v ? "Error Setting AM Contour Options Form Values" : "Error Reading Registry");
+            }
+        };
+        checkBox(ChkAsk, kAsk, kAM, "Con_Ask", "1");
+        const auto manual = optionvalues::LeadingNumber(text(kManual, kAM, "Con_ManualVal", "25"));
+        tbxManualVal->setText(Decimal(manual.value_or(0.0), 3));
+        read_[kManual] = true;
+        userDef_ = text(kUserDef, kAM, "Con_UserDef", "User Defined");
+        read_[kUserDef] = true;
+
+        const auto src = Number(text(kSource, kAM, "Cond_Source", "0"), kLo, kHi);
+        cboCond->setCurrentIndex(src && *src >= 0 && *src <= 3 ? static_cast<int>(*src) : 0);
+        read_[kSource] = src.has_value();
+        const auto cond = optionvalues::LeadingNumber(text(kCond, kAM, "Cond_User", "2.0"));
+        tbxConductivity->setText(Decimal(cond.value_or(0.0), 1));
+        read_[kCond] = true;
+        tbxUserConductivityFile->setText(text(kFile, kAM, "Cond_File", "").trimmed());
+        read_[kFile] = true;
+
+        static const char* const rangeDefaults[] = {"600", "300", "150", "75", "20"};
+        for (int i = 0; i < 5; ++i) {
+            const auto v = Number(text(static_cast<Key>(kRange0 + i), kAM, kRangeKeys[i], rangeDefaults[i]), kLo, kHi);
+            tbxAMRange[i]->setText(v ? QString::number(*v) : QString());
+            read_[kRange0 + i] = v.has_value();
+            if (!v)
+                fail("Error Reading Registry");
+        }
+        for (int i = 0; i < kColors; ++i) {
+            const auto v = Number(text(static_cast<Key>(kColor0 + i), kAM, kColorKeys[i],
+                                       QString::number(kColorDefaults[i]).toLatin1().constData()),
+                                  std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+            colors_[i] = v ? static_cast<std::int32_t>(*v) : 0;
+            read_[kColor0 + i] = v.has_value();
+            Shape1[i]->setStyleSheet(Css(colors_[i]));
+            if (!v)
+                fail("Error Reading Registry");
+        }
+        checkBox(cbxUseSpreadCensusData, kSpread, kContour, "Con_SpreadCensusData", "1");
+        checkBox(cbxUseHRCensusData, kHR, kContour, "Con_HRCensusData", "0");
+
+        const auto flat = Boolean(text(kFlat, kAMMap, "FlatEarth", "True"));
+        (flat.value_or(true) ? optFlatEarth : optSpherical)->setChecked(true);
+        read_[kFlat] = flat.has_value();
+        if (!flat)
+            fail("No Valid Conductivity Data!");
+
+        // A value the user sets here is written even when its stored text
+        // was unreadable.
+        for (int i = 0; i < 4; ++i)
+            connect(optContour[i], &QRadioButton::clicked, this, [this] { read_[kDefault] = true; });
+        connect(ChkAsk, &QCheckBox::clicked, this, [this] { read_[kAsk] = true; });
+        connect(cbxUseSpreadCensusData, &QCheckBox::clicked, this, [this] { read_[kSpread] = true; });
+        connect(cbxUseHRCensusData, &QCheckBox::clicked, this, [this] { read_[kHR] = true; });
+        connect(optFlatEarth, &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
+        connect(optSpherical, &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
+        connect(cboCond, &QComboBox::activated, this, [this] { read_[kSource] = true; });
+        for (int i = 0; i < 5; ++i)
+            connect(tbxAMRange[i], &QLineEdit::textEdited, this, [this, i] { read_[kRange0 + i] = true; });
+
+        if (!failure.isEmpty())
+            MsgBox(failure, vbOKOnly | vbCritical, kTitle);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsAMContour:InitMe:1", show, std::current_exception());
+    }
+}
+
+void frmOptionsAMContour::Label1_Click(int i)
+{
+    try {
+        const std::int32_t chosen = coloroptions::ColorChooser()(colors_[i]);
+        if (chosen < 0)
+            return;
+        colors_[i] = chosen;
+        read_[kColor0 + i] = true;
+        Shape1[i]->setStyleSheet(Css(chosen));
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsAMContour:Label1_Click:1", show, std::current_exception());
+    }
+}
+
+bool frmOptionsAMContour::UpdateMe()
+{
+    // Every box is checked before anything is written.
+    std::array<long, 5> ranges{};
+    for (int i = 0; i < 5; ++i) {
+        if (!read_[kRange0 + i])
+            continue;
+        bool ok = false;
+        const double d = tbxAMRange[i]->text().trimmed().toDouble(&ok);
+        if (!ok || std::nearbyint(d) < -32768 || std::nearbyint(d) > 32767) {
+            MsgBox(QStringLiteral("%1: enter a whole number from -32768 to 32767.")
+                       .arg(QString::fromLatin1(kRangeNames[i])),
+                   vbOKOnly | vbExclamation, kTitle);
+            return false;
+        }
+        ranges[i] = static_cast<long>(std::nearbyint(d));
+    }
+    bool condOk = false;
+    const double cond = tbxConductivity->text().trimmed().toDouble(&condOk);
+    if (!condOk || cond < 0.01 || cond > 5000) {
+        MsgBox(QStringLiteral("Conductivity: enter a number from 0.01 to 5000 mS/m."), vbOKOnly | vbExclamation,
+               kTitle);
+        return false;
+    }
+    bool manualOk = false;
+    const double manual = tbxManualVal->text().trimmed().toDouble(&manualOk);
+    if (!manualOk || manual <= 0) {
+        MsgBox(QStringLiteral("User Defined: enter a field strength in mV/m above 0."), vbOKOnly | vbExclamation,
+               kTitle);
+        return false;
+    }
+
+    try {
+        if (read_[kNumRads])
+            Put(kAM, "Con_NumRads", QString::number(numRads_));
+        if (read_[kDefault])
+            Put(kAM, "Con_Default", QString::number(contourGroup_->checkedId()));
+        if (read_[kAsk])
+            Put(kAM, "Con_Ask", QString::number(static_cast<int>(ChkAsk->checkState())));
+        Put(kAM, "Con_ManualVal", Decimal(manual, 3));
+        Put(kAM, "Con_UserDef", userDef_);
+        if (read_[kSource])
+            Put(kAM, "Cond_Source", QString::number(cboCond->currentIndex()));
+        Put(kAM, "Cond_User", QString::number(cond));
+        Put(kAM, "Cond_File", tbxUserConductivityFile->text().trimmed());
+        for (int i = 0; i < 5; ++i)
+            if (read_[kRange0 + i])
+                Put(kAM, kRangeKeys[i], QString::number(ranges[i]));
+        for (int i = 0; i < kColors; ++i)
+            if (read_[kColor0 + i])
+                Put(kAM, kColorKeys[i], QString::number(colors_[i]));
+        if (read_[kSpread])
+            Put(kContour, "Con_SpreadCensusData", QString::number(static_cast<int>(cbxUseSpreadCensusData->checkState())));
+        if (read_[kHR])
+            Put(kContour, "Con_HRCensusData", QString::number(static_cast<int>(cbxUseHRCensusData->checkState())));
+        if (read_[kFlat]) {
+            const bool flat = optFlatEarth->isChecked();
+            Put(kAMMap, "FlatEarth", flat ? QStringLiteral("True") : QStringLiteral("False"));
+            // FM and TV distances stay on 47 CFR 73.208; the choice is the AM
+            // mode's and takes effect now only when the program is in AM mode.
+            if (Globals().gProgramMode == ModeAM)
+                GeoCalc::Instance().SetSphericalEarth(!flat);
+        }
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsAMContour:UpdateMe:1", show, std::current_exception());
+    }
+    return true;
+}
+
+void frmOptionsAMContour::cmdOK_Click()
+{
+    if (UpdateMe())
+        accept();
+}
+
+void frmOptionsAMContour::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsAMContour");
+    QDialog::done(result);
+}

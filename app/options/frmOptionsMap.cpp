@@ -1,0 +1,398 @@
+#include "app/options/frmOptionsMap.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/core/modBinDB.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/modMapState.h"
+#include "app/map/modMapping.h"
+#include "app/options/modOptionValues.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/geodata/RasterGrid.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace mapoptions {
+
+std::function<void(const QString&)>& OpenForm()
+{
+    static std::function<void(const QString&)> open;
+    return open;
+}
+
+const char* const kDatumWindows[8] = {"frmPosn",       "frmDispTgt", "frmMarkerAdd", "frmMarkerEdit",
+                                      "frmWhatIf",     "frmEditShort", "frmProfile", "frmRadProfile"};
+
+void CloseNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->objectName() != name)
+            continue;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->close();
+        else if (w->isWindow())
+            w->close();
+    }
+}
+
+}  // namespace mapoptions
+
+namespace {
+
+const QString kMap = QStringLiteral("Map");
+
+QString Get(const QString& section, const char* key, const QString& def)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, section, QString::fromLatin1(key), def);
+}
+
+void Put(const QString& section, const char* key, const QString& value)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
+}
+
+bool Flag(const QString& text, bool def)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d != 0 : def;
+}
+
+QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+QString DefnName(int code) { return QString::fromStdString(modBinDB::GetDBDefn(static_cast<std::int16_t>(code)).DBName.trimmed()).trimmed(); }
+
+QString Twips(const QString& inches)
+{
+    const double v = optionvalues::LeadingNumber(inches).value_or(0.0) * 1440.0;
+    return QString::number(v, 'g', 12);
+}
+
+}  // namespace
+
+frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOptionsMap"));
+    setWindowTitle(QStringLiteral("Map Options"));
+
+    auto* left = new QVBoxLayout;
+    auto frame = [left](const QString& caption, QLayout* inner) {
+        auto* g = new QGroupBox(caption);
+        g->setLayout(inner);
+        left->addWidget(g);
+        return g;
+    };
+    cboTRes = new QComboBox;
+    frame(QStringLiteral("Display Resolution:"), new QHBoxLayout)->layout()->addWidget(cboTRes);
+    cboDatum = new QComboBox;
+    cboDatum->addItems({QStringLiteral("NAD-27"), QStringLiteral("NAD-83")});
+    frame(QStringLiteral("Display Datum:"), new QHBoxLayout)->layout()->addWidget(cboDatum);
+    auto* topoZoom = new QHBoxLayout;
+    cboTopo = new QComboBox;
+    cboTopo->setEditable(true);
+    cboTopo->addItems({QStringLiteral("Zoom"), QStringLiteral("7-1/2"), QStringLiteral("100k"), QStringLiteral("500k"),
+                       QStringLiteral("2,000k")});
+    auto* topo = new QGroupBox(QStringLiteral("Topo Maps:"));
+    (new QHBoxLayout(topo))->addWidget(cboTopo);
+    auto* zoom = new QGroupBox(QStringLiteral("Zoom X"));
+    auto* zl = new QHBoxLayout(zoom);
+    tbxZoomX = new QLineEdit;
+    tbxZoomX->setReadOnly(true);
+    cmdZoomDown = new QPushButton(QStringLiteral("-"));
+    cmdZoomUp = new QPushButton(QStringLiteral("+"));
+    zl->addWidget(tbxZoomX);
+    zl->addWidget(cmdZoomDown);
+    zl->addWidget(cmdZoomUp);
+    topoZoom->addWidget(topo);
+    topoZoom->addWidget(zoom);
+    left->addLayout(topoZoom);
+    auto* size = new QHBoxLayout;
+    tbxMapHt = new QLineEdit;
+    tbxMapWd = new QLineEdit;
+    cmdASize = new QPushButton(QStringLiteral("\"A\""));
+    size->addWidget(new QLabel(QStringLiteral("Ht")));
+    size->addWidget(tbxMapHt);
+    size->addWidget(new QLabel(QStringLiteral("Wd")));
+    size->addWidget(tbxMapWd);
+    size->addWidget(cmdASize);
+    frame(QStringLiteral("Map Size (inches)"), size);
+    auto* scale = new QHBoxLayout;
+    optScaleAuto = new QRadioButton(QStringLiteral("Automatic"));
+    optScaleManual = new QRadioButton(QStringLiteral("Manual"));
+    tbxManScale = new QLineEdit;
+    tbxManScale->setMaxLength(8);
+    scale->addWidget(optScaleAuto);
+    scale->addWidget(optScaleManual);
+    scale->addWidget(tbxManScale);
+    scale->addWidget(new QLabel(QStringLiteral("km")));
+    frame(QStringLiteral("Scale:"), scale);
+    auto* proj = new QHBoxLayout;
+    optFlatEarth = new QRadioButton(QStringLiteral("Flat Earth."));
+    optSpherical = new QRadioButton(QStringLiteral("Spherical Earth."));
+    proj->addWidget(optFlatEarth);
+    proj->addWidget(optSpherical);
+    frame(QStringLiteral("Projection:"), proj);
+    ckMiles = new QCheckBox(QStringLiteral("Show Miles on Scale"));
+    left->addWidget(ckMiles);
+    frFM = new QWidget;
+    auto* fl = new QVBoxLayout(frFM);
+    optCZAzC0 = new QCheckBox(QStringLiteral("Force C's with HAAT <451 meters to C0"));
+    optReduceRadii = new QCheckBox(QStringLiteral("Reduce 207/215 Radii by 0.5 km"));
+    optRadioReadingService = new QCheckBox(QStringLiteral("Flag Radio Reading Service Stations"));
+    // Nothing reads such a flag yet: shown, but not offered.
+    optRadioReadingService->setEnabled(false);
+    fl->addWidget(optCZAzC0);
+    fl->addWidget(optReduceRadii);
+    fl->addWidget(optRadioReadingService);
+    frAM = new QWidget;
+    auto* al = new QVBoxLayout(frAM);
+    cbxTowerGrid = new QCheckBox(QStringLiteral("Display Tower Grid."));
+    cbxAugmentGrid = new QCheckBox(QStringLiteral("Display Augmentation Grid."));
+    al->addWidget(cbxTowerGrid);
+    al->addWidget(cbxAugmentGrid);
+    left->addWidget(frFM);
+    left->addWidget(frAM);
+
+    auto* other = new QGroupBox(QStringLiteral("Other Options:"));
+    auto* ol = new QVBoxLayout(other);
+    const std::pair<const char*, const char*> others[] = {{"Census...", "frmOptionsCensusBlocks"},
+                                                          {"Cities...", "frmSelectCity"},
+                                                          {"Colors...", "frmOptionsColor"},
+                                                          {"Draw Order...", "frmDrawOrder"},
+                                                          {"Lines...", "frmOptionsLineWt"}};
+    for (const auto& [caption, form] : others) {
+        auto* b = new QPushButton(QString::fromLatin1(caption));
+        b->setAutoDefault(false);
+        const QString name = QString::fromLatin1(form);
+        connect(b, &QPushButton::clicked, this, [name] {
+            try {
+                if (mapoptions::OpenForm())
+                    mapoptions::OpenForm()(name);
+            } catch (...) {
+                // Opening another dialog never takes this one down.
+            }
+        });
+        ol->addWidget(b);
+    }
+    ol->addStretch();
+
+    auto* overlap = new QGroupBox(QStringLiteral("Label Overlap:  <--- More Overlap | Less Overlap --->"));
+    Slider1 = new QSlider(Qt::Horizontal);
+    Slider1->setRange(0, 10);
+    Slider1->setPageStep(1);
+    Slider1->setToolTip(QStringLiteral("Set amount of permitted label overlap."));
+    (new QHBoxLayout(overlap))->addWidget(Slider1);
+
+    btnOK = new QPushButton(QStringLiteral("OK"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnApply = new QPushButton(QStringLiteral("Apply"));
+    btnOK->setDefault(true);
+    btnCancel->setAutoDefault(false);
+    btnApply->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnApply);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addWidget(other);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addWidget(overlap);
+    all->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &frmOptionsMap::btnOK_Click);
+    connect(btnApply, &QPushButton::clicked, this, &frmOptionsMap::btnApply_Click);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdZoomDown, &QPushButton::clicked, this, [this] { DeltaZoomX(false); });
+    connect(cmdZoomUp, &QPushButton::clicked, this, [this] { DeltaZoomX(true); });
+    connect(cmdASize, &QPushButton::clicked, this, [this] {
+        tbxMapHt->setText(QStringLiteral("7.528"));
+        tbxMapWd->setText(QStringLiteral("7.528"));
+    });
+    connect(optScaleAuto, &QRadioButton::toggled, this, [this](bool on) { tbxManScale->setEnabled(!on); });
+    connect(ckMiles, &QCheckBox::toggled, this,
+            [](bool on) { Put(kMap, "MileScale", on ? QStringLiteral("1") : QStringLiteral("0")); });
+    connect(Slider1, &QSlider::valueChanged, this,
+            [](int v) { Put(kMap, "PermLabelOverlap", QString::number(v / 10.0, 'f', 1)); });
+    connect(cboTRes, &QComboBox::activated, this, &frmOptionsMap::cboTRes_Click);
+    Load();
+    optionvalues::EnterWindow(this, "frmOptionsMap");
+}
+
+void frmOptionsMap::Load()
+{
+    try {
+        const bool am = Globals().gProgramMode == ModeAM;
+        frAM->setVisible(am);
+        frFM->setVisible(!am);
+        if (am) {
+            cbxTowerGrid->setChecked(Flag(Get(QStringLiteral("AMTowGrid"), "Show", QStringLiteral("True")), true));
+            cbxAugmentGrid->setChecked(Flag(Get(QStringLiteral("AMAugGrid"), "Show", QStringLiteral("True")), true));
+        }
+        (Flag(Get(QStringLiteral("AMMap"), "FlatEarth", QStringLiteral("True")), true) ? optFlatEarth : optSpherical)
+            ->setChecked(true);
+        // The map window's divisor, or the stored one before any map opened;
+        // always within 1..3.
+        int z = MapState().ZoomX;
+        if (!modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
+            z = static_cast<int>(optionvalues::LeadingWhole(Get(QStringLiteral("Settings"), "ZoomX", QStringLiteral("1")))
+                                     .value_or(1));
+        SetZoomX(z < 1 || z > 3 ? 1 : z);
+        cboTopo->setCurrentText(Get(kMap, "gMapTopoUL", QStringLiteral("Zoom")));
+        const auto inches = [](const QString& text) {
+            return std::max(2.0, optionvalues::LeadingNumber(text).value_or(0.0) / 1440.0);
+        };
+        tbxMapHt->setText(QString::number(inches(Get(kMap, "HeightTwips", QStringLiteral("7200"))), 'f', 3));
+        tbxMapWd->setText(QString::number(inches(Get(kMap, "WidthTwips", QStringLiteral("9360"))), 'f', 3));
+        optReduceRadii->setChecked(Get(kMap, "gMapOptReduceRadii", QStringLiteral("1")).trimmed() == QLatin1String("1"));
+        optCZAzC0->setChecked(Get(kMap, "gMapCZasC0", QStringLiteral("0")).trimmed() == QLatin1String("1"));
+        const double overlap = optionvalues::LeadingNumber(Get(kMap, "PermLabelOverlap", QStringLiteral("0"))).value_or(0);
+        Slider1->setValue(std::clamp(static_cast<int>(std::nearbyint(overlap * 10)), 0, 10));
+        ckMiles->setChecked(optionvalues::LeadingWhole(Get(kMap, "MileScale", QStringLiteral("0"))).value_or(0) == 1);
+        QString datum = Get(kMap, "gMapDatum", QStringLiteral("NAD-83"));
+        if (datum != QLatin1String("NAD-27"))
+            datum = QStringLiteral("NAD-83");
+        cboDatum->setCurrentText(datum);
+        datumApplied_ = datum;
+
+        // One entry per terrain source: 1-second, 3-second, GLOBE, FCC.
+        const std::pair<int, const char*> sources[] = {
+            {7, "No 1-Sec Data"}, {8, "No 3-Sec Data"}, {1, "No GLOBE Data"}, {3, "No FCC Data"}};
+        cboTRes->clear();
+        for (const auto& [code, none] : sources) {
+            const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
+            cboTRes->addItem(reader && reader->IsOpen() ? DefnName(code) : QString::fromLatin1(none));
+        }
+        const auto scale = optionvalues::LeadingNumber(Get(kMap, "MapScaleVal", QStringLiteral("600")));
+        tbxManScale->setText(QString::number(scale.value_or(0.0), 'g', 12));
+        const bool autoScale = Flag(Get(kMap, "MapScaleAuto", QStringLiteral("True")), true);
+        (autoScale ? optScaleAuto : optScaleManual)->setChecked(true);
+        tbxManScale->setEnabled(!autoScale);
+        terrainCode_ = static_cast<int>(optionvalues::LeadingWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
+        if (terrainCode_ == 0)
+            terrainCode_ = 1;
+        cboTRes->setCurrentIndex(cboTRes->findText(DefnName(terrainCode_), Qt::MatchExactly));
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsMap:Form_Load:1", show, std::current_exception());
+    }
+}
+
+void frmOptionsMap::SetZoomX(int divisor)
+{
+    zoom_ = divisor;
+    tbxZoomX->setText(QStringLiteral("X%1").arg(divisor));
+    MapState().ZoomX = divisor;
+    Put(QStringLiteral("Settings"), "ZoomX", QString::number(divisor));
+}
+
+void frmOptionsMap::DeltaZoomX(bool up)
+{
+    int z = zoom_ + (up ? 1 : -1);
+    if (z < 1)
+        z = 3;
+    if (z > 3)
+        z = 1;
+    SetZoomX(z);
+}
+
+void frmOptionsMap::cboTRes_Click()
+{
+    terrainCode_ = 0;
+    for (int code : {1, 3, 2, 8, 9, 7})
+        if (cboTRes->currentText() == DefnName(code)) {
+            terrainCode_ = code;
+            break;
+        }
+}
+
+void frmOptionsMap::LocalUpdateMap()
+{
+    Put(kMap, "gMapTopoUL", cboTopo->currentText());
+    Put(kMap, "HeightTwips", Twips(tbxMapHt->text()));
+    Put(kMap, "WidthTwips", Twips(tbxMapWd->text()));
+    Put(kMap, "gMapOptReduceRadii", optReduceRadii->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Put(kMap, "gMapCZasC0", optCZAzC0->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    Put(kMap, "gMapDatum", cboDatum->currentText());
+    Put(kMap, "Map_iTRes", QString::number(terrainCode_));
+    // The earth model is the AM mode's choice: FM and TV distances stay on
+    // 47 CFR 73.208, so it takes effect now only in AM mode (the mode switch
+    // applies it on entering AM).
+    if (Globals().gProgramMode == ModeAM)
+        GeoCalc::Instance().SetSphericalEarth(optSpherical->isChecked());
+    Put(QStringLiteral("AMMap"), "FlatEarth", BoolText(optFlatEarth->isChecked()));
+    Put(kMap, "MapScaleAuto", BoolText(optScaleAuto->isChecked()));
+    Put(kMap, "MapScaleVal", tbxManScale->text().trimmed());
+    if (Globals().gProgramMode == ModeAM) {
+        Put(QStringLiteral("AMTowGrid"), "Show", BoolText(cbxTowerGrid->isChecked()));
+        Put(QStringLiteral("AMAugGrid"), "Show", BoolText(cbxAugmentGrid->isChecked()));
+    }
+}
+
+bool frmOptionsMap::btnApply_Click()
+{
+    try {
+        bool ok = false;
+        const double km = tbxManScale->text().trimmed().toDouble(&ok);
+        if (!ok || km < 1 || km > 99999999) {
+            MsgBox(QStringLiteral("Scale: enter a length in km from 1 to 99999999."), vbOKOnly | vbExclamation);
+            return false;
+        }
+        LocalUpdateMap();
+        const QString chosen = cboDatum->currentText();
+        if (chosen != datumApplied_)
+            for (const char* name : mapoptions::kDatumWindows)
+                mapoptions::CloseNamed(QString::fromLatin1(name));
+        datumApplied_ = chosen;
+        MapState().gManualResizePending = true;
+        if (!modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
+            return true;
+        if (modPanelState::Hooks().setVectorFlags)
+            modPanelState::Hooks().setVectorFlags();
+        modMapping::UpdateDisplay(100, true);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsMap:btnApply_Click:1", show, std::current_exception());
+    }
+    return true;
+}
+
+void frmOptionsMap::btnOK_Click()
+{
+    if (btnApply_Click())
+        accept();
+}
+
+void frmOptionsMap::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsMap");
+    QDialog::done(result);
+}

@@ -1,0 +1,194 @@
+#include "app/core/modGlobals.h"
+#include "app/options/frmOptionsAMContour.h"
+#include "app/options/frmOptionsColor.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace amcontouroptions;
+
+namespace {
+
+QString Stored(const char* section, const char* key)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, QString::fromLatin1(section),
+                                                QString::fromLatin1(key), QStringLiteral("<none>"));
+}
+
+void Store(const char* section, const char* key, const char* value)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, QString::fromLatin1(section), QString::fromLatin1(key),
+                                          QString::fromLatin1(value));
+}
+
+class AMContourOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* s : {"AMContour", "Contour", "AMMap"})
+            SettingsStore::instance().DeleteSection(Globals().AppTitle, QString::fromLatin1(s));
+        GeoCalc::Instance().SetSphericalEarth(false);
+        savedChooser = coloroptions::ColorChooser();
+    }
+    void TearDown() override
+    {
+        coloroptions::ColorChooser() = savedChooser;
+        GeoCalc::Instance().SetSphericalEarth(false);
+        ResetGlobals();
+    }
+    coloroptions::Chooser savedChooser;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+};
+
+}  // namespace
+
+TEST_F(AMContourOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesAllKeys)
+{
+    frmOptionsAMContour f;
+    EXPECT_TRUE(f.optContour[0]->isChecked());
+    EXPECT_EQ(f.tbxManualVal->text(), QStringLiteral("25"));
+    EXPECT_TRUE(f.ChkAsk->isChecked());
+    EXPECT_EQ(f.cboCond->currentText(), QStringLiteral("M3"));
+    EXPECT_EQ(f.tbxConductivity->text(), QStringLiteral("2.0"));
+    EXPECT_TRUE(f.tbxUserConductivityFile->text().isEmpty());
+    const char* ranges[] = {"600", "300", "150", "75", "20"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(f.tbxAMRange[i]->text(), QString::fromLatin1(ranges[i]));
+    EXPECT_TRUE(f.optFlatEarth->isChecked());
+    EXPECT_TRUE(f.cbxUseSpreadCensusData->isChecked());
+    EXPECT_FALSE(f.cbxUseHRCensusData->isChecked());
+    for (int i = 0; i < kColors; ++i)
+        EXPECT_EQ(f.LegendColor(i), kColorDefaults[i]);
+    EXPECT_TRUE(boxes->asked().empty());
+
+    f.cmdOK_Click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Key keys[] = {{"AMContour", "Con_NumRads", "360"},   {"AMContour", "Con_Default", "0"},
+                        {"AMContour", "Con_Ask", "1"},         {"AMContour", "Con_ManualVal", "25"},
+                        {"AMContour", "Con_UserDef", "User Defined"}, {"AMContour", "Cond_Source", "0"},
+                        {"AMContour", "Cond_User", "2"},
+                        {"AMContour", "Range_CoChan", "600"},  {"AMContour", "Range_PctA", "20"},
+                        {"AMContour", "Co-A", "65280"},        {"AMContour", "3rd", "16711680"},
+                        {"Contour", "Con_SpreadCensusData", "1"}, {"Contour", "Con_HRCensusData", "0"},
+                        {"AMMap", "FlatEarth", "True"}};
+    for (const Key& k : keys)
+        EXPECT_EQ(Stored(k.section, k.key), QString::fromLatin1(k.value)) << k.key;
+}
+
+TEST_F(AMContourOptionsTest, CancelWritesNothingAndLeavesTheEarthModel)
+{
+    frmOptionsAMContour f;
+    f.optSpherical->setChecked(true);
+    f.tbxAMRange[0]->setText(QStringLiteral("500"));
+    f.cmdCancel->click();
+    EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored("AMContour", "Range_CoChan"), QStringLiteral("<none>"));
+    EXPECT_FALSE(GeoCalc::Instance().SphericalEarth());
+}
+
+TEST_F(AMContourOptionsTest, SphericalEarthMovesTheGeodesyOnlyInAmMode)
+{
+    struct Case {
+        int mode;
+        bool spherical;
+    };
+    for (const Case c : {Case{ModeFM, false}, Case{ModeTV, false}, Case{ModeAM, true}}) {
+        GeoCalc::Instance().SetSphericalEarth(false);
+        Globals().gProgramMode = c.mode;
+        frmOptionsAMContour f;
+        f.optSpherical->click();
+        f.cmdOK_Click();
+        EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("False"));
+        EXPECT_EQ(GeoCalc::Instance().SphericalEarth(), c.spherical) << c.mode;
+    }
+}
+
+TEST_F(AMContourOptionsTest, StoredValuesRoundTripAndUserFileKeepsItsSource)
+{
+    Store("AMContour", "Range_CoChan", "500");
+    Store("AMContour", "Range_1Adj", "250");
+    Store("AMContour", "Range_2Adj", "120");
+    Store("AMContour", "Range_3Adj", "60");
+    Store("AMContour", "Range_PctA", "10");
+    Store("AMContour", "Cond_File", "  /data/soil.csv ");
+    Store("AMContour", "Cond_Source", "3");
+    frmOptionsAMContour f;
+    EXPECT_EQ(f.cboCond->currentText(), QStringLiteral("User File"));
+    EXPECT_EQ(f.tbxUserConductivityFile->text(), QStringLiteral("/data/soil.csv"));
+    f.tbxManualVal->setText(QStringLiteral("2.5"));   // an edit of the manual value is kept
+    coloroptions::ColorChooser() = [](std::int32_t) { return -1; };
+    f.Label1_Click(2);
+    EXPECT_EQ(f.LegendColor(2), 255);
+    coloroptions::ColorChooser() = [](std::int32_t) { return 128; };
+    f.Label1_Click(3);
+    f.cmdOK_Click();
+    const char* expected[][2] = {{"Range_CoChan", "500"}, {"Range_1Adj", "250"}, {"Range_2Adj", "120"},
+                                 {"Range_3Adj", "60"},    {"Range_PctA", "10"},  {"Cond_File", "/data/soil.csv"},
+                                 {"Cond_Source", "3"},    {"Con_ManualVal", "2.5"}, {"Co-2", "255"}, {"1st-1", "128"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(Stored("AMContour", e[0]), QString::fromLatin1(e[1])) << e[0];
+}
+
+TEST_F(AMContourOptionsTest, BadBoxesAreRefusedByNameAndNothingIsStored)
+{
+    struct Case {
+        int range;              // -1: the conductivity box
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {{0, "", "Co Channel"},           {2, "abc", "2nd Adjacent"},
+                          {4, "40000", "Increase Range"},  {-1, "0", "0.01 to 5000"},
+                          {-1, "7000", "0.01 to 5000"},    {-1, "letters", "0.01 to 5000"}};
+    for (const Case& c : cases) {
+        boxes->Clear();
+        frmOptionsAMContour f;
+        (c.range < 0 ? f.tbxConductivity : f.tbxAMRange[c.range])->setText(QString::fromLatin1(c.text));
+        if (c.range >= 0)
+            emit f.tbxAMRange[c.range]->textEdited(f.tbxAMRange[c.range]->text());
+        f.cmdOK_Click();
+        EXPECT_NE(f.result(), QDialog::Accepted) << c.text;
+        ASSERT_EQ(boxes->asked().size(), 1u) << c.text;
+        EXPECT_TRUE(boxes->asked()[0].text.contains(QString::fromLatin1(c.named))) << boxes->asked()[0].text.toStdString();
+        EXPECT_EQ(Stored("AMContour", "Con_NumRads"), QStringLiteral("<none>")) << c.text;
+    }
+}
+
+TEST_F(AMContourOptionsTest, UnreadableValuesAreReportedAndLeftAsStored)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* stored;
+        const char* message;
+    };
+    const Case cases[] = {{"AMContour", "Con_Default", "5", "Error Setting AM Contour Options Form Values"},
+                          {"AMMap", "FlatEarth", "maybe", "No Valid Conductivity Data!"},
+                          {"AMContour", "Con_Ask", "yes", "Error Reading Registry"},
+                          {"AMContour", "Range_2Adj", "99999", "Error Reading Registry"}};
+    for (const Case& c : cases) {
+        SetUp();
+        boxes->Clear();
+        Store(c.section, c.key, c.stored);
+        frmOptionsAMContour f;
+        ASSERT_EQ(boxes->asked().size(), 1u) << c.key;
+        EXPECT_EQ(boxes->asked()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("Contour Options Error"));
+        f.cmdOK_Click();
+        EXPECT_EQ(Stored(c.section, c.key), QString::fromLatin1(c.stored)) << c.key;
+        EXPECT_EQ(Stored("AMContour", "Con_NumRads"), QStringLiteral("360")) << c.key;   // the rest is written
+    }
+}

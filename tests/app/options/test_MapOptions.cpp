@@ -1,0 +1,185 @@
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/modMapState.h"
+#include "app/options/frmOptionsMap.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Stored(const char* section, const char* key)
+{
+    return SettingsStore::instance().GetSetting(Globals().AppTitle, QString::fromLatin1(section),
+                                                QString::fromLatin1(key), QStringLiteral("<none>"));
+}
+
+void Store(const char* section, const char* key, const char* value)
+{
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, QString::fromLatin1(section), QString::fromLatin1(key),
+                                          QString::fromLatin1(value));
+}
+
+class MapOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* s : {"Map", "AMMap", "AMTowGrid", "AMAugGrid", "Settings"})
+            SettingsStore::instance().DeleteSection(Globals().AppTitle, QString::fromLatin1(s));
+        GeoCalc::Instance().SetSphericalEarth(false);
+        Globals().gProgramMode = ModeFM;
+    }
+    void TearDown() override
+    {
+        GeoCalc::Instance().SetSphericalEarth(false);
+        ResetGlobals();
+        ResetMapState();
+    }
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+};
+
+}  // namespace
+
+TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
+{
+    frmOptionsMap f;
+    EXPECT_EQ(f.cboDatum->currentText(), QStringLiteral("NAD-83"));
+    EXPECT_EQ(f.cboTopo->currentText(), QStringLiteral("Zoom"));
+    EXPECT_EQ(f.tbxZoomX->text(), QStringLiteral("X1"));
+    EXPECT_EQ(f.tbxMapHt->text(), QStringLiteral("5.000"));
+    EXPECT_EQ(f.tbxMapWd->text(), QStringLiteral("6.500"));
+    EXPECT_TRUE(f.optScaleAuto->isChecked());
+    EXPECT_EQ(f.tbxManScale->text(), QStringLiteral("600"));
+    EXPECT_FALSE(f.tbxManScale->isEnabled());
+    EXPECT_TRUE(f.optFlatEarth->isChecked());
+    EXPECT_FALSE(f.ckMiles->isChecked());
+    EXPECT_EQ(f.Slider1->value(), 0);
+    EXPECT_TRUE(f.optReduceRadii->isChecked());
+    EXPECT_FALSE(f.optCZAzC0->isChecked());
+    EXPECT_EQ(f.cboTRes->count(), 4);
+    EXPECT_EQ(f.TerrainCode(), 1);
+    f.btnOK_Click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const char* expected[][3] = {{"Map", "gMapTopoUL", "Zoom"},   {"Map", "HeightTwips", "7200"},
+                                 {"Map", "WidthTwips", "9360"},   {"Map", "gMapOptReduceRadii", "1"},
+                                 {"Map", "gMapCZasC0", "0"},      {"Map", "gMapDatum", "NAD-83"},
+                                 {"Map", "Map_iTRes", "1"},       {"AMMap", "FlatEarth", "True"},
+                                 {"Map", "MapScaleAuto", "True"}, {"Map", "MapScaleVal", "600"},
+                                 {"Settings", "ZoomX", "1"}};
+    for (const auto& e : expected)
+        EXPECT_EQ(Stored(e[0], e[1]), QString::fromLatin1(e[2])) << e[1];
+    EXPECT_EQ(Stored("AMTowGrid", "Show"), QStringLiteral("<none>"));   // FM leaves the AM tables alone
+}
+
+TEST_F(MapOptionsTest, CancelWritesOnlyTheImmediateControls)
+{
+    Store("Map", "PermLabelOverlap", "0.4");
+    frmOptionsMap f;
+    EXPECT_EQ(f.Slider1->value(), 4);
+    f.Slider1->setValue(7);
+    f.tbxMapHt->setText(QStringLiteral("9"));
+    f.cboDatum->setCurrentText(QStringLiteral("NAD-27"));
+    f.DeltaZoomX(false);   // 1 -> 3
+    EXPECT_EQ(f.tbxZoomX->text(), QStringLiteral("X3"));
+    f.DeltaZoomX(true);    // 3 -> 1
+    f.DeltaZoomX(true);
+    f.btnCancel->click();
+    EXPECT_EQ(Stored("Map", "PermLabelOverlap"), QStringLiteral("0.7"));
+    EXPECT_EQ(Stored("Settings", "ZoomX"), QStringLiteral("2"));
+    EXPECT_EQ(Stored("Map", "HeightTwips"), QStringLiteral("<none>"));
+    EXPECT_EQ(Stored("Map", "gMapDatum"), QStringLiteral("<none>"));
+}
+
+TEST_F(MapOptionsTest, SizesScaleAndDatumFollowTheirRules)
+{
+    Store("Map", "HeightTwips", "1440");
+    Store("Map", "gMapDatum", "WGS-84");
+    Store("Map", "Map_iTRes", "0");
+    frmOptionsMap f;
+    EXPECT_EQ(f.tbxMapHt->text(), QStringLiteral("2.000"));
+    EXPECT_EQ(f.cboDatum->currentText(), QStringLiteral("NAD-83"));
+    EXPECT_EQ(f.TerrainCode(), 1);
+    f.cmdASize->click();
+    ASSERT_TRUE(f.btnApply_Click());
+    EXPECT_EQ(Stored("Map", "HeightTwips"), QStringLiteral("10840.32"));
+    EXPECT_EQ(Stored("Map", "WidthTwips"), QStringLiteral("10840.32"));
+    EXPECT_EQ(Stored("Map", "gMapDatum"), QStringLiteral("NAD-83"));
+
+    for (const char* bad : {"", "abc", "0"}) {
+        boxes->Clear();
+        f.optScaleManual->setChecked(true);
+        f.tbxManScale->setText(QString::fromLatin1(bad));
+        f.tbxMapHt->setText(QStringLiteral("3"));
+        EXPECT_FALSE(f.btnApply_Click()) << bad;
+        ASSERT_EQ(boxes->asked().size(), 1u);
+        EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Scale:")));
+        EXPECT_EQ(Stored("Map", "HeightTwips"), QStringLiteral("10840.32")) << bad;
+    }
+}
+
+TEST_F(MapOptionsTest, ADatumChangeClosesTheCoordinateWindowsOnce)
+{
+    frmOptionsMap f;
+    QPointer<QWidget> whatIf = new QWidget;
+    whatIf->setObjectName(QStringLiteral("frmWhatIf"));
+    whatIf->setAttribute(Qt::WA_DeleteOnClose);
+    whatIf->show();
+    ASSERT_TRUE(f.btnApply_Click());   // datum unchanged: stays open
+    EXPECT_TRUE(whatIf && whatIf->isVisible());
+    f.cboDatum->setCurrentText(QStringLiteral("NAD-27"));
+    ASSERT_TRUE(f.btnApply_Click());
+    EXPECT_TRUE(!whatIf || !whatIf->isVisible());
+    EXPECT_EQ(Stored("Map", "gMapDatum"), QStringLiteral("NAD-27"));
+}
+
+TEST_F(MapOptionsTest, SphericalEarthIsStoredForAmAndAppliedOnlyThere)
+{
+    struct Case {
+        int mode;
+        bool spherical;
+        const char* towerShow;
+    };
+    for (const Case c : {Case{ModeFM, false, "<none>"}, Case{ModeTV, false, "<none>"}, Case{ModeAM, true, "False"}}) {
+        SetUp();
+        Globals().gProgramMode = c.mode;
+        frmOptionsMap f;
+        EXPECT_EQ(f.frAM->isVisibleTo(&f), c.mode == ModeAM);
+        if (c.mode == ModeAM) {
+            EXPECT_TRUE(f.cbxTowerGrid->isChecked());
+            f.cbxTowerGrid->setChecked(false);
+        }
+        f.optSpherical->setChecked(true);
+        f.btnOK_Click();
+        EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("False"));
+        EXPECT_EQ(GeoCalc::Instance().SphericalEarth(), c.spherical) << c.mode;
+        EXPECT_EQ(Stored("AMTowGrid", "Show"), QString::fromLatin1(c.towerShow));
+    }
+}
+
+TEST_F(MapOptionsTest, TheDialogIsInTheOpenWindowListUntilItCloses)
+{
+    const auto listed = [] {
+        const auto& list = modUtilForm::FormList();
+        return std::count(list.begin(), list.end(), std::string("frmOptionsMap"));
+    };
+    const auto before = listed();
+    {
+        frmOptionsMap f;
+        EXPECT_EQ(listed(), before + 1);
+        f.btnCancel->click();
+        EXPECT_EQ(listed(), before);
+    }
+}
