@@ -46,3 +46,5 @@ void RegisterCensus();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The loss/gain area study, started from the in-house tools panel.
+void RunLossAreaStudy();

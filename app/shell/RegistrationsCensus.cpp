@@ -164,6 +164,8 @@ void ProcessLA()
 
 }  // namespace
 
+void RunLossAreaStudy() { ProcessLA(); }
+
 void RegisterCensus()
 {
     // After the map module's step of the same hook: the settings and folders

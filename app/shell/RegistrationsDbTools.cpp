@@ -110,7 +110,7 @@ void OpenPanel()
         if (!frmMain::OpenRegisteredForm(QStringLiteral("frmNIFList")))
             frmMain::NotAvailable(QStringLiteral("The AM NIF list"));
     };
-    p->runLossAreaStudy = [] { frmMain::NotAvailable(QStringLiteral("The loss/gain area study")); };
+    p->runLossAreaStudy = [] { RunLossAreaStudy(); };
     Panel() = p;
     p->show();
 }
