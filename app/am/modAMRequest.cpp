@@ -63,10 +63,28 @@ double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == A
 // Computes the record and adds it; a failure is reported and adds nothing.
 bool ComputeAndAdd(AMContourInfo r)
 {
-    try {
-        GCIAM_CalcAMContour(modAM::State().gAMGWave, r, true, ProgramFolders());
-    } catch (const std::exception& e) {
-        Report(QStringLiteral("The %1 mV/m contour was not made: %2").arg(FormatMvm(r.mVm), QString::fromStdString(e.what())));
+    const QString caption = QStringLiteral("Processing %1 Distance to %2 mV/m Contour")
+                                .arg(r.ID, QString::number(static_cast<double>(r.mVm)));
+    bool ran = false;
+    QString failure;
+    auto work = [&](const RequestHooks::Progress& progress) {
+        ran = true;
+        try {
+            progress(caption, 0);
+            GCIAM_CalcAMContour(modAM::State().gAMGWave, r, true, ProgramFolders(),
+                                [&](int azimuth) { progress(caption, azimuth * 100 / 360); });
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
+        }
+    };
+    if (Requests().runTask)
+        Requests().runTask(QStringLiteral("MakeAMContour"), work);
+    else
+        work([](const QString&, int) {});
+    if (!ran)
+        failure = r.ID + QStringLiteral(": the computation did not run");
+    if (!failure.isEmpty()) {
+        Report(QStringLiteral("The %1 mV/m contour was not made: %2").arg(FormatMvm(r.mVm), failure));
         return false;
     }
     AddAMContourSite(r);

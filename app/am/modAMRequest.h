@@ -31,6 +31,11 @@ struct RequestHooks {
     std::function<void()> askRequest;
     // The current group changed (the manager reloads, the map repaints).
     std::function<void()> groupChanged;
+    // Runs a named long computation in the program's progress window; the
+    // work reports its caption and percentage through the callback. None:
+    // the work runs at once.
+    using Progress = std::function<void(const QString& caption, int percent)>;
+    std::function<void(const QString& task, const std::function<void(const Progress&)>& work)> runTask;
     // Tells the user that a contour was not made (the station and the cause).
     std::function<void(const QString& text)> report;
 };

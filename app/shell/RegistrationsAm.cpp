@@ -13,6 +13,7 @@
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
 #include "app/database/frmNewJob.h"
+#include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
@@ -20,6 +21,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QInputDialog>
 
@@ -127,6 +129,23 @@ void RegisterAm()
             AskProposedContour();
     };
     r.groupChanged = [] { modMapping::UpdateDisplay(100, false); };
+    // The contour computation runs in the progress window; the work of the
+    // request in hand is left here just before the window is shown.
+    static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
+    RegisterProcessingTask(QStringLiteral("MakeAMContour"), [](frmProcessing& runner) {
+        if (!pending)
+            return;
+        pending([&runner](const QString& caption, int percent) {
+            runner.SetNumber(caption);
+            runner.SetProgress(percent);
+            QCoreApplication::processEvents();
+        });
+    });
+    r.runTask = [](const QString& task, const std::function<void(const modAMContour::RequestHooks::Progress&)>& work) {
+        pending = work;
+        RunSharedProcessingTask(task);
+        pending = nullptr;
+    };
     r.report = [](const QString& text) { MsgBox(text, vbOKOnly + vbExclamation, QStringLiteral("AM Contours")); };
 
     // The station table's "Add to Contour List" on an AM job's station.

@@ -37,6 +37,7 @@ protected:
         Globals().gJobDBPath = job;
         Globals().gUserFolder = dir.path();
         AMContours().gAMContourGroup = AMContours().Add(QStringLiteral("Group_1"));
+        Settings().DeleteSection(Globals().AppTitle, QStringLiteral("AMContour"));
         // Constant 6 mS/m ground: no conductivity map is needed.
         Save("Cond_Source", "2");
         Save("Cond_User", "6");
@@ -172,4 +173,36 @@ TEST_F(AMRequestTest, AComputationFailureNamesTheStation)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains("KEEE")) << reports[0].toStdString();
     EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
+}
+
+TEST_F(AMRequestTest, TheComputationRunsInTheProgressRunner)
+{
+    const int key = AddStation("KFFF");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel6", "1"}};
+    struct Case { bool runs; int added; };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        QStringList captions;
+        int last = -1;
+        Requests().runTask = [&](const QString& task, const std::function<void(const RequestHooks::Progress&)>& work) {
+            EXPECT_EQ(task, "MakeAMContour");
+            if (c.runs)
+                work([&](const QString& caption, int percent) {
+                    captions << caption;
+                    EXPECT_GE(percent, last);
+                    last = percent;
+                });
+        };
+        reports.clear();
+        EXPECT_EQ(GetAMContourInfo(key, key), c.added) << c.runs;
+        if (c.runs) {
+            ASSERT_FALSE(captions.isEmpty());
+            EXPECT_EQ(captions.front(), "Processing KFFF Distance to 25 mV/m Contour");
+            EXPECT_EQ(last, 355 * 100 / 360);
+            EXPECT_TRUE(reports.isEmpty());
+        } else {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports[0].contains("KFFF")) << reports[0].toStdString();
+        }
+    }
+    EXPECT_EQ(AMContours().gAMContourGroup->Count(), 1);
 }
