@@ -80,6 +80,12 @@ AMState& State()
 
 void ResetForTests() { gState.reset(); }
 
+void AMInit()
+{
+    if (!gState)
+        gState = std::make_unique<AMState>();
+}
+
 const std::array<QString, 24>& AntSysColumns()
 {
     static const std::array<QString, 24> names = {

@@ -22,6 +22,9 @@ struct AMState {
 };
 AMState& State();
 void ResetForTests();
+// The start-up of the AM side: the one groundwave object and an empty
+// current station, made once before any window computes.
+void AMInit();
 
 // Column names of the records' fields in field order (lower case; empty for
 // the antenna system's three fields that belong to no column).

@@ -133,7 +133,8 @@ QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders&
     return modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, MapKind::M3, r.Lon, r.Lat);
 }
 
-void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, const Folders& folders)
+void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, const Folders& folders,
+                         const std::function<void(int azimuth)>& progress)
 {
     AMContourInfo r = rec;
     if (shift)
@@ -144,7 +145,7 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
     } catch (const std::exception& ex) {
         throw Fail(r, QString::fromStdString(ex.what()));
     }
-    CalcAMContour(am, r, file);
+    CalcAMContour(am, r, file, progress);
     rec = r;
 }
 

@@ -50,7 +50,8 @@ QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders&
 // Shifts the frequency to its graph frequency (when asked), chooses and
 // builds the radial file and computes the distances. Throws naming the
 // station and the cause; the record is unchanged then.
-void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, bool shift, const Folders& folders);
+void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, bool shift, const Folders& folders,
+                         const std::function<void(int azimuth)>& progress = {});
 
 // The rule text for new contours from settings "AMContour": "Cond_Source" 1
 // "R2", 2 the constant "Cond_User" ("###0.0") when above 0.01 and not above

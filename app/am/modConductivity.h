@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace modConductivity {
 
@@ -15,5 +16,14 @@ std::optional<float> GetM3ValueAtPoint(double lat, double lon, const QString& ma
 std::optional<float> GetM3ValueAtPoint(double lat, double lon);
 // "Conductivity = 15mS/m", or "???" without a value.
 QString ConductivityText(std::optional<float> sigma);
+
+// One boundary between conductivity zones of a map, ends in degrees.
+struct Segment {
+    double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+};
+// The boundaries of the map of the kind in mapFolder whose first end lies
+// within range_km of the centre, in file order; none without a map or when
+// the map is refused.
+std::vector<Segment> LoadSegments(bool r2, double lat, double lon, double range_km, const QString& mapFolder);
 
 }  // namespace modConductivity

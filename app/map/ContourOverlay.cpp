@@ -1,4 +1,5 @@
 #include "app/map/ContourOverlay.h"
+#include "app/am/AMContourGroup.h"
 
 #include "app/contours/ContourEngine.h"
 #include "app/core/BasicVal.h"
@@ -344,7 +345,7 @@ void DrawAllContours(DrawSurface& target, double cntrLat, double cntrLon, double
     try {
         switch (Globals().gProgramMode) {
         case 1:
-            for (const AMContourInfo& r : Overlays().gAMContours)
+            for (const AMContourInfo& r : AMContours().gAMContours)
                 if (r.Visible != 0)
                     DrawAMContour(target, r, cntrLat, cntrLon, sff);
             break;

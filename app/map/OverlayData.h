@@ -106,7 +106,6 @@ struct GpsFix {
 
 struct OverlayState {
     std::vector<TVContourInfo> gTVContours;  // record i at [i-1]
-    std::vector<AMContourInfo> gAMContours;  // record i at [i-1]
     CoverageState coverage;
     StudyPolygons studies;
     FieldMeasurementLink field;

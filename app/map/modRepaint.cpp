@@ -11,6 +11,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/CityBoundaries.h"
+#include "app/map/ConductivityLayer.h"
 #include "app/map/ContourOverlay.h"
 #include "app/map/GpsOverlay.h"
 #include "app/map/LabelOverlay.h"
@@ -309,6 +310,17 @@ WalkTable MakeTV()
     return t;
 }
 
+// The conductivity boundaries of the M3 and Region 2 maps, under the borders switch.
+void ConductivityRows(WalkTable& t)
+{
+    t.rows[mlM3] = Row(Borders, [](RepaintFrame& f) {
+        MapOverlays::DrawConductivityBoundaries(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, false);
+    });
+    t.rows[mlR2] = Row(Borders, [](RepaintFrame& f) {
+        MapOverlays::DrawConductivityBoundaries(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, true);
+    });
+}
+
 WalkTable MakeAM()
 {
     WalkTable t;
@@ -326,6 +338,7 @@ WalkTable MakeAM()
         StateNames(f);
         StateMap(f);
     });
+    ConductivityRows(t);
     return t;
 }
 
@@ -351,6 +364,7 @@ WalkTable MakeAMCloseUp()
     t.rows[mlStationCallsigns] = Row(nullptr, Stations);
     t.rows[mlFieldMeasurements] = Row(BordersAndFieldRow, FieldMeasurements);
     t.rows[mlSignalContours] = Row(ContoursOn, Contours);
+    ConductivityRows(t);
     return t;
 }
 

@@ -1,13 +1,29 @@
-// The AM side's part of the wiring: the new-job wizard's AM build.
+// The AM side's part of the wiring: the AM start-up, the new-job wizard's AM
+// build, the selected AM station and the station table's contour request.
 #include "app/shell/Registrations.h"
 
+#include "app/allocation/modPanelState.h"
+#include "app/am/modAM.h"
+#include "app/am/modAMContour.h"
 #include "app/am/modAMNewJob.h"
+#include "app/am/modAMRequest.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
 #include "app/database/frmNewJob.h"
+#include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
+#include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/modShellHooks.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QInputDialog>
 
 #include <exception>
 
@@ -47,9 +63,100 @@ bool MakeAMJobDb(const AMJobRequest& r, const JobFileNames& names, QString& comm
     }
 }
 
+// Without the AM request dialog the user picks one of the proposed
+// station's interfering contours; the choice is left in the settings the
+// dialog would leave.
+void AskProposedContour()
+{
+    const QString app = Globals().AppTitle;
+    const QString section = QStringLiteral("AMContour");
+    QStringList labels;
+    for (int k = 0; k <= 6; ++k) {
+        const auto& kind = modAMContour::ContourKinds()[static_cast<std::size_t>(k)];
+        labels << QStringLiteral("%1 (%2 mV/m)").arg(QString::fromLatin1(kind.label),
+                                                     modAMContour::FormatMvm(kind.level_mVm));
+    }
+    bool ok = false;
+    const QString choice = QInputDialog::getItem(modUtilForm::MainWindow(), QStringLiteral("AM Contours"),
+                                                 QStringLiteral("Contour to compute:"), labels, 2, false, &ok);
+    Settings().SaveSetting(app, section, QStringLiteral("Con_Cancel"), ok ? "False" : "True");
+    if (!ok)
+        return;
+    Settings().SaveSetting(app, section, QStringLiteral("Con_Proposed"), "True");
+    for (int k = 0; k <= 6; ++k)
+        Settings().SaveSetting(app, section, QStringLiteral("PSel%1").arg(k), labels[k] == choice ? 1 : 0);
+}
+
+// The selected station of the open AM job, loaded as the current station.
+bool ReadSelectedAMStation(AmFacility_Type& fac, AmAntSys_Type& sys, AmTowerArray& towers, AmAugArray& augs)
+{
+    const auto& p = modPanelState::Panel();
+    modAM::AMState& s = modAM::State();
+    try {
+        AmPattern_Type pattern;
+        AmAntSys_Type a = s.gAMAntSys;
+        AmTowerArray t;
+        AmAugArray g;
+        AmFacility_Type f;
+        modAM::InitAMAnt(Globals().gJobDBPath, p.gSelAntSysID, a, t, g, pattern, s.gAMGWave);
+        modAM::InitAMFac(Globals().gJobDBPath, p.gSelFacID, f);
+        modAM::InitAMApp(Globals().gJobDBPath, static_cast<int>(a.application_id.ToDouble()), f);
+        s.gAMAntSys = sys = a;
+        s.gAMTowers = towers = t;
+        s.gAMAugs = augs = g;
+        s.gAMFac = fac = f;
+        s.gAMPattern = pattern;
+        return true;
+    } catch (const std::exception& e) {
+        bool show = false;
+        modErrorTrap::ErrTrap("modAM:InitAMAnt:", show, e);
+        return false;
+    }
+}
+
 }  // namespace
 
 void RegisterAm()
 {
+    RegisterStartupStep(kHookTables, QStringLiteral("AMInit"), [] { modAM::AMInit(); });
     NewJobHosts().buildAMJob = [](frmNewJob& wizard) { wizard.BuildAMJobWith(MakeAMJobDb); };
+    ShellHooks().readSelectedAMStation = ReadSelectedAMStation;
+
+    modAMContour::RequestHooks& r = modAMContour::Requests();
+    r.askRequest = [] {
+        // The request dialog's registration shows it modally.
+        if (!frmMain::OpenRegisteredForm(QStringLiteral("frmContourAMAsk")))
+            AskProposedContour();
+    };
+    r.groupChanged = [] { modMapping::UpdateDisplay(100, false); };
+    // The contour computation runs in the progress window; the work of the
+    // request in hand is left here just before the window is shown.
+    static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
+    RegisterProcessingTask(QStringLiteral("MakeAMContour"), [](frmProcessing& runner) {
+        if (!pending)
+            return;
+        pending([&runner](const QString& caption, int percent) {
+            runner.SetNumber(caption);
+            runner.SetProgress(percent);
+            QCoreApplication::processEvents();
+        });
+    });
+    r.runTask = [](const QString& task, const std::function<void(const modAMContour::RequestHooks::Progress&)>& work) {
+        pending = work;
+        RunSharedProcessingTask(task);
+        pending = nullptr;
+    };
+    r.report = [](const QString& text) { MsgBox(text, vbOKOnly + vbExclamation, QStringLiteral("AM Contours")); };
+
+    // The station table's "Add to Contour List" on an AM job's station.
+    frmMain::RegisterCommand(QStringLiteral("AddToContourList"), [](const QString&) {
+        if (Globals().gBusy)
+            return;
+        if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
+            frmMain::NotAvailable(QStringLiteral("Station contours"));
+            return;
+        }
+        const auto& p = modPanelState::Panel();
+        modAMContour::GetAMContourInfo(p.gSelAntSysID, p.gSelFacID);
+    });
 }

@@ -371,7 +371,8 @@ void frmMain::BuildMenus()
     AddItem(grid, "mnuPUGridunHide", "Unhide This Station", "", [] { gridactions::mnuPUGridunHide_Click(); });
     AddItem(grid, "mnuPUGridDeleteEdited", "Delete Edited Record", "", [] { gridactions::mnuPUGridDeleteEdited_Click(); });
     AddItem(grid, "mnuPUBar9", "-", "", {});
-    AddItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "", na("Station contours"));
+    AddItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "",
+            registered("AddToContourList", "Station contours"));
     {
         QMenu* ext = AddMenu(grid, "mnuPUGridExternalList", "External List");
         AddItem(ext, "mnuPUGridExternalListAdd", "Add To List", "", [] { externallist::mnuPUGridExternalListAdd_Click(); });

@@ -2,6 +2,7 @@
 // mode surface (printer path), and printed to a PDF.
 #include "app/map/ContourOverlay.h"
 
+#include "app/am/AMContourGroup.h"
 #include "app/contours/ContourEngine.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
@@ -201,7 +202,7 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
     amHidden.Visible = 0;
     amHidden.Dist_to_Cont.fill(40);
     Overlays().gTVContours = {tv};
-    Overlays().gAMContours = {am, amHidden};
+    AMContours().gAMContours = {am, amHidden};
     struct Case {
         int mode;
         double radius;
@@ -212,6 +213,7 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
         DrawAllContours(*m.surface, kLat, kLon, kSff);
         EXPECT_NEAR(EdgeRadiusPx(m, 90), c.radius / maptest::KmPerPixel(kScale), 1.0) << c.mode;
     }
+    ResetAMContoursForTests();
 }
 
 // A printer-mode surface over an image: the printer path with readable pixels.

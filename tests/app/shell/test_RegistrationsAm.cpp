@@ -2,10 +2,15 @@
 // maker and a small AM station database made here.
 #include "tests/app/jobs/JobsFixture.h"
 
+#include "app/allocation/modPanelState.h"
+#include "app/am/modAM.h"
 #include "app/am/modAMJobDb.h"
+#include "app/core/modStartup.h"
 #include "app/database/frmNewJob.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "app/shell/modShellHooks.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/Archiver.h"
 
@@ -91,4 +96,41 @@ TEST_F(AmRegistrationTest, WithoutAnAMStationDatabaseNothingIsBuilt)
     EXPECT_FALSE(QFile::exists(path("jobs/Nu.amj")));
     EXPECT_FALSE(QFile::exists(path("jobs/Nu.tdb")));
     EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(AmRegistrationTest, TheSelectedStationOfTheJobIsRead)
+{
+    EXPECT_TRUE(StartupStepNames().contains("AMInit"));
+    EXPECT_TRUE(frmMain::CommandRegistered("AddToContourList"));
+    ASSERT_TRUE(ShellHooks().readSelectedAMStation);
+    // A job holding one user station: 1 kW, one quarter-wave tower.
+    const QString job = path("job.tdb");
+    modAMJobDb::CreateEmptyAMJobDB(job);
+    AmFacility_Type newFac;
+    AmAntSys_Type newSys;
+    AmTowerArray newTowers;
+    AmAugArray newAugs;
+    modAM::InitNewAMFac(newFac, 1010);
+    modAM::InitNewAMAnt(newSys, newTowers, newAugs, 40.6, -75.3, modAM::State().gAMGWave);
+    newFac.fac_callsign = AmVariant::FromText("WTST");
+    const int key = modAMJobDb::AddEditedRecordToAMJob(job, newFac, newSys, newTowers, newAugs);
+    Globals().gJobDBPath = job;
+    struct Case { int antSys; bool found; };
+    for (const Case& c : {Case{key, true}, Case{key + 1, false}}) {
+        modPanelState::Panel().gSelAntSysID = c.antSys;
+        modPanelState::Panel().gSelFacID = key;
+        AmFacility_Type fac;
+        AmAntSys_Type sys;
+        AmTowerArray towers;
+        AmAugArray augs;
+        EXPECT_EQ(ShellHooks().readSelectedAMStation(fac, sys, towers, augs), c.found) << c.antSys;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(fac.fac_callsign.ToText(), "WTST");
+        EXPECT_NEAR(sys.dLon.ToDouble(), -75.3, 1e-5);
+        EXPECT_EQ(towers.size(), 1u);
+        EXPECT_EQ(modAM::State().gAMFac.fac_callsign.ToText(), "WTST");
+        EXPECT_NEAR(modAM::State().gAMPattern.ET[0], 305.5, 1e-6);
+    }
+    Globals().gJobDBPath.clear();
 }

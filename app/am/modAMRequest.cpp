@@ -1,0 +1,234 @@
+#include "app/am/modAMRequest.h"
+
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAM.h"
+#include "app/am/modAMContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace modAMContour {
+
+namespace {
+
+QString Setting(const QString& key, const QString& def)
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, def);
+}
+
+bool SettingTrue(const QString& key, bool def)
+{
+    const QString v = Setting(key, def ? QStringLiteral("True") : QStringLiteral("False")).trimmed();
+    bool ok = false;
+    const double n = v.toDouble(&ok);
+    if (ok)
+        return n != 0;
+    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+// The leading number of a setting's text; nullopt when it has none.
+std::optional<double> SettingNumber(const QString& key, const QString& def)
+{
+    bool ok = false;
+    const double v = Setting(key, def).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::int32_t SettingColor(const char* key, std::int32_t def)
+{
+    const auto v = SettingNumber(QString::fromLatin1(key), QString::number(def));
+    return v ? static_cast<std::int32_t>(std::lround(*v)) : def;
+}
+
+void Report(const QString& text)
+{
+    if (Requests().report) {
+        Requests().report(text);
+        return;
+    }
+    bool show = false;
+    modErrorTrap::ErrTrap("modAMContour:GetAMContourInfo:", show, std::runtime_error(text.toStdString()));
+}
+
+double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == AmVariant::Null ? 0 : v.ToDouble(); }
+
+// Computes the record and adds it; a failure is reported and adds nothing.
+bool ComputeAndAdd(AMContourInfo r)
+{
+    const QString caption = QStringLiteral("Processing %1 Distance to %2 mV/m Contour")
+                                .arg(r.ID, QString::number(static_cast<double>(r.mVm)));
+    bool ran = false;
+    QString failure;
+    auto work = [&](const RequestHooks::Progress& progress) {
+        ran = true;
+        try {
+            progress(caption, 0);
+            GCIAM_CalcAMContour(modAM::State().gAMGWave, r, true, ProgramFolders(),
+                                [&](int azimuth) { progress(caption, azimuth * 100 / 360); });
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
+        }
+    };
+    if (Requests().runTask)
+        Requests().runTask(QStringLiteral("MakeAMContour"), work);
+    else
+        work([](const QString&, int) {});
+    if (!ran)
+        failure = r.ID + QStringLiteral(": the computation did not run");
+    if (!failure.isEmpty()) {
+        Report(QStringLiteral("The %1 mV/m contour was not made: %2").arg(FormatMvm(r.mVm), failure));
+        return false;
+    }
+    AddAMContourSite(r);
+    return true;
+}
+
+}  // namespace
+
+const std::array<ContourKind, 14>& ContourKinds()
+{
+    static const std::array<ContourKind, 14> kinds = {{
+        {"Interfering to Co-channel Class A", 0.005f, "Co-A", 65280},
+        {"Interfering-1 to Co-channel Class BCD", 0.025f, "Co-1", 65280},
+        {"Interfering-2 to Co-channel Class BCD", 0.5f, "Co-2", 255},
+        {"Interfering-1 to 1st Adjacent", 0.25f, "1st-1", 65535},
+        {"Interfering-2 to 1st Adjacent", 0.5f, "1st-2", 16776960},
+        {"Interfering to 2nd Adjacent", 5.0f, "2nd", 16711935},
+        {"Interfering to 3rd Adjacent", 25.0f, "3rd", 16711680},
+        {"Protected from I-Co-A", 0.1f, "Co-A", 65280},
+        {"Protected from I-Co-1", 0.5f, "Co-1", 65280},
+        {"Protected from I-Co-2", 0.025f, "Co-2", 255},
+        {"Protected from I-1st Adj-1", 0.5f, "1st-1", 65535},
+        {"Protected from I-1st Adj-2", 0.25f, "1st-2", 16776960},
+        {"Protected from I-2nd Adj", 5.0f, "2nd", 16711935},
+        {"Protected from I-3rd Adj", 25.0f, "3rd", 16711680},
+    }};
+    return kinds;
+}
+
+RequestHooks& Requests()
+{
+    static RequestHooks hooks;
+    return hooks;
+}
+
+void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath, AMContourInfo& out)
+{
+    const QString path = dbPath.isEmpty() ? DbState().gAMWorkDBPath : dbPath;
+    modAM::AMState& s = modAM::State();
+    AmAntSys_Type sys = s.gAMAntSys;
+    AmTowerArray towers;
+    AmAugArray augs;
+    AmPattern_Type pattern;
+    AmFacility_Type fac;
+    const bool hasTowers = modAM::InitAMAnt(path, antSysId, sys, towers, augs, pattern, s.gAMGWave);
+    modAM::InitAMFac(path, facilityId, fac);
+    modAM::InitAMApp(path, static_cast<int>(Number(sys.application_id)), fac);
+    s.gAMAntSys = sys;
+    s.gAMTowers = towers;
+    s.gAMAugs = augs;
+    s.gAMPattern = pattern;
+    s.gAMFac = fac;
+    const QString call = fac.fac_callsign.ToText().trimmed();
+    if (!hasTowers)
+        throw std::runtime_error(QStringLiteral("%1: the antenna system has no towers; enter its array in the "
+                                                "station editor first")
+                                     .arg(call.isEmpty() ? QString::number(antSysId) : call)
+                                     .toStdString());
+
+    AMContourInfo r = out;
+    r.ID = call;
+    r.Freq = static_cast<float>(Number(fac.fac_frequency));
+    r.App_ID = static_cast<std::int32_t>(Number(sys.application_id));
+    r.AntSys_ID = antSysId;
+    r.Lat = Number(sys.dLat);
+    r.Lon = Number(sys.dLon);
+    r.PwrKW = static_cast<float>(Number(sys.Power));
+    const int kind = modAM::PatternKind(sys);
+    const auto& field = kind == 1 ? pattern.EO : kind == 2 ? pattern.EA : pattern.ET;
+    for (int i = 0; i < 72; ++i)
+        r.Pattern[static_cast<std::size_t>(i)] = static_cast<float>(field[static_cast<std::size_t>(i)]);
+    r.RMS = Number(kind == 1 ? sys.rms_Standard : kind == 2 ? sys.rms_Augmented : sys.rms_Theoretical);
+    out = r;
+}
+
+void AddAMContourSite(const AMContourInfo& r)
+{
+    AMContourState& st = AMContours();
+    if (!st.gAMContourGroup)
+        return;
+    st.gAMContourGroup->PutInGroup(r);
+    // The array is taken again after an insertion too: it is the map's copy,
+    // and a stale one would leave the new contour undrawn.
+    st.gAMContours = st.gAMContourGroup->GetGroup();
+    JobFiles().gJobChanged = true;
+    if (Requests().groupChanged)
+        Requests().groupChanged();
+}
+
+void DeleteAMContourSite(int index)
+{
+    AMContourState& st = AMContours();
+    if (!st.gAMContourGroup || !st.gAMContourGroup->RemoveFromGroup(index))
+        return;
+    st.gAMContours = st.gAMContourGroup->GetGroup();
+    JobFiles().gJobChanged = true;
+    if (Requests().groupChanged)
+        Requests().groupChanged();
+}
+
+int GetAMContourInfo(int key, int facility)
+{
+    AMContourInfo r;
+    r.Cond_Rule = Conductivity_Rule_AM();
+    try {
+        GCIAM_ContourInfoByKey(key, facility, Globals().gJobDBPath, r);
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("No contour can be made: %1").arg(QString::fromStdString(e.what())));
+        return 0;
+    }
+    if (Requests().askRequest)
+        Requests().askRequest();
+    if (SettingTrue(QStringLiteral("Con_Cancel"), true))
+        return 0;
+    int added = 0;
+    r.Visible = -1;
+    if (SettingTrue(QStringLiteral("Con_Proposed"), true)) {
+        for (int k = 0; k <= 6; ++k) {
+            const auto sel = SettingNumber(QStringLiteral("PSel%1").arg(k), QStringLiteral("0"));
+            if (!sel || *sel != 1)
+                continue;
+            const ContourKind& kind = ContourKinds()[static_cast<std::size_t>(k)];
+            r.mVm = kind.level_mVm;
+            r.Color = SettingColor(kind.colorKey, kind.defaultColor);
+            r.Descript = QString::fromLatin1(kind.label);
+            added += ComputeAndAdd(r) ? 1 : 0;
+        }
+        return added;
+    }
+    for (int i = 0; i <= 11; ++i) {
+        const auto sel = SettingNumber(QStringLiteral("CSel%1").arg(i), QStringLiteral("0"));
+        if (!sel || *sel != 1)
+            continue;
+        const QString text = Setting(QStringLiteral("CVal%1").arg(i), QString());
+        bool ok = false;
+        const double level = text.trimmed().toDouble(&ok);
+        if (!ok || !(level > 0))
+            continue;
+        r.mVm = static_cast<float>(level);
+        r.Color = SettingColor(QStringLiteral("CCol%1").arg(i).toLatin1().constData(), 65280);
+        r.Descript = QStringLiteral("User Defined ") + text;
+        added += ComputeAndAdd(r) ? 1 : 0;
+    }
+    return added;
+}
+
+}  // namespace modAMContour

@@ -1,0 +1,63 @@
+// AM contour requests: a station of an AM database turned into contour
+// records at the levels of the AM interference rules (47 CFR 73.182) or at the
+// user's levels, computed and added to the current AM contour group.
+//
+// The request dialog and the user's dialogue live above this folder; they
+// answer through the hooks below and the settings section "AMContour".
+#pragma once
+
+#include "app/contours/ContourFile.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace modAMContour {
+
+// One of the fourteen contour kinds: 0-6 drawn around a proposed station
+// (interfering contours), 7-13 around affected stations (protected contours).
+struct ContourKind {
+    const char* label;
+    float level_mVm;
+    const char* colorKey;  // settings key of the colour, shared by k and k + 7
+    std::int32_t defaultColor;
+};
+const std::array<ContourKind, 14>& ContourKinds();
+
+struct RequestHooks {
+    // The request dialog: leaves its choices in "AMContour" ("Con_Cancel",
+    // "Con_Proposed", "PSel0".."PSel6", "CSel0".."CSel11", "CVal", "CCol").
+    std::function<void()> askRequest;
+    // The current group changed (the manager reloads, the map repaints).
+    std::function<void()> groupChanged;
+    // Runs a named long computation in the program's progress window; the
+    // work reports its caption and percentage through the callback. None:
+    // the work runs at once.
+    using Progress = std::function<void(const QString& caption, int percent)>;
+    std::function<void(const QString& task, const std::function<void(const Progress&)>& work)> runTask;
+    // Tells the user that a contour was not made (the station and the cause).
+    std::function<void(const QString& text)> report;
+};
+RequestHooks& Requests();
+
+// Fills the record's station fields (ID, Freq, App_ID, AntSys_ID, Lat, Lon,
+// PwrKW, Pattern, RMS) from a station of the database at dbPath (empty: the
+// AM station database) and leaves it loaded as the current station. Throws
+// std::runtime_error naming the station when it cannot be loaded or has no
+// towers (a directional system whose array was never entered); the record is
+// unchanged then.
+void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath, AMContourInfo& r);
+
+// The current group's upkeep; both leave gAMContours a copy of the group.
+void AddAMContourSite(const AMContourInfo& r);
+void DeleteAMContourSite(int index);
+
+// One station's contours (key an ant_sys_id): the station is loaded, the
+// request dialog asked, and each chosen contour computed and added. Returns
+// how many were added. A station that cannot be loaded or a contour that
+// cannot be computed is reported (naming the station and the cause) and
+// nothing is added for it.
+int GetAMContourInfo(int key, int facility);
+
+}  // namespace modAMContour

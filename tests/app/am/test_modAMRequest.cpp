@@ -1,0 +1,208 @@
+#include "app/am/modAMRequest.h"
+
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAM.h"
+#include "app/am/modAMContour.h"
+#include "app/am/modAMJobDb.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/jobs/JobHooks.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace modAMContour;
+
+namespace {
+
+class AMRequestTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString job;
+    QStringList reports;
+    std::map<QString, QString> answers;  // what the request dialog leaves
+
+    void SetUp() override
+    {
+        ResetAMContoursForTests();
+        modAM::ResetForTests();
+        modAM::AMInit();
+        ResetJobFileState();
+        job = dir.filePath("job.tdb");
+        modAMJobDb::CreateEmptyAMJobDB(job);
+        Globals().gJobDBPath = job;
+        Globals().gUserFolder = dir.path();
+        AMContours().gAMContourGroup = AMContours().Add(QStringLiteral("Group_1"));
+        Settings().DeleteSection(Globals().AppTitle, QStringLiteral("AMContour"));
+        // Constant 6 mS/m ground: no conductivity map is needed.
+        Save("Cond_Source", "2");
+        Save("Cond_User", "6");
+        Requests() = {};
+        Requests().askRequest = [this] {
+            for (const auto& [k, v] : answers)
+                Save(k, v);
+        };
+        Requests().report = [this](const QString& t) { reports << t; };
+    }
+    void TearDown() override
+    {
+        Requests() = {};
+        ResetAMContoursForTests();
+        Globals().gJobDBPath.clear();
+    }
+    static void Save(const QString& key, const QString& value)
+    {
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, value);
+    }
+    // A 1 kW non-directional user station (quarter-wave tower) at 1000 kHz.
+    int AddStation(const QString& call, bool directionalWithoutTowers = false)
+    {
+        AmFacility_Type fac;
+        AmAntSys_Type sys;
+        AmTowerArray towers;
+        AmAugArray augs;
+        modAM::InitNewAMFac(fac, 1000);
+        modAM::InitNewAMAnt(sys, towers, augs, 40.5, -99.25, modAM::State().gAMGWave);
+        fac.fac_callsign = AmVariant::FromText(call);
+        if (directionalWithoutTowers) {
+            sys.ant_dir_ind = AmVariant::FromText("Y");
+            sys.tower_count = AmVariant::FromInt16(0);
+            towers.clear();
+        }
+        return modAMJobDb::AddEditedRecordToAMJob(job, fac, sys, towers, augs);
+    }
+};
+
+}  // namespace
+
+TEST_F(AMRequestTest, ProposedContoursAreComputedAndKeptTogether)
+{
+    const int key = AddStation("KAAA");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel2", "1"}, {"PSel5", "1"}};
+    EXPECT_EQ(GetAMContourInfo(key, key), 2);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+
+    const auto& recs = AMContours().gAMContours;
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    struct Want { const char* descript; float level; std::int32_t color; };
+    const Want want[] = {{"Interfering-2 to Co-channel Class BCD", 0.5f, 255},
+                         {"Interfering to 2nd Adjacent", 5.0f, 16711935}};
+    qvxAMGWave::AM am;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const AMContourInfo& r = recs[i];
+        EXPECT_EQ(r.ID, "KAAA");
+        EXPECT_EQ(r.Descript, want[i].descript);
+        EXPECT_EQ(r.mVm, want[i].level);
+        EXPECT_EQ(r.Color, want[i].color);
+        EXPECT_EQ(r.Visible, -1);
+        EXPECT_EQ(r.Cond_Rule, "6.0");
+        EXPECT_EQ(r.Lat, 40.5);
+        EXPECT_EQ(r.Lon, -99.25);
+        EXPECT_EQ(r.AntSys_ID, key);
+        EXPECT_NEAR(r.RMS, 305.5, 1e-9);
+        EXPECT_NEAR(r.Pattern[7], 305.5, 1e-3);
+        // Uniform ground: the distance of the level on the 100 mV/m scale, all round.
+        const double d = *am.DistGW(6, 15, 1.0, 100.0 / 305.5 * want[i].level);
+        for (double x : r.Dist_to_Cont)
+            ASSERT_NEAR(x, d, 1e-3 * d);
+    }
+    // The weaker level lies farther out.
+    EXPECT_GT(recs[0].Dist_to_Cont[0], recs[1].Dist_to_Cont[0]);
+}
+
+TEST_F(AMRequestTest, UserLevelsThatDoNotReadAreSkipped)
+{
+    const int key = AddStation("KBBB");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "False"}, {"CSel0", "1"}, {"CVal0", "2.5"},
+               {"CCol0", "123"},        {"CSel1", "1"},           {"CVal1", "abc"}, {"CSel2", "1"},
+               {"CVal2", "0"},          {"CSel3", "0"},           {"CVal3", "1"}};
+    EXPECT_EQ(GetAMContourInfo(key, key), 1);
+    ASSERT_EQ(AMContours().gAMContours.size(), 1u);
+    const AMContourInfo& r = AMContours().gAMContours[0];
+    EXPECT_EQ(r.Descript, "User Defined 2.5");
+    EXPECT_EQ(r.mVm, 2.5f);
+    EXPECT_EQ(r.Color, 123);
+}
+
+TEST_F(AMRequestTest, RefusedRequestsAddNothing)
+{
+    const int good = AddStation("KCCC");
+    const int noTowers = AddStation("KDDD", true);
+    struct Case {
+        const char* name;
+        int key;
+        std::map<QString, QString> answers;
+        const char* reportHas;  // nullptr: nothing reported
+    };
+    const Case cases[] = {
+        {"cancelled", good, {{"Con_Cancel", "True"}, {"Con_Proposed", "True"}, {"PSel2", "1"}}, nullptr},
+        {"directional, no towers", noTowers, {{"Con_Cancel", "False"}, {"PSel2", "1"}}, "KDDD"},
+        {"no such station", 1234, {{"Con_Cancel", "False"}, {"PSel2", "1"}}, "1234"},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k <= 6; ++k)
+            Save(QStringLiteral("PSel%1").arg(k), "0");
+        answers = c.answers;
+        reports.clear();
+        EXPECT_EQ(GetAMContourInfo(c.key, c.key), 0) << c.name;
+        EXPECT_TRUE(AMContours().gAMContours.empty()) << c.name;
+        EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0) << c.name;
+        if (c.reportHas) {
+            ASSERT_EQ(reports.size(), 1) << c.name;
+            EXPECT_TRUE(reports[0].contains(c.reportHas)) << reports[0].toStdString();
+        } else {
+            EXPECT_TRUE(reports.isEmpty()) << c.name;
+        }
+    }
+    EXPECT_FALSE(JobFiles().gJobChanged);
+}
+
+TEST_F(AMRequestTest, AComputationFailureNamesTheStation)
+{
+    const int key = AddStation("KEEE");
+    // A conductivity map is asked for but none is installed.
+    Save("Cond_Source", "0");
+    Globals().M3Folder = dir.filePath("no-maps");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel2", "1"}};
+    EXPECT_EQ(GetAMContourInfo(key, key), 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("KEEE")) << reports[0].toStdString();
+    EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
+}
+
+TEST_F(AMRequestTest, TheComputationRunsInTheProgressRunner)
+{
+    const int key = AddStation("KFFF");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel6", "1"}};
+    struct Case { bool runs; int added; };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        QStringList captions;
+        int last = -1;
+        Requests().runTask = [&](const QString& task, const std::function<void(const RequestHooks::Progress&)>& work) {
+            EXPECT_EQ(task, "MakeAMContour");
+            if (c.runs)
+                work([&](const QString& caption, int percent) {
+                    captions << caption;
+                    EXPECT_GE(percent, last);
+                    last = percent;
+                });
+        };
+        reports.clear();
+        EXPECT_EQ(GetAMContourInfo(key, key), c.added) << c.runs;
+        if (c.runs) {
+            ASSERT_FALSE(captions.isEmpty());
+            EXPECT_EQ(captions.front(), "Processing KFFF Distance to 25 mV/m Contour");
+            EXPECT_EQ(last, 355 * 100 / 360);
+            EXPECT_TRUE(reports.isEmpty());
+        } else {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports[0].contains("KFFF")) << reports[0].toStdString();
+        }
+    }
+    EXPECT_EQ(AMContours().gAMContourGroup->Count(), 1);
+}
