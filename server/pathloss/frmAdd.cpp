@@ -2,6 +2,8 @@
 
 #include "server/pathloss/TerrainNames.h"
 
+#include "components/tools/latlon/QVXLatLon.h"
+
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
@@ -10,6 +12,7 @@
 #include "server/pathloss/RequestInfo.h"
 #include "server/pathloss/frmPropHeight.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QRegularExpression>
@@ -24,9 +27,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -60,6 +65,22 @@ QLineEdit* Edit(const char* name, QWidget* parent, int max_length = 0)
     return e;
 }
 
+// One resolution option group: "D-M-S", "D-Min", "Deg" into res[first..first+2].
+QWidget* ResolutionGroup(QRadioButton* (&res)[6], int first, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QVBoxLayout(w);
+    auto* group = new QButtonGroup(w);
+    const char* captions[3] = {"D-M-S", "D-Min", "Deg"};
+    for (int i = 0; i < 3; ++i) {
+        res[first + i] = new QRadioButton(QString::fromLatin1(captions[i]), w);
+        res[first + i]->setObjectName(QStringLiteral("Res%1").arg(first + i));
+        group->addButton(res[first + i], i);
+        l->addWidget(res[first + i]);
+    }
+    return w;
+}
+
 QGroupBox* Framed(const QString& caption, QWidget* inner, QWidget* parent)
 {
     auto* g = new QGroupBox(caption, parent);
@@ -68,6 +89,8 @@ QGroupBox* Framed(const QString& caption, QWidget* inner, QWidget* parent)
 }
 
 }  // namespace
+
+int latlonRes(int res) { return res + 1 > 2 ? 0 : res + 1; }
 
 frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app, SettingsStore& store,
                ElevationLookup lookup, std::optional<QueueFile_Type> edit, bool drop_work, QWidget* parent)
@@ -88,6 +111,8 @@ frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app
     TabStrip1->addTab(BoundaryPage(), QStringLiteral("Boundary Settings"));
     TabStrip1->addTab(TemplatePage(), QStringLiteral("Templates"));
     connect(TabStrip1, &QTabWidget::currentChanged, this, [this] { UpdateModelParms(currentModel_); });
+    for (int i = 0; i < 6; ++i)
+        connect(Res[i], &QRadioButton::clicked, this, [this, i] { SetResolution(i % 3); });
     cmdApply = new QPushButton(QStringLiteral("Apply"), this);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -131,23 +156,51 @@ void frmAdd::SetText(QLineEdit* box, const QString& text)
     emit box->textEdited(text);  // a filled box passes through the same reading as a typed one
 }
 
+void frmAdd::SiteMoved()
+{
+    sitePending_ = true;
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focus) && QVXLatLon1->isAncestorOf(focus)) return;  // still typing
+    // A position set whole (a hemisphere click, a map pick) raises a latitude and a longitude
+    // change: one lookup after both.
+    QTimer::singleShot(0, this, &frmAdd::SettleSite);
+}
+
+void frmAdd::SettleSite()
+{
+    if (!sitePending_) return;
+    sitePending_ = false;
+    InitializeAMSL(site, lookup_);
+}
+
+void frmAdd::SetResolution(int res)
+{
+    if (res < 0 || res > 2) return;
+    for (int i : {res, res + 3}) {
+        const QSignalBlocker quiet(Res[i]);
+        Res[i]->setChecked(true);
+    }
+    for (QVXLatLon* c : {QVXLatLon1, QVXLatLonNE, QVXLatLonSW}) c->setResolution(res);
+}
+
+void frmAdd::StepResolution(QVXLatLon* control) { control->setResolution(latlonRes(control->Resolution())); }
+
 QWidget* frmAdd::StationPage()
 {
     auto* page = new QWidget;
     tbxID = Edit("tbxID", page, 26);
     tbxFreq = Edit("tbxFreq", page, 5);
-    tbxLat = Edit("tbxLat", page);
-    tbxLon = Edit("tbxLon", page);
-    tbxLat->setPlaceholderText(QStringLiteral("latitude, degrees N"));
-    tbxLon->setPlaceholderText(QStringLiteral("longitude, degrees E (west negative)"));
+    QVXLatLon1 = new QVXLatLon(page);
+    QVXLatLon1->setObjectName(QStringLiteral("QVXLatLon1"));
     cmdStationHt = new QPushButton(QStringLiteral("Set"), page);
     tbxTermHt = Edit("tbxTermHt", page, 3);
     List_Queued = new QListWidget(page);
     List_Queued->setEnabled(false);
     auto* latlon = new QWidget(page);
-    auto* ll = new QFormLayout(latlon);
-    ll->addRow(QStringLiteral("Latitude"), tbxLat);
-    ll->addRow(QStringLiteral("Longitude"), tbxLon);
+    auto* ll = new QHBoxLayout(latlon);
+    ll->addWidget(QVXLatLon1);
+    ll->addWidget(ResolutionGroup(Res, 0, latlon));
+    ll->addStretch();
     auto* heights = new QWidget(page);
     auto* hl = new QFormLayout(heights);
     hl->addRow(QStringLiteral("Transmitter AMSL"), cmdStationHt);
@@ -164,15 +217,29 @@ QWidget* frmAdd::StationPage()
             [this](const QString& t) { head.Site.Frequency = static_cast<float>(ParseNumber(t)); });
     connect(tbxTermHt, &QLineEdit::textEdited, this,
             [this](const QString& t) { head.Site.RxHeightAGL = static_cast<float>(ParseNumber(t)); });
-    auto position = [this] {
-        if (const auto lat = Plain(tbxLat->text())) head.Site.Lat = site.SiteLat = *lat;
-        if (const auto lon = Plain(tbxLon->text())) head.Site.Lon = site.SiteLon = *lon;
-    };
-    connect(tbxLat, &QLineEdit::textEdited, this, position);
-    connect(tbxLon, &QLineEdit::textEdited, this, position);
-    // The elevation is looked up when the position is complete, not at every keystroke.
-    connect(tbxLat, &QLineEdit::editingFinished, this, [this] { InitializeAMSL(site, lookup_); });
-    connect(tbxLon, &QLineEdit::editingFinished, this, [this] { InitializeAMSL(site, lookup_); });
+    // A half left empty reads as "no position" and keeps the last value.
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] {
+        const double lat = QVXLatLon1->LatDDeg();
+        if (lat == QVXLatLon::NoPosition) return;
+        head.Site.Lat = site.SiteLat = lat;
+        SiteMoved();
+    });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] {
+        const double lon = QVXLatLon1->LonDDeg();
+        if (lon == QVXLatLon::NoPosition) return;
+        head.Site.Lon = site.SiteLon = lon;
+        SiteMoved();
+    });
+    // Typing raises a change at every keystroke; the ground is looked up once the entry is done
+    // (focus leaves the control, or Enter), so a half-typed position never asks for terrain.
+    for (QLineEdit* box : {QVXLatLon1->txtLatD, QVXLatLon1->txtLatM, QVXLatLon1->txtLatS, QVXLatLon1->txtLonD,
+                           QVXLatLon1->txtLonM, QVXLatLon1->txtLonS})
+        connect(box, &QLineEdit::returnPressed, this, &frmAdd::SettleSite);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (sitePending_ && old && QVXLatLon1->isAncestorOf(old) && !(now && QVXLatLon1->isAncestorOf(now)))
+            SettleSite();
+    });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { StepResolution(QVXLatLon1); });
     connect(cmdStationHt, &QPushButton::clicked, this, [this] { if (runHeightDialog) runHeightDialog(); });
     return page;
 }
@@ -320,19 +387,18 @@ QWidget* frmAdd::BoundaryPage()
     kl->addWidget(optBound[0]);
     kl->addWidget(optBound[1]);
     tbxRadius = Edit("tbxRadius", page, 3);
-    tbxNELat = Edit("tbxNELat", page);
-    tbxNELon = Edit("tbxNELon", page);
-    tbxSWLat = Edit("tbxSWLat", page);
-    tbxSWLon = Edit("tbxSWLon", page);
+    QVXLatLonNE = new QVXLatLon(page);
+    QVXLatLonNE->setObjectName(QStringLiteral("QVXLatLonNE"));
+    QVXLatLonSW = new QVXLatLon(page);
+    QVXLatLonSW->setObjectName(QStringLiteral("QVXLatLonSW"));
     auto* corners = new QGroupBox(QStringLiteral("Corner Values"), page);
     corners->setObjectName(QStringLiteral("fraCorners"));
     auto* cg = new QGridLayout(corners);
     cg->addWidget(new QLabel(QStringLiteral("Northeast Corner"), corners), 0, 0);
-    cg->addWidget(tbxNELat, 0, 1);
-    cg->addWidget(tbxNELon, 0, 2);
-    cg->addWidget(new QLabel(QStringLiteral("Southwest Corner"), corners), 1, 0);
-    cg->addWidget(tbxSWLat, 1, 1);
-    cg->addWidget(tbxSWLon, 1, 2);
+    cg->addWidget(new QLabel(QStringLiteral("Southwest Corner"), corners), 0, 1);
+    cg->addWidget(QVXLatLonNE, 1, 0);
+    cg->addWidget(QVXLatLonSW, 1, 1);
+    cg->addWidget(ResolutionGroup(Res, 3, corners), 0, 2, 2, 1);
     cboTRes = new QComboBox(page);
     cboBinSize = new QComboBox(page);
     cboBinSize->addItems({QStringLiteral("3  Second"), QStringLiteral("6  Second"), QStringLiteral("9  Second"),
@@ -360,16 +426,22 @@ QWidget* frmAdd::BoundaryPage()
         UpdateRadiusBd();
         UpdateVals();
     });
-    auto corner = [this](QLineEdit* box, int side) {
-        connect(box, &QLineEdit::textEdited, this, [this, side](const QString& t) {
-            if (const auto v = Plain(t)) boxes_[0][side] = *v;
+    // The corner controls always edit box 0, whichever box is current.
+    auto corner = [this](QVXLatLon* control, int north_or_south, int east_or_west) {
+        connect(control, &QVXLatLon::LatChange, this, [this, control, north_or_south] {
+            const double lat = control->LatDDeg();
+            if (lat != QVXLatLon::NoPosition) boxes_[0][north_or_south] = lat;
             UpdateVals();
         });
+        connect(control, &QVXLatLon::LonChange, this, [this, control, east_or_west] {
+            const double lon = control->LonDDeg();
+            if (lon != QVXLatLon::NoPosition) boxes_[0][east_or_west] = lon;
+            UpdateVals();
+        });
+        connect(control, &QVXLatLon::DblClick, this, [this, control] { StepResolution(control); });
     };
-    corner(tbxNELat, 0);
-    corner(tbxSWLat, 1);
-    corner(tbxNELon, 2);
-    corner(tbxSWLon, 3);
+    corner(QVXLatLonNE, 0, 2);
+    corner(QVXLatLonSW, 1, 3);
     connect(cboTRes, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0) head.Site.TerrainCode = static_cast<std::int16_t>(cboTRes->itemData(i).toInt());
         UpdateVals();
@@ -405,6 +477,8 @@ QWidget* frmAdd::TemplatePage()
 void frmAdd::Init()
 {
     filling_ = true;
+    sitePending_ = false;  // the loaded site is looked up below
+    SetResolution(0);
     std::optional<PathLossHead_Type> loaded;
     float antAMSL = -999.0f;
     if (editTemplate_ >= 0 && editTemplate_ < static_cast<int>(templates_.size())) {
@@ -437,8 +511,9 @@ void frmAdd::Init()
     tbxTemplate->setText(id);
     site.SiteLat = head.Site.Lat;
     site.SiteLon = head.Site.Lon;
-    SetText(tbxLat, QString::number(head.Site.Lat, 'f', 6));
-    SetText(tbxLon, QString::number(head.Site.Lon, 'f', 6));
+    QVXLatLon1->setLatDDeg(head.Site.Lat);
+    QVXLatLon1->setLonDDeg(head.Site.Lon);
+    QVXLatLon1->Refresh();
     SetText(tbxTermHt, Whole(head.Site.RxHeightAGL));
     cmdStationHt->setText(head.Site.TxHeightAMSL > -9.0f || head.Site.TxHeightAMSL < -9.0f
                               ? QString::number(std::llround(head.Site.TxHeightAMSL)) + QStringLiteral(" m AMSL")
@@ -526,10 +601,16 @@ void frmAdd::SelectBound(int kind)
     tbxRadius->setEnabled(kind == 1);
     findChild<QGroupBox*>(QStringLiteral("fraCorners"))->setEnabled(kind == 0);
     if (kind == 1) UpdateRadiusBd();
-    tbxNELat->setText(QString::number(boxes_[kind][0], 'f', 6));
-    tbxSWLat->setText(QString::number(boxes_[kind][1], 'f', 6));
-    tbxNELon->setText(QString::number(boxes_[kind][2], 'f', 6));
-    tbxSWLon->setText(QString::number(boxes_[kind][3], 'f', 6));
+    if (kind == 0) {
+        QVXLatLonNE->setBoxesEnabled(true);
+        QVXLatLonSW->setBoxesEnabled(true);
+    }
+    QVXLatLonNE->setLatDDeg(boxes_[kind][0]);
+    QVXLatLonNE->setLonDDeg(boxes_[kind][2]);
+    QVXLatLonSW->setLatDDeg(boxes_[kind][1]);
+    QVXLatLonSW->setLonDDeg(boxes_[kind][3]);
+    QVXLatLonNE->Refresh();
+    QVXLatLonSW->Refresh();
     UpdateVals();
 }
 
@@ -604,6 +685,7 @@ void frmAdd::OK()
 
 void frmAdd::Cancel()
 {
+    sitePending_ = false;  // no terrain question after the dialog is gone
     FileTools ft;
     ft.SetClientApp(clientApp_);
     ft.SaveFormPosition(objectName(), pos().y(), pos().x());

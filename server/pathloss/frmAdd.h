@@ -25,9 +25,14 @@ class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class QTabWidget;
+class QVXLatLon;
 class SettingsStore;
 
 namespace pathloss {
+
+// The next display form of a lat/lon control: degrees-minutes-seconds, degrees and decimal
+// minutes, decimal degrees, then round again.
+int latlonRes(int res);
 
 class frmAdd : public QDialog {
     Q_OBJECT
@@ -54,6 +59,9 @@ public:
     void AddTemplate();
     void UseTemplate();
     void DelTemplate();
+    // Shows the three lat/lon controls in one form (0 D-M-S, 1 D-Min, 2 Deg) and selects it in
+    // both resolution groups.
+    void SetResolution(int res);
 
     // Opens the antenna height dialog (tests replace it); StationHeightClosed follows.
     std::function<void()> runHeightDialog;
@@ -69,8 +77,7 @@ public:
     // Station Settings
     QLineEdit* tbxID = nullptr;
     QLineEdit* tbxFreq = nullptr;
-    QLineEdit* tbxLat = nullptr;
-    QLineEdit* tbxLon = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
     QPushButton* cmdStationHt = nullptr;
     QLineEdit* tbxTermHt = nullptr;
     QListWidget* List_Queued = nullptr;
@@ -90,10 +97,10 @@ public:
     // Boundary Settings
     QRadioButton* optBound[2] = {};
     QLineEdit* tbxRadius = nullptr;
-    QLineEdit* tbxNELat = nullptr;
-    QLineEdit* tbxNELon = nullptr;
-    QLineEdit* tbxSWLat = nullptr;
-    QLineEdit* tbxSWLon = nullptr;
+    QVXLatLon* QVXLatLonNE = nullptr;
+    QVXLatLon* QVXLatLonSW = nullptr;
+    // Display resolution: 0-2 on the station page, 3-5 in the corner frame ("D-M-S", "D-Min", "Deg").
+    QRadioButton* Res[6] = {};
     QComboBox* cboTRes = nullptr;
     QComboBox* cboBinSize = nullptr;
     QLineEdit* tbxNumBins = nullptr;
@@ -114,6 +121,9 @@ private:
     QWidget* BoundaryPage();
     QWidget* TemplatePage();
     void SetText(QLineEdit* box, const QString& text);
+    void SiteMoved();
+    void SettleSite();
+    void StepResolution(QVXLatLon* control);
 
     std::filesystem::path queue_, output_;
     QString clientApp_;
@@ -127,6 +137,7 @@ private:
     int boxIndex_ = 1;
     bool filling_ = false;
     bool listing_ = false;
+    bool sitePending_ = false;  // the site moved and its ground elevation is not looked up yet
     std::vector<QueueFile_Type> templates_;
 };
 

@@ -2,6 +2,7 @@
 #include "PathLossFixture.h"
 
 #include "app/core/modGlobals.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/QueueControl.h"
@@ -9,6 +10,7 @@
 #include "server/pathloss/TerrainNames.h"
 #include "server/pathloss/frmAdd.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +38,9 @@ struct AddStationsTest : ::testing::Test {
     SettingsStore store{settingsDir.path()};
     std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scope{boxes};
-    ElevationLookup lookup = [](double, double, int& code) {
+    std::vector<std::pair<double, double>> looked;  // every site whose ground was looked up
+    ElevationLookup lookup = [this](double lat, double lon, int& code) {
+        looked.emplace_back(lat, lon);
         code = 2;
         return std::optional<double>(1842.0);
     };
@@ -50,6 +54,13 @@ struct AddStationsTest : ::testing::Test {
     {
         box->setText(QString::fromLatin1(text));
         emit box->textEdited(box->text());
+    }
+    // Types a latitude row of a lat/lon control box by box, as the user would (degrees-minutes-seconds).
+    static void TypeLatitude(QVXLatLon* c, const char* deg, const char* min, const char* sec)
+    {
+        c->txtLatD->setText(QString::fromLatin1(deg));
+        c->txtLatM->setText(QString::fromLatin1(min));
+        c->txtLatS->setText(QString::fromLatin1(sec));
     }
 };
 
@@ -153,8 +164,8 @@ TEST_F(AddStationsTest, ABadBoxIsRefusedAndNothingIsSaved)
 {
     auto d = Open();
     d->optBound[0]->click();
-    Type(d->tbxNELat, "46.0");
-    Type(d->tbxSWLat, "46.5");
+    TypeLatitude(d->QVXLatLonNE, "46", "0", "0");
+    d->QVXLatLonSW->UserSetPosition(46.5, d->QVXLatLonSW->LonDDeg());
     d->OK();
     ASSERT_GE(boxes->asked().size(), 2u);
     EXPECT_EQ(boxes->asked()[boxes->asked().size() - 2].text, QStringLiteral("North must be North of South!"));
@@ -186,6 +197,127 @@ TEST_F(AddStationsTest, EditReplacesTheQueuedJobAndARefusalKeepsIt)
     queued = GetFileNamesFromDisk(f.queue, "queued");
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(ReadHeaderFile(queued[0].Path)->Site.ID.trimmed(), "NEW");
+}
+
+TEST_F(AddStationsTest, TheSiteIsEnteredThroughTheLatLonControl)
+{
+    auto d = Open();
+    EXPECT_DOUBLE_EQ(d->QVXLatLon1->LatDDeg(), 46.5);
+    EXPECT_DOUBLE_EQ(d->QVXLatLon1->LonDDeg(), -121.5);
+    EXPECT_EQ(d->QVXLatLon1->LatText(), QStringLiteral("N 46 30 00.0"));
+    EXPECT_EQ(d->QVXLatLon1->LonText(), QStringLiteral("W 121 30 00.0"));
+    using Sites = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(looked, (Sites{{46.5, -121.5}}));  // the loaded site, once
+
+    // A position entered whole (a map pick) raises two changes but asks for the ground once,
+    // with both halves in place.
+    looked.clear();
+    d->QVXLatLon1->UserSetPosition(46.25, -121.75);
+    EXPECT_DOUBLE_EQ(d->head.Site.Lat, 46.25);
+    EXPECT_DOUBLE_EQ(d->head.Site.Lon, -121.75);
+    EXPECT_DOUBLE_EQ(d->site.SiteLat, 46.25);
+    EXPECT_DOUBLE_EQ(d->site.SiteLon, -121.75);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(looked, (Sites{{46.25, -121.75}}));
+
+    // The hemisphere button is the user's change too.
+    d->QVXLatLon1->btnLatDir->click();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(d->site.SiteLat, -46.25);
+    EXPECT_EQ(looked, (Sites{{46.25, -121.75}, {-46.25, -121.75}}));
+    d->QVXLatLon1->btnLatDir->click();
+
+    // Typed box by box, the value follows every box.
+    TypeLatitude(d->QVXLatLon1, "47", "15", "36.0");
+    EXPECT_DOUBLE_EQ(d->head.Site.Lat, 47.26);
+    ASSERT_TRUE(d->Apply());
+    EXPECT_DOUBLE_EQ(GetCurrentInfo(store, kApp).Site.Lat, 47.26);
+    EXPECT_DOUBLE_EQ(GetCurrentInfo(store, kApp).Site.Lon, -121.75);
+
+    // Cancel drops a lookup still waiting: no terrain question after the dialog is gone.
+    looked.clear();
+    d->QVXLatLon1->UserSetPosition(46.0, -121.0);
+    d->Cancel();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(looked.empty());
+}
+
+TEST_F(AddStationsTest, ASiteBeingTypedIsLookedUpWhenTheEntryIsDone)
+{
+    auto d = Open();
+    d->show();
+    d->activateWindow();
+    QCoreApplication::processEvents();
+    d->QVXLatLon1->txtLatD->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), d->QVXLatLon1->txtLatD);
+    looked.clear();
+    TypeLatitude(d->QVXLatLon1, "4", "", "");
+    TypeLatitude(d->QVXLatLon1, "47", "15", "");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(looked.empty());  // no lookup (nor "Terrain Not Found") for a half-typed position
+    EXPECT_DOUBLE_EQ(d->site.SiteLat, 47.25);
+    d->tbxFreq->setFocus();
+    QCoreApplication::processEvents();
+    using Sites = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(looked, (Sites{{47.25, -121.5}}));
+    d->tbxID->setFocus();  // leaving again without a change asks nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(looked.size(), 1u);
+}
+
+TEST_F(AddStationsTest, TheCornerControlsShowAndEditTheCornerBox)
+{
+    const PathLossHead_Type req = Request(46.5, -121.5, 10, 98.1f, "KAAA");
+    auto d = Open();
+    ASSERT_TRUE(d->optBound[0]->isChecked());
+    EXPECT_NEAR(d->QVXLatLonNE->LatDDeg(), req.North, 1e-9);
+    EXPECT_NEAR(d->QVXLatLonNE->LonDDeg(), req.East, 1e-9);
+    EXPECT_NEAR(d->QVXLatLonSW->LatDDeg(), req.South, 1e-9);
+    EXPECT_NEAR(d->QVXLatLonSW->LonDDeg(), req.West, 1e-9);
+
+    // 0.2 by 0.4 degree at 15" bins: 48 rows by 96 columns.
+    d->QVXLatLonNE->UserSetPosition(46.6, -121.3);
+    d->QVXLatLonSW->UserSetPosition(46.4, -121.7);
+    EXPECT_EQ(d->tbxNumBins->text(), QStringLiteral("4,608"));
+
+    // Centre and radius: the corner frame is disabled and shows the box around the site
+    // (a 10 km half side: about 0.09 degree of latitude).
+    d->optBound[1]->click();
+    EXPECT_FALSE(d->QVXLatLonNE->isEnabledTo(d.get()));
+    EXPECT_NEAR(d->QVXLatLonNE->LatDDeg(), 46.5 + 10.0 / 111.2, 0.005);
+    EXPECT_NEAR(d->QVXLatLonSW->LatDDeg(), 46.5 - 10.0 / 111.2, 0.005);
+    // Back to corner values: the corners typed before, and they are what is saved.
+    d->optBound[0]->click();
+    EXPECT_TRUE(d->QVXLatLonNE->isEnabledTo(d.get()));
+    EXPECT_DOUBLE_EQ(d->QVXLatLonNE->LatDDeg(), 46.6);
+    EXPECT_DOUBLE_EQ(d->QVXLatLonSW->LonDDeg(), -121.7);
+    ASSERT_TRUE(d->Apply());
+    const PathLossHead_Type h = GetCurrentInfo(store, kApp);
+    EXPECT_DOUBLE_EQ(h.North, 46.6);
+    EXPECT_DOUBLE_EQ(h.South, 46.4);
+    EXPECT_DOUBLE_EQ(h.East, -121.3);
+    EXPECT_DOUBLE_EQ(h.West, -121.7);
+}
+
+TEST_F(AddStationsTest, TheResolutionGroupsMoveTogetherAndADoubleClickStepsOneControl)
+{
+    for (auto [from, to] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) EXPECT_EQ(latlonRes(from), to);
+    auto d = Open();
+    EXPECT_TRUE(d->Res[0]->isChecked());
+    EXPECT_TRUE(d->Res[3]->isChecked());
+    d->Res[5]->click();
+    EXPECT_TRUE(d->Res[2]->isChecked());
+    for (QVXLatLon* c : {d->QVXLatLon1, d->QVXLatLonNE, d->QVXLatLonSW}) EXPECT_EQ(c->Resolution(), 2);
+    EXPECT_DOUBLE_EQ(d->QVXLatLon1->LatDDeg(), 46.5);  // the form changes, not the value
+    emit d->QVXLatLonSW->DblClick();
+    EXPECT_EQ(d->QVXLatLonSW->Resolution(), 0);
+    EXPECT_EQ(d->QVXLatLonNE->Resolution(), 2);
+    EXPECT_EQ(d->QVXLatLon1->Resolution(), 2);
+    EXPECT_TRUE(d->Res[2]->isChecked());
+    d->Res[1]->click();
+    EXPECT_TRUE(d->Res[4]->isChecked());
+    for (QVXLatLon* c : {d->QVXLatLon1, d->QVXLatLonNE, d->QVXLatLonSW}) EXPECT_EQ(c->Resolution(), 1);
 }
 
 TEST_F(AddStationsTest, TemplatesAreSavedLoadedAndDeleted)
