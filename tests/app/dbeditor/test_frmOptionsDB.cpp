@@ -253,6 +253,8 @@ TEST(frmOptionsDB, SilentOrAbsentServerLeavesOnlineDatesUnknown)
 TEST(frmOptionsDB, ClosingDuringADownloadAbandonsItCleanly)
 {
     Fixture f;
+    // A transfer that only its time-out would end: closing must not wait for it.
+    Globals().gDownloadTimeoutSec = 3600;
     f.server.Set("/Orbalyx-AM/AM_2009_Jan_15.zip", {200, "", true});
     const QStringList before = f.Files();
     auto* d = new frmOptionsDB;
