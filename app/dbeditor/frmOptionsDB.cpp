@@ -43,7 +43,8 @@ frmOptionsDB::frmOptionsDB(QWidget* parent)
 {
     setObjectName(QString::fromLatin1(kFormName));
     setWindowTitle(QStringLiteral("Database Options"));
-    setFixedSize(PxX(7575 - 120), PxY(4140 - 480));
+    // The designed outer size less the frame and title bar.
+    setFixedSize(PxX(7575 - 60), PxY(4140 - 405));
 
     TabStrip1 = new QTabBar(this);
     TabStrip1->addTab(QStringLiteral("Status"));
