@@ -59,6 +59,11 @@ size_t writeBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+int checkCancel(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 DownloadResult perform(const QString& url, Sink& sink, const DownloadOptions& o)
 {
     DownloadResult r;
@@ -97,6 +102,11 @@ DownloadResult perform(const QString& url, Sink& sink, const DownloadOptions& o)
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    if (o.cancel) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &checkCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(o.cancel));
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode rc = curl_easy_perform(c);
     long status = 0;
@@ -104,6 +114,10 @@ DownloadResult perform(const QString& url, Sink& sink, const DownloadOptions& o)
     r.httpStatus = status;
     r.connected = status != 0 || (rc != CURLE_COULDNT_CONNECT && rc != CURLE_COULDNT_RESOLVE_HOST &&
                                   rc != CURLE_OPERATION_TIMEDOUT);
+    if (rc == CURLE_ABORTED_BY_CALLBACK) {
+        r.error = QStringLiteral("cancelled");
+        return r;
+    }
     if (rc != CURLE_OK) {
         r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(rc));
         if (sink.failed && sink.limit > 0 && sink.received > sink.limit)

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 struct DownloadOptions {
@@ -19,6 +20,9 @@ struct DownloadOptions {
     int totalTimeoutSec = 300;
     qint64 maxBytes = 0;        // 0: no limit
     bool noCache = false;       // ask caches along the way for a fresh copy
+    // Set from another thread to abandon the transfer (checked at least once a
+    // second); the outcome is then a failure with the error "cancelled".
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct DownloadResult {

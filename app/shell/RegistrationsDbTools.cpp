@@ -1,11 +1,12 @@
 // The small tools' block of RegisterEverything: the range and bearing
 // calculator behind the "Prof" and "Calc" commands, the master database
-// editor of Edit > Master Database, the basic AM search, and the in-house
-// tools panel.
+// editor of Edit > Master Database, the database options and updates, the
+// basic AM search, and the in-house tools panel.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/dbeditor/frmEditDatabase.h"
+#include "app/dbeditor/frmOptionsDB.h"
 #include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/StationDbPacker.h"
@@ -133,10 +134,40 @@ void OpenAMSearch()
     d->raise();
 }
 
+QPointer<frmOptionsDB>& DbOptions()
+{
+    static QPointer<frmOptionsDB> dialog;
+    return dialog;
+}
+
+// The database options: modeless, owned by the main window, one at a time. An
+// open dialog is brought forward without reading the server again.
+void OpenDbOptions()
+{
+    if (frmOptionsDB* d = DbOptions()) {
+        d->show();
+        d->raise();
+        d->activateWindow();
+        return;
+    }
+    auto* d = new frmOptionsDB(modUtilForm::MainWindow());
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    DbOptions() = d;
+    d->show();
+    d->UpdateStatus();
+}
+
 }  // namespace
 
 void RegisterDbTools()
 {
+    frmMain::RegisterForm(QStringLiteral("frmOptionsDB"),
+                          FormEntry{[](FormShow) { OpenDbOptions(); }, [] { return DbOptions() != nullptr; },
+                                    [] {
+                                        if (frmOptionsDB* d = DbOptions())
+                                            d->close();
+                                    },
+                                    [] { return DbOptions() && DbOptions()->isVisible(); }});
     frmMain::RegisterForm(QStringLiteral("frmSrchBasicAM"),
                           FormEntry{[](FormShow) { OpenAMSearch(); }, [] { return AMSearch() != nullptr; },
                                     [] {
