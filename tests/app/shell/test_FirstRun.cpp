@@ -525,7 +525,11 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
 {
     ResetStartupForTesting();
     RegisterEverything();
-    for (const char* form : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "frmAMAnt"})
+    for (const char* form : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "frmAMAnt", "frmEditContour", "frmContourUserDef",
+                             "frmOptionsContour", "frmCalcERP", "frmExportData", "frmPrint", "frmOptionsMap",
+                             "frmOptionsFields", "frmOptionsColor", "frmOptionsAMContour", "frmOptionsDB",
+                             "frmSrchBasicAM", "frmTest", "frmRngBear", "frmEditDatabase", "frmWGask",
+                             "frmSkyWaveTest", "frmRMSReport"})
         EXPECT_TRUE(frmMain::FormRegistered(QString::fromLatin1(form))) << form;
     ASSERT_TRUE(frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt")));
     EXPECT_TRUE(frmMain::FormLoaded(QStringLiteral("frmAMAnt")));
