@@ -73,16 +73,9 @@ int toInt(const QString& text, const QString& key)
 
 bool toBoolStrict(const QString& text, const QString& key)
 {
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
-        throw std::runtime_error(("Display setting " + key + " is not a Boolean: " + text).toStdString());
-    return d != 0.0;
+    if (const auto b = BooleanText(text))
+        return *b;
+    throw std::runtime_error(("Display setting " + key + " is not a Boolean: " + text).toStdString());
 }
 
 // The resource folder, asking the user to locate it when the stored (or
@@ -291,4 +284,18 @@ void SaveDisplayFields(const DisplayFieldTable& table)
         s.SaveSetting(app, kDisplay, table.WidthKey + num, QString::number(f.ColWidth));
     }
     batch.Commit();
+}
+
+std::optional<bool> BooleanText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d != 0.0;
 }

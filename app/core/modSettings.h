@@ -33,6 +33,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class SettingsStore;
@@ -41,6 +42,10 @@ inline const QString kCommonApp = QStringLiteral("Common");
 
 // The store every setting of the program goes through.
 SettingsStore& Settings();
+
+// A stored Boolean: "True" or "False" in any case, or a number (non-zero is
+// true); nothing for any other text.
+std::optional<bool> BooleanText(const QString& text);
 // Tests point the program at a store of their own (nullptr: the default one).
 void SetSettingsStoreForTesting(SettingsStore* store);
 

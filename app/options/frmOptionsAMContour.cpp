@@ -3,6 +3,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/options/frmOptionsColor.h"
 #include "app/options/modOptionValues.h"
 #include "platform/tools/GeoCalc.h"
@@ -79,19 +80,7 @@ std::optional<long> Whole(const QString& text)
 }
 
 // Boolean: "True", "False" or a number.
-std::optional<bool> Boolean(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return d != 0;
-}
+std::optional<bool> Boolean(const QString& text) { return BooleanText(text); }
 
 QString Css(std::int32_t ref)
 {

@@ -4,6 +4,7 @@
 #include "app/core/modBinDB.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
@@ -71,17 +72,7 @@ void Put(const QString& section, const char* key, const QString& value)
     SettingsStore::instance().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key), value);
 }
 
-bool Flag(const QString& text, bool def)
-{
-    const QString t = text.trimmed();
-    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? d != 0 : def;
-}
+bool Flag(const QString& text, bool def) { return BooleanText(text).value_or(def); }
 
 QString BoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
