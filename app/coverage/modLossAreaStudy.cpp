@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -172,12 +173,11 @@ LAResult RunLossAreaStudy(const QString& areaPolyFile, const QString& dataFile, 
         QFile::remove(temp);
         Fail(QStringLiteral("The study database could not be written: %1").arg(QString::fromUtf8(e.what())));
     }
-    // Only a complete study takes the place of an earlier one.
-    if (QFileInfo::exists(dataFile) && !QFile::remove(dataFile)) {
-        QFile::remove(temp);
-        Fail(QStringLiteral("%1 could not be replaced.").arg(QDir::toNativeSeparators(dataFile)));
-    }
-    if (!QFile::rename(temp, dataFile)) {
+    // Only a complete study takes the place of an earlier one; rename(2)
+    // swaps the files in one step, so the earlier study survives a failure.
+    std::error_code ec;
+    std::filesystem::rename(temp.toStdString(), dataFile.toStdString(), ec);
+    if (ec) {
         QFile::remove(temp);
         Fail(QStringLiteral("The study database could not be put at %1.").arg(QDir::toNativeSeparators(dataFile)));
     }
