@@ -90,8 +90,15 @@ public:
     MainWindowAdapter() : form_(new frmMain) { TheForm() = form_; }
     ~MainWindowAdapter() override
     {
-        if (form_)
-            form_->deleteLater();
+        if (!form_)
+            return;
+        // An unloaded window is no longer the main form, even while its
+        // deletion waits for the event loop: closing it then must not run the
+        // shutdown a second time, whose modal steps would delete it mid-close.
+        if (TheForm().data() == form_)
+            TheForm() = nullptr;
+        form_->hide();
+        form_->deleteLater();
     }
     void initMainButtons() override { if (form_) form_->initMainButtons(); }
     void SetButtonState(const QString& key, const QString& tag, int value) override
