@@ -1,6 +1,7 @@
 #include "app/inhouse/frmTest.h"
 
 #include "app/core/modUtilForm.h"
+#include "app/inhouse/CdbsReports.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
@@ -423,10 +424,10 @@ void frmTest::RunContours()
 void frmTest::RunSearch()
 {
     if (OptS[0]->isChecked())
-        Say(QStringLiteral("The international status report for facility %1 is not available yet.")
-                          .arg(RoundHalfEven(ReadNumber(tbxFID->text()))));
+        ModInHouseTools::Inhouse_MakeIntlFromFID(RoundHalfEven(ReadNumber(tbxFID->text())),
+                                                 tbxSearchCDBSFile->text());
     else if (OptS[1]->isChecked())
-        Say(QStringLiteral("The unassigned call sign list is not available yet."));
+        ModInHouseTools::Inhouse_MakeUnassignedCallSignList(tbxSearchCDBSFile->text(), tbxSearchSHIPFile->text());
 }
 
 void frmTest::RunSTLStudy()
