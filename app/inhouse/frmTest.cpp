@@ -2,6 +2,7 @@
 
 #include "app/core/modUtilForm.h"
 #include "app/inhouse/CdbsReports.h"
+#include "app/inhouse/StationListContours.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
@@ -413,10 +414,11 @@ void frmTest::BrowseInto(QLineEdit* box, bool save, const QString& filter)
 
 void frmTest::RunContours()
 {
-    const char* kinds[3] = {"facility ID list", "call sign list", "application reference number list"};
     for (int i = 0; i < 3; ++i)
         if (Opt[i]->isChecked()) {
-            Say(QStringLiteral("Contours from a %1 are not available yet.").arg(QLatin1String(kinds[i])));
+            ModInHouseTools::Inhouse_MakeContoursFromList(i, static_cast<float>(ReadNumber(tbxdBu->text())),
+                                                          optCurve[0]->isChecked() ? 0 : 1, tbxListFile->text(),
+                                                          tbxCDBSFile->text());
             return;
         }
 }
