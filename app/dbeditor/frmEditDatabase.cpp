@@ -1,19 +1,24 @@
 #include "app/dbeditor/frmEditDatabase.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,50 +57,82 @@ frmEditDatabase::frmEditDatabase(const QString& masterPath, const QString& local
     setAttribute(Qt::WA_DeleteOnClose);
     session_ = std::make_unique<modEditDatabase::EditorSession>(masterPath, localPath);
 
-    auto* top = new QHBoxLayout;
-    lstTables = new QComboBox(this);
+    // The command frame keeps its fixed places (twips / 15).
+    auto* frameCmd = new QWidget(this);
+    frameCmd->setObjectName(QStringLiteral("FrameCmd"));
+    frameCmd->setFixedSize(9135 / 15, 750 / 15);
+    const auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+    };
+    lstTables = new QComboBox(frameCmd);
     lstTables->setObjectName(QStringLiteral("lstTables"));
     lstTables->addItems(modEditDatabase::EditableTables(hasTv6x));
-    cmdReload = Button(this, "cmdReload", "Reload Data", "Load the chosen table");
-    cmdFirst = Button(this, "cmdFirst", "|<", "First master record");
-    cmdPrev = Button(this, "cmdPrevRec", "<", "Previous master record");
-    cmdNextRec = Button(this, "cmdNextRec", ">", "Next master record");
-    cmdLast = Button(this, "cmdLast", ">|", "Last master record");
-    lblMasterCaption = new QLabel(this);
-    lblLocalCaption = new QLabel(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{lstTables, cmdReload, cmdFirst, cmdPrev, lblMasterCaption,
-                                                      cmdNextRec, cmdLast, lblLocalCaption})
+    place(lstTables, 0, 0, 1335, 315);
+    cmdReload = Button(frameCmd, "cmdReload", "Reload Data", "Load a different Database Table");
+    place(cmdReload, 0, 375, 1335, 375);
+    cmdFind = Button(frameCmd, "cmdFind", "Find...", "Search the Master Database");
+    place(cmdFind, 1440, 0, 1455, 375);
+    cmdPrevFind = Button(frameCmd, "cmdFindPrev", "Prev", "Find the Previous match in  the Master Database");
+    place(cmdPrevFind, 1440, 375, 735, 375);
+    cmdNext = Button(frameCmd, "cmdFindNext", "Next", "Find the Next match in the Master Database");
+    place(cmdNext, 2160, 375, 735, 375);
+    cmdSort = Button(frameCmd, "cmdSort", "Sort...", "Sort the Master Database");
+    place(cmdSort, 3000, 0, 735, 375);
+    cmdDelete = Button(frameCmd, "cmdDelete", "Delete", "Delete the Current Master Database Record");
+    place(cmdDelete, 3840, 0, 735, 375);
+    cmdUpdate = Button(frameCmd, "cmdUpdate", "Update", "Perform the pending Add, Delete, Edit or Kill");
+    place(cmdUpdate, 3840, 375, 2205, 375);
+    cmdClone = Button(frameCmd, "cmdClone", "Clone",
+                      "Insert the Current Master Record in the Local Database as a new Record");
+    place(cmdClone, 4575, 0, 735, 375);
+    cmdAdd = Button(frameCmd, "cmdAdd", "Add", "Add the Current Master Record to the Local Database");
+    place(cmdAdd, 5310, 0, 735, 375);
+    cmdEdit = Button(frameCmd, "cmdEdit", "Edit", "Modify the Current Local Database Record");
+    place(cmdEdit, 6045, 0, 735, 375);
+    cmdCancel = Button(frameCmd, "cmdCancel", "Cancel", "Cancel the pending Add, Delete, Edit or Kill");
+    place(cmdCancel, 6045, 375, 2205, 375);
+    cmdInsert = Button(frameCmd, "cmdInsert", "Insert", "Insert a New Blank Record into the Local Database");
+    place(cmdInsert, 6780, 0, 735, 375);
+    cmdKill = Button(frameCmd, "cmdKill", "Kill", "Delete the Current Local Database Record");
+    place(cmdKill, 7515, 0, 735, 375);
+    cmdExit = Button(frameCmd, "cmdExit", "Exit", "");
+    place(cmdExit, 8350, 0, 735, 375);
+
+    // The record frame: the master and local positions with their steps.
+    auto* frame1 = new QFrame(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setFrameShape(QFrame::Box);
+    auto* top = new QHBoxLayout(frame1);
+    cmdFirst = Button(frame1, "cmdFirst", "|<", "First master record");
+    cmdPrev = Button(frame1, "cmdPrevRec", "<", "Previous master record");
+    cmdNextRec = Button(frame1, "cmdNextRec", ">", "Next master record");
+    cmdLast = Button(frame1, "cmdLast", ">|", "Last master record");
+    lblMasterCaption = new QLabel(frame1);
+    lblLocalCaption = new QLabel(frame1);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdFirst, cmdPrev, lblMasterCaption, cmdNextRec, cmdLast,
+                                                      lblLocalCaption})
         top->addWidget(w);
     top->addStretch();
 
     panel_ = new QWidget;
     grid_ = new QGridLayout(panel_);
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ViewPort"));
     scroll->setWidget(panel_);
     scroll->setWidgetResizable(true);
 
-    auto* commands = new QHBoxLayout;
-    cmdAdd = Button(this, "cmdAdd", "Add", "Add the Current Master Record to the Local Database");
-    cmdDelete = Button(this, "cmdDelete", "Delete", "Delete the Current Master Record in the Local Database");
-    cmdEdit = Button(this, "cmdEdit", "Edit", "Edit the Current Local Database Record");
-    cmdInsert = Button(this, "cmdInsert", "Insert", "Insert a New Blank Record into the Local Database");
-    cmdClone = Button(this, "cmdClone", "Clone", "Insert the Current Master Record in the Local Database as a new Record");
-    cmdKill = Button(this, "cmdKill", "Kill", "Delete the Current Local Database Record");
-    cmdUpdate = Button(this, "cmdUpdate", "Update", "Perform the pending Add, Delete, Edit or Kill");
-    cmdCancel = Button(this, "cmdCancel", "Cancel", "Cancel the pending Add, Delete, Edit or Kill");
-    cmdFind = Button(this, "cmdFind", "Find...", "Find a master record");
-    cmdNext = Button(this, "cmdNext", "Next", "Next record that meets the criterion");
-    cmdPrevFind = Button(this, "cmdPrev", "Prev", "Previous record that meets the criterion");
-    cmdSort = Button(this, "cmdSort", "Sort...", "Sort the table by one field");
-    cmdExit = Button(this, "cmdExit", "Exit", "Close the editor");
-    for (QPushButton* b : {cmdAdd, cmdDelete, cmdEdit, cmdInsert, cmdClone, cmdKill, cmdUpdate, cmdCancel, cmdFind,
-                           cmdNext, cmdPrevFind, cmdSort, cmdExit})
-        commands->addWidget(b);
-
     auto* v = new QVBoxLayout(this);
-    v->addLayout(top);
+    v->setContentsMargins(120 / 15, 120 / 15, 120 / 15, 120 / 15);
+    v->addWidget(frameCmd);
+    v->addWidget(frame1);
     v->addWidget(scroll, 1);
-    v->addLayout(commands);
+
+    // Stepping through records changes the key boxes quickly: the two records
+    // are compared once, 150 ms after the first change.
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(150);
+    connect(Timer1, &QTimer::timeout, this, &frmEditDatabase::compareRec);
 
     connect(cmdReload, &QPushButton::clicked, this, &frmEditDatabase::ReloadData);
     connect(cmdFirst, &QPushButton::clicked, this, [this] { MoveMaster(0); });
@@ -232,20 +269,13 @@ void frmEditDatabase::BuildPanel()
     grid_->setRowStretch(static_cast<int>(fields.size()), 1);
 }
 
-void frmEditDatabase::ShowRecords()
+void frmEditDatabase::ShowRecords(bool delayedCompare)
 {
     const std::vector<QVariant> master = session_->MasterValues();
     const auto local = localKey_ ? session_->LocalValues(localKey_) : std::nullopt;
-    const bool sameKey = session_->MasterKey() && localKey_ == *session_->MasterKey();
-    const QStringList differ = sameKey ? session_->DifferingFields() : QStringList{};
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         masterBoxes_[i]->setText(i < master.size() ? master[i].toString() : QString());
         localBoxes_[i]->setText(local ? (*local)[i].toString() : QString());
-        const bool marked = differ.contains(labels_[i]->text());
-        QFont f = labels_[i]->font();
-        f.setBold(marked);
-        labels_[i]->setFont(f);
-        labels_[i]->setStyleSheet(marked ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
     }
     const int n = session_->MasterCount();
     lblMasterCaption->setText(session_->MasterPos() >= 0
@@ -254,6 +284,41 @@ void frmEditDatabase::ShowRecords()
     lblLocalCaption->setText(local ? QStringLiteral("Local record of %1 rows").arg(session_->LocalCount())
                                    : QStringLiteral("No Matching Record"));
     ResetButtonState();
+    if (!delayedCompare) {
+        Timer1->stop();
+        compareRec();
+    } else if (!Timer1->isActive()) {
+        Timer1->start();
+    }
+}
+
+void frmEditDatabase::compareRec()
+{
+    const bool sameKey = session_->MasterKey() && localKey_ == *session_->MasterKey();
+    const QStringList differ = sameKey ? session_->DifferingFields() : QStringList{};
+    for (QLabel* label : labels_) {
+        const bool marked = differ.contains(label->text());
+        QFont f = label->font();
+        f.setBold(marked);
+        label->setFont(f);
+        label->setStyleSheet(marked ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
+    }
+}
+
+void frmEditDatabase::keyPressEvent(QKeyEvent* e)
+{
+    // Esc closes the window only while no box of the panel has the focus.
+    if (e->key() == Qt::Key_Escape && (!focusWidget() || focusWidget() == this)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void frmEditDatabase::closeEvent(QCloseEvent* e)
+{
+    modUtilForm::SaveFormPosn(this, "frmEditDatabase", true);
+    QWidget::closeEvent(e);
 }
 
 void frmEditDatabase::MoveMaster(int pos)
@@ -262,7 +327,7 @@ void frmEditDatabase::MoveMaster(int pos)
         return;
     session_->MoveTo(pos);
     localKey_ = session_->MasterKey().value_or(0);
-    ShowRecords();
+    ShowRecords(true);
 }
 
 void frmEditDatabase::ResetButtonState()

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QGridLayout;
+class QTimer;
 
 class frmEditDatabase : public QWidget {
     Q_OBJECT
@@ -53,6 +54,7 @@ public:
     QPushButton* cmdPrevFind = nullptr;
     QPushButton* cmdSort = nullptr;
     QPushButton* cmdExit = nullptr;
+    QTimer* Timer1 = nullptr;  // the delayed comparison after a move
 
     // The find criterion and sort the dialogs hand back (tests set them).
     modEditDatabase::EditorSession::Criterion SelFind;
@@ -65,10 +67,17 @@ public:
     void cmdUpdate_Click();
     void cmdCancel_Click();
     void FindNext(int direction);
+    // Marks the fields whose master and local values differ.
+    void compareRec();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void BuildPanel();
-    void ShowRecords();
+    // Shows the current records; after a move the comparison waits for Timer1.
+    void ShowRecords(bool delayedCompare = false);
     void ResetButtonState();
     void SetLocalEditing(bool on);
     void Trap(const char* procedure, int line);

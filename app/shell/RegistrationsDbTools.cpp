@@ -83,6 +83,10 @@ void OpenEditor()
     if (frmMain* m = MainForm()) {
         QMdiSubWindow* sub = m->mdiArea()->addSubWindow(e);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // A restored editor keeps at least 9600 x 5000 twips; its restored
+        // place is the one saved when it last closed.
+        sub->setMinimumSize(9600 / 15, 5000 / 15);
+        modUtilForm::RestoreFormPosn(e, "frmEditDatabase", true);
         sub->showMaximized();
     } else {
         e->showMaximized();

@@ -6,8 +6,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,4 +95,41 @@ TEST(frmEditDatabase, FindWithoutACriterionSaysWhy)
     w.cmdNext->click();
     EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KBBB"));
     EXPECT_EQ(w.lblMasterCaption->text(), QStringLiteral("Record 2 of 2"));
+}
+
+TEST(frmEditDatabase, MovesCompareOnceAfterTheTimerAndEscRespectsTheFocus)
+{
+    Files f;
+    {
+        db::Database l(f.local, db::OpenMode::ReadWrite);
+        l.Execute(QStringLiteral("INSERT INTO fm_data VALUES (1002, 'KBBB', 5200, 'TEMPLE')"));
+    }
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    frmEditDatabase w(f.master, f.local, false);
+    w.show();
+    EXPECT_EQ(w.cmdFind->toolTip(), QStringLiteral("Search the Master Database"));
+    EXPECT_EQ(w.cmdPrevFind->toolTip(), QStringLiteral("Find the Previous match in  the Master Database"));
+    EXPECT_TRUE(w.cmdExit->toolTip().isEmpty());
+    w.cmdNextRec->click();
+    // The boxes show the new record at once; the comparison follows the timer.
+    EXPECT_EQ(w.LocalBox(QStringLiteral("comm_city"))->text(), QStringLiteral("TEMPLE"));
+    EXPECT_TRUE(w.Timer1->isActive());
+    EXPECT_FALSE(w.FieldLabel(QStringLiteral("comm_city"))->font().bold());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(w.Timer1->isActive());
+    EXPECT_TRUE(w.FieldLabel(QStringLiteral("comm_city"))->font().bold());
+
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    w.MasterBox(QStringLiteral("comm_city"))->setFocus();
+    QApplication::sendEvent(w.MasterBox(QStringLiteral("comm_city")), &esc);
+    EXPECT_TRUE(w.isVisible());
+    w.setFocus();
+    w.MasterBox(QStringLiteral("comm_city"))->clearFocus();
+    QApplication::sendEvent(&w, &esc);
+    EXPECT_FALSE(w.isVisible());
 }
