@@ -2,11 +2,13 @@
 
 #include "app/core/modUtilForm.h"
 #include "app/inhouse/CdbsReports.h"
+#include "app/inhouse/ModMicrowaveStudy.h"
 #include "app/inhouse/StationListContours.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -358,6 +361,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
     connect(CmdContours, &QPushButton::clicked, this, [this] { ShowFrame(Frame::Contour); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] {
         ShowFrame(Frame::Search);
+        searchShown_ = true;
         cmdRunSearch->setEnabled(true);
     });
 
@@ -448,9 +452,32 @@ void frmTest::RunSTLStudy()
         Say(QStringLiteral("The second ULS Microwave Source database was not found!"));
         return;
     }
-    if (tbxSLTOutFile->text().isEmpty())
+    const QString destination = tbxSLTOutFile->text();
+    if (destination.isEmpty())
         return;
-    Say(QStringLiteral("The STL frequency study is not available yet."));
+    const auto [study1, study2] = NumberedStudyPaths(destination);
+    const std::array<double, 2> lat{QVXLatLon1[0]->LatDDeg(), QVXLatLon1[1]->LatDDeg()};
+    const std::array<double, 2> lon{QVXLatLon1[0]->LonDDeg(), QVXLatLon1[1]->LonDDeg()};
+    // One run at a time: the run lets the window repaint between locations.
+    cmdRunSTLStudy->setEnabled(false);
+    cmdRun->setEnabled(false);
+    cmdRunSearch->setEnabled(false);
+    QString failure;
+    try {
+        const auto yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        ModMicrowave::MakeMWChan900database(lat, lon, first, study1, yield);
+        ModMicrowave::MakeMWChan900database(lat, lon, second, study2, yield);
+        ModMicrowave::CombineOutFiles(study1, study2, destination);
+        ModMicrowave::WeighMW900(destination);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+        QFile::remove(study1);
+        QFile::remove(study2);
+    }
+    cmdRunSTLStudy->setEnabled(true);
+    cmdRunSearch->setEnabled(searchShown_);
+    CheckContourInputs();
+    Say(failure.isEmpty() ? QStringLiteral("Done!") : QStringLiteral("The STL study failed: ") + failure);
 }
 
 void frmTest::RunMailList()
@@ -462,7 +489,11 @@ void frmTest::RunMailList()
         Say(err);
         return;
     }
-    Say(QStringLiteral("The licensee mailing list is not available yet."));
+    try {
+        ModMicrowave::MakeEntityList(lblSourceDatabase->text(), tbxMailListOutFile->text(), c, b);
+    } catch (const std::exception& e) {
+        Say(QStringLiteral("The mailing list could not be made: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void frmTest::MapContributers()
@@ -472,7 +503,16 @@ void frmTest::MapContributers()
         Say(db + QStringLiteral(" Not Found."));
         return;
     }
-    Say(QStringLiteral("The contributor map is not available yet."));
+    QStringList skipped;
+    try {
+        ModMicrowave::MapContributers(db, ReadNumber(tbxCenterFreq->text()),
+                                      ReadNumber(tbxMWBandwidth->text()) * 0.001, &skipped);
+    } catch (const std::exception& e) {
+        Say(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!skipped.isEmpty())
+        Say(QStringLiteral("These facilities could not be drawn:\n") + skipped.join(QLatin1Char('\n')));
 }
 
 void frmTest::closeEvent(QCloseEvent* e)

@@ -4,9 +4,6 @@
 // STL study, and the STL study's mailing list) and whose right column of
 // buttons switches between them. The panel keeps nothing but its controls;
 // each tool reads the boxes at the moment its button is pressed.
-//
-// Tools not yet present in this build answer with a message that they are not
-// available yet, after the panel's own input checks.
 
 #include <QDialog>
 #include <QString>
@@ -91,5 +88,6 @@ private:
     QWidget* frames_[4] = {};
     Frame shown_ = Frame::Contour;
     bool closing_ = false;
+    bool searchShown_ = false;  // the search's Run stays enabled once shown
     bool unloaded_ = false;
 };
