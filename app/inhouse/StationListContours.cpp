@@ -101,7 +101,8 @@ FMContourInfo RecordFromRow(db::Database& d, const db::Statement& q, const QStri
     FMContourInfo r;
     r.Lon = 180.0 - Number(q, 2, "biased_long");
     r.Lat = Number(q, 1, "biased_lat") - 90.0;
-    r.ant = QString::number(static_cast<qint64>(Number(q, 0, "antenna_id")));
+    // A non-directional station has no antenna id: its pattern is 1 all round.
+    r.ant = q.IsNull(0) ? QStringLiteral("Omni") : QString::number(static_cast<qint64>(q.GetDouble(0)));
     r.ant_rot = static_cast<std::int16_t>(std::lround(Number(q, 8, "ant_rotation")));
     r.Ant_AMSL = static_cast<float>(Larger(q, 3, 4, "rcamsl_vert_mtr"));
     r.mERP = static_cast<float>(Larger(q, 6, 5, "vert_erp"));
@@ -124,7 +125,7 @@ FMContourInfo RecordFromRow(db::Database& d, const db::Statement& q, const QStri
         QStringLiteral("SELECT Azimuth, field_value FROM ant_pattern WHERE antenna_id = ?1 ORDER BY rowid"));
     p.BindAll(r.ant.toLongLong());
     bool any = false;
-    while (p.Step()) {
+    while (!q.IsNull(0) && p.Step()) {
         if (p.IsNull(0) || p.IsNull(1))
             Fail(QStringLiteral("A pattern row of antenna %1 has no azimuth or field value.").arg(r.ant));
         long az = std::lround(p.GetDouble(0));

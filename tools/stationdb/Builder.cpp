@@ -1,6 +1,7 @@
 #include "tools/stationdb/Builder.h"
 
 #include "platform/tools/DatumShift.h"
+#include "tools/stationdb/CdbsListTables.h"
 #include "tools/stationdb/Inputs.h"
 #include "tools/stationdb/Records.h"
 
@@ -83,10 +84,11 @@ int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
     BuildInputs in;
     WriteOptions o;
     std::string nadcon;
+    std::string cdbsTables;  // the CDBS tables of the in-house list tools
     auto usage = [&err](const std::string& why) {
         err << "stationdb: " << why << "\n"
             << "usage: stationdb [--date yyyy_Mmm_dd] --out FOLDER [--query FILE] [--tv-baseline FILE]\n"
-               "                 [--cdbs FOLDER] [--lms FOLDER] [--nadcon FOLDER]\n";
+               "                 [--cdbs FOLDER] [--lms FOLDER] [--nadcon FOLDER] [--cdbs-tables FILE.db]\n";
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -108,6 +110,8 @@ int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
             in.lms.push_back(v);
         else if (a == "--nadcon")
             nadcon = v;
+        else if (a == "--cdbs-tables")
+            cdbsTables = v;
         else
             return usage("unknown option " + a);
     }
@@ -126,6 +130,8 @@ int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
         const StationSet set = ReadInputs(in, err);
         const WriteResult result = WriteDatabases(set, o);
         WriteSummary(set, result, err);
+        if (!cdbsTables.empty())
+            err << cdbsTables << ": " << WriteCdbsListTables(set, cdbsTables) << " fm_eng_data rows\n";
         if (result.files.empty()) {
             err << "stationdb: the inputs hold no station, nothing written\n";
             return 1;

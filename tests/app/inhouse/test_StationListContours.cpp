@@ -208,4 +208,23 @@ TEST_F(StationListTest, WithoutAnFmJobNothingIsAdded)
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("Report.txt"))));
 }
 
+// The CDBS tables the build writes from the shipped station rows serve the
+// list tools: KCFD (facility 176723) gets its contour and report line.
+TEST_F(StationListTest, ShippedCdbsTablesServeTheFacilityList)
+{
+    const QString shipped = QStringLiteral(ORBALYX_BUILT_DATA_DIR "/cdbs/cdbs_fm.db");
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    ListRun run = Run(WriteList({"176723"}));
+    run.cdbsPath = shipped;
+    const ListRunResult res = MakeContoursFromFIDList(run);
+    EXPECT_EQ(res.recordsWritten, 1);
+    const QStringList l = ReadLines(run.reportPath);
+    ASSERT_EQ(l.size(), 3);
+    EXPECT_EQ(l[2].left(26), QStringLiteral("KCFD      LIC     176723  "));
+    const auto group = Group(res.group);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Records().size(), 1u);
+    EXPECT_NEAR(group->Records()[0].Lat, 42.684837, 1e-5);
+}
+
 }  // namespace
