@@ -71,6 +71,19 @@ void Say(const QString& text)
     MsgBox(text, vbOKOnly, QString());
 }
 
+// Where the build put the shipped ULS and CDBS databases, for the Browse
+// buttons to start in; empty when there is none.
+QString ShippedFolder(const char* sub)
+{
+#ifdef ORBALYX_BUILT_DATA_DIR
+    const QString folder = QDir(QStringLiteral(ORBALYX_BUILT_DATA_DIR)).filePath(QLatin1String(sub));
+    if (QFileInfo(folder).isDir())
+        return folder;
+#endif
+    (void)sub;
+    return {};
+}
+
 }  // namespace
 
 double frmTest::ReadNumber(const QString& text)
@@ -237,7 +250,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         connect(browseList, &QPushButton::clicked, this,
                 [this] { BrowseInto(tbxListFile, false, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
         connect(browseCdbs, &QPushButton::clicked, this,
-                [this] { BrowseInto(tbxCDBSFile, false, QStringLiteral("Databases (*.mdb *.db);;All Files (*)")); });
+                [this] { BrowseInto(tbxCDBSFile, false, QStringLiteral("Databases (*.mdb *.db);;All Files (*)"), ShippedFolder("cdbs")); });
         for (QLineEdit* e : {tbxListFile, tbxCDBSFile, tbxdBu})
             connect(e, &QLineEdit::textChanged, this, [this] { CheckContourInputs(); });
         connect(cmdRun, &QPushButton::clicked, this, [this] { RunContours(); });
@@ -259,7 +272,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         cmdRunSearch->setEnabled(false);
         v->addWidget(cmdRunSearch, 0, Qt::AlignRight);
         const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
-        connect(browseCdbs, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb); });
+        connect(browseCdbs, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb, ShippedFolder("cdbs")); });
         connect(browseShip, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchSHIPFile, false, mdb); });
         for (auto* o : OptS)
             connect(o, &QRadioButton::clicked, this, [this] { CheckContourInputs(); });
@@ -298,7 +311,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         v->addLayout(row);
         const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
         for (int i = 0; i < 2; ++i)
-            connect(browse[i], &QPushButton::clicked, this, [this, i, mdb] { BrowseInto(tbxULSMWdatabase[i], false, mdb); });
+            connect(browse[i], &QPushButton::clicked, this, [this, i, mdb] { BrowseInto(tbxULSMWdatabase[i], false, mdb, ShippedFolder("uls")); });
         connect(cmdBrowseSLTOutFile, &QPushButton::clicked, this, [this, mdb] {
             BrowseInto(tbxSLTOutFile, true, mdb);
             cmdRunSTLStudy->setEnabled(true);  // also after a cancelled dialog
@@ -408,10 +421,10 @@ void frmTest::CheckContourInputs()
     cmdRun->setEnabled(ContourInputsOk(tbxListFile->text(), tbxCDBSFile->text(), tbxdBu->text()));
 }
 
-void frmTest::BrowseInto(QLineEdit* box, bool save, const QString& filter)
+void frmTest::BrowseInto(QLineEdit* box, bool save, const QString& filter, const QString& startFolder)
 {
-    const QString path = save ? QFileDialog::getSaveFileName(this, {}, {}, filter)
-                              : QFileDialog::getOpenFileName(this, {}, {}, filter);
+    const QString path = save ? QFileDialog::getSaveFileName(this, {}, startFolder, filter)
+                              : QFileDialog::getOpenFileName(this, {}, startFolder, filter);
     if (!path.isEmpty())
         box->setText(path);
 }

@@ -83,7 +83,7 @@ private:
     void RunSTLStudy();
     void RunMailList();
     void MapContributers();
-    void BrowseInto(QLineEdit* box, bool save, const QString& filter);
+    void BrowseInto(QLineEdit* box, bool save, const QString& filter, const QString& startFolder = QString());
 
     QWidget* frames_[4] = {};
     Frame shown_ = Frame::Contour;
