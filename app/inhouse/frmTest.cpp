@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -391,7 +392,28 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         QVXLatLon1[0]->setLatDDeg(34.0 + 2.0 / 60.0);
         QVXLatLon1[0]->setLonDDeg(-(84.0 + 19.0 / 60.0 + 9.0 / 3600.0));
     }
+    FitToContents(column);
     ShowFrame(Frame::Contour);
+}
+
+void frmTest::FitToContents(QWidget* column)
+{
+    // The design size in twips assumes the small system font of its day; where
+    // the frames' controls need more room (the lat/lon entries, larger fonts)
+    // the frames, the button column and the fixed window grow to hold them.
+    int frameHeight = kFrameHeight;
+    int frameWidth = 0;
+    for (QWidget* g : frames_) {
+        const QSize hint = g->sizeHint();
+        frameHeight = std::max(frameHeight, hint.height());
+        frameWidth = std::max(frameWidth, std::max(g->width(), hint.width()));
+    }
+    for (QWidget* g : frames_)
+        g->resize(std::max(g->width(), g->sizeHint().width()), frameHeight);
+    const int columnLeft = std::max(kColumnLeft, frameWidth + 8);
+    const int height = std::max(kHeightTwips / kTwipsPerPixel, frameHeight + 8);
+    setFixedSize(std::max(kWidthTwips / kTwipsPerPixel, columnLeft + kColumnWidth + 8), height);
+    column->setGeometry(columnLeft, 4, kColumnWidth, height - 8);
 }
 
 frmTest::~frmTest()

@@ -77,6 +77,7 @@ private:
     // Saves the position and leaves the list of open windows, once.
     void Unload();
     void ShowFrame(Frame f);
+    void FitToContents(QWidget* column);
     void CheckContourInputs();
     void RunContours();
     void RunSearch();
