@@ -411,9 +411,10 @@ void frmTest::FitToContents(QWidget* column)
     for (QWidget* g : frames_)
         g->resize(std::max(g->width(), g->sizeHint().width()), frameHeight);
     const int columnLeft = std::max(kColumnLeft, frameWidth + 8);
+    const int columnWidth = std::max(kColumnWidth, column->sizeHint().width());
     const int height = std::max(kHeightTwips / kTwipsPerPixel, frameHeight + 8);
-    setFixedSize(std::max(kWidthTwips / kTwipsPerPixel, columnLeft + kColumnWidth + 8), height);
-    column->setGeometry(columnLeft, 4, kColumnWidth, height - 8);
+    setFixedSize(std::max(kWidthTwips / kTwipsPerPixel, columnLeft + columnWidth + 8), height);
+    column->setGeometry(columnLeft, 4, columnWidth, height - 8);
 }
 
 frmTest::~frmTest()
