@@ -33,7 +33,6 @@ constexpr int kWidthTwips = 7200, kHeightTwips = 4100;
 constexpr int kFrameHeight = 3615 / kTwipsPerPixel;
 constexpr int kColumnLeft = 5760 / kTwipsPerPixel, kColumnWidth = 1215 / kTwipsPerPixel;
 // A hidden frame sits beyond the panel's right edge.
-constexpr int kHiddenLeft = 8000 / kTwipsPerPixel;
 
 const char* kFormName = "frmTest";
 
@@ -434,8 +433,10 @@ void frmTest::Unload()
 
 void frmTest::ShowFrame(Frame f)
 {
-    for (int i = 0; i < 4; ++i)
-        frames_[i]->move(i == static_cast<int>(f) ? 0 : kHiddenLeft, 0);
+    for (int i = 0; i < 4; ++i) {
+        frames_[i]->move(0, 0);
+        frames_[i]->setVisible(i == static_cast<int>(f));
+    }
     shown_ = f;
 }
 
