@@ -32,6 +32,7 @@
 #include "app/options/frmOptionsCensusBlocks.h"
 #include "app/options/frmOptionsLineWt.h"
 #include "app/options/frmSelectCity.h"
+#include "app/print/AMReports.h"
 #include "app/print/PrintMap.h"
 #include "app/print/frmPrint.h"
 #include "app/shell/frmMain.h"
@@ -165,6 +166,10 @@ void RegisterExportPrintOptions()
             return w && w->PrintDetails(p);
         },
         [] { return SearchResults() != nullptr; });
+    modPrintState::RegisterPrintRoutine(QStringLiteral("AM Antenna Polar Plot"), modPrintState::kModeAM,
+                                        modAM::PrintAMPolarReport, modAM::AMReportReady);
+    modPrintState::RegisterPrintRoutine(QStringLiteral("AM Tower Report"), modPrintState::kModeAM,
+                                        modAM::PrintAMArrayReport, modAM::AMReportReady);
     // The job map's page as it will print, at the scale the Print dialog stores.
     frmMain::RegisterCommand(QStringLiteral("PrintPreview"), [](const QString&) {
         if (!modPrintState::PrintItemAvailable(QStringLiteral("Job Map"), Globals().gProgramMode)) {
