@@ -24,6 +24,7 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmContourAMinFMAsk.h"
 #include "app/contours/manager/frmContourAsk.h"
+#include "app/core/Contour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -45,6 +46,7 @@
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/OldJobUpdate.h"
 #include "app/jobs/ShippedDatabases.h"
+#include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobs/modJobFile.h"
@@ -56,6 +58,7 @@
 #include "app/jobview/modStationTables.h"
 #include "app/map/CityBoundaries.h"
 #include "app/map/GpsOverlay.h"
+#include "app/map/RegisteredTowersReport.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
 #include "app/map/frmDrawOrder.h"
@@ -829,6 +832,55 @@ void RegisterDatabaseWindows()
         if (frmMain* m = Main()) {
             m->show();
             m->raise();
+        }
+    };
+    // The registered towers report of the panel's "Save": towers inside a
+    // contour of the FM contour manager's shown list are left out.
+    jobview::Map().printASR = [](const QString& path, bool filter) {
+        try {
+            asrreport::Request q;
+            q.outFile = path;
+            q.structDb = StructWorkDB();
+            const auto& m = MapState();
+            q.mapWidth_km = m.MapWidth;
+            q.mapHeight_km = m.MapHeight;
+            q.siteLat = m.joblat;
+            q.siteLon = m.joblon;
+            q.mapRange_km = modPanelState::Panel().MapRange;
+            const auto height = [](const char* key, const char* def) {
+                return Settings()
+                    .GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key), QLatin1String(def))
+                    .toFloat();
+            };
+            q.maxHeight_m = height("gMaxASRHt", "999");
+            q.minHeight_m = height("gMinASRHt", "0");
+            std::vector<Contour> shown;
+            if (filter && frmContour::Instance() && frmContour::Instance()->isVisible())
+                for (const FMContourInfo& r : ContourEngine().gContours)
+                    if (r.Dist_to_Cont[1] != -9999.0f) {
+                        shown.emplace_back();
+                        shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
+                    }
+            q.insideContour = [&shown](double lat, double lon) {
+                for (const Contour& c : shown) {
+                    double north = 0, west = 0;
+                    GeoCalc::Instance().LatLonToKm(c.MyPolygon.ZeroLat(), c.MyPolygon.ZeroLon(), lat, lon, north,
+                                                   west);
+                    if (c.ContainsPoint(static_cast<float>(west), static_cast<float>(north)))
+                        return true;
+                }
+                return false;
+            };
+            q.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            asrreport::PrintASR(q);
+            QApplication::restoreOverrideCursor();
+            return true;
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            bool show = true;
+            modErrorTrap::ErrTrap("frmDispJobMap:PrintASR:1", show, std::current_exception());
+            return false;
         }
     };
     jobview::Map().targetOffDist = [] {
