@@ -18,6 +18,7 @@
 #include "app/jobview/modPrintGrid.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modMapLabelFile.h"
+#include "app/export/ConductivityReport.h"
 #include "app/export/MarkerExport.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/export/frmExportData.h"
@@ -139,6 +140,18 @@ void RegisterExportPrintOptions()
     RegisterFileItem("mnuToolsImportMarkerstoLatLon", [] { return modFileDialogs::PutTXTDialog(); },
                      [](const QString& p) { modUtils::ImportMarkersFromLatLon(p.toStdString()); });
     RegisterFileItem("mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap);
+    // The ground conductivity around the job's site, radial by radial.
+    RegisterFileItem(
+        "mnuToolsExportConductivity",
+        [] {
+            if (!MapState().gMapLoaded) {
+                MsgBox(QStringLiteral("Open a job first: the conductivity profiles are taken around its site."),
+                       vbOKOnly + vbInformation);
+                return QString();
+            }
+            return modFileDialogs::GetTXTDialog();
+        },
+        [](const QString& path) { condreport::MakeCondReportFile(MapState().joblat, MapState().joblon, path); });
 
     // The drawing tools ask through the one family of file questions.
     DrawHost().getGEODialog = [](const QString& name) { return modFileDialogs::GetGEODialog(name); };
