@@ -78,6 +78,9 @@ QString ShowError(const std::exception& e)
     return text;
 }
 
+
+}  // namespace
+
 QString AskReportName()
 {
     FileDialogOptions o;
@@ -87,8 +90,6 @@ QString AskReportName()
     o.confirmOverwrite = false;  // the report replaces a file of that name
     return modFileDialogs::GetSaveToDialog(o);
 }
-
-}  // namespace
 
 // --- international coordination status ---
 

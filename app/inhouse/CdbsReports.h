@@ -17,6 +17,10 @@
 
 namespace ModInHouseTools {
 
+// The tools' question for their report file ("Save Analysis To:", text
+// files); a file of that name is replaced without asking. Empty: cancelled.
+QString AskReportName();
+
 // --- international coordination status ---
 
 // A tracking date as the report writes it: mm/dd/yyyy; the zero date

@@ -8,6 +8,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/inhouse/CdbsReports.h"
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/AntPatterns.h"
@@ -143,16 +144,6 @@ FMContourInfo RecordFromRow(db::Database& d, const db::Statement& q, const QStri
     for (int k = 0; k < 360; ++k)
         r.APat[static_cast<std::size_t>(k)] = pat[static_cast<std::size_t>(k + 1)];
     return r;
-}
-
-QString AskReport()
-{
-    FileDialogOptions o;
-    o.title = QStringLiteral("Save Analysis To:");
-    o.filter = QStringLiteral("Text File (*.txt)|*.txt");
-    o.defaultSuffix = QStringLiteral("txt");
-    o.confirmOverwrite = false;
-    return modFileDialogs::GetSaveToDialog(o);
 }
 
 QStringList GroupNames()
@@ -501,7 +492,7 @@ void Inhouse_MakeContoursFromList(int kind, float dBu, int curve, const QString&
                vbOKOnly + vbExclamation, Globals().AppTitle);
         return;
     }
-    const QString report = AskReport();
+    const QString report = AskReportName();
     if (report.isEmpty())
         return;
     if (kind == 2)

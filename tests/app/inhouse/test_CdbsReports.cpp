@@ -1,6 +1,7 @@
 #include "app/inhouse/CdbsReports.h"
 
 #include "platform/db/Database.h"
+#include "tests/testmain/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,18 +21,6 @@ QString Make(const QTemporaryDir& dir, const char* name, const QStringList& sql)
     for (const QString& s : sql)
         d.Exec(s);
     return path;
-}
-
-QStringList ReadLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QString all = QString::fromLatin1(f.readAll());
-    QStringList lines = all.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the text ends with a line end
-    return lines;
 }
 
 TEST(IntlReport, DatesAsTheReportWritesThem)
@@ -129,7 +118,7 @@ struct CallSignFixture : ::testing::Test {
 TEST_F(CallSignFixture, FieldsShowTheFacilitiesShipsAndReservations)
 {
     ASSERT_TRUE(WriteUnassignedCallSignLists(in, K(), W()));
-    const QStringList k = ReadLines(K());
+    const QStringList k = testutil::CrLfLines(K());
     ASSERT_GT(k.size(), 12);
     EXPECT_EQ(k[0], QString());  // the K list opens with an empty line
     const QString blank(8, QLatin1Char(' '));
@@ -145,7 +134,7 @@ TEST_F(CallSignFixture, FieldsShowTheFacilitiesShipsAndReservations)
     EXPECT_EQ(k[10], QStringLiteral("KAAG ") + QString(64, QLatin1Char(' ')) + QStringLiteral("FAA"));
     EXPECT_EQ(k[11], QStringLiteral("KAAH <----This Call Sign May Be Available."));
 
-    const QStringList w = ReadLines(W());
+    const QStringList w = testutil::CrLfLines(W());
     EXPECT_EQ(w[0].left(4), QStringLiteral("Call"));  // no leading empty line
     EXPECT_TRUE(w.contains(QStringLiteral("WZZZ ") + QString(24, QLatin1Char(' ')) + QStringLiteral("42      ") +
                            QString(32, QLatin1Char(' '))));
@@ -154,8 +143,8 @@ TEST_F(CallSignFixture, FieldsShowTheFacilitiesShipsAndReservations)
 TEST_F(CallSignFixture, PagesAreFullAndFootsCentred)
 {
     ASSERT_TRUE(WriteUnassignedCallSignLists(in, K(), W()));
-    const QStringList k = ReadLines(K());
-    const QStringList w = ReadLines(W());
+    const QStringList k = testutil::CrLfLines(K());
+    const QStringList w = testutil::CrLfLines(W());
     // 3 heads, 26 lines, empty line, 26 lines, empty line, 4 foot lines, form feed.
     EXPECT_EQ(w.size(), kCallSignPages * 62);
     EXPECT_EQ(k.size(), 1 + kCallSignPages * 62);
@@ -181,7 +170,7 @@ TEST_F(CallSignFixture, AStoppedOrFailedRunReplacesNothing)
         old.write("earlier list");
     }
     EXPECT_FALSE(WriteUnassignedCallSignLists(in, K(), W(), [](int done) { return done < 20000; }));
-    EXPECT_EQ(ReadLines(K()), QStringList{QStringLiteral("earlier list")});
+    EXPECT_EQ(testutil::CrLfLines(K()), QStringList{QStringLiteral("earlier list")});
     EXPECT_FALSE(QFileInfo::exists(W()));
 
     in.reservedPath = dir.filePath(QStringLiteral("Reserved_Call_List.db"));
@@ -191,7 +180,7 @@ TEST_F(CallSignFixture, AStoppedOrFailedRunReplacesNothing)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("reserved call list"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadLines(K()), QStringList{QStringLiteral("earlier list")});
+    EXPECT_EQ(testutil::CrLfLines(K()), QStringList{QStringLiteral("earlier list")});
 }
 
 TEST(CallSignLists, FileNamesFollowTheChosenName)

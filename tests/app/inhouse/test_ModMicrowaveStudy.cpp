@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
+#include "tests/testmain/TextLines.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,17 +88,6 @@ QString MakeSource(const QString& path, const std::vector<Site>& sites, bool lat
     if (!sites.empty() && sites.front().system == 1)
         addLocation(1, 2, 700.0, 180.0);
     return path;
-}
-
-QStringList Lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
 }
 
 std::vector<Site> LicenceSites()
@@ -227,7 +217,7 @@ TEST_F(StlRun, WeighingFollowsTheDistanceClassesAndSegmentRules)
                                           "LIMIT 1"))->toString(),
               QStringLiteral("O'BRIEN"));
 
-    const QStringList list = Lines(P("dest.csv"));
+    const QStringList list = testutil::CrLfLines(P("dest.csv"));
     ASSERT_EQ(list.size(), 320);
     EXPECT_EQ(list.first(), QStringLiteral("944.0125"));
     EXPECT_EQ(list.last(), QStringLiteral("951.9875"));
@@ -244,7 +234,7 @@ TEST_F(StlRun, MailingListTakesTheFirstCompleteAddressBySlot)
 {
     WeighMW900(P("dest.db"));
     MakeEntityList(P("dest.db"), P("mail.txt"), 945.0, 0.3);
-    const QStringList blocks = Lines(P("mail.txt"));
+    const QStringList blocks = testutil::CrLfLines(P("mail.txt"));
     ASSERT_EQ(blocks.size(), 20);  // systems 1 and 3, ten lines each
     EXPECT_EQ(blocks[0], QStringLiteral("Bob Q Ray Jr"));
     EXPECT_EQ(blocks[1], QStringLiteral("Acme Radio"));
@@ -255,7 +245,7 @@ TEST_F(StlRun, MailingListTakesTheFirstCompleteAddressBySlot)
     EXPECT_EQ(blocks[11], QStringLiteral("Cy  Dee "));
     EXPECT_EQ(blocks[12], QStringLiteral("PO BOX  12"));
     EXPECT_EQ(blocks[15], QStringLiteral("RE: ULS File No. 0001234567"));
-    const QStringList tabbed = Lines(P("mail.txt.csv"));
+    const QStringList tabbed = testutil::CrLfLines(P("mail.txt.csv"));
     ASSERT_EQ(tabbed.size(), 3);
     EXPECT_EQ(tabbed[0], QString());
     EXPECT_EQ(tabbed[1].count(QLatin1Char('\t')), 4);
@@ -307,7 +297,7 @@ TEST(StlShippedData, APathAtWhb686FindsItsChannelTaken)
     EXPECT_GT(d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM Contributer WHERE unique_system_identifier = 979849 "
                                           "AND Contrib = 1000 AND EM_Code = '500KF8W'"))->toInt(),
               0);
-    EXPECT_EQ(Lines(ContributorListPath(dest)).size(), 320);
+    EXPECT_EQ(testutil::CrLfLines(ContributorListPath(dest)).size(), 320);
 }
 
 }  // namespace

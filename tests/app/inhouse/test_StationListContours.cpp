@@ -1,6 +1,7 @@
 #include "app/inhouse/StationListContours.h"
 
 #include "tests/app/contours/ContourFixture.h"
+#include "tests/testmain/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,16 +60,6 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(lines.join(QLatin1Char('\n')).toLatin1());
         return path;
-    }
-    static QStringList ReadLines(const QString& path)
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-        if (!l.isEmpty() && l.last().isEmpty())
-            l.removeLast();
-        return l;
     }
     ListRun Run(const QString& list)
     {
@@ -169,7 +160,7 @@ TEST_F(StationListTest, FacilityListRunFillsAGroupBeforeDeletedAndWritesTheRepor
     // 180-degree radial, its 0-degree value on the 90-degree radial.
     const FMContourInfo& rotated = group->Records()[0];
     EXPECT_LT(rotated.Dist_to_Cont[180], rotated.Dist_to_Cont[90]);
-    const QStringList l = ReadLines(tmp.filePath(QStringLiteral("Report.txt")));
+    const QStringList l = testutil::CrLfLines(tmp.filePath(QStringLiteral("Report.txt")));
     ASSERT_EQ(l.size(), 4);
     EXPECT_EQ(l[2].left(45), QStringLiteral("KABC      LIC     100     BLH  -20150101AAA  "));
     EXPECT_EQ(l[3].left(45), QStringLiteral("KABC      CP      100     BMPH -20170101CCC  "));
@@ -191,7 +182,7 @@ TEST_F(StationListTest, CallSignAndArnListRuns)
     EXPECT_EQ(first.group, QStringLiteral("Arn_1"));
     EXPECT_EQ(first.listLines, 2);
     EXPECT_EQ(first.recordsWritten, 3);  // application 11 once, 13 twice
-    const QStringList l = ReadLines(arn.reportPath);
+    const QStringList l = testutil::CrLfLines(arn.reportPath);
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(l[2].left(28), QStringLiteral("KABC      LIC     100     11"));
     // Run again on the same report: the report is replaced, no group is added.
@@ -218,7 +209,7 @@ TEST_F(StationListTest, ShippedCdbsTablesServeTheFacilityList)
     run.cdbsPath = shipped;
     const ListRunResult res = MakeContoursFromFIDList(run);
     EXPECT_EQ(res.recordsWritten, 1);
-    const QStringList l = ReadLines(run.reportPath);
+    const QStringList l = testutil::CrLfLines(run.reportPath);
     ASSERT_EQ(l.size(), 3);
     EXPECT_EQ(l[2].left(26), QStringLiteral("KCFD      LIC     176723  "));
     const auto group = Group(res.group);

@@ -1,6 +1,7 @@
 #include "app/map/RegisteredTowersReport.h"
 
 #include "platform/db/Database.h"
+#include "tests/testmain/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,17 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Lines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!l.isEmpty() && l.last().isEmpty())
-        l.removeLast();
-    return l;
-}
 
 struct Towers : ::testing::Test {
     QTemporaryDir dir;
@@ -48,7 +38,7 @@ struct Towers : ::testing::Test {
 TEST_F(Towers, HeadAndOneLineATowerWithinRangeAndHeights)
 {
     EXPECT_EQ(asrreport::PrintASR(q), 2);
-    const QStringList l = Lines(q.outFile);
+    const QStringList l = testutil::CrLfLines(q.outFile);
     ASSERT_EQ(l.size(), 8);
     EXPECT_EQ(l[0], QStringLiteral("Registered towers within 30km of 40:00:00North 100:00:00West"));
     EXPECT_EQ(l[1], QStringLiteral("  between 45-meters and 300-meters tall."));
@@ -74,7 +64,7 @@ TEST_F(Towers, RangeRulesFilterAndNothingToWrite)
     q.minHeight_m = 500;
     q.maxHeight_m = 600;
     EXPECT_EQ(asrreport::PrintASR(q), -1);
-    EXPECT_EQ(Lines(q.outFile), QStringList{QStringLiteral("earlier")});
+    EXPECT_EQ(testutil::CrLfLines(q.outFile), QStringList{QStringLiteral("earlier")});
     q.structDb.clear();
     EXPECT_EQ(asrreport::PrintASR(q), -1);
 }
