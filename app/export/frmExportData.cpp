@@ -4,8 +4,11 @@
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
+#include "app/coverage/modWhiteGrayStudy.h"
 #include "app/export/ContourCsv.h"
+#include "app/export/WhiteGrayExport.h"
 #include "app/export/XlatorLimits.h"
+#include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <QButtonGroup>
@@ -80,6 +83,7 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[6] = group;
     on[7] = ring && mode != ModeTV;
     on[8] = group;
+    on[9] = fm;  // the white/gray counts read the FM contour under edit
     // Summary, radial details, population, ZIP centroids, the AM report, the
     // pattern check and the point heights have no writer in this window yet.
     return on;
@@ -172,6 +176,12 @@ void frmExportData::OKButton_Click()
                         contourexport::ExportContourGroupToGEO(path, s.fmGroup(), geo);
                 }
             }
+            break;
+        case 9:
+            if (auto r = fm())
+                wgexport::ExportCurrentContourWGPop(modFileDialogs::GetTXTDialog(), *r,
+                                                    modWhiteGray::State().analysisPath, MapState().joblat,
+                                                    MapState().joblon);
             break;
         default:
             break;
