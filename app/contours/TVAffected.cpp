@@ -52,6 +52,7 @@ namespace {
 struct Handled {
     TVContourInfo record;
     bool ok = true;
+    bool filed = false;
 };
 
 }  // namespace
@@ -63,15 +64,12 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
     const int band = GetTVBand(p.Chan);
     std::vector<Handled> handled;
 
-    // A contour of the list, or the new one computed; nullopt when its
-    // computation failed.
-    auto take = [&](const TVContourInfo& r, bool& isNew) -> std::optional<TVContourInfo> {
-        for (const Handled& h : handled)
-            if (ContoursDiff(h.record, r)) {
-                isNew = false;
-                return h.ok ? std::optional<TVContourInfo>(h.record) : std::nullopt;
-            }
-        Handled h{r, true};
+    // The index in the list of a contour, computed when it is not there yet.
+    auto take = [&](const TVContourInfo& r) -> std::size_t {
+        for (std::size_t i = 0; i < handled.size(); ++i)
+            if (ContoursDiff(handled[i].record, r))
+                return i;
+        Handled h{r, true, false};
         try {
             if (run.compute)
                 run.compute(h.record);
@@ -79,8 +77,7 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
             h.ok = false;
         }
         handled.push_back(h);
-        isNew = true;
-        return h.ok ? std::optional<TVContourInfo>(h.record) : std::nullopt;
+        return handled.size() - 1;
     };
 
     for (const TVAffectedStation& st : run.stations) {
@@ -130,30 +127,34 @@ TVAffectedResult RunTVAffected(const TVAffectedRun& run, const std::function<boo
         q.Color = 0xFF;
 
         bool stationFailed = false;
-        auto pair = [&](TVContourInfo sRec, TVContourInfo pRec) {
-            bool sNew = false, pNew = false;
-            const auto sc = take(sRec, sNew);
-            const auto pc = take(pRec, pNew);
-            if (!sc || !pc) {
-                stationFailed = stationFailed || !sc;
-                if (!pc && pNew)
-                    out.failed << ContourName(p.ID);
+        // A pair is filed when its two contours overlap: each contour once per
+        // run, the first time it takes part in an overlapping pair.
+        auto pair = [&](const TVContourInfo& sRec, const TVContourInfo& pRec) {
+            const std::size_t si = take(sRec);
+            const std::size_t pi = take(pRec);
+            if (!handled[si].ok) {
+                stationFailed = true;
                 return;
             }
-            if (!sNew && !pNew)
+            if (!handled[pi].ok) {
+                out.failed << ContourName(p.ID);
+                return;
+            }
+            if (handled[si].filed && handled[pi].filed)
                 return;
             Contour cs, cp;
-            cs.Create(360, sc->Dist_to_Cont, sc->Lon, sc->Lat, p.Lon, p.Lat);
-            cp.Create(360, pc->Dist_to_Cont, pc->Lon, pc->Lat, p.Lon, p.Lat);
+            cs.Create(360, handled[si].record.Dist_to_Cont, handled[si].record.Lon, handled[si].record.Lat, p.Lon, p.Lat);
+            cp.Create(360, handled[pi].record.Dist_to_Cont, handled[pi].record.Lon, handled[pi].record.Lat, p.Lon, p.Lat);
             std::vector<Polygon> pieces;
             if (cs.IntersectionWithContour(cp, pieces) < 1)
                 return;
             if (out.groupName.isEmpty())
                 out.groupName = NextAffectedGroupName(p.Chan, groupTaken);
-            if (sNew)
-                out.filed.push_back(*sc);
-            if (pNew)
-                out.filed.push_back(*pc);
+            for (const std::size_t i : {si, pi})
+                if (!handled[i].filed) {
+                    handled[i].filed = true;
+                    out.filed.push_back(handled[i].record);
+                }
         };
 
         // The proposal interfering with the station.

@@ -5,7 +5,8 @@
 // contour (levels of TVContourDefn); the contours of each pair that overlap
 // and are new in the run are filed into a group "Chan_<channel>_<n>".
 //
-// Every distinct contour is computed once per run. The channel relation
+// Every distinct contour is computed once per run and filed at most once: the
+// first time it takes part in an overlapping pair. The channel relation
 // follows from the two channels (a station on a channel no rule relates is
 // passed over); a record whose computation failed takes no part and its
 // station is named; no group is added when nothing overlaps.

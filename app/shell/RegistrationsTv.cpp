@@ -7,6 +7,11 @@
 #include "app/allocation/modPanelState.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/tv/TVManager.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/contours/tv/frmTVContourAsk.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ModalDialog.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
@@ -15,6 +20,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/modHitTests.h"
 #include "app/map/TVProtection.h"
+#include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 
 namespace {
@@ -24,7 +30,7 @@ namespace {
 // order; each is built once and kept for the run.
 void TVInit()
 {
-    gTVDispFields();
+    searchfields::gTVDispFields();
     TVProtection::LandMobileCities();
     TVProtection::Points709b();
     TVProtection::OffshoreZones();
@@ -84,6 +90,38 @@ void RegisterTv()
         QString name;
         return GetTVDDialog(true, name);
     };
-    e.host.managerLoaded = [] { return IsFormLoaded(std::string("frmTVContour")); };
+    e.host.managerLoaded = [] { return frmTVContour::Instance() != nullptr; };
+    e.host.loadStations = [](int row) {
+        if (frmTVContour* f = frmTVContour::Instance())
+            f->LoadStations(row);
+    };
+    e.questions.askContourType = [] {
+        frmTVContourAsk dlg(modUtilForm::MainWindow());
+        contourmgr::ShowModalDialog(dlg);
+        contourmgr::ShowMain();
+    };
+    // The manager's Proposed and Affected ask their two dialogs first and hand
+    // the answers over once.
+    e.questions.jobCentre = []() -> std::optional<TVJobCentreInput> {
+        auto& pending = tvmgr::PendingProposal();
+        if (!pending)
+            return std::nullopt;
+        return pending->facility;
+    };
+
+    frmMain::RegisterForm(QStringLiteral("frmTVContour"),
+                          FormEntry{[](FormShow) {
+                                        if (frmTVContour* f = frmTVContour::Load()) {
+                                            f->show();
+                                            f->raise();
+                                            f->activateWindow();
+                                        }
+                                    },
+                                    [] { return frmTVContour::Instance() != nullptr; },
+                                    [] {
+                                        if (frmTVContour* f = frmTVContour::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmTVContour::Instance() && frmTVContour::Instance()->isVisible(); }});
     e.host.analysisFlags = [] { return modPanelState::Panel().gAnalysisFlags; };
 }
