@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,7 +154,7 @@ TEST_F(TVManagerTest, HighlightAndDeleteMarkTheJobOnlyWhenSomethingChanged)
     JobFiles().gJobChanged = false;
     tvmgr::HighlightDim(1, 1);
     EXPECT_EQ(ContourName(TVContourEngine().gTVContours[0].ID), "A*");
-    EXPECT_TRUE(TVContourEngine().gTVContours[0].ID.endsWith("000007"));
+    EXPECT_EQ(TVContourEngine().gTVContours[0].ID.right(7).trimmed(), "000007");   // the key kept
     EXPECT_TRUE(JobFiles().gJobChanged);
     JobFiles().gJobChanged = false;
     tvmgr::DeleteRows(5, 6);   // rows holding no record
