@@ -6,6 +6,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/tv/TVManager.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/frmTVEditContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -222,6 +223,8 @@ void frmTVContour::Form_Unload()
         modUtilForm::SaveScrnPosn("frmTVContour", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
                                   modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
         modUtilForm::UpdateFormList("frmTVContour", "unLoad");
+        if (frmTVEditContour* e = frmTVEditContour::Instance())
+            e->close();
         const QString app = Globals().AppTitle;
         for (int c = 0; c < 5; ++c)
             Settings().SaveSetting(app, QStringLiteral("Contour"), QString::fromLatin1(kColumns[c].key),
@@ -460,7 +463,10 @@ void frmTVContour::mnuContourEdit_Click()
     const int row = TVContourIndex();
     if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
         return;
-    contourmgr::OpenWindow(QStringLiteral("frmTVEditContour"), QStringLiteral("The TV contour editor"));
+    if (frmTVEditContour* e = frmTVEditContour::Load()) {
+        e->show();
+        e->raise();
+    }
 }
 
 void frmTVContour::mnuContourCenter_Click()

@@ -8,6 +8,7 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/frmTVEditContour.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -268,4 +269,54 @@ TEST_F(TVManagerTest, ContourTypeDialogStoresItsChoices)
     EXPECT_EQ(again.cboUserCurve[1]->currentIndex(), 1);
     again.cmdCancel_Click();
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVCancel"), "x"), "True");
+}
+
+TEST_F(TVManagerTest, EditorAppliesRecomputesAndCancelLeavesTheGroup)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Chan = 70;   // off the table of TV channels: kept as it is
+    r.Radial_HAT.fill(200);
+    r.Ant_AMSL = 450;
+    AddTVContourSite(r);
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                               std::int16_t&) {
+        h.fill(200.0f);
+        n = 360;
+        return true;
+    };
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(m->MSFlexGrid1->isEnabled());
+    EXPECT_EQ(e->tbxAntHAAT->text(), "250.0");
+    // OK without a change recomputes nothing.
+    e->cmdOK_Click();
+    EXPECT_EQ(TVContourEngine().gTVContours[0].Dist_to_Cont[0], 0.0f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    e->tbxAntHAAT->setText(QStringLiteral("300"));
+    e->tbxdBu->setText(QStringLiteral("48"));
+    emit e->tbxdBu->textEdited(QStringLiteral("48"));
+    e->cmdApply_Click();
+    const TVContourInfo& held = TVContourEngine().gTVContours[0];
+    EXPECT_EQ(held.Ant_AMSL, 500.0f);   // 300 m above 200 m average terrain
+    EXPECT_EQ(held.dBu, 48.0f);
+    EXPECT_EQ(held.Chan, 70);
+    EXPECT_GT(held.Dist_to_Cont[0], 1.0f);
+    EXPECT_EQ(Group("Group_1")->Records()[0], held);
+    EXPECT_EQ(m->MSFlexGrid1->item(0, 2)->text(), "48.0");   // the manager row follows
+
+    // Cancel leaves the group as it was.
+    e->tbxdBu->setText(QStringLiteral("30"));
+    emit e->tbxdBu->textEdited(QStringLiteral("30"));
+    e->cmdCancel_Click();
+    EXPECT_EQ(Group("Group_1")->Records()[0].dBu, 48.0f);
+    EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
 }
