@@ -461,3 +461,75 @@ TEST_F(TVContourTest, WledOverTheShippedTileMatchesItsFiledHaatAndTheCurves)
     }
     EXPECT_NEAR(r.Dist_to_Cont[0], 87, 12);
 }
+
+TEST_F(TVContourTest, ElevationPatternAtEachRadialsDepressionAngle)
+{
+    // An elevation pattern of 1.0 at the horizontal falling linearly to 0.6
+    // at 2 degrees below it, the same on every azimuth.
+    const QString source = tmp.filePath(QStringLiteral("ele.db"));
+    {
+        db::Database d(source);
+        QString ep = "CREATE TABLE elevation_pattern(elevation_antenna_id INTEGER, depression_angle REAL, field_value REAL";
+        for (int a = 0; a < 360; a += 10)
+            ep += QStringLiteral(", field_value%1 REAL").arg(a);
+        d.Exec(QStringLiteral("CREATE TABLE fm_eng_data(antenna_id INTEGER); CREATE TABLE tv_eng_data(antenna_id INTEGER);"
+                              "CREATE TABLE ant_pattern(antenna_id INTEGER, azimuth REAL, field_value REAL);"
+                              "CREATE TABLE ant_make(antenna_id INTEGER, ant_make TEXT, ant_model_num TEXT,"
+                              " app_service TEXT, standard_ind TEXT);"
+                              "CREATE TABLE elevation_pattern_addl(elevation_antenna_id INTEGER, azimuth REAL,"
+                              " depression_angle REAL, field_value REAL);"
+                              "CREATE TABLE elevation_ant_make(elevation_antenna_id INTEGER, ant_make TEXT,"
+                              " ant_model_num TEXT, ant_comment TEXT);") +
+               ep + ")");
+        d.Exec("INSERT INTO elevation_pattern(elevation_antenna_id, depression_angle, field_value) VALUES (5, 0, 1.0)");
+        d.Exec("INSERT INTO elevation_pattern(elevation_antenna_id, depression_angle, field_value) VALUES (5, 2, 0.6)");
+    }
+    const QString ele = tmp.filePath(QStringLiteral("tv.ele"));
+    qvxAntData01::clsManage m;
+    ASSERT_TRUE(m.CreateElevationDatabase(source, ele));
+    DbState().gTVElevationDBPath = ele;
+    const QString job = tmp.filePath(QStringLiteral("job.tdb"));
+    {
+        db::Database d(job);
+        d.Exec("CREATE TABLE tv_eng_data(application_id INTEGER, elevation_antenna_id INTEGER)");
+        d.Exec("INSERT INTO tv_eng_data VALUES (5001, 5), (5002, 0)");
+    }
+    Globals().gJobDBPath = job;
+
+    TVContourInfo r;
+    r.ID = MakeContourID(QStringLiteral("WAAA-TV"), 5001);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Ant_AMSL = 400;
+    r.ant_rot = 90;
+    // Terrain at 0 m on true azimuths 0-179, 300 m on 180-359.
+    for (int a = 0; a < 360; ++a)
+        r.Radial_HAT[static_cast<std::size_t>(a)] = a < 180 ? 0.0f : 300.0f;
+    r.UseDepAngle = true;
+    auto field = [](float haat) { return 1.0f - 0.2f * 0.0277f * std::sqrt(haat); };
+    bool used = false;
+    const auto erp = TVErpPerRadial(r, used);
+    EXPECT_TRUE(used);
+    // Each radial's own height: 400 m on true azimuth 0 (its antenna-frame
+    // index 270 lies over the 300 m terrain), 100 m on 200.
+    EXPECT_NEAR(erp[0], 100 * field(400) * field(400), 0.05);
+    EXPECT_NEAR(erp[200], 100 * field(100) * field(100), 0.05);
+    struct Case {
+        const char* what;
+        int key;
+        bool dep;
+        bool withDb;
+    };
+    const Case cases[] = {{"no elevation antenna", 5002, true, true},
+                          {"not asked for", 5001, false, true},
+                          {"no elevation database", 5001, true, false}};
+    for (const Case& c : cases) {
+        TVContourInfo s = r;
+        s.ID = MakeContourID(QStringLiteral("WAAA-TV"), c.key);
+        s.UseDepAngle = c.dep;
+        DbState().gTVElevationDBPath = c.withDb ? ele : QString();
+        const auto e = TVErpPerRadial(s, used);
+        EXPECT_FALSE(used) << c.what;
+        EXPECT_EQ(e[0], 100.0f) << c.what;
+    }
+}
