@@ -10,6 +10,8 @@
 #include "app/contours/tv/TVManager.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
+#include "app/contours/tv/TVReports.h"
+#include "app/core/modPrintState.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modGlobals.h"
@@ -108,6 +110,14 @@ void RegisterTv()
             return std::nullopt;
         return pending->facility;
     };
+
+    // The TV contour editor's reports in the Print dialog, while a contour is open in it.
+    for (const char* item : {"Contour Summary Report", "Antenna Pattern Report"}) {
+        const QString name = QString::fromLatin1(item);
+        modPrintState::RegisterPrintRoutine(
+            name, modPrintState::kModeTV, [name](QPrinter& p) { return PrintTVEditorReport(name, p); },
+            [] { return TVEditorReportReady(); });
+    }
 
     frmMain::RegisterForm(QStringLiteral("frmTVContour"),
                           FormEntry{[](FormShow) {

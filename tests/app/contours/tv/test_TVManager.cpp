@@ -9,6 +9,8 @@
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
+#include "app/contours/tv/TVReports.h"
+#include "app/contours/reports/ReportDocument.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -319,4 +321,30 @@ TEST_F(TVManagerTest, EditorAppliesRecomputesAndCancelLeavesTheGroup)
     e->cmdCancel_Click();
     EXPECT_EQ(Group("Group_1")->Records()[0].dBu, 48.0f);
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
+}
+
+TEST_F(TVManagerTest, ContourReportOfATVContour)
+{
+    TVContourInfo r = Rec("WLED-TV", 44.35, 41, 2, 2);
+    r.Chan = 48;
+    r.mERP = 108;
+    r.ant = QStringLiteral("Omni");
+    r.numRads = 360;
+    r.Dist_to_Cont.fill(87.5f);
+    const ContourReportData d = TVReportDataOf(r);
+    EXPECT_EQ(d.name, "WLED-TV");
+    EXPECT_EQ(d.curve, 2);
+    EXPECT_EQ(d.apat[123], 1.0f);   // omni
+    // A printable area of 11520 x 15120 twips, a 4480-twip header and
+    // 216-twip rows: 4 column groups of 46 rows, 184 rows a page, so 360
+    // radials take two pages.
+    const ContourTableLayout l = ContourReportLayout(11520, 15120, 4480, 216, 360);
+    EXPECT_EQ(l.groups * l.rows, 184);
+    EXPECT_EQ(l.pages, 2);
+    ImageReportDocument doc(11520, 15120, 20);
+    ASSERT_TRUE(PrintTVContourReport(doc, r));
+    EXPECT_GE(doc.Pages().size(), 2u);
+    ImageReportDocument polar(11520, 15120, 20);
+    EXPECT_TRUE(PrintTVPolarReport(polar, r));
+    EXPECT_EQ(polar.Pages().size(), 1u);
 }
