@@ -1,13 +1,17 @@
 // The TV contour engine on real 3" terrain (the SRTM tile N44W072 of
 // data/terrain): WLED-TV's 41 dBu F(50,90) service contour (channel 48,
 // 108 kW, 744.2 m AMSL) with its 360-radial terrain, cold (no radial cache)
-// and cached; and the affected-station study of a proposal with 50 stations
+// and cached, and with an elevation pattern at every radial's depression
+// angle (cached); and the affected-station study of a proposal with 50 stations
 // around it (every distinct contour over terrain, cached).
 #include "app/contours/TVAffected.h"
 #include "app/contours/TVContourDefn.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/jobs/modDbState.h"
+#include "components/antenna/antdata/clsManage.h"
+#include "platform/db/Database.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/SettingsStore.h"
@@ -36,7 +40,35 @@ struct Setup {
         reader->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {});
         modPropagation::SetTerrainReader(2, reader);
         SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
+        // An elevation pattern (1.0 at the horizontal to 0.6 at 2 degrees
+        // below) and the job row that names it for WLED-TV.
+        const QString source = dir.filePath(QStringLiteral("ele.db"));
+        {
+            db::Database d(source);
+            QString ep = "CREATE TABLE elevation_pattern(elevation_antenna_id INTEGER, depression_angle REAL,"
+                         " field_value REAL";
+            for (int a = 0; a < 360; a += 10)
+                ep += QStringLiteral(", field_value%1 REAL").arg(a);
+            d.Exec(QStringLiteral("CREATE TABLE fm_eng_data(antenna_id INTEGER); CREATE TABLE tv_eng_data(antenna_id INTEGER);"
+                                  "CREATE TABLE ant_pattern(antenna_id INTEGER, azimuth REAL, field_value REAL);"
+                                  "CREATE TABLE ant_make(antenna_id INTEGER, ant_make TEXT, ant_model_num TEXT,"
+                                  " app_service TEXT, standard_ind TEXT);"
+                                  "CREATE TABLE elevation_pattern_addl(elevation_antenna_id INTEGER, azimuth REAL,"
+                                  " depression_angle REAL, field_value REAL);"
+                                  "CREATE TABLE elevation_ant_make(elevation_antenna_id INTEGER, ant_make TEXT,"
+                                  " ant_model_num TEXT, ant_comment TEXT);") +
+                   ep + ")");
+            d.Exec("INSERT INTO elevation_pattern(elevation_antenna_id, depression_angle, field_value) VALUES (5, 0, 1.0)");
+            d.Exec("INSERT INTO elevation_pattern(elevation_antenna_id, depression_angle, field_value) VALUES (5, 2, 0.6)");
+        }
+        elevation = dir.filePath(QStringLiteral("tv.ele"));
+        qvxAntData01::clsManage().CreateElevationDatabase(source, elevation);
+        Globals().gJobDBPath = dir.filePath(QStringLiteral("job.tdb"));
+        db::Database job(Globals().gJobDBPath);
+        job.Exec("CREATE TABLE tv_eng_data(application_id INTEGER, elevation_antenna_id INTEGER)");
+        job.Exec("INSERT INTO tv_eng_data VALUES (1510493, 5)");
     }
+    QString elevation;
     void Cache(bool on)
     {
         Globals().gCacheFolder = on ? dir.filePath(QStringLiteral("cache")) : QString();
@@ -70,13 +102,15 @@ TVContourInfo Wled()
     return r;
 }
 
-void Service(benchmark::State& state, bool cached)
+void Service(benchmark::State& state, bool cached, bool elevation = false)
 {
     Env().Cache(cached);
+    DbState().gTVElevationDBPath = elevation ? Env().elevation : QString();
     for (auto _ : state) {
         TVContourInfo r = Wled();
+        r.UseDepAngle = elevation;
         Proc_DistToContour(true, r);
-        if (!(r.Dist_to_Cont[0] > 50))
+        if (!(r.Dist_to_Cont[0] > 50) || r.ElevPatUsed != elevation)
             state.SkipWithError("the contour was not computed");
         benchmark::DoNotOptimize(r);
     }
@@ -86,10 +120,13 @@ void BM_WledServiceCold(benchmark::State& state) { Service(state, false); }
 void BM_WledServiceCached(benchmark::State& state) { Service(state, true); }
 BENCHMARK(BM_WledServiceCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WledServiceCached)->Unit(benchmark::kMillisecond);
+void BM_WledServiceElevationCached(benchmark::State& state) { Service(state, true, true); }
+BENCHMARK(BM_WledServiceElevationCached)->Unit(benchmark::kMillisecond);
 
 void BM_Affected50Stations(benchmark::State& state)
 {
     Env().Cache(true);
+    DbState().gTVElevationDBPath.clear();
     TVAffectedRun run;
     run.proposal = Wled();
     run.proposal.ID = MakeContourID(QStringLiteral("*Prop-1"), -999);
