@@ -66,6 +66,75 @@ void AddTVGroupBeforeDeleted(const QString& name)
     SetJobChanged(true);
 }
 
+void RenameCurrentGroup(const QString& newName)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return;
+    const QString name = newName.trimmed();
+    const QString old = s.gTVContourGroup->Name;
+    if (name == old)
+        return;
+    if (old == QLatin1String(contourmgr::kDeletedGroup))
+        throw std::invalid_argument("The Deleted group keeps its name.");
+    // A change of letter case alone is no clash with the group itself.
+    auto& groups = s.gTVContourGroups;
+    const int at = groups.IndexOfKey(old);
+    if (name.compare(old, Qt::CaseInsensitive) != 0) {
+        if (const auto why = TVGroupNameProblem(name))
+            throw std::invalid_argument(why->toStdString());
+    } else if (const auto why = contourmgr::GroupNameProblem(name)) {
+        throw std::invalid_argument(why->toStdString());
+    }
+    auto group = s.gTVContourGroup;
+    groups.Remove(at);
+    group->Name = name;
+    groups.Add(group, name, at <= groups.Count() ? at : 0);
+    SetJobChanged(true);
+}
+
+bool CanRemoveCurrentGroup()
+{
+    const TVContourEngineState& s = TVContourEngine();
+    return s.gTVContourGroup && s.gTVContourGroup->Count() == 0 &&
+           s.gTVContourGroup->Name != QLatin1String(contourmgr::kDeletedGroup) && s.gTVContourGroups.Count() >= 3;
+}
+
+void RemoveCurrentGroup()
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!CanRemoveCurrentGroup())
+        return;
+    s.gTVContourGroups.Remove(s.gTVContourGroups.IndexOfKey(s.gTVContourGroup->Name));
+    s.gTVContourGroup = s.gTVContourGroups.Item(1);
+    RefreshTVContours();
+    TVContourIndex() = 0;
+    SetJobChanged(true);
+}
+
+std::vector<TVContourInfo> CopyRows(int lo, int hi)
+{
+    const auto& shown = TVContourEngine().gTVContours;
+    std::vector<TVContourInfo> out;
+    for (int row = std::max(lo, 1); row <= std::min(hi, static_cast<int>(shown.size())); ++row)
+        out.push_back(shown[static_cast<std::size_t>(row - 1)]);
+    return out;
+}
+
+void PasteRows(const std::vector<TVContourInfo>& rows)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return;
+    bool stored = false;
+    for (const TVContourInfo& r : rows)
+        stored = s.gTVContourGroup->PutInGroup(r) != 0 || stored;
+    if (stored) {
+        RefreshTVContours();
+        SetJobChanged(true);
+    }
+}
+
 QString ToggledHighlight(const QString& id)
 {
     return contourmgr::ToggledHighlight(id);

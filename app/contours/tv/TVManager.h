@@ -29,6 +29,19 @@ std::optional<QString> TVGroupNameProblem(const QString& name);
 // A new empty group before "Deleted"; throws std::invalid_argument for a bad name.
 void AddTVGroupBeforeDeleted(const QString& name);
 
+// Renames the current group keeping its tab's place; throws
+// std::invalid_argument for a bad or taken name.
+void RenameCurrentGroup(const QString& newName);
+// Whether the current group may be removed: empty, not "Deleted", and at
+// least three groups held.
+bool CanRemoveCurrentGroup();
+// Removes the current group; the first group becomes current.
+void RemoveCurrentGroup();
+// Copies of rows lo..hi of the current group (rows holding records only).
+std::vector<TVContourInfo> CopyRows(int lo, int hi);
+// Files the copies into the current group; marks the job changed when one was stored.
+void PasteRows(const std::vector<TVContourInfo>& rows);
+
 // The ID with the highlight mark ("*" ending the name) added or removed, key kept.
 QString ToggledHighlight(const QString& id);
 // Toggles the highlight of rows lo..hi of the current group; marks the job

@@ -149,9 +149,13 @@ frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
     item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", &frmTVContour::mnuContourEdit_Click);
     item(mnuContourCenter, "mnuContourCenter", "Center Here", &frmTVContour::mnuContourCenter_Click);
     item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", &frmTVContour::mnuContourHighlight_Click);
+    item(mnuContourCopy, "mnuContourCopy", "Copy Contours", &frmTVContour::mnuContourCopy_Click);
+    item(mnuContourPaste, "mnuContourPaste", "Paste Contours", &frmTVContour::mnuContourPaste_Click);
     item(mnuContourDelete, "mnuContourDelete", "Delete Contours", &frmTVContour::mnuContourDelete_Click);
     mnuPUContour->addSeparator();
     item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", &frmTVContour::mnuGroupAdd_Click);
+    item(mnuGroupRename, "mnuGroupRename", "Rename Group...", &frmTVContour::mnuGroupRename_Click);
+    item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", &frmTVContour::mnuGroupRemove_Click);
 
     connect(cmdAddCenter, &QPushButton::clicked, this, &frmTVContour::cmdAddCenter_Click);
     connect(cmdAddShorts, &QPushButton::clicked, this, &frmTVContour::cmdAddShorts_Click);
@@ -166,8 +170,10 @@ frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
         const int n = static_cast<int>(TVContourEngine().gTVContours.size());
         const int row = TVContourIndex();
         const bool onRecord = row >= 1 && row <= n;
-        for (QAction* a : {mnuContourEdit, mnuContourCenter, mnuContourHighlight, mnuContourDelete})
+        for (QAction* a : {mnuContourEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy, mnuContourDelete})
             a->setEnabled(onRecord);
+        mnuContourPaste->setEnabled(!copied_.empty());
+        mnuGroupRemove->setEnabled(tvmgr::CanRemoveCurrentGroup());
         mnuPUContour->popup(MSFlexGrid1->viewport()->mapToGlobal(at));
     });
     MSFlexGrid1->installEventFilter(this);
@@ -524,5 +530,57 @@ void frmTVContour::mnuGroupAdd_Click()
         Refill();
     } catch (...) {
         Trap("mnuGroupAdd_Click");
+    }
+}
+
+void frmTVContour::mnuGroupRename_Click()
+{
+    try {
+        TVContourEngineState& s = TVContourEngine();
+        if (!s.gTVContourGroup)
+            return;
+        const QString current = s.gTVContourGroup->Name;
+        const auto answer = contourmgr::InputBox(QStringLiteral("Enter a new name for the ") + current +
+                                                     QStringLiteral(" Contour Group"),
+                                                 QStringLiteral("Rename Contour Group:"), current);
+        if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == current)
+            return;
+        try {
+            tvmgr::RenameCurrentGroup(*answer);
+        } catch (const std::invalid_argument& e) {
+            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbCritical);
+            return;
+        }
+        Refill();
+    } catch (...) {
+        Trap("mnuGroupRename_Click");
+    }
+}
+
+void frmTVContour::mnuGroupRemove_Click()
+{
+    try {
+        if (!tvmgr::CanRemoveCurrentGroup())
+            return;
+        tvmgr::RemoveCurrentGroup();
+        ResetToTab1();
+    } catch (...) {
+        Trap("mnuGroupRemove_Click");
+    }
+}
+
+void frmTVContour::mnuContourCopy_Click()
+{
+    const auto [lo, hi] = SelectedRange();
+    copied_ = tvmgr::CopyRows(lo, hi);
+}
+
+void frmTVContour::mnuContourPaste_Click()
+{
+    try {
+        tvmgr::PasteRows(copied_);
+        Refill();
+    } catch (...) {
+        Trap("mnuContourPaste_Click");
     }
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -48,6 +49,10 @@ public:
     void mnuContourHighlight_Click();
     void mnuContourDelete_Click();
     void mnuGroupAdd_Click();
+    void mnuGroupRename_Click();
+    void mnuGroupRemove_Click();
+    void mnuContourCopy_Click();
+    void mnuContourPaste_Click();
 
     QTabBar* TabStrip1 = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;
@@ -63,7 +68,11 @@ public:
     QAction* mnuContourCenter = nullptr;
     QAction* mnuContourHighlight = nullptr;
     QAction* mnuContourDelete = nullptr;
+    QAction* mnuContourCopy = nullptr;
+    QAction* mnuContourPaste = nullptr;
     QAction* mnuGroupAdd = nullptr;
+    QAction* mnuGroupRename = nullptr;
+    QAction* mnuGroupRemove = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -83,4 +92,5 @@ private:
     bool settingTabs_ = false;
     bool unloaded_ = false;
     TVContourInfo proposed_;
+    std::vector<TVContourInfo> copied_;
 };

@@ -348,3 +348,37 @@ TEST_F(TVManagerTest, ContourReportOfATVContour)
     EXPECT_TRUE(PrintTVPolarReport(polar, r));
     EXPECT_EQ(polar.Pages().size(), 1u);
 }
+
+TEST_F(TVManagerTest, GroupRenameRemoveCopyAndPaste)
+{
+    AddTVContourSite(Rec("A", 1, 41, 2, 2));
+    AddTVContourSite(Rec("B", 2, 41, 2, 2));
+    tvmgr::AddTVGroupBeforeDeleted(QStringLiteral("Spare"));
+    const auto copies = tvmgr::CopyRows(1, 9);   // rows past the records are not copied
+    ASSERT_EQ(copies.size(), 2u);
+    auto order = [] {
+        QStringList o;
+        for (const auto& e : TVContourEngine().gTVContourGroups)
+            o << e.key;
+        return o;
+    };
+    EXPECT_THROW(tvmgr::RenameCurrentGroup(QStringLiteral("spare")), std::invalid_argument);
+    tvmgr::RenameCurrentGroup(QStringLiteral("Main"));
+    EXPECT_EQ(order(), (QStringList{"Main", "Spare", "Deleted"}));
+    EXPECT_EQ(TVContourEngine().gTVContourGroup->Count(), 2);
+    EXPECT_FALSE(tvmgr::CanRemoveCurrentGroup());   // it holds records
+    TVContourEngine().gTVContourGroup = Group("Spare");
+    RefreshTVContours();
+    JobFiles().gJobChanged = false;
+    tvmgr::PasteRows(copies);
+    EXPECT_EQ(Group("Spare")->Count(), 2);
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    TVContourEngine().gTVContourGroup = Group("Deleted");
+    EXPECT_FALSE(tvmgr::CanRemoveCurrentGroup());
+    tvmgr::AddTVGroupBeforeDeleted(QStringLiteral("Empty"));
+    TVContourEngine().gTVContourGroup = Group("Empty");
+    ASSERT_TRUE(tvmgr::CanRemoveCurrentGroup());
+    tvmgr::RemoveCurrentGroup();
+    EXPECT_EQ(order(), (QStringList{"Main", "Spare", "Deleted"}));
+    EXPECT_EQ(TVContourEngine().gTVContourGroup->Name, "Main");
+}
