@@ -3,7 +3,10 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/editor/EditorCommon.h"
+#include "app/contours/editor/frmEditContour.h"
 #include "app/contours/tv/TVEditor.h"
+#include "app/contours/tv/TVPopArea.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
@@ -20,6 +23,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QGroupBox>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -97,15 +102,44 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("HAAT (meters)"), tbxAntHAAT);
     form->addRow(QStringLiteral("Rotation"), tbxRotation);
     form->addRow(QStringLiteral("Antenna"), lblAntPat);
+    tbsOptions = new QTabWidget(this);
+    auto* general = new QWidget(tbsOptions);
+    general->setLayout(form);
+    tbsOptions->addTab(general, QStringLiteral("General"));
+    auto* pop = new QWidget(tbsOptions);
+    auto* popLayout = new QVBoxLayout(pop);
+    auto labelBox = [&](const QString& caption, QLabel*& label) {
+        auto* box = new QGroupBox(caption, pop);
+        label = new QLabel(box);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        (new QVBoxLayout(box))->addWidget(label);
+        popLayout->addWidget(box);
+    };
+    labelBox(QStringLiteral("Contour Area:"), lblArea);
+    labelBox(QStringLiteral("Contour Pop-Count:"), lblPopCount);
+    auto* olBox = new QGroupBox(QStringLiteral("Overlap With:"), pop);
+    cbxOverlap = new QComboBox(olBox);
+    (new QVBoxLayout(olBox))->addWidget(cbxOverlap);
+    popLayout->addWidget(olBox);
+    labelBox(QStringLiteral("Overlap Area:"), lblOLArea);
+    labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount);
+    tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply})
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdExportChoose})
         buttons->addWidget(b);
     auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
+    main->addWidget(tbsOptions);
     main->addLayout(buttons);
+    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1 && !popAreaLoaded_)
+            LoadPopAreaTab();
+    });
+    connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
+    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &frmTVEditContour::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditContour::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmTVEditContour::cmdApply_Click);
@@ -132,6 +166,65 @@ void frmTVEditContour::LoadRecord()
     lblAntPat->setText(work_.ant);
     loading_ = false;
     SetPending(false);
+    popAreaLoaded_ = false;
+    if (tbsOptions->currentIndex() == 1)
+        LoadPopAreaTab();
+}
+
+void frmTVEditContour::LoadPopAreaTab()
+{
+    try {
+        cbxOverlap->clear();
+        cbxOverlap->addItem(QString());
+        overlapIndex_.clear();
+        for (const tvpop::Choice& c : tvpop::OverlapChoices(TVContourEngine().gTVContours, work_.ID)) {
+            cbxOverlap->addItem(c.text);
+            overlapIndex_.push_back(c.index);
+        }
+        lblArea->setText(FormatAreaKm2(tvpop::AreaKm2(work_)));
+        lblPopCount->setText(tvpop::PopCountText(work_, SpreadCensusOn(), BlockCensusOn()));
+        lblOLArea->clear();
+        lblOLPopCount->clear();
+        popAreaLoaded_ = true;
+    } catch (...) {
+        Trap("LoadPopAreaTab");
+    }
+}
+
+void frmTVEditContour::cbxOverlap_Click(int index)
+{
+    try {
+        lblOLArea->clear();
+        lblOLPopCount->clear();
+        if (index < 1 || index > static_cast<int>(overlapIndex_.size()))
+            return;
+        const auto& list = TVContourEngine().gTVContours;
+        const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
+        if (i < 0 || i >= static_cast<int>(list.size()))
+            return;
+        const bool blocks = BlockCensusOn();
+        const bool spread = SpreadCensusOn();
+        const OverlapFigures f = tvpop::Overlap(work_, list[static_cast<std::size_t>(i)], blocks, spread);
+        if (!f.overlap) {
+            lblOLArea->setText(QStringLiteral("No Overlap"));
+            return;
+        }
+        lblOLArea->setText(FormatAreaKm2(f.areaKm2));
+        lblOLPopCount->setText(
+            PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
+    } catch (...) {
+        Trap("cbxOverlap_Click");
+    }
+}
+
+void frmTVEditContour::cmdExportChoose_Click()
+{
+    if (pending_) {
+        MsgBox(QStringLiteral("Apply changes, then try again."), vbOKOnly, QStringLiteral("Can't Export Data."));
+        return;
+    }
+    if (!EditorHooks().openForm || !EditorHooks().openForm(QStringLiteral("frmExportData")))
+        MsgBox(QStringLiteral("The export dialog is not available yet."), vbOKOnly + vbInformation);
 }
 
 void frmTVEditContour::SetPending(bool on)
@@ -140,6 +233,7 @@ void frmTVEditContour::SetPending(bool on)
         return;
     pending_ = on;
     cmdApply->setEnabled(on);
+    cmdExportChoose->setEnabled(!on);
 }
 
 bool frmTVEditContour::TakeFields()

@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 class frmTVEditContour : public QWidget {
     Q_OBJECT
@@ -26,6 +29,12 @@ public:
     void cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The "Pop/Area" page: filled once per loaded record when it comes into view.
+    void LoadPopAreaTab();
+    void cbxOverlap_Click(int index);
+    bool PopAreaLoaded() const { return popAreaLoaded_; }
+    // "Export...": the program's export dialog, unless an edit is pending.
+    void cmdExportChoose_Click();
 
     QLineEdit* tbxID = nullptr;
     QLineEdit* cbxChan = nullptr;
@@ -36,6 +45,13 @@ public:
     QLineEdit* tbxAntHAAT = nullptr;
     QLineEdit* tbxRotation = nullptr;
     QLabel* lblAntPat = nullptr;
+    QTabWidget* tbsOptions = nullptr;   // "General", "Pop/Area"
+    QLabel* lblArea = nullptr;
+    QLabel* lblPopCount = nullptr;
+    QComboBox* cbxOverlap = nullptr;
+    QLabel* lblOLArea = nullptr;
+    QLabel* lblOLPopCount = nullptr;
+    QPushButton* cmdExportChoose = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;
@@ -52,4 +68,6 @@ private:
     TVContourInfo work_;
     bool pending_ = false;
     bool loading_ = false;
+    bool popAreaLoaded_ = false;
+    std::vector<int> overlapIndex_;   // list index of each overlap entry after the empty one
 };

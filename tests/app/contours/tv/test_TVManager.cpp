@@ -10,6 +10,7 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/TVReports.h"
+#include "app/contours/tv/TVPopArea.h"
 #include "app/contours/reports/ReportDocument.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
@@ -25,6 +26,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -381,4 +384,70 @@ TEST_F(TVManagerTest, GroupRenameRemoveCopyAndPaste)
     tvmgr::RemoveCurrentGroup();
     EXPECT_EQ(order(), (QStringList{"Main", "Spare", "Deleted"}));
     EXPECT_EQ(TVContourEngine().gTVContourGroup->Name, "Main");
+}
+
+TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_SpreadCensusData"),
+                       QStringLiteral("0"));
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_HRCensusData"),
+                       QStringLiteral("1"));
+    auto circle = [](const char* name, double lat, double lon, int chan) {
+        TVContourInfo r = Rec(name, lat, 41, 2, 2);
+        r.Lon = lon;
+        r.Chan = static_cast<std::int16_t>(chan);
+        r.numRads = 360;
+        r.Dist_to_Cont.fill(30.0f);
+        return r;
+    };
+    const TVContourInfo a = circle("WAAA", 41, -72, 20);
+    AddTVContourSite(a);
+    AddTVContourSite(circle("WAAA", 41, -72, 21));            // the same ID: never offered
+    AddTVContourSite(circle("WBBB", 41 + 40 / 111.195, -72, 22));   // 40 km north
+    AddTVContourSite(circle("WCCC", 43, -72, 23));            // far away
+    ASSERT_EQ(TVContourEngine().gTVContours.size(), 4u);
+
+    const auto choices = tvpop::OverlapChoices(TVContourEngine().gTVContours, a.ID);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].text, "WBBB - Channel: 22");
+    EXPECT_EQ(choices[1].text, "WCCC - Channel: 23");
+
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->PopAreaLoaded());
+    e->tbsOptions->setCurrentIndex(1);
+    ASSERT_TRUE(e->PopAreaLoaded());
+    // A 30 km circle: pi r^2 = 2827.4 km^2 (the 360-sided outline a hair less).
+    EXPECT_NEAR(tvpop::AreaKm2(a), 2827.4, 3.0);
+    EXPECT_EQ(e->lblArea->text(), FormatAreaKm2(tvpop::AreaKm2(a)));
+    EXPECT_EQ(e->lblPopCount->text(), "[n/a]");   // no census installed
+    ASSERT_EQ(e->cbxOverlap->count(), 3);
+    EXPECT_EQ(e->cbxOverlap->itemText(0), "");
+
+    // Two 30 km circles 40 km apart share a lens of
+    // 2 r^2 acos(d / 2r) - (d / 2) sqrt(4 r^2 - d^2) = 619.5 km^2.
+    e->cbxOverlap_Click(1);
+    const QString area = e->lblOLArea->text();
+    ASSERT_TRUE(area.endsWith(QStringLiteral(" km\u00B2"))) << area.toStdString();
+    EXPECT_NEAR(QString(area).remove(QLatin1Char(',')).section(QLatin1Char(' '), 0, 0).toDouble(), 619.5, 6.0);
+    EXPECT_EQ(e->lblOLPopCount->text(), "[n/a]");
+    e->cbxOverlap_Click(2);
+    EXPECT_EQ(e->lblOLArea->text(), "No Overlap");
+    EXPECT_EQ(e->lblOLPopCount->text(), "");
+    e->cbxOverlap_Click(0);
+    EXPECT_EQ(e->lblOLArea->text(), "");
+
+    // Filling again rebuilds the list from scratch.
+    e->LoadPopAreaTab();
+    EXPECT_EQ(e->cbxOverlap->count(), 3);
+    EXPECT_EQ(e->lblOLArea->text(), "");
+    // Export... waits for pending changes.
+    e->tbxdBu->setText(QStringLiteral("48"));
+    emit e->tbxdBu->textEdited(QStringLiteral("48"));
+    EXPECT_FALSE(e->cmdExportChoose->isEnabled());
+    e->close();
 }
