@@ -7,6 +7,7 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/tv/TVEditor.h"
 #include "app/contours/tv/TVPopArea.h"
+#include "app/contours/tv/TVContourCsv.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleValidator>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -104,6 +106,8 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("Antenna"), lblAntPat);
     tbsOptions = new QTabWidget(this);
     auto* general = new QWidget(tbsOptions);
+    cmdExportContour = new QPushButton(QStringLiteral("Export"), general);
+    form->addRow(QString(), cmdExportContour);
     general->setLayout(form);
     tbsOptions->addTab(general, QStringLiteral("General"));
     auto* pop = new QWidget(tbsOptions);
@@ -140,6 +144,7 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
     connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
+    connect(cmdExportContour, &QPushButton::clicked, this, [this] { cmdExportContour_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &frmTVEditContour::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditContour::cmdCancel_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmTVEditContour::cmdApply_Click);
@@ -217,6 +222,27 @@ void frmTVEditContour::cbxOverlap_Click(int index)
     }
 }
 
+void frmTVEditContour::cmdExportContour_Click()
+{
+    try {
+        if (pending_)
+            return;
+        const QString details = QStringLiteral("Contour details (*.csv)");
+        const QString bearings = QStringLiteral("Antenna height, field and ERP per bearing (*.csv)");
+        QString chosen;
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                                          details + QStringLiteral(";;") + bearings, &chosen);
+        if (path.isEmpty())
+            return;
+        if (chosen == bearings)
+            tvcsv::ExportBearingERPToCSV(path, work_);
+        else
+            tvcsv::ExportContourToCSV(path, work_);
+    } catch (...) {
+        Trap("cmdExportContour_Click");
+    }
+}
+
 void frmTVEditContour::cmdExportChoose_Click()
 {
     if (pending_) {
@@ -234,6 +260,7 @@ void frmTVEditContour::SetPending(bool on)
     pending_ = on;
     cmdApply->setEnabled(on);
     cmdExportChoose->setEnabled(!on);
+    cmdExportContour->setEnabled(!on);
 }
 
 bool frmTVEditContour::TakeFields()

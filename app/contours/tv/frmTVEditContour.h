@@ -35,6 +35,9 @@ public:
     bool PopAreaLoaded() const { return popAreaLoaded_; }
     // "Export...": the program's export dialog, unless an edit is pending.
     void cmdExportChoose_Click();
+    // The General page's "Export": the contour's details, or its antenna
+    // height, field and ERP per bearing, to a CSV file the user names.
+    void cmdExportContour_Click();
 
     QLineEdit* tbxID = nullptr;
     QLineEdit* cbxChan = nullptr;
@@ -52,6 +55,7 @@ public:
     QLabel* lblOLArea = nullptr;
     QLabel* lblOLPopCount = nullptr;
     QPushButton* cmdExportChoose = nullptr;
+    QPushButton* cmdExportContour = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;

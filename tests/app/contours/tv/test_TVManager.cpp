@@ -449,5 +449,6 @@ TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
     e->tbxdBu->setText(QStringLiteral("48"));
     emit e->tbxdBu->textEdited(QStringLiteral("48"));
     EXPECT_FALSE(e->cmdExportChoose->isEnabled());
+    EXPECT_FALSE(e->cmdExportContour->isEnabled());
     e->close();
 }
