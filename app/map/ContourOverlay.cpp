@@ -2,6 +2,7 @@
 #include "app/am/AMContourGroup.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/TVContourEngine.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -273,7 +274,7 @@ Outline FromTV(const TVContourInfo& r)
     c.lat = r.Lat;
     c.lon = r.Lon;
     c.color = r.Color;
-    c.dist = [&r](int a) { return static_cast<double>(r.Dist[static_cast<std::size_t>(a)]); };
+    c.dist = [&r](int a) { return static_cast<double>(r.Dist_to_Cont[static_cast<std::size_t>(a)]); };
     return c;
 }
 
@@ -350,7 +351,7 @@ void DrawAllContours(DrawSurface& target, double cntrLat, double cntrLon, double
                     DrawAMContour(target, r, cntrLat, cntrLon, sff);
             break;
         case 2:
-            for (const TVContourInfo& r : Overlays().gTVContours)
+            for (const TVContourInfo& r : TVContourEngine().gTVContours)
                 DrawTVContour(target, r, cntrLat, cntrLon, sff);
             break;
         default:

@@ -1,14 +1,15 @@
 #pragma once
 // What the map overlays read of the studies and devices that fill them
-// later: the TV and AM contour working copies, the coverage line and hatch
-// lists, the TV channel 6 and desired/undesired polygons, the field
+// later: the coverage line and hatch lists, the TV channel 6 and desired/undesired polygons, the field
 // measurement display list and the GPS receiver's fix. Program-wide state,
 // written by its owners (contour managers, coverage manager, studies, the GPS
 // window) and read by the layers at each repaint; tests fill it directly.
 //
-// Units: degrees (east positive), km, colours 0x00BBGGRR.
+// Units: degrees (east positive), km, colours 0x00BBGGRR. The TV contours
+// the map draws are the TV contour engine's working copy (TVContourEngine.h).
 
 #include "app/contours/ContourFile.h"
+#include "app/contours/TVContourInfo.h"
 
 #include <QString>
 
@@ -20,15 +21,6 @@
 #include <vector>
 
 class Polygon;
-
-// The TV contour record as the map draws it.
-struct TVContourInfo {
-    QString ID;                              // a ContourID
-    double Lon = 0;
-    double Lat = 0;
-    std::int32_t Color = 0;
-    std::array<float, 360> Dist{};           // km to the contour on each true bearing
-};
 
 // One segment of a coverage line plot.
 struct PropLine_Type {
@@ -105,7 +97,6 @@ struct GpsFix {
 };
 
 struct OverlayState {
-    std::vector<TVContourInfo> gTVContours;  // record i at [i-1]
     CoverageState coverage;
     StudyPolygons studies;
     FieldMeasurementLink field;

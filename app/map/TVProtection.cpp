@@ -185,7 +185,7 @@ const std::vector<Market>& Markets()
         {"Chattanooga, Tennessee", D(35, 2, 41), -D(85, 18, 32)},
         {"Cedar Rapids, Iowa", D(41, 58, 48), -D(91, 39, 48)},
         {"Harlingen, Texas", D(26, 11, 29), -D(97, 41, 35)},
-        {"South Bend, Indiana", D(43, 40, 33), -D(86, 15, 1)},
+        {"South Bend, Indiana", D(41, 40, 33), -D(86, 15, 1)},   // 47 CFR 76.53
         {"Jackson, Mississippi", D(32, 17, 56), -D(90, 11, 6)},
         {"Johnson City, Tennessee", D(36, 19, 4), -D(82, 20, 56)},
         {"Burlington, Vermont/Plattsburgh, New York", D(44, 28, 34), -D(73, 12, 46)},

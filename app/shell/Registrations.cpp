@@ -592,6 +592,7 @@ void RegisterEverything()
     // Antenna pattern editor and picker.
     RegisterAntennaWindows();
     RegisterAm();
+    RegisterTv();
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();

@@ -48,3 +48,7 @@ void RegisterCensus();
 void RegisterExportPrintOptions();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();
+// The TV side: TVInit, the TV contour groups and engine hooks (RegistrationsTv.cpp).
+void RegisterTv();
+// The station table's "Add to Contour List" in TV mode: the selected station's contours.
+void AddTVStationContours();

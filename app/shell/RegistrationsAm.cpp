@@ -152,6 +152,10 @@ void RegisterAm()
     frmMain::RegisterCommand(QStringLiteral("AddToContourList"), [](const QString&) {
         if (Globals().gBusy)
             return;
+        if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty()) {
+            AddTVStationContours();
+            return;
+        }
         if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
             frmMain::NotAvailable(QStringLiteral("Station contours"));
             return;

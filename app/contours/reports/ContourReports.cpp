@@ -173,7 +173,7 @@ QString ReportSignalLine(float dBu, int curve)
 {
     return QStringLiteral("Signal Level: ") + NumberText(dBu) + QStringLiteral("dBu(") +
            FormatDecimals(modPropagation::dB_to_mV(dBu), 1, 2) + QStringLiteral("mV/m) ") +
-           (curve != 0 ? QStringLiteral("[50-10]") : QStringLiteral("[50-50]"));
+           (curve == 0 ? QStringLiteral("[50-50]") : curve == 2 ? QStringLiteral("[50-90]") : QStringLiteral("[50-10]"));
 }
 
 QString ReportErpLine(float erpKw, float haatM)

@@ -27,7 +27,7 @@ struct ContourReportData {
     int chan = 0;
     QString stationClass;
     float dBu = 0;
-    int curve = 0;          // 0 F(50,50), otherwise F(50,10)
+    int curve = 0;          // 0 F(50,50), 2 F(50,90), otherwise F(50,10)
     float erpKw = 0;
     float haatM = 0;
     float amslM = 0;

@@ -4,6 +4,7 @@
 
 #include "app/am/AMContourGroup.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/TVContourEngine.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
 #include "components/curves/Model.h"
@@ -189,7 +190,7 @@ R Record(const QString& name, std::int32_t colour, double dist_km)
         r.Dist_to_Cont.fill(dist_km);
         r.Visible = -1;
     } else {
-        r.Dist.fill(static_cast<float>(dist_km));
+        r.Dist_to_Cont.fill(static_cast<float>(dist_km));
     }
     return r;
 }
@@ -201,7 +202,7 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
     AMContourInfo amHidden = am;
     amHidden.Visible = 0;
     amHidden.Dist_to_Cont.fill(40);
-    Overlays().gTVContours = {tv};
+    TVContourEngine().gTVContours = {tv};
     AMContours().gAMContours = {am, amHidden};
     struct Case {
         int mode;
@@ -214,6 +215,7 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
         EXPECT_NEAR(EdgeRadiusPx(m, 90), c.radius / maptest::KmPerPixel(kScale), 1.0) << c.mode;
     }
     ResetAMContoursForTests();
+    ResetTVContourEngine();
 }
 
 // A printer-mode surface over an image: the printer path with readable pixels.

@@ -38,6 +38,11 @@ TEST(TVProtectionTables, RowsAsPublished)
     EXPECT_STREQ(Markets()[1].name, "Los Angeles, California");
     EXPECT_DOUBLE_EQ(Markets()[1].lon, -(118 + 14 / 60.0 + 28 / 3600.0));
     EXPECT_STREQ(Markets()[99].name, "Charleston, South Carolina");
+    // 47 CFR 76.53: South Bend-Elkhart, Indiana, 41-40-33 N, 86-15-01 W.
+    const auto sb = std::find_if(Markets().begin(), Markets().end(),
+                                 [](const Market& m) { return std::string(m.name) == "South Bend, Indiana"; });
+    ASSERT_NE(sb, Markets().end());
+    EXPECT_DOUBLE_EQ(sb->lat, 41 + 40 / 60.0 + 33 / 3600.0);
 }
 
 TEST(TVProtectionTables, NewYorkOnChannel15Gets95KmCirclesWithin225Km)

@@ -45,6 +45,8 @@ TEST(ContourReports, HeaderLines)
     // 60 dBu is 1 mV/m, 54 dBu 0.5 mV/m; 6 kW is 7.78 dBk, 100 kW 20 dBk.
     EXPECT_EQ(ReportSignalLine(60, 1), QStringLiteral("Signal Level: 60dBu(1.0mV/m) [50-10]"));
     EXPECT_EQ(ReportSignalLine(54, 0), QStringLiteral("Signal Level: 54dBu(0.5mV/m) [50-50]"));
+    // TV service contours are F(50,90) (47 CFR 73.622(e)).
+    EXPECT_EQ(ReportSignalLine(41, 2), QStringLiteral("Signal Level: 41dBu(0.11mV/m) [50-90]"));
     EXPECT_EQ(ReportErpLine(6, 100), QStringLiteral("Max ERP: 6kW(7.78dBk)     HAAT: 100.0 meters"));
     EXPECT_EQ(ReportErpLine(100, 600), QStringLiteral("Max ERP: 100kW(20.0dBk)     HAAT: 600.0 meters"));
     EXPECT_EQ(ReportErpLine(0, 50), QStringLiteral("Max ERP: n/akW(n/adBk)     HAAT: 50.0 meters"));

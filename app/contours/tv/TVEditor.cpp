@@ -1,0 +1,75 @@
+#include "app/contours/tv/TVEditor.h"
+
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/TVContourEngine.h"
+
+#include <cmath>
+
+namespace tvedit {
+
+float AverageTerrain(const TVContourInfo& r)
+{
+    double sum = 0;
+    for (float h : r.Radial_HAT)
+        sum += h;
+    return static_cast<float>(sum / 360.0);
+}
+
+float Haat(const TVContourInfo& r) { return r.Ant_AMSL - AverageTerrain(r); }
+
+void SetHaat(TVContourInfo& r, float haat_m) { r.Ant_AMSL = haat_m + AverageTerrain(r); }
+
+Fields FieldsOf(const TVContourInfo& r)
+{
+    Fields f;
+    f.name = ContourName(r.ID);
+    f.chan = r.Chan;
+    f.dBu = r.dBu;
+    f.curve = r.Curve;
+    f.erpKw = r.mERP;
+    f.haat_m = Haat(r);
+    f.rotation = r.ant_rot;
+    f.color = r.Color;
+    return f;
+}
+
+std::optional<QString> Apply(const Fields& f, TVContourInfo& r)
+{
+    if (!(f.erpKw > 0) || f.erpKw > 1000)
+        return QStringLiteral("The ERP must be above 0 and at most 1000 kW.");
+    if (!std::isfinite(f.dBu) || !std::isfinite(f.haat_m))
+        return QStringLiteral("Please enter a number.");
+    QString name, key;
+    SplitContourID(r.ID, name, key);
+    bool ok = false;
+    const int k = key.trimmed().toInt(&ok);
+    r.ID = ok ? MakeContourID(f.name.trimmed(), k) : f.name.trimmed();
+    r.Chan = static_cast<std::int16_t>(f.chan);
+    r.dBu = f.dBu;
+    r.Curve = static_cast<std::int16_t>(f.curve);
+    r.mERP = f.erpKw;
+    if (std::abs(f.haat_m - Haat(r)) > 0.005f)
+        SetHaat(r, f.haat_m);
+    r.ant_rot = static_cast<std::int16_t>(((f.rotation % 360) + 360) % 360);
+    r.Color = f.color;
+    return std::nullopt;
+}
+
+bool ApplyToGroup(const TVContourInfo& work)
+{
+    TVContourEngineState& s = TVContourEngine();
+    const int i = TVContourIndex();
+    if (i < 1 || i > static_cast<int>(s.gTVContours.size()))
+        return false;
+    if (s.gTVContours[static_cast<std::size_t>(i - 1)] == work)
+        return false;
+    s.gTVContours[static_cast<std::size_t>(i - 1)] = work;
+    s.gEditResult = QStringLiteral("Apply");
+    const TVContourRecords got = GetTVContourInfo(kTVEditedKey);
+    s.gEditResult = QStringLiteral("Change");
+    if (got.empty())
+        RefreshTVContours();   // the group keeps the record it had
+    return !got.empty();
+}
+
+}  // namespace tvedit

@@ -1,0 +1,44 @@
+// The TV contour editor's logic, without widgets: the working copy's fields
+// as the editor shows them and takes them back, and the closing protocol
+// (Apply has the engine recompute the record and put it back in its group).
+#pragma once
+
+#include "app/contours/TVContourInfo.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tvedit {
+
+// The average terrain of the record's computed radials (m AMSL); 0 when none.
+float AverageTerrain(const TVContourInfo& r);
+// The antenna's height above that average terrain (m).
+float Haat(const TVContourInfo& r);
+// A typed HAAT: the radiation centre becomes the HAAT above the average terrain.
+void SetHaat(TVContourInfo& r, float haat_m);
+
+// What the editor's fields hold.
+struct Fields {
+    QString name;
+    int chan = 0;
+    float dBu = 0;
+    int curve = 2;
+    float erpKw = 0;
+    float haat_m = 0;
+    int rotation = 0;
+    std::int32_t color = 0;
+};
+Fields FieldsOf(const TVContourInfo& r);
+// The fields into a copy of the record (the key of its ID kept); the message
+// of the first refused field instead (an ERP not above 0 or above 1000 kW, a
+// level that is no number). A channel is kept as typed.
+std::optional<QString> Apply(const Fields& f, TVContourInfo& r);
+
+// Writes the working copy over the current record and has the engine
+// recompute it (GetTVContourInfo with the edited key): true when the
+// record was recomputed and replaced. Nothing is recomputed when the copy
+// equals the record.
+bool ApplyToGroup(const TVContourInfo& work);
+
+}  // namespace tvedit

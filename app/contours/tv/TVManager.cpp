@@ -1,0 +1,267 @@
+#include "app/contours/tv/TVManager.h"
+
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/TVContourDefn.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/jobs/JobArchive.h"
+#include "app/jobs/JobHooks.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace tvmgr {
+
+QString CurveLabel(int curve)
+{
+    switch (curve) {
+    case 0: return QStringLiteral("F(50:50)");
+    case 1: return QStringLiteral("F(50:10)");
+    case 2: return QStringLiteral("F(50:90)");
+    default: return {};
+    }
+}
+
+QString ResolutionLabel(int tres)
+{
+    switch (tres) {
+    case -1: return QStringLiteral("ERROR");
+    case 0: return QStringLiteral("Unknown");
+    case 1: return QStringLiteral("NGDC-30");
+    case 2: return QStringLiteral("USGS-03");
+    case 3: return QStringLiteral("FCC-30");
+    case 8: return QStringLiteral("NED-03");
+    default: return {};
+    }
+}
+
+QString LevelText(float dBu, int units)
+{
+    return contourmgr::LevelText(dBu, units);
+}
+
+std::optional<QString> TVGroupNameProblem(const QString& name)
+{
+    if (auto why = contourmgr::GroupNameProblem(name))
+        return why;
+    if (const QString why = JobArchive::GroupNameProblem(name.trimmed()); !why.isEmpty())
+        return why;
+    if (TVContourEngine().gTVContourGroups.IndexOfKey(name.trimmed()) != 0)
+        return QStringLiteral("That Group already exists.");
+    return std::nullopt;
+}
+
+void AddTVGroupBeforeDeleted(const QString& name)
+{
+    if (const auto why = TVGroupNameProblem(name))
+        throw std::invalid_argument(why->toStdString());
+    auto& groups = TVContourEngine().gTVContourGroups;
+    auto group = std::make_shared<TVContourGroup>();
+    group->Name = name.trimmed();
+    const int deleted = groups.IndexOfKey(QString::fromLatin1(contourmgr::kDeletedGroup));
+    groups.Add(group, group->Name, deleted);
+    SetJobChanged(true);
+}
+
+void RenameCurrentGroup(const QString& newName)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return;
+    const QString name = newName.trimmed();
+    const QString old = s.gTVContourGroup->Name;
+    if (name == old)
+        return;
+    if (old == QLatin1String(contourmgr::kDeletedGroup))
+        throw std::invalid_argument("The Deleted group keeps its name.");
+    // A change of letter case alone is no clash with the group itself.
+    auto& groups = s.gTVContourGroups;
+    const int at = groups.IndexOfKey(old);
+    if (name.compare(old, Qt::CaseInsensitive) != 0) {
+        if (const auto why = TVGroupNameProblem(name))
+            throw std::invalid_argument(why->toStdString());
+    } else if (const auto why = contourmgr::GroupNameProblem(name)) {
+        throw std::invalid_argument(why->toStdString());
+    }
+    auto group = s.gTVContourGroup;
+    groups.Remove(at);
+    group->Name = name;
+    groups.Add(group, name, at <= groups.Count() ? at : 0);
+    SetJobChanged(true);
+}
+
+bool CanRemoveCurrentGroup()
+{
+    const TVContourEngineState& s = TVContourEngine();
+    return s.gTVContourGroup && s.gTVContourGroup->Count() == 0 &&
+           s.gTVContourGroup->Name != QLatin1String(contourmgr::kDeletedGroup) && s.gTVContourGroups.Count() >= 3;
+}
+
+void RemoveCurrentGroup()
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!CanRemoveCurrentGroup())
+        return;
+    s.gTVContourGroups.Remove(s.gTVContourGroups.IndexOfKey(s.gTVContourGroup->Name));
+    s.gTVContourGroup = s.gTVContourGroups.Item(1);
+    RefreshTVContours();
+    TVContourIndex() = 0;
+    SetJobChanged(true);
+}
+
+std::vector<TVContourInfo> CopyRows(int lo, int hi)
+{
+    const auto& shown = TVContourEngine().gTVContours;
+    std::vector<TVContourInfo> out;
+    for (int row = std::max(lo, 1); row <= std::min(hi, static_cast<int>(shown.size())); ++row)
+        out.push_back(shown[static_cast<std::size_t>(row - 1)]);
+    return out;
+}
+
+void PasteRows(const std::vector<TVContourInfo>& rows)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return;
+    bool stored = false;
+    for (const TVContourInfo& r : rows)
+        stored = s.gTVContourGroup->PutInGroup(r) != 0 || stored;
+    if (stored) {
+        RefreshTVContours();
+        SetJobChanged(true);
+    }
+}
+
+QString ToggledHighlight(const QString& id)
+{
+    return contourmgr::ToggledHighlight(id);
+}
+
+void HighlightDim(int lo, int hi)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return;
+    bool changed = false;
+    for (int row = std::min(hi, s.gTVContourGroup->Count()); row >= std::max(lo, 1); --row) {
+        TVContourInfo r = s.gTVContourGroup->Records()[static_cast<std::size_t>(row - 1)];
+        r.ID = ToggledHighlight(r.ID);
+        changed = s.gTVContourGroup->ReplaceInGroup(r, row) || changed;
+    }
+    if (changed) {
+        RefreshTVContours();
+        SetJobChanged(true);
+    }
+}
+
+void DeleteRows(int lo, int hi)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return;
+    const QString deletedName = QString::fromLatin1(contourmgr::kDeletedGroup);
+    const bool fromDeleted = s.gTVContourGroup->Name == deletedName;
+    std::shared_ptr<TVContourGroup> deleted = s.gTVContourGroups.Find(deletedName);
+    bool changed = false;
+    for (int row = std::min(hi, s.gTVContourGroup->Count()); row >= std::max(lo, 1); --row) {
+        const TVContourInfo r = s.gTVContourGroup->Records()[static_cast<std::size_t>(row - 1)];
+        if (!fromDeleted && deleted)
+            deleted->PutInGroup(r);
+        changed = s.gTVContourGroup->RemoveFromGroup(row) || changed;
+    }
+    if (changed) {
+        RefreshTVContours();
+        SetJobChanged(true);
+        TVContourIndex() = 0;
+    }
+}
+
+std::optional<ProposalAnswers>& PendingProposal()
+{
+    static std::optional<ProposalAnswers> p;
+    return p;
+}
+
+std::vector<TVAffectedStation> JobStations(const QString& jobDbPath)
+{
+    std::vector<TVAffectedStation> out;
+    if (jobDbPath.isEmpty() || !QFileInfo(jobDbPath).isFile())
+        return out;
+    db::Database d(jobDbPath, db::OpenMode::ReadOnly);
+    if (!d.TableExists(QStringLiteral("tempdisplay")))
+        return out;
+    const bool eng = d.TableExists(QStringLiteral("tv_eng_data"));
+    auto st = d.Prepare(QStringLiteral(
+        "SELECT application_id, fac_callsign, station_channel, vsd_service, D2D_clearance, D2A_clearance, lat83, lon83,"
+        " effective_erp FROM tempdisplay"));
+    auto num = [](const db::Statement& s, int c) { return s.IsNull(c) ? 0.0 : s.GetDouble(c); };
+    auto text = [](const db::Statement& s, int c) { return s.IsNull(c) ? QString() : s.GetText(c); };
+    while (st.Step()) {
+        TVAffectedStation s;
+        s.applicationId = static_cast<std::int32_t>(num(st, 0));
+        s.callsign = text(st, 1).trimmed();
+        s.chan = static_cast<int>(num(st, 2));
+        s.service = text(st, 3);
+        s.d2dClearance_km = num(st, 4);
+        s.d2aClearance_km = num(st, 5);
+        s.lat = num(st, 6);
+        s.lon = num(st, 7);
+        s.erpKw = static_cast<float>(num(st, 8));
+        if (eng) {
+            auto e = d.Prepare(QStringLiteral("SELECT antenna_id, ant_rotation, rcamsl_horiz_mtr, dt_emission_mask,"
+                                              " freq_offset FROM tv_eng_data WHERE application_id = ?1"));
+            e.Bind(1, s.applicationId);
+            if (e.Step()) {
+                s.antennaId = static_cast<std::int32_t>(num(e, 0));
+                s.rotation = static_cast<int>(std::lround(num(e, 1)));
+                s.rcamsl_m = static_cast<float>(num(e, 2));
+                s.emissionMask = text(e, 3);
+                s.freqOffset = text(e, 4);
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+TVAffectedResult RunAffected(const TVContourInfo& proposal, const QString& jobClass, int mask, bool offset,
+                             double mapRange_km, const std::vector<TVAffectedStation>& stations)
+{
+    TVAffectedRun run;
+    run.proposal = proposal;
+    run.jobService = TVServiceOfJobClass(jobClass);
+    run.proposalMask = mask;
+    run.proposalOffset = offset;
+    run.mapRange_km = mapRange_km;
+    run.stations = stations;
+    run.pattern = [](std::int32_t antId) {
+        if (antId <= 0) {
+            std::array<float, 360> omni;
+            omni.fill(1.0f);
+            return omni;
+        }
+        const auto p = GetTVAntPat(antId);
+        if (p)
+            return *p;
+        std::array<float, 360> omni;
+        omni.fill(1.0f);
+        return omni;
+    };
+    run.compute = [](TVContourInfo& r) { Proc_DistToContour(true, r); };
+    auto& groups = TVContourEngine().gTVContourGroups;
+    TVAffectedResult result =
+        RunTVAffected(run, [&groups](const QString& name) { return groups.IndexOfKey(name) != 0; });
+    if (!result.groupName.isEmpty()) {
+        AddTVGroupBeforeDeleted(result.groupName);
+        const auto group = groups.Find(result.groupName);
+        for (const TVContourInfo& r : result.filed)
+            group->PutInGroup(r);
+        SetJobChanged(true);
+    }
+    return result;
+}
+
+}  // namespace tvmgr

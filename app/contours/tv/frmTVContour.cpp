@@ -1,0 +1,586 @@
+#include "app/contours/tv/frmTVContour.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ModalDialog.h"
+#include "app/contours/tv/TVManager.h"
+#include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/frmTVEditContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmTVContour>& TheInstance()
+{
+    static QPointer<frmTVContour> p;
+    return p;
+}
+
+struct ColumnWidth {
+    const char* key;
+    const char* def;
+};
+constexpr ColumnWidth kColumns[5] = {{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}};
+
+void RepaintWhenContoursShown()
+{
+    const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
+    if (flags == 4 || flags == 5 || flags == 6)
+        RequestMapRepaint(100, false);
+}
+
+void Refill()
+{
+    TVContourEngine().gContourListChanged = true;
+    if (frmTVContour* f = frmTVContour::Instance())
+        f->LoadStations(0);
+}
+
+}  // namespace
+
+frmTVContour* frmTVContour::Instance()
+{
+    frmTVContour* f = TheInstance().data();
+    return f && !f->unloaded_ ? f : nullptr;
+}
+
+frmTVContour* frmTVContour::Load()
+{
+    if (frmTVContour* f = Instance())
+        return f;
+    if (!modUtilForm::IsFormLoaded("frmDispJobMap"))
+        return nullptr;
+    auto* f = new frmTVContour(modUtilForm::MainWindow());
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    TheInstance() = f;
+    f->Form_Load();
+    return f;
+}
+
+frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmTVContour"));
+    setWindowTitle(QStringLiteral("TV Contour Manager"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(modUtilForm::PxX(6840), modUtilForm::PxY(3780));
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setExpanding(false);
+    MSFlexGrid1 = new QTableWidget(2, 5, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto button = [this](QWidget* parent, const char* caption, const char* tip) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+        if (tip && *tip)
+            b->setToolTip(QString::fromLatin1(tip));
+        b->setMinimumWidth(modUtilForm::PxX(1095));
+        return b;
+    };
+    auto* insert = new QGroupBox(QStringLiteral("Insert Record(s)"), this);
+    cmdAddShorts = button(insert, "Affected", "Insert records for short stations.");
+    cmdAddCenter = button(insert, "Proposed", "Insert a record for the map center.");
+    cmdAll = button(insert, "Table", "");
+    cmdUserDefined = button(insert, "Manual", "User Defined or Import from Spreadsheet.");
+    // Neither has a TV action: the station table's "Add to Contour List"
+    // files a station's contours.
+    cmdAll->setEnabled(false);
+    cmdUserDefined->setEnabled(false);
+    auto* li = new QHBoxLayout(insert);
+    for (QPushButton* b : {cmdAddShorts, cmdAddCenter, cmdAll, cmdUserDefined})
+        li->addWidget(b);
+    auto* set = new QGroupBox(QStringLiteral("Set:"), this);
+    cmdOptions = button(set, "Options", "Set Contour options.");
+    (new QHBoxLayout(set))->addWidget(cmdOptions);
+    auto* units = new QGroupBox(QStringLiteral("Field Units"), this);
+    optFieldU[0] = new QRadioButton(QStringLiteral("dB(uV/m)"), units);
+    optFieldU[1] = new QRadioButton(QStringLiteral("mVolts/m"), units);
+    auto* lu = new QHBoxLayout(units);
+    lu->addWidget(optFieldU[0]);
+    lu->addWidget(optFieldU[1]);
+    cmdQuit = button(this, "Close", "");
+
+    auto* controls = new QGridLayout;
+    controls->addWidget(insert, 0, 0, 1, 2);
+    controls->addWidget(set, 1, 0);
+    controls->addWidget(units, 1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(controls);
+    bottom->addWidget(cmdQuit, 0, Qt::AlignBottom);
+    bottom->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(TabStrip1);
+    main->addWidget(MSFlexGrid1, 1);
+    main->addLayout(bottom);
+
+    mnuPUContour = new QMenu(this);
+    auto item = [this](QAction*& a, const char* name, const char* caption, void (frmTVContour::*slot)()) {
+        a = mnuPUContour->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", &frmTVContour::mnuContourEdit_Click);
+    item(mnuContourCenter, "mnuContourCenter", "Center Here", &frmTVContour::mnuContourCenter_Click);
+    item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", &frmTVContour::mnuContourHighlight_Click);
+    item(mnuContourCopy, "mnuContourCopy", "Copy Contours", &frmTVContour::mnuContourCopy_Click);
+    item(mnuContourPaste, "mnuContourPaste", "Paste Contours", &frmTVContour::mnuContourPaste_Click);
+    item(mnuContourDelete, "mnuContourDelete", "Delete Contours", &frmTVContour::mnuContourDelete_Click);
+    mnuPUContour->addSeparator();
+    item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", &frmTVContour::mnuGroupAdd_Click);
+    item(mnuGroupRename, "mnuGroupRename", "Rename Group...", &frmTVContour::mnuGroupRename_Click);
+    item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", &frmTVContour::mnuGroupRemove_Click);
+
+    connect(cmdAddCenter, &QPushButton::clicked, this, &frmTVContour::cmdAddCenter_Click);
+    connect(cmdAddShorts, &QPushButton::clicked, this, &frmTVContour::cmdAddShorts_Click);
+    connect(cmdOptions, &QPushButton::clicked, this, &frmTVContour::cmdOptions_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmTVContour::cmdQuit_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(optFieldU[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optFieldU_Click(i); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [](int row, int) { TVContourIndex() = row + 1; });
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { mnuContourEdit_Click(); });
+    connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int n = static_cast<int>(TVContourEngine().gTVContours.size());
+        const int row = TVContourIndex();
+        const bool onRecord = row >= 1 && row <= n;
+        for (QAction* a : {mnuContourEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy, mnuContourDelete})
+            a->setEnabled(onRecord);
+        mnuContourPaste->setEnabled(!copied_.empty());
+        mnuGroupRemove->setEnabled(tvmgr::CanRemoveCurrentGroup());
+        mnuPUContour->popup(MSFlexGrid1->viewport()->mapToGlobal(at));
+    });
+    MSFlexGrid1->installEventFilter(this);
+}
+
+frmTVContour::~frmTVContour()
+{
+    if (!unloaded_)
+        Form_Unload();
+}
+
+void frmTVContour::Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmTVContour:") + procedure + ":", ask, std::current_exception());
+}
+
+void frmTVContour::Form_Load()
+{
+    try {
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn("frmTVContour", top, left, width, height);
+        if (width == -1 || height == -1) {
+            long sw = 0, sh = 0;
+            modUtilForm::ScreenSizeTwips(sw, sh);
+            width = std::lround(0.6 * sw);
+            height = std::lround(0.3 * sh);
+        }
+        TVContourEngine().gContourListChanged = true;
+        modUtilForm::UpdateFormList("frmTVContour", "Load");
+        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+        const QString app = Globals().AppTitle;
+        for (int c = 0; c < 5; ++c) {
+            const QString w = Settings().GetSetting(app, QStringLiteral("Contour"), QString::fromLatin1(kColumns[c].key),
+                                                    QString::fromLatin1(kColumns[c].def));
+            MSFlexGrid1->setColumnWidth(c, modUtilForm::PxX(std::lround(modPropagation::LeadingNumber(w))));
+        }
+        optFieldU[0]->setChecked(true);
+        fieldUnits_ = 0;
+        ResetToTab1();
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmTVContour::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    try {
+        modUtilForm::SaveScrnPosn("frmTVContour", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
+                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+        modUtilForm::UpdateFormList("frmTVContour", "unLoad");
+        if (frmTVEditContour* e = frmTVEditContour::Instance())
+            e->close();
+        const QString app = Globals().AppTitle;
+        for (int c = 0; c < 5; ++c)
+            Settings().SaveSetting(app, QStringLiteral("Contour"), QString::fromLatin1(kColumns[c].key),
+                                   QString::number(modUtilForm::TwipsX(MSFlexGrid1->columnWidth(c))));
+    } catch (...) {
+        Trap("Form_Unload");
+    }
+    try {
+        contourmgr::ShowMain();
+    } catch (...) {
+    }
+}
+
+void frmTVContour::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmTVContour::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the manager; it never starts a computation.
+    if (event->key() == Qt::Key_Escape) {
+        cmdQuit_Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool frmTVContour::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            mnuContourDelete_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmTVContour::SetTabs()
+{
+    TVContourEngineState& s = TVContourEngine();
+    settingTabs_ = true;
+    const QString current = s.gTVContourGroup ? s.gTVContourGroup->Name : QString();
+    while (TabStrip1->count() > 0)
+        TabStrip1->removeTab(0);
+    int selected = 0;
+    for (const auto& e : s.gTVContourGroups) {
+        const int i = TabStrip1->addTab(e.item->Name);
+        if (e.item->Name == current)
+            selected = i;
+    }
+    if (TabStrip1->count() > 0)
+        TabStrip1->setCurrentIndex(selected);
+    if (const auto g = s.gTVContourGroups.Find(current))
+        s.gTVContourGroup = g;
+    RefreshTVContours();
+    settingTabs_ = false;
+}
+
+void frmTVContour::LoadStations(int CurRow)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gContourListChanged)
+        return;
+    s.gContourListChanged = false;
+    try {
+        SetTabs();
+        MSFlexGrid1->clearContents();
+        MSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Curve"),
+                                                fieldUnits_ == 1 ? QStringLiteral("mV/m") : QStringLiteral("dBu"),
+                                                QStringLiteral("Resolution"), QStringLiteral("Color")});
+        const auto& shown = s.gTVContours;
+        const int n = static_cast<int>(shown.size());
+        MSFlexGrid1->setRowCount(std::max(n, 2));
+        QFont bold = MSFlexGrid1->font();
+        bold.setBold(true);
+        for (int k = 0; k < n; ++k) {
+            const TVContourInfo& r = shown[static_cast<std::size_t>(k)];
+            const QString cells[4] = {ContourName(r.ID), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
+                                      tvmgr::ResolutionLabel(r.Tres)};
+            for (int c = 0; c < 4; ++c) {
+                auto* it = new QTableWidgetItem(cells[c]);
+                it->setFont(bold);
+                MSFlexGrid1->setItem(k, c, it);
+            }
+            auto* colour = new QTableWidgetItem;
+            colour->setBackground(VbToQColor(r.Color));
+            MSFlexGrid1->setItem(k, 4, colour);
+        }
+        if (CurRow >= 1 && CurRow <= n)
+            MSFlexGrid1->selectRow(CurRow - 1);
+        RepaintWhenContoursShown();
+    } catch (...) {
+        Trap("LoadStations");
+    }
+}
+
+void frmTVContour::ResetToTab1()
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (s.gTVContourGroups.Count() > 0)
+        s.gTVContourGroup = s.gTVContourGroups.Item(1);
+    RefreshTVContours();
+    s.gContourListChanged = true;
+    LoadStations(0);
+    if (TabStrip1->count() > 0)
+        TabStrip1->setCurrentIndex(0);
+}
+
+void frmTVContour::TabStrip1_Click()
+{
+    if (settingTabs_)
+        return;
+    TVContourEngineState& s = TVContourEngine();
+    const int i = TabStrip1->currentIndex();
+    if (i < 0)
+        return;
+    if (const auto g = s.gTVContourGroups.Find(TabStrip1->tabText(i))) {
+        s.gTVContourGroup = g;
+        TVContourIndex() = 0;
+        Refill();
+    }
+}
+
+void frmTVContour::optFieldU_Click(int index)
+{
+    fieldUnits_ = index;
+    Refill();
+}
+
+std::pair<int, int> frmTVContour::SelectedRange() const
+{
+    const auto ranges = MSFlexGrid1->selectedRanges();
+    if (ranges.isEmpty()) {
+        const int r = TVContourIndex();
+        return {r, r};
+    }
+    return {ranges.front().topRow() + 1, ranges.front().bottomRow() + 1};
+}
+
+bool frmTVContour::AskProposal()
+{
+    std::optional<std::pair<float, float>> heights;
+    if (contourmgr::Hooks().siteElevation)
+        heights = contourmgr::Hooks().siteElevation();
+    if (!heights)
+        return false;
+    frmTVContourJCDetails jc(JobClass(), ContourJobChan(), modUtilForm::MainWindow());
+    contourmgr::ShowModalDialog(jc);
+    contourmgr::ShowMain();
+    if (jc.Result() == QLatin1String("Cancel") || jc.Result().isEmpty())
+        return false;
+    tvmgr::ProposalAnswers a;
+    a.facility.siteAmsl = heights->first;
+    a.facility.antAmsl = heights->second;
+    a.facility.erpKw = jc.f_ERP();
+    a.facility.patternLabel = jc.Result();
+    a.facility.pattern = jc.Pattern();
+    a.facility.antRot = jc.AntRot();
+    a.mask = jc.PMask();
+    a.offset = jc.POffset();
+    tvmgr::PendingProposal() = a;
+    return true;
+}
+
+void frmTVContour::cmdAddCenter_Click()
+{
+    try {
+        if (!AskProposal())
+            return;
+        const TVContourRecords got = GetTVContourInfo(kTVProposalKey);
+        tvmgr::PendingProposal().reset();
+        if (!got.empty())
+            proposed_ = got.front();
+        Refill();
+    } catch (...) {
+        tvmgr::PendingProposal().reset();
+        Trap("cmdAddCenter_Click");
+    }
+}
+
+void frmTVContour::cmdAddShorts_Click()
+{
+    try {
+        if (AskProposal()) {
+            const tvmgr::ProposalAnswers answers = *tvmgr::PendingProposal();
+            const TVContourRecords site = GetTVContourInfo(kTVJobSiteKey);
+            tvmgr::PendingProposal().reset();
+            if (!site.empty()) {
+                proposed_ = site.front();
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                TVAffectedResult r;
+                try {
+                    r = tvmgr::RunAffected(proposed_, JobClass(), answers.mask, answers.offset,
+                                           modPanelState::Panel().MapRange, tvmgr::JobStations(Globals().gJobDBPath));
+                } catch (...) {
+                    QApplication::restoreOverrideCursor();
+                    throw;
+                }
+                QApplication::restoreOverrideCursor();
+                if (!r.failed.isEmpty())
+                    MsgBox(QStringLiteral("The contours of these stations could not be computed: ") +
+                               r.failed.join(QStringLiteral(", ")),
+                           vbOKOnly + vbExclamation);
+                Refill();
+                if (modPanelState::Panel().gAnalysisFlags == 4)
+                    RequestMapRepaint(100, false);
+            }
+        }
+        tvmgr::PendingProposal().reset();
+        MsgBox(QStringLiteral("Done!"), vbOKOnly);
+    } catch (...) {
+        tvmgr::PendingProposal().reset();
+        Trap("cmdAddShorts_Click");
+    }
+}
+
+void frmTVContour::cmdOptions_Click()
+{
+    contourmgr::OpenWindow(QStringLiteral("frmOptionsContour"), QStringLiteral("Contour options"));
+    contourmgr::ShowMain();
+}
+
+void frmTVContour::cmdQuit_Click()
+{
+    RequestMapRepaint(100, false);
+    contourmgr::ShowMain();
+    hide();
+}
+
+void frmTVContour::mnuContourEdit_Click()
+{
+    const int row = TVContourIndex();
+    if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
+        return;
+    if (frmTVEditContour* e = frmTVEditContour::Load()) {
+        e->show();
+        e->raise();
+    }
+}
+
+void frmTVContour::mnuContourCenter_Click()
+{
+    const auto& shown = TVContourEngine().gTVContours;
+    const int row = TVContourIndex();
+    if (row < 1 || row > static_cast<int>(shown.size()))
+        return;
+    if (contourmgr::Hooks().recenterMap)
+        contourmgr::Hooks().recenterMap(shown[static_cast<std::size_t>(row - 1)].Lat,
+                                        shown[static_cast<std::size_t>(row - 1)].Lon);
+}
+
+void frmTVContour::mnuContourHighlight_Click()
+{
+    try {
+        const auto [lo, hi] = SelectedRange();
+        tvmgr::HighlightDim(lo, hi);
+        Refill();
+    } catch (...) {
+        Trap("mnuContourHighlight_Click");
+    }
+}
+
+void frmTVContour::mnuContourDelete_Click()
+{
+    try {
+        TVContourEngineState& s = TVContourEngine();
+        const auto [lo, hi] = SelectedRange();
+        const int n = static_cast<int>(s.gTVContours.size());
+        if (lo < 1 || lo > n)
+            return;
+        if (s.gTVContourGroup && s.gTVContourGroup->Name == QLatin1String(contourmgr::kDeletedGroup) &&
+            MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel + vbQuestion) != vbOK)
+            return;
+        tvmgr::DeleteRows(lo, hi);
+        Refill();
+    } catch (...) {
+        Trap("mnuContourDelete_Click");
+    }
+}
+
+void frmTVContour::mnuGroupAdd_Click()
+{
+    try {
+        const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
+                                                 QStringLiteral("Add Contour Group:"), QString());
+        if (!answer || answer->trimmed().isEmpty())
+            return;
+        if (const auto why = tvmgr::TVGroupNameProblem(*answer)) {
+            MsgBox(*why, vbOKOnly + vbCritical);
+            return;
+        }
+        tvmgr::AddTVGroupBeforeDeleted(*answer);
+        Refill();
+    } catch (...) {
+        Trap("mnuGroupAdd_Click");
+    }
+}
+
+void frmTVContour::mnuGroupRename_Click()
+{
+    try {
+        TVContourEngineState& s = TVContourEngine();
+        if (!s.gTVContourGroup)
+            return;
+        const QString current = s.gTVContourGroup->Name;
+        const auto answer = contourmgr::InputBox(QStringLiteral("Enter a new name for the ") + current +
+                                                     QStringLiteral(" Contour Group"),
+                                                 QStringLiteral("Rename Contour Group:"), current);
+        if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == current)
+            return;
+        try {
+            tvmgr::RenameCurrentGroup(*answer);
+        } catch (const std::invalid_argument& e) {
+            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbCritical);
+            return;
+        }
+        Refill();
+    } catch (...) {
+        Trap("mnuGroupRename_Click");
+    }
+}
+
+void frmTVContour::mnuGroupRemove_Click()
+{
+    try {
+        if (!tvmgr::CanRemoveCurrentGroup())
+            return;
+        tvmgr::RemoveCurrentGroup();
+        ResetToTab1();
+    } catch (...) {
+        Trap("mnuGroupRemove_Click");
+    }
+}
+
+void frmTVContour::mnuContourCopy_Click()
+{
+    const auto [lo, hi] = SelectedRange();
+    copied_ = tvmgr::CopyRows(lo, hi);
+}
+
+void frmTVContour::mnuContourPaste_Click()
+{
+    try {
+        tvmgr::PasteRows(copied_);
+        Refill();
+    } catch (...) {
+        Trap("mnuContourPaste_Click");
+    }
+}

@@ -1,0 +1,96 @@
+// frmTVContour, "TV Contour Manager": the tool window in which the user keeps
+// the TV contours of the open job: one tab per contour group, the records of
+// the current group in the grid, the Proposed and Affected inserts, the
+// field-units switch and the record and group commands of the pop-up menu.
+//
+// Whatever changes the groups sets gContourListChanged and calls
+// LoadStations(0) while the window is loaded; LoadStations refills the tabs
+// and the grid only while the flag is set.
+#pragma once
+
+#include "app/contours/TVContourInfo.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTableWidget;
+
+class frmTVContour : public QWidget {
+    Q_OBJECT
+public:
+    // The one instance, loaded on first call; nullptr while no job map is loaded.
+    static frmTVContour* Load();
+    static frmTVContour* Instance();
+    ~frmTVContour() override;
+
+    void LoadStations(int CurRow);
+    int FieldUnits() const { return fieldUnits_; }
+    const TVContourInfo& ProposedContour() const { return proposed_; }
+
+    void cmdAddCenter_Click();
+    void cmdAddShorts_Click();
+    void cmdOptions_Click();
+    void cmdQuit_Click();
+    void optFieldU_Click(int index);
+    void TabStrip1_Click();
+    void ResetToTab1();
+    // Selected rows (1-based, lower and higher).
+    std::pair<int, int> SelectedRange() const;
+    void mnuContourEdit_Click();
+    void mnuContourCenter_Click();
+    void mnuContourHighlight_Click();
+    void mnuContourDelete_Click();
+    void mnuGroupAdd_Click();
+    void mnuGroupRename_Click();
+    void mnuGroupRemove_Click();
+    void mnuContourCopy_Click();
+    void mnuContourPaste_Click();
+
+    QTabBar* TabStrip1 = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QPushButton* cmdAddShorts = nullptr;
+    QPushButton* cmdAddCenter = nullptr;
+    QPushButton* cmdAll = nullptr;
+    QPushButton* cmdUserDefined = nullptr;
+    QPushButton* cmdOptions = nullptr;
+    std::array<QRadioButton*, 2> optFieldU{};
+    QPushButton* cmdQuit = nullptr;
+    QMenu* mnuPUContour = nullptr;
+    QAction* mnuContourEdit = nullptr;
+    QAction* mnuContourCenter = nullptr;
+    QAction* mnuContourHighlight = nullptr;
+    QAction* mnuContourDelete = nullptr;
+    QAction* mnuContourCopy = nullptr;
+    QAction* mnuContourPaste = nullptr;
+    QAction* mnuGroupAdd = nullptr;
+    QAction* mnuGroupRename = nullptr;
+    QAction* mnuGroupRemove = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit frmTVContour(QWidget* parent);
+    void Form_Load();
+    void Form_Unload();
+    void SetTabs();
+    void Trap(const char* procedure);
+    // The proposal's two dialogs; false when either was cancelled.
+    bool AskProposal();
+
+    int fieldUnits_ = 0;
+    bool settingTabs_ = false;
+    bool unloaded_ = false;
+    TVContourInfo proposed_;
+    std::vector<TVContourInfo> copied_;
+};

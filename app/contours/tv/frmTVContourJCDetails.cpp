@@ -1,0 +1,161 @@
+#include "app/contours/tv/frmTVContourJCDetails.h"
+
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobChan, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTVContourJCDetails"));
+    setWindowTitle(QStringLiteral("Job Center Information:"));
+    setModal(true);
+    pattern_.fill(1.0f);
+
+    auto* facility = new QGroupBox(QStringLiteral("Proposed Facility:"), this);
+    auto* lf = new QHBoxLayout(facility);
+    lf->addWidget(new QLabel(jobClass, facility));
+    lf->addWidget(new QLabel(QStringLiteral("Channel: ") + QString::number(jobChan), facility));
+
+    auto* kind = new QGroupBox(this);
+    optOmni[1] = new QRadioButton(QStringLiteral("Omni"), kind);
+    optOmni[0] = new QRadioButton(QStringLiteral("Directional"), kind);
+    auto* lk = new QVBoxLayout(kind);
+    lk->addWidget(optOmni[1]);
+    lk->addWidget(optOmni[0]);
+    fraAnt = new QGroupBox(QStringLiteral("Antenna Pattern:"), this);
+    cmdViewAnts = new QPushButton(QStringLiteral("Select"), fraAnt);
+    lblAntPat = new QLabel(QStringLiteral("Omni"), fraAnt);
+    lblAntPat->setFrameShape(QFrame::Box);
+    txtRotation = new QLineEdit(QStringLiteral("0"), fraAnt);
+    txtRotation->setMaxLength(3);
+    txtRotation->setValidator(new QIntValidator(0, 359, txtRotation));
+    auto* la = new QGridLayout(fraAnt);
+    la->addWidget(cmdViewAnts, 0, 0, 1, 2);
+    la->addWidget(lblAntPat, 1, 0, 1, 2);
+    la->addWidget(new QLabel(QStringLiteral("Rotation:"), fraAnt), 2, 0);
+    la->addWidget(txtRotation, 2, 1);
+    fraAnt->setEnabled(false);
+
+    auto* erpBox = new QGroupBox(QStringLiteral("ERP (kW)"), this);
+    tbxERP = new QLineEdit(QStringLiteral("15.0"), erpBox);
+    tbxERP->setAlignment(Qt::AlignCenter);
+    tbxERP->setValidator(new QDoubleValidator(0, 1000, 3, tbxERP));
+    (new QVBoxLayout(erpBox))->addWidget(tbxERP);
+
+    FraMask = new QGroupBox(QStringLiteral("Mask:"), this);
+    OptUMask[1] = new QRadioButton(QStringLiteral("Simple"), FraMask);
+    OptUMask[0] = new QRadioButton(QStringLiteral("Stringent"), FraMask);
+    OptUMask[1]->setChecked(true);
+    auto* lm = new QVBoxLayout(FraMask);
+    lm->addWidget(OptUMask[1]);
+    lm->addWidget(OptUMask[0]);
+    FraOffset = new QGroupBox(QStringLiteral("Offset Carrier?:"), this);
+    OptUOffset[0] = new QRadioButton(QStringLiteral("No"), FraOffset);
+    OptUOffset[1] = new QRadioButton(QStringLiteral("Yes"), FraOffset);
+    OptUOffset[0]->setChecked(true);
+    auto* lo = new QVBoxLayout(FraOffset);
+    lo->addWidget(OptUOffset[0]);
+    lo->addWidget(OptUOffset[1]);
+    const bool maskShown = jobClass == QLatin1String("Digital LPTV") || jobClass == QLatin1String("Digital Cls A");
+    const bool offsetShown = jobClass == QLatin1String("Analog LPTV") || jobClass == QLatin1String("Analog Cls A");
+    const bool known = maskShown || offsetShown || jobClass == QLatin1String("Digital TV");
+    FraMask->setVisible(!known || maskShown);
+    FraOffset->setVisible(!known || offsetShown);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* lb = new QVBoxLayout;
+    lb->addWidget(cmdOK);
+    lb->addWidget(cmdCancel);
+    lb->addStretch();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(facility, 0, 0, 1, 2);
+    grid->addWidget(kind, 1, 0);
+    grid->addWidget(fraAnt, 1, 1);
+    grid->addWidget(erpBox, 2, 0);
+    auto* lmo = new QHBoxLayout;
+    lmo->addWidget(FraMask);
+    lmo->addWidget(FraOffset);
+    grid->addLayout(lmo, 2, 1);
+    grid->addLayout(lb, 0, 2, 3, 1);
+
+    connect(optOmni[1], &QRadioButton::clicked, this, [this] { optOmni_Click(1); });
+    connect(optOmni[0], &QRadioButton::clicked, this, [this] { optOmni_Click(0); });
+    connect(cmdViewAnts, &QPushButton::clicked, this, [this] {
+        const auto answer = contourmgr::InputBox(QStringLiteral("Antenna Pattern Number:"), QStringLiteral("Antenna Pattern:"),
+                                                 QStringLiteral("Omni"));
+        if (!answer)
+            return;
+        bool ok = false;
+        const int n = answer->trimmed().toInt(&ok);
+        if (answer->trimmed().compare(QLatin1String("Omni"), Qt::CaseInsensitive) == 0 || !ok || n <= 0) {
+            pattern_.fill(1.0f);
+            lblAntPat->setText(QStringLiteral("Omni"));
+            return;
+        }
+        SelectPattern(n);
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &frmTVContourJCDetails::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTVContourJCDetails::cmdCancel_Click);
+    optOmni[1]->setChecked(true);
+    optOmni_Click(1);
+}
+
+void frmTVContourJCDetails::optOmni_Click(int index)
+{
+    fraAnt->setEnabled(index == 0);
+    if (index == 1) {
+        pattern_.fill(1.0f);
+        lblAntPat->setText(QStringLiteral("Omni"));
+    }
+    cmdOK->setEnabled(true);
+}
+
+bool frmTVContourJCDetails::SelectPattern(int number)
+{
+    const auto p = GetTVAntPat(number);
+    if (!p)
+        return false;
+    pattern_ = *p;
+    lblAntPat->setText(QString::number(number));
+    optOmni[0]->setChecked(true);
+    fraAnt->setEnabled(true);
+    return true;
+}
+
+void frmTVContourJCDetails::cmdOK_Click()
+{
+    bool ok = false;
+    const double erp = tbxERP->text().toDouble(&ok);
+    // 47 CFR 73.622(f): no full-power DTV facility exceeds 1000 kW.
+    if (!ok || erp <= 0 || erp > 1000) {
+        MsgBox(QStringLiteral("The ERP must be above 0 and at most 1000 kW."), vbOKOnly + vbExclamation,
+               QStringLiteral("Job Center Information:"));
+        return;
+    }
+    erp_ = static_cast<float>(erp);
+    rot_ = ((txtRotation->text().toInt() % 360) + 360) % 360;
+    mask_ = OptUMask[0]->isChecked() ? 0 : 1;
+    offset_ = OptUOffset[1]->isChecked();
+    result_ = lblAntPat->text();
+    accept();
+}
+
+void frmTVContourJCDetails::cmdCancel_Click()
+{
+    result_ = QStringLiteral("Cancel");
+    reject();
+}

@@ -1,0 +1,56 @@
+// frmTVContourJCDetails, "Job Center Information:": the facility proposed at
+// the job centre of a TV job: omni or a pattern of the TV azimuth database
+// with its rotation, the ERP, and by the job's service the emission mask or
+// the offset-carrier choice.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmTVContourJCDetails : public QDialog {
+    Q_OBJECT
+public:
+    frmTVContourJCDetails(const QString& jobClass, int jobChan, QWidget* parent = nullptr);
+
+    QString Result() const { return result_; }      // "" open, "Cancel", else the antenna caption
+    float f_ERP() const { return erp_; }
+    int AntRot() const { return rot_; }
+    int PMask() const { return mask_; }              // 1 simple, 0 stringent
+    bool POffset() const { return offset_; }
+    const std::array<float, 360>& Pattern() const { return pattern_; }
+
+    void optOmni_Click(int index);
+    // Loads the pattern of the number; false (and nothing changed) when the
+    // user cancelled the database question.
+    bool SelectPattern(int number);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    std::array<QRadioButton*, 2> optOmni{};   // 0 Directional, 1 Omni
+    QGroupBox* fraAnt = nullptr;
+    QPushButton* cmdViewAnts = nullptr;
+    QLabel* lblAntPat = nullptr;
+    QLineEdit* txtRotation = nullptr;
+    QLineEdit* tbxERP = nullptr;
+    QGroupBox* FraMask = nullptr;
+    std::array<QRadioButton*, 2> OptUMask{};    // 0 Stringent, 1 Simple
+    QGroupBox* FraOffset = nullptr;
+    std::array<QRadioButton*, 2> OptUOffset{};  // 0 No, 1 Yes
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+private:
+    QString result_;
+    float erp_ = 15;
+    int rot_ = 0;
+    int mask_ = 1;
+    bool offset_ = false;
+    std::array<float, 360> pattern_{};
+};

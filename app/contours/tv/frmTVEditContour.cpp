@@ -1,0 +1,329 @@
+#include "app/contours/tv/frmTVEditContour.h"
+
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/editor/EditorCommon.h"
+#include "app/contours/editor/frmEditContour.h"
+#include "app/contours/tv/TVEditor.h"
+#include "app/contours/tv/TVPopArea.h"
+#include "app/contours/tv/TVContourCsv.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+QPointer<frmTVEditContour>& TheInstance()
+{
+    static QPointer<frmTVEditContour> p;
+    return p;
+}
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmTVEditContour:") + procedure + ":", ask, std::current_exception());
+}
+
+// The manager's grid and tabs stay disabled while the editor is open.
+void LockManager(bool locked)
+{
+    if (frmTVContour* m = frmTVContour::Instance()) {
+        m->MSFlexGrid1->setEnabled(!locked);
+        m->TabStrip1->setEnabled(!locked);
+    }
+}
+
+}  // namespace
+
+frmTVEditContour* frmTVEditContour::Instance() { return TheInstance().data(); }
+
+frmTVEditContour* frmTVEditContour::Load()
+{
+    const int i = TVContourIndex();
+    if (i < 1 || i > static_cast<int>(TVContourEngine().gTVContours.size()))
+        return nullptr;
+    if (frmTVEditContour* f = Instance())
+        f->close();
+    auto* f = new frmTVEditContour(modUtilForm::MainWindow());
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    TheInstance() = f;
+    TVContourEngine().gEditResult.clear();
+    f->LoadRecord();
+    LockManager(true);
+    return f;
+}
+
+frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmTVEditContour"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    tbxID = new QLineEdit(this);
+    tbxID->setMaxLength(23);
+    cbxChan = new QLineEdit(this);
+    cbxChan->setValidator(new QIntValidator(1, 99, cbxChan));
+    tbxdBu = new QLineEdit(this);
+    tbxdBu->setValidator(new QDoubleValidator(-100, 200, 2, tbxdBu));
+    optCurve = new QComboBox(this);
+    optCurve->addItems({QStringLiteral("F(50,50)"), QStringLiteral("F(50,10)"), QStringLiteral("F(50,90)")});
+    tbxERP = new QLineEdit(this);
+    tbxERP->setValidator(new QDoubleValidator(0, 100000, 3, tbxERP));
+    lblAntAMSL = new QLabel(this);
+    tbxAntHAAT = new QLineEdit(this);
+    tbxAntHAAT->setValidator(new QDoubleValidator(-1000, 10000, 1, tbxAntHAAT));
+    tbxRotation = new QLineEdit(this);
+    tbxRotation->setValidator(new QIntValidator(0, 359, tbxRotation));
+    lblAntPat = new QLabel(this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Contour ID"), tbxID);
+    form->addRow(QStringLiteral("Channel: "), cbxChan);
+    form->addRow(QStringLiteral("Signal Level dB(uV)"), tbxdBu);
+    form->addRow(QStringLiteral("Curve"), optCurve);
+    form->addRow(QStringLiteral("ERP (kW)"), tbxERP);
+    form->addRow(QStringLiteral("AMSL (meters)"), lblAntAMSL);
+    form->addRow(QStringLiteral("HAAT (meters)"), tbxAntHAAT);
+    form->addRow(QStringLiteral("Rotation"), tbxRotation);
+    form->addRow(QStringLiteral("Antenna"), lblAntPat);
+    tbsOptions = new QTabWidget(this);
+    auto* general = new QWidget(tbsOptions);
+    cmdExportContour = new QPushButton(QStringLiteral("Export"), general);
+    form->addRow(QString(), cmdExportContour);
+    general->setLayout(form);
+    tbsOptions->addTab(general, QStringLiteral("General"));
+    auto* pop = new QWidget(tbsOptions);
+    auto* popLayout = new QVBoxLayout(pop);
+    auto labelBox = [&](const QString& caption, QLabel*& label) {
+        auto* box = new QGroupBox(caption, pop);
+        label = new QLabel(box);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        (new QVBoxLayout(box))->addWidget(label);
+        popLayout->addWidget(box);
+    };
+    labelBox(QStringLiteral("Contour Area:"), lblArea);
+    labelBox(QStringLiteral("Contour Pop-Count:"), lblPopCount);
+    auto* olBox = new QGroupBox(QStringLiteral("Overlap With:"), pop);
+    cbxOverlap = new QComboBox(olBox);
+    (new QVBoxLayout(olBox))->addWidget(cbxOverlap);
+    popLayout->addWidget(olBox);
+    labelBox(QStringLiteral("Overlap Area:"), lblOLArea);
+    labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount);
+    tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdExportChoose})
+        buttons->addWidget(b);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(tbsOptions);
+    main->addLayout(buttons);
+    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1 && !popAreaLoaded_)
+            LoadPopAreaTab();
+    });
+    connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
+    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
+    connect(cmdExportContour, &QPushButton::clicked, this, [this] { cmdExportContour_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmTVEditContour::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditContour::cmdCancel_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmTVEditContour::cmdApply_Click);
+    for (QLineEdit* e : {tbxID, cbxChan, tbxdBu, tbxERP, tbxAntHAAT, tbxRotation})
+        connect(e, &QLineEdit::textEdited, this, [this] { SetPending(true); });
+    connect(optCurve, &QComboBox::currentIndexChanged, this, [this] { SetPending(true); });
+}
+
+void frmTVEditContour::LoadRecord()
+{
+    loading_ = true;
+    const auto& shown = TVContourEngine().gTVContours;
+    work_ = shown[static_cast<std::size_t>(TVContourIndex() - 1)];
+    const tvedit::Fields f = tvedit::FieldsOf(work_);
+    setWindowTitle(QStringLiteral("TV Contour: ") + f.name);
+    tbxID->setText(f.name);
+    cbxChan->setText(QString::number(f.chan));
+    tbxdBu->setText(QString::number(static_cast<double>(f.dBu), 'f', 1));
+    optCurve->setCurrentIndex(f.curve >= 0 && f.curve <= 2 ? f.curve : 2);
+    tbxERP->setText(QString::number(static_cast<double>(f.erpKw), 'f', 3));
+    lblAntAMSL->setText(QString::number(static_cast<double>(work_.Ant_AMSL), 'f', 1));
+    tbxAntHAAT->setText(QString::number(static_cast<double>(f.haat_m), 'f', 1));
+    tbxRotation->setText(QString::number(f.rotation));
+    lblAntPat->setText(work_.ant);
+    loading_ = false;
+    SetPending(false);
+    popAreaLoaded_ = false;
+    if (tbsOptions->currentIndex() == 1)
+        LoadPopAreaTab();
+}
+
+void frmTVEditContour::LoadPopAreaTab()
+{
+    try {
+        cbxOverlap->clear();
+        cbxOverlap->addItem(QString());
+        overlapIndex_.clear();
+        for (const tvpop::Choice& c : tvpop::OverlapChoices(TVContourEngine().gTVContours, work_.ID)) {
+            cbxOverlap->addItem(c.text);
+            overlapIndex_.push_back(c.index);
+        }
+        lblArea->setText(FormatAreaKm2(tvpop::AreaKm2(work_)));
+        lblPopCount->setText(tvpop::PopCountText(work_, SpreadCensusOn(), BlockCensusOn()));
+        lblOLArea->clear();
+        lblOLPopCount->clear();
+        popAreaLoaded_ = true;
+    } catch (...) {
+        Trap("LoadPopAreaTab");
+    }
+}
+
+void frmTVEditContour::cbxOverlap_Click(int index)
+{
+    try {
+        lblOLArea->clear();
+        lblOLPopCount->clear();
+        if (index < 1 || index > static_cast<int>(overlapIndex_.size()))
+            return;
+        const auto& list = TVContourEngine().gTVContours;
+        const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
+        if (i < 0 || i >= static_cast<int>(list.size()))
+            return;
+        const bool blocks = BlockCensusOn();
+        const bool spread = SpreadCensusOn();
+        const OverlapFigures f = tvpop::Overlap(work_, list[static_cast<std::size_t>(i)], blocks, spread);
+        if (!f.overlap) {
+            lblOLArea->setText(QStringLiteral("No Overlap"));
+            return;
+        }
+        lblOLArea->setText(FormatAreaKm2(f.areaKm2));
+        lblOLPopCount->setText(
+            PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
+    } catch (...) {
+        Trap("cbxOverlap_Click");
+    }
+}
+
+void frmTVEditContour::cmdExportContour_Click()
+{
+    try {
+        if (pending_)
+            return;
+        const QString details = QStringLiteral("Contour details (*.csv)");
+        const QString bearings = QStringLiteral("Antenna height, field and ERP per bearing (*.csv)");
+        QString chosen;
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                                          details + QStringLiteral(";;") + bearings, &chosen);
+        if (path.isEmpty())
+            return;
+        if (chosen == bearings)
+            tvcsv::ExportBearingERPToCSV(path, work_);
+        else
+            tvcsv::ExportContourToCSV(path, work_);
+    } catch (...) {
+        Trap("cmdExportContour_Click");
+    }
+}
+
+void frmTVEditContour::cmdExportChoose_Click()
+{
+    if (pending_) {
+        MsgBox(QStringLiteral("Apply changes, then try again."), vbOKOnly, QStringLiteral("Can't Export Data."));
+        return;
+    }
+    if (!EditorHooks().openForm || !EditorHooks().openForm(QStringLiteral("frmExportData")))
+        MsgBox(QStringLiteral("The export dialog is not available yet."), vbOKOnly + vbInformation);
+}
+
+void frmTVEditContour::SetPending(bool on)
+{
+    if (loading_)
+        return;
+    pending_ = on;
+    cmdApply->setEnabled(on);
+    cmdExportChoose->setEnabled(!on);
+    cmdExportContour->setEnabled(!on);
+}
+
+bool frmTVEditContour::TakeFields()
+{
+    tvedit::Fields f = tvedit::FieldsOf(work_);
+    f.name = tbxID->text();
+    f.chan = cbxChan->text().toInt();
+    bool ok = false;
+    f.dBu = tbxdBu->text().toFloat(&ok);
+    if (!ok)
+        f.dBu = std::numeric_limits<float>::quiet_NaN();
+    f.curve = optCurve->currentIndex();
+    f.erpKw = tbxERP->text().toFloat();
+    f.haat_m = tbxAntHAAT->text().toFloat(&ok);
+    if (!ok)
+        f.haat_m = std::numeric_limits<float>::quiet_NaN();
+    f.rotation = tbxRotation->text().toInt();
+    TVContourInfo next = work_;
+    if (const auto why = tvedit::Apply(f, next)) {
+        MsgBox(*why, vbOKOnly + vbExclamation, QStringLiteral("TV Contour"));
+        return false;
+    }
+    work_ = next;
+    return true;
+}
+
+void frmTVEditContour::cmdApply_Click()
+{
+    try {
+        if (!pending_)
+            return;
+        if (!TakeFields())
+            return;
+        tvedit::ApplyToGroup(work_);
+        TVContourEngine().gContourListChanged = true;
+        if (frmTVContour* m = frmTVContour::Instance())
+            m->LoadStations(TVContourIndex());
+        LockManager(true);
+        LoadRecord();
+    } catch (...) {
+        Trap("cmdApply_Click");
+    }
+}
+
+void frmTVEditContour::cmdOK_Click()
+{
+    if (pending_) {
+        cmdApply_Click();
+        if (pending_)
+            return;
+    }
+    close();
+}
+
+void frmTVEditContour::cmdCancel_Click()
+{
+    TVContourEngine().gEditResult = QStringLiteral("Cancel");
+    close();
+}
+
+void frmTVEditContour::closeEvent(QCloseEvent* event)
+{
+    LockManager(false);
+    contourmgr::ShowMain();
+    event->accept();
+}

@@ -1,0 +1,77 @@
+// frmTVEditContour: one TV contour of the manager's current group, edited on
+// a working copy. Apply (and OK) write the copy back and have the TV contour
+// engine recompute the record; Cancel drops the copy.
+#pragma once
+
+#include "app/contours/TVContourInfo.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class frmTVEditContour : public QWidget {
+    Q_OBJECT
+public:
+    // The one editor, on the manager's current record; nullptr without one.
+    static frmTVEditContour* Load();
+    static frmTVEditContour* Instance();
+
+    const TVContourInfo& WorkContour() const { return work_; }
+    bool EditPending() const { return pending_; }
+
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    // The "Pop/Area" page: filled once per loaded record when it comes into view.
+    void LoadPopAreaTab();
+    void cbxOverlap_Click(int index);
+    bool PopAreaLoaded() const { return popAreaLoaded_; }
+    // "Export...": the program's export dialog, unless an edit is pending.
+    void cmdExportChoose_Click();
+    // The General page's "Export": the contour's details, or its antenna
+    // height, field and ERP per bearing, to a CSV file the user names.
+    void cmdExportContour_Click();
+
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* cbxChan = nullptr;
+    QLineEdit* tbxdBu = nullptr;
+    QComboBox* optCurve = nullptr;   // items F(50,50), F(50,10), F(50,90) in curve order
+    QLineEdit* tbxERP = nullptr;
+    QLabel* lblAntAMSL = nullptr;
+    QLineEdit* tbxAntHAAT = nullptr;
+    QLineEdit* tbxRotation = nullptr;
+    QLabel* lblAntPat = nullptr;
+    QTabWidget* tbsOptions = nullptr;   // "General", "Pop/Area"
+    QLabel* lblArea = nullptr;
+    QLabel* lblPopCount = nullptr;
+    QComboBox* cbxOverlap = nullptr;
+    QLabel* lblOLArea = nullptr;
+    QLabel* lblOLPopCount = nullptr;
+    QPushButton* cmdExportChoose = nullptr;
+    QPushButton* cmdExportContour = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmTVEditContour(QWidget* parent);
+    void LoadRecord();
+    bool TakeFields();   // false (message shown) when a field is refused
+    void SetPending(bool on);
+
+    TVContourInfo work_;
+    bool pending_ = false;
+    bool loading_ = false;
+    bool popAreaLoaded_ = false;
+    std::vector<int> overlapIndex_;   // list index of each overlap entry after the empty one
+};

@@ -1,0 +1,454 @@
+// The TV contour manager: grid cells, group names, highlight and delete, the
+// window's grid, units and keys, and the Proposed insert through its dialogs.
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ModalDialog.h"
+#include "app/contours/tv/TVManager.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/contours/tv/frmTVContourAsk.h"
+#include "app/contours/tv/frmTVContourJCDetails.h"
+#include "app/contours/tv/frmTVEditContour.h"
+#include "app/contours/tv/TVReports.h"
+#include "app/contours/tv/TVPopArea.h"
+#include "app/contours/reports/ReportDocument.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TVContourInfo Rec(const char* name, double lat, float dBu, int curve, int tres)
+{
+    TVContourInfo r;
+    r.ID = MakeContourID(QString::fromLatin1(name), 7);
+    r.Lat = lat;
+    r.Lon = -72;
+    r.dBu = dBu;
+    r.Curve = static_cast<std::int16_t>(curve);
+    r.Tres = static_cast<std::int16_t>(tres);
+    r.Color = 255;
+    return r;
+}
+
+class TVManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ResetGlobals();
+        ResetJobHooks();
+        ResetDbState();
+        ResetContourEngine(true);
+        ResetTVContourEngine(true);
+        modStationList::ResetForTests();
+        contourmgr::ResetForTests();
+        store = std::make_unique<SettingsStore>(tmp.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        msg = std::make_shared<ScriptedMsgBoxService>();
+        scoped = std::make_unique<ScopedMsgBoxService>(msg);
+        modErrorTrap::SetEndProgramHook([](int) {});
+        Globals().gProgramMode = ModeTV;
+        auto& e = TVContourEngine();
+        for (const char* name : {"Group_1", "Deleted"}) {
+            auto g = std::make_shared<TVContourGroup>();
+            g->Name = QString::fromLatin1(name);
+            e.gTVContourGroups.Add(g, g->Name);
+        }
+        e.gTVContourGroup = e.gTVContourGroups.Item(1);
+        e.terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& r, std::int16_t&) {
+            r.fill(0.0f);
+            n = 360;
+            return true;
+        };
+        e.host.managerLoaded = [] { return frmTVContour::Instance() != nullptr; };
+        e.host.loadStations = [](int row) {
+            if (frmTVContour* f = frmTVContour::Instance())
+                f->LoadStations(row);
+        };
+        e.questions.jobCentre = []() -> std::optional<TVJobCentreInput> {
+            auto& p = tvmgr::PendingProposal();
+            return p ? std::optional<TVJobCentreInput>(p->facility) : std::nullopt;
+        };
+        DbState().gTVAzimuthDBPath = tmp.filePath(QStringLiteral("none.azm"));
+        modStationList::View().JobChan = 30;
+        modStationList::View().JobClass = QStringLiteral("Digital TV");
+    }
+    void TearDown() override
+    {
+        if (frmTVContour* f = frmTVContour::Instance())
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        contourmgr::ModalDriverForTesting() = {};
+        contourmgr::ResetForTests();
+        modUtilForm::ResetForTests();
+        tvmgr::PendingProposal().reset();
+        ResetTVContourEngine(true);
+        scoped.reset();
+        SetSettingsStoreForTesting(nullptr);
+        modErrorTrap::SetEndProgramHook({});
+        ResetDbState();
+    }
+    std::shared_ptr<TVContourGroup> Group(const char* name)
+    {
+        return TVContourEngine().gTVContourGroups.Find(QString::fromLatin1(name));
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> msg;
+    std::unique_ptr<ScopedMsgBoxService> scoped;
+};
+
+}  // namespace
+
+TEST_F(TVManagerTest, GridCellTexts)
+{
+    const std::pair<int, const char*> curves[] = {{0, "F(50:50)"}, {1, "F(50:10)"}, {2, "F(50:90)"}, {5, ""}};
+    for (auto [c, want] : curves)
+        EXPECT_EQ(tvmgr::CurveLabel(c), want) << c;
+    const std::pair<int, const char*> res[] = {{-1, "ERROR"}, {0, "Unknown"}, {1, "NGDC-30"}, {2, "USGS-03"},
+                                               {3, "FCC-30"}, {4, ""},        {8, "NED-03"}};
+    for (auto [t, want] : res)
+        EXPECT_EQ(tvmgr::ResolutionLabel(t), want) << t;
+    // 60 dB above 1 uV/m is 1 mV/m.
+    EXPECT_EQ(tvmgr::LevelText(60, 1), "1.00");
+    EXPECT_EQ(tvmgr::LevelText(41, 0), "41.0");
+}
+
+TEST_F(TVManagerTest, GroupNamesAreChecked)
+{
+    const std::pair<QString, bool> cases[] = {{"1abc", false},          {"a.b", false},
+                                              {QString(33, 'x'), false}, {QString(32, 'x'), true},
+                                              {"group_1", false},       {"Chan 27's", true},
+                                              {"a/b", false}};
+    for (const auto& [name, good] : cases)
+        EXPECT_EQ(!tvmgr::TVGroupNameProblem(name).has_value(), good) << name.toStdString();
+    tvmgr::AddTVGroupBeforeDeleted(QStringLiteral("New"));
+    QStringList order;
+    for (const auto& e : TVContourEngine().gTVContourGroups)
+        order << e.key;
+    EXPECT_EQ(order, (QStringList{"Group_1", "New", "Deleted"}));
+    EXPECT_TRUE(JobFiles().gJobChanged);
+}
+
+TEST_F(TVManagerTest, HighlightAndDeleteMarkTheJobOnlyWhenSomethingChanged)
+{
+    for (const auto& r : {Rec("A", 1, 41, 2, 2), Rec("B", 2, 41, 2, 2)})
+        AddTVContourSite(r);
+    JobFiles().gJobChanged = false;
+    tvmgr::HighlightDim(1, 1);
+    EXPECT_EQ(ContourName(TVContourEngine().gTVContours[0].ID), "A*");
+    EXPECT_EQ(TVContourEngine().gTVContours[0].ID.right(7).trimmed(), "000007");   // the key kept
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    JobFiles().gJobChanged = false;
+    tvmgr::DeleteRows(5, 6);   // rows holding no record
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    tvmgr::DeleteRows(1, 2);
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    EXPECT_EQ(Group("Group_1")->Count(), 0);
+    EXPECT_EQ(Group("Deleted")->Count(), 2);
+    TVContourEngine().gTVContourGroup = Group("Deleted");
+    tvmgr::DeleteRows(1, 1);   // from "Deleted" for good
+    EXPECT_EQ(Group("Deleted")->Count(), 1);
+}
+
+TEST_F(TVManagerTest, WindowShowsTheGroupsAndSwitchesUnits)
+{
+    EXPECT_EQ(frmTVContour::Load(), nullptr);   // no job open
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (const auto& r : {Rec("A", 1, 60, 2, 2), Rec("B", 2, 74, 5, 4), Rec("C", 3, 41, 1, -1)})
+        Group("Group_1")->PutInGroup(r);
+    frmTVContour* f = frmTVContour::Load();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->TabStrip1->count(), 2);
+    EXPECT_EQ(f->TabStrip1->tabText(1), "Deleted");
+    auto cell = [f](int row, int col) {
+        const QTableWidgetItem* it = f->MSFlexGrid1->item(row, col);
+        return it ? it->text() : QString();
+    };
+    EXPECT_EQ(f->MSFlexGrid1->horizontalHeaderItem(2)->text(), "dBu");
+    EXPECT_EQ(cell(0, 0), "A");
+    EXPECT_EQ(cell(0, 2), "60.0");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(cell(1, 3), "");
+    EXPECT_EQ(cell(2, 3), "ERROR");
+    EXPECT_TRUE(f->MSFlexGrid1->item(0, 0)->font().bold());
+    f->optFieldU[1]->click();
+    EXPECT_EQ(f->MSFlexGrid1->horizontalHeaderItem(2)->text(), "mV/m");
+    EXPECT_EQ(cell(0, 2), "1.00");
+    EXPECT_FALSE(f->cmdAll->isEnabled());
+    EXPECT_FALSE(f->cmdUserDefined->isEnabled());
+    // Esc closes the window and builds nothing.
+    f->show();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f, &esc);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(Group("Group_1")->Count(), 3);
+}
+
+TEST_F(TVManagerTest, ProposedAddsOneRowPerChosenContour)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    frmTVContour* f = frmTVContour::Load();
+    ASSERT_NE(f, nullptr);
+    SaveContourSetting(QStringLiteral("Con_TVContours"), QStringLiteral("36"));   // 48 and 41 dBu
+    contourmgr::Hooks().siteElevation = [] { return std::optional<std::pair<float, float>>({200.0f, 500.0f}); };
+    int dialogs = 0;
+    contourmgr::ModalDriverForTesting() = [&](QDialog& d) {
+        ++dialogs;
+        if (auto* jc = qobject_cast<frmTVContourJCDetails*>(&d)) {
+            jc->tbxERP->setText(QStringLiteral("1500"));
+            jc->cmdOK_Click();   // refused: above 1000 kW
+            EXPECT_TRUE(jc->Result().isEmpty());
+            jc->tbxERP->setText(QStringLiteral("100"));
+            jc->cmdOK_Click();
+        }
+    };
+    f->cmdAddCenter_Click();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(msg->asked().size(), 1u);   // the refused ERP
+    ASSERT_EQ(f->MSFlexGrid1->rowCount(), 2);
+    const auto& held = TVContourEngine().gTVContours;
+    ASSERT_EQ(held.size(), 2u);
+    for (const auto& r : held) {
+        EXPECT_EQ(ContourName(r.ID), "*Prop-1");
+        EXPECT_EQ(r.mERP, 100.0f);
+        EXPECT_EQ(r.Ant_AMSL, 500.0f);
+        EXPECT_GT(r.Dist_to_Cont[0], 10.0f);
+    }
+    EXPECT_EQ(held[0].dBu, 48.0f);
+    EXPECT_EQ(held[1].dBu, 41.0f);
+    EXPECT_EQ(f->MSFlexGrid1->item(1, 0)->text(), "*Prop-1");
+    EXPECT_EQ(f->ProposedContour(), held[0]);
+    // Cancel in the site dialog builds nothing.
+    contourmgr::Hooks().siteElevation = [] { return std::optional<std::pair<float, float>>(); };
+    f->cmdAddCenter_Click();
+    EXPECT_EQ(TVContourEngine().gTVContours.size(), 2u);
+}
+
+TEST_F(TVManagerTest, ContourTypeDialogStoresItsChoices)
+{
+    {
+        frmTVContourAsk d;
+        d.chkFixed[5]->setChecked(true);
+        d.chkUser[1]->setChecked(true);
+        d.tbxUserdBu[1]->setText(QStringLiteral("70"));
+        d.cboUserCurve[1]->setCurrentIndex(1);
+        d.chkInter[1]->setChecked(true);
+        d.optMask[1]->setChecked(true);
+        d.cboProtected->setCurrentIndex(1);
+        d.cboInterfering->setCurrentIndex(1);
+        d.cmdOK_Click();
+    }
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVContours"), "0"), "32");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_DTVUserDefined"), "0"), "4");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_tbxUserdBu1"), "0"), "70");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVCancel"), "x"), "False");
+    // UHF, DLP,A,X into DLP,A,X, first adjacent, stringent.
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVInterConts"), "0").toLongLong(),
+              4 + 16 + 128 + (1 << 10) + (1 << 21));
+    frmTVContourAsk again;
+    EXPECT_TRUE(again.chkFixed[5]->isChecked());
+    EXPECT_EQ(again.cboUserCurve[1]->currentIndex(), 1);
+    again.cmdCancel_Click();
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVCancel"), "x"), "True");
+}
+
+TEST_F(TVManagerTest, EditorAppliesRecomputesAndCancelLeavesTheGroup)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Chan = 70;   // off the table of TV channels: kept as it is
+    r.Radial_HAT.fill(200);
+    r.Ant_AMSL = 450;
+    AddTVContourSite(r);
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    TVContourEngine().terrain.calcRadials = [](double, double, std::int16_t& n, std::array<float, 360>& h,
+                                               std::int16_t&) {
+        h.fill(200.0f);
+        n = 360;
+        return true;
+    };
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(m->MSFlexGrid1->isEnabled());
+    EXPECT_EQ(e->tbxAntHAAT->text(), "250.0");
+    // OK without a change recomputes nothing.
+    e->cmdOK_Click();
+    EXPECT_EQ(TVContourEngine().gTVContours[0].Dist_to_Cont[0], 0.0f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    e->tbxAntHAAT->setText(QStringLiteral("300"));
+    e->tbxdBu->setText(QStringLiteral("48"));
+    emit e->tbxdBu->textEdited(QStringLiteral("48"));
+    e->cmdApply_Click();
+    const TVContourInfo& held = TVContourEngine().gTVContours[0];
+    EXPECT_EQ(held.Ant_AMSL, 500.0f);   // 300 m above 200 m average terrain
+    EXPECT_EQ(held.dBu, 48.0f);
+    EXPECT_EQ(held.Chan, 70);
+    EXPECT_GT(held.Dist_to_Cont[0], 1.0f);
+    EXPECT_EQ(Group("Group_1")->Records()[0], held);
+    EXPECT_EQ(m->MSFlexGrid1->item(0, 2)->text(), "48.0");   // the manager row follows
+
+    // Cancel leaves the group as it was.
+    e->tbxdBu->setText(QStringLiteral("30"));
+    emit e->tbxdBu->textEdited(QStringLiteral("30"));
+    e->cmdCancel_Click();
+    EXPECT_EQ(Group("Group_1")->Records()[0].dBu, 48.0f);
+    EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
+}
+
+TEST_F(TVManagerTest, ContourReportOfATVContour)
+{
+    TVContourInfo r = Rec("WLED-TV", 44.35, 41, 2, 2);
+    r.Chan = 48;
+    r.mERP = 108;
+    r.ant = QStringLiteral("Omni");
+    r.numRads = 360;
+    r.Dist_to_Cont.fill(87.5f);
+    const ContourReportData d = TVReportDataOf(r);
+    EXPECT_EQ(d.name, "WLED-TV");
+    EXPECT_EQ(d.curve, 2);
+    EXPECT_EQ(d.apat[123], 1.0f);   // omni
+    // A printable area of 11520 x 15120 twips, a 4480-twip header and
+    // 216-twip rows: 4 column groups of 46 rows, 184 rows a page, so 360
+    // radials take two pages.
+    const ContourTableLayout l = ContourReportLayout(11520, 15120, 4480, 216, 360);
+    EXPECT_EQ(l.groups * l.rows, 184);
+    EXPECT_EQ(l.pages, 2);
+    ImageReportDocument doc(11520, 15120, 20);
+    ASSERT_TRUE(PrintTVContourReport(doc, r));
+    EXPECT_GE(doc.Pages().size(), 2u);
+    ImageReportDocument polar(11520, 15120, 20);
+    EXPECT_TRUE(PrintTVPolarReport(polar, r));
+    EXPECT_EQ(polar.Pages().size(), 1u);
+}
+
+TEST_F(TVManagerTest, GroupRenameRemoveCopyAndPaste)
+{
+    AddTVContourSite(Rec("A", 1, 41, 2, 2));
+    AddTVContourSite(Rec("B", 2, 41, 2, 2));
+    tvmgr::AddTVGroupBeforeDeleted(QStringLiteral("Spare"));
+    const auto copies = tvmgr::CopyRows(1, 9);   // rows past the records are not copied
+    ASSERT_EQ(copies.size(), 2u);
+    auto order = [] {
+        QStringList o;
+        for (const auto& e : TVContourEngine().gTVContourGroups)
+            o << e.key;
+        return o;
+    };
+    EXPECT_THROW(tvmgr::RenameCurrentGroup(QStringLiteral("spare")), std::invalid_argument);
+    tvmgr::RenameCurrentGroup(QStringLiteral("Main"));
+    EXPECT_EQ(order(), (QStringList{"Main", "Spare", "Deleted"}));
+    EXPECT_EQ(TVContourEngine().gTVContourGroup->Count(), 2);
+    EXPECT_FALSE(tvmgr::CanRemoveCurrentGroup());   // it holds records
+    TVContourEngine().gTVContourGroup = Group("Spare");
+    RefreshTVContours();
+    JobFiles().gJobChanged = false;
+    tvmgr::PasteRows(copies);
+    EXPECT_EQ(Group("Spare")->Count(), 2);
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    TVContourEngine().gTVContourGroup = Group("Deleted");
+    EXPECT_FALSE(tvmgr::CanRemoveCurrentGroup());
+    tvmgr::AddTVGroupBeforeDeleted(QStringLiteral("Empty"));
+    TVContourEngine().gTVContourGroup = Group("Empty");
+    ASSERT_TRUE(tvmgr::CanRemoveCurrentGroup());
+    tvmgr::RemoveCurrentGroup();
+    EXPECT_EQ(order(), (QStringList{"Main", "Spare", "Deleted"}));
+    EXPECT_EQ(TVContourEngine().gTVContourGroup->Name, "Main");
+}
+
+TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_SpreadCensusData"),
+                       QStringLiteral("0"));
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_HRCensusData"),
+                       QStringLiteral("1"));
+    auto circle = [](const char* name, double lat, double lon, int chan) {
+        TVContourInfo r = Rec(name, lat, 41, 2, 2);
+        r.Lon = lon;
+        r.Chan = static_cast<std::int16_t>(chan);
+        r.numRads = 360;
+        r.Dist_to_Cont.fill(30.0f);
+        return r;
+    };
+    const TVContourInfo a = circle("WAAA", 41, -72, 20);
+    AddTVContourSite(a);
+    AddTVContourSite(circle("WAAA", 41, -72, 21));            // the same ID: never offered
+    AddTVContourSite(circle("WBBB", 41 + 40 / 111.195, -72, 22));   // 40 km north
+    AddTVContourSite(circle("WCCC", 43, -72, 23));            // far away
+    ASSERT_EQ(TVContourEngine().gTVContours.size(), 4u);
+
+    const auto choices = tvpop::OverlapChoices(TVContourEngine().gTVContours, a.ID);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].text, "WBBB - Channel: 22");
+    EXPECT_EQ(choices[1].text, "WCCC - Channel: 23");
+
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->PopAreaLoaded());
+    e->tbsOptions->setCurrentIndex(1);
+    ASSERT_TRUE(e->PopAreaLoaded());
+    // A 30 km circle: pi r^2 = 2827.4 km^2 (the 360-sided outline a hair less).
+    EXPECT_NEAR(tvpop::AreaKm2(a), 2827.4, 3.0);
+    EXPECT_EQ(e->lblArea->text(), FormatAreaKm2(tvpop::AreaKm2(a)));
+    EXPECT_EQ(e->lblPopCount->text(), "[n/a]");   // no census installed
+    ASSERT_EQ(e->cbxOverlap->count(), 3);
+    EXPECT_EQ(e->cbxOverlap->itemText(0), "");
+
+    // Two 30 km circles 40 km apart share a lens of
+    // 2 r^2 acos(d / 2r) - (d / 2) sqrt(4 r^2 - d^2) = 619.5 km^2.
+    e->cbxOverlap_Click(1);
+    const QString area = e->lblOLArea->text();
+    ASSERT_TRUE(area.endsWith(QStringLiteral(" km\u00B2"))) << area.toStdString();
+    EXPECT_NEAR(QString(area).remove(QLatin1Char(',')).section(QLatin1Char(' '), 0, 0).toDouble(), 619.5, 6.0);
+    EXPECT_EQ(e->lblOLPopCount->text(), "[n/a]");
+    e->cbxOverlap_Click(2);
+    EXPECT_EQ(e->lblOLArea->text(), "No Overlap");
+    EXPECT_EQ(e->lblOLPopCount->text(), "");
+    e->cbxOverlap_Click(0);
+    EXPECT_EQ(e->lblOLArea->text(), "");
+
+    // Filling again rebuilds the list from scratch.
+    e->LoadPopAreaTab();
+    EXPECT_EQ(e->cbxOverlap->count(), 3);
+    EXPECT_EQ(e->lblOLArea->text(), "");
+    // Export... waits for pending changes.
+    e->tbxdBu->setText(QStringLiteral("48"));
+    emit e->tbxdBu->textEdited(QStringLiteral("48"));
+    EXPECT_FALSE(e->cmdExportChoose->isEnabled());
+    EXPECT_FALSE(e->cmdExportContour->isEnabled());
+    e->close();
+}
