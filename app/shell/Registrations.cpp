@@ -589,6 +589,7 @@ void RegisterEverything()
     // Antenna pattern editor and picker.
     RegisterAntennaWindows();
     RegisterAm();
+    RegisterAmWindows();
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();
