@@ -272,6 +272,42 @@ const QStringList kAntSysColumns = {
     "q_factor", "q_factor_custom_ind", "dummy_data_switch", "hours_operation", "rms_theoretical", "rms_standard",
     "rms_augmented", "am_dom_status", "ant_dir_ind", "grandfathered_ind", "tower_count", "power",
     "specified_hrs_range"};
+const QStringList kDmsColumns = {"lat_deg", "lat_dir", "lat_min", "lat_sec", "lon_deg", "lon_dir", "lon_min", "lon_sec"};
+
+// The select list of the antenna systems as the search reads them. A
+// database that keeps the site as degrees, minutes, seconds and hemisphere
+// (the CDBS layout) gives dLat and dLon from them (longitude positive west);
+// any other column it lacks reads as NULL. Only the keys and the site are
+// required; a database without them is refused naming the column.
+QString AntSysSelect(db::Database& d)
+{
+    if (!d.TableExists(QStringLiteral("am_ant_sys")))
+        throw std::runtime_error("The station database has no table am_ant_sys.");
+    QStringList have = d.Columns(QStringLiteral("am_ant_sys"));
+    for (QString& h : have)
+        h = h.toLower();
+    const bool dms = !have.contains(QStringLiteral("dlat")) &&
+                     std::all_of(kDmsColumns.begin(), kDmsColumns.end(), [&](const QString& c) { return have.contains(c); });
+    QStringList sel;
+    for (const QString& c : kAntSysColumns) {
+        const QString lc = c.toLower();
+        if (have.contains(lc)) {
+            sel << c;
+        } else if (dms && lc == QLatin1String("dlat")) {
+            sel << QStringLiteral("((lat_deg + lat_min / 60.0 + lat_sec / 3600.0) * (CASE WHEN upper(lat_dir) = 'S' "
+                                  "THEN -1 ELSE 1 END)) AS dLat");
+        } else if (dms && lc == QLatin1String("dlon")) {
+            sel << QStringLiteral("((lon_deg + lon_min / 60.0 + lon_sec / 3600.0) * (CASE WHEN upper(lon_dir) = 'E' "
+                                  "THEN -1 ELSE 1 END)) AS dLon");
+        } else if (lc == QLatin1String("ant_sys_id") || lc == QLatin1String("application_id") ||
+                   lc == QLatin1String("dlat") || lc == QLatin1String("dlon")) {
+            throw std::runtime_error(("The station database's table am_ant_sys has no column " + c + ".").toStdString());
+        } else {
+            sel << QStringLiteral("NULL AS ") + c;
+        }
+    }
+    return sel.join(QStringLiteral(", "));
+}
 
 }  // namespace
 
@@ -313,7 +349,7 @@ QStringList ShownCaptions()
 int SearchByLocation(const QString& dbPath, double range_km, double lat, double lon)
 {
     db::Database d(dbPath, db::OpenMode::ReadWrite);
-    RequireColumns(d, QStringLiteral("am_ant_sys"), kAntSysColumns);
+    const QString select = AntSysSelect(d);
     // The box around the circle; GeoCalc takes longitudes east positive.
     const GeoCalc& geo = GeoCalc::Instance();
     double north = lat, south = lat, east = -lon, west = -lon, tmp = 0;
@@ -332,8 +368,8 @@ int SearchByLocation(const QString& dbPath, double range_km, double lat, double 
         tx.Commit();
         return 0;
     }
-    db::Statement q = d.Prepare(QStringLiteral("SELECT ") + kAntSysColumns.join(QStringLiteral(", ")) +
-                                QStringLiteral(" FROM am_ant_sys WHERE dLat BETWEEN ?1 AND ?2 AND dLon BETWEEN ?3 "
+    db::Statement q = d.Prepare(QStringLiteral("SELECT * FROM (SELECT ") + select +
+                                QStringLiteral(" FROM am_ant_sys) WHERE dLat BETWEEN ?1 AND ?2 AND dLon BETWEEN ?3 "
                                                "AND ?4 ORDER BY ant_sys_id"));
     q.BindAll(latLo, latHi, lonLo, lonHi);
     std::vector<Row> systems;
@@ -451,7 +487,7 @@ int SearchByVarious(const QString& dbPath, const VariousCriteria& in)
     }
 
     db::Database d(dbPath, db::OpenMode::ReadWrite);
-    RequireColumns(d, QStringLiteral("am_ant_sys"), kAntSysColumns);
+    const QString select = AntSysSelect(d);
     RequireColumns(d, QStringLiteral("application"),
                    {"application_id", "facility_id", "fac_callsign", "comm_city", "comm_state", "fac_frequency"});
     std::vector<std::pair<QVariant, QVariant>> pairs;
@@ -476,7 +512,8 @@ int SearchByVarious(const QString& dbPath, const VariousCriteria& in)
         Row f = First(d, QStringLiteral("SELECT * FROM facility WHERE facility_id = ?1"), fId);
         if (f.empty())
             f.emplace(QStringLiteral("facility_id"), fId);
-        db::Statement s = d.Prepare(QStringLiteral("SELECT * FROM am_ant_sys WHERE application_id = ?1") + hoursSql +
+        db::Statement s = d.Prepare(QStringLiteral("SELECT * FROM (SELECT ") + select +
+                                    QStringLiteral(" FROM am_ant_sys) WHERE application_id = ?1") + hoursSql +
                                     QStringLiteral(" ORDER BY ant_sys_id"));
         s.Bind(1, a);
         for (std::size_t k = 0; k < hoursParams.size(); ++k)

@@ -246,6 +246,26 @@ TEST_F(AMSearchTest, AMissingColumnIsNamed)
         amsrch::SearchByLocation(path, 10, 41, 96);
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("am_ant_sys has no column ant_mode"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("am_ant_sys has no column application_id"), std::string::npos)
+            << e.what();
     }
+}
+
+TEST_F(AMSearchTest, ASiteInDegreesMinutesSecondsIsSearchedToo)
+{
+    // The CDBS layout: the site as degrees, minutes, seconds and hemisphere,
+    // and fewer columns; what is missing reads as empty.
+    Station(1, "KAAA", 0, 0, "A");
+    d->Exec("DROP TABLE am_ant_sys; CREATE TABLE am_ant_sys (ant_sys_id int, application_id int, ant_mode text, "
+            "hours_operation text, lat_deg int, lat_dir text, lat_min int, lat_sec real, lon_deg int, lon_dir text, "
+            "lon_min int, lon_sec real, power real, am_dom_status text, ant_dir_ind text);"
+            "INSERT INTO am_ant_sys VALUES (1, 101, 'ND1', 'U', 41, 'N', 18, 55.0, 95, 'W', 59, 52.0, 5, 'L', 'N')");
+    const double lat = 41 + 18 / 60.0 + 55 / 3600.0, lonWest = 95 + 59 / 60.0 + 52 / 3600.0;
+    EXPECT_EQ(amsrch::SearchByLocation(path, 1, lat, lonWest), 1);
+    EXPECT_EQ(Column("Latitude (NAD27)"), QStringList{"N41:18:55"});
+    EXPECT_EQ(Column("Longitude (NAD27)"), QStringList{"W095:59:52"});
+    EXPECT_EQ(Column("Tower Count"), QStringList{""});
+    amsrch::VariousCriteria c;
+    c.callSign = QStringLiteral("kaaa");
+    EXPECT_EQ(amsrch::SearchByVarious(path, c), 1);
 }
