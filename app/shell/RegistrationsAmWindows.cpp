@@ -140,7 +140,9 @@ void RegisterAmWindows()
     AMResultsHost& h = AMResultsWindows();
     h.addWindow = [](QWidget* w) {
         if (frmMain* m = MainForm()) {
+            const QSize size = w->size();  // the saved or default size the window chose
             QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
+            sub->resize(size);
             sub->hide();
         }
     };

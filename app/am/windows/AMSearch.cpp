@@ -107,7 +107,8 @@ QString OpHours(const QVariant& v)
     static const std::map<QString, QString> names = {
         {"C", "Critical"}, {"D", "Daytime"}, {"N", "Nighttime"}, {"R", "Canadian Restricted"}, {"U", "Unlimited"},
         {"P", "PreSunrise"}};
-    const auto it = names.find(v.toString().trimmed().toUpper());
+    // Some station files spell the code out ("DAY", "NIG"); its first letter is the code.
+    const auto it = names.find(v.toString().trimmed().toUpper().left(1));
     return it == names.end() ? QStringLiteral("?? AS_RST!hours_operaton ??") : it->second;
 }
 
@@ -477,10 +478,11 @@ int SearchByVarious(const QString& dbPath, const VariousCriteria& in)
         QStringList terms;
         for (const QString& h : in.hours) {
             if (h == QLatin1String("?")) {
-                terms << QStringLiteral("upper(trim(coalesce(hours_operation, ''))) NOT IN ('C','D','R','U','P','N')");
+                terms << QStringLiteral(
+                    "upper(substr(trim(coalesce(hours_operation, '')), 1, 1)) NOT IN ('C','D','R','U','P','N')");
             } else {
                 hoursParams.push_back(h.toUpper());
-                terms << QStringLiteral("upper(trim(hours_operation)) = ?%1").arg(hoursParams.size() + 1);
+                terms << QStringLiteral("upper(substr(trim(hours_operation), 1, 1)) = ?%1").arg(hoursParams.size() + 1);
             }
         }
         hoursSql = QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")");

@@ -108,6 +108,7 @@ TEST_F(AMSearchTest, TypedTextsMatchOnlyThemselves)
     Station(2, "KBBB", 41.2, 96, "100% Radio");
     Station(3, "KCCC", 41.4, 96, "1000 Radio", QStringLiteral("D"));
     Station(4, "KD_D", 41.6, 96, "Other");
+    Station(5, "KEEE", 41.8, 96, "Spelled Radio", QStringLiteral("DAY"));
     struct Case {
         amsrch::VariousCriteria c;
         QStringList calls;
@@ -127,9 +128,9 @@ TEST_F(AMSearchTest, TypedTextsMatchOnlyThemselves)
     const Case cases[] = {
         {owner(" o'brien "), {"KAAA"}},
         {owner("%"), {"KBBB"}},
-        {owner("radio"), {"KAAA", "KBBB", "KCCC"}},
+        {owner("radio"), {"KAAA", "KBBB", "KCCC", "KEEE"}},
         {call("_"), {"KD_D"}},
-        {daytime, {"KCCC"}},
+        {daytime, {"KCCC", "KEEE"}},
     };
     for (const auto& c : cases) {
         amsrch::SearchByVarious(path, c.c);
@@ -139,7 +140,8 @@ TEST_F(AMSearchTest, TypedTextsMatchOnlyThemselves)
     amsrch::VariousCriteria none;
     none.freq_kHz = 2001;
     EXPECT_EQ(amsrch::SearchByVarious(path, none), -1);
-    EXPECT_EQ(Column("Callsign"), QStringList{"KCCC"});
+    EXPECT_EQ(Column("Callsign"), (QStringList{"KCCC", "KEEE"}));
+    EXPECT_EQ(Column("Op Hours"), (QStringList{"Daytime", "Daytime"}));
 }
 
 TEST_F(AMSearchTest, HoursFilterOfTheBasicSearch)
