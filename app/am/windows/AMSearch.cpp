@@ -347,6 +347,17 @@ QStringList ShownCaptions()
     return out;
 }
 
+std::optional<std::pair<double, double>> SiteOf(const QString& dbPath, std::int32_t antSysId)
+{
+    db::Database d(dbPath, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT dLat, dLon FROM (SELECT ") + AntSysSelect(d) +
+                                 QStringLiteral(" FROM am_ant_sys) WHERE ant_sys_id = ?1"));
+    st.Bind(1, static_cast<qint64>(antSysId));
+    if (!st.Step() || st.GetValue(0).isNull() || st.GetValue(1).isNull())
+        return std::nullopt;
+    return std::make_pair(st.GetValue(0).toDouble(), st.GetValue(1).toDouble());
+}
+
 int SearchByLocation(const QString& dbPath, double range_km, double lat, double lon)
 {
     db::Database d(dbPath, db::OpenMode::ReadWrite);

@@ -13,9 +13,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace amsrch {
+
+// The site of an antenna system (latitude, longitude positive west) in
+// either layout of the station tables; nullopt when there is no such system.
+std::optional<std::pair<double, double>> SiteOf(const QString& dbPath, std::int32_t antSysId);
 
 // The 56 entries in index order (Caption, SqlType; FieldName = Caption).
 std::vector<DispField_Type>& gAMDispFields();

@@ -379,30 +379,39 @@ void frmDispAMData::TakeRow(bool toWizard)
     if (!ReadKeys(currentRow()))
         return;
     const QString db = SearchDB.isEmpty() ? DbState().gAMWorkDBPath : SearchDB;
+    QString call;
+    try {
+        AmFacility_Type fac;
+        modAM::InitAMFac(db, CurFacID, fac);
+        if (CurAppID != 0)
+            modAM::InitAMApp(db, CurAppID, fac);
+        call = fac.fac_callsign.ToText().trimmed();
+        const auto site = amsrch::SiteOf(db, CurAntSysID);
+        if (toWizard && site && AMResultsWindows().newJobSelection)
+            AMResultsWindows().newJobSelection(call, fac.fac_frequency.ToDouble(), site->first, site->second);
+    } catch (const std::exception&) {
+        // A row whose station cannot be read leaves the wizard as it was.
+    }
     try {
         modAM::AMState& s = modAM::State();
         AmAntSys_Type sys;
         AmTowerArray towers;
         AmAugArray augs;
         AmPattern_Type pattern;
-        AmFacility_Type fac;
         modAM::InitAMAnt(db, CurAntSysID, sys, towers, augs, pattern, s.gAMGWave);
-        modAM::InitAMFac(db, CurFacID, fac);
-        if (CurAppID != 0)
-            modAM::InitAMApp(db, CurAppID, fac);
-        const QString call = fac.fac_callsign.ToText().trimmed();
-        if (toWizard && AMResultsWindows().newJobSelection)
-            AMResultsWindows().newJobSelection(call, fac.fac_frequency.ToDouble(), sys.dLat.ToDouble(),
-                                               sys.dLon.ToDouble());
         const int kind = modAM::PatternKind(sys);
         const auto& field = kind == 1 ? pattern.EO : kind == 2 ? pattern.EA : pattern.ET;
         std::array<float, 72> v{};
-        for (std::size_t i = 0; i < 72; ++i)
+        bool any = false;
+        for (std::size_t i = 0; i < 72; ++i) {
             v[i] = static_cast<float>(field[i]);
-        if (AMResultsWindows().showPattern)
+            any = any || v[i] > 0;
+        }
+        // A system whose array is not in the database has no pattern to show.
+        if (any && AMResultsWindows().showPattern)
             AMResultsWindows().showPattern(call, v);
     } catch (const std::exception&) {
-        // A system without towers or a damaged row shows no pattern; the row stays selected.
+        // Likewise a system without towers or with a damaged row.
     }
 }
 

@@ -271,3 +271,22 @@ TEST_F(AMSearchTest, ASiteInDegreesMinutesSecondsIsSearchedToo)
     c.callSign = QStringLiteral("kaaa");
     EXPECT_EQ(amsrch::SearchByVarious(path, c), 1);
 }
+
+#include "app/jobs/StationDbPacker.h"
+
+TEST(AMSearchShipped, TwentyFiveKilometresAroundKXSP)
+{
+    // The shipped AM database: KXSP's day and night systems at
+    // N41:18:55 W095:59:52; within 25 km lie 16 antenna systems of 8
+    // stations; KMMQ, 34.9 km away, is not among them.
+    amsrch::ResetAMDispFields();
+    QTemporaryDir dir;
+    const QString unpacked = dir.filePath("shipped.sqlite");
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.amd"), unpacked);
+    const double lat = 41 + 18 / 60.0 + 55 / 3600.0, lonWest = 95 + 59 / 60.0 + 52 / 3600.0;
+    EXPECT_EQ(amsrch::SearchByLocation(unpacked, 25, lat, lonWest), 16);
+    db::Database d(unpacked, db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(DISTINCT facility_id) FROM tmpTbl")->toInt(), 8);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM tmpTbl WHERE trim([Callsign]) = 'KMMQ'")->toInt(), 0);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM tmpTbl WHERE trim([Callsign]) = 'KXSP'")->toInt(), 2);
+}
