@@ -6,6 +6,7 @@
 #include "app/am/modAMRequest.h"
 #include "app/am/windows/AMSearch.h"
 #include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmDispAMData.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/antenna/frmAMAnt.h"
@@ -113,6 +114,14 @@ void RegisterAmWindows()
     frmMain::RegisterForm(QStringLiteral("frmContourAM"), ManagerEntry());
     frmMain::RegisterForm(QStringLiteral("frmEditContourAM"), EditorEntry());
     frmMain::RegisterForm(QStringLiteral("frmDispAMData"), ResultsEntry());
+    // The level picker: modal over the main window, afresh for each request.
+    frmMain::RegisterForm(QStringLiteral("frmContourAMAsk"),
+                          FormEntry{[](FormShow) {
+                                        frmContourAMAsk dlg(modUtilForm::MainWindow());
+                                        dlg.exec();
+                                    },
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }, [] {},
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }});
 
     // Contours added by the requests show in the manager at once.
     modAMContour::RequestHooks& r = modAMContour::Requests();
