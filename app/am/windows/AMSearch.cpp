@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace amsrch {
@@ -69,17 +70,30 @@ QVariant Get(const Row& r, const char* name)
     return it == r.end() ? QVariant() : it->second;
 }
 
-// The first row of the query with one bound key; empty when there is none.
-Row First(db::Database& d, const QString& sql, const QVariant& key)
-{
-    Row row;
-    db::Statement st = d.Prepare(sql);
-    st.Bind(1, key);
-    if (st.Step())
-        for (int c = 0; c < st.ColumnCount(); ++c)
-            row.emplace(st.ColumnName(c).toLower(), st.GetValue(c));  // the first column of a name wins
-    return row;
-}
+// The lookups of one search, each query prepared once.
+class Lookups {
+public:
+    explicit Lookups(db::Database& d) : d_(d) {}
+    // The first row of the query with one bound key; empty when there is none.
+    Row First(const QString& sql, const QVariant& key)
+    {
+        auto& st = cache_[sql];
+        if (!st)
+            st = std::make_unique<db::Statement>(d_.Prepare(sql));
+        st->Reset();
+        st->Bind(1, key);
+        Row row;
+        if (st->Step())
+            for (int c = 0; c < st->ColumnCount(); ++c)
+                row.emplace(st->ColumnName(c).toLower(), st->GetValue(c));  // the first column of a name wins
+        st->Reset();
+        return row;
+    }
+
+private:
+    db::Database& d_;
+    std::map<QString, std::unique_ptr<db::Statement>> cache_;
+};
 
 QVariant Fmt(const QVariant& v, const char* pattern)
 {
@@ -248,9 +262,9 @@ QString LiteralLike(const QString& text)
     return out;
 }
 
-QString Comment(db::Database& d, const QVariant& app)
+QString Comment(Lookups& look, const QVariant& app)
 {
-    const Row c = First(d, QStringLiteral("SELECT comment FROM amcmnts WHERE application_id = ?1"), app);
+    const Row c = look.First(QStringLiteral("SELECT comment FROM amcmnts WHERE application_id = ?1"), app);
     return Get(c, "comment").toString();
 }
 
@@ -376,6 +390,7 @@ int SearchByLocation(const QString& dbPath, double range_km, double lat, double 
 
     db::Transaction tx(d);
     WorkTable out(d);
+    Lookups look(d);
     if (range_km < 0) {
         tx.Commit();
         return 0;
@@ -395,21 +410,21 @@ int SearchByLocation(const QString& dbPath, double range_km, double lat, double 
     }
     for (const Row& s : systems) {
         const QVariant app = Get(s, "application_id");
-        const Row e = First(d, QStringLiteral("SELECT * FROM am_eng_data WHERE application_id = ?1"), app);
+        const Row e = look.First(QStringLiteral("SELECT * FROM am_eng_data WHERE application_id = ?1"), app);
         if (e.empty())
             continue;  // no engineering row: the system cannot be described, it is left out
-        const Row f = First(d, QStringLiteral("SELECT * FROM facility WHERE facility_id = ?1"), Get(e, "facility_id"));
+        const Row f = look.First(QStringLiteral("SELECT * FROM facility WHERE facility_id = ?1"), Get(e, "facility_id"));
         if (f.empty())
             continue;
-        const Row o = First(d,
+        const Row o = look.First(
                             QStringLiteral("SELECT party.* FROM party, fac_party WHERE party.party_id = "
                                            "fac_party.party_id AND fac_party.facility_id = ?1 ORDER BY party.party_id"),
                             Get(f, "facility_id"));
-        const Row p = First(d, QStringLiteral("SELECT * FROM application WHERE application_id = ?1"),
+        const Row p = look.First(QStringLiteral("SELECT * FROM application WHERE application_id = ?1"),
                             Get(e, "application_id"));
-        const Row i = First(d, QStringLiteral("SELECT * FROM intl_tracking WHERE application_id = ?1"),
+        const Row i = look.First(QStringLiteral("SELECT * FROM intl_tracking WHERE application_id = ?1"),
                             Get(e, "application_id"));
-        out.Add(RowValues(Kind::Location, s, e, f, o, p, i, Comment(d, app), {}));
+        out.Add(RowValues(Kind::Location, s, e, f, o, p, i, Comment(look, app), {}));
     }
     tx.Commit();
     return out.Count();
@@ -513,16 +528,17 @@ int SearchByVarious(const QString& dbPath, const VariousCriteria& in)
     }
     db::Transaction tx(d);
     WorkTable out(d);
+    Lookups look(d);
     for (const auto& [a, fId] : pairs) {
-        const Row p = First(d, QStringLiteral("SELECT * FROM application WHERE application_id = ?1"), a);
-        const Row e = First(d, QStringLiteral("SELECT * FROM am_eng_data WHERE application_id = ?1"), a);
-        const Row i = First(d, QStringLiteral("SELECT * FROM intl_tracking WHERE application_id = ?1"), a);
-        const QString comment = Comment(d, a);
-        const Row o = First(d,
+        const Row p = look.First(QStringLiteral("SELECT * FROM application WHERE application_id = ?1"), a);
+        const Row e = look.First(QStringLiteral("SELECT * FROM am_eng_data WHERE application_id = ?1"), a);
+        const Row i = look.First(QStringLiteral("SELECT * FROM intl_tracking WHERE application_id = ?1"), a);
+        const QString comment = Comment(look, a);
+        const Row o = look.First(
                             QStringLiteral("SELECT * FROM party WHERE party_id IN (SELECT party_id FROM fac_party "
                                            "WHERE facility_id = ?1) ORDER BY party_id"),
                             fId);
-        Row f = First(d, QStringLiteral("SELECT * FROM facility WHERE facility_id = ?1"), fId);
+        Row f = look.First(QStringLiteral("SELECT * FROM facility WHERE facility_id = ?1"), fId);
         if (f.empty())
             f.emplace(QStringLiteral("facility_id"), fId);
         db::Statement s = d.Prepare(QStringLiteral("SELECT * FROM (SELECT ") + select +
