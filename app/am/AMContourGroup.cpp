@@ -30,6 +30,14 @@ bool AMContourGroup::RemoveFromGroup(int index)
     return true;
 }
 
+bool AMContourGroup::ReplaceInGroup(const AMContourInfo& r, int index)
+{
+    if (index < 1 || index > Count())
+        return false;
+    records_[static_cast<std::size_t>(index - 1)] = r;
+    return true;
+}
+
 std::shared_ptr<AMContourGroup> AMContourState::Find(const QString& name) const
 {
     for (const auto& g : groups)

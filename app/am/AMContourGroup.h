@@ -24,6 +24,8 @@ public:
     const std::vector<AMContourInfo>& GetGroup() const { return records_; }
     // Removes record `index` (1..Count); false for an index outside.
     bool RemoveFromGroup(int index);
+    // Puts r in place of record `index` (1..Count); false for an index outside.
+    bool ReplaceInGroup(const AMContourInfo& r, int index);
 
 private:
     std::vector<AMContourInfo> records_;

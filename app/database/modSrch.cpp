@@ -472,8 +472,11 @@ QString CsvCell(const QVariant& value)
     QString t = value.isNull() ? QStringLiteral(" ") : value.toString();
     if (!t.isEmpty() && (t.at(0) == QChar(164) || t.at(0) == QChar(187)))
         t.remove(0, 1);
-    if (t.contains(QLatin1Char(',')))
-        t = QStringLiteral("\"") + t + QStringLiteral("\"");
+    // A quote or line break inside a cell needs the quoting too, with the
+    // inner quotes doubled, or a reader splits the row in the wrong places.
+    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
+        t.contains(QLatin1Char('\r')))
+        t = QStringLiteral("\"") + t.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QStringLiteral("\"");
     return t;
 }
 

@@ -593,6 +593,7 @@ void RegisterEverything()
     RegisterAntennaWindows();
     RegisterAm();
     RegisterTv();
+    RegisterAmWindows();
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();

@@ -38,6 +38,9 @@ void RegisterAmEngineWindows();
 void RegisterAntennaWindows();
 // The AM side: the new-job wizard's AM build.
 void RegisterAm();
+// The AM contour manager and editor and the AM search results
+// (RegistrationsAmWindows.cpp); after RegisterAm, whose hooks it extends.
+void RegisterAmWindows();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
 // The census block: the census set at start-up, the population source and the

@@ -228,7 +228,8 @@ TEST_F(SearchTest, CsvHoldsEveryColumnQuotedWhereNeeded)
     EXPECT_EQ(modSrch::CsvCell(QVariant()), " ");
     EXPECT_EQ(modSrch::CsvCell(QString(QChar(164)) + "KAAA" + QChar(164)), "KAAA" + QString(QChar(164)));
     EXPECT_EQ(modSrch::CsvCell(QString(QChar(187)) + "KBBB"), "KBBB");
-    EXPECT_EQ(modSrch::CsvCell(QString("say \"hi\"")), "say \"hi\"");
+    EXPECT_EQ(modSrch::CsvCell(QString("say \"hi\"")), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(modSrch::CsvCell(QString("Smith, \"Big\"")), "\"Smith, \"\"Big\"\"\"");
     // No rows: the header alone.
     w = SearchFM({"NOSUCH", "", "", "", ""});
     EXPECT_EQ(w->statusText(2), "Found 0 Records");

@@ -1,0 +1,164 @@
+#include "app/am/windows/AMContourEdit.h"
+
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAM.h"
+#include "app/am/modAMContour.h"
+#include "app/am/modAMRequest.h"
+#include "app/am/windows/AMContourManager.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace amedit {
+
+CondChoice ReadConductivity(const QString& c)
+{
+    CondChoice out;
+    if (c == QLatin1String("M3")) {
+        out.option = UseM3;
+    } else if (c == QLatin1String("R2")) {
+        out.option = UseR2;
+    } else if (c.toUpper().endsWith(QLatin1String(".CSV"))) {
+        if (QFileInfo(c).isFile()) {
+            out.option = UseUserFile;
+            out.file = c;
+        }
+    } else {
+        const double v = modPropagation::LeadingNumber(c);
+        if (v > 0 && v <= 5000) {
+            out.option = UseConstant;
+            out.constant = contourmgr::VbFormat(v, QStringLiteral("###0.0"));
+        }
+    }
+    switch (out.option) {
+    case UseR2: out.rule = QStringLiteral("R2"); break;
+    case UseConstant: out.rule = out.constant; break;
+    case UseUserFile: out.rule = out.file; break;
+    default: out.rule = QStringLiteral("M3"); break;
+    }
+    return out;
+}
+
+QString ConstantRule(const QString& typed)
+{
+    const double v = std::clamp(modPropagation::LeadingNumber(typed), 0.1, 5000.0);
+    return contourmgr::VbFormat(v, QStringLiteral("###0.0"));
+}
+
+void RefreshPattern(AMContourInfo& r, const QString& jobDbPath)
+{
+    if (jobDbPath.isEmpty() || !QFileInfo(jobDbPath).isFile())
+        throw std::runtime_error(QStringLiteral("The job database %1 is missing; the edit was not applied.")
+                                     .arg(jobDbPath)
+                                     .toStdString());
+    {
+        db::Database d(jobDbPath, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT COUNT(*) FROM am_ant_sys WHERE ant_sys_id = ?1"));
+        st.Bind(1, static_cast<qint64>(r.AntSys_ID));
+        if (!st.Step() || st.GetInt64(0) == 0)
+            return;  // a contour of no stored system (a user contour) keeps its pattern
+    }
+    modAM::AMState& s = modAM::State();
+    AmAntSys_Type sys;
+    AmTowerArray towers;
+    AmAugArray augs;
+    AmPattern_Type stored;
+    modAM::InitAMAnt(jobDbPath, r.AntSys_ID, sys, towers, augs, stored, s.gAMGWave);
+    sys.dLat = AmVariant::FromDouble(r.Lat);
+    sys.dLon = AmVariant::FromDouble(r.Lon);
+    sys.Power = AmVariant::FromSingle(r.PwrKW);
+    const QString kind = sys.domestic_pattern.ToText().trimmed();
+    AmVariant& rms = kind == QLatin1String("A") ? sys.rms_Augmented
+                     : kind == QLatin1String("S") ? sys.rms_Standard
+                                                  : sys.rms_Theoretical;
+    rms = AmVariant::FromDouble(r.RMS);
+    const AmPattern_Type p = modAM::CalcAMField(sys, towers, augs, s.gAMGWave);
+    const int pk = modAM::PatternKind(sys);
+    const auto& field = pk == 1 ? p.EO : pk == 2 ? p.EA : p.ET;
+    for (std::size_t i = 0; i < 72; ++i)
+        r.Pattern[i] = static_cast<float>(field[i]);
+}
+
+bool SameRecord(const AMContourInfo& a, const AMContourInfo& b)
+{
+    return a.ID == b.ID && a.App_ID == b.App_ID && a.AntSys_ID == b.AntSys_ID && a.Freq == b.Freq &&
+           a.Descript == b.Descript && a.mVm == b.mVm && a.Color == b.Color && a.Lat == b.Lat && a.Lon == b.Lon &&
+           a.PwrKW == b.PwrKW && a.Pattern == b.Pattern && a.Dist_to_Cont == b.Dist_to_Cont && a.RMS == b.RMS &&
+           a.Visible == b.Visible && a.Cond_Rule == b.Cond_Rule;
+}
+
+int FindRecord(const AMContourInfo& stored, int hint)
+{
+    const auto& recs = AMContours().gAMContours;
+    const int n = static_cast<int>(recs.size());
+    if (hint >= 1 && hint <= n && SameRecord(recs[static_cast<std::size_t>(hint - 1)], stored))
+        return hint;
+    for (int i = 1; i <= n; ++i)
+        if (SameRecord(recs[static_cast<std::size_t>(i - 1)], stored))
+            return i;
+    return 0;
+}
+
+AMContourInfo ApplyEdit(const AMContourInfo& edited, const AMContourInfo& stored, bool recalc, const Compute& compute)
+{
+    AMContourState& st = AMContours();
+    if (!st.gAMContourGroup)
+        throw std::runtime_error("No contour group is current; the edit was not applied.");
+    const int index = FindRecord(stored, ammgr::Shared().gSelContourIndex);
+    if (index == 0)
+        throw std::runtime_error(
+            QStringLiteral("%1 is no longer in the group %2; the edit was not applied.")
+                .arg(ContourName(stored.ID), st.gAMContourGroup->Name)
+                .toStdString());
+    AMContourInfo r = edited;
+    if (recalc && compute)
+        compute(r);  // throws: nothing in the group has changed yet
+    modAMContour::DeleteAMContourSite(index);
+    // Where the group will place it: after the last record of the same site,
+    // else at the end.
+    const auto& recs = st.gAMContourGroup->GetGroup();
+    int at = static_cast<int>(recs.size()) + 1;
+    for (int i = static_cast<int>(recs.size()); i >= 1; --i)
+        if (recs[static_cast<std::size_t>(i - 1)].Lat == r.Lat && recs[static_cast<std::size_t>(i - 1)].Lon == r.Lon) {
+            at = i + 1;
+            break;
+        }
+    modAMContour::AddAMContourSite(r);
+    ammgr::Shared().gSelContourIndex = at;
+    return r;
+}
+
+void ComputeContour(AMContourInfo& r)
+{
+    AMContourInfo work = r;
+    QString failure;
+    bool ran = false;
+    auto job = [&](const modAMContour::RequestHooks::Progress& progress) {
+        ran = true;
+        const QString caption = QStringLiteral("Processing %1 Distance to %2 mV/m Contour")
+                                    .arg(ContourName(work.ID), modAMContour::FormatMvm(work.mVm));
+        try {
+            progress(caption, 0);
+            modAMContour::GCIAM_CalcAMContour(modAM::State().gAMGWave, work, true, modAMContour::ProgramFolders(),
+                                              [&](int az) { progress(caption, az * 100 / 360); });
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
+        }
+    };
+    if (modAMContour::Requests().runTask)
+        modAMContour::Requests().runTask(QStringLiteral("MakeAMContour"), job);
+    else
+        job([](const QString&, int) {});
+    if (!ran)
+        failure = QStringLiteral("the computation did not run");
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+    r = work;
+}
+
+}  // namespace amedit

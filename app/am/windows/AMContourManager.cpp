@@ -1,0 +1,236 @@
+#include "app/am/windows/AMContourManager.h"
+
+#include "app/am/modAMContour.h"
+#include "app/am/modAMRequest.h"
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/jobs/JobHooks.h"
+#include "app/terrain/modPropagation.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ammgr {
+
+namespace {
+
+AMContourState& St() { return AMContours(); }
+
+std::vector<AMContourInfo>& Records() { return St().gAMContours; }
+
+void Reread()
+{
+    AMContourState& st = St();
+    st.gAMContours = st.gAMContourGroup ? st.gAMContourGroup->GetGroup() : std::vector<AMContourInfo>{};
+}
+
+// Rows clipped to the records that exist, lower first.
+std::pair<int, int> Clip(int lo, int hi)
+{
+    if (lo > hi)
+        std::swap(lo, hi);
+    const int n = static_cast<int>(Records().size());
+    return {std::max(lo, 1), std::min(hi, n)};
+}
+
+}  // namespace
+
+SharedState& Shared()
+{
+    static SharedState s;
+    return s;
+}
+
+void ResetForTests() { Shared() = SharedState{}; }
+
+QString SigmaText(const QString& c)
+{
+    const double v = modPropagation::LeadingNumber(c);
+    if (v > 0)
+        return QStringLiteral("Const:") + contourmgr::VbFormat(v, QStringLiteral("###0.0#"));
+    if (c == QLatin1String("R2"))
+        return QStringLiteral("R2");
+    if (c == QLatin1String("M3"))
+        return QStringLiteral("M3");
+    if (c.size() > 5 && c.right(4).toUpper() == QLatin1String(".CSV"))
+        return QStringLiteral("User File");
+    return QStringLiteral("M3");
+}
+
+QString LevelText(float mVm, int units)
+{
+    if (units == 0)
+        return contourmgr::VbFormat(modPropagation::mV_to_dB(mVm), QStringLiteral("##0.0"));
+    return modAMContour::FormatMvm(mVm);
+}
+
+bool HasSelectedRecord()
+{
+    const int i = Shared().gSelContourIndex;
+    return i >= 1 && i <= static_cast<int>(Records().size());
+}
+
+void HideShow(int lo, int hi)
+{
+    AMContourState& st = St();
+    if (!st.gAMContourGroup)
+        return;
+    const auto [a, b] = Clip(lo, hi);
+    for (int i = b; i >= a; --i) {
+        AMContourInfo r = Records()[static_cast<std::size_t>(i - 1)];
+        if (r.Visible == -1)
+            r.Visible = 0;
+        else if (r.Visible == 0)
+            r.Visible = -1;
+        st.gAMContourGroup->ReplaceInGroup(r, i);
+    }
+    Reread();
+    // Visibility is kept in the group files: the job must be saved for it.
+    SetJobChanged(true);
+}
+
+void HighlightDim(int lo, int hi)
+{
+    AMContourState& st = St();
+    if (!st.gAMContourGroup)
+        return;
+    const auto [a, b] = Clip(lo, hi);
+    for (int i = b; i >= a; --i) {
+        AMContourInfo r = Records()[static_cast<std::size_t>(i - 1)];
+        QString name, key;
+        SplitContourID(r.ID, name, key);
+        name = name.trimmed();
+        if (name.endsWith(QLatin1Char('*')))
+            name.chop(1);
+        else
+            name += QLatin1Char('*');
+        r.ID = MakeContourID(name, r.App_ID);
+        st.gAMContourGroup->ReplaceInGroup(r, i);
+    }
+    Reread();
+    SetJobChanged(true);
+}
+
+std::vector<AMContourInfo> CopyRange(int lo, int hi)
+{
+    const auto [a, b] = Clip(lo, hi);
+    std::vector<AMContourInfo> out;
+    for (int i = a; i <= b; ++i)
+        out.push_back(Records()[static_cast<std::size_t>(i - 1)]);
+    return out;
+}
+
+void Paste(const std::vector<AMContourInfo>& buffer)
+{
+    AMContourState& st = St();
+    if (!st.gAMContourGroup || buffer.empty())
+        return;
+    for (const AMContourInfo& r : buffer)
+        st.gAMContourGroup->PutInGroup(r);
+    Reread();
+    SetJobChanged(true);
+}
+
+void MoveToDeleted(int lo, int hi)
+{
+    AMContourState& st = St();
+    if (!st.gAMContourGroup)
+        return;
+    const auto deleted = st.Add(QString::fromLatin1(kDeletedGroup));
+    const auto [a, b] = Clip(lo, hi);
+    for (int i = b; i >= a; --i) {
+        deleted->PutInGroup(Records()[static_cast<std::size_t>(i - 1)]);
+        modAMContour::DeleteAMContourSite(i);
+    }
+    SetJobChanged(true);
+}
+
+void DeleteForGood(int lo, int hi)
+{
+    const auto [a, b] = Clip(lo, hi);
+    for (int i = b; i >= a; --i)
+        modAMContour::DeleteAMContourSite(i);
+    SetJobChanged(true);
+}
+
+std::optional<QString> GroupNameProblem(const QString& name) { return contourmgr::GroupNameProblem(name); }
+
+QString DefaultGroupName()
+{
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Group_%1").arg(n);
+        if (!St().Find(name))
+            return name;
+    }
+}
+
+std::shared_ptr<AMContourGroup> FindIgnoringCase(const QString& name)
+{
+    for (const auto& g : St().groups)
+        if (g->Name.compare(name, Qt::CaseInsensitive) == 0)
+            return g;
+    return nullptr;
+}
+
+void AddGroupNamed(const QString& name)
+{
+    if (FindIgnoringCase(name))
+        throw std::runtime_error(("Group " + name + " already exists.").toStdString());
+    auto& groups = St().groups;
+    auto g = std::make_shared<AMContourGroup>();
+    g->Name = name;
+    auto at = std::find_if(groups.begin(), groups.end(),
+                           [](const auto& e) { return e->Name == QLatin1String(kDeletedGroup); });
+    groups.insert(at, g);
+    SetJobChanged(true);
+}
+
+void RenameGroup(const QString& oldName, const QString& newName)
+{
+    const auto g = St().Find(oldName);
+    if (!g)
+        throw std::runtime_error(("No contour group " + oldName).toStdString());
+    const auto other = FindIgnoringCase(newName);
+    if (other && other != g)
+        throw std::runtime_error(("Group " + other->Name + " already exists.").toStdString());
+    g->Name = newName;  // the group keeps its place and its records
+    SetJobChanged(true);
+}
+
+void RemoveCurrentGroup()
+{
+    AMContourState& st = St();
+    if (!st.gAMContourGroup)
+        return;
+    auto& groups = st.groups;
+    groups.erase(std::remove(groups.begin(), groups.end(), st.gAMContourGroup), groups.end());
+    st.gAMContourGroup.reset();
+    SelectFirstGroup();
+    SetJobChanged(true);
+}
+
+bool SelectGroup(const QString& name)
+{
+    AMContourState& st = St();
+    const auto g = st.Find(name);
+    if (!g)
+        return false;
+    st.gAMContourGroup = g;
+    Reread();
+    return true;
+}
+
+bool SelectFirstGroup()
+{
+    AMContourState& st = St();
+    if (st.groups.empty()) {
+        st.gAMContourGroup.reset();
+        st.gAMContours.clear();
+        return false;
+    }
+    st.gAMContourGroup = st.groups.front();
+    Reread();
+    return true;
+}
+
+}  // namespace ammgr

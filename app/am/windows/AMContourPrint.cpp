@@ -1,0 +1,111 @@
+#include "app/am/windows/AMContourPrint.h"
+
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/reports/CensusCounts.h"
+#include "app/contours/reports/ReportDocument.h"
+#include "app/core/IPopulationSource.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/core/modSettings.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPrinter>
+
+#include <memory>
+
+CensusReportData AMCensusReportData(const AMContourInfo& r)
+{
+    CensusReportData d;
+    ContourReportData& h = d.header;
+    const auto& g = Globals();
+    h.owner = g.ReportOwnerLine;
+    h.jobFileName = QFileInfo(g.gJobFilePath).fileName();
+    h.version = g.gProgramVersion;
+    h.description = modPrintState::Print().gPrintDescription;
+    h.printed = QDateTime::currentDateTime();
+    QString key;
+    SplitContourID(r.ID, h.name, key);
+    h.name = h.name.trimmed();
+    h.lat = r.Lat;
+    h.lon = r.Lon;
+    const QString datum =
+        Settings().GetSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+    if (datum == QLatin1String("NAD-27")) {
+        double lon27 = r.Lon, lat27 = r.Lat;
+        if (DatumShift::Instance().Nad83ToNad27(r.Lon, r.Lat, lon27, lat27)) {
+            h.lat = lat27;
+            h.lon = lon27;
+            h.datum = datum;
+        }
+    }
+    h.dBu = modPropagation::mV_to_dB(r.mVm);
+    h.numRadials = 360;
+    for (std::size_t i = 0; i < 360; ++i)
+        h.dist[i] = static_cast<float>(r.Dist_to_Cont[i]);
+    // The census line names the census data actually in use.
+    const auto source = PopulationSource();
+    d.censusLine = CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, false);
+    FMContourInfo shape;
+    shape.ID = r.ID;
+    shape.Lat = r.Lat;
+    shape.Lon = r.Lon;
+    shape.Dist_to_Cont = h.dist;
+    d.counts = {CountCensus(shape, r.Lat, r.Lon)};
+    for (int i = 0; i < kP4Categories; ++i)
+        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
+    return d;
+}
+
+bool PrintAMCensusReport(const AMContourInfo& r, bool detailed, ReportDocument& doc)
+{
+    CensusReportData d;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        d = AMCensusReportData(r);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        doc.Abort();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    return PrintCensusReport(doc, d, detailed ? CensusReportKind::SelectedDetail : CensusReportKind::SelectedSummary);
+}
+
+void PrintCensusReportDialog(const AMContourInfo& r, QWidget* parent)
+{
+    const QStringList reports = {QStringLiteral("Summary Report"), QStringLiteral("Detailed Report")};
+    bool ok = false;
+    const QString which =
+        QInputDialog::getItem(parent, QStringLiteral("Print"), QStringLiteral("Current Selected Contour:"), reports, 0,
+                              false, &ok);
+    if (!ok)
+        return;
+    FileDialogOptions o;
+    o.title = QStringLiteral("Print to PDF File");
+    o.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+    o.defaultSuffix = QStringLiteral("pdf");
+    o.parent = parent;
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*path);
+    std::unique_ptr<PrinterReportDocument> doc;
+    try {
+        doc = std::make_unique<PrinterReportDocument>(printer);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        return;
+    }
+    if (!PrintAMCensusReport(r, which == reports[1], *doc))
+        MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+}

@@ -1,0 +1,524 @@
+#include "app/am/windows/frmEditContourAM.h"
+
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAMContour.h"
+#include "app/am/windows/AMContourEdit.h"
+#include "app/am/windows/AMContourManager.h"
+#include "app/am/windows/AMContourPrint.h"
+#include "app/am/windows/frmContourAM.h"
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/editor/PopArea.h"
+#include "app/contours/editor/frmEditContour.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modDegreesText.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<frmEditContourAM>& TheInstance()
+{
+    static QPointer<frmEditContourAM> p;
+    return p;
+}
+
+void LockManager(bool locked)
+{
+    if (frmContourAM* m = frmContourAM::Instance()) {
+        m->MSFlexGrid1->setEnabled(!locked);
+        m->TabStrip1->setEnabled(!locked);
+    }
+}
+
+FMContourInfo AsShape(const AMContourInfo& r)
+{
+    FMContourInfo f;
+    f.ID = r.ID;
+    f.Lat = r.Lat;
+    f.Lon = r.Lon;
+    for (std::size_t i = 0; i < 360; ++i)
+        f.Dist_to_Cont[i] = static_cast<float>(r.Dist_to_Cont[i]);
+    return f;
+}
+
+}  // namespace
+
+frmEditContourAM* frmEditContourAM::Instance()
+{
+    frmEditContourAM* f = TheInstance().data();
+    return f && !f->unloaded_ ? f : nullptr;
+}
+
+frmEditContourAM* frmEditContourAM::Open()
+{
+    if (!ammgr::HasSelectedRecord())
+        return nullptr;
+    if (frmEditContourAM* f = Instance())
+        f->close();
+    auto* f = new frmEditContourAM(modUtilForm::MainWindow());
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    TheInstance() = f;
+    f->Form_Load();
+    f->show();
+    return f;
+}
+
+frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmEditContourAM"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Contour Details:"));
+
+    tbsOptions = new QTabWidget(this);
+    auto* general = new QWidget;
+    auto* gl = new QFormLayout(general);
+    tbxID = new QLineEdit;
+    tbxDesc = new QLineEdit;
+    cmdColor = new QPushButton;
+    cmdColor->setFlat(true);
+    cmdColor->setAutoFillBackground(true);
+    tbxPwrKW = new QLineEdit;
+    auto* vis = new QWidget;
+    auto* vl = new QHBoxLayout(vis);
+    vl->setContentsMargins(0, 0, 0, 0);
+    optVisible[0] = new QRadioButton(QStringLiteral("Show"));
+    optVisible[1] = new QRadioButton(QStringLiteral("Hide"));
+    vl->addWidget(optVisible[0]);
+    vl->addWidget(optVisible[1]);
+    auto* sig = new QWidget;
+    auto* sl = new QHBoxLayout(sig);
+    sl->setContentsMargins(0, 0, 0, 0);
+    tbxmVm = new QLineEdit;
+    optSig[0] = new QRadioButton(QStringLiteral("dB(uV)"));
+    optSig[1] = new QRadioButton(QStringLiteral("mV/m"));
+    sl->addWidget(tbxmVm);
+    sl->addWidget(optSig[0]);
+    sl->addWidget(optSig[1]);
+    tbxFreq = new QLineEdit;
+    Frame17 = new QLabel(QStringLiteral("Latitude/Longitude {NAD-83}"));
+    lblLat = new QLabel;
+    lblLon = new QLabel;
+    gl->addRow(QStringLiteral("Contour ID:"), tbxID);
+    gl->addRow(QStringLiteral("Description:"), tbxDesc);
+    gl->addRow(QStringLiteral("Color"), cmdColor);
+    gl->addRow(QStringLiteral("Power (kW)"), tbxPwrKW);
+    gl->addRow(QStringLiteral("Visibility"), vis);
+    gl->addRow(QStringLiteral("Signal Level"), sig);
+    gl->addRow(QStringLiteral("Frequency (kHz)"), tbxFreq);
+    gl->addRow(Frame17);
+    gl->addRow(lblLat, lblLon);
+    tbsOptions->addTab(general, QStringLiteral("General"));
+    tbsOptions->setTabToolTip(0, QStringLiteral("Set General Contour Options"));
+
+    auto* cond = new QWidget;
+    auto* cl = new QVBoxLayout(cond);
+    optConductivity[0] = new QRadioButton(QStringLiteral("Use M3 Database"));
+    optConductivity[1] = new QRadioButton(QStringLiteral("Use R2 Database"));
+    optConductivity[2] = new QRadioButton(QStringLiteral("Use Constant Value:"));
+    optConductivity[3] = new QRadioButton(QStringLiteral("Use User Conductivity File:"));
+    tbxConductivity = new QLineEdit(QStringLiteral("2.0"));
+    tbxUserConductivityFile = new QLineEdit;
+    cmdBrowse = new QPushButton(QStringLiteral("Browse"));
+    cl->addWidget(optConductivity[0]);
+    cl->addWidget(optConductivity[1]);
+    auto* cr = new QHBoxLayout;
+    cr->addWidget(optConductivity[2]);
+    cr->addWidget(tbxConductivity);
+    cr->addWidget(new QLabel(QStringLiteral("mS/m")));
+    cl->addLayout(cr);
+    cl->addWidget(optConductivity[3]);
+    auto* fileBox = new QGroupBox(QStringLiteral("User Conductivity File:"));
+    auto* fl = new QHBoxLayout(fileBox);
+    fl->addWidget(tbxUserConductivityFile);
+    fl->addWidget(cmdBrowse);
+    cl->addWidget(fileBox);
+    cl->addStretch();
+    tbsOptions->addTab(cond, QStringLiteral("Conductivity"));
+    tbsOptions->setTabToolTip(1, QStringLiteral("Set Conductivity Options"));
+
+    auto* pop = new QWidget;
+    auto* pl = new QFormLayout(pop);
+    lblArea = new QLabel;
+    lblPop = new QLabel;
+    cboOverlap = new QComboBox;
+    lblOverlap = new QLabel;
+    pl->addRow(QStringLiteral("Contour Area:"), lblArea);
+    pl->addRow(QStringLiteral("Contour Pop-Count:"), lblPop);
+    pl->addRow(QStringLiteral("Overlap with:"), cboOverlap);
+    pl->addRow(QString(), lblOverlap);
+    tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
+    tbsOptions->setTabToolTip(2, QStringLiteral("Population Counts and Area in Contour"));
+
+    cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdApply = new QPushButton(QStringLiteral("Apply"));
+    cmdExportChoose = new QPushButton(QStringLiteral("Export..."));
+    cmdPrint = new QPushButton(QStringLiteral("Print..."));
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply})
+        buttons->addWidget(b);
+    buttons->addSpacing(modUtilForm::PxY(300));
+    buttons->addWidget(cmdExportChoose);
+    buttons->addWidget(cmdPrint);
+    buttons->addStretch();
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(tbsOptions, 1);
+    main->addLayout(buttons);
+
+    connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) {
+        auto& e = ammgr::Shared().gEditAMContour;
+        e.ID = MakeContourID(t, e.App_ID);
+        ChangePending();
+    });
+    connect(tbxDesc, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!mLoading)
+            ammgr::Shared().gEditAMContour.Descript = t;
+        ChangePending();
+    });
+    connect(tbxPwrKW, &QLineEdit::textChanged, this, [this](const QString& t) {
+        ammgr::Shared().gEditAMContour.PwrKW = static_cast<float>(modPropagation::LeadingNumber(t));
+        ChangePending();
+        mRecalc = true;
+    });
+    connect(tbxFreq, &QLineEdit::textChanged, this, [this](const QString& t) {
+        ammgr::Shared().gEditAMContour.Freq = static_cast<float>(modPropagation::LeadingNumber(t));
+        ChangePending();
+        mRecalc = true;
+    });
+    connect(tbxmVm, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!mLoading) {
+            const float v = static_cast<float>(modPropagation::LeadingNumber(t));
+            ammgr::Shared().gEditAMContour.mVm = mFieldUnits == 1 ? v : modPropagation::dB_to_mV(v);
+        }
+        ChangePending();
+        mRecalc = true;
+    });
+    for (int i = 0; i < 2; ++i) {
+        connect(optSig[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optSig_Click(i); });
+        connect(optVisible[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [i] { ammgr::Shared().gEditAMContour.Visible = i == 0 ? -1 : 0; });
+    }
+    for (QRadioButton* o : optConductivity)
+        connect(o, &QRadioButton::clicked, this, &frmEditContourAM::optConductivity_Click);
+    connect(tbxConductivity, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!optConductivity[2]->isChecked())
+            return;
+        ammgr::Shared().gEditAMContour.Cond_Rule = amedit::ConstantRule(t);
+        MarkRecalc();
+    });
+    connect(tbxUserConductivityFile, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (optConductivity[3]->isChecked() && QFileInfo(t).isFile())
+            ammgr::Shared().gEditAMContour.Cond_Rule = t;
+    });
+    connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);
+    connect(cmdApply, &QPushButton::clicked, this, &frmEditContourAM::cmdApply_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmEditContourAM::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmEditContourAM::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmEditContourAM::cmdPrint_Click);
+    connect(cmdExportChoose, &QPushButton::clicked, this, &frmEditContourAM::cmdExportChoose_Click);
+    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 2 && !mPopAreaLoaded)
+            LoadPopAreaTab();
+    });
+    connect(cboOverlap, &QComboBox::activated, this, [this](int) { ShowOverlap(); });
+}
+
+frmEditContourAM::~frmEditContourAM()
+{
+    if (!unloaded_)
+        Form_Unload();
+}
+
+void frmEditContourAM::Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmEditContourAM:") + procedure + ":", ask, std::current_exception());
+}
+
+void frmEditContourAM::Form_Load()
+{
+    try {
+        LockManager(true);
+        ammgr::Shared().gEditAction.clear();
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn("frmEditContourAM", top, left, width, height);
+        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        resize(modUtilForm::PxX(6200), modUtilForm::WindowTitleHeight() + modUtilForm::PxY(3700));
+        modUtilForm::UpdateFormList("frmEditContourAM", "Load");
+        const frmContourAM* m = frmContourAM::Instance();
+        mFieldUnits = m ? m->AMFieldUnits() : 1;
+        optSig[static_cast<std::size_t>(mFieldUnits)]->setChecked(true);
+        LoadRecord();
+        mChangePending = false;
+        mRecalc = false;
+        cmdApply->setEnabled(false);
+        cmdPrint->setEnabled(true);
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmEditContourAM::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    try {
+        modUtilForm::SaveScrnPosn("frmEditContourAM", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::UpdateFormList("frmEditContourAM", "unLoad");
+    } catch (...) {
+    }
+    LockManager(false);
+}
+
+void frmEditContourAM::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmEditContourAM::ShowLevel()
+{
+    const float v = ammgr::Shared().gEditAMContour.mVm;
+    mLoading = true;
+    tbxmVm->setText(mFieldUnits == 1 ? modAMContour::FormatMvm(v)
+                                     : contourmgr::VbFormat(modPropagation::mV_to_dB(v), QStringLiteral("###.0")));
+    mLoading = false;
+}
+
+void frmEditContourAM::LoadRecord()
+{
+    ammgr::SharedState& s = ammgr::Shared();
+    mStored = AMContours().gAMContours[static_cast<std::size_t>(s.gSelContourIndex - 1)];
+    s.gEditAMContour = mStored;
+    const AMContourInfo r = mStored;
+    QString name, key;
+    SplitContourID(r.ID, name, key);
+    name = name.trimmed();
+    setWindowTitle(QStringLiteral("Contour Details: ") + name + QStringLiteral(" -- ") + QString::number(r.AntSys_ID));
+    mLoading = true;
+    tbxID->setText(name);
+    tbxPwrKW->setText(QString::number(static_cast<double>(r.PwrKW)));
+    tbxFreq->setText(QString::number(static_cast<double>(r.Freq)));
+    tbxDesc->setText(r.Descript);
+    mLoading = false;
+    // The box handlers above rebuilt the ID from the name; the record keeps
+    // its own ID until the user edits the box.
+    s.gEditAMContour = r;
+    ShowLevel();
+
+    const QString datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                                                QStringLiteral("NAD-83"));
+    double lat = r.Lat, lon = r.Lon;
+    QString shown = QStringLiteral("NAD-83");
+    if (datum == QLatin1String("NAD-27")) {
+        double lon27 = lon, lat27 = lat;
+        if (DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27)) {
+            lat = lat27;
+            lon = lon27;
+            shown = datum;
+        }
+    }
+    Frame17->setText(QStringLiteral("Latitude/Longitude {%1}").arg(shown));
+    lblLat->setText(modMapping::fDDtoDMS(lat));
+    lblLon->setText(modMapping::fDDtoDMS(lon));
+
+    QPalette pal = cmdColor->palette();
+    pal.setColor(QPalette::Button, VbToQColor(r.Color));
+    cmdColor->setPalette(pal);
+    optVisible[r.Visible != 0 ? 0 : 1]->setChecked(true);
+
+    const amedit::CondChoice c = amedit::ReadConductivity(r.Cond_Rule);
+    if (c.option == amedit::UseConstant)
+        tbxConductivity->setText(c.constant);
+    if (c.option == amedit::UseUserFile)
+        tbxUserConductivityFile->setText(c.file);
+    optConductivity[static_cast<std::size_t>(c.option)]->setChecked(true);
+    optConductivity_Click();
+    mPopAreaLoaded = false;
+}
+
+void frmEditContourAM::ChangePending()
+{
+    mChangePending = true;
+    cmdApply->setEnabled(true);
+    cmdPrint->setEnabled(false);
+}
+
+void frmEditContourAM::MarkRecalc()
+{
+    mRecalc = true;
+    cmdApply->setEnabled(true);
+}
+
+void frmEditContourAM::optSig_Click(int index)
+{
+    mFieldUnits = index;
+    optSig[static_cast<std::size_t>(index)]->setChecked(true);
+    ShowLevel();
+    ChangePending();
+    mRecalc = true;
+}
+
+void frmEditContourAM::optConductivity_Click()
+{
+    int chosen = -1;
+    for (int i = 0; i < 4 && chosen < 0; ++i)
+        if (optConductivity[static_cast<std::size_t>(i)]->isChecked())
+            chosen = i;
+    tbxConductivity->setEnabled(chosen == 2);
+    QString& rule = ammgr::Shared().gEditAMContour.Cond_Rule;
+    switch (chosen) {
+    case 1: rule = QStringLiteral("R2"); break;
+    case 2: rule = amedit::ConstantRule(tbxConductivity->text()); break;
+    case 3: rule = tbxUserConductivityFile->text(); break;
+    default: rule = QStringLiteral("M3"); break;
+    }
+    MarkRecalc();
+}
+
+void frmEditContourAM::cmdColor_Click()
+{
+    const auto c = CurrentDialogService().GetColor(QStringLiteral("Select Color"),
+                                                    VbToQColor(ammgr::Shared().gEditAMContour.Color), this);
+    if (c) {
+        ammgr::Shared().gEditAMContour.Color = QColorToVb(*c);
+        QPalette pal = cmdColor->palette();
+        pal.setColor(QPalette::Button, *c);
+        cmdColor->setPalette(pal);
+    }
+    ChangePending();
+}
+
+void frmEditContourAM::cmdBrowse_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Read From 'Comma Separated Value' File");
+    o.filter = QStringLiteral("Comma Separated Value (*.csv)|*.csv");
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (path && !path->isEmpty())
+        tbxUserConductivityFile->setText(*path);
+}
+
+void frmEditContourAM::cmdApply_Click()
+{
+    ammgr::SharedState& s = ammgr::Shared();
+    const bool wasPending = mChangePending;
+    try {
+        AMContourInfo edited = s.gEditAMContour;
+        amedit::RefreshPattern(edited, Globals().gJobDBPath);
+        s.gEditAction = mRecalc ? QStringLiteral("Apply|Recalc") : QStringLiteral("Apply");
+        mStored = amedit::ApplyEdit(edited, mStored, mRecalc, amedit::ComputeContour);
+        // The stored record (new distances included) is what a later Apply starts from.
+        s.gEditAMContour = mStored;
+    } catch (const std::exception& e) {
+        // The edit stays in the editor, Apply stays enabled: nothing was stored.
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Apply"));
+        return;
+    }
+    if (wasPending)
+        mPopAreaLoaded = false;
+    mChangePending = false;
+    mRecalc = false;
+    cmdApply->setEnabled(false);
+    cmdPrint->setEnabled(true);
+    frmContourAM::Refresh();
+}
+
+void frmEditContourAM::cmdOK_Click()
+{
+    cmdApply_Click();
+    if (!mChangePending && !mRecalc)
+        close();
+}
+
+void frmEditContourAM::cmdCancel_Click()
+{
+    ammgr::Shared().gEditAction = QStringLiteral("Cancel");
+    close();
+}
+
+void frmEditContourAM::cmdPrint_Click()
+{
+    if (mChangePending)
+        return;
+    try {
+        QString kept = Globals().gCallingForm;
+        Globals().gCallingForm = QStringLiteral("frmEditContourAM");
+        PrintCensusReportDialog(mStored, this);
+        Globals().gCallingForm = kept;
+    } catch (...) {
+        Trap("cmdPrint_Click");
+    }
+}
+
+void frmEditContourAM::cmdExportChoose_Click()
+{
+    if (mChangePending)
+        return;
+    const QString kept = Globals().gCallingForm;
+    Globals().gCallingForm = QStringLiteral("frmEditContourAM");
+    contourmgr::OpenWindow(QStringLiteral("frmExportData"), QStringLiteral("The export dialog"));
+    Globals().gCallingForm = kept;
+}
+
+void frmEditContourAM::LoadPopAreaTab()
+{
+    try {
+        const AMContourInfo& r = mStored;
+        const FMContourInfo shape = AsShape(r);
+        lblArea->setText(FormatAreaKm2(ContourAreaKm2(shape)));
+        lblPop->setText(ContourPopCountText(shape, SpreadCensusOn(), BlockCensusOn()));
+        cboOverlap->clear();
+        std::vector<FMContourInfo> list;
+        for (const auto& c : AMContours().gAMContours)
+            list.push_back(AsShape(c));
+        const int self = amedit::FindRecord(mStored, ammgr::Shared().gSelContourIndex) - 1;
+        for (const auto& choice : OverlapChoices(list, self))
+            cboOverlap->addItem(ContourName(list[static_cast<std::size_t>(choice.index)].ID), choice.index);
+        lblOverlap->clear();
+        mPopAreaLoaded = true;
+    } catch (...) {
+        Trap("LoadPopAreaTab");
+    }
+}
+
+void frmEditContourAM::ShowOverlap()
+{
+    try {
+        const int i = cboOverlap->currentData().toInt();
+        const auto& recs = AMContours().gAMContours;
+        if (i < 0 || i >= static_cast<int>(recs.size()))
+            return;
+        const OverlapFigures f = MeasureOverlap(AsShape(mStored), AsShape(recs[static_cast<std::size_t>(i)]), mStored.Lat,
+                                                mStored.Lon, BlockCensusOn(), SpreadCensusOn());
+        lblOverlap->setText(f.overlap ? QStringLiteral("Overlap Area: ") + FormatAreaKm2(f.areaKm2)
+                                      : QStringLiteral("No Overlap"));
+    } catch (...) {
+        Trap("ShowOverlap");
+    }
+}

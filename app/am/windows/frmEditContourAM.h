@@ -1,0 +1,94 @@
+// frmEditContourAM, "Contour Details:": the editor of one AM contour of the
+// current group. Every edit goes into the record under edit at once; Apply
+// refreshes its pattern from the job's antenna system, hands it to the group
+// (recomputed when a computing input changed) and keeps the editor on it.
+// The manager's grid and tabs stay disabled while the editor is open.
+#pragma once
+
+#include "app/contours/ContourFile.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class frmEditContourAM : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the editor on gAMContours(gSelContourIndex); nullptr when that
+    // names no record.
+    static frmEditContourAM* Open();
+    static frmEditContourAM* Instance();
+    ~frmEditContourAM() override;
+
+    bool ChangePendingFlag() const { return mChangePending; }
+    bool RecalcFlag() const { return mRecalc; }
+    // The record as the group holds it now (after the last Apply).
+    const AMContourInfo& Stored() const { return mStored; }
+
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdPrint_Click();
+    void cmdExportChoose_Click();
+    void cmdColor_Click();
+    void cmdBrowse_Click();
+    void optSig_Click(int index);
+    void optConductivity_Click();
+    void LoadPopAreaTab();
+
+    QTabWidget* tbsOptions = nullptr;
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxDesc = nullptr;
+    QPushButton* cmdColor = nullptr;
+    QLineEdit* tbxPwrKW = nullptr;
+    std::array<QRadioButton*, 2> optVisible{};
+    QLineEdit* tbxmVm = nullptr;
+    std::array<QRadioButton*, 2> optSig{};
+    QLineEdit* tbxFreq = nullptr;
+    QLabel* Frame17 = nullptr;
+    QLabel* lblLat = nullptr;
+    QLabel* lblLon = nullptr;
+    std::array<QRadioButton*, 4> optConductivity{};
+    QLineEdit* tbxConductivity = nullptr;
+    QLineEdit* tbxUserConductivityFile = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QLabel* lblArea = nullptr;
+    QLabel* lblPop = nullptr;
+    QComboBox* cboOverlap = nullptr;
+    QLabel* lblOverlap = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdExportChoose = nullptr;
+    QPushButton* cmdPrint = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmEditContourAM(QWidget* parent);
+    void Form_Load();
+    void Form_Unload();
+    void LoadRecord();
+    void ShowLevel();
+    void ChangePending();
+    void MarkRecalc();
+    void ShowOverlap();
+    void Trap(const char* procedure);
+
+    AMContourInfo mStored;
+    int mFieldUnits = 1;
+    bool mChangePending = false;
+    bool mRecalc = false;
+    bool mLoading = false;
+    bool mPopAreaLoaded = false;
+    bool unloaded_ = false;
+};

@@ -1,0 +1,195 @@
+// The AM windows' part of the wiring: the AM contour manager ("Contours" in
+// AM mode) and its editor, and the AM search results window behind the basic
+// AM search, the lookups by key and the pattern window.
+#include "app/shell/Registrations.h"
+
+#include "app/am/modAMRequest.h"
+#include "app/am/windows/AMSearch.h"
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmContourAMAsk.h"
+#include "app/am/windows/frmDispAMData.h"
+#include "app/am/windows/frmEditContourAM.h"
+#include "app/antenna/frmAMAnt.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/database/SearchForms.h"
+#include "app/database/frmNewJob.h"
+#include "app/database/modSrch.h"
+#include "app/dbeditor/frmSrchBasicAM.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/allocation/modPanelState.h"
+#include "app/shell/frmMain.h"
+#include "components/tools/latlon/QVXLatLon.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cmath>
+
+namespace {
+
+FormEntry ManagerEntry()
+{
+    return FormEntry{[](FormShow) {
+                         if (frmContourAM* f = frmContourAM::Load()) {
+                             f->show();
+                             f->raise();
+                             f->activateWindow();
+                         }
+                     },
+                     [] { return frmContourAM::Instance() != nullptr; },
+                     [] {
+                         if (frmContourAM* f = frmContourAM::Instance())
+                             f->close();
+                     },
+                     [] { return frmContourAM::Instance() && frmContourAM::Instance()->isVisible(); }};
+}
+
+FormEntry EditorEntry()
+{
+    return FormEntry{[](FormShow) { frmEditContourAM::Open(); },
+                     [] { return frmEditContourAM::Instance() != nullptr; },
+                     [] {
+                         if (frmEditContourAM* f = frmEditContourAM::Instance())
+                             f->close();
+                     },
+                     [] { return frmEditContourAM::Instance() && frmEditContourAM::Instance()->isVisible(); }};
+}
+
+FormEntry ResultsEntry()
+{
+    return FormEntry{[](FormShow) {
+                         frmDispAMData* w = frmDispAMData::Get();
+                         w->show();
+                         w->raise();
+                     },
+                     [] { return frmDispAMData::Loaded() != nullptr; },
+                     [] {
+                         if (frmDispAMData* w = frmDispAMData::Loaded())
+                             w->close();
+                     },
+                     [] { return frmDispAMData::Loaded() && frmDispAMData::Loaded()->isVisible(); }};
+}
+
+// The basic AM search's request, run by the results window.
+void RunAMSearch(const AMSearchRequest& r)
+{
+    frmDispAMData* w = frmDispAMData::Get();
+    w->hide();
+    switch (r.kind) {
+    case AMSearchRequest::ByLocation:
+        // The lat/lon control gives east-positive longitudes; the station
+        // tables keep them positive west.
+        w->NewAMSearchByLocation(r.databasePath, r.range_km, r.lat, -r.lon);
+        break;
+    case AMSearchRequest::ByFacility: {
+        // The facility query names the facility id as a number.
+        const QString digits = r.facilityQuery.section(QLatin1Char('='), -1).remove(QLatin1Char(';')).trimmed();
+        w->NewAMSearchByFacility(digits.toLongLong(), r.databasePath);
+        break;
+    }
+    case AMSearchRequest::ByVarious: {
+        amsrch::VariousCriteria c;
+        c.owner = amsrch::Undouble(r.owner);
+        c.callSign = amsrch::Undouble(r.callSign);
+        c.city = amsrch::Undouble(r.city);
+        c.state = amsrch::Undouble(r.state);
+        c.freq_kHz = r.freq_kHz;
+        try {
+            c.hours = amsrch::HoursCodesOf(r.hoursFilter);
+        } catch (const std::exception&) {
+            c.hours.clear();
+        }
+        w->AMSearchByVarious(r.databasePath, c);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void RegisterAmWindows()
+{
+    frmMain::RegisterForm(QStringLiteral("frmContourAM"), ManagerEntry());
+    frmMain::RegisterForm(QStringLiteral("frmEditContourAM"), EditorEntry());
+    frmMain::RegisterForm(QStringLiteral("frmDispAMData"), ResultsEntry());
+    // The level picker: modal over the main window, afresh for each request.
+    frmMain::RegisterForm(QStringLiteral("frmContourAMAsk"),
+                          FormEntry{[](FormShow) {
+                                        frmContourAMAsk dlg(modUtilForm::MainWindow());
+                                        dlg.exec();
+                                    },
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }, [] {},
+                                    [] { return modUtilForm::IsFormLoaded("frmContourAMAsk"); }});
+
+    // Contours added by the requests show in the manager at once.
+    modAMContour::RequestHooks& r = modAMContour::Requests();
+    auto previous = r.groupChanged;
+    r.groupChanged = [previous] {
+        if (previous)
+            previous();
+        frmContourAM::Refresh();
+    };
+
+    RegisterDisplayFieldTable(amsrch::AMDisplayFieldTable());
+    frmSrchBasicAM::ResultsHook() = RunAMSearch;
+    frmSrchBasicAM::ColumnsHook() = [] {
+        std::vector<std::pair<QString, QString>> cols;
+        for (const auto& f : amsrch::gAMDispFields())
+            cols.emplace_back(f.Caption, f.SqlType);
+        return cols;
+    };
+    modSrch::AMResultsRequery() = [](const QString& dbPath) {
+        frmDispAMData* w = frmDispAMData::Get();
+        w->SearchDB = dbPath;
+        w->requeryAMGrid(QString());
+    };
+
+    AMResultsHost& h = AMResultsWindows();
+    h.addWindow = [](QWidget* w) {
+        if (frmMain* m = MainForm()) {
+            const QSize size = w->size();  // the saved or default size the window chose
+            QMdiSubWindow* sub = m->mdiArea()->addSubWindow(w);
+            sub->resize(size);
+            sub->hide();
+        }
+    };
+    h.setSortTarget = [](QWidget* w) {
+        if (frmMain* m = MainForm())
+            m->formToSort = w;
+    };
+    h.showPattern = [](const QString& tid, const std::array<float, 72>& field) {
+        amant::gAMAntField() = field;
+        frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt"));
+        if (QWidget* main = modUtilForm::MainWindow())
+            if (auto* f = main->findChild<frmAMAnt*>()) {
+                f->TID = tid;
+                f->updateList();
+            }
+    };
+    h.addToContourList = [](std::int32_t antSys, std::int32_t app, std::int32_t fac) {
+        auto& p = modPanelState::Panel();
+        p.gSelAntSysID = antSys;
+        p.gSelFacID = fac;
+        (void)app;
+        if (frmMain* m = MainForm())
+            m->RunItem(QStringLiteral("AddToContourList"), QString());
+    };
+    h.newJobSelection = [](const QString& call, double freq, double lat, double lonWest) {
+        frmNewJob* j = frmNewJob::Loaded();
+        if (!j)
+            return;
+        if (j->tbxJName)
+            j->tbxJName->setText(call);
+        if (j->DispAMFreq1)
+            j->DispAMFreq1->setFrequency(static_cast<int>(std::lround(freq)));
+        if (j->QVXLatLon1) {
+            j->QVXLatLon1->setLatDDeg(lat);
+            j->QVXLatLon1->setLonDDeg(-lonWest);
+        }
+    };
+    h.fillByApplication = [](std::int32_t applicationId, const QString& dbPath) {
+        return modSrch::FillAMDetails(applicationId, dbPath);
+    };
+}

@@ -1,0 +1,191 @@
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/windows/frmDispAMData.h"
+#include "app/am/windows/frmEditContourAM.h"
+
+#include "platform/db/Database.h"
+#include "tests/app/am/windows/AmWindowsFixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+using namespace amwtest;
+
+namespace {
+
+class AMWindowsTest : public AmWindowsTest {
+protected:
+    void TearDown() override
+    {
+        if (frmEditContourAM* e = frmEditContourAM::Instance())
+            e->close();
+        if (frmContourAM* f = frmContourAM::Instance())
+            f->close();
+        if (frmDispAMData* w = frmDispAMData::Loaded())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AmWindowsTest::TearDown();
+    }
+    static QString Cell(QTableWidget* g, int row, int col)
+    {
+        const QTableWidgetItem* it = g->item(row, col);
+        return it ? it->text() : QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(AMWindowsTest, ManagerShowsTheGroupsAndTheirRecords)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1, -1, "2.0"), Rec("KBBB", 2.5f, 40.2, 0, "R2")});
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->TabStrip1->count(), 2);
+    EXPECT_EQ(f->TabStrip1->tabText(0), "Group_1");
+    EXPECT_EQ(f->TabStrip1->tabText(1), "Deleted");
+    QTableWidget* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->horizontalHeaderItem(2)->text(), "mV/m");
+    EXPECT_EQ((QStringList{Cell(g, 0, 0), Cell(g, 0, 1), Cell(g, 0, 2)}), (QStringList{"KAAA", "Const:2.0", "0.500"}));
+    EXPECT_EQ(Cell(g, 1, 4), "Hidden");
+    EXPECT_TRUE(g->item(1, 4)->font().italic());
+
+    f->optFieldU_Click(0);
+    EXPECT_EQ(g->horizontalHeaderItem(2)->text(), "dB(uV/m)");
+    EXPECT_EQ(Cell(g, 0, 2), "54.0");
+
+    // The tab of "Deleted": neither rename nor remove.
+    f->TabStrip1->setCurrentIndex(1);
+    f->TabStrip1_MouseDown(Qt::LeftButton);
+    f->mnuGroupRename->setEnabled(true);
+    f->TabStrip1_MouseDown(Qt::RightButton);
+    f->mnuPUContour->hide();
+    EXPECT_FALSE(f->mnuGroupRename->isEnabled());
+    EXPECT_FALSE(f->mnuGroupRemove->isEnabled());
+}
+
+TEST_F(AMWindowsTest, ManagerCommandsAndKeys)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1), Rec("KBBB", 0.5f, 40.2), Rec("KCCC", 0.5f, 40.3)});
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    f->SelectRows(1, 1);
+    f->mnuContourHide_Click();
+    EXPECT_TRUE(JobFiles().gJobChanged);
+    EXPECT_EQ(Cell(f->MSFlexGrid1, 0, 4), "Hidden");
+
+    // Delete with the key, on the current row.
+    f->SelectRows(2, 2);
+    EXPECT_TRUE(f->KeyDown(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_EQ(Names(AMContours().gAMContours), (QStringList{"KAAA", "KCCC"}));
+    EXPECT_EQ(AMContours().Find("Deleted")->Count(), 1);
+
+    // Copy and paste with the keys.
+    f->SelectRows(1, 2);
+    f->KeyDown(Qt::Key_C, Qt::ControlModifier);
+    f->KeyDown(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(AMContours().gAMContours.size(), 4u);
+
+    // "Deleted" asks before it deletes for good; Cancel keeps the record.
+    f->TabStrip1->setCurrentIndex(1);
+    ASSERT_EQ(AMContours().gAMContourGroup->Name, "Deleted");
+    f->SelectRows(1, 1);
+    msg->QueueAnswer(vbCancel);
+    f->mnuContourDelete_Click();
+    EXPECT_EQ(AMContours().Find("Deleted")->Count(), 1);
+    msg->QueueAnswer(vbOK);
+    f->mnuContourDelete_Click();
+    EXPECT_EQ(AMContours().Find("Deleted")->Count(), 0);
+    ASSERT_GE(msg->asked().size(), 2u);
+    EXPECT_EQ(msg->asked().back().text, "Delete Contours?");
+
+    // A refused group name is told and adds nothing.
+    answers = {QStringLiteral("7th")};
+    f->mnuGroupAdd_Click();
+    EXPECT_EQ(GroupNames(), (QStringList{"Group_1", "Deleted"}));
+    EXPECT_EQ(msg->asked().back().text, "The first character of the Group Name may not be a number.");
+    answers = {QStringLiteral("Extra")};
+    f->mnuGroupAdd_Click();
+    EXPECT_EQ(f->TabStrip1->count(), 3);
+    EXPECT_EQ(f->TabStrip1->tabText(f->TabStrip1->currentIndex()), "Deleted");  // the current tab stays
+}
+
+TEST_F(AMWindowsTest, EditorLocksTheManagerAndAppliesADescription)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1), Rec("KBBB", 0.5f, 40.2)});
+    frmContourAM* f = frmContourAM::Load();
+    ASSERT_TRUE(f);
+    f->SelectRows(2, 2);
+    f->mnuContourEdit_Click();
+    frmEditContourAM* e = frmEditContourAM::Instance();
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(f->MSFlexGrid1->isEnabled());
+    EXPECT_EQ(e->tbxID->text(), "KBBB");
+    EXPECT_EQ(e->tbxmVm->text(), "0.500");
+    EXPECT_FALSE(e->cmdApply->isEnabled());
+
+    e->tbxDesc->setText(QStringLiteral("night"));
+    EXPECT_TRUE(e->cmdApply->isEnabled());
+    EXPECT_FALSE(e->RecalcFlag());
+    e->cmdApply_Click();
+    EXPECT_FALSE(e->cmdApply->isEnabled());
+    EXPECT_EQ(AMContours().gAMContours[1].Descript, "night");
+    EXPECT_EQ(Cell(f->MSFlexGrid1, 1, 3), "night");
+
+    e->cmdCancel_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->MSFlexGrid1->isEnabled());
+    EXPECT_EQ(ammgr::Shared().gEditAction, "Cancel");
+}
+
+TEST_F(AMWindowsTest, EditorApplyWithoutJobDatabaseKeepsTheEdit)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1)});
+    ammgr::Shared().gSelContourIndex = 1;
+    frmEditContourAM* e = frmEditContourAM::Open();
+    ASSERT_TRUE(e);
+    Globals().gJobDBPath = dir.filePath("gone.tdb");
+    e->tbxDesc->setText(QStringLiteral("edited"));
+    e->cmdApply_Click();
+    EXPECT_TRUE(e->cmdApply->isEnabled());
+    EXPECT_TRUE(e->ChangePendingFlag());
+    EXPECT_TRUE(AMContours().gAMContours[0].Descript.isEmpty());
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_NE(msg->asked().back().text.indexOf("missing"), -1);
+}
+
+TEST_F(AMWindowsTest, ResultsPopupClosesOnlyWhenTheCommandIsTaken)
+{
+    const QString db = dir.filePath("am.db");
+    {
+        db::Database d(db, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral("CREATE TABLE tmpTbl (") + amsrch::TableDefinition() + QStringLiteral(")"));
+        d.Exec("INSERT INTO tmpTbl ([Callsign], facility_id, application_id, ant_sys_id) VALUES ('KAAA', 7, 8, 9)");
+    }
+    std::int32_t taken = 0;
+    AMResultsWindows().addToContourList = [&](std::int32_t a, std::int32_t, std::int32_t) { taken = a; };
+    frmDispAMData* w = frmDispAMData::Get();
+    w->SearchDB = db;
+    w->requeryAMGrid(QString());
+    EXPECT_EQ(w->ResultCount, 1);
+    EXPECT_EQ(w->statusText(2), "Found 1 Records");
+    EXPECT_EQ(w->detailValue("Callsign"), "KAAA");
+
+    EXPECT_FALSE(w->DataGrid1_MouseDown(Qt::RightButton, [] { return false; }));
+    EXPECT_TRUE(frmDispAMData::Loaded());
+    EXPECT_TRUE(w->DataGrid1_MouseDown(Qt::RightButton, [] { return true; }));
+    EXPECT_EQ(taken, 9);
+    AMResultsWindows() = {};
+}
+
+TEST_F(AMWindowsTest, AFailedSearchIsToldNotSilent)
+{
+    frmDispAMData* w = frmDispAMData::Get();
+    w->NewAMSearchByLocation(dir.filePath("none.db"), 10, 41, 96);
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_TRUE(msg->asked().back().text.startsWith("The search failed"));
+}

@@ -1,0 +1,73 @@
+#include "app/am/windows/frmContourAMAsk.h"
+
+#include "tests/app/am/windows/AmWindowsFixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
+
+using namespace amwtest;
+
+namespace {
+QString Setting(const char* key)
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMContour"), QString::fromLatin1(key),
+                                 QStringLiteral("<none>"));
+}
+}  // namespace
+
+TEST(AMLevelPicker, LevelsAndTheirTexts)
+{
+    struct Case {
+        float level;
+        const char* shown;
+    };
+    for (const auto& c : {Case{0.005f, "0.005 mV/m"}, Case{0.1f, "0.100 mV/m"}, Case{25, "25.00 mV/m"},
+                          Case{150, "150.0 mV/m"}, Case{1500, "1500  mV/m"}, Case{9.9996f, "10.000 mV/m"}})
+        EXPECT_EQ(frmContourAMAsk::FormatMvm(c.level), QString::fromLatin1(c.shown)) << c.level;
+    struct Back {
+        const char* text;
+        const char* level;
+    };
+    for (const auto& b : {Back{"0.005 mV/m", "0.005"}, Back{"0.100 mV/m", "0.1"}, Back{"25.00 mV/m", "25"},
+                          Back{"1000  mV/m", "1000"}, Back{"7.5", "7.5"}, Back{"abc", "0"}})
+        EXPECT_EQ(frmContourAMAsk::LeadingLevel(QString::fromLatin1(b.text)), QString::fromLatin1(b.level)) << b.text;
+}
+
+class AMLevelPickerTest : public AmWindowsTest {};
+
+TEST_F(AMLevelPickerTest, CancelWritesOnlyTheFlagsOkWritesEverything)
+{
+    {
+        frmContourAMAsk d;
+        d.cbxContourVal[3]->setChecked(true);
+        d.cmdCancel_Click();
+    }
+    EXPECT_EQ(Setting("Con_Cancel"), "True");
+    EXPECT_EQ(Setting("Con_Proposed"), "False");
+    EXPECT_EQ(Setting("CSel3"), "<none>");
+
+    {
+        frmContourAMAsk d;
+        EXPECT_EQ(d.cbxContourVal[2]->text(), "0.100 mV/m");
+        EXPECT_EQ(d.tbxUserVal[10]->text(), "5.000");
+        d.cbxContourVal[3]->setChecked(true);
+        d.tbxUserVal[11]->setText(QStringLiteral("7.5 mV"));
+        d.TabStrip1->setCurrentIndex(1);
+        d.cbxContourProp[2]->setChecked(true);
+        d.cmdOK_Click();
+    }
+    EXPECT_EQ(Setting("Con_Cancel"), "False");
+    EXPECT_EQ(Setting("Con_Proposed"), "True");
+    EXPECT_EQ(Setting("PSel2"), "1");
+    EXPECT_EQ(Setting("CSel3"), "1");
+    EXPECT_EQ(Setting("CVal3"), "0.25");
+    EXPECT_EQ(Setting("CVal11"), "7.5");
+    EXPECT_EQ(Setting("CCol0"), "65280");
+
+    // Each showing opens on the user levels with the saved choices.
+    frmContourAMAsk again;
+    EXPECT_EQ(again.TabStrip1->currentIndex(), 0);
+    EXPECT_TRUE(again.cbxContourVal[3]->isChecked());
+    EXPECT_EQ(again.tbxUserVal[11]->text(), "7.5");
+}
