@@ -9,6 +9,7 @@
 // Units: degrees (east positive), km, colours 0x00BBGGRR.
 
 #include "app/contours/ContourFile.h"
+#include "app/studies/StudyPolygons.h"
 
 #include <QString>
 
@@ -69,14 +70,6 @@ struct CoverageState {
     std::function<void()> makeCompositeCovFile;
 };
 
-// The polygons of the TV channel 6 and desired/undesired studies.
-struct StudyPolygons {
-    std::vector<std::shared_ptr<Polygon>> gTV6Polys1, gTV6Polys2;
-    std::array<std::int32_t, 2> PolyColor{255, 16711680};   // the analyzer's swatches
-    // Absent until a D/U study has run.
-    std::optional<std::vector<std::shared_ptr<Polygon>>> gDUPolys;
-};
-
 // The field measurement component's display list.
 struct FieldTestDataType {
     double Lat = 0, Lon = 0;
@@ -107,7 +100,6 @@ struct GpsFix {
 struct OverlayState {
     std::vector<TVContourInfo> gTVContours;  // record i at [i-1]
     CoverageState coverage;
-    StudyPolygons studies;
     FieldMeasurementLink field;
     GpsFix gps;
 };
