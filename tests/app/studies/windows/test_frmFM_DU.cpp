@@ -1,4 +1,5 @@
 #include "app/studies/windows/frmFM_DU.h"
+#include "app/studies/windows/frmTV6Int.h"
 
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
@@ -52,6 +53,8 @@ protected:
         AnalysisFile f;
         f.head.Memo = AnalysisMemo(kind, QDateTime::currentDateTime()).toStdString();
         f.protectedSta.fac_callsign = QStringLiteral("WPROTFM");
+        f.tv.fac_callsign = QStringLiteral("WTVS");
+        f.fm.fac_callsign = QStringLiteral("WNCE");
         f.interfering.fac_callsign = QStringLiteral("WINTR");
         f.South = 40;
         f.West = -100;
@@ -133,4 +136,34 @@ TEST_F(FMDUWindow, LoadFileAndClose)
     w->close();
     EXPECT_FALSE(StudyPolys().gDUPolys);
     EXPECT_EQ(Setting("Map", "gMapOptDUStudy"), QStringLiteral("0"));
+}
+
+TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
+{
+    frmTV6Int w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("TV Channel 6 Interference Analyzer"));
+    w.chkOption->setChecked(true);
+    EXPECT_EQ(Setting("TV6", "0"), QStringLiteral("1"));
+    StudyPolys().gTV6Polys2 = {std::make_shared<Polygon>()};
+
+    // A D/U file is refused; a channel 6 file fills set 1 only.
+    EXPECT_FALSE(w.LoadAnalysis(WriteStudy(AnalysisKind::FMDU)));
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("Error Reading Analysis File!"));
+    EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
+    ASSERT_TRUE(w.LoadAnalysis(WriteStudy(AnalysisKind::TV6)));
+    EXPECT_EQ(StudyPolys().gTV6Polys1.size(), 1u);
+    EXPECT_EQ(StudyPolys().gTV6Polys2.size(), 1u);
+    EXPECT_EQ(w.lblTV->text(), QStringLiteral("WTVS"));
+    EXPECT_EQ(w.lblFM->text(), QStringLiteral("WNCE"));
+    EXPECT_EQ(w.lblPop->text(), QStringLiteral("6"));
+
+    // Without power on both stations Calculate does nothing.
+    const std::size_t asked = msg->asked().size();
+    w.cmdGo_Click(0);
+    EXPECT_EQ(msg->asked().size(), asked);
+
+    w.cmdClearPoly_Click(2);
+    EXPECT_TRUE(StudyPolys().gTV6Polys2.empty());
+    w.cmdClearPoly_Click(1);
+    EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
 }
