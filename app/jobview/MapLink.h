@@ -40,6 +40,8 @@ MapLink& Map();
 // while it is empty the panel's button does nothing.
 struct ShellLink {
     std::function<void(const QString& form)> openForm;
+    // Closes a registered window of that name when it is open.
+    std::function<void(const QString& form)> unloadForm;
 };
 ShellLink& Shell();
 

@@ -809,6 +809,13 @@ void frmDispJobControl::LbAnalysisA_Click(int clicked)
             }
             if (on(7))
                 p.gAnalysisFlags += modPanelState::kAnalysisTV6;
+            // The TV channel 6 row opens its analyzer and closes it again.
+            if (clicked == 7) {
+                if (on(7) && jobview::Shell().openForm)
+                    jobview::Shell().openForm(QStringLiteral("frmTV6Int"));
+                else if (!on(7) && jobview::Shell().unloadForm)
+                    jobview::Shell().unloadForm(QStringLiteral("frmTV6Int"));
+            }
         }
         UpdateDisp(1000, true);
     } catch (...) {
@@ -830,6 +837,13 @@ void frmDispJobControl::LbAnalysisB_Click(int clicked)
         // Choosing "White/Gray" runs the study (registered by the shell).
         if (clicked == 5 && on && jobview::Shell().openForm)
             jobview::Shell().openForm(QStringLiteral("frmWGask"));
+        // The "Desired/Undesired" row opens the D/U calculator and closes it.
+        if (clicked == 6) {
+            if (on && jobview::Shell().openForm)
+                jobview::Shell().openForm(QStringLiteral("frmFM_DU"));
+            else if (!on && jobview::Shell().unloadForm)
+                jobview::Shell().unloadForm(QStringLiteral("frmFM_DU"));
+        }
         UpdateDisp(1000, true);
     } catch (...) {
         Trap("LbAnalysisB_Click", 1);

@@ -11,4 +11,7 @@ OverlayState& Overlays()
 void ResetOverlays()
 {
     Overlays() = OverlayState();
+    // The study polygon sets live with the studies; the map resets them with
+    // its other overlays.
+    ResetStudyPolys();
 }

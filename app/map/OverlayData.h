@@ -10,6 +10,7 @@
 
 #include "app/contours/ContourFile.h"
 #include "app/contours/TVContourInfo.h"
+#include "app/studies/StudyPolygons.h"
 
 #include <QString>
 
@@ -61,14 +62,6 @@ struct CoverageState {
     std::function<void()> makeCompositeCovFile;
 };
 
-// The polygons of the TV channel 6 and desired/undesired studies.
-struct StudyPolygons {
-    std::vector<std::shared_ptr<Polygon>> gTV6Polys1, gTV6Polys2;
-    std::array<std::int32_t, 2> PolyColor{255, 16711680};   // the analyzer's swatches
-    // Absent until a D/U study has run.
-    std::optional<std::vector<std::shared_ptr<Polygon>>> gDUPolys;
-};
-
 // The field measurement component's display list.
 struct FieldTestDataType {
     double Lat = 0, Lon = 0;
@@ -98,7 +91,6 @@ struct GpsFix {
 
 struct OverlayState {
     CoverageState coverage;
-    StudyPolygons studies;
     FieldMeasurementLink field;
     GpsFix gps;
 };

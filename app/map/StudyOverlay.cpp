@@ -251,7 +251,7 @@ void DrawTV6IntPoly(DrawSurface& target, double w, double h, double cntrLat, dou
                     std::int32_t /*lineColor*/)
 {
     try {
-        const StudyPolygons& st = Overlays().studies;
+        const StudyPolygons& st = StudyPolys();
         const int oldWidth = target.DrawWidth;
         for (const auto& p : st.gTV6Polys1)
             if (p)
@@ -268,7 +268,7 @@ void DrawTV6IntPoly(DrawSurface& target, double w, double h, double cntrLat, dou
 void DrawDUPolys(DrawSurface& target, double w, double h, double cntrLat, double cntrLon, double lScale)
 {
     try {
-        const auto& polys = Overlays().studies.gDUPolys;
+        const auto& polys = StudyPolys().gDUPolys;
         if (!polys)
             return;
         for (const auto& p : *polys)

@@ -588,6 +588,7 @@ void RegisterEverything()
     RegisterDatabaseWindows();
     // The AM engines' hand-test and report windows.
     RegisterAmEngineWindows();
+    RegisterStudies();
 
     // Antenna pattern editor and picker.
     RegisterAntennaWindows();

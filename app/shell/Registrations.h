@@ -49,6 +49,8 @@ void RegisterCensus();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The interference study windows and their hooks (RegistrationsStudies.cpp).
+void RegisterStudies();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();
 // The TV side: TVInit, the TV contour groups and engine hooks (RegistrationsTv.cpp).

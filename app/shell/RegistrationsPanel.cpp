@@ -149,4 +149,5 @@ void RegisterPanelHooks()
 
     // The panel's buttons open windows of other folders through the registry.
     jobview::Shell().openForm = [](const QString& form) { frmMain::OpenRegisteredForm(form); };
+    jobview::Shell().unloadForm = [](const QString& form) { frmMain::UnloadRegisteredForm(form); };
 }

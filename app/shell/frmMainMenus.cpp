@@ -390,8 +390,8 @@ void frmMain::BuildMenus()
         });
     }
     AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "", na("The path loss queue"));
-    AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", na("The FM D/U study"));
-    AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", na("The TV channel 6 study"));
+    AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", [this] { RunItem(QStringLiteral("AddToFMDU")); });
+    AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", [this] { RunItem(QStringLiteral("AddToTV6")); });
     auto* draw = new QMenu(this);
     draw->setObjectName(QStringLiteral("mnuPUDraw"));
     menus_[QStringLiteral("mnuPUDraw")] = draw;

@@ -143,7 +143,7 @@ TEST_F(StudyOverlayTest, DUTriangleIsClosedTV6TriangleHasTwoSides)
         MapImage m(400, 400, kScale);
         DrawDUPolys(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale);
         EXPECT_EQ(m.Inked(), 0);  // no study run: nothing, no error
-        Overlays().studies.gDUPolys = std::vector<std::shared_ptr<Polygon>>{Triangle(65280)};
+        StudyPolys().gDUPolys = std::vector<std::shared_ptr<Polygon>>{Triangle(65280)};
         DrawDUPolys(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale);
         EXPECT_TRUE(InkedNearKm(m, 0, -15));   // first to second vertex
         EXPECT_TRUE(InkedNearKm(m, 10, 2.5));  // second to third
@@ -151,13 +151,13 @@ TEST_F(StudyOverlayTest, DUTriangleIsClosedTV6TriangleHasTwoSides)
     }
     {
         MapImage m(400, 400, kScale);
-        Overlays().studies.gTV6Polys2 = {Triangle(0)};
+        StudyPolys().gTV6Polys2 = {Triangle(0)};
         DrawTV6IntPoly(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale, 0);
         EXPECT_TRUE(InkedNearKm(m, 0, -15));
         EXPECT_TRUE(InkedNearKm(m, 10, 2.5));
         EXPECT_FALSE(InkedNearKm(m, -10, 2.5));
         // In the second swatch's colour.
-        const QRgb want = VbToQColor(Overlays().studies.PolyColor[1]).rgb() & 0xFFFFFF;
+        const QRgb want = VbToQColor(StudyPolys().PolyColor[1]).rgb() & 0xFFFFFF;
         const int px = static_cast<int>(std::lround(m.surface->ToPixelX(0)));
         const int py = static_cast<int>(std::lround(m.surface->ToPixelY(-15)));
         EXPECT_TRUE(m.Pixel(px, py) == want || m.Pixel(px, py + 1) == want || m.Pixel(px, py - 1) == want);

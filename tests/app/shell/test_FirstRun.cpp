@@ -529,7 +529,7 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
                              "frmOptionsContour", "frmCalcERP", "frmExportData", "frmPrint", "frmOptionsMap",
                              "frmOptionsFields", "frmOptionsColor", "frmOptionsAMContour", "frmOptionsDB",
                              "frmSrchBasicAM", "frmTest", "frmRngBear", "frmEditDatabase", "frmWGask",
-                             "frmSkyWaveTest", "frmRMSReport"})
+                             "frmSkyWaveTest", "frmRMSReport", "frmFM_DU", "frmTV6Int"})
         EXPECT_TRUE(frmMain::FormRegistered(QString::fromLatin1(form))) << form;
     ASSERT_TRUE(frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt")));
     EXPECT_TRUE(frmMain::FormLoaded(QStringLiteral("frmAMAnt")));

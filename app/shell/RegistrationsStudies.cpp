@@ -1,0 +1,70 @@
+// The interference study windows: the FM D/U calculator ("frmFM_DU") and the
+// TV channel 6 analyzer ("frmTV6Int"), the station table pop-up's "Add to FM
+// DU Analysis" and "Add to TV6 Analysis", and the studies' hooks
+// (map recentring).
+#include "app/shell/Registrations.h"
+#include "app/shell/SingleWindow.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/shell/frmMain.h"
+#include "app/studies/StudyHooks.h"
+#include "app/studies/windows/frmFM_DU.h"
+#include "app/studies/windows/frmTV6Int.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<frmFM_DU>& DUWindow()
+{
+    static QPointer<frmFM_DU> w;
+    return w;
+}
+
+QPointer<frmTV6Int>& TV6Window()
+{
+    static QPointer<frmTV6Int> w;
+    return w;
+}
+
+}  // namespace
+
+void RegisterStudies()
+{
+    StudyHooks().recenterMap = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    frmMain::RegisterForm(QStringLiteral("frmFM_DU"), SingleWindow<frmFM_DU>(
+                                                          [] {
+                                                              auto* w = new frmFM_DU;
+                                                              DUWindow() = w;
+                                                              return w;
+                                                          },
+                                                          false));
+    frmMain::RegisterForm(QStringLiteral("frmTV6Int"), SingleWindow<frmTV6Int>(
+                                                           [] {
+                                                               auto* w = new frmTV6Int;
+                                                               TV6Window() = w;
+                                                               return w;
+                                                           },
+                                                           false));
+    frmMain::RegisterCommand(QStringLiteral("AddToTV6"), [](const QString&) {
+        const std::int32_t key = modPanelState::Panel().gSelAppID;
+        if (frmTV6Int* w = TV6Window(); w && key != 0)
+            w->TakeStation(key);
+    });
+    // The station table's pop-up: the selected station becomes the protected
+    // or the interfering one of an open calculator.
+    frmMain::RegisterCommand(QStringLiteral("AddToFMDU"), [](const QString&) {
+        frmFM_DU* w = DUWindow();
+        const std::int32_t key = modPanelState::Panel().gSelAppID;
+        if (!w || key == 0)
+            return;
+        const int answer = MsgBox(QStringLiteral("Is this The Protected Station?"), vbYesNo + vbQuestion,
+                                  QStringLiteral("D/U Ratio Interference Calculator:"));
+        w->TakeStation(answer == vbYes, key);
+    });
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The polygon sets of the TV channel 6 and desired/undesired studies:
+// program-wide, replaced by the study windows on the UI thread when a run or
+// a reload ends, drawn by the map at each repaint. Colours 0x00BBGGRR.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Polygon;
+
+struct StudyPolygons {
+    // The two sets of the channel 6 analyzer; a D/U run and the analysis-file
+    // readers fill set 1.
+    std::vector<std::shared_ptr<Polygon>> gTV6Polys1, gTV6Polys2;
+    std::array<std::int32_t, 2> PolyColor{255, 16711680};   // the analyzer's swatches
+    // The D/U calculator's polygons, each drawn in its own DrawColor. Absent
+    // while no calculator window is open.
+    std::optional<std::vector<std::shared_ptr<Polygon>>> gDUPolys;
+};
+
+StudyPolygons& StudyPolys();
+void ResetStudyPolys();

@@ -1,0 +1,309 @@
+#include "app/studies/windows/frmFM_DU.h"
+
+#include "app/core/Polygon.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/studies/StudyHooks.h"
+#include "app/studies/StudyLoaders.h"
+#include "app/studies/StudyPolygons.h"
+#include "app/studies/windows/StudyRunner.h"
+#include "app/studies/windows/StudyWindowSupport.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+float NumberOf(const QString& text, bool* ok = nullptr)
+{
+    bool good = false;
+    const float v = text.trimmed().toFloat(&good);
+    if (ok)
+        *ok = good && std::isfinite(v);
+    return good ? v : 0.0f;
+}
+
+QString OneDecimal(float v) { return QString::number(v, 'f', 1); }
+
+}  // namespace
+
+frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmFM_DU"));
+    setWindowTitle(QStringLiteral("D/U Ratio Interference Calculator:"));
+    auto* top = new QVBoxLayout(this);
+
+    auto* stations = new QGroupBox(QStringLiteral("Stations:"), this);
+    auto* sl = new QFormLayout(stations);
+    lblProt = new QLabel(stations);
+    lblIntr = new QLabel(stations);
+    sl->addRow(QStringLiteral("Protected:"), lblProt);
+    sl->addRow(QStringLiteral("Interfering:"), lblIntr);
+    top->addWidget(stations);
+
+    auto* limits = new QGroupBox(QStringLiteral("Limits:"), this);
+    auto* ll = new QFormLayout(limits);
+    tbxProtdBu = new QLineEdit(QStringLiteral("60.0"), limits);
+    tbxDU = new QLineEdit(QStringLiteral("20.0"), limits);
+    tbxInterdBu = new QLineEdit(QStringLiteral("40.0"), limits);
+    tbxPRes = new QLineEdit(QStringLiteral("3"), limits);
+    tbxProtdBu->setObjectName(QStringLiteral("tbxProtdBu"));
+    tbxDU->setObjectName(QStringLiteral("tbxDU"));
+    tbxInterdBu->setObjectName(QStringLiteral("tbxInterdBu"));
+    tbxPRes->setObjectName(QStringLiteral("tbxPRes"));
+    ll->addRow(QStringLiteral("Protected Limit:"), tbxProtdBu);
+    ll->addRow(QStringLiteral("D/U Ratio:"), tbxDU);
+    ll->addRow(QStringLiteral("Interference Thld:"), tbxInterdBu);
+    ll->addRow(QStringLiteral("Study Resolution:"), tbxPRes);
+    top->addWidget(limits);
+
+    auto* results = new QGroupBox(QStringLiteral("Results:"), this);
+    auto* rl = new QFormLayout(results);
+    lblPop = new QLabel(QStringLiteral("0"), results);
+    lblArea = new QLabel(QStringLiteral("0"), results);
+    lblStatus = new QLabel(results);
+    rl->addRow(QStringLiteral("Population:"), lblPop);
+    rl->addRow(QStringLiteral("Area:"), lblArea);
+    rl->addRow(QStringLiteral("Status:"), lblStatus);
+    top->addWidget(results);
+
+    auto* buttons = new QHBoxLayout;
+    cmdGo[0] = new QPushButton(QStringLiteral("C&alculate"), this);
+    cmdGo[1] = new QPushButton(QStringLiteral("Ca&ncel"), this);
+    cmdLoadFile = new QPushButton(QStringLiteral("Load File..."), this);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdGo[1]->setEnabled(false);
+    for (QPushButton* b : {cmdGo[0], cmdGo[1], cmdLoadFile, cmdClose})
+        buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    runner_ = new StudyRunner(lblPop, lblArea, lblStatus, this);
+    connect(cmdGo[0], &QPushButton::clicked, this, [this] { cmdGo_Click(0); });
+    connect(cmdGo[1], &QPushButton::clicked, this, [this] { cmdGo_Click(1); });
+    connect(cmdLoadFile, &QPushButton::clicked, this, &frmFM_DU::cmdLoadFile_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
+    connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
+    connect(tbxProtdBu, &QLineEdit::editingFinished, this,
+            [this] { tbxProtdBu->setText(OneDecimal(NumberOf(tbxProtdBu->text()))); });
+
+    // Each opening starts a fresh collection of D/U polygons for the map.
+    StudyPolys().gDUPolys.emplace();
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptDUStudy"),
+                           QStringLiteral("1"));
+    ShowStations();
+}
+
+frmFM_DU::~frmFM_DU() = default;
+
+bool frmFM_DU::Running() const { return runner_->Running(); }
+
+void frmFM_DU::ShowStations()
+{
+    lblProt->setText(gFMDUStudy().Protected.fac_callsign);
+    lblIntr->setText(gFMDUStudy().Interfering.fac_callsign);
+}
+
+float frmFM_DU::dBuIntr() const { return NumberOf(tbxDU->text()); }
+
+std::int32_t frmFM_DU::PolygonColor() const
+{
+    bool ok = false;
+    const int c = Settings()
+                      .GetSetting(Globals().AppTitle, QStringLiteral("FM_DU"), QStringLiteral("PolyColor"),
+                                  QStringLiteral("65280"))
+                      .trimmed()
+                      .toInt(&ok);
+    return ok ? c : 65280;
+}
+
+void frmFM_DU::tbxDU_Change()
+{
+    if (syncing_)
+        return;
+    syncing_ = true;
+    tbxInterdBu->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxDU->text())));
+    syncing_ = false;
+}
+
+void frmFM_DU::tbxInterdBu_Change()
+{
+    if (syncing_)
+        return;
+    syncing_ = true;
+    tbxDU->setText(QString::number(NumberOf(tbxProtdBu->text()) - NumberOf(tbxInterdBu->text())));
+    syncing_ = false;
+}
+
+bool frmFM_DU::TakeStation(bool protectedSlot, int applicationId)
+{
+    try {
+        FMDUStudy_Type& st = gFMDUStudy();
+        FMDUStudy_Type copy = st;
+        (protectedSlot ? copy.Protected : copy.Interfering).application_id = applicationId;
+        GetDUInfoByKey(protectedSlot ? 1 : 0, Globals().gJobDBPath, copy);
+        st = copy;
+        ShowStations();
+        return true;
+    } catch (const std::exception& e) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmFM_DU:Change:1", show, e);
+        return false;
+    }
+}
+
+void frmFM_DU::SetRunning(bool running)
+{
+    cmdGo[0]->setEnabled(!running);
+    cmdGo[1]->setEnabled(running);
+    cmdClose->setEnabled(!running);
+    cmdLoadFile->setEnabled(!running);
+}
+
+void frmFM_DU::cmdGo_Click(int index)
+{
+    if (index == 1) {
+        runner_->Cancel();
+        return;
+    }
+    if (runner_->Running())
+        return;
+    FMDUStudy_Type& study = gFMDUStudy();
+    if (!(study.Protected.ERP > 0) || !(study.Interfering.ERP > 0))
+        return;
+    bool ok = false;
+    float res = NumberOf(tbxPRes->text(), &ok);
+    if (!ok) {
+        MsgBox(QStringLiteral("The study resolution must be a number of seconds."), vbInformation,
+               QStringLiteral("D/U Study Results:"));
+        return;
+    }
+    study.ProtdBu = NumberOf(tbxProtdBu->text());
+    lblStatus->setText(QStringLiteral("Working..."));
+    lblPop->setText(QStringLiteral("0"));
+    lblArea->setText(QStringLiteral("0"));
+    SetRunning(true);
+    try {
+        const StudyInputs in = studywin::ProgramInputs(study.Protected.lat, study.Protected.lon);
+        const auto plan = PrepareFMDUStudy(study, res, dBuIntr(), in, GeoCalc::Instance());
+        tbxPRes->setText(QString::number(res));
+        if (!plan) {
+            SetRunning(false);
+            lblStatus->setText(QString());
+            MsgBox(QStringLiteral("There is No Interference."), vbInformation, QStringLiteral("D/U Study Results:"));
+            return;
+        }
+        if (StudyHooks().recenterMap)
+            StudyHooks().recenterMap((plan->North + plan->South) / 2, (plan->East + plan->West) / 2);
+        studywin::RefreshMap();
+        const QString path = studywin::SaveAnalysisPath(this);
+        if (path.isEmpty()) {
+            SetRunning(false);
+            lblStatus->setText(QStringLiteral("Calculation Canceled"));
+            return;
+        }
+        const std::int32_t colour = PolygonColor();
+        runner_->Start(*plan, in, [this, path, in, colour](const StudyPlan& p, const GridResult& r) {
+            if (r.cancelled) {
+                lblStatus->setText(QStringLiteral("Calculation Canceled"));
+                SetRunning(false);
+                return;
+            }
+            try {
+                lblStatus->setText(QStringLiteral("Working...  Creating polygons from raster."));
+                const StudyOutputs out = FinishStudy(p, r, path, in, GeoCalc::Instance());
+                std::vector<std::shared_ptr<Polygon>> polys;
+                for (const TracedRegion& t : out.regions) {
+                    t.polygon->DrawColor = VariantValue(colour);
+                    polys.push_back(t.polygon);
+                }
+                StudyPolys().gTV6Polys1 = polys;
+                StudyPolys().gDUPolys = polys;   // each run replaces the last
+                lblPop->setText(PopText(out.popCount));
+                lblArea->setText(AreaText(out.area_km2));
+                lblStatus->setText(QStringLiteral("Calculation Complete"));
+                studywin::RefreshMap();
+            } catch (const StudyError& e) {
+                lblStatus->setText(QStringLiteral("Calculation Failed"));
+                MsgBox(QString::fromStdString(e.what()), vbInformation, QStringLiteral("D/U Study Results:"));
+            } catch (const std::exception& e) {
+                lblStatus->setText(QStringLiteral("Calculation Failed"));
+                bool show = true;
+                modErrorTrap::ErrTrap("modFMInt:MakeFMDUIntFile:17", show, e);
+            }
+            SetRunning(false);
+        });
+    } catch (const StudyError& e) {
+        SetRunning(false);
+        lblStatus->setText(QStringLiteral("Calculation Failed"));
+        MsgBox(QString::fromStdString(e.what()), vbInformation, QStringLiteral("D/U Study Results:"));
+    } catch (const std::exception& e) {
+        SetRunning(false);
+        lblStatus->setText(QStringLiteral("Calculation Failed"));
+        bool show = true;
+        modErrorTrap::ErrTrap("frmFM_DU:cmdGo_Click:1", show, e);
+    }
+}
+
+bool frmFM_DU::LoadAnalysis(const QString& path)
+{
+    AnalysisFile f;
+    try {
+        f = ReadAnalysisFile(path, AnalysisKind::FMDU);
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Error Reading Analysis File!"), vbInformation, QStringLiteral("File Error:"));
+        return false;
+    }
+    std::vector<TracedRegion> regions;
+    try {
+        regions = TraceRegions(f.grid, f.South, f.West, f.CellSize, GeoCalc::Instance());
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Error Reading Analysis File!"), vbInformation, QStringLiteral("File Error:"));
+        return false;
+    }
+    lblPop->setText(PopText(f.PopCount));
+    lblArea->setText(AreaText(f.AreaKm2));
+    gFMDUStudy().Protected = f.protectedSta;
+    gFMDUStudy().Interfering = f.interfering;
+    const std::int32_t colour = PolygonColor();
+    std::vector<std::shared_ptr<Polygon>> polys;
+    for (const TracedRegion& t : regions) {
+        t.polygon->DrawColor = VariantValue(colour);
+        polys.push_back(t.polygon);
+    }
+    StudyPolys().gTV6Polys1 = polys;
+    StudyPolys().gDUPolys = polys;
+    ShowStations();
+    studywin::RefreshMap();
+    return true;
+}
+
+void frmFM_DU::cmdLoadFile_Click()
+{
+    const QString path = studywin::ReadAnalysisPath(this, QStringLiteral("frmFM_DU/cmdLoadFile_Click"));
+    if (!path.isEmpty())
+        LoadAnalysis(path);
+}
+
+void frmFM_DU::closeEvent(QCloseEvent* e)
+{
+    if (runner_->Running()) {
+        e->ignore();
+        return;
+    }
+    StudyPolys().gDUPolys.reset();
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptDUStudy"),
+                           QStringLiteral("0"));
+    if (StudyHooks().duClosed)
+        StudyHooks().duClosed();
+    studywin::RefreshMap();
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// "TV Channel 6 Interference Analyzer": a TV channel 6 station and an FM
+// station on channels 201-220; runs the 47 CFR 73.525(e) study (grid on a
+// worker thread, Cancel live) into polygon set 1 or 2, and reloads an
+// earlier study's analysis file into set 1.
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class StudyRunner;
+
+class frmTV6Int : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmTV6Int(QWidget* parent = nullptr);
+    ~frmTV6Int() override;
+
+    // Takes a station of the job: the TV slot for a channel 6 key, else the
+    // FM slot. False when it could not be loaded.
+    bool TakeStation(int applicationId);
+    bool LoadAnalysis(const QString& path);
+    void ShowStations();
+    bool Running() const;
+
+    QLabel* lblTV = nullptr;
+    QLabel* lblFM = nullptr;
+    QCheckBox* chkOption = nullptr;
+    std::array<QRadioButton*, 2> SaveTo{};
+    std::array<QPushButton*, 2> cmdClearPoly{};
+    QLabel* lblPop = nullptr;
+    QLabel* lblArea = nullptr;
+    QLabel* lblStatus = nullptr;
+    std::array<QPushButton*, 2> cmdGo{};
+    QPushButton* cmdLoadFile = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+public slots:
+    void cmdGo_Click(int index);
+    void cmdLoadFile_Click();
+    void cmdClearPoly_Click(int index);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void SetRunning(bool running);
+    StudyRunner* runner_ = nullptr;
+};

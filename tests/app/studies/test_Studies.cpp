@@ -1,0 +1,195 @@
+#include "app/studies/modTV6Int.h"
+
+#include "app/core/Polygon.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const GeoCalc& Geo() { return GeoCalc::Instance(); }
+
+// Flat terrain at sea level and 900 people in every 30-second census cell.
+StudyInputs FlatInputs(double originLat, double originLon)
+{
+    StudyInputs in;
+    in.radials = [](double, double, std::int16_t, std::span<float> r) {
+        std::fill(r.begin(), r.end(), 0.0f);
+        return true;
+    };
+    in.population = [](double, double) { return std::optional<double>(900.0); };
+    in.populationCell_deg = 30.0 / 3600.0;
+    in.originLat = originLat;
+    in.originLon = originLon;
+    return in;
+}
+
+FMStudyStation_Type Fm(const char* call, double lat, double lon, float erp, float amsl, int chan)
+{
+    FMStudyStation_Type s;
+    s.fac_callsign = QString::fromLatin1(call);
+    s.lat = lat;
+    s.lon = lon;
+    s.ERP = erp;
+    s.rcamsl = amsl;
+    s.station_channel = static_cast<std::int16_t>(chan);
+    return s;
+}
+
+TV6Int_Type Tv6Study(int fmChan)
+{
+    TV6Int_Type st;
+    st.TV.fac_callsign = QStringLiteral("WTVS");
+    st.TV.lat = 40.0;
+    st.TV.lon = -100.0;
+    st.TV.ERP = 100;
+    st.TV.rcamsl = 300;
+    st.FM = Fm("WNCE", 40.05, -100.0, 0.1f, 40, fmChan);
+    return st;
+}
+
+}  // namespace
+
+TEST(TV6Zone, ReceiveAntennaZoneOf73525e)
+{
+    // 47 CFR 73.525(e)(1)(iii): outside Grade A (below 68 dBu) the 6 dB
+    // allowance applies within 110 degrees either side of the FM-to-TV
+    // azimuth; at and inside Grade A only at 70-110 and 250-290.
+    struct Case {
+        float field;
+        double ref, bearing;
+        bool inZone;
+    };
+    const Case cases[] = {
+        {50, 0, 0, true},     {50, 0, 110, true},   {50, 0, 111, false}, {50, 0, 180, false},
+        {50, 0, 249, false},  {50, 0, 250, true},   {50, 300, 40, true}, {50, 300, 60, false},
+        {68, 0, 0, false},    {68, 0, 70, false},   {68, 0, 90, true},   {68, 0, 110, false},
+        {68, 0, 270, true},   {68, 0, 290, false},  {89, 10, 100, true}, {67.9f, 0, 90, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInZone(c.field, c.ref, c.bearing), c.inZone) << c.field << " " << c.ref << " " << c.bearing;
+}
+
+TEST(TV6Field, PatternNullOnTheNeighbouringDegreeIsNoValue)
+{
+    qvxFCCCurves02::Model model;
+    FMContourInfo st;
+    st.Lat = 40.0;
+    st.Lon = -100.0;
+    st.Ant_AMSL = 150;
+    st.APat.fill(1.0f);
+    st.mERP = 10;
+    st.Chan = 250;
+    // A point due north-east of the site, at a bearing between two degrees.
+    double lat = 0, lon = 0;
+    Geo().DestinationPoint(40.0, -100.0, lat, lon, 20.0, 45.4);
+    double d = 0, b = 0;
+    Geo().RangeBearing(40.0, lon, lat, -100.0, d, b);
+    const int az = static_cast<int>(std::nearbyint(b));
+    const float f1 = static_cast<float>(model.GetdBu(10, 150, 250, static_cast<float>(d), qvxFCCCurves02::F50_50));
+    const float omni = StationFieldAt(st, lat, lon, 250, qvxFCCCurves02::F50_50, model, Geo());
+    EXPECT_NEAR(omni, f1, 1e-3);
+    st.APat[static_cast<std::size_t>(az + 1)] = 0.0f;   // no power on the next degree
+    const float nulled = StationFieldAt(st, lat, lon, 250, qvxFCCCurves02::F50_50, model, Geo());
+    EXPECT_NEAR(nulled, f1, 1e-3);
+}
+
+TEST(TV6Study, ChannelOutside201To220IsRefused)
+{
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    EXPECT_THROW(PrepareTV6Study(Tv6Study(250), 0, in, Geo()), StudyError);
+    StudyInputs noTerrain = in;
+    noTerrain.radials = [](double, double, std::int16_t, std::span<float>) { return false; };
+    EXPECT_THROW(PrepareTV6Study(Tv6Study(210), 0, noTerrain, Geo()), StudyError);
+}
+
+TEST(TV6Study, FlatTerrainRunWritesAndReloads)
+{
+    QTemporaryDir dir;
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    const TV6Int_Type study = Tv6Study(210);
+    const auto plan = PrepareTV6Study(study, 0, in, Geo());
+    ASSERT_TRUE(plan);
+    EXPECT_FLOAT_EQ(plan->level_dBu, 47.0f + modPropagation::Curves().GetTV6ProtectedRatio(210, 47.0f));
+    EXPECT_GT(plan->nx, 2);
+    StudyProgress progress;
+    const GridResult grid = RunStudyGrid(*plan, in, progress, Geo());
+    ASSERT_FALSE(grid.cancelled);
+    ASSERT_GT(grid.area_km2, 0.0);
+    // 900 people per 30-second cell spread over its hundred 3-second cells.
+    std::int64_t marked = 0;
+    for (float v : grid.grid.cells)
+        if (v > -1) {
+            ++marked;
+            EXPECT_FLOAT_EQ(v, 9.0f);
+        }
+    EXPECT_NEAR(grid.population, 9.0 * static_cast<double>(marked), 1e-6 * marked);
+    EXPECT_GE(grid.highByte, 47);
+    EXPECT_LE(grid.highByte, 90);
+
+    const QString path = dir.filePath(QStringLiteral("tv6.bin"));
+    const StudyOutputs out = FinishStudy(*plan, grid, path, in, Geo());
+    ASSERT_FALSE(out.regions.empty());
+    for (const char* name : {"tv6.bin", "tv6.txt", "tv6_1.kml", "tv6_1.geo"})
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(QString::fromLatin1(name)))) << name;
+    const AnalysisFile back = ReadAnalysisFile(path, AnalysisKind::TV6);
+    EXPECT_EQ(back.PopCount, out.popCount);
+    EXPECT_FLOAT_EQ(back.AreaKm2, out.area_km2);
+    EXPECT_EQ(back.grid.cells, grid.grid.cells);
+    EXPECT_EQ(back.fm.fac_callsign, QStringLiteral("WNCE"));
+    EXPECT_EQ(TraceRegions(back.grid, back.South, back.West, back.CellSize, Geo()).size(), out.regions.size());
+    EXPECT_THROW(ReadAnalysisFile(path, AnalysisKind::FMDU), AnalysisFileError);
+
+    // A cancelled run stops with what it had.
+    StudyProgress stop;
+    stop.cancel = true;
+    EXPECT_TRUE(RunStudyGrid(*plan, in, stop, Geo()).cancelled);
+}
+
+TEST(FMDUStudy, CoChannelPairGivesPolygonsAndFile)
+{
+    QTemporaryDir dir;
+    const StudyInputs in = FlatInputs(40.0, -100.0);
+    FMDUStudy_Type study;
+    study.Protected = Fm("WPROT-FM", 40.0, -100.0, 6, 100, 250);
+    study.Interfering = Fm("WINTR", 40.6, -100.0, 6, 100, 250);
+    study.ProtdBu = 60;
+    float res = 45;   // clamped to 30 seconds
+    const auto plan = PrepareFMDUStudy(study, res, 20, in, Geo());
+    EXPECT_FLOAT_EQ(res, 30.0f);
+    ASSERT_TRUE(plan);
+    EXPECT_FLOAT_EQ(plan->level_dBu, 40.0f);
+    StudyProgress progress;
+    const GridResult grid = RunStudyGrid(*plan, in, progress, Geo());
+    ASSERT_GT(grid.area_km2, 0.0);
+    const QString path = dir.filePath(QStringLiteral("du.bin"));
+    const StudyOutputs out = FinishStudy(*plan, grid, path, in, Geo());
+    ASSERT_FALSE(out.regions.empty());
+    const AnalysisFile back = ReadAnalysisFile(path, AnalysisKind::FMDU);
+    EXPECT_EQ(back.interfering.fac_callsign, QStringLiteral("WINTR"));
+    EXPECT_EQ(back.head.Block[3], 30);
+    EXPECT_EQ(back.PopCount, out.popCount);
+    EXPECT_GE(back.head.Block[0], 60);
+    EXPECT_LE(back.head.Block[1], 40);
+
+    // Two stations whose contours do not meet: no study.
+    study.Interfering.lat = 45.0;
+    res = 3;
+    EXPECT_FALSE(PrepareFMDUStudy(study, res, 20, in, Geo()));
+}
+
+TEST(StudyTexts, WindowFormats)
+{
+    EXPECT_EQ(PopText(1234567.4), QStringLiteral("1,234,567"));
+    EXPECT_EQ(AreaText(0), QStringLiteral("0.0 km^2"));
+    EXPECT_EQ(AreaText(1234.567), QStringLiteral("1,234.57 km^2"));
+    EXPECT_EQ(AreaText(12.5), QStringLiteral("12.5 km^2"));
+    EXPECT_EQ(ProgressText(100, 100, 10), QStringLiteral("Working...  9.8% Completed."));
+}

@@ -1,0 +1,169 @@
+#include "app/studies/windows/frmFM_DU.h"
+#include "app/studies/windows/frmTV6Int.h"
+
+#include "app/core/Polygon.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/studies/AnalysisFile.h"
+#include "app/studies/StudyPolygons.h"
+#include "app/studies/StudyRecords.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FMDUWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ResetGlobals();
+        ResetStudyPolys();
+        ResetStudyRecords();
+        store = std::make_unique<SettingsStore>(tmp.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        msg = std::make_shared<ScriptedMsgBoxService>();
+        scopedMsg = std::make_unique<ScopedMsgBoxService>(msg);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        scopedDialogs = std::make_unique<ScopedDialogService>(dialogs);
+    }
+    void TearDown() override
+    {
+        scopedDialogs.reset();
+        scopedMsg.reset();
+        SetSettingsStoreForTesting(nullptr);
+        ResetStudyPolys();
+    }
+    QString Setting(const char* section, const char* key)
+    {
+        return Settings().GetSetting(Globals().AppTitle, QString::fromLatin1(section), QString::fromLatin1(key),
+                                     QStringLiteral("?"));
+    }
+    // A D/U analysis file with one marked block.
+    QString WriteStudy(AnalysisKind kind)
+    {
+        AnalysisFile f;
+        f.head.Memo = AnalysisMemo(kind, QDateTime::currentDateTime()).toStdString();
+        f.protectedSta.fac_callsign = QStringLiteral("WPROTFM");
+        f.tv.fac_callsign = QStringLiteral("WTVS");
+        f.fm.fac_callsign = QStringLiteral("WNCE");
+        f.interfering.fac_callsign = QStringLiteral("WINTR");
+        f.South = 40;
+        f.West = -100;
+        f.North = 40 + 10 * f.CellSize;
+        f.East = -100 + 10 * f.CellSize;
+        f.grid = StudyGrid(12, 12);
+        f.grid.at(4, 4) = f.grid.at(5, 4) = 3;
+        f.PopCount = 6;
+        f.AreaKm2 = 0.25f;
+        const QString path = tmp.filePath(kind == AnalysisKind::FMDU ? QStringLiteral("du.bin") : QStringLiteral("tv6.bin"));
+        WriteAnalysisFile(path, kind, f);
+        return path;
+    }
+
+    QTemporaryDir tmp;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> msg;
+    std::unique_ptr<ScopedMsgBoxService> scopedMsg;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<ScopedDialogService> scopedDialogs;
+};
+
+}  // namespace
+
+TEST_F(FMDUWindow, DefaultsAndLinkedBoxes)
+{
+    frmFM_DU w;
+    EXPECT_EQ(w.tbxProtdBu->text(), QStringLiteral("60.0"));
+    EXPECT_EQ(w.tbxDU->text(), QStringLiteral("20.0"));
+    EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("40.0"));
+    EXPECT_EQ(w.tbxPRes->text(), QStringLiteral("3"));
+    EXPECT_FLOAT_EQ(w.dBuIntr(), 20.0f);
+    // 73.215(a)(2): co-channel, interfering F(50,10) 20 dB below the
+    // protected F(50,50); typing a ratio gives the threshold and back.
+    w.tbxDU->setText(QStringLiteral("25"));
+    w.tbxDU_Change();
+    EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("35"));
+    w.tbxInterdBu->setText(QStringLiteral("45"));
+    w.tbxInterdBu_Change();
+    EXPECT_EQ(w.tbxDU->text(), QStringLiteral("15"));
+    EXPECT_EQ(w.tbxInterdBu->text(), QStringLiteral("45"));
+    // Without stations Calculate does nothing.
+    w.cmdGo_Click(0);
+    EXPECT_TRUE(w.cmdGo[0]->isEnabled());
+    EXPECT_TRUE(msg->asked().empty());
+}
+
+TEST_F(FMDUWindow, LoadFileAndClose)
+{
+    auto w = std::make_unique<frmFM_DU>();
+    ASSERT_TRUE(StudyPolys().gDUPolys);
+    EXPECT_EQ(Setting("Map", "gMapOptDUStudy"), QStringLiteral("1"));
+
+    // A TV channel 6 file is refused and changes nothing.
+    dialogs->Queue(WriteStudy(AnalysisKind::TV6));
+    w->cmdLoadFile_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Error Reading Analysis File!"));
+    EXPECT_EQ(msg->asked()[0].title, QStringLiteral("File Error:"));
+    EXPECT_TRUE(StudyPolys().gDUPolys->empty());
+    EXPECT_EQ(w->lblPop->text(), QStringLiteral("0"));
+
+    dialogs->Queue(WriteStudy(AnalysisKind::FMDU));
+    w->cmdLoadFile_Click();
+    EXPECT_EQ(w->lblPop->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->lblArea->text(), QStringLiteral("0.25 km^2"));
+    EXPECT_EQ(w->lblProt->text(), QStringLiteral("WPROTFM"));
+    EXPECT_EQ(w->lblIntr->text(), QStringLiteral("WINTR"));
+    ASSERT_EQ(StudyPolys().gDUPolys->size(), 1u);
+    EXPECT_EQ((*StudyPolys().gDUPolys)[0]->DrawColor.toInt32(), 65280);
+    EXPECT_EQ(StudyPolys().gTV6Polys1.size(), 1u);
+
+    // A cancelled dialog reads nothing.
+    dialogs->QueueCancel();
+    w->cmdLoadFile_Click();
+    EXPECT_EQ(StudyPolys().gDUPolys->size(), 1u);
+
+    // Close: the map stops drawing D/U polygons.
+    w->close();
+    EXPECT_FALSE(StudyPolys().gDUPolys);
+    EXPECT_EQ(Setting("Map", "gMapOptDUStudy"), QStringLiteral("0"));
+}
+
+TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
+{
+    frmTV6Int w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("TV Channel 6 Interference Analyzer"));
+    w.chkOption->setChecked(true);
+    EXPECT_EQ(Setting("TV6", "0"), QStringLiteral("1"));
+    StudyPolys().gTV6Polys2 = {std::make_shared<Polygon>()};
+
+    // A D/U file is refused; a channel 6 file fills set 1 only.
+    EXPECT_FALSE(w.LoadAnalysis(WriteStudy(AnalysisKind::FMDU)));
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("Error Reading Analysis File!"));
+    EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
+    ASSERT_TRUE(w.LoadAnalysis(WriteStudy(AnalysisKind::TV6)));
+    EXPECT_EQ(StudyPolys().gTV6Polys1.size(), 1u);
+    EXPECT_EQ(StudyPolys().gTV6Polys2.size(), 1u);
+    EXPECT_EQ(w.lblTV->text(), QStringLiteral("WTVS"));
+    EXPECT_EQ(w.lblFM->text(), QStringLiteral("WNCE"));
+    EXPECT_EQ(w.lblPop->text(), QStringLiteral("6"));
+
+    // Without power on both stations Calculate does nothing.
+    const std::size_t asked = msg->asked().size();
+    w.cmdGo_Click(0);
+    EXPECT_EQ(msg->asked().size(), asked);
+
+    w.cmdClearPoly_Click(2);
+    EXPECT_TRUE(StudyPolys().gTV6Polys2.empty());
+    w.cmdClearPoly_Click(1);
+    EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
+}
