@@ -46,5 +46,8 @@ void RegisterCensus();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The drawing tools and the map's information windows: the GPS tracking
+// window and its receiver (RegistrationsDraw.cpp).
+void RegisterDraw();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();

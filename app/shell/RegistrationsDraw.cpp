@@ -1,0 +1,58 @@
+// The drawing tools and the map's information windows: the GPS tracking
+// window, its receiver and what the map and the program's shutdown read of it.
+#include "app/shell/Registrations.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/frmOptionsGPS.h"
+#include "app/map/modRepaint.h"
+#include "app/shell/frmMain.h"
+#include "platform/tools/GpsReceiver.h"
+
+#include <QTimer>
+
+namespace {
+
+void OpenGpsWindow()
+{
+    if (frmOptionsGPS* f = frmOptionsGPS::Instance()) {
+        f->show();
+        f->raise();
+        f->activateWindow();
+        return;
+    }
+    auto* f = new frmOptionsGPS(modUtilForm::MainWindow());
+    f->show();
+    f->Form_Load();
+}
+
+}  // namespace
+
+void RegisterDraw()
+{
+    frmMain::RegisterForm(QStringLiteral("frmOptionsGPS"),
+                          FormEntry{[](FormShow) { OpenGpsWindow(); }, [] { return frmOptionsGPS::Instance() != nullptr; },
+                                    [] {
+                                        if (frmOptionsGPS* f = frmOptionsGPS::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmOptionsGPS::Instance() && frmOptionsGPS::Instance()->isVisible(); }});
+    RegisterStartupStep(kHookClientApp, QStringLiteral("GpsReceiver"),
+                        [] { GpsReceiver::Instance().SetClientApp(Globals().AppTitle); });
+    GpsReceiver::SetSettingsEditor([](GpsSettings& s) { return EditGpsSettings(s, frmOptionsGPS::Instance()); });
+    // A shutdown refused while the receiver runs brings the GPS window back,
+    // so that "Shut Down" is one click away.
+    SetGpsActiveQuery([] {
+        const bool active = GpsReceiver::Instance().Active();
+        if (active)
+            QTimer::singleShot(0, [] { OpenGpsWindow(); });
+        return active;
+    });
+    modRepaint::Hooks().gpsReading = []() -> std::optional<modRepaint::GpsReading> {
+        const GpsReceiver& rx = GpsReceiver::Instance();
+        if (!rx.Active())
+            return std::nullopt;
+        return modRepaint::GpsReading{rx.Latitude(), rx.Longitude(), rx.Heading(), GpsTrack().gGPSCentered};
+    };
+}
