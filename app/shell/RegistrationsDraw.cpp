@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/map/frmInfoMapCenter.h"
 #include "app/map/frmOptionsGPS.h"
 #include "app/map/modRepaint.h"
 #include "app/shell/frmMain.h"
@@ -27,10 +28,31 @@ void OpenGpsWindow()
     f->Form_Load();
 }
 
+void OpenCentreInfo()
+{
+    if (frmInfoMapCenter* f = frmInfoMapCenter::Instance()) {
+        f->show();
+        f->raise();
+        f->SetVals();
+        return;
+    }
+    auto* f = new frmInfoMapCenter(modUtilForm::MainWindow());
+    f->show();
+    f->Form_Load();
+}
+
 }  // namespace
 
 void RegisterDraw()
 {
+    frmMain::RegisterForm(
+        QStringLiteral("frmInfoMapCenter"),
+        FormEntry{[](FormShow) { OpenCentreInfo(); }, [] { return frmInfoMapCenter::Instance() != nullptr; },
+                  [] {
+                      if (frmInfoMapCenter* f = frmInfoMapCenter::Instance())
+                          f->close();
+                  },
+                  [] { return frmInfoMapCenter::Instance() && frmInfoMapCenter::Instance()->isVisible(); }});
     frmMain::RegisterForm(QStringLiteral("frmOptionsGPS"),
                           FormEntry{[](FormShow) { OpenGpsWindow(); }, [] { return frmOptionsGPS::Instance() != nullptr; },
                                     [] {
