@@ -7,6 +7,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/map/frmInfoMapCenter.h"
 #include "app/map/frmOptionsGPS.h"
+#include "app/map/frmPosn.h"
 #include "app/map/modRepaint.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GpsReceiver.h"
@@ -41,10 +42,29 @@ void OpenCentreInfo()
     f->Form_Load();
 }
 
+void OpenRecentre()
+{
+    if (frmPosn* f = frmPosn::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmPosn(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
+}
+
 }  // namespace
 
 void RegisterDraw()
 {
+    frmMain::RegisterForm(QStringLiteral("frmPosn"),
+                          FormEntry{[](FormShow) { OpenRecentre(); }, [] { return frmPosn::Instance() != nullptr; },
+                                    [] {
+                                        if (frmPosn* f = frmPosn::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmPosn::Instance() && frmPosn::Instance()->isVisible(); }});
     frmMain::RegisterForm(
         QStringLiteral("frmInfoMapCenter"),
         FormEntry{[](FormShow) { OpenCentreInfo(); }, [] { return frmInfoMapCenter::Instance() != nullptr; },
