@@ -1,6 +1,7 @@
 #include "app/map/modGpsTrack.h"
 
 #include "app/core/modUtils.h"
+#include "app/draw/modMarkers.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -240,22 +241,19 @@ LogReadResult ReadGpsLog(const QString& path, std::vector<clsLatLon>& trail)
 
 std::int32_t MarkerUnits(double deg)
 {
-    return static_cast<std::int32_t>(std::nearbyint(deg * 14400.0));
+    return modMarkers::MarkerUnits(deg);
 }
 
 MarkResult AddMarker(const QString& jobDbPath, double lat_deg, double lon_deg, const QString& name)
 {
     if (jobDbPath.isEmpty() || !QFileInfo::exists(jobDbPath))
         return MarkResult::NoJob;
-    db::Database job(jobDbPath, db::OpenMode::ReadWrite);
     const std::int32_t lat = MarkerUnits(lat_deg);
     const std::int32_t lon = MarkerUnits(lon_deg);
-    // Every row is looked at; the name is a value, never a pattern.
-    const auto found = job.QueryValue(
-        QStringLiteral("SELECT COUNT(*) FROM markers WHERE name = ?1 COLLATE NOCASE AND lat = ?2 AND lon = ?3"), name,
-        lat, lon);
-    if (found && found->toLongLong() > 0)
+    if (modMarkers::MarkerExists(jobDbPath, name, lat, lon))
         return MarkResult::Duplicate;
+    // The other columns keep what the table gives a new row.
+    db::Database job(jobDbPath, db::OpenMode::ReadWrite);
     job.Execute(QStringLiteral("INSERT INTO markers (name, lat, lon) VALUES (?1, ?2, ?3)"), name, lat, lon);
     return MarkResult::Added;
 }

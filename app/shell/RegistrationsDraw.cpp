@@ -5,7 +5,10 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/draw/frmMarkerAdd.h"
+#include "app/draw/modMarkers.h"
 #include "app/map/frmInfoMapCenter.h"
+#include "app/map/modMapState.h"
 #include "app/map/frmOptionsGPS.h"
 #include "app/map/frmPosn.h"
 #include "app/map/modRepaint.h"
@@ -54,10 +57,41 @@ void OpenRecentre()
     f->show();
 }
 
+void OpenMarkerAdd()
+{
+    if (frmMarkerAdd* f = frmMarkerAdd::Instance()) {
+        f->show();
+        f->raise();
+        f->activateWindow();
+        f->Form_Activate();
+        return;
+    }
+    auto* f = new frmMarkerAdd(modUtilForm::MainWindow());
+    f->Form_Load(Globals().gCallingForm);
+    f->show();
+}
+
 }  // namespace
 
 void RegisterDraw()
 {
+    frmMain::RegisterForm(
+        QStringLiteral("frmMarkerAdd"),
+        FormEntry{[](FormShow) { OpenMarkerAdd(); }, [] { return frmMarkerAdd::Instance() != nullptr; },
+                  [] {
+                      if (frmMarkerAdd* f = frmMarkerAdd::Instance())
+                          f->close();
+                  },
+                  [] { return frmMarkerAdd::Instance() && frmMarkerAdd::Instance()->isVisible(); }});
+    modMarkers::Hooks().jobSite = []() -> std::optional<std::pair<double, double>> {
+        if (!MapState().gMapLoaded)
+            return std::nullopt;
+        return std::make_pair(MapState().oLat, MapState().oLon);
+    };
+    modMarkers::Hooks().reloadMarkers = [] {
+        if (MapPanel().loadMapArray)
+            MapPanel().loadMapArray();
+    };
     frmMain::RegisterForm(QStringLiteral("frmPosn"),
                           FormEntry{[](FormShow) { OpenRecentre(); }, [] { return frmPosn::Instance() != nullptr; },
                                     [] {
