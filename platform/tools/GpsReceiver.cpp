@@ -2,6 +2,7 @@
 
 #include "platform/tools/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <QTcpSocket>
 
@@ -27,6 +28,12 @@ GpsReceiver::GpsReceiver() = default;
 
 GpsReceiver::~GpsReceiver()
 {
+    // The program-wide instance outlives the application object; a Qt
+    // device must not be destroyed after it, so it is left to the process end.
+    if (!QCoreApplication::instance()) {
+        (void)device_.release();
+        return;
+    }
     Disconnect();
 }
 

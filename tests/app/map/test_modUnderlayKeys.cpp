@@ -79,3 +79,58 @@ TEST(UnderlayKeys, TheTwentyFourLandUseClasses)
 }
 
 }  // namespace
+
+// The key windows over the same rules.
+#include "app/core/modGlobals.h"
+#include "app/map/frmKeyScale.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+TEST(UnderlayKeyWindows, ScaleKeyRowsAndAutoScaleWithoutUnderlay)
+{
+    frmKeyScale key;
+    key.Init(QStringLiteral("Elevation"), QStringLiteral("meters"), 0, 9000, 0);
+    const char* rows[] = {"1", "1125", "2250", "3375", "4500", "5625", "6750"};
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(key.lblVal[k]->text(), QString::fromLatin1(rows[k]));
+        EXPECT_EQ(key.lblUnit[k]->text(), QStringLiteral("meters"));
+    }
+    modUnderlayKeys::Underlay() = {};
+    key.cmdAutoScale_Click();
+    EXPECT_EQ(key.lblNote->text(), QStringLiteral("no underlay"));
+    EXPECT_TRUE(key.cmdAutoScale->isEnabled());
+
+    modUnderlayKeys::Underlay().terrainInView = [] { return std::optional<std::pair<double, double>>({250, 1000}); };
+    QString dropped;
+    modUnderlayKeys::Underlay().dropCache = [&dropped](const QString& kind) { dropped = kind; };
+    key.cmdAutoScale_Click();
+    auto& s = SettingsStore::instance();
+    const QString app = Globals().AppTitle;
+    EXPECT_EQ(s.GetSetting(app, QStringLiteral("Colors"), QStringLiteral("gTerrMin")), QStringLiteral("250"));
+    EXPECT_EQ(s.GetSetting(app, QStringLiteral("Colors"), QStringLiteral("gTerrMax")), QStringLiteral("1299"));
+    EXPECT_EQ(dropped, QStringLiteral("Ter"));
+    s.DeleteSection(app, QStringLiteral("Colors"));
+    modUnderlayKeys::Underlay() = {};
+}
+
+TEST(UnderlayKeyWindows, LandUseKeyNamesTheClassesAndReadsUserColours)
+{
+    auto& s = SettingsStore::instance();
+    const QString app = Globals().AppTitle;
+    s.SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("Mixed Dryland/Irrigated Cropland and Pasture"),
+                  QStringLiteral("255"));
+    frmKeyLULC key;
+    key.Form_Load();
+    EXPECT_EQ(key.windowTitle(), QStringLiteral("LULC"));
+    EXPECT_EQ(key.lblDesc[0]->text(), QStringLiteral("Urban"));
+    EXPECT_EQ(key.lblDesc[23]->toolTip(), QStringLiteral("Snow or Ice"));
+    EXPECT_EQ(key.colours[3], 255);                              // the user's colour
+    EXPECT_EQ(key.colours[15], 64 + 256 * 64 + 65536 * 255);    // the default
+    s.DeleteSection(app, QStringLiteral("Colors"));
+}
+
+}  // namespace
