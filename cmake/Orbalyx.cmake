@@ -1,7 +1,7 @@
 # Shared build helpers: one static library per source folder, one GoogleTest
 # executable per test folder.
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network SerialPort)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)

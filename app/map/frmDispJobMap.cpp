@@ -1,4 +1,5 @@
 #include "app/map/frmDispJobMap.h"
+#include "app/map/frmInfoMapCenter.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
@@ -729,6 +730,9 @@ void frmDispJobMap::RecenterMap(double cntrLat, double cntrLon)
                                QString::number(m.joblon, 'g', 7));
         if (gShell.myButtons)
             gShell.myButtons();
+        line = 8;
+        if (frmInfoMapCenter* info = frmInfoMapCenter::Instance())
+            info->SetVals();
     } catch (...) {
         Trap("RecenterMap", line);
     }

@@ -129,6 +129,7 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
             }
             m.gPopupLat = m.mouselat;
             m.gPopupLon = m.mouselon;
+            m.gClickPoint = std::make_pair(m.mouselat, m.mouselon);
             m.gJobChannel = JobChan();
             m.gJobClass = m.JobClass;
             auto& caller = Globals().gCallingForm;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -99,6 +100,10 @@ struct MapStateData {
     double gMouseDownLat = 0, gMouseDownLon = 0;  // last press on the map (close-up centre)
     double gMouseUpLat = 0, gMouseUpLon = 0;      // last measure or line release
     double gPopupLat = 0, gPopupLon = 0;          // point of the last map pop-up
+    // The point picked for recentring (right-click, one-click site); none
+    // until picked, cleared when the recentre window closes. A real point
+    // may lie on the equator or the prime meridian, so 0 is no marker.
+    std::optional<std::pair<double, double>> gClickPoint;   // lat, lon
     int gJobChannel = 0;           // JobChan copied at each map pop-up
     QString gJobClass;             // JobClass copied at each map pop-up
     bool gManualResizePending = false;  // a fixed map size is being applied

@@ -598,6 +598,8 @@ void RegisterEverything()
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();
+    // Drawing tools, map information and GPS tracking.
+    RegisterDraw();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

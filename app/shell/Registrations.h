@@ -51,6 +51,9 @@ void RegisterCensus();
 void RegisterExportPrintOptions();
 // The interference study windows and their hooks (RegistrationsStudies.cpp).
 void RegisterStudies();
+// The drawing tools and the map's information windows: the GPS tracking
+// window and its receiver (RegistrationsDraw.cpp).
+void RegisterDraw();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();
 // The TV side: TVInit, the TV contour groups and engine hooks (RegistrationsTv.cpp).

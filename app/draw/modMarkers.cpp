@@ -1,0 +1,91 @@
+#include "app/draw/modMarkers.h"
+
+#include "platform/db/Database.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace modMarkers {
+
+namespace {
+
+// The number at the start of a text: blanks skipped, "." the decimal point,
+// up to the first character that cannot continue it; 0 when there is none.
+double LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
+        ++end;
+    bool digits = false, point = false;
+    for (; end < t.size(); ++end) {
+        const QChar c = t[end];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits)
+        return 0;
+    const double v = t.left(end).toDouble();
+    return std::isfinite(v) ? v : 0;
+}
+
+}  // namespace
+
+std::int32_t MarkerUnits(double deg)
+{
+    return static_cast<std::int32_t>(std::nearbyint(deg * 14400.0));
+}
+
+QString ValidRingRadiusText(const QString& text)
+{
+    QString out = text;
+    double v = LeadingNumber(text);
+    if (v < 0) {
+        v = -v;
+        out = QString::number(v, 'g', 15);
+    }
+    if (v > 420)
+        out = QStringLiteral("420.00");
+    return out;
+}
+
+std::int32_t RingRadiusUnits(const QString& text)
+{
+    return static_cast<std::int32_t>(std::nearbyint(LeadingNumber(text) * 100.0));
+}
+
+bool MarkerExists(const QString& jobDbPath, const QString& name, std::int32_t lat, std::int32_t lon)
+{
+    db::Database job(jobDbPath, db::OpenMode::ReadOnly);
+    const auto n = job.QueryValue(
+        QStringLiteral("SELECT COUNT(*) FROM markers WHERE name = ?1 COLLATE NOCASE AND lat = ?2 AND lon = ?3"), name,
+        lat, lon);
+    return n && n->toLongLong() > 0;
+}
+
+bool AddMarker(const QString& jobDbPath, const Marker& m)
+{
+    if (jobDbPath.isEmpty() || !QFileInfo::exists(jobDbPath))
+        throw std::runtime_error("no job database is open");
+    if (MarkerExists(jobDbPath, m.name, m.lat, m.lon))
+        return false;
+    db::Database job(jobDbPath, db::OpenMode::ReadWrite);
+    job.Execute(QStringLiteral("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing, RingRadius) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                m.name, m.lat, m.lon, m.showDot, m.showRing, m.ringRadius);
+    return true;
+}
+
+MarkerHooks& Hooks()
+{
+    static MarkerHooks hooks;
+    return hooks;
+}
+
+}  // namespace modMarkers

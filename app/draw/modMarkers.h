@@ -1,0 +1,45 @@
+#pragma once
+// Map markers of the open job (table `markers` of the job database):
+// positions in 1/14400 degree, ring radii in 1/100 km, and the one
+// duplicate test every window that adds a marker uses.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace modMarkers {
+
+// Degrees to 1/14400 degree, a half to the even neighbour.
+std::int32_t MarkerUnits(double deg);
+// The ring radius box as it reads after leaving it: the number at its start
+// ("." the decimal point, none reads 0), its magnitude, at most 420 km
+// ("420.00"); an acceptable text is kept as typed.
+QString ValidRingRadiusText(const QString& text);
+// The box's radius in 1/100 km (the number at its start x 100, half to even).
+std::int32_t RingRadiusUnits(const QString& text);
+
+struct Marker {
+    QString name;
+    std::int32_t lat = 0, lon = 0;   // 1/14400 degree, NAD-83
+    bool showDot = true, showRing = true;
+    std::int32_t ringRadius = 0;     // 1/100 km
+};
+
+// True when a marker of this name (letter case aside, no pattern
+// characters) stands at this position; every row is looked at.
+bool MarkerExists(const QString& jobDbPath, const QString& name, std::int32_t lat, std::int32_t lon);
+// Adds the marker unless it exists; false for a duplicate. Throws when the
+// database cannot be opened or written.
+bool AddMarker(const QString& jobDbPath, const Marker& m);
+
+// What the marker windows read of the job and the map above them.
+struct MarkerHooks {
+    std::function<std::optional<std::pair<double, double>>()> jobSite;   // oLat, oLon
+    std::function<void()> reloadMarkers;                                 // LoadMapArray
+};
+MarkerHooks& Hooks();
+
+}  // namespace modMarkers

@@ -1,0 +1,154 @@
+#include "app/map/frmKeyScale.h"
+
+#include "app/core/BasicVal.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/map/modMapping.h"
+#include "app/map/modUnderlayKeys.h"
+#include "platform/tools/ColorRamp.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+void Fill(QLabel* swatch, std::int32_t bgr)
+{
+    QPalette p = swatch->palette();
+    p.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    swatch->setPalette(p);
+}
+
+QLabel* Swatch(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setFixedSize(24, 14);
+    l->setAutoFillBackground(true);
+    l->setFrameShape(QFrame::Box);
+    return l;
+}
+
+void Trap(const char* where)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(where, show, std::current_exception());
+}
+
+}  // namespace
+
+frmKeyScale::frmKeyScale(QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmKeyScale"));
+    auto* grid = new QGridLayout(this);
+    for (int k = 0; k < 7; ++k) {
+        lblVal[k] = new QLabel(this);
+        lblVal[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblUnit[k] = new QLabel(this);
+        ShColor[k] = Swatch(this);
+        grid->addWidget(lblVal[k], k, 0);
+        grid->addWidget(lblUnit[k], k, 1);
+        grid->addWidget(ShColor[k], k, 2);
+    }
+    lblNote = new QLabel(this);
+    grid->addWidget(lblNote, 7, 0, 1, 3);
+    cmdAutoScale = new QPushButton(QStringLiteral("AutoScale"), this);
+    grid->addWidget(cmdAutoScale, 8, 0, 1, 3);
+    connect(cmdAutoScale, &QPushButton::clicked, this, &frmKeyScale::cmdAutoScale_Click);
+}
+
+void frmKeyScale::Init(const QString& title, const QString& units, std::int32_t low, std::int32_t high,
+                       std::int32_t zeroColour)
+{
+    try {
+        setWindowTitle(title);
+        const bool terrain = title == QLatin1String("Elevation");
+        std::unique_ptr<ColorRamp> ramp;
+        if (terrain)
+            ramp = std::make_unique<TerrainColorRamp>();
+        else
+            ramp = std::make_unique<PopulationColorRamp>();
+        ramp->SetRange(low, high, zeroColour);
+        const auto values = modUnderlayKeys::KeyValues(
+            terrain ? modUnderlayKeys::KeySpread::Even : modUnderlayKeys::KeySpread::Bands, low, high, *ramp);
+        for (int k = 0; k < 7; ++k) {
+            lblVal[k]->setText(QString::number(values[k]));
+            lblUnit[k]->setText(units);
+            colours[k] = ramp->ColorOf(values[k]);
+            Fill(ShColor[k], colours[k]);
+        }
+        lblNote->clear();
+        cmdAutoScale->setVisible(true);
+    } catch (...) {
+        Trap("frmKeyScale:Init:1");
+    }
+}
+
+void frmKeyScale::cmdAutoScale_Click()
+{
+    cmdAutoScale->setEnabled(false);
+    try {
+        const auto& u = modUnderlayKeys::Underlay();
+        const QString app = Globals().AppTitle;
+        const QString title = windowTitle();
+        bool changed = false;
+        if (title == QLatin1String("Population") || title == QLatin1String("Census Blocks")) {
+            if (const auto m = u.populationInView ? u.populationInView() : std::nullopt) {
+                const auto [lo, hi] = modUnderlayKeys::AutoScalePop(*m);
+                Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMin"), QString::number(lo));
+                Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMax"), QString::number(hi));
+                if (u.dropCache)
+                    u.dropCache(QStringLiteral("Pop"));
+                changed = true;
+            }
+        } else if (const auto mm = u.terrainInView ? u.terrainInView() : std::nullopt) {
+            const auto [lo, hi] = modUnderlayKeys::AutoScaleTerrain(mm->first, mm->second);
+            Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gTerrMin"), QString::number(lo));
+            Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gTerrMax"), QString::number(hi));
+            if (u.dropCache)
+                u.dropCache(QStringLiteral("Ter"));
+            changed = true;
+        }
+        if (changed)
+            modMapping::UpdateDisplay(100, false);
+        else
+            lblNote->setText(QStringLiteral("no underlay"));
+    } catch (...) {
+        Trap("frmKeyScale:cmdAutoScaleT_Click:1");
+    }
+    cmdAutoScale->setEnabled(true);
+}
+
+frmKeyLULC::frmKeyLULC(QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmKeyLULC"));
+    setWindowTitle(QStringLiteral("LULC"));
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < 24; ++i) {
+        ShColor[i] = Swatch(this);
+        lblDesc[i] = new QLabel(this);
+        grid->addWidget(ShColor[i], i, 0);
+        grid->addWidget(lblDesc[i], i, 1);
+    }
+}
+
+void frmKeyLULC::Form_Load()
+{
+    try {
+        const auto& classes = modUnderlayKeys::LandUseClasses();
+        for (int i = 0; i < 24; ++i) {
+            const auto& c = classes[static_cast<std::size_t>(i)];
+            lblDesc[i]->setText(QString::fromLatin1(c.shortName));
+            lblDesc[i]->setToolTip(QString::fromLatin1(c.fullName));
+            colours[i] = static_cast<std::int32_t>(Val(Settings().GetSetting(
+                Globals().AppTitle, QStringLiteral("Colors"), QString::fromLatin1(c.fullName), QString::number(c.colour))));
+            Fill(ShColor[i], colours[i]);
+        }
+    } catch (...) {
+        Trap("frmKeyLULC:Form_Load:1");
+    }
+}

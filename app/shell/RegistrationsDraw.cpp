@@ -1,0 +1,134 @@
+// The drawing tools and the map's information windows: the GPS tracking
+// window, its receiver and what the map and the program's shutdown read of it.
+#include "app/shell/Registrations.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/frmMarkerAdd.h"
+#include "app/draw/modMarkers.h"
+#include "app/map/frmInfoMapCenter.h"
+#include "app/map/modMapState.h"
+#include "app/map/frmOptionsGPS.h"
+#include "app/map/frmPosn.h"
+#include "app/map/modRepaint.h"
+#include "app/shell/frmMain.h"
+#include "platform/tools/GpsReceiver.h"
+
+#include <QTimer>
+
+namespace {
+
+void OpenGpsWindow()
+{
+    if (frmOptionsGPS* f = frmOptionsGPS::Instance()) {
+        f->show();
+        f->raise();
+        f->activateWindow();
+        return;
+    }
+    auto* f = new frmOptionsGPS(modUtilForm::MainWindow());
+    f->show();
+    f->Form_Load();
+}
+
+void OpenCentreInfo()
+{
+    if (frmInfoMapCenter* f = frmInfoMapCenter::Instance()) {
+        f->show();
+        f->raise();
+        f->SetVals();
+        return;
+    }
+    auto* f = new frmInfoMapCenter(modUtilForm::MainWindow());
+    f->show();
+    f->Form_Load();
+}
+
+void OpenRecentre()
+{
+    if (frmPosn* f = frmPosn::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmPosn(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
+}
+
+void OpenMarkerAdd()
+{
+    if (frmMarkerAdd* f = frmMarkerAdd::Instance()) {
+        f->show();
+        f->raise();
+        f->activateWindow();
+        f->Form_Activate();
+        return;
+    }
+    auto* f = new frmMarkerAdd(modUtilForm::MainWindow());
+    f->Form_Load(Globals().gCallingForm);
+    f->show();
+}
+
+}  // namespace
+
+void RegisterDraw()
+{
+    frmMain::RegisterForm(
+        QStringLiteral("frmMarkerAdd"),
+        FormEntry{[](FormShow) { OpenMarkerAdd(); }, [] { return frmMarkerAdd::Instance() != nullptr; },
+                  [] {
+                      if (frmMarkerAdd* f = frmMarkerAdd::Instance())
+                          f->close();
+                  },
+                  [] { return frmMarkerAdd::Instance() && frmMarkerAdd::Instance()->isVisible(); }});
+    modMarkers::Hooks().jobSite = []() -> std::optional<std::pair<double, double>> {
+        if (!MapState().gMapLoaded)
+            return std::nullopt;
+        return std::make_pair(MapState().oLat, MapState().oLon);
+    };
+    modMarkers::Hooks().reloadMarkers = [] {
+        if (MapPanel().loadMapArray)
+            MapPanel().loadMapArray();
+    };
+    frmMain::RegisterForm(QStringLiteral("frmPosn"),
+                          FormEntry{[](FormShow) { OpenRecentre(); }, [] { return frmPosn::Instance() != nullptr; },
+                                    [] {
+                                        if (frmPosn* f = frmPosn::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmPosn::Instance() && frmPosn::Instance()->isVisible(); }});
+    frmMain::RegisterForm(
+        QStringLiteral("frmInfoMapCenter"),
+        FormEntry{[](FormShow) { OpenCentreInfo(); }, [] { return frmInfoMapCenter::Instance() != nullptr; },
+                  [] {
+                      if (frmInfoMapCenter* f = frmInfoMapCenter::Instance())
+                          f->close();
+                  },
+                  [] { return frmInfoMapCenter::Instance() && frmInfoMapCenter::Instance()->isVisible(); }});
+    frmMain::RegisterForm(QStringLiteral("frmOptionsGPS"),
+                          FormEntry{[](FormShow) { OpenGpsWindow(); }, [] { return frmOptionsGPS::Instance() != nullptr; },
+                                    [] {
+                                        if (frmOptionsGPS* f = frmOptionsGPS::Instance())
+                                            f->close();
+                                    },
+                                    [] { return frmOptionsGPS::Instance() && frmOptionsGPS::Instance()->isVisible(); }});
+    RegisterStartupStep(kHookClientApp, QStringLiteral("GpsReceiver"),
+                        [] { GpsReceiver::Instance().SetClientApp(Globals().AppTitle); });
+    GpsReceiver::SetSettingsEditor([](GpsSettings& s) { return EditGpsSettings(s, frmOptionsGPS::Instance()); });
+    // A shutdown refused while the receiver runs brings the GPS window back,
+    // so that "Shut Down" is one click away.
+    SetGpsActiveQuery([] {
+        const bool active = GpsReceiver::Instance().Active();
+        if (active)
+            QTimer::singleShot(0, [] { OpenGpsWindow(); });
+        return active;
+    });
+    modRepaint::Hooks().gpsReading = []() -> std::optional<modRepaint::GpsReading> {
+        const GpsReceiver& rx = GpsReceiver::Instance();
+        if (!rx.Active())
+            return std::nullopt;
+        return modRepaint::GpsReading{rx.Latitude(), rx.Longitude(), rx.Heading(), GpsTrack().gGPSCentered};
+    };
+}

@@ -1,0 +1,169 @@
+#include "platform/tools/GpsReceiver.h"
+
+#include "platform/tools/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+#include <QTcpSocket>
+
+namespace {
+
+std::function<bool(GpsSettings&)>& Editor()
+{
+    static std::function<bool(GpsSettings&)> editor;
+    return editor;
+}
+
+const QString kSection = QStringLiteral("GPS");
+
+}  // namespace
+
+GpsReceiver& GpsReceiver::Instance()
+{
+    static GpsReceiver receiver;
+    return receiver;
+}
+
+GpsReceiver::GpsReceiver() = default;
+
+GpsReceiver::~GpsReceiver()
+{
+    // The program-wide instance outlives the application object; a Qt
+    // device must not be destroyed after it, so it is left to the process end.
+    if (!QCoreApplication::instance()) {
+        (void)device_.release();
+        return;
+    }
+    Disconnect();
+}
+
+void GpsReceiver::SetClientApp(const QString& appTitle)
+{
+    appTitle_ = appTitle;
+    if (appTitle_.isEmpty())
+        return;
+    SettingsStore& s = SettingsStore::instance();
+    GpsSettings g;
+    const int source = s.GetSetting(appTitle_, kSection, QStringLiteral("Source"), 0).toInt();
+    g.source = source == 1 ? GpsSettings::Source::Serial : GpsSettings::Source::Gpsd;
+    g.host = s.GetSetting(appTitle_, kSection, QStringLiteral("Host"), g.host);
+    bool ok = false;
+    const int port = s.GetSetting(appTitle_, kSection, QStringLiteral("Port"), g.port).toInt(&ok);
+    if (ok && port > 0 && port < 65536)
+        g.port = port;
+    g.device = s.GetSetting(appTitle_, kSection, QStringLiteral("Device"), g.device);
+    const int baud = s.GetSetting(appTitle_, kSection, QStringLiteral("Baud"), g.baud).toInt(&ok);
+    if (ok && baud > 0)
+        g.baud = baud;
+    settings_ = g;
+}
+
+void GpsReceiver::SetSettings(const GpsSettings& g)
+{
+    settings_ = g;
+    if (appTitle_.isEmpty())
+        return;
+    SettingsStore& s = SettingsStore::instance();
+    s.SaveSetting(appTitle_, kSection, QStringLiteral("Source"), static_cast<int>(g.source));
+    s.SaveSetting(appTitle_, kSection, QStringLiteral("Host"), g.host);
+    s.SaveSetting(appTitle_, kSection, QStringLiteral("Port"), g.port);
+    s.SaveSetting(appTitle_, kSection, QStringLiteral("Device"), g.device);
+    s.SaveSetting(appTitle_, kSection, QStringLiteral("Baud"), g.baud);
+}
+
+void GpsReceiver::SetSettingsEditor(std::function<bool(GpsSettings&)> editor)
+{
+    Editor() = std::move(editor);
+}
+
+void GpsReceiver::Open()
+{
+    active_ = true;
+    if (!device_)
+        Connect();
+}
+
+int GpsReceiver::Sync()
+{
+    if (!active_)
+        return 0;
+    Disconnect();
+    Connect();
+    return 0;
+}
+
+int GpsReceiver::StopTracking()
+{
+    if (auto* sock = dynamic_cast<QTcpSocket*>(device_.get());
+        sock && sock->state() == QAbstractSocket::ConnectedState) {
+        sock->write("?WATCH={\"enable\":false};\n");
+        sock->flush();
+    }
+    return 0;
+}
+
+void GpsReceiver::ShowSettings()
+{
+    if (!Editor())
+        return;
+    GpsSettings g = settings_;
+    if (!Editor()(g))
+        return;
+    SetSettings(g);
+    if (active_)
+        Sync();
+}
+
+void GpsReceiver::CloseReceiver()
+{
+    Disconnect();
+    active_ = false;
+}
+
+void GpsReceiver::Disconnect()
+{
+    if (device_) {
+        device_->disconnect();
+        device_->close();
+        device_.reset();
+    }
+    reader_.Reset();
+}
+
+void GpsReceiver::Connect()
+{
+    lastError_.clear();
+    reader_.Reset();
+    if (settings_.source == GpsSettings::Source::Serial) {
+        auto port = std::make_unique<QSerialPort>();
+        port->setPortName(settings_.device);
+        port->setBaudRate(settings_.baud);
+        port->setDataBits(QSerialPort::Data8);
+        port->setParity(QSerialPort::NoParity);
+        port->setStopBits(QSerialPort::OneStop);
+        port->setFlowControl(QSerialPort::NoFlowControl);
+        if (!port->open(QIODevice::ReadOnly)) {
+            lastError_ = QStringLiteral("GPS device %1: %2").arg(settings_.device, port->errorString());
+            return;
+        }
+        QSerialPort* p = port.get();
+        QObject::connect(p, &QSerialPort::readyRead, p, [this, p] { reader_.Feed(p->readAll()); });
+        QObject::connect(p, &QSerialPort::errorOccurred, p, [this, p](QSerialPort::SerialPortError e) {
+            if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
+                lastError_ = QStringLiteral("GPS device %1: %2").arg(settings_.device, p->errorString());
+        });
+        device_ = std::move(port);
+        return;
+    }
+    auto sock = std::make_unique<QTcpSocket>();
+    QTcpSocket* s = sock.get();
+    // gpsd's watch request: report the receiver's sentences as raw NMEA.
+    QObject::connect(s, &QTcpSocket::connected, s,
+                     [s] { s->write("?WATCH={\"enable\":true,\"nmea\":true};\n"); });
+    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { reader_.Feed(s->readAll()); });
+    QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError) {
+        lastError_ = QStringLiteral("gpsd at %1:%2: %3").arg(settings_.host).arg(settings_.port).arg(s->errorString());
+    });
+    s->connectToHost(settings_.host, static_cast<quint16>(settings_.port));
+    device_ = std::move(sock);
+}
