@@ -46,5 +46,8 @@ void RegisterCensus();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The coverage block: the path-loss server client and its menu commands
+// (RegistrationsCoverage.cpp).
+void RegisterCoverage();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();
