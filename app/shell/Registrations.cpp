@@ -554,7 +554,6 @@ void RegisterEverything()
     // Census population: the census set chosen after the map module, and the
     // population source of every polygon.
     RegisterCensus();
-    RegisterCoverage();
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
     frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
@@ -593,6 +592,7 @@ void RegisterEverything()
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();
+    RegisterCoverage();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

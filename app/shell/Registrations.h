@@ -40,14 +40,14 @@ void RegisterAntennaWindows();
 void RegisterAm();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
+// The coverage block: the path-loss server client and its menu commands
+// (RegistrationsCoverage.cpp).
+void RegisterCoverage();
 // The census block: the census set at start-up, the population source and the
 // census availability the menus ask.
 void RegisterCensus();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
-// The coverage block: the path-loss server client and its menu commands
-// (RegistrationsCoverage.cpp).
-void RegisterCoverage();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();

@@ -24,6 +24,7 @@
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
@@ -54,6 +55,9 @@ void ApplyMenus()
         return;
     if (QMenu* m = w->menu(QStringLiteral("mnuManagePropagation")))
         m->menuAction()->setVisible(Globals().gProgramMode != ModeAM);
+    const CoverageState& cov = Overlays().coverage;
+    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_cov")))
+        a->setEnabled(!cov.gCovStations.empty() || !cov.gBstStations.empty() || !cov.gIntStations.empty());
 }
 
 // Attached, or started and attached; a message when no server can be reached.
@@ -256,13 +260,56 @@ void InstallCoverageKey()
     };
 }
 
+#ifdef ORBALYX_HAVE_PROPMANAGER
+void ExportCov()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Coverage File");
+    o.filter = QStringLiteral("Coverage File (*.cov)|*.cov");
+    o.defaultSuffix = QStringLiteral("cov");
+    o.initialFolder = Globals().CoverageFolder;
+    o.parent = MainForm();
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path)
+        return;
+    try {
+        modCoverageStations::ExportCoverageFile(*path);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage to COV"));
+    }
+}
+
+void ImportCov()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Open Coverage File");
+    o.filter = QStringLiteral("Coverage File (*.cov)|*.cov");
+    o.initialFolder = Globals().CoverageFolder;
+    o.parent = MainForm();
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path)
+        return;
+    try {
+        modCoverageStations::ImportCoverageFile(*path);
+        modCoverageStations::MakeCompositeCovFile();
+        ApplyMenus();
+        RequestMapRepaint(0, false);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage from COV"));
+    }
+}
+#endif
+
 }  // namespace
 
 void RegisterCoverage()
 {
     InstallCoverageKey();
 #ifdef ORBALYX_HAVE_PROPMANAGER
-    frmCoverage::Repaint() = [] { RequestMapRepaint(0, false); };
+    frmCoverage::Repaint() = [] {
+        ApplyMenus();
+        RequestMapRepaint(0, false);
+    };
     frmMain::RegisterForm(QStringLiteral("frmCoverage"),
                           SingleWindow<frmCoverage>([] { return new frmCoverage(MainForm()); }, false));
     Overlays().coverage.makeCompositeCovFile = [] {
@@ -273,6 +320,8 @@ void RegisterCoverage()
             modErrorTrap::ErrTrap("modPropagation:MakeCompositeCovFile:0", show, std::current_exception());
         }
     };
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_cov"), [](const QString&) { ExportCov(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsImportCoverage_cov"), [](const QString&) { ImportCov(); });
     JobWindows().releaseCoverage = [] {
         modCoverageStations::ReleaseCoverage();
         if (KeyWindow())

@@ -1,5 +1,6 @@
 #include "app/coverage/stations/modCoverageStations.h"
 
+#include "app/coverage/modCovFile.h"
 #include "components/propmanager/PropFiles.h"
 
 #include <QDir>
@@ -191,6 +192,42 @@ void MakeCompositeCovFile()
     modPropagation::Key() = key;
     // Cleared only once the composite is made, so a failed attempt is retried.
     Lists().gCovDirty = false;
+}
+
+void ExportCoverageFile(const QString& path)
+{
+    const CoverageState& cov = Overlays().coverage;
+    modCovFile::ExportJobToCOV(path, {cov.gCovStations, cov.gBstStations, cov.gIntStations});
+}
+
+void ImportCoverageFile(const QString& path)
+{
+    const modCovFile::CovLists in = modCovFile::ReadCovFile(path);
+    auto freqs = [](const std::vector<PropStation_Type>& list) {
+        std::vector<float> out;
+        for (const PropStation_Type& st : list) {
+            CovKeyArrays scratch;
+            double f = 0;
+            try {
+                f = ReadLevelKey(st.KeyFile, scratch);
+            } catch (const std::exception&) {
+                f = 0;   // the key is gone: the station takes part in no frequency test
+            }
+            out.push_back(static_cast<float>(f));
+        }
+        return out;
+    };
+    modCovFile::ImportJobFromCOV(path);
+    if (!in.cov.empty()) {
+        Lists().covFreqs = freqs(in.cov);
+        MarkDirty(ListKind::Coverage);
+    }
+    if (!in.bst.empty())
+        MarkDirty(ListKind::BestServer);
+    if (!in.intf.empty()) {
+        Lists().gIntFreqs = freqs(in.intf);
+        MarkDirty(ListKind::Interference);
+    }
 }
 
 void ReleaseCoverage()

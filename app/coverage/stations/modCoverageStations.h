@@ -45,6 +45,14 @@ void RemoveStation(ListKind list, int i);
 // each station classified at its own frequency with station 1's key.
 void MakeCompositeCovFile();
 
+// Writes the three lists to a ".cov" file; throws naming the file.
+void ExportCoverageFile(const QString& path);
+// Reads a ".cov" file: each list the file holds replaces the current one and
+// is marked for a new composite, and the stations' frequencies are read
+// again from their keys (0 where a key cannot be read). Throws naming the
+// file when it is refused; nothing changes then.
+void ImportCoverageFile(const QString& path);
+
 // Erases the three lists and the composites (job close).
 void ReleaseCoverage();
 

@@ -133,3 +133,26 @@ TEST_F(CoverageStations, InterferenceStationsKeepTheirFrequenciesThroughDeletes)
     EXPECT_EQ(Overlays().coverage.gIntStations[1].ID, QStringLiteral("K4"));
     EXPECT_EQ(Lists().gIntFreqs, (std::vector<float>{88.1f, 88.9f}));
 }
+
+TEST_F(CoverageStations, ExchangeFileGivesTheListsAndFrequenciesBack)
+{
+    QTemporaryDir src, work;
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KCOV"), 0.0, 95), work.path());
+    AddStation(ListKind::BestServer, MakePropFile(src, QStringLiteral("KBST"), 0.0, 80), work.path());
+    AddStation(ListKind::Interference, MakePropFile(src, QStringLiteral("KINT"), 0.0, 70), work.path());
+    const auto lines = Overlays().coverage.gCovStations[0].Lines;
+    const QString cov = src.filePath(QStringLiteral("study.cov"));
+    ExportCoverageFile(cov);
+
+    // The frequencies are not in the file: they come back from the keys.
+    Lists().gIntFreqs.clear();
+    Overlays().coverage.gCovStations.clear();
+    ImportCoverageFile(cov);
+    ASSERT_EQ(Overlays().coverage.gCovStations.size(), 1u);
+    EXPECT_EQ(Overlays().coverage.gCovStations[0].Lines.size(), lines.size());
+    EXPECT_EQ(Overlays().coverage.gBstStations[0].ID, QStringLiteral("KBST"));
+    EXPECT_EQ(Overlays().coverage.gIntStations[0].ID, QStringLiteral("KINT"));
+    ASSERT_EQ(Lists().gIntFreqs.size(), 1u);
+    EXPECT_NEAR(Lists().gIntFreqs[0], 98.1f, 1e-4);
+    EXPECT_TRUE(Lists().gIntDirty);
+}
