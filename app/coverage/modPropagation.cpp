@@ -170,6 +170,59 @@ std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMemb
     });
 }
 
+namespace {
+
+ScanBox NorthToSouthBox(const Borders& b, double bin)
+{
+    ScanBox box = SouthToNorthBox(b, bin);
+    std::swap(box.latFirst, box.latLast);
+    return box;
+}
+
+}  // namespace
+
+std::vector<PropLine_Type> MakeBstLines(const LevelGrid& grid, double freq_MHz, double threshold_dBu,
+                                        std::int32_t colour)
+{
+    return TraceSegments(NorthToSouthBox(grid.GetBorders(), grid.BinDegrees()),
+                         [&](double lat, double lon) -> std::optional<std::int32_t> {
+                             if (LevelToDbu(Usable(grid.LevelAt(lat, lon)), freq_MHz) >= threshold_dBu)
+                                 return colour;
+                             return std::nullopt;
+                         });
+}
+
+std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& members, double threshold_dBu,
+                                                 double* binDeg)
+{
+    double bin = 90;
+    for (const BstMember& m : members)
+        bin = std::min(bin, m.grid->BinDegrees());
+    if (binDeg)
+        *binDeg = bin;
+    std::vector<PropLine_Type> out;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        auto lines = TraceSegments(NorthToSouthBox(members[i].grid->GetBorders(), bin),
+                                   [&](double lat, double lon) -> std::optional<std::int32_t> {
+                                       double best = -1e9;
+                                       std::size_t winner = members.size();
+                                       for (std::size_t j = 0; j < members.size(); ++j) {
+                                           const double f = LevelToDbu(Usable(members[j].grid->LevelAt(lat, lon)),
+                                                                       members[j].freq_MHz);
+                                           if (f > best) {
+                                               best = f;
+                                               winner = j;
+                                           }
+                                       }
+                                       if (winner == i && best >= threshold_dBu)
+                                           return members[i].colour;
+                                       return std::nullopt;
+                                   });
+        out.insert(out.end(), lines.begin(), lines.end());
+    }
+    return out;
+}
+
 ChannelRelation RelationOf(double df_MHz)
 {
     const float df = static_cast<float>(std::abs(df_MHz));

@@ -109,6 +109,22 @@ struct CompositeMember {
 std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMember>& members,
                                                  const CovKeyArrays& key, double* binDeg = nullptr);
 
+// --- best server ------------------------------------------------------------------
+// One station alone: every cell of its grid whose field strength (at its
+// frequency) reaches the threshold, in its colour; scan lines run north to south.
+std::vector<PropLine_Type> MakeBstLines(const LevelGrid& grid, double freq_MHz, double threshold_dBu,
+                                        std::int32_t colour);
+struct BstMember {
+    const LevelGrid* grid = nullptr;
+    double freq_MHz = 0;
+    std::int32_t colour = 0;
+};
+// The list: each station's box scanned in list order; a cell is drawn in the
+// colour of the station with the strongest field strength there (ties to the
+// earlier one) when that reaches the threshold.
+std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& members, double threshold_dBu,
+                                                 double* binDeg = nullptr);
+
 // --- interference ----------------------------------------------------------------
 enum class ChannelRelation { CoChannel, FirstAdjacent, SecondAdjacent, ThirdAdjacent, NotInterfering };
 // By the frequency difference: below 0.15 MHz co-channel; to 0.35 first, to

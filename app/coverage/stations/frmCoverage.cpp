@@ -140,6 +140,11 @@ void frmCoverage::AddFiles(const QStringList& files)
         if (Repaint())
             Repaint()();
     }
+    if (list == ListKind::BestServer && !Overlays().coverage.gBstStations.empty()) {
+        modCoverageStations::MakeCompositeBstFile();
+        if (Repaint())
+            Repaint()();
+    }
     if (!refused.isEmpty())
         MsgBox(QStringLiteral("These propagation files were refused:\r\n") + refused.join(QStringLiteral("\r\n")),
                vbOKOnly + vbExclamation, QStringLiteral("Coverage Manager"));

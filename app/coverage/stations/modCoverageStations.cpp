@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <stdexcept>
 
 namespace modCoverageStations {
@@ -96,6 +98,16 @@ double ReadLevelKey(const QString& keyFile, CovKeyArrays& key)
     return freq;
 }
 
+double ReadBstKey(const QString& keyFile, double& threshold_dBu, std::int32_t& colour)
+{
+    const propmgr::CoverageKeyFile file = propmgr::ReadCoverageKeyFile(keyFile);
+    const double freq = file.head.Site.Frequency;
+    const double level = std::nearbyint(static_cast<double>(file.key.BstSvrMax));
+    threshold_dBu = file.key.Units == 1 ? modPropagation::LevelToDbu(level, freq) : level;
+    colour = file.key.BstSvrColor;
+    return freq;
+}
+
 std::unique_ptr<LevelGrid> OpenLevelGrid(const QString& indexFile)
 {
     auto grid = std::make_unique<PathLossGrid>();
@@ -130,9 +142,15 @@ const PropStation_Type& AddStation(ListKind list, const QString& qvpropPath, con
     st.Model = propmgr::ModelName(h.ModelCode());
     st.CenterLat = h.Site.Lat;
     st.CenterLon = h.Site.Lon;
-    if (list == ListKind::Coverage || list == ListKind::BestServer) {
+    if (list == ListKind::Coverage) {
         st.Lines = modPropagation::MakeCovLines(*grid, key, freq);
         modPropagation::Key() = key;
+    } else if (list == ListKind::BestServer) {
+        double threshold = 0;
+        ReadBstKey(files.key, threshold, st.Color);
+        st.Lines = modPropagation::MakeBstLines(*grid, freq, threshold, st.Color);
+    } else {
+        st.HasLines = false;
     }
     folder.setAutoRemove(false);   // the station's files live until it is removed or the job closes
 
@@ -142,6 +160,8 @@ const PropStation_Type& AddStation(ListKind list, const QString& qvpropPath, con
         Lists().gIntFreqs.push_back(static_cast<float>(freq));
     if (list == ListKind::Coverage)
         Lists().covFreqs.push_back(static_cast<float>(freq));
+    if (list == ListKind::BestServer)
+        Lists().bstFreqs.push_back(static_cast<float>(freq));
     if (list == ListKind::Coverage && Overlays().coverage.gCovKeyFile.isEmpty())
         Overlays().coverage.gCovKeyFile = files.key;
     MarkDirty(list);
@@ -164,6 +184,8 @@ void RemoveStation(ListKind list, int i)
         eraseAt(Lists().gIntFreqs);
     if (list == ListKind::Coverage)
         eraseAt(Lists().covFreqs);
+    if (list == ListKind::BestServer)
+        eraseAt(Lists().bstFreqs);
     if (stations.empty())
         Overlays().coverage.gCovListEmptied = true;
     MarkDirty(list);
@@ -194,6 +216,30 @@ void MakeCompositeCovFile()
     Lists().gCovDirty = false;
 }
 
+void MakeCompositeBstFile()
+{
+    CoverageState& cov = Overlays().coverage;
+    if (!Lists().gBstDirty || cov.gBstStations.empty())
+        return;
+    std::vector<std::unique_ptr<LevelGrid>> grids;
+    std::vector<modPropagation::BstMember> members;
+    for (std::size_t i = 0; i < cov.gBstStations.size(); ++i) {
+        auto grid = OpenLevelGrid(cov.gBstStations[i].IndexFile);
+        if (!grid)
+            return;
+        members.push_back({grid.get(), i < Lists().bstFreqs.size() ? Lists().bstFreqs[i] : 0.0,
+                           cov.gBstStations[i].Color});
+        grids.push_back(std::move(grid));
+    }
+    double threshold = 0;
+    std::int32_t colour = 0;
+    ReadBstKey(cov.gBstStations.front().KeyFile, threshold, colour);
+    double bin = 0;
+    cov.gBstLines = modPropagation::MakeCompositeBstLines(members, threshold, &bin);
+    cov.gCovBinDeg = bin;
+    Lists().gBstDirty = false;
+}
+
 void ExportCoverageFile(const QString& path)
 {
     const CoverageState& cov = Overlays().coverage;
@@ -222,8 +268,10 @@ void ImportCoverageFile(const QString& path)
         Lists().covFreqs = freqs(in.cov);
         MarkDirty(ListKind::Coverage);
     }
-    if (!in.bst.empty())
+    if (!in.bst.empty()) {
+        Lists().bstFreqs = freqs(in.bst);
         MarkDirty(ListKind::BestServer);
+    }
     if (!in.intf.empty()) {
         Lists().gIntFreqs = freqs(in.intf);
         MarkDirty(ListKind::Interference);

@@ -23,12 +23,17 @@ struct CoverageLists {
     bool gCovDirty = false, gBstDirty = false, gIntDirty = false;   // the composite must be made again
     std::vector<float> gIntFreqs;    // MHz of each interference station, same index
     std::vector<float> covFreqs;     // MHz of each coverage station, same index
+    std::vector<float> bstFreqs;     // MHz of each best-server station, same index
 };
 CoverageLists& Lists();
 
 // Reads a key file into the key arrays; returns the key's frequency (MHz).
 // Throws (naming the file) when it is missing or short.
 double ReadLevelKey(const QString& keyFile, modPropagation::CovKeyArrays& key);
+
+// The best-server threshold (dB(uV/m), a dB(mW) key converted at its
+// frequency) and colour of a key file; returns the frequency (MHz).
+double ReadBstKey(const QString& keyFile, double& threshold_dBu, std::int32_t& colour);
 
 // A level grid file opened for the tracers; nullptr when it cannot be opened.
 std::unique_ptr<modPropagation::LevelGrid> OpenLevelGrid(const QString& indexFile);
@@ -52,6 +57,10 @@ void ExportCoverageFile(const QString& path);
 // again from their keys (0 where a key cannot be read). Throws naming the
 // file when it is refused; nothing changes then.
 void ImportCoverageFile(const QString& path);
+
+// The best-server list's composite, made again only when the list changed;
+// threshold from station 1's key, each station at its own frequency.
+void MakeCompositeBstFile();
 
 // Erases the three lists and the composites (job close).
 void ReleaseCoverage();

@@ -268,3 +268,34 @@ TEST(Propagation, InterferenceLinesRateCarrierCellsAndCountPeople)
             ++newScansInColumn1;
     EXPECT_EQ(newScansInColumn1, 2);
 }
+
+TEST(Propagation, BestServerLinesRunNorthToSouthAndGoToTheStrongest)
+{
+    const double f = 98.1;
+    // Rows from the south: 70, 50, 62 dBu; threshold 60.
+    FnGrid one({10.2, 10.0, 0.0, 0.0}, 0.1, [&](int row, int) {
+        return LevelFor(row == 0 ? 70 : row == 1 ? 50 : 62, f);
+    });
+    const auto single = MakeBstLines(one, f, 60, 7);
+    ASSERT_EQ(single.size(), 2u);
+    EXPECT_NEAR(single[0].StartLat, 10.2, 1e-9);   // the northern cell first
+    EXPECT_NEAR(single[0].EndLat, 10.1, 1e-9);     // ends at the undrawn cell
+    EXPECT_TRUE(single[0].NewScan);
+    EXPECT_NEAR(single[1].StartLat, 10.0, 1e-9);
+    EXPECT_NEAR(single[1].EndLat, 9.9, 1e-9);      // one cell south of the last
+    EXPECT_FALSE(single[1].NewScan);
+    // A level exactly at the threshold is drawn.
+    FnGrid exact({10.0, 10.0, 0.0, 0.0}, 0.1, [&](int, int) { return LevelFor(60, f); });
+    EXPECT_EQ(MakeBstLines(exact, f, 60, 7).size(), 1u);
+
+    // Two stations over the same box: A everywhere 70 dBu, B 75 in its east
+    // column, equal (70) in the west one: B wins the east, A keeps the tie.
+    FnGrid a({10.1, 10.0, 0.1, 0.0}, 0.1, [&](int, int) { return LevelFor(70, f); });
+    FnGrid b({10.1, 10.0, 0.1, 0.0}, 0.1, [&](int, int col) { return LevelFor(col == 1 ? 75 : 70, f); });
+    const auto comp = MakeCompositeBstLines({{&a, f, 1}, {&b, f, 2}}, 60);
+    ASSERT_EQ(comp.size(), 2u);
+    EXPECT_EQ(comp[0].Color, 1);
+    EXPECT_NEAR(comp[0].StartLon, 0.0, 1e-9);
+    EXPECT_EQ(comp[1].Color, 2);
+    EXPECT_NEAR(comp[1].StartLon, 0.1, 1e-9);
+}

@@ -156,3 +156,18 @@ TEST_F(CoverageStations, ExchangeFileGivesTheListsAndFrequenciesBack)
     EXPECT_NEAR(Lists().gIntFreqs[0], 98.1f, 1e-4);
     EXPECT_TRUE(Lists().gIntDirty);
 }
+
+TEST_F(CoverageStations, BestServerStationsTraceTheirKeysMaximum)
+{
+    QTemporaryDir src, work;
+    // The fixture key holds a best-server maximum of 0 (every valued cell is
+    // drawn) in colour 0: the station's lines cover its whole grid.
+    const PropStation_Type& st =
+        AddStation(ListKind::BestServer, MakePropFile(src, QStringLiteral("KBST"), 0.0, 70), work.path());
+    ASSERT_FALSE(st.Lines.empty());
+    EXPECT_GT(st.Lines.front().StartLat, st.Lines.front().EndLat);   // north to south
+    AddStation(ListKind::BestServer, MakePropFile(src, QStringLiteral("KBS2"), 0.1, 80), work.path());
+    MakeCompositeBstFile();
+    EXPECT_FALSE(Lists().gBstDirty);
+    EXPECT_FALSE(Overlays().coverage.gBstLines.empty());
+}
