@@ -165,4 +165,92 @@ QStringList ReportLines(const QString& id1, const QString& id2, bool twoStations
     return out;
 }
 
+std::optional<double> NumberOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);   // C locale: a point, never the user's separator
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, const QString& which)
+{
+    auto need = [&which](const QString& text, const char* what) {
+        const auto v = NumberOf(text);
+        if (!v)
+            throw std::invalid_argument(
+                QStringLiteral("%1: the %2 \"%3\" is not a number.").arg(which, QLatin1String(what), text).toStdString());
+        return *v;
+    };
+    if (e.id.trimmed().isEmpty())
+        throw std::invalid_argument(QStringLiteral("%1: enter a station ID.").arg(which).toStdString());
+    CheckedStation c;
+    c.radius_km = need(e.radius_km, "study radius");
+    if (!(c.radius_km > 0) || c.radius_km > 500)
+        throw std::invalid_argument(
+            QStringLiteral("%1: the study radius must be above 0 and at most 500 km.").arg(which).toStdString());
+    StudyStation& st = c.station;
+    st.id = e.id;
+    st.lat = need(e.lat, "latitude");
+    st.lon = need(e.lon, "longitude");
+    if (std::abs(st.lat) > 90 || std::abs(st.lon) > 180)
+        throw std::invalid_argument(QStringLiteral("%1: the site is not on the earth.").arg(which).toStdString());
+    const double amsl = need(e.antHeightAmsl_m, "antenna height");
+    st.erp_kW = need(e.erp_kW, "ERP");
+    if (!(st.erp_kW > 0))
+        throw std::invalid_argument(QStringLiteral("%1: the ERP must be above 0 kW.").arg(which).toStdString());
+    st.freq_MHz = need(e.freq_MHz, "frequency");
+    if (st.freq_MHz < 20 || st.freq_MHz > 20000)
+        throw std::invalid_argument(
+            QStringLiteral("%1: the frequency must be from 20 to 20000 MHz.").arg(which).toStdString());
+    if (!e.omni) {
+        const double n = need(e.patternNo, "antenna pattern number");
+        c.patternNo = static_cast<int>(std::nearbyint(n));
+    }
+    const float g = ground(st.lat, st.lon);
+    if (g <= -9998)
+        throw std::invalid_argument(
+            QStringLiteral("%1: the chosen terrain has no elevation at the site.").arg(which).toStdString());
+    st.antHeight_m = amsl - g;
+    if (!(st.antHeight_m > 0))
+        throw std::invalid_argument(QStringLiteral("%1: the antenna (%2 m above sea level) is not above the ground "
+                                                   "(%3 m).")
+                                        .arg(which)
+                                        .arg(amsl)
+                                        .arg(static_cast<double>(g))
+                                        .toStdString());
+    return c;
+}
+
+Box StudyBox(const CheckedStation& a, const std::optional<CheckedStation>& b)
+{
+    auto one = [](const CheckedStation& c) {
+        const GeoCalc& geo = GeoCalc::Instance();
+        Box box;
+        double lat = 0, lon = 0;
+        geo.DestinationPoint(c.station.lat, c.station.lon, lat, lon, c.radius_km, 0);
+        box.north = lat;
+        geo.DestinationPoint(c.station.lat, c.station.lon, lat, lon, c.radius_km, 180);
+        box.south = lat;
+        geo.DestinationPoint(c.station.lat, c.station.lon, lat, lon, c.radius_km, 90);
+        box.east = lon;
+        geo.DestinationPoint(c.station.lat, c.station.lon, lat, lon, c.radius_km, 270);
+        box.west = lon;
+        return box;
+    };
+    Box box = one(a);
+    if (b) {
+        const Box o = one(*b);
+        box.north = std::max(box.north, o.north);
+        box.south = std::min(box.south, o.south);
+        box.east = std::max(box.east, o.east);
+        box.west = std::min(box.west, o.west);
+    }
+    return box;
+}
+
 }  // namespace modLRPopStudy

@@ -88,4 +88,32 @@ StudyResult LRSpecialPopCount(const StudyInputs& in);
 // The report's lines (written with CR LF).
 QStringList ReportLines(const QString& id1, const QString& id2, bool twoStations, const Counts& counts);
 
+// --- the dialog's entries ----------------------------------------------------------
+// One number rule for every entry: the trimmed text is a decimal number with a
+// point ("12.5", "-3", "1e2"); nullopt for anything else (empty, "12 km", "1,5").
+std::optional<double> NumberOf(const QString& text);
+
+struct StationEntries {
+    QString id, radius_km, lat, lon, antHeightAmsl_m, erp_kW, freq_MHz, patternNo;
+    bool omni = true;
+};
+struct CheckedStation {
+    StudyStation station;
+    double radius_km = 0;
+    int patternNo = 0;   // 0: omnidirectional
+};
+// The ground elevation (m above sea level) at a point; -9999 / -9998 where the
+// terrain has none.
+using GroundFn = std::function<float(double lat, double lon)>;
+// Checks one station's entries; the antenna height is above sea level and the
+// ground under the site (from the chosen terrain) is taken off it. Throws
+// std::invalid_argument with a message naming the entry that is refused.
+CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, const QString& which);
+
+struct Box {
+    double north = 0, south = 0, east = 0, west = 0;
+};
+// The box around a circle of the radius about the site, or around two.
+Box StudyBox(const CheckedStation& a, const std::optional<CheckedStation>& b);
+
 }  // namespace modLRPopStudy

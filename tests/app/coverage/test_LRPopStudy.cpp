@@ -149,3 +149,56 @@ TEST(LRPopStudy, RefusesAStudyWithoutBlocksAndSkipsUnusableProfiles)
     in.profile = Flat(-9999);
     EXPECT_EQ(LRSpecialPopCount(in).blocksStudied, 1u);
 }
+
+TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
+{
+    struct Num {
+        const char* text;
+        std::optional<double> v;
+    } nums[] = {{"12.5", 12.5}, {" -3 ", -3.0}, {"1e2", 100.0}, {"", std::nullopt},
+                {"12 km", std::nullopt}, {"1,5", std::nullopt}, {"abc", std::nullopt}};
+    for (const Num& n : nums)
+        EXPECT_EQ(NumberOf(QString::fromLatin1(n.text)), n.v) << n.text;
+
+    StationEntries e;
+    e.id = QStringLiteral("KAAA");
+    e.radius_km = QStringLiteral("50");
+    e.lat = QStringLiteral("46.5");
+    e.lon = QStringLiteral("-121.5");
+    e.antHeightAmsl_m = QStringLiteral("600");
+    e.erp_kW = QStringLiteral("6");
+    e.freq_MHz = QStringLiteral("92.1");
+    const GroundFn ground = [](double, double) { return 450.0f; };
+    const CheckedStation c = CheckStation(e, ground, QStringLiteral("Station 1"));
+    EXPECT_DOUBLE_EQ(c.station.antHeight_m, 150.0);
+    EXPECT_DOUBLE_EQ(c.station.erp_kW, 6.0);
+    EXPECT_EQ(c.patternNo, 0);
+
+    struct Bad {
+        const char* name;
+        std::function<void(StationEntries&)> change;
+        GroundFn ground;
+    } bad[] = {
+        {"radius not a number", [](StationEntries& s) { s.radius_km = QStringLiteral("fifty"); }, ground},
+        {"radius zero", [](StationEntries& s) { s.radius_km = QStringLiteral("0"); }, ground},
+        {"ERP with a comma", [](StationEntries& s) { s.erp_kW = QStringLiteral("6,5"); }, ground},
+        {"no ID", [](StationEntries& s) { s.id = QStringLiteral("  "); }, ground},
+        {"no terrain at the site", [](StationEntries&) {}, [](double, double) { return -9999.0f; }},
+        {"antenna under ground", [](StationEntries& s) { s.antHeightAmsl_m = QStringLiteral("400"); }, ground},
+    };
+    for (const Bad& b : bad) {
+        StationEntries s = e;
+        b.change(s);
+        try {
+            CheckStation(s, b.ground, QStringLiteral("Station 1"));
+            ADD_FAILURE() << b.name << " was accepted";
+        } catch (const std::invalid_argument& ex) {
+            EXPECT_TRUE(QString::fromStdString(ex.what()).startsWith(QStringLiteral("Station 1"))) << b.name;
+        }
+    }
+
+    const Box box = StudyBox(c, std::nullopt);
+    EXPECT_NEAR(box.north - 46.5, 50 / 111.0, 0.01);
+    EXPECT_LT(box.west, -121.5);
+    EXPECT_GT(box.east, -121.5);
+}
