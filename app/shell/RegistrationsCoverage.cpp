@@ -10,6 +10,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/coverage/frmKeyCoverage.h"
+#include "app/coverage/frmLRPopStudy.h"
 #include "app/coverage/modQuellbox.h"
 #ifdef ORBALYX_HAVE_PROPMANAGER
 #include "app/coverage/stations/frmCoverage.h"
@@ -305,6 +306,8 @@ void ImportCov()
 void RegisterCoverage()
 {
     InstallCoverageKey();
+    frmMain::RegisterForm(QStringLiteral("frmLRPopStudy"),
+                          SingleWindow<frmLRPopStudy>([] { return new frmLRPopStudy(MainForm()); }, false));
 #ifdef ORBALYX_HAVE_PROPMANAGER
     frmCoverage::Repaint() = [] {
         ApplyMenus();
