@@ -223,6 +223,71 @@ std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& m
     return out;
 }
 
+namespace {
+
+// A fixed-decimals number without a leading zero before the point ("-.5000000",
+// ".50"), right-aligned to the width.
+QByteArray Fixed(double v, int decimals, int width)
+{
+    QByteArray t = QByteArray::number(v, 'f', decimals);
+    if (t.startsWith("0."))
+        t.remove(0, 1);
+    else if (t.startsWith("-0."))
+        t.remove(1, 1);
+    return t.rightJustified(width, ' ');
+}
+
+}  // namespace
+
+QByteArray CoverageCsv(const LevelGrid& grid, double freq_MHz)
+{
+    QByteArray out;
+    const ScanBox box = SouthToNorthBox(grid.GetBorders(), grid.BinDegrees());
+    const int columns = CellCount(box.lonStart, box.lonEnd, box.bin);
+    const int cells = CellCount(box.latFirst, box.latLast, box.bin);
+    for (int c = 0; c < columns; ++c) {
+        const double lon = box.lonStart + c * box.bin;
+        for (int r = 0; r < cells; ++r) {
+            const double lat = box.latFirst + r * box.bin;
+            const double v = grid.LevelAt(lat, lon);
+            out += Fixed(lon, 7, 12) + ',' + Fixed(lat, 7, 12) + ',';
+            out += v > 327 ? QByteArray(10, ' ') : Fixed(LevelToDbu(v, freq_MHz), 2, 10);
+            if (r == 0)
+                out += ",K";
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, double siteLon, double level_dBu,
+                                     double freq_MHz)
+{
+    std::array<float, 360> dist{};
+    const Borders b = grid.GetBorders();
+    const GeoCalc& geo = GeoCalc::Instance();
+    const double step = geo.KmPerDegreeLat(siteLat) * grid.BinDegrees() * 0.33;   // km: a third of a cell
+    const double south = std::min(b.South, b.North), north = std::max(b.South, b.North);
+    const double west = std::min(b.West, b.East), east = std::max(b.West, b.East);
+    for (int a = 0; a < 360; ++a) {
+        double d = 0;
+        for (int k = 1;; ++k) {
+            d = k * step;
+            double lat = 0, lon = 0;
+            geo.DestinationPoint(siteLat, siteLon, lat, lon, d, a);
+            const bool inside = lat > south && lat < north && lon > west && lon < east;
+            const double g = inside ? grid.LevelAt(lat, lon) : 328.0;
+            if (g > 327 || !(static_cast<float>(LevelToDbu(g, freq_MHz)) > level_dBu)) {
+                if (g > 327)
+                    d -= step;
+                break;
+            }
+        }
+        dist[static_cast<std::size_t>(a)] = static_cast<float>(d);
+    }
+    return dist;
+}
+
 ChannelRelation RelationOf(double df_MHz)
 {
     const float df = static_cast<float>(std::abs(df_MHz));

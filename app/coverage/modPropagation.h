@@ -15,6 +15,7 @@
 
 #include "app/map/OverlayData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -124,6 +125,19 @@ struct BstMember {
 // earlier one) when that reaches the threshold.
 std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& members, double threshold_dBu,
                                                  double* binDeg = nullptr);
+
+// --- exports ------------------------------------------------------------------------
+// The grid as CSV text: one line a cell, west to east by column and south to
+// north along it: longitude and latitude ("####.0000000", 12 wide) and the
+// field strength at the frequency ("#######.00", 10 wide); the first line of
+// each column ends ",K". A cell without a value has an empty field.
+QByteArray CoverageCsv(const LevelGrid& grid, double freq_MHz);
+
+// Distance (km) along each whole-degree azimuth from the site to the first
+// point where the field strength (at the station's frequency) falls below the
+// level or the grid ends, stepped a third of a cell at a time.
+std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, double siteLon, double level_dBu,
+                                     double freq_MHz);
 
 // --- interference ----------------------------------------------------------------
 enum class ChannelRelation { CoChannel, FirstAdjacent, SecondAdjacent, ThirdAdjacent, NotInterfering };

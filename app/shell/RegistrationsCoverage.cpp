@@ -24,6 +24,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -59,6 +60,8 @@ void ApplyMenus()
     const CoverageState& cov = Overlays().coverage;
     if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_cov")))
         a->setEnabled(!cov.gCovStations.empty() || !cov.gBstStations.empty() || !cov.gIntStations.empty());
+    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_csv")))
+        a->setEnabled(!cov.gCovStations.empty());
 }
 
 // Attached, or started and attached; a message when no server can be reached.
@@ -280,6 +283,40 @@ void ExportCov()
     }
 }
 
+// The coverage station chosen in the coverage manager (the first when none is).
+void ExportCsv()
+{
+    const CoverageState& cov = Overlays().coverage;
+    if (cov.gCovStations.empty()) {
+        MsgBox(QStringLiteral("The coverage list holds no station."), vbOKOnly + vbInformation,
+               QStringLiteral("Coverage to CSV"));
+        return;
+    }
+    const std::size_t i = cov.gCovCurStation >= 1 && static_cast<std::size_t>(cov.gCovCurStation) <= cov.gCovStations.size()
+                              ? static_cast<std::size_t>(cov.gCovCurStation - 1)
+                              : 0;
+    const PropStation_Type& st = cov.gCovStations[i];
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Coverage to CSV");
+    o.filter = QStringLiteral("CSV Files (*.csv)|*.csv");
+    o.defaultSuffix = QStringLiteral("csv");
+    o.fileName = st.ID + QStringLiteral(".csv");
+    o.parent = MainForm();
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path)
+        return;
+    try {
+        const auto grid = modCoverageStations::OpenLevelGrid(st.IndexFile);
+        if (!grid)
+            throw std::runtime_error("The level grid cannot be opened: " + st.IndexFile.toStdString());
+        modPropagation::CovKeyArrays scratch;
+        const double freq = modCoverageStations::ReadLevelKey(st.KeyFile, scratch);
+        FileTools::WriteFileAtomic(*path, modPropagation::CoverageCsv(*grid, freq));
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage to CSV"));
+    }
+}
+
 void ImportCov()
 {
     FileDialogOptions o;
@@ -325,6 +362,7 @@ void RegisterCoverage()
     };
     frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_cov"), [](const QString&) { ExportCov(); });
     frmMain::RegisterCommand(QStringLiteral("mnuToolsImportCoverage_cov"), [](const QString&) { ImportCov(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_csv"), [](const QString&) { ExportCsv(); });
     JobWindows().releaseCoverage = [] {
         modCoverageStations::ReleaseCoverage();
         if (KeyWindow())

@@ -1,5 +1,7 @@
 #include "app/coverage/modPropagation.h"
 
+#include <QByteArrayList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -298,4 +300,37 @@ TEST(Propagation, BestServerLinesRunNorthToSouthAndGoToTheStrongest)
     EXPECT_NEAR(comp[0].StartLon, 0.0, 1e-9);
     EXPECT_EQ(comp[1].Color, 2);
     EXPECT_NEAR(comp[1].StartLon, 0.1, 1e-9);
+}
+
+TEST(Propagation, CsvExportWritesEveryCellAndLeavesNoDataEmpty)
+{
+    const double f = 98.1;
+    // Two columns at -0.5 and -0.4 (a zero whole part), two cells each; one without data.
+    FnGrid grid({10.1, 10.0, -0.4, -0.5}, 0.1, [&](int row, int col) {
+        return row == 1 && col == 1 ? 327.67 : LevelFor(60.5, f);
+    });
+    const QList<QByteArray> lines = CoverageCsv(grid, f).split('\n');
+    ASSERT_EQ(lines.size(), 5);   // four lines and the empty rest
+    EXPECT_EQ(lines[0], QByteArray("   -.5000000,  10.0000000,     60.50,K\r"));
+    EXPECT_EQ(lines[1], QByteArray("   -.5000000,  10.1000000,     60.50\r"));
+    EXPECT_EQ(lines[2], QByteArray("   -.4000000,  10.0000000,     60.50,K\r"));
+    EXPECT_EQ(lines[3], QByteArray("   -.4000000,  10.1000000,          \r"));
+}
+
+TEST(Propagation, FirstCrossingUsesTheStationsFrequency)
+{
+    // A grid 0.5 degree around the site whose field falls 1 dB a km north of
+    // the site, flat elsewhere; 85 MHz converts differently from 100 MHz.
+    const double f = 85.0;
+    const double site = 40.0;
+    FnGrid grid({40.5, 39.5, 0.5, -0.5}, 0.01, [&](int row, int) {
+        const double km = (39.5 + row * 0.01 - site) * 111.0;
+        return LevelFor(km > 0 ? 80 - km : 80, f);
+    });
+    const auto d = FirstCrossing(grid, site, 0.0, 60, f);
+    // North: 60 dBu reached about 20 km out (within a step of a third of a cell).
+    EXPECT_NEAR(d[0], 20.0, 1.0);
+    // South: the field stays at 80 dBu to the grid's edge, about 55 km.
+    EXPECT_GT(d[180], 50.0);
+    EXPECT_LT(d[180], 56.0);
 }
