@@ -74,6 +74,9 @@ std::int16_t EncodeIndexCell(float level_dbmw);
 // Range colours after the refresh: a disabled range takes the next weaker one's colour, a
 // disabled run reaching row 6 the background.
 std::array<std::int32_t, 7> RangeColors(const PropJobInputs& in);
+// Keeps the seven lower bounds in order after row `index` was entered: a strictly inverted
+// neighbour moves 0.1 past it, cascading up from the row, then down from it.
+void OrderLevels(std::array<float, 7>& values, int index);
 // Refreshes column 1 from column 0 (or the other way round by units) at f.
 void ConvertLevels(SigLevels& levels, int units, double f_mhz);
 

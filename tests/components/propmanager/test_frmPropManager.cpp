@@ -1,0 +1,123 @@
+#include "components/propmanager/frmPropManager.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/tools/FileTools.h"
+#include "tests/components/propmanager/GridFixture.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace propmgr;
+using propmgr::testing::GridSpec;
+using propmgr::testing::WriteGrid;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedMsgBoxService boxScope{boxes};
+    ScopedDialogService dialogScope{dialogs};
+
+    Fixture()
+    {
+        ResetPropMgrForTesting();
+        PropMgr().pathLossFolder = dir.path();
+    }
+    ~Fixture() { ResetPropMgrForTesting(); }
+};
+
+}  // namespace
+
+TEST(frmPropManager, ListsGridsNewestFirstAndOnlyLowerCasePathloss)
+{
+    Fixture fx;
+    GridSpec older, newer, caps;
+    older.base = QStringLiteral("_older");
+    newer.base = QStringLiteral("_newer");
+    caps.base = QStringLiteral("_caps");
+    FileTools::SetFileDate(WriteGrid(fx.dir.path(), older), -3600);
+    WriteGrid(fx.dir.path(), newer);
+    WriteGrid(fx.dir.path(), caps, QStringLiteral("_caps.PATHLOSS"));
+    frmPropManager w;
+    ASSERT_EQ(w.Files().size(), 2u);
+    EXPECT_EQ(QFileInfo(w.Files()[0].path).fileName(), QStringLiteral("_newer.pathloss"));
+    EXPECT_EQ(QFileInfo(w.Files()[1].path).fileName(), QStringLiteral("_older.pathloss"));
+    EXPECT_EQ(w.Files()[0].id, QStringLiteral("WTST-FM"));
+    EXPECT_EQ(w.gSelFile, 0);
+}
+
+TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
+{
+    Fixture fx;
+    {
+        frmPropManager empty;
+        EXPECT_FALSE(empty.cmdBitMap_Click());
+        ASSERT_EQ(fx.boxes->asked().size(), 1u);
+        EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("No Propagation Selected!"));
+    }
+    WriteGrid(fx.dir.path(), GridSpec{});
+    frmPropManager w;
+    for (const char* erp : {"0", "-5", "", "abc"}) {
+        fx.boxes->Clear();
+        w.tbxMaxERP->setText(QString::fromLatin1(erp));
+        EXPECT_FALSE(w.cmdBitMap_Click());
+        ASSERT_EQ(fx.boxes->asked().size(), 1u) << erp;
+        EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("Invalid Power Setting!"));
+    }
+    fx.boxes->Clear();
+    w.tbxMaxERP->setText(QStringLiteral("2.5kW"));
+    fx.dialogs->QueueCancel();
+    EXPECT_FALSE(w.cmdBitMap_Click());  // a cancelled dialog builds nothing
+    EXPECT_TRUE(fx.boxes->asked().empty());
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_fixture.bmp"))));
+}
+
+TEST(frmPropManager, BuildsThePropagationFileTheUserNamed)
+{
+    Fixture fx;
+    WriteGrid(fx.dir.path(), GridSpec{});
+    frmPropManager w;
+    w.tbxMaxERP->setText(QStringLiteral("1"));
+    const QString first = fx.dir.filePath(QStringLiteral("jobs/first.qvprop"));
+    QDir().mkpath(fx.dir.filePath(QStringLiteral("jobs")));
+    fx.dialogs->Queue(first);
+    ASSERT_TRUE(w.cmdBitMap_Click());
+    EXPECT_TRUE(QFileInfo::exists(first));
+    ASSERT_FALSE(fx.dialogs->asked().empty());
+    EXPECT_EQ(fx.dialogs->asked()[0].title, QStringLiteral("Save WTST-FM File As:"));
+    EXPECT_EQ(fx.dialogs->asked()[0].fileName, QStringLiteral("WTST-FM.qvprop"));
+    // The second dialog opens where the first file went.
+    fx.dialogs->QueueCancel();
+    w.cmdBitMap_Click();
+    EXPECT_EQ(fx.dialogs->asked().back().initial, fx.dir.filePath(QStringLiteral("jobs")));
+    const auto key = ReadCoverageKeyFile(UnpackPropFile(first, fx.dir.filePath(QStringLiteral("u"))).key);
+    EXPECT_EQ(key.key.Level, (std::array<float, 7>{100, 80, 70, 60, 54, 48, 40}));
+    EXPECT_EQ(key.key.LevelColor[0], 65280);
+}
+
+TEST(frmPropManager, UnitSwitchShowsLevelsInDbmW)
+{
+    Fixture fx;
+    GridSpec g;
+    g.freq = 98.1f;
+    WriteGrid(fx.dir.path(), g);
+    frmPropManager w;
+    w.tbxGreaterThan[3]->setText(QStringLiteral("60"));
+    w.optUnits_Click(1);
+    EXPECT_EQ(w.tbxGreaterThan[3]->text(), QStringLiteral("-54.9"));
+    w.optUnits_Click(0);
+    EXPECT_EQ(w.tbxGreaterThan[3]->text(), QStringLiteral("60.0"));
+    w.tbxGreaterThan[1]->setText(QStringLiteral("85"));
+    EXPECT_EQ(w.lbGreaterThan[2]->text(), QStringLiteral("84.99"));
+    w.tbxGreaterThan[1]->setText(QStringLiteral("141"));  // out of range: not stored
+    w.optUnits_Click(0);
+    EXPECT_EQ(w.tbxGreaterThan[1]->text(), QStringLiteral("85.0"));
+}
