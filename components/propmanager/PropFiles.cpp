@@ -11,13 +11,16 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 namespace propmgr {
 
 const char* const kYearMark2011 = "Copyright 2011.";
 const char* const kYearMark2006 = "Copyright 2006.";
 const char* const kYearMark2004 = "Copyright 2004.";
+const char* const kPropSetTitle = "Zorvane Propagation Set File";
 
 namespace {
 
@@ -460,6 +463,61 @@ void WritePopFile(const QString& path, PathLossHead_Type head, bool census2010, 
         o.Num(r.Threshold);
     }
     FileTools::WriteFileAtomic(path, ToBytes(o.bytes));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Propagation set file
+
+namespace {
+std::mt19937& Filler()
+{
+    static std::mt19937 gen(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return gen;
+}
+}  // namespace
+
+std::uint8_t NextFillerByte() { return static_cast<std::uint8_t>(Filler()() & 0xFF); }
+void SeedFiller(std::uint32_t seed) { Filler().seed(seed); }
+
+PropSetFile ReadPropSetFile(const QString& path)
+{
+    const auto bytes = ReadAll(path);
+    if (bytes.size() < BinHead_Type::kSize)
+        throw PropFileError("Not a propagation set file: " + path.toStdString());
+    const BinHead_Type head = ReadBinHead(bytes);
+    if (QString::fromLatin1(head.Memo.trimmed().c_str()).trimmed() != QLatin1String(kPropSetTitle))
+        throw PropFileError("Not a propagation set file: " + path.toStdString());
+    PropSetFile f;
+    f.current = head.Key1.trimmed() != kYearMark2004;
+    f.census2010 = head.Block[20] == 1;
+    f.censusBlocks = head.Block[21] == 1;
+    const std::size_t need = f.current ? CoverageKey_Type::kSize : CoverageKey_Type::kSizeV1;
+    if (bytes.size() < BinHead_Type::kSize + need)
+        throw PropFileError("The propagation set file is too short: " + path.toStdString());
+    const std::uint8_t* p = bytes.data() + BinHead_Type::kSize;
+    f.key = f.current ? ReadCoverageKey(std::span<const std::uint8_t, CoverageKey_Type::kSize>(p, CoverageKey_Type::kSize))
+                      : ReadCoverageKeyV1(std::span<const std::uint8_t, CoverageKey_Type::kSizeV1>(p, CoverageKey_Type::kSizeV1));
+    return f;
+}
+
+void WritePropSetFile(const QString& path, const PropSetFile& set)
+{
+    BinHead_Type head;
+    head.CoName = "Zorvane,Inc.";
+    head.Key1 = kYearMark2011;
+    head.Key2 = "All rights reserved.";
+    head.Block[20] = set.census2010 ? 1 : 0;
+    head.Block[21] = set.censusBlocks ? 1 : 0;
+    for (std::size_t i = 22; i < 64; ++i)
+        head.Block[i] = NextFillerByte();
+    const QFileInfo fi(path);
+    head.Filename = (fi.completeBaseName() + fi.suffix()).toStdString();
+    head.Memo = kPropSetTitle;
+    const auto h = WriteBinHead(head);
+    const auto k = WriteCoverageKey(set.key);
+    QByteArray out(reinterpret_cast<const char*>(h.data()), static_cast<qsizetype>(h.size()));
+    out.append(reinterpret_cast<const char*>(k.data()), static_cast<qsizetype>(k.size()));
+    FileTools::WriteFileAtomic(path, out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -235,6 +235,27 @@ void WritePopFile(const QString& path, PathLossHead_Type head, bool census2010, 
                   const PopRanges& ranges);
 
 // ---------------------------------------------------------------------------------------------
+// Propagation set file (".bin"): the window's coverage settings for reuse. A 466-byte head
+// (Memo "Zorvane Propagation Set File", block byte 20 census 2010, 21 census blocks, bytes
+// 22..63 filler) and one CoverageKey_Type; the older 98-byte record after a 2004 year mark.
+extern const char* const kPropSetTitle;
+struct PropSetFile {
+    CoverageKey_Type key;
+    bool current = true;
+    bool census2010 = false;
+    bool censusBlocks = false;
+};
+// Throws PropFileError for a missing, short or foreign file.
+PropSetFile ReadPropSetFile(const QString& path);
+// Written whole (604 bytes) under a temporary name.
+void WritePropSetFile(const QString& path, const PropSetFile& set);
+
+// The filler of unused head bytes: one generator for the whole component, seeded once from the
+// clock; tests seed it to get the same bytes again.
+std::uint8_t NextFillerByte();
+void SeedFiller(std::uint32_t seed);
+
+// ---------------------------------------------------------------------------------------------
 // The ".qvprop" archive.
 struct PropFileMembers {
     QString index, key, bmp, pop;  // full paths after unpacking

@@ -150,6 +150,14 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     pl->addWidget(census);
     pl->addWidget(res);
     cl->addWidget(popData);
+    auto* setRow = new QHBoxLayout;
+    cmdReadSet = new QPushButton(QStringLiteral("Read from File"));
+    cmdSaveSet = new QPushButton(QStringLiteral("Save to File"));
+    cmdDefault = new QPushButton(QStringLiteral("Save as default"));
+    setRow->addWidget(cmdReadSet);
+    setRow->addWidget(cmdSaveSet);
+    setRow->addWidget(cmdDefault);
+    cl->addLayout(setRow);
     cmdBitMap[0] = new QPushButton(QStringLiteral("Build Prop Job"));
     cl->addWidget(cmdBitMap[0]);
     tabs->addTab(cov, QStringLiteral("Coverage"));
@@ -230,6 +238,9 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i)
         connect(optUnits[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optUnits_Click(i); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdSaveSet, &QPushButton::clicked, this, [this] { SaveSettings(); });
+    connect(cmdReadSet, &QPushButton::clicked, this, [this] { ReadSettings(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { SaveDefaults(); });
     connect(List_Prop, &QListWidget::currentRowChanged, this, [this](int row) { SelectFile(row); });
     connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
         if (writing_)
@@ -387,7 +398,9 @@ PropJobInputs frmPropManager::Inputs() const
     if (gSelFile >= 0)
         in.pathLossFile = gPLFiles[static_cast<std::size_t>(gSelFile)].path;
     in.erp_kw = LeadingNumber(tbxMaxERP->text());
-    if (gSelFile >= 0)
+    // The frequency box is the site's frequency as the user keeps it (a set file may set it).
+    in.freq_mhz = LeadingNumber(tbxFreq->text());
+    if (!(in.freq_mhz > 0.0) && gSelFile >= 0)
         if (const auto head = ReadPathLossHeadFile(in.pathLossFile))
             in.freq_mhz = head->Site.Frequency;
     in.levels = gSigLevels;
@@ -479,6 +492,90 @@ bool frmPropManager::cmdBitMap_Click()
     runner.close();
     QApplication::beep();
     return true;
+}
+
+QString frmPropManager::SetFolder(QString& folder) const
+{
+    if (folder.isEmpty())
+        folder = SettingsStore::instance().GetSetting(QStringLiteral("Common"), QStringLiteral("Folders"),
+                                                      QStringLiteral("CoverageFolder"),
+                                                      QDir(FolderTable::UserFolder()).filePath(QStringLiteral("PropJobs")));
+    return folder;
+}
+
+void frmPropManager::SaveSettings()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Coverage Settings File");
+    o.initialFolder = SetFolder(setSaveFolder_);
+    o.filter = QStringLiteral("Binary Data File (*.bin)|*.bin");
+    o.defaultSuffix = QStringLiteral("bin");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    const PropJobInputs in = Inputs();
+    PropSetFile set;
+    set.key = MakeCoverageKey(in);
+    // The set file keeps the thresholds as typed, not rounded as in a key file.
+    set.key.IntModerate = in.intModerate;
+    set.key.IntSevere = {in.intSevere, 0.0f, 0.0f, 0.0f};
+    set.key.BstSvrMax = gSigLevels[7][static_cast<std::size_t>(LevelUnits)];
+    set.census2010 = in.census2010;
+    set.censusBlocks = in.censusBlocks;
+    try {
+        WritePropSetFile(*path, set);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Coverage Settings File"));
+    }
+}
+
+void frmPropManager::ReadSettings()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Coverage Settings File");
+    o.initialFolder = SetFolder(setOpenFolder_);
+    o.filter = QStringLiteral("Binary Data File (*.bin)|*.bin");
+    o.defaultSuffix = QStringLiteral("bin");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    PropSetFile set;
+    try {
+        set = ReadPropSetFile(*path);
+    } catch (const PropFileError& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Coverage Settings File"));
+        return;  // nothing of the window changes
+    }
+    const auto& k = set.key;
+    const int u = k.Units == 0 ? 0 : 1;
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (i > 0)
+            cbxDisable[i]->setChecked(k.LevelDisabled[i] == 1);
+        gSigLevels[i][static_cast<std::size_t>(u)] = k.Level[i];
+        SetSwatch(static_cast<int>(i), k.LevelColor[i]);
+    }
+    gSigLevels[7][static_cast<std::size_t>(u)] = k.BstSvrMax;
+    SetSwatch(10, k.BstSvrColor);
+    tbxFreq->setText(QString::number(static_cast<double>(k.Freq[0]), 'g', 7));
+    tbxCoChanModerate->setText(QString::number(static_cast<double>(k.IntModerate[0]), 'g', 7));
+    tbxCoChanSevere->setText(QString::number(static_cast<double>(k.IntSevere[0]), 'g', 7));
+    tbx1stModerate->setText(QString::number(static_cast<double>(k.IntModerate[1]), 'g', 7));
+    tbx2ndModerate->setText(QString::number(static_cast<double>(k.IntModerate[2]), 'g', 7));
+    tbx3rdModerate->setText(QString::number(static_cast<double>(k.IntModerate[3]), 'g', 7));
+    SetSwatch(9, k.IntNoneColor);
+    SetSwatch(8, k.IntModerateColor);
+    SetSwatch(7, k.IntSevereColor);
+    optUnits_Click(u);
+    updateSigStrength();
+}
+
+void frmPropManager::SaveDefaults()
+{
+    PropJobInputs in = Inputs();
+    ConvertLevels(in.levels, in.units, in.freq_mhz);
+    SaveCoverageSettings(SettingsStore::instance(), PropMgr().ownTitle, in);
 }
 
 }  // namespace propmgr

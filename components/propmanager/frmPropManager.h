@@ -42,6 +42,11 @@ public:
     void optUnits_Click(int index);
     void tbxGreaterThan_Validate(int index);
     void updateSigStrength();
+    // "Save to File" / "Read from File": the coverage settings as a propagation set file.
+    void SaveSettings();
+    void ReadSettings();
+    // "Save as default": the settings the window starts with next time.
+    void SaveDefaults();
 
     QTabWidget* tabs = nullptr;
     QListWidget* List_Prop = nullptr;
@@ -63,6 +68,9 @@ public:
     std::array<QRadioButton*, 2> OpPopRes{};
     std::array<QPushButton*, 3> cmdBitMap{};
     QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSaveSet = nullptr;
+    QPushButton* cmdReadSet = nullptr;
+    QPushButton* cmdDefault = nullptr;
     QLabel* lblSite = nullptr;
     QLabel* lblModel = nullptr;
 
@@ -78,6 +86,8 @@ private:
     std::array<std::int32_t, 11> colors_{};
     std::int32_t backColor_ = 0;
     bool writing_ = false;
+    QString setOpenFolder_, setSaveFolder_;
+    QString SetFolder(QString& folder) const;
 };
 
 }  // namespace propmgr

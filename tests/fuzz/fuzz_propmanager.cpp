@@ -77,6 +77,22 @@ void ReadPop(const QByteArray& bytes)
     }
 }
 
+QByteArray SetSeed()
+{
+    const QString path = fuzz::ScratchFolder() + QStringLiteral("/seed.bin");
+    propmgr::SeedFiller(1);
+    propmgr::WritePropSetFile(path, propmgr::PropSetFile{});
+    return fuzz::FileBytes(path);
+}
+
+void ReadSet(const QByteArray& bytes)
+{
+    try {
+        (void)propmgr::ReadPropSetFile(fuzz::ScratchFile(QStringLiteral("set.bin"), bytes));
+    } catch (const propmgr::PropFileError&) {
+    }
+}
+
 void ReadArchive(const QByteArray& bytes)
 {
     const QString out = fuzz::ScratchFolder() + QStringLiteral("/unpacked");
@@ -112,4 +128,5 @@ QByteArray ArchiveSeed()
 ORBALYX_FUZZ_TARGET({"propgrid", ReadGrid, [] { return std::vector<QByteArray>{GridSeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"propkey", ReadKey, [] { return std::vector<QByteArray>{KeySeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"proppop", ReadPop, [] { return std::vector<QByteArray>{PopSeed()}; }, 2000});
+ORBALYX_FUZZ_TARGET({"propset", ReadSet, [] { return std::vector<QByteArray>{SetSeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"qvprop", ReadArchive, [] { return std::vector<QByteArray>{ArchiveSeed()}; }, 300});

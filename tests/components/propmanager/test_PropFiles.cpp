@@ -219,3 +219,68 @@ TEST(PopulationFile, HoldsTheHeaderMarksAndEightRecords)
     QFile::resize(path, 882 + 95);
     EXPECT_THROW((void)ReadPopFile(path), PropFileError);
 }
+
+TEST(PropSetFile, IsWrittenWholeAndReadBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("summer.bin"));
+    {
+        QFile old(path);  // a longer file of the same name leaves no tail behind
+        old.open(QIODevice::WriteOnly);
+        old.write(QByteArray(1000, 'x'));
+    }
+    PropSetFile set;
+    set.key.Units = 1;
+    set.key.Level = {-30, -35, -45, -50, -60, -70, -80};
+    set.key.IntModerate = {-20, 5.5f, 9, 20};
+    set.key.Freq = {98.1f, 0, 0, 0};
+    set.census2010 = true;
+    set.censusBlocks = false;
+    SeedFiller(7);
+    WritePropSetFile(path, set);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    ASSERT_EQ(b.size(), 604);
+    EXPECT_EQ(b.mid(36, 16), QByteArray("Copyright 2011. "));
+    EXPECT_EQ(b.mid(52, 2), QByteArray(2, '\0'));
+    EXPECT_EQ(b.mid(74, 20), QByteArray(20, '\0'));
+    EXPECT_EQ(b[94], 1);
+    EXPECT_EQ(b[95], 0);
+    EXPECT_EQ(b.mid(138, 10), QByteArray("summerbin "));
+    const auto back = ReadPropSetFile(path);
+    EXPECT_EQ(back.key, set.key);
+    EXPECT_TRUE(back.census2010);
+    EXPECT_FALSE(back.censusBlocks);
+    // The filler comes from one seeded source: the same seed gives the same bytes.
+    SeedFiller(7);
+    WritePropSetFile(dir.filePath(QStringLiteral("again.bin")), set);
+    QFile again(dir.filePath(QStringLiteral("again.bin")));
+    again.open(QIODevice::ReadOnly);
+    EXPECT_EQ(again.readAll().mid(96, 42), b.mid(96, 42));
+
+    // An older file (2004 mark) holds the 98-byte record of whole numbers.
+    QByteArray old = b.left(466);
+    old.replace(36, 16, QByteArray("Copyright 2004. "));
+    QByteArray rec(98, '\0');
+    const std::int16_t level = 60, freq = 98;
+    std::memcpy(rec.data() + 2, &level, 2);
+    std::memcpy(rec.data() + 90, &freq, 2);
+    const QString oldPath = dir.filePath(QStringLiteral("old.bin"));
+    QFile o(oldPath);
+    o.open(QIODevice::WriteOnly);
+    o.write(old + rec);
+    o.close();
+    const auto v1 = ReadPropSetFile(oldPath);
+    EXPECT_FALSE(v1.current);
+    EXPECT_EQ(v1.key.Level[0], 60.0f);
+    EXPECT_EQ(v1.key.Freq[0], 98.0f);
+
+    // A key file renamed .bin (another title) and a short file are refused.
+    const auto head = propmgr::testing::MakeHead(GridSpec{});
+    const QString key = dir.filePath(QStringLiteral("key.bin"));
+    WriteCoverageKeyFile(key, head, CoverageKey_Type{});
+    EXPECT_THROW((void)ReadPropSetFile(key), PropFileError);
+    QFile::resize(path, 600);
+    EXPECT_THROW((void)ReadPropSetFile(path), PropFileError);
+}

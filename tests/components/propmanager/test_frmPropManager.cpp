@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -120,4 +121,49 @@ TEST(frmPropManager, UnitSwitchShowsLevelsInDbmW)
     w.tbxGreaterThan[1]->setText(QStringLiteral("141"));  // out of range: not stored
     w.optUnits_Click(0);
     EXPECT_EQ(w.tbxGreaterThan[1]->text(), QStringLiteral("85.0"));
+}
+
+TEST(frmPropManager, SetFileCarriesUnitsLevelsAndFrequency)
+{
+    Fixture fx;
+    GridSpec g;
+    g.freq = 98.1f;
+    WriteGrid(fx.dir.path(), g);
+    const QString set = fx.dir.filePath(QStringLiteral("summer.bin"));
+    {
+        frmPropManager w;
+        w.optUnits_Click(1);
+        w.tbx1stModerate->setText(QStringLiteral("5.5"));
+        fx.dialogs->Queue(set);
+        w.SaveSettings();
+    }
+    const auto saved = ReadPropSetFile(set);
+    EXPECT_EQ(saved.key.Units, 1);
+    EXPECT_NEAR(saved.key.Level[3], -54.9f, 1e-4);  // 60 dBu at 98.1 MHz, as shown
+    EXPECT_EQ(saved.key.IntModerate[1], 5.5f);      // kept as typed
+    EXPECT_NEAR(saved.key.Freq[0], 98.1f, 1e-4);
+
+    frmPropManager r;
+    r.tbxFreq->setText(QStringLiteral("100"));
+    r.optUnits_Click(0);
+    fx.dialogs->Queue(set);
+    r.ReadSettings();
+    EXPECT_TRUE(r.optUnits[1]->isChecked());
+    EXPECT_TRUE(r.optUnits[2]->isChecked());
+    EXPECT_EQ(r.tbxGreaterThan[3]->text(), QStringLiteral("-54.9"));
+    EXPECT_EQ(r.tbxFreq->text(), QStringLiteral("98.1"));
+    EXPECT_EQ(r.tbx1stModerate->text(), QStringLiteral("5.5"));
+
+    // A file of another kind changes nothing.
+    const QString foreign = fx.dir.filePath(QStringLiteral("other.bin"));
+    QFile f(foreign);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(700, 'z'));
+    f.close();
+    fx.boxes->Clear();
+    fx.dialogs->Queue(foreign);
+    r.ReadSettings();
+    EXPECT_EQ(r.tbxFreq->text(), QStringLiteral("98.1"));
+    ASSERT_EQ(fx.boxes->asked().size(), 1u);
+    EXPECT_TRUE(fx.boxes->asked()[0].text.contains(foreign));
 }
