@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -242,6 +243,17 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     connect(cmdReadSet, &QPushButton::clicked, this, [this] { ReadSettings(); });
     connect(cmdDefault, &QPushButton::clicked, this, [this] { SaveDefaults(); });
     connect(List_Prop, &QListWidget::currentRowChanged, this, [this](int row) { SelectFile(row); });
+    // The right button opens the menu without moving the selection: the commands act on the
+    // grid selected before.
+    List_Prop->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List_Prop, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Send Prop File to Archive"), this, [this] { mnuPUToArchive_Click(); });
+        menu.addAction(QStringLiteral("Get Prop File From Archive"), this, [this] { mnuPUFromArchive_Click(); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete Path Loss File"), this, [this] { mnuPUDeleteFile_Click(); });
+        menu.exec(List_Prop->viewport()->mapToGlobal(at));
+    });
     connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
         if (writing_)
             return;
@@ -569,6 +581,58 @@ void frmPropManager::ReadSettings()
     SetSwatch(7, k.IntSevereColor);
     optUnits_Click(u);
     updateSigStrength();
+}
+
+void frmPropManager::mnuPUToArchive_Click()
+{
+    if (gSelFile < 0)
+        return;
+    try {
+        SendToArchive(gPLFiles[static_cast<std::size_t>(gSelFile)], PropMgr().archiveFolder);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Send Prop File to Archive"));
+        return;
+    }
+    Init();
+    SelectFile(-1);
+}
+
+void frmPropManager::mnuPUFromArchive_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Archived Propagation Files:");
+    o.initialFolder = PropMgr().archiveFolder;
+    o.filter = QStringLiteral("Archived Propagation File (*.archive *.Archive *.ARCHIVE)|*.archive *.Archive *.ARCHIVE");
+    o.defaultSuffix = QStringLiteral("archive");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path || !QFileInfo::exists(*path))
+        return;
+    try {
+        RestoreFromArchive(*path, PropMgr().pathLossFolder);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Get Prop File From Archive"));
+        return;
+    }
+    Init();
+    SelectFile(-1);
+}
+
+void frmPropManager::mnuPUDeleteFile_Click()
+{
+    if (gSelFile < 0)
+        return;
+    const auto& f = gPLFiles[static_cast<std::size_t>(gSelFile)];
+    if (MsgBox(QStringLiteral("Are you SURE you wish to permanently delete ") + f.id.trimmed() + QStringLiteral("?"),
+               vbYesNo) != vbYes)
+        return;
+    try {
+        DeletePathLossFiles(f);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Delete Path Loss File"));
+    }
+    Init();
+    SelectFile(-1);
 }
 
 void frmPropManager::SaveDefaults()

@@ -45,6 +45,10 @@ public:
     // "Save to File" / "Read from File": the coverage settings as a propagation set file.
     void SaveSettings();
     void ReadSettings();
+    // The file list's pop-up menu.
+    void mnuPUToArchive_Click();
+    void mnuPUFromArchive_Click();
+    void mnuPUDeleteFile_Click();
     // "Save as default": the settings the window starts with next time.
     void SaveDefaults();
 

@@ -1,9 +1,12 @@
 #include "components/propmanager/modPropMgrMain.h"
 
+#include "platform/tools/Archiver.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -64,6 +67,76 @@ std::vector<PLFile_Type> GetFileNamesFromDisk(const QString& folder)
     for (auto& [fi, f] : found)
         out.push_back(f);
     return out;
+}
+
+namespace {
+QString Sibling(const PLFile_Type& f, const char* ext)
+{
+    const QFileInfo fi(f.path);
+    return fi.absoluteDir().filePath(QString::fromStdString(JobBaseName(fi.fileName().toStdString())) +
+                                     QLatin1String(ext));
+}
+}  // namespace
+
+QString SendToArchive(const PLFile_Type& file, const QString& archiveFolder)
+{
+    CreateSubfolders(archiveFolder);
+    const QString id = file.id.trimmed().isEmpty() ? QStringLiteral("PathLoss") : file.id.trimmed();
+    QString archive;
+    for (int n = 1;; ++n) {
+        archive = QDir(archiveFolder).filePath(QStringLiteral("%1_%2.Archive").arg(id).arg(n));
+        if (!QFileInfo::exists(archive))
+            break;
+    }
+    try {
+        Archiver a;
+        if (a.Pack(archive, {file.path}) != 1)
+            throw PropFileError("The path-loss file could not be archived: " + file.path.toStdString());
+    } catch (const PropFileError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw PropFileError(std::string("The path-loss file could not be archived: ") + e.what());
+    }
+    DeletePathLossFiles(file);
+    return archive;
+}
+
+QStringList RestoreFromArchive(const QString& archivePath, const QString& pathLossFolder)
+{
+    QTemporaryDir stage;
+    QStringList files;
+    try {
+        Archiver a;
+        files = a.Unpack(archivePath, stage.path());
+    } catch (const std::exception& e) {
+        throw PropFileError("The archive cannot be restored: " + archivePath.toStdString() + " (" + e.what() + ")");
+    }
+    // Every target is checked before anything moves, so a refusal changes nothing.
+    for (const auto& f : files)
+        if (QFileInfo::exists(QDir(pathLossFolder).filePath(QFileInfo(f).fileName())))
+            throw PropFileError("A file of that name is already in the path-loss folder: " +
+                                QFileInfo(f).fileName().toStdString());
+    QStringList moved;
+    for (const auto& f : files) {
+        const QString to = QDir(pathLossFolder).filePath(QFileInfo(f).fileName());
+        if (!QFile::rename(f, to) && !(QFile::copy(f, to)))
+            throw PropFileError("The restored file cannot be written: " + to.toStdString());
+        moved << to;
+    }
+    QFile::remove(archivePath);
+    return moved;
+}
+
+void DeletePathLossFiles(const PLFile_Type& file)
+{
+    for (const char* ext : {".index", ".pathloss", ".bmp"}) {
+        const QString p = Sibling(file, ext);
+        if (!QFileInfo::exists(p))
+            continue;
+        QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::WriteOwner);
+        if (!QFile::remove(p))
+            throw PropFileError("The file cannot be deleted: " + p.toStdString());
+    }
 }
 
 double LeadingNumber(const QString& text)

@@ -39,6 +39,17 @@ struct PLFile_Type {
 // The ".pathloss" files of the folder (extension exactly in lower case), newest first.
 std::vector<PLFile_Type> GetFileNamesFromDisk(const QString& folder);
 
+// The file list commands. A grid's files are B.pathloss, B.index, B.bmp (and B.pop, which stays).
+// Packs B.pathloss into ID_n.Archive (n the first free number) in the archive folder, then
+// removes B.index, B.pathloss and B.bmp; returns the archive. Throws when packing fails (all
+// files stay).
+QString SendToArchive(const PLFile_Type& file, const QString& archiveFolder);
+// Unpacks an archive into the path-loss folder and deletes it. Refused (PropFileError naming
+// the file, nothing changed) when it cannot be unpacked or a file of the same name is there.
+QStringList RestoreFromArchive(const QString& archivePath, const QString& pathLossFolder);
+// Deletes B.index, B.pathloss and B.bmp, read-only ones too; missing ones are passed over.
+void DeletePathLossFiles(const PLFile_Type& file);
+
 // The coverage settings of the window (section "Coverage" under the component's own title):
 // levels SS0..SS6, colours SC0..SC6, Disable D1..D6, "HighResPop", "Census2010".
 PropJobInputs LoadCoverageSettings(const SettingsStore& store, const QString& ownTitle);

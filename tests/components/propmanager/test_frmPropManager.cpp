@@ -167,3 +167,68 @@ TEST(frmPropManager, SetFileCarriesUnitsLevelsAndFrequency)
     ASSERT_EQ(fx.boxes->asked().size(), 1u);
     EXPECT_TRUE(fx.boxes->asked()[0].text.contains(foreign));
 }
+
+TEST(frmPropManager, ArchivesRestoresAndDeletesGrids)
+{
+    Fixture fx;
+    PropMgr().archiveFolder = fx.dir.filePath(QStringLiteral("Archive"));
+    GridSpec a, b;
+    a.base = QStringLiteral("_a");
+    b.base = QStringLiteral("_b");
+    const QString pa = WriteGrid(fx.dir.path(), a);
+    WriteGrid(fx.dir.path(), b);
+    for (const char* ext : {".index", ".bmp", ".pop"}) {
+        QFile f(fx.dir.filePath(QStringLiteral("_a") + QLatin1String(ext)));
+        f.open(QIODevice::WriteOnly);
+    }
+    frmPropManager w;
+    ASSERT_EQ(w.Files().size(), 2u);
+    const int ia = QFileInfo(w.Files()[0].path).fileName() == QStringLiteral("_a.pathloss") ? 0 : 1;
+    w.SelectFile(ia);
+    w.mnuPUToArchive_Click();
+    const QString archive = fx.dir.filePath(QStringLiteral("Archive/WTST-FM_1.Archive"));
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(pa));
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_a.index"))));
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_a.bmp"))));
+    EXPECT_TRUE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_a.pop"))));
+    EXPECT_EQ(w.Files().size(), 1u);
+    EXPECT_EQ(w.gSelFile, -1);
+
+    fx.dialogs->Queue(archive);
+    w.mnuPUFromArchive_Click();
+    EXPECT_TRUE(QFileInfo::exists(pa));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_EQ(w.Files().size(), 2u);
+
+    // Delete asks about the selected grid; No keeps it, Yes removes a read-only grid too.
+    w.SelectFile(0);
+    const QString sel = w.Files()[0].path;
+    QFile::setPermissions(sel, QFileDevice::ReadOwner);
+    fx.boxes->QueueAnswer(vbNo);
+    w.mnuPUDeleteFile_Click();
+    EXPECT_TRUE(QFileInfo::exists(sel));
+    EXPECT_EQ(fx.boxes->asked().back().text, QStringLiteral("Are you SURE you wish to permanently delete WTST-FM?"));
+    w.SelectFile(0);
+    fx.boxes->QueueAnswer(vbYes);
+    w.mnuPUDeleteFile_Click();
+    EXPECT_FALSE(QFileInfo::exists(sel));
+    EXPECT_EQ(w.Files().size(), 1u);
+}
+
+TEST(PropMgrFiles, RestoreRefusesToOverwriteAndKeepsTheArchive)
+{
+    QTemporaryDir dir;
+    const QString grid = WriteGrid(dir.path(), GridSpec{});
+    PLFile_Type f{grid, QStringLiteral("WTST-FM")};
+    const QString archive = SendToArchive(f, dir.filePath(QStringLiteral("Archive")));
+    WriteGrid(dir.path(), GridSpec{});  // a grid of the same name is back meanwhile
+    EXPECT_THROW(RestoreFromArchive(archive, dir.path()), PropFileError);
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    QFile junk(dir.filePath(QStringLiteral("junk.Archive")));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("not a zip");
+    junk.close();
+    EXPECT_THROW(RestoreFromArchive(junk.fileName(), dir.path()), PropFileError);
+    EXPECT_TRUE(QFileInfo::exists(junk.fileName()));
+}
