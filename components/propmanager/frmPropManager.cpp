@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +46,38 @@ QLineEdit* Box(int maxLength = 0)
     e->setMaximumWidth(90);
     return e;
 }
+
+// The pattern in use as a plain polar plot of relative field, north up, clockwise.
+class PatternPlot : public QWidget {
+public:
+    explicit PatternPlot(const Pattern* pattern) : pattern_(pattern) { setMinimumSize(200, 200); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), Qt::white);
+        const double r = 0.45 * std::min(width(), height());
+        const QPointF c(width() / 2.0, height() / 2.0);
+        p.setPen(QPen(Qt::lightGray, 1));
+        for (double f : {0.25, 0.5, 0.75, 1.0})
+            p.drawEllipse(c, r * f, r * f);
+        p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+        p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+        QPolygonF line;
+        for (int a = 0; a <= 360; ++a) {
+            const double v = std::min(1.0, (*pattern_)[static_cast<std::size_t>(a % 360)]) * r;
+            const double rad = a * M_PI / 180.0;
+            line << QPointF(c.x() + v * std::sin(rad), c.y() - v * std::cos(rad));
+        }
+        p.setPen(QPen(Qt::blue, 2));
+        p.drawPolyline(line);
+    }
+
+private:
+    const Pattern* pattern_;
+};
 
 }  // namespace
 
@@ -89,14 +122,63 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     // Antenna/Power
     auto* ant = new QWidget;
     auto* al = new QHBoxLayout(ant);
-    al->addWidget(new QLabel(QStringLiteral("Max ERP (kW):")));
-    tbxMaxERP = Box();
+    auto* power = new QVBoxLayout;
+    auto* erpBox = new QGroupBox(QStringLiteral("Max ERP"));
+    auto* erpL = new QHBoxLayout(erpBox);
+    tbxMaxERP = Box(9);
     tbxMaxERP->setObjectName(QStringLiteral("tbxMaxERP"));
-    tbxMaxERP->setText(QStringLiteral("1"));
-    al->addWidget(tbxMaxERP);
-    al->addWidget(new QLabel(QStringLiteral("Pattern: omnidirectional")));
-    al->addStretch();
+    erpL->addWidget(tbxMaxERP);
+    erpL->addWidget(new QLabel(QStringLiteral("kW")));
+    auto* eirpBox = new QGroupBox(QStringLiteral("Max EiRP"));
+    auto* eirpL = new QHBoxLayout(eirpBox);
+    tbxMaxEiRP = Box(9);
+    eirpL->addWidget(tbxMaxEiRP);
+    eirpL->addWidget(new QLabel(QStringLiteral("kW")));
+    power->addWidget(erpBox);
+    power->addWidget(eirpBox);
+    auto* patBox = new QGroupBox(QStringLiteral("Antenna Pattern"));
+    auto* patL = new QVBoxLayout(patBox);
+    optAntPat[0] = new QRadioButton(QStringLiteral("Omni"));
+    optAntPat[1] = new QRadioButton(QStringLiteral("Directional"));
+    patL->addWidget(optAntPat[0]);
+    patL->addWidget(optAntPat[1]);
+    fraAntControls = new QWidget;
+    auto* fc = new QVBoxLayout(fraAntControls);
+    fc->setContentsMargins(0, 0, 0, 0);
+    cmdSelectPat = new QPushButton(QStringLiteral("From File"));
+    fc->addWidget(cmdSelectPat);
+    auto* rot = new QGroupBox(QStringLiteral("Rotation:"));
+    auto* rl0 = new QHBoxLayout(rot);
+    tbxRotation = Box(4);
+    tbxRotation->setText(QStringLiteral("0"));
+    rl0->addWidget(tbxRotation);
+    fc->addWidget(rot);
+    patL->addWidget(fraAntControls);
+    power->addWidget(patBox);
+    power->addStretch();
+    al->addLayout(power);
+    qvXAntDisp1 = new PatternPlot(&ShownPattern);
+    al->addWidget(qvXAntDisp1, 1);
     tabs->addTab(ant, QStringLiteral("Antenna/Power"));
+    connect(tbxMaxERP, &QLineEdit::textChanged, this, [this] {
+        if (powerGuard_)
+            return;
+        powerGuard_ = true;
+        tbxMaxEiRP->setText(PowerText(ErpToEirp(LeadingNumber(tbxMaxERP->text()))));
+        powerGuard_ = false;
+    });
+    connect(tbxMaxEiRP, &QLineEdit::textChanged, this, [this] {
+        if (powerGuard_)
+            return;
+        powerGuard_ = true;
+        tbxMaxERP->setText(PowerText(EirpToErp(LeadingNumber(tbxMaxEiRP->text()))));
+        powerGuard_ = false;
+    });
+    tbxMaxERP->setText(QStringLiteral("0"));
+    connect(optAntPat[0], &QRadioButton::clicked, this, [this] { optAntPat_Click(0); });
+    connect(optAntPat[1], &QRadioButton::clicked, this, [this] { optAntPat_Click(1); });
+    connect(cmdSelectPat, &QPushButton::clicked, this, [this] { cmdSelectPat_Click(); });
+    connect(tbxRotation, &QLineEdit::textChanged, this, [this] { tbxRotation_Change(); });
 
     // Coverage
     auto* cov = new QWidget;
@@ -284,6 +366,8 @@ void frmPropManager::Init()
     OpCensusYear[in.census2010 ? 1 : 0]->setChecked(true);
     OpPopRes[in.censusBlocks ? 1 : 0]->setChecked(true);
     LevelUnits = 0;
+    LoadedPattern.fill(1.0);
+    optAntPat_Click(0);
 
     gPLFiles = GetFileNamesFromDisk(s.pathLossFolder);
     List_Prop->blockSignals(true);
@@ -410,6 +494,7 @@ PropJobInputs frmPropManager::Inputs() const
     if (gSelFile >= 0)
         in.pathLossFile = gPLFiles[static_cast<std::size_t>(gSelFile)].path;
     in.erp_kw = LeadingNumber(tbxMaxERP->text());
+    in.pattern = ShownPattern;
     // The frequency box is the site's frequency as the user keeps it (a set file may set it).
     in.freq_mhz = LeadingNumber(tbxFreq->text());
     if (!(in.freq_mhz > 0.0) && gSelFile >= 0)
@@ -581,6 +666,57 @@ void frmPropManager::ReadSettings()
     SetSwatch(7, k.IntSevereColor);
     optUnits_Click(u);
     updateSigStrength();
+}
+
+void frmPropManager::ShowPattern()
+{
+    qvXAntDisp1->update();
+}
+
+void frmPropManager::optAntPat_Click(int index)
+{
+    optAntPat[index == 1 ? 1 : 0]->setChecked(true);
+    fraAntControls->setEnabled(index == 1);
+    if (index == 1)
+        ShownPattern = RotatePattern(LoadedPattern, PatRotation);
+    else
+        ShownPattern.fill(1.0);
+    ShowPattern();
+}
+
+void frmPropManager::cmdSelectPat_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("User Antenna Patterns");
+    o.initialFolder = PropMgr().dataFolder;
+    o.filter = QStringLiteral("Antenna Pattern File (*.apf)|*.apf");
+    o.defaultSuffix = QStringLiteral("apf");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    const auto pattern = GetAntPat(*path, 0);
+    if (!pattern) {
+        MsgBox(QStringLiteral("There was an Error reading ") + *path, vbExclamation, QStringLiteral("File Read Error"));
+        return;
+    }
+    LoadedPattern = *pattern;
+    ShownPattern = RotatePattern(LoadedPattern, PatRotation);
+    ShowPattern();
+}
+
+void frmPropManager::tbxRotation_Change()
+{
+    const auto r = RotationFromText(tbxRotation->text());
+    if (!r) {
+        tbxRotation->setText(QString::number(lastRotation_));
+        return;
+    }
+    PatRotation = lastRotation_ = *r;
+    if (optAntPat[1]->isChecked()) {
+        ShownPattern = RotatePattern(LoadedPattern, PatRotation);
+        ShowPattern();
+    }
 }
 
 void frmPropManager::mnuPUToArchive_Click()

@@ -4,6 +4,7 @@
 // the grid into a ".qvprop" file. Its logic is in PropJob and modPropMgrMain.
 #pragma once
 
+#include "components/propmanager/modAntPattern.h"
 #include "components/propmanager/modPropMgrMain.h"
 
 #include <QDialog>
@@ -45,6 +46,11 @@ public:
     // "Save to File" / "Read from File": the coverage settings as a propagation set file.
     void SaveSettings();
     void ReadSettings();
+    // The antenna page.
+    void optAntPat_Click(int index);
+    void cmdSelectPat_Click();
+    void tbxRotation_Change();
+    const Pattern& Shown() const { return ShownPattern; }
     // The file list's pop-up menu.
     void mnuPUToArchive_Click();
     void mnuPUFromArchive_Click();
@@ -55,6 +61,12 @@ public:
     QTabWidget* tabs = nullptr;
     QListWidget* List_Prop = nullptr;
     QLineEdit* tbxMaxERP = nullptr;
+    QLineEdit* tbxMaxEiRP = nullptr;
+    QLineEdit* tbxRotation = nullptr;
+    std::array<QRadioButton*, 2> optAntPat{};
+    QPushButton* cmdSelectPat = nullptr;
+    QWidget* fraAntControls = nullptr;
+    QWidget* qvXAntDisp1 = nullptr;
     QLineEdit* tbxFreq = nullptr;
     QLineEdit* tbxBstSvrMax = nullptr;
     QLineEdit* tbxCoChanModerate = nullptr;
@@ -90,6 +102,12 @@ private:
     std::array<std::int32_t, 11> colors_{};
     std::int32_t backColor_ = 0;
     bool writing_ = false;
+    bool powerGuard_ = false;
+    Pattern LoadedPattern{};
+    Pattern ShownPattern{};
+    int PatRotation = 0;
+    int lastRotation_ = 0;
+    void ShowPattern();
     QString setOpenFolder_, setSaveFolder_;
     QString SetFolder(QString& folder) const;
 };

@@ -232,3 +232,48 @@ TEST(PropMgrFiles, RestoreRefusesToOverwriteAndKeepsTheArchive)
     EXPECT_THROW(RestoreFromArchive(junk.fileName(), dir.path()), PropFileError);
     EXPECT_TRUE(QFileInfo::exists(junk.fileName()));
 }
+
+TEST(frmPropManager, PowerBoxesAndPatternFeedTheBuild)
+{
+    Fixture fx;
+    WriteGrid(fx.dir.path(), GridSpec{});
+    frmPropManager w;
+    w.tbxMaxERP->setText(QStringLiteral("1"));
+    EXPECT_EQ(w.tbxMaxEiRP->text(), QStringLiteral("1.64"));
+    w.tbxMaxEiRP->setText(QStringLiteral("1"));
+    EXPECT_EQ(w.tbxMaxERP->text(), QStringLiteral("0.6098"));
+
+    // A pattern of 0.5 at 90 degrees, rotated by 30, is used at 120 degrees.
+    QByteArray rec(454, '\0');
+    for (int g = 0; g < 90; ++g) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k)
+            bits |= static_cast<std::uint64_t>(4 * g + k == 90 ? 500 : 1000) << (10 * k);
+        for (int b = 0; b < 5; ++b)
+            rec[4 + 5 * g + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+    }
+    const QString apf = fx.dir.filePath(QStringLiteral("user.apf"));
+    QFile f(apf);
+    f.open(QIODevice::WriteOnly);
+    f.write(rec);
+    f.close();
+    w.optAntPat_Click(1);
+    fx.dialogs->Queue(apf);
+    w.cmdSelectPat_Click();
+    EXPECT_DOUBLE_EQ(w.Shown()[90], 0.5);
+    w.tbxRotation->setText(QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);
+    EXPECT_DOUBLE_EQ(w.Shown()[90], 1.0);
+    EXPECT_DOUBLE_EQ(w.Inputs().pattern[120], 0.5);
+    w.tbxRotation->setText(QStringLiteral("400"));  // refused: the last accepted rotation returns
+    EXPECT_EQ(w.tbxRotation->text(), QStringLiteral("30"));
+    w.optAntPat_Click(0);
+    EXPECT_DOUBLE_EQ(w.Inputs().pattern[120], 1.0);
+
+    fx.dialogs->Queue(fx.dir.filePath(QStringLiteral("missing.apf")));
+    w.optAntPat_Click(1);
+    w.cmdSelectPat_Click();
+    ASSERT_FALSE(fx.boxes->asked().empty());
+    EXPECT_EQ(fx.boxes->asked().back().title, QStringLiteral("File Read Error"));
+    EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);  // the page keeps its pattern
+}
