@@ -3,6 +3,7 @@
 #include "FuzzTarget.h"
 
 #include "components/propmanager/PropFiles.h"
+#include "components/propmanager/modAntPattern.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,20 @@ void ReadSet(const QByteArray& bytes)
     }
 }
 
+void ReadPattern(const QByteArray& bytes)
+{
+    const QString path = fuzz::ScratchFile(QStringLiteral("user.apf"), bytes);
+    for (std::int32_t id : {0, 1, -1})
+        (void)propmgr::GetAntPat(path, id);
+}
+
+QByteArray PatternSeed()
+{
+    QByteArray rec(454, '\x55');
+    rec[0] = rec[1] = rec[2] = rec[3] = 0;
+    return rec + rec;
+}
+
 void ReadArchive(const QByteArray& bytes)
 {
     const QString out = fuzz::ScratchFolder() + QStringLiteral("/unpacked");
@@ -129,4 +144,5 @@ ORBALYX_FUZZ_TARGET({"propgrid", ReadGrid, [] { return std::vector<QByteArray>{G
 ORBALYX_FUZZ_TARGET({"propkey", ReadKey, [] { return std::vector<QByteArray>{KeySeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"proppop", ReadPop, [] { return std::vector<QByteArray>{PopSeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"propset", ReadSet, [] { return std::vector<QByteArray>{SetSeed()}; }, 2000});
+ORBALYX_FUZZ_TARGET({"proppattern", ReadPattern, [] { return std::vector<QByteArray>{PatternSeed()}; }, 2000});
 ORBALYX_FUZZ_TARGET({"qvprop", ReadArchive, [] { return std::vector<QByteArray>{ArchiveSeed()}; }, 300});
