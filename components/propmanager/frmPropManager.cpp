@@ -324,6 +324,7 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     connect(cmdSaveSet, &QPushButton::clicked, this, [this] { SaveSettings(); });
     connect(cmdReadSet, &QPushButton::clicked, this, [this] { ReadSettings(); });
     connect(cmdDefault, &QPushButton::clicked, this, [this] { SaveDefaults(); });
+    setMinimumWidth(720);
     connect(List_Prop, &QListWidget::currentRowChanged, this, [this](int row) { SelectFile(row); });
     // The right button opens the menu without moving the selection: the commands act on the
     // grid selected before.
