@@ -562,7 +562,9 @@ bool frmPropManager::cmdBitMap_Click()
     updateSigStrength();
     PropJobInputs in = Inputs();
 
+    // The runner: a modal progress window that cannot be cancelled, kept alive between rows.
     QProgressDialog runner(QStringLiteral("Processing Data"), QString(), 0, 100, this);
+    runner.setObjectName(QStringLiteral("frmProcessing2"));
     runner.setWindowTitle(QStringLiteral("Processing Data"));
     runner.setWindowModality(Qt::WindowModal);
     runner.setMinimumDuration(0);

@@ -1,4 +1,5 @@
 #include "components/propmanager/PropFiles.h"
+#include "platform/tools/Archiver.h"
 #include "tests/components/propmanager/GridFixture.h"
 
 #include <QDir>
@@ -283,4 +284,36 @@ TEST(PropSetFile, IsWrittenWholeAndReadBack)
     EXPECT_THROW((void)ReadPropSetFile(key), PropFileError);
     QFile::resize(path, 600);
     EXPECT_THROW((void)ReadPropSetFile(path), PropFileError);
+}
+
+TEST(PropFileArchive, RefusesForeignArchivesAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    // Not a zip; a zip without a level grid; a zip whose level grid was renamed.
+    const QString junk = dir.filePath(QStringLiteral("junk.qvprop"));
+    QFile j(junk);
+    j.open(QIODevice::WriteOnly);
+    j.write("PK not really");
+    j.close();
+    const QString grid = WriteGrid(dir.path(), GridSpec{});
+    const QString renamed = dir.filePath(QStringLiteral("other.index"));
+    QFile::copy(grid, renamed);
+    const QString key = dir.filePath(QStringLiteral("other.key"));
+    WriteCoverageKeyFile(key, propmgr::testing::MakeHead(GridSpec{}), CoverageKey_Type{});
+    Archiver a;
+    const QString onlyKey = dir.filePath(QStringLiteral("onlykey.qvprop"));
+    a.Pack(onlyKey, {key});
+    const QString badIndex = dir.filePath(QStringLiteral("badindex.qvprop"));
+    a.Pack(badIndex, {renamed, key});
+    for (const QString& path : {junk, onlyKey, badIndex, dir.filePath(QStringLiteral("missing.qvprop"))}) {
+        try {
+            (void)UnpackPropFile(path, out);
+            ADD_FAILURE() << path.toStdString();
+        } catch (const PropFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+            << path.toStdString();
+    }
 }

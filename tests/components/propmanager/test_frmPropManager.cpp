@@ -277,3 +277,15 @@ TEST(frmPropManager, PowerBoxesAndPatternFeedTheBuild)
     EXPECT_EQ(fx.boxes->asked().back().title, QStringLiteral("File Read Error"));
     EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);  // the page keeps its pattern
 }
+
+TEST(PropMgrFiles, ListsMoreGridsThanAByteCounts)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 300; ++i) {
+        GridSpec g;
+        g.base = QStringLiteral("_g%1").arg(i);
+        WriteGrid(dir.path(), g);
+    }
+    EXPECT_EQ(GetFileNamesFromDisk(dir.path()).size(), 300u);
+    EXPECT_TRUE(GetFileNamesFromDisk(dir.filePath(QStringLiteral("none"))).empty());
+}
