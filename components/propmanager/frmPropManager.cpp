@@ -1,6 +1,5 @@
 #include "components/propmanager/frmPropManager.h"
 
-#include "app/core/modErrorTrap.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"

@@ -11,7 +11,7 @@
 
 namespace propmgr::testing {
 
-struct GridSpec {
+struct GridShape {
     QString base = QStringLiteral("_fixture");
     int rows = 4;        // rows stored
     int columns = 6;     // L + 1
@@ -27,7 +27,7 @@ struct GridSpec {
     };
 };
 
-inline PathLossHead_Type MakeHead(const GridSpec& g)
+inline PathLossHead_Type MakeHead(const GridShape& g)
 {
     PathLossHead_Type h;
     h.Head.CoName = "Zorvane,Inc.";
@@ -59,7 +59,7 @@ inline PathLossHead_Type MakeHead(const GridSpec& g)
     return h;
 }
 
-inline QByteArray GridBytes(const GridSpec& g)
+inline QByteArray GridBytes(const GridShape& g)
 {
     const auto head = WritePathLossHead(MakeHead(g));
     QByteArray b(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
@@ -72,7 +72,7 @@ inline QByteArray GridBytes(const GridSpec& g)
     return b;
 }
 
-inline QString WriteGrid(const QString& folder, const GridSpec& g, const QString& fileName = {})
+inline QString WriteGrid(const QString& folder, const GridShape& g, const QString& fileName = {})
 {
     const QString path = folder + QLatin1Char('/') + (fileName.isEmpty() ? g.base + QStringLiteral(".pathloss") : fileName);
     QFile f(path);

@@ -11,12 +11,12 @@
 #include <cmath>
 
 using namespace propmgr;
-using propmgr::testing::GridSpec;
+using propmgr::testing::GridShape;
 using propmgr::testing::WriteGrid;
 
 TEST(PropFiles, HeaderLayoutRoundTripsAtItsOffsets)
 {
-    const auto h = propmgr::testing::MakeHead(GridSpec{});
+    const auto h = propmgr::testing::MakeHead(GridShape{});
     const auto bytes = WritePathLossHead(h);
     ASSERT_EQ(bytes.size(), 882u);
     auto f64 = [&](std::size_t at) { double v; std::memcpy(&v, bytes.data() + at, 8); return v; };
@@ -48,7 +48,7 @@ TEST(PropFiles, LevelConversionsMatchTheirDefinition)
 TEST(PathLossReader, ReadsCellsAndMarksWhatLiesOutside)
 {
     QTemporaryDir dir;
-    GridSpec g;
+    GridShape g;
     g.cell = [](int r, int c) -> std::int16_t { return r == 1 && c == 1 ? 32767 : r == 2 && c == 3 ? -1500 : 10000 + 100 * r + c; };
     PathLoss p;
     ASSERT_TRUE(p.Init(WriteGrid(dir.path(), g)));
@@ -82,11 +82,9 @@ TEST(PathLossReader, AcceptsOnlyItsOwnBaseNameAndWholeFiles)
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("other"));
     QDir(dir.path()).mkdir(QStringLiteral("short"));
-    GridSpec g;
-    GridSpec indexed = g;
+    GridShape g;
+    GridShape indexed = g;
     indexed.storedPath = QStringLiteral("/srv/queue/_fixture.index");
-    GridSpec refused = g;
-    refused.cell = [](int, int) -> std::int16_t { return 0; };
     const QByteArray whole = propmgr::testing::GridBytes(g);
     auto write = [&](const QString& name, const QByteArray& b) {
         QFile f(dir.filePath(name));
@@ -131,7 +129,7 @@ TEST(PathLossReader, NamesEveryModelCode)
 TEST(CoverageKeyFile, WritesTheMarksAndReadsBothRecordKinds)
 {
     QTemporaryDir dir;
-    const auto head = propmgr::testing::MakeHead(GridSpec{});
+    const auto head = propmgr::testing::MakeHead(GridShape{});
     CoverageKey_Type k;
     k.Units = 1;
     k.Level = {-30, -35, -45, -50, -60, -70, -80};
@@ -204,7 +202,7 @@ TEST(CoverageKeyFile, WritesTheMarksAndReadsBothRecordKinds)
 TEST(PopulationFile, HoldsTheHeaderMarksAndEightRecords)
 {
     QTemporaryDir dir;
-    const auto head = propmgr::testing::MakeHead(GridSpec{});
+    const auto head = propmgr::testing::MakeHead(GridShape{});
     PopRanges r{};
     for (int k = 0; k < 7; ++k)
         r[static_cast<std::size_t>(k)] = {1000 * k, -50.0 - k};
@@ -278,7 +276,7 @@ TEST(PropSetFile, IsWrittenWholeAndReadBack)
     EXPECT_EQ(v1.key.Freq[0], 98.0f);
 
     // A key file renamed .bin (another title) and a short file are refused.
-    const auto head = propmgr::testing::MakeHead(GridSpec{});
+    const auto head = propmgr::testing::MakeHead(GridShape{});
     const QString key = dir.filePath(QStringLiteral("key.bin"));
     WriteCoverageKeyFile(key, head, CoverageKey_Type{});
     EXPECT_THROW((void)ReadPropSetFile(key), PropFileError);
@@ -296,11 +294,11 @@ TEST(PropFileArchive, RefusesForeignArchivesAndLeavesNothing)
     j.open(QIODevice::WriteOnly);
     j.write("PK not really");
     j.close();
-    const QString grid = WriteGrid(dir.path(), GridSpec{});
+    const QString grid = WriteGrid(dir.path(), GridShape{});
     const QString renamed = dir.filePath(QStringLiteral("other.index"));
     QFile::copy(grid, renamed);
     const QString key = dir.filePath(QStringLiteral("other.key"));
-    WriteCoverageKeyFile(key, propmgr::testing::MakeHead(GridSpec{}), CoverageKey_Type{});
+    WriteCoverageKeyFile(key, propmgr::testing::MakeHead(GridShape{}), CoverageKey_Type{});
     Archiver a;
     const QString onlyKey = dir.filePath(QStringLiteral("onlykey.qvprop"));
     a.Pack(onlyKey, {key});

@@ -13,7 +13,7 @@
 #include <cmath>
 
 using namespace propmgr;
-using propmgr::testing::GridSpec;
+using propmgr::testing::GridShape;
 using propmgr::testing::WriteGrid;
 
 namespace {
@@ -119,7 +119,7 @@ TEST(PropJob, LevelsStayInOrderWhenOneIsEntered)
 TEST(PropJob, BuildsTheFourFilesOfAJob)
 {
     QTemporaryDir dir;
-    GridSpec g;  // 4 rows of 6 columns: a picture of 3 rows and 5 columns
+    GridShape g;  // 4 rows of 6 columns: a picture of 3 rows and 5 columns
     g.cell = [](int r, int c) -> std::int16_t { return r == 1 && c == 2 ? 32767 : 9000 + 250 * r + 100 * c; };
     const QString grid = WriteGrid(dir.path(), g);
     PropJobInputs in = Inputs(grid);
@@ -180,7 +180,7 @@ TEST(PropJob, BuildsTheFourFilesOfAJob)
 TEST(PropJob, AFailedStepWritesNoPropagationFile)
 {
     QTemporaryDir dir;
-    const QString grid = WriteGrid(dir.path(), GridSpec{}, QStringLiteral("renamed.pathloss"));
+    const QString grid = WriteGrid(dir.path(), GridShape{}, QStringLiteral("renamed.pathloss"));
     const QString qvprop = dir.filePath(QStringLiteral("x.qvprop"));
     try {
         BuildPropJob(Inputs(grid), qvprop);
@@ -189,7 +189,7 @@ TEST(PropJob, AFailedStepWritesNoPropagationFile)
         EXPECT_NE(std::string(e.what()).find("Coverage picture"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(QFileInfo::exists(qvprop));
-    PropJobInputs none = Inputs(WriteGrid(dir.path(), GridSpec{}));
+    PropJobInputs none = Inputs(WriteGrid(dir.path(), GridShape{}));
     none.erp_kw = 0;
     EXPECT_THROW(BuildPropJob(none, qvprop), PropFileError);
     EXPECT_FALSE(QFileInfo::exists(qvprop));
@@ -198,7 +198,7 @@ TEST(PropJob, AFailedStepWritesNoPropagationFile)
 TEST(PropJob, CountsSpreadPeopleByTheGridsOwnCell)
 {
     QTemporaryDir dir;
-    GridSpec g;
+    GridShape g;
     g.cell = [](int, int) -> std::int16_t { return 10000; };  // 179.32 - 100 = 79.32 dBu: range 2 (70..80)
     const QString grid = WriteGrid(dir.path(), g);
     struct Case { double cell_deg; double perCell; };
@@ -219,7 +219,7 @@ TEST(PropJob, CountsSpreadPeopleByTheGridsOwnCell)
 TEST(PropJob, CountsCensusBlocksInTheirRanges)
 {
     QTemporaryDir dir;
-    GridSpec g;
+    GridShape g;
     g.cell = [](int r, int) -> std::int16_t { return r == 0 ? 10000 : r == 1 ? 32767 : 12000; };
     const QString grid = WriteGrid(dir.path(), g);
     PropJobInputs in = Inputs(grid);

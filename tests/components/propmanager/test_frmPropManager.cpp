@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace propmgr;
-using propmgr::testing::GridSpec;
+using propmgr::testing::GridShape;
 using propmgr::testing::WriteGrid;
 
 namespace {
@@ -40,7 +40,7 @@ struct Fixture {
 TEST(frmPropManager, ListsGridsNewestFirstAndOnlyLowerCasePathloss)
 {
     Fixture fx;
-    GridSpec older, newer, caps;
+    GridShape older, newer, caps;
     older.base = QStringLiteral("_older");
     newer.base = QStringLiteral("_newer");
     caps.base = QStringLiteral("_caps");
@@ -64,7 +64,7 @@ TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
         ASSERT_EQ(fx.boxes->asked().size(), 1u);
         EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("No Propagation Selected!"));
     }
-    WriteGrid(fx.dir.path(), GridSpec{});
+    WriteGrid(fx.dir.path(), GridShape{});
     frmPropManager w;
     for (const char* erp : {"0", "-5", "", "abc"}) {
         fx.boxes->Clear();
@@ -84,7 +84,7 @@ TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
 TEST(frmPropManager, BuildsThePropagationFileTheUserNamed)
 {
     Fixture fx;
-    WriteGrid(fx.dir.path(), GridSpec{});
+    WriteGrid(fx.dir.path(), GridShape{});
     frmPropManager w;
     w.tbxMaxERP->setText(QStringLiteral("1"));
     const QString first = fx.dir.filePath(QStringLiteral("jobs/first.qvprop"));
@@ -107,7 +107,7 @@ TEST(frmPropManager, BuildsThePropagationFileTheUserNamed)
 TEST(frmPropManager, UnitSwitchShowsLevelsInDbmW)
 {
     Fixture fx;
-    GridSpec g;
+    GridShape g;
     g.freq = 98.1f;
     WriteGrid(fx.dir.path(), g);
     frmPropManager w;
@@ -126,7 +126,7 @@ TEST(frmPropManager, UnitSwitchShowsLevelsInDbmW)
 TEST(frmPropManager, SetFileCarriesUnitsLevelsAndFrequency)
 {
     Fixture fx;
-    GridSpec g;
+    GridShape g;
     g.freq = 98.1f;
     WriteGrid(fx.dir.path(), g);
     const QString set = fx.dir.filePath(QStringLiteral("summer.bin"));
@@ -172,7 +172,7 @@ TEST(frmPropManager, ArchivesRestoresAndDeletesGrids)
 {
     Fixture fx;
     PropMgr().archiveFolder = fx.dir.filePath(QStringLiteral("Archive"));
-    GridSpec a, b;
+    GridShape a, b;
     a.base = QStringLiteral("_a");
     b.base = QStringLiteral("_b");
     const QString pa = WriteGrid(fx.dir.path(), a);
@@ -219,10 +219,10 @@ TEST(frmPropManager, ArchivesRestoresAndDeletesGrids)
 TEST(PropMgrFiles, RestoreRefusesToOverwriteAndKeepsTheArchive)
 {
     QTemporaryDir dir;
-    const QString grid = WriteGrid(dir.path(), GridSpec{});
+    const QString grid = WriteGrid(dir.path(), GridShape{});
     PLFile_Type f{grid, QStringLiteral("WTST-FM")};
     const QString archive = SendToArchive(f, dir.filePath(QStringLiteral("Archive")));
-    WriteGrid(dir.path(), GridSpec{});  // a grid of the same name is back meanwhile
+    WriteGrid(dir.path(), GridShape{});  // a grid of the same name is back meanwhile
     EXPECT_THROW(RestoreFromArchive(archive, dir.path()), PropFileError);
     EXPECT_TRUE(QFileInfo::exists(archive));
     QFile junk(dir.filePath(QStringLiteral("junk.Archive")));
@@ -236,7 +236,7 @@ TEST(PropMgrFiles, RestoreRefusesToOverwriteAndKeepsTheArchive)
 TEST(frmPropManager, PowerBoxesAndPatternFeedTheBuild)
 {
     Fixture fx;
-    WriteGrid(fx.dir.path(), GridSpec{});
+    WriteGrid(fx.dir.path(), GridShape{});
     frmPropManager w;
     w.tbxMaxERP->setText(QStringLiteral("1"));
     EXPECT_EQ(w.tbxMaxEiRP->text(), QStringLiteral("1.64"));
@@ -282,7 +282,7 @@ TEST(PropMgrFiles, ListsMoreGridsThanAByteCounts)
 {
     QTemporaryDir dir;
     for (int i = 0; i < 300; ++i) {
-        GridSpec g;
+        GridShape g;
         g.base = QStringLiteral("_g%1").arg(i);
         WriteGrid(dir.path(), g);
     }
