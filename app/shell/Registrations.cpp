@@ -554,6 +554,7 @@ void RegisterEverything()
     // Census population: the census set chosen after the map module, and the
     // population source of every polygon.
     RegisterCensus();
+    RegisterPropagation();
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
     frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });

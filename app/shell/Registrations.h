@@ -49,5 +49,7 @@ void RegisterCensus();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The propagation manager window (RegistrationsPropagation.cpp).
+void RegisterPropagation();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();
