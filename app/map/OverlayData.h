@@ -44,6 +44,13 @@ struct PropStation_Type {
     float Bin = 0;                           // arc-seconds
     std::vector<PropLine_Type> Lines;        // the station's own plot
     QString KeyFile;
+    QString ID;                              // the grid's station identifier
+    QString IndexFile;                       // the unpacked level grid
+    QString Model;                           // propagation model name
+    double CenterLat = 0, CenterLon = 0;     // the grid's site
+    QString Mode;                            // interference list: "C" carrier, "I" interferer
+    std::int32_t Color = 0;                  // best-server colour
+    bool HasLines = true;                    // false: no segment array (interference stations)
 };
 
 struct CoverageState {

@@ -557,6 +557,7 @@ void RegisterEverything()
     // Census population: the census set chosen after the map module, and the
     // population source of every polygon.
     RegisterCensus();
+    RegisterPropagation();
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });
     frmMain::RegisterCommand(QStringLiteral("ManageESRI"), [](const QString&) { ShowShapeFileManager(); });
@@ -600,6 +601,7 @@ void RegisterEverything()
     RegisterDbTools();
     // Drawing tools, map information and GPS tracking.
     RegisterDraw();
+    RegisterCoverage();
 
     // The main road: a fresh user's first job shows its windows side by side.
     RegisterStartupStep(kHookClientApp, QStringLiteral("FirstRunLayout"), [] {

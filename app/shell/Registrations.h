@@ -43,6 +43,9 @@ void RegisterAm();
 void RegisterAmWindows();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
+// The coverage block: the path-loss server client and its menu commands
+// (RegistrationsCoverage.cpp).
+void RegisterCoverage();
 // The census block: the census set at start-up, the population source and the
 // census availability the menus ask.
 void RegisterCensus();
@@ -54,6 +57,8 @@ void RegisterStudies();
 // The drawing tools and the map's information windows: the GPS tracking
 // window and its receiver (RegistrationsDraw.cpp).
 void RegisterDraw();
+// The propagation manager window (RegistrationsPropagation.cpp).
+void RegisterPropagation();
 // The loss/gain area study, started from the in-house tools panel.
 void RunLossAreaStudy();
 // The TV side: TVInit, the TV contour groups and engine hooks (RegistrationsTv.cpp).

@@ -211,9 +211,9 @@ void frmMain::BuildMenus()
 
     // Propagation (shown only while the path-loss server is available).
     QMenu* p = AddMenu(nullptr, "mnuManagePropagation", "&Propagation");
-    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", na("The path-loss server"));
-    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", na("The path loss queue"));
-    AddItem(p, "mnuPropCover", "Propagation Manager...", "", na("The propagation manager"));
+    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", registered("PropRunStop", "The path-loss server"));
+    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", registered("PropQueue", "The path loss queue"));
+    AddItem(p, "mnuPropCover", "Propagation Manager...", "", registered("PropCover", "The propagation manager"));
     AddItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", key("Coverage"));
     p->menuAction()->setVisible(false);
 
@@ -389,7 +389,8 @@ void frmMain::BuildMenus()
             menuItem(QStringLiteral("mnuPUGridExternalListSave"))->setEnabled(st.save);
         });
     }
-    AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "", na("The path loss queue"));
+    AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "",
+            registered("AddToPropQueue", "The path loss queue"));
     AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", [this] { RunItem(QStringLiteral("AddToFMDU")); });
     AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", [this] { RunItem(QStringLiteral("AddToTV6")); });
     auto* draw = new QMenu(this);

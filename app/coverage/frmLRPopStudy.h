@@ -1,0 +1,49 @@
+// "Longley Rice Census Block Study": one station, or two, each with a study
+// radius, and a terrain source; OK checks the entries (a refused entry is
+// named in a message), asks for a report file and runs the study, showing its
+// progress in the window.
+#pragma once
+
+#include "app/coverage/modLRPopStudy.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmLRPopStudy : public QWidget {
+public:
+    explicit frmLRPopStudy(QWidget* parent = nullptr);
+
+    struct StationControls {
+        QLineEdit* tbxID = nullptr;
+        QLineEdit* tbxRadius = nullptr;
+        QLineEdit* tbxLat = nullptr;
+        QLineEdit* tbxLon = nullptr;
+        QLineEdit* tbxAntHt = nullptr;
+        QLineEdit* tbxERP = nullptr;
+        QLineEdit* tbxFreq = nullptr;
+        QLineEdit* tbxAntNo = nullptr;
+    };
+    std::array<StationControls, 2> sta;
+    QCheckBox* ckEnable2 = nullptr;
+    QComboBox* cbTerrain = nullptr;
+    QLabel* lbMessage = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+    // The terrain source code of the choice (1 GLOBE, 2 3-second, 3 FCC, 9 1-second).
+    int TerrainCode() const;
+    // Checks the entries and runs the study into the report file; false (with
+    // a message) when an entry is refused or the study cannot run.
+    bool RunStudy(const QString& reportPath);
+
+private:
+    void cmdOK_Click();
+    modLRPopStudy::StationEntries Entries(int i) const;
+};

@@ -1,0 +1,390 @@
+#include "app/coverage/modPropagation.h"
+
+#include "platform/tools/GeoCalc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace modPropagation {
+
+namespace {
+
+double HeldFrequency(double f_MHz) { return std::clamp(f_MHz, 20.0, 20000.0); }
+
+// Cells from first to last at the bin, both included (index-stepped).
+int CellCount(double first, double last, double bin)
+{
+    if (!(bin > 0) || last < first)
+        return 0;
+    return static_cast<int>(std::floor((last - first) / bin + 1e-6)) + 1;
+}
+
+}  // namespace
+
+double LevelToDbu(double level_dBm, double f_MHz) { return level_dBm + 20.0 * std::log10(HeldFrequency(f_MHz)) + 75.1; }
+
+double DbuToLevel(double field_dBu, double f_MHz) { return field_dBu - 20.0 * std::log10(HeldFrequency(f_MHz)) - 75.1; }
+
+double FreeSpaceDbuAt1km(double erp_kW) { return 106.92 + 10.0 * std::log10(erp_kW); }
+
+double ErpToEirp(double erp) { return erp * 1.64; }
+
+CovKeyArrays& Key()
+{
+    static CovKeyArrays key;
+    return key;
+}
+
+std::int16_t KeyLevel(float level) { return static_cast<std::int16_t>(std::nearbyint(static_cast<double>(level))); }
+
+std::optional<int> ClassifyLevel(const CovKeyArrays& key, double f)
+{
+    const auto& L = key.gCovKeyLevels;
+    for (int k = 6; k >= 1; --k) {
+        const double upper = key.gCovKeyDisable[k] == 0 ? L[k - 1] : 0.0;
+        if (L[k] <= f && f <= upper)
+            return k;
+    }
+    if (f >= L[0])
+        return 0;
+    return std::nullopt;
+}
+
+double Usable(double level_dBm) { return level_dBm > 327 ? -327.67 : level_dBm; }
+
+ScanBox SouthToNorthBox(const Borders& b, double bin)
+{
+    ScanBox box;
+    box.bin = bin;
+    box.lonStart = GeoCalc::SnapToGrid(std::min(b.West, b.East), bin);
+    box.lonEnd = GeoCalc::SnapToGrid(std::max(b.West, b.East), bin);
+    box.latFirst = GeoCalc::SnapToGrid(std::min(b.South, b.North), bin);
+    box.latLast = GeoCalc::SnapToGrid(std::max(b.South, b.North), bin);
+    return box;
+}
+
+std::vector<PropLine_Type> TraceSegments(const ScanBox& box, const ColourAt& colourAt, bool newScanAfterGap,
+                                         const std::function<void(int, int)>& progress)
+{
+    std::vector<PropLine_Type> lines;
+    const double b = box.bin;
+    const int columns = CellCount(box.lonStart, box.lonEnd, b);
+    // A box may run south to north (latFirst < latLast) or north to south.
+    const double step = box.latLast >= box.latFirst ? b : -b;
+    const int cells = CellCount(std::min(box.latFirst, box.latLast), std::max(box.latFirst, box.latLast), b);
+    for (int c = 0; c < columns; ++c) {
+        const double lon = box.lonStart + c * b;
+        bool pending = true;
+        bool isOpen = false;
+        std::int32_t openColour = 0;
+        auto close = [&](double lat) {
+            lines.back().EndLat = lat;
+            lines.back().EndLon = lon;
+            isOpen = false;
+        };
+        for (int r = 0; r < cells; ++r) {
+            const double lat = box.latFirst + r * step;
+            const std::optional<std::int32_t> colour = colourAt(lat, lon);
+            if (!colour) {
+                if (isOpen) {
+                    close(lat);
+                    if (newScanAfterGap)
+                        pending = true;
+                }
+                continue;
+            }
+            if (isOpen && openColour == *colour)
+                continue;
+            if (isOpen)
+                close(lat);
+            PropLine_Type seg;
+            seg.Color = *colour;
+            seg.StartLat = lat;
+            seg.StartLon = lon;
+            seg.NewScan = pending;
+            pending = false;
+            lines.push_back(seg);
+            isOpen = true;
+            openColour = *colour;
+        }
+        if (isOpen)
+            close(box.latFirst + cells * step);
+        if (progress)
+            progress(c + 1, columns);
+    }
+    return lines;
+}
+
+std::vector<PropLine_Type> MakeCovLines(const LevelGrid& grid, const CovKeyArrays& key, double keyFreq_MHz,
+                                        const std::function<void(int, int)>& progress)
+{
+    const ScanBox box = SouthToNorthBox(grid.GetBorders(), grid.BinDegrees());
+    return TraceSegments(
+        box,
+        [&](double lat, double lon) -> std::optional<std::int32_t> {
+            const double f = LevelToDbu(Usable(grid.LevelAt(lat, lon)), keyFreq_MHz);
+            if (const auto band = ClassifyLevel(key, f))
+                return key.gCovKeyColors[*band];
+            return std::nullopt;
+        },
+        false, progress);
+}
+
+std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMember>& members, const CovKeyArrays& key,
+                                                 double* binDeg)
+{
+    if (members.empty())
+        return {};
+    double bin = 90;
+    Borders all{-90, 90, -180, 180};
+    std::vector<Borders> borders;
+    for (const CompositeMember& m : members) {
+        bin = std::min(bin, m.grid->BinDegrees());
+        const Borders b = m.grid->GetBorders();
+        borders.push_back(b);
+        all.North = std::max(all.North, b.North);
+        all.South = std::min(all.South, b.South);
+        all.East = std::max(all.East, b.East);
+        all.West = std::min(all.West, b.West);
+    }
+    if (binDeg)
+        *binDeg = bin;
+    const ScanBox box = SouthToNorthBox(all, bin);
+    return TraceSegments(box, [&](double lat, double lon) -> std::optional<std::int32_t> {
+        std::optional<double> best;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const Borders& b = borders[k];
+            // A cell on a grid's border is not that grid's.
+            if (!(b.South < lat && lat < b.North && b.West < lon && lon < b.East))
+                continue;
+            const double f = LevelToDbu(Usable(members[k].grid->LevelAt(lat, lon)), members[k].freq_MHz);
+            if (!best || f > *best)
+                best = f;
+        }
+        if (!best)
+            return std::nullopt;
+        if (const auto band = ClassifyLevel(key, *best))
+            return key.gCovKeyColors[*band];
+        return std::nullopt;
+    });
+}
+
+namespace {
+
+ScanBox NorthToSouthBox(const Borders& b, double bin)
+{
+    ScanBox box = SouthToNorthBox(b, bin);
+    std::swap(box.latFirst, box.latLast);
+    return box;
+}
+
+}  // namespace
+
+std::vector<PropLine_Type> MakeBstLines(const LevelGrid& grid, double freq_MHz, double threshold_dBu,
+                                        std::int32_t colour)
+{
+    return TraceSegments(NorthToSouthBox(grid.GetBorders(), grid.BinDegrees()),
+                         [&](double lat, double lon) -> std::optional<std::int32_t> {
+                             if (LevelToDbu(Usable(grid.LevelAt(lat, lon)), freq_MHz) >= threshold_dBu)
+                                 return colour;
+                             return std::nullopt;
+                         });
+}
+
+std::vector<PropLine_Type> MakeCompositeBstLines(const std::vector<BstMember>& members, double threshold_dBu,
+                                                 double* binDeg)
+{
+    double bin = 90;
+    for (const BstMember& m : members)
+        bin = std::min(bin, m.grid->BinDegrees());
+    if (binDeg)
+        *binDeg = bin;
+    std::vector<PropLine_Type> out;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        auto lines = TraceSegments(NorthToSouthBox(members[i].grid->GetBorders(), bin),
+                                   [&](double lat, double lon) -> std::optional<std::int32_t> {
+                                       double best = -1e9;
+                                       std::size_t winner = members.size();
+                                       for (std::size_t j = 0; j < members.size(); ++j) {
+                                           const double f = LevelToDbu(Usable(members[j].grid->LevelAt(lat, lon)),
+                                                                       members[j].freq_MHz);
+                                           if (f > best) {
+                                               best = f;
+                                               winner = j;
+                                           }
+                                       }
+                                       if (winner == i && best >= threshold_dBu)
+                                           return members[i].colour;
+                                       return std::nullopt;
+                                   });
+        out.insert(out.end(), lines.begin(), lines.end());
+    }
+    return out;
+}
+
+namespace {
+
+// A fixed-decimals number without a leading zero before the point ("-.5000000",
+// ".50"), right-aligned to the width.
+QByteArray Fixed(double v, int decimals, int width)
+{
+    QByteArray t = QByteArray::number(v, 'f', decimals);
+    if (t.startsWith("0."))
+        t.remove(0, 1);
+    else if (t.startsWith("-0."))
+        t.remove(1, 1);
+    return t.rightJustified(width, ' ');
+}
+
+}  // namespace
+
+QByteArray CoverageCsv(const LevelGrid& grid, double freq_MHz)
+{
+    QByteArray out;
+    const ScanBox box = SouthToNorthBox(grid.GetBorders(), grid.BinDegrees());
+    const int columns = CellCount(box.lonStart, box.lonEnd, box.bin);
+    const int cells = CellCount(box.latFirst, box.latLast, box.bin);
+    for (int c = 0; c < columns; ++c) {
+        const double lon = box.lonStart + c * box.bin;
+        for (int r = 0; r < cells; ++r) {
+            const double lat = box.latFirst + r * box.bin;
+            const double v = grid.LevelAt(lat, lon);
+            out += Fixed(lon, 7, 12) + ',' + Fixed(lat, 7, 12) + ',';
+            out += v > 327 ? QByteArray(10, ' ') : Fixed(LevelToDbu(v, freq_MHz), 2, 10);
+            if (r == 0)
+                out += ",K";
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, double siteLon, double level_dBu,
+                                     double freq_MHz)
+{
+    std::array<float, 360> dist{};
+    const Borders b = grid.GetBorders();
+    const GeoCalc& geo = GeoCalc::Instance();
+    const double step = geo.KmPerDegreeLat(siteLat) * grid.BinDegrees() * 0.33;   // km: a third of a cell
+    const double south = std::min(b.South, b.North), north = std::max(b.South, b.North);
+    const double west = std::min(b.West, b.East), east = std::max(b.West, b.East);
+    for (int a = 0; a < 360; ++a) {
+        double d = 0;
+        for (int k = 1;; ++k) {
+            d = k * step;
+            double lat = 0, lon = 0;
+            geo.DestinationPoint(siteLat, siteLon, lat, lon, d, a);
+            const bool inside = lat > south && lat < north && lon > west && lon < east;
+            const double g = inside ? grid.LevelAt(lat, lon) : 328.0;
+            if (g > 327 || !(static_cast<float>(LevelToDbu(g, freq_MHz)) > level_dBu)) {
+                if (g > 327)
+                    d -= step;
+                break;
+            }
+        }
+        dist[static_cast<std::size_t>(a)] = static_cast<float>(d);
+    }
+    return dist;
+}
+
+ChannelRelation RelationOf(double df_MHz)
+{
+    const float df = static_cast<float>(std::abs(df_MHz));
+    if (df < 0.15f)
+        return ChannelRelation::CoChannel;
+    if (df <= 0.35f)
+        return ChannelRelation::FirstAdjacent;
+    if (df <= 0.55f)
+        return ChannelRelation::SecondAdjacent;
+    if (df <= 0.75f)
+        return ChannelRelation::ThirdAdjacent;
+    return ChannelRelation::NotInterfering;
+}
+
+double PowerSum(const std::vector<double>& levels_dB)
+{
+    if (levels_dB.empty())
+        return -999;
+    double sum = 0;
+    for (double x : levels_dB)
+        sum += std::pow(10.0, x / 10.0);
+    return 10.0 * std::log10(sum);
+}
+
+IntClass ClassifyInterference(double carrier, double interference, double coMod, double coSev)
+{
+    if (carrier - interference + coMod > 0)
+        return IntClass::None;
+    if (carrier - interference + coSev > 0)
+        return IntClass::Moderate;
+    return IntClass::Severe;
+}
+
+double CellPopulation(double count, double studyBin_deg, double popCell_deg)
+{
+    if (!(count > 0) || !(popCell_deg > 0))
+        return 0;
+    const double share = studyBin_deg / popCell_deg;
+    return count * share * share;
+}
+
+IntResult MakeIntLines(const IntStation& carrier, const std::vector<IntStation>& others, const IntSettings& s,
+                       const PopulationAt& population, double popCell_deg)
+{
+    IntResult result;
+    double bin = carrier.grid->BinDegrees();
+    for (const IntStation& o : others)
+        bin = std::min(bin, o.grid->BinDegrees());
+    const Borders cb = carrier.grid->GetBorders();
+    // North to south within each column, the easternmost column and the
+    // southernmost row of the carrier's box left out (they are its edges).
+    ScanBox box;
+    box.bin = bin;
+    box.lonStart = GeoCalc::SnapToGrid(std::min(cb.West, cb.East), bin);
+    box.lonEnd = GeoCalc::SnapToGrid(std::max(cb.West, cb.East), bin) - bin;
+    box.latFirst = GeoCalc::SnapToGrid(std::max(cb.South, cb.North), bin);
+    box.latLast = GeoCalc::SnapToGrid(std::min(cb.South, cb.North), bin) + bin;
+
+    result.lines = TraceSegments(
+        box,
+        [&](double lat, double lon) -> std::optional<std::int32_t> {
+            const double raw = carrier.grid->LevelAt(lat, lon);
+            if (raw > 327)
+                return std::nullopt;   // no carrier value: not served
+            const double C = LevelToDbu(raw, carrier.freq_MHz);
+            if (!(C > s.minCarrier_dBu))
+                return std::nullopt;
+            std::vector<double> reduced;
+            for (const IntStation& o : others) {
+                const ChannelRelation rel = RelationOf(o.freq_MHz - carrier.freq_MHz);
+                if (rel == ChannelRelation::NotInterfering)
+                    continue;
+                const double iso = rel == ChannelRelation::CoChannel ? 0.0
+                                   : rel == ChannelRelation::FirstAdjacent ? s.isolation[0]
+                                   : rel == ChannelRelation::SecondAdjacent ? s.isolation[1]
+                                                                            : s.isolation[2];
+                reduced.push_back(LevelToDbu(Usable(o.grid->LevelAt(lat, lon)), o.freq_MHz) - iso);
+            }
+            const double I = PowerSum(reduced);
+            double pop = 0;
+            if (population)
+                pop = CellPopulation(population(lat, lon).value_or(0), bin, popCell_deg);
+            switch (ClassifyInterference(C, I, s.coMod, s.coSev)) {
+            case IntClass::None:
+                result.popNone += pop;
+                return s.noneColor;
+            case IntClass::Moderate:
+                result.popModerate += pop;
+                return s.moderateColor;
+            case IntClass::Severe:
+                break;
+            }
+            result.popSevere += pop;
+            return s.severeColor;
+        },
+        true);
+    return result;
+}
+
+}  // namespace modPropagation

@@ -1,0 +1,117 @@
+// The main program's side of the path-loss server Quellbox01: attaching to a
+// running server over its per-user local socket (or starting the server and
+// attaching), the processing state read every 5 s, the start/halt and queue
+// commands, and the path-loss requests the program leaves in the settings
+// store (sections "SITE" and "ITM" under the program's own title) before it
+// asks the server to bring its queue window forward.
+//
+// A server that stops answering is dropped and attached again at the next
+// refresh. The server is started when a command needs it and nobody answers,
+// not at every program start, so starting the program never leaves a server
+// process behind by itself.
+//
+// Units: degrees (east positive), MHz, km, metres, S/m.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class SettingsStore;
+
+namespace modQuellbox {
+
+// The server's command codes (its PStat values).
+enum PStat { Start_Processing = 0, Stop_Processing = 1, Run_Queue_Manager = 2 };
+
+// How the client reaches the server; the defaults speak the socket protocol
+// and start the program with QProcess. Tests replace them.
+struct Transport {
+    // One request line; the answer line ("OK ...", "ERR ...") or nullopt
+    // when nobody answered.
+    std::function<std::optional<QString>(const QString& line)> request;
+    // Starts the server program hidden; false when it could not be started.
+    std::function<bool()> startServer;
+    // Lets window events run for about ms milliseconds while waiting.
+    std::function<void(int ms)> pause;
+};
+Transport& Link();
+// Back to the socket and process defaults.
+void ResetLink();
+
+// What the main window shows of the server.
+struct QuellboxState {
+    bool mQuellboxAvailable = false;   // attached: a server answered the last call
+    QString mQuellboxState;            // "Processing" / "Not Processing"; empty before the first refresh
+};
+QuellboxState& State();
+void ResetState();
+
+// The socket name the server listens on (per user).
+QString ServerName();
+// The server program next to this one (or in the build tree, or on PATH);
+// empty when there is none.
+QString ServerProgram();
+
+// Attaches to a running server (SETCLIENTAPP with the program's title); with
+// startIfNeeded and nobody answering, starts the server and waits up to about
+// 5 s for it to answer. Returns whether a server is attached.
+bool InitQuellbox(bool startIfNeeded);
+// Re-reads the processing state (WORKLEFT); a detached client tries to attach
+// again first. A server that does not answer leaves the client detached and
+// the state "Not Processing".
+void RefreshQuellbox();
+// Sends a command; throws std::runtime_error with the server's reason when it
+// refuses or does not answer.
+void DoCommand(int command);
+
+// The start/halt item: starts when the server is not processing, halts
+// otherwise. Returns the item's caption afterwards ("Halt Processing" after a
+// start, "Start Processing" after a halt); nullopt when no server is attached.
+std::optional<QString> RunStop();
+
+// --- requests -------------------------------------------------------------------
+
+// The FM frequency of a channel number: channel 200 is 87.9 MHz, 0.2 MHz a
+// channel (47 CFR 73.201).
+double ChannelToMHz(int channel);
+// The request radius of an FM class (trimmed, case as stored): C 150 km;
+// B, C0, C1 125; B1, C2, C3 100; A 80; anything else 60.
+int RadiusForClass(const QString& stationClass);
+// The request radius of a TV channel 6 station by its ERP text (kW): 100 gives
+// 150 km, above 10 gives 110, above 1 gives 80, else 60; a text that is not a
+// number gives 60.
+int RadiusForTV6Erp(const QString& erpText);
+
+// The request for the centre of the job map: conductivity (when known), job
+// name, site, the channel's frequency, bounds code 1 and model 0; the heights,
+// radius, bin and terrain are left for the user to complete in the server's
+// window.
+struct MapCentreRequest {
+    QString jobName;
+    double lat = 0, lon = 0;
+    int channel = 200;
+    std::optional<double> cond_S_per_m;
+};
+void WriteMapCentreRequest(SettingsStore& store, const QString& app, const MapCentreRequest& r);
+
+// A request for a station of the job, complete, with AutoAdd set so that the
+// server's queue window opens its add dialog filled from it.
+struct StationRequest {
+    QString callsign;
+    double lat = 0, lon = 0;          // degrees
+    std::optional<double> rcamsl_m;   // radiation centre above mean sea level
+    double freq_MHz = 0;
+    int radius_km = 60;
+    std::optional<double> cond_S_per_m;
+};
+void WriteStationRequest(SettingsStore& store, const QString& app, const StationRequest& r);
+
+// Reads the FM station with that application id from a job database; nullopt
+// when it has no such row. The conductivity is left to the caller.
+std::optional<StationRequest> FmStationRequest(const QString& jobDbPath, int applicationId);
+// The same for a TV channel 6 station (tv6_data and tv6x_data; 85 MHz).
+std::optional<StationRequest> TV6StationRequest(const QString& jobDbPath, int applicationId);
+
+}  // namespace modQuellbox

@@ -1,0 +1,300 @@
+#include "app/coverage/stations/modCoverageStations.h"
+
+#include "app/coverage/modCovFile.h"
+#include "components/propmanager/PropFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include <stdexcept>
+
+namespace modCoverageStations {
+
+using modPropagation::Borders;
+using modPropagation::CovKeyArrays;
+using modPropagation::LevelGrid;
+
+namespace {
+
+class PathLossGrid final : public LevelGrid {
+public:
+    bool Open(const QString& file)
+    {
+        if (!reader_.Init(file))
+            return false;
+        reader_.GetBorders(b_.North, b_.South, b_.East, b_.West);
+        return true;
+    }
+    const propmgr::PathLoss& reader() const { return reader_; }
+    double BinDegrees() const override { return reader_.GetBinDegrees(); }
+    Borders GetBorders() const override { return b_; }
+    double LevelAt(double lat, double lon) const override
+    {
+        reader_.SetPoint(lat, lon);
+        return reader_.GetLoss();
+    }
+
+private:
+    mutable propmgr::PathLoss reader_;
+    Borders b_;
+};
+
+std::vector<PropStation_Type>& ListOf(ListKind list)
+{
+    CoverageState& cov = Overlays().coverage;
+    switch (list) {
+    case ListKind::Coverage:
+        return cov.gCovStations;
+    case ListKind::BestServer:
+        return cov.gBstStations;
+    case ListKind::Interference:
+        break;
+    }
+    return cov.gIntStations;
+}
+
+void MarkDirty(ListKind list)
+{
+    switch (list) {
+    case ListKind::Coverage:
+        Lists().gCovDirty = true;
+        Overlays().coverage.gCovRebuild = true;
+        break;
+    case ListKind::BestServer:
+        Lists().gBstDirty = true;
+        break;
+    case ListKind::Interference:
+        Lists().gIntDirty = true;
+        break;
+    }
+}
+
+}  // namespace
+
+CoverageLists& Lists()
+{
+    static CoverageLists lists;
+    return lists;
+}
+
+double ReadLevelKey(const QString& keyFile, CovKeyArrays& key)
+{
+    const propmgr::CoverageKeyFile file = propmgr::ReadCoverageKeyFile(keyFile);
+    const double freq = file.head.Site.Frequency;
+    const bool dBm = file.key.Units == 1;
+    for (int i = 0; i < 7; ++i) {
+        // A key kept in dB(mW) is compared as field strength at the station's frequency.
+        const float level = dBm ? static_cast<float>(modPropagation::LevelToDbu(file.key.Level[i], freq))
+                                : file.key.Level[i];
+        key.gCovKeyLevels[i] = modPropagation::KeyLevel(level);
+        key.gCovKeyColors[i] = file.key.LevelColor[i];
+        if (i >= 1)
+            key.gCovKeyDisable[i] = file.key.LevelDisabled[i];
+    }
+    key.gCovKeyUnits = QStringLiteral("dBu");
+    return freq;
+}
+
+double ReadBstKey(const QString& keyFile, double& threshold_dBu, std::int32_t& colour)
+{
+    const propmgr::CoverageKeyFile file = propmgr::ReadCoverageKeyFile(keyFile);
+    const double freq = file.head.Site.Frequency;
+    const double level = std::nearbyint(static_cast<double>(file.key.BstSvrMax));
+    threshold_dBu = file.key.Units == 1 ? modPropagation::LevelToDbu(level, freq) : level;
+    colour = file.key.BstSvrColor;
+    return freq;
+}
+
+std::unique_ptr<LevelGrid> OpenLevelGrid(const QString& indexFile)
+{
+    auto grid = std::make_unique<PathLossGrid>();
+    if (!grid->Open(indexFile))
+        return nullptr;
+    return grid;
+}
+
+const PropStation_Type& AddStation(ListKind list, const QString& qvpropPath, const QString& workRoot)
+{
+    const QString subfolder = list == ListKind::Coverage     ? QStringLiteral("COV_Lines")
+                              : list == ListKind::BestServer ? QStringLiteral("BST_Lines")
+                                                             : QStringLiteral("INT_Lines");
+    QDir().mkpath(workRoot + QLatin1Char('/') + subfolder);
+    QTemporaryDir folder(workRoot + QLatin1Char('/') + subfolder + QStringLiteral("/st-XXXXXX"));
+    if (!folder.isValid())
+        throw std::runtime_error("Cannot make a folder for " + qvpropPath.toStdString());
+    const propmgr::PropFileMembers files = propmgr::UnpackPropFile(qvpropPath, folder.path());
+
+    auto grid = std::make_unique<PathLossGrid>();
+    if (!grid->Open(files.index))
+        throw std::runtime_error("Not a usable coverage level grid: " + qvpropPath.toStdString());
+    CovKeyArrays key;
+    const double freq = ReadLevelKey(files.key, key);
+
+    PropStation_Type st;
+    const propmgr::PathLossHead_Type& h = grid->reader().Header();
+    st.ID = QString::fromLatin1(h.Site.ID.trimmed()).trimmed();
+    st.IndexFile = files.index;
+    st.KeyFile = files.key;
+    st.Bin = static_cast<float>(grid->BinDegrees() * 3600.0);
+    st.Model = propmgr::ModelName(h.ModelCode());
+    st.CenterLat = h.Site.Lat;
+    st.CenterLon = h.Site.Lon;
+    if (list == ListKind::Coverage) {
+        st.Lines = modPropagation::MakeCovLines(*grid, key, freq);
+        modPropagation::Key() = key;
+    } else if (list == ListKind::BestServer) {
+        double threshold = 0;
+        ReadBstKey(files.key, threshold, st.Color);
+        st.Lines = modPropagation::MakeBstLines(*grid, freq, threshold, st.Color);
+    } else {
+        st.HasLines = false;
+    }
+    folder.setAutoRemove(false);   // the station's files live until it is removed or the job closes
+
+    std::vector<PropStation_Type>& stations = ListOf(list);
+    stations.push_back(std::move(st));
+    if (list == ListKind::Interference)
+        Lists().gIntFreqs.push_back(static_cast<float>(freq));
+    if (list == ListKind::Coverage)
+        Lists().covFreqs.push_back(static_cast<float>(freq));
+    if (list == ListKind::BestServer)
+        Lists().bstFreqs.push_back(static_cast<float>(freq));
+    if (list == ListKind::Coverage && Overlays().coverage.gCovKeyFile.isEmpty())
+        Overlays().coverage.gCovKeyFile = files.key;
+    MarkDirty(list);
+    return stations.back();
+}
+
+void RemoveStation(ListKind list, int i)
+{
+    std::vector<PropStation_Type>& stations = ListOf(list);
+    if (i < 1 || i > static_cast<int>(stations.size()))
+        return;
+    const auto at = static_cast<std::size_t>(i - 1);
+    QDir(QFileInfo(stations[at].IndexFile).absolutePath()).removeRecursively();
+    stations.erase(stations.begin() + static_cast<std::ptrdiff_t>(at));
+    auto eraseAt = [at](std::vector<float>& v) {
+        if (at < v.size())
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    if (list == ListKind::Interference)
+        eraseAt(Lists().gIntFreqs);
+    if (list == ListKind::Coverage)
+        eraseAt(Lists().covFreqs);
+    if (list == ListKind::BestServer)
+        eraseAt(Lists().bstFreqs);
+    if (stations.empty())
+        Overlays().coverage.gCovListEmptied = true;
+    MarkDirty(list);
+}
+
+void MakeCompositeCovFile()
+{
+    CoverageState& cov = Overlays().coverage;
+    if (!Lists().gCovDirty || cov.gCovStations.empty())
+        return;
+    std::vector<std::unique_ptr<LevelGrid>> grids;
+    std::vector<modPropagation::CompositeMember> members;
+    for (std::size_t i = 0; i < cov.gCovStations.size(); ++i) {
+        auto grid = OpenLevelGrid(cov.gCovStations[i].IndexFile);
+        if (!grid)
+            return;   // stays stale: tried again at the next request
+        members.push_back({grid.get(), i < Lists().covFreqs.size() ? Lists().covFreqs[i] : 0.0});
+        grids.push_back(std::move(grid));
+    }
+    CovKeyArrays key;
+    ReadLevelKey(cov.gCovStations.front().KeyFile, key);
+    double bin = 0;
+    cov.gCovLines = modPropagation::MakeCompositeCovLines(members, key, &bin);
+    cov.gCovBinDeg = bin;
+    cov.gCovKeyFile = cov.gCovStations.front().KeyFile;
+    modPropagation::Key() = key;
+    // Cleared only once the composite is made, so a failed attempt is retried.
+    Lists().gCovDirty = false;
+}
+
+void MakeCompositeBstFile()
+{
+    CoverageState& cov = Overlays().coverage;
+    if (!Lists().gBstDirty || cov.gBstStations.empty())
+        return;
+    std::vector<std::unique_ptr<LevelGrid>> grids;
+    std::vector<modPropagation::BstMember> members;
+    for (std::size_t i = 0; i < cov.gBstStations.size(); ++i) {
+        auto grid = OpenLevelGrid(cov.gBstStations[i].IndexFile);
+        if (!grid)
+            return;
+        members.push_back({grid.get(), i < Lists().bstFreqs.size() ? Lists().bstFreqs[i] : 0.0,
+                           cov.gBstStations[i].Color});
+        grids.push_back(std::move(grid));
+    }
+    double threshold = 0;
+    std::int32_t colour = 0;
+    ReadBstKey(cov.gBstStations.front().KeyFile, threshold, colour);
+    double bin = 0;
+    cov.gBstLines = modPropagation::MakeCompositeBstLines(members, threshold, &bin);
+    cov.gCovBinDeg = bin;
+    Lists().gBstDirty = false;
+}
+
+void ExportCoverageFile(const QString& path)
+{
+    const CoverageState& cov = Overlays().coverage;
+    modCovFile::ExportJobToCOV(path, {cov.gCovStations, cov.gBstStations, cov.gIntStations});
+}
+
+void ImportCoverageFile(const QString& path)
+{
+    const modCovFile::CovLists in = modCovFile::ReadCovFile(path);
+    auto freqs = [](const std::vector<PropStation_Type>& list) {
+        std::vector<float> out;
+        for (const PropStation_Type& st : list) {
+            CovKeyArrays scratch;
+            double f = 0;
+            try {
+                f = ReadLevelKey(st.KeyFile, scratch);
+            } catch (const std::exception&) {
+                f = 0;   // the key is gone: the station takes part in no frequency test
+            }
+            out.push_back(static_cast<float>(f));
+        }
+        return out;
+    };
+    modCovFile::ImportJobFromCOV(path);
+    if (!in.cov.empty()) {
+        Lists().covFreqs = freqs(in.cov);
+        MarkDirty(ListKind::Coverage);
+    }
+    if (!in.bst.empty()) {
+        Lists().bstFreqs = freqs(in.bst);
+        MarkDirty(ListKind::BestServer);
+    }
+    if (!in.intf.empty()) {
+        Lists().gIntFreqs = freqs(in.intf);
+        MarkDirty(ListKind::Interference);
+    }
+}
+
+void ReleaseCoverage()
+{
+    CoverageState& cov = Overlays().coverage;
+    for (auto* list : {&cov.gCovStations, &cov.gBstStations, &cov.gIntStations})
+        for (const PropStation_Type& st : *list)
+            if (!st.IndexFile.isEmpty())
+                QDir(QFileInfo(st.IndexFile).absolutePath()).removeRecursively();
+    cov.gCovStations.clear();
+    cov.gBstStations.clear();
+    cov.gIntStations.clear();
+    cov.gCovLines.clear();
+    cov.gBstLines.clear();
+    cov.gIntLines.clear();
+    cov.gCovHatch.clear();
+    cov.gCovKeyFile.clear();
+    cov.gCovCurStation = 0;
+    Lists() = CoverageLists{};
+}
+
+}  // namespace modCoverageStations

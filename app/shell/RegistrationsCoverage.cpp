@@ -1,0 +1,378 @@
+// The coverage block of RegisterEverything: the path-loss server client
+// behind the Propagation menu (start/halt, the queue request for the map
+// centre, the propagation manager), the station table's "Add to Path Loss
+// Queue", and the 5 s refresh of the server's state.
+#include "app/shell/Registrations.h"
+
+#include "app/allocation/modPanelState.h"
+#include "app/am/modConductivity.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modStartup.h"
+#include "app/coverage/frmKeyCoverage.h"
+#include "app/coverage/frmLRPopStudy.h"
+#include "app/coverage/modQuellbox.h"
+#ifdef ORBALYX_HAVE_PROPMANAGER
+#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/stations/modCoverageStations.h"
+#endif
+#include "app/draw/DrawHost.h"
+#include "app/jobs/JobHooks.h"
+#include "app/map/OverlayData.h"
+#include "app/map/modRepaint.h"
+#include "app/shell/SingleWindow.h"
+#include "app/jobs/modDbState.h"
+#include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+void Trap(const char* proc)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmMain:") + proc + ":0", show, std::current_exception());
+}
+
+bool MapLoaded() { return JobMap().isLoaded && JobMap().isLoaded(); }
+
+// The Propagation menu is offered in FM and TV mode (the server is started
+// from it when it is not running); the start/halt item follows the server.
+void ApplyMenus()
+{
+    frmMain* w = MainForm();
+    if (!w)
+        return;
+    if (QMenu* m = w->menu(QStringLiteral("mnuManagePropagation")))
+        m->menuAction()->setVisible(Globals().gProgramMode != ModeAM);
+    const CoverageState& cov = Overlays().coverage;
+    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_cov")))
+        a->setEnabled(!cov.gCovStations.empty() || !cov.gBstStations.empty() || !cov.gIntStations.empty());
+    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_csv")))
+        a->setEnabled(!cov.gCovStations.empty());
+}
+
+// Attached, or started and attached; a message when no server can be reached.
+bool EnsureServer()
+{
+    if (modQuellbox::State().mQuellboxAvailable || modQuellbox::InitQuellbox(true))
+        return true;
+    MsgBox(QStringLiteral("The path-loss server Quellbox01 could not be started or does not answer."),
+           vbOKOnly + vbInformation, QStringLiteral("Propagation Error"));
+    return false;
+}
+
+void SetRunStopItems(const QString& caption)
+{
+    frmMain* w = MainForm();
+    if (!w)
+        return;
+    const bool halting = caption == QLatin1String("Halt Processing");
+    if (QAction* a = w->menuItem(QStringLiteral("mnuPropRun_Stop")))
+        a->setText(halting ? QStringLiteral("&Halt Processing") : QStringLiteral("&Start Processing"));
+    for (const char* item : {"mnuPropCover", "mnuPropQueue"})
+        if (QAction* a = w->menuItem(QString::fromLatin1(item)))
+            a->setEnabled(!halting);
+}
+
+void PropRunStop()
+{
+    try {
+        if (!EnsureServer())
+            return;
+        try {
+            if (const auto caption = modQuellbox::RunStop())
+                SetRunStopItems(*caption);
+        } catch (const std::runtime_error& e) {
+            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbInformation, QStringLiteral("Propagation Error"));
+        }
+    } catch (...) {
+        Trap("mnuPropRun_Stop_Click");
+    }
+}
+
+std::optional<double> ConductivitySm(double lat, double lon)
+{
+    if (const auto sigma = modConductivity::GetM3ValueAtPoint(lat, lon))
+        return static_cast<double>(static_cast<float>(*sigma / 1000.0f));
+    return std::nullopt;
+}
+
+void PropQueue()
+{
+    try {
+        if (!EnsureServer())
+            return;
+        if (MapLoaded() && JobMap().jobCentre) {
+            modQuellbox::MapCentreRequest r;
+            const auto [lat, lon] = JobMap().jobCentre();
+            r.lat = lat;
+            r.lon = lon;
+            r.jobName = QFileInfo(Globals().gJobFilePath).completeBaseName();
+            r.channel = JobMap().jobChan ? JobMap().jobChan() : 200;
+            r.cond_S_per_m = ConductivitySm(lat, lon);
+            modQuellbox::WriteMapCentreRequest(SettingsStore::instance(), Globals().AppTitle, r);
+        }
+        try {
+            modQuellbox::DoCommand(modQuellbox::Run_Queue_Manager);
+        } catch (const std::runtime_error& e) {
+            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbInformation,
+                   QStringLiteral("Error in Propagation Control:"));
+        }
+    } catch (...) {
+        Trap("mnuPropQueue_Click");
+    }
+}
+
+void PropCover()
+{
+    if (frmMain::FormRegistered(QStringLiteral("frmPropManager")))
+        frmMain::OpenRegisteredForm(QStringLiteral("frmPropManager"));
+    else
+        frmMain::NotAvailable(QStringLiteral("The propagation manager"));
+}
+
+void SendRequest(const modQuellbox::StationRequest& r)
+{
+    modQuellbox::WriteStationRequest(SettingsStore::instance(), Globals().AppTitle, r);
+    try {
+        modQuellbox::DoCommand(modQuellbox::Run_Queue_Manager);
+    } catch (const std::runtime_error&) {
+        // The request stays in the settings store for the server's next start.
+    }
+}
+
+// The station table's pop-up item for the station last right-clicked.
+void AddToPropQueue()
+{
+    try {
+        if (Globals().gBusy || !MapLoaded())
+            return;
+        const QString jobDb = Globals().gJobDBPath;
+        const int id = modPanelState::Panel().gSelAppID;
+        if (!DbState().gJobHasAntennaData) {
+            MsgBox(QStringLiteral("This Vandrik Job does not support Propagation Analysis."), vbOKOnly + vbCritical,
+                   QStringLiteral("Job Error"));
+            return;
+        }
+        auto has = [&](const char* table) {
+            db::Database job(jobDb, db::OpenMode::ReadOnly);
+            if (!job.TableExists(QString::fromLatin1(table)))
+                return false;
+            return job.QueryValue(QStringLiteral("SELECT 1 FROM %1 WHERE application_id = ?1").arg(QLatin1String(table)),
+                                  id)
+                .has_value();
+        };
+        std::optional<modQuellbox::StationRequest> r;
+        if (has("fm_data")) {
+            r = modQuellbox::FmStationRequest(jobDb, id);
+        } else if (has("tv6_data")) {
+            db::Database job(jobDb, db::OpenMode::ReadOnly);
+            if (!job.TableExists(QStringLiteral("tv6x_data"))) {
+                MsgBox(QStringLiteral("TV Contours require a job built by a Database newer than August 20, 2004"),
+                       vbOKOnly + vbInformation, QStringLiteral("Cannot Comply!"));
+                return;
+            }
+            r = modQuellbox::TV6StationRequest(jobDb, id);
+        } else if (has("am_data")) {
+            MsgBox(QStringLiteral("AM frequencies are not valid for Longley-Rice Modeling"), vbOKOnly + vbInformation,
+                   QStringLiteral("Cannot Comply!"));
+            return;
+        }
+        if (!r) {
+            MsgBox(QStringLiteral("Database Seek Error!"), vbOKOnly + vbCritical, QStringLiteral("Cannot Comply!"));
+            return;
+        }
+        r->cond_S_per_m = ConductivitySm(r->lat, r->lon);
+        if (!EnsureServer())
+            return;
+        SendRequest(*r);
+    } catch (...) {
+        Trap("mnuPUGridAddToPropQueue_Click");
+    }
+}
+
+QPointer<QTimer>& RefreshTimer()
+{
+    static QPointer<QTimer> timer;
+    return timer;
+}
+
+// Attaches to a server already running and refreshes its state every 5 s.
+void StartClient()
+{
+    ApplyMenus();
+    if (Globals().gProgramMode == ModeAM)
+        return;
+    modQuellbox::InitQuellbox(false);
+    modQuellbox::RefreshQuellbox();
+    frmMain* w = MainForm();
+    if (!w || RefreshTimer())
+        return;
+    auto* timer = new QTimer(w);
+    timer->setInterval(5000);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        try {
+            if (Globals().gProgramMode == ModeAM)
+                return;
+            modQuellbox::RefreshQuellbox();
+            ApplyMenus();
+        } catch (...) {
+            Trap("RefreshQuellbox");
+        }
+    });
+    timer->start();
+    RefreshTimer() = timer;
+}
+
+QPointer<frmKeyCoverage>& KeyWindow()
+{
+    static QPointer<frmKeyCoverage> key;
+    return key;
+}
+
+// The key window beside the map, shown while coverage lines are drawn.
+void InstallCoverageKey()
+{
+    auto& h = modRepaint::Hooks();
+    h.coverageKeyReInit = [](bool) {
+        if (!KeyWindow()) {
+            KeyWindow() = new frmKeyCoverage(MainForm());
+            KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
+            if (QWidget* main = MainForm())
+                KeyWindow()->move(main->mapToGlobal(QPoint(main->width() - 220, 90)));
+        }
+        KeyWindow()->ReInit();
+        KeyWindow()->show();
+    };
+    h.coverageKeyLoaded = [] { return !KeyWindow().isNull(); };
+    h.unloadCoverageKey = [] {
+        if (KeyWindow())
+            KeyWindow()->close();
+    };
+}
+
+#ifdef ORBALYX_HAVE_PROPMANAGER
+void ExportCov()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Coverage File");
+    o.filter = QStringLiteral("Coverage File (*.cov)|*.cov");
+    o.defaultSuffix = QStringLiteral("cov");
+    o.initialFolder = Globals().CoverageFolder;
+    o.parent = MainForm();
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path)
+        return;
+    try {
+        modCoverageStations::ExportCoverageFile(*path);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage to COV"));
+    }
+}
+
+// The coverage station chosen in the coverage manager (the first when none is).
+void ExportCsv()
+{
+    const CoverageState& cov = Overlays().coverage;
+    if (cov.gCovStations.empty()) {
+        MsgBox(QStringLiteral("The coverage list holds no station."), vbOKOnly + vbInformation,
+               QStringLiteral("Coverage to CSV"));
+        return;
+    }
+    const std::size_t i = cov.gCovCurStation >= 1 && static_cast<std::size_t>(cov.gCovCurStation) <= cov.gCovStations.size()
+                              ? static_cast<std::size_t>(cov.gCovCurStation - 1)
+                              : 0;
+    const PropStation_Type& st = cov.gCovStations[i];
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Coverage to CSV");
+    o.filter = QStringLiteral("CSV Files (*.csv)|*.csv");
+    o.defaultSuffix = QStringLiteral("csv");
+    o.fileName = st.ID + QStringLiteral(".csv");
+    o.parent = MainForm();
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path)
+        return;
+    try {
+        const auto grid = modCoverageStations::OpenLevelGrid(st.IndexFile);
+        if (!grid)
+            throw std::runtime_error("The level grid cannot be opened: " + st.IndexFile.toStdString());
+        modPropagation::CovKeyArrays scratch;
+        const double freq = modCoverageStations::ReadLevelKey(st.KeyFile, scratch);
+        FileTools::WriteFileAtomic(*path, modPropagation::CoverageCsv(*grid, freq));
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage to CSV"));
+    }
+}
+
+void ImportCov()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Open Coverage File");
+    o.filter = QStringLiteral("Coverage File (*.cov)|*.cov");
+    o.initialFolder = Globals().CoverageFolder;
+    o.parent = MainForm();
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path)
+        return;
+    try {
+        modCoverageStations::ImportCoverageFile(*path);
+        modCoverageStations::MakeCompositeCovFile();
+        ApplyMenus();
+        RequestMapRepaint(0, false);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage from COV"));
+    }
+}
+#endif
+
+}  // namespace
+
+void RegisterCoverage()
+{
+    InstallCoverageKey();
+    frmMain::RegisterForm(QStringLiteral("frmLRPopStudy"),
+                          SingleWindow<frmLRPopStudy>([] { return new frmLRPopStudy(MainForm()); }, false));
+#ifdef ORBALYX_HAVE_PROPMANAGER
+    frmCoverage::Repaint() = [] {
+        ApplyMenus();
+        RequestMapRepaint(0, false);
+    };
+    frmMain::RegisterForm(QStringLiteral("frmCoverage"),
+                          SingleWindow<frmCoverage>([] { return new frmCoverage(MainForm()); }, false));
+    Overlays().coverage.makeCompositeCovFile = [] {
+        try {
+            modCoverageStations::MakeCompositeCovFile();
+        } catch (...) {
+            bool show = true;
+            modErrorTrap::ErrTrap("modPropagation:MakeCompositeCovFile:0", show, std::current_exception());
+        }
+    };
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_cov"), [](const QString&) { ExportCov(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsImportCoverage_cov"), [](const QString&) { ImportCov(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_csv"), [](const QString&) { ExportCsv(); });
+    JobWindows().releaseCoverage = [] {
+        modCoverageStations::ReleaseCoverage();
+        if (KeyWindow())
+            KeyWindow()->close();
+    };
+#endif
+    frmMain::RegisterCommand(QStringLiteral("PropRunStop"), [](const QString&) { PropRunStop(); });
+    frmMain::RegisterCommand(QStringLiteral("PropQueue"), [](const QString&) { PropQueue(); });
+    frmMain::RegisterCommand(QStringLiteral("PropCover"), [](const QString&) { PropCover(); });
+    frmMain::RegisterCommand(QStringLiteral("AddToPropQueue"), [](const QString&) { AddToPropQueue(); });
+    RegisterStartupStep(kHookSplash, QStringLiteral("PathLossClient"), [] { StartClient(); });
+    RegisterModeChangeStep(QStringLiteral("PathLossMenus"), [](int) { ApplyMenus(); });
+}

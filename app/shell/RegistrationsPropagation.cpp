@@ -1,0 +1,59 @@
+// The propagation manager block of RegisterEverything: the window "frmPropManager" that the
+// Propagation menu opens, and the census blocks its population count reads.
+#include "app/shell/Registrations.h"
+
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/coverage/modCensus.h"
+#include "app/shell/frmMain.h"
+#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/modPropMgrMain.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QPointer>
+
+namespace {
+
+QPointer<propmgr::frmPropManager>& PropManager()
+{
+    static QPointer<propmgr::frmPropManager> window;
+    return window;
+}
+
+// One window at a time; opening it again reads the folders and the file list again.
+void OpenPropManager()
+{
+    propmgr::PropMgr().clientTitle = Globals().AppTitle;
+    propmgr::InitFolders(SettingsStore::instance());
+    if (propmgr::frmPropManager* w = PropManager()) {
+        w->Init();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return;
+    }
+    auto* w = new propmgr::frmPropManager(modUtilForm::MainWindow());
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    PropManager() = w;
+    w->show();
+}
+
+}  // namespace
+
+void RegisterPropagation()
+{
+    propmgr::PropMgr().blocks.blocks = [](double north, double south, double east, double west) {
+        return modCensus::GetCBlocksFromBox(north, south, east, west);
+    };
+    propmgr::PropMgr().blocks.people = [](const CensusBlock_Type& block) {
+        const auto r = modCensus::GetP1Data({block});
+        return r.ready && !r.records.empty() ? static_cast<int>(r.records.front().TotalPop) : 0;
+    };
+    frmMain::RegisterForm(QStringLiteral("frmPropManager"),
+                          FormEntry{[](FormShow) { OpenPropManager(); }, [] { return PropManager() != nullptr; },
+                                    [] {
+                                        if (propmgr::frmPropManager* w = PropManager())
+                                            w->close();
+                                    },
+                                    [] { return PropManager() && PropManager()->isVisible(); }});
+}

@@ -1,0 +1,783 @@
+#include "components/propmanager/frmPropManager.h"
+
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace propmgr {
+namespace {
+
+QColor ToQColor(std::int32_t c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    return QColor(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF), static_cast<int>((u >> 16) & 0xFF));
+}
+
+std::int32_t FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+QLineEdit* Box(int maxLength = 0)
+{
+    auto* e = new QLineEdit;
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setMaximumWidth(90);
+    return e;
+}
+
+// The pattern in use as a plain polar plot of relative field, north up, clockwise.
+class PatternPlot : public QWidget {
+public:
+    explicit PatternPlot(const Pattern* pattern) : pattern_(pattern) { setMinimumSize(200, 200); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), Qt::white);
+        const double r = 0.45 * std::min(width(), height());
+        const QPointF c(width() / 2.0, height() / 2.0);
+        p.setPen(QPen(Qt::lightGray, 1));
+        for (double f : {0.25, 0.5, 0.75, 1.0})
+            p.drawEllipse(c, r * f, r * f);
+        p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+        p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+        QPolygonF line;
+        for (int a = 0; a <= 360; ++a) {
+            const double v = std::min(1.0, (*pattern_)[static_cast<std::size_t>(a % 360)]) * r;
+            const double rad = a * M_PI / 180.0;
+            line << QPointF(c.x() + v * std::sin(rad), c.y() - v * std::cos(rad));
+        }
+        p.setPen(QPen(Qt::blue, 2));
+        p.drawPolyline(line);
+    }
+
+private:
+    const Pattern* pattern_;
+};
+
+}  // namespace
+
+frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPropManager"));
+    setWindowTitle(QStringLiteral("Propagation Manager"));
+    auto* top = new QVBoxLayout(this);
+    tabs = new QTabWidget;
+    top->addWidget(tabs);
+
+    // Station Parameters
+    auto* station = new QWidget;
+    auto* sl = new QVBoxLayout(station);
+    auto* files = new QGroupBox(QStringLiteral("Path Loss Files:"));
+    auto* fl = new QVBoxLayout(files);
+    List_Prop = new QListWidget;
+    List_Prop->setObjectName(QStringLiteral("List_Prop"));
+    fl->addWidget(List_Prop);
+    sl->addWidget(files);
+    lblSite = new QLabel;
+    lblSite->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sl->addWidget(lblSite);
+    auto* fr = new QHBoxLayout;
+    fr->addWidget(new QLabel(QStringLiteral("Frequency (MHz):")));
+    tbxFreq = Box();
+    tbxFreq->setObjectName(QStringLiteral("tbxFreq"));
+    fr->addWidget(tbxFreq);
+    fr->addStretch();
+    sl->addLayout(fr);
+    tabs->addTab(station, QStringLiteral("Station Parameters"));
+
+    // Model Parameters
+    auto* model = new QWidget;
+    auto* ml = new QVBoxLayout(model);
+    lblModel = new QLabel;
+    lblModel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ml->addWidget(lblModel);
+    ml->addStretch();
+    tabs->addTab(model, QStringLiteral("Model Parameters"));
+
+    // Antenna/Power
+    auto* ant = new QWidget;
+    auto* al = new QHBoxLayout(ant);
+    auto* power = new QVBoxLayout;
+    auto* erpBox = new QGroupBox(QStringLiteral("Max ERP"));
+    auto* erpL = new QHBoxLayout(erpBox);
+    tbxMaxERP = Box(9);
+    tbxMaxERP->setObjectName(QStringLiteral("tbxMaxERP"));
+    erpL->addWidget(tbxMaxERP);
+    erpL->addWidget(new QLabel(QStringLiteral("kW")));
+    auto* eirpBox = new QGroupBox(QStringLiteral("Max EiRP"));
+    auto* eirpL = new QHBoxLayout(eirpBox);
+    tbxMaxEiRP = Box(9);
+    eirpL->addWidget(tbxMaxEiRP);
+    eirpL->addWidget(new QLabel(QStringLiteral("kW")));
+    power->addWidget(erpBox);
+    power->addWidget(eirpBox);
+    auto* patBox = new QGroupBox(QStringLiteral("Antenna Pattern"));
+    auto* patL = new QVBoxLayout(patBox);
+    optAntPat[0] = new QRadioButton(QStringLiteral("Omni"));
+    optAntPat[1] = new QRadioButton(QStringLiteral("Directional"));
+    patL->addWidget(optAntPat[0]);
+    patL->addWidget(optAntPat[1]);
+    fraAntControls = new QWidget;
+    auto* fc = new QVBoxLayout(fraAntControls);
+    fc->setContentsMargins(0, 0, 0, 0);
+    cmdSelectPat = new QPushButton(QStringLiteral("From File"));
+    fc->addWidget(cmdSelectPat);
+    auto* rot = new QGroupBox(QStringLiteral("Rotation:"));
+    auto* rl0 = new QHBoxLayout(rot);
+    tbxRotation = Box(4);
+    tbxRotation->setText(QStringLiteral("0"));
+    rl0->addWidget(tbxRotation);
+    fc->addWidget(rot);
+    patL->addWidget(fraAntControls);
+    power->addWidget(patBox);
+    power->addStretch();
+    al->addLayout(power);
+    qvXAntDisp1 = new PatternPlot(&ShownPattern);
+    al->addWidget(qvXAntDisp1, 1);
+    tabs->addTab(ant, QStringLiteral("Antenna/Power"));
+    connect(tbxMaxERP, &QLineEdit::textChanged, this, [this] {
+        if (powerGuard_)
+            return;
+        powerGuard_ = true;
+        tbxMaxEiRP->setText(PowerText(ErpToEirp(LeadingNumber(tbxMaxERP->text()))));
+        powerGuard_ = false;
+    });
+    connect(tbxMaxEiRP, &QLineEdit::textChanged, this, [this] {
+        if (powerGuard_)
+            return;
+        powerGuard_ = true;
+        tbxMaxERP->setText(PowerText(EirpToErp(LeadingNumber(tbxMaxEiRP->text()))));
+        powerGuard_ = false;
+    });
+    tbxMaxERP->setText(QStringLiteral("0"));
+    connect(optAntPat[0], &QRadioButton::clicked, this, [this] { optAntPat_Click(0); });
+    connect(optAntPat[1], &QRadioButton::clicked, this, [this] { optAntPat_Click(1); });
+    connect(cmdSelectPat, &QPushButton::clicked, this, [this] { cmdSelectPat_Click(); });
+    connect(tbxRotation, &QLineEdit::textChanged, this, [this] { tbxRotation_Change(); });
+
+    // Coverage
+    auto* cov = new QWidget;
+    auto* cl = new QVBoxLayout(cov);
+    auto* ranges = new QGroupBox(QStringLiteral("Predicted Signal Strength"));
+    auto* rg = new QGridLayout(ranges);
+    rg->addWidget(new QLabel(QStringLiteral("In the Range:")), 0, 0, 1, 3);
+    for (int i = 0; i < 7; ++i) {
+        tbxGreaterThan[i] = Box(5);
+        tbxGreaterThan[i]->setObjectName(QStringLiteral("tbxGreaterThan%1").arg(i));
+        lbGreaterThan[i] = new QLabel(i == 0 ? QStringLiteral("Max") : QString());
+        Label3[i] = new QLabel(QStringLiteral("dB(uV/m)"));
+        shape1[i] = new QPushButton;
+        shape1[i]->setFixedWidth(40);
+        rg->addWidget(tbxGreaterThan[i], i + 1, 0);
+        rg->addWidget(new QLabel(QStringLiteral("to")), i + 1, 1);
+        rg->addWidget(lbGreaterThan[i], i + 1, 2);
+        rg->addWidget(Label3[i], i + 1, 3);
+        rg->addWidget(shape1[i], i + 1, 4);
+        if (i > 0) {
+            cbxDisable[i] = new QCheckBox(QStringLiteral("Disable"));
+            rg->addWidget(cbxDisable[i], i + 1, 5);
+        }
+        connect(tbxGreaterThan[i], &QLineEdit::textChanged, this, [this, i] { tbxGreaterThan_Change(i); });
+        connect(tbxGreaterThan[i], &QLineEdit::editingFinished, this, [this, i] { tbxGreaterThan_Validate(i); });
+    }
+    cl->addWidget(ranges);
+    auto* units = new QHBoxLayout;
+    optUnits[0] = new QRadioButton(QStringLiteral("dB(uV)"));
+    optUnits[1] = new QRadioButton(QStringLiteral("dB(mW)"));
+    auto* ug = new QButtonGroup(this);
+    ug->addButton(optUnits[0]);
+    ug->addButton(optUnits[1]);
+    units->addWidget(optUnits[0]);
+    units->addWidget(optUnits[1]);
+    units->addStretch();
+    cl->addLayout(units);
+    auto* popData = new QGroupBox(QStringLiteral("PopulationData:"));
+    auto* pl = new QHBoxLayout(popData);
+    auto* census = new QGroupBox(QStringLiteral("Census:"));
+    auto* cyl = new QVBoxLayout(census);
+    OpCensusYear[0] = new QRadioButton(QStringLiteral("2000"));
+    OpCensusYear[1] = new QRadioButton(QStringLiteral("2010"));
+    cyl->addWidget(OpCensusYear[0]);
+    cyl->addWidget(OpCensusYear[1]);
+    auto* res = new QGroupBox(QStringLiteral("Resolution:"));
+    auto* rl = new QVBoxLayout(res);
+    OpPopRes[0] = new QRadioButton(QStringLiteral("Low (Spread Data)"));
+    OpPopRes[1] = new QRadioButton(QStringLiteral("High (Block Data)"));
+    rl->addWidget(OpPopRes[0]);
+    rl->addWidget(OpPopRes[1]);
+    pl->addWidget(census);
+    pl->addWidget(res);
+    cl->addWidget(popData);
+    auto* setRow = new QHBoxLayout;
+    cmdReadSet = new QPushButton(QStringLiteral("Read from File"));
+    cmdSaveSet = new QPushButton(QStringLiteral("Save to File"));
+    cmdDefault = new QPushButton(QStringLiteral("Save as default"));
+    setRow->addWidget(cmdReadSet);
+    setRow->addWidget(cmdSaveSet);
+    setRow->addWidget(cmdDefault);
+    cl->addLayout(setRow);
+    cmdBitMap[0] = new QPushButton(QStringLiteral("Build Prop Job"));
+    cl->addWidget(cmdBitMap[0]);
+    tabs->addTab(cov, QStringLiteral("Coverage"));
+
+    // Best Server
+    auto* bst = new QWidget;
+    auto* bl = new QVBoxLayout(bst);
+    auto* bf = new QGroupBox(QStringLiteral("Best Server Maximum Signal Strength:"));
+    auto* bfl = new QHBoxLayout(bf);
+    bfl->addWidget(new QLabel(QStringLiteral("Max Signal")));
+    tbxBstSvrMax = Box(5);
+    bfl->addWidget(tbxBstSvrMax);
+    Label3[7] = new QLabel(QStringLiteral("dB(uV/m)"));
+    bfl->addWidget(Label3[7]);
+    shape1[10] = new QPushButton;
+    shape1[10]->setFixedWidth(40);
+    bfl->addWidget(shape1[10]);
+    bl->addWidget(bf);
+    auto* bu = new QHBoxLayout;
+    optUnits[3] = new QRadioButton(QStringLiteral("dB(uV)"));
+    optUnits[2] = new QRadioButton(QStringLiteral("dB(mW)"));
+    auto* bg = new QButtonGroup(this);
+    bg->addButton(optUnits[3]);
+    bg->addButton(optUnits[2]);
+    bu->addWidget(optUnits[3]);
+    bu->addWidget(optUnits[2]);
+    bu->addStretch();
+    bl->addLayout(bu);
+    cmdBitMap[1] = new QPushButton(QStringLiteral("Build Prop Job"));
+    bl->addWidget(cmdBitMap[1]);
+    bl->addStretch();
+    tabs->addTab(bst, QStringLiteral("Best Server"));
+
+    // Interference
+    auto* intf = new QWidget;
+    auto* il = new QGridLayout(intf);
+    tbxCoChanModerate = Box();
+    tbxCoChanSevere = Box();
+    tbx1stModerate = Box();
+    tbx2ndModerate = Box();
+    tbx3rdModerate = Box();
+    tbxCoChanModerate->setText(QStringLiteral("-20"));
+    tbxCoChanSevere->setText(QStringLiteral("-12"));
+    tbx1stModerate->setText(QStringLiteral("6"));
+    tbx2ndModerate->setText(QStringLiteral("9"));
+    tbx3rdModerate->setText(QStringLiteral("20"));
+    const std::pair<const char*, QLineEdit*> rows[] = {{"Co-channel moderate (dB):", tbxCoChanModerate},
+                                                       {"Co-channel severe (dB):", tbxCoChanSevere},
+                                                       {"1st adjacent (dB):", tbx1stModerate},
+                                                       {"2nd adjacent (dB):", tbx2ndModerate},
+                                                       {"3rd adjacent (dB):", tbx3rdModerate}};
+    int r = 0;
+    for (const auto& [caption, box] : rows) {
+        il->addWidget(new QLabel(QString::fromLatin1(caption)), r, 0);
+        il->addWidget(box, r++, 1);
+    }
+    const std::pair<const char*, int> swatches[] = {{"None", 9}, {"Moderate", 8}, {"Severe", 7}};
+    for (const auto& [caption, index] : swatches) {
+        il->addWidget(new QLabel(QString::fromLatin1(caption)), r, 0);
+        shape1[static_cast<std::size_t>(index)] = new QPushButton;
+        shape1[static_cast<std::size_t>(index)]->setFixedWidth(40);
+        il->addWidget(shape1[static_cast<std::size_t>(index)], r++, 1);
+    }
+    cmdBitMap[2] = new QPushButton(QStringLiteral("Build Prop Job"));
+    il->addWidget(cmdBitMap[2], r, 0, 1, 2);
+    tabs->addTab(intf, QStringLiteral("Interference"));
+
+    cmdCancel = new QPushButton(QStringLiteral("Close"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    top->addLayout(buttons);
+
+    for (int i = 0; i < 11; ++i)
+        connect(shape1[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { PickColor(i); });
+    for (int i = 0; i < 3; ++i)
+        connect(cmdBitMap[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this] { cmdBitMap_Click(); });
+    for (int i = 0; i < 4; ++i)
+        connect(optUnits[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optUnits_Click(i); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdSaveSet, &QPushButton::clicked, this, [this] { SaveSettings(); });
+    connect(cmdReadSet, &QPushButton::clicked, this, [this] { ReadSettings(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { SaveDefaults(); });
+    setMinimumWidth(720);
+    connect(List_Prop, &QListWidget::currentRowChanged, this, [this](int row) { SelectFile(row); });
+    // The right button opens the menu without moving the selection: the commands act on the
+    // grid selected before.
+    List_Prop->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List_Prop, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Send Prop File to Archive"), this, [this] { mnuPUToArchive_Click(); });
+        menu.addAction(QStringLiteral("Get Prop File From Archive"), this, [this] { mnuPUFromArchive_Click(); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete Path Loss File"), this, [this] { mnuPUDeleteFile_Click(); });
+        menu.exec(List_Prop->viewport()->mapToGlobal(at));
+    });
+    connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
+        if (writing_)
+            return;
+        const double v = LeadingNumber(tbxBstSvrMax->text());
+        gSigLevels[7][static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
+        const double f = LeadingNumber(tbxFreq->text());
+        gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
+            static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
+    });
+    Init();
+}
+
+void frmPropManager::Init()
+{
+    SettingsStore& store = SettingsStore::instance();
+    const auto& s = PropMgr();
+    const PropJobInputs in = LoadCoverageSettings(store, s.ownTitle);
+    backColor_ = static_cast<std::int32_t>(
+        std::llround(LeadingNumber(store.GetSetting(s.clientTitle, QStringLiteral("Colors"), QStringLiteral("cBackground"), 0))));
+    for (std::size_t i = 0; i < 7; ++i)
+        gSigLevels[i][0] = in.levels[i][0];
+    if (gSigLevels[7][0] == 0.0f)
+        gSigLevels[7][0] = in.levels[7][0];
+    for (int i = 0; i < 11; ++i)
+        SetSwatch(i, in.swatch[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < 7; ++i)
+        cbxDisable[static_cast<std::size_t>(i)]->setChecked(in.disabled[static_cast<std::size_t>(i)]);
+    OpCensusYear[in.census2010 ? 1 : 0]->setChecked(true);
+    OpPopRes[in.censusBlocks ? 1 : 0]->setChecked(true);
+    LevelUnits = 0;
+    LoadedPattern.fill(1.0);
+    optAntPat_Click(0);
+
+    gPLFiles = GetFileNamesFromDisk(s.pathLossFolder);
+    List_Prop->blockSignals(true);
+    List_Prop->clear();
+    for (const auto& f : gPLFiles)
+        List_Prop->addItem(f.id.isEmpty() ? QFileInfo(f.path).fileName() + QStringLiteral(" (not usable)") : f.id);
+    List_Prop->blockSignals(false);
+    SelectFile(gPLFiles.empty() ? -1 : 0);
+    optUnits_Click(0);
+}
+
+void frmPropManager::SelectFile(int index)
+{
+    gSelFile = index >= 0 && index < static_cast<int>(gPLFiles.size()) ? index : -1;
+    if (gSelFile >= 0 && List_Prop->currentRow() != gSelFile) {
+        List_Prop->blockSignals(true);
+        List_Prop->setCurrentRow(gSelFile);
+        List_Prop->blockSignals(false);
+    }
+    ShowSite();
+}
+
+void frmPropManager::ShowSite()
+{
+    if (gSelFile < 0) {
+        lblSite->setText(QStringLiteral("No path-loss file selected."));
+        lblModel->clear();
+        return;
+    }
+    const auto head = ReadPathLossHeadFile(gPLFiles[static_cast<std::size_t>(gSelFile)].path);
+    if (!head) {
+        lblSite->setText(QStringLiteral("The path-loss file cannot be read."));
+        lblModel->clear();
+        return;
+    }
+    const auto& st = head->Site;
+    lblSite->setText(QStringLiteral("Station: %1\nLatitude: %2\nLongitude: %3\nReceiver height: %4 m\n"
+                                    "Transmitter height (AMSL): %5 m\nRadius: %6 km\nBin: %7 seconds")
+                         .arg(QString::fromLatin1(st.ID.trimmed().c_str()))
+                         .arg(st.Lat, 0, 'f', 5)
+                         .arg(st.Lon, 0, 'f', 5)
+                         .arg(static_cast<double>(st.RxHeightAGL), 0, 'f', 1)
+                         .arg(static_cast<double>(st.TxHeightAMSL), 0, 'f', 1)
+                         .arg(st.Radius)
+                         .arg(st.BinSize * 3600.0, 0, 'f', 1));
+    tbxFreq->setText(QString::number(static_cast<double>(st.Frequency), 'f', 1));
+    const auto& m = head->ITM;
+    lblModel->setText(QStringLiteral("Model: %1\nPolarisation: %2\nRadio climate: %3\nDielectric constant: %4\n"
+                                     "Conductivity: %5 S/m\nSurface refractivity: %6 N-units\nConfidence: %7 %\n"
+                                     "Reliability: %8 %")
+                          .arg(ModelName(head->ModelCode()))
+                          .arg(m.Polarization == 0 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"))
+                          .arg(m.RadioClimate)
+                          .arg(m.Dielectric)
+                          .arg(m.Conductivity)
+                          .arg(m.SurfRef)
+                          .arg(m.Confidence)
+                          .arg(m.Reliability));
+}
+
+void frmPropManager::SetSwatch(int index, std::int32_t color)
+{
+    colors_[static_cast<std::size_t>(index)] = color;
+    shape1[static_cast<std::size_t>(index)]->setStyleSheet(
+        QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
+}
+
+void frmPropManager::PickColor(int index)
+{
+    const auto c = CurrentDialogService().GetColor(QStringLiteral("Colour"), ToQColor(colors_[static_cast<std::size_t>(index)]), this);
+    if (c)
+        SetSwatch(index, FromQColor(*c));
+}
+
+void frmPropManager::optUnits_Click(int index)
+{
+    LevelUnits = (index == 1 || index == 2) ? 1 : 0;
+    const QString unit = LevelUnits == 0 ? QStringLiteral("dB(uV/m)") : QStringLiteral("dB(mW)");
+    for (std::size_t i = 0; i < 7; ++i) {
+        Label3[i]->setText(unit);
+        tbxGreaterThan[i]->setText(QString::number(static_cast<double>(gSigLevels[i][static_cast<std::size_t>(LevelUnits)]), 'f', 1));
+    }
+    Label3[7]->setText(unit);
+    tbxBstSvrMax->setText(QString::number(static_cast<double>(gSigLevels[7][static_cast<std::size_t>(LevelUnits)]), 'f', 1));
+    optUnits[LevelUnits == 0 ? 0 : 1]->setChecked(true);
+    optUnits[LevelUnits == 0 ? 3 : 2]->setChecked(true);
+}
+
+void frmPropManager::tbxGreaterThan_Change(int index)
+{
+    const double v = LeadingNumber(tbxGreaterThan[static_cast<std::size_t>(index)]->text());
+    const bool inRange = LevelUnits == 0 ? (v >= -30 && v <= 140) : (v >= -160 && v <= 10);
+    if (!inRange)
+        return;
+    const double f = LeadingNumber(tbxFreq->text());
+    auto& row = gSigLevels[static_cast<std::size_t>(index)];
+    row[static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
+    row[LevelUnits == 0 ? 1u : 0u] = static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
+    if (index <= 5)
+        lbGreaterThan[static_cast<std::size_t>(index + 1)]->setText(QString::number(v - 0.01));
+}
+
+void frmPropManager::tbxGreaterThan_Validate(int index)
+{
+    std::array<float, 7> v{};
+    for (std::size_t j = 0; j < 7; ++j)
+        v[j] = gSigLevels[j][static_cast<std::size_t>(LevelUnits)];
+    OrderLevels(v, index);
+    for (std::size_t j = 0; j < 7; ++j)
+        gSigLevels[j][static_cast<std::size_t>(LevelUnits)] = v[j];
+    updateSigStrength();
+    for (std::size_t j = 0; j < 7; ++j)
+        tbxGreaterThan[j]->setText(QString::number(static_cast<double>(v[j])));
+}
+
+void frmPropManager::updateSigStrength()
+{
+    ConvertLevels(gSigLevels, LevelUnits, LeadingNumber(tbxFreq->text()));
+}
+
+PropJobInputs frmPropManager::Inputs() const
+{
+    PropJobInputs in = DefaultInputs();
+    if (gSelFile >= 0)
+        in.pathLossFile = gPLFiles[static_cast<std::size_t>(gSelFile)].path;
+    in.erp_kw = LeadingNumber(tbxMaxERP->text());
+    in.pattern = ShownPattern;
+    // The frequency box is the site's frequency as the user keeps it (a set file may set it).
+    in.freq_mhz = LeadingNumber(tbxFreq->text());
+    if (!(in.freq_mhz > 0.0) && gSelFile >= 0)
+        if (const auto head = ReadPathLossHeadFile(in.pathLossFile))
+            in.freq_mhz = head->Site.Frequency;
+    in.levels = gSigLevels;
+    in.units = static_cast<std::int16_t>(LevelUnits);
+    in.swatch = colors_;
+    for (std::size_t i = 1; i < 7; ++i)
+        in.disabled[i] = cbxDisable[i]->isChecked();
+    in.backColor = backColor_;
+    const double bst = LeadingNumber(tbxBstSvrMax->text());
+    in.bstSvrMax = static_cast<float>(tbxBstSvrMax->text().trimmed().isEmpty() ? 40.0 : bst);
+    in.intModerate = {static_cast<float>(LeadingNumber(tbxCoChanModerate->text())),
+                      static_cast<float>(LeadingNumber(tbx1stModerate->text())),
+                      static_cast<float>(LeadingNumber(tbx2ndModerate->text())),
+                      static_cast<float>(LeadingNumber(tbx3rdModerate->text()))};
+    in.intSevere = static_cast<float>(LeadingNumber(tbxCoChanSevere->text()));
+    in.keyFreq_mhz = static_cast<float>(LeadingNumber(tbxFreq->text()));
+    in.census2010 = OpCensusYear[1]->isChecked();
+    in.censusBlocks = OpPopRes[1]->isChecked();
+    in.blockData = PropMgr().blocks;
+    return in;
+}
+
+QString frmPropManager::GetPropagationFileName()
+{
+    auto& s = PropMgr();
+    if (s.propSaveFolder.isEmpty())
+        s.propSaveFolder = SettingsStore::instance().GetSetting(
+            QStringLiteral("Common"), QStringLiteral("Folders"), QStringLiteral("CoverageFolder"),
+            QDir(FolderTable::UserFolder()).filePath(QStringLiteral("PropJobs")));
+    const QString id = gPLFiles[static_cast<std::size_t>(gSelFile)].id.trimmed();
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save ") + id + QStringLiteral(" File As:");
+    o.initialFolder = s.propSaveFolder;
+    o.fileName = QString::fromStdString(JobBaseName(id.toStdString())) + QStringLiteral(".qvprop");
+    o.filter = QStringLiteral("Zorvane Propagation File (*.qvprop)|*.qvprop");
+    o.defaultSuffix = QStringLiteral("qvprop");
+    o.parent = this;
+    const auto chosen = CurrentDialogService().GetSaveFileName(o);
+    if (!chosen || chosen->isEmpty())
+        return {};
+    s.propSaveFolder = QFileInfo(*chosen).absolutePath();
+    return *chosen;
+}
+
+bool frmPropManager::cmdBitMap_Click()
+{
+    if (gSelFile < 0) {
+        MsgBox(QStringLiteral("No Propagation Selected!"), vbOKOnly);
+        return false;
+    }
+    const QString grid = gPLFiles[static_cast<std::size_t>(gSelFile)].path;
+    if (!QFileInfo::exists(grid))
+        return false;
+    if (!(LeadingNumber(tbxMaxERP->text()) > 0.0)) {
+        MsgBox(QStringLiteral("Invalid Power Setting!"), vbOKOnly);
+        return false;
+    }
+    const QString name = GetPropagationFileName();
+    if (name.isEmpty())
+        return false;  // a cancelled dialog builds nothing
+    updateSigStrength();
+    PropJobInputs in = Inputs();
+
+    // The runner: a modal progress window that cannot be cancelled, kept alive between rows.
+    QProgressDialog runner(QStringLiteral("Processing Data"), QString(), 0, 100, this);
+    runner.setObjectName(QStringLiteral("frmProcessing2"));
+    runner.setWindowTitle(QStringLiteral("Processing Data"));
+    runner.setWindowModality(Qt::WindowModal);
+    runner.setMinimumDuration(0);
+    int lastPct = -1;
+    const Progress progress = [&](const QString& doing, double pct) {
+        const int p = static_cast<int>(pct);
+        if (p == lastPct)
+            return;
+        lastPct = p;
+        runner.setLabelText(doing);
+        runner.setValue(std::clamp(p, 0, 100));
+        QApplication::processEvents();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        BuildPropJob(in, name, progress);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        runner.close();
+        MsgBox(QStringLiteral("The propagation file was not built.\n%1").arg(QString::fromStdString(e.what())), vbOKOnly,
+               QStringLiteral("Build Prop Job"));
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    runner.close();
+    QApplication::beep();
+    return true;
+}
+
+QString frmPropManager::SetFolder(QString& folder) const
+{
+    if (folder.isEmpty())
+        folder = SettingsStore::instance().GetSetting(QStringLiteral("Common"), QStringLiteral("Folders"),
+                                                      QStringLiteral("CoverageFolder"),
+                                                      QDir(FolderTable::UserFolder()).filePath(QStringLiteral("PropJobs")));
+    return folder;
+}
+
+void frmPropManager::SaveSettings()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Coverage Settings File");
+    o.initialFolder = SetFolder(setSaveFolder_);
+    o.filter = QStringLiteral("Binary Data File (*.bin)|*.bin");
+    o.defaultSuffix = QStringLiteral("bin");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetSaveFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    const PropJobInputs in = Inputs();
+    PropSetFile set;
+    set.key = MakeCoverageKey(in);
+    // The set file keeps the thresholds as typed, not rounded as in a key file.
+    set.key.IntModerate = in.intModerate;
+    set.key.IntSevere = {in.intSevere, 0.0f, 0.0f, 0.0f};
+    set.key.BstSvrMax = gSigLevels[7][static_cast<std::size_t>(LevelUnits)];
+    set.census2010 = in.census2010;
+    set.censusBlocks = in.censusBlocks;
+    try {
+        WritePropSetFile(*path, set);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Coverage Settings File"));
+    }
+}
+
+void frmPropManager::ReadSettings()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Coverage Settings File");
+    o.initialFolder = SetFolder(setOpenFolder_);
+    o.filter = QStringLiteral("Binary Data File (*.bin)|*.bin");
+    o.defaultSuffix = QStringLiteral("bin");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    PropSetFile set;
+    try {
+        set = ReadPropSetFile(*path);
+    } catch (const PropFileError& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Coverage Settings File"));
+        return;  // nothing of the window changes
+    }
+    const auto& k = set.key;
+    const int u = k.Units == 0 ? 0 : 1;
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (i > 0)
+            cbxDisable[i]->setChecked(k.LevelDisabled[i] == 1);
+        gSigLevels[i][static_cast<std::size_t>(u)] = k.Level[i];
+        SetSwatch(static_cast<int>(i), k.LevelColor[i]);
+    }
+    gSigLevels[7][static_cast<std::size_t>(u)] = k.BstSvrMax;
+    SetSwatch(10, k.BstSvrColor);
+    tbxFreq->setText(QString::number(static_cast<double>(k.Freq[0]), 'g', 7));
+    tbxCoChanModerate->setText(QString::number(static_cast<double>(k.IntModerate[0]), 'g', 7));
+    tbxCoChanSevere->setText(QString::number(static_cast<double>(k.IntSevere[0]), 'g', 7));
+    tbx1stModerate->setText(QString::number(static_cast<double>(k.IntModerate[1]), 'g', 7));
+    tbx2ndModerate->setText(QString::number(static_cast<double>(k.IntModerate[2]), 'g', 7));
+    tbx3rdModerate->setText(QString::number(static_cast<double>(k.IntModerate[3]), 'g', 7));
+    SetSwatch(9, k.IntNoneColor);
+    SetSwatch(8, k.IntModerateColor);
+    SetSwatch(7, k.IntSevereColor);
+    optUnits_Click(u);
+    updateSigStrength();
+}
+
+void frmPropManager::ShowPattern()
+{
+    qvXAntDisp1->update();
+}
+
+void frmPropManager::optAntPat_Click(int index)
+{
+    optAntPat[index == 1 ? 1 : 0]->setChecked(true);
+    fraAntControls->setEnabled(index == 1);
+    if (index == 1)
+        ShownPattern = RotatePattern(LoadedPattern, PatRotation);
+    else
+        ShownPattern.fill(1.0);
+    ShowPattern();
+}
+
+void frmPropManager::cmdSelectPat_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("User Antenna Patterns");
+    o.initialFolder = PropMgr().dataFolder;
+    o.filter = QStringLiteral("Antenna Pattern File (*.apf)|*.apf");
+    o.defaultSuffix = QStringLiteral("apf");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path || path->isEmpty())
+        return;
+    const auto pattern = GetAntPat(*path, 0);
+    if (!pattern) {
+        MsgBox(QStringLiteral("There was an Error reading ") + *path, vbExclamation, QStringLiteral("File Read Error"));
+        return;
+    }
+    LoadedPattern = *pattern;
+    ShownPattern = RotatePattern(LoadedPattern, PatRotation);
+    ShowPattern();
+}
+
+void frmPropManager::tbxRotation_Change()
+{
+    const auto r = RotationFromText(tbxRotation->text());
+    if (!r) {
+        tbxRotation->setText(QString::number(lastRotation_));
+        return;
+    }
+    PatRotation = lastRotation_ = *r;
+    if (optAntPat[1]->isChecked()) {
+        ShownPattern = RotatePattern(LoadedPattern, PatRotation);
+        ShowPattern();
+    }
+}
+
+void frmPropManager::mnuPUToArchive_Click()
+{
+    if (gSelFile < 0)
+        return;
+    try {
+        SendToArchive(gPLFiles[static_cast<std::size_t>(gSelFile)], PropMgr().archiveFolder);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Send Prop File to Archive"));
+        return;
+    }
+    Init();
+    SelectFile(-1);
+}
+
+void frmPropManager::mnuPUFromArchive_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Archived Propagation Files:");
+    o.initialFolder = PropMgr().archiveFolder;
+    o.filter = QStringLiteral("Archived Propagation File (*.archive *.Archive *.ARCHIVE)|*.archive *.Archive *.ARCHIVE");
+    o.defaultSuffix = QStringLiteral("archive");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (!path || !QFileInfo::exists(*path))
+        return;
+    try {
+        RestoreFromArchive(*path, PropMgr().pathLossFolder);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Get Prop File From Archive"));
+        return;
+    }
+    Init();
+    SelectFile(-1);
+}
+
+void frmPropManager::mnuPUDeleteFile_Click()
+{
+    if (gSelFile < 0)
+        return;
+    const auto& f = gPLFiles[static_cast<std::size_t>(gSelFile)];
+    if (MsgBox(QStringLiteral("Are you SURE you wish to permanently delete ") + f.id.trimmed() + QStringLiteral("?"),
+               vbYesNo) != vbYes)
+        return;
+    try {
+        DeletePathLossFiles(f);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly, QStringLiteral("Delete Path Loss File"));
+    }
+    Init();
+    SelectFile(-1);
+}
+
+void frmPropManager::SaveDefaults()
+{
+    PropJobInputs in = Inputs();
+    ConvertLevels(in.levels, in.units, in.freq_mhz);
+    SaveCoverageSettings(SettingsStore::instance(), PropMgr().ownTitle, in);
+}
+
+}  // namespace propmgr

@@ -1,0 +1,115 @@
+// The propagation manager window: the finished path-loss grids of the path-loss folder, the
+// site and model of the one selected, power and pattern, the seven coverage ranges with their
+// colours, the best-server maximum and the interference thresholds; "Build Prop Job" turns
+// the grid into a ".qvprop" file. Its logic is in PropJob and modPropMgrMain.
+#pragma once
+
+#include "components/propmanager/modAntPattern.h"
+#include "components/propmanager/modPropMgrMain.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace propmgr {
+
+class frmPropManager : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPropManager(QWidget* parent = nullptr);
+
+    // Reloads the settings and the file list (the window's start and after list commands).
+    void Init();
+    // The inputs of a build from the window as it stands.
+    PropJobInputs Inputs() const;
+    // The selected grid's index in the list, -1 for none.
+    int gSelFile = -1;
+    const std::vector<PLFile_Type>& Files() const { return gPLFiles; }
+    void SelectFile(int index);
+
+    // "Build Prop Job": false when nothing was built (the user was told why).
+    bool cmdBitMap_Click();
+    // The save dialog; empty when cancelled.
+    QString GetPropagationFileName();
+    void optUnits_Click(int index);
+    void tbxGreaterThan_Validate(int index);
+    void updateSigStrength();
+    // "Save to File" / "Read from File": the coverage settings as a propagation set file.
+    void SaveSettings();
+    void ReadSettings();
+    // The antenna page.
+    void optAntPat_Click(int index);
+    void cmdSelectPat_Click();
+    void tbxRotation_Change();
+    const Pattern& Shown() const { return ShownPattern; }
+    // The file list's pop-up menu.
+    void mnuPUToArchive_Click();
+    void mnuPUFromArchive_Click();
+    void mnuPUDeleteFile_Click();
+    // "Save as default": the settings the window starts with next time.
+    void SaveDefaults();
+
+    QTabWidget* tabs = nullptr;
+    QListWidget* List_Prop = nullptr;
+    QLineEdit* tbxMaxERP = nullptr;
+    QLineEdit* tbxMaxEiRP = nullptr;
+    QLineEdit* tbxRotation = nullptr;
+    std::array<QRadioButton*, 2> optAntPat{};
+    QPushButton* cmdSelectPat = nullptr;
+    QWidget* fraAntControls = nullptr;
+    QWidget* qvXAntDisp1 = nullptr;
+    QLineEdit* tbxFreq = nullptr;
+    QLineEdit* tbxBstSvrMax = nullptr;
+    QLineEdit* tbxCoChanModerate = nullptr;
+    QLineEdit* tbxCoChanSevere = nullptr;
+    QLineEdit* tbx1stModerate = nullptr;
+    QLineEdit* tbx2ndModerate = nullptr;
+    QLineEdit* tbx3rdModerate = nullptr;
+    std::array<QLineEdit*, 7> tbxGreaterThan{};
+    std::array<QLabel*, 7> lbGreaterThan{};
+    std::array<QLabel*, 8> Label3{};
+    std::array<QPushButton*, 11> shape1{};
+    std::array<QCheckBox*, 7> cbxDisable{};  // 1..6
+    std::array<QRadioButton*, 4> optUnits{};
+    std::array<QRadioButton*, 2> OpCensusYear{};
+    std::array<QRadioButton*, 2> OpPopRes{};
+    std::array<QPushButton*, 3> cmdBitMap{};
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdSaveSet = nullptr;
+    QPushButton* cmdReadSet = nullptr;
+    QPushButton* cmdDefault = nullptr;
+    QLabel* lblSite = nullptr;
+    QLabel* lblModel = nullptr;
+
+private:
+    void tbxGreaterThan_Change(int index);
+    void SetSwatch(int index, std::int32_t color);
+    void PickColor(int index);
+    void ShowSite();
+
+    std::vector<PLFile_Type> gPLFiles;
+    SigLevels gSigLevels{};
+    int LevelUnits = 0;
+    std::array<std::int32_t, 11> colors_{};
+    std::int32_t backColor_ = 0;
+    bool writing_ = false;
+    bool powerGuard_ = false;
+    Pattern LoadedPattern{};
+    Pattern ShownPattern{};
+    int PatRotation = 0;
+    int lastRotation_ = 0;
+    void ShowPattern();
+    QString setOpenFolder_, setSaveFolder_;
+    QString SetFolder(QString& folder) const;
+};
+
+}  // namespace propmgr

@@ -1,0 +1,205 @@
+#include "components/propmanager/modPropMgrMain.h"
+
+#include "platform/tools/Archiver.h"
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace propmgr {
+
+PropMgrState& PropMgr()
+{
+    static PropMgrState state;
+    return state;
+}
+
+void ResetPropMgrForTesting() { PropMgr() = PropMgrState{}; }
+
+bool CreateSubfolders(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!QDir::isAbsolutePath(path))
+        return false;  // a bare name has no parent folder to make it in
+    return QDir().mkpath(path);
+}
+
+void InitFolders(SettingsStore& store)
+{
+    FolderTable table(store);
+    auto& s = PropMgr();
+    s.pathLossFolder = table.PathLossFolder();
+    CreateSubfolders(s.pathLossFolder);
+    s.archiveFolder = QDir(s.pathLossFolder).filePath(QStringLiteral("Archive"));
+    CreateSubfolders(s.archiveFolder);
+    s.cacheFolder = table.CacheFolder();
+    CreateSubfolders(s.cacheFolder);
+    s.dataFolder = FolderTable::DataFolder();
+}
+
+std::vector<PLFile_Type> GetFileNamesFromDisk(const QString& folder)
+{
+    std::vector<std::pair<QFileInfo, PLFile_Type>> found;
+    const auto entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const auto& fi : entries) {
+        if (fi.suffix() != QLatin1String("pathloss"))
+            continue;
+        PLFile_Type f;
+        f.path = fi.absoluteFilePath();
+        const auto head = ReadPathLossHeadFile(f.path);
+        if (head && head->Site.Status != -1 &&
+            JobBaseName(head->Site.FilePath.trimmed()) == JobBaseName(fi.fileName().toStdString()))
+            f.id = QString::fromLatin1(head->Site.ID.trimmed().c_str()).trimmed();
+        found.emplace_back(fi, f);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.lastModified() > b.first.lastModified();
+    });
+    std::vector<PLFile_Type> out;
+    for (auto& [fi, f] : found)
+        out.push_back(f);
+    return out;
+}
+
+namespace {
+QString Sibling(const PLFile_Type& f, const char* ext)
+{
+    const QFileInfo fi(f.path);
+    return fi.absoluteDir().filePath(QString::fromStdString(JobBaseName(fi.fileName().toStdString())) +
+                                     QLatin1String(ext));
+}
+}  // namespace
+
+QString SendToArchive(const PLFile_Type& file, const QString& archiveFolder)
+{
+    CreateSubfolders(archiveFolder);
+    const QString id = file.id.trimmed().isEmpty() ? QStringLiteral("PathLoss") : file.id.trimmed();
+    QString archive;
+    for (int n = 1;; ++n) {
+        archive = QDir(archiveFolder).filePath(QStringLiteral("%1_%2.Archive").arg(id).arg(n));
+        if (!QFileInfo::exists(archive))
+            break;
+    }
+    try {
+        Archiver a;
+        if (a.Pack(archive, {file.path}) != 1)
+            throw PropFileError("The path-loss file could not be archived: " + file.path.toStdString());
+    } catch (const PropFileError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw PropFileError(std::string("The path-loss file could not be archived: ") + e.what());
+    }
+    DeletePathLossFiles(file);
+    return archive;
+}
+
+QStringList RestoreFromArchive(const QString& archivePath, const QString& pathLossFolder)
+{
+    QTemporaryDir stage;
+    QStringList files;
+    try {
+        Archiver a;
+        files = a.Unpack(archivePath, stage.path());
+    } catch (const std::exception& e) {
+        throw PropFileError("The archive cannot be restored: " + archivePath.toStdString() + " (" + e.what() + ")");
+    }
+    // Every target is checked before anything moves, so a refusal changes nothing.
+    for (const auto& f : files)
+        if (QFileInfo::exists(QDir(pathLossFolder).filePath(QFileInfo(f).fileName())))
+            throw PropFileError("A file of that name is already in the path-loss folder: " +
+                                QFileInfo(f).fileName().toStdString());
+    QStringList moved;
+    for (const auto& f : files) {
+        const QString to = QDir(pathLossFolder).filePath(QFileInfo(f).fileName());
+        if (!QFile::rename(f, to) && !(QFile::copy(f, to)))
+            throw PropFileError("The restored file cannot be written: " + to.toStdString());
+        moved << to;
+    }
+    QFile::remove(archivePath);
+    return moved;
+}
+
+void DeletePathLossFiles(const PLFile_Type& file)
+{
+    for (const char* ext : {".index", ".pathloss", ".bmp"}) {
+        const QString p = Sibling(file, ext);
+        if (!QFileInfo::exists(p))
+            continue;
+        QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::WriteOwner);
+        if (!QFile::remove(p))
+            throw PropFileError("The file cannot be deleted: " + p.toStdString());
+    }
+}
+
+double LeadingNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    QString num;
+    bool dot = false, exp = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit())
+            num += c;
+        else if (c == u',' && !num.isEmpty() && !dot && !exp)
+            continue;
+        else if ((c == u'-' || c == u'+') && (num.isEmpty() || num.endsWith(u'E')))
+            num += c;
+        else if (c == u'.' && !dot && !exp) {
+            dot = true;
+            num += c;
+        } else if ((c == u'e' || c == u'E') && !exp && !num.isEmpty() && num.back().isDigit()) {
+            exp = true;
+            num += u'E';
+        } else
+            break;
+    }
+    while (!num.isEmpty() && !num.back().isDigit())
+        num.chop(1);
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+PropJobInputs LoadCoverageSettings(const SettingsStore& store, const QString& app)
+{
+    PropJobInputs in = DefaultInputs();
+    const QString sec = QStringLiteral("Coverage");
+    const PropJobInputs def = DefaultInputs();
+    for (int i = 0; i < 7; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        in.levels[k][0] = static_cast<float>(
+            LeadingNumber(store.GetSetting(app, sec, QStringLiteral("SS%1").arg(i), QString::number(def.levels[k][0]))));
+        in.swatch[k] = static_cast<std::int32_t>(std::llround(
+            LeadingNumber(store.GetSetting(app, sec, QStringLiteral("SC%1").arg(i), QString::number(def.swatch[k])))));
+        if (i > 0)
+            in.disabled[k] = LeadingNumber(store.GetSetting(app, sec, QStringLiteral("D%1").arg(i), QStringLiteral("0"))) == 1;
+    }
+    const QString high = store.GetSetting(app, sec, QStringLiteral("HighResPop"), QStringLiteral("False")).trimmed().toLower();
+    in.censusBlocks = high == u"true" || (LeadingNumber(high) != 0);
+    const QString y = store.GetSetting(app, sec, QStringLiteral("Census2010"), QStringLiteral("True")).trimmed().toLower();
+    in.census2010 = y == u"true" || (LeadingNumber(y) != 0);
+    return in;
+}
+
+void SaveCoverageSettings(SettingsStore& store, const QString& app, const PropJobInputs& in)
+{
+    const QString sec = QStringLiteral("Coverage");
+    for (int i = 0; i < 7; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        store.SaveSetting(app, sec, QStringLiteral("SS%1").arg(i), QString::number(in.levels[k][0]));
+        store.SaveSetting(app, sec, QStringLiteral("SC%1").arg(i), QString::number(in.swatch[k]));
+        if (i > 0)
+            store.SaveSetting(app, sec, QStringLiteral("D%1").arg(i), in.disabled[k] ? 1 : 0);
+    }
+    store.SaveSetting(app, sec, QStringLiteral("HighResPop"), in.censusBlocks);
+}
+
+}  // namespace propmgr

@@ -1,0 +1,173 @@
+#include "app/coverage/stations/modCoverageStations.h"
+
+#include "components/propmanager/PropFiles.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace modCoverageStations;
+
+namespace {
+
+// A propagation file of one 98.1 MHz station over a 3 x 4 cell level grid
+// (0.1 degree bins) whose every cell is `dBu`, with a key of levels
+// 90 .. 40 dB(uV/m) and colours 100 .. 106.
+QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west, double dBu)
+{
+    const double f = 98.1;
+    propmgr::PathLossHead_Type h;
+    h.Site.ID = base.toStdString();
+    h.Site.Frequency = static_cast<float>(f);
+    h.Site.Lat = 10.1;
+    h.Site.Lon = west + 0.1;
+    h.Site.BinSize = 0.1;
+    h.Site.Radius = 10;
+    h.Site.FilePath = (QStringLiteral("/jobs/") + base + QStringLiteral(".pathloss")).toStdString();
+    h.North = 10.2;
+    h.South = 10.0;
+    h.West = west;
+    h.East = west + 0.2;
+    h.RowLat = h.North;
+    h.LastColumn = 2;
+    const auto head = propmgr::WritePathLossHead(h);
+    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
+    const auto cell = static_cast<std::int16_t>(std::lround(100 * (dBu - 20 * std::log10(f) - 75.1)));
+    for (int i = 0; i < 4 * 3; ++i) {
+        bytes.append(static_cast<char>(cell & 0xFF));
+        bytes.append(static_cast<char>((cell >> 8) & 0xFF));
+    }
+    propmgr::PropFileMembers m;
+    m.index = dir.filePath(base + QStringLiteral(".index"));
+    m.key = dir.filePath(base + QStringLiteral(".key"));
+    m.bmp = dir.filePath(base + QStringLiteral(".bmp"));
+    m.pop = dir.filePath(base + QStringLiteral(".pop"));
+    QFile index(m.index);
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(bytes);
+    index.close();
+    propmgr::CoverageKey_Type key;
+    key.Level = {90, 85, 75, 70, 60, 50, 40};
+    key.LevelColor = {100, 101, 102, 103, 104, 105, 106};
+    propmgr::WriteCoverageKeyFile(m.key, h, key);
+    QFile bmp(m.bmp);
+    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
+    bmp.write("BM");
+    bmp.close();
+    propmgr::WritePopFile(m.pop, h, false, false, {});
+    const QString qvprop = dir.filePath(base + QStringLiteral(".qvprop"));
+    propmgr::PackPropFile(qvprop, m);
+    return qvprop;
+}
+
+class CoverageStations : public ::testing::Test {
+protected:
+    void SetUp() override { ReleaseCoverage(); }
+    void TearDown() override { ReleaseCoverage(); }
+};
+
+}  // namespace
+
+TEST_F(CoverageStations, APropagationFileBecomesAStationWithLines)
+{
+    QTemporaryDir src, work;
+    const QString file = MakePropFile(src, QStringLiteral("KAAA"), 0.0, 95);
+    const PropStation_Type& st = AddStation(ListKind::Coverage, file, work.path());
+    EXPECT_EQ(st.ID, QStringLiteral("KAAA"));
+    EXPECT_NEAR(st.Bin, 360.0f, 1e-3);
+    ASSERT_FALSE(st.Lines.empty());
+    for (const auto& l : st.Lines)
+        EXPECT_EQ(l.Color, 100);
+    EXPECT_EQ(Overlays().coverage.gCovStations.size(), 1u);
+    EXPECT_TRUE(Lists().gCovDirty);
+    EXPECT_EQ(modPropagation::Key().gCovKeyLevels[6], 40);
+
+    // A second, weaker station further east: the composite takes each cell's
+    // stronger level, over the union of the two grids.
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KBBB"), 0.1, 62), work.path());
+    MakeCompositeCovFile();
+    EXPECT_FALSE(Lists().gCovDirty);
+    bool strong = false, weak = false;
+    for (const auto& l : Overlays().coverage.gCovLines) {
+        strong = strong || l.Color == 100;
+        weak = weak || l.Color == 104;
+    }
+    EXPECT_TRUE(strong);
+    EXPECT_TRUE(weak);
+}
+
+TEST_F(CoverageStations, RefusedFilesChangeNothing)
+{
+    QTemporaryDir src, work;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"empty.qvprop", {}}, {"foreign.qvprop", QByteArray("PK\x03\x04 not really a zip", 25)},
+                 {"text.qvprop", "hello"}};
+    for (const Case& c : cases) {
+        const QString path = src.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_ANY_THROW(AddStation(ListKind::Interference, path, work.path())) << c.name;
+        EXPECT_TRUE(Overlays().coverage.gIntStations.empty());
+        EXPECT_TRUE(Lists().gIntFreqs.empty());
+    }
+}
+
+TEST_F(CoverageStations, InterferenceStationsKeepTheirFrequenciesThroughDeletes)
+{
+    QTemporaryDir src, work;
+    for (int i = 0; i < 5; ++i)
+        AddStation(ListKind::Interference, MakePropFile(src, QStringLiteral("K%1").arg(i), 0.0, 70), work.path());
+    Lists().gIntFreqs = {88.1f, 88.3f, 88.5f, 88.7f, 88.9f};
+    for (int i = 4; i >= 2; --i)
+        RemoveStation(ListKind::Interference, i);
+    ASSERT_EQ(Overlays().coverage.gIntStations.size(), 2u);
+    EXPECT_EQ(Overlays().coverage.gIntStations[0].ID, QStringLiteral("K0"));
+    EXPECT_EQ(Overlays().coverage.gIntStations[1].ID, QStringLiteral("K4"));
+    EXPECT_EQ(Lists().gIntFreqs, (std::vector<float>{88.1f, 88.9f}));
+}
+
+TEST_F(CoverageStations, ExchangeFileGivesTheListsAndFrequenciesBack)
+{
+    QTemporaryDir src, work;
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KCOV"), 0.0, 95), work.path());
+    AddStation(ListKind::BestServer, MakePropFile(src, QStringLiteral("KBST"), 0.0, 80), work.path());
+    AddStation(ListKind::Interference, MakePropFile(src, QStringLiteral("KINT"), 0.0, 70), work.path());
+    const auto lines = Overlays().coverage.gCovStations[0].Lines;
+    const QString cov = src.filePath(QStringLiteral("study.cov"));
+    ExportCoverageFile(cov);
+
+    // The frequencies are not in the file: they come back from the keys.
+    Lists().gIntFreqs.clear();
+    Overlays().coverage.gCovStations.clear();
+    ImportCoverageFile(cov);
+    ASSERT_EQ(Overlays().coverage.gCovStations.size(), 1u);
+    EXPECT_EQ(Overlays().coverage.gCovStations[0].Lines.size(), lines.size());
+    EXPECT_EQ(Overlays().coverage.gBstStations[0].ID, QStringLiteral("KBST"));
+    EXPECT_EQ(Overlays().coverage.gIntStations[0].ID, QStringLiteral("KINT"));
+    ASSERT_EQ(Lists().gIntFreqs.size(), 1u);
+    EXPECT_NEAR(Lists().gIntFreqs[0], 98.1f, 1e-4);
+    EXPECT_TRUE(Lists().gIntDirty);
+}
+
+TEST_F(CoverageStations, BestServerStationsTraceTheirKeysMaximum)
+{
+    QTemporaryDir src, work;
+    // The fixture key holds a best-server maximum of 0 (every valued cell is
+    // drawn) in colour 0: the station's lines cover its whole grid.
+    const PropStation_Type& st =
+        AddStation(ListKind::BestServer, MakePropFile(src, QStringLiteral("KBST"), 0.0, 70), work.path());
+    ASSERT_FALSE(st.Lines.empty());
+    EXPECT_GT(st.Lines.front().StartLat, st.Lines.front().EndLat);   // north to south
+    AddStation(ListKind::BestServer, MakePropFile(src, QStringLiteral("KBS2"), 0.1, 80), work.path());
+    MakeCompositeBstFile();
+    EXPECT_FALSE(Lists().gBstDirty);
+    EXPECT_FALSE(Overlays().coverage.gBstLines.empty());
+}

@@ -1,0 +1,225 @@
+#include "app/coverage/modQuellbox.h"
+
+#include "app/core/modGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace modQuellbox;
+
+namespace {
+
+// A server stand-in: answers the protocol lines, records them, and can be
+// made silent (not running) or busy (work left).
+struct StubServer {
+    bool running = false;
+    bool startable = true;
+    double workLeft = 0;
+    QStringList seen;
+    int starts = 0;
+
+    void Install()
+    {
+        Link().request = [this](const QString& line) -> std::optional<QString> {
+            if (!running)
+                return std::nullopt;
+            seen << line;
+            if (line == QLatin1String("WORKLEFT"))
+                return QStringLiteral("OK %1").arg(workLeft);
+            if (line.startsWith(QLatin1String("DOCOMMAND ")) || line.startsWith(QLatin1String("SETCLIENTAPP ")))
+                return QStringLiteral("OK");
+            return QStringLiteral("ERR unknown request");
+        };
+        Link().startServer = [this] {
+            ++starts;
+            if (startable)
+                running = true;
+            return startable;
+        };
+        Link().pause = [](int) {};
+    }
+};
+
+class Quellbox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        server.Install();
+    }
+    void TearDown() override
+    {
+        ResetLink();
+        ResetState();
+    }
+    StubServer server;
+};
+
+}  // namespace
+
+TEST_F(Quellbox, AttachesToARunningServerWithoutStartingOne)
+{
+    server.running = true;
+    EXPECT_TRUE(InitQuellbox(true));
+    EXPECT_EQ(server.starts, 0);
+    EXPECT_EQ(server.seen.value(0), QStringLiteral("SETCLIENTAPP ") + Globals().AppTitle);
+    EXPECT_TRUE(State().mQuellboxAvailable);
+}
+
+TEST_F(Quellbox, StartsTheServerOnlyWhenAskedAndNobodyAnswers)
+{
+    EXPECT_FALSE(InitQuellbox(false));
+    EXPECT_EQ(server.starts, 0);
+    EXPECT_TRUE(InitQuellbox(true));
+    EXPECT_EQ(server.starts, 1);
+
+    ResetState();
+    server.running = false;
+    server.startable = false;
+    EXPECT_FALSE(InitQuellbox(true));
+    EXPECT_FALSE(State().mQuellboxAvailable);
+}
+
+TEST_F(Quellbox, RefreshReadsTheStateAndReattachesAServerThatCameBack)
+{
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+    struct Case {
+        bool running;
+        double left;
+        bool available;
+        const char* state;
+    } cases[] = {
+        {true, 0.4, true, "Processing"},
+        {true, 0, true, "Not Processing"},
+        {false, 0.4, false, "Not Processing"},   // stopped answering: dropped
+        {true, 0.7, true, "Processing"},         // answers again: attached at the next refresh
+    };
+    for (const Case& c : cases) {
+        server.running = c.running;
+        server.workLeft = c.left;
+        RefreshQuellbox();
+        EXPECT_EQ(State().mQuellboxAvailable, c.available) << c.state;
+        EXPECT_EQ(State().mQuellboxState, QString::fromLatin1(c.state));
+    }
+}
+
+TEST_F(Quellbox, StartStopSendsTheCommandForTheStateRead)
+{
+    EXPECT_EQ(RunStop(), std::nullopt);   // detached: nothing sent
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+    server.workLeft = 0;
+    EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing"));
+    EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 0"));
+    server.workLeft = 0.5;
+    EXPECT_EQ(RunStop(), QStringLiteral("Start Processing"));
+    EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 1"));
+}
+
+TEST_F(Quellbox, ACommandNobodyAnswersIsAnError)
+{
+    EXPECT_THROW(DoCommand(Run_Queue_Manager), std::runtime_error);
+    server.running = true;
+    EXPECT_NO_THROW(DoCommand(Run_Queue_Manager));
+    EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 2"));
+}
+
+TEST(QuellboxRequests, ChannelsAndRadii)
+{
+    // 47 CFR 73.201: channel 201 is 88.1 MHz, channel 300 is 107.9 MHz.
+    EXPECT_NEAR(ChannelToMHz(201), 88.1, 1e-9);
+    EXPECT_NEAR(ChannelToMHz(300), 107.9, 1e-9);
+    EXPECT_NEAR(ChannelToMHz(200), 87.9, 1e-9);
+    struct Case {
+        const char* cls;
+        int km;
+    } classes[] = {{"C", 150}, {"C0", 125}, {"C1", 125}, {" B ", 125}, {"B1", 100}, {"C2", 100},
+                   {"C3", 100}, {"A", 80},   {"c1", 60},  {"D", 60},    {"", 60}};
+    for (const Case& c : classes)
+        EXPECT_EQ(RadiusForClass(QString::fromLatin1(c.cls)), c.km) << c.cls;
+    struct Erp {
+        const char* erp;
+        int km;
+    } erps[] = {{"100", 150}, {"120", 110}, {"50", 110}, {"5", 80}, {"1", 60}, {"0.5", 60}, {"", 60}, {"x", 60}};
+    for (const Erp& e : erps)
+        EXPECT_EQ(RadiusForTV6Erp(QString::fromLatin1(e.erp)), e.km) << e.erp;
+}
+
+TEST(QuellboxRequests, MapCentreRequestLeavesTheStationKeysOfAnEarlierRequest)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx");
+    StationRequest st;
+    st.callsign = QStringLiteral("KAAA ");
+    st.lat = 46.5;
+    st.lon = -121.5;
+    st.rcamsl_m = 800;
+    st.freq_MHz = 98.1;
+    st.radius_km = RadiusForClass(QStringLiteral("C1"));
+    st.cond_S_per_m = 0.008;
+    WriteStationRequest(store, app, st);
+    EXPECT_EQ(store.GetSetting(app, "SITE", "dRad"), QStringLiteral("125"));
+    EXPECT_EQ(store.GetSetting(app, "SITE", "tID"), QStringLiteral("KAAA"));
+    const QString autoAdd = store.GetSetting(app, "SITE", "AutoAdd");
+    EXPECT_TRUE(autoAdd.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || autoAdd == QStringLiteral("1"))
+        << autoAdd.toStdString();
+    EXPECT_EQ(store.GetSetting(app, "ITM", "iHor"), QStringLiteral("1"));
+
+    store.SaveSetting(app, "SITE", "AutoAdd", false);   // the server took the request
+    MapCentreRequest m;
+    m.jobName = QStringLiteral("myjob");
+    m.lat = 46.25;
+    m.lon = -121.75;
+    m.channel = 201;
+    WriteMapCentreRequest(store, app, m);
+    EXPECT_NEAR(store.GetSetting(app, "SITE", "dFreq").toDouble(), 88.1, 1e-9);
+    EXPECT_EQ(store.GetSetting(app, "SITE", "tID"), QStringLiteral("myjob"));
+    EXPECT_EQ(store.GetSetting(app, "SITE", "Bound"), QStringLiteral("1"));
+    EXPECT_EQ(store.GetSetting(app, "SITE", "Model"), QStringLiteral("0"));
+    // Not part of a map-centre request: kept from the station request.
+    EXPECT_EQ(store.GetSetting(app, "SITE", "dRad"), QStringLiteral("125"));
+    EXPECT_NEAR(store.GetSetting(app, "SITE", "dStaHt").toDouble(), 800, 1e-9);
+    EXPECT_NEAR(store.GetSetting(app, "ITM", "dCond").toDouble(), 0.008, 1e-6);
+    const QString after = store.GetSetting(app, "SITE", "AutoAdd");
+    EXPECT_FALSE(after.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || after == QStringLiteral("1"));
+}
+
+TEST(QuellboxRequests, StationsAreReadFromTheJobDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.tdb"));
+    {
+        db::Database job(path);
+        job.Exec(QStringLiteral(
+            "CREATE TABLE fm_data (application_id INTEGER, fac_callsign TEXT, lat INTEGER, lon INTEGER,"
+            " rcamsl_horiz_mtr REAL, station_channel INTEGER, station_class TEXT);"
+            "CREATE TABLE tv6_data (application_id INTEGER, fac_callsign TEXT, lat INTEGER, lon INTEGER);"
+            "CREATE TABLE tv6x_data (application_id INTEGER, rcamsl_horiz_mtr REAL, effective_erp TEXT);"));
+        job.Execute(QStringLiteral("INSERT INTO fm_data VALUES (7, 'KBBB', ?1, ?2, 512.5, 201, ' C1 ')"),
+                    46 * 14400 + 3600, -(122 * 14400));
+        job.Execute(QStringLiteral("INSERT INTO tv6_data VALUES (9, 'KTVS', ?1, ?2)"), 40 * 14400, -(100 * 14400));
+        job.Execute(QStringLiteral("INSERT INTO tv6x_data VALUES (9, 300, ' 100 ')"));
+    }
+    const auto fm = FmStationRequest(path, 7);
+    ASSERT_TRUE(fm);
+    EXPECT_EQ(fm->callsign, QStringLiteral("KBBB"));
+    EXPECT_NEAR(fm->lat, 46.25, 1e-12);
+    EXPECT_NEAR(fm->lon, -122.0, 1e-12);
+    EXPECT_NEAR(fm->freq_MHz, 88.1, 1e-9);
+    EXPECT_EQ(fm->radius_km, 125);
+    EXPECT_EQ(fm->rcamsl_m, 512.5);
+    EXPECT_FALSE(FmStationRequest(path, 8));
+
+    const auto tv = TV6StationRequest(path, 9);
+    ASSERT_TRUE(tv);
+    EXPECT_EQ(tv->radius_km, 150);
+    EXPECT_EQ(tv->freq_MHz, 85);
+    EXPECT_EQ(tv->rcamsl_m, 300);
+}

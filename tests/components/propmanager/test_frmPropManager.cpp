@@ -1,0 +1,291 @@
+#include "components/propmanager/frmPropManager.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/tools/FileTools.h"
+#include "tests/components/propmanager/GridFixture.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace propmgr;
+using propmgr::testing::GridShape;
+using propmgr::testing::WriteGrid;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedMsgBoxService boxScope{boxes};
+    ScopedDialogService dialogScope{dialogs};
+
+    Fixture()
+    {
+        ResetPropMgrForTesting();
+        PropMgr().pathLossFolder = dir.path();
+    }
+    ~Fixture() { ResetPropMgrForTesting(); }
+};
+
+}  // namespace
+
+TEST(frmPropManager, ListsGridsNewestFirstAndOnlyLowerCasePathloss)
+{
+    Fixture fx;
+    GridShape older, newer, caps;
+    older.base = QStringLiteral("_older");
+    newer.base = QStringLiteral("_newer");
+    caps.base = QStringLiteral("_caps");
+    FileTools::SetFileDate(WriteGrid(fx.dir.path(), older), -3600);
+    WriteGrid(fx.dir.path(), newer);
+    WriteGrid(fx.dir.path(), caps, QStringLiteral("_caps.PATHLOSS"));
+    frmPropManager w;
+    ASSERT_EQ(w.Files().size(), 2u);
+    EXPECT_EQ(QFileInfo(w.Files()[0].path).fileName(), QStringLiteral("_newer.pathloss"));
+    EXPECT_EQ(QFileInfo(w.Files()[1].path).fileName(), QStringLiteral("_older.pathloss"));
+    EXPECT_EQ(w.Files()[0].id, QStringLiteral("WTST-FM"));
+    EXPECT_EQ(w.gSelFile, 0);
+}
+
+TEST(frmPropManager, RefusesABuildWithoutGridPowerOrFileName)
+{
+    Fixture fx;
+    {
+        frmPropManager empty;
+        EXPECT_FALSE(empty.cmdBitMap_Click());
+        ASSERT_EQ(fx.boxes->asked().size(), 1u);
+        EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("No Propagation Selected!"));
+    }
+    WriteGrid(fx.dir.path(), GridShape{});
+    frmPropManager w;
+    for (const char* erp : {"0", "-5", "", "abc"}) {
+        fx.boxes->Clear();
+        w.tbxMaxERP->setText(QString::fromLatin1(erp));
+        EXPECT_FALSE(w.cmdBitMap_Click());
+        ASSERT_EQ(fx.boxes->asked().size(), 1u) << erp;
+        EXPECT_EQ(fx.boxes->asked()[0].text, QStringLiteral("Invalid Power Setting!"));
+    }
+    fx.boxes->Clear();
+    w.tbxMaxERP->setText(QStringLiteral("2.5kW"));
+    fx.dialogs->QueueCancel();
+    EXPECT_FALSE(w.cmdBitMap_Click());  // a cancelled dialog builds nothing
+    EXPECT_TRUE(fx.boxes->asked().empty());
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_fixture.bmp"))));
+}
+
+TEST(frmPropManager, BuildsThePropagationFileTheUserNamed)
+{
+    Fixture fx;
+    WriteGrid(fx.dir.path(), GridShape{});
+    frmPropManager w;
+    w.tbxMaxERP->setText(QStringLiteral("1"));
+    const QString first = fx.dir.filePath(QStringLiteral("jobs/first.qvprop"));
+    QDir().mkpath(fx.dir.filePath(QStringLiteral("jobs")));
+    fx.dialogs->Queue(first);
+    ASSERT_TRUE(w.cmdBitMap_Click());
+    EXPECT_TRUE(QFileInfo::exists(first));
+    ASSERT_FALSE(fx.dialogs->asked().empty());
+    EXPECT_EQ(fx.dialogs->asked()[0].title, QStringLiteral("Save WTST-FM File As:"));
+    EXPECT_EQ(fx.dialogs->asked()[0].fileName, QStringLiteral("WTST-FM.qvprop"));
+    // The second dialog opens where the first file went.
+    fx.dialogs->QueueCancel();
+    w.cmdBitMap_Click();
+    EXPECT_EQ(fx.dialogs->asked().back().initial, fx.dir.filePath(QStringLiteral("jobs")));
+    const auto key = ReadCoverageKeyFile(UnpackPropFile(first, fx.dir.filePath(QStringLiteral("u"))).key);
+    EXPECT_EQ(key.key.Level, (std::array<float, 7>{100, 80, 70, 60, 54, 48, 40}));
+    EXPECT_EQ(key.key.LevelColor[0], 65280);
+}
+
+TEST(frmPropManager, UnitSwitchShowsLevelsInDbmW)
+{
+    Fixture fx;
+    GridShape g;
+    g.freq = 98.1f;
+    WriteGrid(fx.dir.path(), g);
+    frmPropManager w;
+    w.tbxGreaterThan[3]->setText(QStringLiteral("60"));
+    w.optUnits_Click(1);
+    EXPECT_EQ(w.tbxGreaterThan[3]->text(), QStringLiteral("-54.9"));
+    w.optUnits_Click(0);
+    EXPECT_EQ(w.tbxGreaterThan[3]->text(), QStringLiteral("60.0"));
+    w.tbxGreaterThan[1]->setText(QStringLiteral("85"));
+    EXPECT_EQ(w.lbGreaterThan[2]->text(), QStringLiteral("84.99"));
+    w.tbxGreaterThan[1]->setText(QStringLiteral("141"));  // out of range: not stored
+    w.optUnits_Click(0);
+    EXPECT_EQ(w.tbxGreaterThan[1]->text(), QStringLiteral("85.0"));
+}
+
+TEST(frmPropManager, SetFileCarriesUnitsLevelsAndFrequency)
+{
+    Fixture fx;
+    GridShape g;
+    g.freq = 98.1f;
+    WriteGrid(fx.dir.path(), g);
+    const QString set = fx.dir.filePath(QStringLiteral("summer.bin"));
+    {
+        frmPropManager w;
+        w.optUnits_Click(1);
+        w.tbx1stModerate->setText(QStringLiteral("5.5"));
+        fx.dialogs->Queue(set);
+        w.SaveSettings();
+    }
+    const auto saved = ReadPropSetFile(set);
+    EXPECT_EQ(saved.key.Units, 1);
+    EXPECT_NEAR(saved.key.Level[3], -54.9f, 1e-4);  // 60 dBu at 98.1 MHz, as shown
+    EXPECT_EQ(saved.key.IntModerate[1], 5.5f);      // kept as typed
+    EXPECT_NEAR(saved.key.Freq[0], 98.1f, 1e-4);
+
+    frmPropManager r;
+    r.tbxFreq->setText(QStringLiteral("100"));
+    r.optUnits_Click(0);
+    fx.dialogs->Queue(set);
+    r.ReadSettings();
+    EXPECT_TRUE(r.optUnits[1]->isChecked());
+    EXPECT_TRUE(r.optUnits[2]->isChecked());
+    EXPECT_EQ(r.tbxGreaterThan[3]->text(), QStringLiteral("-54.9"));
+    EXPECT_EQ(r.tbxFreq->text(), QStringLiteral("98.1"));
+    EXPECT_EQ(r.tbx1stModerate->text(), QStringLiteral("5.5"));
+
+    // A file of another kind changes nothing.
+    const QString foreign = fx.dir.filePath(QStringLiteral("other.bin"));
+    QFile f(foreign);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(700, 'z'));
+    f.close();
+    fx.boxes->Clear();
+    fx.dialogs->Queue(foreign);
+    r.ReadSettings();
+    EXPECT_EQ(r.tbxFreq->text(), QStringLiteral("98.1"));
+    ASSERT_EQ(fx.boxes->asked().size(), 1u);
+    EXPECT_TRUE(fx.boxes->asked()[0].text.contains(foreign));
+}
+
+TEST(frmPropManager, ArchivesRestoresAndDeletesGrids)
+{
+    Fixture fx;
+    PropMgr().archiveFolder = fx.dir.filePath(QStringLiteral("Archive"));
+    GridShape a, b;
+    a.base = QStringLiteral("_a");
+    b.base = QStringLiteral("_b");
+    const QString pa = WriteGrid(fx.dir.path(), a);
+    WriteGrid(fx.dir.path(), b);
+    for (const char* ext : {".index", ".bmp", ".pop"}) {
+        QFile f(fx.dir.filePath(QStringLiteral("_a") + QLatin1String(ext)));
+        f.open(QIODevice::WriteOnly);
+    }
+    frmPropManager w;
+    ASSERT_EQ(w.Files().size(), 2u);
+    const int ia = QFileInfo(w.Files()[0].path).fileName() == QStringLiteral("_a.pathloss") ? 0 : 1;
+    w.SelectFile(ia);
+    w.mnuPUToArchive_Click();
+    const QString archive = fx.dir.filePath(QStringLiteral("Archive/WTST-FM_1.Archive"));
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_FALSE(QFileInfo::exists(pa));
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_a.index"))));
+    EXPECT_FALSE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_a.bmp"))));
+    EXPECT_TRUE(QFileInfo::exists(fx.dir.filePath(QStringLiteral("_a.pop"))));
+    EXPECT_EQ(w.Files().size(), 1u);
+    EXPECT_EQ(w.gSelFile, -1);
+
+    fx.dialogs->Queue(archive);
+    w.mnuPUFromArchive_Click();
+    EXPECT_TRUE(QFileInfo::exists(pa));
+    EXPECT_FALSE(QFileInfo::exists(archive));
+    EXPECT_EQ(w.Files().size(), 2u);
+
+    // Delete asks about the selected grid; No keeps it, Yes removes a read-only grid too.
+    w.SelectFile(0);
+    const QString sel = w.Files()[0].path;
+    QFile::setPermissions(sel, QFileDevice::ReadOwner);
+    fx.boxes->QueueAnswer(vbNo);
+    w.mnuPUDeleteFile_Click();
+    EXPECT_TRUE(QFileInfo::exists(sel));
+    EXPECT_EQ(fx.boxes->asked().back().text, QStringLiteral("Are you SURE you wish to permanently delete WTST-FM?"));
+    w.SelectFile(0);
+    fx.boxes->QueueAnswer(vbYes);
+    w.mnuPUDeleteFile_Click();
+    EXPECT_FALSE(QFileInfo::exists(sel));
+    EXPECT_EQ(w.Files().size(), 1u);
+}
+
+TEST(PropMgrFiles, RestoreRefusesToOverwriteAndKeepsTheArchive)
+{
+    QTemporaryDir dir;
+    const QString grid = WriteGrid(dir.path(), GridShape{});
+    PLFile_Type f{grid, QStringLiteral("WTST-FM")};
+    const QString archive = SendToArchive(f, dir.filePath(QStringLiteral("Archive")));
+    WriteGrid(dir.path(), GridShape{});  // a grid of the same name is back meanwhile
+    EXPECT_THROW(RestoreFromArchive(archive, dir.path()), PropFileError);
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    QFile junk(dir.filePath(QStringLiteral("junk.Archive")));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("not a zip");
+    junk.close();
+    EXPECT_THROW(RestoreFromArchive(junk.fileName(), dir.path()), PropFileError);
+    EXPECT_TRUE(QFileInfo::exists(junk.fileName()));
+}
+
+TEST(frmPropManager, PowerBoxesAndPatternFeedTheBuild)
+{
+    Fixture fx;
+    WriteGrid(fx.dir.path(), GridShape{});
+    frmPropManager w;
+    w.tbxMaxERP->setText(QStringLiteral("1"));
+    EXPECT_EQ(w.tbxMaxEiRP->text(), QStringLiteral("1.64"));
+    w.tbxMaxEiRP->setText(QStringLiteral("1"));
+    EXPECT_EQ(w.tbxMaxERP->text(), QStringLiteral("0.6098"));
+
+    // A pattern of 0.5 at 90 degrees, rotated by 30, is used at 120 degrees.
+    QByteArray rec(454, '\0');
+    for (int g = 0; g < 90; ++g) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k)
+            bits |= static_cast<std::uint64_t>(4 * g + k == 90 ? 500 : 1000) << (10 * k);
+        for (int b = 0; b < 5; ++b)
+            rec[4 + 5 * g + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);
+    }
+    const QString apf = fx.dir.filePath(QStringLiteral("user.apf"));
+    QFile f(apf);
+    f.open(QIODevice::WriteOnly);
+    f.write(rec);
+    f.close();
+    w.optAntPat_Click(1);
+    fx.dialogs->Queue(apf);
+    w.cmdSelectPat_Click();
+    EXPECT_DOUBLE_EQ(w.Shown()[90], 0.5);
+    w.tbxRotation->setText(QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);
+    EXPECT_DOUBLE_EQ(w.Shown()[90], 1.0);
+    EXPECT_DOUBLE_EQ(w.Inputs().pattern[120], 0.5);
+    w.tbxRotation->setText(QStringLiteral("400"));  // refused: the last accepted rotation returns
+    EXPECT_EQ(w.tbxRotation->text(), QStringLiteral("30"));
+    w.optAntPat_Click(0);
+    EXPECT_DOUBLE_EQ(w.Inputs().pattern[120], 1.0);
+
+    fx.dialogs->Queue(fx.dir.filePath(QStringLiteral("missing.apf")));
+    w.optAntPat_Click(1);
+    w.cmdSelectPat_Click();
+    ASSERT_FALSE(fx.boxes->asked().empty());
+    EXPECT_EQ(fx.boxes->asked().back().title, QStringLiteral("File Read Error"));
+    EXPECT_DOUBLE_EQ(w.Shown()[120], 0.5);  // the page keeps its pattern
+}
+
+TEST(PropMgrFiles, ListsMoreGridsThanAByteCounts)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 300; ++i) {
+        GridShape g;
+        g.base = QStringLiteral("_g%1").arg(i);
+        WriteGrid(dir.path(), g);
+    }
+    EXPECT_EQ(GetFileNamesFromDisk(dir.path()).size(), 300u);
+    EXPECT_TRUE(GetFileNamesFromDisk(dir.filePath(QStringLiteral("none"))).empty());
+}
