@@ -589,6 +589,8 @@ void RegisterEverything()
     // Antenna pattern editor and picker.
     RegisterAntennaWindows();
     RegisterAm();
+    // The AM station editor behind EditAMStation and "frmAMCreate".
+    RegisterAmStation();
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();

@@ -38,6 +38,9 @@ void RegisterAmEngineWindows();
 void RegisterAntennaWindows();
 // The AM side: the new-job wizard's AM build.
 void RegisterAm();
+// The AM station editor component (RegistrationsAmStation.cpp): EditAMStation's
+// editor and the window "frmAMCreate".
+void RegisterAmStation();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
 // The census block: the census set at start-up, the population source and the
