@@ -157,7 +157,10 @@ void UnloadForms()
     }
     if (f.create) {
         f.create->Unload();
-        delete f.create.data();
+        // OK, Cancel and the close box end the editor from inside its own
+        // events: it goes once they have returned.
+        f.create->hide();
+        f.create->deleteLater();
     }
     f = ComponentForms{};
 }
