@@ -46,6 +46,8 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
 
     TFieldList = new QPlainTextEdit(this);
     TFieldList->setReadOnly(true);
+    TFieldList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TFieldList->setTabStopDistance(40);
     TFieldList->setGeometry(4440 / 15, 0, 2060 / 15, 3975 / 15);
 
     auto figure = [this](const char* caption, int left, int width) {

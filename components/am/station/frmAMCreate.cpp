@@ -36,8 +36,12 @@ namespace {
 
 std::function<void(const QString&)> gOpenDocument;
 
-// Twips of the window's design to pixels (15 twips to the pixel).
-QRect Tw(int left, int top, int width, int height) { return QRect(left / 15, top / 15, width / 15, height / 15); }
+// Twips of the window's design to pixels. The design's 8-point captions are
+// smaller than today's desktop fonts, so the layout is drawn a third larger
+// than 15 twips to the pixel would give.
+constexpr int kTwips = 11;
+int Px(int twips) { return twips / kTwips; }
+QRect Tw(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
 
 template <typename W>
 W* Place(W* w, int left, int top, int width, int height)
@@ -142,7 +146,7 @@ frmAMCreate::~frmAMCreate() = default;
 
 void frmAMCreate::BuildControls()
 {
-    setFixedSize(6570 / 15, 4500 / 15 + 30);
+    setFixedSize(Px(6570), Px(4500) + 30);
     auto* FrStation = Place(new QFrame(this), 0, 0, 5175, 1695);
     auto* Frame1 = Place(new QGroupBox(QStringLiteral("Station ID:"), FrStation), 0, 0, 2055, 615);
     tbxSiteID = Box(Frame1, QString(), 120, 240, 1815, 285, false);
@@ -182,13 +186,14 @@ void frmAMCreate::BuildControls()
     optDirectional[0]->setChecked(true);
 
     frTower1 = Place(new QGroupBox(QStringLiteral("Tower 1 (omni):"), this), 0, 2280, 6375, 2055);
-    lbT1 = Label(frTower1, QStringLiteral("Electrical Height:"), 120, 360, 1200);
+    lbT1 = Label(frTower1, QStringLiteral("Electrical Height:"), 120, 300, 1100, 500);
+    lbT1->setWordWrap(true);
     tbxTower1Height = Box(frTower1, QStringLiteral("90"), 240, 840, 495, 285);
     lbT1u = Label(frTower1, QStringLiteral("degrees"), 240, 1200, 900);
-    Label(frTower1, QStringLiteral("Radial Length:"), 1200, 360, 1100);
+    Label(frTower1, QStringLiteral("Radial Length:"), 1250, 300, 1100, 500)->setWordWrap(true);
     tbxLenRad = Box(frTower1, QStringLiteral("0.2500"), 1320, 840, 735, 285);
     Label(frTower1, QStringLiteral("wavelengths"), 1200, 1200, 1100);
-    Label(frTower1, QStringLiteral("Number of Radials:"), 2300, 360, 1300);
+    Label(frTower1, QStringLiteral("Number of Radials:"), 2350, 300, 1150, 500)->setWordWrap(true);
     tbxNumRad = Box(frTower1, QStringLiteral("120"), 2400, 840, 615, 285);
     const std::array<const char*, 4> params{"Parameter A:", "Parameter B:", "Parameter C:", "Parameter D:"};
     const std::array<int, 4> paramTops{240, 560, 880, 1200};
@@ -301,7 +306,7 @@ void frmAMCreate::Form_Load()
     int left = 0;
     Positions().RestoreFormPosition(QStringLiteral("frmAMCreate"), top, left);
     if (top != 0 || left != 0)
-        move(left / 15, top / 15);
+        move(left / kTwips, top / kTwips);
     valueFrames[0]->raise();
     optDisp[0]->setChecked(true);
 
@@ -376,7 +381,7 @@ void frmAMCreate::Unload()
             Settings().SaveSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
                                    QStringLiteral("frmShow%1").arg(i), state);
         }
-        Positions().SaveFormPosition(QStringLiteral("frmAMCreate"), y() * 15.0, x() * 15.0);
+        Positions().SaveFormPosition(QStringLiteral("frmAMCreate"), y() * double(kTwips), x() * double(kTwips));
     } catch (...) {
         TrapCurrent("frmAMCreate:Form_Unload:0");
     }
@@ -529,9 +534,9 @@ void frmAMCreate::optDirectional_Click(int index)
         ModuleState& m = M();
         if (index == 0) {
             m.gDirectional = false;
-            setFixedSize(6570 / 15, 4500 / 15 + 30);
-            frTower1->move(0, 2280 / 15);
-            frShowHide->move(0, 6000 / 15);
+            setFixedSize(Px(6570), Px(4500) + 30);
+            frTower1->move(0, Px(2280));
+            frShowHide->move(0, Px(6000));
             m.gAntSys.tower_count = AmVariant::FromInt16(1);
             m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("N"));
             optDirectional[0]->setChecked(true);
@@ -539,9 +544,9 @@ void frmAMCreate::optDirectional_Click(int index)
             optDisp_Click(0);
         } else if (index == 1) {
             m.gDirectional = true;
-            setFixedSize(6570 / 15, 3190 / 15 + 30);
-            frTower1->move(0, 6000 / 15);
-            frShowHide->move(0, 2280 / 15);
+            setFixedSize(Px(6570), Px(3190) + 30);
+            frTower1->move(0, Px(6000));
+            frShowHide->move(0, Px(2280));
             if (m.gTowers.size() < 2) {
                 AmTower_Type second = m.gTowers.empty() ? AmTower_Type{} : m.gTowers[0];
                 second.spacing_deg = AmVariant::FromInt16(90);
@@ -620,8 +625,12 @@ void frmAMCreate::optDisp_Click(int index)
 {
     for (int i = 0; i < 6; ++i)
         optDisp[i]->setChecked(i == index);
-    if (index >= 0 && index < 6)
+    if (index >= 0 && index < 6) {
+        // The frames share one place: only the chosen one is seen.
+        for (int i = 0; i < 6; ++i)
+            valueFrames[static_cast<std::size_t>(i)]->setVisible(i == index);
         valueFrames[static_cast<std::size_t>(index)]->raise();
+    }
 }
 
 void frmAMCreate::opRMSTheo_Click(int index)

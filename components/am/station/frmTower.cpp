@@ -90,37 +90,37 @@ frmTower::frmTower(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
 
     auto* frStepInc = new QGroupBox(QStringLiteral("Step Increment:"), this);
     frStepInc->setObjectName(QStringLiteral("frStepInc"));
-    frStepInc->setGeometry(0, 136, 97, 41);
+    frStepInc->resize(112, 48);
     tbxInc = new QLineEdit(QStringLiteral("0.001"), frStepInc);
     tbxInc->setReadOnly(true);
     tbxInc->setAlignment(Qt::AlignCenter);
-    tbxInc->setGeometry(4, 16, 60, 20);
+    tbxInc->setGeometry(6, 20, 72, 22);
     auto* up1 = new QToolButton(frStepInc);
     up1->setArrowType(Qt::UpArrow);
-    up1->setGeometry(66, 14, 18, 12);
+    up1->setGeometry(82, 18, 22, 13);
     auto* down1 = new QToolButton(frStepInc);
     down1->setArrowType(Qt::DownArrow);
-    down1->setGeometry(66, 26, 18, 12);
+    down1->setGeometry(82, 31, 22, 13);
     connect(up1, &QToolButton::clicked, this, [this] { UpDown1_Click(true); });
     connect(down1, &QToolButton::clicked, this, [this] { UpDown1_Click(false); });
 
     auto* frRotate = new QGroupBox(QStringLiteral("Rotate:"), this);
     frRotate->setObjectName(QStringLiteral("frRotate"));
-    frRotate->setGeometry(97, 136, 65, 41);
+    frRotate->resize(84, 48);
     for (int i = 0; i < 2; ++i) {
         cmdRotate[i] = new QPushButton(i == 0 ? QStringLiteral("\u21bb") : QStringLiteral("\u21ba"), frRotate);
-        cmdRotate[i]->setGeometry(i * 32, 16, 33, 25);
+        cmdRotate[i]->setGeometry(4 + i * 38, 19, 36, 26);
         connect(cmdRotate[i], &QPushButton::clicked, this, [this, i] { cmdRotate_Click(i); });
     }
 
     frControls = new QFrame(this);
-    frControls->setGeometry(184, 144, 361, 33);
+    frControls->resize(364, 34);
     auto* info = new QPushButton(QStringLiteral("Tower Type Information..."), frControls);
-    info->setGeometry(0, 8, 145, 25);
+    info->setGeometry(0, 4, 190, 28);
     cmdAddTower = new QPushButton(QStringLiteral("Add"), frControls);
-    cmdAddTower->setGeometry(192, 8, 73, 25);
+    cmdAddTower->setGeometry(198, 4, 80, 28);
     cmdRemoveTower = new QPushButton(QStringLiteral("Remove"), frControls);
-    cmdRemoveTower->setGeometry(280, 8, 73, 25);
+    cmdRemoveTower->setGeometry(284, 4, 80, 28);
     connect(info, &QPushButton::clicked, this, &frmTower::cmdTowerInfo_Click);
     connect(cmdAddTower, &QPushButton::clicked, this, &frmTower::cmdAddTower_Click);
     connect(cmdRemoveTower, &QPushButton::clicked, this, &frmTower::cmdRemoveTower_Click);
@@ -181,7 +181,8 @@ frmTower::frmTower(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     int top = 0, left = 0, w = 0, h = 0;
     Positions().RestoreFormPosition(QStringLiteral("frmTower"), top, left);
     Positions().RestoreFormPosition(QStringLiteral("frmTower_WH"), w, h);
-    resize(std::max(w / 15, 400), std::max(h / 15, 167));
+    setMinimumSize(600, 200);
+    resize(std::max(w / 15, 600), std::max(h / 15, 240));
     if (top != 0 || left != 0)
         move(left / 15, top / 15);
     if (!M().gTowers.empty())
@@ -196,12 +197,12 @@ frmTower::~frmTower()
 
 void frmTower::resizeEvent(QResizeEvent*)
 {
-    const int w = width() - 8;
-    const int h = height() - 33 - 16;
-    GridTower->setGeometry(0, 0, w, h);
-    frControls->move(w - (frControls->width() + 16), h);
-    findChild<QGroupBox*>(QStringLiteral("frStepInc"))->move(0, h);
-    findChild<QGroupBox*>(QStringLiteral("frRotate"))->move(97, h);
+    // The table fills the window above one row of frames.
+    const int bottom = height() - 52;
+    GridTower->setGeometry(0, 0, width(), bottom - 2);
+    findChild<QGroupBox*>(QStringLiteral("frStepInc"))->move(2, bottom);
+    findChild<QGroupBox*>(QStringLiteral("frRotate"))->move(118, bottom);
+    frControls->move(width() - frControls->width() - 6, bottom + 12);
 }
 
 int frmTower::Rows() const { return GridTower->rowCount(); }
