@@ -47,7 +47,7 @@ bool AMStation::LoadStation(const AmFacility_Type& Facility, const AmAntSys_Type
     try {
         // A count beyond its array would send the engines and the file past
         // the records' end: the station is refused whole.
-        if (const QString why = CheckStation(Station, Towers, Augments); !why.isEmpty()) {
+        if (const QString why = CheckCounts(Station, Towers, Augments); !why.isEmpty()) {
             MsgBox(QStringLiteral("The AM station cannot be edited:\n") + why, vbOKOnly + vbExclamation,
                    QStringLiteral("AM Station"));
             return false;
@@ -57,9 +57,22 @@ bool AMStation::LoadStation(const AmFacility_Type& Facility, const AmAntSys_Type
         m.gAntSys = Station;
         m.gTowers = Towers;
         m.gAugs = Augments;
+        if (m.gTowers.empty()) {
+            // A database system without tower rows: the editor starts it
+            // from the default tower 1 (90 degrees, field ratio 1).
+            AmTower_Type t;
+            for (AmVariant* field : t.Fields())
+                *field = AmVariant::FromInt16(0);
+            t.tower_num = AmVariant::FromInt16(1);
+            t.elec_hgt_deg = AmVariant::FromInt16(90);
+            t.field_ratio = AmVariant::FromInt16(1);
+            m.gTowers.assign(1, t);
+            m.gAntSys.tower_count = AmVariant::FromInt16(1);
+        }
         m.gDA = std::make_unique<qvxAMField::DA>();
         const double q = FieldNumber(m.gAntSys.q_Factor);
-        if (q >= 0) {
+        // A null Q (no database value) is no custom Q; an empty one counts as 0.
+        if (m.gAntSys.q_Factor.vt != AmVariant::Null && q >= 0) {
             m.gDA->CustomQ(true);
             m.gDA->Qo(q);
         }

@@ -215,7 +215,7 @@ void LoadDummyRec(const SettingsStore& settings)
     m.gAugs.clear();
 }
 
-QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs)
+QString CheckCounts(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs)
 {
     auto count = [](const AmVariant& v, int& out) {
         try {
@@ -233,17 +233,27 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
         return QStringLiteral("The tower count is not a number.");
     if (!count(sta.aug_count, nAug))
         return QStringLiteral("The augmentation count is not a number.");
-    if (nTwr < 1)
-        return QStringLiteral("The station has no tower.");
-    if (nTwr > static_cast<int>(twrs.size()))
+    if (nTwr < 0 || nTwr > static_cast<int>(twrs.size()))
         return QStringLiteral("The station counts %1 towers but holds %2.").arg(nTwr).arg(twrs.size());
     if (nAug < 0 || nAug > static_cast<int>(augs.size()))
         return QStringLiteral("The station counts %1 augmentations but holds %2.").arg(nAug).arg(augs.size());
+    return QString();
+}
+
+QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs)
+{
+    if (const QString why = CheckCounts(sta, twrs, augs); !why.isEmpty())
+        return why;
+    const int nTwr = CInt(FieldNumber(sta.tower_count));
+    const int nAug = CInt(FieldNumber(sta.aug_count));
+    if (nTwr < 1)
+        return QStringLiteral("The station has no tower.");
     const QString dir = sta.ant_dir_ind.ToText().trimmed();
     if (dir == QLatin1String("Y") && nTwr < 2)
         return QStringLiteral("A directional station needs at least two towers.");
+    // An empty or null database value reads as 0; a text must be a number.
     auto numeric = [](const AmVariant& v) {
-        return v.vt != AmVariant::Null && (v.vt != AmVariant::String || IsNumeric(QString::fromLatin1(v.s)));
+        return v.vt != AmVariant::String || IsNumeric(QString::fromLatin1(v.s));
     };
     for (int i = 1; i <= nTwr; ++i) {
         const AmTower_Type& t = twrs[static_cast<std::size_t>(i - 1)];
@@ -254,7 +264,8 @@ QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const A
         for (const AmVariant* v : values)
             if (!numeric(*v))
                 return QStringLiteral("Tower %1 holds a value that is not a number.").arg(i);
-        if (t.tower_num.vt != AmVariant::Empty && (!numeric(t.tower_num) || FieldNumber(t.tower_num) != i))
+        if (t.tower_num.vt != AmVariant::Empty && t.tower_num.vt != AmVariant::Null &&
+            (!numeric(t.tower_num) || FieldNumber(t.tower_num) != i))
             return QStringLiteral("Tower %1 is numbered %2.").arg(i).arg(t.tower_num.ToText());
         const double type = FieldNumber(t.top_loaded_switch);
         if (type < 0 || type > 11)

@@ -80,8 +80,12 @@ AmVariant CellValue(const QString& text);
 // The default station on the job's frequency and site ("Common" settings
 // OBXFreq, OBXLat, OBXLon); the reserved fields keep their values.
 void LoadDummyRec(const SettingsStore& settings);
-// Why a station handed in cannot be loaded or sent (a count beyond its array,
-// a tower number out of place, a value that is no number); empty when sound.
+// Why a station handed in cannot be loaded: a count that is no number or
+// exceeds its array; empty when the counts fit.
+QString CheckCounts(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
+// Why a station cannot be sent to the host: the counts, no tower, a
+// directional station with one tower, a tower number out of place, a text
+// where a number belongs, an unknown tower type; empty when sound.
 QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
 // The larger of a and b (b when equal).
 double Max(double a, double b);

@@ -387,3 +387,20 @@ TEST_F(AMStationTest, TowerTypeInformationOpensTheShippedPage)
     EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/AM Tower Type Help.html")));
     EXPECT_TRUE(QFile::exists(opened[0])) << opened[0].toStdString();
 }
+
+TEST_F(AMStationTest, DatabaseSystemWithoutTowersStartsFromTowerOne)
+{
+    // Real antenna systems may carry tower_count 0 and no tower rows, and
+    // nulls where the database has no value.
+    AmAntSys_Type sta;
+    sta.tower_count = AmVariant::FromInt32(0);
+    sta.aug_count = AmVariant::MakeNull();
+    sta.q_Factor = AmVariant::MakeNull();
+    ASSERT_TRUE(host->LoadStation({}, sta, {}, {}));
+    ASSERT_EQ(M().gTowers.size(), 1u);
+    EXPECT_EQ(M().gTowers[0].elec_hgt_deg.ToDouble(), 90);
+    host->Show();
+    EXPECT_TRUE(Editor().optDirectional[0]->isChecked());
+    Editor().cmdApply_Click();
+    EXPECT_EQ(saves, 1);
+}
