@@ -10,6 +10,8 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCoreApplication>
+
 namespace amstation {
 
 namespace {
@@ -28,7 +30,8 @@ AMStation::AMStation(QObject* parent) : QObject(parent)
 
 AMStation::~AMStation()
 {
-    if (gAMStation == this) {
+    // Past the end of the application its windows are gone with it.
+    if (gAMStation == this && QCoreApplication::instance()) {
         try {
             UnloadForms();
         } catch (...) {
