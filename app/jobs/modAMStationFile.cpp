@@ -6,6 +6,8 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
+#include "components/am/records/AmVariantCodec.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -33,131 +35,8 @@ void Trap(const char* proc, int line)
                           std::current_exception());
 }
 
-template <typename T>
-void Put(QByteArray& out, T v)
-{
-    char b[sizeof(T)];
-    qToLittleEndian(v, b);
-    out.append(b, sizeof(T));
-}
-
-void PutVariant(QByteArray& out, const AmVariant& v)
-{
-    Put<std::uint16_t>(out, v.vt);
-    switch (v.vt) {
-    case AmVariant::Empty: case AmVariant::Null:
-        break;
-    case AmVariant::Integer: case AmVariant::Boolean:
-        Put<std::int16_t>(out, static_cast<std::int16_t>(v.i));
-        break;
-    case AmVariant::Long:
-        Put<std::int32_t>(out, static_cast<std::int32_t>(v.i));
-        break;
-    case AmVariant::Single: {
-        const float f = static_cast<float>(v.d);
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        Put<std::uint32_t>(out, bits);
-        break;
-    }
-    case AmVariant::Double: case AmVariant::Date: {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v.d, 8);
-        Put<std::uint64_t>(out, bits);
-        break;
-    }
-    case AmVariant::Currency:
-        Put<std::int64_t>(out, v.i);
-        break;
-    case AmVariant::Byte:
-        out.append(static_cast<char>(v.i & 0xFF));
-        break;
-    case AmVariant::String:
-        if (v.s.size() > 65535)
-            throw std::length_error("A text field is longer than 65535 characters");
-        Put<std::uint16_t>(out, static_cast<std::uint16_t>(v.s.size()));
-        out.append(v.s);
-        break;
-    default:
-        throw std::invalid_argument("Variable uses an Automation type not supported");
-    }
-}
-
-class Reader {
-public:
-    explicit Reader(const QByteArray& b) : b_(b) {}
-    const char* Take(qsizetype n)
-    {
-        if (n < 0 || pos_ + n > b_.size())
-            throw std::runtime_error("Input past end of file");
-        const char* p = b_.constData() + pos_;
-        pos_ += n;
-        return p;
-    }
-    template <typename T>
-    T Get()
-    {
-        return qFromLittleEndian<T>(Take(sizeof(T)));
-    }
-    AmVariant Variant()
-    {
-        AmVariant v;
-        v.vt = Get<std::uint16_t>();
-        switch (v.vt) {
-        case AmVariant::Empty: case AmVariant::Null:
-            break;
-        case AmVariant::Integer: case AmVariant::Boolean:
-            v.i = Get<std::int16_t>();
-            break;
-        case AmVariant::Long:
-            v.i = Get<std::int32_t>();
-            break;
-        case AmVariant::Single: {
-            const std::uint32_t bits = Get<std::uint32_t>();
-            float f;
-            std::memcpy(&f, &bits, 4);
-            v.d = f;
-            break;
-        }
-        case AmVariant::Double: case AmVariant::Date: {
-            const std::uint64_t bits = Get<std::uint64_t>();
-            std::memcpy(&v.d, &bits, 8);
-            break;
-        }
-        case AmVariant::Currency:
-            v.i = Get<std::int64_t>();
-            break;
-        case AmVariant::Byte:
-            v.i = static_cast<unsigned char>(*Take(1));
-            break;
-        case AmVariant::String: {
-            const std::uint16_t n = Get<std::uint16_t>();
-            v.s = QByteArray(Take(n), n);
-            break;
-        }
-        default:
-            throw std::runtime_error("Bad file format: unknown field type");
-        }
-        return v;
-    }
-    template <typename Rec>
-    void Record(Rec& r)
-    {
-        for (AmVariant* f : r.Fields())
-            *f = Variant();
-    }
-
-private:
-    const QByteArray& b_;
-    qsizetype pos_ = 0;
-};
-
-template <typename Rec>
-void PutRecord(QByteArray& out, const Rec& r)
-{
-    for (const AmVariant* f : r.Fields())
-        PutVariant(out, *f);
-}
+using amcodec::PutRecord;
+using Reader = amcodec::Reader;
 
 }  // namespace
 
@@ -244,8 +123,16 @@ void ReadFromAMStationFile(AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArra
             path = GetAMStationFileName(QStringLiteral("Read"));
         line = 2;
         bool valid = false;
-        if (!path.isEmpty())
-            valid = DecodeStation(FileTools::ReadFile(path), fac, sta, twrs, augs);
+        if (!path.isEmpty()) {
+            const QByteArray bytes = FileTools::ReadFile(path);
+            if (amcodec::AmStationFileKindOf(bytes) == amcodec::AmStationFileKind::Editor) {
+                // The station editor's own file shares the extension but not the head.
+                MsgBox(QStringLiteral("This is an AM station editor file, not an AM station file of a job:\n") + path,
+                       vbOKOnly + vbExclamation, QStringLiteral("AM Station File"));
+                return;
+            }
+            valid = DecodeStation(bytes, fac, sta, twrs, augs);
+        }
         if (!valid) {
             line = 4;
             InitNewAMAnt(sta, twrs, augs);
@@ -351,10 +238,18 @@ AMEditorHooks& AMEditor() { return gHooks; }
 bool AMstaActive() { return gAMstaActive; }
 void SetAMstaActive(bool active) { gAMstaActive = active; }
 
-void EditAMStation(AmFacility_Type&, AmAntSys_Type&, AmTowerArray&, AmAugArray&)
+void EditAMStation(AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArray& twrs, AmAugArray& augs)
 {
-    // No AM station editor window exists in this system: nothing is created,
-    // so AMsta stays empty and its events never come.
+    try {
+        if (!gHooks.openEditor)
+            return;
+        gAMstaActive = true;
+        if (!gHooks.openEditor(fac, sta, twrs, augs))
+            gAMstaActive = false;
+    } catch (...) {
+        gAMstaActive = false;
+        Trap("EditAMStation", 1);
+    }
 }
 
 namespace {

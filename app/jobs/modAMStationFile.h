@@ -97,15 +97,20 @@ struct AMEditorHooks {
     std::function<QString()> caller;       // gCaller
     // The current AM facility's call sign (the destination dialog's name).
     std::function<QString()> currentCallsign;
+    // The AM station editor: opens it on the station (false when it refuses
+    // the station), and closes it without an event.
+    std::function<bool(const AmFacility_Type&, const AmAntSys_Type&, const AmTowerArray&, const AmAugArray&)>
+        openEditor;
+    std::function<void()> closeEditor;
 };
 AMEditorHooks& AMEditor();
 
-// The AM station editor reference (frmMain.AMsta): false while none is open,
-// which in this system is always (EditAMStation creates none).
+// The AM station editor reference (frmMain.AMsta): true while the editor
+// opened by EditAMStation is on the screen.
 bool AMstaActive();
 void SetAMstaActive(bool active);
-// frmMain.EditAMStation: hands a station to the editor. This system has no
-// editor window, so it does nothing.
+// frmMain.EditAMStation: hands a station to the editor (the openEditor hook);
+// without one nothing opens.
 void EditAMStation(AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArray& twrs, AmAugArray& augs);
 // The editor's events.
 void AMsta_Save(const AmFacility_Type& fac, const AmAntSys_Type& sta, const AmTowerArray& twrs,

@@ -596,6 +596,8 @@ void RegisterEverything()
     RegisterAm();
     RegisterTv();
     RegisterAmWindows();
+    // The AM station editor behind EditAMStation and "frmAMCreate".
+    RegisterAmStation();
 
     // Database editor, small tools and the in-house panel.
     RegisterDbTools();

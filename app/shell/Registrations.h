@@ -41,6 +41,9 @@ void RegisterAm();
 // The AM contour manager and editor and the AM search results
 // (RegistrationsAmWindows.cpp); after RegisterAm, whose hooks it extends.
 void RegisterAmWindows();
+// The AM station editor component (RegistrationsAmStation.cpp): EditAMStation's
+// editor and the window "frmAMCreate".
+void RegisterAmStation();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
 // The coverage block: the path-loss server client and its menu commands

@@ -311,7 +311,11 @@ void frmMain::RegisterHooks()
         if (gJobMap.loadJobWindows)
             gJobMap.loadJobWindows(mode);
     };
-    w.releaseAmEditor = [] { modAMStationFile::SetAMstaActive(false); };
+    w.releaseAmEditor = [] {
+        if (modAMStationFile::AMEditor().closeEditor)
+            modAMStationFile::AMEditor().closeEditor();
+        modAMStationFile::SetAMstaActive(false);
+    };
     SetBusyTimerStarter([this] { Timer1->start(); });
     SetDatabaseChangedHook([this] { My_Buttons(); });
     SetUnpackRunner([](const QString& task) { RunSharedProcessingTask(task); });

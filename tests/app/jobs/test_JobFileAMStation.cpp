@@ -3,6 +3,7 @@
 #include "JobFileFixture.h"
 
 #include "app/jobs/modAMStationFile.h"
+#include "platform/ui/MsgBox.h"
 
 namespace {
 
@@ -111,6 +112,24 @@ TEST_F(AMStationFileTest, ForeignHeadYieldsTheBlankStation)
     EXPECT_EQ(in.fac.fac_callsign.ToText(), "New Proposed");
     ASSERT_EQ(in.twrs.size(), 1u);
     EXPECT_EQ(in.twrs[0].elec_hgt_deg.ToInt16(), 90);
+}
+
+TEST_F(AMStationFileTest, TheStationEditorsFileIsRefusedByName)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    // The editor's head: the company as a counted text.
+    QByteArray b("\x0D\x00", 2);
+    b += "Zorvane, Inc.";
+    b += QByteArray(600, '\0');
+    const QString file = path("editor.amsd");
+    FileTools::WriteFileAtomic(file, b);
+    Station in = TwoTowers();
+    modAMStationFile::ReadFromAMStationFile(in.fac, in.sta, in.twrs, in.augs, file);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("AM station editor file")));
+    EXPECT_EQ(in.fac.fac_callsign.ToText(), "WAAA");
+    EXPECT_EQ(in.twrs.size(), 2u);
 }
 
 TEST_F(AMStationFileTest, LongPathIsCutInTheHeadAndTooFewTowersWriteNothing)

@@ -1,0 +1,89 @@
+// The AM station editor component's wiring: the main window's EditAMStation
+// opens it ("What If..." and "Add New Station..." in AM mode), its Save adds
+// the station to the open AM job, its Cancel just ends the editing; closing a
+// job closes it without an event. Other windows open it by the name
+// "frmAMCreate" (the default station on the job's site, editable).
+#include "app/shell/Registrations.h"
+
+#include "app/am/modAMJobDb.h"
+#include "app/jobs/modAMStationFile.h"
+#include "app/shell/frmMain.h"
+#include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMCreate.h"
+#include "components/am/station/modCreateAMStation.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+// The host's one AMStation; a new one is made for every editing, which makes
+// it the instance whose events come.
+std::unique_ptr<amstation::AMStation>& Host()
+{
+    static std::unique_ptr<amstation::AMStation> host;
+    return host;
+}
+
+amstation::AMStation& NewHost()
+{
+    auto station = std::make_unique<amstation::AMStation>();
+    QObject::connect(station.get(), &amstation::AMStation::Save,
+                     [](AmFacility_Type& fac, AmAntSys_Type& sta, AmTowerArray& twrs, AmAugArray& augs) {
+                         modAMStationFile::AMsta_Save(fac, sta, twrs, augs);
+                     });
+    QObject::connect(station.get(), &amstation::AMStation::Cancel, [] { modAMStationFile::AMsta_Cancel(); });
+    station->setOwnerForm(MainForm());
+    station->setEditable(true);
+    // The old instance goes after the new one has taken the events over.
+    Host() = std::move(station);
+    return *Host();
+}
+
+}  // namespace
+
+void RegisterAmStation()
+{
+    modAMStationFile::AMEditorHooks& hooks = modAMStationFile::AMEditor();
+    hooks.openEditor = [](const AmFacility_Type& fac, const AmAntSys_Type& sta, const AmTowerArray& twrs,
+                          const AmAugArray& augs) {
+        amstation::AMStation& host = NewHost();
+        if (!host.LoadStation(fac, sta, twrs, augs))
+            return false;
+        host.Show();
+        return amstation::AMStation::Editor() != nullptr;
+    };
+    hooks.closeEditor = [] {
+        if (Host())
+            Host()->Hide();
+    };
+    if (!hooks.addEditedRecordToAMJob) {
+        hooks.addEditedRecordToAMJob = [](const QString& jobDb, const AmFacility_Type& fac, const AmAntSys_Type& sta,
+                                          const AmTowerArray& twrs, const AmAugArray& augs) {
+            modAMJobDb::AddEditedRecordToAMJob(jobDb, fac, sta, twrs, augs);
+        };
+    }
+    if (!hooks.currentCallsign)
+        hooks.currentCallsign = [] { return amstation::M().gFacility.fac_callsign.ToText().trimmed(); };
+
+    FormEntry e;
+    e.open = [](FormShow) {
+        if (modAMStationFile::AMstaActive() && amstation::AMStation::Editor()) {
+            amstation::AMStation::Editor()->raise();
+            return;
+        }
+        // The default station on the job's site and frequency.
+        amstation::AMStation& host = NewHost();
+        modAMStationFile::SetAMstaActive(true);
+        host.Show();
+    };
+    e.isLoaded = [] { return amstation::AMStation::Editor() != nullptr; };
+    e.isVisible = [] { return amstation::AMStation::Editor() && amstation::AMStation::Editor()->isVisible(); };
+    e.unload = [] {
+        if (Host())
+            Host()->Hide();
+        modAMStationFile::SetAMstaActive(false);
+    };
+    frmMain::RegisterForm(QStringLiteral("frmAMCreate"), e);
+}

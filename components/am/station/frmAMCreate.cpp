@@ -1,0 +1,1036 @@
+#include "components/am/station/frmAMCreate.h"
+
+#include "components/am/station/AMStation.h"
+#include "components/am/station/AmStationFile.h"
+#include "components/am/station/frmAMAnt.h"
+#include "components/am/station/frmAugment.h"
+#include "components/am/station/frmTower.h"
+#include "components/am/station/frmTowerMap.h"
+#include "components/am/station/modCreateAMStation.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+
+#include <functional>
+
+namespace amstation {
+
+namespace {
+
+std::function<void(const QString&)> gOpenDocument;
+
+// Twips of the window's design to pixels. The design's 8-point captions are
+// smaller than today's desktop fonts, so the layout is drawn a third larger
+// than 15 twips to the pixel would give.
+constexpr int kTwips = 11;
+int Px(int twips) { return twips / kTwips; }
+QRect Tw(int left, int top, int width, int height) { return QRect(Px(left), Px(top), Px(width), Px(height)); }
+
+template <typename W>
+W* Place(W* w, int left, int top, int width, int height)
+{
+    w->setGeometry(Tw(left, top, width, height));
+    return w;
+}
+
+QLineEdit* Box(QWidget* parent, const QString& text, int l, int t, int w, int h, bool centred = true)
+{
+    auto* b = Place(new QLineEdit(text, parent), l, t, w, h);
+    if (centred)
+        b->setAlignment(Qt::AlignCenter);
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, int l, int t, int w = 1200, int h = 255)
+{
+    return Place(new QLabel(text, parent), l, t, w, h);
+}
+
+SettingsStore& Settings() { return SettingsStore::instance(); }
+
+FileTools& Positions()
+{
+    static FileTools tools;
+    tools.SetClientApp(QString::fromLatin1(kAppTitle));
+    return tools;
+}
+
+QString Name(int type) { return GetFormulaName(type); }
+
+}  // namespace
+
+ComponentForms& Forms()
+{
+    static ComponentForms forms;
+    return forms;
+}
+
+static QWidget* CompanionParent()
+{
+    if (QWidget* owner = OwnerForm())
+        return owner;
+    return Forms().create.data();
+}
+
+frmTower& TowerForm()
+{
+    if (!Forms().tower)
+        Forms().tower = new frmTower(CompanionParent());
+    return *Forms().tower;
+}
+
+frmAugment& AugmentForm()
+{
+    if (!Forms().augment)
+        Forms().augment = new frmAugment(CompanionParent());
+    return *Forms().augment;
+}
+
+frmAMAnt& AntForm()
+{
+    if (!Forms().ant)
+        Forms().ant = new frmAMAnt(CompanionParent());
+    return *Forms().ant;
+}
+
+frmTowerMap& TowerMapForm()
+{
+    if (!Forms().map)
+        Forms().map = new frmTowerMap(CompanionParent());
+    return *Forms().map;
+}
+
+void SetOpenDocumentHook(std::function<void(const QString&)> hook) { gOpenDocument = std::move(hook); }
+
+void OpenDocument(const QString& path)
+{
+    if (gOpenDocument) {
+        gOpenDocument(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+frmAMCreate::frmAMCreate(QWidget* owner) : QWidget(owner, Qt::Window | Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmAMCreate"));
+    setWindowTitle(QStringLiteral("Create an AM Station:"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    BuildControls();
+    Forms().create = this;
+    try {
+        Form_Load();
+    } catch (...) {
+        TrapCurrent("frmAMCreate:Form_Load:0");
+    }
+}
+
+frmAMCreate::~frmAMCreate() = default;
+
+void frmAMCreate::BuildControls()
+{
+    setFixedSize(Px(6570), Px(4500) + 30);
+    auto* FrStation = Place(new QFrame(this), 0, 0, 5175, 1695);
+    auto* Frame1 = Place(new QGroupBox(QStringLiteral("Station ID:"), FrStation), 0, 0, 2055, 615);
+    tbxSiteID = Box(Frame1, QString(), 120, 240, 1815, 285, false);
+    LatLon = Place(new QVXLatLon(FrStation), 120, 600, 1935, 885);
+    LatLon->setResolution(0);
+
+    auto* Frame12 = Place(new QFrame(this), 3960, 0, 1215, 1695);
+    const std::array<const char*, 6> dispCaptions{"kW", "RMS t1k", "RMS std", "Qo", "RMS tkW", "RMS aug"};
+    const std::array<QRect, 6> dispPlaces{Tw(0, 120, 615, 375),   Tw(0, 480, 615, 615), Tw(0, 1080, 615, 615),
+                                          Tw(600, 120, 615, 375), Tw(600, 480, 615, 615), Tw(600, 1080, 615, 615)};
+    for (int i = 0; i < 6; ++i) {
+        optDisp[i] = new QPushButton(QString::fromLatin1(dispCaptions[i]).replace(' ', '\n'), Frame12);
+        optDisp[i]->setCheckable(true);
+        optDisp[i]->setGeometry(dispPlaces[i]);
+        connect(optDisp[i], &QPushButton::clicked, this, [this, i] { optDisp_Click(i); });
+    }
+
+    Frame22 = Place(new QGroupBox(QStringLiteral("Pattern type:"), this), 0, 1680, 3735, 555);
+    const std::array<const char*, 3> types{"Theoretical", "Standard", "Augmented"};
+    auto* typeGroup = new QButtonGroup(this);
+    for (int i = 0; i < 3; ++i) {
+        optType[i] = Place(new QRadioButton(QString::fromLatin1(types[i]), Frame22), 120 + i * 1140, 240, 1215, 255);
+        typeGroup->addButton(optType[i], i);
+        connect(optType[i], &QRadioButton::clicked, this, [this, i] { optType_Click(i); });
+    }
+    optType[0]->setChecked(true);
+
+    auto* Frame3 = Place(new QFrame(this), 3720, 1680, 1455, 615);
+    auto* dirGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        optDirectional[i] = Place(new QPushButton(i == 0 ? QStringLiteral("NDA") : QStringLiteral("DA"), Frame3),
+                                  i * 720, 120, 735, 495);
+        optDirectional[i]->setCheckable(true);
+        dirGroup->addButton(optDirectional[i], i);
+        connect(optDirectional[i], &QPushButton::clicked, this, [this, i] { optDirectional_Click(i); });
+    }
+    optDirectional[0]->setChecked(true);
+
+    frTower1 = Place(new QGroupBox(QStringLiteral("Tower 1 (omni):"), this), 0, 2280, 6375, 2055);
+    lbT1 = Label(frTower1, QStringLiteral("Electrical Height:"), 120, 300, 1100, 500);
+    lbT1->setWordWrap(true);
+    tbxTower1Height = Box(frTower1, QStringLiteral("90"), 240, 840, 495, 285);
+    lbT1u = Label(frTower1, QStringLiteral("degrees"), 240, 1200, 900);
+    Label(frTower1, QStringLiteral("Radial Length:"), 1250, 300, 1100, 500)->setWordWrap(true);
+    tbxLenRad = Box(frTower1, QStringLiteral("0.2500"), 1320, 840, 735, 285);
+    Label(frTower1, QStringLiteral("wavelengths"), 1200, 1200, 1100);
+    Label(frTower1, QStringLiteral("Number of Radials:"), 2350, 300, 1150, 500)->setWordWrap(true);
+    tbxNumRad = Box(frTower1, QStringLiteral("120"), 2400, 840, 615, 285);
+    const std::array<const char*, 4> params{"Parameter A:", "Parameter B:", "Parameter C:", "Parameter D:"};
+    const std::array<int, 4> paramTops{240, 560, 880, 1200};
+    for (int i = 0; i < 4; ++i) {
+        lbParam[i] = Label(frTower1, QString::fromLatin1(params[i]), 3600, paramTops[i], 1500);
+        tbxTower1Param[i] = Box(frTower1, QStringLiteral("0"), 5160, paramTops[i], 615, 285);
+        lbParamUnit[i] = Label(frTower1, QStringLiteral("deg"), 5880, paramTops[i], 450);
+        connect(tbxTower1Param[i], &QLineEdit::textChanged, this, [this, i] { tbxTower1Param_Change(i); });
+    }
+    cboFormulaTower1 = Place(new QComboBox(frTower1), 120, 1560, 3015, 315);
+    cboFormulaTower1->addItem(QStringLiteral("Tower Type"));
+    cmdTowerInfo = Place(new QPushButton(QStringLiteral("Tower Type Information..."), frTower1), 3600, 1560, 2655, 375);
+
+    frShowHide = Place(new QGroupBox(QStringLiteral("Show/Hide Forms:"), this), 0, 6000, 6375, 735);
+    const std::array<const char*, 4> boxes{"Antenna Pattern", "Tower Table", "Augmentation Table", "Tower Map"};
+    const std::array<int, 4> boxLefts{120, 1560, 4560, 3120};
+    for (int i = 0; i < 4; ++i) {
+        cbxShowHide[i] = Place(new QCheckBox(QString::fromLatin1(boxes[i]), frShowHide), boxLefts[i], 240,
+                               i == 2 ? 1800 : 1500, 375);
+        cbxShowHide[i]->setTristate(true);
+        connect(cbxShowHide[i], &QCheckBox::clicked, this, [this, i] {
+            // A click steps through grey; the user only checks and unchecks.
+            if (cbxShowHide[i]->checkState() == Qt::PartiallyChecked)
+                cbxShowHide[i]->setCheckState(Qt::Checked);
+            cbxShowHide_Click(i);
+        });
+    }
+
+    // The six value frames, stacked at one place; optDisp brings one forward.
+    auto valueFrame = [this](const char* caption, int width) {
+        auto* f = Place(new QGroupBox(QString::fromLatin1(caption), this), 2160, 0, width, 1695);
+        return f;
+    };
+    auto pair = [](QGroupBox* frame, const char* top, const char* bottom, QLineEdit*& upper, QLineEdit*& lower,
+                   QRadioButton*& optUpper, QRadioButton*& optLower, const QString& upperText,
+                   const QString& lowerText, int lowerWidth = 975) {
+        auto* f1 = Place(new QGroupBox(QString::fromLatin1(top), frame), 0, 240, 1455, 615);
+        upper = Box(f1, upperText, 120, 240, 975, 285);
+        upper->setReadOnly(true);
+        auto* f2 = Place(new QGroupBox(QString::fromLatin1(bottom), frame), 0, 840, 1455, 615);
+        lower = Box(f2, lowerText, 120, 240, lowerWidth, 285);
+        auto* group = new QButtonGroup(frame);
+        optUpper = Place(new QRadioButton(frame), 1500, 480, 255, 255);
+        optLower = Place(new QRadioButton(frame), 1500, 1080, 255, 255);
+        group->addButton(optUpper);
+        group->addButton(optLower);
+        optUpper->setChecked(true);
+    };
+    valueFrames[0] = valueFrame("Freq and Power:", 1695);
+    auto* Frame21 = Place(new QGroupBox(QStringLiteral("Freq (kHz)"), valueFrames[0]), 0, 240, 1455, 615);
+    tbxFreq = Box(Frame21, QStringLiteral("1000"), 240, 240, 975, 285);
+    auto* Frame2 = Place(new QGroupBox(QStringLiteral("Power (kW)"), valueFrames[0]), 0, 840, 1455, 615);
+    tbxPower = Box(Frame2, QStringLiteral("1"), 240, 240, 975, 285);
+    valueFrames[1] = valueFrame("Theo RMS@1kW:", 1815);
+    pair(valueFrames[1], "Calculated", "Database Value", tbxRMS, tbxRMSUser, opRMSTheo[0], opRMSTheo[1],
+         QStringLiteral("305.5"), QStringLiteral("305.5"));
+    valueFrames[2] = valueFrame("Standard RMS:", 1815);
+    pair(valueFrames[2], "Calculated", "Database Value", tbxRMSStd, tbxRMSUserStd, opRMSStd[0], opRMSStd[1],
+         QStringLiteral("305.5"), QStringLiteral("305.5"));
+    valueFrames[3] = valueFrame("Quadrature Value:", 1815);
+    pair(valueFrames[3], "Calculated Q", "Custom Q", tbxCalcedQ, tbxCustomQ, optQo[0], optQo[1], QStringLiteral("0"),
+         QStringLiteral("0"), 855);
+    valueFrames[4] = valueFrame("Theo RMS@00kW:", 1815);
+    pair(valueFrames[4], "Calculated", "Database Value", tbxRMSTheoPower, tbxRMSUserTheoPower, opRMSTheo[2],
+         opRMSTheo[3], QStringLiteral("305.5"), QStringLiteral("305.5"));
+    valueFrames[5] = valueFrame("Augmented RMS:", 1815);
+    pair(valueFrames[5], "Calculated", "Database Value", tbxRMSAug, tbxRMSUserAug, opRMSAug[0], opRMSAug[1],
+         QStringLiteral("305.5"), QStringLiteral("305.5"));
+
+    cmdApply = Place(new QPushButton(QStringLiteral("OK"), this), 5280, 120, 1095, 375);
+    cmdClose = Place(new QPushButton(QStringLiteral("Cancel"), this), 5280, 600, 1095, 375);
+    cmdOpen = Place(new QPushButton(QStringLiteral("Import..."), this), 5280, 1320, 1095, 375);
+    cmdSave = Place(new QPushButton(QStringLiteral("Export..."), this), 5280, 1800, 1095, 375);
+
+    connect(cmdApply, &QPushButton::clicked, this, &frmAMCreate::cmdApply_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmAMCreate::cmdClose_Click);
+    connect(cmdOpen, &QPushButton::clicked, this, &frmAMCreate::cmdOpen_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmAMCreate::cmdSave_Click);
+    connect(cmdTowerInfo, &QPushButton::clicked, this, &frmAMCreate::cmdTowerInfo_Click);
+    connect(tbxSiteID, &QLineEdit::textChanged, this, &frmAMCreate::tbxSiteID_Change);
+    connect(tbxFreq, &QLineEdit::editingFinished, this, &frmAMCreate::tbxFreq_Validate);
+    connect(LatLon, &QVXLatLon::LatChange, this, &frmAMCreate::LatLon_LatChange);
+    connect(LatLon, &QVXLatLon::LonChange, this, &frmAMCreate::LatLon_LonChange);
+    connect(tbxPower, &QLineEdit::textChanged, this, &frmAMCreate::tbxPower_Change);
+    connect(tbxCustomQ, &QLineEdit::textChanged, this, &frmAMCreate::tbxCustomQ_Change);
+    connect(tbxCustomQ, &QLineEdit::editingFinished, this, &frmAMCreate::tbxCustomQ_Validate);
+    connect(tbxTower1Height, &QLineEdit::textChanged, this, &frmAMCreate::tbxTower1Height_Change);
+    connect(tbxNumRad, &QLineEdit::textChanged, this, &frmAMCreate::tbxNumRad_Change);
+    connect(tbxNumRad, &QLineEdit::editingFinished, this, &frmAMCreate::tbxNumRad_Validate);
+    connect(tbxLenRad, &QLineEdit::textChanged, this, &frmAMCreate::tbxLenRad_Change);
+    connect(tbxRMS, &QLineEdit::textChanged, this, &frmAMCreate::tbxRMS_Change);
+    connect(tbxRMSUser, &QLineEdit::textChanged, this, &frmAMCreate::tbxRMS_Change);
+    connect(tbxRMSUserStd, &QLineEdit::textChanged, this, &frmAMCreate::tbxRMSUserStd_Change);
+    connect(tbxRMSUserAug, &QLineEdit::textChanged, this, &frmAMCreate::tbxRMSUserAug_Change);
+    for (int i = 0; i < 4; ++i)
+        connect(opRMSTheo[i], &QRadioButton::clicked, this, [this, i] { opRMSTheo_Click(i); });
+    for (int i = 0; i < 2; ++i) {
+        connect(opRMSStd[i], &QRadioButton::clicked, this, [this, i] { opRMSStd_Click(i); });
+        connect(opRMSAug[i], &QRadioButton::clicked, this, [this, i] { opRMSAug_Click(i); });
+    }
+    connect(cboFormulaTower1, &QComboBox::currentIndexChanged, this, [this] { cboFormulaTower1_Click(); });
+}
+
+void frmAMCreate::Form_Load()
+{
+    ModuleState& m = M();
+    RefreshBusy = false;
+    TypeBusy = false;
+    int top = 0;
+    int left = 0;
+    Positions().RestoreFormPosition(QStringLiteral("frmAMCreate"), top, left);
+    if (top != 0 || left != 0)
+        move(left / kTwips, top / kTwips);
+    valueFrames[0]->raise();
+    optDisp[0]->setChecked(true);
+
+    const bool editable = m.gEditable;
+    cmdApply->setVisible(editable);
+    cmdOpen->setVisible(editable);
+    cmdSave->setVisible(editable);
+    for (QLineEdit* b : {tbxSiteID, tbxFreq, tbxRMS, tbxPower, tbxCustomQ})
+        b->setReadOnly(!editable);
+    tbxRMS->setReadOnly(true);  // always the calculated value
+    for (QLineEdit* b : tbxTower1Param)
+        b->setReadOnly(!editable);
+    cboFormulaTower1->setEnabled(editable);
+    Frame22->setEnabled(editable);
+    LatLon->setBoxesEnabled(editable);
+    LatLon->setLocked(!editable);
+
+    const QString height = m.gTowers.empty() ? QStringLiteral("90") : m.gTowers[0].elec_hgt_deg.ToText();
+    tbxTower1Height->setText(height);
+    if (tbxTower1Height->text() == height)
+        tbxTower1Height_Change();
+    tbxNumRad->setText(QStringLiteral("120"));
+    tbxLenRad->setText(QStringLiteral("0.2500"));
+    tbxNumRad_Change();
+    m.gEditRow = 1;
+
+    // The companions load hidden.
+    AugmentForm().hide();
+    TowerForm().hide();
+    AntForm().hide();
+
+    {
+        const QSignalBlocker block(cboFormulaTower1);
+        cboFormulaTower1->clear();
+        for (int i = 0; i < 12; ++i)
+            cboFormulaTower1->addItem(Name(i));
+    }
+    const int type = m.gTowers.empty() ? 0 : CInt(FieldNumber(m.gTowers[0].top_loaded_switch));
+    {
+        const QSignalBlocker block(cboFormulaTower1);
+        cboFormulaTower1->setCurrentIndex(type >= 0 && type <= 11 ? type : -1);
+    }
+    cboFormulaTower1_Click();
+
+    RefreshBusy = true;
+    for (int i = 0; i < 4; ++i) {
+        const int state = CInt(LeadingNumber(Settings().GetSetting(
+            QString::fromLatin1(kAppTitle), QStringLiteral("Settings"), QStringLiteral("frmShow%1").arg(i), 1)));
+        const Qt::CheckState cs = state == 0 ? Qt::Unchecked : state == 2 ? Qt::PartiallyChecked : Qt::Checked;
+        if (cbxShowHide[i]->checkState() != cs) {
+            cbxShowHide[i]->setCheckState(cs);
+            cbxShowHide_Click(i);
+        }
+    }
+    RefreshBusy = false;
+    RefreshGridsFromArrays();
+    Recalculate();
+    valueFrames[0]->raise();
+    optDisp_Click(0);
+    raise();
+}
+
+void frmAMCreate::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    try {
+        for (int i = 0; i < 4; ++i) {
+            const int state = cbxShowHide[i]->checkState() == Qt::Checked ? 1
+                              : cbxShowHide[i]->checkState() == Qt::PartiallyChecked ? 2 : 0;
+            Settings().SaveSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
+                                   QStringLiteral("frmShow%1").arg(i), state);
+        }
+        Positions().SaveFormPosition(QStringLiteral("frmAMCreate"), y() * double(kTwips), x() * double(kTwips));
+    } catch (...) {
+        TrapCurrent("frmAMCreate:Form_Unload:0");
+    }
+}
+
+void frmAMCreate::closeEvent(QCloseEvent* event)
+{
+    // The close box is a Cancel: the host hears of it and every window closes.
+    if (!ending_) {
+        event->ignore();
+        cmdClose_Click();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+// --- Show/hide and buttons -------------------------------------------------------------------
+
+void frmAMCreate::cbxShowHide_Click(int index)
+{
+    try {
+        ShowPattern = cbxShowHide[0]->checkState() == Qt::Checked;
+        ShowTowerTable = cbxShowHide[1]->checkState() == Qt::Checked;
+        ShowAugTable = cbxShowHide[2]->checkState() == Qt::Checked;
+        ShowTowerMap = cbxShowHide[3]->checkState() == Qt::Checked;
+        if (TypeBusy)
+            return;
+        if (index != 2 || optType[2]->isChecked()) {
+            RefreshGridsFromArrays();
+            Recalculate();
+        }
+    } catch (...) {
+        TrapCurrent("frmAMCreate:cbxShowHide_Click:0");
+    }
+}
+
+void frmAMCreate::cmdApply_Click()
+{
+    if (ending_)
+        return;
+    ModuleState& m = M();
+    // Only a sound station goes to the host: counts that fit the arrays,
+    // towers numbered in order and numbers where numbers belong.
+    if (const QString why = CheckStation(m.gAntSys, m.gTowers, m.gAugs); !why.isEmpty()) {
+        MsgBox(why, vbOKOnly + vbExclamation, QStringLiteral("AM Station"));
+        return;
+    }
+    ending_ = true;
+    if (AMStation* host = CurrentAMStation())
+        host->StationSave(m.gFacility, m.gAntSys, m.gTowers, m.gAugs);
+    UnloadForms();
+}
+
+void frmAMCreate::cmdClose_Click()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    if (AMStation* host = CurrentAMStation())
+        host->EditCancel();
+    UnloadForms();
+}
+
+void frmAMCreate::cmdOpen_Click()
+{
+    try {
+        ReadFromAMStationFile(QString());
+        RefreshGridsFromArrays();
+        Recalculate();
+    } catch (...) {
+        TrapCurrent("frmAMCreate:cmdOpen_Click:0");
+    }
+}
+
+void frmAMCreate::cmdSave_Click() { SaveToAMStationFile(QString()); }
+
+void frmAMCreate::cmdTowerInfo_Click()
+{
+    try {
+        OpenDocument(QDir(M().gResourceFolder).filePath(QString::fromLatin1(kHelpPageName)));
+    } catch (...) {
+        TrapCurrent("frmAMCreate:cmdTowerInfo_Click:0");
+    }
+}
+
+// --- Computations ------------------------------------------------------------------------------
+
+void frmAMCreate::Recalculate()
+{
+    try {
+        ModuleState& m = M();
+        if (m.gAntSys.ant_dir_ind.ToText() != QLatin1String("Y") || !m.gDA)
+            return;
+        m.gDA->Towers(m.gTowers);
+        m.gDA->PkW(FieldNumber(m.gAntSys.Power));
+        m.gDA->Elevation(AntForm().Eld());
+        if (PatternType == 2) {
+            if (FieldNumber(m.gAntSys.aug_count) > 0)
+                m.gDA->Augs(m.gAugs);
+            else
+                PatternType = 1;
+        }
+        m.gErss = m.gDA->Erss();
+        m.gQo = m.gDA->Qo();
+        for (int i = 0; i < 72; ++i) {
+            m.gDA->Azimuth(5.0 * i);
+            const double e = PatternType == 1 ? m.gDA->Estd() : PatternType == 2 ? m.gDA->Eaug() : m.gDA->Etheo();
+            m.gPatField[static_cast<std::size_t>(i)] = static_cast<float>(e);
+        }
+        const double rmsStd = m.gDA->RMSstd();
+        const double rmsAug = m.gDA->RMSaug();
+        tbxRMSStd->setText(FormatPicture(rmsStd, QStringLiteral("##,###.0")));
+        tbxRMSAug->setText(FormatPicture(rmsAug, QStringLiteral("##,###.0")));
+        tbxCalcedQ->setText(FormatPicture(m.gQo, QStringLiteral("##0.00")));
+        m.gAntSys.rms_Standard =
+            AmVariant::FromDouble(opRMSStd[0]->isChecked() ? rmsStd : LeadingNumber(tbxRMSUserStd->text()));
+        // The augmented RMS follows its own frame's choice.
+        m.gAntSys.rms_Augmented =
+            AmVariant::FromDouble(opRMSAug[0]->isChecked() ? rmsAug : LeadingNumber(tbxRMSUserAug->text()));
+        // The pattern window's RMS is that of the pattern it shows.
+        m.gRMS = PatternType == 1 ? rmsStd : PatternType == 2 ? rmsAug : m.gDA->RMS();
+        UpdateAntDisp();
+    } catch (...) {
+        TrapCurrent("Form; frmAMCreate: Recalculate Line:0");
+    }
+}
+
+void frmAMCreate::UpdateAntDisp() { AntForm().UpdateList(); }
+
+float frmAMCreate::UpdateTheoRMS()
+{
+    try {
+        return TheoRms1kW(LeadingNumber(tbxTower1Height->text()), CInt(LeadingNumber(tbxNumRad->text())),
+                          static_cast<float>(LeadingNumber(tbxLenRad->text())));
+    } catch (...) {
+        TrapCurrent("frmAMCreate:UpdateTheoRMS:0");
+        return 0;
+    }
+}
+
+void frmAMCreate::ShowCompanion(QWidget* w)
+{
+    w->show();
+    w->raise();
+}
+
+void frmAMCreate::optDirectional_Click(int index)
+{
+    try {
+        ModuleState& m = M();
+        if (index == 0) {
+            m.gDirectional = false;
+            setFixedSize(Px(6570), Px(4500) + 30);
+            frTower1->move(0, Px(2280));
+            frShowHide->move(0, Px(6000));
+            m.gAntSys.tower_count = AmVariant::FromInt16(1);
+            m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("N"));
+            optDirectional[0]->setChecked(true);
+            optType_Click(0);
+            optDisp_Click(0);
+        } else if (index == 1) {
+            m.gDirectional = true;
+            setFixedSize(Px(6570), Px(3190) + 30);
+            frTower1->move(0, Px(6000));
+            frShowHide->move(0, Px(2280));
+            if (m.gTowers.size() < 2) {
+                AmTower_Type second = m.gTowers.empty() ? AmTower_Type{} : m.gTowers[0];
+                second.spacing_deg = AmVariant::FromInt16(90);
+                m.gTowers.resize(1);
+                m.gTowers.push_back(second);
+            }
+            m.gAntSys.tower_count =
+                AmVariant::FromInt16(static_cast<std::int16_t>(Max(static_cast<double>(m.gTowers.size()), 2)));
+            m.gAntSys.ant_dir_ind = AmVariant::FromText(QStringLiteral("Y"));
+            optDirectional[1]->setChecked(true);
+            optDisp_Click(0);
+        }
+    } catch (...) {
+        TrapCurrent("Form; frmAMCreate: optDirectional_Click Line:0");
+    }
+}
+
+void frmAMCreate::optType_Click(int index)
+{
+    if (TypeBusy)
+        return;
+    TypeBusy = true;
+    try {
+        ModuleState& m = M();
+        TowerForm().hide();
+        AugmentForm().hide();
+        AntForm().hide();
+        if (Forms().map)
+            Forms().map->hide();
+        if (index == 0) {
+            m.gAntSys.aug_count = AmVariant::FromInt16(0);
+        } else if (index == 1 || index == 2) {
+            if (ShowTowerTable)
+                ShowCompanion(&TowerForm());
+            if (ShowPattern)
+                ShowCompanion(&AntForm());
+            if (index == 2 && ShowAugTable)
+                ShowCompanion(&AugmentForm());
+            if (ShowTowerMap) {
+                TowerMapForm().LoadStations(m.gTowers, m.gFacility);
+                ShowCompanion(&TowerMapForm());
+            }
+            if (index == 1) {
+                m.gAntSys.aug_count = AmVariant::FromInt16(0);
+            } else {
+                if (m.gAugs.empty()) {
+                    AmAug_Type a;
+                    a.azimuth_deg = AmVariant::FromInt16(0);
+                    a.radiation_aug = AmVariant::FromSingle(m.gPatField[0]);
+                    a.span_deg = AmVariant::FromInt16(0);
+                    m.gAugs.assign(1, a);
+                }
+                m.gAntSys.aug_count = AmVariant::FromInt16(static_cast<std::int16_t>(m.gAugs.size()));
+            }
+        }
+        if (index >= 0 && index <= 2) {
+            // The chosen type is the one computed from now on, not the one of
+            // the last table edit.
+            PatternType = index;
+            const std::array<std::array<bool, 6>, 3> enabled{{{true, true, false, false, true, false},
+                                                               {true, true, true, true, true, false},
+                                                               {true, true, true, true, true, true}}};
+            for (int i = 0; i < 6; ++i)
+                optDisp[i]->setEnabled(enabled[static_cast<std::size_t>(index)][static_cast<std::size_t>(i)]);
+            optDisp_Click(0);
+        }
+        RefreshGridsFromArrays();
+        Recalculate();
+    } catch (...) {
+        TrapCurrent("Form; frmAMCreate: optType_Click Line:0");
+    }
+    TypeBusy = false;
+}
+
+void frmAMCreate::optDisp_Click(int index)
+{
+    for (int i = 0; i < 6; ++i)
+        optDisp[i]->setChecked(i == index);
+    if (index >= 0 && index < 6) {
+        // The frames share one place: only the chosen one is seen.
+        for (int i = 0; i < 6; ++i)
+            valueFrames[static_cast<std::size_t>(i)]->setVisible(i == index);
+        valueFrames[static_cast<std::size_t>(index)]->raise();
+    }
+}
+
+void frmAMCreate::opRMSTheo_Click(int index)
+{
+    if (!M().gEditable)
+        return;
+    M().gAntSys.rms_Theoretical =
+        AmVariant::FromDouble(LeadingNumber(index == 0 ? tbxRMS->text() : tbxRMSUser->text()));
+}
+
+void frmAMCreate::opRMSStd_Click(int) { tbxRMSUserStd_Change(); }
+void frmAMCreate::opRMSAug_Click(int) { tbxRMSUserAug_Change(); }
+
+void frmAMCreate::cboFormulaTower1_Click()
+{
+    try {
+        const QPalette grey = [] {
+            QPalette p;
+            p.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+            return p;
+        }();
+        tbxTower1Height->setEnabled(false);
+        tbxTower1Height->setPalette(grey);
+        tbxTower1Height->setToolTip(QString());
+        lbT1->setText(QString());
+        lbT1u->setText(QString());
+        const std::array<const char*, 4> names{"Parameter A:", "Parameter B:", "Parameter C:", "Parameter D:"};
+        for (int i = 0; i < 4; ++i) {
+            tbxTower1Param[i]->setEnabled(false);
+            tbxTower1Param[i]->setPalette(grey);
+            tbxTower1Param[i]->setToolTip(QStringLiteral("Not Used."));
+            lbParam[i]->setText(QString::fromLatin1(names[i]));
+            lbParamUnit[i]->setText(QString());
+        }
+        const int type = cboFormulaTower1->currentIndex();
+        if (type < 0 || type > 11)
+            return;
+        for (const TowerInput& in : TowerTypes()[static_cast<std::size_t>(type)].inputs) {
+            QLineEdit* box = in.input == 0 ? tbxTower1Height : tbxTower1Param[static_cast<std::size_t>(in.input - 1)];
+            box->setEnabled(true);
+            box->setReadOnly(false);
+            box->setPalette(QPalette());
+            box->setToolTip(QString::fromLatin1(in.help));
+            QLabel* label = in.input == 0 ? lbT1 : lbParam[static_cast<std::size_t>(in.input - 1)];
+            QLabel* unit = in.input == 0 ? lbT1u : lbParamUnit[static_cast<std::size_t>(in.input - 1)];
+            label->setText(QString::fromLatin1(in.label));
+            unit->setText(QString::fromLatin1(in.unit));
+        }
+        if (M().gEditable && !M().gTowers.empty())
+            M().gTowers[0].top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(type));
+    } catch (...) {
+        TrapCurrent("frmAMCreate:cboFormulaTower1_Click:0");
+    }
+}
+
+// --- Box handlers -----------------------------------------------------------------------------
+
+void frmAMCreate::tbxSiteID_Change()
+{
+    if (!M().gEditable)
+        return;
+    M().gFacility.fac_callsign = AmVariant::FromText(tbxSiteID->text().trimmed().left(12));
+}
+
+void frmAMCreate::tbxFreq_Validate()
+{
+    if (!M().gEditable)
+        return;
+    if (const std::optional<float> f = FrequencyOnRaster(LeadingNumber(tbxFreq->text())))
+        M().gFacility.fac_frequency = AmVariant::FromSingle(*f);
+}
+
+void frmAMCreate::LatLon_LatChange()
+{
+    if (M().gEditable)
+        M().gAntSys.dLat = AmVariant::FromDouble(LatLon->LatDDeg());
+}
+
+void frmAMCreate::LatLon_LonChange()
+{
+    if (M().gEditable)
+        M().gAntSys.dLon = AmVariant::FromDouble(LatLon->LonDDeg());
+}
+
+void frmAMCreate::tbxPower_Change()
+{
+    try {
+        ModuleState& m = M();
+        if (!IsNumeric(tbxPower->text()) || !m.gEditable)
+            return;
+        const double x = LeadingNumber(tbxPower->text());
+        if (m.gDirectional && m.gDA)
+            m.gDA->PkW(x);
+        else if (m.gND)
+            m.gND->PkW(x);
+        m.gAntSys.Power = AmVariant::FromDouble(x);
+    } catch (...) {
+        TrapCurrent("Form; frmAMCreate: tbxPower_Change Line:0");
+    }
+}
+
+void frmAMCreate::tbxCustomQ_Change()
+{
+    ModuleState& m = M();
+    if (!m.gEditable)
+        return;
+    double q = LeadingNumber(tbxCustomQ->text());
+    if (q < 0)
+        q = -9999;
+    m.gAntSys.q_Factor = AmVariant::FromDouble(q);
+    // The engine takes the custom Q while the station is edited, too.
+    if (m.gDA) {
+        m.gDA->CustomQ(q >= 0);
+        if (q >= 0)
+            m.gDA->Qo(q);
+    }
+}
+
+void frmAMCreate::tbxCustomQ_Validate()
+{
+    if (LeadingNumber(tbxCustomQ->text()) < 0)
+        tbxCustomQ->setText(QStringLiteral("-1"));
+}
+
+void frmAMCreate::tbxTower1Height_Change()
+{
+    ModuleState& m = M();
+    if (!IsNumeric(tbxTower1Height->text()) || !m.gEditable)
+        return;
+    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("##,###.0")));
+    if (!m.gTowers.empty())
+        m.gTowers[0].elec_hgt_deg = AmVariant::FromDouble(LeadingNumber(tbxTower1Height->text()));
+}
+
+void frmAMCreate::tbxNumRad_Change()
+{
+    if (!IsNumeric(tbxNumRad->text()) || !M().gEditable)
+        return;
+    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("##,###.0")));
+}
+
+void frmAMCreate::tbxLenRad_Change() { tbxNumRad_Change(); }
+
+void frmAMCreate::tbxNumRad_Validate()
+{
+    try {
+        std::int16_t n = CInt(LeadingNumber(tbxNumRad->text()));
+        if (n < 90)
+            n = 90;
+        tbxNumRad->setText(QString::number(n));
+    } catch (...) {
+        TrapCurrent("frmAMCreate:tbxNumRad_Validate:0");
+    }
+}
+
+void frmAMCreate::tbxTower1Param_Change(int param)
+{
+    ModuleState& m = M();
+    if (!IsNumeric(tbxTower1Param[param]->text()) || !m.gEditable || m.gTowers.empty())
+        return;
+    const AmVariant v = AmVariant::FromDouble(LeadingNumber(tbxTower1Param[param]->text()));
+    AmTower_Type& t = m.gTowers[0];
+    (param == 0 ? t.topload_a : param == 1 ? t.topload_b : param == 2 ? t.topload_c : t.topload_d) = v;
+}
+
+void frmAMCreate::tbxRMS_Change()
+{
+    if (!M().gEditable)
+        return;
+    M().gAntSys.rms_Theoretical =
+        AmVariant::FromDouble(LeadingNumber(opRMSTheo[0]->isChecked() ? tbxRMS->text() : tbxRMSUser->text()));
+}
+
+void frmAMCreate::tbxRMSUserStd_Change()
+{
+    if (!M().gEditable || (!optType[1]->isChecked() && !optType[2]->isChecked()))
+        return;
+    M().gAntSys.rms_Standard =
+        AmVariant::FromDouble(LeadingNumber(opRMSStd[0]->isChecked() ? tbxRMSStd->text() : tbxRMSUserStd->text()));
+}
+
+void frmAMCreate::tbxRMSUserAug_Change()
+{
+    if (!M().gEditable || !optType[2]->isChecked())
+        return;
+    M().gAntSys.rms_Augmented =
+        AmVariant::FromDouble(LeadingNumber(opRMSAug[0]->isChecked() ? tbxRMSAug->text() : tbxRMSUserAug->text()));
+}
+
+// --- Transfer -------------------------------------------------------------------------------------
+
+void frmAMCreate::SetTypeOption(int index)
+{
+    QButtonGroup* group = optType[0]->group();
+    group->setExclusive(false);
+    for (int i = 0; i < 3; ++i)
+        optType[i]->setChecked(i == index);
+    group->setExclusive(true);
+}
+
+int frmAMCreate::ChosenType() const
+{
+    return optType[0]->isChecked() ? 0 : optType[1]->isChecked() ? 1 : 2;
+}
+
+void frmAMCreate::RefreshGridsFromArrays()
+{
+    if (RefreshBusy)
+        return;
+    RefreshBusy = true;
+    try {
+        ModuleState& m = M();
+        tbxSiteID->setText(m.gFacility.fac_callsign.ToText());
+        tbxFreq->setText(FormatPicture(FieldNumber(m.gFacility.fac_frequency), QStringLiteral("#000")));
+
+        frmAugment& aug = AugmentForm();
+        aug.ClearRows();
+        const int nAug = CInt(FieldNumber(m.gAntSys.aug_count));
+        for (int i = 1; i <= nAug && i <= static_cast<int>(m.gAugs.size()); ++i) {
+            const AmAug_Type& a = m.gAugs[static_cast<std::size_t>(i - 1)];
+            aug.NewAug[0]->setText(a.azimuth_deg.ToText());
+            aug.NewAug[1]->setText(a.radiation_aug.ToText());
+            aug.NewAug[2]->setText(a.span_deg.ToText());
+            aug.AddAugToGrid();
+        }
+
+        frmTower& twr = TowerForm();
+        twr.ClearRows();
+        const int nTwr = CInt(FieldNumber(m.gAntSys.tower_count));
+        for (int i = 1; i <= nTwr && i <= static_cast<int>(m.gTowers.size()); ++i) {
+            const AmTower_Type& t = m.gTowers[static_cast<std::size_t>(i - 1)];
+            auto number = [](const AmVariant& v, const char* picture) {
+                if (v.vt == AmVariant::String && !IsNumeric(v.ToText()))
+                    return v.ToText();
+                return FormatPicture(FieldNumber(v), QString::fromLatin1(picture));
+            };
+            twr.NewTower[0]->setText(number(t.elec_hgt_deg, "##0.0"));
+            twr.NewTower[3]->setText(number(t.phasing_deg, "##0.0"));
+            twr.NewTower[4]->setText(number(t.field_ratio, "0.000"));
+            twr.NewTower[1]->setText(number(t.orientation_deg, "##0.0"));
+            twr.NewTower[2]->setText(number(t.spacing_deg, "##0.0"));
+            twr.SelectType(static_cast<int>(std::nearbyint(FieldNumber(t.top_loaded_switch))));
+            twr.NewTower[9]->setText(FieldNumber(t.tower_ref_switch) == 1.0 ? QStringLiteral("Y")
+                                                                               : QStringLiteral("N"));
+            twr.NewTower[5]->setText(t.topload_a.ToText());
+            twr.NewTower[6]->setText(t.topload_b.ToText());
+            twr.NewTower[7]->setText(t.topload_c.ToText());
+            twr.NewTower[8]->setText(t.topload_d.ToText());
+            twr.AddTowerToGrid(0);
+        }
+
+        SetTypeOption(-1);
+        LatLon->setLatDDeg(FieldNumber(m.gAntSys.dLat));
+        LatLon->setLonDDeg(FieldNumber(m.gAntSys.dLon));
+        tbxPower->setText(m.gAntSys.Power.ToText());
+        tbxCustomQ->setText(m.gAntSys.q_Factor.ToText());
+        tbxRMSUser->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Theoretical), QStringLiteral("##,###.0")));
+        tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("##,###.0")));
+        tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("##,###.0")));
+        const int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
+                         : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
+                                                                                 : 2;
+        SetTypeOption(type);
+        optType_Click(type);
+    } catch (...) {
+        TrapCurrent("frmAMCreate:RefreshGridsFromArrays:0");
+    }
+    RefreshBusy = false;
+}
+
+void frmAMCreate::RefreshArraysFromGrids()
+{
+    try {
+        ModuleState& m = M();
+        if (!m.gEditable)
+            return;
+        PatternType = ChosenType();
+        frmAugment& aug = AugmentForm();
+        const int n = aug.Rows();
+        AmAugArray augs;
+        for (int i = 1; i <= n; ++i) {
+            AmAug_Type a;
+            a.azimuth_deg = CellValue(aug.Cell(i, 2));
+            a.radiation_aug = CellValue(aug.Cell(i, 3));
+            a.span_deg = CellValue(aug.Cell(i, 4));
+            augs.push_back(a);
+        }
+        frmTower& twr = TowerForm();
+        const int rows = twr.Rows();
+        if (rows < 1)
+            throw std::out_of_range("The tower table holds no tower.");
+        AmTowerArray towers;
+        for (int i = 1; i <= rows; ++i) {
+            AmTower_Type t;
+            t.tower_num = AmVariant::FromInt16(static_cast<std::int16_t>(i));
+            t.elec_hgt_deg = CellValue(twr.Cell(i, 2));
+            t.phasing_deg = CellValue(twr.Cell(i, 3));
+            t.field_ratio = CellValue(twr.Cell(i, 4));
+            t.orientation_deg = CellValue(twr.Cell(i, 5));
+            t.spacing_deg = CellValue(twr.Cell(i, 6));
+            t.top_loaded_switch = AmVariant::FromInt16(static_cast<std::int16_t>(GetFormulaNo(twr.Cell(i, 7))));
+            t.tower_ref_switch = AmVariant::FromInt16(twr.Cell(i, 8) == QLatin1String("Y") ? 1 : 0);
+            t.topload_a = CellValue(twr.Cell(i, 9));
+            t.topload_b = CellValue(twr.Cell(i, 10));
+            t.topload_c = CellValue(twr.Cell(i, 11));
+            t.topload_d = CellValue(twr.Cell(i, 12));
+            t.topload_apparent_hgt = AmVariant::FromText(QString());
+            towers.push_back(t);
+        }
+        m.gAugs = std::move(augs);
+        m.gAntSys.aug_count = AmVariant::FromInt32(n);
+        m.gTowers = std::move(towers);
+        m.gAntSys.tower_count = AmVariant::FromInt32(rows);
+    } catch (...) {
+        TrapCurrent("frmAMCreate:RefreshArraysFromGrids:0");
+    }
+}
+
+// --- Station file -------------------------------------------------------------------------------
+
+void frmAMCreate::SaveToAMStationFile(QString path)
+{
+    try {
+        if (path.isEmpty())
+            path = GetAMStationFileName(QStringLiteral("Write"));
+        if (path.isEmpty())
+            return;
+        ModuleState& m = M();
+        const StationRecords r{m.gFacility, m.gAntSys, m.gTowers, m.gAugs};
+        FileTools::WriteFileAtomic(path, EncodeEditorStation(r, path));
+        if (optDirectional[1]->isChecked() && m.gDA) {
+            // The report answers for the engine's current values only.
+            m.gDA->Erss();
+            if (m.gDA->Valid()) {
+                const QString report = RmsStudyReportPath(path);
+                QFile::remove(report);
+                m.gDA->MakeRMSStudyReport(report.toStdString(), 5.0);
+            }
+        }
+    } catch (...) {
+        TrapCurrent("frmAMCreate:SaveToAMStationFile:0");
+    }
+}
+
+void frmAMCreate::ReadFromAMStationFile(QString path)
+{
+    try {
+        if (!QFileInfo(path).isFile())
+            path = GetAMStationFileName(QStringLiteral("Read"));
+        if (path.isEmpty())
+            return;
+        ModuleState& m = M();
+        const StationRecords current{m.gFacility, m.gAntSys, m.gTowers, m.gAugs};
+        StationRecords read;
+        try {
+            if (!DecodeEditorStation(FileTools::ReadFile(path), current, read))
+                return;
+        } catch (const StationFileRefused& e) {
+            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("AM Station File"));
+            return;
+        }
+        m.gFacility = read.fac;
+        m.gAntSys = read.sta;
+        m.gTowers = read.twrs;
+        m.gAugs = read.augs;
+    } catch (...) {
+        TrapCurrent("frmAMCreate:ReadFromAMStationFile:0");
+    }
+}
+
+QString frmAMCreate::GetAMStationFileName(const QString& mode)
+{
+    try {
+        FileDialogOptions o;
+        o.defaultSuffix = QStringLiteral("amsd");
+        o.filter = QStringLiteral("Data File|*.amsd");
+        o.parent = this;
+        std::optional<QString> chosen;
+        if (mode.toUpper() == QLatin1String("WRITE")) {
+            o.fileName = M().gFacility.fac_callsign.ToText() + QStringLiteral(".amsd");
+            if (!LastStationFile.isEmpty())
+                o.initialFolder = QFileInfo(LastStationFile).absolutePath();
+            o.title = QStringLiteral("Destination of AM Station Data:");
+            o.confirmOverwrite = true;
+            chosen = CurrentDialogService().GetSaveFileName(o);
+        } else {
+            if (!LastStationFile.isEmpty()) {
+                o.fileName = QFileInfo(LastStationFile).completeBaseName() + QStringLiteral(".amsd");
+                o.initialFolder = QFileInfo(LastStationFile).absolutePath();
+            }
+            o.title = QStringLiteral("Source of AM Station Data:");
+            chosen = CurrentDialogService().GetOpenFileName(o);
+        }
+        // A dialog that fails is a cancel: it never leaves the preset name to be written.
+        LastStationFile = chosen ? *chosen : QString();
+    } catch (...) {
+        LastStationFile.clear();
+        TrapCurrent("frmAMCreate:GetAMStationFileName:0");
+    }
+    return LastStationFile;
+}
+
+}  // namespace amstation

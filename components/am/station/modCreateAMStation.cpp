@@ -1,0 +1,522 @@
+#include "components/am/station/modCreateAMStation.h"
+
+#include "components/am/groundwave/modAMMain.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/trap/ComponentErrTrap.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace amstation {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;  // radians per degree
+}  // namespace
+
+ModuleState& M()
+{
+    static ModuleState state;
+    return state;
+}
+
+void ResetForTests() { M() = ModuleState{}; }
+
+void TrapCurrent(const std::string& location, bool ask)
+{
+    static ComponentErrTrap trap(kAppTitle, "qvxCreateAMStation01", ComponentErrTrap::Options{true, false});
+    bool show = ask;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        trap.ErrTrap(location, show, &e);
+    } catch (...) {
+        const std::runtime_error unknown("Unknown error");
+        trap.ErrTrap(location, show, &unknown);
+    }
+}
+
+// --- Numbers and texts -------------------------------------------------------------------
+
+double LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    QString num;
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        num += t[i++];
+    bool digits = false;
+    while (i < t.size() && (t[i].isDigit() || (t[i] == ',' && digits))) {
+        if (t[i] != ',')
+            num += t[i];
+        digits = true;
+        ++i;
+    }
+    if (i < t.size() && t[i] == '.') {
+        num += t[i++];
+        while (i < t.size() && t[i].isDigit()) {
+            num += t[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        qsizetype j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < t.size() && (t[j] == '+' || t[j] == '-'))
+            exp += t[j++];
+        bool expDigits = false;
+        while (j < t.size() && t[j].isDigit()) {
+            exp += t[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            num += exp;
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+bool IsNumeric(const QString& text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[+-]?(?:\\d[\\d,]*(?:\\.\\d*)?|\\.\\d+)(?:[eE][+-]?\\d+)?$"));
+    return re.match(text.trimmed()).hasMatch();
+}
+
+std::int16_t CInt(double v)
+{
+    const double r = std::nearbyint(v);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw std::overflow_error("Overflow");
+    return static_cast<std::int16_t>(r);
+}
+
+QString FormatPicture(double v, const QString& picture)
+{
+    static const QString numeric = QStringLiteral("0#,.");
+    qsizetype first = 0;
+    while (first < picture.size() && !numeric.contains(picture[first]))
+        ++first;
+    qsizetype last = first;
+    while (last < picture.size() && numeric.contains(picture[last]))
+        ++last;
+    const QString prefix = picture.left(first);
+    const QString suffix = picture.mid(last);
+    const QString pic = picture.mid(first, last - first);
+    const qsizetype dot = pic.indexOf('.');
+    const QString intPart = dot < 0 ? pic : pic.left(dot);
+    const QString decPart = dot < 0 ? QString() : pic.mid(dot + 1);
+    const int minInt = static_cast<int>(intPart.count('0'));
+    const bool group = intPart.contains(',');
+    const int minDec = static_cast<int>(decPart.count('0'));
+    const int maxDec = minDec + static_cast<int>(decPart.count('#'));
+
+    QString digits = QString::number(std::fabs(v), 'f', maxDec);
+    QString whole = digits;
+    QString frac;
+    if (const qsizetype p = digits.indexOf('.'); p >= 0) {
+        whole = digits.left(p);
+        frac = digits.mid(p + 1);
+    }
+    while (frac.size() > minDec && frac.endsWith('0'))
+        frac.chop(1);
+    const bool zero = whole.count('0') == whole.size() && frac.count('0') == frac.size();
+    if (whole == QLatin1String("0"))
+        whole.clear();
+    while (whole.size() < minInt)
+        whole.prepend('0');
+    if (group && whole.size() > 3) {
+        for (qsizetype p = whole.size() - 3; p > 0; p -= 3)
+            whole.insert(p, ',');
+    }
+    QString out = whole;
+    if (dot >= 0 && (!frac.isEmpty() || minDec > 0))
+        out += '.' + frac;
+    if (out.isEmpty())
+        out = QStringLiteral("0");
+    if (v < 0 && !zero)
+        out.prepend('-');
+    return prefix + out + suffix;
+}
+
+double FieldNumber(const AmVariant& v)
+{
+    if (v.vt == AmVariant::String)
+        return LeadingNumber(QString::fromLatin1(v.s));
+    if (v.vt == AmVariant::Null)
+        return 0;
+    return v.ToDouble();
+}
+
+AmVariant CellValue(const QString& text)
+{
+    if (IsNumeric(text))
+        return AmVariant::FromDouble(LeadingNumber(text));
+    return AmVariant::FromText(text);
+}
+
+// --- The station ---------------------------------------------------------------------------
+
+void LoadDummyRec(const SettingsStore& settings)
+{
+    auto text = [](const char* t) { return AmVariant::FromText(QString::fromLatin1(t)); };
+    const auto common = [&](const char* key, const char* def) {
+        return LeadingNumber(settings.GetSetting(QStringLiteral("Common"), QStringLiteral("Settings"),
+                                                 QString::fromLatin1(key), QString::fromLatin1(def)));
+    };
+    ModuleState& m = M();
+    AmFacility_Type& f = m.gFacility;
+    f.comm_city = text(kDefaultCity);
+    f.comm_state = text(kDefaultState);
+    f.fac_callsign = text("DEFAULT");
+    f.fac_city = text(kDefaultCity);
+    f.fac_country = text("USA");
+    f.fac_frequency = AmVariant::FromDouble(common("OBXFreq", "1000"));
+    f.fac_state = text(kDefaultState);
+    f.fac_status = text("Manual");
+    f.facility_id = AmVariant::FromInt16(-1);
+
+    AmAntSys_Type& s = m.gAntSys;
+    s.am_dom_status = text("UR");
+    s.ant_mode = text("N/A");
+    s.ant_sys_id = AmVariant::FromInt16(-1);
+    s.application_id = AmVariant::FromInt16(-1);
+    s.bad_data_switch = text("");
+    s.dLat = AmVariant::FromDouble(common("OBXLat", kDefaultLat));
+    s.dLon = AmVariant::FromDouble(common("OBXLon", kDefaultLon));
+    s.domestic_pattern = text("T");
+    s.dummy_data_switch = text("D");
+    s.grandfathered_ind = text("");
+    s.hours_operation = text("U");
+    s.Power = AmVariant::FromInt16(1);
+    s.q_Factor = AmVariant::FromInt16(-9999);
+    s.q_factor_custom_ind = text("");
+    s.rms_Theoretical = AmVariant::FromDouble(qvxAMGWave::modAMMain::EEF(0.25));
+    s.rms_Augmented = AmVariant::FromInt16(0);
+    s.rms_Standard = AmVariant::FromInt16(0);
+    s.specified_hrs_range = text("");
+    s.ant_dir_ind = text("N");
+    s.aug_count = AmVariant::FromInt16(0);
+    s.tower_count = AmVariant::FromInt16(1);
+
+    AmTower_Type t;
+    for (AmVariant* field : t.Fields())
+        *field = AmVariant::FromInt16(0);
+    t.tower_num = AmVariant::FromInt16(1);
+    t.elec_hgt_deg = AmVariant::FromInt16(90);
+    t.field_ratio = AmVariant::FromInt16(1);
+    m.gTowers.assign(1, t);
+    m.gAugs.clear();
+}
+
+QString CheckCounts(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs)
+{
+    auto count = [](const AmVariant& v, int& out) {
+        try {
+            if (v.vt == AmVariant::String && !IsNumeric(QString::fromLatin1(v.s)))
+                return false;
+            out = CInt(FieldNumber(v));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    int nTwr = 0;
+    int nAug = 0;
+    if (!count(sta.tower_count, nTwr))
+        return QStringLiteral("The tower count is not a number.");
+    if (!count(sta.aug_count, nAug))
+        return QStringLiteral("The augmentation count is not a number.");
+    if (nTwr < 0 || nTwr > static_cast<int>(twrs.size()))
+        return QStringLiteral("The station counts %1 towers but holds %2.").arg(nTwr).arg(twrs.size());
+    if (nAug < 0 || nAug > static_cast<int>(augs.size()))
+        return QStringLiteral("The station counts %1 augmentations but holds %2.").arg(nAug).arg(augs.size());
+    return QString();
+}
+
+QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs)
+{
+    if (const QString why = CheckCounts(sta, twrs, augs); !why.isEmpty())
+        return why;
+    const int nTwr = CInt(FieldNumber(sta.tower_count));
+    const int nAug = CInt(FieldNumber(sta.aug_count));
+    if (nTwr < 1)
+        return QStringLiteral("The station has no tower.");
+    const QString dir = sta.ant_dir_ind.ToText().trimmed();
+    if (dir == QLatin1String("Y") && nTwr < 2)
+        return QStringLiteral("A directional station needs at least two towers.");
+    // An empty or null database value reads as 0; a text must be a number.
+    auto numeric = [](const AmVariant& v) {
+        return v.vt != AmVariant::String || IsNumeric(QString::fromLatin1(v.s));
+    };
+    for (int i = 1; i <= nTwr; ++i) {
+        const AmTower_Type& t = twrs[static_cast<std::size_t>(i - 1)];
+        const std::array<const AmVariant*, 10> values{&t.elec_hgt_deg, &t.field_ratio, &t.orientation_deg,
+                                                      &t.phasing_deg,  &t.spacing_deg, &t.topload_a,
+                                                      &t.topload_b,    &t.topload_c,   &t.topload_d,
+                                                      &t.top_loaded_switch};
+        for (const AmVariant* v : values)
+            if (!numeric(*v))
+                return QStringLiteral("Tower %1 holds a value that is not a number.").arg(i);
+        if (t.tower_num.vt != AmVariant::Empty && t.tower_num.vt != AmVariant::Null &&
+            (!numeric(t.tower_num) || FieldNumber(t.tower_num) != i))
+            return QStringLiteral("Tower %1 is numbered %2.").arg(i).arg(t.tower_num.ToText());
+        const double type = FieldNumber(t.top_loaded_switch);
+        if (type < 0 || type > 11)
+            return QStringLiteral("Tower %1 has no known tower type.").arg(i);
+    }
+    for (int i = 1; i <= nAug; ++i) {
+        const AmAug_Type& a = augs[static_cast<std::size_t>(i - 1)];
+        for (const AmVariant* v : a.Fields())
+            if (!numeric(*v))
+                return QStringLiteral("Augmentation %1 holds a value that is not a number.").arg(i);
+    }
+    return QString();
+}
+
+double Max(double a, double b) { return a > b ? a : b; }
+
+// --- Tower types -------------------------------------------------------------------------------
+
+const std::array<TowerType, 12>& TowerTypes()
+{
+    static const std::array<TowerType, 12> types{{
+        {"Regular Tower", {{0, "Electrical Height:", "degrees", "Electrical height of antenna in degrees"}}},
+        {"Top-Loaded Tower",
+         {{1, "Electrical Height:", "deg", "Electrical height of antenna in degrees."},
+          {2, "Top Loading Height:", "deg",
+           "Top Loading Height in degrees.  If zero this is the same as a Regular Tower."}}},
+        {"Regular Sectionalized Tower",
+         {{1, "Lower Sect Ht:", "deg", "Height of lower section in degrees."},
+          {2, "Bottom Top Ld Ht:", "deg", "Height of top-loading of bottom section of antenna in degrees."},
+          {3, "Tower Ht:", "deg", "Physical height of antenna."},
+          {4, "Top Top Ld Ht:", "deg", "Height of top-loading of the top section of the antenna."}}},
+        {"Sectionalized Tower, Heads Case 1",
+         {{1, "Bottom Sect Ht:", "deg", "Height of the bottom section."},
+          {2, "Bottom + L/4 Ht:", "deg", "Height of the bottom section plus lambda / 4.0"}}},
+        {"Sectionalized Tower, Heads Case 2", {{1, "Bottom Sect Ht:", "deg", "Height of the bottom section."}}},
+        {"Sectionalized Tower, KOSI Formula",
+         {{1, "Bottom Sect Ht:", "deg", "Height of bottom section."},
+          {2, "Top Sect Ht:", "deg", "Height of top-section."},
+          {3, "Current Dist:", "deg", "Approximate to current distribution. Approximately equal to 180/Parameter B."},
+          {4, "Current Ratio:", "", "Ratio of maximum current in top section to that in bottom section."}}},
+        {"Sectionalized Tower, KREM Formula",
+         {{1, "Overall Ht:", "deg", "Overall height in degrees."},
+          {2, "Lower Sect Ht:", "deg", "Height of lower section."}}},
+        {"Sectionalized Tower, WHO Formula",
+         {{1, "Lower Sect Ht:", "deg", "Height of lower section."},
+          {2, "Total Ht:", "deg", "Total height of antenna."},
+          {3, "Current Ratio", "", "Current ratio of the loop currents in the two elements."}}},
+        {"Sectionalized Tower, WOC Formula",
+         {{0, "Elect Ht:", "deg", "The overall height of the tower."},
+          {1, "Bottom Sect Ht:", "deg", "The bottom section height of the tower."},
+          {2, "Top Sect Ht:", "deg", "The top section height of the tower."},
+          {3, "Scaling Factor:", "",
+           "The scaling factor necessary to ratio the magnitude of F(theta) to 1.0 at theta equal zero. For WOC "
+           "Parameter C = 6.81293."},
+          {4, "Ring Formula K1:", "",
+           "The value of 'K1' in the A.D. Ring formula. The absolute ratio of the real component of current to the "
+           "imaginary component of current at the point of maximum amplitude. For WOC Parameter D = 0.380."}}},
+        {"Sectionalized Tower, WCCO Formula",
+         {{1, "Bottom Dipole Ht:", "deg", "Center of the bottom dipole."},
+          {2, "Top Dipole Ht:", "deg", "Center of the top dipole."}}},
+        {"Sectionalized Tower, Carl Smith, Linz Formula w/ I-dist",
+         {{1, "Zero Current Ht:", "deg", "The height of the tower where there is zero current."},
+          {2, "Lower Sect Ht:", "deg", "The height of the lower part of the section."},
+          {3, "Upper Sect Ht:", "deg", "The height of the upper part of the section."},
+          {4, "Current Location:", "", "A signal telling where the current was measured."}}},
+        {"Sectionalized Tower, Canadian CBF Prop CL488",
+         {{1, "Parameter A:", "", "User Defined"},
+          {2, "Parameter B:", "", "User Defined"},
+          {3, "Parameter C:", "", "User Defined"},
+          {4, "Parameter D:", "", "User Defined"}}},
+    }};
+    return types;
+}
+
+QString GetFormulaName(int type)
+{
+    if (type < 0 || type > 11)
+        return QString();
+    return QString::fromLatin1(TowerTypes()[static_cast<std::size_t>(type)].name);
+}
+
+int GetFormulaNo(const QString& name)
+{
+    for (int i = 0; i < 12; ++i)
+        if (name == QLatin1String(TowerTypes()[static_cast<std::size_t>(i)].name))
+            return i;
+    return 13;
+}
+
+const TowerInput* TowerTypeInput(int type, int input)
+{
+    if (type < 0 || type > 11)
+        return nullptr;
+    for (const TowerInput& in : TowerTypes()[static_cast<std::size_t>(type)].inputs)
+        if (in.input == input)
+            return &in;
+    return nullptr;
+}
+
+QString TowerTypeHelpHtml()
+{
+    static const char* inputNames[] = {"Electrical height", "Parameter A", "Parameter B", "Parameter C",
+                                       "Parameter D"};
+    auto esc = [](const char* t) { return QString::fromLatin1(t).toHtmlEscaped(); };
+    QString h;
+    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                        "<title>AM Tower Types</title>\n</head>\n<body>\n<h1>AM Tower Types</h1>\n"
+                        "<p>Each tower of a station has a tower type: the vertical radiation formula applied to "
+                        "that tower. A type reads the electrical height and up to four parameters A to D; the "
+                        "inputs a type does not use are greyed out in the station editor and the tower table.</p>\n"
+                        "<p>Generated from the program's tower type table.</p>\n");
+    for (int t = 0; t < 12; ++t) {
+        const TowerType& type = TowerTypes()[static_cast<std::size_t>(t)];
+        h += QStringLiteral("<h2 id=\"type%1\">%1 &ndash; %2</h2>\n").arg(t).arg(esc(type.name));
+        h += QStringLiteral("<table border=\"1\" cellpadding=\"3\">\n<tr><th>Input</th><th>Label</th>"
+                            "<th>Unit</th><th>Meaning</th></tr>\n");
+        for (const TowerInput& in : type.inputs)
+            h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                     .arg(QString::fromLatin1(inputNames[in.input]), esc(in.label), esc(in.unit), esc(in.help));
+        h += QStringLiteral("</table>\n");
+    }
+    h += QStringLiteral("</body>\n</html>\n");
+    return h;
+}
+
+// --- Editor computations ------------------------------------------------------------------
+
+float TheoRms1kW(double h_deg, std::int16_t radials, float length_wl)
+{
+    float e = static_cast<float>(qvxAMGWave::modAMMain::EEF(h_deg / 360.0));
+    e = e + qvxAMGWave::modAMMain::LT120RadialCorr(radials);
+    e = e + qvxAMGWave::modAMMain::ShortRadialCorr(length_wl);
+    return e < 0 ? 0.0f : e;
+}
+
+std::optional<float> FrequencyOnRaster(double f_kHz)
+{
+    const float f = static_cast<float>(f_kHz);
+    if (!(f > 500.0f && f < 2000.0f))
+        return std::nullopt;
+    return static_cast<float>(10.0 * std::nearbyint(static_cast<double>(f) / 10.0));
+}
+
+// --- Tower map geometry -------------------------------------------------------------------
+
+double ATan2(double a, double b)
+{
+    double t = std::fabs(b) >= 1e-7 ? std::fabs(std::atan(a / b)) : kPi / 2.0;
+    if (b < 0)
+        t = kPi - t;
+    if (a < 0)
+        t = -t;
+    return t;
+}
+
+void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing, std::vector<double>& orientation)
+{
+    const std::size_t n = towers.size();
+    spacing.assign(n, 0.0);
+    orientation.assign(n, 0.0);
+    std::vector<double> a(n, 0.0);
+    std::vector<double> s(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const AmTower_Type& t = towers[i];
+        a[i] = kDeg * FieldNumber(t.orientation_deg);
+        s[i] = kDeg * FieldNumber(t.spacing_deg);
+        if (i > 0 && FieldNumber(t.tower_ref_switch) == 1.0) {
+            const double north = std::cos(a[i]) * s[i] + std::cos(a[i - 1]) * s[i - 1];
+            const double east = std::sin(a[i]) * s[i] + std::sin(a[i - 1]) * s[i - 1];
+            s[i] = std::sqrt(north * north + east * east);
+            a[i] = (north != 0 || east != 0) ? ATan2(east, north) : 0.0;
+        }
+        orientation[i] = a[i] / kDeg;
+        if (orientation[i] < 0)
+            orientation[i] += 360.0;
+        spacing[i] = s[i] / kDeg;
+    }
+}
+
+void PolarToXY(double bearing_deg, double range, double& x, double& y)
+{
+    x = range * std::sin(kDeg * bearing_deg);
+    y = range * std::cos(kDeg * bearing_deg);
+}
+
+void XYToPolar(double x, double y, double& bearing_deg, double& range)
+{
+    range = std::sqrt(x * x + y * y);
+    if (range == 0) {
+        bearing_deg = 0;
+        return;
+    }
+    const double q = x / range;
+    const double t = std::fabs(q) >= 1.0 ? std::copysign(kPi / 2.0, q) : std::atan(q / std::sqrt(1.0 - q * q));
+    bearing_deg = y > 0 ? t / kDeg : 90.0 - (t - kPi / 2.0) / kDeg;
+    while (bearing_deg < 0)
+        bearing_deg += 360.0;
+    while (bearing_deg > 360.0)
+        bearing_deg -= 360.0;
+}
+
+double MetresPerElectricalDegree(double f_kHz)
+{
+    if (!(f_kHz > 0) || !std::isfinite(f_kHz))
+        throw std::invalid_argument("The frequency must be above 0 kHz to place the towers.");
+    return 299792.5 / (1.0 + 0.000315) / f_kHz / 360.0;
+}
+
+TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& fac)
+{
+    TowerXY_Type xy;
+    xy.Count = static_cast<int>(towers.size());
+    xy.X.assign(towers.size(), 0.0);
+    xy.Y.assign(towers.size(), 0.0);
+    if (towers.size() <= 1) {
+        xy.Spacing.assign(towers.size(), 0.0);
+        xy.Orientation.assign(towers.size(), 0.0);
+        return xy;
+    }
+    const double m = MetresPerElectricalDegree(FieldNumber(fac.fac_frequency));
+    am_tower_ref(towers, xy.Spacing, xy.Orientation);
+    for (std::size_t i = 0; i < towers.size(); ++i) {
+        xy.Spacing[i] *= m;
+        PolarToXY(xy.Orientation[i], xy.Spacing[i], xy.X[i], xy.Y[i]);
+    }
+    return xy;
+}
+
+std::vector<double> GridLines(double d, double extent)
+{
+    std::vector<double> lines{0.0};
+    if (!(d > 0) || !(extent > 0) || extent / d > 10000)
+        return lines;
+    for (double v = d; v < extent; v += d) {
+        lines.push_back(v);
+        lines.push_back(-v);
+    }
+    return lines;
+}
+
+double ScaleBarLength(double w)
+{
+    static const std::array<std::pair<double, double>, 15> table{{{5000, 2800}, {4500, 2400}, {4000, 2000},
+                                                                  {3500, 1800}, {3000, 1600}, {2500, 1400},
+                                                                  {2250, 1100}, {2000, 1000}, {1750, 800},
+                                                                  {1500, 700},  {1250, 600},  {1000, 400},
+                                                                  {800, 300},   {500, 200},   {300, 120}}};
+    for (const auto& [above, length] : table)
+        if (w > above)
+            return length;
+    return 60;
+}
+
+}  // namespace amstation

@@ -1,0 +1,144 @@
+// The AM station editor component's module: the one station it edits (four
+// records and the two pattern engines), the default station, the twelve tower
+// types, the number and text rules of the editor's boxes and the geometry of
+// the tower map. Everything here is free of widgets so that tests reach it
+// directly; the windows only read and write this state.
+#pragma once
+
+#include "components/am/field/DA.h"
+#include "components/am/field/ND.h"
+#include "components/am/records/AmRecords.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SettingsStore;
+
+namespace amstation {
+
+// The settings application title of the component and the help page's name.
+inline constexpr const char* kAppTitle = "qvxCreateAMStation";
+inline constexpr const char* kHelpPageName = "AM Tower Type Help.html";
+// The site the default station sits on when the host has saved none.
+inline constexpr const char* kDefaultCity = "Washington";
+inline constexpr const char* kDefaultState = "DC";
+inline constexpr const char* kDefaultLat = "38.8951";
+inline constexpr const char* kDefaultLon = "-77.0364";
+
+// The component's state: one station at a time, kept from one AMStation to
+// the next. Arrays are 0-based: tower i is gTowers[i - 1]; a station without
+// augmentations has an empty gAugs.
+struct ModuleState {
+    AmFacility_Type gFacility;
+    AmAntSys_Type gAntSys;
+    AmTowerArray gTowers;
+    AmAugArray gAugs;
+    std::unique_ptr<qvxAMField::DA> gDA;
+    std::unique_ptr<qvxAMField::ND> gND;
+    bool gEditable = false;
+    bool gStationLoaded = false;
+    QString gResourceFolder;
+    int gEditRow = 1;
+    std::array<float, 72> gPatField{};  // field at azimuths 0, 5, ..., 355 degrees (mV/m)
+    double gErss = 0;                   // RSS of the theoretical pattern (mV/m)
+    double gQo = 0;
+    double gRMS = 0;                    // RMS of the shown pattern (mV/m)
+    bool gDirectional = false;
+};
+ModuleState& M();
+void ResetForTests();
+
+// Reports the exception being handled through the component's trap with the
+// location "<object>:<procedure>:<mark>".
+void TrapCurrent(const std::string& location, bool ask = true);
+
+// --- Numbers and texts of the editor's boxes ---------------------------------------
+// The number a text begins with: sign, digits (grouping commas skipped),
+// decimal point and exponent; 0 when the text does not begin with one.
+double LeadingNumber(const QString& text);
+// The whole text (blanks around it allowed) is one number.
+bool IsNumeric(const QString& text);
+// Rounds to a 16-bit whole number, halves to even; throws std::overflow_error.
+std::int16_t CInt(double v);
+// A picture format: "0" a digit always shown, "#" a digit shown when
+// significant, "," thousands grouping, "." the decimal point; other
+// characters are copied. Rounds to the last place shown.
+QString FormatPicture(double v, const QString& picture);
+// A record value as a number: its leading number when it is text.
+double FieldNumber(const AmVariant& v);
+// A grid cell's text back as a record value: a number when it reads as one
+// (so the engines and the file get numbers, not texts), else the text.
+AmVariant CellValue(const QString& text);
+
+// --- The station ----------------------------------------------------------------------
+// The default station on the job's frequency and site ("Common" settings
+// OBXFreq, OBXLat, OBXLon); the reserved fields keep their values.
+void LoadDummyRec(const SettingsStore& settings);
+// Why a station handed in cannot be loaded: a count that is no number or
+// exceeds its array; empty when the counts fit.
+QString CheckCounts(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
+// Why a station cannot be sent to the host: the counts, no tower, a
+// directional station with one tower, a tower number out of place, a text
+// where a number belongs, an unknown tower type; empty when sound.
+QString CheckStation(const AmAntSys_Type& sta, const AmTowerArray& twrs, const AmAugArray& augs);
+// The larger of a and b (b when equal).
+double Max(double a, double b);
+
+// --- Tower types -----------------------------------------------------------------------
+// The inputs a tower type's formula reads: 0 the electrical height, 1 to 4
+// the parameters A to D.
+struct TowerInput {
+    int input;
+    const char* label;
+    const char* unit;
+    const char* help;
+};
+struct TowerType {
+    const char* name;
+    std::vector<TowerInput> inputs;
+};
+const std::array<TowerType, 12>& TowerTypes();
+QString GetFormulaName(int type);          // "" outside 0 to 11
+int GetFormulaNo(const QString& name);     // 13 for a text that names no type
+const TowerInput* TowerTypeInput(int type, int input);  // nullptr when not used
+// The help page opened by "Tower Type Information...", built from the table.
+QString TowerTypeHelpHtml();
+
+// --- Editor computations -------------------------------------------------------------
+// Theoretical RMS at 1 kW (mV/m at 1 km) of a tower h_deg electrical degrees
+// high over `radials` ground radials of `length_wl` wavelengths: the effective
+// field of 47 CFR 73.190 Figure 8 with the corrections for fewer and shorter
+// radials, each term in single precision; 0 when any term is off its table.
+float TheoRms1kW(double h_deg, std::int16_t radials, float length_wl);
+// The frequency stored for a typed one (kHz): the 10 kHz raster of 47 CFR
+// 73.14, only strictly between 500 and 2000.
+std::optional<float> FrequencyOnRaster(double f_kHz);
+
+// --- Tower map geometry -------------------------------------------------------------
+double ATan2(double a, double b);  // angle of the vector (b, a), -pi..pi
+// Spacing (electrical degrees) and orientation (degrees) of every tower from
+// tower 1, adding up the towers measured from the previous one.
+void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing, std::vector<double>& orientation);
+void PolarToXY(double bearing_deg, double range, double& x, double& y);
+void XYToPolar(double x, double y, double& bearing_deg, double& range);
+// Metres of one electrical degree at f_kHz: lambda = 299792.5 / 1.000315 / f
+// km/s over kHz, over 360. Throws std::invalid_argument for f <= 0.
+double MetresPerElectricalDegree(double f_kHz);
+struct TowerXY_Type {
+    std::vector<double> Spacing, Orientation, X, Y;  // element i - 1 is tower i
+    int Count = 0;
+};
+// Every tower's place in metres east and north of the array's reference.
+TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& fac);
+// Coordinates of the grid lines 0, +-d, +-2d, ... within +-extent.
+std::vector<double> GridLines(double d, double extent);
+// The scale bar length (m) for a map width (m).
+double ScaleBarLength(double mapWidth_m);
+
+}  // namespace amstation

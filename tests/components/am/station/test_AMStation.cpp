@@ -1,0 +1,406 @@
+// The component as a host uses it: Show, edit, OK or Cancel (or the close
+// box), the tables, the pattern, the station file and the tower map.
+#include "components/am/station/AMStation.h"
+#include "components/am/station/frmAMAnt.h"
+#include "components/am/station/frmAMCreate.h"
+#include "components/am/station/frmAugment.h"
+#include "components/am/station/frmTower.h"
+#include "components/am/station/frmTowerMap.h"
+#include "components/am/station/modCreateAMStation.h"
+#include "platform/tools/FileTools.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace amstation;
+
+namespace {
+
+class AMStationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UnloadForms();
+        ResetForTests();
+        for (int i = 0; i < 4; ++i)
+            SettingsStore::instance().SaveSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
+                                                  QStringLiteral("frmShow%1").arg(i), 1);
+        host = std::make_unique<AMStation>();
+        QObject::connect(host.get(), &AMStation::Save,
+                         [this](AmFacility_Type& f, AmAntSys_Type& s, AmTowerArray& t, AmAugArray& a) {
+                             ++saves;
+                             saved = {f, s, t, a};
+                         });
+        QObject::connect(host.get(), &AMStation::Cancel, [this] { ++cancels; });
+        host->setEditable(true);
+    }
+    void TearDown() override
+    {
+        UnloadForms();
+        host.reset();
+        SetOpenDocumentHook({});
+    }
+    frmAMCreate& Editor()
+    {
+        frmAMCreate* e = AMStation::Editor();
+        EXPECT_NE(e, nullptr);
+        return *e;
+    }
+    // A directional two-tower station, 1000 kHz, 1 kW.
+    void LoadTwoTowers()
+    {
+        AmFacility_Type fac;
+        fac.fac_callsign = AmVariant::FromText(QStringLiteral("KTST"));
+        fac.fac_frequency = AmVariant::FromDouble(1000);
+        AmAntSys_Type sta;
+        sta.tower_count = AmVariant::FromInt16(2);
+        sta.aug_count = AmVariant::FromInt16(0);
+        sta.ant_dir_ind = AmVariant::FromText(QStringLiteral("Y"));
+        sta.Power = AmVariant::FromDouble(1);
+        sta.q_Factor = AmVariant::FromInt16(-9999);
+        sta.dLat = AmVariant::FromDouble(41.0);
+        sta.dLon = AmVariant::FromDouble(-96.0);
+        AmTowerArray twrs(2);
+        for (int i = 0; i < 2; ++i) {
+            for (AmVariant* f : twrs[static_cast<std::size_t>(i)].Fields())
+                *f = AmVariant::FromInt16(0);
+            twrs[static_cast<std::size_t>(i)].tower_num = AmVariant::FromInt16(static_cast<std::int16_t>(i + 1));
+            twrs[static_cast<std::size_t>(i)].elec_hgt_deg = AmVariant::FromDouble(90);
+            twrs[static_cast<std::size_t>(i)].field_ratio = AmVariant::FromDouble(1);
+        }
+        twrs[1].spacing_deg = AmVariant::FromDouble(90);
+        twrs[1].orientation_deg = AmVariant::FromDouble(90);
+        twrs[1].phasing_deg = AmVariant::FromDouble(90);
+        ASSERT_TRUE(host->LoadStation(fac, sta, twrs, {}));
+    }
+
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scopedBoxes{boxes};
+    std::unique_ptr<AMStation> host;
+    int saves = 0;
+    int cancels = 0;
+    std::tuple<AmFacility_Type, AmAntSys_Type, AmTowerArray, AmAugArray> saved;
+};
+
+}  // namespace
+
+TEST_F(AMStationTest, DefaultStationAndTheoreticalRms)
+{
+    host->Show();
+    frmAMCreate& e = Editor();
+    EXPECT_TRUE(e.optDirectional[0]->isChecked());
+    EXPECT_EQ(e.tbxSiteID->text(), QStringLiteral("DEFAULT"));
+    EXPECT_EQ(e.tbxRMS->text(), QStringLiteral("305.5"));
+    EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("120"));
+    e.tbxNumRad->setText(QStringLiteral("119"));
+    EXPECT_EQ(e.tbxRMS->text(), QStringLiteral("302.3"));
+    EXPECT_NEAR(M().gAntSys.rms_Theoretical.ToDouble(), 302.3, 0.05);
+    e.tbxNumRad->setText(QStringLiteral("89"));
+    EXPECT_EQ(e.tbxRMS->text(), QStringLiteral(".0"));
+    e.tbxNumRad_Validate();
+    EXPECT_EQ(e.tbxNumRad->text(), QStringLiteral("90"));
+
+    // Typed frequencies keep the 10 kHz raster; the box keeps what was typed.
+    for (const auto& [typed, stored] : {std::pair{"1005", 1000.0}, std::pair{"1999", 2000.0}, std::pair{"abc", 2000.0}}) {
+        e.tbxFreq->setText(QString::fromLatin1(typed));
+        e.tbxFreq_Validate();
+        EXPECT_EQ(M().gFacility.fac_frequency.ToDouble(), stored) << typed;
+        EXPECT_EQ(e.tbxFreq->text(), QString::fromLatin1(typed));
+    }
+    e.tbxSiteID->setText(QStringLiteral("  ABCDEFGHIJKLMNOP  "));
+    EXPECT_EQ(M().gFacility.fac_callsign.ToText(), QStringLiteral("ABCDEFGHIJKL"));
+}
+
+TEST_F(AMStationTest, DirectionalChoiceMakesASecondTower)
+{
+    host->Show();
+    frmAMCreate& e = Editor();
+    e.optDirectional_Click(1);
+    ASSERT_EQ(M().gTowers.size(), 2u);
+    EXPECT_EQ(M().gTowers[1].spacing_deg.ToDouble(), 90);
+    EXPECT_EQ(M().gTowers[1].elec_hgt_deg, M().gTowers[0].elec_hgt_deg);
+    EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 2);
+    EXPECT_EQ(M().gAntSys.ant_dir_ind.ToText(), QStringLiteral("Y"));
+    e.optDirectional_Click(0);
+    EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
+    EXPECT_EQ(M().gTowers.size(), 2u);
+    EXPECT_FALSE(TowerForm().isVisible());
+}
+
+TEST_F(AMStationTest, EndingTheEditor)
+{
+    struct Case {
+        const char* how;
+        std::function<void(frmAMCreate&)> act;
+        int saves, cancels;
+    };
+    const Case cases[] = {{"OK", [](frmAMCreate& e) { e.cmdApply->click(); }, 1, 0},
+                          {"Cancel", [](frmAMCreate& e) { e.cmdClose->click(); }, 0, 1},
+                          {"close box", [](frmAMCreate& e) { e.close(); }, 0, 1}};
+    for (const Case& c : cases) {
+        saves = cancels = 0;
+        host->Show();
+        c.act(Editor());
+        EXPECT_EQ(saves, c.saves) << c.how;
+        EXPECT_EQ(cancels, c.cancels) << c.how;
+        EXPECT_EQ(AMStation::Editor(), nullptr) << c.how;
+        EXPECT_EQ(Forms().tower, nullptr) << c.how;
+    }
+    EXPECT_EQ(std::get<0>(saved).fac_callsign.ToText(), QStringLiteral("DEFAULT"));
+}
+
+TEST_F(AMStationTest, OkRefusesAStationWhoseCountsDoNotFit)
+{
+    host->Show();
+    M().gAntSys.tower_count = AmVariant::FromInt16(5);
+    Editor().cmdApply_Click();
+    EXPECT_EQ(saves, 0);
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_NE(AMStation::Editor(), nullptr);
+}
+
+TEST_F(AMStationTest, ReadOnlyEditorAndRefusedHostRecords)
+{
+    host->setEditable(false);
+    host->Show();
+    EXPECT_TRUE(Editor().cmdApply->isHidden());
+    EXPECT_TRUE(Editor().cmdOpen->isHidden());
+    EXPECT_TRUE(Editor().cmdSave->isHidden());
+    Editor().tbxSiteID->setText(QStringLiteral("XXXX"));
+    EXPECT_EQ(M().gFacility.fac_callsign.ToText(), QStringLiteral("DEFAULT"));
+    UnloadForms();
+
+    AmAntSys_Type sta;
+    sta.tower_count = AmVariant::FromInt16(3);
+    EXPECT_FALSE(host->LoadStation({}, sta, AmTowerArray(1), {}));
+    EXPECT_EQ(boxes->asked().size(), 1u);
+    EXPECT_FALSE(M().gStationLoaded);
+}
+
+TEST_F(AMStationTest, PatternTypesShowTheirPattern)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmAMCreate& e = Editor();
+    EXPECT_TRUE(e.optDirectional[1]->isChecked());
+    EXPECT_TRUE(e.optType[1]->isChecked());
+    e.optType_Click(1);
+    EXPECT_EQ(e.PatternType, 1);
+    // The standard pattern, and an RMS the pattern window can show.
+    EXPECT_GT(M().gRMS, 0);
+    EXPECT_NEAR(M().gAntSys.rms_Standard.ToDouble(), M().gRMS, 1e-9);
+    EXPECT_NE(AntForm().lbRMS->text(), QStringLiteral("0.0"));
+    EXPECT_NE(AntForm().lbRSS_RMS->text(), QStringLiteral("000.000"));
+    // A custom Q reaches the engine while editing.
+    e.tbxCustomQ->setText(QStringLiteral("12.5"));
+    e.Recalculate();
+    EXPECT_DOUBLE_EQ(M().gQo, 12.5);
+    // Augmented on a station without augmentations makes one from azimuth 0.
+    const float atZero = M().gPatField[0];
+    e.optType_Click(2);
+    ASSERT_EQ(M().gAugs.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(M().gAugs[0].radiation_aug.ToDouble()), atZero);
+    EXPECT_EQ(M().gAntSys.aug_count.ToDouble(), 1);
+}
+
+TEST_F(AMStationTest, TowerTableEditing)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    ASSERT_EQ(t.Rows(), 2);
+    EXPECT_EQ(t.Cell(2, frmTower::Spacing), QStringLiteral("90.0"));
+
+    // A number typed into a cell comes back to the records as a number.
+    ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
+    t.NewTower[3]->setText(QStringLiteral("45"));
+    t.EndEdit();
+    EXPECT_EQ(t.Cell(2, frmTower::Phase), QStringLiteral("45"));
+    EXPECT_EQ(M().gTowers[1].phasing_deg, AmVariant::FromDouble(45));
+
+    // Letters: refused, the record's value back in the box.
+    ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Spacing));
+    t.NewTower[2]->setText(QStringLiteral("abc"));
+    t.EndEdit();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Numeric value required."));
+    EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("Bad Data:"));
+    EXPECT_EQ(t.NewTower[2]->text(), QStringLiteral("90"));
+    EXPECT_EQ(t.Cell(2, frmTower::Spacing), QStringLiteral("90.0"));
+    t.CancelEdit();
+
+    // The tower number and the height of a type that has none open no box.
+    EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::twr_number));
+    EXPECT_FALSE(t.GridTower_RequestEdit(1, frmTower::TopA));
+
+    // Step arrows: 0.001 steps a phase by 0.1 and a field ratio by 0.001.
+    ASSERT_TRUE(t.GridTower_RequestEdit(2, frmTower::Phase));
+    t.EndEdit();
+    t.UpDn_Click(true);
+    EXPECT_EQ(t.Cell(2, frmTower::Phase), QStringLiteral("45.1"));
+    // Add repeats the last values; the step arrows then have no cell.
+    t.cmdAddTower_Click();
+    EXPECT_EQ(t.Rows(), 3);
+    EXPECT_EQ(t.StepRow, 0);
+    EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 3);
+    EXPECT_EQ(M().gTowers[2].tower_num.ToDouble(), 3);
+}
+
+TEST_F(AMStationTest, RotationStaysABearingAndRemovalKeepsADirectionalArray)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTower& t = TowerForm();
+    t.SetCell(2, frmTower::Orientation, QStringLiteral("359.5"));
+    t.tbxInc->setText(QStringLiteral("1.000"));
+    t.cmdRotate_Click(0);
+    EXPECT_EQ(t.Cell(2, frmTower::Orientation), QStringLiteral("0.5"));
+    EXPECT_EQ(t.Cell(1, frmTower::Orientation), QStringLiteral("0.0"));
+    t.cmdRotate_Click(1);
+    t.cmdRotate_Click(1);
+    EXPECT_EQ(t.Cell(2, frmTower::Orientation), QStringLiteral("358.5"));
+
+    // Two towers: Remove makes the station non-directional, visibly.
+    t.cmdRemoveTower_Click();
+    EXPECT_TRUE(Editor().optDirectional[0]->isChecked());
+    EXPECT_EQ(M().gAntSys.ant_dir_ind.ToText(), QStringLiteral("N"));
+    EXPECT_EQ(M().gAntSys.tower_count.ToDouble(), 1);
+}
+
+TEST_F(AMStationTest, AugmentationRemoveTakesTheHighlightedRow)
+{
+    LoadTwoTowers();
+    host->Show();
+    Editor().optType_Click(2);
+    frmAugment& a = AugmentForm();
+    for (const char* az : {"10", "20", "30"}) {
+        a.NewAug[0]->setText(QString::fromLatin1(az));
+        a.AddAugToGrid();
+    }
+    ASSERT_EQ(a.Rows(), 4);
+    M().gEditRow = 9;  // an edit request of the tower table names no row here
+    a.GridAugment->setCurrentCell(1, 1);
+    a.AugmentRemove();
+    ASSERT_EQ(a.Rows(), 3);
+    EXPECT_EQ(a.Cell(2, 2), QStringLiteral("20"));
+    EXPECT_EQ(a.Cell(3, 1), QStringLiteral("3"));
+    EXPECT_EQ(M().gAntSys.aug_count.ToDouble(), 3);
+    EXPECT_EQ(M().gAugs[1].azimuth_deg, AmVariant::FromDouble(20));
+}
+
+TEST_F(AMStationTest, ExportAndImport)
+{
+    LoadTwoTowers();
+    host->Show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KTST.amsd"));
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    dialogs->Queue(path);
+    Editor().cmdSave_Click();
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(dialogs->asked().at(0).fileName, QStringLiteral("KTST.amsd"));
+    // A directional station gets its RMS study report beside the file.
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("KTST_RMS-Study.txt"))));
+
+    const AmAntSys_Type before = M().gAntSys;
+    const AmTowerArray towers = M().gTowers;
+    M().gAntSys.Power = AmVariant::FromDouble(50);
+    M().gTowers[1].spacing_deg = AmVariant::FromDouble(10);
+    dialogs->Queue(path);
+    Editor().cmdOpen_Click();
+    EXPECT_EQ(M().gAntSys.Power, before.Power);
+    EXPECT_EQ(M().gTowers[1].spacing_deg, towers[1].spacing_deg);
+    EXPECT_EQ(TowerForm().Cell(2, frmTower::Spacing), QStringLiteral("90.0"));
+
+    // A cancelled dialog writes nothing.
+    dialogs->QueueCancel();
+    QFile::remove(path);
+    Editor().cmdSave_Click();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(AMStationTest, TowerMapPlacesTowersInMetres)
+{
+    LoadTwoTowers();
+    host->Show();
+    frmTowerMap& map = TowerMapForm();
+    map.resize(600, 400);
+    map.LoadStations(M().gTowers, M().gFacility);
+    EXPECT_EQ(map.windowTitle(), QStringLiteral("KTST"));
+    ASSERT_EQ(map.TowerXY.Count, 2);
+    EXPECT_NEAR(map.TowerXY.X[1], 74.92, 0.005);
+    EXPECT_EQ(map.panels[8]->text(), QStringLiteral("8,000"));
+    map.TowerMap_MouseMove(30, -40);
+    EXPECT_EQ(map.panels[0]->text(), QStringLiteral("50.0"));
+    map.TowerMap_DblClick();
+    EXPECT_DOUBLE_EQ(map.OffsetX, -30);
+    EXPECT_DOUBLE_EQ(map.OffsetY, 40);
+    // A frequency of 0 cannot place the towers: the map keeps its drawing.
+    AmFacility_Type zero = M().gFacility;
+    zero.fac_frequency = AmVariant::FromInt16(0);
+    map.LoadStations(M().gTowers, zero);
+    EXPECT_NEAR(map.TowerXY.X[1], 74.92, 0.005);
+}
+
+TEST_F(AMStationTest, PatternWindowFigures)
+{
+    std::array<float, 72> field{};
+    field[0] = 305.5f;
+    field[1] = 12.34567f;
+    field[2] = 1000.0f;
+    const QStringList lines = frmAMAnt::FieldListText(field).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines[0], QStringLiteral("0\t305.5"));
+    EXPECT_EQ(lines[1], QStringLiteral("5\t12.3457"));
+    EXPECT_EQ(lines[2], QStringLiteral("10\t1000.0"));
+    EXPECT_EQ(lines[3], QStringLiteral("15\t0.0"));
+    std::array<float, 72> ramp{};
+    ramp[71] = 5.0f;
+    ramp[0] = 10.0f;
+    const std::vector<double> v = frmAMAnt::Interpolate(ramp, 1.0);
+    EXPECT_DOUBLE_EQ(v[355], 5.0);
+    EXPECT_DOUBLE_EQ(v[359], 9.0);
+    EXPECT_DOUBLE_EQ(v[2], 6.0);
+    EXPECT_EQ(frmAMAnt::RatioText(1234.6, 1000), QStringLiteral("1.235"));
+    EXPECT_EQ(frmAMAnt::RatioText(1234.6, 0), QStringLiteral("000.000"));
+}
+
+TEST_F(AMStationTest, TowerTypeInformationOpensTheShippedPage)
+{
+    QStringList opened;
+    SetOpenDocumentHook([&](const QString& p) { opened << p; });
+    host->Show();
+    Editor().cmdTowerInfo_Click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/AM Tower Type Help.html")));
+    EXPECT_TRUE(QFile::exists(opened[0])) << opened[0].toStdString();
+}
+
+TEST_F(AMStationTest, DatabaseSystemWithoutTowersStartsFromTowerOne)
+{
+    // Real antenna systems may carry tower_count 0 and no tower rows, and
+    // nulls where the database has no value.
+    AmAntSys_Type sta;
+    sta.tower_count = AmVariant::FromInt32(0);
+    sta.aug_count = AmVariant::MakeNull();
+    sta.q_Factor = AmVariant::MakeNull();
+    ASSERT_TRUE(host->LoadStation({}, sta, {}, {}));
+    ASSERT_EQ(M().gTowers.size(), 1u);
+    EXPECT_EQ(M().gTowers[0].elec_hgt_deg.ToDouble(), 90);
+    host->Show();
+    EXPECT_TRUE(Editor().optDirectional[0]->isChecked());
+    Editor().cmdApply_Click();
+    EXPECT_EQ(saves, 1);
+}
