@@ -14,13 +14,12 @@ namespace antpick {
 
 AntennaChoice& Choice()
 {
-    static AntennaChoice c;
-    return c;
+    return antpat::CurrentPattern();
 }
 
 void ResetChoiceForTests()
 {
-    Choice() = AntennaChoice{};
+    antpat::ResetCurrentPatternForTests();
 }
 
 std::vector<std::int32_t> PatternNumbers(const QString& path, bool tvAzimuthDatabase)
