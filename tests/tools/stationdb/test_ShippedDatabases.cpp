@@ -345,7 +345,12 @@ TEST_F(ShippedTest, TheProgramsChecksTakeEveryShippedDatabase)
     EXPECT_FALSE(testFMD(shipped("fmd")).isEmpty());
     EXPECT_TRUE(DbState().gFMDBHasTV6x);
     EXPECT_FLOAT_EQ(DbState().gFMDBVersion, 1.6f);
-    EXPECT_FALSE(testTVD(shipped("tvd")).isEmpty());
+    // The TV check unpacks the pattern databases beside the file it is given:
+    // a copy, so the source tree stays as it is.
+    QDir().mkpath(path("checked"));
+    for (const char* ext : {"tvd", "azd", "eld"})
+        ASSERT_TRUE(QFile::copy(shipped(ext), path("checked/" + kDate + "." + ext)));
+    EXPECT_FALSE(testTVD(path("checked/" + kDate + ".tvd")).isEmpty());
     EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 1.6f);
     EXPECT_FALSE(testAMD(shipped("amd")).isEmpty());
     EXPECT_FLOAT_EQ(DbState().gAMDBVersion, 1.6f);
