@@ -659,10 +659,22 @@ void frmEditContour::cmdChoosePattern_Click()
         if (w.Adjacency == QLatin1String("Protected") &&
             ((w.Station_Rule >= 40 && w.Station_Rule <= 49) || (w.Station_Rule == 99 && conDefault == 8)))
             return;
+        // The pattern editor works on the shared pattern record: it gets this
+        // contour (an omnidirectional one as a pattern of 1.0 everywhere, not
+        // the unused pattern it carries) and hands it back on OK.
+        FMContourInfo& shared = contourmgr::gPatternContour();
+        shared = w;
+        const bool noPattern =
+            std::all_of(shared.APat.begin(), shared.APat.end(), [](float v) { return !(v > 0.0f); });
+        if (w.ant == QLatin1String("Omni") || noPattern)
+            shared.APat.fill(1.0f);
         if (const auto r = contourmgr::EditAntPattern()) {
             Work().ant = r->ant;
             Work().APat = r->APat;
             Work().ant_rot = r->ant_rot;
+            // An imported ERI pattern may have moved the ERP with it.
+            Work().mERP = contourmgr::gPatternContour().mERP;
+            tbxERP->setText(Shortest(Work().mERP));
             lblAntPat->setText(r->ant);
             tbxRotation->setText(QString::number(r->ant_rot));
             ChangePending();

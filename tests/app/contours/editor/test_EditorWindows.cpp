@@ -5,6 +5,7 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/editor/frmOptionsContour.h"
+#include "app/contours/manager/ContourManager.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmRadProfile.h"
 #include "tests/app/contours/ContourFixture.h"
@@ -379,4 +380,44 @@ TEST_F(EditorWindowTest, RadialStarMarksARadialAndProfileShowsIt)
         EXPECT_EQ(shown.size(), 1u);
     }
     frmRadProfile::ModalDriverForTesting() = nullptr;
+}
+
+// "Edit Antenna" hands the pattern editor this contour and takes back its
+// pattern, rotation and ERP (an imported ERI pattern moves the ERP).
+TEST_F(EditorWindowTest, EditAntennaHandsTheContourToThePatternEditorAndBack)
+{
+    AddClassA();
+    FMContourInfo r = ContourEngine().gContours[0];
+    r.APat.fill(0.0f);  // an omnidirectional record carries no pattern
+    ContourEngine().gContours[0] = r;
+    contourmgr::gPatternContour() = FMContourInfo{};
+    FMContourInfo seen;
+    contourmgr::Hooks().editAntPattern = [&]() -> std::optional<contourmgr::AntEditResult> {
+        seen = contourmgr::gPatternContour();
+        FMContourInfo& c = contourmgr::gPatternContour();
+        c.APat[10] = 0.5f;
+        c.mERP = 24.0f;
+        c.ant = QStringLiteral("walk.fig");
+        c.ant_rot = 15;
+        contourmgr::AntEditResult res;
+        res.ant = c.ant;
+        res.APat = c.APat;
+        res.ant_rot = c.ant_rot;
+        return res;
+    };
+    {
+        frmEditContour f;
+        f.optPattern[1]->click();  // Directional
+        f.cmdChoosePattern_Click();
+        EXPECT_FLOAT_EQ(seen.mERP, 6.0f);
+        EXPECT_EQ(seen.ID, r.ID);
+        EXPECT_FLOAT_EQ(seen.APat[200], 1.0f);
+        const FMContourInfo& w = ContourEngine().gCurContour;
+        EXPECT_FLOAT_EQ(w.APat[10], 0.5f);
+        EXPECT_FLOAT_EQ(w.mERP, 24.0f);
+        EXPECT_EQ(f.tbxERP->text(), QStringLiteral("24"));
+        EXPECT_EQ(w.ant_rot, 15);
+        EXPECT_TRUE(f.ChangesPending());
+    }
+    contourmgr::Hooks().editAntPattern = nullptr;
 }
