@@ -8,6 +8,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/terrain/AntPatterns.h"
+#include "components/antenna/antdata/EriPattern.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/SettingsStore.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -38,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <cmath>
 
 namespace {
@@ -163,6 +167,13 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     tbxRMS->setReadOnly(true);
     (new QVBoxLayout(fRms))->addWidget(tbxRMS);
     side->addWidget(fRms);
+    // The contour's ERP: an imported ERI pattern rescaled to a maximum of 1
+    // changes it, so the user sees it here.
+    auto* fErp = new QGroupBox(QStringLiteral("ERP (kW):"), this);
+    tbxERP = new QLineEdit(fErp);
+    tbxERP->setReadOnly(true);
+    (new QVBoxLayout(fErp))->addWidget(tbxERP);
+    side->addWidget(fErp);
     auto* fMfg = new QGroupBox(QStringLiteral("Mfg:"), this);
     tbxAntMake = new QLineEdit(fMfg);
     (new QVBoxLayout(fMfg))->addWidget(tbxAntMake);
@@ -469,6 +480,7 @@ void frmEditAnt::drawgraph()
         modErrorTrap::ErrTrap("frmEditAnt:drawgraph:1", show, std::current_exception());
     }
     tbxRMS->setText(QString::number(model.recalcRMS(), 'f', 3));
+    tbxERP->setText(QString::number(static_cast<double>(c.mERP), 'g', 6));
     if (ShowReal) {
         RepaintAntennaMap();
         return;
@@ -721,9 +733,10 @@ void frmEditAnt::cmdOpen_Click()
         folder = Globals().gAntPatDIR;
     FileDialogOptions o;
     o.title = QStringLiteral("Antenna Pattern Files");
-    o.filter = QStringLiteral(
-        "qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv|User Pattern File (*.txt)|*.txt");
-    o.filterIndex = ext.toLower() == QLatin1String("csv") ? 2 : ext.toLower() == QLatin1String("txt") ? 3 : 1;
+    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv|"
+                              "ERI Pattern File (*.fig)|*.fig|User Pattern File (*.txt)|*.txt");
+    const QString e = ext.toLower();
+    o.filterIndex = e == QLatin1String("csv") ? 2 : e == QLatin1String("fig") ? 3 : e == QLatin1String("txt") ? 4 : 1;
     o.initialFolder = folder;
     o.parent = this;
     const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
@@ -733,52 +746,96 @@ void frmEditAnt::cmdOpen_Click()
     try {
         modUtilForm::SaveMRUFolder(kExt, fi.suffix().toLower().toStdString());
         modUtilForm::SaveMRUFolder(kFolder, fi.absolutePath().toStdString());
+        OpenPatternFile(*chosen);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmEditAnt:cmdOpen_Click:1", show, std::current_exception());
+    }
+}
+
+bool frmEditAnt::OpenPatternFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().toLower();
+    std::optional<float> newErp;
+    {
         std::array<float, 361> buf{};  // azimuths -1..359
         buf.fill(1.0f);
         const std::span<float> values(buf.data() + 1, 360);
-        switch (editant::ExportKindOf(*chosen)) {
+        switch (editant::ExportKindOf(path)) {
         case editant::ExportKind::Apf:
-            modPropagation::GetAntPat(*chosen, 0, std::span<float>(buf));
+            modPropagation::GetAntPat(path, 0, std::span<float>(buf));
             break;
         case editant::ExportKind::Csv: {
-            QFile f(*chosen);
+            QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                return;
+                return false;
             qvxAntData01::Pattern360 p;
             std::copy(values.begin(), values.end(), p.begin());
             qvxAntData01::ReadPatternCsv(f.read(4 << 20), p);  // a pattern table is a few kilobytes
             std::copy(p.begin(), p.end(), values.begin());
             break;
         }
-        case editant::ExportKind::None: {
-            if (fi.suffix().toLower() != QLatin1String("txt"))
-                return;
-            QFile f(*chosen);
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error("cannot read " + chosen->toStdString());
-            qvxAntData01::Pattern360 p;
-            const QString title = QStringLiteral("Error Reading File");
-            switch (qvxAntData01::ReadTextPattern(f.read(16 << 20), p)) {
-            case qvxAntData01::TextRead::Ok:
+        case editant::ExportKind::None:
+            if (suffix == QLatin1String("fig")) {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw std::runtime_error("cannot read " + path.toStdString());
+                qvxAntData01::Pattern360 p;
+                const qvxAntData01::EriRead r = qvxAntData01::ReadEriPattern(f.read(1 << 20), p);
+                if (!r.ok) {
+                    MsgBox(QStringLiteral("%1, line %2: %3. The pattern is unchanged.")
+                               .arg(QDir::toNativeSeparators(path))
+                               .arg(r.line)
+                               .arg(r.reason),
+                           vbOKOnly + vbExclamation, QStringLiteral("Error Reading File"));
+                    return false;
+                }
+                qvxAntData01::PatternImporter importer;
+                importer.SetClientApp(nullptr);
+                float offset = 0;
+                try {
+                    offset = importer.PatternOffset(p);
+                } catch (const std::invalid_argument&) {
+                    MsgBox(QDir::toNativeSeparators(path) +
+                               QStringLiteral(": every field is 0, so the pattern has no shape. The pattern is unchanged."),
+                           vbOKOnly + vbExclamation, QStringLiteral("Error Reading File"));
+                    return false;
+                }
+                if (qvxAntData01::OffsetChangesERP(offset))
+                    newErp = static_cast<float>(
+                        importer.AdjustERP(offset, static_cast<double>(contourmgr::gPatternContour().mERP)));
+                std::copy(p.begin(), p.end(), values.begin());
                 break;
-            case qvxAntData01::TextRead::UnknownType:
-                MsgBox(QStringLiteral("Unknown File Type!"), vbOKOnly, title);
-                return;
-            case qvxAntData01::TextRead::BadFormat:
-                MsgBox(QStringLiteral("Bad File Format!"), vbOKOnly, Globals().AppTitle);
-                return;
-            case qvxAntData01::TextRead::BadData:
-                MsgBox(QStringLiteral("Bad Data in Scala File!"), vbOKOnly, title);
-                return;
-            case qvxAntData01::TextRead::Damaged:
-                throw std::runtime_error("damaged text pattern file " + chosen->toStdString());
             }
-            std::copy(p.begin(), p.end(), values.begin());
-            break;
-        }
+            if (suffix == QLatin1String("txt")) {
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly))
+                    throw std::runtime_error("cannot read " + path.toStdString());
+                qvxAntData01::Pattern360 p;
+                const QString title = QStringLiteral("Error Reading File");
+                switch (qvxAntData01::ReadTextPattern(f.read(16 << 20), p)) {
+                case qvxAntData01::TextRead::Ok:
+                    break;
+                case qvxAntData01::TextRead::UnknownType:
+                    MsgBox(QStringLiteral("Unknown File Type!"), vbOKOnly, title);
+                    return false;
+                case qvxAntData01::TextRead::BadFormat:
+                    MsgBox(QStringLiteral("Bad File Format!"), vbOKOnly, Globals().AppTitle);
+                    return false;
+                case qvxAntData01::TextRead::BadData:
+                    MsgBox(QStringLiteral("Bad Data in Scala File!"), vbOKOnly, title);
+                    return false;
+                case qvxAntData01::TextRead::Damaged:
+                    throw std::runtime_error("damaged text pattern file " + path.toStdString());
+                }
+                std::copy(p.begin(), p.end(), values.begin());
+                break;
+            }
+            return false;
         }
         if (values[0] < 0.0f)
-            return;  // the read failed: the pattern stays as it was
+            return false;  // the read failed: the pattern stays as it was
         editant::Pattern p;
         std::copy(values.begin(), values.end(), p.begin());
         model.Load(p);
@@ -787,10 +844,10 @@ void frmEditAnt::cmdOpen_Click()
         tbxAntMake->setText(QStringLiteral("USR"));
         tbxAntModel->setText(fi.absoluteFilePath());
         contourmgr::gPatternContour().ant = PatternFile;
+        if (newErp)
+            contourmgr::gPatternContour().mERP = *newErp;
         updateGraph();
-    } catch (...) {
-        bool show = true;
-        modErrorTrap::ErrTrap("frmEditAnt:cmdOpen_Click:1", show, std::current_exception());
+        return true;
     }
 }
 

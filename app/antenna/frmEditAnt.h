@@ -86,6 +86,12 @@ public:
     // "Open...": an ".apf", ".csv" or ".txt" pattern file becomes the pattern;
     // a file that cannot be read leaves the pattern as it was.
     void cmdOpen_Click();
+    // Reads a pattern file (".apf", ".csv", ".fig" or ".txt") into the editor.
+    // An ERI ".fig" pattern is rescaled to a maximum field of 1 and the
+    // contour's ERP moved so that ERP x field^2 stays as the file gave it.
+    // False, with the pattern, names and ERP unchanged, when the file cannot
+    // be used (the user has been told why).
+    bool OpenPatternFile(const QString& path);
     // "Save": the pattern into the local pattern database under a new number.
     void cmdSaveAs_Click();
     // "Export...": the pattern to an ".apf" or ".csv" file.
@@ -161,6 +167,7 @@ public:
     std::array<QRadioButton*, 3> OptTopType{};
     QLineEdit* tbxRotation = nullptr;
     QLineEdit* tbxRMS = nullptr;
+    QLineEdit* tbxERP = nullptr;  // the contour's ERP, read-only
     QLineEdit* tbxAntMake = nullptr;
     QLineEdit* tbxAntModel = nullptr;
     QCheckBox* chkFCC = nullptr;

@@ -2,10 +2,10 @@
 
 #include "app/terrain/AntPatterns.h"
 #include "components/antenna/antdata/clsAzimuth.h"
+#include "platform/tools/FileTools.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <stdexcept>
@@ -14,13 +14,12 @@ namespace antpick {
 
 AntennaChoice& Choice()
 {
-    static AntennaChoice c;
-    return c;
+    return antpat::CurrentPattern();
 }
 
 void ResetChoiceForTests()
 {
-    Choice() = AntennaChoice{};
+    antpat::ResetCurrentPatternForTests();
 }
 
 std::vector<std::int32_t> PatternNumbers(const QString& path, bool tvAzimuthDatabase)
@@ -70,9 +69,13 @@ void RemoveDescription(const QString& path, std::int32_t number)
     QFile::remove(path + QStringLiteral(".bak"));
     if (!QFile::copy(path, path + QStringLiteral(".bak")))
         throw std::runtime_error(QStringLiteral("Cannot keep %1.bak").arg(path).toStdString());
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size() || !out.commit())
+    try {
+        AtomicFile out(path);
+        out.write(kept);
+        out.Commit();
+    } catch (const FileError&) {
         throw std::runtime_error(QStringLiteral("Cannot write %1").arg(path).toStdString());
+    }
 }
 
 bool ReadPattern(const QString& path, bool tvAzimuthDatabase, std::int32_t number, std::vector<float>& out)

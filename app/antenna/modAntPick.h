@@ -3,8 +3,11 @@
 // publishes it, and the file work behind the picker: the numbers of a
 // pattern database and the removal of a pattern from a local one.
 //
-// The current pattern's 360 fields live in contourmgr::gAntPattern()
-// (element 0 the pattern number, 1..360 azimuths 0..359).
+// The choice and the current pattern's 360 fields are one store,
+// antpat::CurrentPattern() of app/terrain (gAntPat(-1) the pattern number,
+// gAntPat(0..359) the fields).
+#include "app/terrain/modAntPat.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -12,13 +15,7 @@
 
 namespace antpick {
 
-struct AntennaChoice {
-    std::int32_t gAntPatNum = 0;  // 0 or less: omni
-    QString gAntPatName;
-    QString gAntMake;
-    QString gAntModel;
-    QString gAntDescFile;
-};
+using AntennaChoice = antpat::CurrentAntenna;
 AntennaChoice& Choice();
 void ResetChoiceForTests();
 

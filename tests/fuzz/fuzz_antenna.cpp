@@ -4,12 +4,15 @@
 #include "FuzzTarget.h"
 
 #include "components/antenna/antdata/AntDataFiles.h"
+#include "components/antenna/antdata/EriPattern.h"
 #include "components/antenna/antdata/PatternText.h"
 #include "components/antenna/antdata/clsAzimuth.h"
 #include "components/antenna/antdata/clsElevation.h"
 #include "components/antenna/antdata/modAntData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -103,8 +106,45 @@ std::vector<QByteArray> TextPatternSeeds()
             QByteArray("AZIMUTH    FIELD      REL.DB      DBD        PWR GAIN\n               10      0.300  \n")};
 }
 
+// ERI pattern files: a read is whole or leaves the buffer as it was; what
+// it takes in lies within 0..10, and the importer keeps the maximum at 1.
+void ReadEriFile(const QByteArray& b)
+{
+    Pattern360 buf;
+    buf.fill(0.25f);
+    const EriRead r = ReadEriPattern(b, buf);
+    if (!r.ok) {
+        for (float v : buf)
+            if (v != 0.25f)
+                qFatal("fuzz: a refused ERI file changed the pattern");
+        if (r.line < 1)
+            qFatal("fuzz: a refused ERI file named no line");
+        return;
+    }
+    for (float v : buf)
+        if (!(v >= 0.0f && v <= kEriFieldCeiling))
+            qFatal("fuzz: an ERI field outside 0..10 was taken");
+    PatternImporter imp;
+    try {
+        (void)imp.PatternOffset(buf);
+    } catch (const std::invalid_argument&) {
+        return;
+    }
+    if (*std::max_element(buf.begin(), buf.end()) != 1.0f)
+        qFatal("fuzz: an imported ERI pattern does not peak at 1");
+}
+
+std::vector<QByteArray> EriSeeds()
+{
+    QByteArray f = "ERI pattern\r\nModel X\r\nHorizontal\r\nField\r\n";
+    for (int a = 0; a < 360; ++a)
+        f += QByteArray::number(0.4 + 0.5 * std::fabs(std::cos(a * 3.14159265 / 180.0)), 'f', 3) + "  deg\r\n";
+    return {f, QByteArray("a\nb\nc\nd\n0.5\n1e400.\n"), QByteArray("a\nb\nc\nd\n")};
+}
+
 }  // namespace
 
+ORBALYX_FUZZ_TARGET({"antennaerifig", ReadEriFile, EriSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterntxt", ReadTextPatternFile, TextPatternSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterndb", ReadPatternDb, PatternDbSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterncsv", ReadPatternCsvFile, PatternCsvSeeds, 1500});

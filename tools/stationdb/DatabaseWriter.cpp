@@ -4,6 +4,7 @@
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/terrain/AntPatterns.h"
+#include "components/antenna/antdata/clsManage.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
 
@@ -554,8 +555,61 @@ WriteResult WriteDatabases(const StationSet& set, const WriteOptions& o)
         FileTools::WriteFileAtomic(stage(o.dateName + QStringLiteral(".fam")), descriptions);
         result.rows.emplace_back("pat patterns", static_cast<long>(set.patterns.size()));
     }
-    if (!set.tv.empty())
+    if (!set.tv.empty()) {
         database("tvd", [&](db::Database& d) { writeTV(d, set, parties, o, result.rows); });
+        // The TV antennas' azimuth and elevation pattern databases beside it
+        // (".azd", ".eld"), which the program unpacks with the TV database.
+        // They are built by the antenna component's builder from a pattern
+        // source in the FCC's table layout; the station records carry no
+        // elevation patterns, so the elevation database holds its head only.
+        const QString source = joinPath(o.folder, QStringLiteral(".") + o.dateName + QStringLiteral(".antsrc.part"));
+        QFile::remove(source);
+        staged.files << source;
+        {
+            db::Database d(source, db::OpenMode::ReadWriteCreate);
+            QString ep = QStringLiteral("CREATE TABLE elevation_pattern(elevation_antenna_id INTEGER, "
+                                        "depression_angle REAL, field_value REAL");
+            for (int a = 0; a < 360; a += 10)
+                ep += QStringLiteral(", field_value%1 REAL").arg(a);
+            d.Exec(QStringLiteral("CREATE TABLE fm_eng_data(antenna_id INTEGER);"
+                                  "CREATE TABLE tv_eng_data(antenna_id INTEGER);"
+                                  "CREATE TABLE ant_pattern(antenna_id INTEGER, azimuth REAL, field_value REAL);"
+                                  "CREATE TABLE ant_make(antenna_id INTEGER, ant_make TEXT, ant_model_num TEXT, "
+                                  "app_service TEXT, standard_ind TEXT);"
+                                  "CREATE TABLE elevation_pattern_addl(elevation_antenna_id INTEGER, azimuth REAL, "
+                                  "depression_angle REAL, field_value REAL);"
+                                  "CREATE TABLE elevation_ant_make(elevation_antenna_id INTEGER, ant_make TEXT, "
+                                  "ant_model_num TEXT, ant_comment TEXT);") +
+                   ep + QStringLiteral(");"));
+            db::Transaction t(d);
+            for (const auto& [id, p] : set.tvPatterns) {
+                d.Execute("INSERT INTO tv_eng_data VALUES (?1)", id);
+                for (const auto& [az, field] : p.points)
+                    d.Execute("INSERT INTO ant_pattern VALUES (?1, ?2, ?3)", id, az, field);
+            }
+            t.Commit();
+            d.Close();
+        }
+        auto pattern = [&](const char* ext, bool azimuth) {
+            const QString plain = joinPath(o.folder, QStringLiteral(".") + o.dateName + QLatin1Char('.') +
+                                                         QLatin1String(ext) + QStringLiteral(".plain.part"));
+            QFile::remove(plain);
+            staged.files << plain;
+            if (azimuth)
+                qvxAntData01::CreateAzimuthDB(source, plain);
+            else
+                qvxAntData01::CreateElevationDB(source, plain);
+            StationDbPacker::Pack(plain, stage(o.dateName + QLatin1Char('.') + QLatin1String(ext)), 9);
+            QFile::remove(plain);
+        };
+        pattern("azd", true);
+        pattern("eld", false);
+        QFile::remove(source);
+        result.rows.emplace_back("azd tv antenna patterns", static_cast<long>(set.tvPatterns.size()));
+        if (set.tvPatternConflicts > 0)
+            result.rows.emplace_back("azd records naming a kept antenna with other values (first kept)",
+                                     set.tvPatternConflicts);
+    }
     if (!set.am.empty())
         database("amd", [&](db::Database& d) { writeAM(d, set, parties, o, result.rows); });
 

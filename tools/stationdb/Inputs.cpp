@@ -220,6 +220,51 @@ void ReadQueryRows(const std::string& path, StationSet& set)
 
 // ---- TV baseline ----------------------------------------------------------------
 
+namespace {
+
+// The pattern columns of a baseline row: "0", "10", ... "350", then pairs of
+// columns both named "Az" and "FV". A row with any of the 36 tabulated values
+// missing has no pattern (a non-directional antenna).
+void ReadTvBaselinePattern(const Record& r, const std::vector<std::string>& parts, const Columns& cols,
+                           std::int32_t antennaId, StationSet& set)
+{
+    TvPattern p;
+    for (int az = 0; az < 360; az += 10) {
+        const std::string name = std::to_string(az);
+        if (cols.Find(name) < 0 || !r.Has(name))
+            return;
+        const OptD v = r.Number(name);
+        if (!v)
+            return;
+        if (*v < 0 || *v > 1.5)
+            return;  // not a relative field: the station keeps no pattern
+        p.points.emplace_back(az, *v);
+    }
+    const std::vector<std::string>& names = cols.Names();
+    const int first = cols.Find("Az");
+    for (int k = first; k >= 0 && k + 1 < static_cast<int>(names.size()) && k + 1 < static_cast<int>(parts.size());
+         k += 2) {
+        if (Trim(names[static_cast<std::size_t>(k)]) != "Az" || Trim(names[static_cast<std::size_t>(k) + 1]) != "FV")
+            break;
+        const std::string_view az = Trim(parts[static_cast<std::size_t>(k)]);
+        const std::string_view fv = Trim(parts[static_cast<std::size_t>(k) + 1]);
+        if (az.empty() || fv.empty())
+            break;
+        bool okA = false, okF = false;
+        const double a = QString::fromUtf8(az.data(), static_cast<qsizetype>(az.size())).toDouble(&okA);
+        const double f = QString::fromUtf8(fv.data(), static_cast<qsizetype>(fv.size())).toDouble(&okF);
+        if (!okA || !okF || a < 0 || a >= 360 || f < 0 || f > 1.5)
+            return;
+        p.points.emplace_back(a, f);
+    }
+    std::sort(p.points.begin(), p.points.end());
+    const auto [it, added] = set.tvPatterns.emplace(antennaId, p);
+    if (!added && it->second.points != p.points)
+        ++set.tvPatternConflicts;
+}
+
+}  // namespace
+
 void ReadTvBaseline(const std::string& path, StationSet& set)
 {
     const std::string text = ReadWholeFile(path);
@@ -315,6 +360,8 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         const OptI type = r.Integer("Type");
         // TVStudy's record type: 1 full service, 3 and 4 Class A, 5 low power.
         s.service = !type || *type == 1 ? QStringLiteral("DT") : *type == 5 ? QStringLiteral("LD") : QStringLiteral("DC");
+        if (s.antennaId && *s.antennaId > 0)
+            ReadTvBaselinePattern(r, parts, cols, static_cast<std::int32_t>(*s.antennaId), set);
         ToNad27(set, s.from, s.lat, s.lonW);
         seenApps.emplace(s.applicationId, line);
         set.tv.push_back(std::move(s));

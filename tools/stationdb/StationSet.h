@@ -82,6 +82,12 @@ struct Pattern {
     std::array<float, 360> field{};
 };
 
+// A TV antenna's horizontal pattern as a station record gives it: the
+// relative field every 10 degrees and any further (azimuth, field) points.
+struct TvPattern {
+    std::vector<std::pair<double, double>> points;
+};
+
 struct Refusal {
     Origin from;
     std::string reason;
@@ -92,6 +98,10 @@ struct StationSet {
     std::vector<AMStation> am;
     std::vector<TVStation> tv;
     std::map<std::int32_t, Pattern> patterns;
+    // TV directional patterns by antenna id; a second record naming the same
+    // antenna with other values keeps the first, and is counted here.
+    std::map<std::int32_t, TvPattern> tvPatterns;
+    long tvPatternConflicts = 0;
 
     // Records read per input table ("fm_eng_data", "query FM", ...), in the
     // order the tables were first read.

@@ -4,6 +4,7 @@
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourOptions.h"
 #include "app/contours/editor/PopArea.h"
+#include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/reports/RadialERPCsv.h"
 #include "app/core/BasicVal.h"
@@ -14,6 +15,9 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
 #include "app/core/modBinDB.h"
+#include "app/terrain/HATRadInfo.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/frmRadProfile.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
@@ -292,8 +296,12 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     cbxManual->setEnabled(false);
     rl->addWidget(cbxManual, 1, 0);
     auto* selBox = Group(QStringLiteral("Selected Radials:"), radials);
+    Picture8 = new ContourRadialStar(selBox);
+    Add(selBox, Picture8);
     Combo1 = new QComboBox(selBox);
     Add(selBox, Combo1);
+    cmdProfile = new QPushButton(QStringLiteral("Profile"), selBox);
+    Add(selBox, cmdProfile);
     rl->addWidget(selBox, 0, 1, 2, 1);
     cmdExport = new QPushButton(QStringLiteral("Export"), radials);
     rl->addWidget(cmdExport, 2, 1);
@@ -441,6 +449,9 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    connect(Picture8, &ContourRadialStar::LabelClicked, this, [this](int i) { lbl8_Click(i); });
+    connect(cmdProfile, &QPushButton::clicked, this, [this] { cmdProfile_Click(); });
 
     try {
         if (EditorHooks().lockManager)
@@ -532,7 +543,18 @@ void frmEditContour::LoadRecord()
     tbxRotation->setText(QString::number(w.ant_rot));
     hatRadCount_ = w.HAT_RadInfo[1].NumRadials;
     Combo1->clear();
-    if (hatRadCount_ > 0 && hatRadCount_ <= 12) {
+    if (hatRadCount_ > 12) {
+        // A record cannot hold more than 12 HAAT radials: a larger count is
+        // damage, and the page is left without a star.
+        EditorTrap(kForm, "InitStar");
+        hatRadCount_ = 0;
+    }
+    if (hatRadCount_ > 0) {
+        // The star, and the radials the profile window draws.
+        Picture8->InitStar(hatRadCount_);
+        gHATRadInfo.assign(w.HAT_RadInfo.begin(), w.HAT_RadInfo.begin() + hatRadCount_);
+        for (int i = 0; i < hatRadCount_ && hatRadCount_ >= 7; ++i)
+            Picture8->SetWidth(i, w.HAT_RadInfo[static_cast<std::size_t>(i)].NumPoints >= 1 ? 3 : 1);
         for (int i = 0; i < hatRadCount_; ++i)
             Combo1->addItem(Shortest(i * 360.0 / hatRadCount_));
         double sum = 0;
@@ -637,10 +659,22 @@ void frmEditContour::cmdChoosePattern_Click()
         if (w.Adjacency == QLatin1String("Protected") &&
             ((w.Station_Rule >= 40 && w.Station_Rule <= 49) || (w.Station_Rule == 99 && conDefault == 8)))
             return;
+        // The pattern editor works on the shared pattern record: it gets this
+        // contour (an omnidirectional one as a pattern of 1.0 everywhere, not
+        // the unused pattern it carries) and hands it back on OK.
+        FMContourInfo& shared = contourmgr::gPatternContour();
+        shared = w;
+        const bool noPattern =
+            std::all_of(shared.APat.begin(), shared.APat.end(), [](float v) { return !(v > 0.0f); });
+        if (w.ant == QLatin1String("Omni") || noPattern)
+            shared.APat.fill(1.0f);
         if (const auto r = contourmgr::EditAntPattern()) {
             Work().ant = r->ant;
             Work().APat = r->APat;
             Work().ant_rot = r->ant_rot;
+            // An imported ERI pattern may have moved the ERP with it.
+            Work().mERP = contourmgr::gPatternContour().mERP;
+            tbxERP->setText(Shortest(Work().mERP));
             lblAntPat->setText(r->ant);
             tbxRotation->setText(QString::number(r->ant_rot));
             ChangePending();
@@ -648,6 +682,47 @@ void frmEditContour::cmdChoosePattern_Click()
     } catch (...) {
         EditorTrap(kForm, "cmdChoosePattern_Click");
     }
+}
+
+int frmEditContour::SelectedRadial() const
+{
+    const double bearing = std::nearbyint(Val(Combo1->currentText()));
+    return static_cast<int>(std::nearbyint(bearing / (360.0 / hatRadCount_)));
+}
+
+void frmEditContour::Combo1_Click()
+{
+    if (hatRadCount_ == 0)
+        return;
+    Picture8->Highlight(SelectedRadial());
+}
+
+void frmEditContour::lbl8_Click(int index)
+{
+    if (hatRadCount_ == 0 || index < 0 || index >= hatRadCount_)
+        return;
+    Picture8->Highlight(index);
+    if (index != 0)
+        Combo1->setCurrentText(Shortest(index * 360.0 / hatRadCount_));
+}
+
+void frmEditContour::cmdProfile_Click()
+{
+    if (hatRadCount_ == 0 || findChild<frmRadProfile*>())
+        return;
+    const QString keptTag = gCallerTag;
+    const auto keptCount = TerrainUi().currentContourNumRads;
+    try {
+        gCallerTag = Shortest(SelectedRadial()) + QStringLiteral(":frmEditContour");
+        const int count = hatRadCount_;
+        TerrainUi().currentContourNumRads = [count] { return count; };
+        frmRadProfile profile(this);
+        profile.ShowModal();
+    } catch (...) {
+        EditorTrap(kForm, "cmdProfile_Click");
+    }
+    gCallerTag = keptTag;
+    TerrainUi().currentContourNumRads = keptCount;
 }
 
 void frmEditContour::cmdColor_Click()

@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class ContourRadialStar;
 
 // The rotation box's number taken into 0..359 ("5000" -> 359, "-20" -> 0).
 int ClampRotation(double typed);
@@ -74,6 +75,12 @@ public:
     void cboTRes_Click(int index);
     void cmdChoosePattern_Click();
     void cmdColor_Click();
+    // The radial star: the bearing box and a bearing label mark a radial;
+    // "Profile" shows the terrain of the marked radial.
+    void Combo1_Click();
+    void lbl8_Click(int index);
+    void cmdProfile_Click();
+    int HATRadCount() const { return hatRadCount_; }
 
     bool ChangesPending() const { return changesPending_; }
     int NumRadials() const { return numRadials_; }
@@ -111,7 +118,9 @@ public:
     QPushButton* cmdChoosePattern = nullptr;
     QLineEdit* tbxSiteHAT = nullptr;
     QCheckBox* cbxManual = nullptr;
+    ContourRadialStar* Picture8 = nullptr;
     QComboBox* Combo1 = nullptr;
+    QPushButton* cmdProfile = nullptr;
     QPushButton* cmdExport = nullptr;
     std::array<QRadioButton*, 2> optCurve{};
     QLineEdit* tbxAdj = nullptr;
@@ -137,6 +146,8 @@ private:
     FMContourInfo& Work();
     bool PrintCensus(ReportDocument& doc, CensusReportKind kind) const;
     bool ReadNumber(QLineEdit* box, double& v) const;
+    // The radial of the bearing box's bearing.
+    int SelectedRadial() const;
     void CommitBoxes();
     void ShowColor();
     bool loading_ = false;

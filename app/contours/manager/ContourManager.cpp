@@ -8,6 +8,7 @@
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "app/terrain/modAntPat.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
@@ -74,16 +75,6 @@ std::optional<std::int32_t> PickAntPattern()
     return std::nullopt;
 }
 
-namespace {
-std::array<float, 361> OmniPattern()
-{
-    std::array<float, 361> p;
-    p.fill(1.0f);
-    p[0] = 0.0f;
-    return p;
-}
-}  // namespace
-
 FMContourInfo& gPatternContour()
 {
     static FMContourInfo c;
@@ -92,8 +83,7 @@ FMContourInfo& gPatternContour()
 
 std::array<float, 361>& gAntPattern()
 {
-    static std::array<float, 361> p = OmniPattern();
-    return p;
+    return antpat::CurrentPattern().gAntPat.v;
 }
 
 std::optional<JobCentreInput>& PendingJobCentre()
@@ -470,7 +460,7 @@ std::shared_ptr<ContourGroup> RunTranslatorStudy(int chan)
 void ResetForTests()
 {
     ResetHooks();
-    gAntPattern() = OmniPattern();
+    gAntPattern() = antpat::OmniAntPat().v;
     PendingJobCentre().reset();
 }
 

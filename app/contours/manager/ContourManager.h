@@ -67,8 +67,9 @@ std::optional<std::int32_t> PickAntPattern();
 // record here before EditAntPattern() and takes it back on OK.
 FMContourInfo& gPatternContour();
 
-// The program's current antenna pattern: element 0 the pattern number (0
-// omni), 1..360 the relative field at azimuths 0..359.
+// The program's current antenna pattern (app/terrain/modAntPat.h, whose
+// gAntPat(-1..359) this is): element 0 the pattern number (0 omni), 1..360
+// the relative field at azimuths 0..359.
 std::array<float, 361>& gAntPattern();
 
 // What the "Proposed" command's two dialogs settled, handed to the engine's

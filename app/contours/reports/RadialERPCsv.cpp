@@ -1,7 +1,8 @@
 #include "app/contours/reports/RadialERPCsv.h"
 
+#include "platform/tools/FileTools.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cmath>
@@ -66,8 +67,12 @@ bool ExportRadialERPToCSV(const FMContourInfo& c, const QString& path)
 {
     if (path.size() < 5)
         return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(RadialERPTable(c).toLatin1()) < 0 || !f.commit())
+    try {
+        AtomicFile f(path);
+        f.write(RadialERPTable(c).toLatin1());
+        f.Commit();
+    } catch (const FileError&) {
         throw std::runtime_error("The file " + path.toStdString() + " could not be written.");
+    }
     return true;
 }

@@ -5,9 +5,9 @@
 
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
+#include "platform/tools/FileTools.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <map>
 #include <stdexcept>
@@ -59,9 +59,13 @@ QString Text(const db::Cursor& c, const QString& column)
 
 void WriteWhole(const QString& destination, const QByteArray& bytes)
 {
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    try {
+        AtomicFile out(destination);
+        out.write(bytes);
+        out.Commit();
+    } catch (const FileError&) {
         Fail(QStringLiteral("The pattern database %1 cannot be written.").arg(destination));
+    }
 }
 
 QByteArray Assemble(const QString& banner, const std::vector<AntIndexRecord>& index, const QByteArray& points)

@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -274,4 +278,84 @@ TEST(frmEditAnt, SaveExportAndOpenOfPatternFiles)
     }
     g.gLocalAntDataPath = keepLpf;
     g.gLocalAntDescPath = keepFam;
+}
+
+TEST(frmEditAnt, EriPatternIsRescaledAndTheContoursERPFollows)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("ForceFCC"), QStringLiteral("True"));
+    QTemporaryDir dir;
+    auto fig = [&](const QString& name, int badLine) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ERI\r\nSHP-1\r\nHORIZONTAL\r\nRELATIVE FIELD\r\n");
+        for (int a = 0; a < 360; ++a) {
+            const double v = 2.0 * (0.8 + 0.2 * std::cos(a * M_PI / 180.0));  // peak 2.0 at 0
+            f.write(5 + a == badLine ? QByteArray("n/a\r\n") : QByteArray::number(v, 'f', 4) + "\r\n");
+        }
+        return f.fileName();
+    };
+    const QString good = fig(QStringLiteral("two.fig"), 0);
+    const QString bad = fig(QStringLiteral("bad.fig"), 104);
+
+    FMContourInfo start;
+    start.ant = QStringLiteral("Omni");
+    start.APat.fill(1.0f);
+    start.mERP = 10.0f;
+    contourmgr::gPatternContour() = start;
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scopedBoxes(boxes);
+    auto files = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scopedFiles(files);
+
+    frmEditAnt w;
+    ASSERT_TRUE(w.chkFCC->isChecked());
+    w.chkFCC->setChecked(false);  // the user's choice outlives an import
+    w.chkFCC_Click();
+
+    // A faulty file names the file and line; pattern, names and ERP stay.
+    const QString fileBefore = w.PatternFile, makeBefore = w.tbxAntMake->text();
+    boxes->QueueAnswer(vbOK);
+    files->Queue(bad);
+    w.cmdOpen_Click();
+    ASSERT_FALSE(boxes->asked().empty());
+    EXPECT_TRUE(boxes->asked().back().text.contains(QStringLiteral("bad.fig, line 104"))) << boxes->asked().back().text.toStdString();
+    EXPECT_EQ(w.model.Field()[0], 1.0f);
+    EXPECT_FLOAT_EQ(contourmgr::gPatternContour().mERP, 10.0f);
+    EXPECT_EQ(w.PatternFile, fileBefore);
+    EXPECT_EQ(w.tbxAntMake->text(), makeBefore);
+
+    // Field 2.0 becomes 1.0 and the ERP four times as much: ERP x field^2 is kept.
+    files->Queue(good);
+    w.cmdOpen_Click();
+    EXPECT_NEAR(w.model.Field()[0], 1.0f, 1e-6);
+    EXPECT_NEAR(w.model.Field()[180], 0.6f, 1e-4);
+    EXPECT_NEAR(contourmgr::gPatternContour().mERP, 40.0f, 1e-3);
+    EXPECT_EQ(w.tbxERP->text(), QStringLiteral("40"));
+    EXPECT_EQ(w.PatternFile, QStringLiteral("two.fig"));
+    EXPECT_FALSE(w.chkFCC->isChecked());
+
+    // Cancel hands back the ERP the editor was opened with.
+    w.cmdCancel_Click();
+    EXPECT_FLOAT_EQ(contourmgr::gPatternContour().mERP, 10.0f);
+    EXPECT_EQ(contourmgr::gPatternContour().APat, start.APat);
+}
+
+TEST(CurrentAntenna, PickerManagerAndEnginesShareOneStore)
+{
+    antpat::ResetCurrentPatternForTests();
+    antpat::CurrentAntenna& cur = antpat::CurrentPattern();
+    EXPECT_EQ(cur.gAntPat(-1), 0.0f);
+    EXPECT_EQ(cur.gAntPat(359), 1.0f);
+    cur.gAntPat(-1) = 12.0f;
+    cur.gAntPat(90) = 0.25f;
+    EXPECT_EQ(contourmgr::gAntPattern()[0], 12.0f);   // the pattern number
+    EXPECT_EQ(contourmgr::gAntPattern()[91], 0.25f);  // azimuth 90
+    antpick::Choice().gAntPatNum = 12;
+    antpick::Choice().gAntDescFile = QStringLiteral("local.fam");
+    EXPECT_EQ(&antpick::Choice(), &cur);
+    EXPECT_THROW(cur.gAntPat(360), std::out_of_range);
+    antpick::ResetChoiceForTests();
+    EXPECT_EQ(contourmgr::gAntPattern()[91], 1.0f);
+    EXPECT_EQ(cur.gAntPatNum, 0);
+    EXPECT_TRUE(cur.gAntDescFile.isEmpty());
 }

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -190,9 +191,16 @@ TEST_F(DatabaseInProgram, ANebraskaStationFoundBySearchBecomesAnOpenJob)
 
 TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
 {
-    const QString packed = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.tvd");
-    if (!QFileInfo::exists(packed))
+    const QString shipped = QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.tvd");
+    if (!QFileInfo::exists(shipped))
         GTEST_SKIP() << "no shipped TV database";
+    // A copy with its pattern databases: the check unpacks those beside the
+    // file it is given, and the source tree stays as it is.
+    QDir().mkpath(r.filePath("shipped"));
+    const QString packed = r.filePath("shipped/2025_Oct_29.tvd");
+    for (const char* ext : {".tvd", ".azd", ".eld"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29") + QLatin1String(ext),
+                                r.filePath(QStringLiteral("shipped/2025_Oct_29") + QLatin1String(ext))));
     auto& g = Globals();
     g.gProgramMode = ModeTV;
     g.gTVWorkFolder = r.filePath("work/_36tvds");

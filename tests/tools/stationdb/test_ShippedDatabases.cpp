@@ -13,6 +13,11 @@
 #include "app/jobview/modStationQuery.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/StationDbCheck.h"
+#include "app/jobs/StationDbPacker.h"
+#include "app/jobs/modDbState.h"
+#include "components/antenna/antdata/AntDataFiles.h"
+#include "components/antenna/antdata/clsAzimuth.h"
+#include "components/antenna/antdata/clsElevation.h"
 #include "platform/tools/GeoCalc.h"
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"
@@ -141,6 +146,22 @@ TEST_F(ShippedTest, ARebuildFromTheCopiedSourcesGivesTheSameTablesAndFiles)
             ASSERT_TRUE(b.count(table)) << table.toStdString();
             EXPECT_EQ(rows, b.at(table)) << table.toStdString();
         }
+    }
+    // The TV antenna pattern databases: the same bytes but for the build time
+    // in the head.
+    for (const char* ext : {"azd", "eld"}) {
+        SCOPED_TRACE(ext);
+        auto bytes = [&](const QString& packed) {
+            QFile f(unpacked(packed));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            QByteArray b = f.readAll();
+            if (b.size() >= 88)
+                b.replace(80, 8, QByteArray(8, '\0'));
+            return b;
+        };
+        const QByteArray s = bytes(shipped(ext)), r = bytes(path("rebuild/" + kDate + "." + ext));
+        EXPECT_GE(s.size(), 100);
+        EXPECT_EQ(s, r);
     }
     for (const char* ext : {"pat", "fam"}) {
         QFile s(shipped(ext)), r(path("rebuild/" + kDate + "." + ext)), fcc(kData + "/fcc." + ext);
@@ -324,7 +345,12 @@ TEST_F(ShippedTest, TheProgramsChecksTakeEveryShippedDatabase)
     EXPECT_FALSE(testFMD(shipped("fmd")).isEmpty());
     EXPECT_TRUE(DbState().gFMDBHasTV6x);
     EXPECT_FLOAT_EQ(DbState().gFMDBVersion, 1.6f);
-    EXPECT_FALSE(testTVD(shipped("tvd")).isEmpty());
+    // The TV check unpacks the pattern databases beside the file it is given:
+    // a copy, so the source tree stays as it is.
+    QDir().mkpath(path("checked"));
+    for (const char* ext : {"tvd", "azd", "eld"})
+        ASSERT_TRUE(QFile::copy(shipped(ext), path("checked/" + kDate + "." + ext)));
+    EXPECT_FALSE(testTVD(path("checked/" + kDate + ".tvd")).isEmpty());
     EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 1.6f);
     EXPECT_FALSE(testAMD(shipped("amd")).isEmpty());
     EXPECT_FLOAT_EQ(DbState().gAMDBVersion, 1.6f);
@@ -575,4 +601,44 @@ TEST_F(ShippedTest, SalinaScanClearancesComeFromTheModifiedPermit)
         EXPECT_GT(std::fabs(shown.at(channel) - fromLic), 0.04);   // the licence's clearance is 0.07 km larger
     }
     modMinSep::ResetForTests();
+}
+
+// The TV database unpacks with its antenna patterns: the baseline's published
+// relative fields of two directional antennas come back through the azimuth
+// database, and an antenna it does not hold is omnidirectional.
+TEST_F(ShippedTest, TheTVDatabaseUnpacksWithItsAntennaPatterns)
+{
+    QDir().mkpath(path("work"));
+    Globals().gFMWorkFolder = path("work");
+    const QString copy = path("tv/" + kDate + ".tvd");
+    QDir().mkpath(path("tv"));
+    for (const char* ext : {"tvd", "azd", "eld"})
+        ASSERT_TRUE(QFile::copy(shipped(ext), path("tv/" + kDate + "." + ext)));
+    ASSERT_FALSE(testTVD(copy, {}).isEmpty());
+    const QString azm = DbState().gTVAzimuthDBPath;
+    ASSERT_TRUE(QFileInfo::exists(azm));
+    ASSERT_TRUE(QFileInfo::exists(DbState().gTVElevationDBPath));
+
+    struct Case {
+        int id;
+        float az;
+        double field;
+    };
+    const Case cases[] = {
+        {93311, 10, 1.000},   {93311, 110, 0.132},   {93311, 5, 0.9935}, {93311, 355, 0.9605},  // KYES-TV
+        {1000769, 45, 1.000}, {1000769, 205, 0.492},                                            // WJAR
+        {424242, 123, 1.0},
+    };
+    for (const Case& c : cases) {
+        qvxAntData01::clsAzimuth a;
+        a.setA_DataSource(azm);
+        a.setA_Ant_ID(c.id);
+        a.setAzimuth_Angle(c.az);
+        EXPECT_NEAR(a.A_Field(), c.field, 1e-6) << c.id << " at " << c.az;
+    }
+    // The baseline carries no elevation patterns: the database is its head.
+    qvxAntData01::clsElevation e;
+    e.setE_DataSource(DbState().gTVElevationDBPath);
+    e.setE_Ant_ID(93311);
+    EXPECT_EQ(e.E_Field(), 1.0);
 }

@@ -3,7 +3,11 @@
 #include "app/contours/editor/frmCalcERP.h"
 #include "app/contours/editor/frmContourUserDef.h"
 #include "app/contours/editor/frmEditContour.h"
+#include "app/contours/editor/ContourRadialStar.h"
 #include "app/contours/editor/frmOptionsContour.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/frmRadProfile.h"
 #include "tests/app/contours/ContourFixture.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 
@@ -15,8 +19,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <cmath>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -271,3 +278,146 @@ TEST_F(EditorWindowTest, CalculatorOpensOnClassC)
 }
 
 }  // namespace
+
+TEST(RadialStarLayout, LinesAndLabelsByCount)
+{
+    struct Case {
+        int count;
+        int visible;
+        std::vector<QString> captions;
+    };
+    const Case cases[] = {
+        {7, 7, {"000", "051", "102", "153", "204", "255", "306"}},
+        {8, 8, {"000", "045", "090", "135", "180", "225", "270", "315"}},
+        {12, 12, {"000", "030", "060", "090", "120", "150", "180", "210", "240", "270", "300", "330"}},
+    };
+    for (const Case& c : cases) {
+        ContourRadialStar star;
+        star.InitStar(c.count);
+        EXPECT_EQ(star.VisibleCount(), c.visible) << c.count;
+        for (int i = 0; i < c.count; ++i)
+            EXPECT_EQ(star.Line(i).caption, c.captions[static_cast<std::size_t>(i)]) << c.count << " " << i;
+        EXPECT_TRUE(star.Line(0).red);
+        EXPECT_FALSE(star.Line(1).red);
+    }
+    ContourRadialStar star;
+    star.InitStar(8);
+    // 450 twips out along the bearing; the labels pushed out on the left and top.
+    EXPECT_NEAR(star.Line(2).end.x(), 450, 1e-3);
+    EXPECT_NEAR(star.Line(2).end.y(), 0, 1e-3);
+    EXPECT_NEAR(star.Line(0).label.y(), 475 * 1.55 + 100, 1e-3);
+    EXPECT_NEAR(star.Line(6).label.x(), -475 * 1.55 - 100, 1e-3);
+    EXPECT_NEAR(star.Line(4).label.y(), -475, 1e-3);
+    // Fewer than 7 leaves the star as it was; more than 12 is refused.
+    star.InitStar(6);
+    EXPECT_EQ(star.VisibleCount(), 8);
+    EXPECT_THROW(star.InitStar(13), std::out_of_range);
+    // A click on a label reports its radial.
+    star.resize(400, 400);
+    int clicked = -1;
+    QObject::connect(&star, &ContourRadialStar::LabelClicked, [&](int i) { clicked = i; });
+    EXPECT_EQ(star.LabelAt(star.ToPixel(star.Line(3).label) + QPointF(2, 2)), 3);
+    EXPECT_EQ(star.LabelAt(star.ToPixel({0, 0})), -1);
+}
+
+TEST_F(EditorWindowTest, RadialStarMarksARadialAndProfileShowsIt)
+{
+    AddClassA();
+    FMContourInfo r = ContourEngine().gContours[0];  // the record the editor shows
+    for (int i = 0; i < 12; ++i) {
+        HATRadInfo& h = r.HAT_RadInfo[static_cast<std::size_t>(i)];
+        h.NumRadials = 8;
+        h.Valid = i < 8 ? -1 : 0;
+        h.NumPoints = i < 8 && i != 3 ? 51 : 0;  // radial 3 had no usable terrain
+        h.Heights.fill(100.0f + static_cast<float>(i));
+        h.AvgHeight = 100.0f + static_cast<float>(i);
+        h.FirstLat = r.Lat;
+        h.FirstLon = r.Lon;
+        h.LastLat = r.Lat + 0.1;
+        h.LastLon = r.Lon;
+    }
+    ContourEngine().gContours[0] = r;
+    const QString tagBefore = gCallerTag;
+    std::vector<std::pair<int, int>> shown;  // radial, radial count
+    QString bearing;
+    frmRadProfile::ModalDriverForTesting() = [&](frmRadProfile& p) {
+        shown.emplace_back(p.RadialIndex(), p.NumRads());
+        bearing = p.lblAzd->text();
+    };
+    {
+        frmEditContour f;
+        ASSERT_EQ(f.HATRadCount(), 8);
+        EXPECT_EQ(f.Picture8->VisibleCount(), 8);
+        EXPECT_EQ(f.Picture8->Line(0).width, 3);
+        EXPECT_EQ(f.Picture8->Line(3).width, 1);
+        EXPECT_TRUE(f.tbsOptions->isTabEnabled(2));
+
+        f.Combo1->setCurrentText(QStringLiteral("90"));
+        f.Combo1_Click();
+        EXPECT_TRUE(f.Picture8->Line(2).red);
+        EXPECT_FALSE(f.Picture8->Line(0).red);
+
+        f.lbl8_Click(5);
+        EXPECT_EQ(f.Combo1->currentText(), QStringLiteral("225"));
+        EXPECT_TRUE(f.Picture8->Line(5).red);
+        EXPECT_FALSE(f.Picture8->Line(2).red);
+
+        f.cmdProfile_Click();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], std::make_pair(5, 8));
+        EXPECT_EQ(bearing, QStringLiteral("225"));
+        EXPECT_EQ(gCallerTag, tagBefore);
+        EXPECT_FALSE(f.ChangesPending());  // looking changes nothing
+    }
+    // A contour without HAAT radials: no star, and Profile does nothing.
+    for (HATRadInfo& h : r.HAT_RadInfo)
+        h = HATRadInfo{};
+    ContourEngine().gContours[0] = r;
+    {
+        frmEditContour f;
+        EXPECT_EQ(f.HATRadCount(), 0);
+        f.cmdProfile_Click();
+        EXPECT_EQ(shown.size(), 1u);
+    }
+    frmRadProfile::ModalDriverForTesting() = nullptr;
+}
+
+// "Edit Antenna" hands the pattern editor this contour and takes back its
+// pattern, rotation and ERP (an imported ERI pattern moves the ERP).
+TEST_F(EditorWindowTest, EditAntennaHandsTheContourToThePatternEditorAndBack)
+{
+    AddClassA();
+    FMContourInfo r = ContourEngine().gContours[0];
+    r.APat.fill(0.0f);  // an omnidirectional record carries no pattern
+    ContourEngine().gContours[0] = r;
+    contourmgr::gPatternContour() = FMContourInfo{};
+    FMContourInfo seen;
+    contourmgr::Hooks().editAntPattern = [&]() -> std::optional<contourmgr::AntEditResult> {
+        seen = contourmgr::gPatternContour();
+        FMContourInfo& c = contourmgr::gPatternContour();
+        c.APat[10] = 0.5f;
+        c.mERP = 24.0f;
+        c.ant = QStringLiteral("walk.fig");
+        c.ant_rot = 15;
+        contourmgr::AntEditResult res;
+        res.ant = c.ant;
+        res.APat = c.APat;
+        res.ant_rot = c.ant_rot;
+        return res;
+    };
+    {
+        frmEditContour f;
+        f.optPattern[1]->click();  // Directional
+        f.cmdChoosePattern_Click();
+        EXPECT_FLOAT_EQ(seen.mERP, 6.0f);
+        EXPECT_EQ(seen.ID, r.ID);
+        EXPECT_FLOAT_EQ(seen.APat[200], 1.0f);
+        const FMContourInfo& w = ContourEngine().gCurContour;
+        EXPECT_FLOAT_EQ(w.APat[10], 0.5f);
+        EXPECT_FLOAT_EQ(w.mERP, 24.0f);
+        EXPECT_EQ(f.tbxERP->text(), QStringLiteral("24"));
+        EXPECT_EQ(w.ant_rot, 15);
+        EXPECT_TRUE(f.ChangesPending());
+    }
+    contourmgr::Hooks().editAntPattern = nullptr;
+}
