@@ -11,6 +11,7 @@
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/TVReports.h"
 #include "app/contours/tv/TVPopArea.h"
+#include "tests/app/contours/reports/FakeCensus.h"
 #include "app/contours/reports/ReportDocument.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
@@ -451,4 +452,71 @@ TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
     EXPECT_FALSE(e->cmdExportChoose->isEnabled());
     EXPECT_FALSE(e->cmdExportContour->isEnabled());
     e->close();
+}
+
+// A 100 kW omni UHF station 300 m above flat terrain: the selected-contour
+// report counts the record as it is, the coverage reports recompute copies at
+// 70, 60 and 54 dBu on F(50,50), each with its own blocks; the Pop/Area page
+// shows the spread and block counts of the same census.
+TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
+{
+    using fakecensus::Counts;
+    using fakecensus::NorthOf;
+    auto census = std::make_shared<fakecensus::BlockCensus>();
+    SetPopulationSource(census);
+    TVContourInfo r = Rec("WAAA", 41, 41, TVCurve::kF5090, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Chan = 30;
+    r.numRads = 360;
+    r.Ant_AMSL = 300;
+    r.Radial_HAT.fill(0.0f);
+    r.Dist_to_Cont.fill(10.0f);
+    auto at = [&](float level) {
+        TVContourInfo c = r;
+        c.Curve = TVCurve::kF5050;
+        c.dBu = level;
+        Proc_DistToContour(false, c);
+        return c.Dist_to_Cont[0];
+    };
+    const float d70 = at(70), d60 = at(60), d54 = at(54);
+    ASSERT_GT(d70, 12);
+    ASSERT_GT(d60 - d70, 4);
+    ASSERT_GT(d54 - d60, 4);
+    census->blocks = {{NorthOf(41, 5), -72, Counts({{0, 7}, {1, 3}})},
+                      {NorthOf(41, d70 - 2), -72, Counts({{0, 1}})},
+                      {NorthOf(41, d70 + 2), -72, Counts({{0, 10}})},
+                      {NorthOf(41, d60 + 2), -72, Counts({{0, 100}})},
+                      {NorthOf(41, d54 + 2), -72, Counts({{0, 1000}})}};
+    census->grid.people = {{41, -72, 300}, {NorthOf(41, 20), -72, 12}};
+
+    const TVContourInfo before = r;
+    const CensusReportData sel = TVCensusReportDataOf(r, CensusReportKind::SelectedSummary);
+    ASSERT_EQ(sel.counts.size(), 1u);
+    ASSERT_TRUE(sel.counts[0].sums);
+    EXPECT_EQ((*sel.counts[0].sums)[0], 7);
+    EXPECT_EQ((*sel.counts[0].sums)[1], 3);
+    EXPECT_EQ(sel.counts[0].spread, 300);
+    EXPECT_EQ(sel.header.name, "WAAA");
+
+    const CensusReportData cov = TVCensusReportDataOf(r, CensusReportKind::CoverageDetail);
+    ASSERT_EQ(cov.counts.size(), 3u);
+    const long long expected[3] = {8, 18, 118};
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(cov.counts[k].sums) << k;
+        EXPECT_EQ((*cov.counts[k].sums)[0], expected[k]) << k;
+    }
+    EXPECT_EQ(r, before);   // the record under edit is left as it was
+
+    ImageReportDocument doc(11520, 15120, 20);
+    EXPECT_TRUE(PrintTVCensusReport(doc, r, CensusReportKind::SelectedSummary));
+    EXPECT_EQ(doc.Pages().size(), 1u);
+
+    // The Pop/Area page: spread count, then the block count in brackets.
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_HRCensusData"),
+                       QStringLiteral("1"));
+    EXPECT_EQ(tvpop::PopCountText(r, true, true), "300 - [7]");
+    r.Dist_to_Cont.fill(25.0f);
+    EXPECT_EQ(tvpop::PopCountText(r, true, false), "312");
+    SetPopulationSource(nullptr);
 }
