@@ -9,6 +9,7 @@
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
+#include "app/contours/tv/frmTVEditMultiContour.h"
 #include "app/contours/tv/TVReports.h"
 #include "app/contours/tv/TVPopArea.h"
 #include "tests/app/contours/reports/FakeCensus.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -519,4 +521,79 @@ TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
     r.Dist_to_Cont.fill(25.0f);
     EXPECT_EQ(tvpop::PopCountText(r, true, false), "312");
     SetPopulationSource(nullptr);
+}
+
+TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (double lat : {1.0, 2.0, 3.0}) {
+        TVContourInfo r = Rec("WAAA", lat, 41, TVCurve::kF5090, 2);
+        r.ant = QStringLiteral("Omni");
+        r.mERP = 100;
+        r.Chan = 30;
+        r.Radial_HAT.fill(200);
+        r.Ant_AMSL = 450;
+        AddTVContourSite(r);
+    }
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(m->MSFlexGrid1->isEnabled());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(d->Checked[static_cast<std::size_t>(i)]->isChecked()) << i;
+    EXPECT_TRUE(d->optPattern[0]->isChecked());
+    EXPECT_FALSE(d->tbxRotation->isEnabled());
+    EXPECT_EQ(d->tbxdBu->text(), "41");
+
+    // Typing ticks a group; clearing the text unticks it again.
+    d->tbxERP->setText(QStringLiteral("50"));
+    EXPECT_TRUE(d->Checked[2]->isChecked());
+    EXPECT_TRUE(d->cmdApply->isEnabled());
+    d->tbxERP->setText(QString());
+    EXPECT_FALSE(d->Checked[2]->isChecked());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+
+    // 70 dBu shown in mV/m is 3.16; typing 3.16 mV/m is 20 log10(3160) dBu.
+    d->tbxdBu->setText(QStringLiteral("70"));
+    d->optSig[1]->click();
+    EXPECT_EQ(d->tbxdBu->text(), "3.16");
+    EXPECT_NEAR(d->EditRecord().dBu, 70.0, 0.01);
+    d->tbxdBu->setText(QStringLiteral("3.16"));
+    EXPECT_NEAR(d->EditRecord().dBu, 20 * std::log10(3160.0), 0.01);
+    d->Checked[4]->setChecked(false);
+
+    // Only the colour: written into the two selected rows, nothing recomputed.
+    d->SetColor(TVRgb(0, 255, 0));
+    d->cmdApply_Click();
+    const auto& shown = TVContourEngine().gTVContours;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].Color, TVRgb(0, 255, 0));
+    EXPECT_EQ(shown[1].Color, TVRgb(0, 255, 0));
+    EXPECT_EQ(shown[2].Color, 255);
+    EXPECT_EQ(shown[0].Dist_to_Cont[0], 0.0f);
+    EXPECT_FALSE(d->Checked[3]->isChecked());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+
+    // The curve and a new name: both rows recomputed, each keeping its key.
+    d->optCurve[0]->click();
+    d->tbxID->setText(QStringLiteral("WNEW"));
+    d->cmdApply_Click();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown[i].Curve, TVCurve::kF5050) << i;
+        EXPECT_GT(shown[i].Dist_to_Cont[0], 1.0f) << i;
+        EXPECT_EQ(shown[i].ID, MakeContourID(QStringLiteral("WNEW"), 7)) << i;
+        EXPECT_EQ(Group("Group_1")->Records()[i], shown[i]) << i;
+    }
+    EXPECT_EQ(shown[2].Curve, TVCurve::kF5090);
+    EXPECT_EQ(ContourName(shown[2].ID), "WAAA");
+
+    // Cancel keeps what was applied and gives the grid back.
+    d->cmdCancel_Click();
+    EXPECT_EQ(TVContourEngine().gTVMultiEditResult, "Cancel");
+    EXPECT_EQ(shown[0].Curve, TVCurve::kF5050);
+    EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
 }
