@@ -12,6 +12,7 @@
 #include "app/contours/tv/frmTVEditMultiContour.h"
 #include "app/contours/tv/TVReports.h"
 #include "app/contours/tv/TVPopArea.h"
+#include "app/contours/tv/TVEditor.h"
 #include "tests/app/contours/reports/FakeCensus.h"
 #include "app/contours/reports/ReportDocument.h"
 #include "app/allocation/modStationList.h"
@@ -596,4 +597,62 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
     EXPECT_EQ(TVContourEngine().gTVMultiEditResult, "Cancel");
     EXPECT_EQ(shown[0].Curve, TVCurve::kF5050);
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
+}
+
+TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
+{
+    // Terrain: the stored database gives back the stored ground, another one
+    // leaves it unknown, a reader without data changes nothing.
+    TVContourInfo stored = Rec("WAAA", 1, 41, 2, 3);
+    stored.Site_AMSL = 212;
+    TVContourInfo work = stored;
+    EXPECT_TRUE(tvedit::ChooseTerrain(work, stored, 2));
+    EXPECT_EQ(work.Tres, 2);
+    EXPECT_EQ(work.Site_AMSL, -999.0f);
+    EXPECT_TRUE(tvedit::ChooseTerrain(work, stored, 3));
+    EXPECT_EQ(work.Site_AMSL, 212.0f);
+    EXPECT_FALSE(tvedit::ChooseTerrain(work, stored, 0));
+    EXPECT_EQ(work.Tres, 3);
+
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.Zone = 2;
+    r.mERP = 100;
+    AddTVContourSite(r);
+    ASSERT_NE(frmTVContour::Load(), nullptr);
+    TVContourIndex() = 1;
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->cboTRes->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        if (e->cboTRes->itemText(i).startsWith(QStringLiteral("No ")))
+            e->cboTRes_Click(i);
+    EXPECT_FALSE(e->EditPending());
+
+    // The pattern editor cancelled: nothing changes.
+    std::optional<contourmgr::AntEditResult> answer;
+    FMContourInfo seen;
+    contourmgr::Hooks().editAntPattern = [&] {
+        seen = contourmgr::gPatternContour();
+        return answer;
+    };
+    e->cmdChoosePattern_Click();
+    EXPECT_EQ(seen.ID, r.ID);
+    EXPECT_EQ(seen.Station_Rule, 2);
+    EXPECT_FALSE(e->EditPending());
+    // Accepted: the pattern and rotation are taken and the edit is pending.
+    answer = contourmgr::AntEditResult{};
+    answer->ant = QStringLiteral("FCC Pattern #12");
+    answer->APat.fill(0.25f);
+    answer->ant_rot = 45;
+    e->cmdChoosePattern_Click();
+    EXPECT_TRUE(e->EditPending());
+    EXPECT_EQ(e->WorkContour().ant, "FCC Pattern #12");
+    EXPECT_EQ(e->WorkContour().APat[100], 0.25f);
+    EXPECT_EQ(e->tbxRotation->text(), "45");
+    EXPECT_FALSE(e->cmdExportChoose->isEnabled());
+    contourmgr::Hooks().editAntPattern = nullptr;
+    e->cmdCancel_Click();
+    EXPECT_EQ(TVContourEngine().gTVContours[0].ant, "Omni");
 }
