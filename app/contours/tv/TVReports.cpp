@@ -3,6 +3,7 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/reports/CensusCounts.h"
+#include "app/contours/editor/frmEditContour.h"
 #include "app/contours/tv/TVEditor.h"
 #include "app/contours/tv/TVPopArea.h"
 #include "app/core/IPopulationSource.h"
@@ -23,32 +24,17 @@
 
 ContourReportData TVReportDataOf(const TVContourInfo& r)
 {
-    ContourReportData d;
-    const auto& g = Globals();
-    d.owner = g.ReportOwnerLine;
-    d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
-    d.version = g.gProgramVersion;
-    d.description = modPrintState::Print().gPrintDescription;
-    d.printed = QDateTime::currentDateTime();
-    d.name = ContourName(r.ID);
-    d.lat = r.Lat;
-    d.lon = r.Lon;
-    d.chan = r.Chan;
-    d.dBu = r.dBu;
-    d.curve = r.Curve;
-    d.erpKw = r.mERP;
+    // The shared header fields (owner, job, datum of the printed site, terrain
+    // database, the population lines the contour options ask for), then the
+    // TV record's own heights and pattern.
+    const int radials = r.numRads > 0 && r.numRads <= 360 ? r.numRads : 360;
+    ContourReportData d = ReportDataOf(tvpop::AsShapeRecord(r), radials);
+    d.stationClass.clear();
     d.haatM = tvedit::Haat(r);
-    d.amslM = r.Ant_AMSL;
-    if (r.Tres >= 1)
-        d.terrainName = QString::fromStdString(modBinDB::GetDBDefn(r.Tres).DBName.trimmed()).trimmed();
-    d.numRadials = r.numRads > 0 && r.numRads <= 360 ? r.numRads : 360;
-    d.dist = r.Dist_to_Cont;
+    d.siteHatM = r.Site_AMSL;   // the census header's site elevation
+    d.hatRadials.clear();
     if (r.ant.compare(QLatin1String("Omni"), Qt::CaseInsensitive) == 0)
         d.apat.fill(1.0f);
-    else
-        d.apat = r.APat;
-    d.rotation = r.ant_rot;
-    d.radialHat = r.Radial_HAT;
     return d;
 }
 

@@ -22,6 +22,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -521,6 +522,28 @@ TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
     EXPECT_EQ(tvpop::PopCountText(r, true, true), "300 - [7]");
     r.Dist_to_Cont.fill(25.0f);
     EXPECT_EQ(tvpop::PopCountText(r, true, false), "312");
+
+    // The report header: the population lines the options ask for, the site
+    // elevation as stored (unknown prints as -999.0) and the site in the map's datum.
+    r.Dist_to_Cont.fill(10.0f);
+    r.Site_AMSL = -999;
+    const ContourReportData h = TVReportDataOf(r);
+    EXPECT_TRUE(h.showSpreadPop);
+    EXPECT_EQ(h.spreadPop, 300);
+    EXPECT_TRUE(h.showBlockPop);
+    EXPECT_EQ(h.blockPop, 7);
+    EXPECT_EQ(h.siteHatM, -999.0f);
+    EXPECT_EQ(h.haatM, 300.0f);
+    EXPECT_EQ(h.datum, "NAD-83");
+    EXPECT_EQ(h.lat, 41.0);
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-27"));
+    const ContourReportData h27 = TVReportDataOf(r);
+    double lon27 = 0, lat27 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(r.Lon, r.Lat, lon27, lat27));
+    EXPECT_EQ(h27.datum, "NAD-27");
+    EXPECT_DOUBLE_EQ(h27.lat, lat27);
+    EXPECT_DOUBLE_EQ(h27.lon, lon27);
+    EXPECT_NE(h27.lat, 41.0);
     SetPopulationSource(nullptr);
 }
 
