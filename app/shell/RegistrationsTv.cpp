@@ -112,7 +112,9 @@ void RegisterTv()
     };
 
     // The TV contour editor's reports in the Print dialog, while a contour is open in it.
-    for (const char* item : {"Contour Summary Report", "Antenna Pattern Report"}) {
+    for (const char* item : {"Contour Summary Report", "Antenna Pattern Report", "Coverage Contours Summary Report",
+                             "Coverage Contours Detailed Report", "Selected Contour Summary Report",
+                             "Selected Contour Detailed Report"}) {
         const QString name = QString::fromLatin1(item);
         modPrintState::RegisterPrintRoutine(
             name, modPrintState::kModeTV, [name](QPrinter& p) { return PrintTVEditorReport(name, p); },

@@ -72,4 +72,35 @@ bool ApplyToGroup(const TVContourInfo& work)
     return !got.empty();
 }
 
+FMContourInfo ForAntennaEditor(const TVContourInfo& r)
+{
+    FMContourInfo c;
+    c.ID = r.ID;
+    c.Lon = r.Lon;
+    c.Lat = r.Lat;
+    c.Ant_AMSL = r.Ant_AMSL;
+    c.ant = r.ant;
+    c.ant_rot = r.ant_rot;
+    c.mERP = r.mERP;
+    c.Curve = r.Curve;
+    c.dBu = r.dBu;
+    c.Chan = r.Chan;
+    c.numRads = r.numRads;
+    c.Tres = r.Tres;
+    c.Color = r.Color;
+    c.Station_Rule = r.Zone;
+    c.APat = r.APat;
+    c.Radial_HAT = r.Radial_HAT;
+    return c;
+}
+
+bool ChooseTerrain(TVContourInfo& work, const TVContourInfo& stored, int code)
+{
+    if (code < 1)
+        return false;
+    work.Tres = static_cast<std::int16_t>(code);
+    work.Site_AMSL = stored.Tres == work.Tres ? stored.Site_AMSL : -999.0f;
+    return true;
+}
+
 }  // namespace tvedit

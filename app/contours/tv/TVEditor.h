@@ -3,6 +3,7 @@
 // (Apply has the engine recompute the record and put it back in its group).
 #pragma once
 
+#include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourInfo.h"
 
 #include <QString>
@@ -40,5 +41,12 @@ std::optional<QString> Apply(const Fields& f, TVContourInfo& r);
 // record was recomputed and replaced. Nothing is recomputed when the copy
 // equals the record.
 bool ApplyToGroup(const TVContourInfo& work);
+
+// The record as the antenna pattern editor (shared with FM contours) takes it.
+FMContourInfo ForAntennaEditor(const TVContourInfo& r);
+// A terrain database chosen for the working copy: its code becomes Tres and
+// the site's ground is the stored record's when that is the same database,
+// else not yet known (-999). False with nothing changed for a code below 1.
+bool ChooseTerrain(TVContourInfo& work, const TVContourInfo& stored, int code);
 
 }  // namespace tvedit

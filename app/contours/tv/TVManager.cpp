@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -262,6 +263,58 @@ TVAffectedResult RunAffected(const TVContourInfo& proposal, const QString& jobCl
         SetJobChanged(true);
     }
     return result;
+}
+
+int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFlags& use)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup)
+        return 0;
+    if (lo > hi)
+        std::swap(lo, hi);
+    lo = std::max(lo, 1);
+    hi = std::min(hi, static_cast<int>(s.gTVContours.size()));
+    const bool recompute = use[2] || use[4] || use[5] || use[7];
+    const int remembered = TVContourIndex();
+    const QString previousResult = s.gTVMultiEditResult;
+    int written = 0;
+    for (int r = hi; r >= lo; --r) {
+        TVContourInfo rec = s.gTVContours[static_cast<std::size_t>(r - 1)];
+        if (use[0]) {
+            QString name, key;
+            SplitContourID(rec.ID, name, key);
+            rec.ID = MakeContourID(ContourName(values.ID), key.trimmed().toInt());
+        }
+        if (use[2])
+            rec.mERP = values.mERP;
+        if (use[3])
+            rec.Color = values.Color;
+        if (use[4])
+            rec.dBu = values.dBu;
+        if (use[5])
+            rec.Curve = values.Curve;
+        if (use[7]) {
+            rec.ant = values.ant;
+            rec.ant_rot = values.ant_rot;
+            rec.APat = values.APat;
+        }
+        if (recompute) {
+            s.gTVContours[static_cast<std::size_t>(r - 1)] = rec;
+            TVContourIndex() = r;
+            s.gTVMultiEditResult = QStringLiteral("OK");
+            if (!GetTVContourInfo(kTVMultiEditedKey).empty())
+                ++written;
+            else
+                RefreshTVContours();   // the group keeps the record it had
+        } else if (s.gTVContourGroup->ReplaceInGroup(rec, r)) {
+            ++written;
+        }
+    }
+    s.gTVMultiEditResult = previousResult;
+    RefreshTVContours();
+    s.gContourListChanged = true;
+    TVContourIndex() = remembered;
+    return written;
 }
 
 }  // namespace tvmgr

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace tvmgr {
@@ -68,5 +69,17 @@ std::vector<TVAffectedStation> JobStations(const QString& jobDbPath);
 // before "Deleted" (when something overlapped) and returns the result.
 TVAffectedResult RunAffected(const TVContourInfo& proposal, const QString& jobClass, int mask, bool offset,
                              double mapRange_km, const std::vector<TVAffectedStation>& stations);
+
+// The field groups of "Edit Multiple Contours:", one flag each: 0 the name,
+// 1 the description, 2 ERP, 3 colour, 4 signal level, 5 curve, 6 terrain
+// resolution, 7 antenna (pattern, rotation).
+using MultiFlags = std::array<bool, 8>;
+// Writes the flagged fields of `values` into the records at rows lo..hi of
+// the current group (clipped to its records): a new name keeps each record's
+// key. When ERP, level, curve or antenna is flagged, each record is
+// recomputed by the engine and replaced in place; otherwise it is replaced as
+// edited. The description and terrain resolution change nothing. Returns the
+// number of records written.
+int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFlags& use);
 
 }  // namespace tvmgr

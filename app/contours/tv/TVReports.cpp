@@ -1,7 +1,14 @@
 #include "app/contours/tv/TVReports.h"
 
 #include "app/contours/FMContourInfo.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/reports/CensusCounts.h"
+#include "app/contours/editor/frmEditContour.h"
 #include "app/contours/tv/TVEditor.h"
+#include "app/contours/tv/TVPopArea.h"
+#include "app/core/IPopulationSource.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/core/modBinDB.h"
 #include "app/core/modGlobals.h"
@@ -9,6 +16,7 @@
 #include "app/contours/reports/ReportDocument.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -16,32 +24,17 @@
 
 ContourReportData TVReportDataOf(const TVContourInfo& r)
 {
-    ContourReportData d;
-    const auto& g = Globals();
-    d.owner = g.ReportOwnerLine;
-    d.jobFileName = QFileInfo(g.gJobFilePath).fileName();
-    d.version = g.gProgramVersion;
-    d.description = modPrintState::Print().gPrintDescription;
-    d.printed = QDateTime::currentDateTime();
-    d.name = ContourName(r.ID);
-    d.lat = r.Lat;
-    d.lon = r.Lon;
-    d.chan = r.Chan;
-    d.dBu = r.dBu;
-    d.curve = r.Curve;
-    d.erpKw = r.mERP;
+    // The shared header fields (owner, job, datum of the printed site, terrain
+    // database, the population lines the contour options ask for), then the
+    // TV record's own heights and pattern.
+    const int radials = r.numRads > 0 && r.numRads <= 360 ? r.numRads : 360;
+    ContourReportData d = ReportDataOf(tvpop::AsShapeRecord(r), radials);
+    d.stationClass.clear();
     d.haatM = tvedit::Haat(r);
-    d.amslM = r.Ant_AMSL;
-    if (r.Tres >= 1)
-        d.terrainName = QString::fromStdString(modBinDB::GetDBDefn(r.Tres).DBName.trimmed()).trimmed();
-    d.numRadials = r.numRads > 0 && r.numRads <= 360 ? r.numRads : 360;
-    d.dist = r.Dist_to_Cont;
+    d.siteHatM = r.Site_AMSL;   // the census header's site elevation
+    d.hatRadials.clear();
     if (r.ant.compare(QLatin1String("Omni"), Qt::CaseInsensitive) == 0)
         d.apat.fill(1.0f);
-    else
-        d.apat = r.APat;
-    d.rotation = r.ant_rot;
-    d.radialHat = r.Radial_HAT;
     return d;
 }
 
@@ -53,6 +46,48 @@ bool PrintTVContourReport(ReportDocument& doc, const TVContourInfo& r)
 bool PrintTVPolarReport(ReportDocument& doc, const TVContourInfo& r)
 {
     return PrintPolarReport(doc, TVReportDataOf(r));
+}
+
+CensusReportData TVCensusReportDataOf(const TVContourInfo& r, CensusReportKind kind)
+{
+    CensusReportData d;
+    d.header = TVReportDataOf(r);
+    const auto source = PopulationSource();
+    // The 2010-layout census counts adults only when asked to.
+    const bool adults = gCurrentCensus == 2 &&
+                        Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"),
+                                              QStringLiteral("18andOlder"), QStringLiteral("0"))
+                                .trimmed() == QLatin1String("1");
+    d.censusLine = CensusSourceLine(source ? source->DataTitle() : QString(), source && gCensusAvailable, adults);
+    if (kind == CensusReportKind::CoverageSummary || kind == CensusReportKind::CoverageDetail) {
+        TVContourInfo copy = r;
+        copy.Curve = TVCurve::kF5050;
+        for (float level : kCoverageLevels) {
+            copy.dBu = level;
+            Proc_DistToContour(false, copy);
+            d.counts.push_back(CountCensus(tvpop::AsShapeRecord(copy), r.Lat, r.Lon));
+        }
+    } else {
+        d.counts = {CountCensus(tvpop::AsShapeRecord(r), r.Lat, r.Lon)};
+    }
+    for (int i = 0; i < kP4Categories; ++i)
+        d.captions[static_cast<std::size_t>(i)] = P4Caption(i);
+    return d;
+}
+
+bool PrintTVCensusReport(ReportDocument& doc, const TVContourInfo& r, CensusReportKind kind)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CensusReportData d;
+    try {
+        d = TVCensusReportDataOf(r, kind);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        doc.Abort();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    return PrintCensusReport(doc, d, kind);
 }
 
 bool TVEditorReportReady()
@@ -76,8 +111,28 @@ bool PrintTVEditorReport(const QString& item, QPrinter& printer)
         MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
         return false;
     }
-    const bool ok = item == QLatin1String("Antenna Pattern Report") ? PrintTVPolarReport(*doc, f->WorkContour())
-                                                                     : PrintTVContourReport(*doc, f->WorkContour());
+    static const std::pair<const char*, CensusReportKind> census[] = {
+        {"Coverage Contours Summary Report", CensusReportKind::CoverageSummary},
+        {"Coverage Contours Detailed Report", CensusReportKind::CoverageDetail},
+        {"Selected Contour Summary Report", CensusReportKind::SelectedSummary},
+        {"Selected Contour Detailed Report", CensusReportKind::SelectedDetail},
+    };
+    bool ok = false;
+    bool done = false;
+    try {
+        for (const auto& [name, kind] : census) {
+            if (item == QLatin1String(name)) {
+                ok = PrintTVCensusReport(*doc, f->WorkContour(), kind);
+                done = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        return false;
+    }
+    if (!done)
+        ok = item == QLatin1String("Antenna Pattern Report") ? PrintTVPolarReport(*doc, f->WorkContour())
+                                                             : PrintTVContourReport(*doc, f->WorkContour());
     if (!ok)
         MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     return ok;

@@ -7,6 +7,7 @@
 #include "app/contours/tv/TVManager.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
+#include "app/contours/tv/frmTVEditMultiContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -147,6 +148,7 @@ frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
         connect(a, &QAction::triggered, this, slot);
     };
     item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", &frmTVContour::mnuContourEdit_Click);
+    item(mnuContourMultiEdit, "mnuContourMultiEdit", "MultiEdit...", &frmTVContour::mnuContourMultiEdit_Click);
     item(mnuContourCenter, "mnuContourCenter", "Center Here", &frmTVContour::mnuContourCenter_Click);
     item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", &frmTVContour::mnuContourHighlight_Click);
     item(mnuContourCopy, "mnuContourCopy", "Copy Contours", &frmTVContour::mnuContourCopy_Click);
@@ -170,7 +172,8 @@ frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
         const int n = static_cast<int>(TVContourEngine().gTVContours.size());
         const int row = TVContourIndex();
         const bool onRecord = row >= 1 && row <= n;
-        for (QAction* a : {mnuContourEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy, mnuContourDelete})
+        for (QAction* a : {mnuContourEdit, mnuContourMultiEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy,
+                           mnuContourDelete})
             a->setEnabled(onRecord);
         mnuContourPaste->setEnabled(!copied_.empty());
         mnuGroupRemove->setEnabled(tvmgr::CanRemoveCurrentGroup());
@@ -472,6 +475,39 @@ void frmTVContour::mnuContourEdit_Click()
     if (frmTVEditContour* e = frmTVEditContour::Load()) {
         e->show();
         e->raise();
+    }
+}
+
+void frmTVContour::mnuContourMultiEdit_Click()
+{
+    const int row = TVContourIndex();
+    if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
+        return;
+    if (frmTVEditMultiContour* e = frmTVEditMultiContour::Load()) {
+        e->show();
+        e->raise();
+    }
+}
+
+void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values)
+{
+    try {
+        const int n = static_cast<int>(TVContourEngine().gTVContours.size());
+        const int row = TVContourIndex();
+        if (row < 1 || row > n)
+            return;
+        const auto [lo, hi] = SelectedRange();
+        tvmgr::MultiUpdateRange(lo, hi, values, use);
+        LoadStations(row);
+        const int top = std::max(lo, 1) - 1;
+        const int bottom = std::min(hi, n) - 1;
+        if (top <= bottom) {
+            MSFlexGrid1->clearSelection();
+            MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, MSFlexGrid1->columnCount() - 1),
+                                          true);
+        }
+    } catch (...) {
+        Trap("MultiUpdate");
     }
 }
 

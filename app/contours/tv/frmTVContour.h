@@ -9,6 +9,7 @@
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
+#include "app/contours/tv/TVManager.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +46,10 @@ public:
     // Selected rows (1-based, lower and higher).
     std::pair<int, int> SelectedRange() const;
     void mnuContourEdit_Click();
+    void mnuContourMultiEdit_Click();
+    // The Edit Multiple Contours dialog's Apply: the ticked field groups of
+    // `values` into every selected record; the same rows stay selected.
+    void MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values);
     void mnuContourCenter_Click();
     void mnuContourHighlight_Click();
     void mnuContourDelete_Click();
@@ -65,6 +70,7 @@ public:
     QPushButton* cmdQuit = nullptr;
     QMenu* mnuPUContour = nullptr;
     QAction* mnuContourEdit = nullptr;
+    QAction* mnuContourMultiEdit = nullptr;
     QAction* mnuContourCenter = nullptr;
     QAction* mnuContourHighlight = nullptr;
     QAction* mnuContourDelete = nullptr;

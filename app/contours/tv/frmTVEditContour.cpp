@@ -104,6 +104,14 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("HAAT (meters)"), tbxAntHAAT);
     form->addRow(QStringLiteral("Rotation"), tbxRotation);
     form->addRow(QStringLiteral("Antenna"), lblAntPat);
+    cmdChoosePattern = new QPushButton(QStringLiteral("Edit Antenna"), this);
+    form->addRow(QString(), cmdChoosePattern);
+    cboTRes = new QComboBox(this);
+    for (const TerrainChoice& t : TerrainChoices()) {
+        cboTRes->addItem(t.text);
+        terrainCodes_.push_back(t.code);
+    }
+    form->addRow(QStringLiteral("Terrain Resolution:"), cboTRes);
     tbsOptions = new QTabWidget(this);
     auto* general = new QWidget(tbsOptions);
     cmdExportContour = new QPushButton(QStringLiteral("Export"), general);
@@ -144,6 +152,8 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
     connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
+    connect(cmdChoosePattern, &QPushButton::clicked, this, [this] { cmdChoosePattern_Click(); });
+    connect(cboTRes, &QComboBox::activated, this, [this](int i) { cboTRes_Click(i); });
     connect(cmdExportContour, &QPushButton::clicked, this, [this] { cmdExportContour_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &frmTVEditContour::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditContour::cmdCancel_Click);
@@ -169,6 +179,9 @@ void frmTVEditContour::LoadRecord()
     tbxAntHAAT->setText(QString::number(static_cast<double>(f.haat_m), 'f', 1));
     tbxRotation->setText(QString::number(f.rotation));
     lblAntPat->setText(work_.ant);
+    for (std::size_t k = 0; k < terrainCodes_.size(); ++k)
+        if (terrainCodes_[k] == work_.Tres)
+            cboTRes->setCurrentIndex(static_cast<int>(k));
     loading_ = false;
     SetPending(false);
     popAreaLoaded_ = false;
@@ -219,6 +232,39 @@ void frmTVEditContour::cbxOverlap_Click(int index)
             PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
     } catch (...) {
         Trap("cbxOverlap_Click");
+    }
+}
+
+void frmTVEditContour::cmdChoosePattern_Click()
+{
+    try {
+        contourmgr::gPatternContour() = tvedit::ForAntennaEditor(work_);
+        if (const auto r = contourmgr::EditAntPattern()) {
+            work_.ant = r->ant;
+            work_.APat = r->APat;
+            work_.ant_rot = r->ant_rot;
+            lblAntPat->setText(r->ant);
+            tbxRotation->setText(QString::number(r->ant_rot));
+            SetPending(true);
+        }
+    } catch (...) {
+        Trap("cmdChoosePattern_Click");
+    }
+}
+
+void frmTVEditContour::cboTRes_Click(int index)
+{
+    try {
+        if (index < 0 || index >= static_cast<int>(terrainCodes_.size()))
+            return;
+        const auto& shown = TVContourEngine().gTVContours;
+        const int row = TVContourIndex();
+        const TVContourInfo stored =
+            row >= 1 && row <= static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(row - 1)] : work_;
+        if (tvedit::ChooseTerrain(work_, stored, terrainCodes_[static_cast<std::size_t>(index)]))
+            SetPending(true);
+    } catch (...) {
+        Trap("cboTRes_Click");
     }
 }
 

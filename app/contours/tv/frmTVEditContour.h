@@ -38,6 +38,10 @@ public:
     // The General page's "Export": the contour's details, or its antenna
     // height, field and ERP per bearing, to a CSV file the user names.
     void cmdExportContour_Click();
+    // "Edit Antenna": the antenna pattern editor on the working copy.
+    void cmdChoosePattern_Click();
+    // A choice of "Terrain Resolution:" (index into the list).
+    void cboTRes_Click(int index);
 
     QLineEdit* tbxID = nullptr;
     QLineEdit* cbxChan = nullptr;
@@ -48,6 +52,8 @@ public:
     QLineEdit* tbxAntHAAT = nullptr;
     QLineEdit* tbxRotation = nullptr;
     QLabel* lblAntPat = nullptr;
+    QPushButton* cmdChoosePattern = nullptr;
+    QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
     QTabWidget* tbsOptions = nullptr;   // "General", "Pop/Area"
     QLabel* lblArea = nullptr;
     QLabel* lblPopCount = nullptr;
@@ -73,5 +79,6 @@ private:
     bool pending_ = false;
     bool loading_ = false;
     bool popAreaLoaded_ = false;
+    std::vector<int> terrainCodes_;   // the code of each cboTRes entry, below 1 without data
     std::vector<int> overlapIndex_;   // list index of each overlap entry after the empty one
 };

@@ -9,8 +9,11 @@
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
+#include "app/contours/tv/frmTVEditMultiContour.h"
 #include "app/contours/tv/TVReports.h"
 #include "app/contours/tv/TVPopArea.h"
+#include "app/contours/tv/TVEditor.h"
+#include "tests/app/contours/reports/FakeCensus.h"
 #include "app/contours/reports/ReportDocument.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
@@ -19,6 +22,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -27,6 +31,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -451,4 +456,226 @@ TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
     EXPECT_FALSE(e->cmdExportChoose->isEnabled());
     EXPECT_FALSE(e->cmdExportContour->isEnabled());
     e->close();
+}
+
+// A 100 kW omni UHF station 300 m above flat terrain: the selected-contour
+// report counts the record as it is, the coverage reports recompute copies at
+// 70, 60 and 54 dBu on F(50,50), each with its own blocks; the Pop/Area page
+// shows the spread and block counts of the same census.
+TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
+{
+    using fakecensus::Counts;
+    using fakecensus::NorthOf;
+    auto census = std::make_shared<fakecensus::BlockCensus>();
+    SetPopulationSource(census);
+    TVContourInfo r = Rec("WAAA", 41, 41, TVCurve::kF5090, 2);
+    r.ant = QStringLiteral("Omni");
+    r.mERP = 100;
+    r.Chan = 30;
+    r.numRads = 360;
+    r.Ant_AMSL = 300;
+    r.Radial_HAT.fill(0.0f);
+    r.Dist_to_Cont.fill(10.0f);
+    auto at = [&](float level) {
+        TVContourInfo c = r;
+        c.Curve = TVCurve::kF5050;
+        c.dBu = level;
+        Proc_DistToContour(false, c);
+        return c.Dist_to_Cont[0];
+    };
+    const float d70 = at(70), d60 = at(60), d54 = at(54);
+    ASSERT_GT(d70, 12);
+    ASSERT_GT(d60 - d70, 4);
+    ASSERT_GT(d54 - d60, 4);
+    census->blocks = {{NorthOf(41, 5), -72, Counts({{0, 7}, {1, 3}})},
+                      {NorthOf(41, d70 - 2), -72, Counts({{0, 1}})},
+                      {NorthOf(41, d70 + 2), -72, Counts({{0, 10}})},
+                      {NorthOf(41, d60 + 2), -72, Counts({{0, 100}})},
+                      {NorthOf(41, d54 + 2), -72, Counts({{0, 1000}})}};
+    census->grid.people = {{41, -72, 300}, {NorthOf(41, 20), -72, 12}};
+
+    const TVContourInfo before = r;
+    const CensusReportData sel = TVCensusReportDataOf(r, CensusReportKind::SelectedSummary);
+    ASSERT_EQ(sel.counts.size(), 1u);
+    ASSERT_TRUE(sel.counts[0].sums);
+    EXPECT_EQ((*sel.counts[0].sums)[0], 7);
+    EXPECT_EQ((*sel.counts[0].sums)[1], 3);
+    EXPECT_EQ(sel.counts[0].spread, 300);
+    EXPECT_EQ(sel.header.name, "WAAA");
+
+    const CensusReportData cov = TVCensusReportDataOf(r, CensusReportKind::CoverageDetail);
+    ASSERT_EQ(cov.counts.size(), 3u);
+    const long long expected[3] = {8, 18, 118};
+    for (std::size_t k = 0; k < 3; ++k) {
+        ASSERT_TRUE(cov.counts[k].sums) << k;
+        EXPECT_EQ((*cov.counts[k].sums)[0], expected[k]) << k;
+    }
+    EXPECT_EQ(r, before);   // the record under edit is left as it was
+
+    ImageReportDocument doc(11520, 15120, 20);
+    EXPECT_TRUE(PrintTVCensusReport(doc, r, CensusReportKind::SelectedSummary));
+    EXPECT_EQ(doc.Pages().size(), 1u);
+
+    // The Pop/Area page: spread count, then the block count in brackets.
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_HRCensusData"),
+                       QStringLiteral("1"));
+    EXPECT_EQ(tvpop::PopCountText(r, true, true), "300 - [7]");
+    r.Dist_to_Cont.fill(25.0f);
+    EXPECT_EQ(tvpop::PopCountText(r, true, false), "312");
+
+    // The report header: the population lines the options ask for, the site
+    // elevation as stored (unknown prints as -999.0) and the site in the map's datum.
+    r.Dist_to_Cont.fill(10.0f);
+    r.Site_AMSL = -999;
+    const ContourReportData h = TVReportDataOf(r);
+    EXPECT_TRUE(h.showSpreadPop);
+    EXPECT_EQ(h.spreadPop, 300);
+    EXPECT_TRUE(h.showBlockPop);
+    EXPECT_EQ(h.blockPop, 7);
+    EXPECT_EQ(h.siteHatM, -999.0f);
+    EXPECT_EQ(h.haatM, 300.0f);
+    EXPECT_EQ(h.datum, "NAD-83");
+    EXPECT_EQ(h.lat, 41.0);
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), QStringLiteral("NAD-27"));
+    const ContourReportData h27 = TVReportDataOf(r);
+    double lon27 = 0, lat27 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(r.Lon, r.Lat, lon27, lat27));
+    EXPECT_EQ(h27.datum, "NAD-27");
+    EXPECT_DOUBLE_EQ(h27.lat, lat27);
+    EXPECT_DOUBLE_EQ(h27.lon, lon27);
+    EXPECT_NE(h27.lat, 41.0);
+    SetPopulationSource(nullptr);
+}
+
+TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (double lat : {1.0, 2.0, 3.0}) {
+        TVContourInfo r = Rec("WAAA", lat, 41, TVCurve::kF5090, 2);
+        r.ant = QStringLiteral("Omni");
+        r.mERP = 100;
+        r.Chan = 30;
+        r.Radial_HAT.fill(200);
+        r.Ant_AMSL = 450;
+        AddTVContourSite(r);
+    }
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(m->MSFlexGrid1->isEnabled());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(d->Checked[static_cast<std::size_t>(i)]->isChecked()) << i;
+    EXPECT_TRUE(d->optPattern[0]->isChecked());
+    EXPECT_FALSE(d->tbxRotation->isEnabled());
+    EXPECT_EQ(d->tbxdBu->text(), "41");
+
+    // Typing ticks a group; clearing the text unticks it again.
+    d->tbxERP->setText(QStringLiteral("50"));
+    EXPECT_TRUE(d->Checked[2]->isChecked());
+    EXPECT_TRUE(d->cmdApply->isEnabled());
+    d->tbxERP->setText(QString());
+    EXPECT_FALSE(d->Checked[2]->isChecked());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+
+    // 70 dBu shown in mV/m is 3.16; typing 3.16 mV/m is 20 log10(3160) dBu.
+    d->tbxdBu->setText(QStringLiteral("70"));
+    d->optSig[1]->click();
+    EXPECT_EQ(d->tbxdBu->text(), "3.16");
+    EXPECT_NEAR(d->EditRecord().dBu, 70.0, 0.01);
+    d->tbxdBu->setText(QStringLiteral("3.16"));
+    EXPECT_NEAR(d->EditRecord().dBu, 20 * std::log10(3160.0), 0.01);
+    d->Checked[4]->setChecked(false);
+
+    // Only the colour: written into the two selected rows, nothing recomputed.
+    d->SetColor(TVRgb(0, 255, 0));
+    d->cmdApply_Click();
+    const auto& shown = TVContourEngine().gTVContours;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].Color, TVRgb(0, 255, 0));
+    EXPECT_EQ(shown[1].Color, TVRgb(0, 255, 0));
+    EXPECT_EQ(shown[2].Color, 255);
+    EXPECT_EQ(shown[0].Dist_to_Cont[0], 0.0f);
+    EXPECT_FALSE(d->Checked[3]->isChecked());
+    EXPECT_FALSE(d->cmdApply->isEnabled());
+
+    // The curve and a new name: both rows recomputed, each keeping its key.
+    d->optCurve[0]->click();
+    d->tbxID->setText(QStringLiteral("WNEW"));
+    d->cmdApply_Click();
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown[i].Curve, TVCurve::kF5050) << i;
+        EXPECT_GT(shown[i].Dist_to_Cont[0], 1.0f) << i;
+        EXPECT_EQ(shown[i].ID, MakeContourID(QStringLiteral("WNEW"), 7)) << i;
+        EXPECT_EQ(Group("Group_1")->Records()[i], shown[i]) << i;
+    }
+    EXPECT_EQ(shown[2].Curve, TVCurve::kF5090);
+    EXPECT_EQ(ContourName(shown[2].ID), "WAAA");
+
+    // Cancel keeps what was applied and gives the grid back.
+    d->cmdCancel_Click();
+    EXPECT_EQ(TVContourEngine().gTVMultiEditResult, "Cancel");
+    EXPECT_EQ(shown[0].Curve, TVCurve::kF5050);
+    EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
+}
+
+TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
+{
+    // Terrain: the stored database gives back the stored ground, another one
+    // leaves it unknown, a reader without data changes nothing.
+    TVContourInfo stored = Rec("WAAA", 1, 41, 2, 3);
+    stored.Site_AMSL = 212;
+    TVContourInfo work = stored;
+    EXPECT_TRUE(tvedit::ChooseTerrain(work, stored, 2));
+    EXPECT_EQ(work.Tres, 2);
+    EXPECT_EQ(work.Site_AMSL, -999.0f);
+    EXPECT_TRUE(tvedit::ChooseTerrain(work, stored, 3));
+    EXPECT_EQ(work.Site_AMSL, 212.0f);
+    EXPECT_FALSE(tvedit::ChooseTerrain(work, stored, 0));
+    EXPECT_EQ(work.Tres, 3);
+
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    TVContourInfo r = Rec("WAAA", 1, 41, 2, 2);
+    r.ant = QStringLiteral("Omni");
+    r.Zone = 2;
+    r.mERP = 100;
+    AddTVContourSite(r);
+    ASSERT_NE(frmTVContour::Load(), nullptr);
+    TVContourIndex() = 1;
+    frmTVEditContour* e = frmTVEditContour::Load();
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->cboTRes->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        if (e->cboTRes->itemText(i).startsWith(QStringLiteral("No ")))
+            e->cboTRes_Click(i);
+    EXPECT_FALSE(e->EditPending());
+
+    // The pattern editor cancelled: nothing changes.
+    std::optional<contourmgr::AntEditResult> answer;
+    FMContourInfo seen;
+    contourmgr::Hooks().editAntPattern = [&] {
+        seen = contourmgr::gPatternContour();
+        return answer;
+    };
+    e->cmdChoosePattern_Click();
+    EXPECT_EQ(seen.ID, r.ID);
+    EXPECT_EQ(seen.Station_Rule, 2);
+    EXPECT_FALSE(e->EditPending());
+    // Accepted: the pattern and rotation are taken and the edit is pending.
+    answer = contourmgr::AntEditResult{};
+    answer->ant = QStringLiteral("FCC Pattern #12");
+    answer->APat.fill(0.25f);
+    answer->ant_rot = 45;
+    e->cmdChoosePattern_Click();
+    EXPECT_TRUE(e->EditPending());
+    EXPECT_EQ(e->WorkContour().ant, "FCC Pattern #12");
+    EXPECT_EQ(e->WorkContour().APat[100], 0.25f);
+    EXPECT_EQ(e->tbxRotation->text(), "45");
+    EXPECT_FALSE(e->cmdExportChoose->isEnabled());
+    contourmgr::Hooks().editAntPattern = nullptr;
+    e->cmdCancel_Click();
+    EXPECT_EQ(TVContourEngine().gTVContours[0].ant, "Omni");
 }

@@ -1,0 +1,307 @@
+#include "app/contours/tv/frmTVEditMultiContour.h"
+
+#include "app/contours/FMContourInfo.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
+#include "app/contours/tv/frmTVContour.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
+#include "app/terrain/modPropagation.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QPointer<frmTVEditMultiContour>& TheInstance()
+{
+    static QPointer<frmTVEditMultiContour> p;
+    return p;
+}
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmTVEditMultiContour:") + procedure + ":", ask, std::current_exception());
+}
+
+void LockManager(bool locked)
+{
+    if (frmTVContour* m = frmTVContour::Instance()) {
+        m->MSFlexGrid1->setEnabled(!locked);
+        m->TabStrip1->setEnabled(!locked);
+    }
+}
+
+QString LevelText(float dBu, bool mV)
+{
+    if (mV)
+        return QString::number(static_cast<double>(modPropagation::dB_to_mV(dBu)), 'f', 2);
+    const long v = std::lround(dBu);
+    return v == 0 ? QString() : QString::number(v);   // a whole level, nothing for 0
+}
+
+}  // namespace
+
+frmTVEditMultiContour* frmTVEditMultiContour::Instance() { return TheInstance().data(); }
+
+frmTVEditMultiContour* frmTVEditMultiContour::Load()
+{
+    const int i = TVContourIndex();
+    const auto& shown = TVContourEngine().gTVContours;
+    if (i < 1 || i > static_cast<int>(shown.size()))
+        return nullptr;
+    if (frmTVEditMultiContour* f = Instance())
+        f->close();
+    auto* f = new frmTVEditMultiContour(modUtilForm::MainWindow());
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    TheInstance() = f;
+    TVContourEngine().gTVMultiEditResult.clear();
+    f->rec_ = shown[static_cast<std::size_t>(i - 1)];
+    const frmTVContour* m = frmTVContour::Instance();
+    f->updating_ = true;
+    f->optSig[m && m->FieldUnits() == 1 ? 1 : 0]->setChecked(true);
+    f->updating_ = false;
+    f->UpdateForm();
+    f->UpdateApply();
+    LockManager(true);
+    return f;
+}
+
+frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmTVEditMultiContour"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Edit Multiple Contours:"));
+    auto* grid = new QGridLayout;
+    int at = 0;
+    auto frame = [&](int box, const char* caption) {
+        auto* g = new QGroupBox(QString::fromLatin1(caption), this);
+        auto* l = new QHBoxLayout(g);
+        Checked[static_cast<std::size_t>(box)] = new QCheckBox(g);
+        l->addWidget(Checked[static_cast<std::size_t>(box)]);
+        grid->addWidget(g, at / 2, at % 2);
+        ++at;
+        connect(Checked[static_cast<std::size_t>(box)], &QCheckBox::toggled, this, [this] { UpdateApply(); });
+        return l;
+    };
+    auto radio = [&](QHBoxLayout* l, const char* caption) {
+        auto* b = new QRadioButton(QString::fromLatin1(caption), this);
+        l->addWidget(b);
+        return b;
+    };
+    tbxID = new QLineEdit(this);
+    tbxID->setMaxLength(23);
+    frame(0, "Contour ID")->addWidget(tbxID);
+    tbxAdj = new QLineEdit(this);
+    frame(1, "Description")->addWidget(tbxAdj);
+    tbxERP = new QLineEdit(this);
+    frame(2, "ERP (kW)")->addWidget(tbxERP);
+    lbChangeColor = new QPushButton(QStringLiteral("Change..."), this);
+    frame(3, "Color")->addWidget(lbChangeColor);
+    QHBoxLayout* sig = frame(4, "Signal Level");
+    tbxdBu = new QLineEdit(this);
+    sig->addWidget(tbxdBu);
+    optSig = {radio(sig, "dB(uV)"), radio(sig, "mV/m")};
+    QHBoxLayout* curve = frame(5, "Curve F(50,__)");
+    optCurve = {radio(curve, "50"), radio(curve, "10"), radio(curve, "90")};
+    frame(6, "Terrain Resolution:");
+    QHBoxLayout* ant = frame(7, "Antenna");
+    optPattern = {radio(ant, "Omni"), radio(ant, "Directional")};
+    tbxRotation = new QLineEdit(QStringLiteral("0"), this);
+    ant->addWidget(tbxRotation);
+    auto* sigGroup = new QButtonGroup(this);
+    auto* curveGroup = new QButtonGroup(this);
+    auto* patGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        sigGroup->addButton(optSig[static_cast<std::size_t>(i)], i);
+        patGroup->addButton(optPattern[static_cast<std::size_t>(i)], i);
+    }
+    for (int i = 0; i < 3; ++i)
+        curveGroup->addButton(optCurve[static_cast<std::size_t>(i)], i);
+
+    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdApply, cmdOK, cmdCancel})
+        buttons->addWidget(b);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(buttons);
+
+    connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty())
+            return Tick(0, false);
+        rec_.ID = t.trimmed();
+        Tick(0);
+    });
+    connect(tbxAdj, &QLineEdit::textEdited, this, [this] { Tick(1); });
+    connect(tbxERP, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.trimmed().isEmpty())
+            return Tick(2, false);
+        rec_.mERP = t.trimmed().toFloat();
+        Tick(2);
+    });
+    connect(tbxdBu, &QLineEdit::textChanged, this, [this] { tbxdBu_Change(); });
+    connect(tbxRotation, &QLineEdit::textChanged, this, [this](const QString& t) {
+        rec_.ant_rot = static_cast<std::int16_t>(std::lround(t.trimmed().toDouble()) % 360);
+        Tick(7);
+    });
+    connect(sigGroup, &QButtonGroup::idClicked, this, [this](int i) { optSig_Click(i); });
+    connect(curveGroup, &QButtonGroup::idClicked, this, [this](int i) {
+        rec_.Curve = static_cast<std::int16_t>(i == 0 ? TVCurve::kF5050 : i == 1 ? TVCurve::kF5010 : TVCurve::kF5090);
+        Tick(5);
+    });
+    connect(patGroup, &QButtonGroup::idClicked, this, [this](int i) { optPattern_Click(i); });
+    connect(lbChangeColor, &QPushButton::clicked, this, [this] {
+        const QColor c = QColorDialog::getColor(
+            QColor(rec_.Color & 0xFF, (rec_.Color >> 8) & 0xFF, (rec_.Color >> 16) & 0xFF), this);
+        if (c.isValid())
+            SetColor(TVRgb(c.red(), c.green(), c.blue()));
+    });
+    connect(cmdApply, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdApply_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdCancel_Click);
+}
+
+void frmTVEditMultiContour::UpdateForm()
+{
+    updating_ = true;
+    try {
+        tbxID->setText(ContourName(rec_.ID));
+        tbxdBu->setText(LevelText(rec_.dBu, optSig[1]->isChecked()));
+        optPattern_Click(rec_.ant == QLatin1String("Omni") ? 0 : 1);
+        optPattern[rec_.ant == QLatin1String("Omni") ? 0 : 1]->setChecked(true);
+        tbxRotation->setText(QString::number(rec_.ant_rot));
+        tbxERP->setText(QString::number(static_cast<double>(rec_.mERP)));
+        optCurve[rec_.Curve == TVCurve::kF5010 ? 1 : rec_.Curve == TVCurve::kF5050 ? 0 : 2]->setChecked(true);
+    } catch (...) {
+        updating_ = false;
+        Trap("UpdateForm");
+        return;
+    }
+    updating_ = false;
+}
+
+void frmTVEditMultiContour::Tick(int box, bool on)
+{
+    if (updating_)
+        return;
+    Checked[static_cast<std::size_t>(box)]->setChecked(on);
+}
+
+void frmTVEditMultiContour::UpdateApply()
+{
+    bool any = false;
+    for (QCheckBox* c : Checked)
+        any = any || c->isChecked();
+    cmdApply->setEnabled(any);
+}
+
+tvmgr::MultiFlags frmTVEditMultiContour::Ticks() const
+{
+    tvmgr::MultiFlags f{};
+    for (std::size_t i = 0; i < f.size(); ++i)
+        f[i] = Checked[i]->isChecked();
+    return f;
+}
+
+void frmTVEditMultiContour::tbxdBu_Change()
+{
+    const QString t = tbxdBu->text().trimmed();
+    if (t.isEmpty())
+        return Tick(4, false);
+    bool ok = false;
+    const float v = t.toFloat(&ok);
+    if (!ok)
+        return;   // not a number: the level stays as it was
+    rec_.dBu = optSig[1]->isChecked() ? modPropagation::mV_to_dB(v) : v;
+    Tick(4);
+}
+
+void frmTVEditMultiContour::optSig_Click(int i)
+{
+    bool ok = false;
+    const float v = tbxdBu->text().trimmed().toFloat(&ok);
+    if (!ok)
+        return;
+    // The box held the level in the other unit.
+    rec_.dBu = i == 1 ? v : modPropagation::mV_to_dB(v);
+    const float keep = rec_.dBu;
+    tbxdBu->setText(LevelText(keep, i == 1));
+    rec_.dBu = keep;   // the shown, rounded text does not move the level
+}
+
+void frmTVEditMultiContour::optPattern_Click(int i)
+{
+    if (i == 1) {
+        if (rec_.ant == QLatin1String("Omni"))
+            rec_.ant = QStringLiteral("Edited");
+    } else {
+        rec_.ant = QStringLiteral("Omni");
+    }
+    tbxRotation->setEnabled(i == 1);
+    Tick(7);
+}
+
+void frmTVEditMultiContour::SetColor(std::int32_t color)
+{
+    rec_.Color = color;
+    Tick(3);
+}
+
+void frmTVEditMultiContour::cmdApply_Click()
+{
+    try {
+        const tvmgr::MultiFlags use = Ticks();
+        for (QCheckBox* c : Checked)
+            c->setChecked(false);
+        cmdApply->setEnabled(false);
+        TVContourEngine().gTVMultiEditResult = QStringLiteral("OK");
+        if (frmTVContour* m = frmTVContour::Instance()) {
+            m->MultiUpdate(use, rec_);
+        } else {
+            const int r = TVContourIndex();
+            tvmgr::MultiUpdateRange(r, r, rec_, use);
+        }
+        LockManager(true);
+        SetJobChanged(true);
+    } catch (...) {
+        Trap("cmdApply_Click");
+    }
+}
+
+void frmTVEditMultiContour::cmdOK_Click()
+{
+    if (cmdApply->isEnabled())
+        cmdApply_Click();
+    close();
+}
+
+void frmTVEditMultiContour::cmdCancel_Click()
+{
+    TVContourEngine().gTVMultiEditResult = QStringLiteral("Cancel");
+    close();
+}
+
+void frmTVEditMultiContour::closeEvent(QCloseEvent* event)
+{
+    LockManager(false);
+    contourmgr::ShowMain();
+    event->accept();
+}

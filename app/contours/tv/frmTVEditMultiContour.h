@@ -1,0 +1,65 @@
+// "Edit Multiple Contours:": chosen fields of every contour selected in the
+// TV contour manager's grid, changed in one step. It shows the pressed
+// contour as a sample; each field group the user touches ticks its box, and
+// Apply writes the ticked groups into the selection (the manager's grid and
+// tabs stay disabled while it is open, so the selection cannot move).
+#pragma once
+
+#include "app/contours/TVContourInfo.h"
+#include "app/contours/tv/TVManager.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class frmTVEditMultiContour : public QWidget {
+    Q_OBJECT
+public:
+    // The one dialog, on the manager's current record; nullptr without one.
+    static frmTVEditMultiContour* Load();
+    static frmTVEditMultiContour* Instance();
+
+    const TVContourInfo& EditRecord() const { return rec_; }
+    tvmgr::MultiFlags Ticks() const;
+
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    // A colour chosen for the Color group (red + 256 green + 65536 blue).
+    void SetColor(std::int32_t color);
+
+    std::array<QCheckBox*, 8> Checked{};
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxAdj = nullptr;
+    QLineEdit* tbxERP = nullptr;
+    QPushButton* lbChangeColor = nullptr;
+    QLineEdit* tbxdBu = nullptr;
+    std::array<QRadioButton*, 2> optSig{};     // "dB(uV)", "mV/m"
+    std::array<QRadioButton*, 3> optCurve{};   // "50", "10", "90"
+    std::array<QRadioButton*, 2> optPattern{}; // "Omni", "Directional"
+    QLineEdit* tbxRotation = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmTVEditMultiContour(QWidget* parent);
+    void UpdateForm();
+    void Tick(int box, bool on = true);
+    void UpdateApply();
+    void tbxdBu_Change();
+    void optSig_Click(int i);
+    void optPattern_Click(int i);
+
+    TVContourInfo rec_;
+    bool updating_ = false;
+};
