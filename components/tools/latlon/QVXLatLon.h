@@ -101,6 +101,9 @@ public:
     static double WholeNumber(const QString& text);
 
     QSize sizeHint() const override;
+    // The boxes sit at fixed places: a layout must not squeeze the control
+    // below its design size, or the boxes are cut off.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     QLabel* lblDeg = nullptr;
     QLabel* lblMin = nullptr;
