@@ -1,5 +1,6 @@
 #include "app/am/modAM.h"
 
+#include "app/am/modAMSite.h"
 #include "components/am/groundwave/modAMAnt.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -128,6 +129,14 @@ bool InitAMAnt(const QString& dbPath, int antSysId, AmAntSys_Type& sysOut, AmTow
         if (!st.Step())
             throw std::runtime_error(QStringLiteral("Antenna system %1 is not in the database").arg(antSysId).toStdString());
         CopyRow(st, AntSysColumns(), sys);
+    }
+    if (const auto layout = modAMSite::SiteColumns(db); layout && !layout->stored) {
+        // The site kept as degrees, minutes and seconds.
+        const auto site = modAMSite::AntSysSite(db, antSysId);
+        AmVariant blank;
+        blank.vt = AmVariant::Null;
+        sys.dLat = site ? AmVariant::FromDouble(site->first) : blank;
+        sys.dLon = site ? AmVariant::FromDouble(site->second) : blank;
     }
     AmAugArray augs;
     const int augCount = Count(sys.aug_count);
