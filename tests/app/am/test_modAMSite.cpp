@@ -1,5 +1,6 @@
 #include "app/am/modAM.h"
 #include "app/am/modAMNewJob.h"
+#include "app/am/modAMRequest.h"
 #include "app/am/modAMSite.h"
 #include "app/jobs/StationDbPacker.h"
 
@@ -119,4 +120,41 @@ TEST(modAMSite, ANewJobAroundKxspFromTheShippedDatabase)
     s.hoursSel[1] = false;  // no nights
     EXPECT_TRUE(s.hours("DAY"));
     EXPECT_FALSE(s.hours("NIG"));
+}
+
+using namespace modAMContour;
+
+TEST(modAMSite, ANonDirectionalShippedStationRadiatesItsClassMinimumField)
+{
+    // KXSP is class B, 5 kW, non-directional, and the shipped tables keep
+    // neither its tower nor its RMS: 282 mV/m for 1 kW, times sqrt(5).
+    QTemporaryDir dir;
+    const QString path = Shipped(dir);
+    // The station loaded before had three towers; nothing of it carries over.
+    modAM::State().gAMAntSys.tower_count = AmVariant::FromInt16(3);
+    modAM::State().gAMAntSys.rms_Theoretical = AmVariant::FromDouble(999);
+    AMContourInfo r;
+    GCIAM_ContourInfoByKey(kKxspDay, 50313, path, r);
+    EXPECT_EQ(r.ID, "KXSP");
+    EXPECT_EQ(r.Freq, 590.0f);
+    EXPECT_NEAR(r.Lat, kKxspLat, 1e-9);
+    EXPECT_NEAR(r.Lon, kKxspLon, 1e-9);
+    EXPECT_EQ(r.PwrKW, 5.0f);
+    EXPECT_EQ(r.RMS, 282.0);
+    for (float e : r.Pattern)
+        ASSERT_NEAR(e, 630.57, 0.01);
+}
+
+TEST(modAMSite, MinimumEffectiveFieldByClass)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.db");
+    {
+        Database d(path, OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE am_eng_data (application_id int, station_class text);"
+               "INSERT INTO am_eng_data VALUES (1, 'A'), (2, 'B'), (3, 'c '), (4, 'D'), (5, NULL)");
+    }
+    const std::pair<int, double> cases[] = {{1, 362}, {2, 282}, {3, 241}, {4, 282}, {5, 282}, {6, 282}};
+    for (const auto& [app, field] : cases)
+        EXPECT_EQ(MinimumEffectiveField(path, app), field) << app;
 }
