@@ -1,5 +1,6 @@
 #include "app/am/modAM.h"
 
+#include "app/am/modAMSite.h"
 #include "components/am/groundwave/modAMAnt.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
@@ -127,7 +128,19 @@ bool InitAMAnt(const QString& dbPath, int antSysId, AmAntSys_Type& sysOut, AmTow
         st.Bind(1, antSysId);
         if (!st.Step())
             throw std::runtime_error(QStringLiteral("Antenna system %1 is not in the database").arg(antSysId).toStdString());
+        // A column the table lacks (the FCC's tables keep no tower or
+        // augmentation counts) reads as null, not as the last station's value.
+        auto fields = sys.Fields();
+        for (std::size_t i = 0; i < AntSysColumns().size(); ++i)
+            if (!AntSysColumns()[i].isEmpty())
+                *fields[i] = AmVariant::MakeNull();
         CopyRow(st, AntSysColumns(), sys);
+    }
+    if (const auto layout = modAMSite::SiteColumns(db); layout && !layout->stored) {
+        // The site kept as degrees, minutes and seconds.
+        const auto site = modAMSite::AntSysSite(db, antSysId);
+        sys.dLat = site ? AmVariant::FromDouble(site->first) : AmVariant::MakeNull();
+        sys.dLon = site ? AmVariant::FromDouble(site->second) : AmVariant::MakeNull();
     }
     AmAugArray augs;
     const int augCount = Count(sys.aug_count);

@@ -1,6 +1,7 @@
 #include "app/am/modAMNewJob.h"
 
 #include "app/am/modAMJobDb.h"
+#include "app/am/modAMSite.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/GeoCalc.h"
@@ -38,12 +39,19 @@ QString SharedColumns(Database& d, const QString& table)
     return both.join(QStringLiteral(", "));
 }
 
-void Copy(Database& d, const QString& table, const QString& where)
+// `extraCols` are filled from the select expressions `extraValues`.
+void Copy(Database& d, const QString& table, const QString& where, const QString& extraCols = QString(),
+          const QString& extraValues = QString())
 {
-    const QString cols = SharedColumns(d, table);
+    QString cols = SharedColumns(d, table);
+    QString values = cols;
+    if (!extraCols.isEmpty()) {
+        cols += (cols.isEmpty() ? QString() : QStringLiteral(", ")) + extraCols;
+        values += (values.isEmpty() ? QString() : QStringLiteral(", ")) + extraValues;
+    }
     if (cols.isEmpty())
         return;
-    d.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM src.%1 WHERE %3").arg(table, cols, where));
+    d.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%1 WHERE %4").arg(table, cols, values, where));
 }
 
 QString Num(double v) { return QString::number(v, 'g', 17); }
@@ -69,6 +77,11 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
         {
             Transaction tx(d, true);
             // Every condition is built from numbers and fixed letters only.
+            // A station database keeping the site as degrees, minutes and
+            // seconds gives the job's dLat and dLon from them.
+            const auto site = modAMSite::SiteColumns(d, QStringLiteral("src"));
+            if (!site)
+                throw std::runtime_error("The AM station database's am_ant_sys keeps no station site");
             const double W = 10.0 * job.channelSpan;
             QStringList cond;
             cond << QStringLiteral(
@@ -77,8 +90,8 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
                         .arg(Num(job.freq_kHz - W), Num(job.freq_kHz + W));
             if (job.scanRange_km > 0) {
                 const Bounds b = GetBounds(job.scanRange_km, job.scanRange_km, job.lat, job.lon);
-                cond << QStringLiteral("dLat BETWEEN %1 AND %2 AND dLon BETWEEN %3 AND %4")
-                            .arg(Num(b.south), Num(b.north), Num(b.west), Num(b.east));
+                cond << QStringLiteral("%1 BETWEEN %2 AND %3 AND %4 BETWEEN %5 AND %6")
+                            .arg(site->lat, Num(b.south), Num(b.north), site->lon, Num(b.west), Num(b.east));
             }
             static const std::pair<int, const char*> kHours[] = {{kCritical, "C"},   {kDaytime, "D"},
                                                                  {kCanadianRestricted, "R"}, {kUnlimited, "U"},
@@ -90,8 +103,15 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
                     letters << QStringLiteral("'%1'").arg(QLatin1String(letter));
             if (letters.isEmpty())
                 throw std::invalid_argument("No Op Hour Selected");
-            cond << QStringLiteral("hours_operation IN (%1)").arg(letters.join(QStringLiteral(", ")));
-            Copy(d, QStringLiteral("am_ant_sys"), cond.join(QStringLiteral(" AND ")));
+            // The FCC's tables spell the hours out ("DAY", "NIG", "UNL", "CRI"):
+            // the first letter is the code.
+            cond << QStringLiteral("upper(substr(trim(IFNULL(hours_operation, '')), 1, 1)) IN (%1)")
+                        .arg(letters.join(QStringLiteral(", ")));
+            if (site->stored)
+                Copy(d, QStringLiteral("am_ant_sys"), cond.join(QStringLiteral(" AND ")));
+            else
+                Copy(d, QStringLiteral("am_ant_sys"), cond.join(QStringLiteral(" AND ")), QStringLiteral("dLat, dLon"),
+                     site->lat + QStringLiteral(", ") + site->lon);
             const QString bySys = QStringLiteral("ant_sys_id IN (SELECT ant_sys_id FROM main.am_ant_sys)");
             const QString byApp = QStringLiteral("application_id IN (SELECT application_id FROM main.am_ant_sys)");
             const QString byFac = QStringLiteral("facility_id IN (SELECT DISTINCT facility_id FROM main.am_eng_data)");
@@ -121,7 +141,7 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
 bool ShortListSearch::hours(const QString& code) const
 {
     static const QStringList codes = {"D", "N", "U", "C", "P", "R"};
-    const qsizetype i = codes.indexOf(code.trimmed().toUpper());
+    const qsizetype i = codes.indexOf(code.trimmed().left(1).toUpper());  // "DAY" is "D"
     return hoursSel[i < 0 ? 6 : i];
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/modSettings.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <cmath>
@@ -93,6 +94,19 @@ bool ComputeAndAdd(AMContourInfo r)
 
 }  // namespace
 
+double MinimumEffectiveField(const QString& dbPath, std::int32_t applicationId)
+{
+    db::Database d(dbPath, db::OpenMode::ReadOnly);
+    const auto cls = d.QueryValue(QStringLiteral("SELECT station_class FROM am_eng_data WHERE application_id = ?1"),
+                                  applicationId);
+    const QString c = cls ? cls->toString().trimmed().toUpper() : QString();
+    if (c == QLatin1String("A"))
+        return 362;
+    if (c == QLatin1String("C"))
+        return 241;
+    return 282;  // classes B and D, and a class not stored
+}
+
 const std::array<ContourKind, 14>& ContourKinds()
 {
     static const std::array<ContourKind, 14> kinds = {{
@@ -138,10 +152,12 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     s.gAMPattern = pattern;
     s.gAMFac = fac;
     const QString call = fac.fac_callsign.ToText().trimmed();
-    if (!hasTowers)
+    const QString name = call.isEmpty() ? QString::number(antSysId) : call;
+    const bool directional = sys.ant_dir_ind.ToText().trimmed().toUpper() == QLatin1String("Y");
+    if (!hasTowers && directional)
         throw std::runtime_error(QStringLiteral("%1: the antenna system has no towers; enter its array in the "
                                                 "station editor first")
-                                     .arg(call.isEmpty() ? QString::number(antSysId) : call)
+                                     .arg(name)
                                      .toStdString());
 
     AMContourInfo r = out;
@@ -152,6 +168,23 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     r.Lat = Number(sys.dLat);
     r.Lon = Number(sys.dLon);
     r.PwrKW = static_cast<float>(Number(sys.Power));
+    if (!hasTowers) {
+        // A non-directional system kept without its tower (as the FCC's
+        // tables give most): a circle of its theoretical RMS field, or of the
+        // class's minimum effective field of 47 CFR 73.189(b)(2) when none is
+        // stored, for its power.
+        const double power = Number(sys.Power);
+        if (!(power > 0))
+            throw std::runtime_error((name + QStringLiteral(": the antenna system has no power")).toStdString());
+        double rms = Number(sys.rms_Theoretical);
+        if (!(rms > 0))
+            rms = MinimumEffectiveField(path, static_cast<std::int32_t>(Number(sys.application_id)));
+        for (float& e : r.Pattern)
+            e = static_cast<float>(rms * std::sqrt(power));
+        r.RMS = rms;
+        out = r;
+        return;
+    }
     const int kind = modAM::PatternKind(sys);
     const auto& field = kind == 1 ? pattern.EO : kind == 2 ? pattern.EA : pattern.ET;
     for (int i = 0; i < 72; ++i)

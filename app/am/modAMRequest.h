@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 namespace modAMContour {
@@ -46,7 +47,14 @@ RequestHooks& Requests();
 // AM station database) and leaves it loaded as the current station. Throws
 // std::runtime_error naming the station when it cannot be loaded or has no
 // towers (a directional system whose array was never entered); the record is
-// unchanged then.
+// unchanged then. A non-directional system without tower rows radiates its
+// theoretical RMS, or the class's minimum effective field, in every
+// direction.
+// The minimum effective field at 1 km for 1 kW of 47 CFR 73.189(b)(2) for
+// the class of application `applicationId` (mV/m): A 362, B and D 282, C 241;
+// 282 when the class is not stored.
+double MinimumEffectiveField(const QString& dbPath, std::int32_t applicationId);
+
 void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath, AMContourInfo& r);
 
 // The current group's upkeep; both leave gAMContours a copy of the group.

@@ -1,6 +1,7 @@
 #include "app/database/frmNewJob.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/am/modAMSite.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -487,13 +488,13 @@ void frmNewJob::initAM()
         db::Database d(DbState().gAMWorkDBPath, db::OpenMode::ReadOnly);
         if (!d.QueryValue(QStringLiteral("SELECT facility_id FROM am_eng_data WHERE application_id = ?1"), id))
             return;
-        db::Statement a = d.Prepare(QStringLiteral("SELECT dlat, dlon FROM am_ant_sys WHERE application_id = ?1"));
-        a.Bind(1, id);
-        if (!a.Step())
+        // The site in either layout of the station tables, east positive.
+        const auto sys = d.QueryValue(QStringLiteral("SELECT ant_sys_id FROM am_ant_sys WHERE application_id = ?1"), id);
+        const auto site = sys ? modAMSite::AntSysSite(d, sys->toLongLong()) : std::nullopt;
+        if (!site)
             return;
-        // dLon is east positive, as every AM reader keeps it.
-        double lon83 = a.GetDouble(1), lat83 = a.GetDouble(0);
-        DatumShift::Instance().Nad27ToNad83(a.GetDouble(1), a.GetDouble(0), lon83, lat83);
+        double lon83 = site->second, lat83 = site->first;
+        DatumShift::Instance().Nad27ToNad83(site->second, site->first, lon83, lat83);
         s.CenterLat = lat83;
         s.CenterLon = lon83;
         db::Statement f = d.Prepare(QStringLiteral("SELECT fac_callsign, fac_frequency FROM application WHERE application_id = ?1"));

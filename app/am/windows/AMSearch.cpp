@@ -1,5 +1,6 @@
 #include "app/am/windows/AMSearch.h"
 
+#include "app/am/modAMSite.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modDegreesText.h"
 #include "platform/db/Database.h"
@@ -162,8 +163,7 @@ std::vector<QVariant> RowValues(Kind kind, const Row& s, const Row& e, const Row
             PatternKind(Get(s, "domestic_pattern")),
             Get(s, "bad_data_switch"),
             lat.isNull() ? QVariant() : QVariant(modMapping::LatDMS(lat.toDouble())),
-            // Longitudes are stored positive west.
-            lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(-lon.toDouble())),
+            lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(lon.toDouble())),
             q.isNull() ? QVariant() : q.toDouble() < 0 ? QVariant(QStringLiteral("--")) : Fmt(q, "##,###.##"),
             Get(s, "q_factor_custom_ind"),
             Get(s, "dummy_data_switch"),
@@ -287,13 +287,11 @@ const QStringList kAntSysColumns = {
     "q_factor", "q_factor_custom_ind", "dummy_data_switch", "hours_operation", "rms_theoretical", "rms_standard",
     "rms_augmented", "am_dom_status", "ant_dir_ind", "grandfathered_ind", "tower_count", "power",
     "specified_hrs_range"};
-const QStringList kDmsColumns = {"lat_deg", "lat_dir", "lat_min", "lat_sec", "lon_deg", "lon_dir", "lon_min", "lon_sec"};
-
-// The select list of the antenna systems as the search reads them. A
-// database that keeps the site as degrees, minutes, seconds and hemisphere
-// (the CDBS layout) gives dLat and dLon from them (longitude positive west);
-// any other column it lacks reads as NULL. Only the keys and the site are
-// required; a database without them is refused naming the column.
+// The select list of the antenna systems as the search reads them. dLat
+// and dLon are decimal degrees, west negative, in either layout of the site
+// (modAMSite); any other column the database lacks reads as NULL. Only the
+// keys and the site are required; a database without them is refused
+// naming the column.
 QString AntSysSelect(db::Database& d)
 {
     if (!d.TableExists(QStringLiteral("am_ant_sys")))
@@ -301,19 +299,16 @@ QString AntSysSelect(db::Database& d)
     QStringList have = d.Columns(QStringLiteral("am_ant_sys"));
     for (QString& h : have)
         h = h.toLower();
-    const bool dms = !have.contains(QStringLiteral("dlat")) &&
-                     std::all_of(kDmsColumns.begin(), kDmsColumns.end(), [&](const QString& c) { return have.contains(c); });
+    const auto site = modAMSite::SiteColumns(d);
     QStringList sel;
     for (const QString& c : kAntSysColumns) {
         const QString lc = c.toLower();
-        if (have.contains(lc)) {
+        if (site && lc == QLatin1String("dlat")) {
+            sel << site->lat + QStringLiteral(" AS dLat");
+        } else if (site && lc == QLatin1String("dlon")) {
+            sel << site->lon + QStringLiteral(" AS dLon");
+        } else if (have.contains(lc)) {
             sel << c;
-        } else if (dms && lc == QLatin1String("dlat")) {
-            sel << QStringLiteral("((lat_deg + lat_min / 60.0 + lat_sec / 3600.0) * (CASE WHEN upper(lat_dir) = 'S' "
-                                  "THEN -1 ELSE 1 END)) AS dLat");
-        } else if (dms && lc == QLatin1String("dlon")) {
-            sel << QStringLiteral("((lon_deg + lon_min / 60.0 + lon_sec / 3600.0) * (CASE WHEN upper(lon_dir) = 'E' "
-                                  "THEN -1 ELSE 1 END)) AS dLon");
         } else if (lc == QLatin1String("ant_sys_id") || lc == QLatin1String("application_id") ||
                    lc == QLatin1String("dlat") || lc == QLatin1String("dlon")) {
             throw std::runtime_error(("The station database's table am_ant_sys has no column " + c + ".").toStdString());
@@ -364,12 +359,10 @@ QStringList ShownCaptions()
 std::optional<std::pair<double, double>> SiteOf(const QString& dbPath, std::int32_t antSysId)
 {
     db::Database d(dbPath, db::OpenMode::ReadOnly);
-    db::Statement st = d.Prepare(QStringLiteral("SELECT dLat, dLon FROM (SELECT ") + AntSysSelect(d) +
-                                 QStringLiteral(" FROM am_ant_sys) WHERE ant_sys_id = ?1"));
-    st.Bind(1, static_cast<qint64>(antSysId));
-    if (!st.Step() || st.GetValue(0).isNull() || st.GetValue(1).isNull())
+    const auto site = modAMSite::AntSysSite(d, antSysId);
+    if (!site)
         return std::nullopt;
-    return std::make_pair(st.GetValue(0).toDouble(), st.GetValue(1).toDouble());
+    return std::make_pair(site->first, -site->second);
 }
 
 int SearchByLocation(const QString& dbPath, double range_km, double lat, double lon)
@@ -378,7 +371,7 @@ int SearchByLocation(const QString& dbPath, double range_km, double lat, double 
     const QString select = AntSysSelect(d);
     // The box around the circle; GeoCalc takes longitudes east positive.
     const GeoCalc& geo = GeoCalc::Instance();
-    double north = lat, south = lat, east = -lon, west = -lon, tmp = 0;
+    double north = lat, south = lat, east = -lon, west = -lon, tmp = 0;  // east positive
     const double r = std::max(range_km, 0.0);
     geo.DestinationPoint(lat, -lon, north, tmp, r, 0);
     geo.DestinationPoint(lat, -lon, tmp, east, r, 90);
@@ -386,7 +379,7 @@ int SearchByLocation(const QString& dbPath, double range_km, double lat, double 
     geo.DestinationPoint(lat, -lon, tmp, west, r, 270);
     // BETWEEN wants the lower bound first.
     const double latLo = std::min(north, south), latHi = std::max(north, south);
-    const double lonLo = std::min(-east, -west), lonHi = std::max(-east, -west);
+    const double lonLo = std::min(east, west), lonHi = std::max(east, west);
 
     db::Transaction tx(d);
     WorkTable out(d);
@@ -404,7 +397,7 @@ int SearchByLocation(const QString& dbPath, double range_km, double lat, double 
         Row s;
         for (int c = 0; c < q.ColumnCount(); ++c)
             s.emplace(q.ColumnName(c).toLower(), q.GetValue(c));
-        if (geo.Distance(lat, -lon, Get(s, "dlat").toDouble(), -Get(s, "dlon").toDouble()) > range_km)
+        if (geo.Distance(lat, -lon, Get(s, "dlat").toDouble(), Get(s, "dlon").toDouble()) > range_km)
             continue;
         systems.push_back(std::move(s));
     }

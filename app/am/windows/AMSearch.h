@@ -37,8 +37,8 @@ QString TableDefinition();
 QStringList ShownCaptions();
 
 // The search by location: every antenna system within range_km of the
-// centre (latitude north positive, longitude in the database's convention:
-// positive west), one row each. A system whose engineering or facility row
+// centre (latitude north positive, longitude positive west, as the search
+// window takes it; the database keeps west negative), one row each. A system whose engineering or facility row
 // is missing is left out. Returns the number of rows. Throws on failure.
 int SearchByLocation(const QString& dbPath, double range_km, double lat, double lon);
 

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -60,6 +61,10 @@ frmDispAMData* frmDispAMData::Get()
     TheInstance() = f;
     if (AMResultsWindows().addWindow)
         AMResultsWindows().addWindow(f);
+    // In the main window the results sit in a frame of their own; closing
+    // the results closes the frame too, or an empty one stays behind.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+        QObject::connect(f, &QObject::destroyed, frame, [frame] { frame->close(); });
     return f;
 }
 

@@ -45,14 +45,15 @@ protected:
     }
     void TearDown() override { d.reset(); }
 
-    // Station n at (lat, lon west), its owner and hours.
+    // Station n at (lat, lon west), its owner and hours; the table keeps
+    // west longitudes negative.
     void Station(int n, const QString& call, double lat, double lonWest, const QString& owner,
                  const QString& hours = QStringLiteral("U"), bool withEng = true)
     {
         d->Execute("INSERT INTO am_ant_sys (ant_sys_id, application_id, ant_mode, aug_count, domestic_pattern, dLat, "
                    "dLon, q_factor, hours_operation, rms_theoretical, am_dom_status, tower_count, power) VALUES "
                    "(?1, ?2, 'DAN', 0, 's', ?3, ?4, -1, ?5, 305.5, ' L ', 2, 5)",
-                   n, 100 + n, lat, lonWest, hours);
+                   n, 100 + n, lat, -lonWest, hours);
         d->Execute("INSERT INTO application VALUES (?1, ?2, ?3, 'APPCITY', 'NE', 1000, 'ARN', 'BL', 'L')", 100 + n,
                    200 + n, call);
         d->Execute("INSERT INTO facility VALUES (?1, ?2, 'OMAHA', 'NE', 'OMAHA', 'US', 1110, 'NE', 'LICEN')", 200 + n,

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -168,6 +169,9 @@ TEST_F(AMWindowsTest, ResultsPopupClosesOnlyWhenTheCommandIsTaken)
     }
     std::int32_t taken = 0;
     AMResultsWindows().addToContourList = [&](std::int32_t a, std::int32_t, std::int32_t) { taken = a; };
+    // Shown in a frame of the main window, as the program shows it.
+    QMdiArea area;
+    AMResultsWindows().addWindow = [&](QWidget* f) { area.addSubWindow(f); };
     frmDispAMData* w = frmDispAMData::Get();
     w->SearchDB = db;
     w->requeryAMGrid(QString());
@@ -179,6 +183,11 @@ TEST_F(AMWindowsTest, ResultsPopupClosesOnlyWhenTheCommandIsTaken)
     EXPECT_TRUE(frmDispAMData::Loaded());
     EXPECT_TRUE(w->DataGrid1_MouseDown(Qt::RightButton, [] { return true; }));
     EXPECT_EQ(taken, 9);
+    // The taken command closes the results and their frame.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmDispAMData::Loaded());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
     AMResultsWindows() = {};
 }
 
