@@ -110,6 +110,18 @@ struct CompositeMember {
 std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMember>& members,
                                                  const CovKeyArrays& key, double* binDeg = nullptr);
 
+// The composite as a hatch: one pass per station in list order over its own
+// box at the smallest bin, scan lines west to east, cells north to south; a
+// cell is marked (in the band colour of the strongest field strength, each
+// station at its own frequency) only in the pass of the station that is
+// strongest there, ties to the earlier one. Every station's value is read at
+// every cell (outside its grid it reads as no value). progress gets the
+// station (1-based), the scan lines done and the scan lines of the pass.
+std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMember>& members,
+                                                  const CovKeyArrays& key, double* binDeg = nullptr,
+                                                  const std::function<void(int station, int done, int total)>&
+                                                      progress = {});
+
 // --- best server ------------------------------------------------------------------
 // One station alone: every cell of its grid whose field strength (at its
 // frequency) reaches the threshold, in its colour; scan lines run north to south.

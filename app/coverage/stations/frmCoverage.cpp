@@ -80,7 +80,12 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     chkComposite->setChecked(Overlays().coverage.gCovShowMode == 1);
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdDelete);
+    // The caption always tells the form the composite is drawn in.
+    cmdLineType = new QPushButton(Overlays().coverage.gCovHatchMode ? QStringLiteral("Hatch") : QStringLiteral("Lines"),
+                                  this);
+    cmdLineType->setObjectName(QStringLiteral("cmdLineType"));
     buttons->addStretch();
+    buttons->addWidget(cmdLineType);
     buttons->addWidget(chkComposite);
     layout->addLayout(buttons);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
@@ -92,6 +97,7 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
         if (Repaint())
             Repaint()();
     });
+    connect(cmdLineType, &QPushButton::clicked, this, [this] { cmdLineType_Click(); });
     connect(grdCov, &QTableWidget::itemSelectionChanged, this, [this] { Selected(); });
     Refill();
     resize(560, 320);
@@ -163,6 +169,19 @@ void frmCoverage::DeleteSelected()
         modCoverageStations::RemoveStation(list, *it);
     Refill();
     if (list == ListKind::Coverage && Overlays().coverage.gCovShowMode == 1)
+        modCoverageStations::MakeCompositeCovFile();
+    if (Repaint())
+        Repaint()();
+}
+
+void frmCoverage::cmdLineType_Click()
+{
+    CoverageState& cov = Overlays().coverage;
+    cov.gCovHatchMode = !cov.gCovHatchMode;
+    cmdLineType->setText(cov.gCovHatchMode ? QStringLiteral("Hatch") : QStringLiteral("Lines"));
+    // The other form was not kept up to date with the list.
+    modCoverageStations::Lists().gCovDirty = true;
+    if (cov.gCovShowMode == 1)
         modCoverageStations::MakeCompositeCovFile();
     if (Repaint())
         Repaint()();

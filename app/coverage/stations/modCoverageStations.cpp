@@ -208,7 +208,10 @@ void MakeCompositeCovFile()
     CovKeyArrays key;
     ReadLevelKey(cov.gCovStations.front().KeyFile, key);
     double bin = 0;
-    cov.gCovLines = modPropagation::MakeCompositeCovLines(members, key, &bin);
+    if (cov.gCovHatchMode)
+        cov.gCovHatch = modPropagation::MakeCompositeCovHatch(members, key, &bin);
+    else
+        cov.gCovLines = modPropagation::MakeCompositeCovLines(members, key, &bin);
     cov.gCovBinDeg = bin;
     cov.gCovKeyFile = cov.gCovStations.front().KeyFile;
     modPropagation::Key() = key;

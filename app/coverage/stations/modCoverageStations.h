@@ -46,8 +46,9 @@ const PropStation_Type& AddStation(ListKind list, const QString& qvpropPath, con
 // Removes station i (1-based) of a list.
 void RemoveStation(ListKind list, int i);
 
-// The coverage list's composite lines, made again only when the list changed;
-// each station classified at its own frequency with station 1's key.
+// The coverage list's composite, as a hatch when gCovHatchMode is set and as
+// lines otherwise, made again only when the list changed; each station
+// classified at its own frequency with station 1's key.
 void MakeCompositeCovFile();
 
 // Writes the three lists to a ".cov" file; throws naming the file.

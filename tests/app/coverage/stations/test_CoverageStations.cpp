@@ -1,9 +1,11 @@
 #include "app/coverage/stations/modCoverageStations.h"
+#include "app/coverage/stations/frmCoverage.h"
 
 #include "components/propmanager/PropFiles.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,4 +172,39 @@ TEST_F(CoverageStations, BestServerStationsTraceTheirKeysMaximum)
     MakeCompositeBstFile();
     EXPECT_FALSE(Lists().gBstDirty);
     EXPECT_FALSE(Overlays().coverage.gBstLines.empty());
+}
+
+TEST_F(CoverageStations, TheLineTypeButtonMakesTheCompositeAHatchAndBack)
+{
+    QTemporaryDir src, work;
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KAAA"), 0.0, 95), work.path());
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KBBB"), 0.1, 62), work.path());
+    CoverageState& cov = Overlays().coverage;
+    cov.gCovShowMode = 1;
+    MakeCompositeCovFile();
+    ASSERT_FALSE(cov.gCovLines.empty());
+    EXPECT_TRUE(cov.gCovHatch.empty());
+
+    frmCoverage w;
+    EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Lines"));
+    w.cmdLineType->click();
+    EXPECT_TRUE(cov.gCovHatchMode);
+    EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Hatch"));
+    // 0.0..0.3 E, rows 10.2 and 10.1 N (a grid's rows hang from its north
+    // edge) at 0.1 degrees: 8 cells, each marked once; the overlap goes to
+    // the 95 dBu station, the 62 dBu one keeps its own east column.
+    ASSERT_EQ(cov.gCovHatch.size(), 8u);
+    int strong = 0;
+    for (const PropHatch_Type& h : cov.gCovHatch)
+        strong += h.Color == 100;
+    EXPECT_EQ(strong, 6);
+    EXPECT_FALSE(Lists().gCovDirty);
+
+    // Back to lines: made again, the hatch is left as it was.
+    cov.gCovLines.clear();
+    w.cmdLineType->click();
+    EXPECT_FALSE(cov.gCovHatchMode);
+    EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Lines"));
+    EXPECT_FALSE(cov.gCovLines.empty());
+    EXPECT_EQ(cov.gCovHatch.size(), 8u);
 }
