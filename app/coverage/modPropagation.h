@@ -45,6 +45,11 @@ struct CovKeyArrays {
     std::array<std::int32_t, 7> gCovKeyColors{};
     std::array<std::int16_t, 7> gCovKeyDisable{};
     QString gCovKeyUnits;               // "dBu" or "dBm"
+    // People in each band (strongest first) from the key's population file;
+    // absent when the key has none.
+    std::optional<std::array<std::int64_t, 7>> gCovKeyPop;
+    int gCovKeyCensusYear = -1;         // 0: 2000 census, 1: 2010, else unknown
+    int gCovKeyCensusRes = -1;          // 0: spread counts, 1: census blocks, else unknown
 };
 // The key most recently read (the tracers, the key window and the report share it).
 CovKeyArrays& Key();

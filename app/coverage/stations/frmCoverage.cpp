@@ -84,6 +84,9 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     cmdLineType = new QPushButton(Overlays().coverage.gCovHatchMode ? QStringLiteral("Hatch") : QStringLiteral("Lines"),
                                   this);
     cmdLineType->setObjectName(QStringLiteral("cmdLineType"));
+    cmdReport = new QPushButton(QStringLiteral("LR Report"), this);
+    cmdReport->setObjectName(QStringLiteral("cmdReport"));
+    buttons->addWidget(cmdReport);
     buttons->addStretch();
     buttons->addWidget(cmdLineType);
     buttons->addWidget(chkComposite);
@@ -97,6 +100,7 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
         if (Repaint())
             Repaint()();
     });
+    connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
     connect(cmdLineType, &QPushButton::clicked, this, [this] { cmdLineType_Click(); });
     connect(grdCov, &QTableWidget::itemSelectionChanged, this, [this] { Selected(); });
     Refill();
@@ -185,6 +189,29 @@ void frmCoverage::cmdLineType_Click()
         modCoverageStations::MakeCompositeCovFile();
     if (Repaint())
         Repaint()();
+}
+
+void frmCoverage::cmdReport_Click()
+{
+    // The report describes the coverage station chosen in the list.
+    const std::int32_t station = Overlays().coverage.gCovCurStation;
+    if (station < 1 || station > static_cast<std::int32_t>(Overlays().coverage.gCovStations.size())) {
+        MsgBox(QStringLiteral("Choose a station in the coverage list first."), vbOKOnly + vbInformation,
+               QStringLiteral("Coverage Manager"));
+        return;
+    }
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Longley-Rice Report");
+    o.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    o.parent = this;
+    const auto file = CurrentDialogService().GetSaveFileName(o);
+    if (!file || file->trimmed().size() <= 4)
+        return;
+    try {
+        modCoverageStations::ExportLRReport(station, file->trimmed());
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage Manager"));
+    }
 }
 
 void frmCoverage::Selected()

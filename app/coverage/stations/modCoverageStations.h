@@ -9,6 +9,7 @@
 #include "app/coverage/modPropagation.h"
 #include "app/map/OverlayData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -62,6 +63,15 @@ void ImportCoverageFile(const QString& path);
 // The best-server list's composite, made again only when the list changed;
 // threshold from station 1's key, each station at its own frequency.
 void MakeCompositeBstFile();
+
+// The Longley-Rice report of a station: the parameters its grid was computed
+// with (from the key file's header) and, when the key has a population file,
+// the people of each enabled band (a disabled band's people go to the next
+// band shown) with the running total. Lines end in CR LF.
+QByteArray LRReportText(const QString& stationId, const QString& keyFile);
+// Writes the report of coverage station i (1-based) to the path, whole.
+// Throws naming the file or the station when it cannot.
+void ExportLRReport(int station, const QString& path);
 
 // Erases the three lists and the composites (job close).
 void ReleaseCoverage();
