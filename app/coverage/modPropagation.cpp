@@ -329,6 +329,25 @@ std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, doub
     return dist;
 }
 
+FMContourInfo FirstCrossingContour(const LevelGrid& grid, const QString& stationId, double siteLat, double siteLon,
+                                   float level_dBu, double freq_MHz, std::int32_t colour)
+{
+    FMContourInfo r;
+    r.ID = MakeContourID(QStringLiteral("*") + stationId.trimmed(), kUserContourKey);
+    r.Lat = siteLat;
+    r.Lon = siteLon;
+    r.ant = QStringLiteral("User");
+    r.Adjacency = QStringLiteral("User");
+    r.StnClass = QStringLiteral("First Crossing");
+    r.dBu = level_dBu;
+    r.numRads = 360;
+    r.Color = colour;
+    r.Visible = ContourVisible::kFixedShown;
+    r.Station_Rule = -1;
+    r.Dist_to_Cont = FirstCrossing(grid, siteLat, siteLon, level_dBu, freq_MHz);
+    return r;
+}
+
 ChannelRelation RelationOf(double df_MHz)
 {
     const float df = static_cast<float>(std::abs(df_MHz));

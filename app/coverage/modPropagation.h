@@ -13,6 +13,7 @@
 // Units: degrees (east positive), dB(mW), dB(uV/m), MHz.
 #pragma once
 
+#include "app/contours/FMContourInfo.h"
 #include "app/map/OverlayData.h"
 
 #include <QByteArray>
@@ -155,6 +156,12 @@ QByteArray CoverageCsv(const LevelGrid& grid, double freq_MHz);
 // level or the grid ends, stepped a third of a cell at a time.
 std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, double siteLon, double level_dBu,
                                      double freq_MHz);
+
+// The first-crossing contour as an FM contour record with fixed distances:
+// ID "*" + the station's identifier under the user contour key, class
+// "First Crossing", antenna and adjacency "User", 360 radials at the level.
+FMContourInfo FirstCrossingContour(const LevelGrid& grid, const QString& stationId, double siteLat, double siteLon,
+                                   float level_dBu, double freq_MHz, std::int32_t colour);
 
 // --- interference ----------------------------------------------------------------
 enum class ChannelRelation { CoChannel, FirstAdjacent, SecondAdjacent, ThirdAdjacent, NotInterfering };

@@ -1,6 +1,7 @@
 #include "app/coverage/stations/modCoverageStations.h"
 
 #include "app/coverage/modCovFile.h"
+#include "app/contours/ContourEngine.h"
 #include "app/core/modDegreesText.h"
 #include "components/propmanager/PropFiles.h"
 
@@ -416,6 +417,30 @@ void ExportLRReport(int station, const QString& path)
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         throw std::runtime_error("Cannot write the report " + path.toStdString());
+}
+
+void ExportCoverageContour(int station, float level_dBu)
+{
+    const std::vector<PropStation_Type>& list = Overlays().coverage.gCovStations;
+    if (station < 1 || station > static_cast<int>(list.size()))
+        throw std::runtime_error("No coverage station is selected for the contour.");
+    ContourEngineState& engine = ContourEngine();
+    if (!engine.gContourGroup)
+        throw std::runtime_error("No FM contour group is open to take the contour.");
+    const PropStation_Type& st = list[static_cast<std::size_t>(station - 1)];
+    const auto grid = OpenLevelGrid(st.IndexFile);
+    if (!grid)
+        throw std::runtime_error("The level grid cannot be opened: " + st.IndexFile.toStdString());
+    CovKeyArrays scratch;
+    const double freq = ReadLevelKey(st.KeyFile, scratch);
+    const auto colour =
+        static_cast<std::int32_t>(std::lround(ContourSettingNumber(QStringLiteral("Con_Color5"), QStringLiteral("65280"))));
+    AddContourSite(modPropagation::FirstCrossingContour(*grid, st.ID, st.CenterLat, st.CenterLon, level_dBu, freq,
+                                                        colour));
+    if (engine.host.loadStations) {
+        engine.gRefreshContourGrid = true;
+        engine.host.loadStations(0);
+    }
 }
 
 void ReleaseCoverage()

@@ -73,6 +73,12 @@ QByteArray LRReportText(const QString& stationId, const QString& keyFile);
 // Throws naming the file or the station when it cannot.
 void ExportLRReport(int station, const QString& path);
 
+// Adds the first-crossing contour of coverage station i (1-based) at the
+// level (dB(uV/m), the station's own frequency) to the current FM contour
+// group, coloured as user contours are. Throws with a plain message when
+// there is no such station, its grid cannot be read or no contour group is open.
+void ExportCoverageContour(int station, float level_dBu);
+
 // Erases the three lists and the composites (job close).
 void ReleaseCoverage();
 

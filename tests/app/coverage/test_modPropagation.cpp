@@ -388,4 +388,19 @@ TEST(Propagation, FirstCrossingUsesTheStationsFrequency)
     // South: the field stays at 80 dBu to the grid's edge, about 55 km.
     EXPECT_GT(d[180], 50.0);
     EXPECT_LT(d[180], 56.0);
+
+    // The same distances as a fixed-distance FM contour record.
+    const FMContourInfo r = FirstCrossingContour(grid, QStringLiteral(" KFXC  "), site, 0.0, 60.0f, f, 65280);
+    EXPECT_EQ(r.ID, MakeContourID(QStringLiteral("*KFXC"), -13000));
+    EXPECT_EQ(r.StnClass, QStringLiteral("First Crossing"));
+    EXPECT_EQ(r.ant, QStringLiteral("User"));
+    EXPECT_EQ(r.Adjacency, QStringLiteral("User"));
+    EXPECT_EQ(r.Visible, -13000);
+    EXPECT_EQ(r.Station_Rule, -1);
+    EXPECT_EQ(r.numRads, 360);
+    EXPECT_EQ(r.Color, 65280);
+    EXPECT_FLOAT_EQ(r.dBu, 60.0f);
+    EXPECT_DOUBLE_EQ(r.Lat, site);
+    EXPECT_EQ(r.mERP, 0.0f);
+    EXPECT_EQ(r.Dist_to_Cont, d);
 }

@@ -1,5 +1,6 @@
 #include "app/coverage/stations/modCoverageStations.h"
 #include "app/coverage/stations/frmCoverage.h"
+#include "app/contours/ContourEngine.h"
 
 #include "components/propmanager/PropFiles.h"
 
@@ -306,4 +307,34 @@ TEST_F(CoverageStations, LongleyRiceReportListsTheParametersAndPeoplePerBand)
     const QString out = dir.filePath(QStringLiteral("report.txt"));
     EXPECT_ANY_THROW(ExportLRReport(1, out));
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(CoverageStations, CoverageToContourJoinsTheCurrentContourGroup)
+{
+    QTemporaryDir src, work;
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KAAA"), 0.0, 95), work.path());
+    ResetContourEngine();
+    // No group open: a plain refusal, nothing added.
+    EXPECT_THROW(ExportCoverageContour(1, 60), std::runtime_error);
+    // No such station.
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("FM");
+    ContourEngine().gContourGroup = group;
+    EXPECT_THROW(ExportCoverageContour(2, 60), std::runtime_error);
+    EXPECT_EQ(group->Count(), 0);
+
+    int reloads = 0;
+    ContourEngine().host.loadStations = [&](int) { ++reloads; };
+    ExportCoverageContour(1, 60);
+    ASSERT_EQ(group->Count(), 1);
+    const FMContourInfo& r = group->Records().front();
+    EXPECT_EQ(r.StnClass, QStringLiteral("First Crossing"));
+    EXPECT_EQ(r.ID, MakeContourID(QStringLiteral("*KAAA"), -13000));
+    EXPECT_EQ(r.Color, 65280);
+    // The 95 dBu grid never falls to 60 dBu: every radial runs to the grid's edge, short of 0.2 degree.
+    EXPECT_GT(r.Dist_to_Cont[90], 0.0f);
+    EXPECT_LT(r.Dist_to_Cont[90], 0.2f * 111.0f);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(ContourEngine().gContours.size(), 1u);
+    ResetContourEngine(true);
 }
