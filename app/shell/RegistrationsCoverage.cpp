@@ -249,14 +249,14 @@ QPointer<frmKeyCoverage>& KeyWindow()
 void InstallCoverageKey()
 {
     auto& h = modRepaint::Hooks();
-    h.coverageKeyReInit = [](bool) {
+    h.coverageKeyReInit = [](bool showPop) {
         if (!KeyWindow()) {
             KeyWindow() = new frmKeyCoverage(MainForm());
             KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
             if (QWidget* main = MainForm())
                 KeyWindow()->move(main->mapToGlobal(QPoint(main->width() - 220, 90)));
         }
-        KeyWindow()->ReInit();
+        KeyWindow()->ReInit(showPop);
         KeyWindow()->show();
     };
     h.coverageKeyLoaded = [] { return !KeyWindow().isNull(); };

@@ -219,7 +219,20 @@ void frmCoverage::Selected()
     const auto rows = grdCov->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    Overlays().coverage.gCovCurStation = rows.front().row() + 1;
+    CoverageState& cov = Overlays().coverage;
+    cov.gCovCurStation = rows.front().row() + 1;
+    if (cov.gCovShowMode != 1 && cov.gCovCurStation <= static_cast<std::int32_t>(cov.gCovStations.size())) {
+        // The key (and its people) of the one station shown.
+        const QString keyFile = cov.gCovStations[static_cast<std::size_t>(cov.gCovCurStation - 1)].KeyFile;
+        try {
+            modPropagation::CovKeyArrays key;
+            modCoverageStations::ReadLevelKey(keyFile, key);
+            modPropagation::Key() = key;
+            cov.gCovKeyFile = keyFile;
+        } catch (const std::exception&) {
+            // The key is gone: the last key read stays on show.
+        }
+    }
     if (Repaint())
         Repaint()();
 }
