@@ -33,11 +33,33 @@ QStringList frmKeyCoverage::RowTexts(const modPropagation::CovKeyArrays& key)
     return rows;
 }
 
-void frmKeyCoverage::ReInit()
+QStringList frmKeyCoverage::PopTexts(const modPropagation::CovKeyArrays& key)
+{
+    QStringList out;
+    if (!key.gCovKeyPop)
+        return out;
+    std::int64_t sum = 0;
+    for (int k = 0; k < 7; ++k) {
+        sum += (*key.gCovKeyPop)[k];
+        if (!Shown(key, k))
+            continue;
+        QString digits = sum > 0 ? QString::number(sum) : QString();
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, QLatin1Char(','));
+        out << digits;
+        sum = 0;
+    }
+    return out;
+}
+
+void frmKeyCoverage::ReInit(bool showPop)
 {
     key_ = modPropagation::Key();
+    showPop_ = showPop;
     const int rows = static_cast<int>(RowTexts(key_).size());
-    setFixedSize(190, 10 + rows * kRowHeight);
+    // Asked for people without counts: one line says there are none.
+    const int extra = showPop_ && !key_.gCovKeyPop ? 1 : 0;
+    setFixedSize(PopShown() ? 280 : 190, 10 + (rows + extra) * kRowHeight);
     update();
 }
 
@@ -46,6 +68,7 @@ void frmKeyCoverage::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     const QStringList texts = RowTexts(key_);
+    const QStringList pops = PopTexts(key_);
     int row = 0;
     for (int k = 0; k < 7; ++k) {
         if (!Shown(key_, k))
@@ -54,7 +77,12 @@ void frmKeyCoverage::paintEvent(QPaintEvent*)
         p.fillRect(QRect(6, y + 2, kSwatch, kSwatch), FromVb(key_.gCovKeyColors[k]));
         p.setPen(Qt::black);
         p.drawRect(QRect(6, y + 2, kSwatch, kSwatch));
-        p.drawText(QRect(30, y, width() - 34, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft, texts.value(row));
+        p.drawText(QRect(30, y, 156, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft, texts.value(row));
+        if (PopShown())
+            p.drawText(QRect(186, y, 88, kRowHeight), Qt::AlignVCenter | Qt::AlignRight, pops.value(row));
         ++row;
     }
+    if (showPop_ && !key_.gCovKeyPop)
+        p.drawText(QRect(6, 5 + row * kRowHeight, width() - 10, kRowHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("No population counts"));
 }

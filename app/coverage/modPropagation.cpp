@@ -170,6 +170,47 @@ std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMemb
     });
 }
 
+std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMember>& members, const CovKeyArrays& key,
+                                                  double* binDeg,
+                                                  const std::function<void(int, int, int)>& progress)
+{
+    double bin = 90;
+    for (const CompositeMember& m : members)
+        bin = std::min(bin, m.grid->BinDegrees());
+    if (binDeg)
+        *binDeg = members.empty() ? 0 : bin;
+    std::vector<PropHatch_Type> out;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const ScanBox box = SouthToNorthBox(members[i].grid->GetBorders(), bin);
+        const int columns = CellCount(box.lonStart, box.lonEnd, bin);
+        const int cells = CellCount(box.latFirst, box.latLast, bin);
+        if (progress)
+            progress(static_cast<int>(i) + 1, 0, columns);
+        for (int c = 0; c < columns; ++c) {
+            const double lon = box.lonStart + c * bin;
+            for (int r = 0; r < cells; ++r) {
+                const double lat = box.latLast - r * bin;
+                double best = -1e9;
+                std::size_t winner = members.size();
+                for (std::size_t k = 0; k < members.size(); ++k) {
+                    const double f = LevelToDbu(Usable(members[k].grid->LevelAt(lat, lon)), members[k].freq_MHz);
+                    if (f > best) {
+                        best = f;
+                        winner = k;
+                    }
+                }
+                if (winner != i)
+                    continue;
+                if (const auto band = ClassifyLevel(key, best))
+                    out.push_back({key.gCovKeyColors[*band], lat, lon, 2, 1});
+            }
+            if (progress)
+                progress(static_cast<int>(i) + 1, c + 1, columns);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 ScanBox NorthToSouthBox(const Borders& b, double bin)
@@ -286,6 +327,25 @@ std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, doub
         dist[static_cast<std::size_t>(a)] = static_cast<float>(d);
     }
     return dist;
+}
+
+FMContourInfo FirstCrossingContour(const LevelGrid& grid, const QString& stationId, double siteLat, double siteLon,
+                                   float level_dBu, double freq_MHz, std::int32_t colour)
+{
+    FMContourInfo r;
+    r.ID = MakeContourID(QStringLiteral("*") + stationId.trimmed(), kUserContourKey);
+    r.Lat = siteLat;
+    r.Lon = siteLon;
+    r.ant = QStringLiteral("User");
+    r.Adjacency = QStringLiteral("User");
+    r.StnClass = QStringLiteral("First Crossing");
+    r.dBu = level_dBu;
+    r.numRads = 360;
+    r.Color = colour;
+    r.Visible = ContourVisible::kFixedShown;
+    r.Station_Rule = -1;
+    r.Dist_to_Cont = FirstCrossing(grid, siteLat, siteLon, level_dBu, freq_MHz);
+    return r;
 }
 
 ChannelRelation RelationOf(double df_MHz)

@@ -13,6 +13,7 @@
 // Units: degrees (east positive), dB(mW), dB(uV/m), MHz.
 #pragma once
 
+#include "app/contours/FMContourInfo.h"
 #include "app/map/OverlayData.h"
 
 #include <QByteArray>
@@ -45,6 +46,11 @@ struct CovKeyArrays {
     std::array<std::int32_t, 7> gCovKeyColors{};
     std::array<std::int16_t, 7> gCovKeyDisable{};
     QString gCovKeyUnits;               // "dBu" or "dBm"
+    // People in each band (strongest first) from the key's population file;
+    // absent when the key has none.
+    std::optional<std::array<std::int64_t, 7>> gCovKeyPop;
+    int gCovKeyCensusYear = -1;         // 0: 2000 census, 1: 2010, else unknown
+    int gCovKeyCensusRes = -1;          // 0: spread counts, 1: census blocks, else unknown
 };
 // The key most recently read (the tracers, the key window and the report share it).
 CovKeyArrays& Key();
@@ -110,6 +116,18 @@ struct CompositeMember {
 std::vector<PropLine_Type> MakeCompositeCovLines(const std::vector<CompositeMember>& members,
                                                  const CovKeyArrays& key, double* binDeg = nullptr);
 
+// The composite as a hatch: one pass per station in list order over its own
+// box at the smallest bin, scan lines west to east, cells north to south; a
+// cell is marked (in the band colour of the strongest field strength, each
+// station at its own frequency) only in the pass of the station that is
+// strongest there, ties to the earlier one. Every station's value is read at
+// every cell (outside its grid it reads as no value). progress gets the
+// station (1-based), the scan lines done and the scan lines of the pass.
+std::vector<PropHatch_Type> MakeCompositeCovHatch(const std::vector<CompositeMember>& members,
+                                                  const CovKeyArrays& key, double* binDeg = nullptr,
+                                                  const std::function<void(int station, int done, int total)>&
+                                                      progress = {});
+
 // --- best server ------------------------------------------------------------------
 // One station alone: every cell of its grid whose field strength (at its
 // frequency) reaches the threshold, in its colour; scan lines run north to south.
@@ -138,6 +156,12 @@ QByteArray CoverageCsv(const LevelGrid& grid, double freq_MHz);
 // level or the grid ends, stepped a third of a cell at a time.
 std::array<float, 360> FirstCrossing(const LevelGrid& grid, double siteLat, double siteLon, double level_dBu,
                                      double freq_MHz);
+
+// The first-crossing contour as an FM contour record with fixed distances:
+// ID "*" + the station's identifier under the user contour key, class
+// "First Crossing", antenna and adjacency "User", 360 radials at the level.
+FMContourInfo FirstCrossingContour(const LevelGrid& grid, const QString& stationId, double siteLat, double siteLon,
+                                   float level_dBu, double freq_MHz, std::int32_t colour);
 
 // --- interference ----------------------------------------------------------------
 enum class ChannelRelation { CoChannel, FirstAdjacent, SecondAdjacent, ThirdAdjacent, NotInterfering };

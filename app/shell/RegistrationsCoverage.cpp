@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -60,8 +61,9 @@ void ApplyMenus()
     const CoverageState& cov = Overlays().coverage;
     if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_cov")))
         a->setEnabled(!cov.gCovStations.empty() || !cov.gBstStations.empty() || !cov.gIntStations.empty());
-    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_csv")))
-        a->setEnabled(!cov.gCovStations.empty());
+    for (const char* item : {"mnuToolsExportCoverage_csv", "mnuToolsExportCoverageContour"})
+        if (QAction* a = w->menuItem(QString::fromLatin1(item)))
+            a->setEnabled(!cov.gCovStations.empty());
 }
 
 // Attached, or started and attached; a message when no server can be reached.
@@ -247,14 +249,14 @@ QPointer<frmKeyCoverage>& KeyWindow()
 void InstallCoverageKey()
 {
     auto& h = modRepaint::Hooks();
-    h.coverageKeyReInit = [](bool) {
+    h.coverageKeyReInit = [](bool showPop) {
         if (!KeyWindow()) {
             KeyWindow() = new frmKeyCoverage(MainForm());
             KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
             if (QWidget* main = MainForm())
                 KeyWindow()->move(main->mapToGlobal(QPoint(main->width() - 220, 90)));
         }
-        KeyWindow()->ReInit();
+        KeyWindow()->ReInit(showPop);
         KeyWindow()->show();
     };
     h.coverageKeyLoaded = [] { return !KeyWindow().isNull(); };
@@ -317,6 +319,32 @@ void ExportCsv()
     }
 }
 
+// The first crossing of a level by the chosen coverage station (the first
+// when none is), as a contour of the current FM contour group.
+void ExportContour()
+{
+    const CoverageState& cov = Overlays().coverage;
+    if (cov.gCovStations.empty()) {
+        MsgBox(QStringLiteral("The coverage list holds no station."), vbOKOnly + vbInformation,
+               QStringLiteral("Coverage to Contour"));
+        return;
+    }
+    const int station = cov.gCovCurStation >= 1 && static_cast<std::size_t>(cov.gCovCurStation) <= cov.gCovStations.size()
+                            ? cov.gCovCurStation
+                            : 1;
+    bool ok = false;
+    const double level = QInputDialog::getDouble(MainForm(), QStringLiteral("Coverage to Contour"),
+                                                 QStringLiteral("Contour level (dBu):"), 60.0, -50.0, 200.0, 1, &ok);
+    if (!ok)
+        return;
+    try {
+        modCoverageStations::ExportCoverageContour(station, static_cast<float>(level));
+        RequestMapRepaint(0, false);
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage to Contour"));
+    }
+}
+
 void ImportCov()
 {
     FileDialogOptions o;
@@ -363,6 +391,7 @@ void RegisterCoverage()
     frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_cov"), [](const QString&) { ExportCov(); });
     frmMain::RegisterCommand(QStringLiteral("mnuToolsImportCoverage_cov"), [](const QString&) { ImportCov(); });
     frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_csv"), [](const QString&) { ExportCsv(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverageContour"), [](const QString&) { ExportContour(); });
     JobWindows().releaseCoverage = [] {
         modCoverageStations::ReleaseCoverage();
         if (KeyWindow())

@@ -80,7 +80,15 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     chkComposite->setChecked(Overlays().coverage.gCovShowMode == 1);
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdDelete);
+    // The caption always tells the form the composite is drawn in.
+    cmdLineType = new QPushButton(Overlays().coverage.gCovHatchMode ? QStringLiteral("Hatch") : QStringLiteral("Lines"),
+                                  this);
+    cmdLineType->setObjectName(QStringLiteral("cmdLineType"));
+    cmdReport = new QPushButton(QStringLiteral("LR Report"), this);
+    cmdReport->setObjectName(QStringLiteral("cmdReport"));
+    buttons->addWidget(cmdReport);
     buttons->addStretch();
+    buttons->addWidget(cmdLineType);
     buttons->addWidget(chkComposite);
     layout->addLayout(buttons);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
@@ -92,6 +100,8 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
         if (Repaint())
             Repaint()();
     });
+    connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
+    connect(cmdLineType, &QPushButton::clicked, this, [this] { cmdLineType_Click(); });
     connect(grdCov, &QTableWidget::itemSelectionChanged, this, [this] { Selected(); });
     Refill();
     resize(560, 320);
@@ -168,12 +178,61 @@ void frmCoverage::DeleteSelected()
         Repaint()();
 }
 
+void frmCoverage::cmdLineType_Click()
+{
+    CoverageState& cov = Overlays().coverage;
+    cov.gCovHatchMode = !cov.gCovHatchMode;
+    cmdLineType->setText(cov.gCovHatchMode ? QStringLiteral("Hatch") : QStringLiteral("Lines"));
+    // The other form was not kept up to date with the list.
+    modCoverageStations::Lists().gCovDirty = true;
+    if (cov.gCovShowMode == 1)
+        modCoverageStations::MakeCompositeCovFile();
+    if (Repaint())
+        Repaint()();
+}
+
+void frmCoverage::cmdReport_Click()
+{
+    // The report describes the coverage station chosen in the list.
+    const std::int32_t station = Overlays().coverage.gCovCurStation;
+    if (station < 1 || station > static_cast<std::int32_t>(Overlays().coverage.gCovStations.size())) {
+        MsgBox(QStringLiteral("Choose a station in the coverage list first."), vbOKOnly + vbInformation,
+               QStringLiteral("Coverage Manager"));
+        return;
+    }
+    FileDialogOptions o;
+    o.title = QStringLiteral("Save Longley-Rice Report");
+    o.filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    o.parent = this;
+    const auto file = CurrentDialogService().GetSaveFileName(o);
+    if (!file || file->trimmed().size() <= 4)
+        return;
+    try {
+        modCoverageStations::ExportLRReport(station, file->trimmed());
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Coverage Manager"));
+    }
+}
+
 void frmCoverage::Selected()
 {
     const auto rows = grdCov->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    Overlays().coverage.gCovCurStation = rows.front().row() + 1;
+    CoverageState& cov = Overlays().coverage;
+    cov.gCovCurStation = rows.front().row() + 1;
+    if (cov.gCovShowMode != 1 && cov.gCovCurStation <= static_cast<std::int32_t>(cov.gCovStations.size())) {
+        // The key (and its people) of the one station shown.
+        const QString keyFile = cov.gCovStations[static_cast<std::size_t>(cov.gCovCurStation - 1)].KeyFile;
+        try {
+            modPropagation::CovKeyArrays key;
+            modCoverageStations::ReadLevelKey(keyFile, key);
+            modPropagation::Key() = key;
+            cov.gCovKeyFile = keyFile;
+        } catch (const std::exception&) {
+            // The key is gone: the last key read stays on show.
+        }
+    }
     if (Repaint())
         Repaint()();
 }

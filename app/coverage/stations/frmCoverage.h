@@ -31,6 +31,13 @@ public:
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDelete = nullptr;
     QCheckBox* chkComposite = nullptr;
+    QPushButton* cmdLineType = nullptr;
+    QPushButton* cmdReport = nullptr;     // "LR Report" of the selected coverage station   // "Lines" or "Hatch": how the composite coverage is drawn
+
+    // Switches the composite coverage between lines and hatch; the composite
+    // shown is made again in the new form.
+    void cmdLineType_Click();
+    void cmdReport_Click();
 
     // Asks the map for a repaint (installed by the shell).
     static std::function<void()>& Repaint();

@@ -1,7 +1,12 @@
 #include "app/coverage/stations/modCoverageStations.h"
 
 #include "app/coverage/modCovFile.h"
+#include "app/contours/ContourEngine.h"
+#include "app/core/modDegreesText.h"
 #include "components/propmanager/PropFiles.h"
+
+#include <QSaveFile>
+#include <QStringList>
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,6 +100,24 @@ double ReadLevelKey(const QString& keyFile, CovKeyArrays& key)
             key.gCovKeyDisable[i] = file.key.LevelDisabled[i];
     }
     key.gCovKeyUnits = QStringLiteral("dBu");
+    // The population file travels beside the key under the same base name.
+    key.gCovKeyPop.reset();
+    key.gCovKeyCensusYear = key.gCovKeyCensusRes = -1;
+    const QFileInfo info(keyFile);
+    const QString popFile = info.dir().filePath(info.completeBaseName() + QStringLiteral(".pop"));
+    if (QFileInfo::exists(popFile)) {
+        try {
+            const propmgr::PopFile pop = propmgr::ReadPopFile(popFile);
+            std::array<std::int64_t, 7> people{};
+            for (int i = 0; i < 7; ++i)
+                people[i] = pop.ranges[i].Population;
+            key.gCovKeyPop = people;
+            key.gCovKeyCensusYear = pop.census2010 ? 1 : 0;
+            key.gCovKeyCensusRes = pop.censusBlocks ? 1 : 0;
+        } catch (const propmgr::PropFileError&) {
+            // A damaged population file: the key is shown without people.
+        }
+    }
     return freq;
 }
 
@@ -208,7 +231,10 @@ void MakeCompositeCovFile()
     CovKeyArrays key;
     ReadLevelKey(cov.gCovStations.front().KeyFile, key);
     double bin = 0;
-    cov.gCovLines = modPropagation::MakeCompositeCovLines(members, key, &bin);
+    if (cov.gCovHatchMode)
+        cov.gCovHatch = modPropagation::MakeCompositeCovHatch(members, key, &bin);
+    else
+        cov.gCovLines = modPropagation::MakeCompositeCovLines(members, key, &bin);
     cov.gCovBinDeg = bin;
     cov.gCovKeyFile = cov.gCovStations.front().KeyFile;
     modPropagation::Key() = key;
@@ -275,6 +301,145 @@ void ImportCoverageFile(const QString& path)
     if (!in.intf.empty()) {
         Lists().gIntFreqs = freqs(in.intf);
         MarkDirty(ListKind::Interference);
+    }
+}
+
+namespace {
+
+QString TerrainName(int code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("Unknown");
+    case 1: return QStringLiteral("GLOBE 30 Arc-Second");
+    case 2: return QStringLiteral("USGS 3 Arc-Second");
+    case 3: return QStringLiteral("FCC 30 Arc-Second");
+    case 7: return QStringLiteral("NED 1 Arc-Second");
+    case 8: return QStringLiteral("NED 3 Arc-Second");
+    case 9: return QStringLiteral("SRTM 1 Arc-Second");
+    default: return QStringLiteral("Undefined");
+    }
+}
+
+QString ClimateName(int code)
+{
+    static const char* const names[] = {"Equatorial", "Continental Subtropical", "Maritime Tropical", "Desert",
+                                        "Continental Temperate", "Maritime Temperate, Over Land",
+                                        "Maritime Temperate, Over Sea"};
+    return code >= 0 && code <= 6 ? QString::fromLatin1(names[code]) : QStringLiteral("Undefined");
+}
+
+// A whole number with thousands separated by commas ("1,000").
+QString Grouped(std::int64_t n)
+{
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString Num(double v) { return QString::number(v, 'g', 15); }
+QString Num(float v) { return QString::number(static_cast<double>(v), 'g', 7); }
+
+}  // namespace
+
+QByteArray LRReportText(const QString& stationId, const QString& keyFile)
+{
+    const propmgr::CoverageKeyFile file = propmgr::ReadCoverageKeyFile(keyFile);
+    CovKeyArrays key;
+    ReadLevelKey(keyFile, key);
+    const propmgr::PathLossHead_Type& h = file.head;
+    QStringList out;
+    auto param = [&](const QString& label, const QString& value, const QString& unit) {
+        out << label.leftJustified(33, QLatin1Char(' ')) + QLatin1Char('\t') + value + unit;
+    };
+    out << QStringLiteral("Longley-Rice Parameters - ") + stationId << QString();
+    param(QStringLiteral("Transmitter Radiation Centerline:"), Num(h.Site.TxHeightAMSL), QStringLiteral(" m AMSL"));
+    param(QStringLiteral("Receiver Antena Centerline:"), Num(h.Site.RxHeightAGL), QStringLiteral(" m AGL"));
+    param(QStringLiteral("Analysis Radius:"), QString::number(h.Site.Radius), QStringLiteral(" km"));
+    param(QStringLiteral("Bin Size:"), QString::number(std::nearbyint(h.Site.BinSize * 3600), 'f', 0),
+          QStringLiteral(" Arc-Seconds"));
+    // The hemisphere follows the sign.
+    param(QStringLiteral("Transmitter Location: (NAD-83)"), modMapping::fDDtoDMS(std::abs(h.Site.Lat)),
+          h.Site.Lat < 0 ? QStringLiteral(" South ") : QStringLiteral(" North "));
+    param(QString(), modMapping::fDDtoDMS(std::abs(h.Site.Lon)),
+          h.Site.Lon > 0 ? QStringLiteral(" East ") : QStringLiteral(" West "));
+    param(QStringLiteral("Terrain Data Source:"), TerrainName(h.Site.TerrainCode), QString());
+    param(QStringLiteral("Antenna Polarization:"),
+          h.ITM.Polarization == 0 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"), QString());
+    param(QStringLiteral("Radio Climate:"), ClimateName(h.ITM.RadioClimate), QString());
+    param(QStringLiteral("Refractivity:"), Num(h.ITM.SurfRef), QStringLiteral(" "));
+    param(QStringLiteral("Conductivity:"), Num(h.ITM.Conductivity), QStringLiteral(" S/m"));
+    param(QStringLiteral("Dielectric Constant:"), Num(h.ITM.Dielectric), QStringLiteral(" "));
+    param(QStringLiteral("Confidence:"), Num(h.ITM.Confidence), QStringLiteral(" "));
+    param(QStringLiteral("Reliability:"), Num(h.ITM.Reliability), QStringLiteral(" "));
+    param(QStringLiteral("Frequency:"), Num(h.Site.Frequency), QStringLiteral(" MHz"));
+    param(QStringLiteral("ERP:"), QStringLiteral("_______"), QStringLiteral(" Watts"));
+    out << QString() << QString();
+    if (key.gCovKeyPop) {
+        out << (key.gCovKeyCensusYear == 0   ? QStringLiteral("Based on US Census 2000 Data.")
+                : key.gCovKeyCensusYear == 1 ? QStringLiteral("Based on US Census 2010 Data.")
+                                             : QStringLiteral("Census Year Unknown."));
+        out << (key.gCovKeyCensusRes == 0   ? QStringLiteral("Using Spread Information.")
+                : key.gCovKeyCensusRes == 1 ? QStringLiteral("Using Census Block Information.")
+                                            : QStringLiteral("Census Resolution Unknown."));
+        out << QString() << QStringLiteral("Greater than")
+            << QStringLiteral("Or equal to:\tPopulation\tTotal Pop\tColor Code");
+        std::int64_t band = 0, total = 0;
+        for (int i = 0; i < 7; ++i) {
+            band += (*key.gCovKeyPop)[i];
+            total += (*key.gCovKeyPop)[i];
+            if (i > 0 && key.gCovKeyDisable[i] != 0)
+                continue;
+            const std::uint32_t c = static_cast<std::uint32_t>(key.gCovKeyColors[i]);
+            out << QString::number(key.gCovKeyLevels[i]) + QLatin1Char(' ') + key.gCovKeyUnits + QLatin1Char('\t') +
+                       Grouped(band).leftJustified(10, QLatin1Char(' ')) + QLatin1Char('\t') +
+                       Grouped(total).leftJustified(11, QLatin1Char(' ')) + QLatin1Char('\t') +
+                       QStringLiteral("Red:%1 Green:%2 Blue:%3")
+                           .arg(c & 0xFF, 3, 10, QLatin1Char('0'))
+                           .arg((c >> 8) & 0xFF, 3, 10, QLatin1Char('0'))
+                           .arg((c >> 16) & 0xFF, 3, 10, QLatin1Char('0'));
+            band = 0;
+        }
+    }
+    QByteArray text;
+    for (const QString& line : out)
+        text += line.toLatin1() + "\r\n";
+    return text;
+}
+
+void ExportLRReport(int station, const QString& path)
+{
+    const std::vector<PropStation_Type>& list = Overlays().coverage.gCovStations;
+    if (station < 1 || station > static_cast<int>(list.size()))
+        throw std::runtime_error("No coverage station is selected for the report.");
+    const PropStation_Type& st = list[static_cast<std::size_t>(station - 1)];
+    const QByteArray text = LRReportText(st.ID, st.KeyFile);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        throw std::runtime_error("Cannot write the report " + path.toStdString());
+}
+
+void ExportCoverageContour(int station, float level_dBu)
+{
+    const std::vector<PropStation_Type>& list = Overlays().coverage.gCovStations;
+    if (station < 1 || station > static_cast<int>(list.size()))
+        throw std::runtime_error("No coverage station is selected for the contour.");
+    ContourEngineState& engine = ContourEngine();
+    if (!engine.gContourGroup)
+        throw std::runtime_error("No FM contour group is open to take the contour.");
+    const PropStation_Type& st = list[static_cast<std::size_t>(station - 1)];
+    const auto grid = OpenLevelGrid(st.IndexFile);
+    if (!grid)
+        throw std::runtime_error("The level grid cannot be opened: " + st.IndexFile.toStdString());
+    CovKeyArrays scratch;
+    const double freq = ReadLevelKey(st.KeyFile, scratch);
+    const auto colour =
+        static_cast<std::int32_t>(std::lround(ContourSettingNumber(QStringLiteral("Con_Color5"), QStringLiteral("65280"))));
+    AddContourSite(modPropagation::FirstCrossingContour(*grid, st.ID, st.CenterLat, st.CenterLon, level_dBu, freq,
+                                                        colour));
+    if (engine.host.loadStations) {
+        engine.gRefreshContourGrid = true;
+        engine.host.loadStations(0);
     }
 }
 

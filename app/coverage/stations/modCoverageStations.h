@@ -9,6 +9,7 @@
 #include "app/coverage/modPropagation.h"
 #include "app/map/OverlayData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -46,8 +47,9 @@ const PropStation_Type& AddStation(ListKind list, const QString& qvpropPath, con
 // Removes station i (1-based) of a list.
 void RemoveStation(ListKind list, int i);
 
-// The coverage list's composite lines, made again only when the list changed;
-// each station classified at its own frequency with station 1's key.
+// The coverage list's composite, as a hatch when gCovHatchMode is set and as
+// lines otherwise, made again only when the list changed; each station
+// classified at its own frequency with station 1's key.
 void MakeCompositeCovFile();
 
 // Writes the three lists to a ".cov" file; throws naming the file.
@@ -61,6 +63,21 @@ void ImportCoverageFile(const QString& path);
 // The best-server list's composite, made again only when the list changed;
 // threshold from station 1's key, each station at its own frequency.
 void MakeCompositeBstFile();
+
+// The Longley-Rice report of a station: the parameters its grid was computed
+// with (from the key file's header) and, when the key has a population file,
+// the people of each enabled band (a disabled band's people go to the next
+// band shown) with the running total. Lines end in CR LF.
+QByteArray LRReportText(const QString& stationId, const QString& keyFile);
+// Writes the report of coverage station i (1-based) to the path, whole.
+// Throws naming the file or the station when it cannot.
+void ExportLRReport(int station, const QString& path);
+
+// Adds the first-crossing contour of coverage station i (1-based) at the
+// level (dB(uV/m), the station's own frequency) to the current FM contour
+// group, coloured as user contours are. Throws with a plain message when
+// there is no such station, its grid cannot be read or no contour group is open.
+void ExportCoverageContour(int station, float level_dBu);
 
 // Erases the three lists and the composites (job close).
 void ReleaseCoverage();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <functional>
 
 using namespace modPropagation;
@@ -182,6 +184,59 @@ TEST(Propagation, CompositeTakesTheStrongerStationEachAtItsOwnFrequency)
     EXPECT_FALSE(sawBorder);
 }
 
+TEST(Propagation, HatchMarksEachCellOnceForItsStrongestStation)
+{
+    // A: 0.0..0.2 E, 80 dBu everywhere except a 30 dBu cell (below the key)
+    // at its south-west corner. B: 0.1..0.3 E with a 0.05 bin; 86 dBu, and in
+    // the column at 0.2 E exactly A's level (a tie).
+    const double fA = 98.1, fB = 98.1;
+    FnGrid a({10.1, 10.0, 0.2, 0.0}, 0.1,
+             [&](int r, int c) { return LevelFor(r == 0 && c == 0 ? 30 : 80, fA); });
+    FnGrid b({10.1, 10.0, 0.3, 0.1}, 0.05, [&](int, int c) { return LevelFor(c == 2 ? 80 : 86, fB); });
+    double bin = 0;
+    std::vector<std::tuple<int, int, int>> progress;
+    const auto hatch = MakeCompositeCovHatch({{&a, fA}, {&b, fB}}, StandardKey(), &bin,
+                                             [&](int st, int done, int total) { progress.emplace_back(st, done, total); });
+    EXPECT_NEAR(bin, 0.05, 1e-12);
+    // Every pass steps by the smallest bin and reports from 0 to all its scan lines.
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), std::make_tuple(1, 0, 5));
+    EXPECT_EQ(progress.back(), std::make_tuple(2, 5, 5));
+
+    struct Expect {
+        double lat, lon;
+        int colour;   // 0: no mark
+    } cases[] = {
+        {10.0, 0.0, 0},      // A's 30 dBu cell: below the lowest band
+        {10.1, 0.05, 102},   // A only (B reads no value there): 80 dBu, band 2
+        {10.05, 0.15, 101},  // B's 86 dBu beats A's 80: band 1, in B's pass
+        {10.05, 0.2, 102},   // a tie: A, the earlier station, wins
+        {10.05, 0.3, 101},   // B alone
+    };
+    for (const Expect& e : cases) {
+        int marks = 0, colour = 0;
+        for (const PropHatch_Type& h : hatch)
+            if (std::abs(h.Lat - e.lat) < 1e-9 && std::abs(h.Lon - e.lon) < 1e-9) {
+                ++marks;
+                colour = h.Color;
+                EXPECT_EQ(h.LineWidth, 2);
+                EXPECT_EQ(h.Density, 1);
+            }
+        EXPECT_EQ(marks, e.colour ? 1 : 0) << e.lat << " " << e.lon;
+        EXPECT_EQ(colour, e.colour) << e.lat << " " << e.lon;
+    }
+    // Marks come by pass: all of A's before B's, and north to south along a scan line.
+    const auto firstB = std::find_if(hatch.begin(), hatch.end(), [](const PropHatch_Type& h) { return h.Color == 101; });
+    EXPECT_TRUE(std::all_of(firstB, hatch.end(), [](const PropHatch_Type& h) { return h.Color == 101; }));
+    for (std::size_t i = 1; i < hatch.size(); ++i) {
+        if (std::abs(hatch[i].Lon - hatch[i - 1].Lon) < 1e-9) {
+            EXPECT_LT(hatch[i].Lat, hatch[i - 1].Lat);
+        }
+    }
+
+    EXPECT_TRUE(MakeCompositeCovHatch({}, StandardKey()).empty());
+}
+
 TEST(Propagation, ChannelRelationByFrequencyDifference)
 {
     struct Case {
@@ -333,4 +388,19 @@ TEST(Propagation, FirstCrossingUsesTheStationsFrequency)
     // South: the field stays at 80 dBu to the grid's edge, about 55 km.
     EXPECT_GT(d[180], 50.0);
     EXPECT_LT(d[180], 56.0);
+
+    // The same distances as a fixed-distance FM contour record.
+    const FMContourInfo r = FirstCrossingContour(grid, QStringLiteral(" KFXC  "), site, 0.0, 60.0f, f, 65280);
+    EXPECT_EQ(r.ID, MakeContourID(QStringLiteral("*KFXC"), -13000));
+    EXPECT_EQ(r.StnClass, QStringLiteral("First Crossing"));
+    EXPECT_EQ(r.ant, QStringLiteral("User"));
+    EXPECT_EQ(r.Adjacency, QStringLiteral("User"));
+    EXPECT_EQ(r.Visible, -13000);
+    EXPECT_EQ(r.Station_Rule, -1);
+    EXPECT_EQ(r.numRads, 360);
+    EXPECT_EQ(r.Color, 65280);
+    EXPECT_FLOAT_EQ(r.dBu, 60.0f);
+    EXPECT_DOUBLE_EQ(r.Lat, site);
+    EXPECT_EQ(r.mERP, 0.0f);
+    EXPECT_EQ(r.Dist_to_Cont, d);
 }

@@ -1,14 +1,22 @@
 #include "app/coverage/stations/modCoverageStations.h"
+#include "app/coverage/stations/frmCoverage.h"
+#include "app/contours/ContourEngine.h"
 
 #include "components/propmanager/PropFiles.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QStringList>
+
+#include <array>
 #include <cmath>
+#include <optional>
 
 using namespace modCoverageStations;
 
@@ -170,4 +178,163 @@ TEST_F(CoverageStations, BestServerStationsTraceTheirKeysMaximum)
     MakeCompositeBstFile();
     EXPECT_FALSE(Lists().gBstDirty);
     EXPECT_FALSE(Overlays().coverage.gBstLines.empty());
+}
+
+TEST_F(CoverageStations, TheLineTypeButtonMakesTheCompositeAHatchAndBack)
+{
+    QTemporaryDir src, work;
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KAAA"), 0.0, 95), work.path());
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KBBB"), 0.1, 62), work.path());
+    CoverageState& cov = Overlays().coverage;
+    cov.gCovShowMode = 1;
+    MakeCompositeCovFile();
+    ASSERT_FALSE(cov.gCovLines.empty());
+    EXPECT_TRUE(cov.gCovHatch.empty());
+
+    frmCoverage w;
+    EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Lines"));
+    w.cmdLineType->click();
+    EXPECT_TRUE(cov.gCovHatchMode);
+    EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Hatch"));
+    // 0.0..0.3 E, rows 10.2 and 10.1 N (a grid's rows hang from its north
+    // edge) at 0.1 degrees: 8 cells, each marked once; the overlap goes to
+    // the 95 dBu station, the 62 dBu one keeps its own east column.
+    ASSERT_EQ(cov.gCovHatch.size(), 8u);
+    int strong = 0;
+    for (const PropHatch_Type& h : cov.gCovHatch)
+        strong += h.Color == 100;
+    EXPECT_EQ(strong, 6);
+    EXPECT_FALSE(Lists().gCovDirty);
+
+    // Back to lines: made again, the hatch is left as it was.
+    cov.gCovLines.clear();
+    w.cmdLineType->click();
+    EXPECT_FALSE(cov.gCovHatchMode);
+    EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Lines"));
+    EXPECT_FALSE(cov.gCovLines.empty());
+    EXPECT_EQ(cov.gCovHatch.size(), 8u);
+}
+
+namespace {
+
+// A key file (and, with people, its population file) of a Longley-Rice grid:
+// 15" bins, site 46.5 N 122.25 W, levels 70 .. 10 dBu.
+QString MakeReportKey(const QTemporaryDir& dir, const std::optional<std::array<std::int32_t, 7>>& people,
+                      int disabled = 0)
+{
+    propmgr::PathLossHead_Type h;
+    h.Site.ID = "KRPT";
+    h.Site.Lat = 46.5;
+    h.Site.Lon = -122.25;
+    h.Site.RxHeightAGL = 9;
+    h.Site.TxHeightAMSL = 512.5f;
+    h.Site.Frequency = 98.1f;
+    h.Site.TerrainCode = 5;
+    h.Site.Radius = 80;
+    h.Site.BinSize = 15.0 / 3600.0;
+    h.ITM.Polarization = 1;
+    h.ITM.RadioClimate = 7;
+    h.ITM.Dielectric = 15;
+    h.ITM.Conductivity = 0.005;
+    h.ITM.SurfRef = 301;
+    h.ITM.Confidence = 50;
+    h.ITM.Reliability = 90;
+    propmgr::CoverageKey_Type key;
+    key.Level = {70, 60, 50, 40, 30, 20, 10};
+    key.LevelColor = {0x0000FF, 0x00FF00, 0xFF0000, 0x102030, 0, 0, 0};
+    if (disabled)
+        key.LevelDisabled[static_cast<std::size_t>(disabled)] = 1;
+    const QString keyFile = dir.filePath(QStringLiteral("KRPT.key"));
+    propmgr::WriteCoverageKeyFile(keyFile, h, key);
+    if (people) {
+        propmgr::PopRanges ranges{};
+        for (std::size_t i = 0; i < 7; ++i)
+            ranges[i].Population = (*people)[i];
+        propmgr::WritePopFile(dir.filePath(QStringLiteral("KRPT.pop")), h, true, false, ranges);
+    }
+    return keyFile;
+}
+
+}  // namespace
+
+TEST_F(CoverageStations, LongleyRiceReportListsTheParametersAndPeoplePerBand)
+{
+    QTemporaryDir dir;
+    const std::array<std::int32_t, 7> people{100, 200, 300, 400, 500, 600, 700};
+    const QStringList lines =
+        QString::fromLatin1(LRReportText(QStringLiteral("KRPT"), MakeReportKey(dir, people))).split(QStringLiteral("\r\n"));
+    auto value = [&](const QString& label) {
+        for (const QString& l : lines)
+            if (l.startsWith(label))
+                return l.mid(34);
+        return QStringLiteral("(missing)");
+    };
+    EXPECT_EQ(lines[0], QStringLiteral("Longley-Rice Parameters - KRPT"));
+    EXPECT_EQ(lines[2], QStringLiteral("Transmitter Radiation Centerline:\t512.5 m AMSL"));
+    EXPECT_EQ(value(QStringLiteral("Bin Size:")), QStringLiteral("15 Arc-Seconds"));
+    EXPECT_EQ(value(QStringLiteral("Analysis Radius:")), QStringLiteral("80 km"));
+    // West longitudes are negative: the hemisphere follows the sign.
+    EXPECT_TRUE(value(QStringLiteral("Transmitter Location:")).endsWith(QStringLiteral(" North ")));
+    EXPECT_EQ(lines[7], QString(33, QLatin1Char(' ')) + QStringLiteral("\t+122:15:00 West "));
+    EXPECT_EQ(value(QStringLiteral("Terrain Data Source:")), QStringLiteral("Undefined"));
+    EXPECT_EQ(value(QStringLiteral("Radio Climate:")), QStringLiteral("Undefined"));
+    EXPECT_EQ(value(QStringLiteral("Antenna Polarization:")), QStringLiteral("Vertical"));
+    EXPECT_EQ(value(QStringLiteral("Conductivity:")), QStringLiteral("0.005 S/m"));
+    EXPECT_EQ(value(QStringLiteral("Frequency:")), QStringLiteral("98.1 MHz"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Based on US Census 2010 Data.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Using Spread Information.")));
+    const qsizetype head = lines.indexOf(QStringLiteral("Or equal to:\tPopulation\tTotal Pop\tColor Code"));
+    ASSERT_GT(head, 0);
+    EXPECT_EQ(lines[head + 1], QStringLiteral("70 dBu\t100       \t100        \tRed:255 Green:000 Blue:000"));
+    EXPECT_EQ(lines[head + 4], QStringLiteral("40 dBu\t400       \t1,000      \tRed:048 Green:032 Blue:016"));
+    EXPECT_EQ(lines[head + 7].section(QLatin1Char('\t'), 1, 2), QStringLiteral("700       \t2,800      "));
+
+    // Band 1 (60 dBu) disabled: no row; its people go to the 50 dBu row, the totals stand.
+    QTemporaryDir dir2;
+    const QStringList off = QString::fromLatin1(LRReportText(QStringLiteral("KRPT"), MakeReportKey(dir2, people, 1)))
+                                .split(QStringLiteral("\r\n"));
+    const qsizetype head2 = off.indexOf(QStringLiteral("Or equal to:\tPopulation\tTotal Pop\tColor Code"));
+    ASSERT_GT(head2, 0);
+    EXPECT_TRUE(off[head2 + 2].startsWith(QStringLiteral("50 dBu\t500       \t600        \t")));
+
+    // Without a population file: the parameters and two empty lines only.
+    QTemporaryDir dir3;
+    const QByteArray bare = LRReportText(QStringLiteral("KRPT"), MakeReportKey(dir3, std::nullopt));
+    EXPECT_TRUE(bare.endsWith("ERP:                             \t_______ Watts\r\n\r\n\r\n"));
+    EXPECT_FALSE(bare.contains("Population"));
+
+    // No such station: refused before anything is written.
+    const QString out = dir.filePath(QStringLiteral("report.txt"));
+    EXPECT_ANY_THROW(ExportLRReport(1, out));
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+TEST_F(CoverageStations, CoverageToContourJoinsTheCurrentContourGroup)
+{
+    QTemporaryDir src, work;
+    AddStation(ListKind::Coverage, MakePropFile(src, QStringLiteral("KAAA"), 0.0, 95), work.path());
+    ResetContourEngine();
+    // No group open: a plain refusal, nothing added.
+    EXPECT_THROW(ExportCoverageContour(1, 60), std::runtime_error);
+    // No such station.
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("FM");
+    ContourEngine().gContourGroup = group;
+    EXPECT_THROW(ExportCoverageContour(2, 60), std::runtime_error);
+    EXPECT_EQ(group->Count(), 0);
+
+    int reloads = 0;
+    ContourEngine().host.loadStations = [&](int) { ++reloads; };
+    ExportCoverageContour(1, 60);
+    ASSERT_EQ(group->Count(), 1);
+    const FMContourInfo& r = group->Records().front();
+    EXPECT_EQ(r.StnClass, QStringLiteral("First Crossing"));
+    EXPECT_EQ(r.ID, MakeContourID(QStringLiteral("*KAAA"), -13000));
+    EXPECT_EQ(r.Color, 65280);
+    // The 95 dBu grid never falls to 60 dBu: every radial runs to the grid's edge, short of 0.2 degree.
+    EXPECT_GT(r.Dist_to_Cont[90], 0.0f);
+    EXPECT_LT(r.Dist_to_Cont[90], 0.2f * 111.0f);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(ContourEngine().gContours.size(), 1u);
+    ResetContourEngine(true);
 }
