@@ -8,6 +8,7 @@
 #include "app/core/modSettings.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
+#include "app/map/DrawLayerOverlay.h"
 #include "app/draw/clsMouseTrack.h"
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
@@ -582,12 +583,8 @@ void frmDispJobMap::DrawLabelDragBox(float x, float y)
 
 void frmDispJobMap::DrawAnArrow(DrawSurface& target, const clsArrow& line, bool xorPen)
 {
-    const auto [x1, y1] = LatLonToPlane(line.YStartLat(), line.XStartLon());
-    const auto [x2, y2] = LatLonToPlane(line.YEndLat(), line.XEndLon());
     const int mode = target.DrawMode;
-    target.DrawMode = xorPen ? vbXorPen : vbCopyPen;
-    target.DrawWidth = 1;
-    target.Line(x1, y1, x2, y2, xorPen ? 0xFFFFFF : line.Color());
+    MapOverlays::DrawAnArrow(target, line, xorPen, false);
     target.DrawMode = mode;
 }
 
