@@ -9,6 +9,8 @@
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
 #include "app/map/DrawLayerOverlay.h"
+#include "app/core/Polygon.h"
+#include "app/map/MapSettings.h"
 #include "app/draw/clsMouseTrack.h"
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
@@ -329,6 +331,13 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
                         // A new line is a change of the job: closing asks to save it.
                         SetJobChanged();
                     }
+                } else if (MapSettings::ToBool(MapSetting("ArrowPolyCreate", "False")) && gUserPolygon()) {
+                    // A click adds a vertex to the polygon being drawn, in km
+                    // about the polygon's own origin.
+                    Polygon& poly = *gUserPolygon();
+                    double north = 0, west = 0;
+                    GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), m.mouselat, m.mouselon, north, west);
+                    poly.AddPoint(static_cast<float>(west), static_cast<float>(north));
                 }
                 RequestMapRepaint(100, false);
             }
