@@ -8,6 +8,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/draw/frmDrawing.h"
 #include "app/draw/frmMarkerAdd.h"
+#include "app/draw/frmMarkerEdit.h"
 #include "app/draw/modMarkers.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmInfoMapCenter.h"
@@ -86,6 +87,18 @@ void OpenDrawingTool()
     f->show();
 }
 
+void OpenMarkerEditor()
+{
+    if (frmMarkerEdit* f = frmMarkerEdit::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmMarkerEdit(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
+}
+
 // One window of this folder in frmMain's registry: opened (or raised) by
 // `open`, found through its Instance.
 template <class F>
@@ -104,6 +117,7 @@ FormEntry Entry(void (*open)())
 void RegisterDraw()
 {
     frmMain::RegisterForm(QStringLiteral("frmDrawing"), Entry<frmDrawing>(&OpenDrawingTool));
+    frmMain::RegisterForm(QStringLiteral("frmMarkerEdit"), Entry<frmMarkerEdit>(&OpenMarkerEditor));
     DrawHost().recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RecenterMap(lat, lon);
