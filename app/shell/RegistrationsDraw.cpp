@@ -9,6 +9,7 @@
 #include "app/draw/frmDrawing.h"
 #include "app/draw/frmMarkerAdd.h"
 #include "app/draw/frmMarkerEdit.h"
+#include "app/draw/frmPolyMgr.h"
 #include "app/draw/modMarkers.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmInfoMapCenter.h"
@@ -99,6 +100,19 @@ void OpenMarkerEditor()
     f->show();
 }
 
+void OpenPolygonManager()
+{
+    if (frmPolyMgr* f = frmPolyMgr::Instance()) {
+        f->show();
+        f->raise();
+        f->LoadPolys();
+        return;
+    }
+    auto* f = new frmPolyMgr(modUtilForm::MainWindow());
+    if (f->Form_Load(MapState().gMapLoaded))
+        f->show();
+}
+
 // One window of this folder in frmMain's registry: opened (or raised) by
 // `open`, found through its Instance.
 template <class F>
@@ -118,6 +132,12 @@ void RegisterDraw()
 {
     frmMain::RegisterForm(QStringLiteral("frmDrawing"), Entry<frmDrawing>(&OpenDrawingTool));
     frmMain::RegisterForm(QStringLiteral("frmMarkerEdit"), Entry<frmMarkerEdit>(&OpenMarkerEditor));
+    frmMain::RegisterForm(QStringLiteral("frmPolyMgr"), Entry<frmPolyMgr>(&OpenPolygonManager));
+    DrawHost().polyManagerVisible = [] { return frmPolyMgr::Instance() && frmPolyMgr::Instance()->isVisible(); };
+    DrawHost().polyManagerLoadPolys = [] {
+        if (frmPolyMgr* f = frmPolyMgr::Instance())
+            f->LoadPolys();
+    };
     DrawHost().recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RecenterMap(lat, lon);
