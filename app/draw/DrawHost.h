@@ -35,6 +35,10 @@ struct DrawHostHooks {
     // The polygon manager: whether it is loaded and visible, and its LoadPolys.
     std::function<bool()> polyManagerVisible;
     std::function<void()> polyManagerLoadPolys;
+    // Recentres the map window on a point (frmDispJobMap.RecenterMap).
+    std::function<void(double lat, double lon)> recenterMap;
+    // Switches the map to measure mode and presses its toolbar button.
+    std::function<void()> measureMode;
     // The main window's GEO and KML save dialogs (frmMain.GetGEODialog,
     // GetKMLDialog): the chosen path, "" on cancel. Without them the drawing
     // layer asks through the dialog service with the same filters.

@@ -47,6 +47,16 @@ std::int32_t& gJobKeyCounter()
     return DrawLayer().jobKeyCounter;
 }
 
+std::shared_ptr<Polygon>& gUserPolygon()
+{
+    return DrawLayer().userPolygon;
+}
+
+std::optional<std::vector<std::shared_ptr<Polygon>>>& gShownPolys()
+{
+    return DrawLayer().shownPolys;
+}
+
 void ReleaseJobDrawing()
 {
     auto& s = DrawLayer();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A named group of polygons. The polygons are shared: the group holds the
@@ -47,6 +48,11 @@ struct DrawLayerState {
     bool polysChanged = false;
     // Names every label and line of the run; never reset by a job open.
     std::int32_t jobKeyCounter = 0;
+    // The polygon being drawn with the Line & Polygon Tool (null: none).
+    std::shared_ptr<Polygon> userPolygon;
+    // The polygons of the group the polygon manager shows; absent until the
+    // manager first fills it.
+    std::optional<std::vector<std::shared_ptr<Polygon>>> shownPolys;
 };
 
 DrawLayerState& DrawLayer();
@@ -62,6 +68,8 @@ std::shared_ptr<ArrowCollection>& gEditLines();
 PolyGroupCollection& gPolyGroups();
 bool& gPolysChanged();
 std::int32_t& gJobKeyCounter();
+std::shared_ptr<Polygon>& gUserPolygon();
+std::optional<std::vector<std::shared_ptr<Polygon>>>& gShownPolys();
 
 // What a job open does to the drawing layer before it reads the job's files:
 // empty labels, an empty line collection, no edit set, no polygon groups.

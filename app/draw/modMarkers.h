@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace modMarkers {
 
@@ -34,6 +35,22 @@ bool MarkerExists(const QString& jobDbPath, const QString& name, std::int32_t la
 // Adds the marker unless it exists; false for a duplicate. Throws when the
 // database cannot be opened or written.
 bool AddMarker(const QString& jobDbPath, const Marker& m);
+
+// One stored row of a marker table, in the table's own order; `rowid`
+// finds it again. Null ShowDot/ShowRing read false; a null radius reads 0
+// and is remembered so that a copy keeps it null.
+struct MarkerRow {
+    std::int64_t rowid = 0;
+    Marker m;
+    bool radiusNull = false;
+};
+std::vector<MarkerRow> ReadMarkers(const QString& dbPath);
+// Writes the six values into the row; throws when it cannot.
+void UpdateMarker(const QString& dbPath, std::int64_t rowid, const Marker& m);
+void DeleteMarker(const QString& dbPath, std::int64_t rowid);
+// Adds the row to the other database unless a marker of its name (letter
+// case aside) stands there at its position; true when a row was added.
+bool CopyMarker(const MarkerRow& row, const QString& toDbPath);
 
 // What the marker windows read of the job and the map above them.
 struct MarkerHooks {

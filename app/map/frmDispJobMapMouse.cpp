@@ -8,6 +8,9 @@
 #include "app/core/modSettings.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"
+#include "app/map/DrawLayerOverlay.h"
+#include "app/core/Polygon.h"
+#include "app/map/MapSettings.h"
 #include "app/draw/clsMouseTrack.h"
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
@@ -328,6 +331,13 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
                         // A new line is a change of the job: closing asks to save it.
                         SetJobChanged();
                     }
+                } else if (MapSettings::ToBool(MapSetting("ArrowPolyCreate", "False")) && gUserPolygon()) {
+                    // A click adds a vertex to the polygon being drawn, in km
+                    // about the polygon's own origin.
+                    Polygon& poly = *gUserPolygon();
+                    double north = 0, west = 0;
+                    GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), m.mouselat, m.mouselon, north, west);
+                    poly.AddPoint(static_cast<float>(west), static_cast<float>(north));
                 }
                 RequestMapRepaint(100, false);
             }
@@ -582,12 +592,8 @@ void frmDispJobMap::DrawLabelDragBox(float x, float y)
 
 void frmDispJobMap::DrawAnArrow(DrawSurface& target, const clsArrow& line, bool xorPen)
 {
-    const auto [x1, y1] = LatLonToPlane(line.YStartLat(), line.XStartLon());
-    const auto [x2, y2] = LatLonToPlane(line.YEndLat(), line.XEndLon());
     const int mode = target.DrawMode;
-    target.DrawMode = xorPen ? vbXorPen : vbCopyPen;
-    target.DrawWidth = 1;
-    target.Line(x1, y1, x2, y2, xorPen ? 0xFFFFFF : line.Color());
+    MapOverlays::DrawAnArrow(target, line, xorPen, false);
     target.DrawMode = mode;
 }
 

@@ -14,6 +14,8 @@
 #include "app/map/ConductivityLayer.h"
 #include "app/map/ContourOverlay.h"
 #include "app/map/GpsOverlay.h"
+#include "app/draw/DrawLayer.h"
+#include "app/map/DrawLayerOverlay.h"
 #include "app/map/LabelOverlay.h"
 #include "app/map/MapLayers.h"
 #include "app/map/MapPrimitives.h"
@@ -274,6 +276,17 @@ void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
     t.rows[mlLabels] = Row(Borders, [](RepaintFrame& f) {
         MapOverlays::DrawLabels(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false);
+    });
+    t.rows[mlMarkers] = Row(Borders, [](RepaintFrame& f) {
+        MapOverlays::DrawMarkers(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.fillCircles, false);
+    });
+    t.rows[mlArrows] = Row(Borders, [](RepaintFrame& f) {
+        MapOverlays::DrawArrows(*f.P, gUserLines().get(), false);
+        if (const auto edits = gEditLines())
+            MapOverlays::DrawArrows(*f.P, edits.get(), false);
+    });
+    t.rows[mlUserVectors] = Row(Borders, [](RepaintFrame& f) {
+        MapOverlays::DrawAllUsrPolys(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, f.S, true);
     });
 }
 

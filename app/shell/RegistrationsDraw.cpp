@@ -5,8 +5,13 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/frmDrawing.h"
 #include "app/draw/frmMarkerAdd.h"
+#include "app/draw/frmMarkerEdit.h"
+#include "app/draw/frmPolyMgr.h"
 #include "app/draw/modMarkers.h"
+#include "app/map/frmDispJobMap.h"
 #include "app/map/frmInfoMapCenter.h"
 #include "app/map/modMapState.h"
 #include "app/map/frmOptionsGPS.h"
@@ -71,10 +76,78 @@ void OpenMarkerAdd()
     f->show();
 }
 
+void OpenDrawingTool()
+{
+    if (frmDrawing* f = frmDrawing::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmDrawing(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
+}
+
+void OpenMarkerEditor()
+{
+    if (frmMarkerEdit* f = frmMarkerEdit::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmMarkerEdit(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
+}
+
+void OpenPolygonManager()
+{
+    if (frmPolyMgr* f = frmPolyMgr::Instance()) {
+        f->show();
+        f->raise();
+        f->LoadPolys();
+        return;
+    }
+    auto* f = new frmPolyMgr(modUtilForm::MainWindow());
+    if (f->Form_Load(MapState().gMapLoaded))
+        f->show();
+}
+
+// One window of this folder in frmMain's registry: opened (or raised) by
+// `open`, found through its Instance.
+template <class F>
+FormEntry Entry(void (*open)())
+{
+    return FormEntry{[open](FormShow) { open(); }, [] { return F::Instance() != nullptr; },
+                     [] {
+                         if (F* f = F::Instance())
+                             f->close();
+                     },
+                     [] { return F::Instance() && F::Instance()->isVisible(); }};
+}
+
 }  // namespace
 
 void RegisterDraw()
 {
+    frmMain::RegisterForm(QStringLiteral("frmDrawing"), Entry<frmDrawing>(&OpenDrawingTool));
+    frmMain::RegisterForm(QStringLiteral("frmMarkerEdit"), Entry<frmMarkerEdit>(&OpenMarkerEditor));
+    frmMain::RegisterForm(QStringLiteral("frmPolyMgr"), Entry<frmPolyMgr>(&OpenPolygonManager));
+    DrawHost().polyManagerVisible = [] { return frmPolyMgr::Instance() && frmPolyMgr::Instance()->isVisible(); };
+    DrawHost().polyManagerLoadPolys = [] {
+        if (frmPolyMgr* f = frmPolyMgr::Instance())
+            f->LoadPolys();
+    };
+    DrawHost().recenterMap = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    DrawHost().measureMode = [] {
+        if (frmMain* m = MainForm())
+            m->RunItem(QStringLiteral("MeasureMode"), QString());
+        if (DrawHost().clickToolbar)
+            DrawHost().clickToolbar(QStringLiteral("MeasureMode"));
+    };
     frmMain::RegisterForm(
         QStringLiteral("frmMarkerAdd"),
         FormEntry{[](FormShow) { OpenMarkerAdd(); }, [] { return frmMarkerAdd::Instance() != nullptr; },

@@ -71,7 +71,8 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
     E("mnuDisplayRedoMove", c.redoAvailable);
     E("mnuDisplayUndoMove", c.undoAvailable);
     V("mnuToolsOptionsGPS", true);
-    E("mnuToolsOptionsGPS", jv);
+    // The GPS window logs to a job only when one is open; it works without.
+    E("mnuToolsOptionsGPS", true);
     E("mnuEditJobSettings", jv);
     E("mnuEditMarkers", jv || f.localDbOpen);
     E("mnuEditLabels", jv);

@@ -366,6 +366,7 @@ TEST(CommandStatesTest, NoWindowDisablesEveryJobCommand)
         EXPECT_FALSE(m[k]) << k;
     EXPECT_TRUE(m["E:mnuToolsFieldSetVal"]);
     EXPECT_TRUE(m["E:mnuToolsFieldImport"]);
+    EXPECT_TRUE(m["E:mnuToolsOptionsGPS"]);   // the receiver works without a job
     f.localDbOpen = true;
     f.jobOpen = true;
     m = Enabled(ComputeCommandStates(f));

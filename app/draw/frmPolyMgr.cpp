@@ -1,0 +1,262 @@
+#include "app/draw/frmPolyMgr.h"
+
+#include "app/core/Polygon.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
+#include "app/draw/modPolygonGroups.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPointer<frmPolyMgr>& Loaded()
+{
+    static QPointer<frmPolyMgr> form;
+    return form;
+}
+
+const QString kDeleted = QStringLiteral("Deleted");
+
+QColor ToQColor(std::int32_t c)
+{
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+}  // namespace
+
+frmPolyMgr* frmPolyMgr::Instance()
+{
+    return Loaded().data();
+}
+
+frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPolyMgr"));
+    setWindowTitle(QStringLiteral("Polygon Manager"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Loaded() = this;
+    auto* top = new QVBoxLayout(this);
+    TabStrip1 = new QTabBar(this);
+    top->addWidget(TabStrip1);
+    DataGrid = new QTableWidget(this);
+    DataGrid->setColumnCount(5);
+    DataGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("ID"), QStringLiteral("Area"), QStringLiteral("Population"), QStringLiteral("Color"), QStringLiteral("Fill")});
+    DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DataGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    top->addWidget(DataGrid);
+    auto* bottom = new QHBoxLayout;
+    cmdAddNew = new QPushButton(QStringLiteral("Add New"), this);
+    cmdQuit = new QPushButton(QStringLiteral("Close"), this);
+    bottom->addWidget(cmdAddNew);
+    bottom->addStretch();
+    bottom->addWidget(cmdQuit);
+    top->addLayout(bottom);
+    auto* copy = new QAction(QStringLiteral("Copy Polygon"), DataGrid);
+    copy->setShortcut(QKeySequence::Copy);
+    auto* paste = new QAction(QStringLiteral("Paste Polygon"), DataGrid);
+    paste->setShortcut(QKeySequence::Paste);
+    auto* del = new QAction(QStringLiteral("Delete Polygon"), DataGrid);
+    del->setShortcut(QKeySequence::Delete);
+    DataGrid->addActions({copy, paste, del});
+    connect(copy, &QAction::triggered, this, &frmPolyMgr::mnuPolygonCopy_Click);
+    connect(paste, &QAction::triggered, this, &frmPolyMgr::mnuPolygonPaste_Click);
+    connect(del, &QAction::triggered, this, &frmPolyMgr::mnuPolygonDelete_Click);
+    connect(DataGrid, &QTableWidget::currentCellChanged, this, [this](int row) { curRow_ = row; });
+    connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmPolyMgr::TabStrip1_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmPolyMgr::cmdQuit_Click);
+}
+
+frmPolyMgr::~frmPolyMgr()
+{
+    if (DrawLayer().shownPolys)
+        DrawLayer().shownPolys->clear();
+}
+
+void frmPolyMgr::Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmPolyMgr:") + procedure + ":1", show, std::current_exception());
+}
+
+bool frmPolyMgr::Form_Load(bool mapLoaded)
+{
+    if (!mapLoaded) {
+        close();
+        return false;
+    }
+    modUtilForm::UpdateFormList("frmPolyMgr", "Load");
+    gPolysChanged() = true;
+    SetTabs();
+    ResetToTab(0);
+    return true;
+}
+
+void frmPolyMgr::SetTabs()
+{
+    const QString name = current_ ? current_->Name : QString();
+    const QSignalBlocker block(TabStrip1);
+    while (TabStrip1->count() > 0)
+        TabStrip1->removeTab(0);
+    for (const auto& e : gPolyGroups())
+        if (e.item)
+            TabStrip1->addTab(e.item->Name);
+    current_ = name.isEmpty() ? nullptr : modPolygon::FindPolyGroup(name);
+    if (!current_ && gPolyGroups().Count() > 0)
+        current_ = gPolyGroups().begin()->item;
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        if (current_ && TabStrip1->tabText(i) == current_->Name)
+            TabStrip1->setCurrentIndex(i);
+}
+
+void frmPolyMgr::ResetToTab(int index)
+{
+    gShownPolys() = std::vector<std::shared_ptr<Polygon>>{};
+    current_.reset();
+    if (index < 0 || index >= TabStrip1->count())
+        return;
+    current_ = modPolygon::FindPolyGroup(TabStrip1->tabText(index));
+    if (!current_)
+        return;
+    TabStrip1->setCurrentIndex(index);
+    gPolysChanged() = true;
+    LoadPolys();
+}
+
+void frmPolyMgr::TabStrip1_Click(int index)
+{
+    if (index < 0)
+        return;
+    TabStrip1->setCurrentIndex(index);
+    if (const auto g = modPolygon::FindPolyGroup(TabStrip1->tabText(index))) {
+        current_ = g;
+        gPolysChanged() = true;
+        LoadPolys();
+    } else {
+        ResetToTab(0);
+    }
+}
+
+void frmPolyMgr::LoadPolys()
+{
+    try {
+        if (!current_ || !gPolysChanged())
+            return;
+        gPolysChanged() = false;
+        SetTabs();
+        if (!current_)
+            return;
+        const auto& polys = current_->Polygons;
+        DataGrid->clearContents();
+        DataGrid->setRowCount(std::max<int>(1, static_cast<int>(polys.size())));
+        gShownPolys() = polys;
+        const QLocale c(QLocale::C);
+        for (int i = 0; i < static_cast<int>(polys.size()); ++i) {
+            Polygon& p = *polys[static_cast<std::size_t>(i)];
+            DataGrid->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(p.Name.toText())));
+            DataGrid->setItem(i, 1, new QTableWidgetItem(c.toString(p.Area(), 'f', 1) + QStringLiteral(" km^2")));
+            // Listing never starts a census count.
+            const QString pop = p.pointcount() <= 0 ? QStringLiteral("0")
+                                : p.fRecalcP1 ? QStringLiteral("No Calc")
+                                              : c.toString(static_cast<qlonglong>(p.P1Total()));
+            DataGrid->setItem(i, 2, new QTableWidgetItem(pop));
+            auto* colour = new QTableWidgetItem;
+            colour->setBackground(ToQColor(p.DrawColor.toInt32()));
+            DataGrid->setItem(i, 3, colour);
+            auto* fill = new QTableWidgetItem;
+            fill->setBackground(ToQColor(p.FillColor.toInt32()));
+            DataGrid->setItem(i, 4, fill);
+        }
+        RequestMapRepaint(100, false);
+    } catch (...) {
+        Trap("LoadPolys");
+    }
+}
+
+void frmPolyMgr::SelectRow(int row)
+{
+    DataGrid->setCurrentCell(row, 0);
+    curRow_ = row;
+}
+
+void frmPolyMgr::mnuPolygonCopy_Click()
+{
+    copyBuffer_.clear();
+    const auto& shown = gShownPolys();
+    if (!shown || curRow_ < 0 || curRow_ >= static_cast<int>(shown->size()))
+        return;
+    copyBuffer_.push_back((*shown)[static_cast<std::size_t>(curRow_)]);
+}
+
+void frmPolyMgr::mnuPolygonPaste_Click()
+{
+    try {
+        if (copyBuffer_.empty() || !current_)
+            return;
+        // Each paste adds its own copy: editing one group's polygon leaves
+        // the other group's as it was.
+        for (const auto& p : copyBuffer_)
+            modPolygon::AddPolygonSite(std::make_shared<Polygon>(p->Duplicate()), current_->Name);
+        gPolysChanged() = true;
+        LoadPolys();
+        MarkJobChanged();
+    } catch (...) {
+        Trap("mnuPolygonPaste_Click");
+    }
+}
+
+void frmPolyMgr::mnuPolygonDelete_Click()
+{
+    try {
+        const auto& shown = gShownPolys();
+        if (!current_ || !shown || curRow_ < 0 || curRow_ >= static_cast<int>(shown->size()))
+            return;
+        const std::shared_ptr<Polygon> chosen = (*shown)[static_cast<std::size_t>(curRow_)];
+        const bool inDeleted = current_->Name == kDeleted;
+        if (inDeleted && MsgBox(QStringLiteral("Delete Polygons?"), vbOKCancel) != vbOK) {
+            ResetToTab(TabStrip1->currentIndex());
+            return;   // nothing changed: the job is not marked
+        }
+        // Only the chosen polygon leaves its group, not its look-alikes.
+        auto& list = current_->Polygons;
+        list.erase(std::find(list.begin(), list.end(), chosen));
+        if (!inDeleted) {
+            auto deleted = modPolygon::FindPolyGroup(kDeleted);
+            if (!deleted) {
+                deleted = std::make_shared<PolyGroup>(kDeleted);
+                gPolyGroups().Add(deleted, kDeleted);
+            }
+            if (!modPolygon::IsPolyInGroup(*chosen, *deleted))
+                deleted->Polygons.push_back(chosen);
+        }
+        ResetToTab(TabStrip1->currentIndex());
+        MarkJobChanged();
+    } catch (...) {
+        Trap("mnuPolygonDelete_Click");
+    }
+}
+
+void frmPolyMgr::cmdQuit_Click()
+{
+    RequestMapRepaint(100, false);
+    hide();
+}
+
+void frmPolyMgr::closeEvent(QCloseEvent* event)
+{
+    modUtilForm::UpdateFormList("frmPolyMgr", "unLoad");
+    event->accept();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// "Polygon Manager": one tab per polygon group, a grid of the shown group's
+// polygons (name, area, population, line and fill colour). The group shown
+// here is the one the map draws (gShownPolys). Copy pastes independent
+// copies; Delete moves only the chosen polygon to "Deleted".
+
+#include "app/draw/DrawLayer.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QPushButton;
+class QTabBar;
+class QTableWidget;
+
+class frmPolyMgr : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPolyMgr(QWidget* parent = nullptr);
+    ~frmPolyMgr() override;
+    static frmPolyMgr* Instance();
+
+    // False (and the window closed) when no job's map is open.
+    bool Form_Load(bool mapLoaded);
+    void LoadPolys();
+    void SetTabs();
+    void ResetToTab(int index);
+    void TabStrip1_Click(int index);
+    // Row r of the grid (0-based) is polygon r of the shown group.
+    void SelectRow(int row);
+    void mnuPolygonCopy_Click();
+    void mnuPolygonPaste_Click();
+    void mnuPolygonDelete_Click();
+    void cmdQuit_Click();
+
+    QTabBar* TabStrip1 = nullptr;
+    QTableWidget* DataGrid = nullptr;
+    QPushButton* cmdAddNew = nullptr;
+    QPushButton* cmdQuit = nullptr;
+
+    std::shared_ptr<PolyGroup> CurrentGroup() const { return current_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Trap(const char* procedure);
+    std::shared_ptr<PolyGroup> current_;
+    std::vector<std::shared_ptr<Polygon>> copyBuffer_;
+    int curRow_ = -1;
+};

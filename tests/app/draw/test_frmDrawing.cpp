@@ -1,0 +1,164 @@
+// The Line & Polygon Tool: what it reads and writes in section "Map", and the
+// user polygon from "Start Poly" to the group "User".
+#include "app/draw/frmDrawing.h"
+
+#include "app/core/Polygon.h"
+#include "app/draw/modPolygonGroups.h"
+#include "tests/app/draw/DrawTestSupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+class DrawingToolTest : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+        DrawHost().getGEODialog = [this](const QString&) {
+            ++geoDialogs;
+            return QString();
+        };
+    }
+    void TearDown() override
+    {
+        if (frmDrawing* f = frmDrawing::Instance())
+            f->close();
+        DrawTest::TearDown();
+    }
+    static QString MapSetting(const char* key)
+    {
+        return SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QLatin1String(key),
+                                                    QStringLiteral("<none>"));
+    }
+    static frmDrawing* Open()
+    {
+        auto* f = new frmDrawing;
+        f->Form_Load();
+        return f;
+    }
+    int geoDialogs = 0;
+};
+
+TEST_F(DrawingToolTest, OpensWithDefaultsAndWritesNothing)
+{
+    frmDrawing* f = Open();
+    EXPECT_EQ(f->IC1->currentRow(), 4);   // solid
+    EXPECT_EQ(f->tbxLineWeight[0]->text(), QStringLiteral("1"));
+    EXPECT_EQ(f->tbxHeadSize->text(), QStringLiteral("2"));
+    EXPECT_TRUE(f->cbxArrowHead[1]->isChecked());
+    EXPECT_FALSE(f->cbxArrowHead[0]->isChecked());
+    EXPECT_EQ(f->Color(0), 0xFFFFFF);   // the inverse of the black default background
+    for (const char* k : {"ArrowStyle", "ArrowWeight", "ArrowPoly", "ArrowPolyCreate"})
+        EXPECT_EQ(MapSetting(k), QStringLiteral("<none>")) << k;
+    EXPECT_FALSE(f->CmdCalcPop->isEnabled());
+    EXPECT_FALSE(f->cmdPolyExport->isEnabled());
+    EXPECT_TRUE(f->cmdPolyImport->isEnabled());
+}
+
+TEST_F(DrawingToolTest, StoredValuesAreKeptWithinTheirLimits)
+{
+    struct Case {
+        const char* weight;
+        const char* head;
+        const char* style;
+        const char* shownWeight;
+        const char* shownHead;
+        int row;
+    };
+    for (const Case& c : {Case{"12", "5", "1", "8", "3", 3}, Case{"0.5", "-1", "4", "1", "0", 0},
+                          Case{"3abc", "1", "5", "3", "1", 4}}) {
+        SCOPED_TRACE(c.weight);
+        SetMapSetting("ArrowWeight", QString::fromLatin1(c.weight));
+        SetMapSetting("ArrowHead", QString::fromLatin1(c.head));
+        SetMapSetting("ArrowStyle", QString::fromLatin1(c.style));
+        frmDrawing* f = Open();
+        EXPECT_EQ(f->tbxLineWeight[0]->text(), QString::fromLatin1(c.shownWeight));
+        EXPECT_EQ(f->tbxHeadSize->text(), QString::fromLatin1(c.shownHead));
+        EXPECT_EQ(f->IC1->currentRow(), c.row);   // row r is style 4 - r
+        f->close();
+    }
+}
+
+TEST_F(DrawingToolTest, ChangesAreWrittenAtOnceAndClosingEmptiesArrowPoly)
+{
+    frmDrawing* f = Open();
+    f->IC1->setCurrentRow(0);
+    EXPECT_EQ(MapSetting("ArrowStyle"), QStringLiteral("4"));   // dash-dot-dot
+    f->IC1->setCurrentRow(4);
+    EXPECT_EQ(MapSetting("ArrowStyle"), QStringLiteral("0"));
+    f->TabStrip1_Click(1);
+    EXPECT_EQ(MapSetting("ArrowPoly"), QStringLiteral("Poly"));
+    EXPECT_EQ(f->cmdClearAll->text(), QStringLiteral("Clear Polygon"));
+    f->close();
+    EXPECT_EQ(MapSetting("ArrowPoly"), QString());
+}
+
+TEST_F(DrawingToolTest, PolygonFromStartToGroupUser)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("True"));
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_DOUBLE_EQ(gUserPolygon()->ZeroLat(), 41.0);
+    // The map's clicks: a 10 km square.
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {10.f, 0.f}, {10.f, 10.f}, {0.f, 10.f}})
+        gUserPolygon()->AddPoint(x, y);
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("False"));
+    EXPECT_TRUE(f->CmdCalcPop->isEnabled());
+    EXPECT_TRUE(f->cmdPolyExport->isEnabled());
+    EXPECT_EQ(geoDialogs, 1);
+    const auto group = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Polygons.size(), 1u);
+    EXPECT_EQ(group->Polygons[0]->Name.toText(), "User Polygon");
+    f->CmdCalcPop_Click();
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 100.0km^2"));
+
+    // Start and End with no click: the empty polygon joins too, no file offered.
+    f->cmdPolyNew_Click();
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(geoDialogs, 1);
+    EXPECT_EQ(group->Polygons.size(), 2u);
+}
+
+TEST_F(DrawingToolTest, ClearingThePolygonWhileDrawingLeavesNothingToEnd)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    f->cmdPolyNew_Click();
+    gUserPolygon()->AddPoint(1, 1);
+    f->cmdClearAll_Click();
+    EXPECT_FALSE(gUserPolygon());
+    f->cmdPolyNew_Click();   // End Poly
+    f->CmdCalcPop_Click();
+    f->cmdRecenter_Click();
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+    EXPECT_FALSE(modPolygon::FindPolyGroup(QStringLiteral("User")));
+    EXPECT_EQ(geoDialogs, 0);
+    EXPECT_TRUE(ErrorLog().empty());
+}
+
+TEST_F(DrawingToolTest, ClearAllLinesAsksFirst)
+{
+    gUserLines() = std::make_shared<ArrowCollection>();
+    gUserLines()->Add(std::make_shared<clsArrow>(), QStringLiteral("k1"));
+    frmDrawing* f = Open();
+    msg->QueueAnswer(vbNo);
+    f->cmdClearAll_Click();
+    EXPECT_EQ(gUserLines()->Count(), 1);
+    msg->QueueAnswer(vbYes);
+    f->cmdClearAll_Click();
+    EXPECT_EQ(gUserLines()->Count(), 0);
+    EXPECT_EQ(repaints, 1);
+}
+
+}  // namespace

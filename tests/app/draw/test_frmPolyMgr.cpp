@@ -1,0 +1,107 @@
+// The polygon manager window: tabs, the shown group, paste and delete.
+#include "app/draw/frmPolyMgr.h"
+
+#include "app/core/Polygon.h"
+#include "app/draw/modPolygonGroups.h"
+#include "tests/app/draw/DrawTestSupport.h"
+
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace {
+
+class PolyMgrWindowTest : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        for (const char* g : {"Group 1", "Group 2", "Deleted"})
+            gPolyGroups().Add(std::make_shared<PolyGroup>(QString::fromLatin1(g)), QString::fromLatin1(g));
+    }
+    void TearDown() override
+    {
+        if (frmPolyMgr* f = frmPolyMgr::Instance())
+            f->close();
+        DrawTest::TearDown();
+    }
+    static std::shared_ptr<Polygon> Square(const char* name, float km)
+    {
+        auto p = std::make_shared<Polygon>();
+        p->Name = VariantValue(std::string(name));
+        p->SetZeroLat(41);
+        p->SetZeroLon(-96);
+        for (auto [x, y] : {std::pair{0.f, 0.f}, {km, 0.f}, {km, km}, {0.f, km}})
+            p->AddPoint(x, y);
+        return p;
+    }
+    static frmPolyMgr* Open()
+    {
+        auto* f = new frmPolyMgr;
+        EXPECT_TRUE(f->Form_Load(true));
+        return f;
+    }
+};
+
+TEST_F(PolyMgrWindowTest, TabsEndWithDeletedAndTheFirstGroupIsShown)
+{
+    modPolygon::FindPolyGroup(QStringLiteral("Group 1"))->Polygons.push_back(Square("A", 10));
+    frmPolyMgr* f = Open();
+    ASSERT_EQ(f->TabStrip1->count(), 3);
+    EXPECT_EQ(f->TabStrip1->tabText(2), QStringLiteral("Deleted"));
+    EXPECT_EQ(f->DataGrid->item(0, 0)->text(), QStringLiteral("A"));
+    EXPECT_EQ(f->DataGrid->item(0, 1)->text(), QStringLiteral("100.0 km^2"));
+    EXPECT_EQ(f->DataGrid->item(0, 2)->text(), QStringLiteral("No Calc"));
+    ASSERT_TRUE(gShownPolys());
+    EXPECT_EQ(gShownPolys()->size(), 1u);
+    f->TabStrip1_Click(1);   // an empty group: one empty row, nothing drawn
+    EXPECT_EQ(f->DataGrid->rowCount(), 1);
+    EXPECT_TRUE(gShownPolys()->empty());
+}
+
+TEST_F(PolyMgrWindowTest, PastedCopiesEditIndependently)
+{
+    modPolygon::FindPolyGroup(QStringLiteral("Group 1"))->Polygons.push_back(Square("A", 10));
+    frmPolyMgr* f = Open();
+    f->SelectRow(0);
+    f->mnuPolygonCopy_Click();
+    f->TabStrip1_Click(1);
+    f->mnuPolygonPaste_Click();
+    const auto g1 = modPolygon::FindPolyGroup(QStringLiteral("Group 1"));
+    const auto g2 = modPolygon::FindPolyGroup(QStringLiteral("Group 2"));
+    ASSERT_EQ(g2->Polygons.size(), 1u);
+    EXPECT_NE(g2->Polygons[0].get(), g1->Polygons[0].get());
+    g2->Polygons[0]->DrawColor = VariantValue(std::int32_t{255});
+    EXPECT_NE(g1->Polygons[0]->DrawColor.toInt32(), 255);
+    EXPECT_GE(jobChanged, 1);
+}
+
+TEST_F(PolyMgrWindowTest, DeleteMovesOnlyTheChosenTwin)
+{
+    const auto g1 = modPolygon::FindPolyGroup(QStringLiteral("Group 1"));
+    g1->Polygons.push_back(Square("Twin", 10));
+    g1->Polygons.push_back(Square("Twin", 10));
+    frmPolyMgr* f = Open();
+    f->SelectRow(1);
+    f->mnuPolygonDelete_Click();
+    EXPECT_EQ(g1->Polygons.size(), 1u);
+    EXPECT_EQ(modPolygon::FindPolyGroup(QStringLiteral("Deleted"))->Polygons.size(), 1u);
+    const int changedBefore = jobChanged;
+    f->TabStrip1_Click(2);
+    f->SelectRow(0);
+    msg->QueueAnswer(vbCancel);
+    f->mnuPolygonDelete_Click();
+    EXPECT_EQ(modPolygon::FindPolyGroup(QStringLiteral("Deleted"))->Polygons.size(), 1u);
+    EXPECT_EQ(jobChanged, changedBefore);   // Cancel changes nothing
+    f->SelectRow(0);
+    msg->QueueAnswer(vbOK);
+    f->mnuPolygonDelete_Click();
+    EXPECT_TRUE(modPolygon::FindPolyGroup(QStringLiteral("Deleted"))->Polygons.empty());
+}
+
+TEST_F(PolyMgrWindowTest, NoJobMeansNoWindow)
+{
+    auto* f = new frmPolyMgr;
+    EXPECT_FALSE(f->Form_Load(false));
+}
+
+}  // namespace

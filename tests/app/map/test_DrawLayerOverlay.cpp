@@ -1,0 +1,205 @@
+// The job's drawing layer on an image at 1:1,000,000: markers, lines with
+// heads, the polygon being drawn and circles that cross the view.
+#include "app/map/DrawLayerOverlay.h"
+
+#include "app/allocation/modJobLayers.h"
+#include "app/core/Polygon.h"
+#include "app/draw/DrawLayer.h"
+#include "app/draw/clsArrow.h"
+#include "tests/app/map/OverlayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using maptest::MapImage;
+
+namespace {
+
+constexpr double kScale = 1'000'000;
+constexpr double kLat = 41.0, kLon = -96.0;
+const double kPx = maptest::KmPerPixel(kScale);   // km per pixel
+
+class DrawLayerOverlayTest : public maptest::OverlayTest {
+protected:
+    void SetUp() override
+    {
+        OverlayTest::SetUp();
+        ResetDrawLayer();
+        modJobLayers::ResetLayers();
+        MapState().joblat = static_cast<float>(kLat);
+        MapState().joblon = static_cast<float>(kLon);
+        maptest::SetMap("Colors", "cMarker", QStringLiteral("0"));
+    }
+    void TearDown() override
+    {
+        ResetDrawLayer();
+        modJobLayers::ResetLayers();
+        OverlayTest::TearDown();
+    }
+    static void AddMarker(double x_km, double y_km, bool dot, bool ring, int ringRadius, const char* name)
+    {
+        const ChainPoint p = maptest::AtKm(kLat, kLon, x_km, y_km);
+        modJobLayers::Marker_Type m;
+        m.name = QString::fromLatin1(name);
+        m.lat = p.lat;
+        m.lon = p.lon;
+        m.ShowDot = dot;
+        m.ShowRing = ring;
+        m.RingRadius = ringRadius;
+        modJobLayers::Layers().gMarkers.push_back(m);
+        modJobLayers::Layers().gMarkerCount++;
+    }
+    static int InkedIn(const MapImage& m, int x0, int y0, int x1, int y1)
+    {
+        int n = 0;
+        for (int y = std::max(y0, 0); y <= std::min(y1, m.image.height() - 1); ++y)
+            for (int x = std::max(x0, 0); x <= std::min(x1, m.image.width() - 1); ++x)
+                n += m.Pixel(x, y) != 0xFFFFFF;
+        return n;
+    }
+    // Picture column and row of a map-plane point (x km west, y km north).
+    static int Col(const MapImage& m, double x_km) { return static_cast<int>(m.image.width() / 2 - x_km / kPx); }
+    static int Row(const MapImage& m, double y_km) { return static_cast<int>(m.image.height() / 2 - y_km / kPx); }
+};
+
+TEST_F(DrawLayerOverlayTest, RingedMarkerShowsRingDotAndName)
+{
+    MapImage m(400, 300, kScale);
+    AddMarker(0, 0, true, true, 1000, "Tower");   // a ring of 10 km
+    MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, false, false);
+    const int ringCol = Col(m, -10.0);   // 10 km east of the centre
+    EXPECT_GT(InkedIn(m, ringCol - 2, 148, ringCol + 2, 152), 0);                       // the ring
+    EXPECT_EQ(InkedIn(m, 200 + 10, 150 - 25, 200 + 20, 150 - 15), 0);                  // inside the ring: empty
+    EXPECT_GT(InkedIn(m, 200, 151, 200 + 30, 170), 10);                                // the name, right and below
+}
+
+TEST_F(DrawLayerOverlayTest, WhichMarkersShow)
+{
+    struct Case {
+        const char* what;
+        double x_km;          // west of the centre
+        bool dot, ring;
+        int ringRadius;       // 1/100 km
+        const char* layer;    // Map/gMapOptMarkers
+        bool ignore;
+        bool inked;
+    };
+    const double outside = -(400 * kPx / 2 + 5);   // 5 km beyond the right edge
+    const Case cases[] = {
+        {"outside, its 10 km ring crosses the view", outside, true, true, 1000, "1", false, true},
+        {"outside, ring hidden", outside, true, false, 1000, "1", false, false},
+        {"inside, neither dot nor ring: the name", 0, false, false, 0, "1", false, true},
+        {"layer off", 0, true, true, 1000, "0", false, false},
+        {"layer off but forced", 0, true, true, 1000, "0", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        modJobLayers::ResetLayers();
+        maptest::SetMap("Map", "gMapOptMarkers", QString::fromLatin1(c.layer));
+        AddMarker(c.x_km, 0, c.dot, c.ring, c.ringRadius, "Site");
+        MapImage m(400, 300, kScale);
+        MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, false, c.ignore);
+        EXPECT_EQ(m.Inked() > 0, c.inked);
+    }
+}
+
+TEST_F(DrawLayerOverlayTest, ArrowHeadsSitWhereAsked)
+{
+    struct Case {
+        float head, back;
+        bool startBarbs, endBarbs;
+    };
+    const Case cases[] = {{2, 0, false, true}, {0, 1, true, false}, {2, 2, true, true}, {0, 0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "head " << c.head << " back " << c.back);
+        MapImage m(400, 300, kScale);
+        clsArrow a;
+        const ChainPoint s = maptest::AtKm(kLat, kLon, 30, 0), e = maptest::AtKm(kLat, kLon, -30, 0);
+        a.SetXStartLon(s.lon);
+        a.SetYStartLat(s.lat);
+        a.SetXEndLon(e.lon);
+        a.SetYEndLat(e.lat);
+        a.SetColor(0xFF);
+        a.SetWeight(QStringLiteral("1"));
+        a.SetVisible(true);
+        a.SetHeadPct(c.head);
+        a.SetHeadBack(c.back);
+        MapOverlays::DrawAnArrow(*m.surface, a, false, false);
+        const int startCol = Col(m, 30), endCol = Col(m, -30);
+        // The shaft's row and its neighbours carry the line; the barbs leave
+        // it by up to 3 pixels (a 100-twip head at 15 degrees).
+        const auto barbs = [&](int fromCol, int toCol) {
+            return InkedIn(m, std::min(fromCol, toCol), 150 - 5, std::max(fromCol, toCol), 150 - 2) +
+                   InkedIn(m, std::min(fromCol, toCol), 150 + 2, std::max(fromCol, toCol), 150 + 5);
+        };
+        EXPECT_EQ(barbs(startCol, startCol + 14) > 0, c.startBarbs);
+        EXPECT_EQ(barbs(endCol - 14, endCol) > 0, c.endBarbs);
+        EXPECT_GT(InkedIn(m, 190, 149, 210, 151), 15);   // the shaft through the centre
+    }
+}
+
+TEST_F(DrawLayerOverlayTest, PolygonBeingDrawnHasADottedClosingEdgeWhileCreating)
+{
+    // A triangle whose closing edge (last vertex back to the first) runs
+    // along one picture row, 20 km south of the centre.
+    struct Case {
+        const char* create;
+        const char* arrows;
+        int minInk, maxInk;   // inked pixels along the closing edge
+    };
+    const int span = static_cast<int>(50 / kPx);   // the middle 50 km of the 60 km edge
+    const Case cases[] = {
+        {"True", "1", 5, span * 8 / 10},   // dotted
+        {"False", "1", span * 9 / 10, span * 3},   // drawn like the others
+        {"True", "0", 0, 0},   // lines off: the polygon is not drawn either
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.create);
+        maptest::SetMap("Map", "ArrowPolyCreate", QString::fromLatin1(c.create));
+        maptest::SetMap("Map", "gMapOptArrow", QString::fromLatin1(c.arrows));
+        auto p = std::make_shared<Polygon>();
+        p->SetZeroLat(kLat);
+        p->SetZeroLon(kLon);
+        p->DrawColor = VariantValue(std::int32_t{0xFF0000});
+        p->AddPoint(-30, -20);
+        p->AddPoint(0, 20);
+        p->AddPoint(30, -20);
+        gUserPolygon() = p;
+        MapImage m(400, 300, kScale);
+        MapOverlays::DrawArrows(*m.surface, nullptr, false);
+        const int row = Row(m, -20);
+        const int ink = InkedIn(m, Col(m, 25), row - 1, Col(m, -25), row + 1);
+        EXPECT_GE(ink, c.minInk);
+        EXPECT_LE(ink, c.maxInk);
+        if (c.arrows[0] == '1') {
+            EXPECT_GT(InkedIn(m, 195, Row(m, 20) - 2, 205, Row(m, 20) + 10), 0);   // the solid edges meet at the top
+        }
+    }
+}
+
+TEST_F(DrawLayerOverlayTest, CircleIsDrawnWhenItCrossesTheView)
+{
+    struct Case {
+        const char* what;
+        double beyond_km;   // the centre's distance beyond the right edge
+        double radius_km;
+        bool inked;
+    };
+    const Case cases[] = {
+        {"centre 1 km off, radius 100 km", 1, 100, true},
+        {"centre 1 km off, radius 5 km", 1, 5, true},
+        {"centre 20 km off, radius 5 km", 20, 5, false},
+        {"centre inside", -10, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapImage m(400, 300, kScale);
+        const ChainPoint p = maptest::AtKm(kLat, kLon, -(m.width_km / 2 + c.beyond_km), 0);
+        MapOverlays::DrawACircle(*m.surface, m.width_km, m.height_km, p.lat, p.lon, c.radius_km, 0xFF, -999, -999,
+                                 false, 1);
+        EXPECT_EQ(m.Inked() > 0, c.inked);
+    }
+}
+
+}  // namespace
