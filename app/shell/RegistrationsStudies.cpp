@@ -15,6 +15,7 @@
 #include "app/shell/frmMain.h"
 #include "app/studies/StudyHooks.h"
 #include "app/studies/windows/frmFM_DU.h"
+#include "app/studies/windows/frmEditShort.h"
 #include "app/studies/windows/frmShortList.h"
 #include "app/studies/windows/frmTV6Int.h"
 #include "platform/ui/MsgBox.h"
@@ -58,6 +59,11 @@ void RegisterStudies()
         frmShortList w(list, RowContext(), modUtilForm::MainWindow());
         w.exec();
         list = w.Result();
+    };
+    StudyHooks().editFMStation = [](std::int32_t key) {
+        frmEditShort d(Globals().gJobDBPath, key, modUtilForm::MainWindow());
+        d.exec();
+        return d.RecKey();
     };
     // The AM station goes to the AM station editor through the main window's
     // "WhatIf" command, which edits the panel's selected station.
