@@ -16,6 +16,7 @@
 #include "app/studies/StudyHooks.h"
 #include "app/studies/windows/frmFM_DU.h"
 #include "app/studies/windows/frmEditShort.h"
+#include "app/studies/windows/frmNIFList.h"
 #include "app/studies/windows/frmShortList.h"
 #include "app/studies/windows/frmTV6Int.h"
 #include "platform/ui/MsgBox.h"
@@ -78,6 +79,22 @@ void RegisterStudies()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RecenterMap(lat, lon);
     };
+    // The NIF list: modeless, owned by the main window; with a job open it
+    // starts at the map centre (and the job's frequency in AM mode).
+    frmMain::RegisterForm(QStringLiteral("frmNIFList"), SingleWindow<frmNIFList>(
+                                                            [] {
+                                                                auto* w = new frmNIFList(modUtilForm::MainWindow());
+                                                                const auto& g = Globals();
+                                                                if (!g.gJobDBPath.isEmpty()) {
+                                                                    const MapStateData& m = MapState();
+                                                                    w->SetSite(g.gProgramMode == ModeAM
+                                                                                   ? QString::number(m.JobFreq)
+                                                                                   : QStringLiteral("1000"),
+                                                                               m.joblat, m.joblon);
+                                                                }
+                                                                return w;
+                                                            },
+                                                            false));
     frmMain::RegisterForm(QStringLiteral("frmFM_DU"), SingleWindow<frmFM_DU>(
                                                           [] {
                                                               auto* w = new frmFM_DU;
