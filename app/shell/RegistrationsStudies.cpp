@@ -1,4 +1,5 @@
-// The interference study windows: the FM D/U calculator ("frmFM_DU") and the
+// The contour shorts list, shown modally by the FM contour engine; the
+// interference study windows: the FM D/U calculator ("frmFM_DU") and the
 // TV channel 6 analyzer ("frmTV6Int"), the station table pop-up's "Add to FM
 // DU Analysis" and "Add to TV6 Analysis", and the studies' hooks
 // (map recentring).
@@ -6,10 +7,17 @@
 #include "app/shell/SingleWindow.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/contours/ContourEngine.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/modMapState.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "app/studies/StudyHooks.h"
 #include "app/studies/windows/frmFM_DU.h"
+#include "app/studies/windows/frmEditShort.h"
+#include "app/studies/windows/frmNIFList.h"
+#include "app/studies/windows/frmShortList.h"
 #include "app/studies/windows/frmTV6Int.h"
 #include "platform/ui/MsgBox.h"
 
@@ -29,14 +37,64 @@ QPointer<frmTV6Int>& TV6Window()
     return w;
 }
 
+// What the shorts list rows measure from: the map centre and the job's
+// channel or frequency.
+ShortRowContext RowContext()
+{
+    ShortRowContext c;
+    c.jobDb = Globals().gJobDBPath;
+    c.programMode = Globals().gProgramMode;
+    const MapStateData& m = MapState();
+    c.centreLat = m.joblat;
+    c.centreLonEast = m.joblon;
+    c.jobFreq = m.JobFreq;
+    c.jobChan = c.programMode == ModeAM ? 0 : JobChan();
+    return c;
+}
+
 }  // namespace
 
 void RegisterStudies()
 {
+    ContourEngine().questions.shortsList = [](ShortsList& list) {
+        frmShortList w(list, RowContext(), modUtilForm::MainWindow());
+        w.exec();
+        list = w.Result();
+    };
+    StudyHooks().editFMStation = [](std::int32_t key) {
+        frmEditShort d(Globals().gJobDBPath, key, modUtilForm::MainWindow());
+        d.exec();
+        return d.RecKey();
+    };
+    // The AM station goes to the AM station editor through the main window's
+    // "WhatIf" command, which edits the panel's selected station.
+    StudyHooks().editAMStation = [](std::int32_t antSysId, std::int32_t facilityId) {
+        modPanelState::Panel().gSelAntSysID = antSysId;
+        modPanelState::Panel().gSelFacID = facilityId;
+        Globals().gCallingForm = QStringLiteral("frmShortList");
+        if (frmMain* m = MainForm())
+            m->RunItem(QStringLiteral("WhatIf"), QString());
+    };
     StudyHooks().recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RecenterMap(lat, lon);
     };
+    // The NIF list: modeless, owned by the main window; with a job open it
+    // starts at the map centre (and the job's frequency in AM mode).
+    frmMain::RegisterForm(QStringLiteral("frmNIFList"), SingleWindow<frmNIFList>(
+                                                            [] {
+                                                                auto* w = new frmNIFList(modUtilForm::MainWindow());
+                                                                const auto& g = Globals();
+                                                                if (!g.gJobDBPath.isEmpty()) {
+                                                                    const MapStateData& m = MapState();
+                                                                    w->SetSite(g.gProgramMode == ModeAM
+                                                                                   ? QString::number(m.JobFreq)
+                                                                                   : QStringLiteral("1000"),
+                                                                               m.joblat, m.joblon);
+                                                                }
+                                                                return w;
+                                                            },
+                                                            false));
     frmMain::RegisterForm(QStringLiteral("frmFM_DU"), SingleWindow<frmFM_DU>(
                                                           [] {
                                                               auto* w = new frmFM_DU;

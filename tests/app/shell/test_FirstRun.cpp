@@ -529,7 +529,7 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
                              "frmOptionsContour", "frmCalcERP", "frmExportData", "frmPrint", "frmOptionsMap",
                              "frmOptionsFields", "frmOptionsColor", "frmOptionsAMContour", "frmOptionsDB",
                              "frmSrchBasicAM", "frmTest", "frmRngBear", "frmEditDatabase", "frmWGask",
-                             "frmSkyWaveTest", "frmRMSReport", "frmFM_DU", "frmTV6Int"})
+                             "frmSkyWaveTest", "frmRMSReport", "frmFM_DU", "frmTV6Int", "frmNIFList"})
         EXPECT_TRUE(frmMain::FormRegistered(QString::fromLatin1(form))) << form;
     ASSERT_TRUE(frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt")));
     EXPECT_TRUE(frmMain::FormLoaded(QStringLiteral("frmAMAnt")));
@@ -542,8 +542,11 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
     for (const char* set : {"frmWhatIf", "frmLPFMGrid", "frmLabel", "frmTest", "DrawingFiles", "StartupStep.ClientApp",
                             "StartupStep.SeparationTables", "StartupStep.Splash"})
         EXPECT_FALSE(unset.contains(QString::fromLatin1(set))) << set;
-    // Windows no part of the program registers yet are named.
-    EXPECT_TRUE(unset.contains("frmNIFList"));   // the AM NIF list window
+    EXPECT_FALSE(unset.contains("frmNIFList"));   // the AM NIF list window
+    // Every window the audit names is one that nothing registered.
+    for (const QString& name : unset)
+        if (name.startsWith(QLatin1String("frm")))
+            EXPECT_FALSE(frmMain::FormRegistered(name)) << name.toStdString();
     SettingsStore::SetDamagedFileHandler({});
     SetMainWindowFactory({});
     ResetStartupForTesting();

@@ -1,0 +1,300 @@
+#include "app/studies/windows/frmEditShort.h"
+
+#include "app/allocation/modWhatIf.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDoubleValidator>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QStringList kClasses = {"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"};
+const QStringList kIClasses = {" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"};
+
+void Trap(const char* where)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmEditShort:") + where + ":", ask, std::current_exception());
+}
+
+bool IsMark(QChar c)
+{
+    return c == QChar(0x00A4) || c == QChar(0x00BB) ||
+           (!Globals().gHiddenMark.isEmpty() && c == Globals().gHiddenMark.front());
+}
+
+qint64 Units(double degrees) { return static_cast<qint64>(std::nearbyint(degrees * 14400.0)); }
+
+void Select(QComboBox* box, const QString& text)
+{
+    int i = box->findText(text);
+    if (i < 0) {   // a class the list does not know is shown, not refused
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+}  // namespace
+
+QString IntlClassFor(const QString& c)
+{
+    if (c == u"D" || c == u"DM" || c == u"DB" || c == u"DX")
+        return QStringLiteral("D");
+    if (c == u"L1" || c == u"L2")
+        return c;
+    if (c == u"A3" || c == u"A")
+        return QStringLiteral("A");
+    if (c == u"B1" || c == u"C3")
+        return QStringLiteral("B1");
+    if (c == u"B" || c == u"C2")
+        return QStringLiteral("B");
+    if (c == u"C1")
+        return QStringLiteral("C1");
+    if (c == u"C0" || c == u"C")
+        return QStringLiteral("C");
+    return QString();
+}
+
+std::optional<ShortStationValues> ReadShortStation(const QString& jobDb, std::int32_t key)
+{
+    if (jobDb.isEmpty() || !QFileInfo(jobDb).isFile())
+        return std::nullopt;
+    db::Database d(jobDb, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral(
+        "SELECT fac_callsign, lat, lon, station_channel, station_class, intl_class, max_horiz_erp, horiz_erp,"
+        " vert_erp, haat_horiz_rc_mtr, rcamsl_horiz_mtr FROM fm_data WHERE application_id = ?1"));
+    st.Bind(1, key);
+    if (!st.Step())
+        return std::nullopt;
+    ShortStationValues v;
+    v.call = st.GetText(0).trimmed();
+    if (!v.call.isEmpty() && IsMark(v.call.front())) {
+        v.mark = v.call.left(1);
+        v.call = v.call.mid(1);
+    }
+    v.lat = st.GetDouble(1) / 14400.0;
+    v.lonEast = -st.GetDouble(2) / 14400.0;   // stored positive west
+    v.chan = st.GetInt(3);
+    v.cls = st.GetText(4).trimmed();
+    v.iclass = st.GetText(5).trimmed();
+    for (int c = 6; c <= 8; ++c)
+        if (!st.IsNull(c) && (!v.erp || st.GetDouble(c) > *v.erp))
+            v.erp = st.GetDouble(c);
+    v.haat = st.GetDouble(9);
+    v.amsl = st.GetDouble(10);
+    return v;
+}
+
+std::optional<std::int32_t> CommitShortStation(const QString& jobDb, std::int32_t key, const ShortStationValues& before,
+                                               const ShortStationValues& after)
+{
+    db::Database d(jobDb);
+    db::Transaction tx(d, true);
+    {
+        db::Statement st = d.Prepare(QStringLiteral("SELECT 1 FROM fm_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        if (!st.Step())
+            return std::nullopt;
+    }
+    const std::int32_t newKey = modWhatIf::NextUserApplicationId(d);
+    d.Execute(QStringLiteral("UPDATE fm_data SET application_id = ?1, app_service = 'ED' WHERE application_id = ?2"),
+              newKey, key);
+    auto set = [&](const char* column, const QVariant& value) {
+        d.Execute(QStringLiteral("UPDATE fm_data SET %1 = ?1 WHERE application_id = ?2").arg(QLatin1String(column)),
+                  value, newKey);
+    };
+    if (after.call != before.call)
+        set("fac_callsign", after.mark + after.call);   // a hidden or flagged station stays so
+    if (after.chan != before.chan)
+        set("station_channel", after.chan);
+    if (after.cls != before.cls)
+        set("station_class", after.cls);
+    if (after.iclass.trimmed() != before.iclass.trimmed())
+        set("intl_class", after.iclass);
+    if (after.erp && after.erp != before.erp)
+        for (const char* c : {"max_horiz_erp", "horiz_erp", "vert_erp"})
+            set(c, *after.erp);
+    if (after.haat != before.haat)
+        set("haat_horiz_rc_mtr", after.haat);
+    if (after.amsl != before.amsl)
+        set("rcamsl_horiz_mtr", after.amsl);
+    if (Units(after.lat) != Units(before.lat))
+        set("lat", Units(after.lat));
+    if (Units(after.lonEast) != Units(before.lonEast))
+        set("lon", -Units(after.lonEast));
+    tx.Commit();
+    return newKey;
+}
+
+frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), db_(jobDb), recKey_(key)
+{
+    setObjectName(QStringLiteral("frmEditShort"));
+    setWindowTitle(QStringLiteral("Short Station Info:"));
+    setModal(true);
+    modUtilForm::UpdateFormList("frmEditShort", "load");
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn("frmEditShort", top, left, width, height);
+    move(static_cast<int>(left / modUtilForm::TwipsPerPixelX()), static_cast<int>(top / modUtilForm::TwipsPerPixelY()));
+
+    auto* grid = new QGridLayout(this);
+    auto framed = [&](const QString& caption, QWidget* w, int row, int col, QWidget* second = nullptr) {
+        auto* box = new QGroupBox(caption, this);
+        auto* l = new QHBoxLayout(box);
+        l->addWidget(w);
+        if (second)
+            l->addWidget(second);
+        grid->addWidget(box, row, col);
+    };
+    txtCallSign = new QLineEdit(this);
+    txtCallSign->setMaxLength(12);
+    txtCallSign->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^|\\[<>:\"/\\\\?*]*")), this));
+    DispChannel1 = new QSpinBox(this);
+    DispChannel1->setRange(200, 300);
+    cboClass = new QComboBox(this);
+    cboClass->addItems(kClasses);
+    cboIClass = new QComboBox(this);
+    cboIClass->addItems(kIClasses);
+    auto decimal = [this](int len) {
+        auto* e = new QLineEdit(this);
+        e->setMaxLength(len);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+        return e;
+    };
+    txtHAAT = decimal(4);
+    txtAMSL = decimal(6);
+    txtERP = decimal(5);
+    txtLat = new QDoubleSpinBox(this);
+    txtLat->setRange(-90, 90);
+    txtLat->setDecimals(6);
+    txtLon = new QDoubleSpinBox(this);
+    txtLon->setRange(-180, 180);
+    txtLon->setDecimals(6);
+    framed(QStringLiteral("Callsign/ID "), txtCallSign, 0, 0);
+    framed(QStringLiteral("Channel"), DispChannel1, 1, 0);
+    framed(QStringLiteral("Class:     Int'l Class:"), cboClass, 2, 0, cboIClass);
+    framed(QStringLiteral("HAAT:"), txtHAAT, 0, 1);
+    framed(QStringLiteral("AMSL:"), txtAMSL, 1, 1);
+    framed(QStringLiteral("ERP:"), txtERP, 2, 1);
+    framed(QStringLiteral("Latitude - Longitude NAD-83"), txtLat, 0, 2, txtLon);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdReplace"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 2, 2);
+
+    try {
+        if (const auto v = ReadShortStation(db_, key)) {
+            read_ = *v;
+            haveRow_ = true;
+        }
+    } catch (...) {
+        Trap("getGridInfo");
+    }
+    syncing_ = true;
+    txtCallSign->setText(read_.call);
+    DispChannel1->setValue(read_.chan);
+    Select(cboClass, read_.cls);
+    Select(cboIClass, read_.iclass.isEmpty() ? QStringLiteral(" ") : read_.iclass);
+    txtERP->setText(read_.erp ? QString::number(*read_.erp, 'g', 6) : QString());
+    txtHAAT->setText(QString::number(std::nearbyint(read_.haat)));
+    txtAMSL->setText(QString::number(std::nearbyint(read_.amsl)));
+    txtLat->setValue(read_.lat);
+    txtLon->setValue(read_.lonEast);
+    syncing_ = false;
+
+    // The two heights keep the terrain height between them.
+    const double hat = std::nearbyint(read_.amsl) - std::nearbyint(read_.haat);
+    connect(txtHAAT, &QLineEdit::textEdited, this, [this, hat](const QString& t) {
+        txtAMSL->setText(QString::number(std::nearbyint(t.toDouble()) + hat));
+    });
+    connect(txtAMSL, &QLineEdit::textEdited, this, [this, hat](const QString& t) {
+        txtHAAT->setText(QString::number(std::nearbyint(t.toDouble()) - hat));
+    });
+    connect(cboClass, &QComboBox::textActivated, this, [this](const QString& c) {
+        if (!syncing_)
+            Select(cboIClass, IntlClassFor(c).isEmpty() ? QStringLiteral(" ") : IntlClassFor(c));
+    });
+    connect(ok, &QPushButton::clicked, this, &frmEditShort::cmdReplace_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ShortStationValues frmEditShort::Held() const
+{
+    ShortStationValues v = read_;
+    v.call = txtCallSign->text().trimmed();
+    v.chan = DispChannel1->value();
+    v.cls = cboClass->currentText();
+    v.iclass = cboIClass->currentText();
+    bool ok = false;
+    const double erp = txtERP->text().toDouble(&ok);
+    if (ok && (!read_.erp || QString::number(*read_.erp, 'g', 6) != txtERP->text()))
+        v.erp = erp;
+    // Heights as typed, whole metres; unedited ones stay as stored.
+    if (txtHAAT->text() != QString::number(std::nearbyint(read_.haat)))
+        v.haat = std::nearbyint(txtHAAT->text().toDouble());
+    if (txtAMSL->text() != QString::number(std::nearbyint(read_.amsl)))
+        v.amsl = std::nearbyint(txtAMSL->text().toDouble());
+    if (std::abs(txtLat->value() - read_.lat) > 5e-7)
+        v.lat = txtLat->value();
+    if (std::abs(txtLon->value() - read_.lonEast) > 5e-7)
+        v.lonEast = txtLon->value();
+    return v;
+}
+
+void frmEditShort::cmdReplace_Click()
+{
+    const int answer = MsgBox(QStringLiteral("Commit Modified Data to this Job?"), vbYesNoCancel, Globals().AppTitle);
+    if (answer == vbCancel) {
+        reject();
+        return;
+    }
+    if (answer != vbYes)
+        return;
+    try {
+        const auto newKey = CommitShortStation(db_, recKey_, read_, Held());
+        if (!newKey) {
+            MsgBox(QStringLiteral("Record not found error!"), vbOKOnly, Globals().AppTitle);
+            reject();
+            return;
+        }
+        recKey_ = *newKey;
+        SetJobChanged(true);
+        accept();
+    } catch (...) {
+        Trap("cmdReplace_Click");
+    }
+}
+
+void frmEditShort::done(int r)
+{
+    modUtilForm::SaveScrnPosn("frmEditShort", std::lround(y() * modUtilForm::TwipsPerPixelY()),
+                              std::lround(x() * modUtilForm::TwipsPerPixelX()), -1, -1);
+    modUtilForm::UpdateFormList("frmEditShort", "unload");
+    QDialog::done(r);
+}

@@ -1,0 +1,404 @@
+#include "app/studies/windows/frmNIFList.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/modDbState.h"
+#include "app/studies/ListFiles.h"
+#include "app/studies/ShortListRows.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace {
+
+constexpr int kColumns = 13;
+const char* const kDefaultWidths[10] = {"1200", "900", "700", "700", "550", "550", "550", "550", "550", "1000"};
+
+void Trap(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("Form=frmNIFList|Procedure=") + procedure + "|Line=", ask,
+                          std::current_exception());
+}
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
+long Tw(int px) { return std::lround(px * modUtilForm::TwipsPerPixelX()); }
+
+// The leading number of a text (0 when it does not start with one).
+double LeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && t[n] == QLatin1Char('-'))))
+        ++n;
+    for (; n > 0; --n) {
+        bool ok = false;
+        const double v = t.left(n).toDouble(&ok);
+        if (ok)
+            return v;
+    }
+    return 0;
+}
+
+}  // namespace
+
+frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmNIFList"));
+    setWindowTitle(QStringLiteral("NIF List"));
+    try {
+        long top = 0, left = 0, width = 0, height = 0;
+        modUtilForm::GetScrnPosn("frmNIFList", top, left, width, height);
+        if (width == -1 || height == -1) {
+            const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1280, 800);
+            width = Tw(static_cast<int>(std::lround(screen.width() * 0.4)));
+            height = Tw(static_cast<int>(std::lround(screen.height() * 0.6)));
+        }
+        modUtilForm::UpdateFormList("frmNIFList", "load");
+
+        auto* all = new QVBoxLayout(this);
+        auto* site = new QGroupBox(QStringLiteral("Reference Site:"), this);
+        auto* sl = new QGridLayout(site);
+        auto* fbox = new QGroupBox(QStringLiteral("Frequency kHz:"), site);
+        auto* fl = new QHBoxLayout(fbox);
+        tbxFreq = new QLineEdit(fbox);
+        fl->addWidget(tbxFreq);
+        sl->addWidget(fbox, 0, 0);
+        txtLat = new QDoubleSpinBox(site);
+        txtLat->setRange(-90, 90);
+        txtLat->setDecimals(6);
+        txtLat->setPrefix(QStringLiteral("Lat "));
+        txtLon = new QDoubleSpinBox(site);
+        txtLon->setRange(-180, 180);
+        txtLon->setDecimals(6);
+        txtLon->setPrefix(QStringLiteral("Lon "));
+        auto* ll = new QVBoxLayout;
+        ll->addWidget(txtLat);
+        ll->addWidget(txtLon);
+        sl->addLayout(ll, 0, 1);
+        lbRSS00 = new QLabel(site);
+        lbRSS25 = new QLabel(site);
+        lbRSS50 = new QLabel(site);
+        for (QLabel* l : {lbRSS00, lbRSS25, lbRSS50})
+            l->setFrameShape(QFrame::Box);
+        sl->addWidget(lbRSS00, 1, 0, 1, 2);
+        sl->addWidget(lbRSS25, 2, 0, 1, 2);
+        sl->addWidget(lbRSS50, 3, 0, 1, 2);
+        all->addWidget(site);
+
+        MSFlexGrid1 = new QTableWidget(0, kColumns, this);
+        MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+        MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+        MSFlexGrid1->verticalHeader()->hide();
+        MSFlexGrid1->setHorizontalHeaderLabels(
+            {QStringLiteral("Use"), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("Call"),
+             QStringLiteral("Distance"), QStringLiteral("Azimuth"), QStringLiteral("Class"), QStringLiteral("Freq"),
+             QStringLiteral("Field"), QStringLiteral("Status"), QStringLiteral("Country"), QStringLiteral("Facility ID"),
+             QStringLiteral("Comments")});
+        for (int c = 0; c < 3; ++c)
+            MSFlexGrid1->setColumnWidth(c, Px(400));
+        for (int k = 0; k < 10; ++k)
+            MSFlexGrid1->setColumnWidth(
+                k + 3, Px(LeadingNumber(Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMNIF"),
+                                                              QStringLiteral("CWfSL%1").arg(k),
+                                                              QString::fromLatin1(kDefaultWidths[k])))));
+        all->addWidget(MSFlexGrid1, 1);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto button = [&](const char* name, const QString& text) {
+            auto* b = new QPushButton(text, this);
+            b->setObjectName(QString::fromLatin1(name));
+            buttons->addWidget(b);
+            return b;
+        };
+        QPushButton* calc = button("cmdOK", QStringLiteral("Calculate"));
+        QPushButton* cancel = button("cmdCancel", QStringLiteral("Cancel"));
+        QPushButton* load = button("cmdLoad", QStringLiteral("Load..."));
+        QPushButton* save = button("cmdSave", QStringLiteral("Save As..."));
+        all->addLayout(buttons);
+
+        // The site: a default one without a job, else the map centre.
+        const auto& g = Globals();
+        if (g.gJobDBPath.isEmpty()) {
+            tbxFreq->setText(QStringLiteral("830"));
+            txtLat->setValue(34 + 2.0 / 60);
+            txtLon->setValue(-(84 + 19.0 / 60 + 9.0 / 3600));
+        }
+        connect(tbxFreq, &QLineEdit::textChanged, this, [this] { InputsChanged(); });
+        connect(txtLat, &QDoubleSpinBox::valueChanged, this, [this] { InputsChanged(); });
+        connect(txtLon, &QDoubleSpinBox::valueChanged, this, [this] { InputsChanged(); });
+        connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int row, int column) {
+            if (QApplication::mouseButtons() & Qt::LeftButton)
+                PressMark(row + 1, column);
+        });
+        connect(calc, &QPushButton::clicked, this, &frmNIFList::cmdOK_Click);
+        connect(cancel, &QPushButton::clicked, this, &frmNIFList::cmdCancel_Click);
+        connect(load, &QPushButton::clicked, this, &frmNIFList::cmdLoad_Click);
+        connect(save, &QPushButton::clicked, this, &frmNIFList::cmdSave_Click);
+
+        setMinimumSize(Px(5500), static_cast<int>(std::lround(2000 / modUtilForm::TwipsPerPixelY())));
+        resize(std::max(Px(width), minimumWidth()),
+               std::max(static_cast<int>(std::lround(height / modUtilForm::TwipsPerPixelY())), minimumHeight()));
+        move(Px(left), static_cast<int>(std::lround(top / modUtilForm::TwipsPerPixelY())));
+    } catch (...) {
+        Trap("Form_Load");
+    }
+}
+
+void frmNIFList::SetSite(const QString& freq, double lat, double lonEast)
+{
+    tbxFreq->setText(freq);
+    txtLat->setValue(lat);
+    txtLon->setValue(lonEast);
+    calcCurrent_ = false;
+}
+
+void frmNIFList::InputsChanged() { calcCurrent_ = false; }
+
+void frmNIFList::showEvent(QShowEvent* e)
+{
+    // A window shown again after "Cancel" calculates and shows its sums again.
+    userCancel_ = false;
+    QWidget::showEvent(e);
+}
+
+void frmNIFList::Stations(const AmNifStationList& list)
+{
+    stations_ = list;
+    replaceGrid();
+}
+
+void frmNIFList::SetSelectRow(int row)
+{
+    const AmNifStation_Type& s = stations_[static_cast<std::size_t>(row - 1)];
+    const std::int32_t flags[3] = {s.Include ? -1 : 0, s.RSS25_Inc, s.RSS50_Inc};
+    for (int c = 0; c < 3; ++c) {
+        QTableWidgetItem* it = MSFlexGrid1->item(row - 1, c);
+        QIcon icon;
+        QString tip;
+        if (c == 0) {
+            icon = style()->standardIcon(s.Include ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton);
+            tip = s.Include ? QStringLiteral("Used") : QStringLiteral("Not used");
+        } else if (flags[0] != 0 && (flags[c] & RSS_Selected)) {
+            icon = style()->standardIcon(QStyle::SP_DialogApplyButton);
+            tip = QStringLiteral("Selected");
+        } else if (flags[0] != 0 && (flags[c] & RSS_Ineligible)) {
+            icon = style()->standardIcon(QStyle::SP_DialogCancelButton);
+            tip = QStringLiteral("Ineligible");
+        }
+        it->setIcon(icon);
+        it->setToolTip(tip);
+        it->setData(Qt::UserRole + 1, c == 0 ? QVariant(s.Include) : QVariant(flags[c]));
+    }
+}
+
+void frmNIFList::replaceGrid()
+{
+    try {
+        // Records without an antenna system are no station.
+        AmNifStationList kept;
+        for (const AmNifStation_Type& s : stations_)
+            if (s.Ant_ID != 0)
+                kept.push_back(s);
+        stations_ = std::move(kept);
+        MSFlexGrid1->setRowCount(static_cast<int>(stations_.size()));
+        for (int r = 0; r < static_cast<int>(stations_.size()); ++r) {
+            const AmNifStation_Type& s = stations_[static_cast<std::size_t>(r)];
+            const QStringList text = {QString(), QString(), QString(), s.Call.trimmed(), FormatOneDecimal(s.Dist),
+                                      FormatOneDecimal(s.Azimuth), s.Class, QString::number(s.Freq_kHz),
+                                      FormatPower(s.Field1), s.Status, s.Country, QString::number(s.Fac_ID),
+                                      s.Comments};
+            for (int c = 0; c < kColumns; ++c) {
+                auto* it = new QTableWidgetItem(text[c]);
+                if (c < 3)
+                    it->setTextAlignment(Qt::AlignCenter);
+                else if (c == 3 || c == 7 || c == 12)
+                    it->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+                MSFlexGrid1->setItem(r, c, it);
+            }
+            MSFlexGrid1->item(r, 0)->setData(Qt::UserRole, s.Ant_ID);
+            SetSelectRow(r + 1);
+        }
+    } catch (...) {
+        Trap("replaceGrid");
+    }
+}
+
+void frmNIFList::ShowSums()
+{
+    if (!calc_)
+        return;
+    const double rss0 = calc_->RSS0();
+    lbRSS00->setText(QStringLiteral("RSS 00% = ") + NIFSumForm(rss0));
+    lbRSS25->setText(QStringLiteral("RSS 25% = ") + NIFSumForm(calc_->RSS25()));
+    lbRSS50->setText(QStringLiteral("RSS 50% = ") + NIFSumForm(calc_->RSS50()));
+}
+
+void frmNIFList::PressMark(int row, int column)
+{
+    if (row < 1 || row > static_cast<int>(stations_.size()))
+        return;
+    AmNifStation_Type& s = stations_[static_cast<std::size_t>(row - 1)];
+    // Each press switches the one mark: the selected bit, not the whole value.
+    if (column == 0)
+        s.Include = !s.Include;
+    else if (column == 1)
+        s.RSS25_Inc ^= RSS_Selected;
+    else if (column == 2)
+        s.RSS50_Inc ^= RSS_Selected;
+    else
+        return;
+    SetSelectRow(row);
+    if (calcCurrent_ && calc_) {
+        calc_->Stations(stations_);
+        ShowSums();
+    }
+}
+
+void frmNIFList::cmdOK_Click()
+{
+    try {
+        const double freq = LeadingNumber(tbxFreq->text());
+        lbRSS00->clear();
+        lbRSS25->clear();
+        lbRSS50->clear();
+        // A frequency the calculator cannot hold gives no list.
+        if (!(freq >= 1 && freq <= std::numeric_limits<std::int16_t>::max())) {
+            Stations({});
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!calcCurrent_ || !calc_) {
+            calc_ = std::make_unique<qvxAMNIF::NIF>();
+            calc_->FkHz(static_cast<std::int16_t>(std::nearbyint(freq)));
+            calc_->lat(txtLat->value());
+            calc_->lon(txtLon->value());
+            calc_->UcompAMdb(DbState().gAMWorkDBPath);
+        }
+        Stations(calc_->Stations());
+        if (!userCancel_)
+            ShowSums();
+        calcCurrent_ = true;
+        QApplication::restoreOverrideCursor();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        Trap("cmdOK_Click");
+    }
+}
+
+void frmNIFList::cmdCancel_Click()
+{
+    userCancel_ = true;
+    hide();
+}
+
+QString frmNIFList::BookFileName(bool write)
+{
+    try {
+        const std::string mru = "frmNIFList/GetBookFileName";
+        const QString ext = QStringLiteral("AM_NIF");
+        FileDialogOptions o;
+        o.parent = this;
+        o.defaultSuffix = ext;
+        o.filter = QStringLiteral("NIF Data File|*.") + ext;
+        if (!lastBookFile_.isEmpty()) {
+            o.fileName = QFileInfo(lastBookFile_).completeBaseName() + QLatin1Char('.') + ext;
+            o.initialFolder = QFileInfo(lastBookFile_).absolutePath();
+        } else {
+            const QString job = Globals().gJobFilePath;
+            o.fileName = (job.isEmpty() ? QString() : QFileInfo(job).completeBaseName()) + QLatin1Char('.') + ext;
+            o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(mru));
+        }
+        std::optional<QString> chosen;
+        if (write) {
+            o.title = QStringLiteral("Destination of NIF List File:");
+            chosen = CurrentDialogService().GetSaveFileName(o);
+        } else {
+            o.title = QStringLiteral("Source of NIF List:");
+            chosen = CurrentDialogService().GetOpenFileName(o);
+        }
+        if (!chosen || chosen->isEmpty())
+            return QString();
+        lastBookFile_ = *chosen;
+        modUtilForm::SaveMRUFolder(mru, QFileInfo(*chosen).absolutePath().toStdString());
+        return *chosen;
+    } catch (...) {
+        Trap("GetBookFileName");
+        return QString();
+    }
+}
+
+void frmNIFList::cmdLoad_Click()
+{
+    const QString path = BookFileName(false);
+    if (path.isEmpty())
+        return;
+    try {
+        ReadNIFListFile(path, stations_);
+        replaceGrid();
+    } catch (...) {
+        Trap("ReadFromBookFile");
+    }
+}
+
+void frmNIFList::cmdSave_Click()
+{
+    const QString path = BookFileName(true);
+    if (path.isEmpty())
+        return;
+    try {
+        SaveNIFListFile(path, stations_);
+        NIFSums sums;
+        if (calc_) {
+            sums.rss50 = calc_->RSS50();
+            sums.rss25 = calc_->RSS25();
+            sums.rss0 = calc_->RSS0();
+        }
+        WriteNIFSummarySheet(path + QStringLiteral(".csv"), txtLat->value(), txtLon->value(),
+                             LeadingNumber(tbxFreq->text()), sums, stations_);
+    } catch (...) {
+        Trap("SaveToBookFile");
+    }
+}
+
+void frmNIFList::SaveWidths()
+{
+    for (int k = 0; k < 10; ++k)
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMNIF"), QStringLiteral("CWfSL%1").arg(k),
+                               QString::number(Tw(MSFlexGrid1->columnWidth(k + 3))));
+}
+
+void frmNIFList::closeEvent(QCloseEvent* e)
+{
+    try {
+        modUtilForm::SaveScrnPosn("frmNIFList", Tw(y()), Tw(x()), Tw(width()), Tw(height()));
+        modUtilForm::UpdateFormList("frmNIFList", "unload");
+        SaveWidths();
+    } catch (...) {
+        Trap("Form_Unload");
+    }
+    calc_.reset();
+    QWidget::closeEvent(e);
+}

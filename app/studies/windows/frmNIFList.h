@@ -1,0 +1,63 @@
+#pragma once
+// The NIF list: the nighttime interference-free sums of AM stations at a
+// reference site on one frequency, the stations behind them (switchable in
+// and out of the sums), NIF list files and their spreadsheets.
+
+#include "app/studies/NIFSheets.h"
+#include "components/am/nif/NIF.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+class frmNIFList : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmNIFList(QWidget* parent = nullptr);
+    // The reference site and frequency entered (the opener's, for an open job).
+    void SetSite(const QString& freq, double lat, double lonEast);
+
+    const AmNifStationList& Stations() const { return stations_; }
+    // A new list: the grid is rebuilt.
+    void Stations(const AmNifStationList& list);
+    bool UserCancel() const { return userCancel_; }
+    bool CalcCurrent() const { return calcCurrent_; }
+    // A left press in a mark column of a row (1-based) switches that mark.
+    void PressMark(int row, int column);
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdLoad_Click();
+    void cmdSave_Click();
+
+    QLineEdit* tbxFreq = nullptr;
+    QDoubleSpinBox* txtLat = nullptr;
+    QDoubleSpinBox* txtLon = nullptr;
+    QLabel* lbRSS00 = nullptr;
+    QLabel* lbRSS25 = nullptr;
+    QLabel* lbRSS50 = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void replaceGrid();
+    void SetSelectRow(int row);
+    void ShowSums();
+    void SaveWidths();
+    QString BookFileName(bool write);
+    void InputsChanged();
+
+    AmNifStationList stations_;
+    std::unique_ptr<qvxAMNIF::NIF> calc_;
+    bool calcCurrent_ = false;
+    bool userCancel_ = false;
+    QString lastBookFile_;
+};

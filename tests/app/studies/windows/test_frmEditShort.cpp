@@ -1,0 +1,118 @@
+#include "app/studies/windows/frmEditShort.h"
+
+#include "../ShortListFixture.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/db/Statement.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace shortfix;
+
+class EditShort : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ResetGlobals();
+        store = std::make_unique<SettingsStore>(tmp.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        msg = std::make_shared<ScriptedMsgBoxService>();
+        scopedMsg = std::make_unique<ScopedMsgBoxService>(msg);
+        db = tmp.filePath(QStringLiteral("job.tdb"));
+        MakeFmJob(db, {{57, "WAAA", 250, 40.5, -100.0, 3.0, 2.5, 4.0}});
+        // A hidden station: its call sign carries the mark.
+        db::Database d(db);
+        d.Execute(QStringLiteral("UPDATE fm_data SET fac_callsign = ?1, station_class = 'AA' WHERE application_id = 57"),
+                  QString(QChar(0x00A4)) + QStringLiteral("WAAA"));
+    }
+    void TearDown() override
+    {
+        scopedMsg.reset();
+        SetSettingsStoreForTesting(nullptr);
+    }
+    QVariant Col(std::int32_t key, const char* column)
+    {
+        db::Database d(db);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT %1 FROM fm_data WHERE application_id = ?1").arg(QLatin1String(column)));
+        st.Bind(1, key);
+        return st.Step() ? st.GetValue(0) : QVariant(QStringLiteral("<no row>"));
+    }
+
+    QTemporaryDir tmp;
+    QString db;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> msg;
+    std::unique_ptr<ScopedMsgBoxService> scopedMsg;
+};
+
+TEST(EditShortClasses, ClassBringsItsInternationalClass)
+{
+    const struct { const char* fm; const char* intl; } cases[] = {
+        {"C3", "B1"}, {"C2", "B"}, {"C0", "C"}, {"A3", "A"}, {"DM", "D"}, {"L2", "L2"}, {"C1", "C1"}, {"B1", "B1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IntlClassFor(QString::fromLatin1(c.fm)), QString::fromLatin1(c.intl)) << c.fm;
+}
+
+TEST_F(EditShort, CallSignEditKeepsTheOtherValuesAndTheMark)
+{
+    const auto before = ReadShortStation(db, 57);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->call, QStringLiteral("WAAA"));
+    EXPECT_DOUBLE_EQ(*before->erp, 4.0);
+    ShortStationValues after = *before;
+    after.call = QStringLiteral("WZZZ");
+    const auto key = CommitShortStation(db, 57, *before, after);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(*key, 100000001);   // the first user-edited id
+    EXPECT_EQ(Col(57, "fac_callsign").toString(), QStringLiteral("<no row>"));
+    EXPECT_EQ(Col(*key, "fac_callsign").toString(), QString(QChar(0x00A4)) + QStringLiteral("WZZZ"));
+    EXPECT_EQ(Col(*key, "app_service").toString(), QStringLiteral("ED"));
+    EXPECT_DOUBLE_EQ(Col(*key, "horiz_erp").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(Col(*key, "vert_erp").toDouble(), 4.0);
+    EXPECT_EQ(Col(*key, "station_class").toString(), QStringLiteral("AA"));
+    // A second commit of the same station takes the next id again.
+    const auto again = CommitShortStation(db, *key, *ReadShortStation(db, *key), *ReadShortStation(db, *key));
+    EXPECT_EQ(again.value_or(0), 100000002);
+    EXPECT_FALSE(CommitShortStation(db, 57, *before, after).has_value());
+}
+
+TEST_F(EditShort, DialogCommitsErpUnderANewKeyOnlyOnYes)
+{
+    frmEditShort d(db, 57);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Short Station Info:"));
+    EXPECT_EQ(d.txtCallSign->text(), QStringLiteral("WAAA"));
+    EXPECT_EQ(d.cboClass->currentText(), QStringLiteral("AA"));   // an unknown class is shown, not refused
+    EXPECT_EQ(d.cboIClass->currentText(), QStringLiteral(" "));
+    d.txtERP->setText(QStringLiteral("6"));
+    msg->QueueAnswer(vbNo);
+    d.cmdReplace_Click();
+    EXPECT_EQ(d.RecKey(), 57);
+    EXPECT_DOUBLE_EQ(Col(57, "vert_erp").toDouble(), 4.0);
+    msg->QueueAnswer(vbYes);
+    d.cmdReplace_Click();
+    EXPECT_EQ(d.RecKey(), 100000001);
+    for (const char* c : {"max_horiz_erp", "horiz_erp", "vert_erp"})
+        EXPECT_DOUBLE_EQ(Col(100000001, c).toDouble(), 6.0) << c;
+    EXPECT_DOUBLE_EQ(Col(100000001, "haat_horiz_rc_mtr").toDouble(), 100.0);
+
+    frmEditShort gone(db, 57);
+    msg->QueueAnswer(vbYes);
+    msg->QueueAnswer(vbOK);
+    gone.cmdReplace_Click();
+    EXPECT_EQ(gone.RecKey(), 57);
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("Record not found error!"));
+}
+
+}  // namespace
