@@ -544,9 +544,11 @@ TEST_F(FirstRunTest, RegistrationsReachTheBuiltWindowsAndTheAuditSeesWhatIsMissi
         EXPECT_FALSE(unset.contains(QString::fromLatin1(set))) << set;
     EXPECT_FALSE(unset.contains("frmNIFList"));   // the AM NIF list window
     // Every window the audit names is one that nothing registered.
-    for (const QString& name : unset)
-        if (name.startsWith(QLatin1String("frm")))
+    for (const QString& name : unset) {
+        if (name.startsWith(QLatin1String("frm"))) {
             EXPECT_FALSE(frmMain::FormRegistered(name)) << name.toStdString();
+        }
+    }
     SettingsStore::SetDamagedFileHandler({});
     SetMainWindowFactory({});
     ResetStartupForTesting();
