@@ -81,13 +81,17 @@ QString unpack(Service service, const QString& packedPath, const StatusSink& sta
         CleanUpDir(folder);
         step = 2;
         if (service == Service::TV) {
+            // The pattern databases ship packed beside the station database;
+            // they are expanded into the work folder, never into the shipped
+            // (perhaps read-only) data folder.
             const QFileInfo info(packedPath);
-            const QString base = QDir(info.path()).filePath(info.completeBaseName());
+            const QString packedBase = QDir(info.path()).filePath(info.completeBaseName());
+            const QString base = QDir(folder).filePath(info.completeBaseName());
             auto& s = DbState();
             s.gTVAzimuthDBPath = base + QStringLiteral(".azm");
             s.gTVElevationDBPath = base + QStringLiteral(".ele");
-            expandIgnoringErrors(base + QStringLiteral(".azd"), s.gTVAzimuthDBPath);
-            expandIgnoringErrors(base + QStringLiteral(".eld"), s.gTVElevationDBPath);
+            expandIgnoringErrors(packedBase + QStringLiteral(".azd"), s.gTVAzimuthDBPath);
+            expandIgnoringErrors(packedBase + QStringLiteral(".eld"), s.gTVElevationDBPath);
         }
         if (status)
             status(QStringLiteral("Initializing Database"));

@@ -154,8 +154,10 @@ TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
     EXPECT_FALSE(tv.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(QFileInfo::exists(localWork));
-    EXPECT_EQ(DbState().gTVAzimuthDBPath, path("db/x.azm"));
-    EXPECT_EQ(DbState().gTVElevationDBPath, path("db/x.ele"));
+    // Its pattern databases are expanded beside the work copy, not into the
+    // folder of the packed file.
+    EXPECT_EQ(DbState().gTVAzimuthDBPath, QFileInfo(tv).dir().filePath(QStringLiteral("x.azm")));
+    EXPECT_EQ(DbState().gTVElevationDBPath, QFileInfo(tv).dir().filePath(QStringLiteral("x.ele")));
 
     // A zero-byte packed file and a corrupt one give no work copy.
     QFile empty(path("db/empty.fmd"));
