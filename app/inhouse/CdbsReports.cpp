@@ -3,6 +3,7 @@
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/inhouse/SourceDb.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -50,25 +51,6 @@ void PlaceAt(QString& line, int column, const QString& field)
     else if (line.size() > column - 1)
         line += QLatin1Char(' ');
     line += field;
-}
-
-db::Database OpenCdbs(const QString& path, const QString& what)
-{
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
-        throw std::runtime_error(QStringLiteral("The %1 %2 was not found.")
-                                     .arg(what, QDir::toNativeSeparators(path))
-                                     .toStdString());
-    return db::Database(path, db::OpenMode::ReadOnly);
-}
-
-void RequireColumns(db::Database& d, const QString& what, const QString& table, const QStringList& columns)
-{
-    if (!d.TableExists(table))
-        throw std::runtime_error(QStringLiteral("The %1 has no table %2.").arg(what, table).toStdString());
-    for (const QString& c : columns)
-        if (!d.ColumnExists(table, c))
-            throw std::runtime_error(
-                QStringLiteral("The %1's table %2 has no column %3.").arg(what, table, c).toStdString());
 }
 
 QString ShowError(const std::exception& e)
@@ -121,11 +103,11 @@ QStringList IntlReportLines(std::int32_t facilityId, const QString& cdbsPath)
         << QStringLiteral("  Number      ID      Status   Status     Date        Date        Date")
         << QStringLiteral("===========  =======  =======  =======  ==========  ==========  ==========");
 
-    db::Database d = OpenCdbs(cdbsPath, QStringLiteral("CDBS database"));
+    db::Database d = sourcedb::OpenReadOnly(cdbsPath, QStringLiteral("CDBS database"));
     const QString what = QStringLiteral("CDBS database");
-    RequireColumns(d, what, QStringLiteral("application"),
+    sourcedb::RequireColumns(d, what, QStringLiteral("application"),
                    {QStringLiteral("facility_id"), QStringLiteral("application_id"), QStringLiteral("app_arn")});
-    RequireColumns(d, what, QStringLiteral("intl_tracking"),
+    sourcedb::RequireColumns(d, what, QStringLiteral("intl_tracking"),
                    {QStringLiteral("application_id"), QStringLiteral("can_coord_status"),
                     QStringLiteral("mex_coord_status"), QStringLiteral("referred_date"),
                     QStringLiteral("proposed_date"), QStringLiteral("accepted_date")});
@@ -233,13 +215,13 @@ struct CallSources {
 CallSources LoadSources(const UnassignedListInputs& in)
 {
     CallSources s;
-    db::Database cdbs = OpenCdbs(in.cdbsPath, QStringLiteral("CDBS database"));
-    db::Database ship = OpenCdbs(in.shipPath, QStringLiteral("ship database"));
-    db::Database rc = OpenCdbs(in.reservedPath, QStringLiteral("reserved call list"));
-    RequireColumns(cdbs, QStringLiteral("CDBS database"), QStringLiteral("facility"),
+    db::Database cdbs = sourcedb::OpenReadOnly(in.cdbsPath, QStringLiteral("CDBS database"));
+    db::Database ship = sourcedb::OpenReadOnly(in.shipPath, QStringLiteral("ship database"));
+    db::Database rc = sourcedb::OpenReadOnly(in.reservedPath, QStringLiteral("reserved call list"));
+    sourcedb::RequireColumns(cdbs, QStringLiteral("CDBS database"), QStringLiteral("facility"),
                    {QStringLiteral("fac_callsign"), QStringLiteral("facility_id")});
-    RequireColumns(ship, QStringLiteral("ship database"), QStringLiteral("SH"), {QStringLiteral("callsign")});
-    RequireColumns(rc, QStringLiteral("reserved call list"), QStringLiteral("RC"),
+    sourcedb::RequireColumns(ship, QStringLiteral("ship database"), QStringLiteral("SH"), {QStringLiteral("callsign")});
+    sourcedb::RequireColumns(rc, QStringLiteral("reserved call list"), QStringLiteral("RC"),
                    {QStringLiteral("callsign"), QStringLiteral("resby")});
     {
         db::Statement q = cdbs.Prepare(QStringLiteral("SELECT fac_callsign, facility_id FROM facility ORDER BY rowid"));

@@ -1,6 +1,7 @@
 #include "app/inhouse/ModMicrowaveStudy.h"
 
 #include "app/core/Polygon.h"
+#include "app/inhouse/SourceDb.h"
 #include "app/inhouse/modMailList.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FileTools.h"
@@ -30,20 +31,6 @@ const QStringList kUlsTables{QStringLiteral("AN"), QStringLiteral("BC"), QString
 // A number written into a statement: always with a point, enough digits to
 // give the double back.
 QString Num(double v) { return QString::number(v, 'g', 17); }
-
-void RequireTable(db::Database& d, const QString& table, const QString& what)
-{
-    if (!d.TableExists(table))
-        Fail(QStringLiteral("The %1 %2 has no table %3.").arg(what, QDir::toNativeSeparators(d.path()), table));
-}
-
-void RequireColumns(db::Database& d, const QString& table, const QStringList& columns, const QString& what)
-{
-    RequireTable(d, table, what);
-    for (const QString& c : columns)
-        if (!d.ColumnExists(table, c))
-            Fail(QStringLiteral("The %1's table %2 has no column %3.").arg(what, table, c));
-}
 
 void RemoveQuietly(const QString& path)
 {
@@ -110,8 +97,7 @@ void MakeMWChan900database(const std::array<double, 2>& lat, const std::array<do
                            const QString& sourcePath, const QString& studyPath, const std::function<void()>& yield)
 {
     const QString what = QStringLiteral("ULS microwave database");
-    if (!QFileInfo(sourcePath).isFile())
-        Fail(QStringLiteral("The %1 %2 was not found.").arg(what, QDir::toNativeSeparators(sourcePath)));
+    sourcedb::RequireFile(sourcePath, what);
     // The study keeps its own spherical-earth geodesy; the program's is not switched.
     const GeoCalc geo(true);
     double northLat = 0, eastLon = 0, southLat = 0, westLon = 0;
@@ -129,20 +115,18 @@ void MakeMWChan900database(const std::array<double, 2>& lat, const std::array<do
     QFile(work.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     db::Database d(work.path());
 
-    RequireColumns(d, QStringLiteral("LatLon"),
-                   {QStringLiteral("unique_system_identifier"), QStringLiteral("Lat"), QStringLiteral("Lon"),
-                    QStringLiteral("location_number")},
-                   what);
+    sourcedb::RequireColumns(d, what, QStringLiteral("LatLon"),
+                             {QStringLiteral("unique_system_identifier"), QStringLiteral("Lat"), QStringLiteral("Lon"),
+                              QStringLiteral("location_number")});
     for (const char* added : {"InKeyhole", "distance", "azimuth", "LO_Type", "LO_Code"})
         if (d.ColumnExists(QStringLiteral("LatLon"), QLatin1String(added)))
             Fail(QStringLiteral("The %1's table LatLon already has a column %2.").arg(what, QLatin1String(added)));
     for (const QString& t : kUlsTables)
-        RequireColumns(d, t, {QStringLiteral("unique_system_identifier")}, what);
-    RequireColumns(d, QStringLiteral("HD"), {QStringLiteral("license_status")}, what);
-    RequireColumns(d, QStringLiteral("LO"),
-                   {QStringLiteral("location_number"), QStringLiteral("location_type_code"),
-                    QStringLiteral("location_class_code")},
-                   what);
+        sourcedb::RequireColumns(d, what, t, {QStringLiteral("unique_system_identifier")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("HD"), {QStringLiteral("license_status")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("LO"),
+                             {QStringLiteral("location_number"), QStringLiteral("location_type_code"),
+                              QStringLiteral("location_class_code")});
     for (const char* taken : {"LatLon_N", "AN_N", "BC_N", "EM_N", "EN_N", "HD_N", "LO_N", "MW_N", "Segments", "Info",
                               "Contributer"})
         if (d.TableExists(QLatin1String(taken)))
@@ -243,8 +227,7 @@ void CombineOutFiles(const QString& firstPath, const QString& secondPath, const 
 {
     const QString what = QStringLiteral("study database");
     for (const QString& p : {firstPath, secondPath})
-        if (!QFileInfo(p).isFile())
-            Fail(QStringLiteral("The %1 %2 was not found.").arg(what, QDir::toNativeSeparators(p)));
+        sourcedb::RequireFile(p, what);
     db::Database d(firstPath);
     {
         db::Statement attach = d.Prepare(QStringLiteral("ATTACH DATABASE ?1 AS second"));
@@ -255,7 +238,7 @@ void CombineOutFiles(const QString& firstPath, const QString& secondPath, const 
         db::Transaction tx(d);
         for (const char* table : {"AN_N", "BC_N", "EM_N", "EN_N", "HD_N", "LatLon", "LO_N", "MW_N"}) {
             const QString t = QLatin1String(table);
-            RequireTable(d, t, what);
+            sourcedb::RequireTable(d, what, t);
             // Rows are matched column by column by name, as the two source
             // databases may order their columns differently.
             QStringList common;
@@ -274,10 +257,9 @@ void CombineOutFiles(const QString& firstPath, const QString& secondPath, const 
             const QString list = common.join(QStringLiteral(", "));
             d.Exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM second.%1 ORDER BY rowid;").arg(t, list));
         }
-        RequireColumns(d, QStringLiteral("Info"),
-                       {QStringLiteral("Lat"), QStringLiteral("Lon"), QStringLiteral("Az"), QStringLiteral("AntType"),
-                        QStringLiteral("location_number")},
-                       what);
+        sourcedb::RequireColumns(d, what, QStringLiteral("Info"),
+                                 {QStringLiteral("Lat"), QStringLiteral("Lon"), QStringLiteral("Az"), QStringLiteral("AntType"),
+                                  QStringLiteral("location_number")});
         qint64 counter = 0;
         {
             db::Statement mx = d.Prepare(QStringLiteral("SELECT MAX(location_number) AS MaxLoc FROM main.Info;"));
@@ -317,8 +299,7 @@ QString ContributorListPath(const QString& studyPath)
 void WeighMW900(const QString& studyPath)
 {
     const QString what = QStringLiteral("study database");
-    if (!QFileInfo(studyPath).isFile())
-        Fail(QStringLiteral("The %1 %2 was not found.").arg(what, QDir::toNativeSeparators(studyPath)));
+    sourcedb::RequireFile(studyPath, what);
     struct BandSegment {
         float freq;
         std::vector<MWContrib_Type> contribs;
@@ -328,24 +309,23 @@ void WeighMW900(const QString& studyPath)
         band.push_back({SegmentCentre(k), {}});
 
     db::Database d(studyPath);
-    RequireColumns(d, QStringLiteral("LatLon"),
-                   {QStringLiteral("unique_system_identifier"), QStringLiteral("location_number"),
-                    QStringLiteral("distance"), QStringLiteral("azimuth"), QStringLiteral("InKeyhole")},
-                   what);
-    RequireColumns(d, QStringLiteral("AN_N"),
-                   {QStringLiteral("location_number"), QStringLiteral("antenna_number"),
-                    QStringLiteral("antenna_type_code"), QStringLiteral("polarization_code"),
-                    QStringLiteral("beamwidth"), QStringLiteral("azimuth"), QStringLiteral("height_to_center_raat")},
-                   what);
-    RequireColumns(d, QStringLiteral("BC_N"), {QStringLiteral("callsign"), QStringLiteral("broadcast_callsign")}, what);
-    RequireColumns(d, QStringLiteral("EM_N"),
-                   {QStringLiteral("location_number"), QStringLiteral("frequency_assigned"),
-                    QStringLiteral("emission_code"), QStringLiteral("digital_mod_rate"),
-                    QStringLiteral("digital_mod_type")},
-                   what);
-    RequireColumns(d, QStringLiteral("HD_N"), {QStringLiteral("radio_service_code")}, what);
-    RequireColumns(d, QStringLiteral("Segments"), {QStringLiteral("Frequency"), QStringLiteral("Weight")}, what);
-    RequireTable(d, QStringLiteral("Contributer"), what);
+    sourcedb::RequireColumns(d, what, QStringLiteral("LatLon"),
+                             {QStringLiteral("unique_system_identifier"), QStringLiteral("location_number"),
+                              QStringLiteral("distance"), QStringLiteral("azimuth"), QStringLiteral("InKeyhole")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("AN_N"),
+                             {QStringLiteral("location_number"), QStringLiteral("antenna_number"),
+                              QStringLiteral("antenna_type_code"), QStringLiteral("polarization_code"),
+                             QStringLiteral("beamwidth"), QStringLiteral("azimuth"), QStringLiteral("height_to_center_raat")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("BC_N"),
+                             {QStringLiteral("callsign"), QStringLiteral("broadcast_callsign")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("EM_N"),
+                             {QStringLiteral("location_number"), QStringLiteral("frequency_assigned"),
+                              QStringLiteral("emission_code"), QStringLiteral("digital_mod_rate"),
+                             QStringLiteral("digital_mod_type")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("HD_N"), {QStringLiteral("radio_service_code")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("Segments"),
+                             {QStringLiteral("Frequency"), QStringLiteral("Weight")});
+    sourcedb::RequireTable(d, what, QStringLiteral("Contributer"));
 
     AtomicFile listFile(ContributorListPath(studyPath));
     db::Transaction tx(d);
@@ -475,23 +455,21 @@ QString FormatAddress(const EntityAddress_Type& a, bool tabSeparated)
 void MakeEntityList(const QString& studyPath, const QString& outPath, double centre_mhz, double bandwidth_mhz)
 {
     const QString what = QStringLiteral("study database");
-    if (!QFileInfo(studyPath).isFile())
-        Fail(QStringLiteral("The %1 %2 was not found.").arg(what, QDir::toNativeSeparators(studyPath)));
+    sourcedb::RequireFile(studyPath, what);
     db::Database d(studyPath, db::OpenMode::ReadOnly);
-    RequireColumns(d, QStringLiteral("Contributer"),
-                   {QStringLiteral("SegFreq"), QStringLiteral("unique_system_identifier")}, what);
-    RequireColumns(d, QStringLiteral("HD_N"),
-                   {QStringLiteral("unique_system_identifier"), QStringLiteral("call_sign"),
-                    QStringLiteral("uls_file_number")},
-                   what);
+    sourcedb::RequireColumns(d, what, QStringLiteral("Contributer"),
+                             {QStringLiteral("SegFreq"), QStringLiteral("unique_system_identifier")});
+    sourcedb::RequireColumns(d, what, QStringLiteral("HD_N"),
+                             {QStringLiteral("unique_system_identifier"), QStringLiteral("call_sign"),
+                              QStringLiteral("uls_file_number")});
     const QStringList enColumns{QStringLiteral("entity_type"),    QStringLiteral("entity_name"),
                                 QStringLiteral("first_name"),     QStringLiteral("mi"),
                                 QStringLiteral("last_name"),      QStringLiteral("Suffix"),
                                 QStringLiteral("attention_line"), QStringLiteral("street_address"),
                                 QStringLiteral("po_box"),         QStringLiteral("City"),
                                 QStringLiteral("State"),          QStringLiteral("zip_code")};
-    RequireColumns(d, QStringLiteral("EN_N"), QStringList{QStringLiteral("unique_system_identifier")} + enColumns,
-                   what);
+    sourcedb::RequireColumns(d, what, QStringLiteral("EN_N"),
+                             QStringList{QStringLiteral("unique_system_identifier")} + enColumns);
 
     AtomicFile blocks(outPath);
     AtomicFile list(outPath + QStringLiteral(".csv"));
@@ -568,9 +546,8 @@ std::vector<std::int32_t> ContributorsInBand(const QString& studyPath, double ce
     if (!QFileInfo(studyPath).isFile())
         Fail(QStringLiteral("%1 Not Found.").arg(studyPath));
     db::Database d(studyPath, db::OpenMode::ReadOnly);
-    RequireColumns(d, QStringLiteral("Contributer"),
-                   {QStringLiteral("SegFreq"), QStringLiteral("unique_system_identifier")},
-                   QStringLiteral("study database"));
+    sourcedb::RequireColumns(d, QStringLiteral("study database"), QStringLiteral("Contributer"),
+                             {QStringLiteral("SegFreq"), QStringLiteral("unique_system_identifier")});
     db::Statement q = d.Prepare(
         QStringLiteral("SELECT DISTINCT unique_system_identifier FROM Contributer WHERE SegFreq BETWEEN ?1 AND ?2;"));
     q.BindAll(centre_mhz - bandwidth_mhz / 2.0, centre_mhz + bandwidth_mhz / 2.0);
@@ -586,10 +563,9 @@ FacilityDrawing PlanMWFacility(std::int32_t systemId, const QString& studyPath, 
     db::Database d(studyPath, db::OpenMode::ReadOnly);
     FacilityDrawing out;
     {
-        RequireColumns(d, QStringLiteral("Info"),
-                       {QStringLiteral("Lat"), QStringLiteral("Lon"), QStringLiteral("Az"), QStringLiteral("AntType"),
-                        QStringLiteral("location_number")},
-                       what);
+        sourcedb::RequireColumns(d, what, QStringLiteral("Info"),
+                                 {QStringLiteral("Lat"), QStringLiteral("Lon"), QStringLiteral("Az"), QStringLiteral("AntType"),
+                                  QStringLiteral("location_number")});
         db::Statement q = d.Prepare(
             QStringLiteral("SELECT Lat, Lon, Az, AntType FROM Info ORDER BY location_number ASC;"));
         while (q.Step()) {
@@ -608,17 +584,15 @@ FacilityDrawing PlanMWFacility(std::int32_t systemId, const QString& studyPath, 
     std::map<int, Location> locs;
     int lastLocation = 0;
     {
-        RequireColumns(d, QStringLiteral("LO_N"),
-                       {QStringLiteral("unique_system_identifier"), QStringLiteral("location_number"),
-                        QStringLiteral("lat_degrees"), QStringLiteral("lat_minutes"), QStringLiteral("lat_seconds"),
-                        QStringLiteral("lat_direction"), QStringLiteral("long_degrees"),
-                        QStringLiteral("long_minutes"), QStringLiteral("long_seconds"),
-                        QStringLiteral("long_direction")},
-                       what);
-        RequireColumns(d, QStringLiteral("AN_N"),
-                       {QStringLiteral("unique_system_identifier"), QStringLiteral("location_number"),
-                        QStringLiteral("azimuth"), QStringLiteral("antenna_type_code")},
-                       what);
+        sourcedb::RequireColumns(d, what, QStringLiteral("LO_N"),
+                                 {QStringLiteral("unique_system_identifier"), QStringLiteral("location_number"),
+                                  QStringLiteral("lat_degrees"), QStringLiteral("lat_minutes"), QStringLiteral("lat_seconds"),
+                                 QStringLiteral("lat_direction"), QStringLiteral("long_degrees"),
+                                 QStringLiteral("long_minutes"), QStringLiteral("long_seconds"),
+                                 QStringLiteral("long_direction")});
+        sourcedb::RequireColumns(d, what, QStringLiteral("AN_N"),
+                                 {QStringLiteral("unique_system_identifier"), QStringLiteral("location_number"),
+                                  QStringLiteral("azimuth"), QStringLiteral("antenna_type_code")});
         db::Statement lo = d.Prepare(QStringLiteral(
             "SELECT location_number, lat_degrees, lat_minutes, lat_seconds, lat_direction, long_degrees, "
             "long_minutes, long_seconds, long_direction FROM LO_N WHERE unique_system_identifier = ?1 "

@@ -9,6 +9,7 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/inhouse/CdbsReports.h"
+#include "app/inhouse/SourceDb.h"
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/AntPatterns.h"
@@ -35,21 +36,7 @@ namespace {
 
 [[noreturn]] void Fail(const QString& text) { throw std::runtime_error(text.toStdString()); }
 
-db::Database OpenCdbs(const QString& path)
-{
-    if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
-        Fail(QStringLiteral("The CDBS database %1 was not found.").arg(QDir::toNativeSeparators(path)));
-    return db::Database(path, db::OpenMode::ReadOnly);
-}
-
-void Require(db::Database& d, const QString& table, const QStringList& columns)
-{
-    if (!d.TableExists(table))
-        Fail(QStringLiteral("The CDBS database has no table %1.").arg(table));
-    for (const QString& c : columns)
-        if (!d.ColumnExists(table, c))
-            Fail(QStringLiteral("The CDBS database's table %1 has no column %2.").arg(table, c));
-}
+const QString kCdbs = QStringLiteral("CDBS database");
 
 // A value the record cannot do without.
 double Number(const db::Statement& q, int col, const char* what)
@@ -86,12 +73,12 @@ const char* const kEngColumns =
 
 void RequireEngineering(db::Database& d)
 {
-    Require(d, QStringLiteral("fm_eng_data"),
+    sourcedb::RequireColumns(d, kCdbs, QStringLiteral("fm_eng_data"),
             {QStringLiteral("application_id"), QStringLiteral("antenna_id"), QStringLiteral("biased_lat"),
              QStringLiteral("biased_long"), QStringLiteral("rcamsl_horiz_mtr"), QStringLiteral("rcamsl_vert_mtr"),
              QStringLiteral("vert_erp"), QStringLiteral("horiz_erp"), QStringLiteral("fm_dom_status"),
              QStringLiteral("ant_rotation")});
-    Require(d, QStringLiteral("ant_pattern"),
+    sourcedb::RequireColumns(d, kCdbs, QStringLiteral("ant_pattern"),
             {QStringLiteral("antenna_id"), QStringLiteral("Azimuth"), QStringLiteral("field_value")});
 }
 
@@ -257,8 +244,8 @@ ListRunResult RunFacilityIds(const ListRun& run, const QList<std::int32_t>& ids)
 {
     ListRunResult result;
     // The database must be readable before the job gains a group.
-    db::Database d = OpenCdbs(run.cdbsPath);
-    Require(d, QStringLiteral("application"),
+    db::Database d = sourcedb::OpenReadOnly(run.cdbsPath, kCdbs);
+    sourcedb::RequireColumns(d, kCdbs, QStringLiteral("application"),
             {QStringLiteral("application_id"), QStringLiteral("app_arn"), QStringLiteral("file_prefix")});
     result.group = MakeGroup(run.reportPath);
     Report report(run.reportPath);
@@ -289,9 +276,11 @@ ListRunResult RunFacilityIds(const ListRun& run, const QList<std::int32_t>& ids)
 
 std::vector<FMContourInfo> Inhouse_GetStationDataFromFID(std::int32_t facilityId, const QString& cdbsPath)
 {
-    db::Database d = OpenCdbs(cdbsPath);
-    Require(d, QStringLiteral("facility"), {QStringLiteral("facility_id"), QStringLiteral("fac_callsign")});
-    Require(d, QStringLiteral("application"), {QStringLiteral("facility_id"), QStringLiteral("application_id")});
+    db::Database d = sourcedb::OpenReadOnly(cdbsPath, kCdbs);
+    sourcedb::RequireColumns(d, kCdbs, QStringLiteral("facility"),
+                             {QStringLiteral("facility_id"), QStringLiteral("fac_callsign")});
+    sourcedb::RequireColumns(d, kCdbs, QStringLiteral("application"),
+                             {QStringLiteral("facility_id"), QStringLiteral("application_id")});
     RequireEngineering(d);
 
     QString call = QStringLiteral("Missing");
@@ -411,8 +400,9 @@ ListRunResult MakeContoursFromCallsignList(const ListRun& run)
     const QStringList calls = ReadList(run.listFile);
     QList<std::int32_t> ids;
     {
-        db::Database d = OpenCdbs(run.cdbsPath);
-        Require(d, QStringLiteral("facility"), {QStringLiteral("facility_id"), QStringLiteral("fac_callsign")});
+        db::Database d = sourcedb::OpenReadOnly(run.cdbsPath, kCdbs);
+        sourcedb::RequireColumns(d, kCdbs, QStringLiteral("facility"),
+                                 {QStringLiteral("facility_id"), QStringLiteral("fac_callsign")});
         // The call sign is bound, so its text never changes the statement;
         // wildcards in it keep their LIKE meaning.
         db::Statement q = d.Prepare(
@@ -431,8 +421,8 @@ ListRunResult MakeContoursFromARNList(const ListRun& run)
 {
     ListRunResult result;
     const QStringList arns = ReadList(run.listFile);
-    db::Database d = OpenCdbs(run.cdbsPath);
-    Require(d, QStringLiteral("application"),
+    db::Database d = sourcedb::OpenReadOnly(run.cdbsPath, kCdbs);
+    sourcedb::RequireColumns(d, kCdbs, QStringLiteral("application"),
             {QStringLiteral("application_id"), QStringLiteral("app_arn"), QStringLiteral("facility_id"),
              QStringLiteral("fac_callsign")});
     RequireEngineering(d);
