@@ -5,7 +5,9 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
+#include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
@@ -268,6 +270,27 @@ QString CensusPopulation::DataTitle()
 {
     const std::string t = CensusControl().DataTitle();
     return t.empty() ? QStringLiteral("not available") : QString::fromStdString(t);
+}
+
+const RasterGrid* CensusPopulation::SpreadGrid()
+{
+    const int edition = gCurrentCensus;
+    if (edition < 0 || edition > 2)
+        return nullptr;
+    const FolderTable folders;
+    const QString path = edition == 2 ? folders.PopGridPath2010() : folders.PopGridPath2000();
+    if (!grid_ || gridEdition_ != edition || gridPath_ != path) {
+        std::unique_ptr<census::PopulationGridBase> grid;
+        if (edition == 2)
+            grid = std::make_unique<census::PopulationGrid2>();
+        else
+            grid = std::make_unique<census::PopulationGrid>();
+        grid->Open(path.toStdString(), folders.CacheFolder().toStdString());
+        grid_ = std::move(grid);
+        gridEdition_ = edition;
+        gridPath_ = path;
+    }
+    return grid_->IsOpen() ? grid_.get() : nullptr;
 }
 
 void InstallCensus()

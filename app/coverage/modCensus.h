@@ -23,6 +23,7 @@
 #include "app/core/CensusTypes.h"
 #include "app/core/IPopulationSource.h"
 #include "components/mapdata/census/Control.h"
+#include "components/mapdata/census/PopulationGrid.h"
 
 #include <QString>
 
@@ -72,6 +73,15 @@ public:
     std::optional<std::vector<P4_Type>> P2Data(const Polygon& poly) override;
     QString FieldCaption(const QString& code) override;
     QString DataTitle() override;
+    // The spread grid of the census in use (30" for 1990/2000, 12" for
+    // 2010), from the folder the folder table names; kept open while the
+    // census and the folder stay the same. nullptr when none is installed.
+    const RasterGrid* SpreadGrid() override;
+
+private:
+    std::unique_ptr<census::PopulationGridBase> grid_;
+    int gridEdition_ = -1;
+    QString gridPath_;
 };
 
 // ReInit, then the population source installed for every polygon (start-up).

@@ -1,5 +1,6 @@
 #include "components/propmanager/frmPropManager.h"
 
+#include "components/mapdata/census/PopulationGrid.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -560,6 +561,21 @@ bool frmPropManager::cmdBitMap_Click()
         return false;  // a cancelled dialog builds nothing
     updateSigStrength();
     PropJobInputs in = Inputs();
+    // Spread counts come from the grid of the census chosen on the window,
+    // opened afresh for each build; without one, nobody is counted.
+    std::unique_ptr<census::PopulationGridBase> spread;
+    if (!in.censusBlocks) {
+        const FolderTable folders;
+        if (in.census2010)
+            spread = std::make_unique<census::PopulationGrid2>();
+        else
+            spread = std::make_unique<census::PopulationGrid>();
+        const QString path = in.census2010 ? folders.PopGridPath2010() : folders.PopGridPath2000();
+        if (spread->Open(path.toStdString(), folders.CacheFolder().toStdString())) {
+            in.spread.grid = spread.get();
+            in.spread.cell_deg = spread->CellSize_deg();
+        }
+    }
 
     // The runner: a modal progress window that cannot be cancelled, kept alive between rows.
     QProgressDialog runner(QStringLiteral("Processing Data"), QString(), 0, 100, this);

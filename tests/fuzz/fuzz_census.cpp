@@ -5,6 +5,7 @@
 
 #include "components/mapdata/census/CensusFiles.h"
 #include "components/mapdata/census/Control.h"
+#include "components/mapdata/census/PopulationGrid.h"
 #include "platform/tools/FileExpander.h"
 #include "tools/censusdb/Inputs.h"
 
@@ -77,3 +78,27 @@ ORBALYX_FUZZ_TARGET({"census_points",
                              "01,001,020100,1775,+32.46,-086.48\r\n"};
                      },
                      1000});
+
+// A spread population grid tile, decoded and then read through the grid as
+// the map and the population counts read it.
+ORBALYX_FUZZ_TARGET({"population_grid_tile",
+                     [](const QByteArray& bytes) {
+                         census::DecodePopulationTile(bytes, 120);
+                         const QString folder = fuzz::FreshScratchFolder(QStringLiteral("popgrid"));
+                         QFile f(QDir(folder).filePath(QStringLiteral("N47W123.pgd")));
+                         if (!f.open(QIODevice::WriteOnly))
+                             return;
+                         f.write(bytes);
+                         f.close();
+                         census::PopulationGrid grid;
+                         if (!grid.Open(folder.toStdString(), fuzz::ScratchFolder().toStdString()))
+                             return;
+                         grid.ValueAt(47.5, -122.5);
+                         grid.ReadBlock({47.2, -122.9, 47.9, -122.1});
+                     },
+                     [] {
+                         return std::vector<QByteArray>{
+                             census::EncodePopulationTile({120, 47, -123, {{0, 3}, {7000, 1200}, {14399, 9}}}),
+                             census::EncodePopulationTile({120, 47, -123, {}})};
+                     },
+                     500});

@@ -29,7 +29,12 @@ struct BuildSummary {
 BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QString& outFolder,
                              const std::string& title);
 
-// The program: censusdb OUTFOLDER INPUT.csv...  (exit 0 done, 1 refused, 2 usage)
+// Writes the spread population grid of `points` at `cellsPerDegree` (120 or
+// 300) into the folder `gridFolder`, replacing it only once complete. Returns
+// the number of one-degree tiles.
+int BuildPopulationGrid(const std::vector<CensusPoint>& points, const QString& gridFolder, int cellsPerDegree);
+
+// The program: censusdb [--grids GRIDFOLDER] OUTFOLDER INPUT.csv...  (exit 0 done, 1 refused, 2 usage)
 int RunCensusDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace censusdb

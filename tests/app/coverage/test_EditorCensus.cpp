@@ -4,6 +4,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
+#include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
@@ -46,6 +47,19 @@ TEST(EditorCensus, PopAreaOfA30KmCircleAtProvidence)
         QRegularExpression(QStringLiteral("^\\[(\\d{3}),(\\d{3})\\]$")).match(text);
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
     EXPECT_NEAR((m.captured(1) + m.captured(2)).toDouble(), 916330, 9163) << text.toStdString();
+
+    // The spread grid built from the same block groups gives the same figure,
+    // and the source hands out no grid for a census it has none for.
+    FolderTable::SetDataFolder(QStringLiteral(ORBALYX_BUILT_DATA_DIR));
+    const QString spread = ContourPopCountText(c, true, false);
+    EXPECT_NEAR(QString(spread).remove(QLatin1Char(',')).toDouble(), 916330, 9163) << spread.toStdString();
+    gCurrentCensus = 1;  // the 30" grid
+    const QString coarse = ContourPopCountText(c, true, false);
+    EXPECT_NEAR(QString(coarse).remove(QLatin1Char(',')).toDouble(), 916330, 9163) << coarse.toStdString();
+    gCurrentCensus = 5;
+    EXPECT_EQ(ContourPopCountText(c, true, false), QStringLiteral("n/a"));
+    gCurrentCensus = 2;
+    FolderTable::SetDataFolder(QString());
 
     SetPopulationSource(nullptr);
     SetSettingsStoreForTesting(nullptr);

@@ -1,6 +1,7 @@
 #include "tools/censusdb/Builder.h"
 
 #include "components/mapdata/census/Control.h"
+#include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -167,4 +168,79 @@ TEST(CensusDbShipped, StateTotals)
     EXPECT_EQ(wa, 7705281);
     EXPECT_EQ(ri, 1097379);
     census::Control::ResetForTesting();
+}
+
+namespace {
+
+// Every count of an open grid, summed over its whole covered area.
+double GridTotal(const RasterGrid& g)
+{
+    const RasterBlock b = g.ReadBlock(g.Bounds());
+    double sum = 0;
+    for (int r = 0; r < b.Rows(); ++r)
+        for (int c = 0; c < b.Cols(); ++c)
+            if (const auto v = b.At(r, c))
+                sum += *v;
+    return sum;
+}
+
+}  // namespace
+
+TEST(CensusDbBuilder, PopulationGridsPutEachPointsCountInItsCell)
+{
+    QTemporaryDir dir;
+    const QByteArray sameCell = kGroups + "44,007,000102,1,50,41.82401,-71.41281\n";
+    const QString csv = WriteText(dir, QStringLiteral("groups.csv"), sameCell);
+    std::ostringstream o, e;
+    const std::string grids = dir.filePath(QStringLiteral("pop")).toStdString();
+    ASSERT_EQ(RunCensusDb({"--grids", grids, dir.filePath(QStringLiteral("out")).toStdString(), csv.toStdString()}, o, e),
+              0)
+        << e.str();
+
+    census::PopulationGrid2 fine;
+    ASSERT_TRUE(fine.Open(grids + "/pop12", dir.path().toStdString()));
+    EXPECT_EQ(fine.ValueAt(41.824, -71.4128), 1250.0);  // two points share the cell
+    EXPECT_EQ(fine.ValueAt(41.83, -71.41), 800.0);
+    EXPECT_EQ(fine.ValueAt(47.6, -122.3), 2000.0);
+    EXPECT_EQ(GridTotal(fine), 4050.0);
+    census::PopulationGrid coarse;
+    ASSERT_TRUE(coarse.Open(grids + "/pop30", dir.path().toStdString()));
+    EXPECT_EQ(coarse.ValueAt(41.824, -71.4128), 1250.0);
+    EXPECT_EQ(coarse.ValueAt(41.83, -71.41), 800.0);
+    EXPECT_EQ(GridTotal(coarse), 4050.0);
+
+    // A rebuild from other points replaces the grid whole.
+    const QString other = WriteText(dir, QStringLiteral("other.csv"),
+                                    "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
+                                    "53,033,000100,1,10,47.6,-122.3\n");
+    ASSERT_EQ(RunCensusDb({"--grids", grids, dir.filePath(QStringLiteral("out")).toStdString(), other.toStdString()}, o, e),
+              0);
+    census::PopulationGrid2 again;
+    ASSERT_TRUE(again.Open(grids + "/pop12", dir.path().toStdString()));
+    EXPECT_FALSE(again.ValueAt(41.824, -71.4128));  // the Rhode Island tile is gone
+    EXPECT_EQ(GridTotal(again), 10.0);
+}
+
+TEST(CensusDbShipped, PopulationGridsHoldBothStates)
+{
+    const std::string folder = ORBALYX_BUILT_DATA_DIR "/population";
+    QTemporaryDir cache;
+    census::PopulationGrid coarse;
+    census::PopulationGrid2 fine;
+    ASSERT_TRUE(coarse.Open(folder + "/pop30", cache.path().toStdString()));
+    ASSERT_TRUE(fine.Open(folder + "/pop12", cache.path().toStdString()));
+    // Washington 7,705,281 and Rhode Island 1,097,379 (2020 census).
+    for (const GeoBounds& state : {GeoBounds{45.4, -125.0, 49.1, -116.8}, GeoBounds{41.0, -72.0, 42.1, -71.0}}) {
+        const double expected = state.south_deg > 44 ? 7705281.0 : 1097379.0;
+        const RasterBlock bc = coarse.ReadBlock(state), bf = fine.ReadBlock(state);
+        double sc = 0, sf = 0;
+        for (int r = 0; r < bc.Rows(); ++r)
+            for (int c = 0; c < bc.Cols(); ++c)
+                sc += bc.At(r, c).value_or(0);
+        for (int r = 0; r < bf.Rows(); ++r)
+            for (int c = 0; c < bf.Cols(); ++c)
+                sf += bf.At(r, c).value_or(0);
+        EXPECT_EQ(sc, expected);
+        EXPECT_EQ(sf, expected);
+    }
 }
