@@ -1,6 +1,10 @@
 #include "components/propmanager/frmPropManager.h"
 
+#include "app/core/modBinDB.h"
 #include "components/mapdata/census/PopulationGrid.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/geodata/TerrainReader.h"
+#include "platform/tools/FileTools.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -9,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -22,10 +27,14 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <tuple>
 
 namespace propmgr {
 namespace {
@@ -91,33 +100,183 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
 
     // Station Parameters
     auto* station = new QWidget;
-    auto* sl = new QVBoxLayout(station);
+    auto* sl = new QGridLayout(station);
     auto* files = new QGroupBox(QStringLiteral("Path Loss Files:"));
     auto* fl = new QVBoxLayout(files);
     List_Prop = new QListWidget;
     List_Prop->setObjectName(QStringLiteral("List_Prop"));
     fl->addWidget(List_Prop);
-    sl->addWidget(files);
-    lblSite = new QLabel;
-    lblSite->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    sl->addWidget(lblSite);
-    auto* fr = new QHBoxLayout;
-    fr->addWidget(new QLabel(QStringLiteral("Frequency (MHz):")));
-    tbxFreq = Box();
+    sl->addWidget(files, 0, 0, 4, 1);
+    // Every parameter frame is disabled: the values come from the grid's header.
+    const auto frame = [&](const char* caption, QWidget* inner, int row, int col, int span = 1) {
+        auto* g = new QGroupBox(QString::fromLatin1(caption));
+        auto* l = new QHBoxLayout(g);
+        l->addWidget(inner);
+        g->setEnabled(false);
+        sl->addWidget(g, row, col, 1, span);
+        return g;
+    };
+    tbxID = Box(26);
+    tbxID->setMaximumWidth(220);
+    frame("Station ID", tbxID, 0, 1, 2);
+    tbxFreq = Box(5);
     tbxFreq->setObjectName(QStringLiteral("tbxFreq"));
-    fr->addWidget(tbxFreq);
-    fr->addStretch();
-    sl->addLayout(fr);
+    frame("Frequency (MHz)", tbxFreq, 1, 1);
+    auto* heights = new QWidget;
+    auto* hl = new QHBoxLayout(heights);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->addWidget(new QLabel(QStringLiteral("TX amsl")));
+    tbxStationHt = Box(5);
+    hl->addWidget(tbxStationHt);
+    hl->addWidget(new QLabel(QStringLiteral("RX agl")));
+    tbxTermHt = Box(3);
+    hl->addWidget(tbxTermHt);
+    frame("Ant Height (meters)", heights, 1, 2);
+    cboBinSize = new QComboBox;
+    frame("Bin Size", cboBinSize, 2, 1);
+    tbxRadius = Box(3);
+    frame("Radius (km)", tbxRadius, 2, 2);
+    QVXLatLon1 = new QVXLatLon;
+    QVXLatLon1->setObjectName(QStringLiteral("QVXLatLon1"));
+    QVXLatLon1->setLocked(true);
+    frame("Longitude/Latitude", QVXLatLon1, 3, 1);
+    cboTRes = new QComboBox;
+    frame("Terrain Resolution", cboTRes, 3, 2);
     tabs->addTab(station, QStringLiteral("Station Parameters"));
+    for (const char* item : {"3  Second", "6  Second", "9  Second", "15 Second", "30 Second"})
+        cboBinSize->addItem(QString::fromLatin1(item));
 
-    // Model Parameters
+    // Model Parameters (the whole page disabled, as the values are the grid's)
     auto* model = new QWidget;
-    auto* ml = new QVBoxLayout(model);
-    lblModel = new QLabel;
-    lblModel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    ml->addWidget(lblModel);
-    ml->addStretch();
+    auto* ml = new QGridLayout(model);
+    auto* pol = new QGroupBox(QStringLiteral("Antenna Polarization"));
+    auto* pll = new QHBoxLayout(pol);
+    cmdAntPol = new QPushButton(QStringLiteral("Horizontal"));
+    pll->addWidget(cmdAntPol);
+    ml->addWidget(pol, 0, 0);
+    auto* climate = new QGroupBox(QStringLiteral("Radio Climate"));
+    auto* cll = new QHBoxLayout(climate);
+    CboRadioClimate = new QComboBox;
+    for (const char* item : {"Equatorial", "Continental Subtropical", "Maritime Tropical", "Desert",
+                             "Continental Temperate", "Maritime Temperate, Over Land", "Maritime Temperate, Over Sea"})
+        CboRadioClimate->addItem(QString::fromLatin1(item));
+    cll->addWidget(CboRadioClimate);
+    ml->addWidget(climate, 0, 1);
+    auto* cond = new QGroupBox(QStringLiteral("Ground Conductivity (S/m)"));
+    auto* cdl = new QGridLayout(cond);
+    const char* condCaptions[] = {"0.001 - Poor", "0.005 - Average", "0.010 - Fresh Water", "0.020 - Good",
+                                  "5.000 - Sea Water", ""};
+    for (int i = 0; i < 6; ++i) {
+        optCond[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromLatin1(condCaptions[i]));
+        cdl->addWidget(optCond[static_cast<std::size_t>(i)], i, 0);
+        connect(optCond[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optCond_Click(i);
+        });
+    }
+    tbxCond = Box();
+    cdl->addWidget(tbxCond, 5, 1);
+    ml->addWidget(cond, 1, 0, 2, 1);
+    auto* die = new QGroupBox(QStringLiteral("Ground Dielectric"));
+    auto* dl = new QGridLayout(die);
+    const char* dieCaptions[] = {" 4 - Poor", "15 - Average", "25 - Good", "81 - Water", ""};
+    for (int i = 0; i < 5; ++i) {
+        optDie[static_cast<std::size_t>(i)] = new QRadioButton(QString::fromLatin1(dieCaptions[i]));
+        dl->addWidget(optDie[static_cast<std::size_t>(i)], i, 0);
+        connect(optDie[static_cast<std::size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                optDie_Click(i);
+        });
+    }
+    tbxDie = Box();
+    dl->addWidget(tbxDie, 4, 1);
+    ml->addWidget(die, 1, 1, 2, 1);
+    const auto slider = [](Qt::Orientation o, int lo, int hi, int tick, int initial) {
+        auto* sl = new QSlider(o);
+        sl->setRange(lo, hi);
+        sl->setTickInterval(tick);
+        sl->setTickPosition(QSlider::TicksBelow);
+        sl->setPageStep(5);
+        sl->setSingleStep(1);
+        sl->setValue(initial);
+        return sl;
+    };
+    auto* refr = new QGroupBox(QStringLiteral("Surface Refractivity"));
+    auto* rfl = new QGridLayout(refr);
+    sldrSurfRefract = slider(Qt::Horizontal, 280, 370, 5, 301);
+    tbxSurfRefract = Box();
+    rfl->addWidget(sldrSurfRefract, 0, 0, 1, 7);
+    rfl->addWidget(tbxSurfRefract, 0, 7);
+    const std::pair<const char*, const char*> marks[] = {
+        {"280 D", "Desert"},
+        {"301 CT", "Continental Temperate "},
+        {"320 CS", "Continental Subtropical"},
+        {"320 MTL", "Maritime Temperate over Land"},
+        {"350 MTS", "Maritime Temperate over Sea"},
+        {"360  E", "Equatorial"},
+        {"370 MS", "Maritime Subtropical"},
+    };
+    int markCol = 0;
+    for (const auto& [caption, tip] : marks) {
+        auto* l = new QLabel(QString::fromLatin1(caption));
+        l->setToolTip(QString::fromLatin1(tip));
+        rfl->addWidget(l, 1, markCol++);
+    }
+    ml->addWidget(refr, 3, 0, 1, 2);
+    auto* conf = new QGroupBox(QStringLiteral("Confidence"));
+    auto* cfl = new QHBoxLayout(conf);
+    sldrConf = slider(Qt::Vertical, 1, 100, 10, 1);
+    tbxConf = Box();
+    cfl->addWidget(sldrConf);
+    cfl->addWidget(tbxConf);
+    ml->addWidget(conf, 0, 2, 2, 1);
+    auto* rel = new QGroupBox(QStringLiteral("Reliability"));
+    auto* rll = new QHBoxLayout(rel);
+    sldrRel = slider(Qt::Vertical, 1, 100, 10, 1);
+    tbxRel = Box();
+    rll->addWidget(sldrRel);
+    rll->addWidget(tbxRel);
+    ml->addWidget(rel, 2, 2, 2, 1);
+    model->setEnabled(false);
     tabs->addTab(model, QStringLiteral("Model Parameters"));
+
+    // What the window writes into the two pages keeps the records in step.
+    connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) { SiteInfo.ID = t.toStdString(); });
+    connect(tbxFreq, &QLineEdit::textChanged, this,
+            [this](const QString& t) { SiteInfo.Frequency = static_cast<float>(LeadingNumber(t)); });
+    connect(tbxTermHt, &QLineEdit::textChanged, this,
+            [this](const QString& t) { SiteInfo.RxHeightAGL = static_cast<float>(LeadingNumber(t)); });
+    connect(tbxRadius, &QLineEdit::textChanged, this, [this](const QString& t) {
+        SiteInfo.Radius = static_cast<std::int16_t>(std::clamp(std::nearbyint(LeadingNumber(t)), -32768.0, 32767.0));
+    });
+    connect(cboBinSize, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            SiteInfo.BinSize = LeadingNumber(cboBinSize->itemText(i)) / 3600.0;
+    });
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { SiteInfo.Lat = QVXLatLon1->LatDDeg(); });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { SiteInfo.Lon = QVXLatLon1->LonDDeg(); });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { QVXLatLon1_DblClick(); });
+    connect(cmdAntPol, &QPushButton::clicked, this, [this] { cmdAntPol_Click(); });
+    connect(CboRadioClimate, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            ITMInfo.RadioClimate = static_cast<std::int16_t>(i);
+    });
+    connect(tbxCond, &QLineEdit::textChanged, this, [this] { tbxCond_Change(); });
+    connect(tbxDie, &QLineEdit::textChanged, this, [this] { tbxDie_Change(); });
+    const std::tuple<QSlider*, QLineEdit*, double PathLossITM_Type::*> pairs[] = {
+        {sldrSurfRefract, tbxSurfRefract, &PathLossITM_Type::SurfRef},
+        {sldrConf, tbxConf, &PathLossITM_Type::Confidence},
+        {sldrRel, tbxRel, &PathLossITM_Type::Reliability},
+    };
+    for (const auto& [sld, box, field] : pairs) {
+        // A slider moved by the user writes its value; one set from the box does not write back.
+        connect(sld, &QSlider::valueChanged, this, [this, box](int v) {
+            if (!sliderGuard_)
+                box->setText(QString::number(v));
+        });
+        connect(box, &QLineEdit::textChanged, this,
+                [this, sld, box, field] { SliderEntry(sld, box, ITMInfo.*field); });
+    }
 
     // Antenna/Power
     auto* ant = new QWidget;
@@ -346,6 +505,13 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
         gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
             static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
     });
+    // The window opens where it was last closed.
+    int topTwips = 0, leftTwips = 0;
+    FileTools tools;
+    tools.SetClientApp(PropMgr().clientTitle);
+    tools.RestoreFormPosition(QStringLiteral("frmPropManager"), topTwips, leftTwips);
+    if (topTwips != 0 || leftTwips != 0)
+        move(leftTwips / 15, topTwips / 15);
     Init();
 }
 
@@ -370,6 +536,7 @@ void frmPropManager::Init()
     LoadedPattern.fill(1.0);
     optAntPat_Click(0);
 
+    FillTerrainList();
     gPLFiles = GetFileNamesFromDisk(s.pathLossFolder);
     List_Prop->blockSignals(true);
     List_Prop->clear();
@@ -393,40 +560,164 @@ void frmPropManager::SelectFile(int index)
 
 void frmPropManager::ShowSite()
 {
-    if (gSelFile < 0) {
-        lblSite->setText(QStringLiteral("No path-loss file selected."));
-        lblModel->clear();
-        return;
+    // The site and model of the selected grid; a missing or unusable header
+    // gives blank records marked -1.
+    PathLossSite_Type site;
+    PathLossITM_Type itm;
+    site.Status = -1;
+    itm.Polarization = -1;
+    if (gSelFile >= 0)
+        if (const auto head = ReadPathLossHeadFile(gPLFiles[static_cast<std::size_t>(gSelFile)].path)) {
+            site = head->Site;
+            itm = head->ITM;
+        }
+    SiteInfo = site;
+    ITMInfo = itm;
+
+    // Model page (the handlers rewrite the records from the text shown).
+    cmdAntPol->setText(itm.Polarization != 0 && gSelFile >= 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
+    ITMInfo.Polarization = itm.Polarization;
+    CboRadioClimate->setCurrentIndex(itm.RadioClimate >= 0 && itm.RadioClimate <= 6 ? itm.RadioClimate : -1);
+    tbxCond->setText(FormatPattern(itm.Conductivity, QStringLiteral("0.000")));
+    tbxDie->setText(FormatPattern(itm.Dielectric, QStringLiteral("###")));
+    tbxSurfRefract->setText(FormatPattern(itm.SurfRef, QStringLiteral("###")));
+    tbxConf->setText(FormatPattern(itm.Confidence, QStringLiteral("###.##")));
+    tbxRel->setText(FormatPattern(itm.Reliability, QStringLiteral("###.##")));
+
+    // Station page.
+    tbxID->setText(QString::fromLatin1(site.ID.trimmed().c_str()));
+    QVXLatLon1->setLatDDeg(site.Lat);
+    QVXLatLon1->setLonDDeg(site.Lon);
+    QVXLatLon1->Refresh();
+    tbxTermHt->setText(FormatPattern(site.RxHeightAGL, QStringLiteral("###")));
+    tbxStationHt->setText(FormatPattern(site.TxHeightAMSL, QStringLiteral("###")));
+    // The frequency keeps its tenth: it is the frequency every level
+    // conversion of the window uses.
+    tbxFreq->setText(site.Frequency > 0 ? QString::number(static_cast<double>(site.Frequency), 'f', 1) : QString());
+    tbxRadius->setText(FormatPattern(site.Radius, QStringLiteral("###")));
+    const long seconds = std::lround(site.BinSize * 3600.0);
+    const int item = seconds == 3 ? 0 : seconds == 6 ? 1 : seconds == 9 ? 2 : seconds == 15 ? 3 : 4;
+    if (item == 4 && seconds != 30)
+        SiteInfo.BinSize = 30.0 / 3600.0;
+    cboBinSize->blockSignals(true);
+    cboBinSize->setCurrentIndex(item);
+    cboBinSize->blockSignals(false);
+    SiteInfo.BinSize = LeadingNumber(cboBinSize->itemText(item)) / 3600.0;
+    SiteInfo.Lat = site.Lat;
+    SiteInfo.Lon = site.Lon;
+    SiteInfo.TxHeightAMSL = site.TxHeightAMSL;
+}
+
+void frmPropManager::FillTerrainList()
+{
+    // The three terrain data sets the window names: the 3" set and the two
+    // 30" sets. A set without data reads "Database Missing".
+    const FolderTable folders;
+    const std::string cache = folders.CacheFolder().toStdString();
+    cboTRes->clear();
+    const auto name = [&](TerrainFolderReader& reader, const QString& folder) {
+        reader.Open(folder.toStdString(), cache);
+        const int code = reader.IsOpen() ? reader.SourceCode() : 0;
+        if (code < 1)
+            return QStringLiteral("Database Missing");
+        QString path;
+        return QString::fromLatin1(modBinDB::GetDBDefn(static_cast<std::int16_t>(code), path).DBName.trimmed().c_str());
+    };
+    TerrainReader2 usgs;
+    TerrainReader1 globe(1);
+    TerrainReader1 fcc(3);
+    cboTRes->addItem(name(usgs, folders.USGSTerFolder()));
+    cboTRes->addItem(name(globe, folders.GlobeFolder()));
+    cboTRes->addItem(name(fcc, folders.FCCTerFolder()));
+}
+
+void frmPropManager::cmdAntPol_Click()
+{
+    if (cmdAntPol->text() == QStringLiteral("Horizontal")) {
+        cmdAntPol->setText(QStringLiteral("Vertical"));
+        ITMInfo.Polarization = 1;
+    } else {
+        cmdAntPol->setText(QStringLiteral("Horizontal"));
+        ITMInfo.Polarization = 0;
     }
-    const auto head = ReadPathLossHeadFile(gPLFiles[static_cast<std::size_t>(gSelFile)].path);
-    if (!head) {
-        lblSite->setText(QStringLiteral("The path-loss file cannot be read."));
-        lblModel->clear();
+}
+
+namespace {
+const char* const kCondPresets[] = {"0.001", "0.005", "0.010", "0.020", "5.000"};
+const double kCondValues[] = {0.001, 0.005, 0.01, 0.02, 5.0};
+const char* const kDiePresets[] = {"4", "15", "25", "81"};
+const double kDieValues[] = {4, 15, 25, 81};
+
+// The text as a number; nullopt when it is not one.
+std::optional<double> StrictNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+}  // namespace
+
+void frmPropManager::optCond_Click(int index)
+{
+    if (index >= 0 && index < 5)
+        tbxCond->setText(QString::fromLatin1(kCondPresets[index]));
+}
+
+void frmPropManager::tbxCond_Change()
+{
+    const auto v = StrictNumber(tbxCond->text());
+    int preset = 5;
+    for (int i = 0; i < 5; ++i)
+        if (v.value_or(0.0) == kCondValues[i])
+            preset = i;
+    if (v)
+        ITMInfo.Conductivity = *v;
+    optCond[static_cast<std::size_t>(preset)]->setChecked(true);
+}
+
+void frmPropManager::optDie_Click(int index)
+{
+    if (index >= 0 && index < 4)
+        tbxDie->setText(QString::fromLatin1(kDiePresets[index]));
+}
+
+void frmPropManager::tbxDie_Change()
+{
+    const auto v = StrictNumber(tbxDie->text());
+    int preset = 4;
+    for (int i = 0; i < 4; ++i)
+        if (v.value_or(0.0) == kDieValues[i])
+            preset = i;
+    if (v)
+        ITMInfo.Dielectric = *v;
+    optDie[static_cast<std::size_t>(preset)]->setChecked(true);
+}
+
+void frmPropManager::SliderEntry(QSlider* slider, QLineEdit* box, double& stored)
+{
+    const auto v = StrictNumber(box->text());
+    if (!v)
         return;
+    const double rounded = std::nearbyint(*v);  // halves to the even neighbour
+    if (rounded >= slider->minimum() && rounded <= slider->maximum()) {
+        sliderGuard_ = true;
+        slider->setValue(static_cast<int>(rounded));
+        sliderGuard_ = false;
     }
-    const auto& st = head->Site;
-    lblSite->setText(QStringLiteral("Station: %1\nLatitude: %2\nLongitude: %3\nReceiver height: %4 m\n"
-                                    "Transmitter height (AMSL): %5 m\nRadius: %6 km\nBin: %7 seconds")
-                         .arg(QString::fromLatin1(st.ID.trimmed().c_str()))
-                         .arg(st.Lat, 0, 'f', 5)
-                         .arg(st.Lon, 0, 'f', 5)
-                         .arg(static_cast<double>(st.RxHeightAGL), 0, 'f', 1)
-                         .arg(static_cast<double>(st.TxHeightAMSL), 0, 'f', 1)
-                         .arg(st.Radius)
-                         .arg(st.BinSize * 3600.0, 0, 'f', 1));
-    tbxFreq->setText(QString::number(static_cast<double>(st.Frequency), 'f', 1));
-    const auto& m = head->ITM;
-    lblModel->setText(QStringLiteral("Model: %1\nPolarisation: %2\nRadio climate: %3\nDielectric constant: %4\n"
-                                     "Conductivity: %5 S/m\nSurface refractivity: %6 N-units\nConfidence: %7 %\n"
-                                     "Reliability: %8 %")
-                          .arg(ModelName(head->ModelCode()))
-                          .arg(m.Polarization == 0 ? QStringLiteral("Horizontal") : QStringLiteral("Vertical"))
-                          .arg(m.RadioClimate)
-                          .arg(m.Dielectric)
-                          .arg(m.Conductivity)
-                          .arg(m.SurfRef)
-                          .arg(m.Confidence)
-                          .arg(m.Reliability));
+    stored = *v;
+}
+
+void frmPropManager::QVXLatLon1_DblClick()
+{
+    QVXLatLon1->setResolution(latlonRes(QVXLatLon1->Resolution()));
+}
+
+void frmPropManager::done(int result)
+{
+    FileTools tools;
+    tools.SetClientApp(PropMgr().clientTitle);
+    tools.SaveFormPosition(QStringLiteral("frmPropManager"), y() * 15.0, x() * 15.0);
+    QDialog::done(result);
 }
 
 void frmPropManager::SetSwatch(int index, std::int32_t color)

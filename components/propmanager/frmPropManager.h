@@ -4,6 +4,7 @@
 // the grid into a ".qvprop" file. Its logic is in PropJob and modPropMgrMain.
 #pragma once
 
+#include "components/propmanager/PropFiles.h"
 #include "components/propmanager/modAntPattern.h"
 #include "components/propmanager/modPropMgrMain.h"
 
@@ -13,6 +14,9 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QSlider;
+class QVXLatLon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -87,11 +91,48 @@ public:
     QPushButton* cmdSaveSet = nullptr;
     QPushButton* cmdReadSet = nullptr;
     QPushButton* cmdDefault = nullptr;
-    QLabel* lblSite = nullptr;
-    QLabel* lblModel = nullptr;
+    // Station Parameters: the selected grid's site, shown and not edited.
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxStationHt = nullptr;
+    QLineEdit* tbxTermHt = nullptr;
+    QComboBox* cboBinSize = nullptr;
+    QLineEdit* tbxRadius = nullptr;
+    QVXLatLon* QVXLatLon1 = nullptr;
+    QComboBox* cboTRes = nullptr;
+    // Model Parameters: the selected grid's Longley-Rice settings.
+    QPushButton* cmdAntPol = nullptr;
+    QComboBox* CboRadioClimate = nullptr;
+    std::array<QRadioButton*, 6> optCond{};
+    QLineEdit* tbxCond = nullptr;
+    std::array<QRadioButton*, 5> optDie{};
+    QLineEdit* tbxDie = nullptr;
+    QSlider* sldrSurfRefract = nullptr;
+    QLineEdit* tbxSurfRefract = nullptr;
+    QSlider* sldrConf = nullptr;
+    QLineEdit* tbxConf = nullptr;
+    QSlider* sldrRel = nullptr;
+    QLineEdit* tbxRel = nullptr;
+
+    // The site and model of the selected grid as the pages show them.
+    PathLossSite_Type SiteInfo;
+    PathLossITM_Type ITMInfo;
+
+    // The page handlers: each keeps SiteInfo/ITMInfo and the companion control
+    // in step with the text shown.
+    void cmdAntPol_Click();
+    void optCond_Click(int index);
+    void tbxCond_Change();
+    void optDie_Click(int index);
+    void tbxDie_Change();
+    void QVXLatLon1_DblClick();
+
+    // Closing by "Close" or the title bar keeps the window's place for next time.
+    void done(int result) override;
 
 private:
     void tbxGreaterThan_Change(int index);
+    void FillTerrainList();
+    void SliderEntry(QSlider* slider, QLineEdit* box, double& stored);
     void SetSwatch(int index, std::int32_t color);
     void PickColor(int index);
     void ShowSite();
@@ -102,6 +143,7 @@ private:
     std::array<std::int32_t, 11> colors_{};
     std::int32_t backColor_ = 0;
     bool writing_ = false;
+    bool sliderGuard_ = false;
     bool powerGuard_ = false;
     Pattern LoadedPattern{};
     Pattern ShownPattern{};

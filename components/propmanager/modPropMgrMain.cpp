@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 
 namespace propmgr {
 
@@ -200,6 +201,45 @@ void SaveCoverageSettings(SettingsStore& store, const QString& app, const PropJo
             store.SaveSetting(app, sec, QStringLiteral("D%1").arg(i), in.disabled[k] ? 1 : 0);
     }
     store.SaveSetting(app, sec, QStringLiteral("HighResPop"), in.censusBlocks);
+}
+
+QString FormatPattern(double value, const QString& pattern)
+{
+    const int point = static_cast<int>(pattern.indexOf(QLatin1Char('.')));
+    const QString intPart = point < 0 ? pattern : pattern.left(point);
+    const QString decPart = point < 0 ? QString() : pattern.mid(point + 1);
+    const int decimals = static_cast<int>(decPart.size());
+    const int required = static_cast<int>(decPart.count(QLatin1Char('0')));
+    const bool grouped = intPart.contains(QLatin1Char(','));
+    const int minIntDigits = static_cast<int>(intPart.count(QLatin1Char('0')));
+
+    const double scale = std::pow(10.0, decimals);
+    // Halves away from zero, on the decimal text to avoid binary rounding (2.675).
+    const double scaled = std::round(std::abs(value) * scale + 1e-9 * std::max(1.0, std::abs(value) * scale));
+    const bool negative = value < 0 && scaled > 0;
+    const auto whole = static_cast<long long>(std::floor(scaled / scale));
+    const auto frac = static_cast<long long>(scaled - static_cast<double>(whole) * scale);
+
+    QString digits = whole == 0 ? QString() : QString::number(whole);
+    while (digits.size() < minIntDigits)
+        digits.prepend(QLatin1Char('0'));
+    if (grouped)
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, QLatin1Char(','));
+    QString out = (negative ? QStringLiteral("-") : QString()) + digits;
+    if (point >= 0) {
+        QString f = decimals > 0 ? QString::number(frac).rightJustified(decimals, QLatin1Char('0')) : QString();
+        while (f.size() > required && f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        out += QLatin1Char('.') + f;
+    }
+    return out;
+}
+
+int latlonRes(int resolution)
+{
+    const int next = resolution + 1;
+    return next > 2 || next < 0 ? 0 : next;
 }
 
 }  // namespace propmgr

@@ -59,4 +59,15 @@ void SaveCoverageSettings(SettingsStore& store, const QString& ownTitle, const P
 // ignored, stops at the first character that cannot continue a number; 0 when none.
 double LeadingNumber(const QString& text);
 
+// A number in one of the window's display patterns: "#" a digit shown only
+// when significant, "0" a digit always shown, "," thousands grouping, "." the
+// decimal point (always shown when in the pattern); rounded to the pattern's
+// decimals, halves away from zero. So "###" shows 0 as an empty box and
+// "###.##" shows 50 as "50.", as the window's boxes show them.
+QString FormatPattern(double value, const QString& pattern);
+
+// The lat/lon control's next display resolution: 0 (D-M-S), 1 (D-Min),
+// 2 (degrees), then 0 again; anything above 2 starts again at 0.
+int latlonRes(int resolution);
+
 }  // namespace propmgr

@@ -1,10 +1,14 @@
 #include "components/propmanager/frmPropManager.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/FileTools.h"
 #include "tests/components/propmanager/GridFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,4 +292,135 @@ TEST(PropMgrFiles, ListsMoreGridsThanAByteCounts)
     }
     EXPECT_EQ(GetFileNamesFromDisk(dir.path()).size(), 300u);
     EXPECT_TRUE(GetFileNamesFromDisk(dir.filePath(QStringLiteral("none"))).empty());
+}
+
+TEST(PropManagerPages, DisplayPatternsAndResolutionCycle)
+{
+    struct Case {
+        double value;
+        const char* pattern;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.005, "0.000", "0.005"}, {5, "0.000", "5.000"},        {15, "###", "15"},
+        {301.4, "###", "301"},     {0, "###", ""},               {50, "###.##", "50."},
+        {99.5, "###.##", "99.5"},  {0, "###.##", "."},           {1234, "#,###", "1,234"},
+        {0, "#,###", ""},          {98.1, "##,###", "98"},       {1000, "##,###", "1,000"},
+        {98.1, "##,###.#", "98.1"}, {1000, "##,###.#", "1,000."}, {14.76, "##", "15"},
+        {0, "##", ""},             {60, "##0.0", "60.0"},        {-54.94, "##0.0", "-54.9"},
+        {0, "##0.0", "0.0"},       {2.5, "###", "3"},            {-2.5, "###", "-3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPattern(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
+            << c.value << " " << c.pattern;
+    EXPECT_EQ(latlonRes(1), 2);
+    EXPECT_EQ(latlonRes(2), 0);
+    EXPECT_EQ(latlonRes(0), 1);
+    EXPECT_EQ(latlonRes(7), 0);
+}
+
+TEST(PropManagerPages, TheSelectedGridFillsTheStationAndModelPages)
+{
+    Fixture fx;
+    GridShape g;
+    WriteGrid(fx.dir.path(), g);
+    frmPropManager w;
+    ASSERT_EQ(w.gSelFile, 0);
+    EXPECT_EQ(w.tbxID->text(), QStringLiteral("WTST-FM"));
+    EXPECT_EQ(w.tbxRadius->text(), QStringLiteral("60"));
+    EXPECT_EQ(w.tbxTermHt->text(), QStringLiteral("9"));
+    EXPECT_EQ(w.tbxStationHt->text(), QStringLiteral("300"));
+    EXPECT_EQ(w.cboBinSize->currentText(), QStringLiteral("15 Second"));
+    EXPECT_NEAR(w.QVXLatLon1->LatDDeg(), g.siteLat, 1e-6);
+    EXPECT_NEAR(w.QVXLatLon1->LonDDeg(), g.siteLon, 1e-6);
+    EXPECT_EQ(w.CboRadioClimate->currentText(), QStringLiteral("Maritime Temperate, Over Land"));
+    EXPECT_EQ(w.tbxCond->text(), QStringLiteral("0.005"));
+    EXPECT_TRUE(w.optCond[1]->isChecked());
+    EXPECT_TRUE(w.optDie[1]->isChecked());
+    EXPECT_EQ(w.tbxConf->text(), QStringLiteral("50."));
+    EXPECT_EQ(w.cmdAntPol->text(), QStringLiteral("Horizontal"));
+    EXPECT_EQ(w.ITMInfo.Conductivity, 0.005);
+    EXPECT_EQ(w.ITMInfo.Confidence, 50.0);
+    EXPECT_NEAR(w.SiteInfo.BinSize, 15.0 / 3600.0, 1e-12);
+    // The parameters are shown, not edited.
+    EXPECT_FALSE(w.tbxID->isEnabled());
+    EXPECT_FALSE(w.tbxCond->isEnabled());
+    EXPECT_TRUE(w.List_Prop->isEnabled());
+    // Three terrain entries, however often the window is filled.
+    EXPECT_EQ(w.cboTRes->count(), 3);
+    w.Init();
+    EXPECT_EQ(w.cboTRes->count(), 3);
+}
+
+TEST(PropManagerPages, HandlersKeepTheRecordsInStepWithTheText)
+{
+    Fixture fx;
+    frmPropManager w;
+
+    w.tbxCond->setText(QStringLiteral("0.02"));
+    EXPECT_TRUE(w.optCond[3]->isChecked());
+    EXPECT_EQ(w.tbxCond->text(), QStringLiteral("0.020"));  // the preset's own form
+    EXPECT_EQ(w.ITMInfo.Conductivity, 0.02);
+    w.tbxCond->setText(QStringLiteral("0.0200001"));
+    EXPECT_TRUE(w.optCond[5]->isChecked());
+    EXPECT_EQ(w.ITMInfo.Conductivity, 0.0200001);
+
+    w.tbxDie->setText(QStringLiteral("25"));
+    EXPECT_TRUE(w.optDie[2]->isChecked());
+    w.tbxDie->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(w.optDie[4]->isChecked());
+    EXPECT_EQ(w.ITMInfo.Dielectric, 25.0);  // not a number: kept
+
+    w.tbxConf->setText(QStringLiteral("50.5"));
+    EXPECT_EQ(w.sldrConf->value(), 50);
+    EXPECT_EQ(w.ITMInfo.Confidence, 50.5);
+    EXPECT_EQ(w.tbxConf->text(), QStringLiteral("50.5"));
+    w.tbxConf->setText(QStringLiteral("150"));
+    EXPECT_EQ(w.sldrConf->value(), 50);
+    EXPECT_EQ(w.ITMInfo.Confidence, 150.0);
+    w.sldrRel->setValue(90);  // the user moves the slider
+    EXPECT_EQ(w.tbxRel->text(), QStringLiteral("90"));
+    EXPECT_EQ(w.ITMInfo.Reliability, 90.0);
+
+    w.tbxID->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234"));
+    EXPECT_EQ(w.SiteInfo.ID.raw(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    struct Num {
+        QLineEdit* box;
+        const char* text;
+        double expected;
+    };
+    for (const Num& n : {Num{w.tbxFreq, "98.1", 98.1}, Num{w.tbxFreq, "2,400", 2400}, Num{w.tbxFreq, "", 0},
+                         Num{w.tbxRadius, "2.5", 2}, Num{w.tbxRadius, "3.5", 4}, Num{w.tbxTermHt, "12 m", 12}}) {
+        n.box->setText(QString::fromLatin1(n.text));
+        const double got = n.box == w.tbxFreq ? w.SiteInfo.Frequency
+                           : n.box == w.tbxRadius ? w.SiteInfo.Radius
+                                                  : w.SiteInfo.RxHeightAGL;
+        EXPECT_NEAR(got, n.expected, 1e-4) << n.text;
+    }
+    w.cboBinSize->setCurrentIndex(3);
+    EXPECT_NEAR(w.SiteInfo.BinSize, 15.0 / 3600.0, 1e-12);
+
+    w.cmdAntPol_Click();
+    EXPECT_EQ(w.cmdAntPol->text(), QStringLiteral("Vertical"));
+    EXPECT_EQ(w.ITMInfo.Polarization, 1);
+    w.cmdAntPol_Click();
+    EXPECT_EQ(w.ITMInfo.Polarization, 0);
+
+    w.QVXLatLon1->setResolution(1);
+    w.QVXLatLon1_DblClick();
+    EXPECT_EQ(w.QVXLatLon1->Resolution(), 2);
+    w.QVXLatLon1_DblClick();
+    EXPECT_EQ(w.QVXLatLon1->Resolution(), 0);
+}
+
+TEST(PropManagerPages, TheWindowOpensWhereItWasClosed)
+{
+    Fixture fx;
+    {
+        frmPropManager w;
+        w.move(160, 80);
+        w.cmdCancel->click();
+    }
+    frmPropManager again;
+    EXPECT_EQ(again.pos(), QPoint(160, 80));
 }
