@@ -99,109 +99,6 @@ long RoundEven(double v) { return std::lrint(v); }
 
 }  // namespace
 
-std::vector<std::uint8_t> WritePathLossHead(const PathLossHead_Type& h)
-{
-    Out o;
-    const auto head = WriteBinHead(h.Head);
-    o.bytes.assign(head.begin(), head.end());
-    o.Num(h.ITM.Polarization);
-    o.Num(h.ITM.RadioClimate);
-    o.Num(h.ITM.Dielectric);
-    o.Num(h.ITM.Conductivity);
-    o.Num(h.ITM.SurfRef);
-    o.Num(h.ITM.Confidence);
-    o.Num(h.ITM.Reliability);
-    o.Fixed(h.Site.ID);
-    o.Num(h.Site.Lat);
-    o.Num(h.Site.Lon);
-    o.Num(h.Site.RxHeightAGL);
-    o.Num(h.Site.TxHeightAMSL);
-    o.Num(h.Site.Frequency);
-    o.Num(h.Site.Status);
-    o.Num(h.Site.TerrainCode);
-    o.Num(h.Site.Radius);
-    o.Num(h.Site.BinSize);
-    o.Fixed(h.Site.FilePath);
-    o.Counted(h.Text1);
-    o.Counted(h.Text2);
-    o.Num(h.RowLat);
-    o.Num(h.North);
-    o.Num(h.South);
-    o.Num(h.East);
-    o.Num(h.West);
-    o.Num(h.LastColumn);
-    return o.bytes;
-}
-
-std::optional<PathLossHead_Type> ReadPathLossHead(std::span<const std::uint8_t> bytes)
-{
-    if (bytes.size() < PathLossHead_Type::kFixedSize)
-        return std::nullopt;
-    PathLossHead_Type h;
-    h.Head = ReadBinHead(bytes);
-    In in(bytes.subspan(BinHead_Type::kSize));
-    h.ITM.Polarization = in.Num<std::int16_t>();
-    h.ITM.RadioClimate = in.Num<std::int16_t>();
-    h.ITM.Dielectric = in.Num<double>();
-    h.ITM.Conductivity = in.Num<double>();
-    h.ITM.SurfRef = in.Num<double>();
-    h.ITM.Confidence = in.Num<double>();
-    h.ITM.Reliability = in.Num<double>();
-    in.Fixed(h.Site.ID);
-    h.Site.Lat = in.Num<double>();
-    h.Site.Lon = in.Num<double>();
-    h.Site.RxHeightAGL = in.Num<float>();
-    h.Site.TxHeightAMSL = in.Num<float>();
-    h.Site.Frequency = in.Num<float>();
-    h.Site.Status = in.Num<std::int32_t>();
-    h.Site.TerrainCode = in.Num<std::int16_t>();
-    h.Site.Radius = in.Num<std::int16_t>();
-    h.Site.BinSize = in.Num<double>();
-    in.Fixed(h.Site.FilePath);
-    for (std::string* text : {&h.Text1, &h.Text2}) {
-        if (!in.Has(2))
-            return std::nullopt;
-        const auto n = in.Num<std::int16_t>();
-        if (n < 0 || !in.Has(static_cast<std::size_t>(n)))
-            return std::nullopt;
-        const auto at = BinHead_Type::kSize + in.pos();
-        text->assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                     bytes.begin() + static_cast<std::ptrdiff_t>(at) + n);
-        in.Skip(static_cast<std::size_t>(n));
-    }
-    if (!in.Has(42))
-        return std::nullopt;
-    h.RowLat = in.Num<double>();
-    h.North = in.Num<double>();
-    h.South = in.Num<double>();
-    h.East = in.Num<double>();
-    h.West = in.Num<double>();
-    h.LastColumn = in.Num<std::int16_t>();
-    return h;
-}
-
-std::optional<PathLossHead_Type> ReadPathLossHeadFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The two variable texts are at most 2 x 32767 bytes.
-    const QByteArray a = f.read(PathLossHead_Type::kFixedSize + 2 * 32767);
-    return ReadPathLossHead({reinterpret_cast<const std::uint8_t*>(a.constData()), static_cast<std::size_t>(a.size())});
-}
-
-std::string JobBaseName(const std::string& path)
-{
-    std::string name = path;
-    const auto slash = name.find_last_of("/\\");
-    if (slash != std::string::npos)
-        name = name.substr(slash + 1);
-    const auto dot = name.find_last_of('.');
-    if (dot != std::string::npos)
-        name = name.substr(0, dot);
-    return name;
-}
-
 QString ModelName(int code)
 {
     switch (code) {
@@ -242,11 +139,11 @@ bool PathLoss::Init(const QString& propFile)
 {
     Clear();
     head_ = PathLossHead_Type{};
-    head_.Site.Status = -1;
+    head_.Site.ErrorFlag = -1;
     const auto bytes = ReadAll(propFile);
     auto head = ReadPathLossHead(bytes);
     // A renamed or foreign file (its stored job path names another base) is refused.
-    if (!head || head->Site.Status == -1 || JobBaseName(head->Site.FilePath.trimmed()) != Base(QFileInfo(propFile).fileName()))
+    if (!head || head->Site.ErrorFlag == -1 || JobBaseName(head->Site.FilePath.trimmed()) != Base(QFileInfo(propFile).fileName()))
         return false;
     if (!(head->Site.BinSize > 0.0) || !std::isfinite(head->Site.BinSize) || head->LastColumn < 0 ||
         !(head->RowLat > head->South) || !std::isfinite(head->RowLat) || !std::isfinite(head->South))

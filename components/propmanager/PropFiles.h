@@ -4,39 +4,11 @@
 // server) and is shipped as one ".qvprop" file: a zip archive (platform Archiver) holding, in
 // this order, B.index, B.key, B.bmp and B.pop, where B is the base name of the grid.
 //
-// Every one of those files except the picture begins with the grid's header, PathLossHead_Type.
-// Stored layout (little-endian, no gaps; n and m the lengths of the two variable texts, always
-// 0 in files this program writes):
-//
-//   offset   size   field
-//   -------  -----  ---------------------------------------------------------------------
-//        0    466   BinHead_Type (app/core/BinHead.h); block byte 2 (offset 76) model code,
-//                   block byte 3 (offset 77) 3 in key files, block bytes 20/21 (offsets 94/95)
-//                   census year and resolution in population files
-//      466      2   int16  polarisation (0 horizontal)
-//      468      2   int16  radio climate
-//      470      8   double dielectric constant
-//      478      8   double conductivity, S/m
-//      486      8   double surface refractivity, N-units
-//      494      8   double confidence, percent
-//      502      8   double reliability, percent
-//      510     26   text   station identifier
-//      536      8   double site latitude, degrees north
-//      544      8   double site longitude, degrees east (west negative)
-//      552      4   float  receiver height above ground, m
-//      556      4   float  transmitter height above sea level, m
-//      560      4   float  frequency, MHz
-//      564      4   int32  status, -1 = header not usable
-//      568      2   int16  terrain resolution code
-//      570      2   int16  radius, km
-//      572      8   double bin size, degrees
-//      580    256   text   path of the job file; its base name is the base name of every job file
-//      836  2 + n   int16 length + text (empty)
-//  838 + n  2 + m   int16 length + text (empty)
-//  840+n+m      8   double row latitude of the first stored row
-//  848+n+m     32   double North, South, East, West bounds
-//  880+n+m      2   int16  last column index L
-//  882+n+m          rows of L + 1 int16 cells, north row first, west cell first
+// Every one of those files except the picture begins with the grid's header, PathLossHead_Type
+// (app/core/PathLossHead.h, the server's layout): block byte 2 (offset 76) model code, block
+// byte 3 (offset 77) 3 in key files, block bytes 20/21 (offsets 94/95) census year and
+// resolution in population files; the two variable texts are empty in files this program
+// writes. Rows of L + 1 int16 cells follow it, north row first, west cell first.
 //
 // ".pathloss" cells: loss in hundredths of a dB, 32767 = no value.
 // ".index" cells: received level in hundredths of a dB(mW), 32767 above 327.67, -32766 below
@@ -52,6 +24,7 @@
 #pragma once
 
 #include "app/core/BinHead.h"
+#include "app/core/PathLossHead.h"
 
 #include <QString>
 
@@ -73,56 +46,23 @@ public:
 
 // ---------------------------------------------------------------------------------------------
 // Header of every grid-derived file.
-struct PathLossITM_Type {
-    std::int16_t Polarization = 0;
-    std::int16_t RadioClimate = 0;
-    double Dielectric = 0.0;
-    double Conductivity = 0.0;
-    double SurfRef = 0.0;
-    double Confidence = 0.0;
-    double Reliability = 0.0;
-    bool operator==(const PathLossITM_Type&) const = default;
-};
+// The header is the server's, one layout for both programs.
+using pathloss::PathLossHead_Type;
+using pathloss::PathLossITM_Type;
+using pathloss::PathLossSite_Type;
+using pathloss::JobBaseName;
 
-struct PathLossSite_Type {
-    FixedText<26> ID;
-    double Lat = 0.0;
-    double Lon = 0.0;
-    float RxHeightAGL = 0.0f;
-    float TxHeightAMSL = 0.0f;
-    float Frequency = 0.0f;
-    std::int32_t Status = 0;
-    std::int16_t TerrainCode = 0;
-    std::int16_t Radius = 0;
-    double BinSize = 0.0;
-    FixedText<256> FilePath;
-    bool operator==(const PathLossSite_Type&) const = default;
-};
-
-struct PathLossHead_Type {
-    static constexpr std::size_t kFixedSize = 882;
-
-    BinHead_Type Head;
-    PathLossITM_Type ITM;
-    PathLossSite_Type Site;
-    std::string Text1;
-    std::string Text2;
-    double RowLat = 0.0;
-    double North = 0.0, South = 0.0, East = 0.0, West = 0.0;
-    std::int16_t LastColumn = 0;
-
-    std::uint8_t ModelCode() const { return Head.Block[2]; }
-    std::size_t Size() const { return kFixedSize + Text1.size() + Text2.size(); }
-    bool operator==(const PathLossHead_Type&) const = default;
-};
-
-std::vector<std::uint8_t> WritePathLossHead(const PathLossHead_Type& h);
+inline std::vector<std::uint8_t> WritePathLossHead(const PathLossHead_Type& h) { return pathloss::WriteHeader(h); }
 // The header at the start of the bytes; nullopt when they are too short for it.
-std::optional<PathLossHead_Type> ReadPathLossHead(std::span<const std::uint8_t> bytes);
+inline std::optional<PathLossHead_Type> ReadPathLossHead(std::span<const std::uint8_t> bytes)
+{
+    return pathloss::ReadHeader(bytes);
+}
 // The header of a file; nullopt when the file is missing or too short.
-std::optional<PathLossHead_Type> ReadPathLossHeadFile(const QString& path);
-// Base name as job files compare it: last component (either separator) up to its last dot.
-std::string JobBaseName(const std::string& path);
+inline std::optional<PathLossHead_Type> ReadPathLossHeadFile(const QString& path)
+{
+    return pathloss::ReadHeaderFile(path.toStdString());
+}
 // "Longley-Rice", "FCC Curves", "Okamura-Hata", "Cost-231", "Generic", else "Unknown".
 QString ModelName(int code);
 

@@ -563,9 +563,8 @@ void frmPropManager::ShowSite()
     // The site and model of the selected grid; a missing or unusable header
     // gives blank records marked -1.
     PathLossSite_Type site;
-    PathLossITM_Type itm;
-    site.Status = -1;
-    itm.Polarization = -1;
+    PathLossITM_Type itm{-1, 0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    site.ErrorFlag = -1;
     if (gSelFile >= 0)
         if (const auto head = ReadPathLossHeadFile(gPLFiles[static_cast<std::size_t>(gSelFile)].path)) {
             site = head->Site;

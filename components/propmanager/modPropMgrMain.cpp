@@ -56,7 +56,7 @@ std::vector<PLFile_Type> GetFileNamesFromDisk(const QString& folder)
         PLFile_Type f;
         f.path = fi.absoluteFilePath();
         const auto head = ReadPathLossHeadFile(f.path);
-        if (head && head->Site.Status != -1 &&
+        if (head && head->Site.ErrorFlag != -1 &&
             JobBaseName(head->Site.FilePath.trimmed()) == JobBaseName(fi.fileName().toStdString()))
             f.id = QString::fromLatin1(head->Site.ID.trimmed().c_str()).trimmed();
         found.emplace_back(fi, f);

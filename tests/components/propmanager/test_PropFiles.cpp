@@ -93,7 +93,7 @@ TEST(PathLossReader, AcceptsOnlyItsOwnBaseNameAndWholeFiles)
         return f.fileName();
     };
     auto head = propmgr::testing::MakeHead(g);
-    head.Site.Status = -1;
+    head.Site.ErrorFlag = -1;
     const auto bad = WritePathLossHead(head);
     struct Case { QString path; bool ok; };
     const Case cases[] = {
