@@ -39,6 +39,18 @@ QString FolderTable::DataFolder()
     return QDir::cleanPath(QString::fromStdString(::ResourceFolder().string()));
 }
 
+// The population grids are made by the build: an overridden data folder holds
+// them itself, else they lie where the build puts generated data.
+QString FolderTable::GeneratedFolder()
+{
+    {
+        std::lock_guard<std::mutex> lock(gOverrideMutex);
+        if (!gDataOverride.isEmpty())
+            return gDataOverride;
+    }
+    return QDir::cleanPath(QString::fromStdString(::GeneratedDataFolder().string()));
+}
+
 QString FolderTable::UserFolder()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
@@ -62,17 +74,17 @@ QString FolderTable::ResourceFolder() const { return folder(QStringLiteral("Reso
 
 QString FolderTable::FCCTerFolder() const
 {
-    return folder(QStringLiteral("FCCTerFolder"), DataFolder() + QStringLiteral("/terrain/fcc30"));
+    return folder(QStringLiteral("FCCTerFolder"), ResourceFolder() + QStringLiteral("/fccter"));
 }
 
 QString FolderTable::GlobeFolder() const
 {
-    return folder(QStringLiteral("gGlobeDIR"), DataFolder() + QStringLiteral("/terrain/globe30"));
+    return folder(QStringLiteral("gGlobeDIR"), ResourceFolder() + QStringLiteral("/globe"));
 }
 
 QString FolderTable::USGSTerFolder() const
 {
-    return folder(QStringLiteral("USGSTerFolder"), DataFolder() + QStringLiteral("/terrain/usgs03"));
+    return folder(QStringLiteral("USGSTerFolder"), ResourceFolder() + QStringLiteral("/terrain"));
 }
 
 QString FolderTable::SRTM01TerFolder() const
@@ -89,10 +101,10 @@ QString FolderTable::PathLossFolder() const
 
 QString FolderTable::PopulationFolder() const
 {
-    return folder(QStringLiteral("PopulationFolder"), DataFolder() + QStringLiteral("/population/pop30"));
+    return folder(QStringLiteral("PopulationFolder"), GeneratedFolder() + QStringLiteral("/population/pop30"));
 }
 
 QString FolderTable::HRPopFolder() const
 {
-    return folder(QStringLiteral("HRPopFolder"), DataFolder() + QStringLiteral("/population/pop12"));
+    return folder(QStringLiteral("HRPopFolder"), GeneratedFolder() + QStringLiteral("/population/pop12"));
 }

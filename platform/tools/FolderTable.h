@@ -1,17 +1,21 @@
 // The program's named data folders and population grid paths. Each folder is a
 // setting of section "Folders" under "Common" (so the main program, the
 // path-loss server and the components agree); when unset it falls back to a
-// default under the install data folder or the per-user folder.
+// default under the install data folder or the per-user folder. The terrain
+// defaults are the folders the main program's terrain readers use, so the
+// server and the propagation manager find the same shipped tiles.
 //
 //   ResourceFolder   "ResourceFolder"   default: data folder
-//   FCCTerFolder     "FCCTerFolder"     default: data folder/terrain/fcc30
-//   GlobeFolder      "gGlobeDIR"        default: data folder/terrain/globe30
-//   USGSTerFolder    "USGSTerFolder"    default: data folder/terrain/usgs03
+//   FCCTerFolder     "FCCTerFolder"     default: resource folder/fccter
+//   GlobeFolder      "gGlobeDIR"        default: resource folder/globe
+//   USGSTerFolder    "USGSTerFolder"    default: resource folder/terrain (the shipped 3" tiles)
 //   SRTM01TerFolder  "SRTM01TerFolder"  default: resource folder/ter01sec
 //   CacheFolder      "CacheFolder"      default: per-user folder
 //   PathLossFolder   "PathLossFolder"   default: per-user folder/PathLoss
-//   PopulationFolder "PopulationFolder" default: data folder/population/pop30  (30 arc-second, 2000)
-//   HRPopFolder      "HRPopFolder"      default: data folder/population/pop12  (12 arc-second, 2010)
+//   PopulationFolder "PopulationFolder" default: generated data/population/pop30  (30 arc-second, 2000)
+//   HRPopFolder      "HRPopFolder"      default: generated data/population/pop12  (12 arc-second, 2010)
+// (the generated data folder is the build tree's data/ when run from the build
+// tree, else the data folder: the build makes the grids from the census sources)
 #pragma once
 
 #include <QString>
@@ -33,6 +37,9 @@ public:
     static QString DataFolder();
     // The per-user folder: $XDG_DATA_HOME/orbalyx (default ~/.local/share/orbalyx).
     static QString UserFolder();
+    // Where the data the build makes lie (ResourcePath's GeneratedDataFolder,
+    // or the overridden data folder).
+    static QString GeneratedFolder();
     // Overrides DataFolder() for the rest of the run (tests, relocated installs);
     // an empty text restores the default search.
     static void SetDataFolder(const QString& folder);

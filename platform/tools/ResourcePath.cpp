@@ -42,3 +42,14 @@ std::filesystem::path ResourceFolder()
         return exe.parent_path().parent_path() / "share" / "orbalyx";
     return fs::path("/usr/share/orbalyx");
 }
+
+std::filesystem::path GeneratedDataFolder()
+{
+    const fs::path resources = ResourceFolder();
+#if defined(ORBALYX_DATA_DIR) && defined(ORBALYX_BUILT_DATA_DIR)
+    std::error_code ec;
+    if (fs::equivalent(resources, fs::path(ORBALYX_DATA_DIR), ec))
+        return fs::path(ORBALYX_BUILT_DATA_DIR);
+#endif
+    return resources;
+}

@@ -15,3 +15,9 @@
 std::filesystem::path ResourceFolder();
 // Overrides the answer (tests, command line); an empty path removes the override.
 void SetResourceFolderOverride(const std::filesystem::path& folder);
+
+// The folder of the data files the build makes from shipped sources (the
+// census tiles, the population grids): the build tree's data/ while the
+// program runs from the build tree (the resource folder is then the source
+// tree's data/, which holds only the sources), else the resource folder.
+std::filesystem::path GeneratedDataFolder();

@@ -296,6 +296,8 @@ TEST(FolderTable, StoredFolderWinsOverDefault)
     FolderTable::SetDataFolder(tmp.filePath("install/data"));
     EXPECT_EQ(t.ResourceFolder(), tmp.filePath("install/data"));
     EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("install/data/ter01sec"));
+    // The shipped 3" tiles lie in the data folder's "terrain".
+    EXPECT_EQ(t.USGSTerFolder(), tmp.filePath("install/data/terrain"));
     EXPECT_EQ(t.PopGridPath2000(), t.PopulationFolder());
     EXPECT_TRUE(t.CacheFolder().startsWith(FolderTable::UserFolder()));
 
@@ -303,6 +305,7 @@ TEST(FolderTable, StoredFolderWinsOverDefault)
     s.SaveSetting("Common", "folders", "HRPOPFOLDER", tmp.filePath("pop12"));
     EXPECT_EQ(t.ResourceFolder(), tmp.filePath("res"));
     EXPECT_EQ(t.SRTM01TerFolder(), tmp.filePath("res/ter01sec"));
+    EXPECT_EQ(t.GlobeFolder(), tmp.filePath("res/globe"));
     EXPECT_EQ(t.PopGridPath2010(), tmp.filePath("pop12"));
     EXPECT_EQ(s.GetSetting("Common", "Folders", "ResourceFolder"), tmp.filePath("res/"));
     FolderTable::SetDataFolder(QString());
