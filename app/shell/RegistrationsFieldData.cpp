@@ -11,6 +11,7 @@
 #include "app/draw/DrawHost.h"
 #include "app/fielddata/frmCreateUnderlay.h"
 #include "app/fielddata/frmFieldKey.h"
+#include "app/fielddata/frmSelectUnderlays.h"
 #include "app/fielddata/modFieldLayer.h"
 #include "app/jobview/modHitTests.h"
 #include "app/map/MapTarget.h"
@@ -100,6 +101,17 @@ void RegisterFieldData()
     });
     frmMain::RegisterCommand(QStringLiteral("FieldImport"), [](const QString&) { fieldlayer::ShowImportFrm(); });
     frmMain::RegisterCommand(QStringLiteral("RegisterBMP"), [](const QString&) { OpenRegisterBitmap(); });
+    // The user underlays to paint, for the view: the panel's user underlay row
+    // runs it before the map paints them.
+    frmMain::RegisterCommand(QStringLiteral("SelectUnderlays"), [](const QString&) {
+        SetViewFromMap();
+        const userunderlay::Bounds_Type& v = userunderlay::State().view;
+        if (!userunderlay::CViewOK(v))
+            return;
+        underlaywin::frmSelect dlg(modUtilForm::MainWindow());
+        dlg.exec();
+        RequestMapRepaint(0, false);
+    });
 
     FieldMeasurementLink& link = Overlays().field;
     link.displayList = [](double nLat, double eLon, double sLat, double wLon) {

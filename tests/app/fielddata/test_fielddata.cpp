@@ -6,6 +6,7 @@
 #include "app/fielddata/frmFieldKey.h"
 #include "app/fielddata/frmFieldSelect.h"
 #include "app/fielddata/frmFieldSetValues.h"
+#include "app/fielddata/frmSelectUnderlays.h"
 #include "app/fielddata/modFieldLayer.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
 #include "components/mapdata/underlay/UserUnderlay.h"
@@ -288,6 +289,17 @@ TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
     EXPECT_EQ(userunderlay::ReadBrand(uly), (userunderlay::Bounds_Type{47.7, 47.5, -122.2, -122.5}));
     EXPECT_EQ(relisted, 1);
     EXPECT_EQ(userunderlay::CurrentDisplayList().size(), 1u);
+
+    // Chosen in the selection window, the picture is unpacked and shown.
+    underlaywin::frmSelect sel;
+    ASSERT_EQ(sel.lstAvailable->count(), 1);
+    sel.lstAvailable->setCurrentRow(0);
+    sel.cmdAdd->click();
+    sel.cmdCancel->click();
+    EXPECT_FALSE(userunderlay::CurrentDisplayList()[0].Show);
+    sel.cmdOK->click();
+    ASSERT_TRUE(userunderlay::CurrentDisplayList()[0].Show);
+    EXPECT_EQ(QImage(userunderlay::CurrentDisplayList()[0].BMPName).size(), QSize(4, 4));
 
     w.LatLonSW->setLatDDeg(47.7);   // equal latitudes
     w.cmdOK->click();
