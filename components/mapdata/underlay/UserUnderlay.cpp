@@ -132,6 +132,21 @@ QStringList AvailableUnderlays()
     return out;
 }
 
+QStringList WhatsSelected()
+{
+    const QStringList& s = State().selection;
+    return s.isEmpty() ? QStringList{QString()} : s;
+}
+
+void SetSelected(const QStringList& names)
+{
+    QStringList kept;
+    for (const QString& n : names)
+        if (!n.trimmed().isEmpty())
+            kept.append(n);
+    State().selection = kept;
+}
+
 QStringList ApplySelection(const QStringList& names)
 {
     UnderlayState& s = State();

@@ -72,6 +72,11 @@ std::vector<UnderlayType> CurrentDisplayList();
 // The selection dialog's lists: underlays overlapping the held view that are
 // not selected, and the selected names.
 QStringList AvailableUnderlays();
+// The selection as a list numbered from 0; one empty name when nothing is
+// selected. SetSelected takes such a list back (empty names dropped) before
+// the selection window opens on it.
+QStringList WhatsSelected();
+void SetSelected(const QStringList& names);
 // Replaces the selection and sets Show: each chosen underlay's picture is
 // unpacked into the bitmap folder unless it is there. Names that could not
 // be unpacked are returned (and are not shown).

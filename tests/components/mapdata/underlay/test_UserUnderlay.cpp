@@ -103,10 +103,16 @@ TEST(UserUnderlay, RegistersListsAndUnpacks)
     EXPECT_FALSE(shown[0].Show);
     QImage back(shown[1].BMPName);
     EXPECT_EQ(back.size(), QSize(8, 4));   // the package held the picture, trailer ignored
+    EXPECT_EQ(WhatsSelected(), QStringList{"Seattle.uly"});
     EXPECT_EQ(ApplySelection({"missing.uly"}), QStringList{"missing.uly"});
+    SetSelected(WhatsSelected());
+    EXPECT_EQ(State().selection, QStringList{"missing.uly"});
 
     // A new Init clears the selection and every Show.
     Init(settings, work);
+    EXPECT_TRUE(State().selection.isEmpty());
+    EXPECT_EQ(WhatsSelected(), QStringList{QString()});
+    SetSelected(WhatsSelected());   // the one empty name selects nothing
     EXPECT_TRUE(State().selection.isEmpty());
     EXPECT_FALSE(CurrentDisplayList()[1].Show);
 }
