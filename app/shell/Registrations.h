@@ -52,6 +52,8 @@ void RegisterCoverage();
 // The census block: the census set at start-up, the population source and the
 // census availability the menus ask.
 void RegisterCensus();
+// The field measurement layer and the user underlays (RegistrationsFieldData.cpp).
+void RegisterFieldData();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();

@@ -222,9 +222,9 @@ void frmMain::BuildMenus()
     AddItem(m, "mnuToolsContourManager", "&Contours...", "", key("Contours"));
     AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", form("frmPolyMgr", "The polygon manager", false));
     QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
-    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", na("Field measurements"));
-    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", na("Field measurements"));
-    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", na("Field measurement import"));
+    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", registered("FieldSelect", "Field measurements"));
+    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", registered("FieldValues", "Field measurements"));
+    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", registered("FieldImport", "Field measurement import"));
     AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
     AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
     AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", registered("ManageESRI", "The shape-file manager"));
@@ -246,7 +246,7 @@ void frmMain::BuildMenus()
     AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
     AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
     AddItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", key("UCon"));
-    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", na("Bitmap registration"));
+    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", registered("RegisterBMP", "Bitmap registration"));
     AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
     AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
     AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", registered("ChkAntPat", "The antenna pattern check"));

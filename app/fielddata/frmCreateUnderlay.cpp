@@ -1,0 +1,130 @@
+#include "app/fielddata/frmCreateUnderlay.h"
+
+#include "app/core/modErrorTrap.h"
+#include "components/mapdata/underlay/UserUnderlay.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace underlaywin {
+
+using namespace userunderlay;
+
+frmCreate::frmCreate(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCreate"));
+    setWindowTitle(QStringLiteral("Register New Underlay"));
+    auto* file = new QGroupBox(QStringLiteral("Bitmap File:"));
+    auto* fl = new QHBoxLayout(file);
+    tbxBMPFile = new QLineEdit;
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."));
+    fl->addWidget(tbxBMPFile, 1);
+    fl->addWidget(cmdBrowse);
+    auto* corners = new QGroupBox;
+    auto* cl = new QGridLayout(corners);
+    auto* sw = new QGroupBox(QStringLiteral("Southwest Corner"));
+    auto* ne = new QGroupBox(QStringLiteral("Northeast Corner"));
+    LatLonSW = new QVXLatLon;
+    LatLonNE = new QVXLatLon;
+    (new QVBoxLayout(sw))->addWidget(LatLonSW);
+    (new QVBoxLayout(ne))->addWidget(LatLonNE);
+    cl->addWidget(ne, 0, 0, 1, 3);
+    cl->addWidget(sw, 1, 0, 1, 3);
+    auto* res = new QButtonGroup(this);
+    const char* names[3] = {"D-M-S", "D-Min", "Deg"};
+    for (int i = 0; i < 3; ++i) {
+        Res[i] = new QRadioButton(QString::fromLatin1(names[i]));
+        res->addButton(Res[i], i);
+        cl->addWidget(Res[i], 2, i);
+    }
+    cmdOK = new QPushButton(QStringLiteral("Save"));
+    cmdCancel = new QPushButton(QStringLiteral("Close"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(file);
+    main->addWidget(corners);
+    main->addLayout(buttons);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmCreate::cmdBrowse_Click);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { MakeUserUnderlayJob(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(res, &QButtonGroup::idClicked, this, &frmCreate::Res_Click);
+    for (QVXLatLon* c : {LatLonNE, LatLonSW})
+        connect(c, &QVXLatLon::DblClick, this, [c] { c->setResolution((c->Resolution() + 1) % 3); });
+
+    // The corners start at the map's view.
+    const Bounds_Type& v = State().view;
+    LatLonNE->setLatDDeg(v.NLat);
+    LatLonNE->setLonDDeg(v.ELon);
+    LatLonSW->setLatDDeg(v.SLat);
+    LatLonSW->setLonDDeg(v.WLon);
+}
+
+void frmCreate::Res_Click(int index)
+{
+    LatLonNE->setResolution(index);
+    LatLonSW->setResolution(index);
+}
+
+void frmCreate::cmdBrowse_Click()
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Specify Bitmap File:");
+    o.fileName = QFileInfo(tbxBMPFile->text()).fileName();
+    o.filter = QStringLiteral("Bitmap File (*.bmp)|*.bmp");
+    o.defaultSuffix = QStringLiteral("bmp");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (path && !path->isEmpty())
+        tbxBMPFile->setText(*path);
+}
+
+QString frmCreate::MakeUserUnderlayJob()
+{
+    try {
+        // The corners as shown, whether typed or taken from the view.
+        const Bounds_Type b{LatLonNE->LatDDeg(), LatLonSW->LatDDeg(), LatLonNE->LonDDeg(), LatLonSW->LonDDeg()};
+        if (!(b.NLat > b.SLat) || !(b.ELon > b.WLon)) {
+            MsgBox(QStringLiteral("Boundary Error."), vbOKOnly | vbExclamation);
+            return {};
+        }
+        const QString bitmap = tbxBMPFile->text().trimmed();
+        if (!QFileInfo(bitmap).isFile())
+            return {};
+        FileDialogOptions o;
+        o.title = QStringLiteral("Save Underlay File as:");
+        o.initialFolder = State().underlayFolder;
+        o.fileName = QFileInfo(bitmap).completeBaseName();
+        o.filter = QStringLiteral("Underlay File (*.uly)|*.uly");
+        o.defaultSuffix = QStringLiteral("uly");
+        o.confirmOverwrite = true;
+        o.parent = this;
+        const auto uly = CurrentDialogService().GetSaveFileName(o);
+        if (!uly || uly->isEmpty())
+            return {};
+        if (MakeUserUnderlay(bitmap, *uly, b, State().workFolder) != MakeResult::Written)
+            return {};
+        if (registered)
+            registered();
+        return *uly;
+    } catch (const std::exception& e) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmCreate:cmdOK_Click:0", show, e);
+        return {};
+    }
+}
+
+}  // namespace underlaywin

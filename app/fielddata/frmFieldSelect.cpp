@@ -1,0 +1,148 @@
+#include "app/fielddata/frmFieldSelect.h"
+
+#include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
+#include "components/mapdata/fielddata/modFieldDataDisp.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace fieldwin {
+
+using namespace fielddata;
+
+namespace {
+
+QStringList Entries(const QListWidget* l)
+{
+    QStringList out;
+    for (int i = 0; i < l->count(); ++i)
+        out.append(l->item(i)->text());
+    return out;
+}
+
+// Files that could not be read are named once, not silently dropped.
+void ReportProblems(const QStringList& problems)
+{
+    if (!problems.isEmpty())
+        MsgBox(QStringLiteral("These field measurement files could not be read:\n") + problems.join(QLatin1Char('\n')),
+               vbOKOnly | vbExclamation, QStringLiteral("Field Measurements"));
+}
+
+}  // namespace
+
+frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSelect"));
+    setWindowTitle(QStringLiteral("Select Data to Display"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
+    lstData = new QListWidget;
+    lstSelected = new QListWidget;
+    lstData->setSortingEnabled(true);
+    lstSelected->setSortingEnabled(true);
+    cmdAdd = new QPushButton(QStringLiteral("Add"));
+    cmdRemove = new QPushButton(QStringLiteral("Remove"));
+    cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdOK->setDefault(true);
+    cmdAdd->setEnabled(false);
+    cmdRemove->setEnabled(false);
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("Available Data:")), 0, 0, 1, 3);
+    g->addWidget(lstData, 1, 0, 1, 3);
+    g->addWidget(cmdAdd, 2, 1);
+    g->addWidget(cmdRemove, 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Selected Data:")), 3, 0, 1, 3);
+    g->addWidget(lstSelected, 4, 0, 1, 3);
+    g->addWidget(cmdOK, 5, 1);
+    g->addWidget(cmdCancel, 5, 2);
+    resize(4575 / 15, 4050 / 15);
+    lstData->installEventFilter(this);
+    lstSelected->installEventFilter(this);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmSelect::cmdAdd_Click);
+    connect(cmdRemove, &QPushButton::clicked, this, &frmSelect::cmdRemove_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmSelect::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSelect::cmdCancel_Click);
+    connect(lstData, &QListWidget::itemDoubleClicked, this, &frmSelect::cmdAdd_Click);
+    connect(lstSelected, &QListWidget::itemDoubleClicked, this, &frmSelect::cmdRemove_Click);
+
+    modUtilForm::RestoreFormPosn(this, "frmSelect", false);
+    lstSelected->addItems(State().SelectedSets);
+    UpdateWindowList();
+}
+
+bool frmSelect::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        cmdAdd->setEnabled(o == lstData);
+        cmdRemove->setEnabled(o == lstSelected);
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmSelect::UpdateWindowList()
+{
+    try {
+        const QStringList selected = Entries(lstSelected);
+        QStringList problems;
+        const QStringList available = ListDataSets(State().FieldMeasFolder, State().CurrentView, selected, &problems);
+        lstData->clear();
+        lstData->addItems(available);
+        lstSelected->clear();
+        lstSelected->addItems(selected);
+        ReportProblems(problems);
+    } catch (const std::exception& e) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmSelect:UpdateWindowList:0", show, e);
+    }
+}
+
+void frmSelect::UpdateFieldData()
+{
+    try {
+        QStringList problems;
+        ApplySelection(Entries(lstSelected), &problems);
+        ReportProblems(problems);
+    } catch (const std::exception& e) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmSelect:UpdateFieldData:0", show, e);
+    }
+}
+
+void frmSelect::cmdAdd_Click()
+{
+    QListWidgetItem* it = lstData->currentItem();
+    if (!it)
+        return;
+    lstSelected->addItem(it->text());
+    delete lstData->takeItem(lstData->row(it));
+}
+
+void frmSelect::cmdRemove_Click()
+{
+    QListWidgetItem* it = lstSelected->currentItem();
+    if (!it)
+        return;
+    lstData->addItem(it->text());
+    delete lstSelected->takeItem(lstSelected->row(it));
+}
+
+void frmSelect::cmdOK_Click()
+{
+    UpdateFieldData();
+    hide();
+}
+
+void frmSelect::cmdCancel_Click() { hide(); }
+
+void frmSelect::closeEvent(QCloseEvent* e)
+{
+    modUtilForm::SaveFormPosn(this, "frmSelect", false);
+    QDialog::closeEvent(e);
+}
+
+}  // namespace fieldwin

@@ -1,0 +1,309 @@
+// The field measurement windows and the underlay registration window, driven
+// through their controls with scripted file dialogs and message boxes.
+#include "app/fielddata/frmCreateUnderlay.h"
+#include "app/fielddata/frmFieldImport.h"
+#include "app/fielddata/frmFieldInclude.h"
+#include "app/fielddata/frmFieldKey.h"
+#include "app/fielddata/frmFieldSelect.h"
+#include "app/fielddata/frmFieldSetValues.h"
+#include "app/fielddata/frmSelectUnderlays.h"
+#include "app/fielddata/modFieldLayer.h"
+#include "components/mapdata/fielddata/modFieldDataDisp.h"
+#include "components/mapdata/underlay/UserUnderlay.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QToolButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace fielddata;
+
+namespace {
+
+class FieldWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        SettingsStore settings(cfg.path());
+        settings.SaveSetting("Common", "Folders", "FieldMeasFolder", QDir(home.path()).filePath("fm"));
+        fieldlayer::Start(settings);
+        ASSERT_TRUE(fieldlayer::Started());
+    }
+    QString Write(const QString& name, const QByteArray& text)
+    {
+        const QString path = QDir(home.path()).filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    QString Folder() const { return State().FieldMeasFolder; }
+
+    QTemporaryDir cfg, home;
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedDialogService d{dialogs};
+    ScopedMsgBoxService m{boxes};
+};
+
+}  // namespace
+
+TEST_F(FieldWindows, UserFileImportKeepingOneOfTwoFrequenciesRoundTrips)
+{
+    const QString csv = Write("route7.csv", "-122.30,47.60,55.5,94.1\n"
+                                            "-122.20,47.65,61.0,101.5\n"
+                                            "-122.10,47.70,72.25,94.1\n");
+    fieldwin::frmImport w;
+    EXPECT_TRUE(w.optDataSource[1]->isChecked());   // "Nav-100" at first
+    EXPECT_FALSE(w.Frame3->isEnabled());
+    w.optDataSource[0]->click();
+    EXPECT_TRUE(w.Frame3->isEnabled());
+    w.optUnits[1]->click();
+    // The frequency window with 94.1 checked.
+    w.chooseFrequencies = [] {
+        fieldwin::frmInclude inc;
+        ASSERT_EQ(inc.List1->count(), 2);
+        EXPECT_EQ(inc.List1->item(0)->text(), "101.5  : Range 60 to 62");
+        EXPECT_EQ(inc.tbxGreaterThan->text(), "73.25");
+        EXPECT_EQ(inc.tbxLessThan->text(), "54.5");
+        inc.List1->item(1)->setCheckState(Qt::Checked);
+        inc.cmdOK->click();
+    };
+    const QString out = QDir(Folder()).filePath("route7.bin");
+    dialogs->Queue(csv);
+    dialogs->Queue(out);
+    w.cmdOpen->click();
+    ASSERT_TRUE(QFile::exists(out));
+    ASSERT_GE(dialogs->asked().size(), 2u);
+    EXPECT_EQ(dialogs->asked()[1].fileName, "route7");   // proposed in the folder
+    EXPECT_EQ(dialogs->asked()[1].initial, Folder());
+
+    const FieldDataType back = GetFDData(out);
+    ASSERT_EQ(back.NumRecs, 1);
+    EXPECT_DOUBLE_EQ(back.Data[0].Val, 55.5);
+    EXPECT_DOUBLE_EQ(back.Data[1].Val, 72.25);
+    // The bounds cover every usable line, the left-out frequency's too.
+    EXPECT_DOUBLE_EQ(GetFDBounds(out).NLat, 47.7);
+    EXPECT_DOUBLE_EQ(GetFDBounds(out).WLon, -122.3);
+}
+
+TEST_F(FieldWindows, ImportWritesNothingWhenRefusedOrCancelled)
+{
+    const QString csv = Write("drive.csv", "-122.3,47.6,55,94.1\n");
+    fieldwin::frmImport w;
+    w.optDataSource[0]->click();
+    w.tbxLonCol->setText("1");   // Lat 1, Lon 1: the column message
+    w.InputFile = csv;
+    w.FileOpened = true;
+    EXPECT_TRUE(w.ImportStep().isEmpty());
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "Lat/Lon/Data Column Selection Error");
+
+    w.tbxLonCol->setText("0");
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        bool saveCancelled;
+    };
+    const Case cases[] = {
+        {"frequencies cancelled", [] { fieldwin::frmInclude inc; inc.cmdCancel->click(); }, false},
+        {"nothing checked", [] { fieldwin::frmInclude inc; inc.cmdOK->click(); }, false},
+        {"save cancelled", [] { fieldwin::frmInclude inc; inc.List1->item(0)->setCheckState(Qt::Checked); inc.cmdOK->click(); },
+         true}};
+    for (const Case& c : cases) {
+        w.chooseFrequencies = c.choose;
+        if (c.saveCancelled)
+            dialogs->QueueCancel();
+        EXPECT_TRUE(w.ImportStep().isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(QDir(Folder()).entryList({"*.bin"}).isEmpty());
+
+    // Closing the frequency window with its close box keeps every point.
+    w.chooseFrequencies = [] { fieldwin::frmInclude inc; inc.close(); };
+    dialogs->Queue(QDir(Folder()).filePath("drive.bin"));
+    EXPECT_FALSE(w.ImportStep().isEmpty());
+}
+
+TEST_F(FieldWindows, ReceiverImportUsesItsFormat)
+{
+    const QString txt = Write("hd.txt", "-82500000\t35250000\t0\t0\t0\t0\t0\t99.9\t70\n");
+    fieldwin::frmImport w;
+    w.optDataSource[2]->click();
+    w.tbxLatCol->setText("junk");   // not used for receivers
+    w.chooseFrequencies = [] { fieldwin::frmInclude inc; inc.close(); };
+    w.InputFile = txt;
+    w.FileOpened = true;
+    dialogs->Queue(QDir(Folder()).filePath("hd.bin"));
+    const QString out = w.ImportStep();
+    ASSERT_FALSE(out.isEmpty());
+    const FieldDataType back = GetFDData(out);
+    ASSERT_EQ(back.NumRecs, 0);
+    EXPECT_DOUBLE_EQ(back.Data[0].Val, 70);
+    EXPECT_FLOAT_EQ(back.Data[0].Freq, 99.9f);
+}
+
+TEST_F(FieldWindows, SelectionAppliesOnOkOnly)
+{
+    auto set = [](double val) {
+        FieldDataType d;
+        FieldTestDataType p;
+        p.Lat = 47.5;
+        p.Lon = -122;
+        p.Val = val;
+        d.Data = {p, p};
+        d.NumRecs = 1;
+        return d;
+    };
+    WriteFDFile(QDir(Folder()).filePath("a.bin"), DataFileHeader{{47.6, 47.4, -121.9, -122.1}, {}, {}, 1, 0, 2}, set(95));
+    WriteFDFile(QDir(Folder()).filePath("b.bin"), DataFileHeader{{47.6, 47.4, -121.9, -122.1}, {}, {}, 1, 0, 2}, set(45));
+    fieldlayer::SetView(48, -121, 47, -123);
+    fieldwin::frmSelect w;
+    ASSERT_EQ(w.lstData->count(), 2);
+    EXPECT_FALSE(w.cmdAdd->isEnabled());   // until the list takes the focus
+    w.lstData->setCurrentRow(0);
+    w.cmdAdd_Click();
+    w.cmdCancel->click();
+    EXPECT_TRUE(State().SelectedSets.isEmpty());
+    EXPECT_EQ(State().DisplayList.NumRecs, 0);
+    w.UpdateWindowList();   // a pending Add survives a rebuild
+    ASSERT_EQ(w.lstSelected->count(), 1);
+    EXPECT_EQ(w.lstData->count(), 1);
+    w.cmdOK->click();
+    EXPECT_EQ(State().SelectedSets, QStringList{"a.bin"});
+    EXPECT_EQ(State().DisplayList.NumRecs, 2);
+
+    // The legend lists the applied sets, one a line; a switched-off range is empty.
+    State().ValueKey.Color[2] = -1;
+    fieldwin::frmKey* k = fieldlayer::KeyForm();
+    EXPECT_EQ(k->tbxUsing->toPlainText(), "a.bin\n");
+    EXPECT_TRUE(k->lblVal[2]->text().isEmpty());
+    EXPECT_EQ(k->lblVal[0]->text(), "100");
+    delete k;
+}
+
+TEST_F(FieldWindows, LegendFlagsAndDots)
+{
+    std::unique_ptr<fieldwin::frmKey> k(fieldlayer::KeyForm());
+    EXPECT_TRUE(k->optDotSize[1]->isChecked());
+    EXPECT_EQ(k->DotSize, 30);
+    EXPECT_FALSE(k->ShowColor || k->ShowSelector || k->NeedsRefresh);
+    k->optDotSize[3]->click();
+    EXPECT_EQ(k->DotSize, 8);
+    EXPECT_TRUE(k->NeedsRefresh);
+    k->optDotSize[3]->click();
+    EXPECT_FALSE(k->NeedsRefresh);
+    for (int i = 0; i < 8; ++i)
+        k->CmdDotFill->click();
+    EXPECT_EQ(State().DotFillStyle, 0);
+    k->CmdDotFill->click();
+    EXPECT_EQ(State().DotFillStyle, 1);
+    k->cmdColor->click();
+    k->cmdSource->click();
+    k->Init();   // clears unread requests
+    EXPECT_FALSE(k->ShowColor || k->ShowSelector || k->NeedsRefresh);
+    EXPECT_EQ(k->DotSize, 8);   // kept between Init calls
+    std::unique_ptr<fieldwin::frmKey> other(fieldlayer::KeyForm());
+    EXPECT_NE(other.get(), k.get());
+}
+
+TEST_F(FieldWindows, ValueRangesOkCancelDefaultAndSaveAs)
+{
+    {
+        fieldwin::frmSetValues w;
+        w.tbxGreaterThan[3]->setText("95");
+        EXPECT_TRUE(w.tbxGreaterThan_Validate(3));
+        EXPECT_EQ(w.tbxGreaterThan[1]->text(), "97");
+        w.cbxDisable[4]->click();
+        w.optUnits[1]->click();
+        w.cmdCancel->click();
+    }
+    EXPECT_EQ(State().ValueKey.GreaterThan[3], 70);
+    EXPECT_EQ(State().ValueKey.Units, "dB(uV/m)");
+    {
+        fieldwin::frmSetValues w;
+        w.tbxGreaterThan[0]->setText("abc");
+        w.cmdOK->click();   // a box that is no number keeps the window open
+        EXPECT_EQ(w.result(), 0);
+        w.tbxGreaterThan[0]->setText("110");
+        EXPECT_TRUE(w.tbxGreaterThan_Validate(0));   // as leaving the box does
+        w.cbxDisable[3]->click();
+        dialogs->Queue(QColor(255, 0, 0));
+        w.shape1[5]->click();
+        w.cmdDefault->click();   // writes the table in force, not the edits
+        dialogs->Queue(QDir(home.path()).filePath("Night drive.val"));
+        w.cmdSaveAs->click();
+        EXPECT_EQ(w.Working.Name, "Night drive");
+        w.cmdOK->click();
+    }
+    EXPECT_EQ(State().ValueKey.GreaterThan[0], 110);
+    EXPECT_EQ(State().ValueKey.Color[3], -1);
+    EXPECT_EQ(State().ValueKey.Color[5], 0x000000FF);
+    ValueKeyType def, saved;
+    ASSERT_TRUE(GetValueData(DefaultKeyPath(), def));
+    EXPECT_EQ(def.GreaterThan[0], 100);
+    EXPECT_EQ(def.Name, "Default");
+    ASSERT_TRUE(GetValueData(QDir(home.path()).filePath("Night drive.val"), saved));
+    EXPECT_EQ(saved.Name, "Night drive");
+    EXPECT_EQ(saved.GreaterThan[0], 110);
+}
+
+TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
+{
+    SettingsStore settings(cfg.path());
+    settings.SaveSetting("Common", "Folders", "UnderlayFolder", QDir(home.path()).filePath("ul"));
+    userunderlay::ResetState();
+    userunderlay::Init(settings, QDir(home.path()).filePath("work"));
+    userunderlay::State().view = {47.7, 47.5, -122.2, -122.5};
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString bmp = QDir(home.path()).filePath("lake.bmp");
+    ASSERT_TRUE(img.save(bmp, "BMP"));
+
+    underlaywin::frmCreate w;
+    int relisted = 0;
+    w.registered = [&] { userunderlay::Init(settings, QDir(home.path()).filePath("work")); ++relisted; };
+    w.tbxBMPFile->setText("  " + bmp + "  ");
+    // Saving at once takes the corners shown, the map's view.
+    const QString uly = QDir(userunderlay::State().underlayFolder).filePath("lake.uly");
+    dialogs->Queue(uly);
+    w.cmdOK->click();
+    ASSERT_TRUE(QFile::exists(uly));
+    EXPECT_EQ(userunderlay::ReadBrand(uly), (userunderlay::Bounds_Type{47.7, 47.5, -122.2, -122.5}));
+    EXPECT_EQ(relisted, 1);
+    EXPECT_EQ(userunderlay::CurrentDisplayList().size(), 1u);
+
+    // Chosen in the selection window, the picture is unpacked and shown.
+    underlaywin::frmSelect sel;
+    ASSERT_EQ(sel.lstAvailable->count(), 1);
+    sel.lstAvailable->setCurrentRow(0);
+    sel.cmdAdd->click();
+    sel.cmdCancel->click();
+    EXPECT_FALSE(userunderlay::CurrentDisplayList()[0].Show);
+    sel.cmdOK->click();
+    ASSERT_TRUE(userunderlay::CurrentDisplayList()[0].Show);
+    EXPECT_EQ(QImage(userunderlay::CurrentDisplayList()[0].BMPName).size(), QSize(4, 4));
+
+    w.LatLonSW->setLatDDeg(47.7);   // equal latitudes
+    w.cmdOK->click();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, "Boundary Error.");
+    EXPECT_EQ(relisted, 1);
+}
