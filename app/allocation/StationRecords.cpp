@@ -10,7 +10,9 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -26,9 +28,39 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A column that a reader requires: a Null is a failure, as it is for the
 // classic recordset field read into a typed variable.
+// The value of a named field of the current row. The readers below run once
+// per row over whole tables with one field list: the positions of the names
+// are found once per list (the cursor would search its fields without case
+// for every field of every row), the first of two names equal without case
+// winning as in the cursor's own search. A name the list lacks is left to the
+// cursor, which reports it.
+QVariant FieldOf(const db::Cursor& rec, const QString& column)
+{
+    thread_local QStringList names;
+    thread_local QHash<QString, int> positions;
+    const QStringList& now = rec.FieldNames();
+    // The copy shares the cursor's list, so the same list is known by its data
+    // address at constant cost; a list with other data is compared name by
+    // name and shared in turn.
+    if (now.constData() != names.constData()) {
+        if (now != names)
+            positions.clear();
+        names = now;
+    }
+    auto it = positions.constFind(column);
+    if (it == positions.constEnd()) {
+        int found = -1;
+        for (int i = 0; i < names.size() && found < 0; ++i)
+            if (names.at(i).size() == column.size() && names.at(i).compare(column, Qt::CaseInsensitive) == 0)
+                found = i;
+        it = positions.insert(column, found);
+    }
+    return *it >= 0 ? rec.Field(*it) : rec.Field(column);
+}
+
 const QVariant& Required(const db::Cursor& rec, const QString& column, QVariant& hold)
 {
-    hold = rec.Field(column);
+    hold = FieldOf(rec, column);
     if (hold.isNull())
         throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(column), 94);
     return hold;
@@ -328,7 +360,7 @@ void FMStationToDBRec(const FMStation_Type& s, TableAppender& row)
 
 void DBRecToFMStation(const db::Cursor& rec, FMStation_Type& s, bool reduceRadii)
 {
-    const QVariant party = rec.Field(QStringLiteral("party_name"));
+    const QVariant party = FieldOf(rec, QStringLiteral("party_name"));
     s.party_name = party.isNull() ? std::string() : party.toString().toStdString();
     s.application_id = ReqI32(rec, QStringLiteral("application_id"));
     s.fac_callsign = ReqText(rec, QStringLiteral("fac_callsign"));

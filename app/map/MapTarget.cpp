@@ -17,10 +17,13 @@ std::shared_ptr<clsLabelOverlap> MakeLabel(const std::shared_ptr<DrawSurface>& t
     return r;
 }
 
-bool PlaceLabelIfFree(const std::shared_ptr<DrawSurface>& target, const QString& text, double x1, double y1)
+bool PlaceLabelIfFree(const std::shared_ptr<DrawSurface>& target, const QString& text, double x1, double y1,
+                      std::optional<double> permittedOverlap)
 {
     auto record = MakeLabel(target, text, x1, y1);
-    if (maplabels::DoesLabelOverlap(*record))
+    const bool overlaps = permittedOverlap ? maplabels::DoesLabelOverlap(*record, *permittedOverlap)
+                                           : maplabels::DoesLabelOverlap(*record);
+    if (overlaps)
         return false;
     target->CurrentX = record->x1();
     target->CurrentY = record->y1();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class DrawSurface;
 
@@ -18,8 +19,11 @@ std::shared_ptr<clsLabelOverlap> MakeLabel(const std::shared_ptr<DrawSurface>& t
 
 // Writes the text with its top-left corner at (x1, y1) in the target's pen
 // colour unless it would overlap a text already placed on the target, and
-// records it; false (nothing written) on an overlap.
-bool PlaceLabelIfFree(const std::shared_ptr<DrawSurface>& target, const QString& text, double x1, double y1);
+// records it; false (nothing written) on an overlap. A layer that writes many
+// texts passes the permitted overlap it read once (maplabels::PermittedOverlap)
+// rather than have the setting read again for every text.
+bool PlaceLabelIfFree(const std::shared_ptr<DrawSurface>& target, const QString& text, double x1, double y1,
+                      std::optional<double> permittedOverlap = std::nullopt);
 
 // The view's box in degrees: north/south = centre latitude -/+ half the
 // height over km per degree of latitude, east/west = centre longitude +/-

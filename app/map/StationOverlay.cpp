@@ -107,15 +107,45 @@ QString LabelText(const std::string& callsign)
     return t;
 }
 
+// permittedOverlap: maplabels::PermittedOverlap(), read once per layer (a
+// setting read checks the settings file).
 void Symbol(const std::shared_ptr<DrawSurface>& target, double x, double y, double r, std::int32_t c,
-            const std::string& callsign)
+            const std::string& callsign, double permittedOverlap)
 {
     modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
     if (!MapState().CallYes)
         return;
     target->ForeColor = c;
-    MapTarget::PlaceLabelIfFree(target, LabelText(callsign), x - r, y - r);
+    MapTarget::PlaceLabelIfFree(target, LabelText(callsign), x - r, y - r, permittedOverlap);
 }
+
+// The colours of one layer's symbols, each read from the settings once: a
+// setting read checks the settings file, and thousands of symbols share a
+// handful of colours. A colour changed in between shows on the next redraw.
+class StationColours {
+public:
+    StationColours(bool ccRange, std::int32_t flags) : ccRange_(ccRange), flags_(flags) {}
+
+    std::int32_t Of(const FMStation_Type& s)
+    {
+        // The code FMStationColor chooses by: channel relation or clearance.
+        const int code = !ccRange_ ? s.chan_adj
+                         : flags_ == 0 ? 0
+                         : (flags_ == 2 || flags_ == 6) ? s.clear_215
+                                                        : s.clear_207;
+        for (const auto& [k, c] : known_)
+            if (k == code)
+                return c;
+        const std::int32_t c = FMStationColor(s, ccRange_, flags_);
+        known_.emplace_back(code, c);
+        return c;
+    }
+
+private:
+    bool ccRange_;
+    std::int32_t flags_;
+    std::vector<std::pair<int, std::int32_t>> known_;
+};
 
 void SetUp(DrawSurface& target)
 {
@@ -231,6 +261,9 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
         // The rows are read once for the three passes; a row that cannot be
         // read is passed over in each.
         const bool reduceRadii = stationlist::ReduceRadiiSetting();
+        const double permittedOverlap = maplabels::PermittedOverlap();
+        StationColours colours(ccRange, flags);
+        std::optional<std::int32_t> amColour;
         std::vector<std::optional<FMStation_Type>> rows;
         rows.reserve(static_cast<std::size_t>(table.RecordCount()));
         ForEachRow(table, [&] {
@@ -249,21 +282,23 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
                 if (pass == 1) {
                     if (!IsFMService(s.service) || IsHidden(s.fac_callsign))
                         return;
-                    c = FMStationColor(s, ccRange, flags);
+                    c = colours.Of(s);
                     r = 0.5 * sff;
                 } else if (pass == 2) {
                     if (!IsTVService(s.service))
                         return;
-                    c = FMStationColor(s, ccRange, flags);
+                    c = colours.Of(s);
                 } else {
                     if (s.service != "AM" || !AMRowShown(t, s.target_distance))
                         return;
-                    c = AMColor(t);
+                    if (!amColour)
+                        amColour = AMColor(t);
+                    c = *amColour;
                 }
                 c = MapSettings::PrintColor(t, c);
                 if (pass == 3)
                     t.ForeColor = c;
-                Symbol(target, x, y, r, c, s.fac_callsign);
+                Symbol(target, x, y, r, c, s.fac_callsign, permittedOverlap);
             });
         }
     } catch (...) {
@@ -275,6 +310,7 @@ void DrawTVStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
 {
     try {
         SetUp(*target);
+        const double permittedOverlap = maplabels::PermittedOverlap();
         ForEachRow(table, [&] {
             TVStation_Type s;
             stationlist::DBRecToTVStation(table, s);
@@ -283,7 +319,7 @@ void DrawTVStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
             if (!IsTVMapService(s.vsd_service) || IsHidden(s.fac_callsign))
                 return;
             Symbol(target, s.offset_right, s.offset_up, 0.5 * sff, MapSettings::PrintColor(*target, 255),
-                   s.fac_callsign);
+                   s.fac_callsign, permittedOverlap);
         });
     } catch (...) {
         Trap("frmDispJobMap:Sub DrawTVStationCenter:");
@@ -294,6 +330,7 @@ void DrawAMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
 {
     try {
         SetUp(*target);
+        const double permittedOverlap = maplabels::PermittedOverlap();
         const float hw = static_cast<float>(w) / 2, hh = static_cast<float>(h) / 2;
         ForEachRow(table, [&] {
             AMStation_Type s;
@@ -301,7 +338,7 @@ void DrawAMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
             if (!(std::abs(s.offset_right) < hw && std::abs(s.offset_up) < hh) || IsHidden(s.fac_callsign))
                 return;
             Symbol(target, s.offset_right, s.offset_up, 0.5 * sff, MapSettings::PrintColor(*target, 65280),
-                   s.fac_callsign);
+                   s.fac_callsign, permittedOverlap);
         });
     } catch (...) {
         Trap("frmDispJobMap:Sub DrawAMStationCenter:");

@@ -185,11 +185,20 @@ const PlacedIndex& IndexOfPlaced(const DrawSurface* surface, double p, std::uint
     static PlacedIndex index;
     const auto& list = gPlacedLabels();
     bool valid = index.surface == surface && index.p == p && index.stamp == stamp && list.size() >= index.filed.size();
-    for (std::size_t k = 0; valid && k < index.filed.size(); ++k) {
-        // A record still alive at the same address is the same record.
+    // Texts are only appended, and a text forgotten is taken out of the list
+    // (erased, or the list cleared or rebuilt): either the list is now shorter
+    // than what was filed, or every record after the one taken out moves down,
+    // so the last filed place holds another record. Checking the first and the
+    // last filed places thus tells a list that only grew, at a constant cost
+    // per test instead of one that grows with the texts placed (which made a
+    // layer of n labels quadratic). A record still alive at the same address
+    // is the same record.
+    auto same = [&](std::size_t k) {
         const clsLabelOverlap* at = index.filedAt[k];
-        valid = list[k].get() == at && (!at || !index.filed[k].expired());
-    }
+        return list[k].get() == at && (!at || !index.filed[k].expired());
+    };
+    if (valid && !index.filed.empty())
+        valid = same(0) && same(index.filed.size() - 1);
     if (!valid) {
         index = PlacedIndex{};
         index.surface = surface;

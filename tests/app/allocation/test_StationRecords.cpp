@@ -323,3 +323,58 @@ TEST_F(RecordCopyTest, AppenderStoresEachRowWhateverTheOrderOfItsNames)
     }
     EXPECT_THROW(t.SetText(QStringLiteral("b"), "no row"), db::DbError);
 }
+
+TEST_F(RecordCopyTest, FMRowsReadThroughCursorsWithTheirColumnsInAnyOrder)
+{
+    // Cursors over the same FM list with the columns in other orders and
+    // letter cases, read in turn, each row more than once: every read gives
+    // that row's own values, and a cursor without a required column fails.
+    InitClasses();
+    job.Open(JobPath());
+    job.Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+    TableAppender t(job, QStringLiteral("tempdisplay"));
+    for (int i = 0; i < 3; ++i) {
+        FMStation_Type s;
+        s.fac_callsign = "KR" + std::to_string(i);
+        s.service = "FM";
+        s.station_channel = static_cast<std::int16_t>(221 + i);
+        s.target_distance = 10.5 * (i + 1);
+        s.offset_up = -1.25 * i;
+        s.offset_right = 2.5 + i;
+        s.chan_adj = static_cast<std::int16_t>(i);
+        s.party_name = "Owner " + std::to_string(i);
+        t.AddNew();
+        FMStationToDBRec(s, t);
+        t.Update();
+    }
+    const QStringList columns = job.Columns(QStringLiteral("tempdisplay"));
+    QStringList reversed, upper;
+    for (const QString& c : columns) {
+        reversed.prepend(c);
+        upper << c.toUpper();
+    }
+    db::Cursor plain(job, QStringLiteral("SELECT * FROM tempdisplay ORDER BY rowid;"));
+    db::Cursor back(job, QStringLiteral("SELECT %1 FROM tempdisplay ORDER BY rowid;").arg(reversed.join(',')));
+    db::Cursor loud(job, QStringLiteral("SELECT %1 FROM tempdisplay ORDER BY rowid;").arg(upper.join(',')));
+    db::Cursor* cursors[] = {&plain, &back, &loud, &plain, &loud, &back};
+    for (int row = 0; row < 3; ++row) {
+        for (db::Cursor* c : cursors) {
+            c->MoveFirst();
+            for (int k = 0; k < row; ++k)
+                c->MoveNext();
+            FMStation_Type r;
+            DBRecToFMStation(*c, r, false);
+            SCOPED_TRACE(row);
+            EXPECT_EQ(r.fac_callsign, "KR" + std::to_string(row));
+            EXPECT_EQ(r.station_channel, 221 + row);
+            EXPECT_DOUBLE_EQ(r.target_distance, 10.5 * (row + 1));
+            EXPECT_DOUBLE_EQ(r.offset_up, -1.25 * row);
+            EXPECT_DOUBLE_EQ(r.offset_right, 2.5 + row);
+            EXPECT_EQ(r.chan_adj, row);
+            EXPECT_EQ(r.party_name, "Owner " + std::to_string(row));
+        }
+    }
+    db::Cursor lacking(job, QStringLiteral("SELECT fac_callsign, party_name FROM tempdisplay;"));
+    FMStation_Type r;
+    EXPECT_THROW(DBRecToFMStation(lacking, r, false), db::DbError);
+}
