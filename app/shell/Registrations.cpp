@@ -557,6 +557,7 @@ void RegisterEverything()
     // Census population: the census set chosen after the map module, and the
     // population source of every polygon.
     RegisterCensus();
+    RegisterTopo();
     RegisterPropagation();
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });

@@ -52,6 +52,9 @@ void RegisterCoverage();
 // The census block: the census set at start-up, the population source and the
 // census availability the menus ask.
 void RegisterCensus();
+// The topographic map manager and the fetching of missing maps for the
+// topographic underlay (RegistrationsTopo.cpp).
+void RegisterTopo();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
