@@ -24,10 +24,12 @@
 
 namespace {
 
-// Positions are given in twips (15 to a pixel at 96 dpi).
+// Positions are given in twips, at 12 to a pixel: Qt's default font is
+// larger than the classic 8-point dialog font the twip layout was made for.
+constexpr int kTwipsPerPixel = 12;
 QRect Tw(int left, int top, int width, int height)
 {
-    return {left / 15, top / 15, width / 15, height / 15};
+    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
 }
 
 const QString kCommon = QStringLiteral("Common");
@@ -62,7 +64,7 @@ frmTopoMap::frmTopoMap(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowT
 {
     setObjectName(QStringLiteral("frmTopoMap"));
     setWindowTitle(QStringLiteral("Topographic Map Manager"));
-    setFixedSize(5280 / 15, 3330 / 15);
+    setFixedSize(5280 / kTwipsPerPixel, 3330 / kTwipsPerPixel);
 
     Frame2 = new QGroupBox(QStringLiteral("Import TOPO! Maps From CD:"), this);
     Frame2->setGeometry(Tw(0, 0, 5175, 2775));
@@ -123,7 +125,7 @@ frmTopoMap::frmTopoMap(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowT
     long top = 0, left = 0, width = 0, height = 0;
     if (modUtilForm::HasScrnPosn("frmTopoMap")) {
         modUtilForm::GetScrnPosn("frmTopoMap", top, left, width, height);
-        move(static_cast<int>(left / 15), static_cast<int>(top / 15));
+        move(static_cast<int>(left / 15), static_cast<int>(top / 15));  // screen twips: 15 a pixel
     }
     FillDrives();
     Init();
