@@ -245,3 +245,36 @@ TEST_F(TopoTiles, ViewWithoutIndexCreatesAnEmptyOne)
         EXPECT_TRUE(d.TableExists(QString::fromLatin1(t))) << t;
     EXPECT_TRUE(d.ColumnExists("Map2", "Path"));
 }
+
+TEST_F(TopoTiles, FailuresToWriteTheIndexAreFailures)
+{
+    // A folder where the index file should be: the insert cannot open it.
+    QDir().mkpath(TopoIndexPath());
+    QString why;
+    EXPECT_FALSE(MakeTLYFile({37.125, 37.1125, -122.1, -122.125}, Image("n1Q37122A1.jpg"), &why));
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST_F(TopoTiles, AFailedUnpackIsTriedAgainAtTheNextUpdate)
+{
+    QString tile;
+    ASSERT_TRUE(MakeTLYFile({37.125, 37.1125, -122.1, -122.125}, Image("n1Q37122A1.jpg"), nullptr, &tile));
+    QFile f(tile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray good = f.readAll();
+    f.close();
+    topofixture::Write(tile, QByteArray(100, 'x') + good.right(32));
+
+    TopoView view;
+    view.SetImageFolder(QDir(dir.path()).filePath("UL_JPG"));
+    view.SetView(37.2, 37.0, -122.0, -122.2);
+    const auto shown = view.CurrentTOPOList("Q");
+    ASSERT_EQ(shown.size(), 1u);  // listed even though its image could not be had
+    EXPECT_EQ(view.UnpackFailures().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(shown[0].BMPName));
+
+    topofixture::Write(tile, good);
+    view.CurrentTOPOList("Q");
+    EXPECT_TRUE(view.UnpackFailures().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(shown[0].BMPName));
+}
