@@ -28,6 +28,7 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/underlays/topo/modTopoUnderlay.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -636,6 +637,9 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         line = 5;
         // Raster underlays come with their subsystem. The station fill lies
         // under every layer (the AM map has none).
+        if (f.underlay == modPanelState::kUnderlayTopo)
+            topounderlay::DrawTopoUnderlay(*f.P, f.W, f.H, f.cntrLat, f.cntrLon,
+                                           {m.scaleDenominator, m.mapScales, m.ZoomX});
         if (f.fillCircles && SeparationAnalysis(f)) {
             if (mode == ModeTV)
                 MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);

@@ -558,6 +558,7 @@ void RegisterEverything()
     // population source of every polygon.
     RegisterCensus();
     RegisterFieldData();
+    RegisterTopo();
     RegisterPropagation();
     RegisterStartupStep(kHookClientApp, QStringLiteral("ShapeFileSet"),
                         [] { ShapeFileSet::Instance().SetClientApp(Globals().AppTitle); });

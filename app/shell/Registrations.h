@@ -54,6 +54,9 @@ void RegisterCoverage();
 void RegisterCensus();
 // The field measurement layer and the user underlays (RegistrationsFieldData.cpp).
 void RegisterFieldData();
+// The topographic map manager and the fetching of missing maps for the
+// topographic underlay (RegistrationsTopo.cpp).
+void RegisterTopo();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
