@@ -7,9 +7,13 @@
 #include "app/coverage/modWhiteGrayStudy.h"
 #include "app/export/ContourCsv.h"
 #include "app/export/WhiteGrayExport.h"
+#include "app/export/ZipExport.h"
 #include "app/export/XlatorLimits.h"
 #include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -84,8 +88,9 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[7] = ring && mode != ModeTV;
     on[8] = group;
     on[9] = fm;  // the white/gray counts read the FM contour under edit
-    // Summary, radial details, population, ZIP centroids, the AM report, the
-    // pattern check and the point heights have no writer in this window yet.
+    on[10] = fm;
+    // Summary, radial details, the AM report, the pattern check and the point
+    // heights have no writer in this window yet.
     return on;
 }
 
@@ -182,6 +187,17 @@ void frmExportData::OKButton_Click()
                 wgexport::ExportCurrentContourWGPop(modFileDialogs::GetTXTDialog(), *r,
                                                     modWhiteGray::State().analysisPath, MapState().joblat,
                                                     MapState().joblon);
+            break;
+        case 10:
+            if (auto r = fm()) {
+                const QString zipDb = Globals().gZipDBPath;
+                // The database is checked before the file is asked for.
+                if (zipDb.isEmpty() || !QFileInfo(zipDb).isFile())
+                    MsgBox(QStringLiteral("Zip Code Database Missing!"), vbOKOnly);
+                else
+                    zipexport::ExportCurrentContourZips(modFileDialogs::GetTXTDialog(), *r, zipDb,
+                                                        MapState().joblat, MapState().joblon);
+            }
             break;
         default:
             break;
