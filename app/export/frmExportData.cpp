@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
 #include "app/coverage/modWhiteGrayStudy.h"
+#include "app/export/AMDistanceReport.h"
 #include "app/export/ContourCsv.h"
 #include "app/export/WhiteGrayExport.h"
 #include "app/export/ZipExport.h"
@@ -89,8 +90,9 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[8] = group;
     on[9] = fm;  // the white/gray counts read the FM contour under edit
     on[10] = fm;
-    // Summary, radial details, the AM report, the pattern check and the point
-    // heights have no writer in this window yet.
+    on[11] = mode == ModeAM && bool(s.amRecord);
+    // Summary, radial details, the pattern check and the point heights have
+    // no writer in this window yet.
     return on;
 }
 
@@ -197,6 +199,12 @@ void frmExportData::OKButton_Click()
                 else
                     zipexport::ExportCurrentContourZips(modFileDialogs::GetTXTDialog(), *r, zipDb,
                                                         MapState().joblat, MapState().joblon);
+            }
+            break;
+        case 11:
+            if (s.amRecord) {
+                if (auto r = s.amRecord())
+                    amreport::MakeAMReportFile(*r, modFileDialogs::GetTXTDialog());
             }
             break;
         default:
