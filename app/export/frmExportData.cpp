@@ -7,6 +7,7 @@
 #include "app/coverage/modWhiteGrayStudy.h"
 #include "app/export/AMDistanceReport.h"
 #include "app/export/ContourCsv.h"
+#include "app/export/RadialHeights.h"
 #include "app/export/WhiteGrayExport.h"
 #include "app/export/ZipExport.h"
 #include "app/export/XlatorLimits.h"
@@ -91,8 +92,9 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[9] = fm;  // the white/gray counts read the FM contour under edit
     on[10] = fm;
     on[11] = mode == ModeAM && bool(s.amRecord);
-    // Summary, radial details, the pattern check and the point heights have
-    // no writer in this window yet.
+    on[13] = fm;
+    // Summary, radial details and the pattern check have no writer in this
+    // window yet.
     return on;
 }
 
@@ -206,6 +208,10 @@ void frmExportData::OKButton_Click()
                 if (auto r = s.amRecord())
                     amreport::MakeAMReportFile(*r, modFileDialogs::GetTXTDialog());
             }
+            break;
+        case 13:
+            if (auto r = fm())
+                radialheights::ExportRadialPointHeights(modFileDialogs::GetTXTDialog(), *r);
             break;
         default:
             break;

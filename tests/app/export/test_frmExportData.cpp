@@ -88,8 +88,8 @@ TEST(ExportDataOptions, EachModeOffersOnlyWhatItCanWriteOfItsOwnContour)
         std::vector<int> on;
     };
     const Case cases[] = {
-        {ModeFM, {0, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {ModeNone, {0, 3, 4, 5, 6, 7, 8, 9, 10}},   // any other mode is taken as FM
+        {ModeFM, {0, 3, 4, 5, 6, 7, 8, 9, 10, 13}},
+        {ModeNone, {0, 3, 4, 5, 6, 7, 8, 9, 10, 13}},   // any other mode is taken as FM
         {ModeAM, {4, 5, 7}},                  // never the FM record or the FM group
         {ModeTV, {4, 5}},
     };
