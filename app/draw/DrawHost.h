@@ -44,6 +44,9 @@ struct DrawHostHooks {
     // layer asks through the dialog service with the same filters.
     std::function<QString(const QString& defaultName)> getGEODialog;
     std::function<QString()> getKMLDialog;
+    // An input box (prompt, title, default): the answer, nothing on Cancel.
+    // Without it the plain Qt input dialog asks.
+    std::function<std::optional<QString>(const QString& prompt, const QString& title, const QString& def)> inputBox;
     // Runs a named task in a modal processing runner window owned by the main
     // window and returns when it has finished. Without it the task runs at
     // once with a progress target that only yields to the event loop.

@@ -10,7 +10,15 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/modLineFile.h"
 #include "app/draw/modPolygonExchange.h"
+#include "app/draw/modPolyReports.h"
 #include "app/draw/modPolygonGroups.h"
+#include "app/core/modDatedNames.h"
+#include "app/core/modFileDialogs.h"
+#include "app/draw/DrawDialogs.h"
+#include "app/jobs/DbSelect.h"
+#include "app/jobs/modDbState.h"
+#include "app/jobs/StationDbPacker.h"
+#include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -18,6 +26,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +39,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -167,8 +178,17 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     pg->addWidget(cmdPolyImport, 1, 0);
     pg->addWidget(cmdRecenter, 1, 1);
     auto* reports = new QGroupBox(QStringLiteral("Reports:"), polys);
+    auto* rl = new QVBoxLayout(reports);
+    const char* const reportNames[] = {"Summary", nullptr, "Towers", "KML File", "GEO File", "Stations"};
+    for (int i = 0; i < 6; ++i) {
+        if (!reportNames[i])
+            continue;
+        optPolyReport[i] = new QRadioButton(QString::fromLatin1(reportNames[i]), reports);
+        rl->addWidget(optPolyReport[i]);
+    }
+    optPolyReport[0]->setChecked(true);
     cmdPolyExport = new QPushButton(QStringLiteral("Export..."), reports);
-    (new QVBoxLayout(reports))->addWidget(cmdPolyExport);
+    rl->addWidget(cmdPolyExport);
     pg->addWidget(reports, 2, 0);
     auto* pw = new QGroupBox(QStringLiteral("Line Weight:"), polys);
     tbxLineWeight[1] = new QLineEdit(QStringLiteral("1"), pw);
@@ -226,6 +246,9 @@ frmDrawing::frmDrawing(QWidget* parent) : QDialog(parent)
     connect(CmdCalcPop, &QPushButton::clicked, this, &frmDrawing::CmdCalcPop_Click);
     connect(cmdRecenter, &QPushButton::clicked, this, &frmDrawing::cmdRecenter_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmDrawing::cmdClose_Click);
+    connect(cmdPolyImport, &QPushButton::clicked, this, &frmDrawing::cmdPolyImport_Click);
+    connect(cmdPolyUndo, &QPushButton::clicked, this, &frmDrawing::cmdPolyUndo_Click);
+    connect(cmdPolyExport, &QPushButton::clicked, this, &frmDrawing::cmdPolyExport_Click);
 }
 
 frmDrawing::~frmDrawing() = default;
@@ -513,4 +536,218 @@ void frmDrawing::closeEvent(QCloseEvent* event)
         Trap("Sub Form_Unload");
     }
     event->accept();
+}
+
+void frmDrawing::cmdPolyImport_Click()
+{
+    try {
+        if (cmdPolyNew->text() != QStringLiteral("Start Poly"))
+            return;
+        const QString path = modFileDialogs::PutGEODialog(QString(), QString());
+        if (path.isEmpty())
+            return;
+        std::int32_t colour = colour_[1];
+        std::int32_t weight = static_cast<std::int32_t>(std::clamp(LeadingNumber(tbxLineWeight[1]->text()), 1.0, 8.0));
+        QString line;
+        // The reader reports its own errors; the tool then stays as it was.
+        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromGEO(path, line, colour, weight);
+        if (!poly)
+            return;
+        if (poly->pointcount() < 3) {
+            MsgBox(QStringLiteral("The GEO file holds %1 point(s): a polygon needs at least 3.").arg(poly->pointcount()),
+                   vbCritical, QStringLiteral("Import Error:"));
+            return;
+        }
+        polyCreate_ = true;
+        lbArea->setText(AreaText(0));
+        lbPop->setText(PopText(0, false));
+        cmdPolyUndo->setEnabled(true);
+        cmdPolyExport->setEnabled(false);
+        CmdCalcPop->setEnabled(false);
+        cmdPolyImport->setEnabled(false);
+        cmdSave_Click();
+        cmdPolyNew->setText(QStringLiteral("End Poly"));
+        cmdRecenter->setEnabled(true);
+        gUserPolygon() = poly;
+        rememberedCount_ = poly->pointcount();
+        RequestMapRepaint(2, false);
+    } catch (...) {
+        Trap("cmdPolyImport_Click");
+    }
+}
+
+void frmDrawing::cmdPolyUndo_Click()
+{
+    try {
+        const std::shared_ptr<Polygon> poly = gUserPolygon();
+        // The first vertex stays: it anchors the polygon being drawn.
+        if (!poly || poly->pointcount() <= 1)
+            return;
+        poly->RemoveLastPoint();
+        RequestMapRepaint(2, false);
+    } catch (...) {
+        Trap("cmdPolyUndo_Click");
+    }
+}
+
+namespace {
+
+// Restores the pointer however the export ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+bool HoldsTables(const QString& path, std::initializer_list<const char*> tables)
+{
+    try {
+        db::Database d(path, db::OpenMode::ReadOnly);
+        for (const char* t : tables)
+            if (!d.TableExists(QString::fromLatin1(t)))
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool HoldsFmTables(const QString& path)
+{
+    return HoldsTables(path, {"fm_data", "party"});
+}
+
+bool HoldsAmTables(const QString& path)
+{
+    return HoldsTables(path, {"am_ant_sys", "am_eng_data", "amcmnts", "facility", "fac_party", "party", "application"});
+}
+
+// The station database an export reads: the work copy in use, else a copy of
+// a packed database the user picks, expanded for this export alone so the
+// program's current database stays as it is. The private copy is removed
+// afterwards.
+class ExportSource {
+public:
+    ExportSource(const QString& current, QString (*choose)(bool, QString&), bool (*check)(const QString&))
+    {
+        if (!current.isEmpty() && QFileInfo(current).isFile()) {
+            path_ = current;
+            return;
+        }
+        QString name;
+        const QString packed = choose(false, name);
+        if (packed.isEmpty())
+            return;
+        path_ = ExpandCheckedWorkCopy(packed, check, "Sub ExportStationsInPoly");
+        temporary_ = !path_.isEmpty();
+    }
+    ~ExportSource()
+    {
+        if (temporary_)
+            QFile::remove(path_);
+    }
+    ExportSource(const ExportSource&) = delete;
+    ExportSource& operator=(const ExportSource&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    bool temporary_ = false;
+};
+
+}  // namespace
+
+void frmDrawing::ExportTowers(const QString& path)
+{
+    const QString structDb = StructWorkDB();
+    if (structDb.isEmpty()) {
+        MsgBox(QStringLiteral("ASR Database Not Found!"), vbCritical, QStringLiteral("Database Error:"));
+        return;
+    }
+    const double maxHt = LeadingNumber(MapSetting("gMaxASRHt", QStringLiteral("999")));
+    const double minHt = LeadingNumber(MapSetting("gMinASRHt", QStringLiteral("0")));
+    polyreports::TowerReport r;
+    {
+        WaitCursor wait;
+        r = polyreports::PrintASRInPoly(path, *gUserPolygon(), structDb, minHt, maxHt);
+    }
+    if (!r.written)
+        MsgBox(QStringLiteral("No registered tower lies within the polygon's search area: no file was written."));
+    else
+        MsgBox(QStringLiteral("Tower Export Complete!"));
+}
+
+void frmDrawing::ExportStations(const QString& path)
+{
+    const ExportSource fm(DbState().gFMWorkDBPath, &GetFMDDialog, &HoldsFmTables);
+    const ExportSource am(DbState().gAMWorkDBPath, &GetAMDDialog, &HoldsAmTables);
+    if (fm.path().isEmpty() && am.path().isEmpty()) {
+        MsgBox(QStringLiteral("No FM or AM station database was chosen: nothing was exported."));
+        return;
+    }
+    polyreports::StationsReport r;
+    {
+        WaitCursor wait;
+        r = polyreports::ExportStationsInPoly(path, *gUserPolygon(), fm.path(), am.path());
+    }
+    QString text = QStringLiteral("Export Complete!");
+    if (fm.path().isEmpty())
+        text += QStringLiteral("\nNo FM database was chosen: the FM section is left out.");
+    if (am.path().isEmpty())
+        text += QStringLiteral("\nNo AM database was chosen: the AM section is left out.");
+    if (r.amSkipped > 0)
+        text += QStringLiteral("\n%1 AM station(s) without engineering or facility data were left out.").arg(r.amSkipped);
+    MsgBox(text);
+}
+
+void frmDrawing::cmdPolyExport_Click()
+{
+    try {
+        int kind = -1;
+        for (int i : {0, 2, 3, 4, 5}) {
+            if (optPolyReport[i]->isChecked()) {
+                kind = i;
+                break;
+            }
+        }
+        if (kind < 0)
+            return;
+        const std::shared_ptr<Polygon> poly = gUserPolygon();
+        if (!poly || poly->pointcount() < 1) {
+            MsgBox(QStringLiteral("No Polygon Data!"), vbCritical, QStringLiteral("Output Error:"));
+            return;
+        }
+        QString path;
+        switch (kind) {
+        case 0:
+        case 2: path = modFileDialogs::GetTXTDialog(); break;
+        case 3: path = DrawDialogs::GetKMLDialog(); break;
+        case 4: path = DrawDialogs::GetGEODialog(QString()); break;
+        default: path = modFileDialogs::GetCSVDialog(); break;
+        }
+        if (path.isEmpty())
+            return;
+        switch (kind) {
+        case 0: {
+            WaitCursor wait;
+            polyreports::PrintPolySummary(path, *poly);
+            break;
+        }
+        case 2: ExportTowers(path); break;
+        case 3:
+            if (modPolygon::ExportPolyToKML(path, *poly, true, colour_[1], QString(), 0, 0))
+                MsgBox(QStringLiteral("Polygon Export Complete!"));
+            break;
+        case 4:
+            if (modPolygon::ExportPolyToGEO(path, *poly, true, QString()))
+                MsgBox(QStringLiteral("Polygon Export Complete!"));
+            break;
+        default: ExportStations(path); break;
+        }
+    } catch (const polyreports::NothingToReport& e) {
+        MsgBox(QString::fromUtf8(e.what()), vbCritical, QStringLiteral("Output Error:"));
+    } catch (...) {
+        Trap("cmdPolyExport_Click");
+    }
 }

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
@@ -34,6 +35,9 @@ public:
     void cmdRecenter_Click();
     void cmdClose_Click();
     void lbColor_Click(int index);
+    void cmdPolyImport_Click();
+    void cmdPolyUndo_Click();
+    void cmdPolyExport_Click();
 
     QTabBar* TabStrip1 = nullptr;
     QStackedWidget* frTab = nullptr;
@@ -48,6 +52,8 @@ public:
     QPushButton* cmdPolyImport = nullptr;
     QPushButton* cmdRecenter = nullptr;
     QPushButton* cmdPolyExport = nullptr;
+    // 0 "Summary", 2 "Towers", 3 "KML File", 4 "GEO File", 5 "Stations"; no 1.
+    QRadioButton* optPolyReport[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     QPushButton* CmdCalcPop = nullptr;
     QLabel* lbArea = nullptr;
     QLabel* lbPop = nullptr;
@@ -64,6 +70,8 @@ private:
     // "End Poly", or the same on closing (fromClose: no repaint, no file).
     void EndPolygon(bool fromClose);
     void Trap(const char* procedure);
+    void ExportTowers(const QString& path);
+    void ExportStations(const QString& path);
     bool loading_ = false;
     bool polyCreate_ = false;
     int rememberedCount_ = 0;

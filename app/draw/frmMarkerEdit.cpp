@@ -58,7 +58,17 @@ frmMarkerEdit::frmMarkerEdit(QWidget* parent) : QDialog(parent)
     grid->addWidget(frameName, 0, 0, 1, 2);
     frameLocation = new QGroupBox(QStringLiteral("Location"), this);
     QVXLatLon1 = new QVXLatLon(frameLocation);
-    (new QVBoxLayout(frameLocation))->addWidget(QVXLatLon1);
+    auto* ll = new QVBoxLayout(frameLocation);
+    ll->addWidget(QVXLatLon1);
+    auto* resRow = new QHBoxLayout;
+    const char* const resNames[3] = {"DMS", "DM", "D"};
+    for (int i : {2, 1, 0}) {
+        res[i] = new QRadioButton(QString::fromLatin1(resNames[i]), frameLocation);
+        resRow->addWidget(res[i]);
+        connect(res[i], &QRadioButton::clicked, this, [this, i] { res_Click(i); });
+    }
+    res[0]->setChecked(true);
+    ll->addLayout(resRow);
     grid->addWidget(frameLocation, 1, 0, 2, 1);
     auto* show = new QGroupBox(QStringLiteral("Show:"), this);
     auto* sl = new QHBoxLayout(show);
@@ -239,7 +249,7 @@ void frmMarkerEdit::Show()
     QVXLatLon1->setLonDDeg(lon / 14400.0);
     curLat_ = lat;
     curLon_ = lon;
-    QVXLatLon1->setResolution(0);
+    res_Click(0);
     cmdEdit->setText(QStringLiteral("Edit"));
     EnableFields(false);
     SetButtonState();
@@ -428,4 +438,9 @@ void frmMarkerEdit::closeEvent(QCloseEvent* event)
     modUtilForm::SaveScrnPosn("frmMarkerEdit", y(), x(), -1, -1);
     modUtilForm::UpdateFormList("frmMarkerEdit", "unload");
     event->accept();
+}
+
+void frmMarkerEdit::res_Click(int index)
+{
+    QVXLatLon1->setResolution(index);
 }

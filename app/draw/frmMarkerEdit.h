@@ -36,10 +36,14 @@ public:
     void cmdDelete_Click();
     void cmdCopy_Click();
     void cmdClose_Click();
+    // The location's display: 0 degrees-minutes-seconds, 1 degrees-minutes,
+    // 2 decimal degrees.
+    void res_Click(int index);
 
     QLineEdit* tbxName = nullptr;
     QGroupBox* frameLocation = nullptr;
     QVXLatLon* QVXLatLon1 = nullptr;
+    QRadioButton* res[3] = {};   // "DMS", "DM", "D"
     QCheckBox* ckRing = nullptr;
     QCheckBox* ckDot = nullptr;
     QLineEdit* tbxRingRad = nullptr;

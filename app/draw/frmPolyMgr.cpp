@@ -5,11 +5,19 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
+#include "app/draw/frmEditPolygon.h"
+#include "app/draw/modPolyMgr.h"
+#include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
+#include "app/core/modFileDialogs.h"
+#include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMenu>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -65,6 +73,39 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
     bottom->addStretch();
     bottom->addWidget(cmdQuit);
     top->addLayout(bottom);
+    auto* recenter = new QAction(QStringLiteral("Center Map Here"), DataGrid);
+    auto* edit = new QAction(QStringLiteral("Show/Edit Details..."), DataGrid);
+    auto* bar = new QAction(DataGrid);
+    bar->setSeparator(true);
+    DataGrid->addActions({recenter, edit, bar});
+    connect(recenter, &QAction::triggered, this, &frmPolyMgr::mnuPolygonRecenter_Click);
+    connect(edit, &QAction::triggered, this, &frmPolyMgr::mnuPolygonEdit_Click);
+    connect(DataGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        curRow_ = row;
+        mnuPolygonEdit_Click();
+    });
+    mnuGroupAdd = new QAction(QStringLiteral("Add Group..."), this);
+    mnuGroupRename = new QAction(QStringLiteral("Rename Group..."), this);
+    mnuGroupRemove = new QAction(QStringLiteral("Remove Group"), this);
+    connect(mnuGroupAdd, &QAction::triggered, this, &frmPolyMgr::mnuGroupAdd_Click);
+    connect(mnuGroupRename, &QAction::triggered, this, &frmPolyMgr::mnuGroupRename_Click);
+    connect(mnuGroupRemove, &QAction::triggered, this, &frmPolyMgr::mnuGroupRemove_Click);
+    TabStrip1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TabStrip1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const int tab = TabStrip1->tabAt(pos);
+        if (tab >= 0)
+            TabStrip1_Click(tab);
+        if (!current_)
+            return;
+        const GroupMenuState st = GroupMenu();
+        mnuGroupAdd->setEnabled(st.add);
+        mnuGroupRename->setEnabled(st.rename);
+        mnuGroupRemove->setEnabled(st.remove);
+        QMenu menu(this);
+        menu.addActions({mnuGroupAdd, mnuGroupRename, mnuGroupRemove});
+        menu.exec(TabStrip1->mapToGlobal(pos));
+    });
+    connect(cmdAddNew, &QPushButton::clicked, this, &frmPolyMgr::cmdAddNew_Click);
     auto* copy = new QAction(QStringLiteral("Copy Polygon"), DataGrid);
     copy->setShortcut(QKeySequence::Copy);
     auto* paste = new QAction(QStringLiteral("Paste Polygon"), DataGrid);
@@ -259,4 +300,161 @@ void frmPolyMgr::closeEvent(QCloseEvent* event)
 {
     modUtilForm::UpdateFormList("frmPolyMgr", "unLoad");
     event->accept();
+}
+
+std::shared_ptr<Polygon> frmPolyMgr::RowPolygon() const
+{
+    const auto& shown = gShownPolys();
+    if (!shown || curRow_ < 0 || curRow_ >= static_cast<int>(shown->size()))
+        return nullptr;
+    return (*shown)[static_cast<std::size_t>(curRow_)];
+}
+
+std::optional<QString> frmPolyMgr::Ask(const QString& prompt, const QString& title, const QString& def)
+{
+    if (DrawHost().inputBox)
+        return DrawHost().inputBox(prompt, title, def);
+    bool ok = false;
+    const QString t = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, def, &ok);
+    if (!ok)
+        return std::nullopt;
+    return t;
+}
+
+void frmPolyMgr::mnuPolygonRecenter_Click()
+{
+    try {
+        const std::shared_ptr<Polygon> poly = RowPolygon();
+        if (!poly || poly->pointcount() <= 0)
+            return;
+        double lat = 0, lon = 0;
+        // Axis 1 counts westward: its negation is the eastward offset.
+        GeoCalc::Instance().LocalToLatLon(poly->ZeroLat(), poly->ZeroLon(), poly->Point(2, 1), -poly->Point(1, 1), lat,
+                                          lon);
+        if (DrawHost().recenterMap)
+            DrawHost().recenterMap(lat, lon);
+    } catch (...) {
+        Trap("mnuPolygonRecenter_Click");
+    }
+}
+
+void frmPolyMgr::mnuPolygonEdit_Click()
+{
+    const std::shared_ptr<Polygon> poly = RowPolygon();
+    if (!poly)
+        return;
+    try {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* e = qobject_cast<frmEditPolygon*>(w))
+                e->close();
+        auto* e = new frmEditPolygon(modUtilForm::MainWindow());
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        e->show();
+        e->Update(poly);
+    } catch (...) {
+        // The details are a convenience: a failure to show them changes
+        // nothing and is not reported.
+    }
+}
+
+void frmPolyMgr::cmdAddNew_Click()
+{
+    try {
+        const QString path = modFileDialogs::PutGEODialog(QString(), QString());
+        if (path.isEmpty())
+            return;
+        QString line;
+        std::int32_t colour = -1, weight = -1;
+        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromGEO(path, line, colour, weight);
+        if (!poly)
+            return;
+        if (QString::fromStdString(poly->Name.toText()).isEmpty())
+            poly->Name = VariantValue(std::string("User Polygon"));
+        modPolygon::AddPolygonSite(poly, QStringLiteral("User"));
+        gPolysChanged() = true;
+        SetTabs();
+        LoadPolys();
+    } catch (...) {
+        Trap("cmdAddNew_Click");
+    }
+}
+
+frmPolyMgr::GroupMenuState frmPolyMgr::GroupMenu() const
+{
+    GroupMenuState st;
+    if (!current_)
+        return {true, false, false};
+    if (!current_->Polygons.empty())
+        st.remove = false;
+    if (current_->Name == kDeleted)
+        st.remove = st.rename = false;
+    if (gPolyGroups().Count() <= 2)
+        st.remove = false;
+    return st;
+}
+
+void frmPolyMgr::mnuGroupAdd_Click()
+{
+    try {
+        const auto answer = Ask(QStringLiteral("Name of New Polygon Group"), QStringLiteral("Create New Polygon Group"),
+                                modPolyMgr::ProposeGroupName());
+        if (!answer)
+            return;
+        const QString said = modPolyMgr::AddGroup(*answer);
+        if (!said.isEmpty()) {
+            MsgBox(said, said == QStringLiteral("That Group already exists.") ? vbInformation : vbCritical);
+            return;
+        }
+        if (answer->trimmed().isEmpty())
+            return;
+        SetTabs();
+        LoadPolys();
+    } catch (...) {
+        Trap("mnuGroupAdd_Click");
+        ResetToTab(0);
+    }
+}
+
+void frmPolyMgr::mnuGroupRename_Click()
+{
+    try {
+        if (!current_)
+            return;
+        const QString old = current_->Name;
+        const auto answer = Ask(QStringLiteral("Enter a new name for the ") + old + QStringLiteral(" Polygon Group"),
+                                QStringLiteral("Rename Polygon Group:"), old);
+        if (!answer)
+            return;
+        const QString said = modPolyMgr::RenameGroup(old, *answer);
+        if (!said.isEmpty()) {
+            MsgBox(said, said.endsWith(QStringLiteral(" already exists.")) ? vbInformation : vbCritical);
+            return;
+        }
+        if (answer->trimmed().isEmpty())
+            return;
+        current_ = modPolygon::FindPolyGroup(answer->trimmed());
+        SetTabs();
+        LoadPolys();
+    } catch (...) {
+        Trap("mnuGroupRename_Click");
+        ResetToTab(0);
+    }
+}
+
+void frmPolyMgr::mnuGroupRemove_Click()
+{
+    try {
+        // Offered only for an empty ordinary group while another remains.
+        const GroupMenuState st = GroupMenu();
+        if (!current_ || !st.remove)
+            return;
+        gPolyGroups().Remove(current_->Name);
+        current_.reset();
+        gPolysChanged() = true;
+        SetTabs();
+        ResetToTab(0);
+        MarkJobChanged();
+    } catch (...) {
+        Trap("mnuGroupRemove_Click");
+    }
 }

@@ -9,8 +9,10 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
@@ -34,11 +36,25 @@ public:
     void mnuPolygonPaste_Click();
     void mnuPolygonDelete_Click();
     void cmdQuit_Click();
+    void mnuPolygonRecenter_Click();
+    void mnuPolygonEdit_Click();
+    void cmdAddNew_Click();
+    void mnuGroupAdd_Click();
+    void mnuGroupRename_Click();
+    void mnuGroupRemove_Click();
+    // The tab strip's menu for the current group: which items it enables.
+    struct GroupMenuState {
+        bool add = true, rename = true, remove = true;
+    };
+    GroupMenuState GroupMenu() const;
 
     QTabBar* TabStrip1 = nullptr;
     QTableWidget* DataGrid = nullptr;
     QPushButton* cmdAddNew = nullptr;
     QPushButton* cmdQuit = nullptr;
+    QAction* mnuGroupAdd = nullptr;
+    QAction* mnuGroupRename = nullptr;
+    QAction* mnuGroupRemove = nullptr;
 
     std::shared_ptr<PolyGroup> CurrentGroup() const { return current_; }
 
@@ -47,6 +63,8 @@ protected:
 
 private:
     void Trap(const char* procedure);
+    std::shared_ptr<Polygon> RowPolygon() const;
+    std::optional<QString> Ask(const QString& prompt, const QString& title, const QString& def);
     std::shared_ptr<PolyGroup> current_;
     std::vector<std::shared_ptr<Polygon>> copyBuffer_;
     int curRow_ = -1;

@@ -5,11 +5,17 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
 #include "app/coverage/modWhiteGrayStudy.h"
+#include "app/export/AMDistanceReport.h"
 #include "app/export/ContourCsv.h"
+#include "app/export/RadialHeights.h"
 #include "app/export/WhiteGrayExport.h"
+#include "app/export/ZipExport.h"
 #include "app/export/XlatorLimits.h"
 #include "app/map/modMapState.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -84,8 +90,11 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[7] = ring && mode != ModeTV;
     on[8] = group;
     on[9] = fm;  // the white/gray counts read the FM contour under edit
-    // Summary, radial details, population, ZIP centroids, the AM report, the
-    // pattern check and the point heights have no writer in this window yet.
+    on[10] = fm;
+    on[11] = mode == ModeAM && bool(s.amRecord);
+    on[13] = fm;
+    // Summary, radial details and the pattern check have no writer in this
+    // window yet.
     return on;
 }
 
@@ -182,6 +191,27 @@ void frmExportData::OKButton_Click()
                 wgexport::ExportCurrentContourWGPop(modFileDialogs::GetTXTDialog(), *r,
                                                     modWhiteGray::State().analysisPath, MapState().joblat,
                                                     MapState().joblon);
+            break;
+        case 10:
+            if (auto r = fm()) {
+                const QString zipDb = Globals().gZipDBPath;
+                // The database is checked before the file is asked for.
+                if (zipDb.isEmpty() || !QFileInfo(zipDb).isFile())
+                    MsgBox(QStringLiteral("Zip Code Database Missing!"), vbOKOnly);
+                else
+                    zipexport::ExportCurrentContourZips(modFileDialogs::GetTXTDialog(), *r, zipDb,
+                                                        MapState().joblat, MapState().joblon);
+            }
+            break;
+        case 11:
+            if (s.amRecord) {
+                if (auto r = s.amRecord())
+                    amreport::MakeAMReportFile(*r, modFileDialogs::GetTXTDialog());
+            }
+            break;
+        case 13:
+            if (auto r = fm())
+                radialheights::ExportRadialPointHeights(modFileDialogs::GetTXTDialog(), *r);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 // whose contour the current mode lacks stays disabled; an AM or TV editor's
 // window never writes the FM contour.
 
+#include "app/contours/ContourFile.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/export/ContourExports.h"
 
@@ -31,6 +32,9 @@ struct Source {
     std::function<std::optional<contourexport::ContourShape>()> amContour;   // AM editor: list at the index
     std::function<std::vector<contourexport::ContourShape>()> fmGroup;       // the current FM group
     std::function<QString()> fmGroupName;
+    // AM editor: the record of the AM contour list at the index under edit
+    // (the distance-to-contour report reads its inverse fields).
+    std::function<std::optional<AMContourInfo>()> amRecord;
 };
 
 void SetSource(Source source);

@@ -7,6 +7,7 @@
 #include "app/core/modPrintDG.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modUtils.h"
+#include "app/coverage/modPropagation.h"
 #include "app/map/MapSettings.h"
 #include "app/map/StationOverlay.h"
 #include "app/map/modLabelPlacement.h"
@@ -118,6 +119,57 @@ void PrintKeyEntries(DrawSurface& P, const TitleInputs& in, double x, bool portr
     }
 }
 
+// The coverage key below the key entries: one row per shown level with its
+// colour swatch, and the people counted in each row's band. The count of a
+// level that is off is carried down to the next shown level, so no one counted
+// is lost from the printed total. The heading "Pop Count" stands on the "Key"
+// line. Texts keep the colour the key entries left.
+void PrintCoverageKey(DrawSurface& P, const CoverageKeyRows& key, double x0, double keyLineY, double titleLineH,
+                      double halfLineH, bool portrait)
+{
+    const double rowsTopY = P.CurrentY;
+    const double thirdH = titleLineH / 3;
+    const auto levelText = [&key](int i) { return QString::number(key.levels[i]) + key.unit; };
+    const double swatchX = x0 + SignedWidth(P, levelText(0)) + titleLineH / 2;
+    const double countX = swatchX + thirdH;
+    const bool counts = key.population.has_value();
+
+    P.CurrentX = countX;
+    P.CurrentY = keyLineY;
+    P.Print(QStringLiteral("Pop Count"), false);
+    const auto row = [&](int i, std::int64_t count) {
+        P.CurrentX = x0;
+        const double rowTop = P.CurrentY;
+        P.Print(levelText(i), false);
+        P.FillStyle = vbFSSolid;
+        P.FillColor = key.colors[i];
+        const double cy = rowTop + (portrait ? thirdH : halfLineH);
+        P.Circle(swatchX, cy, std::abs(titleLineH) / 4);
+        P.CurrentX = countX;
+        P.CurrentY = cy - thirdH;
+        if (counts)
+            P.Print(GroupedCount(count), false);
+        P.Print(QString(), true);
+    };
+    P.CurrentY = rowsTopY;
+    row(0, counts ? (*key.population)[0] : 0);
+    std::int64_t sum = 0;
+    for (int i = 1; i <= 6; ++i) {
+        if (counts)
+            sum += (*key.population)[i];
+        if (!key.off[i]) {
+            row(i, sum);
+            sum = 0;
+        }
+    }
+    P.FillStyle = vbFSTransparent;
+}
+
+bool ShowsCoverageKey(const TitleInputs& in)
+{
+    return (in.analysis & 8) != 0 || (in.underlay & 32) != 0;
+}
+
 // The underlay's colour bar: 640 lines from barLeft to rightMargin, one title
 // line high, the minimum under its left end and the maximum at its right.
 void PrintUnderlayBar(DrawSurface& P, const TitleInputs& in, double barLeft, double rightMargin, double titleLineH)
@@ -194,8 +246,11 @@ void PortraitTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     at(keyX, QStringLiteral("by Zorvane, Inc."));
     at(keyX, QStringLiteral("Date: ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)
                  + QLatin1Char(' ') + QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat));
+    const double keyLineY = P.CurrentY;
     at(keyX, QStringLiteral("Key: "));
     PrintKeyEntries(P, in, keyX, true);
+    if (ShowsCoverageKey(in))
+        PrintCoverageKey(P, in.coverage, keyX, keyLineY, titleLineH, 0, true);
     if (in.underlay == modPanelState::kUnderlayTerrain || in.underlay == modPanelState::kUnderlayPopulation)
         PrintUnderlayBar(P, in, keyX, rightMargin, titleLineH);
 
@@ -258,8 +313,11 @@ void LandscapeTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     wrapped(QStringLiteral("Description: ") + in.description, false);
     P.Print(QString(), true);
     P.CurrentX = bandX;
+    const double keyLineY = P.CurrentY;
     P.Print(QStringLiteral("Key:"), true);
     PrintKeyEntries(P, in, bandX, false);
+    if (ShowsCoverageKey(in))
+        PrintCoverageKey(P, in.coverage, bandX, keyLineY, titleLineH, halfLineH, false);
     if (in.underlay == modPanelState::kUnderlayTerrain || in.underlay == modPanelState::kUnderlayPopulation)
         PrintUnderlayBar(P, in, bandX, rightMargin, titleLineH);
 }
@@ -285,6 +343,23 @@ Page ComputePage(double printableWTw, double printableHTw, bool portrait, double
     p.pageRightX = p.pageLeftX - printableWTw * p.kmPerTwip;
     p.pageBottomY = p.pageTopY - printableHTw * p.kmPerTwip;
     return p;
+}
+
+QString PrintedLevelUnit(const QString& storedUnit)
+{
+    if (storedUnit.compare(QStringLiteral("dBu"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("dB(uV)");
+    if (storedUnit.compare(QStringLiteral("dBm"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("dB(mW)");
+    return storedUnit;
+}
+
+QString GroupedCount(std::int64_t n)
+{
+    QString digits = QString::number(n < 0 ? -n : n);
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 QString PortraitTitle(int analysisFlags, int underlaySel)
@@ -389,6 +464,13 @@ TitleInputs GatherTitleInputs(int mode)
     in.description = modPrintState::Print().gPrintDescription;
     in.status = {p.gShowLI, p.gShowCP, p.gShowAP, p.gShowAD, p.gShowVA, p.gShowDE, p.gShowSTA};
     in.relations = {p.gShowCoChan, p.gShow1stAdj, p.gShow2ndAdj, p.gShow3rdAdj, p.gShowIFreq, p.gShowTV6};
+    const auto& key = modPropagation::Key();
+    in.coverage.levels = key.gCovKeyLevels;
+    in.coverage.colors = key.gCovKeyColors;
+    for (int i = 1; i < 7; ++i)
+        in.coverage.off[i] = key.gCovKeyDisable[i] != 0;
+    in.coverage.unit = PrintedLevelUnit(key.gCovKeyUnits);
+    in.coverage.population = key.gCovKeyPop;
     return in;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class DrawSurface;
 class QPrinter;
@@ -57,6 +58,21 @@ QString PrintDatumOf(const QString& setting);
 
 // What one page prints besides the layers, gathered from the program's state
 // before the page starts.
+// The coverage level key as the printed key shows it: seven levels (the
+// strongest first), their colours, the off flags of levels 1 to 6 and the
+// people in each band when the coverage counted them.
+struct CoverageKeyRows {
+    std::array<std::int16_t, 7> levels{};
+    std::array<std::int32_t, 7> colors{};
+    std::array<bool, 7> off{};
+    QString unit;   // printed right after each level, e.g. "dB(uV)"
+    std::optional<std::array<std::int64_t, 7>> population;
+};
+// The level unit as printed: "dBu" reads "dB(uV)", "dBm" "dB(mW)".
+QString PrintedLevelUnit(const QString& storedUnit);
+// Population counts grouped "#,###,###" whatever the locale.
+QString GroupedCount(std::int64_t n);
+
 struct TitleInputs {
     int mode = 0;                 // ProgramMode
     int analysis = 0;             // gAnalysisFlags
@@ -68,6 +84,7 @@ struct TitleInputs {
     QString owner, programLine, jobFile, masterDb, channelLine, rangeLine, comments, description;
     std::array<bool, 7> status{};
     std::array<bool, 6> relations{};
+    CoverageKeyRows coverage;    // printed when analysis has bit 8 or underlay bit 32
 };
 TitleInputs GatherTitleInputs(int mode);
 

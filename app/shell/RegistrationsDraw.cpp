@@ -12,7 +12,10 @@
 #include "app/draw/frmPolyMgr.h"
 #include "app/draw/modMarkers.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/map/frmEditCityLic.h"
 #include "app/map/frmInfoMapCenter.h"
+#include "app/map/frmShowAllSelect.h"
+#include "app/allocation/modJobLayers.h"
 #include "app/map/modMapState.h"
 #include "app/map/frmOptionsGPS.h"
 #include "app/map/frmPosn.h"
@@ -113,6 +116,27 @@ void OpenPolygonManager()
         f->show();
 }
 
+void OpenShowAllFilter()
+{
+    if (frmShowAllSelect* f = frmShowAllSelect::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmShowAllSelect(modUtilForm::MainWindow());
+    f->show();
+    f->Form_Load();
+}
+
+// Modal: each opening lists the job's places afresh.
+void OpenCityBoundaries()
+{
+    frmEditCityLic f(modUtilForm::MainWindow());
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.Init(modJobLayers::Layers().gCOLStCo, modJobLayers::Layers().gCOLPlace);
+    f.exec();
+}
+
 // One window of this folder in frmMain's registry: opened (or raised) by
 // `open`, found through its Instance.
 template <class F>
@@ -133,6 +157,13 @@ void RegisterDraw()
     frmMain::RegisterForm(QStringLiteral("frmDrawing"), Entry<frmDrawing>(&OpenDrawingTool));
     frmMain::RegisterForm(QStringLiteral("frmMarkerEdit"), Entry<frmMarkerEdit>(&OpenMarkerEditor));
     frmMain::RegisterForm(QStringLiteral("frmPolyMgr"), Entry<frmPolyMgr>(&OpenPolygonManager));
+    frmMain::RegisterForm(QStringLiteral("frmShowAllSelect"), Entry<frmShowAllSelect>(&OpenShowAllFilter));
+    frmShowAllSelect::ApplyLayerHook() = [] {
+        if (frmMain* m = MainForm())
+            m->RunItem(QStringLiteral("AllFM"), QString());
+    };
+    frmMain::RegisterForm(QStringLiteral("frmEditCityLic"),
+                          FormEntry{[](FormShow) { OpenCityBoundaries(); }, [] { return false; }, [] {}, [] { return false; }});
     DrawHost().polyManagerVisible = [] { return frmPolyMgr::Instance() && frmPolyMgr::Instance()->isVisible(); };
     DrawHost().polyManagerLoadPolys = [] {
         if (frmPolyMgr* f = frmPolyMgr::Instance())

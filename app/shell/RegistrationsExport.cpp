@@ -4,8 +4,10 @@
 // and the option dialogs. Called from RegisterEverything.
 
 #include "app/shell/Registrations.h"
+
 #include "app/shell/SingleWindow.h"
 
+#include "app/am/windows/frmEditContourAM.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
@@ -221,6 +223,13 @@ void RegisterExportPrintOptions()
         if (!editor || !editor->Edited())
             return std::nullopt;
         return *editor->Edited();
+    };
+    // The AM contour editor offers the record the group holds.
+    fm.amRecord = []() -> std::optional<AMContourInfo> {
+        const frmEditContourAM* editor = frmEditContourAM::Instance();
+        if (!editor)
+            return std::nullopt;
+        return editor->Stored();
     };
     exportdata::SetSource(std::move(fm));
 

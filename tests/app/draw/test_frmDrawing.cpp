@@ -3,7 +3,10 @@
 #include "app/draw/frmDrawing.h"
 
 #include "app/core/Polygon.h"
+#include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
+#include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
 #include "tests/app/draw/DrawTestSupport.h"
 
 #include <QCheckBox>
@@ -11,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -29,6 +33,7 @@ protected:
     {
         if (frmDrawing* f = frmDrawing::Instance())
             f->close();
+        ResetDbState();
         DrawTest::TearDown();
     }
     static QString MapSetting(const char* key)
@@ -159,6 +164,140 @@ TEST_F(DrawingToolTest, ClearAllLinesAsksFirst)
     f->cmdClearAll_Click();
     EXPECT_EQ(gUserLines()->Count(), 0);
     EXPECT_EQ(repaints, 1);
+}
+
+// A GEO file of n corners of a 10 km square about the map centre.
+QString WriteGeo(const QString& path, int corners)
+{
+    Polygon p;
+    p.SetZeroLat(41.0);
+    p.SetZeroLon(-96.0);
+    const std::pair<float, float> all[] = {{-5.f, -5.f}, {5.f, -5.f}, {5.f, 5.f}, {-5.f, 5.f}};
+    for (int i = 0; i < corners; ++i)
+        p.AddPoint(all[i].first, all[i].second);
+    modPolygon::ExportPolyToGEO(path, p, false, QStringLiteral("Square"));
+    return path;
+}
+
+bool Asked(const ScriptedMsgBoxService& msg, const QString& text)
+{
+    for (const auto& a : msg.asked())
+        if (a.text == text)
+            return true;
+    return false;
+}
+
+TEST_F(DrawingToolTest, ImportMakesTheFilesPolygonTheOneUnderConstructionAndUndoKeepsTheFirstVertex)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    dialogs->Queue(WriteGeo(Path(QStringLiteral("in.geo")), 4));
+    f->cmdPolyImport_Click();
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+    EXPECT_TRUE(f->cmdPolyUndo->isEnabled());
+    EXPECT_TRUE(f->cmdRecenter->isEnabled());
+    EXPECT_FALSE(f->cmdPolyExport->isEnabled());
+    EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 0.0km^2"));
+    EXPECT_EQ(f->lbPop->text(), QStringLiteral("Pop  =0"));
+    EXPECT_EQ(MapSetting("ArrowPolyCreate"), QStringLiteral("True"));
+
+    // While a polygon is under construction Import asks nothing.
+    const auto askedBefore = dialogs->asked().size();
+    f->cmdPolyImport_Click();
+    EXPECT_EQ(dialogs->asked().size(), askedBefore);
+
+    const int repaintsBefore = repaints;
+    f->cmdPolyUndo_Click();
+    EXPECT_EQ(gUserPolygon()->pointcount(), 3);
+    EXPECT_EQ(repaints, repaintsBefore + 1);
+    for (int i = 0; i < 4; ++i)
+        f->cmdPolyUndo_Click();
+    EXPECT_EQ(gUserPolygon()->pointcount(), 1);
+    EXPECT_EQ(repaints, repaintsBefore + 3);
+
+    // One vertex away from the imported count: End Poly offers the GEO file.
+    f->cmdPolyNew_Click();
+    EXPECT_EQ(geoDialogs, 1);
+    EXPECT_TRUE(ErrorLog().empty());
+}
+
+TEST_F(DrawingToolTest, ImportRefusesAFileWithTooFewPointsAndKeepsTheTool)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    dialogs->Queue(WriteGeo(Path(QStringLiteral("two.geo")), 2));
+    f->cmdPolyImport_Click();
+    EXPECT_FALSE(gUserPolygon());
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("Start Poly"));
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().title, QStringLiteral("Import Error:"));
+    EXPECT_TRUE(f->cmdPolyImport->isEnabled());
+}
+
+TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    f->cmdPolyNew_Click();
+    for (auto [x, y] : {std::pair{-5.f, -5.f}, {5.f, -5.f}, {5.f, 5.f}, {-5.f, 5.f}})
+        gUserPolygon()->AddPoint(x, y);
+    f->cmdPolyNew_Click();
+    ASSERT_TRUE(f->cmdPolyExport->isEnabled());
+    const QString complete = QStringLiteral("Polygon Export Complete!");
+
+    QString geoPath = Path(QStringLiteral("out.geo"));
+    DrawHost().getGEODialog = [&geoPath](const QString&) { return geoPath; };
+    f->optPolyReport[4]->setChecked(true);
+    f->cmdPolyExport_Click();
+    EXPECT_TRUE(QFile::exists(geoPath));
+    EXPECT_TRUE(Asked(*msg, complete));
+
+    msg->Clear();
+    geoPath = Path(QStringLiteral("no/such/folder/out.geo"));
+    f->cmdPolyExport_Click();
+    EXPECT_FALSE(Asked(*msg, complete));
+
+    // Stations with no database in use and both choices cancelled: no file.
+    msg->Clear();
+    const QString csv = Path(QStringLiteral("stations.csv"));
+    f->optPolyReport[5]->setChecked(true);
+    dialogs->Queue(csv);
+    dialogs->QueueCancel();
+    dialogs->QueueCancel();
+    f->cmdPolyExport_Click();
+    EXPECT_FALSE(QFile::exists(csv));
+    EXPECT_TRUE(Asked(*msg, QStringLiteral("No FM or AM station database was chosen: nothing was exported.")));
+
+    // With the FM database in use: written, and the message says the AM
+    // section is left out.
+    msg->Clear();
+    {
+        db::Database d(Path(QStringLiteral("fm.db")));
+        d.Exec(QStringLiteral("CREATE TABLE fm_data (app_arn, file_prefix, lat, lon, party_id, comm_state, "
+                              "fm_dom_status, fac_callsign, station_channel, comm_city, station_class);"
+                              "CREATE TABLE party (party_id, party_name);"
+                              "INSERT INTO party VALUES (1, 'Owner');"
+                              "INSERT INTO fm_data VALUES ('1', 'BL', 590400, -1382400, 1, 'NE', 'LIC', 'KTST', 201, "
+                              "'Town', 'A');"));
+    }
+    DbState().gFMWorkDBPath = Path(QStringLiteral("fm.db"));
+    dialogs->Queue(csv);
+    dialogs->QueueCancel();
+    f->cmdPolyExport_Click();
+    EXPECT_TRUE(QFile::exists(csv));
+    EXPECT_TRUE(ReadAll(csv).contains("KTST,BL-1,41:00:00,096:00:00,Town,NE,201,A,LIC,Owner\r\n"));
+    EXPECT_TRUE(Asked(*msg, QStringLiteral("Export Complete!\nNo AM database was chosen: the AM section is left out.")));
+
+    // The summary of a polygon without vertices.
+    msg->Clear();
+    gUserPolygon() = std::make_shared<Polygon>();
+    f->optPolyReport[0]->setChecked(true);
+    f->cmdPolyExport_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_EQ(msg->asked().back().text, QStringLiteral("No Polygon Data!"));
+    EXPECT_EQ(msg->asked().back().title, QStringLiteral("Output Error:"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // "Edit Markers" over a job and a master database built in the test.
 #include "app/draw/frmMarkerEdit.h"
 
+#include "components/tools/latlon/QVXLatLon.h"
+
 #include "platform/db/Database.h"
 #include "tests/app/draw/DrawTestSupport.h"
 
@@ -70,6 +72,32 @@ TEST_F(MarkerEditTest, BrowsesTheJobMarkersInTableOrder)
     f->MoveTo(1);
     EXPECT_EQ(f->tbxRingRad->text(), QStringLiteral("0.00"));   // a null radius
     EXPECT_FALSE(f->tbxName->isEnabled());
+}
+
+TEST_F(MarkerEditTest, ResolutionButtonsSetTheLocationDisplayAndEachMoveShowsDms)
+{
+    Insert(job, QStringLiteral("Tower"), 439200, -1213200, 1250);
+    Insert(job, QStringLiteral("Mast"), 439200, -1213200, 0);
+    frmMarkerEdit* f = Open();
+    EXPECT_TRUE(f->res[0]->isChecked());
+    EXPECT_EQ(f->res[0]->text(), QStringLiteral("DMS"));
+    struct Case {
+        int index;
+        int resolution;
+    };
+    for (const Case& c : {Case{2, QVXLatLon::Deg}, Case{1, QVXLatLon::DegMin}, Case{0, QVXLatLon::DegMinSec}}) {
+        f->res[c.index]->setChecked(true);
+        f->res_Click(c.index);
+        EXPECT_EQ(f->QVXLatLon1->Resolution(), c.resolution) << c.index;
+    }
+    // A move shows the position in degrees, minutes and seconds again; the
+    // buttons keep their choice.
+    f->res[2]->setChecked(true);
+    f->res_Click(2);
+    f->MoveTo(1);
+    EXPECT_EQ(f->QVXLatLon1->Resolution(), QVXLatLon::DegMinSec);
+    EXPECT_TRUE(f->res[2]->isChecked());
+    EXPECT_DOUBLE_EQ(f->QVXLatLon1->LatDDeg(), 30.5);
 }
 
 TEST_F(MarkerEditTest, AddRefusesADuplicateAndStaysOnTheMarker)

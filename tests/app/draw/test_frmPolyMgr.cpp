@@ -104,4 +104,99 @@ TEST_F(PolyMgrWindowTest, NoJobMeansNoWindow)
     EXPECT_FALSE(f->Form_Load(false));
 }
 
+TEST_F(PolyMgrWindowTest, GroupMenuAddsRenamesAndRemovesGroupsByTheNameRules)
+{
+    modPolygon::FindPolyGroup(QStringLiteral("Group 1"))->Polygons.push_back(Square("A", 10));
+    std::vector<QString> answers;
+    QStringList prompts;
+    DrawHost().inputBox = [&](const QString& prompt, const QString&, const QString& def) -> std::optional<QString> {
+        prompts << prompt + QStringLiteral(" [") + def + QStringLiteral("]");
+        if (answers.empty())
+            return std::nullopt;
+        QString a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    frmPolyMgr* f = Open();
+    auto menu = [&] {
+        const auto st = f->GroupMenu();
+        return std::tuple{st.add, st.rename, st.remove};
+    };
+    EXPECT_EQ(menu(), std::tuple(true, true, false));   // Group 1 holds a polygon
+
+    struct Case {
+        const char* answer;
+        const char* message;   // "" when the group is added
+    };
+    const Case cases[] = {
+        {"1st", "The first character of the Group Name may not be a number."},
+        {"abcdefghijabcdefghijabcdefghijabc", "That name is too long.  32 characters maximum."},
+        {"a.b", "' . ' is an invalid charater in a Group Name"},
+        {"group 2", "That Group already exists."},
+        {"abcdefghijabcdefghijabcdefghijab", ""},
+        {"  O'Brien area ", ""},
+    };
+    for (const Case& c : cases) {
+        msg->Clear();
+        answers = {QString::fromLatin1(c.answer)};
+        f->mnuGroupAdd_Click();
+        if (*c.message) {
+            ASSERT_EQ(msg->asked().size(), 1u) << c.answer;
+            EXPECT_EQ(msg->asked()[0].text, QString::fromLatin1(c.message)) << c.answer;
+        } else {
+            EXPECT_TRUE(msg->asked().empty()) << c.answer;
+        }
+    }
+    EXPECT_TRUE(prompts.front().endsWith(QStringLiteral("[Group 3]")));
+    ASSERT_EQ(f->TabStrip1->count(), 5);
+    EXPECT_EQ(f->TabStrip1->tabText(3), QStringLiteral("O'Brien area"));
+    EXPECT_EQ(f->TabStrip1->tabText(4), QStringLiteral("Deleted"));
+
+    // The new empty group may go; "Deleted" only offers Add.
+    f->TabStrip1_Click(3);
+    EXPECT_EQ(menu(), std::tuple(true, true, true));
+    f->TabStrip1_Click(4);
+    EXPECT_EQ(menu(), std::tuple(true, false, false));
+
+    // Rename to its own name: the clash message, nothing changed.
+    f->TabStrip1_Click(3);
+    msg->Clear();
+    answers = {QStringLiteral("O'Brien area")};
+    f->mnuGroupRename_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Group O'Brien area already exists."));
+    answers = {QStringLiteral("Towers")};
+    f->mnuGroupRename_Click();
+    EXPECT_EQ(f->TabStrip1->tabText(3), QStringLiteral("Towers"));
+    EXPECT_TRUE(modPolygon::FindPolyGroup(QStringLiteral("Towers")));
+
+    const int changedBefore = jobChanged;
+    f->TabStrip1_Click(3);
+    f->mnuGroupRemove_Click();
+    EXPECT_EQ(f->TabStrip1->count(), 4);
+    EXPECT_FALSE(modPolygon::FindPolyGroup(QStringLiteral("Towers")));
+    EXPECT_GT(jobChanged, changedBefore);
+    // Cancel adds nothing.
+    answers.clear();
+    f->mnuGroupAdd_Click();
+    EXPECT_EQ(f->TabStrip1->count(), 4);
+}
+
+TEST_F(PolyMgrWindowTest, CenterMapHereUsesTheFirstVertexAndSkipsAnEmptyPolygon)
+{
+    auto g = modPolygon::FindPolyGroup(QStringLiteral("Group 1"));
+    g->Polygons.push_back(Square("A", 10));
+    g->Polygons.push_back(std::make_shared<Polygon>());
+    std::vector<std::pair<double, double>> centres;
+    DrawHost().recenterMap = [&](double lat, double lon) { centres.emplace_back(lat, lon); };
+    frmPolyMgr* f = Open();
+    f->SelectRow(0);
+    f->mnuPolygonRecenter_Click();
+    f->SelectRow(1);
+    f->mnuPolygonRecenter_Click();
+    ASSERT_EQ(centres.size(), 1u);
+    EXPECT_DOUBLE_EQ(centres[0].first, 41.0);   // the first vertex is the origin
+    EXPECT_DOUBLE_EQ(centres[0].second, -96.0);
+}
+
 }  // namespace

@@ -88,8 +88,8 @@ TEST(ExportDataOptions, EachModeOffersOnlyWhatItCanWriteOfItsOwnContour)
         std::vector<int> on;
     };
     const Case cases[] = {
-        {ModeFM, {0, 3, 4, 5, 6, 7, 8, 9}},
-        {ModeNone, {0, 3, 4, 5, 6, 7, 8, 9}},   // any other mode is taken as FM
+        {ModeFM, {0, 3, 4, 5, 6, 7, 8, 9, 10, 13}},
+        {ModeNone, {0, 3, 4, 5, 6, 7, 8, 9, 10, 13}},   // any other mode is taken as FM
         {ModeAM, {4, 5, 7}},                  // never the FM record or the FM group
         {ModeTV, {4, 5}},
     };
@@ -180,4 +180,18 @@ TEST_F(ExportDataTest, CancelledFileQuestionOrCancelButtonWritesNothing)
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(Files().isEmpty()) << Files().join(",").toStdString();
     EXPECT_EQ(dialogs->asked().size(), 7u);
+}
+
+TEST_F(ExportDataTest, ZipCentroidsSayTheDatabaseIsMissingBeforeAskingForAFile)
+{
+    Globals().gProgramMode = ModeFM;
+    Globals().gZipDBPath = dir.path() + "/ZipCents.mdb";   // not there
+    frmExportData f;
+    f.show();
+    ASSERT_TRUE(f.optExport[10]->isEnabled());
+    f.optExport[10]->setChecked(true);
+    f.OKButton->click();
+    EXPECT_TRUE(dialogs->asked().empty());
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Zip Code Database Missing!"));
 }

@@ -2,6 +2,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
+#include "app/coverage/modPropagation.h"
 #include "app/map/modDrawOrder.h"
 #include "app/map/modMapState.h"
 #include "app/print/PrintMap.h"
@@ -316,4 +317,60 @@ TEST_F(PrintMapTest, ANonSquareFrameIsClippedToItselfNotToASquare)
     EXPECT_TRUE(dark(centreX, frameTop + 4 * 56.7));     // inside the frame, above the square
     EXPECT_TRUE(dark(frameRight - 2 * 56.7, midY));      // inside, left of the right edge
     EXPECT_FALSE(dark(frameRight + 6 * 56.7, midY));     // the margin stays blank
+}
+
+TEST(PrintMapPage, CoverageKeyTexts)
+{
+    for (const auto& [n, text] : {std::pair<std::int64_t, const char*>{0, "0"}, {999, "999"}, {1000, "1,000"},
+                                  {1234567, "1,234,567"}, {3000000000LL, "3,000,000,000"}})
+        EXPECT_EQ(GroupedCount(n), QString::fromLatin1(text)) << n;
+    EXPECT_EQ(PrintedLevelUnit(QStringLiteral("dBu")), QStringLiteral("dB(uV)"));
+    EXPECT_EQ(PrintedLevelUnit(QStringLiteral("dBm")), QStringLiteral("dB(mW)"));
+}
+
+// The coverage key under the key entries, in both layouts: every shown level
+// with its unit, the "Pop Count" heading, and the people of a level that is
+// off carried to the next shown level (none lost, none counted twice).
+TEST_F(PrintMapTest, CoverageKeyListsShownLevelsAndTheirPeople)
+{
+    const modPropagation::CovKeyArrays saved = modPropagation::Key();
+    auto& key = modPropagation::Key();
+    key.gCovKeyLevels = {70, 64, 58, 52, 48, 40, 34};
+    key.gCovKeyColors = {255, 65280, 16711680, 65535, 16776960, 16711935, 8421504};
+    key.gCovKeyDisable = {0, 0, 1, 0, 0, 1, 1};
+    key.gCovKeyUnits = QStringLiteral("dBu");
+    key.gCovKeyPop = std::array<std::int64_t, 7>{1500, 2000, 300000, 4000, 50, 6, 7};
+    modPanelState::Panel().gAnalysisFlags = 8;
+    for (const bool landscape : {false, true}) {
+        modPrintState::Print().gPrintLandscape = landscape;
+        const char* name = landscape ? "covkey-l.pdf" : "covkey-p.pdf";
+        auto printer = Letter(name);
+        EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+        const QString text = PdfText(dir.filePath(QString::fromLatin1(name)));
+        const auto line = [&text](const QString& level) {
+            for (const QString& l : text.split(QLatin1Char('\n')))
+                if (l.contains(level))
+                    return l.simplified();
+            return QString();
+        };
+        EXPECT_TRUE(text.contains(QStringLiteral("Pop Count"))) << landscape;
+        EXPECT_TRUE(line(QStringLiteral("70dB(uV)")).endsWith(QStringLiteral("1,500"))) << line(QStringLiteral("70dB(uV)")).toStdString();
+        EXPECT_TRUE(line(QStringLiteral("64dB(uV)")).endsWith(QStringLiteral("2,000"))) << landscape;
+        EXPECT_FALSE(text.contains(QStringLiteral("58dB(uV)"))) << landscape;   // off
+        // 300,000 of the off level plus 4,000 of its own.
+        EXPECT_TRUE(line(QStringLiteral("52dB(uV)")).endsWith(QStringLiteral("304,000"))) << landscape;
+        EXPECT_TRUE(line(QStringLiteral("48dB(uV)")).endsWith(QStringLiteral("50"))) << landscape;
+        EXPECT_FALSE(text.contains(QStringLiteral("40dB(uV)"))) << landscape;
+        EXPECT_FALSE(text.contains(QStringLiteral("34dB(uV)"))) << landscape;
+    }
+    // A coverage without counts: the levels, the heading, no numbers.
+    key.gCovKeyPop.reset();
+    modPrintState::Print().gPrintLandscape = false;
+    auto printer = Letter("covkey-nopop.pdf");
+    EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+    const QString text = PdfText(dir.filePath(QStringLiteral("covkey-nopop.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pop Count")));
+    EXPECT_TRUE(text.contains(QStringLiteral("70dB(uV)")));
+    EXPECT_FALSE(text.contains(QStringLiteral("1,500")));
+    modPropagation::Key() = saved;
 }

@@ -1,0 +1,341 @@
+// The user polygon's reports: search box, containment, summary, towers and
+// the stations inside, on small databases built here.
+#include "app/draw/modPolyReports.h"
+
+#include "app/core/IPopulationSource.h"
+#include "app/core/Polygon.h"
+#include "app/core/modDegreesText.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kLat = 40.5, kLon = -90.25;  // "+040:30:00", "-090:15:00"
+
+// A 10 km square about the origin (x westward, y northward).
+Polygon Square(double lat = kLat, double lon = kLon)
+{
+    Polygon p;
+    p.SetZeroLat(lat);
+    p.SetZeroLon(lon);
+    for (auto [x, y] : {std::pair{-5.f, -5.f}, {5.f, -5.f}, {5.f, 5.f}, {-5.f, 5.f}})
+        p.AddPoint(x, y);
+    return p;
+}
+
+QStringList Lines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<no file>")};
+    QString text = QString::fromLatin1(f.readAll());
+    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    return text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"));
+}
+
+// Readable failures: the lines joined.
+std::string J(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+class FixedPopulation : public IPopulationSource {
+public:
+    std::optional<std::vector<CensusBlock_Type>> CensusBlocks(const Polygon&) override { return std::nullopt; }
+    std::optional<std::int32_t> P1Total(const Polygon&) override { return 1234567; }
+    std::optional<std::vector<P4_Type>> P4Data(const Polygon&) override { return std::nullopt; }
+    std::optional<std::vector<P4_Type>> P2Data(const Polygon&) override { return std::nullopt; }
+};
+
+class PolyReportsTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetPopulationSource(nullptr); }
+    QString Path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PolyReportsTest, SearchBoxIsTheRectangleOneKilometreWiderAndContainmentFollowsThePolygon)
+{
+    const Polygon p = Square();
+    const auto box = polyreports::PolySearchBox(p);
+    EXPECT_GT(box.nwLat, box.seLat);
+    EXPECT_LT(box.nwLon, box.seLon);  // west of the origin is the smaller longitude
+    const GeoCalc& geo = GeoCalc::Instance();
+    struct Case {
+        double north_km, east_km;
+        bool inBox, inside;
+    };
+    const Case cases[] = {
+        {0, 0, true, true},        {4.9, 4.9, true, true},    {-4.9, -4.9, true, true},
+        {5.5, 0, true, false},     {0, -5.5, true, false},    {5.9, 5.9, true, false},
+        {6.2, 0, false, false},    {0, 6.2, false, false},    {-6.2, -6.2, false, false},
+    };
+    for (const Case& c : cases) {
+        double lat = 0, lon = 0;
+        geo.LocalToLatLon(kLat, kLon, c.north_km, c.east_km, lat, lon);
+        const bool inBox = lat >= box.LatLow() && lat <= box.LatHigh() && lon >= box.LonLow() && lon <= box.LonHigh();
+        EXPECT_EQ(inBox, c.inBox) << c.north_km << " N " << c.east_km << " E";
+        EXPECT_EQ(polyreports::InsidePolygon(p, lat, lon), c.inside) << c.north_km << " N " << c.east_km << " E";
+    }
+    EXPECT_THROW(polyreports::PolySearchBox(Polygon()), polyreports::NothingToReport);
+}
+
+TEST_F(PolyReportsTest, TextHelpers)
+{
+    EXPECT_EQ(polyreports::LatColumn(kLat), QStringLiteral("40:30:00"));
+    EXPECT_EQ(polyreports::LonColumn(kLon), QStringLiteral("090:15:00"));
+    struct Csv {
+        const char* in;
+        const char* out;
+    };
+    for (const Csv& c : {Csv{"Smith, Jones", "\"Smith, Jones\""}, Csv{"Say \"hi\"", "\"Say \"\"hi\"\"\""},
+                         Csv{"plain", "plain"}, Csv{"", ""}, Csv{"two\nlines", "\"two\nlines\""}})
+        EXPECT_EQ(polyreports::CsvField(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+    // The origin on the equator or the meridian is not south or west of it.
+    struct Hemi {
+        double v;
+        const char* lat;
+        const char* lon;
+    };
+    for (const Hemi& h : {Hemi{0.0, "North", "East"}, Hemi{-0.1, "South", "West"}, Hemi{12.0, "North", "East"}}) {
+        EXPECT_EQ(polyreports::LatHemisphere(h.v), QString::fromLatin1(h.lat)) << h.v;
+        EXPECT_EQ(polyreports::LonHemisphere(h.v), QString::fromLatin1(h.lon)) << h.v;
+    }
+}
+
+TEST_F(PolyReportsTest, SummaryListsPopulationAreaSegmentsAndTheBoxBounds)
+{
+    SetPopulationSource(std::make_shared<FixedPopulation>());
+    Polygon p = Square();
+    const QString out = Path(QStringLiteral("summary.txt"));
+    polyreports::PrintPolySummary(out, p);
+    const auto box = polyreports::PolySearchBox(p);
+    const QString pad(8, QLatin1Char(' '));
+    const QStringList expected = {
+        QStringLiteral("Polygon Summary"),
+        QString(),
+        QStringLiteral("Total Population  = 1,234,567"),
+        QStringLiteral("Polygon Area      = 100.0km^2"),
+        QStringLiteral("Number of line segments = 3"),
+        QString(),
+        QStringLiteral("Boundarys of Polygon:"),
+        pad + modMapping::fDDtoDMS(box.nwLat) + QStringLiteral(" North"),
+        pad + modMapping::fDDtoDMS(box.seLat) + QStringLiteral(" South"),
+        pad + modMapping::fDDtoDMS(box.seLon) + QStringLiteral(" East"),
+        pad + modMapping::fDDtoDMS(box.nwLon) + QStringLiteral(" West"),
+        QString(),
+    };
+    EXPECT_EQ(J(Lines(out)), J(expected));
+    // 6 km north of 40.5 degrees is 40 deg 33 min and some seconds.
+    EXPECT_TRUE(expected[7].startsWith(QStringLiteral("        +040:33:"))) << expected[7].toStdString();
+
+    Polygon empty;
+    const QString none = Path(QStringLiteral("none.txt"));
+    EXPECT_THROW(polyreports::PrintPolySummary(none, empty), polyreports::NothingToReport);
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+QString MakeStructureDb(const QString& path)
+{
+    db::Database d(path);
+    d.Exec(QStringLiteral("CREATE TABLE Structure (s_ID text, Lat double, Lon double, Height double, "
+                          "Site_AMSL double, Type text)"));
+    struct Row {
+        const char* id;
+        double lat, lon, height;
+    };
+    const Row rows[] = {
+        {"1000001", kLat, kLon, 150.5},     // inside
+        {"1000002", 40.55, kLon, 100},      // in the box, north of the polygon
+        {"1000003", kLat, kLon, 1200},      // above the height limit
+        {"1000004", 41.5, kLon, 100},       // far away
+    };
+    for (const Row& r : rows)
+        d.Execute(QStringLiteral("INSERT INTO Structure VALUES (?1, ?2, ?3, ?4, 200, 'TOWER')"), QString::fromLatin1(r.id),
+                  r.lat * 3600, r.lon * 3600, r.height);
+    return path;
+}
+
+TEST_F(PolyReportsTest, TowerReportListsOnlyStructuresInsideWithinTheHeightLimits)
+{
+    const QString dbPath = MakeStructureDb(Path(QStringLiteral("asr.db")));
+    const QStringList head = {
+        QStringLiteral("Registered towers within Polygon"),
+        QStringLiteral("  between 0-meters and 999-meters tall."),
+        QString(),
+        QStringLiteral("Registration  Latitude    Longitude   Height  Site  Structure"),
+        QStringLiteral("  Number       North        West       AGL    AMSL     Type"),
+        QStringLiteral("============  ========    =========   ======  ======  ====="),
+    };
+    const QString row = QStringLiteral("  1000001     40:30:00    090:15:00   150.5   200.0   TOWER");
+    struct Case {
+        double minHt, maxHt;  // given in either order
+    };
+    for (const Case& c : {Case{0, 999}, Case{999, 0}}) {
+        const QString out = Path(QStringLiteral("towers.txt"));
+        const auto r = polyreports::PrintASRInPoly(out, Square(), dbPath, c.minHt, c.maxHt);
+        EXPECT_TRUE(r.written);
+        EXPECT_EQ(r.inBox, 2);
+        EXPECT_EQ(r.inside, 1);
+        EXPECT_EQ(J(Lines(out)), J(head + QStringList{row}));
+    }
+
+    // Structures in the box but none inside: the head alone.
+    Polygon thin;
+    thin.SetZeroLat(40.545);
+    thin.SetZeroLon(kLon + 0.005);
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f}})
+        thin.AddPoint(x, y);
+    const QString headOnly = Path(QStringLiteral("head.txt"));
+    const auto h = polyreports::PrintASRInPoly(headOnly, thin, dbPath, 0, 999);
+    EXPECT_TRUE(h.written);
+    EXPECT_EQ(h.inside, 0);
+    EXPECT_EQ(Lines(headOnly).size(), 6);
+
+    // Nothing in the box: no file, an existing one untouched.
+    const QString kept = Path(QStringLiteral("kept.txt"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const auto none = polyreports::PrintASRInPoly(kept, Square(30.0, -100.0), dbPath, 0, 999);
+    EXPECT_FALSE(none.written);
+    EXPECT_EQ(J(Lines(kept)), J(QStringList{QStringLiteral("old")}));
+    EXPECT_THROW(polyreports::PrintASRInPoly(kept, Square(), Path(QStringLiteral("missing.db")), 0, 999),
+                 std::runtime_error);
+}
+
+QString MakeFmDb(const QString& path)
+{
+    db::Database d(path);
+    d.Exec(QStringLiteral(
+        "CREATE TABLE fm_data (app_arn text, file_prefix text, lat int, lon int, party_id int, comm_state text, "
+        "fm_dom_status text, fac_callsign text, station_channel int, comm_city text, station_class text, "
+        "application_id int);"
+        "CREATE TABLE party (party_id int, party_name text);"
+        "INSERT INTO party VALUES (1, 'Smith, Jones'), (2, 'Other');"));
+    struct Row {
+        const char* call;
+        double lat;
+        int party;
+    };
+    const Row rows[] = {{"KAAA ", kLat, 1}, {"KBBB", 40.55, 2}, {"KCCC", 41.5, 2}};
+    int id = 1;
+    for (const Row& r : rows)
+        d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (' 20200101AAA', 'BLH ', ?1, ?2, ?3, 'IL', 'LIC', ?4, "
+                                 "250, 'Springfield', 'A', ?5)"),
+                  static_cast<qint64>(std::llround(r.lat * 14400)), static_cast<qint64>(std::llround(kLon * 14400)),
+                  r.party, QString::fromLatin1(r.call), id++);
+    return path;
+}
+
+QString MakeAmDb(const QString& path)
+{
+    db::Database d(path);
+    d.Exec(QStringLiteral(
+        "CREATE TABLE am_ant_sys (ant_mode text, application_id int, dLat double, dLon double, hours_operation text, "
+        "am_dom_status text, ant_dir_ind text, power double);"
+        "CREATE TABLE am_eng_data (station_class text, application_id int, facility_id int);"
+        "CREATE TABLE facility (comm_city text, comm_state text, fac_frequency int, fac_callsign text, "
+        "fac_country text, facility_id int, fac_status text);"
+        "CREATE TABLE party (party_id int, party_name text);"
+        "CREATE TABLE fac_party (facility_id int, party_id int);"
+        "CREATE TABLE application (application_id int, comm_city text, comm_state text, fac_frequency int, "
+        "fac_callsign text, file_prefix text, app_arn text);"
+        "CREATE TABLE amcmnts (application_id int, comment text);"
+        "INSERT INTO am_ant_sys VALUES ('DAD', 10, 40.5, -90.25, 'U', ' L ', 'D', 1.25),"
+        " ('ND', 11, 40.51, -90.25, 'd', 'L', 'N', 5),"
+        " ('DAN', 12, 40.5, -90.25, 'N', 'L', 'D', 1),"
+        " ('ND', 13, 40.5, -90.25, 'U', 'L', 'N', 1),"
+        " ('DA2', 14, 40.5, -90.25, 'U', 'L', 'D', 0.5),"
+        " ('ND', 15, 41.5, -90.25, 'U', 'L', 'N', 1);"
+        "INSERT INTO am_eng_data VALUES ('B', 10, 100), ('D', 11, 101), ('B', 12, 100), ('A', 14, 102);"
+        "INSERT INTO facility VALUES ('Springfield', 'IL', 1000, 'WAAA', 'US', 100, 'LICEN'),"
+        " ('Peoria', 'IL', 0, 'WBBB', 'US', 101, 'CP'), ('Oldtown', 'IL', 1500, 'WCCC', 'US', 102, 'APP');"
+        "INSERT INTO party VALUES (7, 'Radio Co'), (8, 'Owner, Inc');"
+        "INSERT INTO fac_party VALUES (100, 7), (102, 8);"
+        "INSERT INTO application VALUES (10, 'AppCity', 'MO', 999, 'WXXX', 'BL', '123'),"
+        " (14, 'NewTown', 'MO', 1510, 'WNEW', 'BP', '456');"));
+    d.Execute(QStringLiteral("INSERT INTO amcmnts VALUES (10, ?1)"), QString(300, QLatin1Char('c')));
+    return path;
+}
+
+TEST_F(PolyReportsTest, StationsInsideAreListedWithFmAndAmSections)
+{
+    const QString fm = MakeFmDb(Path(QStringLiteral("fm.db")));
+    const QString am = MakeAmDb(Path(QStringLiteral("am.db")));
+    const QString out = Path(QStringLiteral("stations.csv"));
+    const auto r = polyreports::ExportStationsInPoly(out, Square(), fm, am);
+    EXPECT_TRUE(r.fmSection);
+    EXPECT_TRUE(r.amSection);
+    EXPECT_EQ(r.fmInside, 1);
+    EXPECT_EQ(r.amInside, 3);
+    EXPECT_EQ(r.amSkipped, 1);  // application 13 has no engineering row
+    const QStringList expected = {
+        QStringLiteral("FM Stations within Polygon."),
+        QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner"),
+        QStringLiteral("KAAA,BLH-20200101AAA,40:30:00,090:15:00,Springfield,IL,250,A,LIC,\"Smith, Jones\""),
+        QStringLiteral("AM Stations within Polygon."),
+        QStringLiteral("AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,"
+                       "FacilityID,OwnerName,Comments"),
+        QStringLiteral("DA-D,+040:30:00,-090:15:00,Unlimited,L,D,1.25,B,BL-123,Springfield,IL,1000,WAAA,US,100,"
+                       "Radio Co,") + QString(255, QLatin1Char('c')),
+        QStringLiteral("ND,+040:30:36,-090:15:00,Daytime,L,N,5.0,D,,Peoria,IL,,WBBB,US,101,,"),
+        QStringLiteral("DA-2,+040:30:00,-090:15:00,Unlimited,L,D,0.5,A,BP-456,NewTown,MO,1510,WNEW,US,102,"
+                       "\"Owner, Inc\","),
+    };
+    EXPECT_EQ(J(Lines(out)), J(expected));
+}
+
+TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
+{
+    const QString fm = MakeFmDb(Path(QStringLiteral("fm.db")));
+    const QString am = MakeAmDb(Path(QStringLiteral("am.db")));
+    struct Case {
+        const char* name;
+        Polygon poly;
+        bool useFm, useAm;
+        QStringList lines;
+    };
+    const QString amHead = QStringLiteral(
+        "AntMode,Lat,Lon,HoursOp,DomStat,DirAnt,Power kW,Class,ARN,City,St,Freq,Callsign,Country,FacilityID,"
+        "OwnerName,Comments");
+    const QString fmHead = QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner");
+    Polygon north;  // a small triangle about KBBB's box, none inside
+    north.SetZeroLat(40.545);
+    north.SetZeroLon(kLon + 0.005);
+    for (auto [x, y] : {std::pair{0.f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f}})
+        north.AddPoint(x, y);
+    const Case cases[] = {
+        {"far away: no FM title, the AM head", Square(30.0, -100.0), true, true,
+         {QStringLiteral("AM Stations within Polygon."), amHead}},
+        {"FM rows in the box, none inside", north, true, false, {QStringLiteral("FM Stations within Polygon."), fmHead}},
+        {"no database", Square(), false, false, {}},
+    };
+    for (const Case& c : cases) {
+        const QString out = Path(QStringLiteral("s.csv"));
+        QFile::remove(out);
+        polyreports::ExportStationsInPoly(out, c.poly, c.useFm ? fm : QString(), c.useAm ? am : QString());
+        EXPECT_TRUE(QFile::exists(out)) << c.name;
+        EXPECT_EQ(Lines(out), c.lines) << c.name;
+    }
+
+    // A database that cannot be read ends the export with an error and no
+    // half file.
+    const QString out = Path(QStringLiteral("bad.csv"));
+    EXPECT_THROW(polyreports::ExportStationsInPoly(out, Square(), Path(QStringLiteral("nope.db")), QString()),
+                 std::runtime_error);
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+}  // namespace
