@@ -35,7 +35,8 @@ FMContourInfo StudyRecord(const TV6StudyStation& st, std::int16_t chan, int curv
     r.ID = st.ID;
     r.Lat = st.Lat;
     r.Lon = st.Lon;
-    r.ant = QString::number(st.AntennaId);
+    // A station without an antenna radiates its ERP on every bearing.
+    r.ant = st.AntennaId == 0 ? QStringLiteral("Omni") : QString::number(st.AntennaId);
     r.Ant_AMSL = st.AMSL;
     r.ant_rot = RoundedRotation(st.Rotation);
     r.APat = st.Pattern;
@@ -68,6 +69,56 @@ std::array<FMContourInfo, 9>& gTV6Contours()
 {
     static std::array<FMContourInfo, 9> contours{};
     return contours;
+}
+
+std::array<FMContourInfo, 2>& gFMDUContours()
+{
+    static std::array<FMContourInfo, 2> contours{};
+    return contours;
+}
+
+void ClearFMDUContours()
+{
+    for (FMContourInfo& r : gFMDUContours())
+        r.Visible = 0;
+}
+
+bool GetContourInfoForFMDU(const FMDUPair& pair)
+{
+    std::array<FMContourInfo, 2>& out = gFMDUContours();
+    const struct {
+        const TV6StudyStation& st;
+        int curve;
+        float dBu;
+        std::int32_t color;
+        const char* label;
+    } lines[2] = {{pair.Protected, 0, pair.ProtdBu, 16711680, "Protected"},
+                  {pair.Interfering, 1, pair.ProtdBu - pair.Ratio_dB, 255, "Int"}};
+    bool both = true;
+    for (std::size_t k = 0; k < 2; ++k) {
+        out[k].Visible = 0;
+        const auto& l = lines[k];
+        if (!(l.st.ERP > 0) || !std::isfinite(l.dBu)) {
+            both = false;
+            continue;
+        }
+        try {
+            FMContourInfo r = StudyRecord(l.st, l.st.Chan, l.curve, l.dBu, l.color, QString::fromLatin1(l.label),
+                                          pair.Tres);
+            bool good = r.Visible == ContourVisible::kShown;
+            for (float d : r.Dist_to_Cont)
+                good = good && std::isfinite(d) && d >= 0;
+            if (!good) {
+                r.Visible = 0;
+                both = false;
+            }
+            out[k] = r;
+        } catch (...) {
+            both = false;
+            Trap("GetContourInfoForFMDU");
+        }
+    }
+    return both;
 }
 
 std::array<float, 4> GetZoneAngles(double fmLat, double fmLon, double tvLat, double tvLon)

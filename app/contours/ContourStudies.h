@@ -46,6 +46,24 @@ std::array<FMContourInfo, 9>& gTV6Contours();
 // is refused no FM interfering record is built and the labels are empty.
 std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6ShowContour& show);
 
+// The FM desired/undesired pair: the protected station's F(50,50) contour at
+// the protected limit and the interfering station's F(50,10) contour at the
+// limit less the D/U ratio.
+struct FMDUPair {
+    TV6StudyStation Protected, Interfering;
+    std::int16_t Tres = 3;
+    float ProtdBu = 60.0f;   // dBu
+    float Ratio_dB = 20.0f;  // D/U
+};
+// The pair's two lines, 0 protected (blue), 1 interfering (red); drawn when
+// Visible is nonzero.
+std::array<FMContourInfo, 2>& gFMDUContours();
+// Rebuilds both lines from the pair. A station without power or whose
+// terrain or curves fail is not shown (Visible 0); true when both are shown.
+bool GetContourInfoForFMDU(const FMDUPair& pair);
+// Hides both lines (the calculator closed).
+void ClearFMDUContours();
+
 // The four zone bearings (degrees 0..359) between an FM and a TV site: the
 // bearing FM -> TV plus 110, plus 70, minus 70, minus 110.
 std::array<float, 4> GetZoneAngles(double fmLat, double fmLon, double tvLat, double tvLon);

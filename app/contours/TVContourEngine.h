@@ -58,6 +58,9 @@ struct TVContourHost {
     std::function<void(int row)> loadStations;
     // gAnalysisFlags of the job control panel.
     std::function<std::int32_t()> analysisFlags;
+    // Sets the map's scale again (after the antenna pattern editor, which
+    // draws with its own scale, has been shown).
+    std::function<void()> rescaleMap;
 };
 
 struct TVContourEngineState {

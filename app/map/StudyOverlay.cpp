@@ -271,6 +271,19 @@ void DrawDUPolys(DrawSurface& target, double w, double h, double cntrLat, double
         const auto& polys = StudyPolys().gDUPolys;
         if (!polys)
             return;
+        // The pair's contours, and the box and cells of the run in hand.
+        const MapStateData& map = MapState();
+        for (const FMContourInfo& r : gFMDUContours())
+            if (r.Visible != 0)
+                DrawContour(target, r, map.joblat, map.joblon, map.ScaleFudgeFactor);
+        if (const auto& run = StudyPolys().gDURun) {
+            MapPrimitives::DrawLineOnMap(run->North, run->East, run->North, run->West, target, 2, 255);
+            MapPrimitives::DrawLineOnMap(run->North, run->East, run->South, run->East, target, 2, 255);
+            MapPrimitives::DrawLineOnMap(run->South, run->East, run->South, run->West, target, 2, 255);
+            MapPrimitives::DrawLineOnMap(run->South, run->West, run->North, run->West, target, 2, 255);
+            for (const auto& c : run->cells)
+                MapPrimitives::DrawLineOnMap(c[0], c[1], c[0], c[1] + run->cell_deg, target, 2, run->color);
+        }
         for (const auto& p : *polys)
             if (p)
                 MapPrimitives::DrawPolygon(*p, target, w, h, cntrLat, cntrLon, lScale, p->DrawColor.toInt32(), true);

@@ -2,7 +2,7 @@
 // interference study windows: the FM D/U calculator ("frmFM_DU") and the
 // TV channel 6 analyzer ("frmTV6Int"), the station table pop-up's "Add to FM
 // DU Analysis" and "Add to TV6 Analysis", and the studies' hooks
-// (map recentring).
+// (map recentring, the panel's D/U row).
 #include "app/shell/Registrations.h"
 #include "app/shell/SingleWindow.h"
 
@@ -10,6 +10,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobview/frmDispJobControl.h"
 #include "app/map/modMapState.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
@@ -74,6 +75,14 @@ void RegisterStudies()
         Globals().gCallingForm = QStringLiteral("frmShortList");
         if (frmMain* m = MainForm())
             m->RunItem(QStringLiteral("WhatIf"), QString());
+    };
+    // The calculator closed: the panel's "Desired/Undesired" row is cleared
+    // without running its click (which would close the window again).
+    StudyHooks().duClosed = [] {
+        if (frmDispJobControl* panel = frmDispJobControl::Instance())
+            panel->SetRow(modPanelState::PanelList::LbAnalysisB, 6, false);
+        else
+            modPanelState::Panel().setRowSelected(modPanelState::PanelList::LbAnalysisB, 6, false);
     };
     StudyHooks().recenterMap = [](double lat, double lon) {
         if (frmDispJobMap* m = frmDispJobMap::Instance())

@@ -22,6 +22,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/modHitTests.h"
 #include "app/map/TVProtection.h"
+#include "app/map/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "platform/ui/MsgBox.h"
 
@@ -84,6 +85,10 @@ void RegisterTv()
     hittests::SetContourSource(ContoursForHitTests);
 
     TVContourEngineState& e = TVContourEngine();
+    e.host.rescaleMap = [] {
+        if (frmDispJobMap* m = frmDispJobMap::Instance(); m && m->Map1 && m->Map1->surface)
+            m->Rescale(*m->Map1->surface);
+    };
     e.questions.tell = [](const QString& text) { MsgBox(text, vbOKOnly + vbExclamation, QStringLiteral("TV Contours")); };
     e.questions.askOkCancel = [](const QString& text) {
         return MsgBox(text, vbOKCancel + vbQuestion, QStringLiteral("TV Contours")) == vbOK;

@@ -19,6 +19,16 @@ struct StudyPolygons {
     // The D/U calculator's polygons, each drawn in its own DrawColor. Absent
     // while no calculator window is open.
     std::optional<std::vector<std::shared_ptr<Polygon>>> gDUPolys;
+    // What the last D/U run drew while it ran: its box and the cells marked
+    // so far (kept after a cancel; the cells give way to the polygons when
+    // the run completes). Absent while no calculator window is open.
+    struct DURun {
+        double North = 0, South = 0, East = 0, West = 0;
+        double cell_deg = 0;
+        std::int32_t color = 65280;
+        std::vector<std::array<double, 2>> cells;   // lat, lon of the south-west corner
+    };
+    std::optional<DURun> gDURun;
 };
 
 StudyPolygons& StudyPolys();

@@ -373,6 +373,10 @@ GridResult RunStudyGrid(const StudyPlan& plan, const StudyInputs& in, StudyProgr
                 if (v && *v > 0)
                     people = *v * popScale;
             }
+            {
+                const std::lock_guard<std::mutex> lock(progress.marksLock);
+                progress.marks.push_back({lat, lon});
+            }
             r.grid.at(i, j) = static_cast<float>(people);
             r.population += people;
             r.area_km2 += cellArea;
@@ -393,6 +397,14 @@ GridResult RunStudyGrid(const StudyPlan& plan, const StudyInputs& in, StudyProgr
         progress.row.store(j, std::memory_order_relaxed);
     }
     return r;
+}
+
+std::vector<std::array<double, 2>> TakeMarks(StudyProgress& progress)
+{
+    std::vector<std::array<double, 2>> taken;
+    const std::lock_guard<std::mutex> lock(progress.marksLock);
+    taken.swap(progress.marks);
+    return taken;
 }
 
 // ---- outputs ----

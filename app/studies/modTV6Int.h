@@ -19,9 +19,11 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -99,7 +101,13 @@ struct StudyProgress {
     std::atomic<double> population{0};
     std::atomic<double> area_km2{0};
     std::atomic<int> row{0};             // last row finished
+    // Cells found so far (lat, lon of their south-west corner), taken by the
+    // UI thread to draw them while the grid runs.
+    std::mutex marksLock;
+    std::vector<std::array<double, 2>> marks;
 };
+// The cells marked since the last call (the list is emptied).
+std::vector<std::array<double, 2>> TakeMarks(StudyProgress& progress);
 
 struct GridResult {
     StudyGrid grid;

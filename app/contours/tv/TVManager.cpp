@@ -274,7 +274,7 @@ int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFla
         std::swap(lo, hi);
     lo = std::max(lo, 1);
     hi = std::min(hi, static_cast<int>(s.gTVContours.size()));
-    const bool recompute = use[2] || use[4] || use[5] || use[7];
+    const bool recompute = use[2] || use[4] || use[5] || use[6] || use[7];
     const int remembered = TVContourIndex();
     const QString previousResult = s.gTVMultiEditResult;
     int written = 0;
@@ -293,6 +293,11 @@ int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFla
             rec.dBu = values.dBu;
         if (use[5])
             rec.Curve = values.Curve;
+        // Another terrain database leaves the site's ground to be read again.
+        if (use[6] && values.Tres >= 1 && rec.Tres != values.Tres) {
+            rec.Tres = values.Tres;
+            rec.Site_AMSL = -999.0f;
+        }
         if (use[7]) {
             rec.ant = values.ant;
             rec.ant_rot = values.ant_rot;

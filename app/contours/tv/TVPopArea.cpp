@@ -1,6 +1,69 @@
 #include "app/contours/tv/TVPopArea.h"
 
+#include "app/core/IPopulationSource.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <cmath>
+
 namespace tvpop {
+
+namespace {
+
+QString CensusSetting(const QString& key, const QString& def)
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), key, def);
+}
+
+// The whole-number value of a text (its leading number, halves to even).
+long WholeValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && t[n] == QLatin1Char('-'))))
+        ++n;
+    for (; n > 0; --n) {
+        bool ok = false;
+        const double v = t.left(n).toDouble(&ok);
+        if (ok)
+            return std::lround(std::nearbyint(v));
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool AllBlockPopulation()
+{
+    const std::optional<bool> all = BooleanText(CensusSetting(QStringLiteral("0"), QStringLiteral("True")));
+    return all.value_or(true);
+}
+
+std::vector<int> SelectedCategories()
+{
+    std::vector<int> chosen;
+    for (int index : kCategoryIndexes)
+        if (WholeValue(CensusSetting(QString::number(index), QStringLiteral("1"))) == 1)
+            chosen.push_back(index);
+    return chosen;
+}
+
+std::optional<long long> SelectedCategoryPopulation(const Polygon& shape)
+{
+    const auto source = PopulationSource();
+    if (!source)
+        return std::nullopt;
+    const std::optional<std::vector<P4_Type>> records = source->P4Data(shape);
+    if (!records)
+        return std::nullopt;
+    const std::vector<int> chosen = SelectedCategories();
+    long long sum = 0;
+    for (const P4_Type& p : *records)
+        for (int index : chosen)
+            sum += p.Counts[static_cast<std::size_t>(index)];
+    return sum;
+}
 
 FMContourInfo AsShapeRecord(const TVContourInfo& r)
 {
@@ -33,7 +96,17 @@ double AreaKm2(const TVContourInfo& r) { return ContourAreaKm2(AsShapeRecord(r))
 
 QString PopCountText(const TVContourInfo& r, bool spreadOn, bool blocksOn)
 {
-    return ContourPopCountText(AsShapeRecord(r), spreadOn, blocksOn);
+    if (!blocksOn || AllBlockPopulation())
+        return ContourPopCountText(AsShapeRecord(r), spreadOn, blocksOn);
+    // A sum of chosen categories, marked apart from the whole population.
+    ::Contour shape = BuildContourShape(AsShapeRecord(r), r.Lat, r.Lon);
+    const std::optional<long long> spread = spreadOn ? SpreadPopulation(shape.MyPolygon) : std::nullopt;
+    const std::optional<long long> chosen = SelectedCategoryPopulation(shape.MyPolygon);
+    const QString b = QStringLiteral("**[") + (chosen ? FormatCount(*chosen) : QStringLiteral("n/a")) +
+                      QStringLiteral("]**");
+    if (spreadOn)
+        return (spread ? FormatCount(*spread) : QStringLiteral("n/a")) + QStringLiteral(" - ") + b;
+    return b;
 }
 
 std::vector<Choice> OverlapChoices(const std::vector<TVContourInfo>& list, const QString& editedId)

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace tvpop {
@@ -18,7 +19,22 @@ namespace tvpop {
 FMContourInfo AsShapeRecord(const TVContourInfo& r);
 
 double AreaKm2(const TVContourInfo& r);
+// The "Contour Pop-Count:" text. With the census block option "Display All
+// Population." off (settings "CensusBlock"/"0" False) the block count is the
+// sum of the chosen categories, shown between "**[" and "]**".
 QString PopCountText(const TVContourInfo& r, bool spreadOn, bool blocksOn);
+
+// The census categories a count may take, by their index in a P4 record:
+// 1 Hispanic or Latino; 4 White, 5 Black or African American, 6 American
+// Indian and Alaska Native, 7 Asian, 8 Native Hawaiian and Other Pacific
+// Islander, 9 some other race, 10 two or more races (each not Hispanic or
+// Latino). Settings "CensusBlock"/"<index>" = 1 chooses one (default 1).
+inline constexpr int kCategoryIndexes[8] = {1, 4, 5, 6, 7, 8, 9, 10};
+bool AllBlockPopulation();
+std::vector<int> SelectedCategories();
+// The chosen categories summed over the P4 records of the blocks inside;
+// nullopt without a population source or when the blocks are unknown.
+std::optional<long long> SelectedCategoryPopulation(const Polygon& shape);
 
 // An entry of the "Overlap With:" list: "<name> - Channel: <chan>" and the
 // 0-based index of the record in the list. Every record whose ID equals the

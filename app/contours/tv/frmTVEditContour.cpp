@@ -250,6 +250,9 @@ void frmTVEditContour::cmdChoosePattern_Click()
     } catch (...) {
         Trap("cmdChoosePattern_Click");
     }
+    // Accepted or not, the pattern editor has drawn with its own scale.
+    if (TVContourEngine().host.rescaleMap)
+        TVContourEngine().host.rescaleMap();
 }
 
 void frmTVEditContour::cboTRes_Click(int index)

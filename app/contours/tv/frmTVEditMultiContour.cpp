@@ -3,7 +3,10 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/editor/EditorCommon.h"
+#include "app/contours/tv/TVEditor.h"
 #include "app/contours/tv/frmTVContour.h"
+#include "components/antenna/antdisp/qvXAntDisp.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
@@ -13,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,11 +123,25 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
     optSig = {radio(sig, "dB(uV)"), radio(sig, "mV/m")};
     QHBoxLayout* curve = frame(5, "Curve F(50,__)");
     optCurve = {radio(curve, "50"), radio(curve, "10"), radio(curve, "90")};
-    frame(6, "Terrain Resolution:");
+    cboTRes = new QComboBox(this);
+    for (const TerrainChoice& t : TerrainChoices()) {
+        cboTRes->addItem(t.text);
+        terrainCodes_.push_back(t.code);
+    }
+    cboTRes->setCurrentIndex(-1);
+    frame(6, "Terrain Resolution:")->addWidget(cboTRes);
     QHBoxLayout* ant = frame(7, "Antenna");
     optPattern = {radio(ant, "Omni"), radio(ant, "Directional")};
-    tbxRotation = new QLineEdit(QStringLiteral("0"), this);
-    ant->addWidget(tbxRotation);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse..."), this);
+    ant->addWidget(cmdBrowse);
+    auto* rotation = new QGroupBox(QStringLiteral("Rotation"), this);
+    auto* rl = new QHBoxLayout(rotation);
+    tbxRotation = new QLineEdit(QStringLiteral("0"), rotation);
+    rl->addWidget(tbxRotation);
+    ant->addWidget(rotation);
+    qvXAntDisp1 = new qvXAntDisp(this);
+    qvXAntDisp1->setMinimumSize(120, 120);
+    grid->addWidget(qvXAntDisp1, at / 2 + 1, 0, 1, 2);
     auto* sigGroup = new QButtonGroup(this);
     auto* curveGroup = new QButtonGroup(this);
     auto* patGroup = new QButtonGroup(this);
@@ -168,6 +186,8 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         Tick(5);
     });
     connect(patGroup, &QButtonGroup::idClicked, this, [this](int i) { optPattern_Click(i); });
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdBrowse_Click);
+    connect(cboTRes, &QComboBox::activated, this, [this](int i) { cboTRes_Change(i); });
     connect(lbChangeColor, &QPushButton::clicked, this, [this] {
         const QColor c = QColorDialog::getColor(
             QColor(rec_.Color & 0xFF, (rec_.Color >> 8) & 0xFF, (rec_.Color >> 16) & 0xFF), this);
@@ -190,6 +210,12 @@ void frmTVEditMultiContour::UpdateForm()
         tbxRotation->setText(QString::number(rec_.ant_rot));
         tbxERP->setText(QString::number(static_cast<double>(rec_.mERP)));
         optCurve[rec_.Curve == TVCurve::kF5010 ? 1 : rec_.Curve == TVCurve::kF5050 ? 0 : 2]->setChecked(true);
+        if (rec_.Tres == -1 || rec_.Tres == 0)
+            cboTRes->setCurrentIndex(-1);
+        for (std::size_t k = 0; k < terrainCodes_.size(); ++k)
+            if (terrainCodes_[k] >= 1 && terrainCodes_[k] == rec_.Tres)
+                cboTRes->setCurrentIndex(static_cast<int>(k));
+        ShowPattern();
     } catch (...) {
         updating_ = false;
         Trap("UpdateForm");
@@ -256,7 +282,47 @@ void frmTVEditMultiContour::optPattern_Click(int i)
         rec_.ant = QStringLiteral("Omni");
     }
     tbxRotation->setEnabled(i == 1);
+    cmdBrowse->setEnabled(i == 1);
+    qvXAntDisp1->setVisible(i == 1);
     Tick(7);
+}
+
+void frmTVEditMultiContour::ShowPattern()
+{
+    // The sample's own pattern (the one Apply hands on).
+    std::vector<double> values(rec_.APat.begin(), rec_.APat.end());
+    qvXAntDisp1->setOrient(qvXAntDisp::Azimuth);
+    qvXAntDisp1->SetField(values);
+}
+
+void frmTVEditMultiContour::cmdBrowse_Click()
+{
+    try {
+        contourmgr::gPatternContour() = tvedit::ForAntennaEditor(rec_);
+        if (const auto r = contourmgr::EditAntPattern()) {
+            rec_.ant = r->ant;
+            rec_.ant_rot = r->ant_rot;
+            rec_.APat = r->APat;
+            UpdateForm();
+            Tick(7);
+        }
+    } catch (...) {
+        Trap("cmdBrowse_Click");
+    }
+    if (TVContourEngine().host.rescaleMap)
+        TVContourEngine().host.rescaleMap();
+}
+
+void frmTVEditMultiContour::cboTRes_Change(int index)
+{
+    if (index < 0 || index >= static_cast<int>(terrainCodes_.size()))
+        return;
+    // An entry without data ("No 3-sec Data", ...) changes nothing.
+    const int code = terrainCodes_[static_cast<std::size_t>(index)];
+    if (code < 1)
+        return;
+    rec_.Tres = static_cast<std::int16_t>(code);
+    Tick(6);
 }
 
 void frmTVEditMultiContour::SetColor(std::int32_t color)

@@ -12,8 +12,11 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
+class qvXAntDisp;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +34,10 @@ public:
     void cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // The antenna pattern editor on the sample; its pattern on OK.
+    void cmdBrowse_Click();
+    // A terrain database from the list: its code becomes the sample's Tres.
+    void cboTRes_Change(int index);
     // A colour chosen for the Color group (red + 256 green + 65536 blue).
     void SetColor(std::int32_t color);
 
@@ -44,6 +51,9 @@ public:
     std::array<QRadioButton*, 3> optCurve{};   // "50", "10", "90"
     std::array<QRadioButton*, 2> optPattern{}; // "Omni", "Directional"
     QLineEdit* tbxRotation = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    qvXAntDisp* qvXAntDisp1 = nullptr;
+    QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
     QPushButton* cmdApply = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -60,6 +70,9 @@ private:
     void optSig_Click(int i);
     void optPattern_Click(int i);
 
+    void ShowPattern();
+
     TVContourInfo rec_;
     bool updating_ = false;
+    std::vector<int> terrainCodes_;   // the code of each cboTRes entry, below 1 without data
 };

@@ -40,6 +40,8 @@ void StudyRunner::Tick()
         pop_->setText(PopText(progress_->population.load()));
     if (area_)
         area_->setText(AreaText(progress_->area_km2.load()));
+    if (onTick)
+        onTick(*progress_);
     const int row = progress_->row.load();
     if (status_ && row >= 10)
         status_->setText(ProgressText(plan_->nx, plan_->ny, row - row % 10));

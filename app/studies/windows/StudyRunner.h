@@ -24,6 +24,9 @@ public:
     void Cancel();
     // Starts the grid of the plan; `done` gets the result (cancelled or not).
     void Start(StudyPlan plan, StudyInputs inputs, std::function<void(const StudyPlan&, const GridResult&)> done);
+    // Called on the UI thread with each progress update and once more when
+    // the grid has stopped (the D/U window draws the cells found).
+    std::function<void(StudyProgress&)> onTick;
     // Blocks until a running grid has stopped (the window closing).
     void StopAndWait();
 

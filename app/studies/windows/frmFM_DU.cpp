@@ -1,5 +1,6 @@
 #include "app/studies/windows/frmFM_DU.h"
 
+#include "app/contours/ContourStudies.h"
 #include "app/core/Polygon.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -8,6 +9,7 @@
 #include "app/studies/StudyLoaders.h"
 #include "app/studies/StudyPolygons.h"
 #include "app/studies/windows/StudyRunner.h"
+#include "app/studies/windows/frmTV6Input.h"
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
@@ -33,6 +35,21 @@ float NumberOf(const QString& text, bool* ok = nullptr)
 
 QString OneDecimal(float v) { return QString::number(v, 'f', 1); }
 
+TV6StudyStation LineStation(const FMStudyStation_Type& st)
+{
+    TV6StudyStation l;
+    l.ID = st.fac_callsign;
+    l.Lat = st.lat;
+    l.Lon = st.lon;
+    l.AMSL = st.rcamsl;
+    l.Pattern = st.Pattern;
+    l.Rotation = st.ant_rotation;
+    l.AntennaId = st.antenna_id;
+    l.ERP = st.ERP;
+    l.Chan = st.station_channel;
+    return l;
+}
+
 }  // namespace
 
 frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -47,6 +64,12 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
     lblIntr = new QLabel(stations);
     sl->addRow(QStringLiteral("Protected:"), lblProt);
     sl->addRow(QStringLiteral("Interfering:"), lblIntr);
+    cmdEditProt = new QPushButton(QStringLiteral("Edit Protected"), stations);
+    cmdEditIntr = new QPushButton(QStringLiteral("Edit Interfering"), stations);
+    auto* el = new QHBoxLayout;
+    el->addWidget(cmdEditProt);
+    el->addWidget(cmdEditIntr);
+    sl->addRow(el);
     top->addWidget(stations);
 
     auto* limits = new QGroupBox(QStringLiteral("Limits:"), this);
@@ -89,6 +112,8 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdGo[0], &QPushButton::clicked, this, [this] { cmdGo_Click(0); });
     connect(cmdGo[1], &QPushButton::clicked, this, [this] { cmdGo_Click(1); });
     connect(cmdLoadFile, &QPushButton::clicked, this, &frmFM_DU::cmdLoadFile_Click);
+    connect(cmdEditProt, &QPushButton::clicked, this, [this] { cmdEdit_Click(true); });
+    connect(cmdEditIntr, &QPushButton::clicked, this, [this] { cmdEdit_Click(false); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
@@ -110,6 +135,23 @@ void frmFM_DU::ShowStations()
 {
     lblProt->setText(gFMDUStudy().Protected.fac_callsign);
     lblIntr->setText(gFMDUStudy().Interfering.fac_callsign);
+}
+
+void frmFM_DU::ShowPairContours()
+{
+    const FMDUStudy_Type& st = gFMDUStudy();
+    if (st.Protected.ERP > 0 && st.Interfering.ERP > 0) {
+        FMDUPair pair;
+        pair.Protected = LineStation(st.Protected);
+        pair.Interfering = LineStation(st.Interfering);
+        pair.Tres = st.TRes;
+        pair.ProtdBu = NumberOf(tbxProtdBu->text());
+        pair.Ratio_dB = dBuIntr();
+        GetContourInfoForFMDU(pair);
+    } else {
+        ClearFMDUContours();
+    }
+    studywin::RefreshMap();
 }
 
 float frmFM_DU::dBuIntr() const { return NumberOf(tbxDU->text()); }
@@ -152,6 +194,7 @@ bool frmFM_DU::TakeStation(bool protectedSlot, int applicationId)
         GetDUInfoByKey(protectedSlot ? 1 : 0, Globals().gJobDBPath, copy);
         st = copy;
         ShowStations();
+        ShowPairContours();
         return true;
     } catch (const std::exception& e) {
         bool show = true;
@@ -166,6 +209,17 @@ void frmFM_DU::SetRunning(bool running)
     cmdGo[1]->setEnabled(running);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
+    cmdEditProt->setEnabled(!running);
+    cmdEditIntr->setEnabled(!running);
+}
+
+void frmFM_DU::cmdEdit_Click(bool protectedStation)
+{
+    if (runner_->Running())
+        return;
+    EditStudyStation(frmTV6Input::kFMDU, protectedStation, this);
+    ShowStations();
+    ShowPairContours();
 }
 
 void frmFM_DU::cmdGo_Click(int index)
@@ -193,6 +247,8 @@ void frmFM_DU::cmdGo_Click(int index)
     SetRunning(true);
     try {
         const StudyInputs in = studywin::ProgramInputs(study.Protected.lat, study.Protected.lon);
+        StudyPolys().gDURun.reset();
+        ShowPairContours();
         const auto plan = PrepareFMDUStudy(study, res, dBuIntr(), in, GeoCalc::Instance());
         tbxPRes->setText(QString::number(res));
         if (!plan) {
@@ -211,6 +267,24 @@ void frmFM_DU::cmdGo_Click(int index)
             return;
         }
         const std::int32_t colour = PolygonColor();
+        // The box and the cells found are drawn on the map while the grid runs.
+        StudyPolygons::DURun run;
+        run.North = plan->North;
+        run.South = plan->South;
+        run.East = plan->East;
+        run.West = plan->West;
+        run.cell_deg = plan->cell_deg;
+        run.color = colour;
+        StudyPolys().gDURun = run;
+        studywin::RefreshMap();
+        runner_->onTick = [](StudyProgress& progress) {
+            std::vector<std::array<double, 2>> cells = TakeMarks(progress);
+            auto& shown = StudyPolys().gDURun;
+            if (cells.empty() || !shown)
+                return;
+            shown->cells.insert(shown->cells.end(), cells.begin(), cells.end());
+            studywin::RefreshMap();
+        };
         runner_->Start(*plan, in, [this, path, in, colour](const StudyPlan& p, const GridResult& r) {
             if (r.cancelled) {
                 lblStatus->setText(QStringLiteral("Calculation Canceled"));
@@ -227,6 +301,8 @@ void frmFM_DU::cmdGo_Click(int index)
                 }
                 StudyPolys().gTV6Polys1 = polys;
                 StudyPolys().gDUPolys = polys;   // each run replaces the last
+                if (StudyPolys().gDURun)
+                    StudyPolys().gDURun->cells.clear();   // the polygons take their place
                 lblPop->setText(PopText(out.popCount));
                 lblArea->setText(AreaText(out.area_km2));
                 lblStatus->setText(QStringLiteral("Calculation Complete"));
@@ -299,7 +375,10 @@ void frmFM_DU::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    // Nothing of the calculator stays on the map once it is closed.
     StudyPolys().gDUPolys.reset();
+    StudyPolys().gDURun.reset();
+    ClearFMDUContours();
     Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapOptDUStudy"),
                            QStringLiteral("0"));
     if (StudyHooks().duClosed)

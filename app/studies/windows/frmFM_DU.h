@@ -29,6 +29,9 @@ public:
     bool LoadAnalysis(const QString& path);
     bool Running() const;
     void ShowStations();
+    // The pair's protected and interfering contours for the map (hidden
+    // until both stations have power).
+    void ShowPairContours();
 
     QLabel* lblProt = nullptr;
     QLabel* lblIntr = nullptr;
@@ -42,8 +45,12 @@ public:
     std::array<QPushButton*, 2> cmdGo{};
     QPushButton* cmdLoadFile = nullptr;
     QPushButton* cmdClose = nullptr;
+    QPushButton* cmdEditProt = nullptr;
+    QPushButton* cmdEditIntr = nullptr;
 
 public slots:
+    // The station editor on the protected or the interfering station.
+    void cmdEdit_Click(bool protectedStation);
     void cmdGo_Click(int index);
     void cmdLoadFile_Click();
     void tbxDU_Change();

@@ -5,14 +5,18 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/jobs/modDbState.h"
+#include "app/core/modFileDialogs.h"
 #include "app/studies/ListFiles.h"
+#include "app/studies/NIFDoAll.h"
 #include "app/studies/ShortListRows.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -133,6 +137,7 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
             buttons->addWidget(b);
             return b;
         };
+        QPushButton* doAll = button("cmdAll", QStringLiteral("Do All"));
         QPushButton* calc = button("cmdOK", QStringLiteral("Calculate"));
         QPushButton* cancel = button("cmdCancel", QStringLiteral("Cancel"));
         QPushButton* load = button("cmdLoad", QStringLiteral("Load..."));
@@ -153,6 +158,7 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
             if (QApplication::mouseButtons() & Qt::LeftButton)
                 PressMark(row + 1, column);
         });
+        connect(doAll, &QPushButton::clicked, this, &frmNIFList::cmdAll_Click);
         connect(calc, &QPushButton::clicked, this, &frmNIFList::cmdOK_Click);
         connect(cancel, &QPushButton::clicked, this, &frmNIFList::cmdCancel_Click);
         connect(load, &QPushButton::clicked, this, &frmNIFList::cmdLoad_Click);
@@ -279,6 +285,8 @@ void frmNIFList::PressMark(int row, int column)
 
 void frmNIFList::cmdOK_Click()
 {
+    if (running_)
+        return;
     try {
         const double freq = LeadingNumber(tbxFreq->text());
         lbRSS00->clear();
@@ -308,8 +316,84 @@ void frmNIFList::cmdOK_Click()
     }
 }
 
+void frmNIFList::CalcThisSite(double lat, double lon, double freq)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        calc_ = std::make_unique<qvxAMNIF::NIF>();
+        calc_->FkHz(static_cast<std::int16_t>(std::nearbyint(freq)));
+        calc_->lat(lat);
+        calc_->lon(lon);
+        calc_->UcompAMdb(DbState().gAMWorkDBPath);
+        Stations(calc_->Stations());
+        calcCurrent_ = true;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    QApplication::processEvents();
+}
+
+QString frmNIFList::MakeAll()
+{
+    if (!calcCurrent_ || !calc_ || stations_.empty())
+        return QString();
+    doAllCancel_ = false;
+    // The summary sheet of the list on the screen; its folder takes the
+    // station sheets. Without one the run stops: no folder was chosen.
+    QString summary = modFileDialogs::GetCSVDialog();
+    if (summary.trimmed().isEmpty())
+        summary = modFileDialogs::GetCSVDialog();
+    if (summary.trimmed().isEmpty())
+        return QString();
+    NIFSums sums;
+    sums.rss50 = calc_->RSS50();
+    sums.rss25 = calc_->RSS25();
+    sums.rss0 = calc_->RSS0();
+    WriteNIFSummarySheet(summary, txtLat->value(), txtLon->value(), LeadingNumber(tbxFreq->text()), sums, stations_);
+    const NIFSiteCalc calc = [this](double lat, double lon, double freq) {
+        calcCurrent_ = false;
+        CalcThisSite(lat, lon, freq);
+        NIFSiteResult r;
+        r.stations = stations_;
+        r.sums.rss50 = calc_->RSS50();
+        r.sums.rss25 = calc_->RSS25();
+        r.sums.rss0 = calc_->RSS0();
+        return r;
+    };
+    const NIFDoAllOutcome out = NIFMakeAll(QFileInfo(summary).absolutePath(), AmNifStationList(stations_),
+                                           DbState().gAMWorkDBPath, calc, [this] { return doAllCancel_; });
+    return QStringLiteral("%1 station files written.").arg(out.written.size()) +
+           (out.cancelled ? QStringLiteral(" Cancelled.") : QString());
+}
+
+void frmNIFList::cmdAll_Click()
+{
+    // The run owns the list and the calculator until it ends.
+    if (running_)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    running_ = true;
+    try {
+        MakeAll();
+    } catch (...) {
+        Trap("MakeAll");
+    }
+    running_ = false;
+    const qint64 s = clock.elapsed() / 1000;
+    MsgBox(QStringLiteral("Elapsed time = %1:%2:%3")
+               .arg(s / 3600, 2, 10, QLatin1Char('0'))
+               .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+               .arg(s % 60, 2, 10, QLatin1Char('0')),
+           vbOKOnly, QStringLiteral("Calculations Complete!"));
+}
+
 void frmNIFList::cmdCancel_Click()
 {
+    // "Cancel" also ends a running "Do All" after the station in hand.
+    doAllCancel_ = true;
     userCancel_ = true;
     hide();
 }
@@ -352,6 +436,8 @@ QString frmNIFList::BookFileName(bool write)
 
 void frmNIFList::cmdLoad_Click()
 {
+    if (running_)
+        return;
     const QString path = BookFileName(false);
     if (path.isEmpty())
         return;
@@ -365,6 +451,8 @@ void frmNIFList::cmdLoad_Click()
 
 void frmNIFList::cmdSave_Click()
 {
+    if (running_)
+        return;
     const QString path = BookFileName(true);
     if (path.isEmpty())
         return;
@@ -392,6 +480,12 @@ void frmNIFList::SaveWidths()
 
 void frmNIFList::closeEvent(QCloseEvent* e)
 {
+    // Closing during "Do All" ends the run first; the window stays until then.
+    if (running_) {
+        doAllCancel_ = true;
+        e->ignore();
+        return;
+    }
     try {
         modUtilForm::SaveScrnPosn("frmNIFList", Tw(y()), Tw(x()), Tw(width()), Tw(height()));
         modUtilForm::UpdateFormList("frmNIFList", "unload");

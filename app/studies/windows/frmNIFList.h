@@ -30,6 +30,13 @@ public:
     // A left press in a mark column of a row (1-based) switches that mark.
     void PressMark(int row, int column);
 
+    void cmdAll_Click();
+    // The work of "Do All": a summary sheet of the list on the screen, then one
+    // sheet per qualifying station at its own site. Nothing unless the list
+    // is the calculation of the site and frequency now entered.
+    QString MakeAll();
+    // A new calculator for one site; the grid shows its list.
+    void CalcThisSite(double lat, double lon, double freq);
     void cmdOK_Click();
     void cmdCancel_Click();
     void cmdLoad_Click();
@@ -59,5 +66,7 @@ private:
     std::unique_ptr<qvxAMNIF::NIF> calc_;
     bool calcCurrent_ = false;
     bool userCancel_ = false;
+    bool doAllCancel_ = false;
+    bool running_ = false;
     QString lastBookFile_;
 };

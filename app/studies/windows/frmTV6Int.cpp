@@ -9,12 +9,16 @@
 #include "app/studies/StudyLoaders.h"
 #include "app/studies/StudyPolygons.h"
 #include "app/studies/windows/StudyRunner.h"
+#include "app/studies/windows/frmTV6Input.h"
+#include "app/studies/windows/frmTV6Options.h"
+#include "app/core/modUtilForm.h"
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
+#include <QSignalBlocker>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -82,6 +86,16 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Window)
     rl->addRow(QStringLiteral("Status:"), lblStatus);
     top->addWidget(results);
 
+    auto* edits = new QHBoxLayout;
+    cmdEditFM = new QPushButton(QStringLiteral("Edit &FM..."), this);
+    cmdEditTV = new QPushButton(QStringLiteral("Edit &TV..."), this);
+    cmdOptions = new QPushButton(QStringLiteral("&Options..."), this);
+    cmdOptions->hide();
+    edits->addWidget(cmdEditFM);
+    edits->addWidget(cmdEditTV);
+    edits->addWidget(cmdOptions);
+    top->insertLayout(1, edits);
+
     auto* buttons = new QHBoxLayout;
     cmdGo[0] = new QPushButton(QStringLiteral("C&alculate"), this);
     cmdGo[1] = new QPushButton(QStringLiteral("Ca&ncel"), this);
@@ -100,16 +114,50 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdClearPoly[1], &QPushButton::clicked, this, [this] { cmdClearPoly_Click(2); });
     connect(cmdLoadFile, &QPushButton::clicked, this, &frmTV6Int::cmdLoadFile_Click);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(chkOption, &QCheckBox::toggled, this, [](bool on) {
+    connect(chkOption, &QCheckBox::toggled, this, [this](bool on) {
         Settings().SaveSetting(Globals().AppTitle, QStringLiteral("TV6"), QStringLiteral("0"),
                                on ? QStringLiteral("1") : QStringLiteral("0"));
+        InitOpt();
     });
+    connect(cmdEditFM, &QPushButton::clicked, this, &frmTV6Int::cmdEditFM_Click);
+    connect(cmdEditTV, &QPushButton::clicked, this, &frmTV6Int::cmdEditTV_Click);
+    connect(cmdOptions, &QPushButton::clicked, this, &frmTV6Int::cmdOptions_Click);
+    InitOpt();
     ShowStations();
 }
 
 frmTV6Int::~frmTV6Int() = default;
 
 bool frmTV6Int::Running() const { return runner_->Running(); }
+
+void frmTV6Int::InitOpt() { TV6Opt = ReadTV6Options(); }
+
+void frmTV6Int::cmdEditFM_Click()
+{
+    if (runner_->Running())
+        return;
+    EditStudyStation(frmTV6Input::kTV6FM, false, this);
+    ShowStations();
+}
+
+void frmTV6Int::cmdEditTV_Click()
+{
+    if (runner_->Running())
+        return;
+    EditStudyStation(frmTV6Input::kTV6TV, false, this);
+    ShowStations();
+}
+
+void frmTV6Int::cmdOptions_Click()
+{
+    {
+        frmTV6Options d(modUtilForm::MainWindow());
+        d.exec();
+    }
+    InitOpt();
+    const QSignalBlocker quiet(chkOption);
+    chkOption->setChecked(TV6Opt[0] != 0);
+}
 
 void frmTV6Int::ShowStations()
 {
@@ -140,6 +188,8 @@ void frmTV6Int::SetRunning(bool running)
     cmdGo[1]->setEnabled(running);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
+    cmdEditFM->setEnabled(!running);
+    cmdEditTV->setEnabled(!running);
 }
 
 void frmTV6Int::cmdClearPoly_Click(int index)
@@ -172,7 +222,7 @@ void frmTV6Int::cmdGo_Click(int index)
     SetRunning(true);
     try {
         const StudyInputs in = studywin::ProgramInputs(study.TV.lat, study.TV.lon);
-        const int option = chkOption->isChecked() ? 1 : 0;
+        const int option = TV6Opt[0] != 0 ? 1 : 0;
         const auto plan = PrepareTV6Study(study, option, in, GeoCalc::Instance());
         if (!plan) {
             SetRunning(false);

@@ -38,8 +38,17 @@ public:
     std::array<QPushButton*, 2> cmdGo{};
     QPushButton* cmdLoadFile = nullptr;
     QPushButton* cmdClose = nullptr;
+    QPushButton* cmdEditFM = nullptr;
+    QPushButton* cmdEditTV = nullptr;
+    QPushButton* cmdOptions = nullptr;   // kept hidden, as the option the study uses is on the window
+    // The five study options (settings "TV6"/"0".."4").
+    std::array<int, 5> TV6Opt{};
+    void InitOpt();
 
 public slots:
+    void cmdEditFM_Click();
+    void cmdEditTV_Click();
+    void cmdOptions_Click();
     void cmdGo_Click(int index);
     void cmdLoadFile_Click();
     void cmdClearPoly_Click(int index);

@@ -80,3 +80,48 @@ TEST_F(StudiesTest, AutoScanContours)
     for (const auto& c : contours)
         EXPECT_FALSE(c);
 }
+
+TEST_F(StudiesTest, FMDUPairLines)
+{
+    // A class A reference station (6 kW, 100 m above flat terrain) protected
+    // at 60 dBu reaches 28 km (47 CFR 73.211(b)(1)).
+    FMDUPair pair;
+    pair.Protected.ID = QStringLiteral("WAAA");
+    pair.Protected.Lat = 40.0;
+    pair.Protected.Lon = -100.0;
+    pair.Protected.AMSL = 100;
+    pair.Protected.ERP = 6;
+    pair.Protected.Chan = 250;
+    pair.Interfering = pair.Protected;
+    pair.Interfering.ID = QStringLiteral("WBBB");
+    pair.Interfering.Lat = 40.5;
+    pair.Interfering.ERP = 3;
+    ASSERT_TRUE(GetContourInfoForFMDU(pair));
+    const auto& lines = gFMDUContours();
+    struct Expect {
+        float dBu;
+        int curve;
+        std::int32_t color;
+    };
+    const Expect want[2] = {{60.0f, 0, 16711680}, {40.0f, 1, 255}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(lines[k].Visible, -1) << k;
+        EXPECT_FLOAT_EQ(lines[k].dBu, want[k].dBu) << k;
+        EXPECT_EQ(lines[k].Curve, want[k].curve) << k;
+        EXPECT_EQ(lines[k].Color, want[k].color) << k;
+        EXPECT_EQ(lines[k].ant, QStringLiteral("Omni")) << k;
+    }
+    EXPECT_DOUBLE_EQ(lines[1].Lat, 40.5);
+    for (int az : {0, 90, 180, 270})
+        EXPECT_NEAR(lines[0].Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.6) << az;
+    // The interfering F(50,10) 40 dBu line reaches much farther than 28 km.
+    EXPECT_GT(lines[1].Dist_to_Cont[0], 60.0f);
+
+    // A station without power is not drawn; a closed calculator hides both.
+    pair.Interfering.ERP = 0;
+    EXPECT_FALSE(GetContourInfoForFMDU(pair));
+    EXPECT_EQ(lines[0].Visible, -1);
+    EXPECT_EQ(lines[1].Visible, 0);
+    ClearFMDUContours();
+    EXPECT_EQ(lines[0].Visible, 0);
+}

@@ -169,6 +169,20 @@ TEST(FMDUStudy, CoChannelPairGivesPolygonsAndFile)
     StudyProgress progress;
     const GridResult grid = RunStudyGrid(*plan, in, progress, Geo());
     ASSERT_GT(grid.area_km2, 0.0);
+    // Every marked cell is handed to the map while the grid runs, once.
+    const std::vector<std::array<double, 2>> marks = TakeMarks(progress);
+    std::size_t marked = 0;
+    for (int j = 0; j <= plan->ny; ++j)
+        for (int i = 0; i <= plan->nx; ++i)
+            marked += grid.grid.at(i, j) > -1 ? 1 : 0;
+    EXPECT_EQ(marks.size(), marked);
+    for (const auto& m : marks) {
+        EXPECT_GE(m[0], plan->South);
+        EXPECT_LE(m[0], plan->North);
+        EXPECT_GE(m[1], plan->West);
+        EXPECT_LE(m[1], plan->East);
+    }
+    EXPECT_TRUE(TakeMarks(progress).empty());
     const QString path = dir.filePath(QStringLiteral("du.bin"));
     const StudyOutputs out = FinishStudy(*plan, grid, path, in, Geo());
     ASSERT_FALSE(out.regions.empty());

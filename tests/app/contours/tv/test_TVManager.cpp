@@ -10,6 +10,7 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/frmTVEditMultiContour.h"
+#include "components/antenna/antdisp/qvXAntDisp.h"
 #include "app/contours/tv/TVReports.h"
 #include "app/contours/tv/TVPopArea.h"
 #include "app/contours/tv/TVEditor.h"
@@ -523,6 +524,37 @@ TEST_F(TVManagerTest, CensusCountsOfTheContourUnderEditAndItsCoverageContours)
     r.Dist_to_Cont.fill(25.0f);
     EXPECT_EQ(tvpop::PopCountText(r, true, false), "312");
 
+    // "Display All Population." off: the chosen categories of the P4 records
+    // inside (1 Hispanic or Latino, 4..10 by race), marked apart.
+    r.Dist_to_Cont.fill(10.0f);
+    census->blocks[0].counts.Counts[4] = 2;
+    census->blocks[0].counts.Counts[10] = 5;
+    census->blocks[0].counts.Counts[2] = 40;   // not a category of the count
+    struct CategoryCase {
+        const char* all;
+        const char* hispanic;
+        const char* mixed;
+        const char* text;
+    };
+    const CategoryCase cases[] = {{"True", "1", "1", "300 - [7]"},
+                                  {"False", "1", "1", "300 - **[10]**"},
+                                  {"False", "0", "1", "300 - **[7]**"},
+                                  {"False", "0", "0.4", "300 - **[2]**"},
+                                  {"False", "1.2", "1", "300 - **[10]**"}};
+    for (const CategoryCase& c : cases) {
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("0"),
+                           QString::fromLatin1(c.all));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("1"),
+                           QString::fromLatin1(c.hispanic));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("10"),
+                           QString::fromLatin1(c.mixed));
+        EXPECT_EQ(tvpop::PopCountText(r, true, true), QString::fromLatin1(c.text)) << c.all << c.hispanic << c.mixed;
+    }
+    EXPECT_EQ(tvpop::PopCountText(r, false, true), "**[10]**");
+    EXPECT_EQ(tvpop::PopCountText(r, true, false), "300");
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("CensusBlock"), QStringLiteral("0"), QStringLiteral("True"));
+    census->blocks[0].counts = Counts({{0, 7}, {1, 3}});
+
     // The report header: the population lines the options ask for, the site
     // elevation as stored (unknown prints as -999.0) and the site in the map's datum.
     r.Dist_to_Cont.fill(10.0f);
@@ -622,6 +654,65 @@ TEST_F(TVManagerTest, EditMultipleContoursWritesTheTickedFieldsIntoTheSelection)
     EXPECT_TRUE(m->MSFlexGrid1->isEnabled());
 }
 
+TEST_F(TVManagerTest, EditMultipleContoursBrowsesForAPatternAndListsTheTerrain)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    for (double lat : {1.0, 2.0}) {
+        TVContourInfo r = Rec("WAAA", lat, 41, TVCurve::kF5090, 2);
+        r.ant = QStringLiteral("Omni");
+        r.mERP = 100;
+        r.Chan = 30;
+        r.Radial_HAT.fill(200);
+        r.Ant_AMSL = 450;
+        AddTVContourSite(r);
+    }
+    frmTVContour* m = frmTVContour::Load();
+    ASSERT_NE(m, nullptr);
+    TVContourIndex() = 1;
+    m->MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 0), true);
+    frmTVEditMultiContour* d = frmTVEditMultiContour::Load();
+    ASSERT_NE(d, nullptr);
+    // An omni sample: no browsing, no rotation, no pattern shown.
+    EXPECT_FALSE(d->cmdBrowse->isEnabled());
+    EXPECT_TRUE(d->qvXAntDisp1->isHidden());
+    // Four terrain entries; one without data changes nothing.
+    ASSERT_EQ(d->cboTRes->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        if (d->cboTRes->itemText(i).startsWith(QStringLiteral("No ")))
+            d->cboTRes_Change(i);
+    EXPECT_FALSE(d->Checked[6]->isChecked());
+
+    d->optPattern[1]->click();
+    EXPECT_TRUE(d->cmdBrowse->isEnabled());
+    d->Checked[7]->setChecked(false);
+    int rescaled = 0;
+    TVContourEngine().host.rescaleMap = [&] { ++rescaled; };
+    // The pattern editor cancelled: nothing ticked; accepted: its pattern.
+    std::optional<contourmgr::AntEditResult> answer;
+    contourmgr::Hooks().editAntPattern = [&] { return answer; };
+    d->cmdBrowse_Click();
+    EXPECT_FALSE(d->Checked[7]->isChecked());
+    answer = contourmgr::AntEditResult{};
+    answer->ant = QStringLiteral("FCC Pattern #12");
+    answer->APat.fill(0.5f);
+    answer->ant_rot = 30;
+    d->cmdBrowse_Click();
+    EXPECT_EQ(rescaled, 2);
+    EXPECT_TRUE(d->Checked[7]->isChecked());
+    EXPECT_EQ(d->tbxRotation->text(), "30");
+    d->cmdApply_Click();
+    const auto& shown = TVContourEngine().gTVContours;
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(shown[i].ant, "FCC Pattern #12") << i;
+        EXPECT_EQ(shown[i].ant_rot, 30) << i;
+        EXPECT_EQ(shown[i].APat[200], 0.5f) << i;
+        EXPECT_GT(shown[i].Dist_to_Cont[0], 1.0f) << i;
+    }
+    contourmgr::Hooks().editAntPattern = nullptr;
+    TVContourEngine().host.rescaleMap = nullptr;
+    d->cmdCancel_Click();
+}
+
 TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
 {
     // Terrain: the stored database gives back the stored ground, another one
@@ -653,7 +744,10 @@ TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
             e->cboTRes_Click(i);
     EXPECT_FALSE(e->EditPending());
 
-    // The pattern editor cancelled: nothing changes.
+    // The pattern editor cancelled: nothing changes, but the map's scale is
+    // set again after the pattern editor either way.
+    int rescaled = 0;
+    TVContourEngine().host.rescaleMap = [&] { ++rescaled; };
     std::optional<contourmgr::AntEditResult> answer;
     FMContourInfo seen;
     contourmgr::Hooks().editAntPattern = [&] {
@@ -661,6 +755,7 @@ TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
         return answer;
     };
     e->cmdChoosePattern_Click();
+    EXPECT_EQ(rescaled, 1);
     EXPECT_EQ(seen.ID, r.ID);
     EXPECT_EQ(seen.Station_Rule, 2);
     EXPECT_FALSE(e->EditPending());
@@ -670,6 +765,8 @@ TEST_F(TVManagerTest, AntennaAndTerrainChoicesMarkTheEditPending)
     answer->APat.fill(0.25f);
     answer->ant_rot = 45;
     e->cmdChoosePattern_Click();
+    EXPECT_EQ(rescaled, 2);
+    TVContourEngine().host.rescaleMap = nullptr;
     EXPECT_TRUE(e->EditPending());
     EXPECT_EQ(e->WorkContour().ant, "FCC Pattern #12");
     EXPECT_EQ(e->WorkContour().APat[100], 0.25f);

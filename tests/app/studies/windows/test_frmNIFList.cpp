@@ -8,6 +8,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -137,6 +138,36 @@ TEST_F(NIFListWindow, SaveAsWritesTheListAndItsSheetAndLoadReadsItBack)
     EXPECT_EQ(other.Stations()[1].Call, QStringLiteral("WBBB"));
     EXPECT_EQ(other.MSFlexGrid1->rowCount(), 2);
     EXPECT_EQ(dialogs->asked().back().title, QStringLiteral("Source of NIF List:"));
+}
+
+TEST_F(NIFListWindow, DoAllNeedsACurrentListAndAFolder)
+{
+    frmNIFList w;
+    // No calculation for the site entered: nothing asked, nothing written.
+    w.Stations({Station(1, "WAAA", true)});
+    w.cmdAll_Click();
+    EXPECT_TRUE(dialogs->asked().empty());
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("Elapsed time = 00:00:00"));
+    EXPECT_EQ(msg->asked()[0].title, QStringLiteral("Calculations Complete!"));
+
+    // A current list, but both file dialogs cancelled: the run stops instead of
+    // writing into whatever folder happens to be current.
+    w.cmdOK_Click();
+    w.Stations({Station(1, "WAAA", true)});
+    ASSERT_TRUE(w.CalcCurrent());
+    dialogs->QueueCancel();
+    dialogs->QueueCancel();
+    w.cmdAll_Click();
+    EXPECT_EQ(dialogs->asked().size(), 2u);
+    EXPECT_EQ(msg->asked().size(), 2u);
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral("WAAA_*.csv")}).isEmpty());
+
+    // With a summary path the list on the screen is written there.
+    const QString summary = tmp.filePath(QStringLiteral("site.csv"));
+    dialogs->Queue(summary);
+    w.cmdAll_Click();
+    EXPECT_TRUE(QFile::exists(summary));
 }
 
 }  // namespace

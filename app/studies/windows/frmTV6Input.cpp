@@ -1,0 +1,412 @@
+#include "app/studies/windows/frmTV6Input.h"
+
+#include "app/allocation/modStationList.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/terrain/AntPatterns.h"
+#include "app/terrain/modAntPat.h"
+#include "components/antenna/antdisp/qvXAntDisp.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+namespace {
+
+void Log(const char* procedure)
+{
+    bool ask = false;
+    modErrorTrap::ErrTrap(std::string("frmTV6Input:") + procedure + ":", ask, std::current_exception());
+}
+
+void Ask(const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string("frmTV6Input:") + procedure + ":", ask, std::current_exception());
+}
+
+// The leading number of a text, 0 when there is none.
+double Leading(const QString& text)
+{
+    const QString t = text.trimmed();
+    int n = 0;
+    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') ||
+                            (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
+        ++n;
+    for (; n > 0; --n) {
+        bool ok = false;
+        const double v = t.left(n).toDouble(&ok);
+        if (ok)
+            return v;
+    }
+    return 0;
+}
+
+// Up to 7 significant digits, no trailing zeros.
+QString Short(float v) { return QString::number(static_cast<double>(v), 'g', 7); }
+
+QGroupBox* Framed(const QString& title, QWidget* inner, QWidget* parent, const QString& unit = QString())
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* l = new QHBoxLayout(box);
+    l->addWidget(inner);
+    if (!unit.isEmpty())
+        l->addWidget(new QLabel(unit, box));
+    return box;
+}
+
+}  // namespace
+
+QString frmTV6Input::ChannelText(int channel)
+{
+    // FM channel 200 is 87.9 MHz; each channel 200 kHz above it.
+    return QStringLiteral("Channel %1 (%2 MHz)").arg(channel).arg(87.9 + 0.2 * (channel - 200), 0, 'f', 1);
+}
+
+template <typename F>
+void frmTV6Input::Edit(F&& f)
+{
+    if (staType_ == kFMDU)
+        f(fmProtected_ ? du_.Protected : du_.Interfering);
+    else if (staType_ == kTV6TV)
+        f(tv6_.TV);
+    else
+        f(tv6_.FM);
+}
+
+frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
+    : QDialog(parent), staType_(staType), fmProtected_(fmProtected)
+{
+    setObjectName(QStringLiteral("frmTV6Input"));
+    setWindowTitle(QStringLiteral("Change Station Details:"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    auto* grid = new QGridLayout(this);
+    tbxID = new QLineEdit(QStringLiteral("User"), this);
+    tbxID->setAlignment(Qt::AlignCenter);
+    grid->addWidget(Framed(QStringLiteral("ID:"), tbxID, this), 0, 0);
+    LatLon = new QVXLatLon(this);
+    fraLocation = Framed(QStringLiteral("Location:"), LatLon, this);
+    grid->addWidget(fraLocation, 1, 0);
+    tbxAntAMSL = new QLineEdit(QStringLiteral("100"), this);
+    tbxAntAMSL->setAlignment(Qt::AlignCenter);
+    grid->addWidget(Framed(QStringLiteral("Antenna AMSL"), tbxAntAMSL, this, QStringLiteral("meters")), 2, 0);
+    tbxERP = new QLineEdit(QStringLiteral("100"), this);
+    tbxERP->setAlignment(Qt::AlignCenter);
+    grid->addWidget(Framed(QStringLiteral("ERP:"), tbxERP, this, QStringLiteral("kW")), 3, 0);
+
+    auto* pattern = new QWidget(this);
+    auto* pl = new QVBoxLayout(pattern);
+    AntDisp = new qvXAntDisp(pattern);
+    AntDisp->setMinimumSize(160, 160);
+    pl->addWidget(AntDisp, 1);
+    lblAntID = new QLabel(QStringLiteral("Omni"), pattern);
+    lblAntID->setAlignment(Qt::AlignCenter);
+    pl->addWidget(Framed(QStringLiteral("Horizontal Pattern ID:"), lblAntID, pattern));
+    cmdEdit = new QPushButton(QStringLiteral("Change Horizontal..."), pattern);
+    cmdAntReset = new QPushButton(QStringLiteral("Reset to Omni"), pattern);
+    pl->addWidget(cmdEdit);
+    pl->addWidget(cmdAntReset);
+    grid->addWidget(pattern, 0, 1, 4, 1);
+
+    // The right-hand column holds the FM panel or the TV panel.
+    frFMDat = new QWidget(this);
+    auto* fl = new QVBoxLayout(frFMDat);
+    tbxAntRot = new QLineEdit(QStringLiteral("000"), frFMDat);
+    tbxAntRot->setAlignment(Qt::AlignCenter);
+    FrAntRot = Framed(QStringLiteral("Antenna Rotation"), tbxAntRot, frFMDat, QStringLiteral("degrees"));
+    fl->addWidget(FrAntRot);
+    DispChan = new QSpinBox(frFMDat);
+    DispChan->setRange(200, 300);
+    DispChan->setValue(221);
+    fraChan = Framed(ChannelText(221), DispChan, frFMDat);
+    fl->addWidget(fraChan);
+    fl->addStretch(1);
+    grid->addWidget(frFMDat, 0, 2, 4, 1);
+
+    frTVDat = new QWidget(this);
+    auto* tl = new QVBoxLayout(frTVDat);
+    AntDispV = new qvXAntDisp(frTVDat);
+    AntDispV->setMinimumSize(120, 120);
+    tl->addWidget(AntDispV, 1);
+    auto* lblAntIDV = new QLabel(QStringLiteral("Omni"), frTVDat);
+    tl->addWidget(Framed(QStringLiteral("Vertical Pattern ID:"), lblAntIDV, frTVDat));
+    // Nothing in the study records holds a vertical pattern.
+    auto* cmdEditV = new QPushButton(QStringLiteral("Change Vertical..."), frTVDat);
+    auto* cmdAntResetV = new QPushButton(QStringLiteral("Reset to Omni"), frTVDat);
+    cmdEditV->setEnabled(false);
+    cmdAntResetV->setEnabled(false);
+    tl->addWidget(cmdEditV);
+    tl->addWidget(cmdAntResetV);
+    grid->addWidget(frTVDat, 0, 3, 4, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    cmdSave = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdSave->setDefault(true);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 4, 0, 1, 4);
+
+    try {
+        long t = 0, l = 0, w = 0, h = 0;
+        modUtilForm::GetScrnPosn("frmTV6Input", t, l, w, h);
+        move(static_cast<int>(std::lround(l / modUtilForm::TwipsPerPixelX())),
+             static_cast<int>(std::lround(t / modUtilForm::TwipsPerPixelY())));
+        modUtilForm::UpdateFormList("frmTV6Input", "Load");
+        const QString datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
+                                                    QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
+        fraLocation->setTitle(QStringLiteral("Location (") + datum + QStringLiteral("):"));
+        FrAntRot->setVisible(staType_ != kTV6TV);
+        if (staType_ == kFMDU)
+            du_ = gFMDUStudyEdit();
+        else
+            tv6_ = TV6DataEdit();
+        frFMDat->setVisible(staType_ != kTV6TV);
+        frTVDat->setVisible(staType_ == kTV6TV);
+        if (staType_ == kTV6TV)
+            AntDispV->setOrient(qvXAntDisp::Elevation);
+
+        const modStationList::JobView& view = modStationList::View();
+        if (staType_ != kTV6TV) {
+            Edit([&](auto& st) {
+                const int chan = st.station_channel > 199 ? st.station_channel : view.JobChan;
+                DispChan->setValue(chan);
+                fraChan->setTitle(ChannelText(DispChan->value()));
+                if (st.lat == 0 && st.lon == 0) {
+                    st.lat = view.joblat;
+                    st.lon = view.joblon;
+                }
+            });
+        }
+        Edit([&](auto& st) {
+            tbxID->setText(st.fac_callsign);
+            ShowLocation();
+            if (st.antenna_id != 0) {
+                lblAntID->setText(QString::number(st.antenna_id));
+            } else {
+                // A pattern without a number (one read from a pattern file)
+                // is kept; only an omni one is shown as "Omni".
+                bool omni = true;
+                for (float v : st.Pattern)
+                    omni = omni && v == 1.0f;
+                if (omni)
+                    cmdAntReset_Click();
+                else
+                    lblAntID->setText(QStringLiteral("0"));
+            }
+            tbxERP->setText(Short(st.ERP));
+            tbxAntAMSL->setText(Short(st.rcamsl));
+        });
+        ShowPattern();
+    } catch (...) {
+        Log("Form_Load");
+    }
+
+    connect(tbxID, &QLineEdit::textEdited, this, [this](const QString& t) {
+        Edit([&](auto& st) { st.fac_callsign = t; });
+    });
+    connect(tbxAntAMSL, &QLineEdit::textEdited, this, [this](const QString& t) {
+        Edit([&](auto& st) { st.rcamsl = static_cast<float>(Leading(t)); });
+    });
+    connect(tbxERP, &QLineEdit::textEdited, this, [this](const QString& t) {
+        Edit([&](auto& st) { st.ERP = static_cast<float>(Leading(t)); });
+    });
+    connect(LatLon, &QVXLatLon::LatChange, this, [this] { StoreLocation(true); });
+    connect(LatLon, &QVXLatLon::LonChange, this, [this] { StoreLocation(false); });
+    connect(LatLon, &QVXLatLon::DblClick, this, [this] {
+        const int r = LatLon->Resolution();
+        if (r >= 0 && r <= 2)
+            LatLon->setResolution((r + 1) % 3);
+    });
+    connect(DispChan, &QSpinBox::valueChanged, this, [this](int chan) {
+        fraChan->setTitle(ChannelText(chan));
+        // The channel is an FM station's, in the channel 6 study too.
+        if (staType_ == kFMDU)
+            (fmProtected_ ? du_.Protected : du_.Interfering).station_channel = static_cast<std::int16_t>(chan);
+        else
+            tv6_.FM.station_channel = static_cast<std::int16_t>(chan);
+    });
+    connect(cmdEdit, &QPushButton::clicked, this, &frmTV6Input::cmdEdit_Click);
+    connect(cmdAntReset, &QPushButton::clicked, this, &frmTV6Input::cmdAntReset_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmTV6Input::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTV6Input::cmdCancel_Click);
+}
+
+frmTV6Input::~frmTV6Input() = default;
+
+bool frmTV6Input::Nad27() const
+{
+    return Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"),
+                                 QStringLiteral("NAD-83")) != QLatin1String("NAD-83");
+}
+
+void frmTV6Input::ShowLocation()
+{
+    Edit([&](auto& st) {
+        double lat = st.lat, lon = st.lon;
+        if (Nad27()) {
+            double lon27 = lon, lat27 = lat;
+            if (DatumShift::Instance().Nad83ToNad27(st.lon, st.lat, lon27, lat27)) {
+                lat = lat27;
+                lon = lon27;
+            }
+        }
+        LatLon->setLatDDeg(lat);
+        LatLon->setLonDDeg(lon);
+    });
+}
+
+void frmTV6Input::StoreLocation(bool latitude)
+{
+    try {
+        double lat = LatLon->LatDDeg(), lon = LatLon->LonDDeg();
+        if (Nad27()) {
+            double lon83 = lon, lat83 = lat;
+            if (DatumShift::Instance().Nad27ToNad83(lon, lat, lon83, lat83)) {
+                lat = lat83;
+                lon = lon83;
+            }
+        }
+        // Only the coordinate edited is written.
+        Edit([&](auto& st) { (latitude ? st.lat : st.lon) = latitude ? lat : lon; });
+    } catch (...) {
+        Log("LatLon_Change");
+    }
+}
+
+void frmTV6Input::ShowPattern()
+{
+    try {
+        std::vector<double> values(360);
+        Edit([&](auto& st) {
+            for (std::size_t a = 0; a < 360; ++a)
+                values[a] = st.Pattern[a];
+        });
+        if (AntDisp->Orient() == qvXAntDisp::Azimuth)
+            AntDisp->SetField(values);
+        else
+            AntDisp->SetVertField(0, values);
+    } catch (...) {
+        Ask("ShowPattern");
+    }
+}
+
+void frmTV6Input::cmdAntReset_Click()
+{
+    lblAntID->setText(QStringLiteral("Omni"));
+    Edit([&](auto& st) {
+        st.antenna_id = 0;
+        st.Pattern.fill(1.0f);
+    });
+    ShowPattern();
+}
+
+void frmTV6Input::cmdEdit_Click()
+{
+    try {
+        // The rotation first: a text that is no whole number of degrees loads nothing.
+        bool ok = false;
+        const double rot = tbxAntRot->text().trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(rot) || std::abs(rot) > 32767) {
+            MsgBox(QStringLiteral("The antenna rotation must be a number of degrees."), vbOKOnly, windowTitle());
+            return;
+        }
+        const std::int32_t number = antpat::CurrentPattern().gAntPatNum;
+        const std::string key = "frmTV6Input/LoadAPFFile";
+        FileDialogOptions o;
+        o.parent = this;
+        o.title = QStringLiteral("Antenna Pattern Files");
+        o.initialFolder = QString::fromStdString(modUtilForm::GetMRUFolder(key));
+        o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf");
+        const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
+        if (!chosen || chosen->isEmpty())
+            return;
+        modUtilForm::SaveMRUFolder(key, QFileInfo(*chosen).absolutePath().toStdString());
+        std::array<float, 360> values{};
+        modPropagation::GetAntPat(*chosen, 0, values);
+        if (values[0] == -1.0f)
+            return;
+        lblAntID->setText(QString::number(number));
+        // Any rotation, turned into 0..359.
+        const int r = ((static_cast<int>(std::nearbyint(rot)) % 360) + 360) % 360;
+        Edit([&](auto& st) {
+            st.antenna_id = number;
+            for (int a = 0; a < 360; ++a) {
+                const int j = staType_ == kTV6TV ? a : (a + r) % 360;
+                st.Pattern[static_cast<std::size_t>(j)] = values[static_cast<std::size_t>(a)];
+            }
+        });
+        ShowPattern();
+    } catch (...) {
+        Ask("cmdEdit_Click");
+    }
+}
+
+void frmTV6Input::cmdSave_Click()
+{
+    if (staType_ == kFMDU)
+        gFMDUStudyEdit() = du_;
+    else
+        TV6DataEdit() = tv6_;
+    accept();
+}
+
+void frmTV6Input::cmdCancel_Click() { reject(); }
+
+void frmTV6Input::done(int r)
+{
+    try {
+        modUtilForm::SaveScrnPosn("frmTV6Input", std::lround(y() * modUtilForm::TwipsPerPixelY()),
+                                  std::lround(x() * modUtilForm::TwipsPerPixelX()), -1, -1);
+        modUtilForm::UpdateFormList("frmTV6Input", "unLoad");
+    } catch (...) {
+        Ask("Form_Unload");
+    }
+    QDialog::done(r);
+}
+
+bool EditStudyStation(int staType, bool fmProtected, QWidget* caller)
+{
+    if (staType == frmTV6Input::kFMDU)
+        gFMDUStudyEdit() = gFMDUStudy();
+    else
+        TV6DataEdit() = TV6Data();
+    const bool shown = caller && caller->isVisible();
+    if (shown)
+        caller->hide();
+    bool ok = false;
+    {
+        frmTV6Input editor(staType, fmProtected, modUtilForm::MainWindow());
+        if (staType == frmTV6Input::kTV6FM)
+            editor.setWindowTitle(QStringLiteral("Change FM Station Details:"));
+        else if (staType == frmTV6Input::kTV6TV)
+            editor.setWindowTitle(QStringLiteral("Change TV Station Details:"));
+        ok = editor.exec() == QDialog::Accepted;
+    }
+    if (staType == frmTV6Input::kFMDU)
+        gFMDUStudy() = gFMDUStudyEdit();
+    else
+        TV6Data() = TV6DataEdit();
+    if (shown)
+        caller->show();
+    return ok;
+}

@@ -1,0 +1,216 @@
+#include "app/studies/windows/frmTV6Input.h"
+#include "app/studies/windows/frmTV6Options.h"
+
+#include "app/allocation/modStationList.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/studies/StudyRecords.h"
+#include "app/terrain/AntPatterns.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class StationEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tmp.isValid());
+        ResetGlobals();
+        ResetStudyRecords();
+        modStationList::ResetForTests();
+        modStationList::View().joblat = 41.5f;
+        modStationList::View().joblon = -88.25f;
+        modStationList::View().JobChan = 240;
+        store = std::make_unique<SettingsStore>(tmp.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        msg = std::make_shared<ScriptedMsgBoxService>();
+        scopedMsg = std::make_unique<ScopedMsgBoxService>(msg);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        scopedDialogs = std::make_unique<ScopedDialogService>(dialogs);
+    }
+    void TearDown() override
+    {
+        scopedDialogs.reset();
+        scopedMsg.reset();
+        SetSettingsStoreForTesting(nullptr);
+        ResetStudyRecords();
+    }
+    // A pattern file whose one pattern is 0.5 everywhere but 1.0 at azimuth 0.
+    QString PatternFile()
+    {
+        std::array<float, 360> p;
+        p.fill(0.5f);
+        p[0] = 1.0f;
+        const QString path = tmp.filePath(QStringLiteral("dir.apf"));
+        modFMdb::PutAntPat(path, 0, p);
+        return path;
+    }
+    QTemporaryDir tmp;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> msg;
+    std::unique_ptr<ScopedMsgBoxService> scopedMsg;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+    std::unique_ptr<ScopedDialogService> scopedDialogs;
+};
+
+TEST_F(StationEditor, OpeningFillsAnFMStationFromTheJobAndTheTVStationKeepsItsPlace)
+{
+    TV6DataEdit().FM.fac_callsign = QStringLiteral("WFMA");
+    TV6DataEdit().FM.station_channel = 150;   // no FM channel: the job's is shown
+    TV6DataEdit().FM.ERP = 3;
+    TV6DataEdit().FM.rcamsl = 123.5f;
+    struct Case {
+        int type;
+        bool fmPanel;
+        double lat, lon;
+    };
+    for (const Case c : {Case{frmTV6Input::kTV6FM, true, 41.5, -88.25}, Case{frmTV6Input::kTV6TV, false, 0, 0}}) {
+        frmTV6Input w(c.type, false);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Change Station Details:"));
+        EXPECT_EQ(w.fraLocation->title(), QStringLiteral("Location (NAD-83):"));
+        EXPECT_EQ(!w.frFMDat->isHidden(), c.fmPanel) << c.type;
+        EXPECT_EQ(!w.frTVDat->isHidden(), !c.fmPanel) << c.type;
+        const auto& st = c.type == frmTV6Input::kTV6FM ? w.TV6Work().FM.lat : w.TV6Work().TV.lat;
+        EXPECT_DOUBLE_EQ(st, c.lat) << c.type;
+        EXPECT_NEAR(w.LatLon->LatDDeg(), c.lat, 1e-6) << c.type;
+        EXPECT_EQ(w.lblAntID->text(), QStringLiteral("Omni"));
+    }
+    frmTV6Input w(frmTV6Input::kTV6FM, false);
+    EXPECT_EQ(w.DispChan->value(), 240);
+    EXPECT_EQ(w.fraChan->title(), QStringLiteral("Channel 240 (95.9 MHz)"));
+    EXPECT_EQ(w.TV6Work().FM.station_channel, 150);   // only a pick changes it
+    EXPECT_EQ(w.tbxID->text(), QStringLiteral("WFMA"));
+    EXPECT_EQ(w.tbxERP->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.tbxAntAMSL->text(), QStringLiteral("123.5"));
+    w.DispChan->setValue(221);
+    EXPECT_EQ(w.TV6Work().FM.station_channel, 221);
+    EXPECT_EQ(w.fraChan->title(), QStringLiteral("Channel 221 (92.1 MHz)"));
+}
+
+TEST_F(StationEditor, EditsGoToTheChosenDUStationOnlyOnOK)
+{
+    gFMDUStudy().Protected.fac_callsign = QStringLiteral("WPRT");
+    gFMDUStudy().Protected.lat = 40;
+    gFMDUStudy().Protected.lon = -100;
+    gFMDUStudy().Protected.antenna_id = 77;
+    gFMDUStudy().Protected.station_channel = 250;
+    gFMDUStudy().Interfering.fac_callsign = QStringLiteral("WINT");
+    const FMDUStudy_Type before = gFMDUStudy();
+    gFMDUStudyEdit() = gFMDUStudy();
+    {
+        frmTV6Input w(frmTV6Input::kFMDU, true);
+        EXPECT_EQ(w.lblAntID->text(), QStringLiteral("77"));
+        EXPECT_EQ(w.DispChan->value(), 250);
+        w.tbxERP->setText(QStringLiteral("4.5 kW"));
+        emit w.tbxERP->textEdited(w.tbxERP->text());
+        w.tbxAntAMSL->setText(QStringLiteral("abc"));
+        emit w.tbxAntAMSL->textEdited(w.tbxAntAMSL->text());
+        EXPECT_FLOAT_EQ(w.DUWork().Protected.ERP, 4.5f);
+        EXPECT_FLOAT_EQ(w.DUWork().Protected.rcamsl, 0.0f);
+        EXPECT_EQ(w.DUWork().Interfering.fac_callsign, QStringLiteral("WINT"));
+        w.cmdCancel_Click();
+    }
+    EXPECT_FLOAT_EQ(gFMDUStudyEdit().Protected.ERP, before.Protected.ERP);
+    {
+        frmTV6Input w(frmTV6Input::kFMDU, false);
+        w.tbxID->setText(QStringLiteral("KNEW"));
+        emit w.tbxID->textEdited(w.tbxID->text());
+        w.cmdSave_Click();
+    }
+    EXPECT_EQ(gFMDUStudyEdit().Interfering.fac_callsign, QStringLiteral("KNEW"));
+    EXPECT_EQ(gFMDUStudyEdit().Protected.fac_callsign, QStringLiteral("WPRT"));
+}
+
+TEST_F(StationEditor, ChangeHorizontalTurnsTheFMPatternButNotTheTVOne)
+{
+    const QString file = PatternFile();
+    struct Case {
+        int type;
+        const char* rotation;
+        int peak;   // where azimuth 0 of the file lands
+    };
+    const Case cases[] = {{frmTV6Input::kTV6FM, "90", 90},  {frmTV6Input::kTV6FM, "360", 0},
+                          {frmTV6Input::kTV6FM, "-360", 0}, {frmTV6Input::kTV6FM, "-90", 270},
+                          {frmTV6Input::kTV6FM, "450", 90}, {frmTV6Input::kTV6TV, "90", 0}};
+    for (const Case& c : cases) {
+        frmTV6Input w(c.type, false);
+        w.tbxAntRot->setText(QString::fromLatin1(c.rotation));
+        dialogs->Queue(file);
+        w.cmdEdit_Click();
+        const auto& p = c.type == frmTV6Input::kTV6TV ? w.TV6Work().TV.Pattern : w.TV6Work().FM.Pattern;
+        EXPECT_FLOAT_EQ(p[static_cast<std::size_t>(c.peak)], 1.0f) << c.rotation;
+        EXPECT_FLOAT_EQ(p[static_cast<std::size_t>((c.peak + 1) % 360)], 0.5f) << c.rotation;
+        // Reset to Omni brings back 1.0 everywhere.
+        w.cmdAntReset_Click();
+        EXPECT_FLOAT_EQ(p[static_cast<std::size_t>((c.peak + 1) % 360)], 1.0f);
+        EXPECT_EQ(w.lblAntID->text(), QStringLiteral("Omni"));
+    }
+    // A cancelled dialog or a rotation that is no number leaves the station.
+    frmTV6Input w(frmTV6Input::kTV6FM, false);
+    dialogs->QueueCancel();
+    w.cmdEdit_Click();
+    w.tbxAntRot->setText(QStringLiteral("east"));
+    w.cmdEdit_Click();
+    EXPECT_EQ(msg->asked().size(), 1u);
+    for (float v : w.TV6Work().FM.Pattern)
+        ASSERT_FLOAT_EQ(v, 1.0f);
+}
+
+TEST_F(StationEditor, APatternWithoutANumberSurvivesReopening)
+{
+    TV6DataEdit().FM.Pattern.fill(0.5f);
+    TV6DataEdit().FM.antenna_id = 0;
+    frmTV6Input w(frmTV6Input::kTV6FM, false);
+    EXPECT_EQ(w.lblAntID->text(), QStringLiteral("0"));
+    EXPECT_FLOAT_EQ(w.TV6Work().FM.Pattern[10], 0.5f);
+}
+
+TEST_F(StationEditor, OptionsAreStoredOnlyByOKAndBearingBoxesAskForAFile)
+{
+    {
+        frmTV6Options d;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Options"));
+        for (QCheckBox* b : d.ckSetting)
+            EXPECT_FALSE(b->isChecked());
+        d.ckSetting[1]->setChecked(true);
+        EXPECT_TRUE(dialogs->asked().empty());   // option 1 asks nothing
+        dialogs->QueueCancel();
+        d.ckSetting[3]->setChecked(true);
+        ASSERT_EQ(dialogs->asked().size(), 1u);
+        EXPECT_EQ(dialogs->asked()[0].title, QStringLiteral("Read TV Bearings From File"));
+        EXPECT_TRUE(d.ckSetting[3]->isChecked());   // a cancel leaves it checked
+        d.cmdCancel_Click();
+    }
+    EXPECT_EQ(ReadTV6Options(), (std::array<int, 5>{0, 0, 0, 0, 0}));
+    {
+        frmTV6Options d;
+        d.ckSetting[0]->setChecked(true);
+        dialogs->QueueCancel();
+        d.ckSetting[4]->setChecked(true);
+        EXPECT_EQ(dialogs->asked().back().title, QStringLiteral("Read FM Bearings From File"));
+        d.cmdOK_Click();
+    }
+    EXPECT_EQ(ReadTV6Options(), (std::array<int, 5>{1, 0, 0, 0, 1}));
+    // Reopened with option 4 stored, the FM bearing dialog comes up at once.
+    const std::size_t asked = dialogs->asked().size();
+    dialogs->QueueCancel();
+    frmTV6Options d;
+    EXPECT_EQ(dialogs->asked().size(), asked + 1);
+    EXPECT_TRUE(d.ckSetting[4]->isChecked());
+}
+
+}  // namespace
