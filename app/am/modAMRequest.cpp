@@ -3,6 +3,8 @@
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
+#include "app/allocation/modStationList.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -11,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -90,6 +93,14 @@ bool ComputeAndAdd(AMContourInfo r)
     }
     AddAMContourSite(r);
     return true;
+}
+
+// A search range of "AMContour": the leading number of its text as a 16-bit
+// whole number.
+int RangeSetting(const char* key, const char* def)
+{
+    const double v = Val(Setting(QString::fromLatin1(key), QString::fromLatin1(def)));
+    return static_cast<int>(std::clamp(std::round(v), -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -220,6 +231,8 @@ void DeleteAMContourSite(int index)
 
 int GetAMContourInfo(int key, int facility)
 {
+    if (key == kAffectedStations)
+        return GetAffectedContours();
     AMContourInfo r;
     r.Cond_Rule = Conductivity_Rule_AM();
     try {
@@ -260,6 +273,89 @@ int GetAMContourInfo(int key, int facility)
         r.Color = SettingColor(QStringLiteral("CCol%1").arg(i).toLatin1().constData(), 65280);
         r.Descript = QStringLiteral("User Defined ") + text;
         added += ComputeAndAdd(r) ? 1 : 0;
+    }
+    return added;
+}
+
+
+modAMNewJob::ShortListSearch AffectedSearch()
+{
+    const modStationList::JobView& v = modStationList::View();
+    modAMNewJob::ShortListSearch s;
+    s.jobLat = v.joblat;
+    s.jobLon = v.joblon;
+    s.jobFreq_kHz = v.JobFreq;
+    s.rangeCoChan = RangeSetting("Range_CoChan", "600");
+    s.range1Adj = RangeSetting("Range_1Adj", "300");
+    s.range2Adj = RangeSetting("Range_2Adj", "150");
+    s.range3Adj = RangeSetting("Range_3Adj", "75");
+    s.rangePctA = RangeSetting("Range_PctA", "20");
+    for (std::size_t i = 0; i < 4; ++i)
+        s.relation[i] = v.amAffected2[i];
+    for (std::size_t i = 0; i < 7; ++i)
+        s.hoursSel[i] = v.amAffected2[4 + i];
+    // The panel lists "International" before "User Defined"; the search keeps
+    // "U" before "I" (whose choice also takes every other code).
+    static const std::size_t kStatusOfRow[9] = {0, 1, 2, 3, 4, 5, 6, 8, 7};
+    for (std::size_t row = 0; row < 9; ++row)
+        s.statusSel[kStatusOfRow[row]] = v.amStatus[row];
+    return s;
+}
+
+int GetAffectedContours()
+{
+    std::vector<modAMNewJob::ShortListKey> list;
+    try {
+        list = modAMNewJob::GetAMShortKeys(Globals().gJobDBPath, AffectedSearch());
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("The affected stations could not be found: %1").arg(QString::fromStdString(e.what())));
+        return 0;
+    }
+    // No station within reach: nothing to review, nothing to add.
+    if (list.empty() || list.front().Facility_ID == -1)
+        return 0;
+    if (Requests().reviewShortList)
+        Requests().reviewShortList(list);
+    if (list.empty() || list.front().AntSys_ID == -1)
+        return 0;
+    const QString rule = Conductivity_Rule_AM();
+    int added = 0;
+    for (const modAMNewJob::ShortListKey& k : list) {
+        if (!k.Include)
+            continue;
+        std::vector<int> kinds;
+        switch (k.Relation) {
+        case 0:
+            kinds = {k.Class == QLatin1String("A") ? 7 : 8, 9};
+            break;
+        case 1:
+            kinds = {10, 11};
+            break;
+        case 2:
+            kinds = {12};
+            break;
+        case 3:
+            kinds = {13};
+            break;
+        default:
+            continue;
+        }
+        for (const int kindIndex : kinds) {
+            AMContourInfo r;
+            r.Cond_Rule = rule;
+            try {
+                GCIAM_ContourInfoByKey(k.AntSys_ID, k.Facility_ID, Globals().gJobDBPath, r);
+            } catch (const std::exception& e) {
+                Report(QStringLiteral("No contour can be made: %1").arg(QString::fromStdString(e.what())));
+                break;  // the station's other contours would fail alike
+            }
+            const ContourKind& kind = ContourKinds()[static_cast<std::size_t>(kindIndex)];
+            r.Visible = -1;
+            r.mVm = kind.level_mVm;
+            r.Color = SettingColor(kind.colorKey, kind.defaultColor);
+            r.Descript = QString::fromLatin1(kind.label);
+            added += ComputeAndAdd(r) ? 1 : 0;
+        }
     }
     return added;
 }

@@ -10,6 +10,7 @@
 #include "app/am/windows/frmDispAMData.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/antenna/frmAMAnt.h"
+#include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/database/SearchForms.h"
@@ -18,7 +19,10 @@
 #include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/allocation/modPanelState.h"
+#include "app/map/modMapState.h"
+#include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
+#include "app/studies/windows/frmShortList.h"
 #include "components/tools/latlon/QVXLatLon.h"
 
 #include <QLineEdit>
@@ -125,6 +129,33 @@ void RegisterAmWindows()
 
     // Contours added by the requests show in the manager at once.
     modAMContour::RequestHooks& r = modAMContour::Requests();
+    // "Affected": the stations found are reviewed in the short-list window.
+    r.reviewShortList = [](std::vector<modAMNewJob::ShortListKey>& list) {
+        ShortsList entries;
+        for (const auto& k : list) {
+            ShortsListEntry e;
+            e.Relation = static_cast<std::int16_t>(k.Relation);
+            e.Aux = k.Facility_ID;
+            e.AltKey = k.AntSys_ID;
+            e.Key = k.App_ID;
+            e.StnClassText = k.Class;
+            e.Use = k.Include;
+            entries.push_back(e);
+        }
+        const MapStateData& m = MapState();
+        ShortRowContext c;
+        c.jobDb = Globals().gJobDBPath;
+        c.programMode = ModeAM;
+        c.centreLat = m.joblat;
+        c.centreLonEast = m.joblon;
+        c.jobFreq = m.JobFreq;
+        frmShortList w(entries, c, modUtilForm::MainWindow());
+        w.exec();
+        list.clear();
+        for (const ShortsListEntry& e : w.Result())
+            list.push_back(modAMNewJob::ShortListKey{e.Relation, e.Aux, e.AltKey, e.Key, e.StnClassText, e.Use});
+        modMapping::UpdateDisplay(100, true);
+    };
     auto previous = r.groupChanged;
     r.groupChanged = [previous] {
         if (previous)

@@ -4,9 +4,11 @@
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
 #include "app/am/modAMJobDb.h"
+#include "app/allocation/modStationList.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobs/JobHooks.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <set>
+#include <utility>
 
 using namespace modAMContour;
 
@@ -59,21 +63,28 @@ protected:
         Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, value);
     }
     // A 1 kW non-directional user station (quarter-wave tower) at 1000 kHz.
-    int AddStation(const QString& call, bool directionalWithoutTowers = false)
+    int AddStation(const QString& call, bool directionalWithoutTowers = false, double lat = 40.5,
+                   float freq_kHz = 1000, const QString& stationClass = QString())
     {
         AmFacility_Type fac;
         AmAntSys_Type sys;
         AmTowerArray towers;
         AmAugArray augs;
-        modAM::InitNewAMFac(fac, 1000);
-        modAM::InitNewAMAnt(sys, towers, augs, 40.5, -99.25, modAM::State().gAMGWave);
+        modAM::InitNewAMFac(fac, freq_kHz);
+        modAM::InitNewAMAnt(sys, towers, augs, lat, -99.25, modAM::State().gAMGWave);
         fac.fac_callsign = AmVariant::FromText(call);
         if (directionalWithoutTowers) {
             sys.ant_dir_ind = AmVariant::FromText("Y");
             sys.tower_count = AmVariant::FromInt16(0);
             towers.clear();
         }
-        return modAMJobDb::AddEditedRecordToAMJob(job, fac, sys, towers, augs);
+        const int key = modAMJobDb::AddEditedRecordToAMJob(job, fac, sys, towers, augs);
+        if (!stationClass.isEmpty()) {
+            db::Database d(job, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE am_eng_data SET station_class = ?1 WHERE application_id = ?2"),
+                      stationClass, key);
+        }
+        return key;
     }
 };
 
@@ -205,4 +216,84 @@ TEST_F(AMRequestTest, TheComputationRunsInTheProgressRunner)
         }
     }
     EXPECT_EQ(AMContours().gAMContourGroup->Count(), 1);
+}
+
+// "Affected": the stations the job site reaches are reviewed, and each kept
+// one gets its protected contours by channel relation and class.
+TEST_F(AMRequestTest, AffectedStationsGetTheirProtectedContours)
+{
+    constexpr double kKmPerDegLat = 111.0;  // near enough: the ranges below leave 50 km either side
+    struct Station {
+        const char* call;
+        double km;  // north of the job site
+        float freq;
+        const char* cls;
+    };
+    const Station stations[] = {
+        {"KCOB", 500, 1000, "B"},  {"KFAB", 700, 1000, "B"}, {"KFAA", 700, 1000, "A"}, {"KADJ", 100, 1010, "B"},
+        {"KSEC", 100, 1020, "B"},  {"KTHI", 50, 1030, "B"},  {"KOFF", 50, 1040, "B"},  {"KNOT", 100, 1010, "B"},
+    };
+    for (const Station& s : stations)
+        AddStation(s.call, false, 40.5 + s.km / kKmPerDegLat, s.freq, s.cls);
+    auto& v = modStationList::View();
+    v.joblat = 40.5f;
+    v.joblon = -99.25f;
+    v.JobFreq = 1000;
+    v.amStatus.fill(true);
+    v.amAffected2.fill(true);
+
+    std::set<QString> reviewed;
+    Requests().reviewShortList = [&](std::vector<modAMNewJob::ShortListKey>& list) {
+        db::Database d(job, db::OpenMode::ReadOnly);
+        for (auto& k : list) {
+            const QString call = d.QueryValue(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?1"),
+                                              k.Facility_ID)
+                                     ->toString();
+            reviewed.insert(call);
+            if (call == QLatin1String("KNOT"))
+                k.Include = false;  // the user leaves it out
+        }
+    };
+    const int added = GetAMContourInfo(kAffectedStations, kAffectedStations);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    EXPECT_EQ(reviewed, (std::set<QString>{"KCOB", "KFAA", "KADJ", "KSEC", "KTHI", "KNOT"}));
+
+    // 47 CFR 73.182 protected contours by relation and class.
+    const std::set<std::pair<QString, float>> want = {
+        {"KCOB", 0.5f},  {"KCOB", 0.025f}, {"KFAA", 0.1f}, {"KFAA", 0.025f},
+        {"KADJ", 0.5f},  {"KADJ", 0.25f},  {"KSEC", 5.0f}, {"KTHI", 25.0f},
+    };
+    std::set<std::pair<QString, float>> got;
+    for (const AMContourInfo& r : AMContours().gAMContours) {
+        got.insert({r.ID, r.mVm});
+        EXPECT_EQ(r.Visible, -1);
+        EXPECT_TRUE(r.Descript.startsWith("Protected from I-")) << r.Descript.toStdString();
+        EXPECT_GT(r.Dist_to_Cont[0], 0);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(added, static_cast<int>(want.size()));
+}
+
+TEST_F(AMRequestTest, AffectedAddsNothingWhenCancelledOrNoneIsNear)
+{
+    auto& v = modStationList::View();
+    v.joblat = 40.5f;
+    v.joblon = -99.25f;
+    v.JobFreq = 1000;
+    v.amStatus.fill(true);
+    v.amAffected2.fill(true);
+    int reviews = 0;
+    Requests().reviewShortList = [&](std::vector<modAMNewJob::ShortListKey>& list) {
+        ++reviews;
+        list = {modAMNewJob::ShortListKey{0, 0, -1, -1, QString(), false}};
+    };
+    // No station at all: no review, nothing added.
+    EXPECT_EQ(GetAMContourInfo(kAffectedStations, kAffectedStations), 0);
+    EXPECT_EQ(reviews, 0);
+    // A station in reach, but the review is cancelled.
+    AddStation("KCAN");
+    EXPECT_EQ(GetAMContourInfo(kAffectedStations, kAffectedStations), 0);
+    EXPECT_EQ(reviews, 1);
+    EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
+    EXPECT_TRUE(reports.isEmpty());
 }
