@@ -4,6 +4,7 @@
 #include "app/shell/Registrations.h"
 
 #include "app/am/modAMRequest.h"
+#include "app/am/windows/AMContourPrint.h"
 #include "app/am/windows/AMSearch.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
@@ -11,6 +12,7 @@
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/antenna/frmAMAnt.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/database/SearchForms.h"
@@ -162,6 +164,14 @@ void RegisterAmWindows()
             previous();
         frmContourAM::Refresh();
     };
+
+    // The AM contour editor's census reports in the Print dialog.
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Selected Contour Summary Report"), modPrintState::kModeAM,
+        [](QPrinter& p) { return PrintSelectedContourReport(p, false); }, SelectedContourReportReady);
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Selected Contour Detailed Report"), modPrintState::kModeAM,
+        [](QPrinter& p) { return PrintSelectedContourReport(p, true); }, SelectedContourReportReady);
 
     RegisterDisplayFieldTable(amsrch::AMDisplayFieldTable());
     frmSrchBasicAM::ResultsHook() = RunAMSearch;
