@@ -1,13 +1,17 @@
 #include "app/am/modAMRequest.h"
 
+#include "app/allocation/modStationList.h"
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
-#include "app/allocation/modStationList.h"
+#include "app/contours/ContourDialogue.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourFile.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
@@ -64,8 +68,9 @@ void Report(const QString& text)
 
 double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == AmVariant::Null ? 0 : v.ToDouble(); }
 
-// Computes the record and adds it; a failure is reported and adds nothing.
-bool ComputeAndAdd(AMContourInfo r)
+// Computes the record and adds it (to the AM group, or by `add`); a failure
+// is reported and adds nothing.
+bool ComputeAndAdd(AMContourInfo r, const std::function<void(const AMContourInfo&)>& add = {})
 {
     const QString caption = QStringLiteral("Processing %1 Distance to %2 mV/m Contour")
                                 .arg(r.ID, QString::number(static_cast<double>(r.mVm)));
@@ -91,8 +96,16 @@ bool ComputeAndAdd(AMContourInfo r)
         Report(QStringLiteral("The %1 mV/m contour was not made: %2").arg(FormatMvm(r.mVm), failure));
         return false;
     }
-    AddAMContourSite(r);
+    if (add)
+        add(r);
+    else
+        AddAMContourSite(r);
     return true;
+}
+
+void SaveSetting(const QString& key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, value);
 }
 
 // A search range of "AMContour": the leading number of its text as a 16-bit
@@ -358,6 +371,49 @@ int GetAffectedContours()
         }
     }
     return added;
+}
+
+void AddAMContourToFMSite(const AMContourInfo& r)
+{
+    AddContourSite(ReadAMCFile(r));
+    JobFiles().gJobChanged = true;
+    ContourEngineState& s = ContourEngine();
+    s.gRefreshContourGrid = true;
+    if (ContourManagerLoaded() && s.host.loadStations)
+        s.host.loadStations(0);
+    if (s.host.analysisFlags && s.host.analysisFlags() == 4)
+        RequestMapRepaint(100, false);
+}
+
+int GetAMContourInfoFromFM(int key, int facility)
+{
+    AMContourInfo r;
+    // The conductivity source setting belongs to AM jobs: an FM job's AM
+    // contour is always over the M3 map.
+    r.Cond_Rule = QStringLiteral("M3");
+    try {
+        GCIAM_ContourInfoByKey(key, facility, DbState().gAMWorkDBPath, r);
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("No contour can be made: %1").arg(QString::fromStdString(e.what())));
+        return 0;
+    }
+    SaveSetting(QStringLiteral("InFMIdent"), r.ID);
+    if (Requests().askInFMRequest)
+        Requests().askInFMRequest();
+    if (SettingTrue(QStringLiteral("Con_Cancel"), true))
+        return 0;
+    // The level as the dialog shows it, to three decimals.
+    const double level = std::round(Val(Setting(QStringLiteral("InFMCVal"), QStringLiteral("2.0"))) * 1000.0) / 1000.0;
+    if (!(level > 0)) {
+        Report(QStringLiteral("No contour can be made: the level must be above 0 mV/m."));
+        return 0;
+    }
+    r.Color = SettingColor("InFMCol", 16711680);
+    r.mVm = static_cast<float>(level);
+    r.ID = Setting(QStringLiteral("InFMIdent"), QStringLiteral("User"));
+    r.Descript = Setting(QStringLiteral("InFMDescript"), QStringLiteral("AM Contour"));
+    r.Visible = -1;
+    return ComputeAndAdd(r, AddAMContourToFMSite) ? 1 : 0;
 }
 
 }  // namespace modAMContour

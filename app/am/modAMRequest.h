@@ -45,6 +45,10 @@ struct RequestHooks {
     // the entries come back as the user left them, entry 1 with AntSys_ID -1
     // when the review was cancelled. None: the list is taken as found.
     std::function<void(std::vector<modAMNewJob::ShortListKey>& list)> reviewShortList;
+    // The request dialog of an AM contour inside an FM job: leaves its
+    // choices in "AMContour" ("Con_Cancel", "InFMIdent", "InFMCol",
+    // "InFMCVal", "InFMDescript").
+    std::function<void()> askInFMRequest;
 };
 RequestHooks& Requests();
 
@@ -77,6 +81,18 @@ void DeleteAMContourSite(int index);
 int GetAMContourInfo(int key, int facility);
 
 inline constexpr int kAffectedStations = -9;
+
+// One AM contour of a station of the AM station database asked from inside an
+// FM job: always over the M3 conductivity map, at the level, colour, name and
+// description the request dialog leaves, added to the FM job's current
+// contour group as a contour of given distances. Returns 1 when added; a
+// station that cannot be loaded or a contour that cannot be computed (no M3
+// map, for one) is reported and nothing is added.
+int GetAMContourInfoFromFM(int key, int facility);
+// The record turned into an FM contour record and added to the FM job's
+// current group; the FM contour manager reloads and the map repaints while it
+// shows the contours alone.
+void AddAMContourToFMSite(const AMContourInfo& r);
 
 // The affected-station search of the open job: the job site and frequency and
 // the job panel's relations, hours and statuses, with the ranges of the

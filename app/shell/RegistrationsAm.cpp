@@ -129,6 +129,8 @@ void RegisterAm()
             AskProposedContour();
     };
     r.groupChanged = [] { modMapping::UpdateDisplay(100, false); };
+    r.askInFMRequest = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmContourAMinFMAsk")); };
+
     // The contour computation runs in the progress window; the work of the
     // request in hand is left here just before the window is shown.
     static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
@@ -154,6 +156,13 @@ void RegisterAm()
             return;
         if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty()) {
             AddTVStationContours();
+            return;
+        }
+        // An AM station shown on an FM job's map: one AM contour into the FM job.
+        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() &&
+            Globals().gCallingForm == QLatin1String("frmDispJobMap:AMinFMContour|Grid")) {
+            const auto& p = modPanelState::Panel();
+            modAMContour::GetAMContourInfoFromFM(p.gSelAntSysID, p.gSelFacID);
             return;
         }
         if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {

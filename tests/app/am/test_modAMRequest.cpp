@@ -5,14 +5,20 @@
 #include "app/am/modAMContour.h"
 #include "app/am/modAMJobDb.h"
 #include "app/allocation/modStationList.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourGroup.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+#include "tests/components/am/groundwave/MapFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
@@ -296,4 +302,47 @@ TEST_F(AMRequestTest, AffectedAddsNothingWhenCancelledOrNoneIsNear)
     EXPECT_EQ(reviews, 1);
     EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
     EXPECT_TRUE(reports.isEmpty());
+}
+
+// An AM contour asked from inside an FM job goes over the M3 map (whatever
+// the AM jobs' conductivity source) into the FM job's current group as a
+// contour of given distances; without a map the request says so and adds
+// nothing.
+TEST_F(AMRequestTest, AMContourInAnFMJobGoesOverTheM3MapIntoTheFMGroup)
+{
+    const int key = AddStation("KAMF");
+    DbState().gAMWorkDBPath = job;
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("Group_1");
+    ContourEngine().gContourGroup = group;
+    answers = {{"Con_Cancel", "False"}, {"InFMCVal", "0.5"}, {"InFMCol", "255"}, {"InFMDescript", "Night"}};
+    Requests().askInFMRequest = Requests().askRequest;
+
+    Globals().M3Folder = dir.filePath("no-maps");
+    EXPECT_EQ(GetAMContourInfoFromFM(key, key), 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("KAMF")) << reports[0].toStdString();
+    EXPECT_EQ(group->Count(), 0);
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath("M3"));
+    QFile f(dir.filePath("M3/M3DATA.BIN"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(amtest::MapBytes(amtest::Boundaries()));
+    f.close();
+    Globals().M3Folder = dir.filePath("M3");
+    reports.clear();
+    EXPECT_EQ(GetAMContourInfoFromFM(key, key), 1) << reports.join('\n').toStdString();
+    ASSERT_EQ(group->Count(), 1);
+    const FMContourInfo& c = group->Records()[0];
+    EXPECT_EQ(c.Visible, ContourVisible::kFixedShown);
+    EXPECT_EQ(c.ID, "KAMF");  // the dialog's name starts as the call sign
+    EXPECT_EQ(c.Color, 255);
+    EXPECT_EQ(c.Adjacency, "Night");
+    EXPECT_NEAR(c.dBu, 20 * std::log10(500.0), 0.01);  // 0.5 mV/m
+    // Mixed ground from the map, not the constant 6 mS/m of the AM jobs'
+    // setting: the contour is not a circle.
+    EXPECT_GT(std::abs(c.Dist_to_Cont[90] - c.Dist_to_Cont[270]), 1.0f);
+    EXPECT_TRUE(AMContours().gAMContours.empty());
+    ContourEngine().gContourGroup.reset();
+    DbState().gAMWorkDBPath.clear();
 }
