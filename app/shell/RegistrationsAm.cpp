@@ -3,6 +3,7 @@
 #include "app/shell/Registrations.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/am/AMColumnTables.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
 #include "app/am/modAMNewJob.h"
@@ -119,6 +120,7 @@ bool ReadSelectedAMStation(AmFacility_Type& fac, AmAntSys_Type& sys, AmTowerArra
 void RegisterAm()
 {
     RegisterStartupStep(kHookTables, QStringLiteral("AMInit"), [] { modAM::AMInit(); });
+    amcolumns::RegisterColumnTables();
     NewJobHosts().buildAMJob = [](frmNewJob& wizard) { wizard.BuildAMJobWith(MakeAMJobDb); };
     ShellHooks().readSelectedAMStation = ReadSelectedAMStation;
 
