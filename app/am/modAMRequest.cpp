@@ -4,6 +4,7 @@
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
+#include "app/am/modAMSigma.h"
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourFile.h"
@@ -16,6 +17,9 @@
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -68,10 +72,50 @@ void Report(const QString& text)
 
 double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == AmVariant::Null ? 0 : v.ToDouble(); }
 
+// The site's map radial file, built in its own task of the progress window
+// when the cache has none yet; a failure is reported naming the station.
+bool MakeSigmaFileFor(const AMContourInfo& r)
+{
+    const auto kind = MapKindFor(r.Cond_Rule);
+    if (!kind)
+        return true;  // a constant needs no map
+    qvxAMGWave::AM& am = modAM::State().gAMGWave;
+    const Folders folders = ProgramFolders();
+    if (QFileInfo::exists(QDir(folders.sigma).filePath(modAMSigma::MapSigmaName(am, r.Lon, r.Lat, *kind))))
+        return true;
+    const bool r2 = *kind == qvxAMGWave::MapKind::R2;
+    bool ran = false;
+    QString failure;
+    auto work = [&](const RequestHooks::Progress& progress) {
+        ran = true;
+        try {
+            modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, *kind, r.Lon, r.Lat, [&](int radial) {
+                progress(QStringLiteral("Processing Ground Conductivity Radial # %1").arg(radial + 1),
+                         (radial + 1) * 100 / 72);
+            });
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
+        }
+    };
+    if (Requests().runTask)
+        Requests().runTask(r2 ? QStringLiteral("MakeR2SigmaFile") : QStringLiteral("MakeM3SigmaFile"), work);
+    else
+        work([](const QString&, int) {});
+    if (!ran)
+        failure = QStringLiteral("the conductivity radial file was not built");
+    if (!failure.isEmpty()) {
+        Report(QStringLiteral("The %1 mV/m contour was not made: %2: %3").arg(FormatMvm(r.mVm), r.ID, failure));
+        return false;
+    }
+    return true;
+}
+
 // Computes the record and adds it (to the AM group, or by `add`); a failure
 // is reported and adds nothing.
 bool ComputeAndAdd(AMContourInfo r, const std::function<void(const AMContourInfo&)>& add = {})
 {
+    if (!MakeSigmaFileFor(r))
+        return false;
     const QString caption = QStringLiteral("Processing %1 Distance to %2 mV/m Contour")
                                 .arg(r.ID, QString::number(static_cast<double>(r.mVm)));
     bool ran = false;

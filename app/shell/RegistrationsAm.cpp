@@ -136,15 +136,17 @@ void RegisterAm()
     // The contour computation runs in the progress window; the work of the
     // request in hand is left here just before the window is shown.
     static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
-    RegisterProcessingTask(QStringLiteral("MakeAMContour"), [](frmProcessing& runner) {
-        if (!pending)
-            return;
-        pending([&runner](const QString& caption, int percent) {
-            runner.SetNumber(caption);
-            runner.SetProgress(percent);
-            QCoreApplication::processEvents();
+    // The contour and the conductivity radial files of its site.
+    for (const char* task : {"MakeAMContour", "MakeM3SigmaFile", "MakeR2SigmaFile"})
+        RegisterProcessingTask(QString::fromLatin1(task), [](frmProcessing& runner) {
+            if (!pending)
+                return;
+            pending([&runner](const QString& caption, int percent) {
+                runner.SetNumber(caption);
+                runner.SetProgress(percent);
+                QCoreApplication::processEvents();
+            });
         });
-    });
     r.runTask = [](const QString& task, const std::function<void(const modAMContour::RequestHooks::Progress&)>& work) {
         pending = work;
         RunSharedProcessingTask(task);

@@ -346,3 +346,46 @@ TEST_F(AMRequestTest, AMContourInAnFMJobGoesOverTheM3MapIntoTheFMGroup)
     ContourEngine().gContourGroup.reset();
     DbState().gAMWorkDBPath.clear();
 }
+
+// A contour over a conductivity map first builds its site's radial file in a
+// task of its own (once: the next contour of the site finds it); a constant
+// needs none.
+TEST_F(AMRequestTest, TheMapRadialFileIsBuiltInItsOwnTaskOnce)
+{
+    const int key = AddStation("KSIG");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("M3"));
+    for (const char* name : {"M3/M3DATA.BIN", "M3/R2DATA.BIN"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(amtest::MapBytes(amtest::Boundaries()));
+    }
+    Globals().M3Folder = dir.filePath("M3");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel6", "1"}};
+    QStringList tasks;
+    QString firstCaption;
+    Requests().runTask = [&](const QString& task, const std::function<void(const RequestHooks::Progress&)>& work) {
+        tasks << task;
+        work([&](const QString& caption, int) {
+            if (firstCaption.isEmpty() && task.endsWith("SigmaFile"))
+                firstCaption = caption;
+        });
+    };
+    struct Case {
+        const char* source;  // "Cond_Source"
+        QStringList tasks;
+    };
+    const Case cases[] = {
+        {"0", {"MakeM3SigmaFile", "MakeAMContour"}},
+        {"0", {"MakeAMContour"}},  // the site's M3 file is kept
+        {"1", {"MakeR2SigmaFile", "MakeAMContour"}},
+        {"2", {"MakeAMContour"}},  // constant 6 mS/m
+    };
+    for (const Case& c : cases) {
+        Save("Cond_Source", c.source);
+        tasks.clear();
+        EXPECT_EQ(GetAMContourInfo(key, key), 1) << reports.join('\n').toStdString();
+        EXPECT_EQ(tasks, c.tasks) << c.source;
+    }
+    EXPECT_EQ(firstCaption, "Processing Ground Conductivity Radial # 1");
+    EXPECT_TRUE(reports.isEmpty());
+}
