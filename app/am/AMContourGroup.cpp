@@ -1,6 +1,7 @@
 #include "app/am/AMContourGroup.h"
 
 #include "app/am/modAMContour.h"
+#include "app/core/modErrorTrap.h"
 
 #include <stdexcept>
 
@@ -12,6 +13,12 @@ int AMContourGroup::PutInGroup(const AMContourInfo& r)
 {
     if (Name.isEmpty())
         return 0;
+    if (Count() >= kMaxCount) {
+        bool show = false;
+        modErrorTrap::ErrTrap("AMContourGroup:PutInGroup:", show,
+                              std::overflow_error(("The group " + Name + " is full").toStdString()));
+        return 0;
+    }
     for (std::size_t i = records_.size(); i-- > 0;) {
         if (records_[i].Lat == r.Lat && records_[i].Lon == r.Lon) {
             records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(i + 1), r);
@@ -24,6 +31,8 @@ int AMContourGroup::PutInGroup(const AMContourInfo& r)
 
 bool AMContourGroup::RemoveFromGroup(int index)
 {
+    if (records_.empty())
+        return true;
     if (index < 1 || index > Count())
         return false;
     records_.erase(records_.begin() + (index - 1));

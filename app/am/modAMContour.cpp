@@ -117,6 +117,18 @@ Folders ProgramFolders()
     return {Globals().gUserFolder + QStringLiteral("/Sigma"), Globals().M3Folder};
 }
 
+std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule)
+{
+    if (rule == QLatin1String("R2"))
+        return qvxAMGWave::MapKind::R2;
+    if (rule.right(4).toUpper() == QLatin1String(".CSV"))
+        return qvxAMGWave::MapKind::M3;
+    double v = 0;
+    if (LeadingNumber(rule, v) && v > 0 && v < 5000)
+        return std::nullopt;
+    return qvxAMGWave::MapKind::M3;
+}
+
 QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders& folders)
 {
     using qvxAMGWave::MapKind;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace modAMContour {
@@ -46,6 +47,9 @@ Folders ProgramFolders();
 // the Region 2 map, a path ending ".CSV" the user file over the M3 file, a
 // number above 0 and below 5000 a constant, anything else the M3 map.
 QString RadialFileFor(qvxAMGWave::AM& am, const AMContourInfo& r, const Folders& folders);
+// The conductivity map a Cond_Rule's radial file is built from (a user CSV
+// sits over the M3 map); nullopt for a constant.
+std::optional<qvxAMGWave::MapKind> MapKindFor(const QString& rule);
 
 // Shifts the frequency to its graph frequency (when asked), chooses and
 // builds the radial file and computes the distances. Throws naming the

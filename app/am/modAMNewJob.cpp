@@ -123,6 +123,15 @@ void MakeNewAMJob(const NewJob& job, const QString& jobDb)
             Copy(d, QStringLiteral("fac_party"), byFac);
             Copy(d, QStringLiteral("party"), QStringLiteral("party_id IN (SELECT party_id FROM main.fac_party)"));
             d.Exec(QStringLiteral("UPDATE am_ant_sys SET am_dom_status = 'I' WHERE TRIM(am_dom_status) = ''"));
+            // The FCC's tables spell the hours out and mark a directional
+            // system "D"; the job keeps the one-letter hours codes the station
+            // list and searches compare, and "Y" for directional, which the
+            // station loading reads (an unchanged "D" would pass a directional
+            // array off as non-directional).
+            d.Exec(QStringLiteral("UPDATE am_ant_sys SET hours_operation = CASE UPPER(TRIM(hours_operation)) "
+                                  "WHEN 'DAY' THEN 'D' WHEN 'NIG' THEN 'N' WHEN 'UNL' THEN 'U' WHEN 'CRI' THEN 'C' "
+                                  "ELSE hours_operation END"));
+            d.Exec(QStringLiteral("UPDATE am_ant_sys SET ant_dir_ind = 'Y' WHERE UPPER(TRIM(ant_dir_ind)) = 'D'"));
             d.Execute(QStringLiteral("INSERT INTO Information (cdate, iGUID, comments, Source, TFreq, TLat, TLon, "
                                      "OffSetN, OffSetW, ScanRange) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 0, ?8)"),
                       QDate::currentDate().toString(Qt::ISODate), QUuid::createUuid().toString(QUuid::WithBraces),

@@ -1,16 +1,27 @@
 #include "app/am/modAMRequest.h"
 
+#include "app/allocation/modStationList.h"
 #include "app/am/AMContourGroup.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
+#include "app/am/modAMSigma.h"
+#include "app/contours/ContourDialogue.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourFile.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -61,9 +72,50 @@ void Report(const QString& text)
 
 double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == AmVariant::Null ? 0 : v.ToDouble(); }
 
-// Computes the record and adds it; a failure is reported and adds nothing.
-bool ComputeAndAdd(AMContourInfo r)
+// The site's map radial file, built in its own task of the progress window
+// when the cache has none yet; a failure is reported naming the station.
+bool MakeSigmaFileFor(const AMContourInfo& r)
 {
+    const auto kind = MapKindFor(r.Cond_Rule);
+    if (!kind)
+        return true;  // a constant needs no map
+    qvxAMGWave::AM& am = modAM::State().gAMGWave;
+    const Folders folders = ProgramFolders();
+    if (QFileInfo::exists(QDir(folders.sigma).filePath(modAMSigma::MapSigmaName(am, r.Lon, r.Lat, *kind))))
+        return true;
+    const bool r2 = *kind == qvxAMGWave::MapKind::R2;
+    bool ran = false;
+    QString failure;
+    auto work = [&](const RequestHooks::Progress& progress) {
+        ran = true;
+        try {
+            modAMSigma::MakeMapSigmaFile(am, folders.sigma, folders.maps, *kind, r.Lon, r.Lat, [&](int radial) {
+                progress(QStringLiteral("Processing Ground Conductivity Radial # %1").arg(radial + 1),
+                         (radial + 1) * 100 / 72);
+            });
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
+        }
+    };
+    if (Requests().runTask)
+        Requests().runTask(r2 ? QStringLiteral("MakeR2SigmaFile") : QStringLiteral("MakeM3SigmaFile"), work);
+    else
+        work([](const QString&, int) {});
+    if (!ran)
+        failure = QStringLiteral("the conductivity radial file was not built");
+    if (!failure.isEmpty()) {
+        Report(QStringLiteral("The %1 mV/m contour was not made: %2: %3").arg(FormatMvm(r.mVm), r.ID, failure));
+        return false;
+    }
+    return true;
+}
+
+// Computes the record and adds it (to the AM group, or by `add`); a failure
+// is reported and adds nothing.
+bool ComputeAndAdd(AMContourInfo r, const std::function<void(const AMContourInfo&)>& add = {})
+{
+    if (!MakeSigmaFileFor(r))
+        return false;
     const QString caption = QStringLiteral("Processing %1 Distance to %2 mV/m Contour")
                                 .arg(r.ID, QString::number(static_cast<double>(r.mVm)));
     bool ran = false;
@@ -88,8 +140,24 @@ bool ComputeAndAdd(AMContourInfo r)
         Report(QStringLiteral("The %1 mV/m contour was not made: %2").arg(FormatMvm(r.mVm), failure));
         return false;
     }
-    AddAMContourSite(r);
+    if (add)
+        add(r);
+    else
+        AddAMContourSite(r);
     return true;
+}
+
+void SaveSetting(const QString& key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, value);
+}
+
+// A search range of "AMContour": the leading number of its text as a 16-bit
+// whole number.
+int RangeSetting(const char* key, const char* def)
+{
+    const double v = Val(Setting(QString::fromLatin1(key), QString::fromLatin1(def)));
+    return static_cast<int>(std::clamp(std::round(v), -32768.0, 32767.0));
 }
 
 }  // namespace
@@ -220,6 +288,8 @@ void DeleteAMContourSite(int index)
 
 int GetAMContourInfo(int key, int facility)
 {
+    if (key == kAffectedStations)
+        return GetAffectedContours();
     AMContourInfo r;
     r.Cond_Rule = Conductivity_Rule_AM();
     try {
@@ -262,6 +332,132 @@ int GetAMContourInfo(int key, int facility)
         added += ComputeAndAdd(r) ? 1 : 0;
     }
     return added;
+}
+
+
+modAMNewJob::ShortListSearch AffectedSearch()
+{
+    const modStationList::JobView& v = modStationList::View();
+    modAMNewJob::ShortListSearch s;
+    s.jobLat = v.joblat;
+    s.jobLon = v.joblon;
+    s.jobFreq_kHz = v.JobFreq;
+    s.rangeCoChan = RangeSetting("Range_CoChan", "600");
+    s.range1Adj = RangeSetting("Range_1Adj", "300");
+    s.range2Adj = RangeSetting("Range_2Adj", "150");
+    s.range3Adj = RangeSetting("Range_3Adj", "75");
+    s.rangePctA = RangeSetting("Range_PctA", "20");
+    for (std::size_t i = 0; i < 4; ++i)
+        s.relation[i] = v.amAffected2[i];
+    for (std::size_t i = 0; i < 7; ++i)
+        s.hoursSel[i] = v.amAffected2[4 + i];
+    // The panel lists "International" before "User Defined"; the search keeps
+    // "U" before "I" (whose choice also takes every other code).
+    static const std::size_t kStatusOfRow[9] = {0, 1, 2, 3, 4, 5, 6, 8, 7};
+    for (std::size_t row = 0; row < 9; ++row)
+        s.statusSel[kStatusOfRow[row]] = v.amStatus[row];
+    return s;
+}
+
+int GetAffectedContours()
+{
+    std::vector<modAMNewJob::ShortListKey> list;
+    try {
+        list = modAMNewJob::GetAMShortKeys(Globals().gJobDBPath, AffectedSearch());
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("The affected stations could not be found: %1").arg(QString::fromStdString(e.what())));
+        return 0;
+    }
+    // No station within reach: nothing to review, nothing to add.
+    if (list.empty() || list.front().Facility_ID == -1)
+        return 0;
+    if (Requests().reviewShortList)
+        Requests().reviewShortList(list);
+    if (list.empty() || list.front().AntSys_ID == -1)
+        return 0;
+    const QString rule = Conductivity_Rule_AM();
+    int added = 0;
+    for (const modAMNewJob::ShortListKey& k : list) {
+        if (!k.Include)
+            continue;
+        std::vector<int> kinds;
+        switch (k.Relation) {
+        case 0:
+            kinds = {k.Class == QLatin1String("A") ? 7 : 8, 9};
+            break;
+        case 1:
+            kinds = {10, 11};
+            break;
+        case 2:
+            kinds = {12};
+            break;
+        case 3:
+            kinds = {13};
+            break;
+        default:
+            continue;
+        }
+        for (const int kindIndex : kinds) {
+            AMContourInfo r;
+            r.Cond_Rule = rule;
+            try {
+                GCIAM_ContourInfoByKey(k.AntSys_ID, k.Facility_ID, Globals().gJobDBPath, r);
+            } catch (const std::exception& e) {
+                Report(QStringLiteral("No contour can be made: %1").arg(QString::fromStdString(e.what())));
+                break;  // the station's other contours would fail alike
+            }
+            const ContourKind& kind = ContourKinds()[static_cast<std::size_t>(kindIndex)];
+            r.Visible = -1;
+            r.mVm = kind.level_mVm;
+            r.Color = SettingColor(kind.colorKey, kind.defaultColor);
+            r.Descript = QString::fromLatin1(kind.label);
+            added += ComputeAndAdd(r) ? 1 : 0;
+        }
+    }
+    return added;
+}
+
+void AddAMContourToFMSite(const AMContourInfo& r)
+{
+    AddContourSite(ReadAMCFile(r));
+    JobFiles().gJobChanged = true;
+    ContourEngineState& s = ContourEngine();
+    s.gRefreshContourGrid = true;
+    if (ContourManagerLoaded() && s.host.loadStations)
+        s.host.loadStations(0);
+    if (s.host.analysisFlags && s.host.analysisFlags() == 4)
+        RequestMapRepaint(100, false);
+}
+
+int GetAMContourInfoFromFM(int key, int facility)
+{
+    AMContourInfo r;
+    // The conductivity source setting belongs to AM jobs: an FM job's AM
+    // contour is always over the M3 map.
+    r.Cond_Rule = QStringLiteral("M3");
+    try {
+        GCIAM_ContourInfoByKey(key, facility, DbState().gAMWorkDBPath, r);
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("No contour can be made: %1").arg(QString::fromStdString(e.what())));
+        return 0;
+    }
+    SaveSetting(QStringLiteral("InFMIdent"), r.ID);
+    if (Requests().askInFMRequest)
+        Requests().askInFMRequest();
+    if (SettingTrue(QStringLiteral("Con_Cancel"), true))
+        return 0;
+    // The level as the dialog shows it, to three decimals.
+    const double level = std::round(Val(Setting(QStringLiteral("InFMCVal"), QStringLiteral("2.0"))) * 1000.0) / 1000.0;
+    if (!(level > 0)) {
+        Report(QStringLiteral("No contour can be made: the level must be above 0 mV/m."));
+        return 0;
+    }
+    r.Color = SettingColor("InFMCol", 16711680);
+    r.mVm = static_cast<float>(level);
+    r.ID = Setting(QStringLiteral("InFMIdent"), QStringLiteral("User"));
+    r.Descript = Setting(QStringLiteral("InFMDescript"), QStringLiteral("AM Contour"));
+    r.Visible = -1;
+    return ComputeAndAdd(r, AddAMContourToFMSite) ? 1 : 0;
 }
 
 }  // namespace modAMContour

@@ -6,6 +6,7 @@
 // answer through the hooks below and the settings section "AMContour".
 #pragma once
 
+#include "app/am/modAMNewJob.h"
 #include "app/contours/ContourFile.h"
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace modAMContour {
 
@@ -39,6 +41,14 @@ struct RequestHooks {
     std::function<void(const QString& task, const std::function<void(const Progress&)>& work)> runTask;
     // Tells the user that a contour was not made (the station and the cause).
     std::function<void(const QString& text)> report;
+    // The user's review of the affected stations (the short-list window):
+    // the entries come back as the user left them, entry 1 with AntSys_ID -1
+    // when the review was cancelled. None: the list is taken as found.
+    std::function<void(std::vector<modAMNewJob::ShortListKey>& list)> reviewShortList;
+    // The request dialog of an AM contour inside an FM job: leaves its
+    // choices in "AMContour" ("Con_Cancel", "InFMIdent", "InFMCol",
+    // "InFMCVal", "InFMDescript").
+    std::function<void()> askInFMRequest;
 };
 RequestHooks& Requests();
 
@@ -66,6 +76,36 @@ void DeleteAMContourSite(int index);
 // how many were added. A station that cannot be loaded or a contour that
 // cannot be computed is reported (naming the station and the cause) and
 // nothing is added for it.
+// Key kAffectedStations instead of a station gives the affected stations'
+// protected contours (GetAffectedContours).
 int GetAMContourInfo(int key, int facility);
+
+inline constexpr int kAffectedStations = -9;
+
+// One AM contour of a station of the AM station database asked from inside an
+// FM job: always over the M3 conductivity map, at the level, colour, name and
+// description the request dialog leaves, added to the FM job's current
+// contour group as a contour of given distances. Returns 1 when added; a
+// station that cannot be loaded or a contour that cannot be computed (no M3
+// map, for one) is reported and nothing is added.
+int GetAMContourInfoFromFM(int key, int facility);
+// The record turned into an FM contour record and added to the FM job's
+// current group; the FM contour manager reloads and the map repaints while it
+// shows the contours alone.
+void AddAMContourToFMSite(const AMContourInfo& r);
+
+// The affected-station search of the open job: the job site and frequency and
+// the job panel's relations, hours and statuses, with the ranges of the
+// settings "AMContour" ("Range_CoChan" 600, "Range_1Adj" 300, "Range_2Adj"
+// 150, "Range_3Adj" 75 km, "Range_PctA" 20 %).
+modAMNewJob::ShortListSearch AffectedSearch();
+
+// The stations the job site may affect (47 CFR 73.182 relations within the
+// search ranges), reviewed by the user, each kept one with its protected
+// contours: co-channel class A 0.1 mV/m, other classes 0.5 mV/m, and 0.025
+// mV/m; first adjacent 0.5 and 0.25 mV/m; second adjacent 5 mV/m; third
+// adjacent 25 mV/m. Returns how many were added; a station that cannot be
+// loaded or a contour that cannot be computed is reported and skipped.
+int GetAffectedContours();
 
 }  // namespace modAMContour

@@ -186,13 +186,16 @@ int frmDispTgt::UpdateFields()
         if (!st.Step())
             return 0;
         line = 2;
+        // An AM job's record has a frequency instead of a channel and no
+        // classes, and keeps its site east positive like its stations' dLon;
+        // FM and TV records store TLon positive west.
+        am_ = Globals().gProgramMode == ModeAM;
         comments_ = st.GetText(QStringLiteral("Comments"));
-        channel_ = st.GetInt(QStringLiteral("TChan"));
-        class_ = st.GetText(QStringLiteral("TClass")).trimmed();
+        channel_ = am_ ? 0 : st.GetInt(QStringLiteral("TChan"));
+        class_ = am_ ? QString() : st.GetText(QStringLiteral("TClass")).trimmed();
         scanRange_ = st.GetInt(QStringLiteral("ScanRange"));
-        // TLon is stored positive west.
         siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
-        siteLon83_ = -st.GetDouble(QStringLiteral("TLon"));
+        siteLon83_ = am_ ? st.GetDouble(QStringLiteral("TLon")) : -st.GetDouble(QStringLiteral("TLon"));
         double lat = siteLat83_, lon = siteLon83_;
         if (newjob::MapDatum() == QLatin1String("NAD-27"))
             DatumShift::Instance().Nad83ToNad27(siteLon83_, siteLat83_, lon, lat);
@@ -205,19 +208,21 @@ int frmDispTgt::UpdateFields()
         tbxJobComments->setPlainText(comments_);
         const QString source = st.GetText(QStringLiteral("Source"));
         tbxJName->setText(source.mid(std::max(source.lastIndexOf(QLatin1Char('/')), source.lastIndexOf(QLatin1Char('\\'))) + 1));
-        DispChannel1->setChannel(channel_);
-        line = 7;
-        const int idx = cboClass->findText(class_);
-        if (idx < 0)
-            throw std::runtime_error("Invalid property value");
-        cboClass->setCurrentIndex(idx);
-        cboClass_Click();
-        line = 8;
-        const QString icls = st.GetText(QStringLiteral("TIClass")).trimmed();
-        if (icls.isEmpty())
-            cboIClass->setCurrentIndex(0);
-        else if (const int i = cboIClass->findText(icls); i >= 0)
-            cboIClass->setCurrentIndex(i);
+        if (!am_) {
+            DispChannel1->setChannel(channel_);
+            line = 7;
+            const int idx = cboClass->findText(class_);
+            if (idx < 0)
+                throw std::runtime_error("Invalid property value");
+            cboClass->setCurrentIndex(idx);
+            cboClass_Click();
+            line = 8;
+            const QString icls = st.GetText(QStringLiteral("TIClass")).trimmed();
+            if (icls.isEmpty())
+                cboIClass->setCurrentIndex(0);
+            else if (const int i = cboIClass->findText(icls); i >= 0)
+                cboIClass->setCurrentIndex(i);
+        }
     } catch (...) {
         Trap("UpdateFields", line);
     }
@@ -273,10 +278,15 @@ void frmDispTgt::cmdSaveAs_Click()
             double north = 0, west = 0;
             GeoCalc::Instance().LocalOffsets(m.oLat, m.oLon, static_cast<double>(m.joblat),
                                              static_cast<double>(m.joblon), north, west);
-            d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3, TIClass = ?4, "
-                                     "OffSetN = ?5, OffSetW = ?6 WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
-                      tbxJobComments->toPlainText(), DispChannel1->channel(), cboClass->currentText(),
-                      cboIClass->currentText(), north, west);
+            if (am_)
+                d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, OffSetN = ?2, OffSetW = ?3 "
+                                         "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
+                          tbxJobComments->toPlainText(), north, west);
+            else
+                d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3, TIClass = ?4, "
+                                         "OffSetN = ?5, OffSetW = ?6 WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
+                          tbxJobComments->toPlainText(), DispChannel1->channel(), cboClass->currentText(),
+                          cboIClass->currentText(), north, west);
         }
         line = 3;
         const bool saved = TargetHosts().saveAsJob && TargetHosts().saveAsJob();
@@ -289,9 +299,13 @@ void frmDispTgt::cmdSaveAs_Click()
         line = 5;
         cmdSaveAs->setEnabled(true);
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-        d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3 "
-                                 "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
-                  comments_, channel_, class_);
+        if (am_)
+            d.Execute(QStringLiteral("UPDATE information SET Comments = ?1 WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
+                      comments_);
+        else
+            d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, TChan = ?2, TClass = ?3 "
+                                     "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
+                      comments_, channel_, class_);
     } catch (...) {
         Trap("cmdSaveAs_Click", line);
     }

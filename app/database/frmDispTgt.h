@@ -70,5 +70,6 @@ private:
     QString class_;
     int scanRange_ = 0;
     double siteLat83_ = 0, siteLon83_ = 0;   // degrees, east positive
+    bool am_ = false;                        // an AM job: no channel or classes
     bool unloaded_ = false;
 };

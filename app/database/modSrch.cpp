@@ -1,5 +1,6 @@
 #include "app/database/modSrch.h"
 
+#include "app/am/modAMSite.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -661,21 +662,25 @@ QString FillAMDetails(std::int32_t applicationId, const QString& path)
                                                  "application WHERE application_id = ?1"),
                                   app);
             const auto q8 = first(QStringLiteral("SELECT comment FROM amcmnts WHERE application_id = ?1"), app);
-            db::Statement q7 = d.Prepare(QStringLiteral(
-                "SELECT DISTINCT ant_mode, ant_sys_id, aug_count, domestic_pattern, bad_data_switch, dLat, dLon, q_factor, "
-                "q_factor_custom_ind, dummy_data_switch, hours_operation, rms_theoretical, rms_standard, rms_augmented, "
-                "am_dom_status, ant_dir_ind, grandfathered_ind, tower_count, power, specified_hrs_range FROM am_ant_sys "
-                "WHERE application_id = ?1"));
+            // Every column the table has: the FCC's tables lack several of the
+            // job's (they read as empty), and keep the site as degrees,
+            // minutes and seconds where a job keeps dLat and dLon.
+            db::Statement q7 = d.Prepare(QStringLiteral("SELECT * FROM am_ant_sys WHERE application_id = ?1"));
             q7.Bind(1, app);
+            std::vector<std::map<QString, QVariant>> systems;
             while (q7.Step()) {
                 std::map<QString, QVariant> a;
                 for (int c = 0; c < q7.ColumnCount(); ++c)
                     a[q7.ColumnName(c).toLower()] = q7.GetValue(c);
+                systems.push_back(std::move(a));
+            }
+            for (const auto& a : systems) {
                 const QString kind = AMPatternKind(get(a, "domestic_pattern"));
                 const QVariant q = get(a, "q_factor");
-                const QVariant lat = get(a, "dLat");
-                const QVariant lon = get(a, "dLon");
-                // dLon is stored positive west, as every longitude of the station data.
+                // North and east positive, in either layout of the site.
+                const auto site = modAMSite::AntSysSite(d, get(a, "ant_sys_id").toLongLong());
+                const QVariant lat = site ? QVariant(site->first) : QVariant();
+                const QVariant lon = site ? QVariant(site->second) : QVariant();
                 std::vector<QVariant> v = {
                     AMAntMode(get(a, "ant_mode")),
                     fmt(get(a, "ant_sys_id"), "######"),
@@ -683,7 +688,7 @@ QString FillAMDetails(std::int32_t applicationId, const QString& path)
                     kind,
                     get(a, "bad_data_switch"),
                     lat.isNull() ? QVariant() : QVariant(modMapping::LatDMS(lat.toDouble())),
-                    lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(-lon.toDouble())),
+                    lon.isNull() ? QVariant() : QVariant(modMapping::LonDMS(lon.toDouble())),
                     q.isNull() ? QVariant() : QVariant(q.toDouble() < 0 ? QStringLiteral("--") : fmt(q, "##,###.##")),
                     get(a, "q_factor_custom_ind"),
                     get(a, "dummy_data_switch"),

@@ -380,9 +380,10 @@ void frmDispJobMap::FirstLoadCommon(bool am)
         line = 2;
         if (!m.gJobDB)
             throw std::runtime_error("the job database is not open");
-        const mapjob::JobInformation info = mapjob::ReadInformation(*m.gJobDB);
+        const int mode = am ? ModeAM : Globals().gProgramMode;
+        const mapjob::JobInformation info = mapjob::ReadInformation(*m.gJobDB, mode);
         line = 3;
-        mapjob::ApplyInformation(info, am ? ModeAM : Globals().gProgramMode);
+        mapjob::ApplyInformation(info, mode);
         line = 12;
         frame->show();
         // A frame sized while it was still hidden is laid out again when it

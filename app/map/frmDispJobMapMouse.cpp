@@ -3,6 +3,7 @@
 #include "app/map/frmDispJobMap.h"
 
 #include "app/allocation/modDrawHitTests.h"
+#include "app/am/modConductivity.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -246,12 +247,13 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
     SetPanel(7, mapreadout::LongitudeText(nad27 ? lon27 : lon83));
     if (!modeReadOut)
         return;
-    // Terrain, land use, conductivity and coverage come with their own
-    // subsystems; until then the read-out shows their no-data texts.
+    // Terrain, land use and coverage come with their own subsystems; until
+    // then the read-out shows their no-data texts.
     SetPanel(10, mapreadout::TerrainText(mapreadout::kNoData));
     SetPanel(12, QString());
     if (Globals().gProgramMode == ModeAM) {
-        SetPanel(11, mapreadout::ConductivityText(0));
+        // The M3 map's ground conductivity under the mouse (maps are NAD 27).
+        SetPanel(11, modConductivity::ConductivityText(modConductivity::GetM3ValueAtPoint(lat27, lon27)));
     } else {
         SetPanel(11, QString());
         if (mouseButtonDown)

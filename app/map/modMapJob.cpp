@@ -49,7 +49,7 @@ std::optional<bool> Choice(int list, int row)
 
 }  // namespace
 
-JobInformation ReadInformation(db::Database& job)
+JobInformation ReadInformation(db::Database& job, int mode)
 {
     auto st = job.Prepare(QStringLiteral("SELECT * FROM Information LIMIT 1"));
     if (!st.Step())
@@ -71,8 +71,8 @@ JobInformation ReadInformation(db::Database& job)
     };
     info.Source = text("Source");
     info.TLat = static_cast<float>(number("TLat"));
-    // Stored positive west; the program works east positive.
-    info.TLon = static_cast<float>(-number("TLon"));
+    // FM and TV jobs store it positive west; the program works east positive.
+    info.TLon = static_cast<float>(mode == ModeAM ? number("TLon") : -number("TLon"));
     info.TChan = static_cast<int>(number("TChan"));
     info.TClass = optionalText("TClass");
     info.TIClass = optionalText("TIClass");

@@ -16,7 +16,8 @@ class Database;
 namespace mapjob {
 
 // The fields of the job's Information row the map reads. Longitudes EAST
-// positive (the table stores TLon positive west; the reader negates it).
+// positive: FM and TV tables store TLon positive west and the reader negates
+// it; an AM job stores it east positive, as its stations' dLon.
 struct JobInformation {
     QString Source;
     float TLat = 0;
@@ -30,8 +31,9 @@ struct JobInformation {
     QString Comments;
 };
 
-// Reads the first Information row; throws when the table has no row.
-JobInformation ReadInformation(db::Database& job);
+// Reads the first Information row of a job of the program mode; throws when
+// the table has no row.
+JobInformation ReadInformation(db::Database& job, int mode);
 
 // The master database path of a job's Source: the whole text, or its second
 // "|"-separated field, trimmed.

@@ -3,6 +3,7 @@
 #include "app/shell/Registrations.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/am/AMColumnTables.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
 #include "app/am/modAMNewJob.h"
@@ -119,6 +120,7 @@ bool ReadSelectedAMStation(AmFacility_Type& fac, AmAntSys_Type& sys, AmTowerArra
 void RegisterAm()
 {
     RegisterStartupStep(kHookTables, QStringLiteral("AMInit"), [] { modAM::AMInit(); });
+    amcolumns::RegisterColumnTables();
     NewJobHosts().buildAMJob = [](frmNewJob& wizard) { wizard.BuildAMJobWith(MakeAMJobDb); };
     ShellHooks().readSelectedAMStation = ReadSelectedAMStation;
 
@@ -129,18 +131,22 @@ void RegisterAm()
             AskProposedContour();
     };
     r.groupChanged = [] { modMapping::UpdateDisplay(100, false); };
+    r.askInFMRequest = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmContourAMinFMAsk")); };
+
     // The contour computation runs in the progress window; the work of the
     // request in hand is left here just before the window is shown.
     static std::function<void(const modAMContour::RequestHooks::Progress&)> pending;
-    RegisterProcessingTask(QStringLiteral("MakeAMContour"), [](frmProcessing& runner) {
-        if (!pending)
-            return;
-        pending([&runner](const QString& caption, int percent) {
-            runner.SetNumber(caption);
-            runner.SetProgress(percent);
-            QCoreApplication::processEvents();
+    // The contour and the conductivity radial files of its site.
+    for (const char* task : {"MakeAMContour", "MakeM3SigmaFile", "MakeR2SigmaFile"})
+        RegisterProcessingTask(QString::fromLatin1(task), [](frmProcessing& runner) {
+            if (!pending)
+                return;
+            pending([&runner](const QString& caption, int percent) {
+                runner.SetNumber(caption);
+                runner.SetProgress(percent);
+                QCoreApplication::processEvents();
+            });
         });
-    });
     r.runTask = [](const QString& task, const std::function<void(const modAMContour::RequestHooks::Progress&)>& work) {
         pending = work;
         RunSharedProcessingTask(task);
@@ -154,6 +160,13 @@ void RegisterAm()
             return;
         if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty()) {
             AddTVStationContours();
+            return;
+        }
+        // An AM station shown on an FM job's map: one AM contour into the FM job.
+        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() &&
+            Globals().gCallingForm == QLatin1String("frmDispJobMap:AMinFMContour|Grid")) {
+            const auto& p = modPanelState::Panel();
+            modAMContour::GetAMContourInfoFromFM(p.gSelAntSysID, p.gSelFacID);
             return;
         }
         if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {

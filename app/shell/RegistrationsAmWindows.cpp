@@ -4,12 +4,15 @@
 #include "app/shell/Registrations.h"
 
 #include "app/am/modAMRequest.h"
+#include "app/am/windows/AMContourPrint.h"
 #include "app/am/windows/AMSearch.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmContourAMAsk.h"
 #include "app/am/windows/frmDispAMData.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/antenna/frmAMAnt.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/database/SearchForms.h"
@@ -18,7 +21,10 @@
 #include "app/dbeditor/frmSrchBasicAM.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/allocation/modPanelState.h"
+#include "app/map/modMapState.h"
+#include "app/map/modMapping.h"
 #include "app/shell/frmMain.h"
+#include "app/studies/windows/frmShortList.h"
 #include "components/tools/latlon/QVXLatLon.h"
 
 #include <QLineEdit>
@@ -125,12 +131,47 @@ void RegisterAmWindows()
 
     // Contours added by the requests show in the manager at once.
     modAMContour::RequestHooks& r = modAMContour::Requests();
+    // "Affected": the stations found are reviewed in the short-list window.
+    r.reviewShortList = [](std::vector<modAMNewJob::ShortListKey>& list) {
+        ShortsList entries;
+        for (const auto& k : list) {
+            ShortsListEntry e;
+            e.Relation = static_cast<std::int16_t>(k.Relation);
+            e.Aux = k.Facility_ID;
+            e.AltKey = k.AntSys_ID;
+            e.Key = k.App_ID;
+            e.StnClassText = k.Class;
+            e.Use = k.Include;
+            entries.push_back(e);
+        }
+        const MapStateData& m = MapState();
+        ShortRowContext c;
+        c.jobDb = Globals().gJobDBPath;
+        c.programMode = ModeAM;
+        c.centreLat = m.joblat;
+        c.centreLonEast = m.joblon;
+        c.jobFreq = m.JobFreq;
+        frmShortList w(entries, c, modUtilForm::MainWindow());
+        w.exec();
+        list.clear();
+        for (const ShortsListEntry& e : w.Result())
+            list.push_back(modAMNewJob::ShortListKey{e.Relation, e.Aux, e.AltKey, e.Key, e.StnClassText, e.Use});
+        modMapping::UpdateDisplay(100, true);
+    };
     auto previous = r.groupChanged;
     r.groupChanged = [previous] {
         if (previous)
             previous();
         frmContourAM::Refresh();
     };
+
+    // The AM contour editor's census reports in the Print dialog.
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Selected Contour Summary Report"), modPrintState::kModeAM,
+        [](QPrinter& p) { return PrintSelectedContourReport(p, false); }, SelectedContourReportReady);
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Selected Contour Detailed Report"), modPrintState::kModeAM,
+        [](QPrinter& p) { return PrintSelectedContourReport(p, true); }, SelectedContourReportReady);
 
     RegisterDisplayFieldTable(amsrch::AMDisplayFieldTable());
     frmSrchBasicAM::ResultsHook() = RunAMSearch;

@@ -1,5 +1,6 @@
 #include "app/am/windows/AMContourPrint.h"
 
+#include "app/am/windows/frmEditContourAM.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/reports/CensusCounts.h"
 #include "app/contours/reports/ReportDocument.h"
@@ -10,13 +11,11 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QPrinter>
 
 #include <memory>
@@ -79,33 +78,29 @@ bool PrintAMCensusReport(const AMContourInfo& r, bool detailed, ReportDocument& 
     return PrintCensusReport(doc, d, detailed ? CensusReportKind::SelectedDetail : CensusReportKind::SelectedSummary);
 }
 
-void PrintCensusReportDialog(const AMContourInfo& r, QWidget* parent)
+bool SelectedContourReportReady()
 {
-    const QStringList reports = {QStringLiteral("Summary Report"), QStringLiteral("Detailed Report")};
-    bool ok = false;
-    const QString which =
-        QInputDialog::getItem(parent, QStringLiteral("Print"), QStringLiteral("Current Selected Contour:"), reports, 0,
-                              false, &ok);
-    if (!ok)
-        return;
-    FileDialogOptions o;
-    o.title = QStringLiteral("Print to PDF File");
-    o.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    o.defaultSuffix = QStringLiteral("pdf");
-    o.parent = parent;
-    const auto path = CurrentDialogService().GetSaveFileName(o);
-    if (!path || path->isEmpty())
-        return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(*path);
+    return Globals().gCallingForm == QLatin1String("frmEditContourAM") && frmEditContourAM::Instance() != nullptr;
+}
+
+bool PrintSelectedContourReport(QPrinter& printer, bool detailed)
+{
+    const frmEditContourAM* editor = frmEditContourAM::Instance();
+    if (!editor) {
+        MsgBox(QStringLiteral("No AM contour is open in the contour editor."), vbOKOnly + vbExclamation,
+               QStringLiteral("Print"));
+        return false;
+    }
     std::unique_ptr<PrinterReportDocument> doc;
     try {
         doc = std::make_unique<PrinterReportDocument>(printer);
     } catch (const std::exception& e) {
         MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
-        return;
+        return false;
     }
-    if (!PrintAMCensusReport(r, which == reports[1], *doc))
+    if (!PrintAMCensusReport(editor->Stored(), detailed, *doc)) {
         MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+        return false;
+    }
+    return true;
 }

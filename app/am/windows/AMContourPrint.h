@@ -7,7 +7,6 @@
 #include "app/contours/reports/CensusReports.h"
 
 class QPrinter;
-class QWidget;
 
 // What a census report of the record prints: its name, site (in the map
 // datum), level and the counts inside its 360 distances; the census line
@@ -18,6 +17,9 @@ CensusReportData AMCensusReportData(const AMContourInfo& r);
 // printed.
 bool PrintAMCensusReport(const AMContourInfo& r, bool detailed, ReportDocument& doc);
 
-// The editor's "Print...": the report and a PDF file are asked for, then the
-// report is printed; the user is told when it failed.
-void PrintCensusReportDialog(const AMContourInfo& r, QWidget* parent);
+// The Print dialog's "Selected Contour" reports in AM mode: ready while the
+// contour editor is open and opened the dialog (the calling form is
+// "frmEditContourAM"); each prints the editor's stored contour on the printer
+// given and is false, the user told why, when nothing could be printed.
+bool SelectedContourReportReady();
+bool PrintSelectedContourReport(QPrinter& printer, bool detailed);

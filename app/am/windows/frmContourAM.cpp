@@ -2,6 +2,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/AMContourGroup.h"
+#include "app/am/modAMRequest.h"
 #include "app/am/windows/AMContourManager.h"
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/contours/FMContourInfo.h"
@@ -442,7 +443,9 @@ bool frmContourAM::event(QEvent* event)
 void frmContourAM::cmdAddShorts_Click()
 {
     try {
-        contourmgr::OpenWindow(QStringLiteral("AMAffectedContours"), QStringLiteral("The affected AM station contours"));
+        // The affected stations are reviewed in the short-list window; the
+        // added contours come back through the group's change notice.
+        modAMContour::GetAMContourInfo(modAMContour::kAffectedStations, modAMContour::kAffectedStations);
     } catch (...) {
         Trap("cmdAddShorts_Click");
     }

@@ -467,9 +467,11 @@ void frmEditContourAM::cmdPrint_Click()
     if (mChangePending)
         return;
     try {
-        QString kept = Globals().gCallingForm;
+        // The Print dialog offers this contour's census reports while the
+        // calling form names this window.
+        const QString kept = Globals().gCallingForm;
         Globals().gCallingForm = QStringLiteral("frmEditContourAM");
-        PrintCensusReportDialog(mStored, this);
+        contourmgr::OpenWindow(QStringLiteral("frmPrint"), QStringLiteral("The print dialog"));
         Globals().gCallingForm = kept;
     } catch (...) {
         Trap("cmdPrint_Click");

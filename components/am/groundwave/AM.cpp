@@ -4,7 +4,12 @@
 #include "components/am/groundwave/modGWave.h"
 #include "platform/trap/ComponentErrTrap.h"
 
+#include <QDir>
+#include <QSaveFile>
+#include <QtEndian>
+
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace qvxAMGWave {
@@ -83,6 +88,77 @@ std::optional<modSphere::LatLon> AM::GC_EndPoint(double lat1, double lon1, doubl
     } catch (const std::exception& e) {
         Report("GC_EndPoint", e);
         return std::nullopt;
+    }
+}
+
+namespace {
+
+void PutInt32(QByteArray& out, std::int32_t v)
+{
+    char raw[4];
+    qToLittleEndian(v, raw);
+    out.append(raw, 4);
+}
+
+template <typename Real, typename Bits>
+void PutReal(QByteArray& out, Real v)
+{
+    Bits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    char raw[sizeof bits];
+    qToLittleEndian(bits, raw);
+    out.append(raw, sizeof bits);
+}
+
+}  // namespace
+
+long AM::MakeSigmaFile(double dlon, double dlat, QString& fileSpec, const QString& mapFolder)
+{
+    int step = 0;
+    try {
+        if (fileSpec.isEmpty())
+            fileSpec = QString::fromStdString(GetGeoCodedName(dlon, dlat)) + QStringLiteral(".sigma");
+        step = 1;
+        const auto map = ConductivityMap::FromFolder(mapFolder, MapKind::M3);
+        if (!map)
+            throw ComponentError(53, "File not found: " + QDir(mapFolder).filePath(ConductivityMap::FileName(MapKind::M3)).toStdString());
+        step = 2;
+        clsCondRadial radial;
+        radial.SetMap(map);
+        QByteArray bytes;
+        for (int i = 0; i < 72; ++i) {
+            step = 3;
+            radial.SetAzimuth(5.0 * i);
+            // The same sphere as GC_EndPoint, without its own trap: a failure
+            // here belongs to this member.
+            const modSphere::LatLon start = modSphere::dSprong_Again(dlat, dlon, 1.0, radial.Azimuth());
+            radial.SetRefLat(start.lat);
+            radial.SetRefLon(start.lon);
+            std::vector<CondDelta_Type> r = radial.DeltaCond();
+            const auto sigma = radial.Sigma();
+            if (!sigma)
+                throw std::runtime_error("The conductivity map gives no conductivity at the start of radial " +
+                                         std::to_string(5 * i));
+            r[0].Val1 = *sigma;
+            step = 4;
+            PutInt32(bytes, static_cast<std::int32_t>(r.size() - 1));
+            for (const CondDelta_Type& e : r) {
+                PutReal<double, std::uint64_t>(bytes, e.Dist);
+                PutReal<float, std::uint32_t>(bytes, e.Val1);
+                PutReal<float, std::uint32_t>(bytes, e.Val2);
+            }
+        }
+        step = 5;
+        // Whole or nothing: an old longer file must not keep a stale tail,
+        // and a failure must not leave a part file that reads as radials.
+        QSaveFile f(fileSpec);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            throw ComponentError(75, "Path/File access error: " + fileSpec.toStdString());
+        return 0;
+    } catch (const std::exception& e) {
+        bool ask = false;
+        AMErrTrap().ErrTrap("clsAM:Function MakeSigmaFile:" + std::to_string(step), ask, &e);
+        return ComponentErrTrap::ErrorNumber(&e);
     }
 }
 

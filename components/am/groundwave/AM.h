@@ -10,9 +10,12 @@
 #pragma once
 
 #include "components/am/groundwave/modAMMain.h"
+#include "components/am/groundwave/modM3Data.h"
 #include "components/am/groundwave/modResidues.h"
 #include "components/am/groundwave/modSphere.h"
 #include "components/am/records/AmRecords.h"
+
+#include <QString>
 
 #include <optional>
 #include <string>
@@ -60,6 +63,17 @@ public:
     double GetPostSunsetConst(float hours, DiurnalColumn column) const;
     double GraphFreq(double station_MHz) const;
     std::string GetGeoCodedName(double lon_deg, double lat_deg) const { return modAMMain::GeoCodedName(lon_deg, lat_deg); }
+
+    // Writes the M3-map radial file of a site: the 72 bearings 0, 5, ..., 355
+    // degrees in order, each measured from the point 1 km out on it, as a
+    // little-endian int32 crossing count n and the elements 0..n (double
+    // Dist, float Val1, float Val2), element 0's Val1 the conductivity at the
+    // start: the main program's radial file layout. The map is the M3 map in
+    // mapFolder. An empty fileSpec becomes the site's geo-coded name with
+    // ".sigma" (a bare name: the current folder) and is handed back. The file
+    // is replaced whole or left as it was. Answers 0, or the number of the
+    // error that stopped it after logging it.
+    long MakeSigmaFile(double dlon, double dlat, QString& fileSpec, const QString& mapFolder);
 
     // The root cache of the residue series (tests see its reuse).
     const modResidues::ResidueSeries& Residues() const { return residues_; }

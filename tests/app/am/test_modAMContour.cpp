@@ -192,3 +192,71 @@ TEST(AMContourGroup, GroupsKeepSitesTogetherAndTravelThroughFiles)
     EXPECT_EQ(store.groupNames(), QStringList{"Proposed"});
     ResetAMContoursForTests();
 }
+
+TEST(AMContourGroup, RemovalAndTheCountLimit)
+{
+    auto Group = [](int n) {
+        AMContourGroup g;
+        g.Name = QStringLiteral("G");
+        for (int i = 1; i <= n; ++i) {
+            AMContourInfo r;
+            r.Lat = i;  // each a site of its own
+            g.PutInGroup(r);
+        }
+        return g;
+    };
+    struct Case {
+        int records, index;
+        bool result;
+        std::vector<double> left;  // the sites left, in order
+    };
+    const Case cases[] = {
+        {0, 5, true, {}},         {1, 1, true, {}},     {3, 3, true, {1, 2}}, {3, 1, true, {2, 3}},
+        {3, 0, false, {1, 2, 3}}, {3, 4, false, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        AMContourGroup g = Group(c.records);
+        EXPECT_EQ(g.RemoveFromGroup(c.index), c.result) << c.records << " " << c.index;
+        std::vector<double> left;
+        for (const auto& r : g.GetGroup())
+            left.push_back(r.Lat);
+        EXPECT_EQ(left, c.left) << c.records << " " << c.index;
+    }
+    // A full group takes no more: its file's count is 16 bits.
+    AMContourGroup full;
+    full.Name = QStringLiteral("Full");
+    const AMContourInfo one;  // one site: each goes in right after the last
+    for (int i = 0; i < AMContourGroup::kMaxCount; ++i)
+        full.PutInGroup(one);
+    AMContourInfo more;
+    more.Lat = -1;
+    EXPECT_EQ(full.PutInGroup(more), 0);
+    EXPECT_EQ(full.Count(), AMContourGroup::kMaxCount);
+}
+
+#include "app/am/AMMeasure.h"
+
+TEST(AMMeasure, StartsEmptyAndKeepsWhatIsWritten)
+{
+    const clsAMMeasure fresh;
+    EXPECT_EQ(fresh.ptLat, 0);
+    EXPECT_EQ(fresh.ptLon, 0);
+    EXPECT_EQ(fresh.Field, 0);
+    EXPECT_EQ(fresh.RefAz, 0);
+    EXPECT_TRUE(fresh.DateTime.isNull());
+    EXPECT_TRUE(fresh.SourceID.isEmpty());
+    clsAMMeasure m;
+    m.ptLat = 41.1197222;
+    m.ptLon = -96.0016667;
+    m.Field = 2.5f;
+    m.RefAz = 123.5;
+    m.DateTime = QDateTime(QDate(2025, 10, 29), QTime(14, 30));
+    m.SourceID = QStringLiteral("Field run 3");
+    const clsAMMeasure copy = m;
+    EXPECT_EQ(copy.ptLat, 41.1197222);
+    EXPECT_EQ(copy.ptLon, -96.0016667);
+    EXPECT_EQ(copy.Field, 2.5f);
+    EXPECT_EQ(copy.RefAz, 123.5);
+    EXPECT_EQ(copy.DateTime, QDateTime(QDate(2025, 10, 29), QTime(14, 30)));
+    EXPECT_EQ(copy.SourceID, "Field run 3");
+}

@@ -111,6 +111,46 @@ TEST(modAMNewJob, CopiesTheStationsOfTheSquare)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("failed.tdb")));
 }
 
+// Rows in the FCC's spelling: the job keeps one-letter hours codes and "Y"
+// for a directional system.
+TEST(modAMNewJob, HoursAndDirectionalCodesAreTheJobs)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int id;
+        const char *hours, *dir;      // in the station database
+        const char *jobHours, *jobDir;  // in the job
+    };
+    const Case cases[] = {{1, "DAY", "N", "D", "N"}, {2, "NIG", "D", "N", "Y"}, {3, "UNL", "D", "U", "Y"},
+                          {4, "CRI", "N", "C", "N"}, {5, "U", "Y", "U", "Y"},   {6, "nig", "d", "N", "Y"}};
+    std::vector<Fixture> stations;
+    for (const Case& c : cases)
+        stations.push_back({c.id, 10.0 * c.id, 0, 1000, "B", c.hours, "L"});
+    const QString src = StationDb(dir, stations);
+    {
+        Database d(src, OpenMode::ReadWrite);
+        for (const Case& c : cases)
+            d.Execute("UPDATE am_ant_sys SET ant_dir_ind = ?1 WHERE ant_sys_id = ?2", QString::fromLatin1(c.dir), c.id);
+    }
+    NewJob job;
+    job.stationDb = src;
+    job.scanRange_km = 200;
+    job.lat = 40;
+    job.lon = -100;
+    job.opHours = kUnlimited | kDaytime | kNighttime | kCritical;
+    job.freq_kHz = 1000;
+    const QString jobDb = dir.filePath("job.tdb");
+    MakeNewAMJob(job, jobDb);
+    Database d(jobDb, OpenMode::ReadOnly);
+    for (const Case& c : cases) {
+        Statement st = d.Prepare("SELECT hours_operation, ant_dir_ind FROM am_ant_sys WHERE ant_sys_id = ?1");
+        st.Bind(1, c.id);
+        ASSERT_TRUE(st.Step()) << c.id;
+        EXPECT_EQ(st.GetText(0), c.jobHours) << c.id;
+        EXPECT_EQ(st.GetText(1), c.jobDir) << c.id;
+    }
+}
+
 TEST(modAMNewJob, AffectedStationsByRelationAndRange)
 {
     QTemporaryDir dir;

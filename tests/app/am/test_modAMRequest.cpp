@@ -4,16 +4,26 @@
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
 #include "app/am/modAMJobDb.h"
+#include "app/allocation/modStationList.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourGroup.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
+#include "tests/components/am/groundwave/MapFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <map>
+#include <set>
+#include <utility>
 
 using namespace modAMContour;
 
@@ -59,21 +69,28 @@ protected:
         Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), key, value);
     }
     // A 1 kW non-directional user station (quarter-wave tower) at 1000 kHz.
-    int AddStation(const QString& call, bool directionalWithoutTowers = false)
+    int AddStation(const QString& call, bool directionalWithoutTowers = false, double lat = 40.5,
+                   float freq_kHz = 1000, const QString& stationClass = QString())
     {
         AmFacility_Type fac;
         AmAntSys_Type sys;
         AmTowerArray towers;
         AmAugArray augs;
-        modAM::InitNewAMFac(fac, 1000);
-        modAM::InitNewAMAnt(sys, towers, augs, 40.5, -99.25, modAM::State().gAMGWave);
+        modAM::InitNewAMFac(fac, freq_kHz);
+        modAM::InitNewAMAnt(sys, towers, augs, lat, -99.25, modAM::State().gAMGWave);
         fac.fac_callsign = AmVariant::FromText(call);
         if (directionalWithoutTowers) {
             sys.ant_dir_ind = AmVariant::FromText("Y");
             sys.tower_count = AmVariant::FromInt16(0);
             towers.clear();
         }
-        return modAMJobDb::AddEditedRecordToAMJob(job, fac, sys, towers, augs);
+        const int key = modAMJobDb::AddEditedRecordToAMJob(job, fac, sys, towers, augs);
+        if (!stationClass.isEmpty()) {
+            db::Database d(job, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE am_eng_data SET station_class = ?1 WHERE application_id = ?2"),
+                      stationClass, key);
+        }
+        return key;
     }
 };
 
@@ -205,4 +222,170 @@ TEST_F(AMRequestTest, TheComputationRunsInTheProgressRunner)
         }
     }
     EXPECT_EQ(AMContours().gAMContourGroup->Count(), 1);
+}
+
+// "Affected": the stations the job site reaches are reviewed, and each kept
+// one gets its protected contours by channel relation and class.
+TEST_F(AMRequestTest, AffectedStationsGetTheirProtectedContours)
+{
+    constexpr double kKmPerDegLat = 111.0;  // near enough: the ranges below leave 50 km either side
+    struct Station {
+        const char* call;
+        double km;  // north of the job site
+        float freq;
+        const char* cls;
+    };
+    const Station stations[] = {
+        {"KCOB", 500, 1000, "B"},  {"KFAB", 700, 1000, "B"}, {"KFAA", 700, 1000, "A"}, {"KADJ", 100, 1010, "B"},
+        {"KSEC", 100, 1020, "B"},  {"KTHI", 50, 1030, "B"},  {"KOFF", 50, 1040, "B"},  {"KNOT", 100, 1010, "B"},
+    };
+    for (const Station& s : stations)
+        AddStation(s.call, false, 40.5 + s.km / kKmPerDegLat, s.freq, s.cls);
+    auto& v = modStationList::View();
+    v.joblat = 40.5f;
+    v.joblon = -99.25f;
+    v.JobFreq = 1000;
+    v.amStatus.fill(true);
+    v.amAffected2.fill(true);
+
+    std::set<QString> reviewed;
+    Requests().reviewShortList = [&](std::vector<modAMNewJob::ShortListKey>& list) {
+        db::Database d(job, db::OpenMode::ReadOnly);
+        for (auto& k : list) {
+            const QString call = d.QueryValue(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?1"),
+                                              k.Facility_ID)
+                                     ->toString();
+            reviewed.insert(call);
+            if (call == QLatin1String("KNOT"))
+                k.Include = false;  // the user leaves it out
+        }
+    };
+    const int added = GetAMContourInfo(kAffectedStations, kAffectedStations);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    EXPECT_EQ(reviewed, (std::set<QString>{"KCOB", "KFAA", "KADJ", "KSEC", "KTHI", "KNOT"}));
+
+    // 47 CFR 73.182 protected contours by relation and class.
+    const std::set<std::pair<QString, float>> want = {
+        {"KCOB", 0.5f},  {"KCOB", 0.025f}, {"KFAA", 0.1f}, {"KFAA", 0.025f},
+        {"KADJ", 0.5f},  {"KADJ", 0.25f},  {"KSEC", 5.0f}, {"KTHI", 25.0f},
+    };
+    std::set<std::pair<QString, float>> got;
+    for (const AMContourInfo& r : AMContours().gAMContours) {
+        got.insert({r.ID, r.mVm});
+        EXPECT_EQ(r.Visible, -1);
+        EXPECT_TRUE(r.Descript.startsWith("Protected from I-")) << r.Descript.toStdString();
+        EXPECT_GT(r.Dist_to_Cont[0], 0);
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(added, static_cast<int>(want.size()));
+}
+
+TEST_F(AMRequestTest, AffectedAddsNothingWhenCancelledOrNoneIsNear)
+{
+    auto& v = modStationList::View();
+    v.joblat = 40.5f;
+    v.joblon = -99.25f;
+    v.JobFreq = 1000;
+    v.amStatus.fill(true);
+    v.amAffected2.fill(true);
+    int reviews = 0;
+    Requests().reviewShortList = [&](std::vector<modAMNewJob::ShortListKey>& list) {
+        ++reviews;
+        list = {modAMNewJob::ShortListKey{0, 0, -1, -1, QString(), false}};
+    };
+    // No station at all: no review, nothing added.
+    EXPECT_EQ(GetAMContourInfo(kAffectedStations, kAffectedStations), 0);
+    EXPECT_EQ(reviews, 0);
+    // A station in reach, but the review is cancelled.
+    AddStation("KCAN");
+    EXPECT_EQ(GetAMContourInfo(kAffectedStations, kAffectedStations), 0);
+    EXPECT_EQ(reviews, 1);
+    EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+// An AM contour asked from inside an FM job goes over the M3 map (whatever
+// the AM jobs' conductivity source) into the FM job's current group as a
+// contour of given distances; without a map the request says so and adds
+// nothing.
+TEST_F(AMRequestTest, AMContourInAnFMJobGoesOverTheM3MapIntoTheFMGroup)
+{
+    const int key = AddStation("KAMF");
+    DbState().gAMWorkDBPath = job;
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("Group_1");
+    ContourEngine().gContourGroup = group;
+    answers = {{"Con_Cancel", "False"}, {"InFMCVal", "0.5"}, {"InFMCol", "255"}, {"InFMDescript", "Night"}};
+    Requests().askInFMRequest = Requests().askRequest;
+
+    Globals().M3Folder = dir.filePath("no-maps");
+    EXPECT_EQ(GetAMContourInfoFromFM(key, key), 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("KAMF")) << reports[0].toStdString();
+    EXPECT_EQ(group->Count(), 0);
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath("M3"));
+    QFile f(dir.filePath("M3/M3DATA.BIN"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(amtest::MapBytes(amtest::Boundaries()));
+    f.close();
+    Globals().M3Folder = dir.filePath("M3");
+    reports.clear();
+    EXPECT_EQ(GetAMContourInfoFromFM(key, key), 1) << reports.join('\n').toStdString();
+    ASSERT_EQ(group->Count(), 1);
+    const FMContourInfo& c = group->Records()[0];
+    EXPECT_EQ(c.Visible, ContourVisible::kFixedShown);
+    EXPECT_EQ(c.ID, "KAMF");  // the dialog's name starts as the call sign
+    EXPECT_EQ(c.Color, 255);
+    EXPECT_EQ(c.Adjacency, "Night");
+    EXPECT_NEAR(c.dBu, 20 * std::log10(500.0), 0.01);  // 0.5 mV/m
+    // Mixed ground from the map, not the constant 6 mS/m of the AM jobs'
+    // setting: the contour is not a circle.
+    EXPECT_GT(std::abs(c.Dist_to_Cont[90] - c.Dist_to_Cont[270]), 1.0f);
+    EXPECT_TRUE(AMContours().gAMContours.empty());
+    ContourEngine().gContourGroup.reset();
+    DbState().gAMWorkDBPath.clear();
+}
+
+// A contour over a conductivity map first builds its site's radial file in a
+// task of its own (once: the next contour of the site finds it); a constant
+// needs none.
+TEST_F(AMRequestTest, TheMapRadialFileIsBuiltInItsOwnTaskOnce)
+{
+    const int key = AddStation("KSIG");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("M3"));
+    for (const char* name : {"M3/M3DATA.BIN", "M3/R2DATA.BIN"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(amtest::MapBytes(amtest::Boundaries()));
+    }
+    Globals().M3Folder = dir.filePath("M3");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel6", "1"}};
+    QStringList tasks;
+    QString firstCaption;
+    Requests().runTask = [&](const QString& task, const std::function<void(const RequestHooks::Progress&)>& work) {
+        tasks << task;
+        work([&](const QString& caption, int) {
+            if (firstCaption.isEmpty() && task.endsWith("SigmaFile"))
+                firstCaption = caption;
+        });
+    };
+    struct Case {
+        const char* source;  // "Cond_Source"
+        QStringList tasks;
+    };
+    const Case cases[] = {
+        {"0", {"MakeM3SigmaFile", "MakeAMContour"}},
+        {"0", {"MakeAMContour"}},  // the site's M3 file is kept
+        {"1", {"MakeR2SigmaFile", "MakeAMContour"}},
+        {"2", {"MakeAMContour"}},  // constant 6 mS/m
+    };
+    for (const Case& c : cases) {
+        Save("Cond_Source", c.source);
+        tasks.clear();
+        EXPECT_EQ(GetAMContourInfo(key, key), 1) << reports.join('\n').toStdString();
+        EXPECT_EQ(tasks, c.tasks) << c.source;
+    }
+    EXPECT_EQ(firstCaption, "Processing Ground Conductivity Radial # 1");
+    EXPECT_TRUE(reports.isEmpty());
 }

@@ -102,6 +102,12 @@ TEST(modAMSigma, MapFileFromAHandMadeMapIsCached)
     EXPECT_EQ(GetCondFromSigmaArray(east, 3), 30);
     EXPECT_THROW(GetCondFromSigmaArray(east, 4), std::out_of_range);
     EXPECT_EQ(file[54].size(), 1u);  // 270 degrees: none
+    // The groundwave component's own writer gives the same file byte for byte.
+    QString own = dir.filePath("own.sigma");
+    ASSERT_EQ(am.MakeSigmaFile(-100, 40, own, dir.path()), 0);
+    QFile a(path), b(own);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
     const QDateTime written = QFileInfo(path).lastModified();
     EXPECT_EQ(MakeMapSigmaFile(am, dir.filePath("Sigma"), dir.path(), qvxAMGWave::MapKind::M3, -100, 40), path);
     EXPECT_EQ(QFileInfo(path).lastModified(), written);

@@ -275,4 +275,48 @@ TEST_F(TargetTest, CancelledSaveAsKeepsCommentsChannelAndClass)
     EXPECT_EQ(st.GetText(3), "B1");   // the international class keeps the new value
 }
 
+// An AM job's record has a frequency but no channel or classes, and keeps its
+// site east positive. The window shows the site where it is, measures the
+// offset from it, and Save As writes only what the record holds.
+TEST_F(TargetTest, AMJobShowsItsSiteEastPositive)
+{
+    const QString job = path("am.tdb");
+    {
+        db::Database d(job, db::OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE Information (cdate timestamp, iGUID char(38), comments varchar(255), "
+               "Source varchar(255), TFreq float, TLat float, TLon float, OffSetN float, OffSetW float, ScanRange int)");
+        d.Exec("INSERT INTO Information VALUES ('2024-01-02', '{0}', 'am first', '|/db/am.amd|1', 1110, 41.0, -96.0, "
+               "0, 0, 800)");
+    }
+    Globals().gJobDBPath = job;
+    Globals().gProgramMode = ModeAM;
+    auto& m = MapState();
+    m.oLat = m.joblat = 41.0f;
+    m.oLon = m.joblon = -96.0f;
+    TargetHosts().saveAsJob = [] { return false; };
+    frmDispTgt* w = frmDispTgt::Load();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(w->QVXLatLon1->LonDDeg(), -96.0);
+    EXPECT_EQ(w->tbxOffset->text(), "000.0");
+    EXPECT_EQ(w->tbxScanRange->text(), "800");
+    // The map centre 50 km east of the site.
+    double lat = 0, lon = 0;
+    GeoCalc::Instance().LocalToLatLon(41.0, -96.0, 0.0, 50.0, lat, lon);
+    ASSERT_GT(lon, -96.0);
+    m.joblat = static_cast<float>(lat);
+    m.joblon = static_cast<float>(lon);
+    w->OffDist();
+    EXPECT_NEAR(w->tbxOffset->text().toDouble(), 50.0, 0.2);
+    w->tbxJobComments->setPlainText("changed");
+    w->cmdSaveAs_Click();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+    db::Database d(job, db::OpenMode::ReadOnly);
+    auto st = d.Prepare("SELECT comments, OffSetW, TLon FROM Information");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetText(0), "am first");   // the failed save put it back
+    EXPECT_NEAR(st.GetDouble(1), -50.0, 0.2);
+    EXPECT_DOUBLE_EQ(st.GetDouble(2), -96.0);
+}
+
 }  // namespace

@@ -5,9 +5,12 @@
 #include "app/am/AMContourGroup.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/map/modMapJob.h"
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
 #include "components/curves/Model.h"
+#include "platform/db/Database.h"
+#include "platform/tools/GeoCalc.h"
 #include "tests/app/map/OverlayTestSupport.h"
 
 #include <QFileInfo>
@@ -216,6 +219,54 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
     }
     ResetAMContoursForTests();
     ResetTVContourEngine();
+}
+
+// An AM job keeps its centre and its stations east positive: a contour of a
+// station west of the job centre is drawn left of the centre of the AM map,
+// one east of it right, each at its distance on the ground.
+TEST_F(ContourOverlayTest, AMContourOfAJobStationLiesAtItsSiteOnTheJobMap)
+{
+    QTemporaryDir dir;
+    {
+        db::Database job(dir.filePath("am.tdb"), db::OpenMode::ReadWriteCreate);
+        job.Exec("CREATE TABLE Information (Source TEXT, TFreq REAL, TLat REAL, TLon REAL, OffSetN REAL, "
+                 "OffSetW REAL, Comments TEXT)");
+        job.Exec("INSERT INTO Information VALUES ('stations.amd', 1110, 41.0, -96.0, 0, 0, '')");
+        Globals().gProgramMode = ModeAM;
+        mapjob::ApplyInformation(mapjob::ReadInformation(job, ModeAM), ModeAM);
+    }
+    const MapStateData& ms = MapState();
+    ASSERT_NEAR(ms.joblat, 41.0, 1e-5);
+    ASSERT_NEAR(ms.joblon, -96.0, 1e-5);
+    struct Case {
+        double lon;
+        int side;  // -1 left of the centre, +1 right
+    };
+    for (const Case& c : {Case{-96.5, -1}, Case{-95.5, +1}}) {
+        SCOPED_TRACE(c.lon);
+        AMContourInfo r = Record<AMContourInfo>(QStringLiteral("KFAB"), 255, 10);
+        r.Lat = 41.0;
+        r.Lon = c.lon;
+        AMContours().gAMContours = {r};
+        MapImage m(600, 300, kScale);
+        DrawAllContours(*m.surface, ms.joblat, ms.joblon, kSff);
+        double sumX = 0, sumY = 0;
+        int n = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (m.Pixel(x, y) != 0xFFFFFF) {
+                    sumX += x;
+                    sumY += y;
+                    ++n;
+                }
+        ASSERT_GT(n, 100);
+        double north = 0, west = 0;
+        GeoCalc::Instance().LatLonToKm(41.0, -96.0, 41.0, c.lon, north, west);
+        const double want = std::abs(west) / maptest::KmPerPixel(kScale);  // about 42 km
+        EXPECT_NEAR((sumX / n - m.surface->ToPixelX(0)) * c.side, want, 3.0);
+        EXPECT_NEAR(sumY / n, m.surface->ToPixelY(0), 3.0);
+    }
+    ResetAMContoursForTests();
 }
 
 // A printer-mode surface over an image: the printer path with readable pixels.

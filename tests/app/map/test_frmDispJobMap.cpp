@@ -15,8 +15,10 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/components/am/groundwave/MapFixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +265,34 @@ TEST_F(MapWindow, StationsAtTheRightPixelAndNamedOnRest)
     cursor = QPoint(5, 5);
     map->Timer2_Timer();
     EXPECT_TRUE(map->Panel(1).isEmpty());
+}
+
+// In an AM job the read-out's conductivity panel shows the M3 map's value
+// under the mouse, or "???" where there is none.
+TEST_F(MapWindow, AMReadOutShowsTheM3Conductivity)
+{
+    Open();
+    Globals().gProgramMode = ModeAM;
+    const auto [x, y] = At(0, 0);
+    Globals().M3Folder = dir.filePath("no-maps");
+    Move(x, y);
+    EXPECT_EQ(map->Panel(11), "???");
+    QDir(dir.path()).mkpath("M3");
+    std::vector<amtest::Seg> segs;
+    amtest::Meridian(segs, 1, -75.5f, 8, 15);
+    amtest::Meridian(segs, 2, -74.5f, 15, 4);
+    amtest::Meridian(segs, 3, -74.0f, 4, 30);
+    QFile f(dir.filePath("M3/M3DATA.BIN"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(amtest::MapBytes(segs));
+    f.close();
+    Globals().M3Folder = dir.filePath("M3");
+    Move(x, y);
+    EXPECT_EQ(map->Panel(11), "Conductivity = 15mS/m");
+    const auto [fx, fy] = At(-60, 0);  // west of the first boundary
+    Move(fx, fy);
+    EXPECT_EQ(map->Panel(11), "Conductivity = 8mS/m");
+    Globals().gProgramMode = ModeFM;
 }
 
 TEST_F(MapWindow, MeasureReportsRangeAndBearing)

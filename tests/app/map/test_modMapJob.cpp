@@ -81,7 +81,7 @@ struct MapJob : ::testing::Test {
     {
         Globals().gProgramMode = mode;
         db::Database job(path);
-        ApplyInformation(ReadInformation(job), mode);
+        ApplyInformation(ReadInformation(job, mode), mode);
     }
 };
 
@@ -106,6 +106,22 @@ TEST_F(MapJob, OffsetsMoveTheCentreAndStartTheHistory)
         EXPECT_EQ(m.RDQs.size(), 1u);
         EXPECT_EQ(m.RDQcc, 1);
         EXPECT_FALSE(CanUndoRecentre());
+    }
+}
+
+// FM and TV jobs store the site's longitude positive west; an AM job stores
+// it east positive like its stations' dLon. The map works east positive.
+TEST_F(MapJob, SiteLongitudeByMode)
+{
+    const QString path = MakeJob("db.fmd", 0, 0);
+    struct Case {
+        int mode;
+        double lon;
+    };
+    for (const Case& c : {Case{ModeFM, -75.0}, Case{ModeTV, -75.0}, Case{ModeAM, 75.0}}) {
+        Load(path, c.mode);
+        EXPECT_DOUBLE_EQ(MapState().oLon, c.lon) << c.mode;
+        EXPECT_FLOAT_EQ(MapState().joblon, static_cast<float>(c.lon)) << c.mode;
     }
 }
 

@@ -1,15 +1,19 @@
+#include "app/am/windows/AMContourPrint.h"
 #include "app/am/windows/frmContourAM.h"
 #include "app/am/windows/frmDispAMData.h"
 #include "app/am/windows/frmEditContourAM.h"
 
+#include "app/core/modGlobals.h"
 #include "platform/db/Database.h"
 #include "tests/app/am/windows/AmWindowsFixture.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -157,6 +161,34 @@ TEST_F(AMWindowsTest, EditorApplyWithoutJobDatabaseKeepsTheEdit)
     EXPECT_TRUE(AMContours().gAMContours[0].Descript.isEmpty());
     ASSERT_FALSE(msg->asked().empty());
     EXPECT_NE(msg->asked().back().text.indexOf("missing"), -1);
+}
+
+// The Print dialog's "Selected Contour" reports: offered while the editor
+// that opened the dialog is open, and printed from its stored contour.
+TEST_F(AMWindowsTest, SelectedContourReportsPrintTheEditorsContour)
+{
+    Fill({Rec("KAAA", 0.5f, 40.1)});
+    ammgr::Shared().gSelContourIndex = 1;
+    Globals().gCallingForm = QStringLiteral("frmEditContourAM");
+    EXPECT_FALSE(SelectedContourReportReady());  // no editor open
+    frmEditContourAM* e = frmEditContourAM::Open();
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(SelectedContourReportReady());
+    Globals().gCallingForm = QStringLiteral("frmContourAM");
+    EXPECT_FALSE(SelectedContourReportReady());  // the dialog was opened by another window
+    Globals().gCallingForm = QStringLiteral("frmEditContourAM");
+    for (const bool detailed : {false, true}) {
+        const QString pdf = dir.filePath(detailed ? "detail.pdf" : "summary.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        EXPECT_TRUE(PrintSelectedContourReport(printer, detailed)) << detailed;
+        EXPECT_GT(QFileInfo(pdf).size(), 0) << detailed;
+    }
+    e->cmdCancel_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(SelectedContourReportReady());
+    Globals().gCallingForm.clear();
 }
 
 TEST_F(AMWindowsTest, ResultsPopupClosesOnlyWhenTheCommandIsTaken)
