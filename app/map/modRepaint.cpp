@@ -28,6 +28,7 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/underlays/Underlays.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -634,8 +635,9 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             return true;
         }
         line = 5;
-        // Raster underlays come with their subsystem. The station fill lies
-        // under every layer (the AM map has none).
+        // The raster underlay lies under everything; the station fill lies
+        // under every other layer (the AM map has none).
+        underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
         if (f.fillCircles && SeparationAnalysis(f)) {
             if (mode == ModeTV)
                 MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
@@ -703,6 +705,7 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         f.T = &rows;
         line = 4;
         ClearTarget(*P);
+        underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
         if (!am && f.fillCircles && SeparationAnalysis(f))
             MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
         line = 6;
