@@ -113,8 +113,9 @@ PaintCount PaintLandUse(DrawSurface& P, double W, double H, double lat, double l
                     continue;
                 }
             }
-            // Paper gets the same picture as the screen.
-            if (PaintGeoImage(P, image, extent, clip, lat, lon))
+            // Paper gets the same picture as the screen; where there is no
+            // class the map's background shows.
+            if (PaintGeoImage(P, ClearForBlack(image), extent, clip, lat, lon))
                 ++count.painted;
         }
     }

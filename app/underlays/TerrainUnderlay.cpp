@@ -130,6 +130,8 @@ PaintCount PaintTerrain(DrawSurface& P, double W, double H, double lat, double l
             if (P.IsPrinter()) {
                 const QString copy = PrinterCopy(path);
                 image = copy.isEmpty() ? WhiteForBlack(image) : QImage(copy);
+            } else {
+                image = ClearForBlack(image);
             }
             if (PaintGeoImage(P, image, extent, clip, lat, lon))
                 ++count.painted;

@@ -90,6 +90,18 @@ QImage WhiteForBlack(const QImage& image)
     return out;
 }
 
+QImage ClearForBlack(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == 0)
+                row[x] = 0;
+    }
+    return out;
+}
+
 bool SaveBitmap(const QImage& image, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

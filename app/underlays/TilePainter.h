@@ -39,6 +39,9 @@ bool PaintGeoImage(DrawSurface& P, const QImage& image, const GeoRect& extent, c
 
 // The picture with every black pixel turned white (what paper shows).
 QImage WhiteForBlack(const QImage& image);
+// The picture with its black pixels (no data in the tiles) clear, so that the
+// map's background shows through them on screen.
+QImage ClearForBlack(const QImage& image);
 // The printer copy of a cached picture (path + suffix, ".wfb.bmp" for the
 // tiles), made from it on first use. Empty when neither can be had.
 QString PrinterCopy(const QString& path, const QString& suffix = QStringLiteral(".wfb.bmp"));

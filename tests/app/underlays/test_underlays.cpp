@@ -230,6 +230,12 @@ TEST_F(TerrainUnderlayTest, EachTargetUsesItsOwnPixelSizeAndPaperItsOwnCopy)
     EXPECT_FALSE(folder.exists(QStringLiteral("W122N4630C.bmp.wfb.bmp")));
     // Where there is no data (west of 122 W) paper stays white, not black.
     EXPECT_EQ(page.At(46.7, -122.05), 0xFFFFFF);
+    // On screen the map's background shows where a drawn tile holds no data
+    // (east of 121 W, inside the box of the shipped tiles).
+    Target screen(200, 100, 100, 46.7, -121.0);
+    EXPECT_GE(PaintTerrain(*screen.P, screen.W, screen.H, screen.lat, screen.lon, Job(reader)).painted, 2);
+    EXPECT_EQ(screen.At(46.7, -120.8), 0xFFFFFF);
+    EXPECT_NE(screen.At(46.7, -121.2), 0xFFFFFF);
 }
 
 TEST_F(TerrainUnderlayTest, ADamagedCacheTileIsDrawnAgainAndAStopIsHonoured)
