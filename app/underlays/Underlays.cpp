@@ -2,6 +2,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/underlays/LandUseUnderlay.h"
+#include "app/underlays/PopulationUnderlay.h"
 #include "app/underlays/TerrainUnderlay.h"
 #include "app/underlays/UserUnderlay.h"
 
@@ -24,6 +25,8 @@ void PaintUnderlay(int sel, DrawSurface& P, double W, double H, double scale, do
     case kUnderlayPopulation:
         if (h.population)
             h.population(P, W, H, scale, lat, lon);
+        else
+            DrawPop(P, W, H, scale, lat, lon);
         break;
     case kUnderlayTopo:
         if (h.topo)

@@ -11,8 +11,9 @@ namespace underlays {
 // A painter of one underlay: target, extent km, scale denominator, centre.
 using Painter = std::function<void(DrawSurface& P, double W, double H, double scale, double lat, double lon)>;
 
-// Painters that come from other parts of the program (the topographic and
-// population underlays, the coverage picture); empty ones paint nothing.
+// Painters that come from other parts of the program (the topographic
+// underlay, the coverage picture); empty ones paint nothing. A population
+// painter set here replaces the one over the census source's grid.
 struct PainterHooks {
     Painter population;
     Painter topo;

@@ -7,11 +7,13 @@
 #include "app/underlays/AutoScale.h"
 #include "app/underlays/LandUseGrid.h"
 #include "app/underlays/LandUseUnderlay.h"
+#include "app/underlays/PopulationUnderlay.h"
 #include "app/underlays/TerrainUnderlay.h"
 #include "app/underlays/TilePainter.h"
 #include "app/underlays/UnderlayGeometry.h"
 #include "app/underlays/UserUnderlay.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/ColorRamp.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
@@ -30,6 +32,7 @@
 #include <ogr_srs_api.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -478,4 +481,60 @@ TEST(UserUnderlay, ABitmapFillsItsBoxUprightAndLaterEntriesLieOnTop)
     UnderlayType broken = hidden;
     broken.Show = true;
     EXPECT_THROW(PaintUserUnderlays(*t.P, {broken}, cLat, cLon), ErrObject);
+}
+
+// ---- population ------------------------------------------------------------------------
+
+TEST(Population, TheTwelveSecondViewVisitsItsTilesAndCutsTheirVisibleRows)
+{
+    // A view with the edges 81.3 W, 79.1 W, 35.2 N and 35.9 N.
+    const auto t = PopulationTilingFor(2);
+    ASSERT_TRUE(t);
+    const auto cuts = PopulationTiles(*t, MinuteClip(35.9, 35.2, -81.3, -79.1));
+    ASSERT_EQ(cuts.size(), 10u);
+    EXPECT_EQ(cuts.front().name, QStringLiteral("W082N3500A"));
+    EXPECT_EQ(cuts.back().name, QStringLiteral("W080N3548A"));
+    struct Want {
+        const char* name;
+        int r0, r1, c0, c1;
+    };
+    const Want wants[] = {{"W082N3512A", 0, 60, 205, 600}, {"W082N3500A", 0, 5, 205, 600},
+                          {"W080N3548A", 25, 60, 0, 275}};
+    for (const Want& w : wants) {
+        const auto it = std::find_if(cuts.begin(), cuts.end(),
+                                     [&](const TileCut& c) { return c.name == QLatin1String(w.name); });
+        ASSERT_NE(it, cuts.end()) << w.name;
+        EXPECT_EQ(it->r0, w.r0) << w.name;
+        EXPECT_EQ(it->r1, w.r1) << w.name;
+        EXPECT_EQ(it->c0, w.c0) << w.name;
+        EXPECT_EQ(it->c1, w.c1) << w.name;
+    }
+    EXPECT_EQ(GridTileName(0, 0, 0), QStringLiteral("E000N0000A"));
+    EXPECT_FALSE(PopulationTilingFor(3));
+    EXPECT_FALSE(PopulationTilingFor(-1));
+}
+
+TEST(Population, CountsBeyondSixteenBitsPaintInTheRampColour)
+{
+    class Crowd : public RasterGrid {
+    public:
+        bool Open(const std::filesystem::path&, const std::filesystem::path&) override { return true; }
+        bool IsOpen() const override { return true; }
+        std::optional<double> ValueAt(double, double lon) const override
+        {
+            return lon < -80 ? 40000.0 : 0.0;
+        }
+        double CellSize_deg() const override { return 1.0 / 300; }
+        GeoBounds Bounds() const override { return {30, -85, 40, -75}; }
+    } grid;
+    QTemporaryDir dir;
+    Target t(300, 30, 30, 35.5, -80.0);
+    const PaintCount n = PaintPopulation(*t.P, t.W, t.H, t.lat, t.lon, grid, *PopulationTilingFor(2), dir.path(), 0,
+                                         50000, 0xFFFFFF);
+    EXPECT_GE(n.painted, 2);
+    PopulationColorRamp ramp;
+    ramp.SetRange(0, 50000, 0xFFFFFF);
+    EXPECT_EQ(t.At(35.5, -80.1), ramp.ColorOf(40000));
+    EXPECT_EQ(t.At(35.5, -79.9), 0xFFFFFF);
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("W082N3524A.bmp"))));
 }
