@@ -28,6 +28,7 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
+#include "app/underlays/CensusBlockUnderlay.h"
 #include "app/underlays/Underlays.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
@@ -275,6 +276,11 @@ void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
     t.rows[mlESRI] = Row(baseMap, ESRI);
     t.rows[mlLatLon] = Row(baseMap, LatLon);
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
+    t.rows[mlCensusBlocks] = Row([](const RepaintFrame&) { return underlays::CensusLayerOn(); },
+                                 [](RepaintFrame& f) {
+                                     underlays::DrawCensusBlocks(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, false,
+                                                                 f.P->Name == QLatin1String("Map1"));
+                                 });
     t.rows[mlLabels] = Row(Borders, [](RepaintFrame& f) {
         MapOverlays::DrawLabels(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false);
     });

@@ -4,10 +4,12 @@
 
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
+#include "app/coverage/modCensus.h"
 #include "app/map/modMapState.h"
 #include "app/map/modUnderlayKeys.h"
 #include "app/terrain/modPropagation.h"
 #include "app/underlays/AutoScale.h"
+#include "app/underlays/CensusBlockUnderlay.h"
 #include "app/underlays/UnderlayGeometry.h"
 #include "platform/geodata/RasterGrid.h"
 
@@ -81,6 +83,24 @@ void DropCache(const QString& kind)
 
 void RegisterUnderlays()
 {
+    // The census block layer reads the census in use through the census module.
+    auto& c = underlays::CensusBlocks();
+    c.blocksInBox = [](double n, double s, double e, double w) {
+        return modCensus::GetCBlocksFromBox(n, s, e, w);
+    };
+    c.totals = [](const std::vector<CensusBlock_Type>& blocks) {
+        std::vector<std::int32_t> out;
+        const auto r = modCensus::GetP1Data(blocks);
+        if (r.ready)
+            for (const auto& p : r.records)
+                out.push_back(p.TotalPop);
+        return out;
+    };
+    c.p4 = [](const std::vector<CensusBlock_Type>& blocks) {
+        const auto r = modCensus::GetP4Data(blocks);
+        return r.ready ? r.records : std::vector<P4_Type>{};
+    };
+
     auto& u = modUnderlayKeys::Underlay();
     u.terrainInView = TerrainInView;
     u.populationInView = PopulationInView;

@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/underlays/AutoScale.h"
+#include "app/underlays/CensusBlockUnderlay.h"
 #include "app/underlays/LandUseGrid.h"
 #include "app/underlays/LandUseUnderlay.h"
 #include "app/underlays/PopulationUnderlay.h"
@@ -12,6 +13,7 @@
 #include "app/underlays/TilePainter.h"
 #include "app/underlays/UnderlayGeometry.h"
 #include "app/underlays/UserUnderlay.h"
+#include "components/mapdata/census/ColorScale.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/ColorRamp.h"
 #include "platform/tools/GeoCalc.h"
@@ -537,4 +539,51 @@ TEST(Population, CountsBeyondSixteenBitsPaintInTheRampColour)
     EXPECT_EQ(t.At(35.5, -80.1), ramp.ColorOf(40000));
     EXPECT_EQ(t.At(35.5, -79.9), 0xFFFFFF);
     EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("W082N3524A.bmp"))));
+}
+
+// ---- census blocks ---------------------------------------------------------------------
+
+TEST(CensusBlocks, DotsTakeTheSquareRootRampAndTheBoxIsHeldToFiveHundredKilometres)
+{
+    const double cLat = 40, cLon = -100;
+    // Three blocks 5 km apart east-west with 0, 100 and 400 persons.
+    std::vector<CensusBlock_Type> blocks;
+    for (int k = 0; k < 3; ++k) {
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().LocalToLatLon(cLat, cLon, 0.0, 5.0 * (k - 1), lat, lon);
+        blocks.push_back(CensusBlock_Type{lat, lon, k + 1});
+    }
+    double asked[4] = {};
+    CensusBlockSource source;
+    source.blocksInBox = [&](double n, double s, double e, double w) {
+        asked[0] = n, asked[1] = s, asked[2] = e, asked[3] = w;
+        return blocks;
+    };
+    source.totals = [](const std::vector<CensusBlock_Type>& b) {
+        return std::vector<std::int32_t>(b.size() == 3 ? std::vector<std::int32_t>{0, 100, 400} : std::vector<std::int32_t>{});
+    };
+    CensusDotOptions o;
+    o.dotSize = 30;   // 1 mm
+    Target t(200, 40, 40, cLat, cLon);
+    const CensusDotResult r = PaintCensusBlocks(*t.P, 800, 400, 1.0, cLat, cLon, o, source);
+    EXPECT_EQ(r.dots, 3);
+    EXPECT_EQ(r.low, 0);
+    EXPECT_EQ(r.high, 400);
+    census::ColorScale scale;
+    scale.Init(0, 400, 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(t.At(blocks[k].Lat, blocks[k].Lon), static_cast<std::int32_t>(scale.getColor(k == 0 ? 0 : k == 1 ? 100 : 400)));
+    // 800 x 400 km asks for 500 x 250 km at most.
+    const ViewBox held = GetBounds(500, 250, cLat, cLon);
+    EXPECT_NEAR(asked[0], held.north, 1e-9);
+    EXPECT_NEAR(asked[3], held.west, 1e-9);
+
+    // Selected population with nothing selected: no dot, the range 0 to 0.
+    source.p4 = [](const std::vector<CensusBlock_Type>& b) { return std::vector<P4_Type>(b.size()); };
+    o.allPopulation = false;
+    o.selected.clear();
+    Target u(200, 40, 40, cLat, cLon);
+    const CensusDotResult none = PaintCensusBlocks(*u.P, 40, 40, 1.0, cLat, cLon, o, source);
+    EXPECT_EQ(none.dots, 0);
+    EXPECT_EQ(none.high, 0);
 }
