@@ -12,6 +12,7 @@
 #include "app/underlays/TerrainUnderlay.h"
 #include "app/underlays/TilePainter.h"
 #include "app/underlays/UnderlayGeometry.h"
+#include "app/underlays/UnderlaySettings.h"
 #include "app/underlays/UserUnderlay.h"
 #include "components/mapdata/census/ColorScale.h"
 #include "platform/geodata/TerrainReader.h"
@@ -586,4 +587,21 @@ TEST(CensusBlocks, DotsTakeTheSquareRootRampAndTheBoxIsHeldToFiveHundredKilometr
     const CensusDotResult none = PaintCensusBlocks(*u.P, 40, 40, 1.0, cLat, cLon, o, source);
     EXPECT_EQ(none.dots, 0);
     EXPECT_EQ(none.high, 0);
+}
+
+TEST(Population, AColourRangeAboveSixteenBitsIsReadWhole)
+{
+    const QString app = Globals().AppTitle;
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } cases[] = {{"40000", 40000}, {" 250.6 persons", 251}, {"none", 0}, {"-32769", -32769}};
+    for (const auto& c : cases) {
+        Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMax"), QString::fromLatin1(c.text));
+        EXPECT_EQ(ColourSetting(QStringLiteral("gPopMax"), 20000), c.value) << c.text;
+    }
+    Settings().SaveSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMax"), QStringLiteral("3000000000"));
+    EXPECT_THROW(ColourSetting(QStringLiteral("gPopMax"), 20000), ErrObject);
+    Settings().DeleteSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMax"));
+    EXPECT_EQ(ColourSetting(QStringLiteral("gPopMax"), 20000), 20000);
 }
