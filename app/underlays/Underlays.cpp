@@ -1,6 +1,7 @@
 #include "app/underlays/Underlays.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/underlays/CoverageUnderlay.h"
 #include "app/underlays/LandUseUnderlay.h"
 #include "app/underlays/PopulationUnderlay.h"
 #include "app/underlays/TerrainUnderlay.h"
@@ -35,6 +36,8 @@ void PaintUnderlay(int sel, DrawSurface& P, double W, double H, double scale, do
     case kUnderlayCoverage:
         if (h.coverage)
             h.coverage(P, W, H, scale, lat, lon);
+        else
+            DrawPropagation(P, W, H, scale, lat, lon);
         break;
     default: break;
     }

@@ -12,8 +12,8 @@ namespace underlays {
 using Painter = std::function<void(DrawSurface& P, double W, double H, double scale, double lat, double lon)>;
 
 // Painters that come from other parts of the program (the topographic
-// underlay, the coverage picture); empty ones paint nothing. A population
-// painter set here replaces the one over the census source's grid.
+// underlay); empty ones paint nothing. A population or coverage painter set
+// here replaces this folder's own one.
 struct PainterHooks {
     Painter population;
     Painter topo;

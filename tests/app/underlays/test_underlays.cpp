@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/underlays/AutoScale.h"
 #include "app/underlays/CensusBlockUnderlay.h"
+#include "app/underlays/CoverageUnderlay.h"
 #include "app/underlays/LandUseGrid.h"
 #include "app/underlays/LandUseUnderlay.h"
 #include "app/underlays/PopulationUnderlay.h"
@@ -21,6 +22,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/VbColor.h"
+#include "tests/components/propmanager/GridFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -604,4 +606,103 @@ TEST(Population, AColourRangeAboveSixteenBitsIsReadWhole)
     EXPECT_THROW(ColourSetting(QStringLiteral("gPopMax"), 20000), ErrObject);
     Settings().DeleteSetting(app, QStringLiteral("Colors"), QStringLiteral("gPopMax"));
     EXPECT_EQ(ColourSetting(QStringLiteral("gPopMax"), 20000), 20000);
+}
+
+// ---- coverage picture ----------------------------------------------------------------
+
+namespace {
+
+// A propagation file of a 0.2 x 0.2 degree level grid whose picture is, as
+// stored, red in its top (southern) half and blue in its bottom (northern)
+// half, with a black square in the north-west corner.
+QString WriteCoverageFixture(const QString& folder, bool withPicture = true)
+{
+    using namespace propmgr::testing;
+    GridShape g;
+    g.rows = 21;
+    g.columns = 21;
+    g.north = 46.5;
+    g.west = -121.5;
+    g.bin = 0.01;
+    g.siteLat = 46.4;
+    g.siteLon = -121.4;
+    propmgr::PropFileMembers m;
+    m.index = WriteGrid(folder, g, QStringLiteral("_fixture.index"));
+    m.key = folder + QStringLiteral("/_fixture.key");
+    propmgr::WriteCoverageKeyFile(m.key, MakeHead(g), propmgr::CoverageKey_Type{});
+    m.pop = folder + QStringLiteral("/_fixture.pop");
+    QFile pop(m.pop);
+    pop.open(QIODevice::WriteOnly);
+    pop.close();
+    m.bmp = folder + QStringLiteral("/_fixture.bmp");
+    QImage pic(20, 20, QImage::Format_RGB32);
+    pic.fill(Qt::blue);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            pic.setPixel(x, y, qRgb(255, 0, 0));
+    for (int y = 16; y < 20; ++y)
+        for (int x = 0; x < 4; ++x)
+            pic.setPixel(x, y, qRgb(0, 0, 0));
+    pic.save(withPicture ? m.bmp : folder + QStringLiteral("/other.bmp"), "BMP");
+    if (!withPicture)
+        m.bmp = folder + QStringLiteral("/other.bmp");
+    const QString out = folder + (withPicture ? QStringLiteral("/cov.qvprop") : QStringLiteral("/nopic.qvprop"));
+    propmgr::PackPropFile(out, m);
+    return out;
+}
+
+}  // namespace
+
+TEST(Coverage, ThePicturePaintsUprightInsideItsGridBoundsAndPaperGetsWhiteForBlack)
+{
+    QTemporaryDir dir;
+    ForgetCoverageFile();
+    const QString file = WriteCoverageFixture(dir.path());
+    const QString work = dir.filePath(QStringLiteral("work"));
+
+    Target t(400, 40, 40, 46.4, -121.4);
+    EXPECT_TRUE(PaintPropagation(*t.P, t.W, t.H, t.lat, t.lon, file, work));
+    EXPECT_EQ(t.At(46.45, -121.4), RGB(0, 0, 255));   // north half of the grid
+    EXPECT_EQ(t.At(46.35, -121.4), RGB(255, 0, 0));   // south half
+    EXPECT_EQ(t.At(46.48, -121.48), 0);               // black corner in the north-west
+    EXPECT_EQ(t.At(46.4, -121.25), 0xFFFFFF);         // east of the grid: untouched
+    EXPECT_EQ(CoverageState().gCovKeyFile, QDir(work).filePath(QStringLiteral("_fixture.key")));
+
+    // A view wholly outside the grid: the picture is found, nothing painted.
+    Target away(100, 10, 10, 47.5, -121.4);
+    EXPECT_TRUE(PaintPropagation(*away.P, away.W, away.H, away.lat, away.lon, file, work));
+    EXPECT_EQ(away.Pixel(50, 50), 0xFFFFFF);
+
+    Target paper(400, 40, 40, 46.4, -121.4, true);
+    EXPECT_TRUE(PaintPropagation(*paper.P, paper.W, paper.H, paper.lat, paper.lon, file, work));
+    EXPECT_EQ(paper.At(46.48, -121.48), 0xFFFFFF);
+    EXPECT_EQ(paper.At(46.45, -121.4), RGB(0, 0, 255));
+    EXPECT_TRUE(QFile::exists(QDir(work).filePath(QStringLiteral("_fixturewfb.bmp"))));
+    ForgetCoverageFile();
+}
+
+TEST(Coverage, NoFileABrokenFileOrAMissingPictureIsRefusedAndABrokenFileIsNotRetriedUntilChosenAgain)
+{
+    QTemporaryDir dir;
+    ForgetCoverageFile();
+    const QString work = dir.filePath(QStringLiteral("work"));
+    Target t(100, 40, 40, 46.4, -121.4);
+    EXPECT_FALSE(PaintPropagation(*t.P, t.W, t.H, t.lat, t.lon, QString(), work));
+
+    const QString broken = dir.filePath(QStringLiteral("broken.qvprop"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not an archive");
+    f.close();
+    EXPECT_FALSE(PaintPropagation(*t.P, t.W, t.H, t.lat, t.lon, broken, work));
+    EXPECT_EQ(CoverageState().refused, broken);
+    EXPECT_FALSE(PaintPropagation(*t.P, t.W, t.H, t.lat, t.lon, broken, work));
+    ForgetCoverageFile();
+    EXPECT_TRUE(CoverageState().refused.isEmpty());
+
+    // The archive's picture is not named after its grid.
+    const QString noPicture = WriteCoverageFixture(dir.path(), false);
+    EXPECT_FALSE(PaintPropagation(*t.P, t.W, t.H, t.lat, t.lon, noPicture, work));
+    EXPECT_EQ(t.Pixel(50, 50), 0xFFFFFF);
+    ForgetCoverageFile();
 }
