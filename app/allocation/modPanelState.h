@@ -101,6 +101,7 @@ struct PanelState {
 
     // --- other panel globals --------------------------------------------------------
     QString gNCEScanFile;           // NCE scan database chosen from "NCE Scan"
+    QString gPropJobName;           // propagation file of the coverage underlay ("" none)
     QString gTopoDiskFolder;        // folder of the current topographic disk
     bool ReduceRadii = false;       // separation radii taken 0.5 km smaller
 

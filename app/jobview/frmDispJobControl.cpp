@@ -3,6 +3,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
+#include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
@@ -14,10 +15,12 @@
 #include "app/jobview/MapLink.h"
 #include "app/jobview/modJobView.h"
 #include "app/map/modMapState.h"
+#include "app/underlays/CoverageUnderlay.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -856,6 +859,11 @@ void UnderlayClick(frmDispJobControl& w, PanelList which, int clicked, bool& gua
     if (guard)
         return;
     auto& p = Panel();
+    // The colour keys belong to the underlay shown before; the next paint
+    // opens the right one again.
+    for (QWidget* k : QApplication::topLevelWidgets())
+        if (k->objectName() == QLatin1String("frmKeyScale") || k->objectName() == QLatin1String("frmKeyLULC"))
+            k->close();
     p.gUnderlaySel = modPanelState::kUnderlayNone;
     if (p.rowSelected(which, clicked)) {
         guard = true;
@@ -875,6 +883,22 @@ void UnderlayClick(frmDispJobControl& w, PanelList which, int clicked, bool& gua
                                                 modPanelState::kUnderlayCoverage};
             if (clicked >= 0 && clicked < 3)
                 p.gUnderlaySel = sel[clicked];
+            if (clicked == 1) {
+                // The user underlay choice is a window of the underlay component.
+                if (MainWindowLoaded())
+                    MainWindow()->RunItem(QStringLiteral("SelectUnderlays"));
+            } else if (clicked == 2) {
+                // The propagation file is chosen here, once, never by a paint.
+                if (!p.gPropJobName.isEmpty() &&
+                    MsgBox(QStringLiteral("The current Propagation Job is ") + p.gPropJobName +
+                               QStringLiteral(". Do you wish to open a different Job?"),
+                           vbYesNo, AppTitle()) == vbYes)
+                    p.gPropJobName.clear();
+                if (p.gPropJobName.isEmpty()) {
+                    p.gPropJobName = modFileDialogs::GetPathLossDialog(QString(), false);
+                    underlays::ForgetCoverageFile();
+                }
+            }
         }
     }
     w.UpdateDisp(100, false);

@@ -28,7 +28,8 @@
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/underlays/topo/modTopoUnderlay.h"
+#include "app/underlays/CensusBlockUnderlay.h"
+#include "app/underlays/Underlays.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
@@ -275,6 +276,11 @@ void BaseRows(WalkTable& t, bool baseMapNeedsBorders)
     t.rows[mlESRI] = Row(baseMap, ESRI);
     t.rows[mlLatLon] = Row(baseMap, LatLon);
     t.rows[mlCrosshair] = Row(nullptr, Crosshair);
+    t.rows[mlCensusBlocks] = Row([](const RepaintFrame&) { return underlays::CensusLayerOn(); },
+                                 [](RepaintFrame& f) {
+                                     underlays::DrawCensusBlocks(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, false,
+                                                                 f.P->Name == QLatin1String("Map1"));
+                                 });
     t.rows[mlLabels] = Row(Borders, [](RepaintFrame& f) {
         MapOverlays::DrawLabels(*f.P, f.W, f.H, f.cntrLat, f.cntrLon, false);
     });
@@ -635,11 +641,9 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             return true;
         }
         line = 5;
-        // Raster underlays come with their subsystem. The station fill lies
-        // under every layer (the AM map has none).
-        if (f.underlay == modPanelState::kUnderlayTopo)
-            topounderlay::DrawTopoUnderlay(*f.P, f.W, f.H, f.cntrLat, f.cntrLon,
-                                           {m.scaleDenominator, m.mapScales, m.ZoomX});
+        // The raster underlay lies under everything; the station fill lies
+        // under every other layer (the AM map has none).
+        underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
         if (f.fillCircles && SeparationAnalysis(f)) {
             if (mode == ModeTV)
                 MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
@@ -707,6 +711,7 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         f.T = &rows;
         line = 4;
         ClearTarget(*P);
+        underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
         if (!am && f.fillCircles && SeparationAnalysis(f))
             MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
         line = 6;

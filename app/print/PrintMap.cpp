@@ -1,6 +1,7 @@
 #include "app/print/PrintMap.h"
 
 #include "app/allocation/modPanelState.h"
+#include "app/underlays/Underlays.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -508,8 +509,9 @@ bool DrawPage(DrawSurface& P, const Page& page, const TitleInputs& in, const mod
     P.FillStyle = vbFSTransparent;
     P.FontTransparent = true;
     P.Font.setFamily(QStringLiteral("MS Sans Serif"));
-    // Raster underlays print once their subsystem registers them; the
-    // station fill lies under every layer.
+    // The raster underlay lies under everything, the station fill under
+    // every other layer.
+    underlays::PaintUnderlay(frame.underlay, P, frame.W, frame.H, frame.S, frame.cntrLat, frame.cntrLon);
     if (frame.T && frame.fillCircles && (frame.analysis & 3) != 0 && in.mode == ModeFM)
         MapOverlays::DrawStationFill(P, *frame.T, frame.W, frame.H);
     for (const std::int32_t id : order) {

@@ -499,6 +499,7 @@ void RegisterEverything()
     // Map repaint and draw order: each mode's drawing order, the close-up's
     // Refresh, the "Drawing Order" dialog.
     RegisterMapRepaint();
+    RegisterUnderlays();
 
     // Station and job databases.
     RegisterDatabaseStartupSteps();

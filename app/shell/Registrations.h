@@ -23,6 +23,10 @@ void RegisterContourManager();
 // windows (RegistrationsContourEditor.cpp).
 void RegisterContourEditor();
 
+// The raster underlays' hooks: the scale keys' AutoScale and their tile
+// caches (RegistrationsUnderlays.cpp).
+void RegisterUnderlays();
+
 // The map repaint and draw-order block: the "InitDrawOrder" mode step, the
 // close-up's Refresh and the "Drawing Order" dialog.
 void RegisterMapRepaint();

@@ -10,6 +10,8 @@
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/shell/SingleWindow.h"
+#include "app/map/modMapState.h"
+#include "app/underlays/Underlays.h"
 #include "app/underlays/topo/frmTopoMap.h"
 #include "app/underlays/topo/modTopoUnderlay.h"
 #include "components/mapdata/underlay/TopoDiskIndex.h"
@@ -85,6 +87,12 @@ void RegisterTopo()
     frmMain::RegisterForm(QStringLiteral("frmTopoMap"),
                           SingleWindow<frmTopoMap>([] { return new frmTopoMap(modUtilForm::MainWindow()); }, false));
     frmTopoMap::OpenTopoInfo() = [] { frmMain::OpenRegisteredForm(QStringLiteral("frmTopoInfo")); };
+    // The topographic painter joins the other underlays, so the main map,
+    // the close-ups and the printed page all draw it.
+    underlays::Painters().topo = [](DrawSurface& P, double W, double H, double scale, double lat, double lon) {
+        const auto& m = MapState();
+        topounderlay::DrawTopoUnderlay(P, W, H, lat, lon, {scale, m.mapScales, m.ZoomX});
+    };
     auto& hooks = topounderlay::TopoHooks();
     hooks.log = [](const QString& line) { modErrorTrap::WriteErrorLog(line.toStdString()); };
     hooks.requestMaps = [](const topounderlay::MapRequest& request) {

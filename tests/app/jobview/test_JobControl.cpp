@@ -2,6 +2,9 @@
 
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/frmDispJobControl.h"
+#include "app/core/modMainWindow.h"
+#include "app/underlays/CoverageUnderlay.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QCheckBox>
+#include <QWidget>
 
 using modPanelState::Panel;
 using modPanelState::PanelList;
@@ -310,6 +314,85 @@ TEST(RangeEntry, AnswersBecomeWholeRangesWithinTheModesBounds)
             EXPECT_EQ(e->maximum, c.maximum) << c.answer;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A main window that only records the commands it is asked to run.
+class RecordingMain final : public MainWindowInterface {
+public:
+    explicit RecordingMain(std::vector<QString>& ran) : ran_(ran) {}
+    void initMainButtons() override {}
+    void SetButtonState(const QString&, const QString&, int) override {}
+    void My_Buttons() override {}
+    void ShowMRU(const QStringList&) override {}
+    void RunItem(const QString& key, const QString&) override { ran_.push_back(key); }
+    void UnloadAllWindows() override {}
+    void ShowMain() override {}
+    void CloseMain() override {}
+
+private:
+    std::vector<QString>& ran_;
+};
+
+TEST_F(JobControlTest, UnderlayRowsOpenTheUserChoiceAskForThePropagationJobOnceAndCloseTheKeys)
+{
+    frmDispJobControl* p = Open(ModeFM);
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scope(dialogs);
+    std::vector<QString> ran;
+    SetMainWindowFactory([&ran] { return std::make_unique<RecordingMain>(ran); });
+    ASSERT_NE(MainWindow(), nullptr);
+    QWidget key;
+    key.setObjectName(QStringLiteral("frmKeyScale"));
+    key.show();
+
+    // The user underlay row runs the underlay component's choice.
+    p->ClickRow(PanelList::LbUnderlayA, 1);
+    EXPECT_EQ(Panel().gUnderlaySel, 8);
+    EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("SelectUnderlays")});
+    EXPECT_FALSE(key.isVisible());
+
+    const QString a = tmp.filePath(QStringLiteral("a.qvprop")), b = tmp.filePath(QStringLiteral("b.qvprop"));
+    struct Step {
+        int answer;     // to "open a different Job?" (0: not asked)
+        QString file;   // chosen in the file dialog ("" cancels, "-" not asked)
+        QString after;  // gPropJobName afterwards
+    };
+    const Step steps[] = {
+        {0, QString(), QString()},                 // no job yet: asked, cancelled
+        {0, a, a},                                 // asked again, chosen
+        {vbNo, QStringLiteral("-"), a},            // kept: no file dialog
+        {vbYes, b, b},                             // a different job
+    };
+    for (const Step& s : steps) {
+        if (Panel().rowSelected(PanelList::LbUnderlayA, 2))
+            p->ClickRow(PanelList::LbUnderlayA, 2);  // off first
+        const auto asked = msg->asked().size();
+        const auto opened = dialogs->asked().size();
+        if (s.answer)
+            msg->QueueAnswer(s.answer);
+        if (s.file.isEmpty())
+            dialogs->QueueCancel();
+        else if (s.file != QStringLiteral("-"))
+            dialogs->Queue(s.file);
+        underlays::CoverageState().refused = QStringLiteral("x");
+        p->ClickRow(PanelList::LbUnderlayA, 2);
+        EXPECT_EQ(Panel().gUnderlaySel, 32);
+        EXPECT_EQ(Panel().gPropJobName, s.after);
+        EXPECT_EQ(msg->asked().size(), asked + (s.answer ? 1 : 0));
+        EXPECT_EQ(dialogs->asked().size(), opened + (s.file == QStringLiteral("-") ? 0 : 1));
+        // A new choice is unpacked afresh by the next paint.
+        EXPECT_EQ(underlays::CoverageState().refused.isEmpty(), s.file != QStringLiteral("-"));
+    }
+    EXPECT_EQ(msg->asked().back().text,
+              QStringLiteral("The current Propagation Job is ") + a + QStringLiteral(". Do you wish to open a different Job?"));
+    UnloadMainWindow();
+    SetMainWindowFactory({});
+    underlays::ForgetCoverageFile();
+    p->Timer1().stop();
 }
 
 }  // namespace

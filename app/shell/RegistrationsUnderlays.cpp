@@ -1,0 +1,108 @@
+// The raster underlays' hooks: what the scale keys' AutoScale reads of the
+// view and how they throw away the tiles drawn with an old range.
+#include "app/shell/Registrations.h"
+
+#include "app/core/IPopulationSource.h"
+#include "app/core/modGlobals.h"
+#include "app/coverage/modCensus.h"
+#include "app/map/modMapState.h"
+#include "app/map/modUnderlayKeys.h"
+#include "app/terrain/modPropagation.h"
+#include "app/underlays/AutoScale.h"
+#include "app/underlays/CensusBlockUnderlay.h"
+#include "app/underlays/UnderlayGeometry.h"
+#include "platform/geodata/RasterGrid.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+underlays::ViewBox MapView()
+{
+    const auto& m = MapState();
+    return underlays::GetBounds(m.MapWidth, m.MapHeight, m.joblat, m.joblon);
+}
+
+std::optional<std::pair<double, double>> TerrainInView()
+{
+    const RasterGrid* globe = modPropagation::TerrainReaderFor(1);
+    const auto thirty = [globe](double lat, double lon) -> std::optional<std::int64_t> {
+        if (!globe || !globe->IsOpen())
+            return std::nullopt;
+        return modPropagation::ReaderValue(*globe, lon, lat);
+    };
+    const auto best = [](double lat, double lon) -> std::optional<std::int64_t> {
+        std::int32_t code = 0;
+        const float v = modPropagation::BestDataHeight(lon, lat, code);
+        if (v <= -9999)
+            return std::nullopt;
+        return static_cast<std::int64_t>(std::lround(v));
+    };
+    const auto range = underlays::AutoScaleTerrain(MapView(), thirty, best);
+    if (!range)
+        return std::nullopt;
+    return std::pair<double, double>(range->min, range->max);
+}
+
+std::optional<double> PopulationInView()
+{
+    const auto source = PopulationSource();
+    const RasterGrid* grid = source ? source->SpreadGrid() : nullptr;
+    if (!grid)
+        return std::nullopt;
+    double largest = 0;
+    underlays::WalkLattice(MapView(), 200, [&](double lat, double lon) {
+        if (const auto v = grid->ValueAt(lat, lon))
+            largest = std::max(largest, *v);
+    });
+    return largest;
+}
+
+// Removes the tile bitmaps (and their printer copies) of the cache's
+// sub-folders of one kind ("Ter", "Pop", "LUL").
+void DropCache(const QString& kind)
+{
+    const QDir cache(Globals().gCacheFolder);
+    if (Globals().gCacheFolder.isEmpty())
+        return;
+    const QString tag = QStringLiteral("qvX") + kind;
+    for (const QString& sub : cache.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (sub.mid(1, tag.size()) != tag)
+            continue;
+        const QDir folder(cache.filePath(sub));
+        for (const QString& f : folder.entryList({QStringLiteral("*.bmp")}, QDir::Files))
+            QFile::remove(folder.filePath(f));
+    }
+}
+
+}  // namespace
+
+void RegisterUnderlays()
+{
+    // The census block layer reads the census in use through the census module.
+    auto& c = underlays::CensusBlocks();
+    c.blocksInBox = [](double n, double s, double e, double w) {
+        return modCensus::GetCBlocksFromBox(n, s, e, w);
+    };
+    c.totals = [](const std::vector<CensusBlock_Type>& blocks) {
+        std::vector<std::int32_t> out;
+        const auto r = modCensus::GetP1Data(blocks);
+        if (r.ready)
+            for (const auto& p : r.records)
+                out.push_back(p.TotalPop);
+        return out;
+    };
+    c.p4 = [](const std::vector<CensusBlock_Type>& blocks) {
+        const auto r = modCensus::GetP4Data(blocks);
+        return r.ready ? r.records : std::vector<P4_Type>{};
+    };
+
+    auto& u = modUnderlayKeys::Underlay();
+    u.terrainInView = TerrainInView;
+    u.populationInView = PopulationInView;
+    u.dropCache = DropCache;
+}

@@ -1,0 +1,157 @@
+#include "app/underlays/CensusBlockUnderlay.h"
+
+#include "app/core/BasicVal.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/underlays/UnderlaySettings.h"
+#include "components/mapdata/census/ColorScale.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/DrawSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace underlays {
+
+CensusBlockSource& CensusBlocks()
+{
+    static CensusBlockSource source;
+    return source;
+}
+
+namespace {
+
+QString Get(const QString& section, const QString& key, const QString& def)
+{
+    return Settings().GetSetting(Globals().AppTitle, section, key, def);
+}
+
+bool StrictBool(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    return StrictWhole(t, -2147483648LL, 2147483647LL) != 0;
+}
+
+}  // namespace
+
+bool CensusLayerOn() { return Get(QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0")) == QLatin1String("1"); }
+
+CensusDotOptions ReadCensusDotOptions()
+{
+    const QString cb = QStringLiteral("CensusBlock");
+    CensusDotOptions o;
+    bool ok = false;
+    o.dotSize = Get(cb, QStringLiteral("DotSize"), QStringLiteral("1")).trimmed().toDouble(&ok);
+    if (!ok)
+        throw ErrObject(13, "Type mismatch: CensusBlock/DotSize");
+    o.fill = Get(cb, QStringLiteral("DotFill"), QStringLiteral("1")) == QLatin1String("1");
+    o.colorBy = StrictBool(Get(cb, QStringLiteral("ColorBy"), QStringLiteral("True")));
+    o.blockColor = static_cast<std::int32_t>(std::nearbyint(Val(Get(cb, QStringLiteral("BlockColor"), QStringLiteral("65280")))));
+    o.label = std::nearbyint(Val(Get(cb, QStringLiteral("BlockCount"), QStringLiteral("0")))) == 1;
+    o.allPopulation = StrictBool(Get(cb, QStringLiteral("0"), QStringLiteral("True")));
+    for (const int k : {1, 4, 5, 6, 7, 8, 9, 10})
+        if (std::nearbyint(Val(Get(cb, QString::number(k), QStringLiteral("1")))) == 1)
+            o.selected.push_back(k);
+    return o;
+}
+
+CensusDotResult PaintCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double lat, double lon,
+                                  const CensusDotOptions& o, const CensusBlockSource& source)
+{
+    CensusDotResult result;
+    if (!source.blocksInBox)
+        return result;
+    const double radius = kmPerMm / 3.0 * o.dotSize / 10.0;
+    W = std::min(W, 500.0);
+    H = std::min(H, 250.0);
+    const GeoCalc& g = GeoCalc::Instance();
+    const double kLat = g.KmPerDegreeLat(lat), kLon = g.KmPerDegreeLon(lat);
+    const std::vector<CensusBlock_Type> blocks =
+        source.blocksInBox(lat + H / kLat / 2, lat - H / kLat / 2, lon + W / kLon / 2, lon - W / kLon / 2);
+    if (blocks.empty())
+        return result;
+
+    std::vector<std::int32_t> values;
+    bool skipZero = false;
+    if (!o.allPopulation) {
+        const std::vector<P4_Type> records = source.p4 ? source.p4(blocks) : std::vector<P4_Type>{};
+        for (const P4_Type& r : records) {
+            std::int32_t sum = 0;
+            for (const int k : o.selected)
+                sum += r.Counts[static_cast<std::size_t>(k)];
+            values.push_back(sum);
+        }
+        skipZero = true;
+    } else if (o.colorBy || o.label) {
+        values = source.totals ? source.totals(blocks) : std::vector<std::int32_t>{};
+    }
+    const bool haveValues = values.size() == blocks.size();
+    if (!o.allPopulation && !haveValues)
+        return result;
+
+    census::ColorScale scale;
+    if (o.colorBy && haveValues) {
+        std::int32_t low = 32000, high = 0;
+        for (const std::int32_t v : values) {
+            if (skipZero && v <= 0)
+                continue;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        if (low > high)
+            low = high = 0;
+        scale.Init(low, high, 0);
+        result.low = low;
+        result.high = high;
+    }
+    const double halfW = W / 2, halfH = H / 2;
+    P.FillStyle = o.fill ? 0 : 1;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (skipZero && values[i] <= 0)
+            continue;
+        double north = 0, west = 0;
+        g.LatLonToKm(lat, lon, blocks[i].Lat, blocks[i].Lon, north, west);
+        if (std::abs(west) >= halfW || std::abs(north) >= halfH)
+            continue;
+        const std::int32_t colour = o.colorBy && haveValues ? static_cast<std::int32_t>(scale.getColor(values[i]))
+                                                            : o.blockColor;
+        P.FillColor = colour;
+        P.Circle(west, north, radius, colour);
+        ++result.dots;
+        if (o.label && haveValues) {
+            P.ForeColor = 0;
+            P.CurrentX = west;
+            P.CurrentY = north;
+            P.Print(QString::number(values[i]), false);
+        }
+    }
+    return result;
+}
+
+void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double lat, double lon, bool ignoreFlag,
+                      bool isMapPicture)
+{
+    int line = 1;
+    try {
+        if (!CensusLayerOn() && !ignoreFlag)
+            return;
+        line = 2;
+        const CensusDotOptions o = ReadCensusDotOptions();
+        line = 3;
+        const CensusDotResult r = PaintCensusBlocks(P, W, H, kmPerMm, lat, lon, o, CensusBlocks());
+        if (isMapPicture && o.colorBy && (r.dots > 0 || !o.allPopulation) && CensusBlocks().showKey)
+            CensusBlocks().showKey(r.low, r.high);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmDispJobMap:DrawCensusBlocks:" + std::to_string(line), show,
+                              std::current_exception());
+    }
+}
+
+}  // namespace underlays
