@@ -654,8 +654,6 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             return;
         }
         if (k == "CacheOptions") { NotAvailable(QStringLiteral("The cache options")); return; }
-        // Registered by the user underlay component when it is built in.
-        if (k == "SelectUnderlays") { NotAvailable(QStringLiteral("The user underlay choice")); return; }
         if (k == "SortAsc" || k == "SortDesc") {
             if (formToSort && modUtilForm::IsFormLoaded(formToSort.data()))
                 QMetaObject::invokeMethod(formToSort.data(), "SortGrid",

@@ -13,7 +13,7 @@ namespace underlays {
 
 std::function<std::vector<UnderlayType>()>& CurrentDisplayList()
 {
-    static std::function<std::vector<UnderlayType>()> list;
+    static std::function<std::vector<UnderlayType>()> list = [] { return userunderlay::CurrentDisplayList(); };
     return list;
 }
 

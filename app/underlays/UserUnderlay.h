@@ -3,6 +3,8 @@
 // stretched over the rectangle of the local kilometre plane that its bounds
 // cover, upright, later entries over earlier ones.
 
+#include "components/mapdata/underlay/UserUnderlay.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,14 +15,10 @@ class DrawSurface;
 namespace underlays {
 
 // One user underlay as the underlay component hands it to the map.
-struct UnderlayType {
-    QString UnderlayName;   // the registered file
-    QString BMPName;        // its unpacked picture
-    double NLat = 0, SLat = 0, ELon = 0, WLon = 0;
-    bool Show = false;
-};
+using UnderlayType = userunderlay::UnderlayType;
 
-// The current list of the underlay component (empty until it registers).
+// The list the map paints: the underlay component's current list unless a
+// test sets another.
 std::function<std::vector<UnderlayType>()>& CurrentDisplayList();
 
 // Draws the entries whose Show is set; a picture that cannot be read ends

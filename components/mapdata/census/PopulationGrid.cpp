@@ -1,12 +1,8 @@
 #include "components/mapdata/census/PopulationGrid.h"
 
-#include "components/mapdata/census/ColorScale.h"
-
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -21,8 +17,6 @@ namespace {
 
 constexpr char kMagic[8] = {'O', 'X', 'P', 'O', 'P', 'G', 'R', '1'};
 constexpr int kHeadBytes = 8 + 4 * 4;
-constexpr int kTilePixels = 600;  // underlay tile width, cells
-constexpr int kTileRows = 60;     // underlay tile height, cells
 
 template <typename T>
 T ReadLE(const char* p)
@@ -101,16 +95,11 @@ std::string PopulationTileFileName(int southDeg, int westDeg)
     return buf;
 }
 
-PopulationGridBase::PopulationGridBase(int cellsPerDegree, double tileWidth_deg, int tileRowsPerDegree,
-                                       std::string cacheName)
-    : cellsPerDegree_(cellsPerDegree), tileWidth_deg_(tileWidth_deg), tileRowsPerDegree_(tileRowsPerDegree),
-      cacheName_(std::move(cacheName))
-{
-}
+PopulationGridBase::PopulationGridBase(int cellsPerDegree) : cellsPerDegree_(cellsPerDegree) {}
 
 PopulationGridBase::~PopulationGridBase() = default;
 
-bool PopulationGridBase::Open(const std::filesystem::path& dataPath, const std::filesystem::path& cacheFolder)
+bool PopulationGridBase::Open(const std::filesystem::path& dataPath, const std::filesystem::path& /*cacheFolder*/)
 {
     std::lock_guard lock(mutex_);
     open_ = false;
@@ -118,7 +107,6 @@ bool PopulationGridBase::Open(const std::filesystem::path& dataPath, const std::
     loaded_.clear();
     bounds_ = {};
     folder_ = dataPath;
-    cacheFolder_ = cacheFolder;
     const QDir dir(QString::fromStdString(dataPath.string()));
     if (!dir.exists())
         return false;
@@ -149,11 +137,6 @@ bool PopulationGridBase::Open(const std::filesystem::path& dataPath, const std::
     }
     open_ = true;
     return true;
-}
-
-std::filesystem::path PopulationGridBase::Name() const
-{
-    return cacheFolder_ / cacheName_;
 }
 
 const PopulationTile* PopulationGridBase::Tile(int southDeg, int westDeg) const
@@ -253,70 +236,6 @@ RasterBlock PopulationGridBase::ReadBlock(const GeoBounds& area) const
             if (const PopulationTile* tile = Tile(s, w))
                 FillFromTile(block, *tile, n0, w0);
     return block;
-}
-
-std::string PopulationGridBase::TileBitmapName(double west_deg, double south_deg, const std::string& suffix)
-{
-    const long long westWhole = std::llround(std::floor(west_deg + 1e-9));
-    const double deg = std::floor(south_deg + 1e-9);
-    const int minute = static_cast<int>(std::lround((south_deg - deg) * 60.0)) % 60;
-    const long long degWhole = std::llround(deg);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%c%03lld%c%02lld%02d%s.bmp", westWhole < 0 ? 'W' : 'E', std::llabs(westWhole),
-                  degWhole < 0 ? 'S' : 'N', std::llabs(degWhole), minute, suffix.c_str());
-    return buf;
-}
-
-bool PopulationGridBase::DrawTile(double south_deg, double west_deg, std::int32_t popMin, std::int32_t popMax,
-                                  std::uint32_t background, const std::string& suffix) const
-{
-    if (!open_ || popMin > popMax)
-        return false;
-    const int cpd = cellsPerDegree_;
-    const long long s0 = std::llround(south_deg * cpd);
-    const long long w0 = std::llround(west_deg * cpd);
-    const long long n0 = s0 + kTileRows, e0 = w0 + kTilePixels;
-    RasterBlock block(kTileRows, kTilePixels, static_cast<double>(n0) / cpd, static_cast<double>(w0) / cpd,
-                      1.0 / cpd);
-    bool any = false;
-    const int tS = static_cast<int>(std::floor(static_cast<double>(s0) / cpd));
-    const int tN = static_cast<int>(std::floor(static_cast<double>(n0 - 1) / cpd));
-    const int tW = static_cast<int>(std::floor(static_cast<double>(w0) / cpd));
-    const int tE = static_cast<int>(std::floor(static_cast<double>(e0 - 1) / cpd));
-    for (int s = tS; s <= tN; ++s)
-        for (int w = tW; w <= tE; ++w)
-            if (const PopulationTile* tile = Tile(s, w)) {
-                FillFromTile(block, *tile, n0, w0);
-                any = true;
-            }
-    if (!any)
-        return false;
-
-    ColorScale scale;
-    scale.Init(popMin, popMax, background);
-    const auto toRgb = [](std::uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
-    QImage image(kTilePixels, kTileRows, QImage::Format_RGB32);
-    for (int r = 0; r < kTileRows; ++r) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(r));
-        for (int c = 0; c < kTilePixels; ++c) {
-            const auto v = block.At(r, c);
-            if (!v) {
-                line[c] = toRgb(background);
-                continue;
-            }
-            const double clamped = std::clamp(*v, double(std::numeric_limits<std::int32_t>::min()),
-                                              double(std::numeric_limits<std::int32_t>::max()));
-            line[c] = toRgb(scale.getColor(static_cast<std::int32_t>(clamped)));
-        }
-    }
-
-    const QString folder = QString::fromStdString(Name().string());
-    if (!QDir().mkpath(folder))
-        return false;
-    QSaveFile out(folder + QLatin1Char('/') + QString::fromStdString(TileBitmapName(west_deg, south_deg, suffix)));
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "BMP"))
-        return false;
-    return out.commit();
 }
 
 }  // namespace census

@@ -17,9 +17,6 @@
 //
 // A point in a tile that is present but names no cell holds 0 persons; a
 // point in no tile has no value (the grid does not cover it).
-//
-// The grid also renders the map's underlay tiles: bitmaps of 600 x 60 cells in
-// its cache sub-folder (Name()), coloured on the census colour scale.
 #pragma once
 
 #include "platform/geodata/RasterGrid.h"
@@ -66,55 +63,34 @@ public:
     RasterBlock ReadBlock(const GeoBounds& area) const override;
     double CellSize_deg() const override { return 1.0 / cellsPerDegree_; }
     GeoBounds Bounds() const override { return bounds_; }
-    // The cache sub-folder of the underlay tile bitmaps.
-    std::filesystem::path Name() const override;
 
     int CellsPerDegree() const { return cellsPerDegree_; }
-    // Underlay tile layout: width in degrees of longitude, rows per degree.
-    double TileWidth_deg() const { return tileWidth_deg_; }
-    int TileRowsPerDegree() const { return tileRowsPerDegree_; }
-
-    // The underlay tile bitmap's file name: "W082N3512A.bmp" for the tile
-    // whose west edge is 82 W and south edge 35 deg 12 min N, suffix "A".
-    static std::string TileBitmapName(double west_deg, double south_deg, const std::string& suffix);
-
-    // Renders the underlay tile with that south and west edge into Name():
-    // 600 x 60 pixels, one per cell, counts coloured from popMin to popMax on
-    // the census scale, empty cells and cells outside the grid in
-    // `background` (red + 256 green + 65536 blue). False, and no file, when no
-    // data tile touches it or the file cannot be written.
-    bool DrawTile(double south_deg, double west_deg, std::int32_t popMin, std::int32_t popMax,
-                  std::uint32_t background, const std::string& suffix) const;
 
 protected:
-    PopulationGridBase(int cellsPerDegree, double tileWidth_deg, int tileRowsPerDegree, std::string cacheName);
+    explicit PopulationGridBase(int cellsPerDegree);
 
 private:
     const PopulationTile* Tile(int southDeg, int westDeg) const;  // null when absent or unreadable
 
     int cellsPerDegree_;
-    double tileWidth_deg_;
-    int tileRowsPerDegree_;
-    std::string cacheName_;
     bool open_ = false;
     std::filesystem::path folder_;
-    std::filesystem::path cacheFolder_;
     std::set<std::pair<int, int>> present_;  // (south, west) of the tile files found at Open
     GeoBounds bounds_;
     mutable std::mutex mutex_;
     mutable std::map<std::pair<int, int>, std::unique_ptr<PopulationTile>> loaded_;
 };
 
-// 30 arc-seconds; underlay tiles 5 degrees wide, two rows a degree.
+// 30 arc-seconds (the 1990/2000 layout).
 class PopulationGrid : public PopulationGridBase {
 public:
-    PopulationGrid() : PopulationGridBase(120, 5.0, 2, "pop30") {}
+    PopulationGrid() : PopulationGridBase(120) {}
 };
 
-// 12 arc-seconds; underlay tiles 2 degrees wide, five rows a degree.
+// 12 arc-seconds (the 2010 layout).
 class PopulationGrid2 : public PopulationGridBase {
 public:
-    PopulationGrid2() : PopulationGridBase(300, 2.0, 5, "pop12") {}
+    PopulationGrid2() : PopulationGridBase(300) {}
 };
 
 }  // namespace census

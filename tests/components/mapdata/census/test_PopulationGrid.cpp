@@ -1,11 +1,8 @@
-// The spread population grids: the tile codec, reads through RasterGrid and
-// the underlay tile bitmaps.
-#include "components/mapdata/census/ColorScale.h"
+// The spread population grids: the tile codec and reads through RasterGrid.
 #include "components/mapdata/census/PopulationGrid.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,48 +110,6 @@ TEST(PopulationGrid, ReadsCountsZerosAndUncoveredPointsAcrossTiles)
     census::PopulationGrid2 missing;
     EXPECT_FALSE(missing.Open(dir.filePath(QStringLiteral("absent")).toStdString(), {}));
     EXPECT_FALSE(missing.ValueAt(47.5, -122.5));
-}
-
-TEST(PopulationGrid, UnderlayTileNames)
-{
-    struct Case {
-        double west, south;
-        const char* name;
-    };
-    const Case cases[] = {
-        {-82, 35.2, "W082N3512A.bmp"}, {-80, 35.8, "W080N3548A.bmp"}, {-85, 30.5, "W085N3030A.bmp"},
-        {0, 0.5, "E000N0030A.bmp"},    {2, -33.5, "E002S3430A.bmp"},  {-180, 10, "W180N1000A.bmp"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(census::PopulationGridBase::TileBitmapName(c.west, c.south, "A"), c.name);
-}
-
-TEST(PopulationGrid, DrawsTileBitmapsOnTheCensusScale)
-{
-    QTemporaryDir dir;
-    const QString data = dir.filePath(QStringLiteral("pop30"));
-    QDir().mkpath(data);
-    // A count in the first cell of the 35 deg 30 min row of the 30" tile 85-80 W.
-    WriteTile(data, {120, 35, -85, {{CellOf(35.9999, -84.9999, 120), 5000}}});
-    census::PopulationGrid grid;
-    const QString cache = dir.filePath(QStringLiteral("cache"));
-    ASSERT_TRUE(grid.Open(data.toStdString(), cache.toStdString()));
-    EXPECT_EQ(grid.Name().string(), (cache + QStringLiteral("/pop30")).toStdString());
-
-    const std::uint32_t white = 0xFFFFFF;
-    ASSERT_TRUE(grid.DrawTile(35.5, -85, 0, 20000, white, "A"));
-    QImage img(QString::fromStdString((grid.Name() / "W085N3530A.bmp").string()));
-    ASSERT_EQ(img.size(), QSize(600, 60));
-    census::ColorScale scale;
-    scale.Init(0, 20000, white);
-    const std::uint32_t c = scale.getColor(5000);
-    EXPECT_EQ(img.pixel(0, 0), qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
-    EXPECT_EQ(img.pixel(1, 0), qRgb(255, 255, 255));    // nobody
-    EXPECT_EQ(img.pixel(599, 59), qRgb(255, 255, 255));  // beyond the data tile: background
-
-    // No data tile touches 60-65 W: nothing is drawn and no file is left.
-    EXPECT_FALSE(grid.DrawTile(35.5, -65, 0, 20000, white, "A"));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString((grid.Name() / "W065N3530A.bmp").string())));
 }
 
 }  // namespace
