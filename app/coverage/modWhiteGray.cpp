@@ -113,12 +113,13 @@ int Abandon(db::Transaction& tx, db::Database& d, const QString& temp)
 }  // namespace
 
 int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
-             const std::vector<WGStation>& stations, const WGProgress& progress)
+             const std::vector<WGStation>& stations, const WGProgress& progress, const WGCounted& counted)
 {
     auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
     const QString temp = path + QStringLiteral(".building");
     QFile::remove(temp);
     int maxServers = 0;
+    std::vector<std::size_t> countedStations;
     try {
         db::Database d(temp, db::OpenMode::ReadWriteCreate);
         d.Exec(QStringLiteral(
@@ -154,12 +155,13 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
             const WGStation& s = stations[i];
             if (!goOn(10 + static_cast<int>(90 * i / stations.size()), QStringLiteral("Counting ") + s.serverId.trimmed()))
                 return Abandon(tx, d, temp);
-            if (!RectMeetsBox(s.contour, box))
+            if (!s.selected || !RectMeetsBox(s.contour, box))
                 continue;
             server.Reset();
             server.BindAll(s.serverId.trimmed().left(60), s.appId);
             server.Execute();
             maxServers = std::max(maxServers, Increment(d, s.contour));
+            countedStations.push_back(i);
         }
         if (!goOn(100, QStringLiteral("Saving")))
             return Abandon(tx, d, temp);
@@ -170,6 +172,10 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
         QFile::remove(temp);
         throw;
     }
+    // Only a study put in place gives its contours to the job.
+    if (counted)
+        for (const std::size_t i : countedStations)
+            counted(i);
     return maxServers;
 }
 
