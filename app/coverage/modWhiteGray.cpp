@@ -5,6 +5,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "components/curves/Model.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -238,6 +239,39 @@ std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath,
 
 namespace modWhiteGray {
 
+namespace {
+
+// The query needs fields that FM databases carry since 3 May 2007. The
+// creation date is read as a date: a day code (two-digit year x 1000 + day of
+// the year, 7123) or a date text, from `creation_date` or, in databases
+// built here, `CDate`. A database that states no date is taken as too old.
+bool CreatedSinceMay2007(db::Database& d)
+{
+    const QDate first(2007, 5, 3);
+    for (const char* const name : {"creation_date", "CDate"}) {
+        const QString column = QString::fromLatin1(name);
+        if (!d.ColumnExists(QStringLiteral("information"), column))
+            continue;
+        const auto v = d.QueryValue(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM information"));
+        if (!v || v->isNull())
+            continue;
+        const QString text = v->toString().trimmed();
+        const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
+        if (iso.isValid())
+            return iso >= first;
+        bool ok = false;
+        const int code = text.toInt(&ok);
+        if (!ok || code < 0)
+            return false;
+        const int yy = code / 1000, day = code % 1000;
+        const QDate day1(yy < 70 ? 2000 + yy : 1900 + yy, 1, 1);
+        return day >= 1 && day1.addDays(day - 1) >= first;
+    }
+    return false;
+}
+
+}  // namespace
+
 WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStringList& statusCodes)
 {
     WGCandidates out;
@@ -263,8 +297,7 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
         return out;
 
     db::Database d(fmDbPath, db::OpenMode::ReadOnly);
-    const auto created = d.QueryValue(QStringLiteral("SELECT creation_date FROM information"));
-    if (!created || created->toInt() < 7123) {
+    if (!CreatedSinceMay2007(d)) {
         out.tooOld = true;
         return out;
     }
