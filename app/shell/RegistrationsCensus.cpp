@@ -21,6 +21,7 @@
 #include "app/map/MapTarget.h"
 #include "app/options/frmSelectCity.h"
 #include "components/mapdata/placedb/frmSelect.h"
+#include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -84,8 +85,10 @@ void InstallWhiteGray()
     h.addContourGroup = [](const QString& name) {
         auto& groups = ContourEngine().gContourGroups;
         const int deleted = groups.IndexOfKey(QStringLiteral("Deleted"));
-        if (deleted == 0 || groups.Contains(name))
-            return;  // no FM job open: the study runs without a group
+        // No FM job open, or a name the job's files cannot carry: the study
+        // runs without a group.
+        if (deleted == 0 || groups.Contains(name) || !JobArchive::GroupNameProblem(name).isEmpty())
+            return;
         auto g = std::make_shared<ContourGroup>();
         g->Name = name;
         groups.Add(g, name, deleted);
