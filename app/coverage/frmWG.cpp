@@ -5,8 +5,10 @@
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -31,6 +33,41 @@ const int kUseWidth = 400;
 QString WidthKey(int column) { return QStringLiteral("CWfSL%1").arg(column - 1); }
 
 }  // namespace
+
+QString frmWG::GetBookFileName(const QString& mode)
+{
+    static const std::string key = "frmWG/GetBookFileName";
+    try {
+        FileDialogOptions o;
+        o.filter = QStringLiteral("Data File|*.WGb");
+        o.defaultSuffix = QStringLiteral("WGb");
+        o.parent = this;
+        const bool remembered = !lastListFile_.isEmpty();
+        const QFileInfo proposed(remembered ? lastListFile_ : Globals().gJobFilePath);
+        // Without a list file or an open job there is no name to propose: a
+        // bare ".WGb" would be a hidden file.
+        if (!proposed.completeBaseName().isEmpty())
+            o.fileName = proposed.completeBaseName() + QStringLiteral(".WGb");
+        o.initialFolder = remembered ? proposed.path() : QString::fromStdString(GetMRUFolder(key));
+        std::optional<QString> answer;
+        if (mode.toUpper() == QLatin1String("WRITE")) {
+            o.title = QStringLiteral("Destination of White Gray List File:");
+            o.confirmOverwrite = true;
+            answer = CurrentDialogService().GetSaveFileName(o);
+        } else {
+            o.title = QStringLiteral("Source of White Gray List:");
+            answer = CurrentDialogService().GetOpenFileName(o);
+        }
+        if (!answer || answer->isEmpty())
+            return QString();
+        lastListFile_ = *answer;
+        SaveMRUFolder(key, QFileInfo(lastListFile_).path().toStdString());
+        return lastListFile_;
+    } catch (...) {
+        // A dialog that fails is a dialog without a choice.
+        return QString();
+    }
+}
 
 QString frmWG::TickText(bool selected)
 {

@@ -50,6 +50,13 @@ public:
 
     static QString TickText(bool selected);
 
+    // The ".WGb" list file to write (mode "WRITE", any case: a save dialog
+    // that asks before overwriting) or to read (any other mode: an open
+    // dialog). Proposes the last list file chosen while the window is open,
+    // else the open job's name in the folder last used; returns the chosen
+    // path, empty when the user cancels or the dialog fails.
+    QString GetBookFileName(const QString& mode);
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -64,4 +71,5 @@ private:
     QString fmDbPath_;
     double centreLat_ = 0, centreLon_ = 0;
     int rememberedRow_ = 0;
+    QString lastListFile_;
 };

@@ -6,15 +6,19 @@
 #include "app/coverage/modWhiteGrayMap.h"
 #include "app/coverage/modWhiteGrayStudy.h"
 
+#include "app/core/AppFolders.h"
 #include "app/core/BinHead.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTableWidget>
@@ -323,4 +327,59 @@ TEST_F(WhiteGrayList, AnalysisDrawsCountsDotsAndBox)
     EXPECT_EQ(busy.green + busy.blue + busy.red + busy.black, 0);
     modWhiteGray::ResetStateForTesting();
     ResetMapState();
+}
+
+// The list file's name: save or open dialog by mode, the job's name or the
+// last list file proposed, and the folder remembered for the next window.
+TEST_F(WhiteGrayList, ListFileNameDialog)
+{
+    AppFolders::SetUserFolderOverride(dir.filePath(QStringLiteral("user")).toStdString());
+    QDir(dir.path()).mkpath(QStringLiteral("user"));
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scoped(dialogs);
+    const QString key = QStringLiteral("frmWG/GetBookFileName");
+    modUtilForm::SaveMRUFolder(key.toStdString(), dir.filePath(QStringLiteral("lists")).toStdString());
+    Globals().gJobFilePath = dir.filePath(QStringLiteral("jobs/Hill.Top.fmj"));
+    const QString a = dir.filePath(QStringLiteral("out/a.WGb")), b = dir.filePath(QStringLiteral("in/b.WGb"));
+    using Kind = ScriptedDialogService::Kind;
+    {
+        frmWG w({{280, 1, "A", true}}, QString(), 41.75, -71.4);
+        dialogs->QueueCancel();
+        EXPECT_EQ(w.GetBookFileName(QStringLiteral("write")), QString());
+        dialogs->Queue(a);
+        EXPECT_EQ(w.GetBookFileName(QStringLiteral("Write")), a);
+        dialogs->Queue(b);
+        EXPECT_EQ(w.GetBookFileName(QStringLiteral("READ")), b);
+        dialogs->Queue(a);
+        EXPECT_EQ(w.GetBookFileName(QString()), a);
+    }
+    {
+        // A new window proposes the job's name again, in the folder last used.
+        frmWG w({{280, 1, "A", true}}, QString(), 41.75, -71.4);
+        Globals().gJobFilePath.clear();
+        dialogs->Queue(b);
+        EXPECT_EQ(w.GetBookFileName(QStringLiteral("write")), b);
+    }
+    const struct {
+        Kind kind;
+        const char *title, *fileName, *folder;
+    } expected[] = {
+        {Kind::SaveFile, "Destination of White Gray List File:", "Hill.Top.WGb", "lists"},
+        {Kind::SaveFile, "Destination of White Gray List File:", "Hill.Top.WGb", "lists"},
+        {Kind::OpenFile, "Source of White Gray List:", "a.WGb", "out"},
+        {Kind::OpenFile, "Source of White Gray List:", "b.WGb", "in"},
+        {Kind::SaveFile, "Destination of White Gray List File:", "", "out"},
+    };
+    ASSERT_EQ(dialogs->asked().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const auto& asked = dialogs->asked()[i];
+        EXPECT_EQ(asked.kind, expected[i].kind);
+        EXPECT_EQ(asked.title, QString::fromLatin1(expected[i].title));
+        EXPECT_EQ(asked.fileName, QString::fromLatin1(expected[i].fileName));
+        EXPECT_EQ(asked.initial, dir.filePath(QString::fromLatin1(expected[i].folder)));
+        EXPECT_EQ(asked.filter, QStringLiteral("Data File|*.WGb"));
+    }
+    EXPECT_EQ(QString::fromStdString(modUtilForm::GetMRUFolder(key.toStdString())), dir.filePath(QStringLiteral("in")));
+    AppFolders::ResetOverrides();
 }
