@@ -1,10 +1,12 @@
 // Census population: the population inside a 60 km contour over the shipped
 // Washington data (the index query, the containment test and the tile reads),
-// and the builder making the Washington data from its block groups.
+// the builder making the Washington data from its block groups, and a
+// white/gray study of 20 stations over the same data.
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
+#include "app/coverage/modWhiteGray.h"
 #include "platform/tools/SettingsStore.h"
 #include "tools/censusdb/Builder.h"
 
@@ -64,5 +66,42 @@ void BM_CensusDbWashington(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CensusDbWashington)->Unit(benchmark::kMillisecond);
+
+void BM_WhiteGray20Stations(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings")));
+    SetSettingsStoreForTesting(&store);
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                      QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/c2010geo.mdb"));
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                      QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/P1_2010"));
+    modCensus::InstallCensus();
+    modWhiteGray::WGSettings settings;
+    settings.centerLat_deg = 47.6;
+    settings.centerLon_deg = -122.3;
+    settings.range_km = 60;
+    // Twenty 30 km service areas on a ring of 40 km about Seattle.
+    std::vector<modWhiteGray::WGStation> stations;
+    for (int i = 0; i < 20; ++i) {
+        const double a = 2 * std::numbers::pi * i / 20;
+        stations.push_back({QStringLiteral("K%1").arg(i), 1000 + i,
+                            Circle(47.6 + 40 * std::cos(a) / 111.1, -122.3 + 40 * std::sin(a) / 75.0, 30.0)});
+    }
+    int highest = 0;
+    std::size_t blocks = 0;
+    for (auto _ : state) {
+        const modWhiteGray::WGBox box = modWhiteGray::AnalysisBox(47.6, -122.3, 60);
+        const auto inBox = modCensus::GetCBlocksFromBox(box.NLat, box.SLat, box.ELon, box.WLon);
+        blocks = inBox.size();
+        highest = modWhiteGray::RunStudy(dir.filePath(QStringLiteral("wg.mdb")), settings, inBox, stations);
+        benchmark::DoNotOptimize(highest);
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+    state.counters["highest"] = highest;
+    SetPopulationSource(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+}
+BENCHMARK(BM_WhiteGray20Stations)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "components/curves/Model.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -113,12 +114,13 @@ int Abandon(db::Transaction& tx, db::Database& d, const QString& temp)
 }  // namespace
 
 int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
-             const std::vector<WGStation>& stations, const WGProgress& progress)
+             const std::vector<WGStation>& stations, const WGProgress& progress, const WGCounted& counted)
 {
     auto goOn = [&](int percent, const QString& stage) { return !progress || progress(percent, stage); };
     const QString temp = path + QStringLiteral(".building");
     QFile::remove(temp);
     int maxServers = 0;
+    std::vector<std::size_t> countedStations;
     try {
         db::Database d(temp, db::OpenMode::ReadWriteCreate);
         d.Exec(QStringLiteral(
@@ -154,12 +156,13 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
             const WGStation& s = stations[i];
             if (!goOn(10 + static_cast<int>(90 * i / stations.size()), QStringLiteral("Counting ") + s.serverId.trimmed()))
                 return Abandon(tx, d, temp);
-            if (!RectMeetsBox(s.contour, box))
+            if (!s.selected || !RectMeetsBox(s.contour, box))
                 continue;
             server.Reset();
             server.BindAll(s.serverId.trimmed().left(60), s.appId);
             server.Execute();
             maxServers = std::max(maxServers, Increment(d, s.contour));
+            countedStations.push_back(i);
         }
         if (!goOn(100, QStringLiteral("Saving")))
             return Abandon(tx, d, temp);
@@ -170,6 +173,10 @@ int RunStudy(const QString& path, const WGSettings& settings, const std::vector<
         QFile::remove(temp);
         throw;
     }
+    // Only a study put in place gives its contours to the job.
+    if (counted)
+        for (const std::size_t i : countedStations)
+            counted(i);
     return maxServers;
 }
 
@@ -232,6 +239,39 @@ std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath,
 
 namespace modWhiteGray {
 
+namespace {
+
+// The query needs fields that FM databases carry since 3 May 2007. The
+// creation date is read as a date: a day code (two-digit year x 1000 + day of
+// the year, 7123) or a date text, from `creation_date` or, in databases
+// built here, `CDate`. A database that states no date is taken as too old.
+bool CreatedSinceMay2007(db::Database& d)
+{
+    const QDate first(2007, 5, 3);
+    for (const char* const name : {"creation_date", "CDate"}) {
+        const QString column = QString::fromLatin1(name);
+        if (!d.ColumnExists(QStringLiteral("information"), column))
+            continue;
+        const auto v = d.QueryValue(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM information"));
+        if (!v || v->isNull())
+            continue;
+        const QString text = v->toString().trimmed();
+        const QDate iso = QDate::fromString(text.left(10), Qt::ISODate);
+        if (iso.isValid())
+            return iso >= first;
+        bool ok = false;
+        const int code = text.toInt(&ok);
+        if (!ok || code < 0)
+            return false;
+        const int yy = code / 1000, day = code % 1000;
+        const QDate day1(yy < 70 ? 2000 + yy : 1900 + yy, 1, 1);
+        return day >= 1 && day1.addDays(day - 1) >= first;
+    }
+    return false;
+}
+
+}  // namespace
+
 WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStringList& statusCodes)
 {
     WGCandidates out;
@@ -257,8 +297,7 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
         return out;
 
     db::Database d(fmDbPath, db::OpenMode::ReadOnly);
-    const auto created = d.QueryValue(QStringLiteral("SELECT creation_date FROM information"));
-    if (!created || created->toInt() < 7123) {
+    if (!CreatedSinceMay2007(d)) {
         out.tooOld = true;
         return out;
     }

@@ -45,6 +45,7 @@ struct WGStation {
     QString serverId;
     std::int32_t appId = 0;
     Polygon contour;
+    bool selected = true;  // unticked in the selection window: left out of the counts
 };
 
 // The contour group a study's contours go to: the analysis file's base name,
@@ -63,9 +64,13 @@ QStringList WithGroupBeforeDeleted(QStringList groups, const QString& name);
 // `progress`, when given, hears the stage and the share done (0 to 100)
 // between steps; answering false stops the study: nothing is put in place,
 // any earlier file stays as it was, and the result is -1.
+// `counted`, when given, hears each station recorded and counted (its index
+// in `stations`) once the study is in place, so its contour can join the
+// study's contour group.
 using WGProgress = std::function<bool(int percent, const QString& stage)>;
+using WGCounted = std::function<void(std::size_t index)>;
 int RunStudy(const QString& path, const WGSettings& settings, const std::vector<CensusBlock_Type>& blocks,
-             const std::vector<WGStation>& stations, const WGProgress& progress = {});
+             const std::vector<WGStation>& stations, const WGProgress& progress = {}, const WGCounted& counted = {});
 
 // Adds one to Servers of every block of the database inside the polygon;
 // returns the highest Servers value afterwards.

@@ -1,10 +1,16 @@
 #include "app/coverage/modWhiteGrayStudy.h"
 
+#include "app/contours/ContourByKey.h"
+#include "app/contours/DistToContour.h"
+#include "app/core/Contour.h"
+#include "app/coverage/frmWG.h"
 #include "app/coverage/frmWGask.h"
 #include "app/coverage/modCensus.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/modDbState.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 namespace modWhiteGray {
@@ -107,6 +113,108 @@ QString AddGroup()
     return name;
 }
 
+std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, double centreLat,
+                                                    double centreLon, float contour_dBu)
+{
+    std::vector<FMContourInfo> work(1);
+    FMContourInfo& rec = work[0];
+    rec.ID = MakeContourID(QString(), appId);
+    GCI_ContourInfoByKeyForAutoScan(appId, fmDbPath, rec, true);
+    rec.dBu = contour_dBu;
+    rec.Curve = 0;  // F(50,50)
+    rec.Radial_HAT[0] = kRadialsNotComputed;
+    rec.Adjacency = QStringLiteral("Unknown");
+    rec.Color = 0;
+    GCI_DistToContour(1, true, work);
+    if (rec.Visible == ContourVisible::kHatError || rec.Dist_to_Cont[1] == -9999.0f)
+        return std::nullopt;
+    Contour c;
+    c.Create(rec.numRads, rec.Dist_to_Cont, rec.Lon, rec.Lat, centreLon, centreLat);
+    QString name, key;
+    SplitContourID(rec.ID, name, key);
+    StudyContour out;
+    out.station.serverId = name.trimmed().isEmpty() ? QString::number(appId) : name.trimmed();
+    out.station.appId = appId;
+    out.station.contour = c.MyPolygon;
+    out.record = rec;
+    return out;
+}
+
+std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettings& settings,
+                                         const QStringList& statusCodes, bool showList, float& range)
+{
+    State().records.clear();
+    std::vector<WGStation> out;
+    if (fmDbPath.isEmpty() || !QFileInfo::exists(fmDbPath)) {
+        range = -1;
+        return out;
+    }
+    if (!(settings.nce || settings.comm || settings.clsD || settings.lp) || statusCodes.isEmpty()) {
+        range = -1;
+        return out;
+    }
+    const WGCandidates found = GetNCEKeys(fmDbPath, settings, statusCodes);
+    if (found.tooOld) {
+        MsgBox(QStringLiteral("This Database is too old!\r\nSpecify a database created\r\n   After May 3rd 2007"),
+               vbOKOnly);
+        range = -1;
+        return out;
+    }
+    std::vector<WGStation_Type> list;
+    for (const WGCandidate& c : found.stations)
+        list.push_back({c.channel, c.appId, c.stationClass, true});
+    if (list.empty())
+        return out;
+    if (showList) {
+        const WGStudyHooks& h = HooksRef();
+        std::vector<WGStation_Type> back;
+        if (h.selectStations) {
+            back = h.selectStations(list, settings);
+        } else {
+            frmWG w(list, fmDbPath, settings.centerLat_deg, settings.centerLon_deg, QApplication::activeWindow());
+            w.exec();
+            back = w.Result();
+        }
+        if (frmWG::Cancelled(back)) {
+            range = -1;
+            // The list as built: the driver ends quietly on the range.
+            for (const WGStation_Type& s : list)
+                out.push_back({QString::number(s.AppID), s.AppID, Polygon(), false});
+            return out;
+        }
+        list = back;
+    }
+    for (const WGStation_Type& s : list) {
+        std::optional<StudyContour> sc;
+        if (s.Selected)
+            sc = GetContourInfoForWtGry(s.AppID, fmDbPath, settings.centerLat_deg, settings.centerLon_deg,
+                                        settings.contour_dBu);
+        if (sc) {
+            out.push_back(sc->station);
+            State().records.push_back(sc->record);
+        } else {
+            // Unticked, or no contour: kept in the list, never counted.
+            out.push_back({QString::number(s.AppID), s.AppID, Polygon(), false});
+            State().records.emplace_back();
+        }
+    }
+    return out;
+}
+
+FMContourInfo GroupRecord(FMContourInfo record, const QString& fmDbPath)
+{
+    QString name, key;
+    SplitContourID(record.ID, name, key);
+    QString kind = GetRecordType(fmDbPath, key.trimmed().isEmpty() ? 0 : key.trimmed().toInt());
+    static const QStringList kinds{QStringLiteral("NCE"), QStringLiteral("Comm"), QStringLiteral("Low-Power"),
+                                   QStringLiteral("Class D")};
+    if (!kinds.contains(kind))
+        kind = QStringLiteral("Unknown");
+    record.Adjacency = kind;
+    record.Color = KindColor(kind);
+    return record;
+}
+
 void P_ProcessWG(RunnerDisplay& display)
 {
     const WGState& st = State();
@@ -116,12 +224,20 @@ void P_ProcessWG(RunnerDisplay& display)
     display.Pump();
     const WGBox box = AnalysisBox(settings.centerLat_deg, settings.centerLon_deg, settings.range_km);
     const std::vector<CensusBlock_Type> blocks = modCensus::GetCBlocksFromBox(box.NLat, box.SLat, box.ELon, box.WLon);
-    State().maxServers = RunStudy(st.analysisPath, settings, blocks, st.stations, [&](int percent, const QString& stage) {
-        display.SetDoing(stage);
-        display.SetProgress(percent);
-        display.Pump();
-        return true;
-    });
+    const WGStudyHooks& h = HooksRef();
+    const QString fmDb = DbState().gFMWorkDBPath;
+    State().maxServers = RunStudy(
+        st.analysisPath, settings, blocks, st.stations,
+        [&](int percent, const QString& stage) {
+            display.SetDoing(stage);
+            display.SetProgress(percent);
+            display.Pump();
+            return true;
+        },
+        [&](std::size_t i) {
+            if (i < st.records.size() && h.addToContourGroup && !st.groupName.isEmpty())
+                h.addToContourGroup(st.groupName, GroupRecord(st.records[i], fmDb));
+        });
 }
 
 }  // namespace modWhiteGray

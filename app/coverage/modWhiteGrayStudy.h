@@ -8,11 +8,14 @@
 // folder reaches no window of another one.
 #pragma once
 
+#include "app/contours/FMContourInfo.h"
 #include "app/coverage/modWhiteGray.h"
+#include "app/coverage/modWhiteGrayList.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class RunnerDisplay;
@@ -27,6 +30,9 @@ struct WGState {
     QString analysisPath;       // the current analysis; empty when none
     double centerLat = 0, centerLon = 0;
     std::vector<WGStation> stations;
+    // The contour record of each station (same order as `stations`), for the
+    // study's contour group; may be shorter when the stations came without.
+    std::vector<FMContourInfo> records;
     QString groupName;
 };
 WGState& State();
@@ -42,6 +48,13 @@ struct WGStudyHooks {
     std::function<QString()> saveAnalysisTo;
     std::function<QStringList()> contourGroups;               // the open job's groups
     std::function<void(const QString& name)> addContourGroup;  // placed before "Deleted"
+    // A counted station's contour joins the named group (a missing group is
+    // passed over).
+    std::function<void(const QString& group, const FMContourInfo& record)> addToContourGroup;
+    // The selection window: the list handed back (entry 1's AppID -1 when
+    // cancelled). The program's window frmWG when not set.
+    std::function<std::vector<WGStation_Type>(const std::vector<WGStation_Type>& list, const WGSettings& settings)>
+        selectStations;
     std::function<void()> runProcessing;                       // shows the runner for "WGAnalysis"
     std::function<void()> updateDisplay;
 };
@@ -59,6 +72,28 @@ void ProcessWG();
 // empty when the dialog was cancelled or an existing file was chosen (that
 // file is then the current analysis and nothing is written).
 QString AddGroup();
+
+// One station's contour at the study's value about the study centre, with
+// its contour record (F(50,50), kind still "Unknown"); nullopt when the
+// contour cannot be built. Throws when the database cannot be read.
+struct StudyContour {
+    WGStation station;
+    FMContourInfo record;
+};
+std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QString& fmDbPath, double centreLat,
+                                                    double centreLon, float contour_dBu);
+
+// The candidates of a new study from the FM database with the given status
+// codes: the query, the too-old refusal (its message), the selection window
+// when showList is set, then each ticked station's contour. Sets `range` to
+// -1 when the study must not go on (no database, too old, selection
+// cancelled). Fills State().records beside the stations returned.
+std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettings& settings,
+                                         const QStringList& statusCodes, bool showList, float& range);
+
+// A counted station's record as its group keeps it: the kind of the station
+// as Adjacency and the kind's colour.
+FMContourInfo GroupRecord(FMContourInfo record, const QString& fmDbPath);
 
 // The runner's step: the census blocks of the box, the stations' counts, the
 // stage and share done shown on `display`.

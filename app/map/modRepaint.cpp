@@ -305,6 +305,14 @@ WalkTable MakeFM()
     OverlayRows(t);
     t.rows[mlNCEAnalysis] = Row(Borders, NCE);
     t.rows[mlFieldMeasurements] = Row(nullptr, FieldMeasurementsMain);
+    t.rows[mlWhiteGray] = Row(
+        [](const RepaintFrame& f) {
+            return f.borders && MapSettings::LayerOn(QStringLiteral("gMapOptWGStudy"), QStringLiteral("0"));
+        },
+        [](RepaintFrame& f) {
+            if (Hooks().whiteGray)
+                Hooks().whiteGray(f);
+        });
     return t;
 }
 

@@ -111,6 +111,10 @@ struct RepaintHooks {
     std::function<void()> unloadCoverageKey;
     // The receiver's fix while it tracks (nothing otherwise).
     std::function<std::optional<GpsReading>()> gpsReading;
+    // Layer "White-Gray Population" of the FM and TV maps: the current
+    // white/gray analysis (called under the borders switch while
+    // Map/gMapOptWGStudy is on).
+    std::function<void(RepaintFrame& frame)> whiteGray;
 };
 RepaintHooks& Hooks();
 

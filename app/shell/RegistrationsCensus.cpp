@@ -11,6 +11,17 @@
 #include "app/coverage/frmWGask.h"
 #include "app/coverage/modWhiteGrayStudy.h"
 #include "app/coverage/modLossAreaStudy.h"
+#include "app/coverage/modWhiteGrayMap.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourGroup.h"
+#include "app/map/modMapState.h"
+#include "app/map/modRepaint.h"
+#include "app/map/JobMapFiles.h"
+#include "app/map/MapSettings.h"
+#include "app/map/MapTarget.h"
+#include "app/options/frmSelectCity.h"
+#include "components/mapdata/placedb/frmSelect.h"
+#include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -22,6 +33,7 @@
 #include "platform/ui/MsgBox.h"
 #include "app/core/modErrorTrap.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -42,14 +54,9 @@ void InstallWhiteGray()
         }
     };
     // The candidates of the current FM database with the panel's FM status
-    // choices, each with its contour at the study's value.
-    h.pickStations = [](const modWhiteGray::WGSettings& s, bool, float& range) {
-        std::vector<modWhiteGray::WGStation> out;
-        const QString fm = DbState().gFMWorkDBPath;
-        if (fm.isEmpty() || !QFileInfo::exists(fm)) {
-            range = -1;
-            return out;
-        }
+    // choices, offered in the selection window when asked, each ticked one
+    // with its contour at the study's value.
+    h.pickStations = [](const modWhiteGray::WGSettings& s, bool showList, float& range) {
         const auto& p = modPanelState::Panel();
         QStringList statuses;
         auto add = [&statuses](bool on, std::initializer_list<const char*> codes) {
@@ -64,21 +71,35 @@ void InstallWhiteGray()
         add(p.gShowVA, {"VAC", "RSV"});
         add(p.gShowDE, {"DEL"});
         add(p.gShowSTA, {"STA"});
-        const auto found = modWhiteGray::GetNCEKeys(fm, s, statuses);
-        if (found.tooOld) {
-            MsgBox(QStringLiteral("This Database is too old!\r\nSpecify a database created\r\n   After May 3rd 2007"));
-            range = -1;
-            return out;
-        }
-        for (const auto& k : found.stations) {
-            std::vector<std::shared_ptr<Contour>> contours;
-            std::vector<std::array<float, 360>> distances;
-            GetContourInfoForAutoscan(k.appId, fm, s.centerLat_deg, s.centerLon_deg, {0}, {s.contour_dBu}, contours,
-                                      distances);
-            if (!contours.empty() && contours[0])
-                out.push_back({QString::number(k.appId), k.appId, contours[0]->MyPolygon});
-        }
-        return out;
+        return modWhiteGray::PickStudyStations(DbState().gFMWorkDBPath, s, statuses, showList, range);
+    };
+    // The study's contour group stands just ahead of "Deleted" in the FM
+    // groups, so it is saved with the job and listed by the contour manager.
+    h.contourGroups = [] {
+        QStringList names;
+        const auto& groups = ContourEngine().gContourGroups;
+        for (int i = 1; i <= groups.Count(); ++i)
+            names << groups.Item(i)->Name;
+        return names;
+    };
+    h.addContourGroup = [](const QString& name) {
+        auto& groups = ContourEngine().gContourGroups;
+        const int deleted = groups.IndexOfKey(QStringLiteral("Deleted"));
+        // No FM job open, or a name the job's files cannot carry: the study
+        // runs without a group.
+        if (deleted == 0 || groups.Contains(name) || !JobArchive::GroupNameProblem(name).isEmpty())
+            return;
+        auto g = std::make_shared<ContourGroup>();
+        g->Name = name;
+        groups.Add(g, name, deleted);
+        SetJobChanged(true);
+    };
+    h.addToContourGroup = [](const QString& group, const FMContourInfo& record) {
+        auto& groups = ContourEngine().gContourGroups;
+        if (groups.Contains(group))
+            groups.Item(group)->PutInGroup(record);
+        ContourEngine().gRefreshContourGrid = true;
+        SetJobChanged(true);
     };
     h.saveAnalysisTo = [] {
         QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save Analysis To:"), QString(),
@@ -97,6 +118,9 @@ void InstallWhiteGray()
             p->UpdateDisp(1000, true);
     };
     modWhiteGray::SetStudyHooks(std::move(h));
+    modRepaint::Hooks().whiteGray = [](modRepaint::RepaintFrame& f) {
+        modWhiteGray::ShowWGResults(f.P, f.W, f.H, f.cntrLat, f.cntrLon, MapState().sliderPosition);
+    };
     frmWGask::Shared().cancelled = [] {
         if (jobview_panel* p = jobview_panel::Instance())
             p->SetRow(modPanelState::PanelList::LbAnalysisB, 5, false);
@@ -166,8 +190,33 @@ void ProcessLA()
 
 void RunLossAreaStudy() { ProcessLA(); }
 
+// "Create New City File..." of the city options: the places of the map view
+// from the places index the map's city layer reads, offered in the city
+// database builder's window.
+static void ShowCityFileBuilder()
+{
+    const bool census2010 = MapSettings::Get(QStringLiteral("Files"), QStringLiteral("CurrentCensus"),
+                                             QStringLiteral("1")).trimmed() == QLatin1String("2");
+    const QString shipped = QDir(JobMapFiles::NationalMapFolder()).filePath(QStringLiteral("Places.mdb"));
+    QString index = MapSettings::Get(QStringLiteral("Folders"),
+                                     census2010 ? QStringLiteral("PlacesIndex2010") : QStringLiteral("PlacesIndex2000"),
+                                     shipped);
+    if (!QFileInfo::exists(index))
+        index = shipped;
+    placedb::clsControl::SetPlacesDatabasePath(index);
+    const MapStateData& m = MapState();
+    const MapTarget::Bounds b = MapTarget::GetBounds(m.MapWidth, m.MapHeight, m.joblat, m.joblon);
+    placedb::clsControl c;
+    c.SetnLat(b.north);
+    c.SetsLat(b.south);
+    c.SeteLon(b.east);
+    c.SetwLon(b.west);
+    c.Show(false);
+}
+
 void RegisterCensus()
 {
+    frmSelectCity::SetCityFileBuilder([] { ShowCityFileBuilder(); });
     // After the map module's step of the same hook: the settings and folders
     // are loaded, and nothing has asked for a population yet.
     RegisterStartupStep(kHookMapModule, QStringLiteral("Census"), [] { modCensus::InstallCensus(); });

@@ -1,6 +1,7 @@
 #include "components/mapdata/places/clsPlaces.h"
 
 #include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,22 @@ QString& Folder()
 
 void SetResourceFolderPath(const QString& folder) { Folder() = folder; }
 QString ResourceFolderPath() { return Folder(); }
+
+void SCA()
+{
+    if (!Folder().isEmpty())
+        return;
+    try {
+        Folder() = SettingsStore::instance()
+                       .GetSetting(QStringLiteral("Common"), QStringLiteral("Folders"), QStringLiteral("ResourceFolder"),
+                                   QString())
+                       .trimmed();
+    } catch (...) {
+        // No settings: the folder stays unset and an empty DataSource finds nothing.
+    }
+}
+
+QString StripTic(QString text, QChar c) { return text.remove(c); }
 
 bool clsPlaces::BoundsOK() const
 {
@@ -82,10 +99,13 @@ PlacesBuild CreatePlaces(QString source, QString destination)
     PlacesBuild result;
     if (source.isEmpty())
         source = QDir(ResourceFolderPath()).filePath(QStringLiteral("Places.txt"));
+    result.source = source;
     if (!QFileInfo::exists(source))
         return result;
     if (destination.isEmpty())
         destination = QDir(ResourceFolderPath()).filePath(QStringLiteral("Places.mdb"));
+    result.source = source;
+    result.destination = destination;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw std::runtime_error(source.toStdString() + ": cannot be read");
@@ -123,7 +143,7 @@ PlacesBuild CreatePlaces(QString source, QString destination)
                     return v;
                 };
                 // 8-bit text of the Windows code page: Latin-1 is its nearest.
-                QString name = QString::fromLatin1(f[0]).remove(QChar('"')).left(72);
+                QString name = StripTic(QString::fromLatin1(f[0]), QChar('"')).left(72);
                 const double pop = number(1, "population");
                 if (std::fabs(pop) > 2147483647.0)
                     throw std::runtime_error(QStringLiteral("%1, line %2: the population is out of range")

@@ -28,6 +28,13 @@ inline constexpr int kBigCityPopulation = 50000;
 // holds Places.mdb and Places.txt (shared by every clsPlaces).
 void SetResourceFolderPath(const QString& folder);
 QString ResourceFolderPath();
+// Takes the resource folder from the settings ("Common", "Folders",
+// "ResourceFolder") when none has been set; one set already stays.
+void SCA();
+
+// The text without any occurrence of `c` (names of the text list lose their
+// double quotes this way).
+QString StripTic(QString text, QChar c);
 
 class clsPlaces {
 public:
@@ -82,6 +89,8 @@ private:
 struct PlacesBuild {
     int rows = 0;
     int skippedLines = 0;  // fewer than four fields
+    QString source;        // the text list read (the default when none was named)
+    QString destination;   // the database written (likewise)
 };
 
 // Builds the places database `destination` from the text list `source`

@@ -257,4 +257,26 @@ TEST_F(WhiteGray, CandidatesFollowKindsStatusesAndReach)
     const auto old = modWhiteGray::GetNCEKeys(FmDatabase(dir, 7122), settings, live);
     EXPECT_TRUE(old.tooOld);
     EXPECT_TRUE(old.stations.empty());
+    // The creation date read as a date, from a day code or a date text, in
+    // either column the FM databases use.
+    const struct {
+        const char* column;
+        QVariant value;
+        bool tooOld;
+    } dates[] = {{"creation_date", 7123, false},         {"creation_date", 6365, true},
+                 {"creation_date", 25302, false},        {"creation_date", QVariant(), true},
+                 {"CDate", QStringLiteral("2025-10-29"), false}, {"CDate", QStringLiteral("2007-05-02"), true},
+                 {"CDate", QStringLiteral("2007-05-03 00:00:00"), false}, {"CDate", QStringLiteral("soon"), true}};
+    for (const auto& c : dates) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
+        QFile::remove(dir.filePath(QStringLiteral("fm7123.db")));
+        const QString fm = FmDatabase(dir, 7123);
+        {
+            db::Database d(fm, db::OpenMode::ReadWrite);
+            d.Exec(QStringLiteral("DROP TABLE information;"));
+            d.Exec(QStringLiteral("CREATE TABLE information (version text, %1 timestamp);").arg(QLatin1String(c.column)));
+            d.Execute(QStringLiteral("INSERT INTO information VALUES ('1.6', ?1)"), c.value);
+        }
+        EXPECT_EQ(modWhiteGray::GetNCEKeys(fm, settings, live).tooOld, c.tooOld);
+    }
 }

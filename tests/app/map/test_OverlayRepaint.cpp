@@ -61,3 +61,39 @@ TEST_F(OverlayRepaint, LayersDrawUnderTheirConditions)
 }
 
 }  // namespace
+
+namespace {
+
+// The white/gray layer: on the FM and TV maps under the borders switch while
+// the study's row is on, drawn by whoever filled the hook.
+TEST_F(OverlayRepaint, WhiteGrayLayerCallsItsHookUnderItsConditions)
+{
+    int calls = 0;
+    modRepaint::Hooks().whiteGray = [&calls](modRepaint::RepaintFrame&) { ++calls; };
+    struct Case {
+        WalkKind kind;
+        bool borders, study;
+        int calls;
+    };
+    const Case cases[] = {{WalkKind::FM, true, true, 1},  {WalkKind::TV, true, true, 1},
+                          {WalkKind::FM, false, true, 0}, {WalkKind::FM, true, false, 0},
+                          {WalkKind::AM, true, true, 0},  {WalkKind::FMCloseUp, true, true, 0}};
+    for (const Case& c : cases) {
+        calls = 0;
+        maptest::MapImage m(100, 100, 1'000'000);
+        maptest::SetMap("Map", "gMapOptWGStudy", QLatin1String(c.study ? "1" : "0"));
+        modMapping::DrawOrder order;
+        order.fill(mlEmpty);
+        order[0] = mlWhiteGray;
+        modRepaint::RepaintFrame f;
+        f.P = m.surface;
+        f.W = m.width_km;
+        f.H = m.height_km;
+        f.borders = c.borders;
+        modRepaint::Walk(c.kind, f, order);
+        EXPECT_EQ(calls, c.calls) << static_cast<int>(c.kind) << " " << c.borders << c.study;
+    }
+    modRepaint::Hooks().whiteGray = nullptr;
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "components/mapdata/places/clsPlaces.h"
 
 #include "platform/db/Database.h"
+#include "platform/tools/SettingsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,4 +116,36 @@ TEST_F(PlacesFixture, CitiesOfABoxSplitAtFiftyThousand)
         EXPECT_TRUE(q.SmallCities().empty());
         EXPECT_EQ(q.Reads(), 0);
     }
+}
+
+TEST(PlacesHelpers, StripTicRemovesEveryOccurrence)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {{"\"Quoted\"", "Quoted"}, {"no quotes", "no quotes"}, {"\"\"\"", ""}, {"a\"b\"c", "abc"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StripTic(QString::fromLatin1(c.in), QChar('"')), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(PlacesHelpers, ResourceFolderFromTheSettingsOnlyWhenUnset)
+{
+    QTemporaryDir dir;
+    SettingsStore::instance().SaveSetting(QStringLiteral("Common"), QStringLiteral("Folders"),
+                                          QStringLiteral("ResourceFolder"), dir.path());
+    SetResourceFolderPath(QString());
+    SCA();
+    EXPECT_EQ(ResourceFolderPath(), dir.path());
+    SetResourceFolderPath(QStringLiteral("/elsewhere"));
+    SCA();
+    EXPECT_EQ(ResourceFolderPath(), QStringLiteral("/elsewhere"));
+    SetResourceFolderPath(QString());
+}
+
+TEST_F(PlacesFixture, EmptyBuildPathsBecomeTheResourceFolderDefaults)
+{
+    WriteList(kList);
+    const PlacesBuild b = CreatePlaces(QString(), QString());
+    EXPECT_EQ(b.source, dir.filePath(QStringLiteral("Places.txt")));
+    EXPECT_EQ(b.destination, dir.filePath(QStringLiteral("Places.mdb")));
+    EXPECT_TRUE(QFile::exists(b.destination));
 }
