@@ -172,22 +172,68 @@ void CreateTopoIndex(const QString& indexPath)
     t.Commit();
 }
 
-bool InsertTopoIndex(int series, const QString& tilePath, const TileBounds& b, const QString& indexPath)
+namespace {
+
+db::Database OpenIndexForWriting(const QString& path)
 {
-    const QString path = IndexOr(indexPath);
-    TableOf(series);  // an unknown series fails before any file is made
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         CreateTopoIndex(path);
     }
-    db::Database d(path, db::OpenMode::ReadWrite);
-    db::Transaction t(d, true);
+    return db::Database(path, db::OpenMode::ReadWrite);
+}
+
+// The row of the tile unless one within the margin is there; the caller holds
+// the transaction.
+bool InsertRow(db::Database& d, int series, const QString& tilePath, const TileBounds& b)
+{
+    const QString table = TableOf(series);
     if (FindMatch(d, series, b))
         return false;
-    d.Execute(QStringLiteral("INSERT INTO %1 (Path, N, S, E, W) VALUES (?1, ?2, ?3, ?4, ?5)").arg(TableOf(series)),
+    d.Execute(QStringLiteral("INSERT INTO %1 (Path, N, S, E, W) VALUES (?1, ?2, ?3, ?4, ?5)").arg(table),
               QFileInfo(tilePath).fileName(), b.north, b.south, b.east, b.west);
+    return true;
+}
+
+}  // namespace
+
+bool InsertTopoIndex(int series, const QString& tilePath, const TileBounds& b, const QString& indexPath)
+{
+    TableOf(series);  // an unknown series fails before any file is made
+    db::Database d = OpenIndexForWriting(IndexOr(indexPath));
+    db::Transaction t(d, true);
+    if (!InsertRow(d, series, tilePath, b))
+        return false;
     t.Commit();
     return true;
+}
+
+TopoIndexBatch::TopoIndexBatch(const QString& indexPath) : db_(OpenIndexForWriting(IndexOr(indexPath)))
+{
+    // Taken for writing at once, so a painter reading the index waits for
+    // the whole file rather than seeing half of it.
+    transaction_ = std::make_unique<db::Transaction>(db_, true);
+}
+
+// The transaction goes before the connection it belongs to.
+TopoIndexBatch::~TopoIndexBatch()
+{
+    transaction_.reset();
+}
+
+bool TopoIndexBatch::Insert(int series, const QString& tilePath, const TileBounds& b)
+{
+    if (!transaction_)
+        throw std::logic_error("The tile index batch is already committed");
+    return InsertRow(db_, series, tilePath, b);
+}
+
+void TopoIndexBatch::Commit()
+{
+    if (!transaction_)
+        throw std::logic_error("The tile index batch is already committed");
+    transaction_->Commit();
+    transaction_.reset();
 }
 
 IndexLookup GetFromTopoIndex(int series, const TileBounds& b, const QString& indexPath)
@@ -243,7 +289,8 @@ std::optional<TileBounds> ReadTileTrailer(const QString& tilePath)
     return b;
 }
 
-bool MakeTLYFile(const TileBounds& b, const QString& imageFile, QString* why, QString* tilePathOut)
+bool MakeTLYFile(const TileBounds& b, const QString& imageFile, QString* why, QString* tilePathOut,
+                 TopoIndexBatch* batch)
 {
     auto refuse = [why](const QString& text) {
         if (why)
@@ -280,7 +327,10 @@ bool MakeTLYFile(const TileBounds& b, const QString& imageFile, QString* why, QS
         const QByteArray bytes = packed.readAll() + EncodeTrailer(b);
         if (out.write(bytes) != bytes.size() || !out.commit())
             return refuse(QStringLiteral("Cannot write %1.").arg(tilePath));
-        InsertTopoIndex(series, tilePath, b);
+        if (batch)
+            batch->Insert(series, tilePath, b);
+        else
+            InsertTopoIndex(series, tilePath, b);
         if (tilePathOut)
             *tilePathOut = tilePath;
         return true;

@@ -20,10 +20,13 @@
 //   L+24    8     west longitude
 #pragma once
 
+#include "platform/db/Database.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,6 +73,26 @@ void CreateTopoIndex(const QString& indexPath);
 // Throws on any failure (an unknown series, an unwritable index).
 bool InsertTopoIndex(int series, const QString& tilePath, const TileBounds& b, const QString& indexPath = {});
 
+// The tile index held open for many inserts in one transaction: a whole map
+// file goes in at once (one write to disk instead of one per tile), and
+// nothing of it is kept unless Commit() is reached. Destroyed uncommitted, the
+// index is left as it was.
+class TopoIndexBatch {
+public:
+    // Opens (and creates when missing) the index; throws when it cannot.
+    explicit TopoIndexBatch(const QString& indexPath = {});
+    ~TopoIndexBatch();
+    TopoIndexBatch(const TopoIndexBatch&) = delete;
+    TopoIndexBatch& operator=(const TopoIndexBatch&) = delete;
+    // As InsertTopoIndex, inside the batch.
+    bool Insert(int series, const QString& tilePath, const TileBounds& b);
+    void Commit();
+
+private:
+    db::Database db_;
+    std::unique_ptr<db::Transaction> transaction_;
+};
+
 struct IndexLookup {
     QString path;         // the stored Path of the matching tile whose file exists
     QString missingFile;  // full path of a matching row's file that is gone (row kept)
@@ -95,9 +118,10 @@ QByteArray EncodeTrailer(const TileBounds& b);
 // bounds and enters it in the index. False, with the reason in *why when
 // asked, for bounds that are not ordered, a missing image, a name of no
 // series, and any failure to write the tile or its index row. The tile file is
-// written whole under a temporary name and renamed into place.
+// written whole under a temporary name and renamed into place. With a batch
+// the row goes into the batch (kept only when the batch is committed).
 bool MakeTLYFile(const TileBounds& b, const QString& imageFile, QString* why = nullptr,
-                 QString* tilePathOut = nullptr);
+                 QString* tilePathOut = nullptr, TopoIndexBatch* batch = nullptr);
 
 // Writes the image held in the tile file into the folder (as "<BASE>.jpg").
 // Throws on a tile file that is short or whose archive is damaged.

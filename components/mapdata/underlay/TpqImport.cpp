@@ -253,6 +253,18 @@ TpqConversion TPQtoULY(const QString& path)
         out.error = QStringLiteral("No temporary folder for %1.").arg(info.fileName());
         return out;
     }
+    // The whole file goes into the index in one transaction: a failure on the
+    // way leaves the index as it was (tiles already written stay on disk,
+    // unlisted, and are written over when the file is imported again).
+    std::optional<modTOPO::TopoIndexBatch> batch;
+    try {
+        batch.emplace();
+    } catch (const std::exception& e) {
+        out.error = QStringLiteral("Cannot open the tile index for %1: %2")
+                        .arg(info.fileName(), QString::fromStdString(e.what()));
+        return out;
+    }
+    int stored = 0;
     for (int k = 0; k < out.images; ++k) {
         const JpegSpan& span = scan.images[static_cast<std::size_t>(k)];
         const QString image =
@@ -265,13 +277,21 @@ TpqConversion TPQtoULY(const QString& path)
         }
         img.close();
         QString why;
-        if (!modTOPO::MakeTLYFile(TileOfImage(*grid, k), image, &why)) {
+        if (!modTOPO::MakeTLYFile(TileOfImage(*grid, k), image, &why, nullptr, &*batch)) {
             out.error = QStringLiteral("Image %1 of %2: %3").arg(k + 1).arg(info.fileName(), why);
             return out;
         }
-        ++out.tiles;
+        ++stored;
         QFile::remove(image);
     }
+    try {
+        batch->Commit();
+    } catch (const std::exception& e) {
+        out.error = QStringLiteral("Cannot save the tile index for %1: %2")
+                        .arg(info.fileName(), QString::fromStdString(e.what()));
+        return out;
+    }
+    out.tiles = stored;
     if (scan.damaged)
         out.error = QStringLiteral("Image %1 of %2 is damaged or cut short; the images before it were stored.")
                         .arg(out.images + 1)

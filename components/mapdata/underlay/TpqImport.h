@@ -66,10 +66,13 @@ modTOPO::TileBounds TileOfImage(const TpqGrid& grid, int k);
 
 struct TpqConversion {
     int images = 0;     // images found
-    int tiles = 0;      // tiles stored
+    int tiles = 0;      // tiles stored and entered in the index
     QString error;      // why the file or part of it was refused; empty when all went in
 };
-// Cuts the file's images out and stores each as a tile with its bounds.
+// Cuts the file's images out and stores each as a tile with its bounds. The
+// file's index rows are entered in one transaction: when a tile cannot be
+// written or entered, no row of the file is kept (tiles 0, error set). The
+// images before a damaged one are kept, with the damage in the error.
 TpqConversion TPQtoULY(const QString& path);
 
 // Enters a stored tile file in the tile index again from its bounds trailer.

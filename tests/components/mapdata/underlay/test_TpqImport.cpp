@@ -178,6 +178,34 @@ TEST_F(TopoDisk, FilesThatCannotBeConvertedSayWhy)
     EXPECT_FALSE(TPQtoULY(QDir(disk).filePath("none.tpq")).error.isEmpty());
 }
 
+TEST_F(TopoDisk, AFileThatFailsMidwayAddsNoRows)
+{
+    // Rows from an earlier file, which must stay as they are.
+    ASSERT_EQ(TPQtoULY(DiskFile("Q37122A2.TPQ", topofixture::Tpq(topofixture::Images(5)))).tiles, 5);
+    const auto before = Rows(5);
+
+    // A folder where the third tile file of the next map belongs: its first
+    // two tiles are written, the third cannot be.
+    const QString tpq = DiskFile("Q37122A1.TPQ", topofixture::Tpq(topofixture::Images(5)));
+    const QString blocker = QDir(modTOPO::TileFolder(5, 37.1125, -122.075)).filePath("N3Q37122A1.tly");
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    const TpqConversion failed = TPQtoULY(tpq);
+    EXPECT_EQ(failed.images, 5);
+    EXPECT_EQ(failed.tiles, 0);
+    EXPECT_TRUE(failed.error.contains("Image 3 of Q37122A1.TPQ")) << failed.error.toStdString();
+    const auto after = Rows(5);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].path, before[i].path);
+
+    // Once the way is clear the same file goes in whole.
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    const TpqConversion again = TPQtoULY(tpq);
+    EXPECT_EQ(again.tiles, 5);
+    EXPECT_TRUE(again.error.isEmpty()) << again.error.toStdString();
+    EXPECT_EQ(Rows(5).size(), before.size() + 5);
+}
+
 TEST_F(TopoDisk, DiskIndexNamesAndCounts)
 {
     DiskFile("a/CA1_MAP3.TPQ");
