@@ -171,11 +171,10 @@ QByteArray InfoBlock(const QDateTime& when, const Values& v, float lat, float lo
     return out;
 }
 
-QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi,
-                        const QDateTime& when)
+namespace {
+
+Frame MakeFrame(const Values& v, float joblat, float joblon, double dpi)
 {
-    const QString folder = QDir(v.folder).absolutePath();
-    const QString fileName = FileName(v.fileBase);
     Frame f;
     f.widthPx = std::max(1, static_cast<int>(std::lround(v.cmWide / 2.54 * dpi)));
     f.heightPx = std::max(1, static_cast<int>(std::lround(v.cmHigh / 2.54 * dpi)));
@@ -185,6 +184,50 @@ QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layer
     f.scaleN = v.scaleN;
     f.cntrLat = joblat;
     f.cntrLon = joblon;
+    return f;
+}
+
+}  // namespace
+
+Layers& ProgramLayers()
+{
+    static Layers layers;
+    return layers;
+}
+
+QImage PreviewLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi)
+{
+    const Frame f = MakeFrame(v, joblat, joblon, dpi);
+    QImage image(f.widthPx, f.heightPx, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DrawSurface s(image);
+    s.Scale(f.mapWidthKm / 2, f.mapHeightKm / 2, -f.mapWidthKm / 2, -f.mapHeightKm / 2);
+    MapLayers::DrawBorder(s, f.mapWidthKm, f.mapHeightKm, 2, 0, 0xFFFFFF);
+    static const int order[] = {kCoverageUL, 20, kTopo, kPopulation, 21, 16, 0, 13, 1, 2, 3, 4,
+                                5,           12, 6,     7,           8,  9,  kContours, kPolygons, 14, 22};
+    for (const int bit : order) {
+        if (!(v.flags & (std::int32_t{1} << bit)))
+            continue;
+        if (bit == kContours || bit == kPolygons) {
+            const auto& source = bit == kContours ? layers.contours : layers.polygons;
+            if (source)
+                for (const Item& item : source(f))
+                    item.draw(s, f);
+            continue;
+        }
+        const auto it = layers.single.find(bit);
+        if (it != layers.single.end() && it->second)
+            it->second(s, f);
+    }
+    return image;
+}
+
+QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi,
+                        const QDateTime& when)
+{
+    const QString folder = QDir(v.folder).absolutePath();
+    const QString fileName = FileName(v.fileBase);
+    const Frame f = MakeFrame(v, joblat, joblon, dpi);
 
     QImage image(f.widthPx, f.heightPx, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -5,6 +5,7 @@
 // drawing routines of the layers are handed in by the caller.
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -80,5 +81,12 @@ QByteArray InfoBlock(const QDateTime& when, const Values& v, float lat, float lo
 // pictures saved before stay).
 QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi = 96.0,
                         const QDateTime& when = QDateTime::currentDateTime());
+
+// All chosen layers together in one picture (frame first), as the preview
+// shows them; nothing is written.
+QImage PreviewLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi = 96.0);
+
+// The layer routines of the program, set by the shell.
+Layers& ProgramLayers();
 
 }  // namespace LayerExport
