@@ -2,6 +2,7 @@
 
 #include "app/export/ExportText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -49,6 +50,54 @@ void ExportContourToCSV(const QString& path, const FMContourInfo& c)
 {
     if (exporttext::UsablePath(path))
         exporttext::WriteLines(path, ContourDetailLines(c));
+}
+
+QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QString& sourceName)
+{
+    const int r = c.HAT_RadInfo[1].NumRadials;
+    if (r < 1 || r > static_cast<int>(c.HAT_RadInfo.size()))
+        throw std::invalid_argument("The contour has " + std::to_string(r) + " HAAT radials; 1 to 12 can be exported.");
+    if (numPoints < 1)
+        throw std::invalid_argument("The number of terrain points per radial must be above 0.");
+    int used = 0;
+    float maxH = -999.0f, minH = 9000.0f, sum = 0.0f;
+    for (int k = 0; k < r; ++k) {
+        const HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(k)];
+        used += h.Valid != 0 ? 1 : 0;
+        maxH = std::max(maxH, h.MaxHeight);
+        minH = std::min(minH, h.MinHeight);
+        sum += h.AvgHeight;
+    }
+    QString name, key;
+    SplitContourID(c.ID, name, key);
+    const QString sep = QStringLiteral(", ");
+    QStringList lines;
+    lines << QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site Elevation', 'Radials Used', "
+                            "'Max Elevation', 'Min Elevation', 'Average Elevation', 'Data Source'");
+    lines << exporttext::CsvCell(name.trimmed()) + sep + key + sep + exporttext::NumberText(c.Lat) + sep
+                 + exporttext::NumberText(c.Lon) + sep + exporttext::SingleText(c.Site_HAT) + sep
+                 + QString::number(used) + sep + exporttext::SingleText(maxH) + sep + exporttext::SingleText(minH)
+                 + sep + exporttext::SingleText(sum / static_cast<float>(r)) + sep + sourceName;
+    lines << QStringLiteral("'Bearing', 'km from Site', 'Elevation', 'Radial Used', 'Max Elevation', "
+                            "'Min Elevation', 'Average Elevation', 'Point Number'");
+    for (int k = 0; k < r; ++k) {
+        const HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(k)];
+        const int points = std::clamp<int>(h.NumPoints, 0, HATRadInfo::kMaxPoints);
+        for (int j = 1; j <= points; ++j)
+            lines << FormatPicture(k * 360 / r, QStringLiteral("000")) + sep
+                         + FormatPicture(3.0 + (j - 1) * 13.0 / numPoints, QStringLiteral("#0.000")) + sep
+                         + exporttext::SingleText(h.Heights[static_cast<std::size_t>(j - 1)]) + sep
+                         + (h.Valid != 0 ? QStringLiteral("Yes") : QStringLiteral("No")) + sep
+                         + exporttext::SingleText(h.MaxHeight) + sep + exporttext::SingleText(h.MinHeight) + sep
+                         + exporttext::SingleText(h.AvgHeight) + sep + QString::number(j);
+    }
+    return lines;
+}
+
+void ExportDataToCSV(const QString& path, const FMContourInfo& c, int numPoints, const QString& sourceName)
+{
+    if (exporttext::UsablePath(path))
+        exporttext::WriteLines(path, RadialDetailLines(c, numPoints, sourceName));
 }
 
 }  // namespace contourcsv

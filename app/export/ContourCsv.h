@@ -18,4 +18,13 @@ QStringList ContourDetailLines(const FMContourInfo& c);
 // Nothing for a path shorter than 5 characters.
 void ExportContourToCSV(const QString& path, const FMContourInfo& c);
 
+// The terrain of the contour's HAAT radials: a summary line (radials used,
+// highest, lowest and mean elevation over all radials, the terrain source's
+// name), then one line per terrain point. numPoints is the points-per-radial
+// setting that spaces the points 3 to 16 km out. Throws
+// std::invalid_argument for a radial count outside 1 .. 12.
+QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QString& sourceName);
+// Nothing for a path shorter than 5 characters.
+void ExportDataToCSV(const QString& path, const FMContourInfo& c, int numPoints, const QString& sourceName);
+
 }  // namespace contourcsv

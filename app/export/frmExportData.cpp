@@ -1,5 +1,8 @@
 #include "app/export/frmExportData.h"
 
+#include "app/core/BasicVal.h"
+#include "app/terrain/modPropagation.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
@@ -15,6 +18,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
 
+#include <cmath>
 #include <QFileInfo>
 
 #include <QButtonGroup>
@@ -75,6 +79,19 @@ const Source& CurrentSource()
     return Held();
 }
 
+QString TerrainSourceName(int code)
+{
+    switch (code) {
+    case 1: return QStringLiteral("GLOBE 30-sec");
+    case 2: return QStringLiteral("USGS 3-sec");
+    case 3: return QStringLiteral("FCC 30-sec");
+    case 7: return QStringLiteral("NED 1-sec");
+    case 8: return QStringLiteral("NED 3-sec");
+    case 9: return QStringLiteral("SRTM 1-sec");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
 std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
 {
     const int mode = (programMode == ModeAM || programMode == ModeTV) ? programMode : ModeFM;
@@ -93,8 +110,12 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[10] = fm;
     on[11] = mode == ModeAM && bool(s.amRecord);
     on[13] = fm;
-    // Summary, radial details and the pattern check have no writer in this
-    // window yet.
+    // The radial details need the HAAT to have been worked on more than six radials.
+    if (fm) {
+        const auto r = s.fmContour();
+        on[2] = r && r->HAT_RadInfo[1].NumRadials > 6;
+    }
+    // The summary and the pattern check have no writer in this window yet.
     return on;
 }
 
@@ -154,6 +175,14 @@ void frmExportData::OKButton_Click()
         case 0:
             if (auto r = fm())
                 contourcsv::ExportContourToCSV(modFileDialogs::GetCSVDialog(), *r);
+            break;
+        case 2:
+            if (auto r = fm()) {
+                const int points = static_cast<int>(std::nearbyint(
+                    Val(modPropagation::ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51")))));
+                contourcsv::ExportDataToCSV(modFileDialogs::GetCSVDialog(), *r, points,
+                                            exportdata::TerrainSourceName(r->Tres));
+            }
             break;
         case 3:
             if (auto r = fm())

@@ -41,6 +41,8 @@ void SetSource(Source source);
 const Source& CurrentSource();
 
 // Which options are offered in the program mode with this source.
+// The terrain source's name for a code ("Unknown" for codes not known).
+QString TerrainSourceName(int code);
 std::array<bool, kOptions> EnabledOptions(int programMode, const Source& source);
 
 }  // namespace exportdata

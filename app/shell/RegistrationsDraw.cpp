@@ -14,12 +14,14 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmEditCityLic.h"
 #include "app/map/frmInfoMapCenter.h"
+#include "app/map/frmOneClickSiteInfo.h"
 #include "app/map/frmShowAllSelect.h"
 #include "app/allocation/modJobLayers.h"
 #include "app/map/modMapState.h"
 #include "app/map/frmOptionsGPS.h"
 #include "app/map/frmPosn.h"
 #include "app/map/modRepaint.h"
+#include "app/core/modFileDialogs.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GpsReceiver.h"
 
@@ -51,6 +53,18 @@ void OpenCentreInfo()
     auto* f = new frmInfoMapCenter(modUtilForm::MainWindow());
     f->show();
     f->Form_Load();
+}
+
+void OpenSiteInfo()
+{
+    if (frmOneClickSiteInfo* f = frmOneClickSiteInfo::Instance()) {
+        f->show();
+        f->raise();
+        return;
+    }
+    auto* f = new frmOneClickSiteInfo(modUtilForm::MainWindow());
+    f->Form_Load();
+    f->show();
 }
 
 void OpenRecentre()
@@ -211,6 +225,23 @@ void RegisterDraw()
                           f->close();
                   },
                   [] { return frmInfoMapCenter::Instance() && frmInfoMapCenter::Instance()->isVisible(); }});
+    frmMain::RegisterForm(
+        QStringLiteral("frmOneClickSiteInfo"),
+        FormEntry{[](FormShow) { OpenSiteInfo(); }, [] { return frmOneClickSiteInfo::Instance() != nullptr; },
+                  [] {
+                      if (frmOneClickSiteInfo* f = frmOneClickSiteInfo::Instance())
+                          f->close();
+                  },
+                  [] { return frmOneClickSiteInfo::Instance() && frmOneClickSiteInfo::Instance()->isVisible(); }});
+    modSiteInfo::SiteHooks().recenterMap = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
+    };
+    modSiteInfo::SiteHooks().openMarkerAdd = [] {
+        Globals().gCallingForm = QStringLiteral("frmOneClickSiteInfo");
+        OpenMarkerAdd();
+    };
+    modSiteInfo::SiteHooks().askTextFile = [] { return modFileDialogs::GetTXTDialog(); };
     frmMain::RegisterForm(QStringLiteral("frmOptionsGPS"),
                           FormEntry{[](FormShow) { OpenGpsWindow(); }, [] { return frmOptionsGPS::Instance() != nullptr; },
                                     [] {

@@ -53,3 +53,30 @@ TEST(ContourCsv, DetailLinesByRadialCount)
     for (int bad : {0, -8, 720, 721, 32767})
         EXPECT_THROW(contourcsv::ContourDetailLines(Contour(bad)), std::invalid_argument) << bad;
 }
+
+TEST(ContourCsv, RadialDetailsOfTwelveRadials)
+{
+    FMContourInfo c = Contour(360);
+    for (int k = 0; k < 12; ++k) {
+        HATRadInfo& h = c.HAT_RadInfo[static_cast<std::size_t>(k)];
+        h.NumRadials = 12;
+        h.Valid = k == 5 ? 0 : -1;
+        h.NumPoints = 2;
+        h.Heights[0] = 100.0f + k;
+        h.Heights[1] = 110.5f + k;
+        h.MaxHeight = 110.5f + k;
+        h.MinHeight = 100.0f + k;
+        h.AvgHeight = 105.0f + k;
+    }
+    const QStringList lines = contourcsv::RadialDetailLines(c, 51, QStringLiteral("NED 3-sec"));
+    ASSERT_EQ(lines.size(), 3 + 24);
+    // Radial 5 is not used but still counts in the highest, lowest and mean.
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"KNTK \"\"FM\"\", Lincoln\", ")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(", 400, 11, 121.5, 100, 110.5, NED 3-sec"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("000, 3.000, 100, Yes, 110.5, 100, 105, 1"));
+    EXPECT_EQ(lines[4], QStringLiteral("000, 3.255, 110.5, Yes, 110.5, 100, 105, 2"));
+    EXPECT_EQ(lines[3 + 10], QStringLiteral("150, 3.000, 105, No, 115.5, 105, 110, 1"));
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("330, ")));
+    c.HAT_RadInfo[1].NumRadials = 0;
+    EXPECT_THROW(contourcsv::RadialDetailLines(c, 51, QString()), std::invalid_argument);
+}

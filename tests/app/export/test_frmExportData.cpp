@@ -105,6 +105,18 @@ TEST(ExportDataOptions, EachModeOffersOnlyWhatItCanWriteOfItsOwnContour)
     fmOnly.fmContour = [] { return std::optional<FMContourInfo>(FmRecord()); };
     for (bool b : EnabledOptions(ModeTV, fmOnly))
         EXPECT_FALSE(b);
+    // The radial details follow the HAAT's radial count: offered above six.
+    for (const auto& [radials, offered] : {std::pair{8, true}, std::pair{12, true}, std::pair{6, false}}) {
+        Source s;
+        s.fmContour = [radials = radials] {
+            FMContourInfo c = FmRecord();
+            c.HAT_RadInfo[1].NumRadials = static_cast<std::int16_t>(radials);
+            return std::optional<FMContourInfo>(c);
+        };
+        EXPECT_EQ(EnabledOptions(ModeFM, s)[2], offered) << radials;
+    }
+    EXPECT_EQ(TerrainSourceName(8), QStringLiteral("NED 3-sec"));
+    EXPECT_EQ(TerrainSourceName(42), QStringLiteral("Unknown"));
 }
 
 TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)

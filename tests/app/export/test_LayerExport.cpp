@@ -1,0 +1,143 @@
+// Layer export: flags, values, names, the symbol factor, the information
+// block and the pictures written per layer.
+#include "app/export/LayerExport.h"
+
+#include "platform/ui/DrawSurface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace LayerExport;
+
+namespace {
+
+TEST(LayerExport, FlagsAndNames)
+{
+    ASSERT_EQ(LayerNames().size(), kLayerCount);
+    EXPECT_EQ(LayerNames().front(), QStringLiteral("Markers"));
+    EXPECT_EQ(LayerNames()[17], QStringLiteral("Spacing Rngs"));
+    EXPECT_EQ(LayerNames().back(), QStringLiteral("Lines & Arrows"));
+    std::vector<bool> checked(kLayerCount, false);
+    checked[0] = checked[9] = true;
+    EXPECT_EQ(Flags(checked), 513);
+    EXPECT_EQ(Flags(std::vector<bool>(kLayerCount, true)), 8388607);
+    EXPECT_EQ(Flags({}), 0);
+}
+
+TEST(LayerExport, ValuesRefusedByBox)
+{
+    QTemporaryDir dir;
+    const QString ok = dir.path();
+    struct Case {
+        const char *w, *h, *s;
+        QString folder;
+        ValueError e;
+        double n;
+    } cases[] = {{"16", "16", "1", ok, ValueError::None, 1e6},
+                 {"16", "16", "0.5", ok, ValueError::None, 5e5},
+                 {"16", "16", "2 million", ok, ValueError::None, 2e6},
+                 {"abc", "16", "1", ok, ValueError::Width, 0},
+                 {"16", "0", "1", ok, ValueError::Height, 0},
+                 {"16", "16", "0", ok, ValueError::Scale, 0},
+                 {"16", "16", "1", ok + QStringLiteral("/missing"), ValueError::Folder, 0}};
+    for (const Case& c : cases) {
+        Values v;
+        EXPECT_EQ(ReadValues(QString::fromLatin1(c.w), QString::fromLatin1(c.h), QString::fromLatin1(c.s),
+                             QStringLiteral("job"), c.folder, 1, v),
+                  c.e)
+            << c.w << " " << c.h << " " << c.s;
+        if (c.e == ValueError::None) {
+            EXPECT_DOUBLE_EQ(v.scaleN, c.n);
+        }
+    }
+}
+
+TEST(LayerExport, FileNamesAndSymbolFactor)
+{
+    EXPECT_EQ(FileName(QStringLiteral("myjob")), QStringLiteral("myjob.bmp"));
+    EXPECT_EQ(FileName(QStringLiteral("myjob.png")), QStringLiteral("myjob.png"));
+    EXPECT_EQ(FileName(QStringLiteral("/tmp/x/myjob")), QStringLiteral("myjob.bmp"));
+    EXPECT_EQ(FileName(QStringLiteral("..")), QStringLiteral("_.bmp"));
+    EXPECT_NEAR(SymbolFactor(1e6), 5.367, 0.001);
+    EXPECT_DOUBLE_EQ(SymbolFactor(5e6), 12.0);
+    EXPECT_DOUBLE_EQ(SymbolFactor(0.4), 1.0);
+    EXPECT_THROW(SymbolFactor(3e9), std::overflow_error);
+}
+
+TEST(LayerExport, InfoBlockIsLocaleFree)
+{
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Values v;
+    v.scaleN = 1.5e6;
+    v.cmWide = 16;
+    v.cmHigh = 12.5;
+    const QDateTime when(QDate(2026, 12, 17), QTime(17, 5, 9));
+    EXPECT_EQ(InfoBlock(when, v, 38.1234567f, -84.25f),
+              QByteArray("Thursday, Dec 17 2026\r\n05:05:09 PM\r\nScale = 1.5\r\nWidth = 16\r\nHeight = 12.5\r\n"
+                         "Lat   = 38.12346\r\nLon   = -84.25\r\n=========================================\r\n"));
+    QLocale::setDefault(old);
+}
+
+TEST(LayerExport, OnePicturePerLayerItemAndTheInfoBlock)
+{
+    QTemporaryDir dir;
+    Values v;
+    v.cmWide = v.cmHigh = 2.54;   // 96 x 96 pixels
+    v.scaleN = 1e6;
+    v.folder = dir.path();
+    v.fileBase = QStringLiteral("job");
+    v.flags = (1 << 0) | (1 << 11) | (1 << 15) | (1 << 17) | (1 << 18) | (1 << 3);   // roads 1 not registered
+    Layers layers;
+    // A red dot at the centre for markers, blue and green fills for the two underlays.
+    layers.single[0] = [](DrawSurface& s, const Frame& f) {
+        s.ForeColor = 0x0000FF;
+        s.PSet(0, 0);
+        EXPECT_NEAR(f.sff, 5.367, 0.001);
+    };
+    auto fill = [](std::int32_t colour) {
+        return [colour](DrawSurface& s, const Frame& f) {
+            s.Line(f.mapWidthKm / 4, f.mapHeightKm / 4, -f.mapWidthKm / 4, -f.mapHeightKm / 4, colour, BoxMode::BF);
+        };
+    };
+    layers.single[15] = fill(0xFF0000);
+    layers.single[18] = fill(0x00FF00);
+    layers.polygons = [](const Frame&) {
+        return std::vector<Item>{{QStringLiteral("Area"), [](DrawSurface&, const Frame&) {}},
+                                 {QStringLiteral("Area"), [](DrawSurface&, const Frame&) {}},
+                                 {QStringLiteral("../up"), [](DrawSurface&, const Frame&) {}}};
+    };
+    const QDateTime when(QDate(2026, 1, 2), QTime(9, 0, 0));
+    const QStringList written = PrintLayers(v, 35.0f, -100.0f, layers, 96.0, when);
+    QStringList names;
+    for (const QString& p : written)
+        names << QFileInfo(p).fileName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Markers_job.bmp"), QStringLiteral("Area_job.bmp"),
+                                  QStringLiteral("Area1_job.bmp"), QStringLiteral("__up_job.bmp"),
+                                  QStringLiteral("Population_job.bmp"), QStringLiteral("Topo!_job.bmp")}));
+    const QImage markers(dir.filePath(QStringLiteral("Markers_job.bmp")));
+    ASSERT_EQ(markers.size(), QSize(96, 96));
+    EXPECT_EQ(markers.pixelColor(48, 48), QColor(Qt::red));
+    EXPECT_EQ(markers.pixelColor(0, 0), QColor(Qt::black));   // the frame
+    EXPECT_EQ(markers.pixelColor(20, 48), QColor(Qt::white));
+    // The topographic picture is drawn over the population picture.
+    const QImage topo(dir.filePath(QStringLiteral("Topo!_job.bmp")));
+    EXPECT_EQ(topo.pixelColor(48, 48), QColor(Qt::green));
+    const QImage pop(dir.filePath(QStringLiteral("Population_job.bmp")));
+    EXPECT_EQ(pop.pixelColor(48, 48), QColor(Qt::blue));
+
+    // Again: bitmaps replaced, polygon names continue, the information file grows.
+    const QStringList again = PrintLayers(v, 35.0f, -100.0f, layers, 96.0, when);
+    EXPECT_TRUE(again.contains(dir.filePath(QStringLiteral("Area2_job.bmp"))));
+    EXPECT_TRUE(again.contains(dir.filePath(QStringLiteral("Area3_job.bmp"))));
+    QFile info(dir.filePath(QStringLiteral("Info_job.bmp.txt")));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_EQ(info.readAll().count('\n'), 16);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The export-layers dialog: enabling by checked layers, refused values, the
+// missing-folder message, the export and the preview.
+#include "app/export/frmExportLayers.h"
+
+#include "app/core/modGlobals.h"
+#include "app/export/LayerExport.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportLayersDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Settings"));
+        Globals().gJobFilePath = dir.filePath(QStringLiteral("Station.mjb"));
+        msgScope = std::make_unique<ScopedMsgBoxService>(msg);
+        LayerExport::ProgramLayers() = {};
+        LayerExport::ProgramLayers().single[9] = [](DrawSurface& s, const LayerExport::Frame&) { s.PSet(0, 0); };
+    }
+    void TearDown() override
+    {
+        msgScope.reset();
+        LayerExport::ProgramLayers() = {};
+        SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Settings"));
+        Globals().gJobFilePath.clear();
+    }
+    QTemporaryDir dir;
+    std::shared_ptr<ScriptedMsgBoxService> msg = std::make_shared<ScriptedMsgBoxService>();
+    std::unique_ptr<ScopedMsgBoxService> msgScope;
+};
+
+TEST_F(ExportLayersDialog, EnablingValuesAndExport)
+{
+    auto* d = new frmExportLayers;
+    d->Form_Load();
+    EXPECT_EQ(d->List1->count(), 23);
+    EXPECT_EQ(d->tbxFileName->text(), QStringLiteral("Station"));
+    EXPECT_EQ(d->tbxFolder->text(), dir.path());
+    EXPECT_FALSE(d->cmdOK->isEnabled());
+    d->List1->item(9)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(d->cmdOK->isEnabled());
+    EXPECT_TRUE(d->cmdPreview->isEnabled());
+    d->List1->item(9)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(d->cmdPreview->isEnabled());
+    d->List1->item(9)->setCheckState(Qt::Checked);
+
+    d->tbxWidth->setText(QStringLiteral("wide"));
+    EXPECT_FALSE(d->cmdOK_Click());
+    EXPECT_EQ(frmExportLayers::Instance(), d);
+    d->tbxWidth->setText(QStringLiteral("2.54"));
+    d->tbxHeight->setText(QStringLiteral("2.54"));
+
+    d->tbxFolder->setText(dir.filePath(QStringLiteral("nowhere")));
+    d->cmdPreview_Click();
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].title, QStringLiteral("Folder Not Found"));
+    EXPECT_EQ(msg->asked()[0].text, dir.filePath(QStringLiteral("nowhere")) + QStringLiteral(" Not Found!"));
+    EXPECT_FALSE(d->cmdOK_Click());
+
+    d->tbxFolder->setText(dir.path());
+    d->cmdPreview_Click();
+    ASSERT_NE(frmExportLayersPreview::Instance(), nullptr);
+    EXPECT_EQ(frmExportLayersPreview::Instance()->Picture1->pixmap().size(), QSize(96, 96));
+
+    EXPECT_TRUE(d->cmdOK_Click());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Scale_Station.bmp"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Info_Station.bmp.txt"))));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmExportLayers::Instance(), nullptr);
+    EXPECT_EQ(frmExportLayersPreview::Instance(), nullptr);
+}
+
+}  // namespace
