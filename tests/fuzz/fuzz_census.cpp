@@ -102,3 +102,36 @@ ORBALYX_FUZZ_TARGET({"population_grid_tile",
                              census::EncodePopulationTile({120, 47, -123, {}})};
                      },
                      500});
+
+// A state's redistricting files (geographic header file, segments 1 and 2),
+// one after another in the input, separated by "@@".
+ORBALYX_FUZZ_TARGET({"census_pl",
+                     [](const QByteArray& bytes) {
+                         const QList<QByteArray> parts = bytes.split('@');
+                         censusdb::RedistrictingFiles f{QStringLiteral("geo.pl"), parts.value(0),
+                                                        QStringLiteral("seg1.pl"), parts.value(2),
+                                                        QStringLiteral("seg2.pl"), parts.value(4)};
+                         try {
+                             censusdb::ParseRedistricting(f);
+                         } catch (const censusdb::InputError&) {
+                         }
+                     },
+                     [] {
+                         auto row = [](int count, std::initializer_list<std::pair<int, QByteArray>> set) {
+                             QList<QByteArray> f(count, "0");
+                             for (const auto& [i, v] : set)
+                                 f[i - 1] = v;
+                             return f.join('|') + "\n";
+                         };
+                         QByteArray geo, s1, s2;
+                         const std::pair<const char*, const char*> rows[] = {{"040", "0000001"}, {"750", "0000002"},
+                                                                             {"750", "0000003"}};
+                         for (const auto& [level, recNo] : rows) {
+                             geo += row(98, {{1, "PLST"}, {2, "RI"}, {3, level}, {8, recNo}, {9, "7500000US440070001001000"},
+                                             {94, "+41.8240000"}, {95, "-071.4128000"}});
+                             s1 += row(149, {{1, "PLST"}, {2, "RI"}, {5, recNo}, {6, "12"}, {77, "12"}, {80, "5"}});
+                             s2 += row(152, {{1, "PLST"}, {2, "RI"}, {5, recNo}, {77, "9"}, {150, "4"}});
+                         }
+                         return std::vector<QByteArray>{geo + "@@" + s1 + "@@" + s2};
+                     },
+                     300});

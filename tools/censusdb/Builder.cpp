@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -82,35 +83,76 @@ BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QStri
         d.Exec(QStringLiteral("CREATE INDEX GeoLatLon ON Geo (Lat, Lon); CREATE INDEX GeoLon ON Geo (Lon)"));
     }
 
-    const QString p1Folder = work.filePath(QStringLiteral("P1_2010"));
-    QDir().mkpath(p1Folder);
-    for (const auto& [tile, members] : tiles) {
-        const auto numRecs = static_cast<std::int16_t>(std::min<std::size_t>(members.size(), 32767));
-        QByteArray bytes = census::MakeHeader(tile, Table::P1_2010, title, numRecs);
-        for (std::size_t idx : members) {
-            const auto v = static_cast<std::int16_t>(points[idx].population);
-            bytes.append(static_cast<char>(v & 0xFF));
-            bytes.append(static_cast<char>((v >> 8) & 0xFF));
+    // One packed tile per 2 x 2 degrees for a table; `record` appends a
+    // point's record.
+    auto writeTable = [&](Table table, const QString& folderName, auto&& record) {
+        const QString folder = work.filePath(folderName);
+        QDir().mkpath(folder);
+        for (const auto& [tile, members] : tiles) {
+            const auto numRecs = static_cast<std::int16_t>(std::min<std::size_t>(members.size(), 32767));
+            QByteArray bytes = census::MakeHeader(tile, table, title, numRecs);
+            for (std::size_t idx : members)
+                record(bytes, points[idx]);
+            const QString plain = work.filePath(tile + QString::fromLatin1(census::Layout(table).unpackedSuffix));
+            WriteFile(plain, bytes);
+            FileExpander::Pack(plain,
+                               QDir(folder).filePath(tile + QString::fromLatin1(census::Layout(table).packedSuffix)));
+            QFile::remove(plain);
         }
-        const QString plain = work.filePath(tile + QStringLiteral("_P1.C10"));
-        WriteFile(plain, bytes);
-        FileExpander::Pack(plain, QDir(p1Folder).filePath(tile + QStringLiteral("_P1.Z10")));
-        QFile::remove(plain);
-        ++summary.tiles;
-    }
+        return folder;
+    };
+    auto put16 = [](QByteArray& bytes, std::int32_t v16) {
+        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(v16));
+        bytes.append(static_cast<char>(v & 0xFF));
+        bytes.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    // Points without the race tables (Centers of Population) get zero records
+    // there, so the record numbers of a tile agree in every table.
+    auto raceRecord = [&](const std::vector<std::int16_t> CensusPoint::*cells) {
+        return [&, cells](QByteArray& bytes, const CensusPoint& p) {
+            const std::vector<std::int16_t>& c = p.*cells;
+            for (int k = 0; k < kRaceCells; ++k)
+                put16(bytes, k < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(k)] : 0);
+        };
+    };
+    const bool race = std::any_of(points.begin(), points.end(), [](const CensusPoint& p) { return !p.p2.empty(); });
 
-    ReplaceWith(p1Folder, QDir(outFolder).filePath(QStringLiteral("P1_2010")));
-    ReplaceWith(indexPath, QDir(outFolder).filePath(QStringLiteral("c2010geo.mdb")));
+    // Everything is written before anything is replaced.
+    std::vector<std::pair<QString, QString>> built;  // work folder, its name in <out>
+    built.emplace_back(writeTable(Table::P1_2010, QStringLiteral("P1_2010"),
+                                  [&](QByteArray& bytes, const CensusPoint& p) { put16(bytes, p.population); }),
+                       QStringLiteral("P1_2010"));
+    if (race) {
+        built.emplace_back(writeTable(Table::P2_2010, QStringLiteral("P2_2010"), raceRecord(&CensusPoint::p2)),
+                           QStringLiteral("P2_2010"));
+        built.emplace_back(writeTable(Table::P4_2010, QStringLiteral("P4_2010"), raceRecord(&CensusPoint::p4)),
+                           QStringLiteral("P4_2010"));
+    }
+    summary.tiles = static_cast<int>(tiles.size());
+    const QDir out(outFolder);
+    for (const auto& [folder, name] : built)
+        ReplaceWith(folder, out.filePath(name));
+    if (!race) {
+        // Race tiles of an earlier build would no longer match the index.
+        std::filesystem::remove_all(out.filePath(QStringLiteral("P2_2010")).toStdString());
+        std::filesystem::remove_all(out.filePath(QStringLiteral("P4_2010")).toStdString());
+    }
+    ReplaceWith(indexPath, out.filePath(QStringLiteral("c2010geo.mdb")));
     return summary;
 }
 
 int RunCensusDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    static const char* const kUsage =
+        "usage: censusdb [--grids GRIDFOLDER] OUTFOLDER {CENTERS_OF_POPULATION.csv | --pl GEOFILE SEG1FILE SEG2FILE}...\n";
     if (args.size() < 2 || args[0] == "--help" || args[0] == "-h") {
-        err << "usage: censusdb [--grids GRIDFOLDER] OUTFOLDER CENTERS_OF_POPULATION.csv...\n"
-               "Builds the census index (c2010geo.mdb) and the packed population tiles (P1_2010/)\n"
-               "from the Census Bureau's 2020 Centers of Population files (block groups or tracts);\n"
-               "with --grids, also the spread population grids GRIDFOLDER/pop30 (30\") and pop12 (12\").\n";
+        err << kUsage
+            << "Builds the census index (c2010geo.mdb) and the packed population tiles (P1_2010/)\n"
+               "from the Census Bureau's 2020 Centers of Population files (block groups or tracts)\n"
+               "and a state's 2020 P.L. 94-171 redistricting files (--pl: the geographic header file\n"
+               "<st>geo2020.pl, then segments <st>000012020.pl and <st>000022020.pl; blocks with their\n"
+               "P2 and P4 tables, P2_2010/ and P4_2010/); with --grids, also the spread population\n"
+               "grids GRIDFOLDER/pop30 (30\") and pop12 (12\").\n";
         return 2;
     }
     // --grids DIR: also the spread population grids, DIR/pop30 and DIR/pop12.
@@ -121,14 +163,25 @@ int RunCensusDb(const std::vector<std::string>& args, std::ostream& out, std::os
         rest.erase(rest.begin(), rest.begin() + 2);
     }
     if (rest.size() < 2) {
-        err << "usage: censusdb [--grids GRIDFOLDER] OUTFOLDER CENTERS_OF_POPULATION.csv...\n";
+        err << kUsage;
         return 2;
     }
     std::vector<CensusPoint> points;
     try {
         for (std::size_t i = 1; i < rest.size(); ++i) {
-            auto more = ReadCentersOfPopulation(QString::fromStdString(rest[i]));
-            points.insert(points.end(), more.begin(), more.end());
+            std::vector<CensusPoint> more;
+            if (rest[i] == "--pl") {
+                if (i + 3 >= rest.size()) {
+                    err << kUsage;
+                    return 2;
+                }
+                more = ReadRedistricting(QString::fromStdString(rest[i + 1]), QString::fromStdString(rest[i + 2]),
+                                         QString::fromStdString(rest[i + 3]));
+                i += 3;
+            } else {
+                more = ReadCentersOfPopulation(QString::fromStdString(rest[i]));
+            }
+            points.insert(points.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
         const BuildSummary s = BuildCensusData(points, QString::fromStdString(rest[0]), census::kTitle2020);
         out << "censusdb: " << s.points << " points, " << s.population << " people, " << s.tiles << " tiles\n";

@@ -3,6 +3,11 @@
 // COUNTYFP, TRACTCE, POPULATION, LATITUDE and LONGITUDE (BLKGRPCE for block
 // groups), comma-separated, positions in decimal degrees with an optional
 // sign ("+32.46", "-086.48").
+//
+// Also a state's 2020 redistricting files (P.L. 94-171): the geographic header
+// file and segments 1 and 2, pipe-delimited with no header line; each block
+// (summary level 750) with people becomes a point at its internal point,
+// carrying its P1 total and its P2 and P4 counts.
 #pragma once
 
 #include <QByteArray>
@@ -20,7 +25,12 @@ struct CensusPoint {
     double lat_deg = 0;   // north positive
     double lon_deg = 0;   // east positive
     std::int32_t population = 0;
+    // The 73 cells of P2 (Hispanic or Latino by race) and of P4 (the same for
+    // the population 18 and over); empty when the input has no such tables.
+    std::vector<std::int16_t> p2, p4;
 };
+
+inline constexpr int kRaceCells = 73;
 
 // A refused input, naming the file, the line (1-based) and the field.
 class InputError : public std::runtime_error {
@@ -34,5 +44,24 @@ public:
 // tiles hold 16-bit counts).
 std::vector<CensusPoint> ParseCentersOfPopulation(const QByteArray& bytes, const QString& name);
 std::vector<CensusPoint> ReadCentersOfPopulation(const QString& path);
+
+// One state's redistricting files, held in memory; the names are used in
+// messages.
+struct RedistrictingFiles {
+    QString geoName;
+    QByteArray geo;  // <st>geo2020.pl
+    QString seg1Name;
+    QByteArray seg1;  // <st>000012020.pl: P1, P2
+    QString seg2Name;
+    QByteArray seg2;  // <st>000022020.pl: P3, P4, H1
+};
+
+// The populated blocks of the files, in the geographic file's order. Throws
+// InputError naming the file, line and field for a missing field, a value
+// that is not a number, a position outside +-90/+-180, a block count above
+// 32,767, a segment record without a geographic row (or a block without its
+// segment record) and a record number given twice.
+std::vector<CensusPoint> ParseRedistricting(const RedistrictingFiles& files);
+std::vector<CensusPoint> ReadRedistricting(const QString& geoPath, const QString& seg1Path, const QString& seg2Path);
 
 }  // namespace censusdb

@@ -1,5 +1,6 @@
 // censusdb: builds the census index and population tiles the program reads
-// from the Census Bureau's Centers of Population files.
+// from the Census Bureau's Centers of Population files and 2020 redistricting
+// (P.L. 94-171) files.
 #include "tools/censusdb/Builder.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,13 @@
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 using namespace censusdb;
@@ -243,4 +245,192 @@ TEST(CensusDbShipped, PopulationGridsHoldBothStates)
         EXPECT_EQ(sc, expected);
         EXPECT_EQ(sf, expected);
     }
+}
+
+namespace {
+
+// A tiny set of redistricting files: a state row (its counts too large for a
+// block, which is fine: only blocks are kept) and three populated blocks, two
+// in one tile, plus an empty block that is left out.
+struct PlBlock {
+    const char* recNo;
+    const char* sumLev;
+    const char* lat;
+    const char* lon;
+    int population;
+};
+const PlBlock kPlRows[] = {
+    {"0000001", "040", "+41.5976", "-071.5272", 1097379},
+    {"0000002", "750", "+41.8240000", "-071.4128000", 120},
+    {"0000003", "750", "+41.8300000", "-071.4100000", 45},
+    {"0000004", "750", "+47.6000000", "-122.3000000", 30},
+    {"0000005", "750", "+41.8500000", "-071.4000000", 0},
+};
+
+// Cell k (1-based) of P2 and P4 of a row: the total first, then values that
+// tell row, table and cell apart.
+int P2Cell(int row, int k) { return k == 1 ? kPlRows[row].population : row * 1000 + k; }
+int P4Cell(int row, int k) { return row * 1000 + 500 + k; }
+
+QByteArray Join(const QList<QByteArray>& f) { return f.join('|') + "\r\n"; }
+
+RedistrictingFiles PlFixture()
+{
+    RedistrictingFiles f{QStringLiteral("rigeo2020.pl"), {}, QStringLiteral("ri000012020.pl"), {},
+                         QStringLiteral("ri000022020.pl"), {}};
+    for (int r = 0; r < static_cast<int>(std::size(kPlRows)); ++r) {
+        const PlBlock& b = kPlRows[r];
+        QList<QByteArray> geo(98);
+        geo[0] = "PLST";
+        geo[1] = "RI";
+        geo[2] = b.sumLev;
+        geo[7] = b.recNo;
+        geo[8] = QByteArray("7500000US44007000100100") + QByteArray::number(r);
+        geo[93] = b.lat;
+        geo[94] = b.lon;
+        f.geo += Join(geo);
+        const bool block = QByteArray(b.sumLev) == "750";
+        QList<QByteArray> s1{"PLST", "RI", "000", "01", b.recNo}, s2{"PLST", "RI", "000", "02", b.recNo};
+        for (int k = 1; k <= 71; ++k) {
+            s1 << QByteArray::number(k == 1 ? b.population : (block ? 0 : 5000000));
+            s2 << QByteArray::number(0);
+        }
+        for (int k = 1; k <= 73; ++k) {
+            s1 << QByteArray::number(block ? P2Cell(r, k) : 1000000 + k);
+            s2 << QByteArray::number(block ? P4Cell(r, k) : 1000000 + k);
+        }
+        s2 << "7" << "6" << "1";
+        f.seg1 += Join(s1);
+        f.seg2 += Join(s2);
+    }
+    return f;
+}
+
+// The line (0-based) of a file replaced by `change` applied to its fields.
+QByteArray EditLine(const QByteArray& file, int line, const std::function<void(QList<QByteArray>&)>& change)
+{
+    QList<QByteArray> lines = file.split('\n');
+    QList<QByteArray> f = lines[line].trimmed().split('|');
+    change(f);
+    lines[line] = f.join('|');
+    return lines.join('\n');
+}
+
+}  // namespace
+
+TEST(CensusDbRedistricting, BlocksGiveP1P2AndP4ThroughTheComponent)
+{
+    QTemporaryDir dir;
+    const RedistrictingFiles pl = PlFixture();
+    const QString geo = WriteText(dir, pl.geoName, pl.geo), s1 = WriteText(dir, pl.seg1Name, pl.seg1),
+                  s2 = WriteText(dir, pl.seg2Name, pl.seg2);
+    const QString outFolder = dir.filePath(QStringLiteral("out"));
+    std::ostringstream o, e;
+    ASSERT_EQ(RunCensusDb({outFolder.toStdString(), "--pl", geo.toStdString(), s1.toStdString(), s2.toStdString()}, o,
+                          e),
+              0)
+        << e.str();
+    EXPECT_NE(o.str().find("3 points, 195 people, 2 tiles"), std::string::npos) << o.str();
+
+    db::Database d(outFolder + QStringLiteral("/c2010geo.mdb"), db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Lat, Lon, RecNo, GeoId FROM Geo ORDER BY Lat"));
+    std::vector<CensusBlock_Type> blocks;
+    std::vector<int> rows;  // fixture row of each block
+    while (st.Step()) {
+        blocks.push_back({st.GetValue(0).toDouble(), st.GetValue(1).toDouble(), st.GetValue(2).toInt()});
+        rows.push_back(st.GetValue(3).toString().right(1).toInt());
+    }
+    ASSERT_EQ(rows, (std::vector<int>{1, 2, 3}));
+    EXPECT_DOUBLE_EQ(blocks[0].Lat, 41.824);
+    EXPECT_DOUBLE_EQ(blocks[0].Lon, -71.4128);
+
+    census::Control::ResetForTesting();
+    census::Control c;
+    c.P1DataFile2010(outFolder + QStringLiteral("/P1_2010"));
+    c.P2DataFile2010(outFolder + QStringLiteral("/P2_2010"));
+    c.P4DataFile2010(outFolder + QStringLiteral("/P4_2010"));
+    c.TempDataLocation(dir.filePath(QStringLiteral("work")));
+    QDir().mkpath(dir.filePath(QStringLiteral("work")));
+    const auto p1 = c.Get2010P1(blocks);
+    const auto p2 = c.Get2010P2(blocks);
+    const auto p4 = c.Get2010P4(blocks);
+    ASSERT_EQ(p1.records.size(), 3u);
+    ASSERT_EQ(p2.records.size(), 3u);
+    ASSERT_EQ(p4.records.size(), 3u);
+    EXPECT_EQ(p2.unknownBlocks + p4.unknownBlocks, 0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int r = rows[i];
+        EXPECT_EQ(p1.records[i].TotalPop, kPlRows[r].population);
+        for (int k : {1, 2, 37, 73}) {
+            EXPECT_EQ(p2.records[i].Counts[static_cast<std::size_t>(k - 1)], P2Cell(r, k)) << r << " P2 " << k;
+            EXPECT_EQ(p4.records[i].Counts[static_cast<std::size_t>(k - 1)], P4Cell(r, k)) << r << " P4 " << k;
+        }
+    }
+    census::Control::ResetForTesting();
+
+    // A later build from Centers of Population alone drops the race tiles,
+    // whose record numbers would no longer match.
+    const QString csv = WriteText(dir, QStringLiteral("groups.csv"), kGroups);
+    ASSERT_EQ(RunCensusDb({outFolder.toStdString(), csv.toStdString()}, o, e), 0) << e.str();
+    EXPECT_FALSE(QFileInfo::exists(outFolder + QStringLiteral("/P2_2010")));
+    EXPECT_FALSE(QFileInfo::exists(outFolder + QStringLiteral("/P4_2010")));
+}
+
+TEST(CensusDbRedistricting, RefusesNamingFileLineAndField)
+{
+    struct Case {
+        std::function<void(RedistrictingFiles&)> spoil;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {[](RedistrictingFiles& f) { f.seg1 += "PLST|RI|000|01|0000099|" + QByteArray(148 * 2, '|') + "\n"; },
+         "ri000012020.pl, line 6, field LOGRECNO"},
+        {[](RedistrictingFiles& f) {
+             f.seg2 = EditLine(f.seg2, 2, [](QList<QByteArray>& x) { x[5 + 71 + 2] = "32768"; });
+         },
+         "ri000022020.pl, line 3, field P0040003"},
+        {[](RedistrictingFiles& f) {
+             f.seg1 = EditLine(f.seg1, 1, [](QList<QByteArray>& x) { x[5] = "40000"; });
+         },
+         "ri000012020.pl, line 2, field P0010001"},
+        {[](RedistrictingFiles& f) {
+             f.seg1 = EditLine(f.seg1, 3, [](QList<QByteArray>& x) { x.resize(100); });
+         },
+         "ri000012020.pl, line 4, field P0020073"},
+        {[](RedistrictingFiles& f) { f.geo = EditLine(f.geo, 2, [](QList<QByteArray>& x) { x.resize(60); }); },
+         "rigeo2020.pl, line 3, field INTPTLON"},
+        {[](RedistrictingFiles& f) {
+             f.geo = EditLine(f.geo, 3, [](QList<QByteArray>& x) { x[93] = "+91.0"; });
+         },
+         "rigeo2020.pl, line 4, field INTPTLAT"},
+        {[](RedistrictingFiles& f) { f.seg2 = EditLine(f.seg2, 4, [](QList<QByteArray>& x) { x[4] = "0000002"; }); },
+         "ri000022020.pl, line 5, field LOGRECNO"},  // a record number twice
+        {[](RedistrictingFiles& f) { f.seg2 = f.seg2.left(f.seg2.lastIndexOf("PLST")); },
+         "rigeo2020.pl, line 5, field LOGRECNO"},  // a block without its segment 2 record
+    };
+    for (const Case& c : cases) {
+        RedistrictingFiles f = PlFixture();
+        c.spoil(f);
+        try {
+            ParseRedistricting(f);
+            ADD_FAILURE() << "accepted: " << c.expect;
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+        }
+    }
+
+    // Refused through the program: nothing is written.
+    QTemporaryDir dir;
+    RedistrictingFiles bad = PlFixture();
+    cases[1].spoil(bad);
+    const QString geo = WriteText(dir, bad.geoName, bad.geo), s1 = WriteText(dir, bad.seg1Name, bad.seg1),
+                  s2 = WriteText(dir, bad.seg2Name, bad.seg2);
+    const QString outFolder = dir.filePath(QStringLiteral("out"));
+    std::ostringstream o, e;
+    EXPECT_EQ(RunCensusDb({outFolder.toStdString(), "--pl", geo.toStdString(), s1.toStdString(), s2.toStdString()}, o,
+                          e),
+              1);
+    EXPECT_NE(e.str().find("field P0040003"), std::string::npos) << e.str();
+    EXPECT_FALSE(QFileInfo::exists(outFolder + QStringLiteral("/c2010geo.mdb")));
+    EXPECT_EQ(RunCensusDb({outFolder.toStdString(), "--pl", geo.toStdString(), s1.toStdString()}, o, e), 2);
 }
