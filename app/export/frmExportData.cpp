@@ -1,5 +1,7 @@
 #include "app/export/frmExportData.h"
 
+#include "app/core/modBinDB.h"
+
 #include "app/core/BasicVal.h"
 #include "app/terrain/modPropagation.h"
 
@@ -81,15 +83,9 @@ const Source& CurrentSource()
 
 QString TerrainSourceName(int code)
 {
-    switch (code) {
-    case 1: return QStringLiteral("GLOBE 30-sec");
-    case 2: return QStringLiteral("USGS 3-sec");
-    case 3: return QStringLiteral("FCC 30-sec");
-    case 7: return QStringLiteral("NED 1-sec");
-    case 8: return QStringLiteral("NED 3-sec");
-    case 9: return QStringLiteral("SRTM 1-sec");
-    default: return QStringLiteral("Unknown");
-    }
+    // The names the terrain definitions file gives each source.
+    QString path;
+    return QString::fromStdString(modBinDB::GetDBDefn(static_cast<std::int16_t>(code), path).DBName.trimmed());
 }
 
 std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)

@@ -41,7 +41,7 @@ void SetSource(Source source);
 const Source& CurrentSource();
 
 // Which options are offered in the program mode with this source.
-// The terrain source's name for a code ("Unknown" for codes not known).
+// The terrain source's name for a code, as the terrain definitions file gives it.
 QString TerrainSourceName(int code);
 std::array<bool, kOptions> EnabledOptions(int programMode, const Source& source);
 

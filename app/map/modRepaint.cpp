@@ -29,6 +29,7 @@
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/underlays/CensusBlockUnderlay.h"
+#include "app/underlays/CoverageUnderlay.h"
 #include "app/underlays/Underlays.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
@@ -652,6 +653,10 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         // The raster underlay lies under everything; the station fill lies
         // under every other layer (the AM map has none).
         underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
+        // The coverage key window shows the key of the coverage picture
+        // painted last.
+        if (f.underlay == modPanelState::kUnderlayCoverage && !underlays::CoverageState().gCovKeyFile.isEmpty())
+            Overlays().coverage.gCovKeyFile = underlays::CoverageState().gCovKeyFile;
         if (f.fillCircles && SeparationAnalysis(f)) {
             if (mode == ModeTV)
                 MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);

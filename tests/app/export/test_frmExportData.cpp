@@ -115,8 +115,8 @@ TEST(ExportDataOptions, EachModeOffersOnlyWhatItCanWriteOfItsOwnContour)
         };
         EXPECT_EQ(EnabledOptions(ModeFM, s)[2], offered) << radials;
     }
-    EXPECT_EQ(TerrainSourceName(8), QStringLiteral("NED 3-sec"));
-    EXPECT_EQ(TerrainSourceName(42), QStringLiteral("Unknown"));
+    EXPECT_EQ(TerrainSourceName(8), QStringLiteral("NED 3 Arc-Second"));
+    EXPECT_EQ(TerrainSourceName(42), QStringLiteral("Unknown Database"));
 }
 
 TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)
