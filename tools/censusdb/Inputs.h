@@ -27,7 +27,7 @@ struct CensusPoint {
     std::int32_t population = 0;
     // The 73 cells of P2 (Hispanic or Latino by race) and of P4 (the same for
     // the population 18 and over); empty when the input has no such tables.
-    std::vector<std::int16_t> p2, p4;
+    std::vector<std::int16_t> p2{}, p4{};
 };
 
 inline constexpr int kRaceCells = 73;
