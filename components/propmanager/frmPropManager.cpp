@@ -654,6 +654,25 @@ std::optional<double> StrictNumber(const QString& text)
     const double v = text.trimmed().toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
 }
+
+// A preset-and-entry pair after the entry changed: the number selects the
+// preset it equals exactly, else the free-entry button (the last one), and
+// is stored; text that is not a number selects the free button and stores
+// nothing.
+template <std::size_t N, std::size_t B>
+void PresetEntryChanged(const QString& text, const double (&presets)[N], const std::array<QRadioButton*, B>& buttons,
+                        double& stored)
+{
+    static_assert(B == N + 1);
+    const auto v = StrictNumber(text);
+    std::size_t preset = N;
+    for (std::size_t i = 0; i < N; ++i)
+        if (v && *v == presets[i])
+            preset = i;
+    if (v)
+        stored = *v;
+    buttons[preset]->setChecked(true);
+}
 }  // namespace
 
 void frmPropManager::optCond_Click(int index)
@@ -662,17 +681,7 @@ void frmPropManager::optCond_Click(int index)
         tbxCond->setText(QString::fromLatin1(kCondPresets[index]));
 }
 
-void frmPropManager::tbxCond_Change()
-{
-    const auto v = StrictNumber(tbxCond->text());
-    int preset = 5;
-    for (int i = 0; i < 5; ++i)
-        if (v.value_or(0.0) == kCondValues[i])
-            preset = i;
-    if (v)
-        ITMInfo.Conductivity = *v;
-    optCond[static_cast<std::size_t>(preset)]->setChecked(true);
-}
+void frmPropManager::tbxCond_Change() { PresetEntryChanged(tbxCond->text(), kCondValues, optCond, ITMInfo.Conductivity); }
 
 void frmPropManager::optDie_Click(int index)
 {
@@ -680,17 +689,7 @@ void frmPropManager::optDie_Click(int index)
         tbxDie->setText(QString::fromLatin1(kDiePresets[index]));
 }
 
-void frmPropManager::tbxDie_Change()
-{
-    const auto v = StrictNumber(tbxDie->text());
-    int preset = 4;
-    for (int i = 0; i < 4; ++i)
-        if (v.value_or(0.0) == kDieValues[i])
-            preset = i;
-    if (v)
-        ITMInfo.Dielectric = *v;
-    optDie[static_cast<std::size_t>(preset)]->setChecked(true);
-}
+void frmPropManager::tbxDie_Change() { PresetEntryChanged(tbxDie->text(), kDieValues, optDie, ITMInfo.Dielectric); }
 
 void frmPropManager::SliderEntry(QSlider* slider, QLineEdit* box, double& stored)
 {
