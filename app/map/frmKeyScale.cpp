@@ -6,6 +6,7 @@
 #include "app/core/modSettings.h"
 #include "app/map/modMapping.h"
 #include "app/map/modUnderlayKeys.h"
+#include "components/mapdata/census/ColorScale.h"
 #include "platform/tools/ColorRamp.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -16,6 +17,21 @@
 #include <memory>
 
 namespace {
+
+// The census block dots' own colours: the census component's square-root
+// scale, so the key shows what the dots show.
+class CensusColorRamp final : public ColorRamp {
+public:
+    void SetRange(std::int32_t minimum, std::int32_t maximum, std::int32_t zeroColor) override
+    {
+        ColorRamp::SetRange(minimum, maximum, zeroColor);
+        scale_.Init(min_, max_, static_cast<std::uint32_t>(zero_));
+    }
+    std::int32_t ColorOf(std::int32_t value) const override { return static_cast<std::int32_t>(scale_.getColor(value)); }
+
+private:
+    census::ColorScale scale_;
+};
 
 void Fill(QLabel* swatch, std::int32_t bgr)
 {
@@ -70,6 +86,8 @@ void frmKeyScale::Init(const QString& title, const QString& units, std::int32_t 
         std::unique_ptr<ColorRamp> ramp;
         if (terrain)
             ramp = std::make_unique<TerrainColorRamp>();
+        else if (title == QLatin1String("Census Blocks"))
+            ramp = std::make_unique<CensusColorRamp>();
         else
             ramp = std::make_unique<PopulationColorRamp>();
         ramp->SetRange(low, high, zeroColour);

@@ -18,7 +18,8 @@ public:
     explicit frmKeyScale(QWidget* parent = nullptr);
 
     // title "Elevation" (terrain ramp, evenly spread values), "Population"
-    // or "Census Blocks" (population ramp, values at the colour bands).
+    // (population ramp, values at the colour bands) or "Census Blocks" (the
+    // census dots' square-root scale, values at its colour bands).
     void Init(const QString& title, const QString& units, std::int32_t low, std::int32_t high,
               std::int32_t zeroColour);
     // Fits the underlay's range to the view and asks for a repaint; with no

@@ -5,6 +5,8 @@
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
 #include "app/coverage/modCensus.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/frmKeyScale.h"
 #include "app/map/modMapState.h"
 #include "app/map/modUnderlayKeys.h"
 #include "app/terrain/modPropagation.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +88,20 @@ void RegisterUnderlays()
 {
     // The census block layer reads the census in use through the census module.
     auto& c = underlays::CensusBlocks();
+    // One census key beside the map, replaced at every paint of the map picture.
+    c.showKey = [](std::int32_t low, std::int32_t high) {
+        static QPointer<frmKeyScale> key;
+        try {
+            if (key)
+                key->close();
+            key = new frmKeyScale(modUtilForm::MainWindow());
+            key->setAttribute(Qt::WA_DeleteOnClose);
+            key->Init(QStringLiteral("Census Blocks"), QStringLiteral("persons"), low, high, 0);
+            key->show();
+        } catch (...) {
+            // A key that cannot be shown leaves the map as painted.
+        }
+    };
     c.blocksInBox = [](double n, double s, double e, double w) {
         return modCensus::GetCBlocksFromBox(n, s, e, w);
     };

@@ -83,6 +83,7 @@ TEST(UnderlayKeys, TheTwentyFourLandUseClasses)
 // The key windows over the same rules.
 #include "app/core/modGlobals.h"
 #include "app/map/frmKeyScale.h"
+#include "components/mapdata/census/ColorScale.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QLabel>
@@ -115,6 +116,21 @@ TEST(UnderlayKeyWindows, ScaleKeyRowsAndAutoScaleWithoutUnderlay)
     EXPECT_EQ(dropped, QStringLiteral("Ter"));
     s.DeleteSection(app, QStringLiteral("Colors"));
     modUnderlayKeys::Underlay() = {};
+}
+
+TEST(UnderlayKeyWindows, CensusBlockKeyShowsTheDotsOwnColours)
+{
+    // The dots are coloured on the census scale, not the population ramp.
+    frmKeyScale key;
+    key.Init(QStringLiteral("Census Blocks"), QStringLiteral("persons"), 0, 100, 0);
+    census::ColorScale scale;
+    scale.Init(0, 100, 0);
+    for (int k = 0; k < 7; ++k) {
+        const auto value = static_cast<std::int32_t>(key.lblVal[k]->text().toInt());
+        EXPECT_EQ(key.colours[k], static_cast<std::int32_t>(scale.getColor(value))) << value;
+        EXPECT_EQ(key.lblUnit[k]->text(), QStringLiteral("persons"));
+    }
+    EXPECT_NE(key.colours[6], key.colours[1]);
 }
 
 TEST(UnderlayKeyWindows, LandUseKeyNamesTheClassesAndReadsUserColours)
