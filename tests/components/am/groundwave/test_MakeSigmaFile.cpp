@@ -84,9 +84,9 @@ TEST_F(SigmaFile, BlocksByBearingFromOneKilometreOut)
     const QString path = dir.filePath("site.sigma");
     WriteFile(path, QByteArray(20000, 'x'));  // an older, longer file is replaced whole
     AM am;
-    QString spec = path;
-    ASSERT_EQ(am.MakeSigmaFile(-100, 40, spec, maps), 0);
-    EXPECT_EQ(spec, path);
+    QString fileSpec = path;
+    ASSERT_EQ(am.MakeSigmaFile(-100, 40, fileSpec, maps), 0);
+    EXPECT_EQ(fileSpec, path);
     const QByteArray bytes = ReadFile(path);
     EXPECT_LT(bytes.size(), 20000);  // Blocks() also sees no bytes after the 72nd block
     const auto blocks = Blocks(bytes);
@@ -122,12 +122,12 @@ TEST_F(SigmaFile, EmptyNameIsTheGeoCodedSiteName)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     AM am;
-    QString spec;
-    const long rc = am.MakeSigmaFile(-80.5, 25.25, spec, maps);
+    QString fileSpec;
+    const long rc = am.MakeSigmaFile(-80.5, 25.25, fileSpec, maps);
     QDir::setCurrent(before);
     ASSERT_EQ(rc, 0);
-    EXPECT_EQ(spec, "GeoW0803000N251500.sigma");
-    const auto blocks = Blocks(ReadFile(dir.filePath(spec)));
+    EXPECT_EQ(fileSpec, "GeoW0803000N251500.sigma");
+    const auto blocks = Blocks(ReadFile(dir.filePath(fileSpec)));
     ASSERT_EQ(blocks.size(), 72u);
     EXPECT_EQ(blocks[54][0].Val1, 4);  // inland
 }
@@ -146,8 +146,8 @@ TEST_F(SigmaFile, FailureLeavesTheOldFile)
                           {maps, 10, 10, 440}};                  // off the map: no conductivity
     for (const Case& c : cases) {
         AM am;
-        QString spec = path;
-        EXPECT_EQ(am.MakeSigmaFile(c.lon, c.lat, spec, c.folder), c.number);
+        QString fileSpec = path;
+        EXPECT_EQ(am.MakeSigmaFile(c.lon, c.lat, fileSpec, c.folder), c.number);
         EXPECT_EQ(ReadFile(path), "old");
     }
 }
