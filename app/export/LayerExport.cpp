@@ -1,6 +1,7 @@
 #include "app/export/LayerExport.h"
 
 #include "app/map/MapLayers.h"
+#include "app/map/modLabelPlacement.h"
 #include "platform/ui/DrawSurface.h"
 
 #include <QDir>
@@ -18,7 +19,11 @@ namespace LayerExport {
 namespace {
 
 constexpr int kContours = 10, kPolygons = 11;
-constexpr int kPopulation = 15, kTopo = 18, kCoverageUL = 19;
+constexpr int kPopulation = 15, kSpacingRings = 17, kTopo = 18, kCoverageUL = 19, kCoverageLines = 20;
+
+// The routines that place texts remember them by the target's name, so that
+// a later text does not cover an earlier one; each picture starts afresh.
+const QString kPictureName = QStringLiteral("Picture1");
 
 bool IsUnderlay(int bit)
 {
@@ -134,10 +139,28 @@ const std::vector<std::pair<int, QString>>& ExportOrder()
         {5, QStringLiteral("CountyNames_")},   {12, QStringLiteral("CityNames_")},
         {6, QStringLiteral("StateBorders_")},  {7, QStringLiteral("StateNames_")},
         {8, QStringLiteral("LatLon_")},        {9, QStringLiteral("Scale_")},
-        {20, QStringLiteral("CovLines_")},     {kContours, QString()},
-        {kPolygons, QString()},                {kPopulation, QStringLiteral("Population_")},
+        {kCoverageLines, QStringLiteral("CovLines_")},
+        {kSpacingRings, QStringLiteral("SpacingRngs_")},
+        {kContours, QString()},                {kPolygons, QString()},                {kPopulation, QStringLiteral("Population_")},
         {kTopo, QStringLiteral("Topo!_")},     {kCoverageUL, QStringLiteral("CoverageUL_")}};
     return order;
+}
+
+const std::vector<int>& PreviewOrder()
+{
+    static const std::vector<int> order = {kCoverageUL, kCoverageLines, kTopo, kPopulation, 21, 16, 0, 13, 1, 2,
+                                           3, 4, 5, 12, 6, 7, 8, 9, kSpacingRings, kContours, kPolygons, 14, 22};
+    return order;
+}
+
+bool Layers::Has(int bit) const
+{
+    if (bit == kContours)
+        return static_cast<bool>(contours);
+    if (bit == kPolygons)
+        return static_cast<bool>(polygons);
+    const auto it = single.find(bit);
+    return it != single.end() && static_cast<bool>(it->second);
 }
 
 QString FreeItemPath(const QString& folder, const QString& name, const QString& fileName)
@@ -181,10 +204,32 @@ Frame MakeFrame(const Values& v, float joblat, float joblon, double dpi)
     f.mapWidthKm = SpanKm(f.widthPx * 1440.0 / dpi, v.scaleN);
     f.mapHeightKm = SpanKm(f.heightPx * 1440.0 / dpi, v.scaleN);
     f.sff = SymbolFactor(v.scaleN);
+    f.kmPerMm = v.scaleN / 1'000'000.0;
     f.scaleN = v.scaleN;
     f.cntrLat = joblat;
     f.cntrLon = joblon;
     return f;
+}
+
+// The picture's surface in the map's frame: x km west, y km north of the
+// centre.
+std::shared_ptr<DrawSurface> OpenPicture(QImage& image, const Frame& f)
+{
+    auto s = std::make_shared<DrawSurface>(image);
+    s->Name = kPictureName;
+    s->Scale(f.mapWidthKm / 2, f.mapHeightKm / 2, -f.mapWidthKm / 2, -f.mapHeightKm / 2);
+    return s;
+}
+
+// Ends the painting before the image is read; the placed texts let go of
+// the surface, which must not outlive its image.
+void ClosePicture(Frame& f)
+{
+    if (!f.surface)
+        return;
+    f.surface->End();
+    maplabels::ClearAllLabels(kPictureName);
+    f.surface.reset();
 }
 
 }  // namespace
@@ -197,28 +242,34 @@ Layers& ProgramLayers()
 
 QImage PreviewLayers(const Values& v, float joblat, float joblon, const Layers& layers, double dpi)
 {
-    const Frame f = MakeFrame(v, joblat, joblon, dpi);
+    Frame f = MakeFrame(v, joblat, joblon, dpi);
+    f.preview = true;
     QImage image(f.widthPx, f.heightPx, QImage::Format_RGB32);
     image.fill(Qt::white);
-    DrawSurface s(image);
-    s.Scale(f.mapWidthKm / 2, f.mapHeightKm / 2, -f.mapWidthKm / 2, -f.mapHeightKm / 2);
-    MapLayers::DrawBorder(s, f.mapWidthKm, f.mapHeightKm, 2, 0, 0xFFFFFF);
-    static const int order[] = {kCoverageUL, 20, kTopo, kPopulation, 21, 16, 0, 13, 1, 2, 3, 4,
-                                5,           12, 6,     7,           8,  9,  kContours, kPolygons, 14, 22};
-    for (const int bit : order) {
-        if (!(v.flags & (std::int32_t{1} << bit)))
-            continue;
-        if (bit == kContours || bit == kPolygons) {
-            const auto& source = bit == kContours ? layers.contours : layers.polygons;
-            if (source)
-                for (const Item& item : source(f))
-                    item.draw(s, f);
-            continue;
+    maplabels::ClearAllLabels(kPictureName);
+    f.surface = OpenPicture(image, f);
+    try {
+        DrawSurface& s = *f.surface;
+        MapLayers::DrawBorder(s, f.mapWidthKm, f.mapHeightKm, 2, 0, 0xFFFFFF);
+        for (const int bit : PreviewOrder()) {
+            if (!(v.flags & (std::int32_t{1} << bit)))
+                continue;
+            if (bit == kContours || bit == kPolygons) {
+                const auto& source = bit == kContours ? layers.contours : layers.polygons;
+                if (source)
+                    for (const Item& item : source(f))
+                        item.draw(s, f);
+                continue;
+            }
+            const auto it = layers.single.find(bit);
+            if (it != layers.single.end() && it->second)
+                it->second(s, f);
         }
-        const auto it = layers.single.find(bit);
-        if (it != layers.single.end() && it->second)
-            it->second(s, f);
+    } catch (...) {
+        ClosePicture(f);
+        throw;
     }
+    ClosePicture(f);
     return image;
 }
 
@@ -227,7 +278,7 @@ QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layer
 {
     const QString folder = QDir(v.folder).absolutePath();
     const QString fileName = FileName(v.fileBase);
-    const Frame f = MakeFrame(v, joblat, joblon, dpi);
+    Frame f = MakeFrame(v, joblat, joblon, dpi);
 
     QImage image(f.widthPx, f.heightPx, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -238,9 +289,10 @@ QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layer
     auto drawAndSave = [&](int bit, const Draw& draw, const QString& path) {
         if (!keepUnderlay)
             image.fill(Qt::white);
-        {
-            DrawSurface s(image);
-            s.Scale(f.mapWidthKm / 2, f.mapHeightKm / 2, -f.mapWidthKm / 2, -f.mapHeightKm / 2);
+        maplabels::ClearAllLabels(kPictureName);
+        f.surface = OpenPicture(image, f);
+        try {
+            DrawSurface& s = *f.surface;
             if (IsUnderlay(bit)) {
                 draw(s, f);
                 MapLayers::DrawBorder(s, f.mapWidthKm, f.mapHeightKm, 2, 0, 0xFFFFFF);
@@ -248,7 +300,11 @@ QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layer
                 MapLayers::DrawBorder(s, f.mapWidthKm, f.mapHeightKm, 2, 0, 0xFFFFFF);
                 draw(s, f);
             }
+        } catch (...) {
+            ClosePicture(f);
+            throw;
         }
+        ClosePicture(f);
         Save(image, path);
         written << path;
         keepUnderlay = IsUnderlay(bit);
@@ -272,7 +328,9 @@ QStringList PrintLayers(const Values& v, float joblat, float joblon, const Layer
         const auto it = layers.single.find(bit);
         if (it == layers.single.end() || !it->second)
             continue;   // a layer whose routine has not been registered
-        drawAndSave(bit, it->second, dir.filePath(prefix + fileName));
+        const auto named = layers.prefixes.find(bit);
+        const QString layerPrefix = named != layers.prefixes.end() && named->second ? Clean(named->second()) : prefix;
+        drawAndSave(bit, it->second, dir.filePath(layerPrefix + fileName));
     }
     QFile info(dir.filePath(QStringLiteral("Info_") + fileName + QStringLiteral(".txt")));
     const QByteArray block = InfoBlock(when, v, joblat, joblon);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -50,7 +51,12 @@ double SpanKm(double twips, double scaleN);
 struct Frame {
     int widthPx = 0, heightPx = 0;
     double mapWidthKm = 0, mapHeightKm = 0, sff = 1, scaleN = 0;
+    double kmPerMm = 1;   // one millimetre of the paper at 1:N, km
     double cntrLat = 0, cntrLon = 0;
+    bool preview = false;   // all layers in one picture, nothing written
+    // The picture's surface, for the routines that keep a reference to
+    // their target (placed texts); the same object as the one drawn on.
+    std::shared_ptr<DrawSurface> surface;
 };
 using Draw = std::function<void(DrawSurface&, const Frame&)>;
 // A layer that writes one file per item (contours, polygons): the name part
@@ -63,11 +69,17 @@ struct Layers {
     std::map<int, Draw> single;                                    // by bit
     std::function<std::vector<Item>(const Frame&)> contours;      // names "Contour_..."
     std::function<std::vector<Item>(const Frame&)> polygons;      // names are the polygons'
+    // A file-name prefix that depends on the job (the coverage layers carry
+    // the current coverage station's ID); replaces the export order's one.
+    std::map<int, std::function<QString()>> prefixes;
+    // True when a routine draws the layer of the bit.
+    bool Has(int bit) const;
 };
 
-// Export order: (bit, file-name prefix). Bits 10 and 11 write per item; bit
-// 17 writes nothing.
+// Export order: (bit, file-name prefix). Bits 10 and 11 write per item.
 const std::vector<std::pair<int, QString>>& ExportOrder();
+// The preview's order, bottom first.
+const std::vector<int>& PreviewOrder();
 
 // The first free "<name>_<file>", "<name>1_<file>", ... in the folder (the
 // name cleaned as a file name).

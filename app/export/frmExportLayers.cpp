@@ -175,9 +175,13 @@ void frmExportLayers::Form_Load()
         cmdOK->setEnabled(false);
         const QSignalBlocker block(List1);
         List1->clear();
+        // A layer without a drawing routine cannot be chosen.
+        const LayerExport::Layers& layers = LayerExport::ProgramLayers();
         for (const QString& name : LayerExport::LayerNames()) {
             auto* item = new QListWidgetItem(name, List1);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            if (!layers.Has(List1->count() - 1))
+                item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
             item->setCheckState(Qt::Unchecked);
         }
         tbxFolder->setText(Get("Layer_OutFolder", job.isEmpty() ? QString() : QFileInfo(job).absolutePath()));

@@ -64,6 +64,9 @@ void RegisterTopo();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The layer export: Tools > Export > Layers... and the routine of every layer
+// (RegistrationsExportLayers.cpp).
+void RegisterExportLayers();
 // The interference study windows and their hooks (RegistrationsStudies.cpp).
 void RegisterStudies();
 // The drawing tools and the map's information windows: the GPS tracking

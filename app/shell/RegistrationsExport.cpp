@@ -24,10 +24,6 @@
 #include "app/export/MarkerExport.h"
 #include "app/contours/editor/frmEditContour.h"
 #include "app/export/frmExportData.h"
-#include "app/export/frmExportLayers.h"
-#include "app/export/LayerExport.h"
-#include "app/map/MapLayers.h"
-#include "platform/ui/DrawSurface.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/jobview/modStationGrid.h"
@@ -159,39 +155,7 @@ void RegisterExportPrintOptions()
         },
         [](const QString& path) { condreport::MakeCondReportFile(MapState().joblat, MapState().joblon, path); });
 
-    // Layers to separate pictures; the layers whose routines draw on any
-    // surface are wired here, the rest are skipped until their owners add them.
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportLayers"), [](const QString&) {
-        if (frmExportLayers* f = frmExportLayers::Instance()) {
-            f->show();
-            f->raise();
-            return;
-        }
-        auto* f = new frmExportLayers(modUtilForm::MainWindow());
-        f->Form_Load();
-        f->show();
-    });
-    {
-        using LayerExport::Frame;
-        auto& single = LayerExport::ProgramLayers().single;
-        single[4] = [](DrawSurface& s, const Frame& f) {
-            MapLayers::DrawCountyMap(s, f.mapWidthKm, f.mapHeightKm, f.cntrLat, f.cntrLon, f.scaleN, true);
-        };
-        single[6] = [](DrawSurface& s, const Frame& f) {
-            MapLayers::DrawStateMap(s, f.mapWidthKm, f.mapHeightKm, f.cntrLat, f.cntrLon, f.scaleN, true);
-        };
-        single[8] = [](DrawSurface& s, const Frame& f) {
-            MapLayers::DrawLatLon(s, f.mapWidthKm, f.mapHeightKm, f.cntrLat, f.cntrLon, true);
-        };
-        single[9] = [](DrawSurface& s, const Frame& f) {
-            // The routine takes a shared surface; this one lives on the caller's stack.
-            MapLayers::DrawMapScale(std::shared_ptr<DrawSurface>(&s, [](DrawSurface*) {}), f.mapWidthKm,
-                                    f.mapHeightKm, true);
-        };
-        single[21] = [](DrawSurface& s, const Frame& f) {
-            MapLayers::DrawESRI(s, f.mapWidthKm, f.mapHeightKm, f.cntrLat, f.cntrLon, f.scaleN, true);
-        };
-    }
+    RegisterExportLayers();
 
     // The drawing tools ask through the one family of file questions.
     DrawHost().getGEODialog = [](const QString& name) { return modFileDialogs::GetGEODialog(name); };

@@ -47,6 +47,9 @@ TEST_F(ExportLayersDialog, EnablingValuesAndExport)
     auto* d = new frmExportLayers;
     d->Form_Load();
     EXPECT_EQ(d->List1->count(), 23);
+    // Only the layer with a routine can be chosen.
+    EXPECT_TRUE(d->List1->item(9)->flags() & Qt::ItemIsEnabled);
+    EXPECT_FALSE(d->List1->item(0)->flags() & Qt::ItemIsEnabled);
     EXPECT_EQ(d->tbxFileName->text(), QStringLiteral("Station"));
     EXPECT_EQ(d->tbxFolder->text(), dir.path());
     EXPECT_FALSE(d->cmdOK->isEnabled());

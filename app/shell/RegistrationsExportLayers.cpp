@@ -1,0 +1,29 @@
+// The layer export: Tools > Export > Layers... opens the dialog, and every
+// layer of its list draws through the map's own routine. The FM contour
+// manager's level unit, which names the contour files, comes from its window.
+
+#include "app/shell/Registrations.h"
+
+#include "app/contours/manager/frmContour.h"
+#include "app/core/modUtilForm.h"
+#include "app/export/LayerExport.h"
+#include "app/export/LayerExportPainters.h"
+#include "app/export/frmExportLayers.h"
+#include "app/shell/frmMain.h"
+
+void RegisterExportLayers()
+{
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportLayers"), [](const QString&) {
+        if (frmExportLayers* f = frmExportLayers::Instance()) {
+            f->show();
+            f->raise();
+            return;
+        }
+        auto* f = new frmExportLayers(modUtilForm::MainWindow());
+        f->Form_Load();
+        f->show();
+    });
+    LayerExport::PainterHooks hooks;
+    hooks.fmFieldUnits = [] { return frmContour::Instance() ? frmContour::CurrentFieldUnits() : 0; };
+    LayerExport::ProgramLayers() = LayerExport::ProgramLayerTable(hooks);
+}
