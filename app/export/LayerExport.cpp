@@ -141,8 +141,11 @@ const std::vector<std::pair<int, QString>>& ExportOrder()
         {8, QStringLiteral("LatLon_")},        {9, QStringLiteral("Scale_")},
         {kCoverageLines, QStringLiteral("CovLines_")},
         {kSpacingRings, QStringLiteral("SpacingRngs_")},
-        {kContours, QString()},                {kPolygons, QString()},                {kPopulation, QStringLiteral("Population_")},
-        {kTopo, QStringLiteral("Topo!_")},     {kCoverageUL, QStringLiteral("CoverageUL_")}};
+        {kContours, QString()},
+        {kPolygons, QString()},
+        {kPopulation, QStringLiteral("Population_")},
+        {kTopo, QStringLiteral("Topo!_")},
+        {kCoverageUL, QStringLiteral("CoverageUL_")}};
     return order;
 }
 

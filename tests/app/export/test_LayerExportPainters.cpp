@@ -481,6 +481,21 @@ TEST_F(LayerPainters, PolygonsOfDeletedGroupsAndEmptyOnesAreLeftOut)
     EXPECT_EQ(items[0].name, QStringLiteral("Farm"));
 }
 
+// The preview: every chosen layer in one picture, nothing written.
+TEST_F(LayerPainters, PreviewDrawsTheChosenLayersTogether)
+{
+    Chain(modJobLayers::Roads1, 20, 20);
+    Chain(modJobLayers::Hydro, -20, -20);
+    Chain(modJobLayers::Rail, 20, -20);   // not chosen
+    const QImage image = PreviewLayers(Job((1 << 3) | (1 << 13)), static_cast<float>(kLat), static_cast<float>(kLon),
+                                       ProgramLayerTable());
+    ASSERT_EQ(image.size(), QSize(kPx, kPx));
+    EXPECT_GT(InkAround(image, 20, 20, 7).near, 0);
+    EXPECT_GT(InkAround(image, -20, -20, 7).near, 0);
+    EXPECT_EQ(InkAround(image, 20, -20, 7).near, 0);
+    EXPECT_TRUE(FilesOut().isEmpty());
+}
+
 TEST_F(LayerPainters, CoverageLinesNameTheShowModeAndTheStation)
 {
     EXPECT_EQ(CoverageLinesPrefix(), QStringLiteral("CovComp_"));   // composite, no station
