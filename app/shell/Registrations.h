@@ -64,6 +64,9 @@ void RegisterTopo();
 // The export, import, print and option block of RegisterEverything
 // (RegistrationsExport.cpp).
 void RegisterExportPrintOptions();
+// The Tools menu's station-table and contour-transfer items, called from
+// RegisterExportPrintOptions (RegistrationsExportMenu.cpp).
+void RegisterExportMenu();
 // The interference study windows and their hooks (RegistrationsStudies.cpp).
 void RegisterStudies();
 // The drawing tools and the map's information windows: the GPS tracking
