@@ -1,6 +1,9 @@
 #include "app/export/ContourCsv.h"
 
+#include "app/core/modDegreesText.h"
+#include "app/contours/StationRule.h"
 #include "app/export/ExportText.h"
+#include "app/map/ContourOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +53,82 @@ void ExportContourToCSV(const QString& path, const FMContourInfo& c)
 {
     if (exporttext::UsablePath(path))
         exporttext::WriteLines(path, ContourDetailLines(c));
+}
+
+QString SummaryTerrainText(int code, const SummaryLookups& lookups)
+{
+    switch (code) {
+    case 0: return QStringLiteral("Unknown");
+    case 1: return QStringLiteral("GLOBE 30-sec");
+    case 2: return QStringLiteral("USGS 3-sec");
+    case 3: return QStringLiteral("FCC 30-sec");
+    case 8: return QStringLiteral("NED 3-sec");
+    default: break;
+    }
+    const QString name = lookups.terrainName ? lookups.terrainName(code).trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("Code %1").arg(code) : name;
+}
+
+QStringList ContourSummaryLines(const std::vector<SummaryGroup>& groups, const SummaryLookups& lookups)
+{
+    using exporttext::CsvCell;
+    using exporttext::SingleText;
+    QStringList lines;
+    lines << QStringLiteral("'Group', 'ID', 'Adjacency', 'Antenna', 'Antenna AMSL', 'Antenna Rotation',"
+                            "'Channel', 'Class', 'Color', 'Curve', 'dB(uV/m)', 'Latitude', 'Longitude',"
+                            "'ERP(kW)', 'Site HAT', 'Station Rule', 'Terrain', 'App ID', 'Service', 'Fac ID'");
+    const QString user = QStringLiteral("User");
+    for (const SummaryGroup& g : groups) {
+        if (g.name == QStringLiteral("Deleted"))
+            continue;
+        for (const FMContourInfo& c : g.records) {
+            // Only what the map shows: the hidden codes of fixed and failed
+            // contours are not zero but are hidden all the same.
+            if (MapOverlays::IsHiddenContourCode(c.Visible))
+                continue;
+            QString name, key;
+            SplitContourID(c.ID, name, key);
+            key = key.trimmed();
+            const std::int32_t keyValue = key.isEmpty() ? 0 : key.toInt();
+            const bool station = keyValue >= 0;
+            auto ask = [&](const std::function<QString(std::int32_t)>& f) {
+                return station ? CsvCell(f ? f(keyValue) : QString()) : user;
+            };
+            const QString facility = ask(lookups.facility);
+            const QString service = ask(lookups.service);
+            const QStringList cells = {
+                CsvCell(g.name),
+                CsvCell(name.trimmed()),
+                CsvCell(c.Adjacency),
+                CsvCell(c.ant),
+                SingleText(c.Ant_AMSL),
+                QString::number(c.ant_rot),
+                QString::number(c.Chan),
+                CsvCell(c.StnClass),
+                QString::number(c.Color),
+                c.Curve == 1 ? QStringLiteral("F(50:10)") : QStringLiteral("F(50:50)"),
+                SingleText(c.dBu),
+                modMapping::fDDtoDMS(c.Lat),
+                modMapping::fDDtoDMS(c.Lon),
+                SingleText(c.mERP),
+                SingleText(c.Site_HAT),
+                CsvCell(GetStationRuleText(c.Station_Rule)),
+                CsvCell(SummaryTerrainText(c.Tres, lookups)),
+                station ? key : user,
+                service,
+                facility,
+            };
+            lines << cells.join(QStringLiteral(", "));
+        }
+    }
+    return lines;
+}
+
+void ExportAllContourSummaryToCSV(const QString& path, const std::vector<SummaryGroup>& groups,
+                                  const SummaryLookups& lookups)
+{
+    if (exporttext::UsablePath(path))
+        exporttext::WriteLines(path, ContourSummaryLines(groups, lookups));
 }
 
 QStringList RadialDetailLines(const FMContourInfo& c, int numPoints, const QString& sourceName)

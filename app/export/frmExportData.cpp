@@ -3,6 +3,7 @@
 #include "app/core/modBinDB.h"
 
 #include "app/core/BasicVal.h"
+#include "app/terrain/AntPatternReport.h"
 #include "app/terrain/modPropagation.h"
 
 #include "app/core/modErrorTrap.h"
@@ -12,6 +13,7 @@
 #include "app/coverage/modWhiteGrayStudy.h"
 #include "app/export/AMDistanceReport.h"
 #include "app/export/ContourCsv.h"
+#include "app/export/ExportText.h"
 #include "app/export/RadialHeights.h"
 #include "app/export/WhiteGrayExport.h"
 #include "app/export/ZipExport.h"
@@ -96,6 +98,7 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     const bool fm = mode == ModeFM && bool(s.fmContour);
     const bool group = mode == ModeFM && bool(s.fmGroup);
     on[0] = fm;                                  // the details writer reads an FM record
+    on[1] = mode == ModeFM && bool(s.fmGroups);  // the summary reads the FM groups
     on[3] = fm;
     on[4] = ring;
     on[5] = ring;
@@ -105,13 +108,13 @@ std::array<bool, kOptions> EnabledOptions(int programMode, const Source& s)
     on[9] = fm;  // the white/gray counts read the FM contour under edit
     on[10] = fm;
     on[11] = mode == ModeAM && bool(s.amRecord);
+    on[12] = fm;
     on[13] = fm;
     // The radial details need the HAAT to have been worked on more than six radials.
     if (fm) {
         const auto r = s.fmContour();
         on[2] = r && r->HAT_RadInfo[1].NumRadials > 6;
     }
-    // The summary and the pattern check have no writer in this window yet.
     return on;
 }
 
@@ -171,6 +174,13 @@ void frmExportData::OKButton_Click()
         case 0:
             if (auto r = fm())
                 contourcsv::ExportContourToCSV(modFileDialogs::GetCSVDialog(), *r);
+            break;
+        case 1:
+            if (s.fmGroups) {
+                const QString path = modFileDialogs::GetCSVDialog();
+                if (exporttext::UsablePath(path))
+                    contourcsv::ExportAllContourSummaryToCSV(path, s.fmGroups(), s.lookups);
+            }
             break;
         case 2:
             if (auto r = fm()) {
@@ -232,6 +242,16 @@ void frmExportData::OKButton_Click()
             if (s.amRecord) {
                 if (auto r = s.amRecord())
                     amreport::MakeAMReportFile(*r, modFileDialogs::GetTXTDialog());
+            }
+            break;
+        case 12:
+            // The check asks for its own file; it reads the pattern handed it here.
+            if (auto r = fm()) {
+                auto& p = modPropagation::CurrentContourPatternForReport();
+                p.ant = r->ant;
+                p.APat = r->APat;
+                p.set = true;
+                modPropagation::ExportFMAntPatCheck(true);
             }
             break;
         case 13:

@@ -8,6 +8,7 @@
 
 #include "app/contours/ContourFile.h"
 #include "app/contours/FMContourInfo.h"
+#include "app/export/ContourCsv.h"
 #include "app/export/ContourExports.h"
 
 #include <QDialog>
@@ -35,6 +36,10 @@ struct Source {
     // AM editor: the record of the AM contour list at the index under edit
     // (the distance-to-contour report reads its inverse fields).
     std::function<std::optional<AMContourInfo>()> amRecord;
+    // Every FM contour group of the job in order, and the station-database
+    // answers the summary of all contours writes beside each contour.
+    std::function<std::vector<contourcsv::SummaryGroup>()> fmGroups;
+    contourcsv::SummaryLookups lookups;
 };
 
 void SetSource(Source source);

@@ -67,6 +67,9 @@ void RegisterExportPrintOptions();
 // The layer export: Tools > Export > Layers... and the routine of every layer
 // (RegistrationsExportLayers.cpp).
 void RegisterExportLayers();
+// The Tools menu's station-table and contour-transfer items, called from
+// RegisterExportPrintOptions (RegistrationsExportMenu.cpp).
+void RegisterExportMenu();
 // The interference study windows and their hooks (RegistrationsStudies.cpp).
 void RegisterStudies();
 // The drawing tools and the map's information windows: the GPS tracking

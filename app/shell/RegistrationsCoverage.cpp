@@ -333,8 +333,10 @@ void ExportContour()
                             ? cov.gCovCurStation
                             : 1;
     bool ok = false;
-    const double level = QInputDialog::getDouble(MainForm(), QStringLiteral("Coverage to Contour"),
-                                                 QStringLiteral("Contour level (dBu):"), 60.0, -50.0, 200.0, 1, &ok);
+    // Cancel only cancels: the item stays enabled.
+    const double level = QInputDialog::getDouble(MainForm(), QStringLiteral("First Crossing Contour Value:"),
+                                                 QStringLiteral("Enter Contour Value in dBu"), 70.0, -50.0, 200.0, 1,
+                                                 &ok);
     if (!ok)
         return;
     try {

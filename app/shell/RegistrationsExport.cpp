@@ -22,7 +22,10 @@
 #include "app/draw/modMapLabelFile.h"
 #include "app/export/ConductivityReport.h"
 #include "app/export/MarkerExport.h"
+#include "app/contours/ContourEngine.h"
 #include "app/contours/editor/frmEditContour.h"
+#include "app/contours/tv/frmTVEditContour.h"
+#include "app/database/modSrch.h"
 #include "app/export/frmExportData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
@@ -124,6 +127,7 @@ FormEntry Modeless()
 void RegisterExportPrintOptions()
 {
     // --- the Tools menu's exports and imports --------------------------------------
+    RegisterExportMenu();
     RegisterFileItem("mnuToolsExportLWC", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC);
     RegisterFileItem("mnuToolsImportLWC", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC);
     RegisterFileItem("mnuToolsExportLabels", [] { return modFileDialogs::GetMLFDialog(); },
@@ -233,6 +237,49 @@ void RegisterExportPrintOptions()
             return std::nullopt;
         return editor->Stored();
     };
+    // The TV and AM editors offer the contour they hold, as a ring.
+    fm.tvContour = []() -> std::optional<contourexport::ContourShape> {
+        const frmTVEditContour* editor = frmTVEditContour::Instance();
+        if (!editor)
+            return std::nullopt;
+        const TVContourInfo& r = editor->WorkContour();
+        return contourexport::FromTV(r.ID, r.Lat, r.Lon, r.Dist_to_Cont, r.Color, 0);
+    };
+    fm.amContour = []() -> std::optional<contourexport::ContourShape> {
+        const frmEditContourAM* editor = frmEditContourAM::Instance();
+        if (!editor)
+            return std::nullopt;
+        return contourexport::FromFM(ReadAMCFile(editor->Stored()));
+    };
+    // The current FM group, and every group of the job for the summary.
+    fm.fmGroup = [] {
+        std::vector<contourexport::ContourShape> shapes;
+        for (const FMContourInfo& r : ContourEngine().gContours)
+            shapes.push_back(contourexport::FromFM(r));
+        return shapes;
+    };
+    fm.fmGroupName = [] {
+        const auto& g = ContourEngine().gContourGroup;
+        return g ? g->Name : QString();
+    };
+    fm.fmGroups = [] {
+        std::vector<contourcsv::SummaryGroup> groups;
+        const auto& all = ContourEngine().gContourGroups;
+        for (int i = 1; i <= all.Count(); ++i)
+            if (const auto& g = all.Item(i))
+                groups.push_back({g->Name, g->Records()});
+        return groups;
+    };
+    // The summary's station-database answers come from the FM master database.
+    fm.lookups.service = [](std::int32_t key) {
+        QString path;
+        return modSrch::GetApplicationStatus(key, path);
+    };
+    fm.lookups.facility = [](std::int32_t key) {
+        QString path;
+        return modSrch::GetApplicationFID(key, path);
+    };
+    fm.lookups.terrainName = [](int code) { return exportdata::TerrainSourceName(code); };
     exportdata::SetSource(std::move(fm));
 
     // --- option dialogs ------------------------------------------------------------------

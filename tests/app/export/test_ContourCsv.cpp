@@ -1,8 +1,14 @@
 #include "app/export/ContourCsv.h"
 
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -79,4 +85,146 @@ TEST(ContourCsv, RadialDetailsOfTwelveRadials)
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("330, ")));
     c.HAT_RadInfo[1].NumRadials = 0;
     EXPECT_THROW(contourcsv::RadialDetailLines(c, 51, QString()), std::invalid_argument);
+}
+
+namespace {
+
+FMContourInfo SummaryRecord(const QString& id, std::int16_t visible)
+{
+    FMContourInfo c;
+    c.ID = id;
+    c.Visible = visible;
+    return c;
+}
+
+// Three groups beside a deleted and an empty one; hidden contours (0 and the
+// hidden fixed code) among the shown ones.
+std::vector<contourcsv::SummaryGroup> SummaryFixture()
+{
+    FMContourInfo a = SummaryRecord(MakeContourID(QStringLiteral("WAAA-FM"), 1234567), ContourVisible::kShown);
+    a.Adjacency = QStringLiteral("Protected");
+    a.ant = QStringLiteral("Omni");
+    a.Ant_AMSL = 512.5f;
+    a.Chan = 250;
+    a.StnClass = QStringLiteral("C1");
+    a.Color = 255;
+    a.dBu = 60;
+    a.Lat = 40.5;
+    a.Lon = -96.25;
+    a.mERP = 100;
+    a.Site_HAT = 300.25f;
+    a.Station_Rule = 4;
+    a.Tres = 8;
+
+    FMContourInfo c = SummaryRecord(MakeContourID(QStringLiteral("Proposed \"B\", site"), kUserContourKey),
+                                    ContourVisible::kFixedShown);
+    c.ant = QStringLiteral("12345");
+    c.Ant_AMSL = 100;
+    c.ant_rot = 90;
+    c.Chan = 221;
+    c.StnClass = QStringLiteral("A");
+    c.Color = 65280;
+    c.Curve = 1;
+    c.dBu = 54;
+    c.Lat = -33.5;
+    c.Lon = 151.2;
+    c.mERP = 6;
+    c.Site_HAT = 20;
+    c.Station_Rule = 31;
+    c.Tres = 5;
+
+    FMContourInfo e = SummaryRecord(QStringLiteral("short id"), ContourVisible::kHatError);
+    e.Adjacency = QStringLiteral("Interfering");
+    e.ant = QStringLiteral("Omni");
+    e.Ant_AMSL = 75;
+    e.Chan = 201;
+    e.StnClass = QStringLiteral("A");
+    e.Color = 16711680;
+    e.Curve = 2;
+    e.dBu = 40;
+    e.Lat = 28.5;
+    e.Lon = -81.25;
+    e.mERP = 0.5f;
+    e.Site_HAT = 10.5f;
+    e.Station_Rule = 2;
+    e.Tres = 0;
+
+    return {
+        {QStringLiteral("Deleted"), {a}},
+        {QStringLiteral("Study, North"),
+         {a, SummaryRecord(MakeContourID(QStringLiteral("HIDDEN"), 7), ContourVisible::kHidden), c,
+          SummaryRecord(MakeContourID(QStringLiteral("FIXED OFF"), kUserContourKey), ContourVisible::kFixedHidden)}},
+        {QStringLiteral("Empty"), {}},
+        {QStringLiteral("South"), {e}},
+    };
+}
+
+}  // namespace
+
+TEST(ContourCsv, SummaryOfAllContoursGoldenFile)
+{
+    std::vector<std::int32_t> asked;
+    contourcsv::SummaryLookups lookups;
+    lookups.service = [&asked](std::int32_t key) {
+        asked.push_back(key);
+        return key == 1234567 ? QStringLiteral("LIC") : QString();
+    };
+    lookups.facility = [&asked](std::int32_t key) {
+        asked.push_back(key);
+        return key == 1234567 ? QStringLiteral("50010") : QString();
+    };
+    lookups.terrainName = [](int code) { return code == 5 ? QStringLiteral("SRTM 1-sec   ") : QString(); };
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("summary.csv"));
+    contourcsv::ExportAllContourSummaryToCSV(path, SummaryFixture(), lookups);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray golden =
+        "'Group', 'ID', 'Adjacency', 'Antenna', 'Antenna AMSL', 'Antenna Rotation','Channel', 'Class', 'Color', "
+        "'Curve', 'dB(uV/m)', 'Latitude', 'Longitude','ERP(kW)', 'Site HAT', 'Station Rule', 'Terrain', 'App ID', "
+        "'Service', 'Fac ID'\r\n"
+        "\"Study, North\", WAAA-FM, Protected, Omni, 512.5, 0, 250, C1, 255, F(50:50), 60, +040:30:00, -096:15:00, "
+        "100, 300.25, 207 omni, NED 3-sec, 1234567, LIC, 50010\r\n"
+        "\"Study, North\", \"Proposed \"\"B\"\", site\", , 12345, 100, 90, 221, A, 65280, F(50:10), 54, -033:30:00, "
+        "+151:12:00, 6, 20, Translator, SRTM 1-sec, User, User, User\r\n"
+        "South, short id, Interfering, Omni, 75, 0, 201, A, 16711680, F(50:50), 40, +028:30:00, -081:15:00, 0.5, "
+        "10.5, 215 omni, Unknown, , , \r\n";
+    EXPECT_EQ(f.readAll(), golden);
+    f.close();
+    // Facility first, then status; a user contour asks nothing, an identifier
+    // without a key asks for application 0.
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{1234567, 1234567, 0, 0}));
+
+    // The same bytes whatever the user's number format.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const char* cSaved = std::setlocale(LC_ALL, nullptr);
+    const std::string cLocale = cSaved ? cSaved : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const QString german = dir.filePath(QStringLiteral("de.csv"));
+    contourcsv::ExportAllContourSummaryToCSV(german, SummaryFixture(), lookups);
+    std::setlocale(LC_ALL, cLocale.c_str());
+    QLocale::setDefault(saved);
+    QFile g(german);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_EQ(g.readAll(), golden);
+
+    // A cancelled dialog's name (and any name under 5 characters) writes nothing.
+    for (const QString& shortName : {QString(), QStringLiteral("a.cs")}) {
+        contourcsv::ExportAllContourSummaryToCSV(shortName, SummaryFixture(), lookups);
+        EXPECT_FALSE(QFile::exists(shortName));
+    }
+}
+
+TEST(ContourCsv, SummaryTerrainNames)
+{
+    contourcsv::SummaryLookups none;
+    const std::pair<int, const char*> cases[] = {{0, "Unknown"},    {1, "GLOBE 30-sec"}, {2, "USGS 3-sec"},
+                                                 {3, "FCC 30-sec"}, {8, "NED 3-sec"},    {7, "Code 7"}};
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(contourcsv::SummaryTerrainText(code, none), QString::fromLatin1(name)) << code;
+    // A head line only when no group holds a shown contour.
+    EXPECT_EQ(contourcsv::ContourSummaryLines({}, none).size(), 1);
 }

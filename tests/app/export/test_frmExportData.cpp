@@ -50,6 +50,12 @@ Source FullSource()
     s.amContour = [] { return std::optional<contourexport::ContourShape>(TvShape()); };
     s.fmGroup = [] { return std::vector<contourexport::ContourShape>{contourexport::FromFM(FmRecord())}; };
     s.fmGroupName = [] { return QStringLiteral("North Group"); };
+    s.fmGroups = [] {
+        FMContourInfo shown = FmRecord();
+        shown.Visible = ContourVisible::kShown;
+        return std::vector<contourcsv::SummaryGroup>{{QStringLiteral("North Group"), {shown, FmRecord()}}};
+    };
+    s.lookups.service = [](std::int32_t) { return QStringLiteral("LIC"); };
     return s;
 }
 
@@ -88,8 +94,8 @@ TEST(ExportDataOptions, EachModeOffersOnlyWhatItCanWriteOfItsOwnContour)
         std::vector<int> on;
     };
     const Case cases[] = {
-        {ModeFM, {0, 3, 4, 5, 6, 7, 8, 9, 10, 13}},
-        {ModeNone, {0, 3, 4, 5, 6, 7, 8, 9, 10, 13}},   // any other mode is taken as FM
+        {ModeFM, {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}},
+        {ModeNone, {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}},   // any other mode is taken as FM
         {ModeAM, {4, 5, 7}},                  // never the FM record or the FM group
         {ModeTV, {4, 5}},
     };
@@ -178,7 +184,7 @@ TEST_F(ExportDataTest, CancelledFileQuestionOrCancelButtonWritesNothing)
 {
     Globals().gProgramMode = ModeFM;
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
-    for (int option : {0, 3, 4, 5, 6, 7, 8}) {
+    for (int option : {0, 1, 3, 4, 5, 6, 7, 8}) {
         dialogs->QueueCancel();
         frmExportData f;
         f.show();
@@ -191,7 +197,27 @@ TEST_F(ExportDataTest, CancelledFileQuestionOrCancelButtonWritesNothing)
     f.CancelButton->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(Files().isEmpty()) << Files().join(",").toStdString();
-    EXPECT_EQ(dialogs->asked().size(), 7u);
+    EXPECT_EQ(dialogs->asked().size(), 8u);
+}
+
+TEST_F(ExportDataTest, SummaryOfAllContoursListsTheShownContoursOfEveryGroup)
+{
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    const QString path = dir.path() + "/out/all.csv";
+    dialogs->Queue(path);
+    frmExportData f;
+    f.show();
+    ASSERT_TRUE(f.optExport[1]->isEnabled());
+    EXPECT_EQ(f.optExport[1]->text(), QStringLiteral("Summary of all Contours to CSV."));
+    f.optExport[1]->setChecked(true);
+    f.OKButton->click();
+    EXPECT_FALSE(f.isVisible());
+    const QList<QByteArray> lines = ReadAll(path).split('\n');
+    ASSERT_EQ(lines.size(), 3);   // head, the one shown contour, and the end after the last CR LF
+    EXPECT_TRUE(lines[0].startsWith("'Group', 'ID', "));
+    EXPECT_EQ(lines[1], QByteArray("North Group, WFMX-FM, , , 0, 0, 0, , 0, F(50:50), 0, +040:00:00, -075:00:00, 0, 0, "
+                                   "indeterminate fm record, Unknown, 1234567, LIC, \r"));
 }
 
 TEST_F(ExportDataTest, ZipCentroidsSayTheDatabaseIsMissingBeforeAskingForAFile)
@@ -206,4 +232,39 @@ TEST_F(ExportDataTest, ZipCentroidsSayTheDatabaseIsMissingBeforeAskingForAFile)
     EXPECT_TRUE(dialogs->asked().empty());
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("Zip Code Database Missing!"));
+}
+
+TEST_F(ExportDataTest, PatternCheckReadsTheEditedContoursPattern)
+{
+    Globals().gProgramMode = ModeFM;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/out"));
+    Source s = FullSource();
+    s.fmContour = [] {
+        FMContourInfo r = FmRecord();
+        r.ant = QStringLiteral("99");
+        r.APat.fill(1.0f);
+        r.APat[180] = 0.1f;   // a deep null the report marks
+        return std::optional<FMContourInfo>(r);
+    };
+    SetSource(s);
+    for (const char* name : {"check.txt", "omni.txt"}) {
+        dialogs->Queue(dir.path() + "/out/" + name);
+        frmExportData f;
+        f.show();
+        ASSERT_TRUE(f.optExport[12]->isEnabled());
+        f.optExport[12]->setChecked(true);
+        f.OKButton->click();
+        EXPECT_FALSE(f.isVisible());
+        s.fmContour = [] {   // the second run: an omnidirectional contour
+            FMContourInfo r = FmRecord();
+            r.ant = QStringLiteral("Omni");
+            return std::optional<FMContourInfo>(r);
+        };
+        SetSource(s);
+    }
+    const QByteArray check = ReadAll(dir.path() + "/out/check.txt");
+    QByteArray omni = ReadAll(dir.path() + "/out/omni.txt");
+    ASSERT_FALSE(check.isEmpty());
+    ASSERT_FALSE(omni.isEmpty());
+    EXPECT_NE(check, omni.replace("omni.txt", "check.txt"));
 }

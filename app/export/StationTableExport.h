@@ -1,0 +1,42 @@
+#pragma once
+// The job's station table written out: as CSV, column by column as the table
+// holds it, and as a LatLon file (the program's point exchange text that
+// "Markers from TXT..." reads back), one station a line. Numbers never follow
+// the locale; a cell holding a comma, a quote or a line end is quoted with its
+// quotes doubled; the hidden and highlight marks before a call sign are dropped.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace stationexport {
+
+// A snapshot of a station table: its column captions and its rows in table order.
+struct StationTable {
+    QStringList columns;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+// One CSV cell of a table value: a null value is one blank; a real number
+// has up to 15 significant digits and "." as its point.
+QString TableCell(const QVariant& value);
+
+// The head line of the captions and one line a row; no line at all when the
+// table has no columns.
+QStringList StationTableCsvLines(const StationTable& table);
+// Nothing for a path shorter than 5 characters (false then). Throws when the
+// file cannot be written (the old file stays).
+bool ExportJobToCSV(const QString& path, const StationTable& table);
+
+// One line a station of the keys (application numbers in table order), read
+// from the job's tempdisplay table: `lat,lon,"CALL",12, 1, 1`. A key the table
+// does not hold is left out. Throws when the job database cannot be opened.
+QStringList StationLatLonLines(const std::vector<std::int32_t>& keys, const QString& jobDbPath);
+// Nothing for a path shorter than 5 characters (false then); otherwise the
+// file is written, empty when no station could be read.
+bool ExportJobGridtoLatLonFile(const QString& path, const std::vector<std::int32_t>& keys, const QString& jobDbPath);
+
+}  // namespace stationexport

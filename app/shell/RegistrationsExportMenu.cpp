@@ -1,0 +1,201 @@
+// The Tools menu's station-table and contour-transfer items: "Station Table
+// to CSV...", "Station Table to LatLon...", "Contours to XFR..." and
+// "Contours from XFR...". Each does nothing while the program is busy, asks
+// for its file through the one family of file questions and hands the path to
+// the writer or reader that owns the format; a cancelled question ends it.
+
+#include "app/shell/Registrations.h"
+
+#include "app/am/AMContourGroup.h"
+#include "app/am/modAMContour.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourFile.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/contours/TVContourFile.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "app/export/StationTableExport.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/shell/frmMain.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFileInfo>
+
+namespace {
+
+void Trap(const char* procedure)
+{
+    bool show = true;
+    modErrorTrap::ErrTrap(std::string("frmMain:") + procedure + ":1", show, std::current_exception());
+}
+
+// The station table of the program mode as it stands: captions and rows.
+std::optional<stationexport::StationTable> CurrentStationTable()
+{
+    FrmDispGridOnly* grid = stationgrid::GridOfMode(Globals().gProgramMode).data();
+    if (!grid || !grid->Adodc1)
+        return std::nullopt;
+    const StationTableModel& m = *grid->Adodc1;
+    stationexport::StationTable t;
+    t.columns = m.columns();
+    for (int r = 0; r < m.rowCount(); ++r) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row.push_back(m.value(r, c));
+        t.rows.push_back(std::move(row));
+    }
+    return t;
+}
+
+// The application numbers of the station table's rows, in table order.
+std::vector<std::int32_t> StationTableKeys()
+{
+    std::vector<std::int32_t> keys;
+    FrmDispGridOnly* grid = stationgrid::GridOfMode(Globals().gProgramMode).data();
+    if (!grid || !grid->Adodc1)
+        return keys;
+    const StationTableModel& m = *grid->Adodc1;
+    const int column = m.column(QStringLiteral("application_id"));
+    if (column < 0)
+        return keys;
+    for (int r = 0; r < m.rowCount(); ++r)
+        keys.push_back(static_cast<std::int32_t>(m.value(r, column).toLongLong()));
+    return keys;
+}
+
+void ExportStationTableCsv()
+{
+    if (Globals().gBusy)
+        return;
+    try {
+        const QString path = modFileDialogs::GetCSVDialog().trimmed();
+        if (path.isEmpty())
+            return;
+        if (const auto table = CurrentStationTable())
+            stationexport::ExportJobToCSV(path, *table);
+    } catch (...) {
+        Trap("mnuToolsExportGrid_Click");
+    }
+}
+
+void ExportStationTableLatLon()
+{
+    if (Globals().gBusy)
+        return;
+    try {
+        const QString path = modFileDialogs::GetTXTDialog();
+        if (path.isEmpty() || Globals().gJobDBPath.isEmpty())
+            return;
+        stationexport::ExportJobGridtoLatLonFile(path, StationTableKeys(), Globals().gJobDBPath);
+    } catch (...) {
+        Trap("mnuToolsExportGridtoLatLon_Click");
+    }
+}
+
+bool NoContours(bool empty)
+{
+    if (empty)
+        MsgBox(QStringLiteral("No Contours Found!"), vbOKOnly + vbInformation);
+    return empty;
+}
+
+// The one name a save question gave, or "" (cancelled, or too short to be a file).
+QString OneSaveName()
+{
+    const QStringList names = modFileDialogs::GetXFRDialog(QStringLiteral("Save"));
+    return names.size() == 1 && names[0].size() > 4 ? names[0] : QString();
+}
+
+// The current group's contours of the program mode as a transfer file.
+void ExportContoursXfr()
+{
+    if (Globals().gBusy)
+        return;
+    try {
+        switch (Globals().gProgramMode) {
+        case ModeAM: {
+            const auto& list = AMContours().gAMContours;
+            if (NoContours(list.empty()))
+                return;
+            if (const QString path = OneSaveName(); !path.isEmpty())
+                modAMContour::PutAMContoursInFile(list, path, true);
+            break;
+        }
+        case ModeTV: {
+            // TV contours have a transfer form of their own; it is written
+            // rather than nothing.
+            const auto& list = TVContourEngine().gTVContours;
+            if (NoContours(list.empty()))
+                return;
+            if (const QString path = OneSaveName(); !path.isEmpty())
+                PutTVContoursInFile(list, path, true);
+            break;
+        }
+        default: {
+            const auto& list = ContourEngine().gContours;
+            if (NoContours(list.empty()))
+                return;
+            if (const QString path = OneSaveName(); !path.isEmpty())
+                PutContoursInFile(list, path, true);
+            break;
+        }
+        }
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("Form=frmMain|Procedure=mnuToolsExportContours_xfr_Click|Line=1", show,
+                              std::current_exception());
+    }
+}
+
+// Each chosen transfer file's contours join the current group in file order;
+// the contour manager is shown after each file read. A file that is gone is
+// passed over. FM transfer files of both generations, job contour files and AM
+// transfer files go to the FM group (FM and AM modes); in TV mode TV transfer
+// files go to the TV group.
+void ImportContoursXfr()
+{
+    if (Globals().gBusy)
+        return;
+    try {
+        const QStringList paths = modFileDialogs::GetXFRDialog(QStringLiteral("Open"));
+        const bool tv = Globals().gProgramMode == ModeTV;
+        for (const QString& path : paths) {
+            if (path.isEmpty() || !QFileInfo(path).isFile())
+                continue;
+            if (tv) {
+                const auto records = GetTVContoursFromFile(path);
+                if (!records)
+                    continue;
+                for (const TVContourInfo& r : *records)
+                    AddTVContourSite(r);
+                frmMain::OpenRegisteredForm(QStringLiteral("frmTVContour"));
+                continue;
+            }
+            std::vector<FMContourInfo> records;
+            if (GetContoursFromFile(records, path) != ContourFileRead::Read)
+                continue;
+            for (const FMContourInfo& r : records)
+                AddContourSite(r);
+            try {
+                frmMain::OpenRegisteredForm(QStringLiteral("frmContour"));
+            } catch (...) {
+                // The contours are in the group; the manager shows them when next opened.
+            }
+        }
+    } catch (...) {
+        Trap("mnuToolsImportContours_xfr_Click");
+    }
+}
+
+}  // namespace
+
+void RegisterExportMenu()
+{
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportGrid"), [](const QString&) { ExportStationTableCsv(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportGridtoLatLon"),
+                             [](const QString&) { ExportStationTableLatLon(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportContours_xfr"), [](const QString&) { ExportContoursXfr(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsImportContours_xfr"), [](const QString&) { ImportContoursXfr(); });
+}

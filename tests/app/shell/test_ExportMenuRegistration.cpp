@@ -1,0 +1,187 @@
+// The Tools menu's station-table and contour-transfer items as the shell
+// wires them: each asks for its file and hands it to the writer or reader of
+// the format; nothing happens while busy or when the question is cancelled.
+#include "app/am/AMContourGroup.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourGroup.h"
+#include "app/contours/TVContourEngine.h"
+#include "app/core/modGlobals.h"
+#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/StationTableModel.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+FMContourInfo Contour(const QString& name, std::int32_t key, double lat)
+{
+    FMContourInfo c;
+    c.ID = MakeContourID(name, key);
+    c.Lat = lat;
+    c.Lon = -96.5;
+    c.dBu = 60;
+    c.numRads = 360;
+    c.ant = QStringLiteral("Omni");
+    c.Visible = ContourVisible::kShown;
+    c.Dist_to_Cont.fill(20.0f);
+    return c;
+}
+
+class ExportMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "out"}, 14400);
+        programtest::ResetProgramState();
+        ResetContourEngine();
+        ResetTVContourEngine();
+        ResetAMContoursForTests();
+        SetMsgBoxService(boxes);
+        SetDialogService(dialogs);
+        RegisterExportMenu();
+        FormEntry manager;
+        manager.open = [this](FormShow) { ++managerShown; };
+        manager.isLoaded = [] { return false; };
+        manager.unload = [] {};
+        manager.isVisible = [] { return false; };
+        frmMain::RegisterForm(QStringLiteral("frmContour"), manager);
+        main = std::make_unique<frmMain>();
+    }
+    void TearDown() override
+    {
+        stationgrid::ResetForTests();
+        main.reset();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        ResetContourEngine();
+        ResetTVContourEngine();
+        ResetAMContoursForTests();
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        ResetGlobals();
+    }
+    QString Out(const QString& name) const { return root.filePath(QStringLiteral("out/") + name); }
+    // A current FM group of the job holding the records.
+    void FmGroup(const QString& name, const std::vector<FMContourInfo>& records)
+    {
+        auto g = std::make_shared<ContourGroup>();
+        g->Name = name;
+        for (const FMContourInfo& r : records)
+            g->PutInGroup(r);
+        ContourEngine().gContourGroups.Add(g, name);
+        ContourEngine().gContourGroup = g;
+        RefreshContours();
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    std::unique_ptr<frmMain> main;
+    int managerShown = 0;
+};
+
+}  // namespace
+
+TEST_F(ExportMenuTest, ContoursGoOutAndComeBackThroughTransferFiles)
+{
+    for (const char* key : {"mnuToolsExportGrid", "mnuToolsExportGridtoLatLon", "mnuToolsExportContours_xfr",
+                            "mnuToolsImportContours_xfr"})
+        EXPECT_TRUE(frmMain::CommandRegistered(QString::fromLatin1(key))) << key;
+
+    // An empty group: said, and no file question, in FM and AM modes alike.
+    FmGroup(QStringLiteral("Study"), {});
+    for (int mode : {ModeFM, ModeAM}) {
+        Globals().gProgramMode = mode;
+        main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+    }
+    ASSERT_EQ(boxes->asked().size(), 2u);
+    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("No Contours Found!"));
+    EXPECT_TRUE(dialogs->asked().empty());
+
+    Globals().gProgramMode = ModeFM;
+    ResetContourEngine();
+    FmGroup(QStringLiteral("Study"), {Contour(QStringLiteral("WAAA"), 11, 40.0), Contour(QStringLiteral("WBBB"), 12, 41.0)});
+    // Busy: nothing at all.
+    Globals().gBusy = true;
+    main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+    EXPECT_TRUE(dialogs->asked().empty());
+    Globals().gBusy = false;
+    dialogs->Queue(Out("first.xfr"));
+    main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+    ASSERT_FALSE(ReadAll(Out("first.xfr")).isEmpty());
+    FmGroup(QStringLiteral("Other"), {Contour(QStringLiteral("WCCC"), 13, 42.0)});
+    dialogs->Queue(Out("second.xfr"));
+    main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+    // A cancelled question writes nothing.
+    dialogs->QueueCancel();
+    main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
+
+    // Three chosen files, the second gone: the first's and the third's
+    // contours join the current group in that order, the manager after each.
+    FmGroup(QStringLiteral("Imported"), {});
+    dialogs->Queue(QStringList{Out("first.xfr"), Out("gone.xfr"), Out("second.xfr")});
+    main->RunItem(QStringLiteral("mnuToolsImportContours_xfr"));
+    const auto& got = ContourEngine().gContours;
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(ContourName(got[0].ID), QStringLiteral("WAAA"));
+    EXPECT_EQ(ContourName(got[1].ID), QStringLiteral("WBBB"));
+    EXPECT_EQ(ContourName(got[2].ID), QStringLiteral("WCCC"));
+    EXPECT_EQ(got[2].Lat, 42.0);
+    EXPECT_EQ(managerShown, 2);
+    EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(ExportMenuTest, StationTableToCsvAndLatLon)
+{
+    const QString job = root.filePath(QStringLiteral("job.tdb"));
+    {
+        db::Database d(job, db::OpenMode::ReadWriteCreate);
+        d.Execute("CREATE TABLE tempdisplay (application_id INTEGER, fac_callsign TEXT, lat REAL, lon REAL, erp REAL)");
+        d.Execute("INSERT INTO tempdisplay VALUES (7, 'KAAA', 40.25, -96.5, 6.5)");
+        d.Execute("INSERT INTO tempdisplay VALUES (8, 'KBBB, Jr', 41, -97, 100)");
+    }
+    Globals().gJobDBPath = job;
+    Globals().gProgramMode = ModeFM;
+    auto* grid = stationgrid::CreateStationTable(ModeFM, nullptr);
+    ASSERT_NE(grid, nullptr);
+    {
+        db::Database d(job, db::OpenMode::ReadOnly);
+        grid->Adodc1->Fill(d, QStringLiteral("SELECT fac_callsign AS [Call], erp AS [ERP, kW], application_id "
+                                             "FROM tempdisplay ORDER BY application_id DESC"));
+    }
+    // A name of blanks only ends the command.
+    dialogs->Queue(QStringLiteral("     "));
+    main->RunItem(QStringLiteral("mnuToolsExportGrid"));
+    dialogs->Queue(Out("table.csv"));
+    main->RunItem(QStringLiteral("mnuToolsExportGrid"));
+    EXPECT_EQ(ReadAll(Out("table.csv")), QByteArray("Call,\"ERP, kW\",application_id\r\n"
+                                                    "\"KBBB, Jr\",100,8\r\n"
+                                                    "KAAA,6.5,7\r\n"));
+    dialogs->Queue(Out("stations.txt"));
+    main->RunItem(QStringLiteral("mnuToolsExportGridtoLatLon"));
+    EXPECT_EQ(ReadAll(Out("stations.txt")), QByteArray("41,-97,\"KBBB; Jr\",12, 1, 1\r\n"
+                                                       "40.25,-96.5,\"KAAA\",12, 1, 1\r\n"));
+    EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files).size(), 2);
+}
