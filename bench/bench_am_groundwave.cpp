@@ -79,13 +79,17 @@ void BM_RadialFileFromMap(benchmark::State& state)
     auto map = std::make_shared<const qvxAMGWave::ConductivityMap>(
         qvxAMGWave::ConductivityMap::Parse(bytes, QStringLiteral("M3DATA.BIN"), qvxAMGWave::MapKind::M3));
     qvxAMGWave::AM am;
+    // A random map may leave a start without a settled conductivity: such a
+    // run is counted, so a figure made of failures shows as one.
+    int failed = 0;
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(modAMSigma::BuildMapRadials(am, map, 40, -95));
         } catch (const std::exception&) {
-            // A random map may leave a start without a settled conductivity.
+            ++failed;
         }
     }
+    state.counters["failed"] = failed;
 }
 BENCHMARK(BM_RadialFileFromMap)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -128,8 +128,11 @@ void ReleaseJob()
     if (g.gProgramMode == ModeAM)
         quietly(w.releaseAmEditor);
     if (w.unloadForms) {
-        const QStringList forms{"frmContour",    "frmContourAsk",     "frmContourJCDetails", "frmEditAnt",
-                                "frmEditContour", "frmOptionsContour", "frmShowAllSelect",    "frmOneClickSiteInfo"};
+        // The contour managers belong to the job even while "Close" has only
+        // hidden them; the visible-window sweep below would leave them loaded.
+        const QStringList forms{"frmContour",        "frmContourAsk",     "frmContourJCDetails", "frmEditAnt",
+                                "frmEditContour",    "frmOptionsContour", "frmShowAllSelect",    "frmOneClickSiteInfo",
+                                "frmContourAM"};
         quietly([&] { w.unloadForms(forms); });
     }
     Settings().SaveSetting(g.AppTitle, QStringLiteral("Map"), QStringLiteral("OldSiteInfo"), false);

@@ -158,13 +158,15 @@ void RegisterAm()
     frmMain::RegisterCommand(QStringLiteral("AddToContourList"), [](const QString&) {
         if (Globals().gBusy)
             return;
-        if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty()) {
+        // The AM search results' pop-up speaks for an AM station, never for
+        // the TV job's selected station.
+        const bool amStation = Globals().gCallingForm == QLatin1String("frmDispJobMap:AMinFMContour|Grid");
+        if (Globals().gProgramMode == ModeTV && !Globals().gJobDBPath.isEmpty() && !amStation) {
             AddTVStationContours();
             return;
         }
-        // An AM station shown on an FM job's map: one AM contour into the FM job.
-        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() &&
-            Globals().gCallingForm == QLatin1String("frmDispJobMap:AMinFMContour|Grid")) {
+        // An AM station shown beside an FM job's map: one AM contour into the FM job.
+        if (Globals().gProgramMode == ModeFM && !Globals().gJobDBPath.isEmpty() && amStation) {
             const auto& p = modPanelState::Panel();
             modAMContour::GetAMContourInfoFromFM(p.gSelAntSysID, p.gSelFacID);
             return;

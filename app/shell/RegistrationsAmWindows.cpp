@@ -213,9 +213,17 @@ void RegisterAmWindows()
         auto& p = modPanelState::Panel();
         p.gSelAntSysID = antSys;
         p.gSelFacID = fac;
-        (void)app;
+        p.gSelAppID = app;
+        // The pop-up speaks for an AM station shown beside the job's map: in an
+        // FM job the command makes that station's contour in the FM job.
+        const QString caller = QStringLiteral("frmDispJobMap:AMinFMContour|Grid");
+        const QString keptCaller = Globals().gCallingForm, keptSource = p.gPopupSource;
+        Globals().gCallingForm = caller;
+        p.gPopupSource = caller;
         if (frmMain* m = MainForm())
             m->RunItem(QStringLiteral("AddToContourList"), QString());
+        Globals().gCallingForm = keptCaller;
+        modPanelState::Panel().gPopupSource = keptSource;
     };
     h.newJobSelection = [](const QString& call, double freq, double lat, double lonWest) {
         frmNewJob* j = frmNewJob::Loaded();

@@ -1,5 +1,6 @@
 #include "tools/stationdb/DatabaseWriter.h"
 
+#include "app/am/modAMJobDb.h"
 #include "app/core/modDatedNames.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/StationDbPacker.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -210,7 +212,7 @@ void writeFM(db::Database& d, const StationSet& set, const std::map<QString, int
         }
         Table am(d, jobTable(fmTables, "am_data"), counts, "fmd");
         for (const AMStation* s : amByApplication(set)) {
-            am.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s->applicationId)},
+            am.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s->amDataApplicationId)},
                     {QStringLiteral("comm_city"), text(s->city)},
                     {QStringLiteral("comm_state"), text(s->state)},
                     {QStringLiteral("party_id"), used.Of(s->licensee)},
@@ -308,7 +310,7 @@ void writeTV(db::Database& d, const StationSet& set, const std::map<QString, int
         }
         Table am(d, jobTable(tvTables, "am_data"), counts, "tvd");
         for (const AMStation* s : amByApplication(set)) {
-            am.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s->applicationId)},
+            am.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s->amDataApplicationId)},
                     {QStringLiteral("comm_city"), text(s->city)},
                     {QStringLiteral("comm_state"), text(s->state)},
                     {QStringLiteral("party_id"), used.Of(s->licensee)},
@@ -326,122 +328,152 @@ void writeTV(db::Database& d, const StationSet& set, const std::map<QString, int
     tx.Commit();
 }
 
-// The AM database keeps the CDBS shapes of its tables; the columns are those
-// the program's AM readers name.
-std::vector<TableDef> amTables()
-{
-    return {
-        {QStringLiteral("am_ant_sys"),
-         {col("ant_mode", "varchar(3)"), col("ant_sys_id", "int", true), col("application_id", "int", true),
-          col("hours_operation", "varchar(3)"), col("lat_deg", "int"), col("lat_dir", "char(1)"),
-          col("lat_min", "int"), col("lat_sec", "float"), col("lon_deg", "int"), col("lon_dir", "char(1)"),
-          col("lon_min", "int"), col("lon_sec", "float"), col("power", "float"), col("eng_record_type", "char(1)"),
-          col("biased_lat", "float"), col("biased_long", "float"), col("am_dom_status", "varchar(6)"),
-          col("ant_dir_ind", "char(1)")},
-         QStringLiteral("amsysKey"),
-         QStringLiteral("ant_sys_id")},
-        {QStringLiteral("am_eng_data"),
-         {col("application_id", "int", true), col("facility_id", "int"), col("station_class", "char(1)"),
-          col("am_dom_status", "varchar(6)"), col("eng_record_type", "char(1)")},
-         QStringLiteral("amengKey"),
-         QStringLiteral("application_id")},
-        {QStringLiteral("am_towers"),
-         {col("ant_sys_id", "int", true), col("tower_num", "int"), col("field_ratio", "float"),
-          col("phasing", "float"), col("spacing", "float"), col("orientation", "float"), col("height_deg", "float")},
-         {},
-         {}},
-        {QStringLiteral("am_augs"),
-         {col("ant_sys_id", "int", true), col("aug_num", "int"), col("azimuth_deg", "float"), col("span_deg", "float"),
-          col("radiation", "float")},
-         {},
-         {}},
-        {QStringLiteral("amcmnts"), {col("application_id", "int", true), col("comment", "varchar(255)")}, {}, {}},
-        {QStringLiteral("application"),
-         {col("application_id", "int", true), col("app_arn", "char(12)"), col("app_service", "char(2)"),
-          col("facility_id", "int"), col("file_prefix", "char(10)"), col("comm_city", "varchar(20)"),
-          col("comm_state", "char(2)"), col("fac_frequency", "float"), col("fac_callsign", "char(12)")},
-         QStringLiteral("appKey"),
-         QStringLiteral("application_id")},
-        {QStringLiteral("facility"),
-         {col("comm_city", "varchar(20)"), col("comm_state", "char(2)"), col("fac_callsign", "char(12)"),
-          col("fac_country", "char(2)"), col("fac_frequency", "float"), col("fac_service", "char(2)"),
-          col("facility_id", "int", true)},
-         QStringLiteral("facKey"),
-         QStringLiteral("facility_id")},
-        {QStringLiteral("party"),
-         {col("party_id", "int", true), col("party_company", "varchar(60)"), col("party_legal_name", "varchar(255)"),
-          col("party_name", "varchar(60)")},
-         QStringLiteral("partyKey"),
-         QStringLiteral("party_id")},
-        {QStringLiteral("fac_party"),
-         {col("facility_id", "int", true), col("party_id", "int", true), col("party_type", "char(5)", true)},
-         {},
-         {}},
-        {QStringLiteral("intl_tracking"),
-         {col("application_id", "int", true), col("intl_class", "char(1)"), col("intl_status", "varchar(6)")},
-         {},
-         {}},
-    };
-}
+// Inserts rows into a table that already exists, by column name.
+class ExistingTable {
+public:
+    ExistingTable(db::Database& d, const QString& name, std::vector<std::pair<std::string, long>>& counts,
+                  const char* db)
+        : name_(name), columns_(d.Columns(name)), counts_(counts), slot_(counts.size())
+    {
+        counts_.emplace_back(std::string(db) + " " + name.toStdString(), 0);
+        QStringList marks;
+        for (qsizetype i = 1; i <= columns_.size(); ++i)
+            marks << QStringLiteral("?%1").arg(i);
+        insert_.emplace(d.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(name, columns_.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))));
+    }
+    ~ExistingTable() { counts_[slot_].second = rows_; }
+    ExistingTable(const ExistingTable&) = delete;
+    ExistingTable& operator=(const ExistingTable&) = delete;
 
+    // Values by column name (any case); columns not named stay NULL.
+    void Add(const std::map<QString, QVariant>& values)
+    {
+        insert_->Reset();
+        insert_->ClearBindings();
+        std::size_t used = 0;
+        for (qsizetype i = 0; i < columns_.size(); ++i) {
+            const auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) {
+                return v.first.compare(columns_[i], Qt::CaseInsensitive) == 0;
+            });
+            if (it == values.end()) {
+                insert_->Bind(static_cast<int>(i) + 1, nullptr);
+                continue;
+            }
+            ++used;
+            insert_->Bind(static_cast<int>(i) + 1, it->second);
+        }
+        if (used != values.size())
+            throw std::logic_error("a value names no column of " + name_.toStdString());
+        insert_->Execute();
+        ++rows_;
+    }
+
+private:
+    QString name_;
+    QStringList columns_;
+    std::vector<std::pair<std::string, long>>& counts_;
+    std::size_t slot_;
+    std::optional<db::Statement> insert_;
+    long rows_ = 0;
+};
+
+// The new-station tower an AM system without tower rows is given: one
+// quarter-wave (90 degree) radiator of field ratio 1, and the theoretical
+// RMS field of such a tower for 1 kW at 1 km.
+constexpr double kEstimatedTowerHeight_deg = 90.0;
+constexpr double kEstimatedTowerRms = 305.5;
+
+const QString kTowerEstimated = QStringLiteral(
+    "Estimated tower: one 90 degree tower of field ratio 1 stands in for the non-directional antenna, whose "
+    "towers the source rows do not give.");
+const QString kArrayMissing = QStringLiteral(
+    "Directional array not given by the source rows: enter its towers in the station editor before computing "
+    "this station's contours.");
+
+// The AM database has the station tables of an AM job, column for column, so
+// a new job copies its rows table to table; the information row is the
+// station database's own.
 void writeAM(db::Database& d, const StationSet& set, const std::map<QString, int>& parties, const WriteOptions& o,
              std::vector<std::pair<std::string, long>>& counts)
 {
-    const std::vector<TableDef> defs = amTables();
-    Parties used(parties);
     db::Transaction tx(d);
+    for (const QString& statement : modAMJobDb::SchemaStatements()) {
+        const QString table = statement.section(QLatin1Char(' '), 2, 2);
+        const QString indexed = statement.section(QLatin1Char(' '), 4, 4);
+        auto station = [](const QString& name) {
+            return modAMJobDb::StationTables().contains(name, Qt::CaseInsensitive);
+        };
+        if (statement.startsWith(QLatin1String("CREATE TABLE")) ? station(table) : station(indexed))
+            d.Exec(statement);
+    }
+    // A facility is licensed when any of its rows is.
+    std::set<std::int64_t> licensed;
+    for (const AMStation& s : set.am)
+        if (s.facilityId && s.status == QLatin1String("L"))
+            licensed.insert(*s.facilityId);
     {
-        Table sys(d, defs[0], counts, "amd");
-        Table eng(d, defs[1], counts, "amd");
-        Table towers(d, defs[2], counts, "amd");
-        Table augs(d, defs[3], counts, "amd");
-        Table comments(d, defs[4], counts, "amd");
-        Table app(d, defs[5], counts, "amd");
-        Table fac(d, defs[6], counts, "amd");
-        Table partyT(d, defs[7], counts, "amd");
-        Table facParty(d, defs[8], counts, "amd");
-        Table intl(d, defs[9], counts, "amd");
+        ExistingTable sys(d, QStringLiteral("am_ant_sys"), counts, "amd");
+        ExistingTable towers(d, QStringLiteral("am_towers"), counts, "amd");
+        ExistingTable eng(d, QStringLiteral("am_eng_data"), counts, "amd");
+        ExistingTable comments(d, QStringLiteral("amcmnts"), counts, "amd");
+        ExistingTable app(d, QStringLiteral("application"), counts, "amd");
+        ExistingTable fac(d, QStringLiteral("facility"), counts, "amd");
+        ExistingTable partyT(d, QStringLiteral("party"), counts, "amd");
+        ExistingTable facParty(d, QStringLiteral("fac_party"), counts, "amd");
+        ExistingTable intl(d, QStringLiteral("intl_tracking"), counts, "amd");
+        // Notes on each application's systems, written once per application.
+        std::map<std::int64_t, std::pair<bool, bool>> estimated;  // application -> (tower estimated, array missing)
         std::set<std::int64_t> apps, facilities;
+        std::set<int> partiesUsed;
         for (const AMStation& s : set.am) {
-            // Degrees, minutes and seconds to 0.1", as CDBS keeps them.
-            auto dms = [](double v, int& deg, int& min, double& sec) {
-                const double tenths = std::nearbyint(std::fabs(v) * 36000.0);
-                deg = static_cast<int>(tenths / 36000.0);
-                min = static_cast<int>((tenths - deg * 36000.0) / 600.0);
-                sec = (tenths - deg * 36000.0 - min * 600.0) / 10.0;
-            };
-            int latD, latM, lonD, lonM;
-            double latS, lonS;
-            dms(s.lat, latD, latM, latS);
-            dms(s.lonW, lonD, lonM, lonS);
-            sys.Add({{QStringLiteral("ant_mode"), text(s.mode)},
-                     {QStringLiteral("ant_sys_id"), static_cast<qlonglong>(s.antSysId)},
-                     {QStringLiteral("application_id"), static_cast<qlonglong>(s.applicationId)},
-                     {QStringLiteral("hours_operation"), text(s.mode)},
-                     {QStringLiteral("lat_deg"), latD},
-                     {QStringLiteral("lat_dir"), s.lat < 0 ? QStringLiteral("S") : QStringLiteral("N")},
-                     {QStringLiteral("lat_min"), latM},
-                     {QStringLiteral("lat_sec"), latS},
-                     {QStringLiteral("lon_deg"), lonD},
-                     {QStringLiteral("lon_dir"), s.lonW < 0 ? QStringLiteral("E") : QStringLiteral("W")},
-                     {QStringLiteral("lon_min"), lonM},
-                     {QStringLiteral("lon_sec"), lonS},
-                     {QStringLiteral("power"), opt(s.power_kw)},
-                     {QStringLiteral("eng_record_type"), QStringLiteral("C")},
-                     {QStringLiteral("biased_lat"), s.lat + 90.0},
-                     {QStringLiteral("biased_long"), s.lonW + 180.0},
-                     {QStringLiteral("am_dom_status"), text(s.status)},
-                     {QStringLiteral("ant_dir_ind"), s.directional ? QStringLiteral("D") : QStringLiteral("N")}});
+            const qlonglong key = static_cast<qlonglong>(s.antSysId);
+            std::map<QString, QVariant> row = {
+                {QStringLiteral("ant_mode"), text(s.antMode)},
+                {QStringLiteral("ant_sys_id"), key},
+                {QStringLiteral("aug_count"), 0},
+                {QStringLiteral("application_id"), static_cast<qlonglong>(s.applicationId)},
+                {QStringLiteral("dLat"), s.lat},
+                {QStringLiteral("dLon"), -s.lonW},
+                {QStringLiteral("hours_operation"), s.hours},
+                {QStringLiteral("am_dom_status"), text(s.status)},
+                {QStringLiteral("ant_dir_ind"), s.directional ? QStringLiteral("Y") : QStringLiteral("N")},
+                {QStringLiteral("power"), opt(s.power_kw)}};
+            auto& note = estimated[s.applicationId];
+            if (s.directional) {
+                // No array to compute a pattern from: no towers, so the
+                // contour request names the station instead of drawing one.
+                row.emplace(QStringLiteral("tower_count"), 0);
+                row.emplace(QStringLiteral("dummy_data_switch"), QStringLiteral("N"));
+                note.second = true;
+            } else {
+                row.emplace(QStringLiteral("tower_count"), 1);
+                row.emplace(QStringLiteral("domestic_pattern"), QStringLiteral("T"));
+                row.emplace(QStringLiteral("q_factor"), -9999);
+                row.emplace(QStringLiteral("q_factor_custom_ind"), QStringLiteral("N"));
+                row.emplace(QStringLiteral("rms_theoretical"), kEstimatedTowerRms);
+                row.emplace(QStringLiteral("dummy_data_switch"), QStringLiteral("Y"));
+                towers.Add({{QStringLiteral("ant_sys_id"), key},
+                            {QStringLiteral("elec_hgt_deg"), kEstimatedTowerHeight_deg},
+                            {QStringLiteral("field_ratio"), 1.0},
+                            {QStringLiteral("orientation_deg"), 0.0},
+                            {QStringLiteral("phasing_deg"), 0.0},
+                            {QStringLiteral("spacing_deg"), 0.0},
+                            {QStringLiteral("top_loaded_switch"), QStringLiteral("0")},
+                            {QStringLiteral("tower_num"), 1},
+                            {QStringLiteral("tower_ref_switch"), QStringLiteral("0")}});
+                note.first = true;
+            }
+            sys.Add(row);
             if (!apps.insert(s.applicationId).second)
                 continue;
             eng.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s.applicationId)},
                      {QStringLiteral("facility_id"), opt(s.facilityId)},
                      {QStringLiteral("station_class"), text(s.domClass)},
-                     {QStringLiteral("am_dom_status"), text(s.status)},
-                     {QStringLiteral("eng_record_type"), QStringLiteral("C")}});
+                     {QStringLiteral("region_2_class"), text(s.intlClass)}});
             app.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(s.applicationId)},
                      {QStringLiteral("app_arn"), text(s.arn)},
-                     {QStringLiteral("app_service"), QStringLiteral("AM")},
+                     {QStringLiteral("general_app_service"), QStringLiteral("AM")},
                      {QStringLiteral("facility_id"), opt(s.facilityId)},
                      {QStringLiteral("file_prefix"), text(s.filePrefix)},
                      {QStringLiteral("comm_city"), text(s.city)},
@@ -456,17 +488,33 @@ void writeAM(db::Database& d, const StationSet& set, const std::map<QString, int
             fac.Add({{QStringLiteral("comm_city"), text(s.city)},
                      {QStringLiteral("comm_state"), text(s.state)},
                      {QStringLiteral("fac_callsign"), text(s.callsign)},
+                     {QStringLiteral("fac_city"), text(s.city)},
                      {QStringLiteral("fac_country"), text(s.country)},
                      {QStringLiteral("fac_frequency"), opt(s.frequency_khz)},
-                     {QStringLiteral("fac_service"), QStringLiteral("AM")},
-                     {QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)}});
-            if (const QVariant party = used.Of(s.licensee); party.isValid()) {
+                     {QStringLiteral("fac_state"), text(s.state)},
+                     {QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)},
+                     {QStringLiteral("fac_status"), licensed.count(*s.facilityId) ? QVariant(QStringLiteral("LICEN"))
+                                                                                  : QVariant()}});
+            if (const auto p = parties.find(s.licensee); p != parties.end()) {
                 facParty.Add({{QStringLiteral("facility_id"), static_cast<qlonglong>(*s.facilityId)},
-                              {QStringLiteral("party_id"), party},
+                              {QStringLiteral("party_id"), p->second},
                               {QStringLiteral("party_type"), QStringLiteral("LICEN")}});
+                if (partiesUsed.insert(p->second).second)
+                    partyT.Add({{QStringLiteral("party_id"), p->second},
+                                {QStringLiteral("party_name"), s.licensee.left(60)},
+                                {QStringLiteral("party_legal_name"), s.licensee}});
             }
         }
-        used.Write(partyT);
+        for (const auto& [application, note] : estimated) {
+            QStringList parts;
+            if (note.first)
+                parts << kTowerEstimated;
+            if (note.second)
+                parts << kArrayMissing;
+            comments.Add({{QStringLiteral("application_id"), static_cast<qlonglong>(application)},
+                          {QStringLiteral("comment_id"), QStringLiteral("ESTIM")},
+                          {QStringLiteral("comment"), parts.join(QLatin1Char(' '))}});
+        }
     }
     writeInformation(d, o, counts, "amd");
     tx.Commit();

@@ -7,10 +7,12 @@
 //                 information
 // AM  <date>.amd  am_ant_sys, am_eng_data, am_towers, am_augs, amcmnts,
 //                 application, facility, party, fac_party, intl_tracking,
-//                 information
+//                 information: the station tables of an AM job, column for
+//                 column, with the database's information row
 //
 // FM-side positions are whole units of 1/14400 degree, TV-side biased degrees
-// (latitude + 90, longitude + 180), longitude positive west, NAD 27. A service
+// (latitude + 90, longitude + 180), longitude positive west, NAD 27. AM sites
+// are dLat/dLon degrees NAD 27, longitude east positive, as AM jobs keep them. A service
 // is written when the set holds stations of it (the FM database also takes the
 // AM stations and the channel 6 TV stations that an FM study looks at).
 //

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -129,10 +130,45 @@ void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     set.fm.push_back(std::move(s));
 }
 
-void queryAM(const Record& r, StationSet& set, std::map<std::string, long>& seenRecords)
+// The numbers an AM build has handed out, so that two ids folded onto one
+// number are refused rather than merged.
+struct AMNumbers {
+    std::map<std::string, long> records;                                // LMS record id -> line
+    std::map<std::int64_t, std::pair<std::string, long>> apps, systems;  // number -> LMS id, line
+};
+
+// The query's mode of operation as the one-letter hours code of the AM
+// tables and the third letter of the antenna mode; nullopt for a mode the
+// tables have no code for.
+std::optional<std::pair<QString, QString>> amHours(const QString& mode)
+{
+    static const std::map<QString, std::pair<QString, QString>> codes = {
+        {QStringLiteral("DAY"), {QStringLiteral("D"), QStringLiteral("D")}},
+        {QStringLiteral("NIG"), {QStringLiteral("N"), QStringLiteral("N")}},
+        {QStringLiteral("UNL"), {QStringLiteral("U"), QStringLiteral("1")}},
+        {QStringLiteral("CRI"), {QStringLiteral("C"), QStringLiteral("C")}}};
+    const auto it = codes.find(mode.toUpper());
+    if (it == codes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+// Takes `number` for `lmsId`; false (the row refused) when another id already has it.
+bool takeAMNumber(StationSet& set, const Record& r, std::map<std::int64_t, std::pair<std::string, long>>& taken,
+                  std::int64_t number, const std::string& lmsId, const char* what)
+{
+    const auto [it, fresh] = taken.emplace(number, std::make_pair(lmsId, r.Line()));
+    if (fresh || it->second.first == lmsId)
+        return true;
+    set.Refuse(r.From(), std::string(what) + " number " + std::to_string(number) + " already taken by another id (line " +
+                             std::to_string(it->second.second) + ")");
+    return false;
+}
+
+void queryAM(const Record& r, StationSet& set, AMNumbers& seen)
 {
     const std::string recordId = hexId(r, "lms_record_id");
-    if (const auto it = seenRecords.find(recordId); !recordId.empty() && it != seenRecords.end()) {
+    if (const auto it = seen.records.find(recordId); !recordId.empty() && it != seen.records.end()) {
         set.Refuse(r.From(), "repeats an earlier record (line " + std::to_string(it->second) + ")");
         return;
     }
@@ -143,11 +179,17 @@ void queryAM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     }
     AMStation s;
     s.from = r.From();
-    s.applicationId = NumberFromLmsId(appId);
-    s.antSysId = NumberFromLmsId(recordId);
+    s.applicationId = AMNumberFromLmsId(appId);
+    s.amDataApplicationId = NumberFromLmsId(appId);
+    s.antSysId = AMNumberFromLmsId(recordId);
     s.callsign = r.Text("call");
     s.frequency_khz = r.NeedNumber("frequency", "kHz");
     s.mode = r.Text("mode");
+    const auto hours = amHours(s.mode);
+    if (!hours) {
+        set.Refuse(r.From(), "unknown mode of operation '" + r.Text("mode").toStdString() + "'");
+        return;
+    }
     s.domClass = r.Text("class");
     s.intlClass = r.Text("intl_class");
     if (s.intlClass == QLatin1String("-"))
@@ -161,12 +203,17 @@ void queryAM(const Record& r, StationSet& set, std::map<std::string, long>& seen
         return;
     s.power_kw = r.Number("power", "kW");
     s.directional = r.Text("directional") == QLatin1String("Directional");
+    s.hours = hours->first;
+    s.antMode = (s.directional ? QStringLiteral("DA") : QStringLiteral("ND")) + hours->second;
     s.facilityId = r.Integer("facility_id");
     s.lat = DmsToDegrees(r, "lat_deg", "lat_min", "lat_sec", "lat_dir", false);
     s.lonW = DmsToDegrees(r, "lon_deg", "lon_min", "lon_sec", "lon_dir", true);
     s.licensee = r.Text("licensee");
+    if (!takeAMNumber(set, r, seen.systems, s.antSysId, recordId, "antenna system") ||
+        !takeAMNumber(set, r, seen.apps, s.applicationId, appId, "application"))
+        return;
     ToNad27(set, s.from, s.lat, s.lonW);
-    seenRecords.emplace(recordId, r.Line());
+    seen.records.emplace(recordId, r.Line());
     set.am.push_back(std::move(s));
 }
 
@@ -176,8 +223,9 @@ void ReadQueryRows(const std::string& path, StationSet& set)
 {
     const std::string text = ReadWholeFile(path);
     const Columns fmCols(kQueryFM), amCols(kQueryAM);
-    std::map<std::string, long> seenFM, seenAM;
+    std::map<std::string, long> seenFM;
     std::map<std::int64_t, long> appsFM;
+    AMNumbers seenAM;
     long line = 0, nFM = 0, nAM = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -575,10 +623,15 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         s.from = r.From();
         s.applicationId = r.NeedInteger("application_id");
         s.antSysId = r.NeedInteger("ant_sys_id");
+        s.amDataApplicationId = s.applicationId;
         s.mode = r.Text("ant_mode");
+        s.antMode = s.mode;
+        s.hours = r.TextOr("hours_operation");
         s.status = r.Text("am_dom_status");
         s.power_kw = r.Number("power");
-        s.directional = r.Text("ant_dir_ind").startsWith(QLatin1Char('D'), Qt::CaseInsensitive);
+        // "Y" as the AM tables mark a directional system; "D" as some dumps do.
+        const QString dir = r.Text("ant_dir_ind").toUpper();
+        s.directional = dir.startsWith(QLatin1Char('Y')) || dir.startsWith(QLatin1Char('D'));
         s.lat = DmsToDegrees(r, "lat_deg", "lat_min", "lat_sec", "lat_dir", false);
         s.lonW = DmsToDegrees(r, "lon_deg", "lon_min", "lon_sec", "lon_dir", true);
         fromApplication(s, s.applicationId, apps, facs);

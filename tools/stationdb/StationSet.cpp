@@ -16,9 +16,11 @@ void StationSet::CountRead(const std::string& table, long n)
     read.emplace_back(table, n);
 }
 
-std::int64_t NumberFromLmsId(const std::string& lmsId)
+namespace {
+
+// FNV-1a over the lower-case id, folded into low .. below - 1.
+std::int64_t hashInto(const std::string& lmsId, std::int64_t low, std::int64_t below)
 {
-    // FNV-1a over the lower-case id, folded into the range.
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char c : lmsId) {
         if (std::isspace(c))
@@ -26,10 +28,14 @@ std::int64_t NumberFromLmsId(const std::string& lmsId)
         h ^= static_cast<std::uint64_t>(std::tolower(c));
         h *= 1099511628211ull;
     }
-    constexpr std::int64_t kLow = 10000000;
-    constexpr std::int64_t kSpan = 100000001 - kLow;
-    return kLow + static_cast<std::int64_t>(h % static_cast<std::uint64_t>(kSpan));
+    return low + static_cast<std::int64_t>(h % static_cast<std::uint64_t>(below - low));
 }
+
+}  // namespace
+
+std::int64_t NumberFromLmsId(const std::string& lmsId) { return hashInto(lmsId, 10000000, 100000001); }
+
+std::int64_t AMNumberFromLmsId(const std::string& lmsId) { return hashInto(lmsId, 10000000, 20000000); }
 
 void ToNad27(StationSet& set, const Origin& from, double& lat, double& lonW)
 {

@@ -57,8 +57,17 @@ struct AMStation {
     Origin from;
     std::int64_t applicationId = 0;
     std::int64_t antSysId = 0;
+    // The application's number in the am_data tables of the FM and TV
+    // databases, which number LMS-only records in the FM range.
+    std::int64_t amDataApplicationId = 0;
     OptI facilityId;
-    QString callsign, mode, domClass, intlClass, status, city, state, country, filePrefix, arn, licensee;
+    // The mode as the source spells it ("DAY", or a CDBS antenna mode), as
+    // the am_data tables keep it.
+    QString mode;
+    QString callsign, domClass, intlClass, status, city, state, country, filePrefix, arn, licensee;
+    // The antenna mode ("ND1", "DAN", ...) and the one-letter hours of
+    // operation ("D", "N", "U", "C", ...) as the AM tables keep them.
+    QString antMode, hours;
     OptD frequency_khz, power_kw;
     bool directional = false;
     double lat = 0, lonW = 0;
@@ -120,6 +129,11 @@ struct StationSet {
 // 100,000,001, where the program numbers the stations a user adds or edits,
 // so a real station is never listed as a user's ("ED").
 std::int64_t NumberFromLmsId(const std::string& lmsId);
+
+// The same for an AM record (an application or an antenna system): in
+// 10,000,000 .. 19,999,999, below 20,000,000, where an AM job numbers the
+// stations its user defines or edits.
+std::int64_t AMNumberFromLmsId(const std::string& lmsId);
 
 // NAD 83 -> NAD 27 with the program's NADCON grids; a point outside every grid
 // keeps its position and is noted in the set. lonW positive west.

@@ -4,12 +4,14 @@
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
 #include "app/am/modAMJobDb.h"
+#include "app/am/modAMNewJob.h"
 #include "app/allocation/modStationList.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourGroup.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -388,4 +391,69 @@ TEST_F(AMRequestTest, TheMapRadialFileIsBuiltInItsOwnTaskOnce)
     }
     EXPECT_EQ(firstCaption, "Processing Ground Conductivity Radial # 1");
     EXPECT_TRUE(reports.isEmpty());
+}
+
+// A job made from the shipped AM station database: a non-directional
+// station's contour comes from its estimated quarter-wave tower; a
+// directional one, whose array the database does not hold, is refused by
+// name and adds nothing.
+TEST_F(AMRequestTest, ShippedStationsGiveContoursOrAreRefusedByName)
+{
+    const QString stations = dir.filePath("stations.adb");
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.amd"), stations);
+    modAMNewJob::NewJob n;
+    n.stationDb = stations;
+    n.scanRange_km = 400;
+    n.lat = 41.0;      // between Omaha and Grand Island, Nebraska
+    n.lon = -97.0;
+    n.opHours = modAMNewJob::kDaytime | modAMNewJob::kNighttime | modAMNewJob::kUnlimited;
+    n.channelSpan = 20;  // 590 to 790 kHz around 690 kHz
+    n.freq_kHz = 690;
+    const QString shippedJob = dir.filePath("shipped.tdb");
+    modAMNewJob::MakeNewAMJob(n, shippedJob);
+    Globals().gJobDBPath = shippedJob;
+
+    struct Station {
+        int key = 0, facility = 0;
+    };
+    auto find = [&](const char* call, const char* hours) {
+        db::Database d(shippedJob, db::OpenMode::ReadOnly);
+        auto st = d.Prepare(QStringLiteral("SELECT s.ant_sys_id, a.facility_id FROM am_ant_sys s JOIN application a "
+                                           "ON a.application_id = s.application_id WHERE a.fac_callsign = ?1 AND "
+                                           "s.hours_operation = ?2"));
+        st.Bind(1, QString::fromLatin1(call));
+        st.Bind(2, QString::fromLatin1(hours));
+        Station s;
+        if (st.Step())
+            s = {st.GetInt(0), st.GetInt(1)};
+        return s;
+    };
+    const Station kxsp = find("KXSP", "D");  // Omaha, 590 kHz, 5 kW non-directional
+    const Station kmmj = find("KMMJ", "U");  // Grand Island, 750 kHz, directional
+    ASSERT_NE(kxsp.key, 0);
+    ASSERT_NE(kmmj.key, 0);
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel2", "1"}};
+
+    EXPECT_EQ(GetAMContourInfo(kmmj.key, kmmj.facility), 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains("KMMJ")) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains("station editor")) << reports[0].toStdString();
+    EXPECT_TRUE(AMContours().gAMContours.empty());
+
+    reports.clear();
+    EXPECT_EQ(GetAMContourInfo(kxsp.key, kxsp.facility), 1) << reports.join('\n').toStdString();
+    ASSERT_EQ(AMContours().gAMContours.size(), 1u);
+    const AMContourInfo& r = AMContours().gAMContours[0];
+    EXPECT_EQ(r.ID, "KXSP");
+    EXPECT_EQ(r.Freq, 580.0f);  // 590 kHz is computed on the 580 kHz graph of 47 CFR 73.184
+    EXPECT_NEAR(r.Lat, 41 + 18 / 60.0 + 55.0 / 3600, 1.0 / 3600);  // NAD 27, within a second of NAD 83
+    EXPECT_NEAR(r.Lon, -(95 + 59 / 60.0 + 53.1 / 3600), 2.0 / 3600);
+    // 305.5 mV/m at 1 km for 1 kW, times the root of 5 kW, all round; the
+    // 0.5 mV/m contour over 6 mS/m on the 100 mV/m scale.
+    qvxAMGWave::AM am;
+    const double field = 305.5 * std::sqrt(5.0);
+    EXPECT_NEAR(r.Pattern[0], field, 1e-3 * field);
+    const double d = *am.DistGW(6, 15, 0.58, 100.0 / field * 0.5);
+    for (double x : r.Dist_to_Cont)
+        ASSERT_NEAR(x, d, 1e-3 * d);
 }

@@ -11,20 +11,32 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using db::Database;
 using db::OpenMode;
 
 namespace {
 
-// KXSP, Omaha, 590 kHz: N41:18:55 W095:59:52 in the FCC's tables.
+// KXSP, Omaha, 590 kHz: N41:18:55 W095:59:52 (NAD 27) as filed.
 constexpr double kKxspLat = 41.315277777777778, kKxspLon = -95.997777777777778;
-constexpr int kKxspDay = 11071195, kKxspNight = 29123769;
 
 QString Shipped(const QTemporaryDir& dir)
 {
     const QString path = dir.filePath("shipped.sqlite");
     StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.amd"), path);
     return path;
+}
+
+// The antenna system of KXSP for the hours ("D" or "N").
+int Kxsp(const QString& path, const char* hours)
+{
+    Database d(path, OpenMode::ReadOnly);
+    const auto key = d.QueryValue(QStringLiteral("SELECT s.ant_sys_id FROM am_ant_sys s JOIN application a ON "
+                                                 "a.application_id = s.application_id WHERE a.fac_callsign = 'KXSP' "
+                                                 "AND s.hours_operation = ?1"),
+                                  QString::fromLatin1(hours));
+    return key ? key->toInt() : 0;
 }
 
 }  // namespace
@@ -65,12 +77,15 @@ TEST(modAMSite, TheShippedDatabaseGivesKxspItsSite)
 {
     QTemporaryDir dir;
     const QString path = Shipped(dir);
+    const int kKxspDay = Kxsp(path, "D"), kKxspNight = Kxsp(path, "N");
+    ASSERT_NE(kKxspDay, 0);
+    ASSERT_NE(kKxspNight, 0);
     {
         Database d(path, OpenMode::ReadOnly);
         const auto site = modAMSite::AntSysSite(d, kKxspDay);
         ASSERT_TRUE(site);
-        EXPECT_NEAR(site->first, kKxspLat, 1e-9);
-        EXPECT_NEAR(site->second, kKxspLon, 1e-9);
+        EXPECT_NEAR(site->first, kKxspLat, 0.05 / 3600);
+        EXPECT_NEAR(site->second, kKxspLon, 0.05 / 3600);
     }
     // The loaded antenna system carries it too.
     AmAntSys_Type sys;
@@ -79,8 +94,8 @@ TEST(modAMSite, TheShippedDatabaseGivesKxspItsSite)
     AmPattern_Type pattern;
     qvxAMGWave::AM am;
     modAM::InitAMAnt(path, kKxspNight, sys, towers, augs, pattern, am);
-    EXPECT_NEAR(sys.dLat.ToDouble(), kKxspLat, 1e-9);
-    EXPECT_NEAR(sys.dLon.ToDouble(), kKxspLon, 1e-9);
+    EXPECT_NEAR(sys.dLat.ToDouble(), kKxspLat, 0.05 / 3600);
+    EXPECT_NEAR(sys.dLon.ToDouble(), kKxspLon, 0.05 / 3600);
 }
 
 TEST(modAMSite, ANewJobAroundKxspFromTheShippedDatabase)
@@ -88,6 +103,7 @@ TEST(modAMSite, ANewJobAroundKxspFromTheShippedDatabase)
     QTemporaryDir dir;
     modAMNewJob::NewJob job;
     job.stationDb = Shipped(dir);
+    const int kKxspDay = Kxsp(job.stationDb, "D"), kKxspNight = Kxsp(job.stationDb, "N");
     job.scanRange_km = 100;
     job.lat = kKxspLat;
     job.lon = kKxspLon;
@@ -104,13 +120,16 @@ TEST(modAMSite, ANewJobAroundKxspFromTheShippedDatabase)
     while (st.Step()) {
         ids.push_back(st.GetInt(0));
         if (ids.back() == kKxspDay || ids.back() == kKxspNight) {
-            EXPECT_NEAR(st.GetDouble(1), kKxspLat, 1e-9);
-            EXPECT_NEAR(st.GetDouble(2), kKxspLon, 1e-9);
+            EXPECT_NEAR(st.GetDouble(1), kKxspLat, 0.05 / 3600);
+            EXPECT_NEAR(st.GetDouble(2), kKxspLon, 0.05 / 3600);
         }
     }
-    EXPECT_EQ(ids, (std::vector<int>{kKxspDay, kKxspNight}));
+    std::vector<int> want{kKxspDay, kKxspNight};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(ids, want);
 
-    // The hours spelled out are chosen by their first letter.
+    // Day-time stations only; hours spelled out (as other station files
+    // keep them) are still chosen by their first letter.
     job.opHours = modAMNewJob::kDaytime;
     modAMNewJob::MakeNewAMJob(job, dir.filePath("day.tdb"));
     Database day(dir.filePath("day.tdb"), OpenMode::ReadOnly);
@@ -126,23 +145,41 @@ using namespace modAMContour;
 
 TEST(modAMSite, ANonDirectionalShippedStationRadiatesItsClassMinimumField)
 {
-    // KXSP is class B, 5 kW, non-directional, and the shipped tables keep
-    // neither its tower nor its RMS: 282 mV/m for 1 kW, times sqrt(5).
+    // KXSP is class B, 5 kW, non-directional. The shipped database gives it
+    // the estimated quarter-wave tower: 305.5 mV/m for 1 kW, times sqrt(5).
+    // Kept without tower or RMS, it radiates the class B minimum of 47 CFR
+    // 73.189(b)(2): 282 mV/m for 1 kW, times sqrt(5).
     QTemporaryDir dir;
     const QString path = Shipped(dir);
-    // The station loaded before had three towers; nothing of it carries over.
-    modAM::State().gAMAntSys.tower_count = AmVariant::FromInt16(3);
-    modAM::State().gAMAntSys.rms_Theoretical = AmVariant::FromDouble(999);
-    AMContourInfo r;
-    GCIAM_ContourInfoByKey(kKxspDay, 50313, path, r);
-    EXPECT_EQ(r.ID, "KXSP");
-    EXPECT_EQ(r.Freq, 590.0f);
-    EXPECT_NEAR(r.Lat, kKxspLat, 1e-9);
-    EXPECT_NEAR(r.Lon, kKxspLon, 1e-9);
-    EXPECT_EQ(r.PwrKW, 5.0f);
-    EXPECT_EQ(r.RMS, 282.0);
-    for (float e : r.Pattern)
-        ASSERT_NEAR(e, 630.57, 0.01);
+    const int kKxspDay = Kxsp(path, "D");
+    struct Case {
+        const char* name;
+        bool towerKept;
+        double rms, field;
+    };
+    for (const Case& c : {Case{"estimated tower", true, 305.5, 683.12}, Case{"no tower", false, 282.0, 630.57}}) {
+        SCOPED_TRACE(c.name);
+        if (!c.towerKept) {
+            Database d(path, OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("UPDATE am_ant_sys SET tower_count = 0, rms_theoretical = NULL WHERE "
+                                     "ant_sys_id = ?1"),
+                      kKxspDay);
+            d.Execute(QStringLiteral("DELETE FROM am_towers WHERE ant_sys_id = ?1"), kKxspDay);
+        }
+        // The station loaded before had three towers; nothing of it carries over.
+        modAM::State().gAMAntSys.tower_count = AmVariant::FromInt16(3);
+        modAM::State().gAMAntSys.rms_Theoretical = AmVariant::FromDouble(999);
+        AMContourInfo r;
+        GCIAM_ContourInfoByKey(kKxspDay, 50313, path, r);
+        EXPECT_EQ(r.ID, "KXSP");
+        EXPECT_EQ(r.Freq, 590.0f);
+        EXPECT_NEAR(r.Lat, kKxspLat, 0.05 / 3600);
+        EXPECT_NEAR(r.Lon, kKxspLon, 0.05 / 3600);
+        EXPECT_EQ(r.PwrKW, 5.0f);
+        EXPECT_NEAR(r.RMS, c.rms, 1e-9);
+        for (float e : r.Pattern)
+            ASSERT_NEAR(e, c.field, 0.01);
+    }
 }
 
 TEST(modAMSite, MinimumEffectiveFieldByClass)

@@ -5,6 +5,11 @@
 #include "app/allocation/modPanelState.h"
 #include "app/am/modAM.h"
 #include "app/am/modAMJobDb.h"
+#include "app/am/modAMRequest.h"
+#include "app/am/windows/frmDispAMData.h"
+#include "app/contours/ContourEngine.h"
+#include "app/contours/ContourGroup.h"
+#include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
 #include "app/database/frmNewJob.h"
 #include "app/jobview/ChannelControls.h"
@@ -13,6 +18,8 @@
 #include "app/shell/modShellHooks.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/Archiver.h"
+#include "platform/tools/SettingsStore.h"
+#include "tests/components/am/groundwave/MapFixture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -133,4 +140,83 @@ TEST_F(AmRegistrationTest, TheSelectedStationOfTheJobIsRead)
         EXPECT_NEAR(modAM::State().gAMPattern.ET[0], 305.5, 1e-6);
     }
     Globals().gJobDBPath.clear();
+}
+
+// The search results' pop-up "Add to Contour List" on an AM station while an
+// FM job is open: the station's contour over the conductivity map joins the
+// FM job's contours as one of given distances; with no map the user is told
+// and nothing is added.
+TEST_F(AmRegistrationTest, TheResultsPopUpAddsAnAMStationsContourToAnFMJob)
+{
+    RegisterAmWindows();
+    InstallMainWindow();
+    ASSERT_NE(MainWindow(), nullptr);
+    ASSERT_NE(MainForm(), nullptr);
+    Globals().gProgramMode = ModeFM;
+    Globals().gJobDBPath = path("fmjob.tdb");
+    Globals().gUserFolder = path("user");
+    Globals().gCallingForm = QStringLiteral("frmDispAMData");
+    // WKEY, 1 kW non-directional with one quarter-wave tower, 1000 kHz.
+    const QString stations = path("temp/_36amds/stations.db");
+    modAMJobDb::CreateEmptyAMJobDB(stations);
+    AmFacility_Type fac;
+    AmAntSys_Type sys;
+    AmTowerArray towers;
+    AmAugArray augs;
+    modAM::InitNewAMFac(fac, 1000);
+    modAM::InitNewAMAnt(sys, towers, augs, 40.5, -99.25, modAM::State().gAMGWave);
+    fac.fac_callsign = AmVariant::FromText("WKEY");
+    const int key = modAMJobDb::AddEditedRecordToAMJob(stations, fac, sys, towers, augs);
+    DbState().gAMWorkDBPath = stations;
+
+    auto group = std::make_shared<ContourGroup>();
+    group->Name = QStringLiteral("Group_1");
+    ContourEngine().gContourGroup = group;
+    QStringList reports;
+    auto& r = modAMContour::Requests();
+    r.askInFMRequest = [] {
+        for (const auto& [k, v] : std::map<QString, QString>{{"Con_Cancel", "False"}, {"InFMCVal", "0.5"}})
+            Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMContour"), k, v);
+    };
+    r.report = [&reports](const QString& t) { reports << t; };
+    r.runTask = nullptr;
+    ASSERT_TRUE(AMResultsWindows().addToContourList);
+
+    struct Case {
+        const char* name;
+        bool map;
+        int added;
+    };
+    for (const Case& c : {Case{"no conductivity map", false, 0}, Case{"a conductivity map", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        if (c.map) {
+            QDir().mkpath(path("M3"));
+            QFile f(path("M3/M3DATA.BIN"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(amtest::MapBytes(amtest::Boundaries()));
+        }
+        Globals().M3Folder = path(c.map ? "M3" : "no-maps");
+        AMResultsWindows().addToContourList(key, key, key);
+        // The pop-up's caller is put back afterwards.
+        EXPECT_EQ(Globals().gCallingForm, "frmDispAMData");
+        EXPECT_EQ(modPanelState::Panel().gSelAntSysID, key);
+        ASSERT_EQ(group->Count(), c.added) << reports.join('\n').toStdString();
+        if (!c.map) {
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports[0].contains("WKEY")) << reports[0].toStdString();
+            continue;
+        }
+        EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+        const FMContourInfo& rec = group->Records()[0];
+        EXPECT_EQ(rec.Visible, ContourVisible::kFixedShown);
+        EXPECT_EQ(rec.ID, "WKEY");
+        EXPECT_GT(rec.Dist_to_Cont[90], 0.0f);
+    }
+    modAMContour::Requests() = {};
+    ContourEngine().gContourGroup.reset();
+    Globals().gJobDBPath.clear();
+    UnloadMainWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetMainWindowFactory({});
 }

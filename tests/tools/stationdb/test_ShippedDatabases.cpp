@@ -269,34 +269,70 @@ TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
         ASSERT_EQ(rows.size(), 272u);
         db::Database d(unpacked(shipped("amd")), db::OpenMode::ReadOnly);
         EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM am_ant_sys")->toInt(), 272);
-        auto st = d.Prepare("SELECT s.ant_mode, s.power, s.ant_dir_ind, s.am_dom_status, e.station_class, "
-                            "a.fac_callsign, a.fac_frequency FROM am_ant_sys s JOIN am_eng_data e ON "
-                            "e.application_id = s.application_id JOIN application a ON a.application_id = "
-                            "s.application_id WHERE s.ant_sys_id = ?1");
+        // The query's modes as the AM tables' hours codes and antenna modes.
+        const std::map<QString, std::pair<QString, QString>> hours = {
+            {"DAY", {"D", "D"}}, {"NIG", {"N", "N"}}, {"UNL", {"U", "1"}}, {"CRI", {"C", "C"}}};
+        auto st = d.Prepare("SELECT s.hours_operation, s.power, s.ant_dir_ind, s.am_dom_status, e.station_class, "
+                            "a.fac_callsign, a.fac_frequency, s.ant_mode, s.tower_count FROM am_ant_sys s JOIN "
+                            "am_eng_data e ON e.application_id = s.application_id JOIN application a ON "
+                            "a.application_id = s.application_id WHERE s.ant_sys_id = ?1");
         for (std::size_t i = 0; i < rows.size(); i += 17) {   // a sample across the file
             const QStringList& r = rows[i];
             SCOPED_TRACE(r[1].toStdString() + " " + r[5].toStdString());
             st.Reset();
-            st.Bind(1, NumberFromLmsId(r[33].toStdString()));
+            st.Bind(1, AMNumberFromLmsId(r[33].toStdString()));
             ASSERT_TRUE(st.Step());
-            EXPECT_EQ(st.GetText(0), r[5]);
+            const bool directional = r[15] == "Directional";
+            EXPECT_EQ(st.GetText(0), hours.at(r[5]).first);
             EXPECT_EQ(st.GetValue(1), leading(r[14]));
-            EXPECT_EQ(st.GetText(2), r[15] == "Directional" ? "D" : "N");
+            EXPECT_EQ(st.GetText(2), directional ? "Y" : "N");
             EXPECT_EQ(st.GetText(3), kAMStatusCodes.at(r[9]));
             EXPECT_EQ(st.GetText(5), r[1]);
             EXPECT_DOUBLE_EQ(st.GetDouble(6), leading(r[2]).toDouble());
+            EXPECT_EQ(st.GetText(7), (directional ? "DA" : "ND") + hours.at(r[5]).second);
+            EXPECT_EQ(st.GetInt(8), directional ? 0 : 1);
         }
-        // KXSP Omaha, 590 kHz, class B: its day and night rows.
-        auto kx = d.Prepare("SELECT s.ant_mode, s.power, e.station_class FROM am_ant_sys s JOIN application a ON "
-                            "a.application_id = s.application_id JOIN am_eng_data e ON e.application_id = "
-                            "s.application_id WHERE a.fac_callsign = 'KXSP' ORDER BY s.ant_mode");
+        // Every directional mode row of the query, and no other, has no towers.
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM am_ant_sys WHERE ant_dir_ind = 'Y' AND tower_count = 0")->toInt(),
+                  90);
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM am_towers")->toInt(), 272 - 90);
+        // Every key lies below the keys of an AM job's user stations.
+        EXPECT_LT(d.QueryValue("SELECT MAX(ant_sys_id) FROM am_ant_sys")->toLongLong(), 20000000);
+        EXPECT_LT(d.QueryValue("SELECT MAX(application_id) FROM am_ant_sys")->toLongLong(), 20000000);
+        // KXSP Omaha, 590 kHz, class B, 5 kW non-directional by day and by
+        // night: 41 18 55.0 N, 95 59 53.1 W as printed (NAD 83), whose NAD 27
+        // position is the whole seconds a filing gives.
+        auto kx = d.Prepare("SELECT s.ant_mode, s.power, e.station_class, s.dLat, s.dLon, s.rms_theoretical, "
+                            "s.dummy_data_switch, f.fac_status, s.hours_operation FROM am_ant_sys s JOIN application "
+                            "a ON a.application_id = s.application_id JOIN am_eng_data e ON e.application_id = "
+                            "s.application_id JOIN facility f ON f.facility_id = a.facility_id WHERE a.fac_callsign "
+                            "= 'KXSP' ORDER BY s.ant_mode");
         QStringList modes;
         while (kx.Step()) {
-            modes << kx.GetText(0);
+            modes << kx.GetText(0) + "/" + kx.GetText(8);
             EXPECT_DOUBLE_EQ(kx.GetDouble(1), 5.0);
             EXPECT_EQ(kx.GetText(2), "B");
+            const double latSec = kx.GetDouble(3) * 3600, lonSec = -kx.GetDouble(4) * 3600;
+            EXPECT_NEAR(latSec, 41 * 3600 + 18 * 60 + 55.0, 0.6);
+            EXPECT_NEAR(lonSec, 95 * 3600 + 59 * 60 + 53.1, 2.0);
+            EXPECT_NEAR(latSec, std::round(latSec), 0.06);
+            EXPECT_NEAR(lonSec, std::round(lonSec), 0.06);
+            EXPECT_DOUBLE_EQ(kx.GetDouble(5), 305.5);
+            EXPECT_EQ(kx.GetText(6), "Y");
+            EXPECT_EQ(kx.GetText(7), "LICEN");
         }
-        EXPECT_EQ(modes, (QStringList{"DAY", "NIG"}));
+        EXPECT_EQ(modes, (QStringList{"NDD/D", "NDN/N"}));
+        // KMMJ Grand Island, 750 kHz, 10.5 kW directional unlimited: no array.
+        auto km = d.Prepare("SELECT s.ant_mode, s.hours_operation, s.ant_dir_ind, s.tower_count, s.power FROM "
+                            "am_ant_sys s JOIN application a ON a.application_id = s.application_id WHERE "
+                            "a.fac_callsign = 'KMMJ'");
+        ASSERT_TRUE(km.Step());
+        EXPECT_EQ(km.GetText(0), "DA1");
+        EXPECT_EQ(km.GetText(1), "U");
+        EXPECT_EQ(km.GetText(2), "Y");
+        EXPECT_EQ(km.GetInt(3), 0);
+        EXPECT_DOUBLE_EQ(km.GetDouble(4), 10.5);
+        EXPECT_FALSE(km.Step());
     }
     {
         db::Database d(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);

@@ -1,0 +1,153 @@
+// Closing the AM contour manager of an open AM job in the running program
+// unloads the manager only: the job's "Job Control" panel and its station
+// table stay open.
+#include "app/am/windows/frmContourAM.h"
+#include "app/am/modAMJobDb.h"
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobs/frmProcessing.h"
+#include "app/jobview/FrmDispGridOnly.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/modStationGrid.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/db/Database.h"
+#include "platform/tools/Archiver.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the posted work, the deferred deletes and the short map redraw timer.
+void SettleEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QEventLoop loop;
+    QTimer::singleShot(400, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+TEST(AmContourManagerInProgram, ClosingTheManagerLeavesTheJobsPanelAndStationTableOpen)
+{
+    QTemporaryDir root;
+    programtest::ClearQuitRequest();
+    QDir r(root.path());
+    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
+    programtest::ResetProgramState();
+    ResetProcessingTasks();
+    ResetMapState();
+    auto& g = Globals();
+    g.gUserFolder = r.filePath("user");
+    g.gResourceFolder = r.filePath("res");
+    g.gJobsTempFolder = r.filePath("work/_35fmjs");
+    g.gProgramMode = ModeAM;
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    SetMsgBoxService(boxes);
+    SetDialogService(std::make_shared<ScriptedDialogService>());
+
+    // An AM job without stations: 660 kHz, centred at 41 15 N, 96 30 W.
+    const QString db = r.filePath("build/Kilo.tdb");
+    modAMJobDb::CreateEmptyAMJobDB(db);
+    {
+        db::Database d(db, db::OpenMode::ReadWrite);
+        d.Exec("INSERT INTO Information (cdate, iGUID, comments, Source, TFreq, TLat, TLon, OffSetN, OffSetW, "
+               "ScanRange) VALUES ('2024-01-02', '{00000000-0000-0000-0000-000000000000}', 'c', 's', 660, 41.25, "
+               "-96.5, 0, 0, 100)");
+        d.Exec("INSERT INTO am_ant_sys (ant_sys_id, application_id, dLat, dLon, hours_operation, am_dom_status, "
+               "tower_count, aug_count, power, rms_theoretical) VALUES (7, 7, 41.4, -96.2, 'U', 'L', 1, 0, 1, 305)");
+        d.Exec("INSERT INTO am_towers (ant_sys_id, tower_num, field_ratio) VALUES (7, 1, 1)");
+        d.Exec("INSERT INTO application (application_id, facility_id, fac_frequency, fac_callsign) "
+               "VALUES (7, 7, 660, 'WTST')");
+        d.Exec("INSERT INTO am_eng_data (application_id, facility_id, station_class) VALUES (7, 7, 'B')");
+        d.Exec("INSERT INTO facility (facility_id, fac_frequency, fac_callsign) VALUES (7, 660, 'WTST')");
+    }
+    const QString job = r.filePath("jobs/Kilo.amj");
+    Archiver().Pack(job, {db});
+
+    RegisterEverything();
+    {
+        ASSERT_NE(MainWindow(), nullptr);
+        frmMain& w = *MainForm();
+        w.initMainButtons();
+        w.show();
+        w.RunItem("OpenJob", job);
+        QCoreApplication::processEvents();
+        ASSERT_NE(frmDispJobMap::Instance(), nullptr);
+        QPointer<frmDispJobControl> panel = frmDispJobControl::Instance();
+        ASSERT_FALSE(panel.isNull());
+        ASSERT_TRUE(panel->isVisible());
+        QPointer<FrmDispGridOnly> table = stationgrid::gAMGrid();
+        ASSERT_FALSE(table.isNull());
+        ASSERT_TRUE(table->isVisible());
+
+        w.RunItem("Contours");
+        QPointer<frmContourAM> manager = frmContourAM::Instance();
+        ASSERT_FALSE(manager.isNull());
+        EXPECT_TRUE(manager->isVisible());
+        manager->close();   // the title bar's close box unloads it
+        SettleEvents();
+
+        EXPECT_TRUE(manager.isNull());
+        EXPECT_EQ(frmContourAM::Instance(), nullptr);
+        EXPECT_FALSE(g.gJobDBPath.isEmpty());
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_EQ(frmDispJobControl::Instance(), panel.data());
+        EXPECT_TRUE(panel->isVisible());
+        ASSERT_FALSE(table.isNull());
+        EXPECT_TRUE(table->isVisible());
+
+        // Opened again, it comes back over the same job; its "Close" button
+        // hides it and the map redraw it asks for leaves the job's windows.
+        w.RunItem("Contours");
+        manager = frmContourAM::Instance();
+        ASSERT_FALSE(manager.isNull());
+        EXPECT_TRUE(manager->isVisible());
+        manager->cmdQuit_Click();
+        SettleEvents();
+        ASSERT_FALSE(manager.isNull());
+        EXPECT_FALSE(manager->isVisible());
+        ASSERT_FALSE(panel.isNull());
+        EXPECT_TRUE(panel->isVisible());
+        ASSERT_FALSE(table.isNull());
+        EXPECT_TRUE(table->isVisible());
+
+        w.RunItem("CloseJob");
+        EXPECT_EQ(frmContourAM::Instance(), nullptr);
+        EXPECT_EQ(frmDispJobControl::Instance(), nullptr);
+        QStringList shown;
+        for (const auto& a : boxes->asked())
+            shown << a.text;
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+    }
+    UnloadMainWindow();
+    frmMain::ClearCommands();
+    frmMain::ClearForms();
+    JobMap() = JobMapHooks{};
+    MapShell() = MapShellLink{};
+    ResetJobHooks();
+    SetMsgBoxService(nullptr);
+    SetDialogService(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+    AppFolders::ResetOverrides();
+    modErrorTrap::ResetForTests();
+    ResetGlobals();
+}
