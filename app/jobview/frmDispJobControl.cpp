@@ -14,6 +14,7 @@
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/modJobView.h"
+#include "app/jobview/modOneClick.h"
 #include "app/map/modMapState.h"
 #include "app/underlays/CoverageUnderlay.h"
 #include "platform/tools/SettingsStore.h"
@@ -1216,4 +1217,10 @@ void frmDispJobControl::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (MainWindowLoaded())
         MainWindow()->My_Buttons();
+}
+
+void frmDispJobControl::UpdateMouseInfoForm(double lat, double lon)
+{
+    if (oneclick::UpdateMouseInfoForm(lat, lon))
+        UpdateDisp(1, false);
 }
