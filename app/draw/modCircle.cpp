@@ -8,10 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace modCircle {
@@ -94,12 +93,20 @@ void WalkChords(const DrawSurface& surface, double x, double y, double radius, S
     const double wx = 2.0 * std::abs(surface.ScaleWidth());
     const double wy = 2.0 * std::abs(surface.ScaleHeight());
     const auto inside = [wx, wy](double px, double py) { return std::abs(px) < wx && std::abs(py) < wy; };
+    // The angles are the same for every circle (t = 0, 0.05, ... summed as
+    // the steps go), so their sines and cosines are worked out once.
+    static const std::vector<std::pair<double, double>> sinCos = [] {
+        std::vector<std::pair<double, double>> v;
+        const double twoPi = 2.0 * std::numbers::pi;
+        for (double t = 0.0; t <= twoPi; t += 0.05)
+            v.emplace_back(std::sin(t), std::cos(t));
+        return v;
+    }();
     const double startX = x, startY = y + radius;
     double prevX = startX, prevY = startY;
-    const double twoPi = 2.0 * std::numbers::pi;
-    for (double t = 0.0; t <= twoPi; t += 0.05) {
-        const double px = x + radius * std::sin(t);
-        const double py = y + radius * std::cos(t);
+    for (const auto& [sinT, cosT] : sinCos) {
+        const double px = x + radius * sinT;
+        const double py = y + radius * cosT;
         if (inside(prevX, prevY) || inside(px, py))
             sink(prevX, prevY, px, py);
         prevX = px;
@@ -117,7 +124,8 @@ class ChordStamps {
 public:
     const std::vector<std::pair<int, int>>& Get(int dx, int dy, int width)
     {
-        const auto key = std::make_tuple(dx, dy, width);
+        const std::int64_t key = (static_cast<std::int64_t>(width) << 40) +
+                                 (static_cast<std::int64_t>(dx + (1 << 19)) << 20) + (dy + (1 << 19));
         auto it = stamps_.find(key);
         if (it != stamps_.end())
             return it->second;
@@ -151,7 +159,7 @@ public:
     }
 
 private:
-    std::map<std::tuple<int, int, int>, std::vector<std::pair<int, int>>> stamps_;
+    std::unordered_map<std::int64_t, std::vector<std::pair<int, int>>> stamps_;
 };
 
 // A ring of many short chords on an image is the costliest thing on a map
@@ -224,11 +232,14 @@ bool DrawRingAtOnce(DrawSurface& surface, double x, double y, double radius, std
     QImage ring(static_cast<int>(x1 - x0 + 1), static_cast<int>(y1 - y0 + 1), QImage::Format_ARGB32_Premultiplied);
     ring.fill(Qt::transparent);
     const QRgb ink = VbToQColor(colour).rgba();
+    auto* bits = reinterpret_cast<QRgb*>(ring.bits());
+    const long stride = ring.bytesPerLine() / static_cast<long>(sizeof(QRgb));
+    const long w = ring.width(), h = ring.height();
     for (const PixelChord& c : chords) {
         for (const auto& [ddx, ddy] : stamps.Get(static_cast<int>(c.x2 - c.x1), static_cast<int>(c.y2 - c.y1), width)) {
             const long px = c.x1 + ddx - x0, py = c.y1 + ddy - y0;
-            if (px >= 0 && py >= 0 && px < ring.width() && py < ring.height())
-                reinterpret_cast<QRgb*>(ring.scanLine(static_cast<int>(py)))[px] = ink;
+            if (px >= 0 && py >= 0 && px < w && py < h)
+                bits[py * stride + px] = ink;
         }
     }
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
