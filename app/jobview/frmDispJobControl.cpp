@@ -16,6 +16,7 @@
 #include "app/jobview/modJobView.h"
 #include "app/jobview/modOneClick.h"
 #include "app/map/modMapState.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/underlays/CoverageUnderlay.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -1221,6 +1222,10 @@ void frmDispJobControl::focusInEvent(QFocusEvent* event)
 
 void frmDispJobControl::UpdateMouseInfoForm(double lat, double lon)
 {
-    if (oneclick::UpdateMouseInfoForm(lat, lon))
+    const bool shown = oneclick::UpdateMouseInfoForm(lat, lon);
+    // What the click's terrain figures found missing is told now, before
+    // the repaint that marks the site, never in the middle of it.
+    FlushTerrainNotices();
+    if (shown)
         UpdateDisp(1, false);
 }

@@ -235,5 +235,8 @@ TEST_F(MapInProgram, AClickFillsTheOneClickSiteWindow)
     site->close();
     EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Map", "OldSiteInfo", "none"), "False");
     w.RunItem("CloseJob");
-    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+    // The only message: the terrain missing under the first click's radials
+    // (none is installed here), told once, at the click.
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
+    EXPECT_TRUE(Shown()[0].startsWith("No terrain data lies under the radials")) << Shown()[0].toStdString();
 }
