@@ -127,26 +127,39 @@ void BuildLayer()
     gShownPolys() = polys;
 }
 
+// The parts of the layer one by one (which: 1 labels, 2 markers, 4 arrows,
+// 8 polygons), so that a change can be put down to the part it speeds up.
+void DrawParts(DrawSurface& surface, int which)
+{
+    if (which & 1)
+        MapOverlays::DrawLabels(surface, kWkm, kHkm, kLat, kLon, false);
+    if (which & 2)
+        MapOverlays::DrawMarkers(surface, kWkm, kHkm, 1.0, kLat, kLon, false, false);
+    if (which & 4)
+        MapOverlays::DrawArrows(surface, gUserLines().get(), false);
+    if (which & 8)
+        MapOverlays::DrawAllUsrPolys(surface, kWkm, kHkm, kLat, kLon, 1'000'000, true);
+}
+
 void BM_DrawLayer(benchmark::State& state)
 {
     EnsureApp();
     BuildLayer();
     QImage image(kW, kH, QImage::Format_RGB32);
+    const int which = static_cast<int>(state.range(0));
     for (auto _ : state) {
         image.fill(Qt::white);
         DrawSurface surface(image);
         surface.Scale(kWkm / 2, kHkm / 2, -kWkm / 2, -kHkm / 2);
-        MapOverlays::DrawLabels(surface, kWkm, kHkm, kLat, kLon, false);
-        MapOverlays::DrawMarkers(surface, kWkm, kHkm, 1.0, kLat, kLon, false, false);
-        MapOverlays::DrawArrows(surface, gUserLines().get(), false);
-        MapOverlays::DrawAllUsrPolys(surface, kWkm, kHkm, kLat, kLon, 1'000'000, true);
+        DrawParts(surface, which);
         surface.End();
         benchmark::DoNotOptimize(image.constBits());
     }
     ResetDrawLayer();
     modJobLayers::ResetLayers();
 }
-BENCHMARK(BM_DrawLayer)->Unit(benchmark::kMillisecond);
+// 15: the whole layer (the figure the target is for); then each part alone.
+BENCHMARK(BM_DrawLayer)->Arg(15)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

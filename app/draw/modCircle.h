@@ -18,6 +18,10 @@
 namespace modCircle {
 
 void DrawCircle(DrawSurface& surface, double x, double y, double radius, std::int32_t colour);
+// The same outline drawn chord by chord through the surface's Line: what
+// DrawCircle draws wherever it cannot lay the ring down at once (printers,
+// broken line styles), and the picture it must match on images.
+void DrawCircleByChords(DrawSurface& surface, double x, double y, double radius, std::int32_t colour);
 void DrawFillCircle(DrawSurface& surface, double x, double y, double radius, std::int32_t colour,
                     std::int32_t fillStyle);
 

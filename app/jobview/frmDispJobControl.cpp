@@ -14,7 +14,9 @@
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/modJobView.h"
+#include "app/jobview/modOneClick.h"
 #include "app/map/modMapState.h"
+#include "app/terrain/TerrainUi.h"
 #include "app/underlays/CoverageUnderlay.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -1216,4 +1218,14 @@ void frmDispJobControl::focusInEvent(QFocusEvent* event)
     QWidget::focusInEvent(event);
     if (MainWindowLoaded())
         MainWindow()->My_Buttons();
+}
+
+void frmDispJobControl::UpdateMouseInfoForm(double lat, double lon)
+{
+    const bool shown = oneclick::UpdateMouseInfoForm(lat, lon);
+    // What the click's terrain figures found missing is told now, before
+    // the repaint that marks the site, never in the middle of it.
+    FlushTerrainNotices();
+    if (shown)
+        UpdateDisp(1, false);
 }

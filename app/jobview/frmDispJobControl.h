@@ -95,6 +95,10 @@ public:
     void ASR_Save_Click();
     void cmdTest_Click();
     void SetKeyColors() {}
+    // The map's click while the one-click site information window is open:
+    // the site at (lat, lon), NAD-83 degrees, shown there and marked on the
+    // map by the next repaint.
+    void UpdateMouseInfoForm(double lat, double lon);
     QString rangeCaption() const;
 
     // --- controls (named as the window's controls) ---------------------------------------

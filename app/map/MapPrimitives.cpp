@@ -10,9 +10,11 @@
 
 #include <QPointF>
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace MapPrimitives {
@@ -118,10 +120,14 @@ void DrawLineOnMap(double sLat, double sLon, double eLat, double eLon, DrawSurfa
                map.scaleDenominator > 0 ? map.scaleDenominator : 1'000'000.0, lineColor);
 }
 
-std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHeight, const ChainArray& chains,
-                             std::int32_t count, double cntrLat, double cntrLon, double scale,
-                             std::int32_t lineColor, std::int32_t fillColor, std::int32_t lineWidth,
-                             std::int32_t fillX, std::int32_t fillY)
+namespace {
+
+// The chain drawing of DrawVectorArray over any source of projected points:
+// project(i) is chain point i on the map plane.
+template <class Projector>
+std::int32_t DrawChains(DrawSurface& target, const ChainArray& chains, std::int32_t count, double scale,
+                        std::int32_t lineColor, std::int32_t fillColor, std::int32_t lineWidth, std::int32_t fillX,
+                        std::int32_t fillY, Projector&& project)
 {
     if (count < 1)
         return lineColor;
@@ -131,10 +137,7 @@ std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHei
             throw std::out_of_range("chain array shorter than its count");
         color = MapSettings::PrintColor(target, lineColor);
         const float threshold2 = PixelThreshold2(target, scale);
-        const float cLat = static_cast<float>(cntrLat);
-        const float cLon = static_cast<float>(cntrLon);
-        const double halfW = mapWidth / 2, halfH = mapHeight / 2;
-        Projected prev = Project(cLat, cLon, chains[0].lat, chains[0].lon, halfW, halfH);
+        Projected prev = project(0);
         target.DrawWidth = lineWidth;
         target.DrawMode = vbCopyPen;
         // A printer's pixels cannot be read back for a flood fill, so there
@@ -158,7 +161,7 @@ std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHei
                 newChain = true;
                 continue;
             }
-            const Projected p = Project(cLat, cLon, pt.lat, pt.lon, halfW, halfH);
+            const Projected p = project(static_cast<std::size_t>(i));
             if (fillChains)
                 chain.emplace_back(p.x, p.y);
             if (newChain) {
@@ -178,6 +181,20 @@ std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHei
     return color;
 }
 
+}  // namespace
+
+std::int32_t DrawVectorArray(DrawSurface& target, double mapWidth, double mapHeight, const ChainArray& chains,
+                             std::int32_t count, double cntrLat, double cntrLon, double scale,
+                             std::int32_t lineColor, std::int32_t fillColor, std::int32_t lineWidth,
+                             std::int32_t fillX, std::int32_t fillY)
+{
+    const float cLat = static_cast<float>(cntrLat);
+    const float cLon = static_cast<float>(cntrLon);
+    const double halfW = mapWidth / 2, halfH = mapHeight / 2;
+    return DrawChains(target, chains, count, scale, lineColor, fillColor, lineWidth, fillX, fillY,
+                      [&](std::size_t i) { return Project(cLat, cLon, chains[i].lat, chains[i].lon, halfW, halfH); });
+}
+
 void FillPolygon(DrawSurface& target, std::int32_t x, std::int32_t y, std::int32_t fillColor)
 {
     try {
@@ -189,6 +206,56 @@ void FillPolygon(DrawSurface& target, std::int32_t x, std::int32_t y, std::int32
     }
 }
 
+namespace {
+
+// A polygon's vertices as latitude/longitude: the same for every repaint
+// until the polygon, its origin or the earth model changes, and the costliest
+// part of drawing a large one (each vertex is an iterated inverse of the
+// flat-earth formula). Kept per polygon with the vertices it was made from,
+// so that an edited polygon is worked out afresh.
+struct VertexChain {
+    double zeroLat = 0, zeroLon = 0;
+    bool spherical = false;
+    std::vector<std::array<std::int32_t, 2>> points;
+    ChainArray chain;
+    // The chain on the map plane of the last centre and extent it was drawn
+    // at (a repaint without a move draws it again there).
+    bool projected = false;
+    float cLat = 0, cLon = 0;
+    double halfW = 0, halfH = 0;
+    std::vector<Projected> plane;
+};
+
+VertexChain& LatLonChain(const Polygon& poly)
+{
+    thread_local std::unordered_map<const Polygon*, VertexChain> chains;
+    const bool spherical = GeoCalc::Instance().SphericalEarth();
+    auto it = chains.find(&poly);
+    if (it != chains.end() && it->second.zeroLat == poly.ZeroLat() && it->second.zeroLon == poly.ZeroLon() &&
+        it->second.spherical == spherical && it->second.points == poly.RawPoints())
+        return it->second;
+    if (chains.size() > 4096)
+        chains.clear();   // polygons long gone leave entries behind
+    VertexChain& v = chains[&poly];
+    v.zeroLat = poly.ZeroLat();
+    v.zeroLon = poly.ZeroLon();
+    v.spherical = spherical;
+    v.points = poly.RawPoints();
+    v.chain.clear();
+    v.projected = false;
+    const int m = poly.pointcount();
+    v.chain.reserve(static_cast<std::size_t>(m) + 1);
+    for (int j = 1; j <= m; ++j) {
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().LocalToLatLon(poly.ZeroLat(), poly.ZeroLon(), static_cast<double>(poly.Point(2, j)),
+                                          -static_cast<double>(poly.Point(1, j)), lat, lon);
+        v.chain.push_back({static_cast<float>(lon), static_cast<float>(lat)});
+    }
+    return v;
+}
+
+}  // namespace
+
 void DrawPolygon(const Polygon& poly, DrawSurface& target, double mapWidth, double mapHeight, double cntrLat,
                  double cntrLon, double scale, std::int32_t lineColor, bool close)
 {
@@ -196,19 +263,29 @@ void DrawPolygon(const Polygon& poly, DrawSurface& target, double mapWidth, doub
         const int m = poly.pointcount();
         if (m - 1 <= 0)
             return;
-        ChainArray chain;
-        chain.reserve(static_cast<std::size_t>(m) + 1);
-        for (int j = 1; j <= m; ++j) {
-            double lat = 0, lon = 0;
-            GeoCalc::Instance().LocalToLatLon(poly.ZeroLat(), poly.ZeroLon(), static_cast<double>(poly.Point(2, j)),
-                                              -static_cast<double>(poly.Point(1, j)), lat, lon);
-            chain.push_back({static_cast<float>(lon), static_cast<float>(lat)});
+        VertexChain& v = LatLonChain(poly);
+        const float cLat = static_cast<float>(cntrLat);
+        const float cLon = static_cast<float>(cntrLon);
+        const double halfW = mapWidth / 2, halfH = mapHeight / 2;
+        if (!v.projected || v.cLat != cLat || v.cLon != cLon || v.halfW != halfW || v.halfH != halfH) {
+            v.plane.clear();
+            v.plane.reserve(v.chain.size());
+            for (const ChainPoint& pt : v.chain)
+                v.plane.push_back(Project(cLat, cLon, pt.lat, pt.lon, halfW, halfH));
+            v.projected = true;
+            v.cLat = cLat;
+            v.cLon = cLon;
+            v.halfW = halfW;
+            v.halfH = halfH;
         }
+        ChainArray chain = v.chain;
         if (close)
             chain.push_back(chain.front());
         const std::int32_t count = close ? m : m - 1;
-        DrawVectorArray(target, mapWidth, mapHeight, chain, count, cntrLat, cntrLon, scale, lineColor,
-                        poly.FillColor.toInt32(), poly.DrawWeight.toInt32(), -1, -1);
+        // The closing point is the first one again.
+        const std::vector<Projected>& plane = v.plane;
+        DrawChains(target, chain, count, scale, lineColor, poly.FillColor.toInt32(), poly.DrawWeight.toInt32(), -1,
+                   -1, [&plane](std::size_t i) { return plane[i < plane.size() ? i : 0]; });
     } catch (...) {
         Trap("DrawPolygon");
     }

@@ -16,6 +16,10 @@
 #include "app/draw/modArrows.h"
 #include "app/jobs/JobHooks.h"
 #include "app/map/frmDispZoom.h"
+#include "app/map/frmInfoMapCenter.h"
+#include "app/terrain/HATRadInfo.h"
+#include "app/terrain/modPropagation.h"
+#include "app/core/BasicVal.h"
 #include "app/map/modLabelPlacement.h"
 #include "app/map/modMapReadout.h"
 #include "app/map/modMapScale.h"
@@ -263,12 +267,25 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
 
 float frmDispJobMap::GetMouseHAT()
 {
-    const int tres = static_cast<int>(
-        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_TRes"), "1").toDouble());
+    int tres = static_cast<int>(std::lround(Val(
+        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_TRes"), QStringLiteral("1")))));
     if (tres == -1)
         return 0;
-    // No terrain reader is part of the program yet.
-    return mapreadout::kNoData;
+    if (tres == 0)
+        tres = 1;
+    const RasterGrid* reader = modPropagation::TerrainReaderFor(tres);
+    if (!reader)
+        return mapreadout::kNoData;
+    const auto points = static_cast<std::int16_t>(Val(
+        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+    std::array<HATRadInfo, 12> rads{};
+    for (HATRadInfo& r : rads) {
+        r.Valid = -1;
+        r.NumPoints = points;
+    }
+    std::int16_t n = static_cast<std::int16_t>(modMapCentreInfo::RadialCount(MapState().JobClass));
+    const auto& m = MapState();
+    return modPropagation::HAT_N_RadsSilent(m.mouselat, m.mouselon, *reader, n, rads);
 }
 
 // A band from the press point to itself is nothing: neither drawn nor

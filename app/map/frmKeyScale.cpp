@@ -4,13 +4,18 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/allocation/modPanelState.h"
 #include "app/map/modMapping.h"
 #include "app/map/modUnderlayKeys.h"
 #include "components/mapdata/census/ColorScale.h"
 #include "platform/tools/ColorRamp.h"
+#include "app/underlays/UnderlaySettings.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -75,6 +80,27 @@ frmKeyScale::frmKeyScale(QWidget* parent) : QDialog(parent, Qt::Tool)
     cmdAutoScale = new QPushButton(QStringLiteral("AutoScale"), this);
     grid->addWidget(cmdAutoScale, 8, 0, 1, 3);
     connect(cmdAutoScale, &QPushButton::clicked, this, &frmKeyScale::cmdAutoScale_Click);
+}
+
+void frmKeyScale::Form_Load()
+{
+    try {
+        modUtilForm::RestoreFormPosn(this, "frmKeyScale", false);
+        modUtilForm::UpdateFormList("frmKeyScale", "load");
+    } catch (...) {
+        Trap("frmKeyScale:Form_Load:1");
+    }
+}
+
+void frmKeyScale::closeEvent(QCloseEvent* event)
+{
+    try {
+        modUtilForm::SaveFormPosn(this, "frmKeyScale", false);
+        modUtilForm::UpdateFormList("frmKeyScale", "unload");
+    } catch (...) {
+        Trap("frmKeyScale:Form_Unload:1");
+    }
+    event->accept();
 }
 
 void frmKeyScale::Init(const QString& title, const QString& units, std::int32_t low, std::int32_t high,
@@ -154,9 +180,22 @@ frmKeyLULC::frmKeyLULC(QWidget* parent) : QDialog(parent, Qt::Tool)
     }
 }
 
+void frmKeyLULC::closeEvent(QCloseEvent* event)
+{
+    try {
+        modUtilForm::SaveFormPosn(this, "frmKeyLULC", false);
+        modUtilForm::UpdateFormList("frmKeyLULC", "unload");
+    } catch (...) {
+        Trap("frmKeyLULC:Form_Unload:1");
+    }
+    event->accept();
+}
+
 void frmKeyLULC::Form_Load()
 {
     try {
+        modUtilForm::RestoreFormPosn(this, "frmKeyLULC", false);
+        modUtilForm::UpdateFormList("frmKeyLULC", "load");
         const auto& classes = modUnderlayKeys::LandUseClasses();
         for (int i = 0; i < 24; ++i) {
             const auto& c = classes[static_cast<std::size_t>(i)];
@@ -168,5 +207,55 @@ void frmKeyLULC::Form_Load()
         }
     } catch (...) {
         Trap("frmKeyLULC:Form_Load:1");
+    }
+}
+
+namespace {
+
+QPointer<frmKeyScale>& ScaleKey()
+{
+    static QPointer<frmKeyScale> key;
+    return key;
+}
+
+QPointer<frmKeyLULC>& LULCKey()
+{
+    static QPointer<frmKeyLULC> key;
+    return key;
+}
+
+}  // namespace
+
+frmKeyScale* UnderlayScaleKey() { return ScaleKey().data(); }
+frmKeyLULC* LandUseKey() { return LULCKey().data(); }
+
+void ShowUnderlayKey(std::int32_t underlay, QWidget* owner)
+{
+    try {
+        const bool terrain = underlay == modPanelState::kUnderlayTerrain;
+        if (terrain || underlay == modPanelState::kUnderlayPopulation) {
+            const std::int32_t low = underlays::ColourSetting(terrain ? QStringLiteral("gTerrMin") : QStringLiteral("gPopMin"), 0);
+            const std::int32_t high =
+                underlays::ColourSetting(terrain ? QStringLiteral("gTerrMax") : QStringLiteral("gPopMax"), terrain ? 9000 : 20000);
+            if (!ScaleKey()) {
+                ScaleKey() = new frmKeyScale(owner);
+                ScaleKey()->setAttribute(Qt::WA_DeleteOnClose);
+                ScaleKey()->setAttribute(Qt::WA_ShowWithoutActivating);   // the map keeps the focus
+                ScaleKey()->Form_Load();
+            }
+            ScaleKey()->Init(terrain ? QStringLiteral("Elevation") : QStringLiteral("Population"),
+                             terrain ? QStringLiteral("meters") : QStringLiteral("persons"), low, high, 0);
+            ScaleKey()->show();
+        } else if (underlay == modPanelState::kUnderlayLandUse) {
+            if (!LULCKey()) {
+                LULCKey() = new frmKeyLULC(owner);
+                LULCKey()->setAttribute(Qt::WA_DeleteOnClose);
+                LULCKey()->setAttribute(Qt::WA_ShowWithoutActivating);
+                LULCKey()->Form_Load();
+            }
+            LULCKey()->show();
+        }
+    } catch (...) {
+        // A key that cannot be shown leaves the map as painted.
     }
 }

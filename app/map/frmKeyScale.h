@@ -16,6 +16,8 @@ class frmKeyScale : public QDialog {
     Q_OBJECT
 public:
     explicit frmKeyScale(QWidget* parent = nullptr);
+    // Back at the place the user left a key, and in the open-window list.
+    void Form_Load();
 
     // title "Elevation" (terrain ramp, evenly spread values), "Population"
     // (population ramp, values at the colour bands) or "Census Blocks" (the
@@ -32,6 +34,9 @@ public:
     QPushButton* cmdAutoScale = nullptr;
     QLabel* lblNote = nullptr;
     std::array<std::int32_t, 7> colours{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 class frmKeyLULC : public QDialog {
@@ -44,4 +49,19 @@ public:
     std::array<QLabel*, 24> lblDesc{};
     std::array<QLabel*, 24> ShColor{};
     std::array<std::int32_t, 24> colours{};
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
+
+// The key of the underlay a screen repaint has just drawn (the panel's
+// underlay choice): the scale key for terrain ("Elevation", "meters") and
+// population ("Population", "persons") over the range of the "Colors"
+// settings the painters use, the land-use key for land use, none for the
+// rest. Modeless and owned by `owner`; the scale key is refilled at every
+// repaint, the land-use key read once when it opens. A key that cannot be
+// shown leaves the map as painted.
+void ShowUnderlayKey(std::int32_t underlay, QWidget* owner);
+// The repaint's scale key and the land-use key while open (else nullptr).
+frmKeyScale* UnderlayScaleKey();
+frmKeyLULC* LandUseKey();

@@ -653,6 +653,8 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         // The raster underlay lies under everything; the station fill lies
         // under every other layer (the AM map has none).
         underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
+        if (Hooks().underlayKey)
+            Hooks().underlayKey(f.underlay);
         // The coverage key window shows the key of the coverage picture
         // painted last.
         if (f.underlay == modPanelState::kUnderlayCoverage && !underlays::CoverageState().gCovKeyFile.isEmpty())
@@ -725,6 +727,9 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         line = 4;
         ClearTarget(*P);
         underlays::PaintUnderlay(f.underlay, *P, f.W, f.H, f.S, f.cntrLat, f.cntrLon);
+        // The AM close-up shows the population key of its underlay.
+        if (am && f.underlay == modPanelState::kUnderlayPopulation && Hooks().underlayKey)
+            Hooks().underlayKey(f.underlay);
         if (!am && f.fillCircles && SeparationAnalysis(f))
             MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
         line = 6;

@@ -115,6 +115,9 @@ struct RepaintHooks {
     // white/gray analysis (called under the borders switch while
     // Map/gMapOptWGStudy is on).
     std::function<void(RepaintFrame& frame)> whiteGray;
+    // The colour key of the raster underlay (gUnderlaySel) just painted on
+    // the screen map.
+    std::function<void(std::int32_t underlay)> underlayKey;
 };
 RepaintHooks& Hooks();
 

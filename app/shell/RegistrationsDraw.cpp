@@ -11,6 +11,9 @@
 #include "app/draw/frmMarkerEdit.h"
 #include "app/draw/frmPolyMgr.h"
 #include "app/draw/modMarkers.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/jobview/modOneClick.h"
+#include "app/am/modConductivity.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmEditCityLic.h"
 #include "app/map/frmInfoMapCenter.h"
@@ -242,6 +245,29 @@ void RegisterDraw()
         OpenMarkerAdd();
     };
     modSiteInfo::SiteHooks().askTextFile = [] { return modFileDialogs::GetTXTDialog(); };
+    // A click on the map while the site window is open: the panel gathers
+    // the site from the map's read-out and hands it to the window.
+    MapShell().updateMouseInfo = [](double lat, double lon) {
+        if (frmDispJobControl* panel = frmDispJobControl::Instance())
+            panel->UpdateMouseInfoForm(lat, lon);
+    };
+    oneclick::OneClickHooks().readMap = [] {
+        oneclick::MapReadings r;
+        if (frmDispJobMap* m = frmDispJobMap::Instance()) {
+            r.distance = m->Panel(1);
+            r.bearing = m->Panel(4);
+            r.landUse = m->Panel(12);
+            r.hat_m = m->GetMouseHAT();
+        }
+        return r;
+    };
+    oneclick::OneClickHooks().showSite = [](const modSiteInfo::Site& site) {
+        if (frmOneClickSiteInfo* f = frmOneClickSiteInfo::Instance())
+            f->UpdateMouseInfo(site);
+    };
+    // The map-centre window's M3 conductivity, from the AM conductivity maps.
+    modMapCentreInfo::SetConductivityLookup(
+        [](double lat27, double lon27) { return modConductivity::GetM3ValueAtPoint(lat27, lon27); });
     frmMain::RegisterForm(QStringLiteral("frmOptionsGPS"),
                           FormEntry{[](FormShow) { OpenGpsWindow(); }, [] { return frmOptionsGPS::Instance() != nullptr; },
                                     [] {

@@ -8,6 +8,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/map/frmKeyScale.h"
 #include "app/map/modMapState.h"
+#include "app/map/modRepaint.h"
 #include "app/map/modUnderlayKeys.h"
 #include "app/terrain/modPropagation.h"
 #include "app/underlays/AutoScale.h"
@@ -86,6 +87,10 @@ void DropCache(const QString& kind)
 
 void RegisterUnderlays()
 {
+    // The terrain, population and land-use keys of the screen map's repaints.
+    modRepaint::Hooks().underlayKey = [](std::int32_t underlay) {
+        ShowUnderlayKey(underlay, modUtilForm::MainWindow());
+    };
     // The census block layer reads the census in use through the census module.
     auto& c = underlays::CensusBlocks();
     // One census key beside the map, replaced at every paint of the map picture.
@@ -96,6 +101,8 @@ void RegisterUnderlays()
                 key->close();
             key = new frmKeyScale(modUtilForm::MainWindow());
             key->setAttribute(Qt::WA_DeleteOnClose);
+            key->setAttribute(Qt::WA_ShowWithoutActivating);
+            key->Form_Load();
             key->Init(QStringLiteral("Census Blocks"), QStringLiteral("persons"), low, high, 0);
             key->show();
         } catch (...) {

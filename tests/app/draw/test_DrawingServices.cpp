@@ -15,6 +15,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
+#include <iterator>
+#include <vector>
+
 using namespace modCircle;
 
 namespace {
@@ -95,6 +99,38 @@ TEST_F(DrawingServices, DrawCircleSizes)
         MapSurface m;  // wholly outside: nothing shows
         DrawCircle(*m.surface, 1000, 1000, 10, kRed);
         EXPECT_EQ(m.Count(kRed), 0);
+    }
+}
+
+// The ring laid down at once on an image is the chord-by-chord drawing,
+// pixel for pixel: centres between pixels, rings from a dot to larger than
+// the picture, crossing its edges, pen widths 1 to 4, over other drawing.
+TEST_F(DrawingServices, DrawCircleOnAnImageIsTheChordDrawingPixelForPixel)
+{
+    struct Case {
+        double x, y, radius;
+    } cases[] = {{0, 0, 5},          {0.37, -1.21, 2.5}, {3.05, 4.4, 0.3}, {9.5, 0, 1.7},  {-9.9, 9.9, 4},
+                 {0.011, 0.013, 0.06}, {1000, 0, 995.2}, {0, 0, 30},      {2.2, -3.3, 0}, {-4.44, 1.01, 12.5}};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // And a spread of marker-sized rings at odd places.
+    for (int i = 0; i < 40; ++i)
+        all.push_back({std::fmod(i * 2.718281, 14.0) - 7.0, std::fmod(i * 3.141592, 14.0) - 7.0, 0.5 + std::fmod(i * 0.7071, 4.0)});
+    for (int width = 1; width <= 4; ++width) {
+        for (const Case& c : all) {
+            MapSurface fast(211), chords(211);
+            for (MapSurface* m : {&fast, &chords}) {
+                m->surface->DrawWidth = 1;
+                m->surface->Line(-10, -3, 10, 3, 0x00FF00);   // the ring goes over what is there
+                m->surface->DrawWidth = width;
+            }
+            DrawCircle(*fast.surface, c.x, c.y, c.radius, kRed);
+            DrawCircleByChords(*chords.surface, c.x, c.y, c.radius, kRed);
+            EXPECT_DOUBLE_EQ(fast.surface->CurrentX, chords.surface->CurrentX);
+            EXPECT_DOUBLE_EQ(fast.surface->CurrentY, chords.surface->CurrentY);
+            fast.surface->End();
+            chords.surface->End();
+            EXPECT_TRUE(fast.image == chords.image) << "width " << width << " at " << c.x << ", " << c.y << " r " << c.radius;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // user polygon from "Start Poly" to the group "User".
 #include "app/draw/frmDrawing.h"
 
+#include "app/core/IPopulationSource.h"
 #include "app/core/Polygon.h"
 #include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
@@ -125,8 +126,21 @@ TEST_F(DrawingToolTest, PolygonFromStartToGroupUser)
     ASSERT_TRUE(group);
     ASSERT_EQ(group->Polygons.size(), 1u);
     EXPECT_EQ(group->Polygons[0]->Name.toText(), "User Polygon");
+    // Calc: the area and the population source's count inside the outline.
+    struct FixedPopulation final : IPopulationSource {
+        std::optional<std::vector<CensusBlock_Type>> CensusBlocks(const Polygon&) override { return std::nullopt; }
+        std::optional<std::int32_t> P1Total(const Polygon& p) override
+        {
+            return p.pointcount() == 4 ? std::optional<std::int32_t>(12345) : std::nullopt;
+        }
+        std::optional<std::vector<P4_Type>> P4Data(const Polygon&) override { return std::nullopt; }
+        std::optional<std::vector<P4_Type>> P2Data(const Polygon&) override { return std::nullopt; }
+    };
+    SetPopulationSource(std::make_shared<FixedPopulation>());
     f->CmdCalcPop_Click();
+    SetPopulationSource(nullptr);
     EXPECT_EQ(f->lbArea->text(), QStringLiteral("Area = 100.0km^2"));
+    EXPECT_EQ(f->lbPop->text(), QStringLiteral("Pop  = 12345"));
 
     // Start and End with no click: the empty polygon joins too, no file offered.
     f->cmdPolyNew_Click();

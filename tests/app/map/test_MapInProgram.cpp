@@ -13,6 +13,10 @@
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/map/frmOneClickSiteInfo.h"
+#include "app/map/modMapState.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/db/Database.h"
@@ -24,6 +28,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,37 +40,90 @@
 
 #include <gtest/gtest.h>
 
-TEST(MapInProgram, OpeningAJobOpensItsMapAndTheStatusBarFollowsTheMouse)
-{
-    QTemporaryDir root;
-    programtest::ClearQuitRequest();
-    QDir r(root.path());
-    const auto store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
-    programtest::ResetProgramState();
-    ResetProcessingTasks();
-    ResetMapState();
-    auto& g = Globals();
-    g.gUserFolder = r.filePath("user");
-    g.gResourceFolder = r.filePath("res");
-    g.gJobsTempFolder = r.filePath("work/_35fmjs");
-    g.gProgramMode = 0;
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    SetMsgBoxService(boxes);
-    SetDialogService(std::make_shared<ScriptedDialogService>());
+namespace {
 
-    // A fixture FM job: site 40.5 N, 75.25 W, channel 250, class A.
-    const QString db = r.filePath("build/Alpha.tdb");
-    ASSERT_TRUE(CreateEmptyJobDB(db, true));
+// A fixture FM job (site 40.5 N, 75.25 W, channel 250, class A) in the test's
+// own folders, and the whole program registered.
+class MapInProgram : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        db::Database d(db, db::OpenMode::ReadWrite);
-        d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
-               "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
-               "100, '{00000000-0000-0000-0000-000000000000}')");
-    }
-    const QString job = r.filePath("jobs/Alpha.fmj");
-    Archiver().Pack(job, {db});
+        programtest::ClearQuitRequest();
+        QDir r(root.path());
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "res", "jobs", "build"}, 14400);
+        programtest::ResetProgramState();
+        ResetProcessingTasks();
+        ResetMapState();
+        auto& g = Globals();
+        g.gUserFolder = r.filePath("user");
+        g.gResourceFolder = r.filePath("res");
+        g.gJobsTempFolder = r.filePath("work/_35fmjs");
+        g.gProgramMode = 0;
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        SetDialogService(std::make_shared<ScriptedDialogService>());
 
-    RegisterEverything();
+        const QString db = r.filePath("build/Alpha.tdb");
+        ASSERT_TRUE(CreateEmptyJobDB(db, true));
+        {
+            db::Database d(db, db::OpenMode::ReadWrite);
+            d.Exec("INSERT INTO information (CDate, Comments, Source, TChan, TLat, TLon, TClass, TIClass, OffSetN, "
+                   "OffSetW, ScanRange, iGUID) VALUES ('2024-01-02', 'c', 's', 250, 40.5, 75.25, 'A', 'A', 0, 0, "
+                   "100, '{00000000-0000-0000-0000-000000000000}')");
+        }
+        job = r.filePath("jobs/Alpha.fmj");
+        Archiver().Pack(job, {db});
+        RegisterEverything();
+    }
+    void TearDown() override
+    {
+        UnloadMainWindow();
+        // Notices queued here (the clicks' terrain, none installed) are not
+        // a later test's to give.
+        ResetTerrainUi();
+        frmMain::ClearCommands();
+        frmMain::ClearForms();
+        JobMap() = JobMapHooks{};
+        MapShell() = MapShellLink{};
+        ResetJobHooks();
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+        AppFolders::ResetOverrides();
+        modErrorTrap::ResetForTests();
+        ResetGlobals();
+    }
+    QStringList Shown() const
+    {
+        QStringList shown;
+        for (const auto& a : boxes->asked())
+            shown << a.text;
+        return shown;
+    }
+    // The pointer moved to a fraction of the map picture, then a left click.
+    static void ClickAt(QWidget* pic, double fx, double fy)
+    {
+        const QPointF at(pic->width() * fx, pic->height() * fy);
+        const QPointF global = pic->mapToGlobal(at);
+        QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pic, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pic, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pic, &release);
+    }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    QString job;
+};
+
+}  // namespace
+
+TEST_F(MapInProgram, OpeningAJobOpensItsMapAndTheStatusBarFollowsTheMouse)
+{
     {
         ASSERT_NE(MainWindow(), nullptr);
         frmMain& w = *MainForm();
@@ -107,22 +167,76 @@ TEST(MapInProgram, OpeningAJobOpensItsMapAndTheStatusBarFollowsTheMouse)
         EXPECT_EQ(frmDispJobMap::Instance(), nullptr);
         EXPECT_FALSE(MapState().gMapLoaded);
         EXPECT_FALSE(QFile::exists(jobDb));
-        QStringList shown;
-        for (const auto& a : boxes->asked())
-            shown << a.text;
-        EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
+        EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
     }
-    UnloadMainWindow();
-    frmMain::ClearCommands();
-    frmMain::ClearForms();
-    JobMap() = JobMapHooks{};
-    MapShell() = MapShellLink{};
-    ResetJobHooks();
-    SetMsgBoxService(nullptr);
-    SetDialogService(nullptr);
-    SetSettingsStoreForTesting(nullptr);
-    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-    AppFolders::ResetOverrides();
-    modErrorTrap::ResetForTests();
-    ResetGlobals();
+}
+
+// A click on the map while the one-click window is open fills it with the
+// clicked site, marks the site for the repaint and moves with the next click.
+TEST_F(MapInProgram, AClickFillsTheOneClickSiteWindow)
+{
+    ASSERT_NE(MainWindow(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+    w.RunItem("OpenJob", job);
+    QCoreApplication::processEvents();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    QWidget* pic = map->Map1;
+
+    // Without the window a click changes nothing.
+    ClickAt(pic, 0.5, 0.5);
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Map", "lLastLat", "none"), "none");
+
+    ASSERT_TRUE(frmMain::OpenRegisteredForm(QStringLiteral("frmOneClickSiteInfo")));
+    frmOneClickSiteInfo* site = frmOneClickSiteInfo::Instance();
+    ASSERT_NE(site, nullptr);
+    EXPECT_FALSE(site->cmdCenter->isEnabled());
+    map->RepaintMap(false, QString());
+    const QImage before = map->Map1->image.copy();
+
+    struct Click {
+        double fx, fy;
+        bool north, east;
+    } clicks[] = {{0.75, 0.25, true, true}, {0.2, 0.7, false, false}};
+    for (const Click& c : clicks) {
+        ClickAt(pic, c.fx, c.fy);
+        const double lat = MapState().mouselat, lon = MapState().mouselon;
+        EXPECT_EQ(lat > 40.5, c.north);
+        EXPECT_EQ(lon > -75.25, c.east);
+        // Distance and bearing are the status bar's read-out of the point.
+        EXPECT_EQ(site->lFromCenter->text(), modSiteInfo::OneDecimal(map->Panel(1).toDouble()) + " km @ " +
+                                                 modSiteInfo::OneDecimal(map->Panel(4).toDouble()) + " degrees");
+        EXPECT_GT(map->Panel(1).toDouble(), 1.0);
+        EXPECT_NEAR(site->LatLon->LatDDeg(), lat, 3e-4);   // shown to the second
+        EXPECT_NEAR(site->LatLon->LonDDeg(), lon, 3e-4);
+        EXPECT_EQ(site->fraPosition->title(), "Position NAD-83");
+        // No terrain database is installed for the test: the elevation reads 0.
+        EXPECT_EQ(site->lAMSL->text(), "0 meters");
+        EXPECT_EQ(site->lM3->text(), "0 mmhos/meter");
+        EXPECT_TRUE(site->cmdCenter->isEnabled());
+        const auto stored = [](const char* key) {
+            return Settings().GetSetting(Globals().AppTitle, "Map", QString::fromLatin1(key), "none");
+        };
+        EXPECT_EQ(stored("OldSiteInfo"), "True");
+        EXPECT_NEAR(stored("lLastLat").toDouble(), lat, 1e-9);
+        EXPECT_NEAR(stored("lLastLon").toDouble(), lon, 1e-9);
+    }
+
+    // The repaint marks the last site with the asterisk, centred on it.
+    map->RepaintMap(false, QString());
+    const QPoint last(qRound(pic->width() * 0.2), qRound(pic->height() * 0.7));
+    EXPECT_NE(map->Map1->image.pixel(last), before.pixel(last));
+    const QPoint first(qRound(pic->width() * 0.75), qRound(pic->height() * 0.25));
+    EXPECT_EQ(map->Map1->image.pixel(first), before.pixel(first));
+
+    // Closing the window takes the mark off.
+    site->close();
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Map", "OldSiteInfo", "none"), "False");
+    w.RunItem("CloseJob");
+    // The only message: the terrain missing under the first click's radials
+    // (none is installed here), told once, at the click.
+    ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
+    EXPECT_TRUE(Shown()[0].startsWith("No terrain data lies under the radials")) << Shown()[0].toStdString();
 }

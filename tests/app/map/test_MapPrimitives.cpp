@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 using namespace MapPrimitives;
 using maptest::MapImage;
 
@@ -172,6 +175,48 @@ TEST_F(MapPrimitivesTest, PolygonOutlineClosedOrOpen)
     single.AddPoint(0, 0);
     DrawPolygon(single, *one.surface, one.width_km, one.height_km, kLat, kLon, kScale, 0, true);
     EXPECT_EQ(one.Inked(), 0);
+}
+
+// A polygon drawn again is drawn from what it is now: after an edit of its
+// vertices or origin, on a moved map, it matches a fresh copy drawn there.
+TEST_F(MapPrimitivesTest, ARedrawFollowsEditsAndMoves)
+{
+    Polygon kept;
+    kept.SetZeroLat(kLat);
+    kept.SetZeroLon(kLon);
+    for (auto [x, y] : {std::pair{15.f, -15.f}, {-15.f, -15.f}, {0.f, 15.f}})
+        kept.AddPoint(x, y);
+    kept.DrawWeight = std::int16_t{1};
+    const auto drawn = [](const Polygon& p, double cLat, double cLon) {
+        MapImage m(200, 200, kScale);
+        DrawPolygon(p, *m.surface, m.width_km, m.height_km, cLat, cLon, kScale, 0, true);
+        return m.Snapshot();
+    };
+    const QImage first = drawn(kept, kLat, kLon);
+    struct Step {
+        const char* what;
+        std::function<void(Polygon&)> edit;
+        double cLat, cLon;
+    } steps[] = {
+        {"unchanged", [](Polygon&) {}, kLat, kLon},
+        {"a vertex added", [](Polygon& p) { p.AddPoint(20, 10); }, kLat, kLon},
+        {"the origin moved", [](Polygon& p) { p.SetZeroLat(kLat + 0.05); }, kLat, kLon},
+        {"the map moved", [](Polygon&) {}, kLat + 0.1, kLon - 0.1},
+        {"back again", [](Polygon&) {}, kLat, kLon},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.edit(kept);
+        Polygon fresh;
+        fresh.SetZeroLat(kept.ZeroLat());
+        fresh.SetZeroLon(kept.ZeroLon());
+        for (const auto& v : kept.RawPoints())
+            fresh.AddPoint(v[0] / 1000.f, v[1] / 1000.f);
+        fresh.DrawWeight = std::int16_t{1};
+        const QImage again = drawn(kept, s.cLat, s.cLon);
+        EXPECT_TRUE(again == drawn(fresh, s.cLat, s.cLon));
+        EXPECT_EQ(again == first, std::string(s.what) == "unchanged");
+    }
 }
 
 TEST_F(MapPrimitivesTest, FloodFillStopsAtTheOutline)

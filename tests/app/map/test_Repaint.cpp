@@ -5,7 +5,11 @@
 #include "app/allocation/modPanelState.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modSettings.h"
+#include "app/draw/DrawHost.h"
 #include "app/map/TVProtection.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/map/frmKeyScale.h"
+#include "app/map/modUnderlayKeys.h"
 #include "app/map/frmDrawOrder.h"
 #include "app/map/modDrawOrder.h"
 #include "app/map/modMapState.h"
@@ -14,7 +18,10 @@
 #include "tests/app/map/MapTestSupport.h"
 #include "tests/app/map/RepaintTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -297,6 +304,91 @@ TEST_F(Repaint, TVProtectionAreasShowOnlyWithBorders)
     Globals().gProgramMode = ModeFM;
     ASSERT_TRUE(Paint());
     EXPECT_EQ(img->Inked(), 0);
+}
+
+// Each repaint shows the key of the underlay it has just drawn; AutoScale on
+// that key writes the range fitted to the view and asks for the repaint that
+// shows it.
+TEST_F(Repaint, TheUnderlayKeyFollowsTheUnderlayPainted)
+{
+    modRepaint::Hooks().underlayKey = [](std::int32_t u) { ShowUnderlayKey(u, nullptr); };
+    auto rows = [] {
+        QStringList v;
+        for (QLabel* l : UnderlayScaleKey()->lblVal)
+            v << l->text();
+        return v.join(' ');
+    };
+    struct Case {
+        std::int32_t underlay;
+        const char* min;   // "Colors" range setting (nullptr: none stored)
+        const char* max;
+        const char* title;
+        const char* units;
+        const char* rows;
+    } cases[] = {
+        {modPanelState::kUnderlayTerrain, nullptr, nullptr, "Elevation", "meters", "1 1125 2250 3375 4500 5625 6750"},
+        {modPanelState::kUnderlayTerrain, "100", "1500", "Elevation", "meters", "101 275 450 625 800 975 1150"},
+        {modPanelState::kUnderlayPopulation, nullptr, nullptr, "Population", "persons", nullptr},
+    };
+    for (const Case& c : cases) {
+        const bool terrain = c.underlay == modPanelState::kUnderlayTerrain;
+        if (c.min) {
+            SetMap("Colors", terrain ? "gTerrMin" : "gPopMin", c.min);
+            SetMap("Colors", terrain ? "gTerrMax" : "gPopMax", c.max);
+        }
+        modPanelState::Panel().gUnderlaySel = c.underlay;
+        ASSERT_TRUE(Paint());
+        frmKeyScale* key = UnderlayScaleKey();
+        ASSERT_NE(key, nullptr) << c.title;
+        EXPECT_TRUE(key->isVisible());
+        EXPECT_EQ(key->windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(key->lblUnit[6]->text(), QString::fromLatin1(c.units));
+        if (c.rows)
+            EXPECT_EQ(rows(), QString::fromLatin1(c.rows));
+        else
+            EXPECT_EQ(key->lblVal[0]->text(), QStringLiteral("1"));
+    }
+    // One scale key, refilled by every repaint.
+    int keys = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        keys += w->objectName() == QLatin1String("frmKeyScale");
+    EXPECT_EQ(keys, 1);
+
+    // AutoScale on the terrain key: the view's lowest -20 m and highest 50 m
+    // give 0 to 159, and a repaint is asked for, which shows the new range.
+    modPanelState::Panel().gUnderlaySel = modPanelState::kUnderlayTerrain;
+    ASSERT_TRUE(Paint());
+    modUnderlayKeys::Underlay().terrainInView = [] { return std::optional<std::pair<double, double>>({-20, 50}); };
+    int repaints = 0;
+    DrawHost().updateDisplay = [&repaints](int, bool gridToo) { repaints += !gridToo; };
+    UnderlayScaleKey()->cmdAutoScale->click();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Colors", "gTerrMin"), "0");
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, "Colors", "gTerrMax"), "159");
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(rows(), QStringLiteral("1 20 40 60 80 99 119"));
+
+    // Land use shows its own key; the scale key stays as the last repaint left it.
+    modPanelState::Panel().gUnderlaySel = modPanelState::kUnderlayLandUse;
+    ASSERT_TRUE(Paint());
+    ASSERT_NE(LandUseKey(), nullptr);
+    EXPECT_TRUE(LandUseKey()->isVisible());
+    EXPECT_EQ(LandUseKey()->lblDesc[0]->text(), QStringLiteral("Urban"));
+    EXPECT_EQ(LandUseKey()->lblDesc[23]->text(), QStringLiteral("Snow or Ice"));
+
+    UnderlayScaleKey()->close();
+    LandUseKey()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(UnderlayScaleKey(), nullptr);
+    // No underlay: no key.
+    modPanelState::Panel().gUnderlaySel = modPanelState::kUnderlayNone;
+    ASSERT_TRUE(Paint());
+    EXPECT_EQ(UnderlayScaleKey(), nullptr);
+    EXPECT_EQ(LandUseKey(), nullptr);
+    modRepaint::Hooks().underlayKey = nullptr;
+    modUnderlayKeys::Underlay() = {};
+    ResetDrawHost();
+    ResetTerrainUi();   // the land-use notice (no data installed) was this test's
 }
 
 TEST(RepaintTables, WhichWalksGiveEveryPlaceAFreshPen)

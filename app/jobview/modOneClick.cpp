@@ -1,0 +1,101 @@
+#include "app/jobview/modOneClick.h"
+
+#include "app/am/modConductivity.h"
+#include "app/core/BasicVal.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/coverage/modFIPS.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/SettingsStore.h"
+
+namespace oneclick {
+
+namespace {
+
+constexpr float kNoData = -9999.0f;
+
+void PutMap(const char* key, const QString& value)
+{
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("Map"), QString::fromLatin1(key), value);
+}
+
+}  // namespace
+
+QString DatumName(const QString& setting)
+{
+    return setting == QLatin1String("NAD-27") ? setting : QStringLiteral("NAD-83");
+}
+
+Sources DefaultSources()
+{
+    Sources s;
+    s.elevation = [](double lat, double lon, std::int16_t code) { return modPropagation::GetAMSL(lat, lon, code); };
+    // The M3 maps are drawn on NAD 27, as the map's own read-out asks them.
+    s.conductivity = [](double lat, double lon) -> std::optional<float> {
+        double lat27 = lat, lon27 = lon;
+        DatumShift::Instance().Nad83ToNad27(lon, lat, lon27, lat27);
+        return modConductivity::GetM3ValueAtPoint(lat27, lon27);
+    };
+    s.state = [](double lat, double lon) { return modFIPS::StateAt(lat, lon); };
+    return s;
+}
+
+modSiteInfo::Site GatherSite(double lat, double lon, const MapReadings& map, const QString& datumSetting,
+                             const Sources& sources)
+{
+    modSiteInfo::Site s;
+    float amsl = kNoData;
+    if (sources.elevation)
+        for (const std::int16_t code : kElevationCodes) {
+            amsl = sources.elevation(lat, lon, code);
+            if (amsl != kNoData)
+                break;
+        }
+    s.amsl = amsl < -500.0f ? 0.0f : amsl;
+    const std::optional<float> m3 = sources.conductivity ? sources.conductivity(lat, lon) : std::nullopt;
+    s.m3 = m3.value_or(0.0f);
+    s.state = sources.state ? sources.state(lat, lon) : QString();
+    s.hat = map.hat_m;
+    s.dist = static_cast<float>(Val(map.distance));
+    s.azi = static_cast<float>(Val(map.bearing));
+    s.datum = DatumName(datumSetting);
+    s.lulc = map.landUse;
+    s.lat = static_cast<float>(lat);
+    s.lon = static_cast<float>(lon);
+    return s;
+}
+
+Hooks& OneClickHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+bool UpdateMouseInfoForm(double lat, double lon, const Sources& sources)
+{
+    modSiteInfo::Site site;
+    try {
+        const Hooks& h = OneClickHooks();
+        const MapReadings map = h.readMap ? h.readMap() : MapReadings{};
+        const QString datum =
+            Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"), QStringLiteral("gMapDatum"), "NAD-83");
+        site = GatherSite(lat, lon, map, datum, sources);
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmDispJobControl:UpdateMouseInfoForm:1", show, std::current_exception());
+        return false;
+    }
+    // The repaint marks the stored site while the window is open, so the
+    // asterisk moves with the next picture instead of being toggled on one
+    // that may not hold the old one.
+    PutMap("OldSiteInfo", QStringLiteral("True"));
+    if (OneClickHooks().showSite)
+        OneClickHooks().showSite(site);
+    PutMap("lLastLat", QString::number(lat, 'g', 15));
+    PutMap("lLastLon", QString::number(lon, 'g', 15));
+    return true;
+}
+
+}  // namespace oneclick
