@@ -7,6 +7,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/modLookupTables.h"
 #include "app/jobs/JobSchema.h"
+#include "platform/db/ConnectionLock.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
@@ -115,8 +116,8 @@ void BuildList(benchmark::State& state)
 // What SQLite alone needs for the list: the same job, the old list dropped,
 // the table made again, the FM and AM source rows stepped and each of their
 // values read, and one row per source row written the way the list writes
-// its rows, from one fixed record; nothing computed. The list cannot be built
-// faster than this.
+// its rows, from one fixed record; nothing computed. A list stored row by row
+// cannot be built faster than this.
 void StoreListRowsOnly(benchmark::State& state)
 {
     Setup();

@@ -8,6 +8,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
+#include "platform/db/ConnectionLock.h"
 
 #include <QRegularExpression>
 
@@ -220,14 +221,17 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                 const FMBuildOptions& o, BuildProgress& progress)
 {
     const GeoCalc geo(false);  // 47 CFR 73.208(c), the method of the FM separation rules
-    // Every call below is a short one on this connection: holding its lock
-    // for the build spares a lock and an unlock in each of them.
-    const db::ConnectionLock lock(job);
     db::Transaction tx(job);
     progress.step = 2;
     DropWorkTable(job, o.table);
     progress.step = 3;
     job.Exec(FMCreateSql(o.table, o.withFacType));
+    // From here every call is a short one on this connection: holding its
+    // lock for the rest of the build spares a lock and an unlock in each.
+    // (Not over the drop: a statement of another thread on this connection
+    // that still reads the old table must be able to finish between the
+    // drop's retries.)
+    const db::ConnectionLock lock(job);
 
     progress.step = 4;
     const QString fmSql = QStringLiteral(

@@ -40,9 +40,9 @@ QVariant Row::value(const Column& c) const { return st_.GetValue(c.index); }
 // through QVariant.
 std::optional<double> Row::storedNumber(int col) const
 {
-    if (!st_.HasRow())
-        return std::nullopt;
     sqlite3_stmt* h = st_.handle();
+    if (sqlite3_data_count(h) == 0)  // no current row
+        return std::nullopt;
     switch (sqlite3_column_type(h, col)) {
     case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(h, col));
     case SQLITE_FLOAT: return sqlite3_column_double(h, col);
@@ -84,9 +84,9 @@ std::int16_t Row::Int16(const Column& c) const
 // row); nullopt for anything else, which goes through QVariant as before.
 std::optional<std::string> Row::asciiText(int col) const
 {
-    if (!st_.HasRow())
-        return std::nullopt;
     sqlite3_stmt* h = st_.handle();
+    if (sqlite3_data_count(h) == 0)  // no current row
+        return std::nullopt;
     if (sqlite3_column_type(h, col) != SQLITE_TEXT)
         return std::nullopt;
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(h, col));

@@ -159,18 +159,6 @@ QString Database::QuoteIdentifier(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// ------------------------------------------------------------- ConnectionLock
-
-ConnectionLock::ConnectionLock(Database& db)
-{
-    // Null for a connection opened without its own mutex (or a closed one);
-    // entering a null mutex does nothing.
-    mutex_ = db.IsOpen() ? sqlite3_db_mutex(db.handle()) : nullptr;
-    sqlite3_mutex_enter(mutex_);
-}
-
-ConnectionLock::~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
-
 // ---------------------------------------------------------------- Transaction
 
 Transaction::Transaction(Database& db, bool immediate) : db_(db)

@@ -13,7 +13,6 @@
 #include <optional>
 
 struct sqlite3;
-struct sqlite3_mutex;
 
 namespace db {
 
@@ -83,24 +82,6 @@ private:
     void requireOpen() const;
     sqlite3* db_ = nullptr;
     QString path_;
-};
-
-// Holds the connection's own mutex for a long run of small calls on one thread
-// (binding, stepping and reading tens of thousands of rows). SQLite takes that
-// mutex inside every bind, step and column read of a connection that may be
-// shared between threads; while it is held here each of those is a re-entry
-// of a lock this thread already owns instead of a full acquire and release.
-// Another thread using the same connection meanwhile waits until the guard
-// ends, so the run is also never interleaved with its calls.
-class ConnectionLock {
-public:
-    explicit ConnectionLock(Database& db);
-    ~ConnectionLock();
-    ConnectionLock(const ConnectionLock&) = delete;
-    ConnectionLock& operator=(const ConnectionLock&) = delete;
-
-private:
-    sqlite3_mutex* mutex_ = nullptr;
 };
 
 // Transaction guard: BEGIN on construction, Commit() to keep the work, ROLLBACK

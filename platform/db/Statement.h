@@ -81,8 +81,6 @@ public:
     // Typed reads of the current row (0-based column). NULL reads as 0 / "" /
     // empty; IsNull tells them apart.
     bool IsNull(int col) const;
-    // A row is current: the last Step returned true.
-    bool HasRow() const { return hasRow_; }
     int GetInt(int col) const;
     qint64 GetInt64(int col) const;
     double GetDouble(int col) const;
