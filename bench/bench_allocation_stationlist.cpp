@@ -124,19 +124,21 @@ void StoreListRowsOnly(benchmark::State& state)
     auto f = MakeJob(static_cast<int>(state.range(0)));
     const QString table = QStringLiteral("tempdisplay");
     f->job.Exec(modStationList::FMCreateSql(table, true));
+    // (The texts are moved in: GCC 12 at -O3 wrongly warns of an overlapping
+    // copy, -Wrestrict, when these short literals are assigned.)
     FMStation_Type s;
     s.application_id = 1234;
-    s.fac_callsign = "K1234";
+    s.fac_callsign = std::string("K1234");
     s.lat = kSiteLat;
     s.lon = kSiteLon;
     s.lat27 = kSiteLat;
     s.lon27 = kSiteLon;
-    s.comm_city = "Town";
-    s.comm_state = "KS";
+    s.comm_city = std::string("Town");
+    s.comm_state = std::string("KS");
     s.station_channel = 250;
     s.station_class_num = 9;
     s.intl_class_num = 7;
-    s.rule_73_215_req_ind = "N";
+    s.rule_73_215_req_ind = std::string("N");
     s.target_distance = 123.456;
     s.target_bearing = 77;
     s.radius_207 = 105;
@@ -146,15 +148,15 @@ void StoreListRowsOnly(benchmark::State& state)
     s.chan_adj = 0;
     s.offset_up = 12.5;
     s.offset_right = -40.25;
-    s.service = "FM";
+    s.service = std::string("FM");
     s.horiz_erp = 6;
     s.vert_erp = 6;
     s.facility_id = 1234;
-    s.asd_service = "FM";
+    s.asd_service = std::string("FM");
     s.haat_horiz_rc_mtr = 300;
-    s.fm_dom_status = "LIC";
-    s.adjacency = "Co-Chan";
-    s.party_name = "Owner";
+    s.fm_dom_status = std::string("LIC");
+    s.adjacency = std::string("Co-Chan");
+    s.party_name = std::string("Owner");
     const QString sources[] = {
         QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
                        "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
