@@ -2,15 +2,18 @@
 // a station database of 25,000 FM stations around one site, both generated
 // here (plus some TV channel 6 and AM rows), with the shipped separation
 // tables and NADCON grids.
+#include "app/allocation/FMRowWriter.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modLookupTables.h"
 #include "app/jobs/JobSchema.h"
+#include "platform/db/ConnectionLock.h"
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 
@@ -111,43 +114,121 @@ void BuildList(benchmark::State& state)
 }
 
 // What SQLite alone needs for the list: the same job, the old list dropped,
-// the table made again and as many rows of the same 39 columns written with
-// prepared values (short texts, numbers), nothing computed. The list cannot be
-// built faster than this.
+// the table made again, the FM and AM source rows stepped and each of their
+// values read, and one row per source row written the way the list writes
+// its rows, from one fixed record; nothing computed. A list stored row by row
+// cannot be built faster than this.
 void StoreListRowsOnly(benchmark::State& state)
 {
     Setup();
     auto f = MakeJob(static_cast<int>(state.range(0)));
-    const int rows = static_cast<int>(state.range(0)) + static_cast<int>(state.range(0)) / 10;
     const QString table = QStringLiteral("tempdisplay");
     f->job.Exec(modStationList::FMCreateSql(table, true));
+    // (The texts are moved in: GCC 12 at -O3 wrongly warns of an overlapping
+    // copy, -Wrestrict, when these short literals are assigned.)
+    FMStation_Type s;
+    s.application_id = 1234;
+    s.fac_callsign = std::string("K1234");
+    s.lat = kSiteLat;
+    s.lon = kSiteLon;
+    s.lat27 = kSiteLat;
+    s.lon27 = kSiteLon;
+    s.comm_city = std::string("Town");
+    s.comm_state = std::string("KS");
+    s.station_channel = 250;
+    s.station_class_num = 9;
+    s.intl_class_num = 7;
+    s.rule_73_215_req_ind = std::string("N");
+    s.target_distance = 123.456;
+    s.target_bearing = 77;
+    s.radius_207 = 105;
+    s.radius_215 = 96;
+    s.target_clearance_207 = 18.456;
+    s.target_clearance_215 = 27.456;
+    s.chan_adj = 0;
+    s.offset_up = 12.5;
+    s.offset_right = -40.25;
+    s.service = std::string("FM");
+    s.horiz_erp = 6;
+    s.vert_erp = 6;
+    s.facility_id = 1234;
+    s.asd_service = std::string("FM");
+    s.haat_horiz_rc_mtr = 300;
+    s.fm_dom_status = std::string("LIC");
+    s.adjacency = std::string("Co-Chan");
+    s.party_name = std::string("Owner");
+    const QString sources[] = {
+        QStringLiteral("SELECT station_channel, fac_callsign, comm_city, comm_state, vert_erp, facility_id, "
+                       "asd_service, lat, lon, fm_dom_status, horiz_erp, haat_horiz_rc_mtr, station_class, "
+                       "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
+                       "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (1 = 1);"),
+        QStringLiteral("SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, "
+                       "party.party_name FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;")};
+    int rows = 0;
     for (auto _ : state) {
+        const db::ConnectionLock lock(f->job);
         db::Transaction tx(f->job);
         f->job.Exec(QStringLiteral("DROP TABLE IF EXISTS tempdisplay;"));
         f->job.Exec(modStationList::FMCreateSql(table, true));
-        const QStringList columns = f->job.Columns(table);
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?%1").arg(i + 1);
-        db::Statement ins = f->job.Prepare(QStringLiteral("INSERT INTO tempdisplay VALUES (%1);").arg(marks.join(',')));
-        for (int r = 0; r < rows; ++r) {
-            ins.Reset();
-            for (int c = 1; c <= columns.size(); ++c) {
-                if (c % 3 == 0)
-                    ins.Bind(c, std::string_view("K1234 TOWN"));
-                else if (c % 3 == 1)
-                    ins.Bind(c, 39.0 + r * 1e-5 + c);
-                else
-                    ins.Bind(c, r + c);
+        stationlist::FMRowWriter writer(f->job, table);
+        rows = 0;
+        for (const QString& sql : sources) {
+            db::Statement st = f->job.Prepare(sql);
+            sqlite3_stmt* h = st.handle();
+            const int columns = st.ColumnCount();
+            while (st.Step()) {
+                for (int c = 0; c < columns; ++c) {
+                    switch (sqlite3_column_type(h, c)) {
+                    case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(h, c)); break;
+                    case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(h, c)); break;
+                    case SQLITE_TEXT:
+                        benchmark::DoNotOptimize(sqlite3_column_text(h, c));
+                        benchmark::DoNotOptimize(sqlite3_column_bytes(h, c));
+                        break;
+                    default: break;
+                    }
+                }
+                writer.Write(s);
+                ++rows;
             }
-            ins.Execute();
         }
         tx.Commit();
     }
     state.counters["rows"] = rows;
 }
 
+// SQLite's own share with no call per row: the same drop, create, source
+// rows and as many rows stored, in one INSERT ... SELECT whose values are
+// made in SQL (the source's own values and constants of the list's kinds).
+// What remains of StoreListRowsOnly above this is the per-row calls.
+void StoreListInOneStatement(benchmark::State& state)
+{
+    Setup();
+    auto f = MakeJob(static_cast<int>(state.range(0)));
+    const QString table = QStringLiteral("tempdisplay");
+    f->job.Exec(modStationList::FMCreateSql(table, true));
+    const QString row = QStringLiteral(
+        "SELECT fac_callsign, lat / 14400.0, 'N39:00:00', -lon / 14400.0, 'W095:00:00', -lon / 14400.0 + 1e-4, "
+        "lat / 14400.0 + 1e-4, 'W095:00:01', 'N39:00:01', comm_city, comm_state, '', %1, '250 : 97.7 MHz', 'C2', "
+        "'B', 'N', lat / 1e5, 77, 105.0, 96.0, lat / 1e5 - 105.0, lat / 1e5 - 96.0, 0, 2, 2, lat / 2e5, "
+        "lon / 2e5, 'FM', 6.0, 6.0, NULL, application_id, 'FM', 300.0, 'LIC', 'Co-Chan', party.party_name, "
+        "application_id FROM %2 LEFT JOIN party ON party.party_id = %2.party_id");
+    const QString insert = QStringLiteral("INSERT INTO tempdisplay %1 UNION ALL %2;")
+                               .arg(row.arg(QStringLiteral("station_channel"), QStringLiteral("fm_data")),
+                                    row.arg(QStringLiteral("0"), QStringLiteral("am_data")));
+    for (auto _ : state) {
+        db::Transaction tx(f->job);
+        f->job.Exec(QStringLiteral("DROP TABLE IF EXISTS tempdisplay;"));
+        f->job.Exec(modStationList::FMCreateSql(table, true));
+        f->job.Exec(insert);
+        tx.Commit();
+    }
+    state.counters["rows"] = static_cast<double>(
+        f->job.QueryValue(QStringLiteral("SELECT count(*) FROM tempdisplay;"))->toLongLong());
+}
+
 }  // namespace
 
+BENCHMARK(StoreListInOneStatement)->Arg(25000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildList)->Arg(2000)->Arg(25000)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,19 @@
 // The FM column set of the station lists: FM stations of the job, TV channel 6
 // stations when asked for, and every AM station, measured from an origin (the
 // job centre for tempdisplay, the close-up centre for TempCloseUpDisplay).
+#include "app/allocation/FMRowWriter.h"
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
+#include "platform/db/ConnectionLock.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace modStationList {
@@ -20,19 +25,75 @@ using source::Row;
 // listed as "C*" (looked up as C, or as C0 when the map option says so).
 constexpr double kClassCMinHaat_m = 451.0;
 
-// Class text of a row as the lists normalise it.
-std::string FMClassText(const Row& row, bool classCStarRule)
+// A text without the white space QString::trimmed removes at its ends;
+// plain ASCII is trimmed in place (only tab to carriage return and the space
+// are white space there), any other text through QString.
+std::string Trimmed(std::string text)
 {
-    std::string cls = QString::fromStdString(row.NoNull(QStringLiteral("station_class"))).trimmed().toStdString();
+    if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }))
+        return QString::fromStdString(text).trimmed().toStdString();
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const auto end = std::find_if_not(text.rbegin(), text.rend(), space).base();
+    text.erase(end, text.end());
+    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
+    return text;
+}
+
+// The columns of the FM query, found once per build.
+struct FMColumns {
+    explicit FMColumns(const Row& r)
+        : application_id(r.Find(QStringLiteral("application_id"))),
+          station_channel(r.Find(QStringLiteral("station_channel"))),
+          station_class(r.Find(QStringLiteral("station_class"))),
+          haat_horiz_rc_mtr(r.Find(QStringLiteral("haat_horiz_rc_mtr"))),
+          intl_class(r.Find(QStringLiteral("intl_class"))),
+          lat(r.Find(QStringLiteral("lat"))),
+          lon(r.Find(QStringLiteral("lon"))),
+          fac_callsign(r.Find(QStringLiteral("fac_callsign"))),
+          rule_73_215_req_ind(r.Find(QStringLiteral("rule_73_215_req_ind"))),
+          comm_city(r.Find(QStringLiteral("comm_city"))),
+          comm_state(r.Find(QStringLiteral("comm_state"))),
+          border_code(r.Find(QStringLiteral("border_code"))),
+          horiz_erp(r.Find(QStringLiteral("horiz_erp"))),
+          vert_erp(r.Find(QStringLiteral("vert_erp"))),
+          facility_id(r.Find(QStringLiteral("facility_id"))),
+          asd_service(r.Find(QStringLiteral("asd_service"))),
+          fm_dom_status(r.Find(QStringLiteral("fm_dom_status"))),
+          party_name(r.Find(QStringLiteral("party_name")))
+    {
+    }
+    Row::Column application_id, station_channel, station_class, haat_horiz_rc_mtr, intl_class, lat, lon,
+        fac_callsign, rule_73_215_req_ind, comm_city, comm_state, border_code, horiz_erp, vert_erp, facility_id,
+        asd_service, fm_dom_status, party_name;
+};
+
+// Class text of a row as the lists normalise it.
+std::string FMClassText(const Row& row, const FMColumns& c, bool classCStarRule)
+{
+    std::string cls = Trimmed(row.NoNull(c.station_class));
     if (classCStarRule && cls == "C") {
         // A class C station without a recorded height stays C: an unknown
         // height is no reason to lower its protection.
-        const auto haat = row.OptDouble(QStringLiteral("haat_horiz_rc_mtr"));
+        const auto haat = row.OptDouble(c.haat_horiz_rc_mtr);
         if (haat && *haat < kClassCMinHaat_m)
             cls = "C*";
     }
     return cls;
 }
+
+// The channel-relation texts of relations -1..5, made once per build.
+class RelationTexts {
+public:
+    RelationTexts()
+    {
+        for (int r = -1; r <= 5; ++r)
+            texts_[static_cast<std::size_t>(r + 1)] = stationlist::RelationText(r);
+    }
+    const std::string& operator()(int relation) const { return texts_[static_cast<std::size_t>(relation + 1)]; }
+
+private:
+    std::array<std::string, 7> texts_;
+};
 
 void SetPosition(FMStation_Type& s, double lat, double lon)
 {
@@ -62,6 +123,27 @@ void AddRow(stationlist::TableAppender& table, const FMStation_Type& s)
     }
     table.Update();
 }
+
+// The rows of one build: each stored straight from its record, or, for a
+// record the straight path refuses, through FMStationToDBRec.
+class RowStore {
+public:
+    RowStore(db::Database& job, const QString& table) : job_(job), table_(table), writer_(job, table) {}
+    void Add(const FMStation_Type& s)
+    {
+        if (writer_.Write(s))
+            return;
+        if (!appender_)
+            appender_.emplace(job_, table_);
+        AddRow(*appender_, s);
+    }
+
+private:
+    db::Database& job_;
+    QString table_;
+    stationlist::FMRowWriter writer_;
+    std::optional<stationlist::TableAppender> appender_;
+};
 
 // Both clearances (distance less the separation) and their states.
 void SetClearances(FMStation_Type& s)
@@ -144,6 +226,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     DropWorkTable(job, o.table);
     progress.step = 3;
     job.Exec(FMCreateSql(o.table, o.withFacType));
+    // From here every call is a short one on this connection: holding its
+    // lock for the rest of the build spares a lock and an unlock in each.
+    // (Not over the drop: a statement of another thread on this connection
+    // that still reads the old table must be able to finish between the
+    // drop's retries.)
+    const db::ConnectionLock lock(job);
 
     progress.step = 4;
     const QString fmSql = QStringLiteral(
@@ -152,7 +240,13 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                               "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
                               "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
                           WithoutPartyJoin(where.text) + QStringLiteral(");");
-    stationlist::TableAppender table(job, o.table);
+    RowStore table(job, o.table);
+    const RelationTexts relationText;
+    // The C* choice is a map option: read once, not for each lookup.
+    const bool czAsC0 = modMinSep::CZasC0();
+    const auto lookup = [&](const FMStation_Type& s, bool rule215) {
+        return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
+    };
     FMStation_Type s;
     int rows = 0;
 
@@ -163,45 +257,44 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         for (const QVariant& v : where.values)
             st.Bind(++i, v);
         const Row row(st);
+        const FMColumns c(row);
         while (st.Step()) {
             stationlist::ClearStation(s);
-            s.application_id = row.Int32(QStringLiteral("application_id"));
+            s.application_id = row.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
-            s.station_channel = row.Int16(QStringLiteral("station_channel"));
+            s.station_channel = row.Int16(c.station_channel);
             s.chan_adj = stationlist::ChannelRelation(proposed.station_channel, s.station_channel);
-            s.adjacency = stationlist::RelationText(s.chan_adj);
-            s.station_class_num = ClassStrToNum(QString::fromStdString(FMClassText(row, o.classCStarRule)));
-            s.intl_class_num = ClassStrToNum(QString::fromStdString(row.NoNull(QStringLiteral("intl_class"))));
-            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
-            s.fac_callsign = QString::fromStdString(row.Text(QStringLiteral("fac_callsign"))).trimmed().toStdString();
-            s.rule_73_215_req_ind =
-                QString::fromStdString(row.NoNull(QStringLiteral("rule_73_215_req_ind"))).trimmed().toStdString();
-            s.comm_city = row.NoNull(QStringLiteral("comm_city"));
-            s.comm_state = row.NoNull(QStringLiteral("comm_state"));
-            s.border_code = QString::fromStdString(row.NoNull(QStringLiteral("border_code"))).trimmed().toStdString();
+            s.adjacency = relationText(s.chan_adj);
+            s.station_class_num = ClassStrToNum(FMClassText(row, c, o.classCStarRule));
+            s.intl_class_num = ClassStrToNum(row.NoNull(c.intl_class));
+            SetPosition(s, jobcoords::LatDegrees(row.Double(c.lat)), jobcoords::LonDegrees(row.Double(c.lon)));
+            s.fac_callsign = Trimmed(row.Text(c.fac_callsign));
+            s.rule_73_215_req_ind = Trimmed(row.NoNull(c.rule_73_215_req_ind));
+            s.comm_city = row.NoNull(c.comm_city);
+            s.comm_state = row.NoNull(c.comm_state);
+            s.border_code = Trimmed(row.NoNull(c.border_code));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
 
-            s.radius_207 = modMinSep::LookupMinSep(proposed, s, 0);
+            s.radius_207 = lookup(s, false);
             // 73.215 distances apply to commercial channels (221 and up) only;
             // a station across the border is held to its treaty distance in
             // both columns, whatever its channel.
             if (s.border_code == "A")
                 s.radius_215 = s.radius_207;
             else
-                s.radius_215 = s.station_channel <= 220 ? 0 : modMinSep::LookupMinSep(proposed, s, 1);
+                s.radius_215 = s.station_channel <= 220 ? 0 : lookup(s, true);
             SetClearances(s);
 
             // Optional values: one that is Null or unreadable stays cleared.
-            if (auto v = row.OptDouble(QStringLiteral("horiz_erp"))) s.horiz_erp = static_cast<float>(*v);
-            if (auto v = row.OptDouble(QStringLiteral("vert_erp"))) s.vert_erp = static_cast<float>(*v);
-            if (auto v = row.OptDouble(QStringLiteral("facility_id"))) s.facility_id = static_cast<std::int32_t>(*v);
-            s.asd_service = row.NoNull(QStringLiteral("asd_service"));
-            if (auto v = row.OptDouble(QStringLiteral("haat_horiz_rc_mtr")))
+            if (auto v = row.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
+            if (auto v = row.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+            if (auto v = row.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
+            s.asd_service = row.NoNull(c.asd_service);
+            if (auto v = row.OptDouble(c.haat_horiz_rc_mtr))
                 s.haat_horiz_rc_mtr = static_cast<float>(*v);
-            s.fm_dom_status = row.NoNull(QStringLiteral("fm_dom_status"));
-            s.party_name = row.NoNull(QStringLiteral("party_name"));
-            AddRow(table, s);
+            s.fm_dom_status = row.NoNull(c.fm_dom_status);
+            s.party_name = row.NoNull(c.party_name);
+            table.Add(s);
             ++rows;
         }
     }
@@ -226,14 +319,14 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.comm_state = row.Text(QStringLiteral("comm_state"));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
             // 73.207(c): the channel 6 distances hold under either rule.
-            s.radius_207 = modMinSep::LookupMinSep(proposed, s, 0);
-            s.radius_215 = modMinSep::LookupMinSep(proposed, s, 0);
+            s.radius_207 = lookup(s, false);
+            s.radius_215 = lookup(s, false);
             SetClearances(s);
             s.station_class_num = -1;
             s.intl_class_num = -1;
-            s.adjacency = stationlist::RelationText(5);
+            s.adjacency = relationText(5);
             s.party_name = row.NoNull(QStringLiteral("party_name"));
-            AddRow(table, s);
+            table.Add(s);
             ++rows;
         }
     }
@@ -244,16 +337,23 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             "SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, party.party_name "
             "FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;"));
         const Row row(st);
+        const Row::Column application_id = row.Find(QStringLiteral("application_id"));
+        const Row::Column ant_mode = row.Find(QStringLiteral("ant_mode"));
+        const Row::Column fac_callsign = row.Find(QStringLiteral("fac_callsign"));
+        const Row::Column comm_city = row.Find(QStringLiteral("comm_city"));
+        const Row::Column comm_state = row.Find(QStringLiteral("comm_state"));
+        const Row::Column lat = row.Find(QStringLiteral("lat"));
+        const Row::Column lon = row.Find(QStringLiteral("lon"));
+        const Row::Column party_name = row.Find(QStringLiteral("party_name"));
         while (st.Step()) {
             stationlist::ClearStation(s);
-            s.application_id = row.Int32(QStringLiteral("application_id"));
+            s.application_id = row.Int32(application_id);
             s.service = "AM";
-            s.ant_mode = row.Text(QStringLiteral("ant_mode"));
-            s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-            s.comm_city = row.Text(QStringLiteral("comm_city"));
-            s.comm_state = row.Text(QStringLiteral("comm_state"));
-            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+            s.ant_mode = row.Text(ant_mode);
+            s.fac_callsign = row.Text(fac_callsign);
+            s.comm_city = row.Text(comm_city);
+            s.comm_state = row.Text(comm_state);
+            SetPosition(s, jobcoords::LatDegrees(row.Double(lat)), jobcoords::LonDegrees(row.Double(lon)));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
             // The keep-away radius around an AM tower: larger for a
             // directional array. No clearance state is given.
@@ -263,9 +363,9 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.target_clearance_215 = s.target_distance - s.radius_215;
             s.station_class_num = -1;
             s.intl_class_num = -1;
-            s.adjacency = stationlist::RelationText(-1);
-            s.party_name = row.NoNull(QStringLiteral("party_name"));
-            AddRow(table, s);
+            s.adjacency = relationText(-1);
+            s.party_name = row.NoNull(party_name);
+            table.Add(s);
             ++rows;
         }
     }

@@ -29,33 +29,54 @@ int Row::index(const QString& column) const
     return *it;
 }
 
+Row::Column Row::Find(const QString& column) const { return Column{index(column), column}; }
+
 QVariant Row::Value(const QString& column) const { return st_.GetValue(index(column)); }
 
-double Row::Double(const QString& column) const
+QVariant Row::value(const Column& c) const { return st_.GetValue(c.index); }
+
+// A value stored as a number, as the double its QVariant would give; nullopt
+// for anything else (Null, text, blob, no current row), which the caller reads
+// through QVariant.
+std::optional<double> Row::storedNumber(int col) const
 {
-    const QVariant v = Value(column);
+    sqlite3_stmt* h = st_.handle();
+    if (sqlite3_data_count(h) == 0)  // no current row
+        return std::nullopt;
+    switch (sqlite3_column_type(h, col)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(h, col));
+    case SQLITE_FLOAT: return sqlite3_column_double(h, col);
+    default: return std::nullopt;
+    }
+}
+
+double Row::Double(const Column& c) const
+{
+    if (const auto d = storedNumber(c.index))
+        return *d;
+    const QVariant v = value(c);
     if (v.isNull())
-        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(column), 94);
+        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(c.name), 94);
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
-        throw db::DbError(QStringLiteral("Type mismatch: %1").arg(column), 13);
+        throw db::DbError(QStringLiteral("Type mismatch: %1").arg(c.name), 13);
     return d;
 }
 
-std::int32_t Row::Int32(const QString& column) const
+std::int32_t Row::Int32(const Column& c) const
 {
-    const double d = std::nearbyint(Double(column));
+    const double d = std::nearbyint(Double(c));
     if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("Overflow: %1").arg(column), 6);
+        throw db::DbError(QStringLiteral("Overflow: %1").arg(c.name), 6);
     return static_cast<std::int32_t>(d);
 }
 
-std::int16_t Row::Int16(const QString& column) const
+std::int16_t Row::Int16(const Column& c) const
 {
-    const double d = std::nearbyint(Double(column));
+    const double d = std::nearbyint(Double(c));
     if (d < std::numeric_limits<std::int16_t>::min() || d > std::numeric_limits<std::int16_t>::max())
-        throw db::DbError(QStringLiteral("Overflow: %1").arg(column), 6);
+        throw db::DbError(QStringLiteral("Overflow: %1").arg(c.name), 6);
     return static_cast<std::int16_t>(d);
 }
 
@@ -63,9 +84,9 @@ std::int16_t Row::Int16(const QString& column) const
 // row); nullopt for anything else, which goes through QVariant as before.
 std::optional<std::string> Row::asciiText(int col) const
 {
-    if (st_.IsNull(col))  // also refuses a statement without a current row
-        return std::nullopt;
     sqlite3_stmt* h = st_.handle();
+    if (sqlite3_data_count(h) == 0)  // no current row
+        return std::nullopt;
     if (sqlite3_column_type(h, col) != SQLITE_TEXT)
         return std::nullopt;
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(h, col));
@@ -78,19 +99,21 @@ std::optional<std::string> Row::asciiText(int col) const
     return std::string(p, static_cast<std::size_t>(n));
 }
 
-std::string Row::Text(const QString& column) const
+std::string Row::Text(const Column& c) const
 {
-    if (auto t = asciiText(index(column)))
-        return *t;
-    const QVariant v = Value(column);
+    if (auto t = asciiText(c.index))
+        return std::move(*t);
+    const QVariant v = value(c);
     if (v.isNull())
-        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(column), 94);
+        throw db::DbError(QStringLiteral("Invalid use of Null: %1").arg(c.name), 94);
     return v.toString().toStdString();
 }
 
-std::optional<double> Row::OptDouble(const QString& column) const
+std::optional<double> Row::OptDouble(const Column& c) const
 {
-    const QVariant v = Value(column);
+    if (const auto d = storedNumber(c.index))
+        return d;
+    const QVariant v = value(c);
     if (v.isNull())
         return std::nullopt;
     bool ok = false;
@@ -100,21 +123,22 @@ std::optional<double> Row::OptDouble(const QString& column) const
     return d;
 }
 
-std::string Row::NoNull(const QString& column) const
+std::string Row::NoNull(const Column& c) const
 {
-    if (auto t = asciiText(index(column)))
-        return *t;
-    const QVariant v = Value(column);
+    if (auto t = asciiText(c.index))
+        return std::move(*t);
+    const QVariant v = value(c);
     return v.isNull() ? std::string() : v.toString().toStdString();
 }
 
 Measure MeasureFrom(const GeoCalc& geo, double originLat, double originLon, double lat, double lon)
 {
+    // Range and bearing from the origin is the local-plane measure of these
+    // same two points: one call gives the distance, offsets and bearing.
     Measure m;
-    double range = 0, bearing = 0;
-    geo.RangeBearing(originLat, lon, lat, originLon, range, bearing);
+    double bearing = 0;
+    m.distance_km = geo.LatLonToKm(originLat, originLon, lat, lon, m.north_km, m.west_km, bearing);
     m.bearing = stationlist::RoundBearing(bearing);
-    m.distance_km = geo.LatLonToKm(originLat, originLon, lat, lon, m.north_km, m.west_km);
     return m;
 }
 

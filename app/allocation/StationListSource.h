@@ -18,26 +18,49 @@ namespace modStationList::source {
 
 // The current row of a stepped statement, columns by name (without case; the
 // first of two equal names wins). Indexes are looked up once.
+//
+// A list reads a dozen values from each of tens of thousands of rows: a loop
+// finds its columns once (Find) and reads them by Column. Numbers stored as
+// numbers and plain ASCII texts are read straight from SQLite; any other
+// value (a number kept as text, other bytes) reads as it does by name.
 class Row {
 public:
+    // A result column found by name: its position, and its name for messages.
+    struct Column {
+        int index = -1;
+        QString name;
+    };
+
     explicit Row(db::Statement& st);
+    // Throws, naming the column, when the query has no such column.
+    Column Find(const QString& column) const;
+
     QVariant Value(const QString& column) const;
     bool IsNull(const QString& column) const { return Value(column).isNull(); }
 
     // Required values: a Null (or a text that is no number) throws, naming the
     // column.
-    double Double(const QString& column) const;
-    std::int32_t Int32(const QString& column) const;
-    std::int16_t Int16(const QString& column) const;
-    std::string Text(const QString& column) const;
+    double Double(const QString& column) const { return Double(Find(column)); }
+    std::int32_t Int32(const QString& column) const { return Int32(Find(column)); }
+    std::int16_t Int16(const QString& column) const { return Int16(Find(column)); }
+    std::string Text(const QString& column) const { return Text(Find(column)); }
 
     // Optional values: nullopt for a Null or a value that cannot be read.
-    std::optional<double> OptDouble(const QString& column) const;
+    std::optional<double> OptDouble(const QString& column) const { return OptDouble(Find(column)); }
     // The text, or "" for Null.
-    std::string NoNull(const QString& column) const;
+    std::string NoNull(const QString& column) const { return NoNull(Find(column)); }
+
+    double Double(const Column& c) const;
+    std::int32_t Int32(const Column& c) const;
+    std::int16_t Int16(const Column& c) const;
+    std::string Text(const Column& c) const;
+    std::optional<double> OptDouble(const Column& c) const;
+    std::string NoNull(const Column& c) const;
 
 private:
     int index(const QString& column) const;
+    QVariant value(const Column& c) const;
+    std::optional<double> storedNumber(int col) const;
     std::optional<std::string> asciiText(int col) const;
     db::Statement& st_;
     QHash<QString, int> idx_;    // lower-case names
@@ -45,7 +68,9 @@ private:
 };
 
 // A station measured from an origin: distance and offsets from the local
-// plane (the distance the list stores), the bearing from range and bearing.
+// plane (the distance the list stores), the bearing from range and bearing
+// (both are the one local-plane measure of the origin and the station, so it
+// is made once).
 struct Measure {
     double distance_km = 0;
     std::int16_t bearing = 0;  // whole degrees, halves to even

@@ -403,6 +403,8 @@ std::int16_t LookupMinSep(const SepTables& t, const FMStation_Type& proposed, co
     return 0;
 }
 
+bool CZasC0() { return ReadCZasC0(); }
+
 std::int16_t LookupMinSep(const FMStation_Type& proposed, const FMStation_Type& other, std::int16_t ruleFlag)
 {
     return LookupMinSep(g_tables, proposed, other, ruleFlag != 0, ReadCZasC0());

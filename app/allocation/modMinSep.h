@@ -99,8 +99,12 @@ const minsep::SepTables& Tables();
 std::int16_t LookupMinSep(const FMStation_Type& proposed, const FMStation_Type& other,
                           std::int16_t ruleFlag);
 
+// The C* choice as LookupMinSep reads it at each call, for callers that make
+// many lookups at once (a station list reads it once per build).
+bool CZasC0();
+
 // The same over given tables with the C* choice given: the pure form, used by
-// the AutoScan sweeps and the benchmark.
+// the AutoScan sweeps, the station lists and the benchmark.
 std::int16_t LookupMinSep(const minsep::SepTables& tables, const FMStation_Type& proposed,
                           const FMStation_Type& other, bool rule215, bool czAsC0);
 

@@ -1,6 +1,7 @@
 // The small rules every station list shares and the record copies.
 #include "StationListFixture.h"
 
+#include "app/allocation/FMRowWriter.h"
 #include "app/allocation/StationRecords.h"
 #include "app/core/modDegreesText.h"
 
@@ -377,4 +378,127 @@ TEST_F(RecordCopyTest, FMRowsReadThroughCursorsWithTheirColumnsInAnyOrder)
     db::Cursor lacking(job, QStringLiteral("SELECT fac_callsign, party_name FROM tempdisplay;"));
     FMStation_Type r;
     EXPECT_THROW(DBRecToFMStation(lacking, r, false), db::DbError);
+}
+
+TEST_F(RecordCopyTest, StraightWriterStoresTheRowsTheAppenderStores)
+{
+    // The same records stored both ways, in tables of both column sets (and
+    // one with its columns in another order): every column of every row has
+    // the same storage type and value. A class number outside -1..19 is
+    // refused, for FMStationToDBRec to report.
+    InitClasses();
+    job.Open(JobPath());
+    const std::string malformed("K\xff" "Z");
+    std::vector<FMStation_Type> records(6);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        FMStation_Type& s = records[i];
+        s.application_id = 100000000 + static_cast<int>(i);
+        s.fac_callsign = "KAA" + std::to_string(i);
+        s.lat = 39.5 + 0.1 * static_cast<double>(i);
+        s.lon = -95.25 - 0.1 * static_cast<double>(i);
+        s.lat27 = s.lat - 1e-4;
+        s.lon27 = s.lon + 2e-4;
+        s.comm_city = "Town";
+        s.comm_state = "KS";
+        s.station_channel = static_cast<std::int16_t>(221 + i);
+        s.station_class_num = static_cast<std::int16_t>(i);
+        s.intl_class_num = -1;
+        s.rule_73_215_req_ind = "Y";
+        s.target_distance = 12.5 * static_cast<double>(i);
+        s.target_bearing = static_cast<std::int16_t>(45 * i);
+        s.radius_207 = 100;
+        s.radius_215 = 0;
+        s.target_clearance_207 = s.target_distance - 100;
+        s.target_clearance_215 = s.target_distance;
+        s.chan_adj = static_cast<std::int16_t>(i % 5);
+        s.clear_207 = 2;
+        s.clear_215 = 1;
+        s.offset_up = -3.75;
+        s.offset_right = 8.125;
+        s.service = "FM";
+        s.horiz_erp = 6.1f;
+        s.vert_erp = 0.3f;
+        s.facility_id = 77 + static_cast<int>(i);
+        s.asd_service = "FM";
+        s.haat_horiz_rc_mtr = 450.9f;
+        s.fm_dom_status = "LIC";
+        s.adjacency = "1st Adj";
+        s.party_name = "Owner";
+    }
+    records[1].comm_city = "Ca\xc3\xb1on City";  // UTF-8 as stored
+    records[1].party_name = malformed;             // bytes that are no UTF-8
+    records[2].station_channel = 0;                // AM and TV 6 rows: no channel text
+    records[2].station_class_num = -1;
+    records[3].station_channel = 6;                // outside the FM band
+    records[3].intl_class_num = 19;
+    records[4].fac_callsign.clear();
+    records[4].border_code = "A";
+    records[5].horiz_erp = std::numeric_limits<float>::quiet_NaN();
+
+    struct Table {
+        QString name;
+        QString create;
+    };
+    const Table tables[] = {
+        {QStringLiteral("tempdisplay"), modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true)},
+        {QStringLiteral("TempCloseUpDisplay"), modStationList::FMCreateSql(QStringLiteral("TempCloseUpDisplay"), false)},
+        {QStringLiteral("shuffled"),
+         QStringLiteral("CREATE TABLE shuffled (application_id int, PARTY_NAME varchar(60), extra int, lat float, "
+                        "channel_text varchar(15), fac_callsign char(13), latdms char(13), londms char(13), "
+                        "lat27dms char(13), lon27dms char(13), lon float, lon27 float, lat27 float, "
+                        "comm_city varchar(20), comm_state char(2), border_code char(1), station_channel int, "
+                        "station_class varchar(2), intl_class varchar(2), rule_73_215_req_ind char(1), "
+                        "target_distance float, target_bearing int, radius_207 float, radius_215 float, "
+                        "target_clearance_207 float, target_clearance_215 float, chan_adj int, clear_207 int, "
+                        "clear_215 int, offset_up float, offset_right float, service char(2), horiz_erp float, "
+                        "vert_erp float, facility_id int, asd_service char(2), haat_horiz_rc_mtr float, "
+                        "fm_dom_status varchar(6), adjacency varchar(8));")},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name.toStdString());
+        const QString straight = t.name + QStringLiteral("_straight");
+        job.Exec(t.create);
+        job.Exec(QString(t.create).replace(QStringLiteral("TABLE %1 ").arg(t.name),
+                                           QStringLiteral("TABLE %1 ").arg(straight)));
+        TableAppender appender(job, t.name);
+        FMRowWriter writer(job, straight);
+        ASSERT_TRUE(writer.Usable());
+        for (const FMStation_Type& s : records) {
+            appender.AddNew();
+            FMStationToDBRec(s, appender);
+            appender.Update();
+            EXPECT_TRUE(writer.Write(s));
+        }
+        FMStation_Type bad = records[0];
+        bad.station_class_num = 20;
+        EXPECT_FALSE(writer.Write(bad));
+        bad = records[0];
+        bad.intl_class_num = -2;
+        EXPECT_FALSE(writer.Write(bad));
+
+        const QStringList columns = job.Columns(t.name);
+        QStringList cells;
+        for (const QString& c : columns)
+            cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(db::Database::QuoteIdentifier(c));
+        const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(cells.join(QStringLiteral(", ")));
+        db::Statement a = job.Prepare(select.arg(t.name));
+        db::Statement b = job.Prepare(select.arg(straight));
+        int rows = 0;
+        while (a.Step()) {
+            ASSERT_TRUE(b.Step());
+            for (int i = 0; i < columns.size(); ++i)
+                EXPECT_EQ(b.GetText(i), a.GetText(i)) << "row " << rows << ", " << columns.at(i).toStdString();
+            ++rows;
+        }
+        EXPECT_FALSE(b.Step());
+        EXPECT_EQ(rows, static_cast<int>(records.size()));
+    }
+
+    // A table that lacks a column the record writes: the writer refuses every
+    // record, so the appender reports the column.
+    job.Exec(QStringLiteral("CREATE TABLE lacking (application_id int, lat float);"));
+    FMRowWriter lacking(job, QStringLiteral("lacking"));
+    EXPECT_FALSE(lacking.Usable());
+    EXPECT_FALSE(lacking.Write(records[0]));
+    EXPECT_THROW(FMRowWriter(job, QStringLiteral("no_such_table")), db::DbError);
 }

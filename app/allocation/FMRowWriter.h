@@ -1,0 +1,57 @@
+#pragma once
+// Storing FM-set rows (tempdisplay, TempCloseUpDisplay) straight from the
+// record: one INSERT prepared over the table's columns, the record's fields
+// bound to it each row, with no per-column names, QVariants or QStrings. A
+// list stores tens of thousands of rows of some forty columns.
+//
+// The rows are those FMStationToDBRec writes through a TableAppender, value
+// for value and type for type. A record that this path cannot store the same
+// way is refused (Write returns false), and the caller stores it through
+// FMStationToDBRec: a class number outside -1..19, whose row is stored
+// part-written after a reported failure.
+
+#include "app/allocation/FMStation.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stationlist {
+
+class FMRowWriter {
+public:
+    // Throws db::DbError when the table does not exist.
+    FMRowWriter(db::Database& database, const QString& table);
+
+    // Stores one row for the record; false (nothing stored) for a record the
+    // caller must store through FMStationToDBRec.
+    bool Write(const FMStation_Type& s);
+
+    // The table lacks a column the record writes: every record is refused,
+    // so each goes through FMStationToDBRec, which reports the column.
+    bool Usable() const { return usable_; }
+
+private:
+    void bindText(int position, const std::string& text);
+    void bindText(int position, const char* text, std::size_t size);
+    int bindStored(int position, const std::optional<std::string>* value);
+
+    std::optional<db::Statement> insert_;
+    // fields_[i]: which record field the (i+1)-th parameter takes; -1 for a
+    // column the record never writes (it stays Null).
+    std::vector<int> fields_;
+    bool usable_ = true;
+    // The class texts of class numbers -1..19 and the channel texts of FM
+    // channels 200..300, as UTF-8, made once.
+    // (nullopt: stored as Null).
+    std::array<std::optional<std::string>, 21> classText_;
+    std::array<std::optional<std::string>, 101> channelText_;
+    std::optional<std::string> scratch_;  // a channel text outside 200..300
+    std::array<std::string, 4> positions_;  // latdms, londms, lat27dms, lon27dms of the row
+};
+
+}  // namespace stationlist
