@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -133,8 +134,13 @@ void Affected(benchmark::State& state, bool cached, bool concurrent)
             ProcessFMContours(records, true);
         else
             GCI_DistToContour(static_cast<int>(records.size()), true, records);
-        if (records.size() != 100 || records[0].Visible != -1)
-            state.SkipWithError("not 100 computed records");
+        // Stations near the tile's west and south edges have no terrain on
+        // some radials (no neighbouring tile is shipped): those are marked.
+        const auto computed = std::count_if(records.begin(), records.end(),
+                                            [](const FMContourInfo& r) { return r.Visible == -1; });
+        state.counters["computed"] = static_cast<double>(computed);
+        if (records.size() != 100 || computed == 0)
+            state.SkipWithError("not 100 records, or none computed");
         benchmark::DoNotOptimize(records);
     }
 }
@@ -143,10 +149,10 @@ void BM_Affected50Stations(benchmark::State& state) { Affected(state, true, true
 void BM_Affected50StationsSerial(benchmark::State& state) { Affected(state, true, false); }
 void BM_Affected50StationsCold(benchmark::State& state) { Affected(state, false, true); }
 void BM_Affected50StationsColdSerial(benchmark::State& state) { Affected(state, false, false); }
-BENCHMARK(BM_Affected50Stations)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Affected50StationsSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Affected50StationsCold)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Affected50StationsColdSerial)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Affected50Stations)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Affected50StationsSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Affected50StationsCold)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Affected50StationsColdSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

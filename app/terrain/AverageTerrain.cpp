@@ -91,6 +91,15 @@ bool KnownCode(int code)
     return code == 1 || code == 2 || code == 3 || code == 7 || code == 8 || code == 9;
 }
 
+// A node without a value is read from the best database at hand: every
+// reader is opened on this thread, so that no computation thread opens one
+// (opening reads the settings).
+void OpenEveryReader()
+{
+    for (const std::int16_t c : {7, 9, 8, 2, 1, 3})
+        (void)TerrainReaderFor(c);
+}
+
 }  // namespace
 
 // What a radial computation needs, read on the UI thread, and what it found.
@@ -106,7 +115,15 @@ struct RadialWork::Impl {
     // The FCC method: the reader of the code (none: every point -999).
     const RasterGrid* reader = nullptr;
     bool hasReader = false;
-    // The slope method: the terrain grid around the site and its axes.
+    // The slope method: the terrain grid around the site (from its cache
+    // file, else sampled by Compute) and its axes.
+    const RasterGrid* gridReader = nullptr;
+    QString gridCache;
+    bool gridFromCache = false;
+    bool gridSampled = false;
+    bool gridFailed = false;
+    std::exception_ptr gridError;
+    int gridStep = 1;
     TerrainGrid grid;
     std::vector<float> gx, gy;
 
@@ -161,6 +178,27 @@ void RadialWork::Impl::ComputeFcc()
 
 void RadialWork::Impl::ComputeSlope()
 {
+    step = 9;
+    if (!gridFromCache) {
+        bool sampled = false;
+        try {
+            sampled = SampleTerrainArray(lat, lon, 17.0f, grid, *gridReader, gridStep);
+        } catch (...) {
+            gridError = std::current_exception();
+        }
+        if (!sampled) {
+            gridFailed = true;
+            return;
+        }
+        gridSampled = true;
+    }
+    step = 10;
+    gx.resize(static_cast<std::size_t>(grid.nLon()));
+    gy.resize(static_cast<std::size_t>(grid.nLat()));
+    for (int c = 1; c <= grid.nLon(); ++c)
+        gx[static_cast<std::size_t>(c - 1)] = static_cast<float>(grid.lons[static_cast<std::size_t>(c)]);
+    for (int r = 1; r <= grid.nLat(); ++r)
+        gy[static_cast<std::size_t>(r - 1)] = static_cast<float>(grid.lats[static_cast<std::size_t>(r)]);
     step = 12;
     const GeoCalc& geo = GeoCalc::Instance();
     std::vector<double> lats, lons;
@@ -244,21 +282,17 @@ std::unique_ptr<RadialWork> PrepareRadials(double lat, double lon, std::int16_t 
             d.lat = lat;
             d.lon = lon;
             d.step = 9;
-            if (!GetTerrainArray(lat, lon, 17.0f, d.grid, *reader)) {
-                d.listing.Write();
-                NoteMissingTerrain(*reader, lat, lon);
-                ScheduleTerrainNotices();
-                d.settled = true;
-                d.cache.clear();
-                return work;
+            d.gridReader = reader;
+            OpenEveryReader();
+            try {
+                d.gridCache = TerrainArrayPath(lat, lon, 17.0f, *reader);
+                d.gridStep = 2;
+                d.gridFromCache = TerrainArrayFromCache(d.gridCache, *reader, d.grid);
+            } catch (...) {
+                d.gridError = std::current_exception();
+                d.gridFailed = true;
+                d.computed = true;   // nothing left to compute: Finish reports the failed grid
             }
-            d.step = 10;
-            d.gx.resize(static_cast<std::size_t>(d.grid.nLon()));
-            d.gy.resize(static_cast<std::size_t>(d.grid.nLat()));
-            for (int c = 1; c <= d.grid.nLon(); ++c)
-                d.gx[static_cast<std::size_t>(c - 1)] = static_cast<float>(d.grid.lons[static_cast<std::size_t>(c)]);
-            for (int r = 1; r <= d.grid.nLat(); ++r)
-                d.gy[static_cast<std::size_t>(r - 1)] = static_cast<float>(d.grid.lats[static_cast<std::size_t>(r)]);
             return work;
         }
         // FCC: the cache is named by the site in the database's datum.
@@ -289,12 +323,8 @@ std::unique_ptr<RadialWork> PrepareRadials(double lat, double lon, std::int16_t 
         d.step = 7;
         d.reader = TerrainReaderFor(code);
         d.hasReader = d.reader && KnownCode(code);
-        // A node without a value is read from the best database at hand:
-        // every reader is opened here, so that no computation thread opens
-        // one (opening reads the settings).
         if (d.hasReader)
-            for (const std::int16_t c : {7, 9, 8, 2, 1, 3})
-                (void)TerrainReaderFor(c);
+            OpenEveryReader();
     } catch (...) {
         d.error = std::current_exception();
         d.settled = true;
@@ -331,8 +361,26 @@ bool RadialWork::Finish(std::span<float> averages)
             modErrorTrap::ErrTrap(where + std::to_string(d.step), show, std::current_exception());
         }
         d.ok = false;
+    } else if (d.gridFailed) {
+        // The grid around the site could not be had: the slope method's failure.
+        if (d.gridError) {
+            bool show = true;
+            try {
+                std::rethrow_exception(d.gridError);
+            } catch (...) {
+                modErrorTrap::ErrTrap("modPropagation:GetTerrainArray:" + std::to_string(d.gridStep), show,
+                                      std::current_exception());
+            }
+        }
+        d.listing.Write();
+        NoteMissingTerrain(*d.gridReader, d.lat, d.lon);
+        ScheduleTerrainNotices();
+        d.ok = false;
+        return false;
     } else if (d.computed) {
         try {
+            if (d.gridSampled && !d.gridCache.isEmpty())
+                PutTerrainArrayInFile(d.gridCache, d.grid);
             d.listing.Write();
             if (d.method == 'f' && d.stopped && d.hasReader)
                 NoteMissingTerrain(*d.reader, d.lat, d.lon);

@@ -123,6 +123,15 @@ struct TerrainGrid {
 // The terrain-array cache file name of a grid.
 QString TerrainArrayFileName(float reach_km, double lat, double lon, int lonSec, int latSec, int kind);
 bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader);
+// Its three parts: the cache file path (empty without a cache folder;
+// throws for a reader without spacing), the grid from that file when it is
+// there and lies on the reader's posts (one that does not is removed), and
+// the grid sampled from the reader (false when holes remain; callable from
+// worker threads, step naming where it throws).
+QString TerrainArrayPath(double lat, double lon, float reach_km, const RasterGrid& reader);
+bool TerrainArrayFromCache(const QString& path, const RasterGrid& reader, TerrainGrid& grid);
+bool SampleTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader,
+                        int& step);
 // Fills points below -1000 (see the .cpp); False when the grid is too small
 // or nothing could be filled. Works on any bounds: a grid of nCols x nRows.
 bool FixBadPts(std::vector<float>& heights, int nCols, int nRows);
