@@ -190,7 +190,7 @@ ConcurrentContours::ConcurrentContours(std::vector<FMContourInfo>& records, bool
         fn(erp, curve, dBu, static_cast<std::int16_t>(chan), antAmsl, hat, dist);
     };
     // Records asking for the very same radials share one computation.
-    std::vector<std::size_t> leaders;   // the first record of each group with terrain
+    std::vector<std::size_t> leaders;   // the first record of each group
     for (std::size_t i = 0; i < records_.size(); ++i) {
         FMContourInfo& r = records_[i];
         if (!NeedsComputing(r, kind_))
