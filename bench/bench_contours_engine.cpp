@@ -2,10 +2,12 @@
 // data/terrain): the "Proposed" request's four records (protected 60 dBu and
 // three interfering contours of a class A site) with their 360-radial terrain,
 // cold (no radial cache) and cached; and the "Affected" pairs of 50 stations
-// of a job (key list, station records, 100 contours over terrain, cached).
+// of a job (key list, station records, 100 contours over terrain), on all
+// cores and one by one, cached and cold. The "Affected" figures are wall time.
 #include "app/allocation/modStationList.h"
 #include "app/contours/ContourChoice.h"
 #include "app/contours/ContourKeys.h"
+#include "app/contours/ContourRequest.h"
 #include "app/contours/ContourSets.h"
 #include "app/contours/DistToContour.h"
 #include "app/contours/FMClassTable.h"
@@ -23,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -113,9 +116,13 @@ void BM_ProposedCached(benchmark::State& state) { Proposed(state, true); }
 BENCHMARK(BM_ProposedCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProposedCached)->Unit(benchmark::kMillisecond);
 
-void BM_Affected50Stations(benchmark::State& state)
+// cached: the radial cache files are in place (every run after the first
+// computation); cold: no cache folder, every site's terrain is read.
+// concurrent: the sites on all cores, as the "Affected" request computes them
+// (ProcessFMContours without a display); else one by one on this thread.
+void Affected(benchmark::State& state, bool cached, bool concurrent)
 {
-    Env().Cache(true);
+    Env().Cache(cached);
     ContourEngine().gContourKind = 0;
     const float factor = SetUpContourRequest();
     for (auto _ : state) {
@@ -123,13 +130,29 @@ void BM_Affected50Stations(benchmark::State& state)
         GetShortKeys(list, false, factor);
         ContourRecords records;
         GCI_AddPIContour(-9, records, list);
-        GCI_DistToContour(static_cast<int>(records.size()), true, records);
-        if (records.size() != 100)
-            state.SkipWithError("not 100 records");
+        if (concurrent)
+            ProcessFMContours(records, true);
+        else
+            GCI_DistToContour(static_cast<int>(records.size()), true, records);
+        // Stations near the tile's west and south edges have no terrain on
+        // some radials (no neighbouring tile is shipped): those are marked.
+        const auto computed = std::count_if(records.begin(), records.end(),
+                                            [](const FMContourInfo& r) { return r.Visible == -1; });
+        state.counters["computed"] = static_cast<double>(computed);
+        if (records.size() != 100 || computed == 0)
+            state.SkipWithError("not 100 records, or none computed");
         benchmark::DoNotOptimize(records);
     }
 }
-BENCHMARK(BM_Affected50Stations)->Unit(benchmark::kMillisecond);
+
+void BM_Affected50Stations(benchmark::State& state) { Affected(state, true, true); }
+void BM_Affected50StationsSerial(benchmark::State& state) { Affected(state, true, false); }
+void BM_Affected50StationsCold(benchmark::State& state) { Affected(state, false, true); }
+void BM_Affected50StationsColdSerial(benchmark::State& state) { Affected(state, false, false); }
+BENCHMARK(BM_Affected50Stations)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Affected50StationsSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Affected50StationsCold)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Affected50StationsColdSerial)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "app/contours/ContourDialogue.h"
 
+#include "app/jobs/ConcurrentUnits.h"
+
 ContourDialogue& ContourDialogueHooks()
 {
     static ContourDialogue hooks;
@@ -13,6 +15,8 @@ bool RunContourBatch(const ContourBatch& batch)
     const ContourDialogue& h = ContourDialogueHooks();
     if (h.runBatch)
         return h.runBatch(batch);
+    if (batch.units > 0 && batch.unit)
+        return RunUnitsConcurrently(batch.units, [&batch](int u) { batch.unit(u + 1); }, nullptr);
     for (int i = 1; i <= batch.count; ++i)
         batch.step(i);
     return true;

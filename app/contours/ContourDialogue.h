@@ -16,11 +16,20 @@
 // A batch of contour computations: step(i) for i = 1..count, each named by
 // nameOf(i) ("Processing Contours for " + the name is shown meanwhile);
 // terrain tells the display whether terrain is read first.
+// The batch may also come as independent units (units > 0): unit(u),
+// u = 1..units, may run on worker threads at once, each named by unitName(u);
+// running every unit does the work of every step, so a runner runs either
+// the units or the steps. A runner that stops the batch at the user's
+// Cancel sets cancelled.
 struct ContourBatch {
     int count = 0;
     bool terrain = false;
     std::function<QString(int i)> nameOf;
     std::function<void(int i)> step;
+    int units = 0;
+    std::function<QString(int u)> unitName;
+    std::function<void(int u)> unit;
+    mutable bool cancelled = false;
 };
 
 struct ContourDialogue {
@@ -35,8 +44,8 @@ struct ContourDialogue {
     // Not installed: they are not updated.
     std::function<bool()> askUpdateOldContours;
     // Runs the batch with the processing window shown; true when every step
-    // ran. Not installed: the steps run at once, without a display. A step's
-    // error reaches the caller either way.
+    // (or unit) ran. Not installed: the units (else the steps) run at once,
+    // without a display. A step's error reaches the caller either way.
     std::function<bool(const ContourBatch& batch)> runBatch;
     // Whether the contour manager window is loaded (its grid is then marked
     // for a refill). Not installed: it is not.

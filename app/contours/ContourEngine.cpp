@@ -16,12 +16,15 @@ ContourTerrain ProgramTerrain()
 {
     using namespace modPropagation;
     ContourTerrain t;
-    t.calcRadials = [](double lat, double lon, std::int16_t& numRads, std::array<float, 360>& radialHat,
-                       std::int16_t& tres) { return CalcRadials(lat, lon, numRads, radialHat, tres); };
-    t.calcDistToContour = [](const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
-                             const std::array<float, 360>& radialHat, std::array<float, 360>& dist) {
-        CalcDistToContour(erp, curve, dBu, static_cast<std::int16_t>(chan), antAmsl, radialHat, dist);
-    };
+    t.calcRadials = {[](double lat, double lon, std::int16_t& numRads, std::array<float, 360>& radialHat,
+                        std::int16_t& tres) { return CalcRadials(lat, lon, numRads, radialHat, tres); },
+                     [](double lat, double lon, std::int16_t tres) { return PrepareRadials(lat, lon, tres); }};
+    t.calcDistToContour = {[](const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
+                              const std::array<float, 360>& radialHat, std::array<float, 360>& dist) {
+                               CalcDistToContour(erp, curve, dBu, static_cast<std::int16_t>(chan), antAmsl,
+                                                 radialHat, dist);
+                           },
+                           [] { return ConcurrentDistToContour(); }};
     t.hatNRadsSilent = [](double lat, double lon, int tres, int nRads, std::array<HATRadInfo, 12>& radials) {
         const RasterGrid* reader = ComputationReaderFor(tres);
         if (!reader)

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // One entry of a station key list (shorts list).
@@ -43,17 +45,49 @@ struct StationTableRow {
     QString service;
 };
 
+// A terrain service: a callable, optionally with a second form of the same
+// service that lets its work run on worker threads. Assigning a plain
+// callable (a test's stand-in, a wrapper) leaves no second form, so the
+// engine then computes on the calling thread with the callable alone.
+template <typename Signature, typename Split>
+class TerrainService;
+template <typename R, typename... Args, typename Split>
+class TerrainService<R(Args...), Split> {
+public:
+    TerrainService() = default;
+    template <typename F>
+        requires(!std::is_same_v<std::decay_t<F>, TerrainService> && std::is_invocable_r_v<R, F&, Args...>)
+    TerrainService(F f) : call_(std::move(f))
+    {
+    }
+    TerrainService(std::function<R(Args...)> call, Split split) : call_(std::move(call)), split_(std::move(split)) {}
+    R operator()(Args... args) const { return call_(std::forward<Args>(args)...); }
+    explicit operator bool() const { return static_cast<bool>(call_); }
+    // Empty unless the program's own service was installed.
+    const Split& split() const { return split_; }
+
+private:
+    std::function<R(Args...)> call_;
+    Split split_;
+};
+
 struct ContourTerrain {
     // Average terrain of the 360 one-degree radials (m AMSL); sets numRads to
     // 360. False when no terrain reader answers for tres or the computation fails.
-    std::function<bool(double lat, double lon, std::int16_t& numRads, std::array<float, 360>& radialHat,
-                       std::int16_t& tres)>
+    // Split form: the same answer prepared, computed and finished in three
+    // steps (modPropagation::RadialWork), the middle one on any thread.
+    TerrainService<bool(double lat, double lon, std::int16_t& numRads, std::array<float, 360>& radialHat,
+                        std::int16_t& tres),
+                   std::function<std::unique_ptr<modPropagation::RadialWork>(double lat, double lon, std::int16_t tres)>>
         calcRadials;
     // Distance (km) to the level on each bearing from the ERP per degree (kW),
     // the antenna's AMSL height and the radial averages; -9999 where the
     // curves cannot answer, 0.001 where the ERP is not above 0.
-    std::function<void(const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
-                       const std::array<float, 360>& radialHat, std::array<float, 360>& dist)>
+    // Split form: made on the UI thread, a function that computes the same
+    // and may be called from several threads at once.
+    TerrainService<void(const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
+                        const std::array<float, 360>& radialHat, std::array<float, 360>& dist),
+                   std::function<modPropagation::DistToContourFn()>>
         calcDistToContour;
     // Average terrain (m AMSL) of nRads radials around the site with the
     // reader of tres, filling the radial records; -9999 when it cannot.

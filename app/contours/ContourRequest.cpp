@@ -91,8 +91,23 @@ bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
         batch.step = [&work, terrainFlag](int i) {
             Proc_DistToContour(terrainFlag, work.at(static_cast<std::size_t>(i - 1)));
         };
-        if (!RunContourBatch(batch))
+        // With the program's own terrain the sites are computed on all cores
+        // (a runner that knows no units runs the steps instead).
+        ConcurrentContours concurrent(work, terrainFlag);
+        if (concurrent.Available()) {
+            batch.units = concurrent.Units();
+            batch.unitName = [&concurrent](int u) { return concurrent.UnitName(u - 1); };
+            batch.unit = [&concurrent](int u) { concurrent.RunUnit(u - 1); };
+        }
+        if (!RunContourBatch(batch)) {
+            // Cancelled by the user, who has been told: no record is kept.
+            if (batch.cancelled)
+                return false;
             throw std::runtime_error("The contour computation did not finish.");
+        }
+        // Units that ran leave their cache writes and notices to this thread.
+        if (concurrent.Available() && batch.units > 0)
+            concurrent.Finish();
         records = std::move(work);
         return true;
     } catch (...) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -50,6 +52,48 @@ private:
     std::vector<Entry> entries_;
 };
 
+using DistanceFn = std::function<void(const std::array<float, 360>& erp, int curve, double dBu, int chan,
+                                      float antAmsl, const std::array<float, 360>& radialHat,
+                                      std::array<float, 360>& dist)>;
+
+// After the radial terrain (ok: it could be had): the eight-radial smoothing
+// where it applies and the distances; false when they could not be computed.
+bool DistancesOf(FMContourInfo& r, bool ok, int kind, const DistanceFn& distances)
+{
+    const int rule = r.Station_Rule;
+    if ((r.Adjacency == QLatin1String("Interfering") && Between(rule, 40, 52)) ||
+        ((kind == 8 || kind == 9 || kind == 1 || kind == 6) && rule == 99))
+        GCI_MexicanizeRadials(r.Radial_HAT);
+    if (!ok || r.numRads <= 7 || !distances)
+        return false;
+    std::array<float, 360> dist{};
+    distances(ErpPerDegree(r), r.Curve, r.dBu, r.Chan, r.Ant_AMSL, r.Radial_HAT, dist);
+    // A radial the curves refuse leaves the contour incomplete: the record is
+    // marked like a terrain failure and keeps its old distances.
+    for (float d : dist)
+        if (d == kNoAnswer)
+            return false;
+    r.Dist_to_Cont = dist;
+    return true;
+}
+
+// What a record needs before any terrain: nothing (a fixed distance), a
+// Mexican circle (filled here), or its terrain and distances.
+bool NeedsComputing(FMContourInfo& r, int kind)
+{
+    if (ContourVisible::IsFixedDistance(r.Visible))
+        return false;
+    if (r.Adjacency == QLatin1String("Protected") &&
+        (Between(r.Station_Rule, 40, 49) || (kind == 8 && r.Station_Rule == 99))) {
+        bool listed = true;
+        r.Dist_to_Cont.fill(MexicanCircleKm(r.StnClass, &listed));
+        if (!listed)
+            r.Visible = ContourVisible::kHatError;
+        return false;
+    }
+    return true;
+}
+
 // One record's distances; false when they could not be computed.
 bool ComputeRecord(FMContourInfo& r, bool terrainFlag, RadialsOfRequest& known)
 {
@@ -73,22 +117,13 @@ bool ComputeRecord(FMContourInfo& r, bool terrainFlag, RadialsOfRequest& known)
             r.Tres = tres;
         }
     }
-    const int kind = s.gContourKind;
-    const int rule = r.Station_Rule;
-    if ((r.Adjacency == QLatin1String("Interfering") && Between(rule, 40, 52)) ||
-        ((kind == 8 || kind == 9 || kind == 1 || kind == 6) && rule == 99))
-        GCI_MexicanizeRadials(r.Radial_HAT);
-    if (!ok || r.numRads <= 7 || !s.terrain.calcDistToContour)
-        return false;
-    std::array<float, 360> dist{};
-    s.terrain.calcDistToContour(ErpPerDegree(r), r.Curve, r.dBu, r.Chan, r.Ant_AMSL, r.Radial_HAT, dist);
-    // A radial the curves refuse leaves the contour incomplete: the record is
-    // marked like a terrain failure and keeps its old distances.
-    for (float d : dist)
-        if (d == kNoAnswer)
-            return false;
-    r.Dist_to_Cont = dist;
-    return true;
+    DistanceFn distances;
+    if (s.terrain.calcDistToContour)
+        distances = [&s](const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
+                         const std::array<float, 360>& hat, std::array<float, 360>& dist) {
+            s.terrain.calcDistToContour(erp, curve, dBu, chan, antAmsl, hat, dist);
+        };
+    return DistancesOf(r, ok, s.gContourKind, distances);
 }
 
 }  // namespace
@@ -121,22 +156,112 @@ void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& 
     try {
         for (; i <= count && i <= static_cast<int>(records.size()); ++i) {
             FMContourInfo& r = records[static_cast<std::size_t>(i - 1)];
-            if (ContourVisible::IsFixedDistance(r.Visible))
+            if (!NeedsComputing(r, kind))
                 continue;
-            if (r.Adjacency == QLatin1String("Protected") &&
-                (Between(r.Station_Rule, 40, 49) || (kind == 8 && r.Station_Rule == 99))) {
-                bool listed = true;
-                r.Dist_to_Cont.fill(MexicanCircleKm(r.StnClass, &listed));
-                if (!listed)
-                    r.Visible = ContourVisible::kHatError;
-                continue;
-            }
             if (!ComputeRecord(r, terrainFlag, known))
                 r.Visible = ContourVisible::kHatError;
         }
     } catch (...) {
         Trap("modContour:GCI_DistToContour:" + std::to_string(i));
     }
+}
+
+// ---- the same spread over worker threads --------------------------------
+
+struct ConcurrentContours::Group {
+    std::vector<std::size_t> records;                       // indexes, in order
+    std::unique_ptr<modPropagation::RadialWork> radials;    // none without terrain
+    bool ok = true;
+};
+
+ConcurrentContours::ConcurrentContours(std::vector<FMContourInfo>& records, bool terrainFlag)
+    : records_(records), terrainFlag_(terrainFlag)
+{
+    const ContourEngineState& s = ContourEngine();
+    kind_ = s.gContourKind;
+    const auto& prepare = s.terrain.calcRadials.split();
+    const auto& distances = s.terrain.calcDistToContour.split();
+    if (!distances || (terrainFlag && !prepare))
+        return;   // a stand-in service: computed on this thread (GCI_DistToContour)
+    available_ = true;
+    const modPropagation::DistToContourFn fn = distances();
+    distances_ = [fn](const std::array<float, 360>& erp, int curve, double dBu, int chan, float antAmsl,
+                      const std::array<float, 360>& hat, std::array<float, 360>& dist) {
+        fn(erp, curve, dBu, static_cast<std::int16_t>(chan), antAmsl, hat, dist);
+    };
+    // Records asking for the very same radials share one computation.
+    std::vector<std::size_t> leaders;   // the first record of each group
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+        FMContourInfo& r = records_[i];
+        if (!NeedsComputing(r, kind_))
+            continue;
+        if (terrainFlag_) {
+            bool joined = false;
+            for (std::size_t g = 0; g < groups_.size() && !joined; ++g) {
+                const FMContourInfo& l = records_[leaders[g]];
+                if (l.Lat == r.Lat && l.Lon == r.Lon && l.numRads == r.numRads && l.Tres == r.Tres &&
+                    l.Radial_HAT == r.Radial_HAT) {
+                    groups_[g]->records.push_back(i);
+                    joined = true;
+                }
+            }
+            if (joined)
+                continue;
+            leaders.push_back(i);
+        } else {
+            leaders.push_back(i);
+        }
+        auto g = std::make_unique<Group>();
+        g->records.push_back(i);
+        if (terrainFlag_)
+            g->radials = prepare(r.Lat, r.Lon, r.Tres);
+        groups_.push_back(std::move(g));
+    }
+}
+
+ConcurrentContours::~ConcurrentContours() = default;
+
+QString ConcurrentContours::UnitName(int unit) const
+{
+    return ContourName(records_.at(groups_.at(static_cast<std::size_t>(unit))->records.front()).ID);
+}
+
+void ConcurrentContours::RunUnit(int unit)
+{
+    Group& g = *groups_.at(static_cast<std::size_t>(unit));
+    std::array<float, 360> radials{};
+    if (g.radials) {
+        g.radials->Compute();
+        g.ok = g.radials->Succeeded();
+        radials = g.radials->Averages();
+    }
+    for (const std::size_t i : g.records) {
+        FMContourInfo& r = records_[i];
+        if (g.radials && g.ok) {
+            r.Radial_HAT = radials;
+            r.numRads = 360;
+        }
+        if (!DistancesOf(r, g.ok, kind_, distances_))
+            r.Visible = ContourVisible::kHatError;
+    }
+    ran_.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool ConcurrentContours::Finish()
+{
+    if (ran_.load() != Units())
+        return false;
+    for (auto& g : groups_) {
+        if (!g->radials)
+            continue;
+        std::array<float, 360> radials{};
+        if (!g->radials->Finish(radials) && g->ok) {
+            // The answer changed on the way out (its report failed): as a terrain failure.
+            for (const std::size_t i : g->records)
+                records_[i].Visible = ContourVisible::kHatError;
+        }
+    }
+    return true;
 }
 
 void Proc_DistToContour(bool terrainFlag, FMContourInfo& record)

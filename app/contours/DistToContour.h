@@ -6,7 +6,12 @@
 
 #include "app/contours/FMContourInfo.h"
 
+#include <QString>
+
 #include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <vector>
 
 // Computes records 1..count (records[0..count-1]). Each record whose Visible
@@ -19,6 +24,43 @@
 void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& records);
 // One record: the step of the processing runner's "ProcessFMContours".
 void Proc_DistToContour(bool terrainFlag, FMContourInfo& record);
+
+// GCI_DistToContour for all the records, spread over worker threads: built
+// on the UI thread (the settings, the cache look-ups, the records that need
+// no terrain), RunUnit for every unit on any thread (radial terrain and
+// distances, one unit per site: records asking for the very same radials
+// share them), Finish on the UI thread again (cache writes, notices, error
+// reports). The records come out as GCI_DistToContour leaves them. Available
+// only with the program's own terrain services (their split forms); with a
+// stand-in the caller computes on its own thread.
+class ConcurrentContours {
+public:
+    ConcurrentContours(std::vector<FMContourInfo>& records, bool terrainFlag);
+    ~ConcurrentContours();
+    ConcurrentContours(const ConcurrentContours&) = delete;
+    ConcurrentContours& operator=(const ConcurrentContours&) = delete;
+
+    bool Available() const { return available_; }
+    int Units() const { return static_cast<int>(groups_.size()); }
+    // The name of the first record of a unit (0-based), for the display.
+    QString UnitName(int unit) const;
+    // Thread-safe for different units; each unit runs once.
+    void RunUnit(int unit);
+    // False (and nothing finished) unless every unit ran.
+    bool Finish();
+
+private:
+    struct Group;
+    std::vector<FMContourInfo>& records_;
+    bool terrainFlag_ = false;
+    bool available_ = false;
+    int kind_ = 0;
+    std::function<void(const std::array<float, 360>&, int, double, int, float, const std::array<float, 360>&,
+                       std::array<float, 360>&)>
+        distances_;
+    std::vector<std::unique_ptr<Group>> groups_;
+    std::atomic<int> ran_{0};
+};
 
 // Keeps the radials at 0, 45, ..., 315 degrees and lays the others on the
 // straight line between their two neighbours of those eight (single precision,

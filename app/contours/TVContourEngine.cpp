@@ -494,6 +494,11 @@ bool ProcessTVContours(TVContourRecords& records, bool radials)
     } catch (...) {
         Trap("ProcessTVContours");
     }
+    // A batch the user cancelled keeps nothing, not even the records it finished.
+    if (batch.cancelled) {
+        records.clear();
+        return false;
+    }
     // Only records whose distances were computed go on: a record with zero
     // distances would be filed as a contour that is not there.
     TVContourRecords kept;

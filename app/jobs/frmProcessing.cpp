@@ -1,6 +1,7 @@
 #include "app/jobs/frmProcessing.h"
 
 #include "app/core/modDesktop.h"
+#include "app/jobs/ConcurrentUnits.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -134,7 +136,8 @@ frmProcessing::frmProcessing(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmProcessing"));
     setWindowTitle(QStringLiteral("Processing Data"));
-    // Fixed dialog border, no control box: a running task cannot be cancelled.
+    // Fixed dialog border, no control box: only a task that polls for it can
+    // be cancelled, with the Cancel button it shows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(PxX(4680), PxY(1560));
     lDoing = new QLabel(this);
@@ -151,6 +154,11 @@ frmProcessing::frmProcessing(QWidget* owner) : QDialog(owner)
     ProgressBar1->setValue(0);
     ZlibTool1 = new QLabel(this);
     ZlibTool1->setObjectName(QStringLiteral("ZlibTool1"));
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(PxX(3360), PxY(780), PxX(1080), PxY(375));
+    cmdCancel->setVisible(false);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmProcessing::cmdCancel_Click);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &frmProcessing::Timer1_Timer);
@@ -211,6 +219,9 @@ void frmProcessing::Form_Load()
         line = 3;
         taskRan_ = false;
         unloading_ = false;
+        cancelRequested_ = false;
+        cmdCancel->setVisible(false);
+        cmdCancel->setEnabled(true);
         hide();
         line = 4;
         if (!loaded_) {
@@ -327,6 +338,7 @@ void frmProcessing::GenericSubroutine()
         if (o.markRan)
             taskRan_ = true;
         Layout(o.layout);
+        cmdCancel->setVisible(o.canCancel);
         if (o.makeVisible)
             show();
         repaint();
@@ -363,14 +375,50 @@ void frmProcessing::GenericSubroutine()
     SetActiveRunnerDisplay(previous == this ? nullptr : previous);
 }
 
-void frmProcessing::RunContourLoop(int count, const std::function<QString(int)>& nameOf,
+bool frmProcessing::RunContourLoop(int count, const std::function<QString(int)>& nameOf,
                                    const std::function<void(int)>& step)
 {
     for (int i = 1; i <= count; ++i) {
+        if (cancelRequested_)
+            return false;
         SetProgress(static_cast<int>(static_cast<float>(i) / static_cast<float>(count) * 100.0f));
         SetNumber(QStringLiteral("Processing Contours for ") + nameOf(i));
         step(i);
     }
+    return !cancelRequested_;
+}
+
+bool frmProcessing::RunConcurrentLoop(int count, const std::function<QString(int)>& nameOf,
+                                      const std::function<void(int)>& unit)
+{
+    if (cancelRequested_)
+        return false;
+    int shown = -1;
+    const bool all = RunUnitsConcurrently(
+        count,
+        [this, &unit](int u) {
+            if (!cancelRequested_.load())
+                unit(u + 1);
+        },
+        [&](int done) {
+            if (done != shown && count > 0) {
+                shown = done;
+                SetProgress(static_cast<int>(static_cast<float>(done) / static_cast<float>(count) * 100.0f));
+                SetNumber(QStringLiteral("Processing Contours for ") + nameOf(std::min(done + 1, count)));
+            }
+            Pump();
+            return !cancelRequested_;
+        });
+    return all && !cancelRequested_;
+}
+
+void frmProcessing::cmdCancel_Click()
+{
+    if (cancelRequested_)
+        return;
+    cancelRequested_ = true;
+    cmdCancel->setEnabled(false);
+    SetDoing(QStringLiteral("Cancelling..."));
 }
 
 void frmProcessing::ZlibTool1_Progress(int percent)

@@ -26,10 +26,12 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
 #include <functional>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 class frmProcessing;
@@ -44,6 +46,7 @@ struct ProcessingTaskOptions {
     bool clearsBusyAfter = false;  // set gBusy for the body, clear it right after
     bool ignoreErrors = false;  // errors of the body are passed over
     bool makeVisible = false;   // display states shown modeless
+    bool canCancel = false;     // the Cancel button is shown; the body polls CancelRequested()
 };
 using ProcessingTaskBody = std::function<void(frmProcessing& runner)>;
 
@@ -90,6 +93,10 @@ public:
     // Task-specific inputs and outputs of the subsystems that own the tasks.
     QVariant Payload;
     bool taskRan() const { return taskRan_; }
+    // Cancel was pressed during the run (kept after the unload, cleared when
+    // the next run loads the window). A body that sees it stops between two
+    // steps and leaves no partial result.
+    bool CancelRequested() const { return cancelRequested_.load(); }
 
     // The compression control's progress event (percent).
     void ZlibTool1_Progress(int percent);
@@ -106,14 +113,23 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* ZlibTool1 = nullptr;   // the compression control's own progress display
     QTimer* Timer1 = nullptr;
+    QPushButton* cmdCancel = nullptr;   // shown for tasks that can be cancelled
 
     // Runs the contour loop of a batch task: for i = 1..count the bar shows
     // i / count x 100 and lNumber "Processing Contours for " + the name before
-    // step(i) runs.
-    void RunContourLoop(int count, const std::function<QString(int)>& nameOf, const std::function<void(int)>& step);
+    // step(i) runs. Stops before a step once Cancel was pressed; false then.
+    bool RunContourLoop(int count, const std::function<QString(int)>& nameOf, const std::function<void(int)>& step);
+    // The same for units that may run at once on worker threads: unit(u),
+    // u = 1..count, runs on all cores (ConcurrentUnits) while this thread
+    // shows the share of units ended, names the next unit and lets window
+    // events run. No unit starts after Cancel: the units in hand end and the
+    // loop returns false.
+    // A unit's exception is rethrown once every worker has ended.
+    bool RunConcurrentLoop(int count, const std::function<QString(int)>& nameOf, const std::function<void(int)>& unit);
 
 public slots:
     void Timer1_Timer();
+    void cmdCancel_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,6 +145,7 @@ private:
     bool loaded_ = false;
     bool busySetHere_ = false;
     bool unloading_ = false;
+    std::atomic<bool> cancelRequested_{false};   // read by the workers of RunConcurrentLoop
 };
 
 // Runs a task in the shared runner the way the callers do: sets

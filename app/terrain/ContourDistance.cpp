@@ -11,17 +11,25 @@ qvxFCCCurves02::Model& Curves()
     return model;
 }
 
-void CalcDistToContour(std::span<const float> ERP, std::int32_t Curve, double dBu, std::int16_t Chan,
-                       float AntAMSL, std::span<const float> RadialHAT, std::span<float> DistToCont)
+namespace {
+
+bool LimitFreespace()
+{
+    return ContourSetting(QStringLiteral("Con_LimitFreespace"), QStringLiteral("0")) == QLatin1String("1");
+}
+
+void DistancesWith(qvxFCCCurves02::Model& model, bool limit, std::span<const float> ERP, std::int32_t Curve,
+                   double dBu, std::int16_t Chan, float AntAMSL, std::span<const float> RadialHAT,
+                   std::span<float> DistToCont, bool readLimit)
 {
     int step = 1;
     try {
         if (ERP.size() < 360 || RadialHAT.size() < 360 || DistToCont.size() < 360)
             throw std::out_of_range("Subscript out of range");
-        const bool limit = ContourSetting(QStringLiteral("Con_LimitFreespace"), QStringLiteral("0")) == QLatin1String("1");
+        if (readLimit)
+            limit = LimitFreespace();
         // One statute mile: the free-space reach kept for very low powers.
         constexpr float kMile_km = 1.609344f;
-        auto& model = Curves();
         step = 2;
         for (std::size_t i = 0; i < 360; ++i) {
             const float haat = AntAMSL - RadialHAT[i];
@@ -36,6 +44,26 @@ void CalcDistToContour(std::span<const float> ERP, std::int32_t Curve, double dB
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:CalcDistToContour:" + std::to_string(step), show, std::current_exception());
     }
+}
+
+}  // namespace
+
+void CalcDistToContour(std::span<const float> ERP, std::int32_t Curve, double dBu, std::int16_t Chan,
+                       float AntAMSL, std::span<const float> RadialHAT, std::span<float> DistToCont)
+{
+    DistancesWith(Curves(), false, ERP, Curve, dBu, Chan, AntAMSL, RadialHAT, DistToCont, true);
+}
+
+DistToContourFn ConcurrentDistToContour()
+{
+    // The curves object keeps the flag of its last computation: one per thread.
+    (void)Curves();   // the shared curve tables are built here, not by the first worker
+    const bool limit = LimitFreespace();
+    return [limit](std::span<const float> ERP, std::int32_t Curve, double dBu, std::int16_t Chan, float AntAMSL,
+                   std::span<const float> RadialHAT, std::span<float> DistToCont) {
+        thread_local qvxFCCCurves02::Model model;
+        DistancesWith(model, limit, ERP, Curve, dBu, Chan, AntAMSL, RadialHAT, DistToCont, false);
+    };
 }
 
 }  // namespace modPropagation

@@ -67,85 +67,110 @@ QString TerrainArrayFileName(float reach_km, double lat, double lon, int lonSec,
            Digits(RoundHalfEven(std::fabs(lat) * 120.0), 5) + ArrayTag(kind);
 }
 
+QString TerrainArrayPath(double lat, double lon, float reach_km, const RasterGrid& reader)
+{
+    int sLon = 0, sLat = 0;
+    ReaderSpacing(reader, sLon, sLat);
+    if (sLon < 1 || sLat < 1)
+        throw std::domain_error("Division by zero");
+    if (Globals().gCacheFolder.isEmpty())
+        return QString();
+    return QDir(Globals().gCacheFolder)
+        .filePath(TerrainArrayFileName(reach_km, lat, lon, sLon, sLat, reader.SourceCode()));
+}
+
+bool TerrainArrayFromCache(const QString& path, const RasterGrid& reader, TerrainGrid& grid)
+{
+    if (path.isEmpty() || !GetTerrainArrayFromFile(path, grid))
+        return false;
+    int sLon = 0, sLat = 0;
+    ReaderSpacing(reader, sLon, sLat);
+    if (OnWholePosts(grid, sLon, sLat))
+        return true;
+    QFile::remove(path);   // sampled again and cached afresh
+    return false;
+}
+
+bool SampleTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader, int& step)
+{
+    int sLon = 0, sLat = 0;
+    ReaderSpacing(reader, sLon, sLat);
+    if (sLon < 1 || sLat < 1)
+        throw std::domain_error("Division by zero");
+    step = 3;
+    const GeoCalc& geo = GeoCalc::Instance();
+    const double d = std::sqrt(2.0) * reach_km;
+    double nwLat = 0, nwLon = 0, seLat = 0, seLon = 0;
+    geo.DestinationPoint(lat, lon, nwLat, nwLon, d, 315.0);
+    geo.DestinationPoint(lat, lon, seLat, seLon, d, 135.0);
+    step = 4;
+    bool bad = false;
+    if (ReaderValue(reader, nwLon, nwLat) < -9000) {
+        std::int32_t code = 0;
+        if (BestDataHeight(nwLon, nwLat, code) < -9000)
+            bad = true;
+    }
+    step = 5;
+    // The grid lies on the reader's own nodes: its corners are the box's
+    // corners moved outwards to whole posts, so every height is the
+    // value of the node at exactly the grid position that carries it.
+    // (A grid started at the box corner itself reads each node up to
+    // half a post away from where the interpolation places it.)
+    const double latPerDeg = 3600.0 / sLat;
+    const double lonPerDeg = 3600.0 / sLon;
+    constexpr double kEps = 1e-9;
+    const double north = std::max(nwLat, seLat), south = std::min(nwLat, seLat);
+    const double west = std::min(nwLon, seLon), east = std::max(nwLon, seLon);
+    const double northIdx = std::ceil(north * latPerDeg - kEps);
+    const double southIdx = std::floor(south * latPerDeg + kEps);
+    const double westIdx = std::floor(west * lonPerDeg + kEps);
+    const double eastIdx = std::ceil(east * lonPerDeg - kEps);
+    if (!(northIdx - southIdx < 32767) || !(eastIdx - westIdx < 32767))
+        throw std::overflow_error("Overflow");
+    const int nLat = static_cast<int>(northIdx - southIdx) + 1;
+    const int nLon = static_cast<int>(eastIdx - westIdx) + 1;
+    step = 6;
+    grid.Resize(nLon, nLat);
+    for (int c = 1; c <= nLon; ++c)
+        grid.lons[static_cast<std::size_t>(c)] = (westIdx + (c - 1)) / lonPerDeg;
+    for (int r = 1; r <= nLat; ++r)
+        grid.lats[static_cast<std::size_t>(r)] = (southIdx + (r - 1)) / latPerDeg;
+    step = 7;
+    for (int r = nLat; r >= 1; --r) {
+        const double curLat = grid.lats[static_cast<std::size_t>(r)];
+        for (int c = 1; c <= nLon; ++c) {
+            const double curLon = grid.lons[static_cast<std::size_t>(c)];
+            float v = static_cast<float>(ReaderValue(reader, curLon, curLat));
+            if (v == -500.0f)
+                v = 0.0f;
+            if (v < -1000.0f) {
+                std::int32_t code = 0;
+                v = BestDataHeight(curLon, curLat, code);
+                if (v < -1000.0f)
+                    bad = true;
+            }
+            grid.at(c, r) = v;
+        }
+    }
+    step = 8;
+    if (bad && FixBadPts(grid))
+        bad = false;
+    return !bad;
+}
+
 bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader)
 {
     int step = 1;
     try {
-        int sLon = 0, sLat = 0;
-        ReaderSpacing(reader, sLon, sLat);
-        const int kind = reader.SourceCode();
-        if (sLon < 1 || sLat < 1)
-            throw std::domain_error("Division by zero");
-        const QString path = QDir(Globals().gCacheFolder)
-                                 .filePath(TerrainArrayFileName(reach_km, lat, lon, sLon, sLat, kind));
+        const QString path = TerrainArrayPath(lat, lon, reach_km, reader);
         step = 2;
-        if (!Globals().gCacheFolder.isEmpty() && GetTerrainArrayFromFile(path, grid)) {
-            if (OnWholePosts(grid, sLon, sLat))
-                return true;
-            QFile::remove(path);   // sampled again below and cached afresh
-        }
-        step = 3;
-        const GeoCalc& geo = GeoCalc::Instance();
-        const double d = std::sqrt(2.0) * reach_km;
-        double nwLat = 0, nwLon = 0, seLat = 0, seLon = 0;
-        geo.DestinationPoint(lat, lon, nwLat, nwLon, d, 315.0);
-        geo.DestinationPoint(lat, lon, seLat, seLon, d, 135.0);
-        step = 4;
-        bool bad = false;
-        if (ReaderValue(reader, nwLon, nwLat) < -9000) {
-            std::int32_t code = 0;
-            if (BestDataHeight(nwLon, nwLat, code) < -9000)
-                bad = true;
-        }
-        step = 5;
-        // The grid lies on the reader's own nodes: its corners are the box's
-        // corners moved outwards to whole posts, so every height is the
-        // value of the node at exactly the grid position that carries it.
-        // (A grid started at the box corner itself reads each node up to
-        // half a post away from where the interpolation places it.)
-        const double latPerDeg = 3600.0 / sLat;
-        const double lonPerDeg = 3600.0 / sLon;
-        constexpr double kEps = 1e-9;
-        const double north = std::max(nwLat, seLat), south = std::min(nwLat, seLat);
-        const double west = std::min(nwLon, seLon), east = std::max(nwLon, seLon);
-        const double northIdx = std::ceil(north * latPerDeg - kEps);
-        const double southIdx = std::floor(south * latPerDeg + kEps);
-        const double westIdx = std::floor(west * lonPerDeg + kEps);
-        const double eastIdx = std::ceil(east * lonPerDeg - kEps);
-        if (!(northIdx - southIdx < 32767) || !(eastIdx - westIdx < 32767))
-            throw std::overflow_error("Overflow");
-        const int nLat = static_cast<int>(northIdx - southIdx) + 1;
-        const int nLon = static_cast<int>(eastIdx - westIdx) + 1;
-        step = 6;
-        grid.Resize(nLon, nLat);
-        for (int c = 1; c <= nLon; ++c)
-            grid.lons[static_cast<std::size_t>(c)] = (westIdx + (c - 1)) / lonPerDeg;
-        for (int r = 1; r <= nLat; ++r)
-            grid.lats[static_cast<std::size_t>(r)] = (southIdx + (r - 1)) / latPerDeg;
-        step = 7;
-        for (int r = nLat; r >= 1; --r) {
-            const double curLat = grid.lats[static_cast<std::size_t>(r)];
-            for (int c = 1; c <= nLon; ++c) {
-                const double curLon = grid.lons[static_cast<std::size_t>(c)];
-                float v = static_cast<float>(ReaderValue(reader, curLon, curLat));
-                if (v == -500.0f)
-                    v = 0.0f;
-                if (v < -1000.0f) {
-                    std::int32_t code = 0;
-                    v = BestDataHeight(curLon, curLat, code);
-                    if (v < -1000.0f)
-                        bad = true;
-                }
-                grid.at(c, r) = v;
-            }
-        }
-        step = 8;
-        if (bad && FixBadPts(grid))
-            bad = false;
+        if (TerrainArrayFromCache(path, reader, grid))
+            return true;
+        const bool ok = SampleTerrainArray(lat, lon, reach_km, grid, reader, step);
         step = 9;
-        if (!bad && !Globals().gCacheFolder.isEmpty())
+        if (ok && !path.isEmpty())
             PutTerrainArrayInFile(path, grid);
-        return !bad;
+        return ok;
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:GetTerrainArray:" + std::to_string(step), show, std::current_exception());

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -122,6 +123,15 @@ struct TerrainGrid {
 // The terrain-array cache file name of a grid.
 QString TerrainArrayFileName(float reach_km, double lat, double lon, int lonSec, int latSec, int kind);
 bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader);
+// Its three parts: the cache file path (empty without a cache folder;
+// throws for a reader without spacing), the grid from that file when it is
+// there and lies on the reader's posts (one that does not is removed), and
+// the grid sampled from the reader (false when holes remain; callable from
+// worker threads, step naming where it throws).
+QString TerrainArrayPath(double lat, double lon, float reach_km, const RasterGrid& reader);
+bool TerrainArrayFromCache(const QString& path, const RasterGrid& reader, TerrainGrid& grid);
+bool SampleTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, const RasterGrid& reader,
+                        int& step);
 // Fills points below -1000 (see the .cpp); False when the grid is too small
 // or nothing could be filled. Works on any bounds: a grid of nCols x nRows.
 bool FixBadPts(std::vector<float>& heights, int nCols, int nRows);
@@ -148,6 +158,37 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
 bool FCCCalcRadials(double lat, double lon, std::int16_t& count, std::span<float> averages, std::int16_t code,
                     const QString& listingPath = QString());
 
+// The same averages in three steps, so that the terrain work of many sites
+// can be spread over threads: PrepareRadials (UI thread: the settings, the
+// datum, the cache look-up, the readers), Compute (any thread; terrain reads
+// and arithmetic only, nothing shared is written), Finish (UI thread: the
+// cache write, the notices, the error report). Prepare, Compute and Finish
+// in turn give exactly what CalcRadials gives.
+class RadialWork {
+public:
+    ~RadialWork();
+    RadialWork(const RadialWork&) = delete;
+    RadialWork& operator=(const RadialWork&) = delete;
+    void Compute();
+    // After Compute, on any thread: the answer Finish will give.
+    bool Succeeded() const;
+    const std::array<float, 360>& Averages() const;
+    // Writes the averages computed into averages (indexes 0..359) and
+    // returns CalcRadials' answer.
+    bool Finish(std::span<float> averages);
+    struct Impl;
+
+private:
+    RadialWork();
+    friend std::unique_ptr<RadialWork> PrepareRadials(double, double, std::int16_t, std::int16_t, const QString&, char);
+    std::unique_ptr<Impl> d_;
+};
+// By Con_CalcMeth, 360 radials, no listing.
+std::unique_ptr<RadialWork> PrepareRadials(double lat, double lon, std::int16_t code);
+// One method ('f' FCC, 's' slope) with count radials and an optional listing.
+std::unique_ptr<RadialWork> PrepareRadials(double lat, double lon, std::int16_t count, std::int16_t code,
+                                           const QString& listingPath, char method);
+
 // ---- distance to a contour -------------------------------------------------
 
 // The program's one curves object.
@@ -155,6 +196,13 @@ qvxFCCCurves02::Model& Curves();
 // ERP, RadialHAT and DistToCont hold indexes 0..359 (azimuth i degrees).
 void CalcDistToContour(std::span<const float> ERP, std::int32_t Curve, double dBu, std::int16_t Chan,
                        float AntAMSL, std::span<const float> RadialHAT, std::span<float> DistToCont);
+// CalcDistToContour for worker threads: made on the UI thread (it reads
+// Con_LimitFreespace then), callable from several threads at once (each
+// thread computes with a curves object of its own).
+using DistToContourFn = std::function<void(std::span<const float> ERP, std::int32_t Curve, double dBu,
+                                           std::int16_t Chan, float AntAMSL, std::span<const float> RadialHAT,
+                                           std::span<float> DistToCont)>;
+DistToContourFn ConcurrentDistToContour();
 
 // ---- HAAT on 8 or 12 radials -----------------------------------------------
 

@@ -3,11 +3,11 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -43,7 +43,6 @@ struct Tile {
     bool hasNodata = false;
     double nodata = 0;
     bool ocean = false;  // -500 is GLOBE's sea surface
-    mutable bool damageReported = false;  // heights out of range were met (read under the reader's lock)
 };
 
 // A read-only memory mapping of a whole file.
@@ -244,34 +243,49 @@ struct TerrainFolderReader::Impl {
     // 1-degree cell (floor lat, floor lon) -> tiles touching it.
     std::unordered_map<std::int64_t, std::vector<int>> index;
 
-    mutable std::mutex mutex;
-    mutable int lastTile = -1;
-    mutable std::list<std::pair<int, std::shared_ptr<Mapping>>> lru;  // most recent first
-    static constexpr std::size_t kMaxMapped = 12;
+    // What reads of a tile share once it is mapped. A tile is mapped on its
+    // first read and stays mapped, unchanged, while the reader is open, so
+    // the contour threads read it without taking a lock; only the first read
+    // of each tile takes 'mapMutex'.
+    struct TileState {
+        std::atomic<bool> tried{false};
+        std::unique_ptr<Mapping> map;  // written once, before 'tried' turns true
+        std::atomic<bool> damageReported{false};
+    };
+    std::unique_ptr<TileState[]> state;  // one per tile, sized when Open ends
+    mutable std::mutex mapMutex;
+
+    // Tells apart the readers a thread's last-tile memory may belong to, even
+    // when a new reader reuses a freed one's address.
+    const std::uint64_t id = NextId();
+    static std::uint64_t NextId()
+    {
+        static std::atomic<std::uint64_t> next{1};
+        return next.fetch_add(1, std::memory_order_relaxed);
+    }
 
     static std::int64_t Key(std::int64_t latDeg, std::int64_t lonDeg) { return (latDeg + 1000) * 4096 + (lonDeg + 1000); }
 
+    // The tile's mapping, or nullptr when it cannot be mapped.
     const Mapping* Mapped(int tile) const
     {
-        for (auto it = lru.begin(); it != lru.end(); ++it) {
-            if (it->first == tile) {
-                if (it != lru.begin())
-                    lru.splice(lru.begin(), lru, it);
-                return lru.front().second.get();
+        TileState& st = state[static_cast<std::size_t>(tile)];
+        if (!st.tried.load(std::memory_order_acquire)) {
+            std::lock_guard lock(mapMutex);
+            if (!st.tried.load(std::memory_order_relaxed)) {
+                const Tile& t = tiles[static_cast<std::size_t>(tile)];
+                auto m = std::make_unique<Mapping>(t.file);
+                const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
+                                         static_cast<std::size_t>(SampleBytes(t.type));
+                if (!m->data() || m->size() < need) {
+                    LogOnce(t.file, "cannot be mapped or is shorter than its size");
+                    m.reset();
+                }
+                st.map = std::move(m);
+                st.tried.store(true, std::memory_order_release);
             }
         }
-        auto m = std::make_shared<Mapping>(tiles[static_cast<std::size_t>(tile)].file);
-        const Tile& t = tiles[static_cast<std::size_t>(tile)];
-        const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
-                                 static_cast<std::size_t>(SampleBytes(t.type));
-        if (!m->data() || m->size() < need) {
-            LogOnce(t.file, "cannot be mapped or is shorter than its size");
-            m.reset();
-        }
-        lru.emplace_front(tile, m);
-        if (lru.size() > kMaxMapped)
-            lru.pop_back();
-        return lru.front().second.get();
+        return st.map.get();
     }
 
     // The raw sample (r, c) of a tile: value, or nullopt for a void.
@@ -321,8 +335,8 @@ struct TerrainFolderReader::Impl {
         if (t.hasNodata && v == t.nodata)
             return std::nullopt;
         if (v < kLowestHeight || v > kHighestHeight) {
-            if (!t.damageReported) {
-                t.damageReported = true;
+            auto& reported = state[static_cast<std::size_t>(tile)].damageReported;
+            if (!reported.load(std::memory_order_relaxed) && !reported.exchange(true, std::memory_order_relaxed)) {
                 LogOnce(t.file, "holds heights outside -500 to 9,000 m (a damaged tile?); they are read as voids");
             }
             return std::nullopt;
@@ -333,15 +347,25 @@ struct TerrainFolderReader::Impl {
     template <typename Pred>
     int FindTile(std::int64_t latIdx, std::int64_t lonIdx, int spacing, Pred covers) const
     {
-        // Neighbouring reads nearly always fall in the tile of the last one.
-        if (lastTile >= 0 && covers(tiles[static_cast<std::size_t>(lastTile)]))
-            return lastTile;
+        // Neighbouring reads nearly always fall in the tile of the last one
+        // this thread read; each thread keeps its own so threads working in
+        // different tiles do not overwrite each other's.
+        struct LastTile {
+            std::uint64_t reader = 0;
+            int tile = -1;
+        };
+        thread_local LastTile last;
+        if (last.reader == id && covers(tiles[static_cast<std::size_t>(last.tile)]))
+            return last.tile;
         const auto it = index.find(Key(FloorDiv(latIdx * spacing, 3600), FloorDiv(lonIdx * spacing, 3600)));
         if (it == index.end())
             return -1;
-        for (int i : it->second)
-            if (covers(tiles[static_cast<std::size_t>(i)]))
-                return lastTile = i;
+        for (int i : it->second) {
+            if (covers(tiles[static_cast<std::size_t>(i)])) {
+                last = {id, i};
+                return i;
+            }
+        }
         return -1;
     }
 
@@ -602,6 +626,7 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
             d->bounds.east_deg = std::max(d->bounds.east_deg, east);
         }
     }
+    d->state = std::make_unique<Impl::TileState[]>(d->tiles.size());
     d->open = !d->tiles.empty();
     d_ = std::move(d);
     return d_->open;
@@ -626,7 +651,6 @@ std::int32_t TerrainFolderReader::NodeValue(std::int64_t latIndex, std::int64_t 
 {
     if (!d_->open)
         return kOutside;
-    std::lock_guard lock(d_->mutex);
     const std::int32_t post = d_->PostNode(latIndex, lonIndex, spacing_);
     if (post != kOutside)
         return post;

@@ -29,8 +29,10 @@
 // as outside). A sample outside -500..9,000 m reads as a void, and its tile
 // is logged once as damaged. Every logged problem also goes to the problem
 // hook, through which the program tells the user.
-// Tiles are memory-mapped on first use and kept in a small least-recently-used
-// set. Reads are safe from several threads.
+// Tiles are memory-mapped on first use and stay mapped until the reader is
+// opened again or destroyed (the mapping is address space, not memory: the
+// system drops unused pages). Reads are safe from several threads and take no
+// lock once their tile is mapped.
 #include "platform/geodata/RasterGrid.h"
 
 #include <cstdint>

@@ -25,18 +25,25 @@ Running& Now()
 
 void RegisterBatchTask()
 {
-    RegisterProcessingTask(kTask, [](frmProcessing& runner) {
-        Running& now = Now();
-        now.completed = false;
-        if (!now.batch)
-            return;
-        const ContourBatch& b = *now.batch;
-        runner.RunContourLoop(b.count, b.nameOf, [&b](int i) {
-            b.step(i);
-            QCoreApplication::processEvents();
-        });
-        now.completed = true;
-    });
+    ProcessingTaskOptions options;
+    options.canCancel = true;
+    RegisterProcessingTask(
+        kTask,
+        [](frmProcessing& runner) {
+            Running& now = Now();
+            now.completed = false;
+            if (!now.batch)
+                return;
+            const ContourBatch& b = *now.batch;
+            if (b.units > 0 && b.unit)
+                now.completed = runner.RunConcurrentLoop(b.units, b.unitName, b.unit);
+            else
+                now.completed = runner.RunContourLoop(b.count, b.nameOf, [&b](int i) {
+                    b.step(i);
+                    QCoreApplication::processEvents();
+                });
+        },
+        options);
 }
 
 bool RunInProcessingWindow(const ContourBatch& batch)
@@ -47,14 +54,21 @@ bool RunInProcessingWindow(const ContourBatch& batch)
     const Running outer = now;
     now = Running{&batch, false};
     Globals().gProcessingTask = kTask;
+    bool cancelled = false;
     {
         frmProcessing runner(QApplication::activeWindow());
         runner.DataList = {batch.count, batch.terrain};
         runner.RunModal();
+        cancelled = runner.CancelRequested() && !now.completed;
     }
     Globals().gProcessingTask.clear();
     const bool completed = now.completed;
     now = outer;
+    if (cancelled) {
+        batch.cancelled = true;
+        MsgBox(QStringLiteral("The contour computation was cancelled. No contours were added."),
+               vbOKOnly + vbInformation, Globals().AppTitle);
+    }
     return completed;
 }
 

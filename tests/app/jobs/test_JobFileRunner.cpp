@@ -3,10 +3,16 @@
 #include "JobFileFixture.h"
 
 #include "app/core/modUtilForm.h"
+#include "app/jobs/ConcurrentUnits.h"
 #include "app/jobs/frmProcessing.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 class RunnerTest : public JobFileTest {
 protected:
@@ -181,4 +187,66 @@ TEST_F(RunnerTest, OpenJobTaskOpensTheJobAndHidesTheRunnerBeforeTheWindows)
     EXPECT_TRUE(Globals().gJobDBPath.endsWith("/Kilo.tdb"));
     EXPECT_FALSE(frmProcessing::IsLoaded());
     EXPECT_TRUE(Globals().gProcessingTask.isEmpty());
+}
+
+TEST_F(RunnerTest, CancelStopsABatchBetweenItsSteps)
+{
+    // Cancel is offered only to tasks that poll for it; pressed during step 2
+    // of a serial batch, step 3 never runs; pressed while units run on the
+    // worker threads, no unit starts after it and the loop says so.
+    struct Case {
+        const char* what;
+        bool concurrent;
+    };
+    for (const Case c : {Case{"steps", false}, Case{"units", true}}) {
+        std::atomic<int> ran{0};
+        std::atomic<bool> pressed{false};
+        bool offered = false, finished = true;
+        ProcessingTaskOptions options;
+        options.canCancel = true;
+        RegisterProcessingTask(
+            "Cancellable",
+            [&](frmProcessing& r) {
+                offered = r.cmdCancel->isVisible();
+                auto name = [](int i) { return QString::number(i); };
+                if (!c.concurrent) {
+                    finished = r.RunContourLoop(3, name, [&](int i) {
+                        ++ran;
+                        if (i == 2)
+                            r.cmdCancel->click();
+                    });
+                    return;
+                }
+                // The press arrives through the window's events, which the
+                // loop lets run while the units wait for it.
+                QTimer::singleShot(0, &r, [&r, &pressed] {
+                    r.cmdCancel->click();
+                    pressed = true;
+                });
+                finished = r.RunConcurrentLoop(400, name, [&](int) {
+                    while (!pressed.load())
+                        std::this_thread::yield();
+                    ++ran;
+                });
+            },
+            options);
+        Globals().gProcessingTask = "Cancellable";
+        frmProcessing runner;
+        runner.RunModal();
+        EXPECT_TRUE(offered) << c.what;
+        EXPECT_FALSE(finished) << c.what;
+        EXPECT_TRUE(runner.CancelRequested()) << c.what;
+        if (c.concurrent)
+            EXPECT_LE(ran.load(), ConcurrentWorkerCount(400)) << c.what << ": only the units in hand";
+        else
+            EXPECT_EQ(ran.load(), 2) << c.what;
+    }
+    // A task that does not poll shows no Cancel, and a new run starts uncancelled.
+    bool offered = true;
+    RegisterProcessingTask("Plain", [&](frmProcessing& r) { offered = r.cmdCancel->isVisible(); });
+    Globals().gProcessingTask = "Plain";
+    frmProcessing runner;
+    runner.RunModal();
+    EXPECT_FALSE(offered);
+    EXPECT_FALSE(runner.CancelRequested());
 }

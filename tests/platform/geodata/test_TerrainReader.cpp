@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -153,6 +155,63 @@ TEST_F(TerrainReaderTest, SharedEdgeOfTwoHgtTilesReadsTheSameFromBoth)
         EXPECT_EQ(rboth.ElevationAt(lat, 21.0), want);
     }
     EXPECT_EQ(rboth.ElevationAt(10.5, 21.5), Global3(12600, 25800));
+}
+
+TEST_F(TerrainReaderTest, ManyThreadsReadingAtOnceGetTheSingleThreadValues)
+{
+    // Four tiles (10..12 N, 20..22 E), one with a void post; every thread
+    // starts at a different point of the same walk, so they meet tiles that
+    // are not yet mapped at the same time and keep crossing tile edges.
+    const fs::path f = Folder("threads");
+    for (const int lat : {10, 11})
+        for (const int lon : {20, 21}) {
+            const std::string name = "N" + std::to_string(lat) + "E0" + std::to_string(lon) + ".hgt";
+            WriteHgt(f / name, 1201, [lat, lon](int r, int c) {
+                if (lat == 11 && lon == 21 && r == 100 && c == 200)
+                    return static_cast<std::int16_t>(-32768);
+                return Global3((lat + 1) * 1200 - r, lon * 1200 + c);
+            });
+        }
+    auto want = [](std::int64_t i, std::int64_t j) -> std::int32_t {
+        if (i < 12000 || i > 14400 || j < 24000 || j > 26400)
+            return terrain_marks::kOutside;
+        if (i == 14300 && j == 25400)
+            return terrain_marks::kVoid;
+        return Global3(i, j);
+    };
+    std::vector<std::pair<std::int64_t, std::int64_t>> walk;
+    for (std::int64_t i = 11990; i <= 14410; i += 10)
+        for (std::int64_t j = 23990; j <= 26410; j += 10)
+            walk.emplace_back(i, j);
+    walk.emplace_back(14300, 25400);
+
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+    constexpr int kThreads = 8;
+    std::vector<std::vector<std::int32_t>> got(kThreads, std::vector<std::int32_t>(walk.size()));
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (std::size_t k = 0; k < walk.size(); ++k) {
+                const std::size_t n = (k + walk.size() * static_cast<std::size_t>(t) / kThreads) % walk.size();
+                got[static_cast<std::size_t>(t)][n] = reader.NodeValue(walk[n].first, walk[n].second);
+            }
+        });
+    go = true;
+    for (auto& th : threads)
+        th.join();
+
+    TerrainReader2 single;
+    ASSERT_TRUE(single.Open(f, {}));
+    for (std::size_t n = 0; n < walk.size(); ++n) {
+        const auto [i, j] = walk[n];
+        ASSERT_EQ(single.NodeValue(i, j), want(i, j)) << i << " " << j;
+        for (int t = 0; t < kThreads; ++t)
+            ASSERT_EQ(got[static_cast<std::size_t>(t)][n], want(i, j)) << "thread " << t << " at " << i << " " << j;
+    }
 }
 
 TEST_F(TerrainReaderTest, Hgt1SecondTileAndReaderSeparation)

@@ -8,7 +8,14 @@
 #include "app/contours/FMClassTable.h"
 #include "app/jobs/frmProcessing.h"
 
+#include "tests/app/terrain/TerrainFixture.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QPushButton>
+
+#include <atomic>
+#include <thread>
 
 using namespace mtest;
 
@@ -86,4 +93,51 @@ TEST_F(ManagerTest, BatchesRunInTheProcessingWindow)
     GetContourInfo(kJobCentreKey);
     ASSERT_EQ(Held().size(), 4u);
     EXPECT_NEAR(Held()[0].Dist_to_Cont[90], 28.3, 0.15);
+}
+
+TEST_F(ManagerTest, CancelInTheProcessingWindowAddsNothing)
+{
+    // The program's own terrain (flat, at 0 m): the request's site is computed
+    // on a worker thread, which meets the user's Cancel half way.
+    const std::thread::id ui = std::this_thread::get_id();
+    std::atomic<bool> cancelOn{true}, posted{false}, pressed{false};
+    ContourTerrain t = ProgramTerrain();
+    t.hatNRadsSilent = ctest::FlatTerrain().hatNRadsSilent;
+    t.getAntPat = ctest::FlatTerrain().getAntPat;
+    ContourEngine().terrain = t;
+    modPropagation::SetTerrainReader(2, std::make_shared<FunctionGrid>(3, 2, [&](double, double) {
+        if (cancelOn && std::this_thread::get_id() != ui && !posted.exchange(true)) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [&pressed] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* runner = qobject_cast<frmProcessing*>(w); runner && runner->loaded())
+                            runner->cmdCancel->click();
+                    pressed = true;
+                },
+                Qt::QueuedConnection);
+            while (!pressed.load())
+                std::this_thread::yield();
+        }
+        return std::optional<double>(0.0);
+    }));
+    Contour("Con_TRes", "2");
+    JobCentre(6, 100);
+    Contour("Con_Default", "2");
+    GetContourInfo(kJobCentreKey);
+    EXPECT_TRUE(pressed.load());
+    EXPECT_TRUE(Held().empty());
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, QStringLiteral("The contour computation was cancelled. No contours were added."));
+    EXPECT_EQ(msg->asked()[0].buttons, vbOKOnly + vbInformation);
+    EXPECT_FALSE(frmProcessing::IsLoaded());
+
+    // Not cancelled, the same request keeps its four records.
+    cancelOn = false;
+    msg->Clear();
+    GetContourInfo(kJobCentreKey);
+    ASSERT_EQ(Held().size(), 4u);
+    EXPECT_NEAR(Held()[0].Dist_to_Cont[90], 28.3, 0.15);
+    EXPECT_EQ(msg->asked().size(), 0u);
+    modPropagation::ResetTerrainReaders();
 }
