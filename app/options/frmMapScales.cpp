@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -97,6 +99,22 @@ QString BoxText(long value) { return mapscale::FormatNumber(static_cast<double>(
 
 }  // namespace mapscaleoptions
 
+namespace {
+
+// The width that shows "75,000,000" whole in a box: its text, the frame and
+// the box's own text margins.
+int MinimumBoxWidth(const QLineEdit& box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    const QMargins m = box.textMargins();
+    const int text = box.fontMetrics().horizontalAdvance(QStringLiteral("75,000,000")) + m.left() + m.right() + 8;
+    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, box.fontMetrics().height()), &box)
+        .width();
+}
+
+}  // namespace
+
 frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMapScales"));
@@ -109,6 +127,8 @@ frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
         for (auto [grid, boxes, name] : {std::tuple{amGrid, &tbxAMScale, "tbxAMScale"}, std::tuple{fmGrid, &tbxFMScale, "tbxFMScale"}}) {
             auto* box = new QLineEdit;
             box->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(k));
+            // Wide enough for the largest scale with its separators.
+            box->setMinimumWidth(MinimumBoxWidth(*box));
             grid->addWidget(new QLabel(QStringLiteral("1:")), k, 0);
             grid->addWidget(box, k, 1);
             (*boxes)[k] = box;

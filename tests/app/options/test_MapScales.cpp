@@ -4,6 +4,7 @@
 #include "app/options/frmMapScales.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -184,4 +185,18 @@ TEST_F(MapScalesTest, TheWindowOpensWhereItWasClosed)
     frmMapScales again;
     EXPECT_EQ(again.pos(), QPoint(area.left() + 37, area.top() + 53));
     AppFolders::ResetOverrides();
+}
+
+TEST_F(MapScalesTest, EveryBoxShowsTheLargestScaleWhole)
+{
+    frmMapScales f;
+    f.tbxAMScale[19]->setText(QStringLiteral("75,000,000"));
+    f.show();
+    f.resize(1, 1);   // as small as the layout lets the window be
+    QApplication::processEvents();
+    for (QLineEdit* box : {f.tbxAMScale[19], f.tbxFMScale[0]}) {
+        // The text's own width fits inside the box's contents.
+        const int needed = box->fontMetrics().horizontalAdvance(QStringLiteral("75,000,000"));
+        EXPECT_GE(box->width(), needed + 4) << box->objectName().toStdString();
+    }
 }
