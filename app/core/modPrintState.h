@@ -22,6 +22,9 @@ struct PrintState {
     QString gPrintDescription;    // the Print dialog's description box
     bool gPrintLandscape = false;  // "Landscape" chosen
     bool gCancelPrint = false;     // set by Cancel while printing
+    // The printer the last Print used (a printer's name or "PDF File"); the
+    // dialog offers it first the next time. Empty: the system's default.
+    QString currentPrinter;
 };
 
 PrintState& Print();

@@ -1,10 +1,13 @@
 #include "app/options/frmMapScales.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/BinHead.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,9 +83,37 @@ std::optional<long> BoxValue(const QString& text)
     return static_cast<long>(std::clamp(std::nearbyint(v), double(kMinScale), double(kMaxScale)));
 }
 
+bool IsShortScaleFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists() || f.size() >= static_cast<qint64>(BinHead_Type::kSize) + 2 * 4 * mapscale::kPositions)
+        return false;
+    if (!f.open(QIODevice::ReadOnly))
+        return false;   // the reader says why
+    const QByteArray bytes = f.readAll();
+    constexpr int kMemoAt = 210, kMemoBytes = 256;
+    return bytes.size() < kMemoAt + kMemoBytes || bytes.mid(kMemoAt, kMemoBytes).contains(mapscale::kFileTitle);
+}
+
 QString BoxText(long value) { return mapscale::FormatNumber(static_cast<double>(value), QStringLiteral("##,###,###")); }
 
 }  // namespace mapscaleoptions
+
+namespace {
+
+// The width that shows "75,000,000" whole in a box: its text, the frame and
+// the box's own text margins.
+int MinimumBoxWidth(const QLineEdit& box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    const QMargins m = box.textMargins();
+    const int text = box.fontMetrics().horizontalAdvance(QStringLiteral("75,000,000")) + m.left() + m.right() + 8;
+    return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, box.fontMetrics().height()), &box)
+        .width();
+}
+
+}  // namespace
 
 frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
 {
@@ -94,6 +127,8 @@ frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
         for (auto [grid, boxes, name] : {std::tuple{amGrid, &tbxAMScale, "tbxAMScale"}, std::tuple{fmGrid, &tbxFMScale, "tbxFMScale"}}) {
             auto* box = new QLineEdit;
             box->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(k));
+            // Wide enough for the largest scale with its separators.
+            box->setMinimumWidth(MinimumBoxWidth(*box));
             grid->addWidget(new QLabel(QStringLiteral("1:")), k, 0);
             grid->addWidget(box, k, 1);
             (*boxes)[k] = box;
@@ -125,6 +160,13 @@ frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
         std::optional<mapscale::ScaleTable> fmList, amList;
         for (const QString& path : {mapscaleoptions::UserScaleFile(),
                                     QDir(Globals().DataFolder).filePath(QStringLiteral("mapscales.bin"))}) {
+            if (mapscaleoptions::IsShortScaleFile(path)) {
+                MsgBox(QStringLiteral("The scale file %1 is cut short (%2 of 626 bytes) and is not read.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(QFileInfo(path).size()),
+                       vbOKOnly | vbExclamation);
+                continue;
+            }
             if (QFileInfo::exists(path)) {
                 fmList = mapscale::ReadScaleFile(path, ModeFM);
                 amList = mapscale::ReadScaleFile(path, ModeAM);
@@ -141,6 +183,15 @@ frmMapScales::frmMapScales(QWidget* parent) : QDialog(parent)
         modErrorTrap::ErrTrap("frmMapScales:Form_Load:1", show, std::current_exception());
         cmdDefaults_Click();
     }
+    // Where the user left it (the first time an eighth of the screen in from
+    // its top-left corner).
+    modUtilForm::RestoreFormPosn(this, objectName().toStdString(), false);
+}
+
+void frmMapScales::done(int r)
+{
+    modUtilForm::SaveFormPosn(this, objectName().toStdString(), false);
+    QDialog::done(r);
 }
 
 void frmMapScales::Fill(const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am)

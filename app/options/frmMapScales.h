@@ -44,6 +44,10 @@ void WriteScaleFile(const QString& path, const mapscale::ScaleTable& fm, const m
 std::optional<long> BoxValue(const QString& text);
 // The box text of a value ("1,000,000").
 QString BoxText(long value);
+// A scale file cut short: under 626 bytes, its head too short to read or
+// carrying the scale file's title. (A whole file without the title is simply
+// not a scale file.)
+bool IsShortScaleFile(const QString& path);
 
 }  // namespace mapscaleoptions
 
@@ -59,6 +63,9 @@ public:
 
     void cmdOK_Click();
     void cmdDefaults_Click();
+
+protected:
+    void done(int r) override;
 
 private:
     void Fill(const mapscale::ScaleTable& fm, const mapscale::ScaleTable& am);

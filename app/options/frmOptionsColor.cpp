@@ -6,7 +6,9 @@
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
 #include "app/map/modMapping.h"
+#include "app/map/modUnderlayKeys.h"
 #include "app/options/modOptionValues.h"
+#include "app/underlays/AutoScale.h"
 #include "platform/tools/ColorRamp.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -297,13 +299,10 @@ frmOptionsColor::frmOptionsColor(QWidget* parent) : QDialog(parent)
         cmdAutoScaleP = new QPushButton(QStringLiteral("AutoScale"));
         for (QPushButton* b : {cmdAutoScaleT, cmdAutoScaleP}) {
             b->setAutoDefault(false);
-            // The limits come from the data under the job map's view.
-            connect(b, &QPushButton::clicked, this, [] {
-                if (!modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
-                    MsgBox(QStringLiteral("This option is only available when a job is displayed."), vbOKOnly,
-                           Globals().AppTitle);
-            });
         }
+        // The limits come from the data under the job map's view.
+        connect(cmdAutoScaleT, &QPushButton::clicked, this, &frmOptionsColor::cmdAutoScaleT_Click);
+        connect(cmdAutoScaleP, &QPushButton::clicked, this, &frmOptionsColor::cmdAutoScaleP_Click);
         tg->addWidget(ColorBarT, 3, 0, 1, 3);
         tg->addWidget(cmdAutoScaleT, 4, 1);
         pg->addWidget(ColorBarP, 3, 0, 1, 3);
@@ -468,6 +467,68 @@ void frmOptionsColor::InitMe()
         loading_ = false;
         bool show = true;
         modErrorTrap::ErrTrap("frmOptionsColor:InitMe:1", show, std::current_exception());
+    }
+}
+
+namespace {
+
+bool JobMapShown()
+{
+    if (modUtilForm::IsFormLoaded(std::string("frmDispJobMap")))
+        return true;
+    MsgBox(QStringLiteral("This option is only available when a job is displayed."), vbOKOnly, Globals().AppTitle);
+    return false;
+}
+
+}  // namespace
+
+void frmOptionsColor::cmdAutoScaleP_Click()
+{
+    try {
+        if (!JobMapShown())
+            return;
+        // 1.5 times the largest count in view, up to a whole hundred; a view
+        // without people gives the smallest scale, 0 to 100.
+        const auto& hook = modUnderlayKeys::Underlay().populationInView;
+        const auto largest = hook ? hook() : std::nullopt;
+        const std::int64_t top = underlays::PopulationTop(static_cast<std::int64_t>(std::floor(largest.value_or(0))));
+        const int position = static_cast<int>(std::clamp<std::int64_t>(std::llround(top / 100.0), 1, 200));
+        // Each limit is taken whether or not its slider moves (a typed
+        // minimum leaves the slider where it was).
+        sldPopMin->setValue(0);
+        sldPopMin_Change();
+        sldPopMax->setValue(position);
+        sldPopMax_Change();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsColor:cmdAutoScaleP_Click:1", show, std::current_exception());
+    }
+}
+
+void frmOptionsColor::cmdAutoScaleT_Click()
+{
+    try {
+        if (!JobMapShown())
+            return;
+        const auto& hook = modUnderlayKeys::Underlay().terrainInView;
+        const auto range = hook ? hook() : std::nullopt;
+        if (!range)
+            return;   // no terrain under the view: the limits stay
+        // The lowest and highest elevation in view, already on whole hundreds;
+        // the top gets a fifth more, up to a whole position.
+        int low = static_cast<int>(std::floor(range->first / 100));
+        int high = static_cast<int>(std::floor((1.2 * range->second + 99) / 100));
+        low = std::max(low, 0);
+        if (low >= high)
+            high = low + 1;
+        high = std::min(high, 90);
+        sldElevMin->setValue(low);
+        sldElevMin_Change();
+        sldElevMax->setValue(high);
+        sldElevMax_Change();
+    } catch (...) {
+        bool show = true;
+        modErrorTrap::ErrTrap("frmOptionsColor:cmdAutoScaleT_Click:1", show, std::current_exception());
     }
 }
 

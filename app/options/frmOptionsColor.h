@@ -92,6 +92,10 @@ public:
     // The typed population minimum (a click on its value): rounded, at least
     // 0, below the maximum; the slider stays where it is.
     void SetPopMinTyped(const QString& answer);
+    // "AutoScale": the limits from the data under the job map's view (only
+    // while a job map is shown).
+    void cmdAutoScaleP_Click();
+    void cmdAutoScaleT_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

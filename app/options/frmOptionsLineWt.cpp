@@ -9,6 +9,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
@@ -61,6 +64,30 @@ void Store(const Weights& w)
 
 }  // namespace lineweights
 
+namespace {
+
+// The strip under a page's sliders with one horizontal sample line, drawn at
+// the pen width of the slider moved last.
+class SampleLine : public QWidget {
+public:
+    SampleLine()
+    {
+        setMinimumHeight(30);
+        setProperty("penWidth", 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::WindowText), property("penWidth").toInt(), Qt::SolidLine, Qt::FlatCap));
+        const int margin = width() / 20;
+        p.drawLine(margin, height() / 2, width() - margin, height() / 2);
+    }
+};
+
+}  // namespace
+
 frmOptionsLineWt::frmOptionsLineWt(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmOptionsLineWt"));
@@ -82,6 +109,14 @@ frmOptionsLineWt::frmOptionsLineWt(QWidget* parent) : QDialog(parent)
             grid->addWidget(frame, k % 4, k / 4);
             (page == 0 ? sldScreen : sldPrint)[k] = slider;
         }
+        auto* pageLayout = new QVBoxLayout;
+        auto* outer = new QWidget;
+        outer->setObjectName(QStringLiteral("picOptions%1").arg(page));
+        outer->setLayout(pageLayout);
+        pageLayout->addWidget(w);
+        picOptions[page] = new SampleLine;
+        pageLayout->addWidget(picOptions[page]);
+        w = outer;
         tbsOptions->addTab(w, page == 0 ? QStringLiteral("Screen") : QStringLiteral("Printer"));
         tbsOptions->setTabToolTip(page, page == 0 ? QStringLiteral("Set Screen Line Weights")
                                                   : QStringLiteral("Set Printer Line Weights"));
@@ -102,7 +137,46 @@ frmOptionsLineWt::frmOptionsLineWt(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmOptionsLineWt::cmdOK_Click);
     connect(cmdApply, &QPushButton::clicked, this, &frmOptionsLineWt::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    optionvalues::EnterWindow(this, "frmOptionsLineWt");
     InitMe();
+    // Only a slider the user moves changes the sample, never the loading.
+    for (int k = 0; k < lineweights::kKinds; ++k) {
+        connect(sldScreen[k], &QSlider::valueChanged, this, [this](int v) { sld_Scroll(0, v); });
+        connect(sldPrint[k], &QSlider::valueChanged, this, [this](int v) { sld_Scroll(1, v); });
+    }
+    connect(tbsOptions, &QTabWidget::currentChanged, this, &frmOptionsLineWt::tbsOptions_Click);
+}
+
+int frmOptionsLineWt::SampleWidth(int page) const { return picOptions.at(page)->property("penWidth").toInt(); }
+
+void frmOptionsLineWt::sld_Scroll(int page, int value)
+{
+    picOptions[page]->setProperty("penWidth", value);
+    picOptions[page]->update();
+}
+
+void frmOptionsLineWt::tbsOptions_Click()
+{
+    for (QWidget* w : picOptions) {
+        w->setProperty("penWidth", 1);
+        w->update();
+    }
+}
+
+void frmOptionsLineWt::keyPressEvent(QKeyEvent* e)
+{
+    // Ctrl+Tab steps to the next tab, from the last back to the first.
+    if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmOptionsLineWt::done(int result)
+{
+    optionvalues::LeaveWindow(this, "frmOptionsLineWt");
+    QDialog::done(result);
 }
 
 void frmOptionsLineWt::InitMe()

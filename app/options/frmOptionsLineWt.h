@@ -7,6 +7,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QSlider;
 class QTabWidget;
 class QPushButton;
@@ -47,7 +48,19 @@ public:
     void UpdateMe();
     void cmdApply_Click();
     void cmdOK_Click();
+    // The pen width of the sample line under the sliders of a page (0 screen,
+    // 1 printer): the weight of the slider moved last on that page, back to 1
+    // whenever the page is shown again.
+    int SampleWidth(int page) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void done(int result) override;
 
 private:
+    void tbsOptions_Click();
+    void sld_Scroll(int page, int value);
+
     lineweights::Weights loaded_;
+    std::array<QWidget*, 2> picOptions{};
 };

@@ -274,11 +274,23 @@ bool AMReportReady()
 
 bool PrintAMPolarReport(QPrinter& printer)
 {
+    AmPattern_Type pattern;
     try {
         AMState& st = State();
         // A non-directional system prints the same page: its standard pattern
         // is its circle.
-        const AmPattern_Type pattern = CalcAMField(st.gAMAntSys, st.gAMTowers, st.gAMAugs, st.gAMGWave);
+        pattern = CalcAMField(st.gAMAntSys, st.gAMTowers, st.gAMAugs, st.gAMGWave);
+    } catch (...) {
+        Fail("PrintStdPolarReport");
+        return false;
+    }
+    return PrintAMPolarReportOf(printer, pattern);
+}
+
+bool PrintAMPolarReportOf(QPrinter& printer, const AmPattern_Type& pattern)
+{
+    try {
+        AMState& st = State();
         const std::array<double, 72>& E = pattern.EO;
         const PolarStats stats = PatternStats(E);
         const int F = FullScale(stats.emax);

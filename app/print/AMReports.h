@@ -11,6 +11,7 @@
 #include <array>
 
 class DrawSurface;
+struct AmPattern_Type;
 class QPrinter;
 
 namespace modAM {
@@ -44,6 +45,8 @@ void DrawPolarGraph(DrawSurface& target, float radius, float boxSize, float boxT
 // The reports of the current station; true when the page was ended as a
 // printed document. Failures are shown and give false.
 bool PrintAMPolarReport(QPrinter& printer);
+// The polar page of a pattern already worked out (its standard field EO).
+bool PrintAMPolarReportOf(QPrinter& printer, const AmPattern_Type& pattern);
 bool PrintAMArrayReport(QPrinter& printer);
 
 // Whether a current AM station with towers is there to print.

@@ -11,6 +11,7 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -68,10 +69,16 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     Combo1 = new QComboBox;
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems(printdialog::PrinterChoices());
-    // The system's default printer, else "PDF File" (always there).
+    // The printer the last Print used, else the system's default printer,
+    // else "PDF File" (always there).
+    int printerIndex = -1;
+    const QString last = modPrintState::Print().currentPrinter;
+    if (!last.isEmpty())
+        printerIndex = Combo1->findText(last);
     const QString def = QPrinterInfo::defaultPrinterName();
-    const int defIndex = def.isEmpty() ? -1 : Combo1->findText(def);
-    Combo1->setCurrentIndex(defIndex >= 0 ? defIndex : Combo1->count() - 1);
+    if (printerIndex < 0 && !def.isEmpty())
+        printerIndex = Combo1->findText(def);
+    Combo1->setCurrentIndex(printerIndex >= 0 ? printerIndex : Combo1->count() - 1);
     (new QVBoxLayout(printerBox))->addWidget(Combo1);
     left->addWidget(printerBox);
     auto* row = new QHBoxLayout;
@@ -127,6 +134,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     const QString stored = SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
                                                                 QStringLiteral("gMapPrintScale"), QStringLiteral("1000000"));
     txtScale->setText(QString::number(stored.trimmed().toLongLong()));
+    txtScale->installEventFilter(this);
     btnScale = new QPushButton(QStringLiteral("Current Scale"));
     for (const Choice& c : kChoices) {
         auto* b = new QRadioButton(QString::fromLatin1(c.caption));
@@ -180,6 +188,10 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &frmPrint::btnCancel_Click);
     connect(btnScale, &QPushButton::clicked, this, &frmPrint::btnScale_Click);
     connect(TabStrip1, &QTabWidget::currentChanged, this, &frmPrint::TabStrip1_Click);
+
+    // Where the user left it (the first time an eighth of the screen in from
+    // its top-left corner).
+    modUtilForm::RestoreFormPosn(this, objectName().toStdString(), false);
 }
 
 frmPrint::~frmPrint() = default;
@@ -193,6 +205,37 @@ void frmPrint::TabStrip1_Click(int index)
         return;
     }
     previousTab_ = index;
+}
+
+bool frmPrint::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the scale box for another control of the dialog holds the typed
+    // scale to the usual map range; the window losing the focus does not.
+    if (watched == txtScale && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason
+            || why == Qt::ShortcutFocusReason || why == Qt::OtherFocusReason)
+            txtScale_Validate();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmPrint::txtScale_Validate()
+{
+    bool ok = false;
+    const qlonglong v = txtScale->text().trimmed().toLongLong(&ok);
+    if (!ok)
+        return;   // Print names the box and its range
+    if (v < printdialog::kMinTypedScale)
+        txtScale->setText(QString::number(printdialog::kMinTypedScale));
+    else if (v > printdialog::kMaxTypedScale)
+        txtScale->setText(QString::number(printdialog::kMaxTypedScale));
+}
+
+void frmPrint::done(int r)
+{
+    modUtilForm::SaveFormPosn(this, objectName().toStdString(), false);
+    QDialog::done(r);
 }
 
 void frmPrint::btnScale_Click()

@@ -42,9 +42,15 @@ public:
     void btnCancel_Click();
     void btnScale_Click();
     void TabStrip1_Click(int index);
+    // The focus leaving the scale box: a typed scale below 6,000 becomes
+    // 6000, one above 6,000,000 becomes 6000000 (Print still takes 1,200 to
+    // 15,000,000, so a scale taken from the map is kept as it is).
+    void txtScale_Validate();
 
 protected:
     void reject() override;
+    void done(int r) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString chosen_;

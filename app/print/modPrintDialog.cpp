@@ -52,6 +52,8 @@ QString PdfCopyPath(const QString& path, int copy)
 bool RunPrint(const Request& r, QString& error)
 {
     error.clear();
+    // The chosen printer stays the program's printer for the next showing.
+    modPrintState::Print().currentPrinter = r.printer;
     const Checked scale = CheckScale(r.scaleText);
     if (!scale.error.isEmpty()) {
         error = scale.error;

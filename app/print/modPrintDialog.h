@@ -19,6 +19,9 @@ inline const QString kPdfFile = QStringLiteral("PDF File");
 inline constexpr long kMinScale = 1200;
 inline constexpr long kMaxScale = 15'000'000;
 inline constexpr int kMaxCopies = 99;
+// The range a typed scale is held to when the focus leaves the scale box.
+inline constexpr long kMinTypedScale = 6000;
+inline constexpr long kMaxTypedScale = 6'000'000;
 
 // The installed printers, then "PDF File".
 QStringList PrinterChoices();

@@ -1,5 +1,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
+#include "app/core/modUtilForm.h"
+#include "app/map/modUnderlayKeys.h"
 #include "app/options/frmOptionsColor.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
@@ -215,4 +217,56 @@ TEST_F(ColorOptionsTest, TypedPopulationMinimumAndAutoScaleWithoutAMap)
     ASSERT_EQ(boxes->asked().size(), 2u);
     EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("This option is only available when a job is displayed."));
     EXPECT_EQ(f.PopMax(), 20000);
+}
+
+TEST_F(ColorOptionsTest, AutoScaleFitsTheLimitsToTheJobMapsView)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    auto& view = modUnderlayKeys::Underlay();
+    const auto savedTerrain = view.terrainInView;
+    const auto savedPopulation = view.populationInView;
+    modUtilForm::UpdateFormList("frmDispJobMap", "Load");   // a job map is shown
+
+    struct TerrainCase {
+        double lowest, highest;   // in view, on whole hundreds
+        int min, max;             // metres
+    };
+    // 120 to 2450 m in view: 100 and 2500, positions 1 and
+    // floor((1.2 x 2500 + 99) / 100) = 30.
+    const TerrainCase terrain[] = {{100, 2500, 100, 3000}, {0, 8500, 0, 9000}, {-300, 200, 0, 300},
+                                   {8900, 8900, 8900, 9000}, {0, 0, 0, 100}};
+    for (const TerrainCase& c : terrain) {
+        view.terrainInView = [c] { return std::optional<std::pair<double, double>>({c.lowest, c.highest}); };
+        frmOptionsColor f;
+        f.cmdAutoScaleT->click();
+        EXPECT_EQ(f.TerrMin(), c.min) << c.lowest << ".." << c.highest;
+        EXPECT_EQ(f.TerrMax(), c.max) << c.lowest << ".." << c.highest;
+        EXPECT_TRUE(f.UnderlayChanged()) << c.lowest << ".." << c.highest;
+    }
+    struct PopulationCase {
+        double largest;
+        int max;
+    };
+    // 1.5 times the largest, up to a hundred, held to 100 .. 20000.
+    const PopulationCase population[] = {{0, 100}, {67, 100}, {68, 200}, {1000, 1500}, {13334, 20000}};
+    for (const PopulationCase& c : population) {
+        view.populationInView = [c] { return std::optional<double>(c.largest); };
+        frmOptionsColor f;
+        f.SetPopMinTyped(QStringLiteral("50"));
+        f.cmdAutoScaleP->click();
+        EXPECT_EQ(f.PopMin(), 0) << c.largest;
+        EXPECT_EQ(f.PopMax(), c.max) << c.largest;
+    }
+    // No terrain under the view: the limits stay.
+    view.terrainInView = [] { return std::optional<std::pair<double, double>>(); };
+    {
+        frmOptionsColor f;
+        f.cmdAutoScaleT->click();
+        EXPECT_EQ(f.TerrMax(), 9000);
+    }
+    EXPECT_TRUE(boxes->asked().empty());
+    modUtilForm::UpdateFormList("frmDispJobMap", "unLoad");
+    view.terrainInView = savedTerrain;
+    view.populationInView = savedPopulation;
 }

@@ -1,10 +1,18 @@
 #include "app/core/modGlobals.h"
+#include "app/core/modUtilForm.h"
 #include "app/options/frmOptionsLineWt.h"
 #include "app/options/modOptionValues.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QSlider>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +83,47 @@ TEST_F(LineWeightsTest, CancelWritesNothing)
     f.sldScreen[5]->setValue(6);
     f.cmdCancel->click();
     EXPECT_EQ(Stored("ScreenLineWt", 5), QStringLiteral("<none>"));
+}
+
+TEST_F(LineWeightsTest, TheSampleShowsTheMovedSliderUntilThePageIsShownAgain)
+{
+    Store("ScreenLineWt", 9, QStringLiteral("4"));
+    frmOptionsLineWt f;
+    EXPECT_EQ(f.sldScreen[9]->value(), 4);
+    EXPECT_EQ(f.SampleWidth(0), 1);   // loading draws no weight
+    f.tbsOptions->setCurrentIndex(1);
+    f.sldPrint[7]->setValue(12);
+    EXPECT_EQ(f.SampleWidth(1), 12);
+    EXPECT_EQ(f.SampleWidth(0), 1);
+    f.tbsOptions->setCurrentIndex(0);
+    f.tbsOptions->setCurrentIndex(1);
+    EXPECT_EQ(f.SampleWidth(1), 1);
+    EXPECT_EQ(Stored("PrinterLineWt", 7), QStringLiteral("<none>"));   // moving writes nothing
+
+    // Ctrl+Tab on the last tab wraps to the first; Ctrl+Shift+Tab changes nothing here.
+    QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(&f, &ctrlTab);
+    EXPECT_EQ(f.tbsOptions->currentIndex(), 0);
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(&f, &shifted);
+    EXPECT_EQ(f.tbsOptions->currentIndex(), 0);
+}
+
+TEST_F(LineWeightsTest, TheDialogIsListedWhileOpenAndReopensWhereItWasClosed)
+{
+    const auto listed = [] {
+        const auto& list = modUtilForm::FormList();
+        return std::count(list.begin(), list.end(), std::string("frmOptionsLineWt"));
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto before = listed();
+    {
+        frmOptionsLineWt f;
+        EXPECT_EQ(listed(), before + 1);
+        f.move(area.left() + 41, area.top() + 59);
+        f.cmdCancel->click();
+        EXPECT_EQ(listed(), before);
+    }
+    frmOptionsLineWt again;
+    EXPECT_EQ(again.pos(), QPoint(area.left() + 41, area.top() + 59));
 }

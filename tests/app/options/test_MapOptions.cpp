@@ -1,3 +1,5 @@
+#include "app/allocation/modMinSep.h"
+#include "app/allocation/modSpacing.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/modMapState.h"
@@ -15,6 +17,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,46 @@ TEST_F(MapOptionsTest, TheDialogIsInTheOpenWindowListUntilItCloses)
         f.btnCancel->click();
         EXPECT_EQ(listed(), before);
     }
+}
+
+// Two co-channel class C3 stations 1.4 degrees apart on one meridian: by the
+// 47 CFR 73.208(c) flat-earth rule 155.292 km apart (KPD_lat at the mean
+// latitude 34.2 degrees is 110.92284 km per degree), against the 153 km of
+// 73.207 for C3 to C3, a clearance of 2.292 km. On a sphere they are 155.67 km
+// apart. The earth model chosen for AM maps must not reach FM clearances.
+TEST_F(MapOptionsTest, SphericalEarthChosenInFmLeavesA73207ClearanceUnchanged)
+{
+    modMinSep::ResetForTests();
+    modMinSep::SetLogSink([](const std::string&) {});
+    modMinSep::SetCZasC0Reader([] { return false; });
+    ASSERT_TRUE(modMinSep::LoadMinSeps(std::filesystem::path(ORBALYX_DATA_DIR) / "separations", {}).ok());
+    const auto clearance = [] {
+        FMStation_Type proposed;
+        proposed.station_channel = 250;
+        proposed.station_class_num = minsep::C3;
+        proposed.lat = 33.5;
+        proposed.lon = -87.2;
+        proposed.service = "FM";
+        proposed.border_code = " ";
+        std::vector<FMStation_Type> others{proposed};
+        others[0].application_id = 2;
+        others[0].lat = 34.9;
+        const auto c = modSpacing::Clearances(proposed, others);
+        EXPECT_EQ(c.at(0).sep207, 153);
+        return c.at(0).clearance207;
+    };
+    struct Case {
+        int mode;
+        double expected;
+    };
+    for (const Case c : {Case{ModeFM, 2.292}, Case{ModeTV, 2.292}, Case{ModeAM, 2.675}}) {
+        SetUp();
+        Globals().gProgramMode = c.mode;
+        EXPECT_NEAR(clearance(), 2.292, 0.001);
+        frmOptionsMap f;
+        f.optSpherical->setChecked(true);
+        f.btnOK_Click();
+        EXPECT_NEAR(clearance(), c.expected, 0.01) << c.mode;
+    }
+    modMinSep::ResetForTests();
 }

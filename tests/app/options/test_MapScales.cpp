@@ -1,9 +1,15 @@
+#include "app/core/AppFolders.h"
 #include "app/core/modGlobals.h"
 #include "app/map/modMapScale.h"
 #include "app/options/frmMapScales.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -106,4 +112,91 @@ TEST_F(MapScalesTest, BoxesAreHeldToTheRangeAndBadOnesRefused)
     ASSERT_EQ(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("FM scale 5: enter a whole number from 1 to 75,000,000."));
     EXPECT_FALSE(QFile::exists(mapscaleoptions::UserScaleFile()));
+}
+
+TEST_F(MapScalesTest, AShortFileIsRefusedByNameAndTheNextListShown)
+{
+    QDir().mkpath(Globals().DataFolder);
+    std::array<long, 20> shippedFM = kFM;
+    shippedFM[0] = 12000;
+    {
+        QFile shipped(QDir(Globals().DataFolder).filePath(QStringLiteral("mapscales.bin")));
+        ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+        shipped.write(ByHand(shippedFM, kAM));
+    }
+    struct Case {
+        int bytes;     // the user file cut to this length
+        bool refused;  // said, by name
+    };
+    // 626: whole; 625: the last AM value cut; 466: the head alone; 100: not
+    // even a head. A whole file without the title is no scale file: passed over.
+    for (const Case c : {Case{626, false}, Case{625, true}, Case{466, true}, Case{100, true}}) {
+        boxes->Clear();
+        QFile user(mapscaleoptions::UserScaleFile());
+        ASSERT_TRUE(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        user.write(ByHand(kFM, kAM).left(c.bytes));
+        user.close();
+        EXPECT_EQ(mapscaleoptions::IsShortScaleFile(mapscaleoptions::UserScaleFile()), c.refused) << c.bytes;
+        frmMapScales f;
+        ASSERT_EQ(boxes->asked().size(), c.refused ? 1u : 0u) << c.bytes;
+        if (c.refused) {
+            EXPECT_TRUE(boxes->asked()[0].text.contains(QDir::toNativeSeparators(mapscaleoptions::UserScaleFile())));
+            EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("(%1 of 626 bytes)").arg(c.bytes)));
+        }
+        // A refused user file leaves the shipped list to show.
+        EXPECT_EQ(f.tbxFMScale[0]->text(), c.refused ? QStringLiteral("12,000") : QStringLiteral("24,000")) << c.bytes;
+    }
+    QByteArray untitled = ByHand(kFM, kAM);
+    untitled.replace("Zorvane Mapscale file.", "zorvane mapscale file.");
+    EXPECT_FALSE(mapscaleoptions::IsShortScaleFile(QStringLiteral("/nonexistent/mapscales.bin")));
+    QFile user(mapscaleoptions::UserScaleFile());
+    ASSERT_TRUE(user.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    user.write(untitled.left(600));
+    user.close();
+    EXPECT_FALSE(mapscaleoptions::IsShortScaleFile(mapscaleoptions::UserScaleFile()));
+}
+
+TEST_F(MapScalesTest, AnUnwritableFolderIsSaidAndTheDialogStaysOpen)
+{
+    // The per-user folder is a plain file: nothing can be created in it.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    {
+        QFile f(blocked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Globals().gUserFolder = blocked;
+    frmMapScales f;
+    f.cmdOK_Click();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("Cannot write ")));
+    EXPECT_TRUE(boxes->asked()[0].text.contains(QStringLiteral("mapscales.bin")));
+    EXPECT_NE(f.result(), QDialog::Accepted);
+}
+
+TEST_F(MapScalesTest, TheWindowOpensWhereItWasClosed)
+{
+    AppFolders::SetUserFolderOverride(dir.path().toStdString());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        frmMapScales f;
+        f.move(area.left() + 37, area.top() + 53);
+        f.cmdCancel->click();
+    }
+    frmMapScales again;
+    EXPECT_EQ(again.pos(), QPoint(area.left() + 37, area.top() + 53));
+    AppFolders::ResetOverrides();
+}
+
+TEST_F(MapScalesTest, EveryBoxShowsTheLargestScaleWhole)
+{
+    frmMapScales f;
+    f.tbxAMScale[19]->setText(QStringLiteral("75,000,000"));
+    f.show();
+    f.resize(1, 1);   // as small as the layout lets the window be
+    QApplication::processEvents();
+    for (QLineEdit* box : {f.tbxAMScale[19], f.tbxFMScale[0]}) {
+        // The text's own width fits inside the box's contents.
+        const int needed = box->fontMetrics().horizontalAdvance(QStringLiteral("75,000,000"));
+        EXPECT_GE(box->width(), needed + 4) << box->objectName().toStdString();
+    }
 }

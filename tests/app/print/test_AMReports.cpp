@@ -2,12 +2,19 @@
 
 #include "app/am/modAM.h"
 #include "app/core/modGlobals.h"
+#include "components/am/records/AmRecords.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace modAM;
 
@@ -109,5 +116,74 @@ TEST(AMReports, ACardioidPrintsBothPages)
         EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(name))).size(), 1000) << name;
     }
     EXPECT_TRUE(box->asked().empty());
+    ResetForTests();
+}
+
+// A pattern whose largest field is 347.6 mV/m (due north) and 200 mV/m on
+// every other bearing: full scale 400, eight rings of 50 labelled 50 to 300
+// and "350mV/m"; the RMS of the 72 samples is
+// sqrt((347.6^2 + 71 x 200^2) / 72) = 202.787 mV/m.
+TEST(AMReports, ThePolarPageShowsTheRingsAndTheRmsOfThe72Samples)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    ResetForTests();
+    AMInit();
+    State().gAMAntSys.Power = AmVariant::FromDouble(1);
+    State().gAMAntSys.rms_Theoretical = AmVariant::FromDouble(0);   // no ratio: "--"
+    AmPattern_Type pattern = AmPattern_Type::WithAzimuths();
+    pattern.EO.fill(200);
+    pattern.EO[0] = 347.6;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("polar.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(PrintAMPolarReportOf(printer, pattern));
+    EXPECT_TRUE(box->asked().empty());
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    p.waitForFinished(-1);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_FALSE(words.contains(QStringLiteral("400mV/m")));
+
+    // The ring labels stand in one row right of the centre, one ring step
+    // apart (the spoke labels 50 ... 350 stand elsewhere).
+    QProcess b;
+    b.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    b.waitForFinished(-1);
+    const QString html = QString::fromUtf8(b.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    struct Box {
+        QString text;
+        double x0, y0, x1;
+    };
+    std::vector<Box> boxes;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        boxes.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
+    }
+    const auto outer = std::find_if(boxes.begin(), boxes.end(), [](const Box& x) { return x.text == "350mV/m"; });
+    ASSERT_NE(outer, boxes.end()) << text.toStdString();
+    std::vector<double> centres;
+    for (const char* label : {"50", "100", "150", "200", "250", "300"}) {
+        const auto it = std::find_if(boxes.begin(), boxes.end(), [&](const Box& x) {
+            return x.text == QLatin1String(label) && std::abs(x.y0 - outer->y0) < 1.0;
+        });
+        ASSERT_NE(it, boxes.end()) << label;
+        centres.push_back((it->x0 + it->x1) / 2);
+    }
+    for (std::size_t i = 1; i < centres.size(); ++i)
+        EXPECT_NEAR(centres[i] - centres[i - 1], centres[1] - centres[0], 0.5) << i;
+    EXPECT_GT(outer->x0, centres.back());
+    EXPECT_EQ(text.count(QStringLiteral("202.8 mV/m")), 2) << text.toStdString();   // the label and the table
+    EXPECT_TRUE(words.contains(QStringLiteral("--")));
+    // No null is ten times below the peak: no expanded plot.
+    EXPECT_FALSE(text.contains(QStringLiteral("10-X Expanded Scale.")));
     ResetForTests();
 }

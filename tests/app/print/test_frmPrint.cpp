@@ -10,13 +10,18 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -144,4 +149,55 @@ TEST_F(PrintDialogTest, BadEntriesAreRefusedAndTheFmTabInAmMode)
     EXPECT_EQ(f.TabStrip1->currentIndex(), 3);
     f.TabStrip1->setCurrentIndex(2);
     EXPECT_EQ(f.TabStrip1->currentIndex(), 2);
+}
+
+TEST_F(PrintDialogTest, LeavingTheScaleBoxHoldsATypedScaleToTheMapRange)
+{
+    frmPrint f;
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {{"5999", "6000"},       {"6000", "6000"},         {"1", "6000"},
+                          {"250000", "250000"},   {"6000000", "6000000"},   {"6000001", "6000000"},
+                          {"999999999", "6000000"}, {"", ""}};
+    for (const Case& c : cases) {
+        f.txtScale->setText(QString::fromLatin1(c.typed));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(f.txtScale, &out);
+        EXPECT_EQ(f.txtScale->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    // The window losing the focus to another program checks nothing.
+    f.txtScale->setText(QStringLiteral("5999"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.txtScale, &away);
+    EXPECT_EQ(f.txtScale->text(), QStringLiteral("5999"));
+    // A scale taken from the map is not held to that range: Print clamps it.
+    MapState().scaleDenominator = 3000;
+    f.btnScale_Click();
+    EXPECT_EQ(f.txtScale->text(), QStringLiteral("3000"));
+    EXPECT_TRUE(boxes->asked().empty());
+}
+
+TEST_F(PrintDialogTest, ThePrinterAndPlaceOfTheLastPrintAreKept)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        frmPrint f;
+        f.Combo1->setCurrentText(printdialog::kPdfFile);
+        f.choices.at(QStringLiteral("Job Map"))->click();
+        f.move(area.left() + 31, area.top() + 47);
+        dialogs->Queue(dir.filePath(QStringLiteral("a.pdf")));
+        f.btnPrint_Click();
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(modPrintState::Print().currentPrinter, printdialog::kPdfFile);
+    frmPrint again;
+    EXPECT_EQ(again.Combo1->currentText(), printdialog::kPdfFile);
+    EXPECT_EQ(again.pos(), QPoint(area.left() + 31, area.top() + 47));
+    // A printer that has gone since falls back to the default, else the file.
+    modPrintState::Print().currentPrinter = QStringLiteral("a printer removed since");
+    frmPrint gone;
+    const QString def = QPrinterInfo::defaultPrinterName();
+    EXPECT_EQ(gone.Combo1->currentText(), def.isEmpty() ? printdialog::kPdfFile : def);
 }
