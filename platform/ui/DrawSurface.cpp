@@ -9,7 +9,9 @@
 #include <QRegion>
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -364,9 +366,11 @@ void DrawSurface::Cls()
 namespace {
 
 // Labels are measured over and over during a repaint (the no-overlap test
-// measures every placed label again at each new label): the metrics of the
-// last font and resolution asked for, and the widths of the texts measured
-// in them, are kept while font and resolution stay the same.
+// measures the placed labels again whenever the font changes, and the map's
+// layers take turns with a handful of fonts): the metrics of the last few
+// fonts and resolutions asked for, and the widths of the texts measured in
+// each, are kept. A font is compared whole, so any change of family, size or
+// style is a font of its own.
 struct TextMetricsCache {
     QFont font;
     int dpiX = 0, dpiY = 0;  // the metrics depend on the device only through these
@@ -376,16 +380,28 @@ struct TextMetricsCache {
 
 TextMetricsCache& MetricsCacheFor(const QFont& font, const QPaintDevice* device)
 {
-    thread_local TextMetricsCache cache;
+    // Most recently used first; a few entries cover every font of a map.
+    constexpr std::size_t kFonts = 8;
+    thread_local std::vector<std::unique_ptr<TextMetricsCache>> caches;
     const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
-    if (!cache.metrics || cache.dpiX != dpiX || cache.dpiY != dpiY || cache.font != font) {
-        cache.metrics.emplace(font, device);
-        cache.font = font;
-        cache.dpiX = dpiX;
-        cache.dpiY = dpiY;
-        cache.advances.clear();
+    for (std::size_t i = 0; i < caches.size(); ++i) {
+        TextMetricsCache& c = *caches[i];
+        if (c.dpiX == dpiX && c.dpiY == dpiY && c.font == font) {
+            if (i > 0)
+                std::rotate(caches.begin(), caches.begin() + static_cast<std::ptrdiff_t>(i),
+                            caches.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *caches.front();
+        }
     }
-    return cache;
+    if (caches.size() >= kFonts)
+        caches.pop_back();
+    auto c = std::make_unique<TextMetricsCache>();
+    c->metrics.emplace(font, device);
+    c->font = font;
+    c->dpiX = dpiX;
+    c->dpiY = dpiY;
+    caches.insert(caches.begin(), std::move(c));
+    return *caches.front();
 }
 
 const QFontMetricsF& MetricsOf(const QFont& font, const QPaintDevice* device)
@@ -393,9 +409,8 @@ const QFontMetricsF& MetricsOf(const QFont& font, const QPaintDevice* device)
     return *MetricsCacheFor(font, device).metrics;
 }
 
-qreal AdvanceOf(const QFont& font, const QPaintDevice* device, const QString& line)
+qreal AdvanceOf(TextMetricsCache& cache, const QString& line)
 {
-    TextMetricsCache& cache = MetricsCacheFor(font, device);
     const auto found = cache.advances.constFind(line);
     if (found != cache.advances.constEnd())
         return *found;
@@ -410,9 +425,13 @@ qreal AdvanceOf(const QFont& font, const QPaintDevice* device, const QString& li
 
 double DrawSurface::TextWidth(const QString& text) const
 {
+    TextMetricsCache& cache = MetricsCacheFor(Font, device_);
+    // A label is one line; only a text that has several is split.
+    if (!text.contains(QLatin1Char('\n')))
+        return PixelsToScaleX(AdvanceOf(cache, text));
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, AdvanceOf(Font, device_, line));
+        widest = std::max(widest, AdvanceOf(cache, line));
     return PixelsToScaleX(widest);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/DrawSurface.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -206,6 +207,36 @@ TEST(DrawSurface, PrintAdvancesTheCurrentPoint)
         for (int y = 5; y < 5 + static_cast<int>(h); ++y)
             inked = inked || QColor::fromRgb(img.pixel(x, y)).lightness() < 128;
     EXPECT_TRUE(inked);
+}
+
+// Widths are kept per font and resolution: taking turns among more fonts
+// than are kept, and changing a font in place, every width still equals
+// the font's own metrics.
+TEST(DrawSurface, TextWidthsFollowEveryFontChange)
+{
+    QImage img = WhiteImage(200, 100);
+    DrawSurface s(img);
+    const QString texts[] = {QStringLiteral("W1234"), QStringLiteral("iiii"), QStringLiteral("KXYZ-FM")};
+    auto expected = [&](const QString& t) { return QFontMetricsF(s.Font, &img).horizontalAdvance(t); };
+    for (int round = 0; round < 3; ++round)
+        for (int points = 6; points <= 28; points += 2) {
+            s.Font.setPointSizeF(points);
+            s.Font.setBold(points % 4 == 0);
+            for (const QString& t : texts)
+                EXPECT_NEAR(s.TextWidth(t), expected(t), 1e-9) << points << " " << t.toStdString();
+        }
+    // Lines of a text are measured each; the widest counts.
+    s.Font.setPointSizeF(12);
+    EXPECT_NEAR(s.TextWidth(QStringLiteral("iiii\nW1234\n")), expected(QStringLiteral("W1234")), 1e-9);
+    // Another resolution is another measure.
+    QImage big(200, 100, QImage::Format_RGB32);
+    big.setDotsPerMeterX(2 * img.dotsPerMeterX());
+    big.setDotsPerMeterY(2 * img.dotsPerMeterY());
+    DrawSurface b(big);
+    b.Font = s.Font;
+    EXPECT_NEAR(b.TextWidth(QStringLiteral("W1234")),
+                QFontMetricsF(b.Font, &big).horizontalAdvance(QStringLiteral("W1234")), 1e-9);
+    EXPECT_GT(b.TextWidth(QStringLiteral("W1234")), 1.5 * s.TextWidth(QStringLiteral("W1234")));
 }
 
 TEST(DrawSurface, ClsFillsWithBackColour)
