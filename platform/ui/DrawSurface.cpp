@@ -1,6 +1,9 @@
 #include "platform/ui/DrawSurface.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QHash>
 #include <QImage>
 #include <QBitmap>
@@ -376,6 +379,9 @@ struct TextMetricsCache {
     int dpiX = 0, dpiY = 0;  // the metrics depend on the device only through these
     std::optional<QFontMetricsF> metrics;
     QHash<QString, qreal> advances;
+    // Each line's shaped glyphs, positioned from its start on the baseline;
+    // empty for a line the painter must write itself.
+    QHash<QString, QList<QGlyphRun>> runs;
 };
 
 TextMetricsCache& MetricsCacheFor(const QFont& font, const QPaintDevice* device)
@@ -421,6 +427,44 @@ qreal AdvanceOf(TextMetricsCache& cache, const QString& line)
     return w;
 }
 
+// The glyphs of one line as QPainter::drawText would shape them in this font
+// on this device, with positions relative to the start of the baseline, so
+// that a line written again is not shaped again. Lines whose decoration
+// (underline, overline, strike-out) or shaping the runs would not carry whole
+// are left to drawText (an empty list).
+const QList<QGlyphRun>& GlyphRunsOf(TextMetricsCache& cache, QPaintDevice* device, const QString& line)
+{
+    const auto found = cache.runs.constFind(line);
+    if (found != cache.runs.constEnd())
+        return *found;
+    if (cache.runs.size() > 20000)
+        cache.runs.clear();
+    QList<QGlyphRun> runs;
+    const QFont& f = cache.font;
+    bool plain = !f.underline() && !f.overline() && !f.strikeOut() && !line.isEmpty();
+    for (const QChar c : line)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F;  // printable ASCII: left to right, no marks
+    if (plain) {
+        QTextLayout layout(line, f, device);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine tl = layout.createLine();
+        layout.endLayout();
+        const qreal baseline = tl.isValid() ? tl.y() + tl.ascent() : 0;
+        runs = layout.glyphRuns();
+        for (QGlyphRun& r : runs) {
+            QList<QPointF> at = r.positions();
+            for (QPointF& p : at)
+                p.ry() -= baseline;
+            r.setPositions(at);
+        }
+    }
+    return *cache.runs.insert(line, runs);
+}
+
 }  // namespace
 
 double DrawSurface::TextWidth(const QString& text) const
@@ -448,13 +492,24 @@ void DrawSurface::Print(const QString& text, bool newLine)
         ApplyMode();
         painter_->setFont(Font);
         painter_->setPen(VbToQColor(ModeColor(ForeColor)));
-        const QFontMetricsF& fm = MetricsOf(Font, device_);
+        TextMetricsCache& cache = MetricsCacheFor(Font, device_);
+        const QFontMetricsF& fm = *cache.metrics;
         double py = ToPixelY(CurrentY);
         const double px = ToPixelX(CurrentX);
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            painter_->drawText(QPointF(px, py + fm.ascent()), line);
+        auto write = [&](const QString& line) {
+            const QPointF baseline(px, py + fm.ascent());
+            const QList<QGlyphRun>& runs = GlyphRunsOf(cache, device_, line);
+            if (runs.isEmpty())
+                painter_->drawText(baseline, line);
+            for (const QGlyphRun& r : runs)
+                painter_->drawGlyphRun(baseline, r);
             py += fm.lineSpacing();
-        }
+        };
+        if (!text.contains(QLatin1Char('\n')))
+            write(text);
+        else
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                write(line);
     }
     if (newLine) {
         CurrentY = CurrentY + (scaleHeight_ < 0 ? -1 : 1) * TextHeight(text);

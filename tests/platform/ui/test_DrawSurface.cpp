@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -237,6 +238,56 @@ TEST(DrawSurface, TextWidthsFollowEveryFontChange)
     EXPECT_NEAR(b.TextWidth(QStringLiteral("W1234")),
                 QFontMetricsF(b.Font, &big).horizontalAdvance(QStringLiteral("W1234")), 1e-9);
     EXPECT_GT(b.TextWidth(QStringLiteral("W1234")), 1.5 * s.TextWidth(QStringLiteral("W1234")));
+}
+
+// Lines already written once are not shaped again; the picture must be the
+// painter's own text at every position and in every font, on the first
+// writing and on later ones.
+TEST(DrawSurface, PrintWritesWhatThePainterWrites)
+{
+    struct FontCase {
+        const char* family;
+        double points;
+        bool bold, underline;
+    };
+    const FontCase fonts[] = {{"Tahoma", 9, false, false}, {"Times New Roman", 16, true, false},
+                              {"Tahoma", 8, false, false}, {"Tahoma", 15, false, true}};
+    const QString texts[] = {QStringLiteral("W1234"), QStringLiteral("KXYZ-FM"), QStringLiteral("Grid County"),
+                             QStringLiteral("N"),     QStringLiteral("1,200 km"), QStringLiteral("Caf\u00e9 AVA"),
+                             QStringLiteral("two\nlines")};
+    for (const FontCase& fc : fonts) {
+        QImage ours = WhiteImage(400, 300), theirs = WhiteImage(400, 300);
+        DrawSurface s(ours);
+        QFont font{QString::fromLatin1(fc.family)};
+        font.setPointSizeF(fc.points);
+        font.setBold(fc.bold);
+        font.setUnderline(fc.underline);
+        s.Font = font;
+        s.ForeColor = vbBlue;
+        QPainter p(&theirs);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(font);
+        p.setPen(VbToQColor(vbBlue));
+        const QFontMetricsF fm(font, &theirs);
+        int k = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QString& t : texts) {
+                const double x = 3 + 37.13 * (k % 9) + 0.0173 * k, y = 2 + 27.41 * (k / 9) + 0.0311 * k;
+                ++k;
+                s.CurrentX = x;
+                s.CurrentY = y;
+                s.Print(t, false);
+                double by = y + fm.ascent();
+                for (const QString& line : t.split(QLatin1Char('\n'))) {
+                    p.drawText(QPointF(x, by), line);
+                    by += fm.lineSpacing();
+                }
+            }
+        p.end();
+        s.End();
+        EXPECT_TRUE(ours == theirs) << fc.family << " " << fc.points;
+    }
 }
 
 TEST(DrawSurface, ClsFillsWithBackColour)
