@@ -490,7 +490,10 @@ void DrawSurface::Print(const QString& text, bool newLine)
 {
     if (!SkipDrawing()) {
         ApplyMode();
-        painter_->setFont(Font);
+        // Setting the painter's font builds a resolved copy each time; the
+        // labels of a layer share one font.
+        if (!(painter_->font() == Font))
+            painter_->setFont(Font);
         painter_->setPen(VbToQColor(ModeColor(ForeColor)));
         TextMetricsCache& cache = MetricsCacheFor(Font, device_);
         const QFontMetricsF& fm = *cache.metrics;

@@ -290,6 +290,31 @@ TEST(DrawSurface, PrintWritesWhatThePainterWrites)
     }
 }
 
+// Texts the painter writes itself take the surface's font of the moment,
+// however often it changes between them.
+TEST(DrawSurface, PrintTakesEachNewFont)
+{
+    QImage ours = WhiteImage(300, 200), theirs = WhiteImage(300, 200);
+    DrawSurface s(ours);
+    QPainter p(&theirs);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    const QString text = QStringLiteral("Caf\u00e9 W");
+    const double sizes[] = {9, 16, 9, 12, 9};
+    for (int i = 0; i < 5; ++i) {
+        s.Font.setPointSizeF(sizes[i]);
+        s.Font.setUnderline(i == 3);
+        s.CurrentX = 5;
+        s.CurrentY = 5 + 35 * i;
+        s.Print(text, false);
+        p.setFont(s.Font);
+        p.drawText(QPointF(5, 5 + 35 * i + QFontMetricsF(s.Font, &theirs).ascent()), text);
+    }
+    p.end();
+    s.End();
+    EXPECT_TRUE(ours == theirs);
+}
+
 TEST(DrawSurface, ClsFillsWithBackColour)
 {
     QImage img = WhiteImage();
