@@ -33,17 +33,18 @@ std::uint64_t MeasuringStamp(const DrawSurface& s)
 {
     struct State {
         const DrawSurface* surface = nullptr;
-        QString font;
+        QFont font;
         double scaleWidth = 0, scaleHeight = 0;
         int pixelWidth = 0, pixelHeight = 0;
         std::uint64_t stamp = 0;
     };
     static State last;
-    const QString font = s.Font.toString();
-    if (last.stamp == 0 || last.surface != &s || last.font != font || last.scaleWidth != s.ScaleWidth() ||
+    // The font is compared whole (QFont's equality covers every property its
+    // text form holds), without building that text at each test.
+    if (last.stamp == 0 || last.surface != &s || !(last.font == s.Font) || last.scaleWidth != s.ScaleWidth() ||
         last.scaleHeight != s.ScaleHeight() || last.pixelWidth != s.PixelWidth() ||
         last.pixelHeight != s.PixelHeight())
-        last = {&s, font, s.ScaleWidth(), s.ScaleHeight(), s.PixelWidth(), s.PixelHeight(), last.stamp + 1};
+        last = {&s, s.Font, s.ScaleWidth(), s.ScaleHeight(), s.PixelWidth(), s.PixelHeight(), last.stamp + 1};
     return last.stamp;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/ui/DrawSurface.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QHash>
 #include <QImage>
 #include <QBitmap>
@@ -9,7 +12,9 @@
 #include <QRegion>
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -364,28 +369,45 @@ void DrawSurface::Cls()
 namespace {
 
 // Labels are measured over and over during a repaint (the no-overlap test
-// measures every placed label again at each new label): the metrics of the
-// last font and resolution asked for, and the widths of the texts measured
-// in them, are kept while font and resolution stay the same.
+// measures the placed labels again whenever the font changes, and the map's
+// layers take turns with a handful of fonts): the metrics of the last few
+// fonts and resolutions asked for, and the widths of the texts measured in
+// each, are kept. A font is compared whole, so any change of family, size or
+// style is a font of its own.
 struct TextMetricsCache {
     QFont font;
     int dpiX = 0, dpiY = 0;  // the metrics depend on the device only through these
     std::optional<QFontMetricsF> metrics;
     QHash<QString, qreal> advances;
+    // Each line's shaped glyphs, positioned from its start on the baseline;
+    // empty for a line the painter must write itself.
+    QHash<QString, QList<QGlyphRun>> runs;
 };
 
 TextMetricsCache& MetricsCacheFor(const QFont& font, const QPaintDevice* device)
 {
-    thread_local TextMetricsCache cache;
+    // Most recently used first; a few entries cover every font of a map.
+    constexpr std::size_t kFonts = 8;
+    thread_local std::vector<std::unique_ptr<TextMetricsCache>> caches;
     const int dpiX = device->logicalDpiX(), dpiY = device->logicalDpiY();
-    if (!cache.metrics || cache.dpiX != dpiX || cache.dpiY != dpiY || cache.font != font) {
-        cache.metrics.emplace(font, device);
-        cache.font = font;
-        cache.dpiX = dpiX;
-        cache.dpiY = dpiY;
-        cache.advances.clear();
+    for (std::size_t i = 0; i < caches.size(); ++i) {
+        TextMetricsCache& c = *caches[i];
+        if (c.dpiX == dpiX && c.dpiY == dpiY && c.font == font) {
+            if (i > 0)
+                std::rotate(caches.begin(), caches.begin() + static_cast<std::ptrdiff_t>(i),
+                            caches.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *caches.front();
+        }
     }
-    return cache;
+    if (caches.size() >= kFonts)
+        caches.pop_back();
+    auto c = std::make_unique<TextMetricsCache>();
+    c->metrics.emplace(font, device);
+    c->font = font;
+    c->dpiX = dpiX;
+    c->dpiY = dpiY;
+    caches.insert(caches.begin(), std::move(c));
+    return *caches.front();
 }
 
 const QFontMetricsF& MetricsOf(const QFont& font, const QPaintDevice* device)
@@ -393,9 +415,8 @@ const QFontMetricsF& MetricsOf(const QFont& font, const QPaintDevice* device)
     return *MetricsCacheFor(font, device).metrics;
 }
 
-qreal AdvanceOf(const QFont& font, const QPaintDevice* device, const QString& line)
+qreal AdvanceOf(TextMetricsCache& cache, const QString& line)
 {
-    TextMetricsCache& cache = MetricsCacheFor(font, device);
     const auto found = cache.advances.constFind(line);
     if (found != cache.advances.constEnd())
         return *found;
@@ -406,13 +427,55 @@ qreal AdvanceOf(const QFont& font, const QPaintDevice* device, const QString& li
     return w;
 }
 
+// The glyphs of one line as QPainter::drawText would shape them in this font
+// on this device, with positions relative to the start of the baseline, so
+// that a line written again is not shaped again. Lines whose decoration
+// (underline, overline, strike-out) or shaping the runs would not carry whole
+// are left to drawText (an empty list).
+const QList<QGlyphRun>& GlyphRunsOf(TextMetricsCache& cache, QPaintDevice* device, const QString& line)
+{
+    const auto found = cache.runs.constFind(line);
+    if (found != cache.runs.constEnd())
+        return *found;
+    if (cache.runs.size() > 20000)
+        cache.runs.clear();
+    QList<QGlyphRun> runs;
+    const QFont& f = cache.font;
+    bool plain = !f.underline() && !f.overline() && !f.strikeOut() && !line.isEmpty();
+    for (const QChar c : line)
+        plain = plain && c.unicode() >= 0x20 && c.unicode() < 0x7F;  // printable ASCII: left to right, no marks
+    if (plain) {
+        QTextLayout layout(line, f, device);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine tl = layout.createLine();
+        layout.endLayout();
+        const qreal baseline = tl.isValid() ? tl.y() + tl.ascent() : 0;
+        runs = layout.glyphRuns();
+        for (QGlyphRun& r : runs) {
+            QList<QPointF> at = r.positions();
+            for (QPointF& p : at)
+                p.ry() -= baseline;
+            r.setPositions(at);
+        }
+    }
+    return *cache.runs.insert(line, runs);
+}
+
 }  // namespace
 
 double DrawSurface::TextWidth(const QString& text) const
 {
+    TextMetricsCache& cache = MetricsCacheFor(Font, device_);
+    // A label is one line; only a text that has several is split.
+    if (!text.contains(QLatin1Char('\n')))
+        return PixelsToScaleX(AdvanceOf(cache, text));
     double widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, AdvanceOf(Font, device_, line));
+        widest = std::max(widest, AdvanceOf(cache, line));
     return PixelsToScaleX(widest);
 }
 
@@ -427,15 +490,29 @@ void DrawSurface::Print(const QString& text, bool newLine)
 {
     if (!SkipDrawing()) {
         ApplyMode();
-        painter_->setFont(Font);
+        // Setting the painter's font builds a resolved copy each time; the
+        // labels of a layer share one font.
+        if (!(painter_->font() == Font))
+            painter_->setFont(Font);
         painter_->setPen(VbToQColor(ModeColor(ForeColor)));
-        const QFontMetricsF& fm = MetricsOf(Font, device_);
+        TextMetricsCache& cache = MetricsCacheFor(Font, device_);
+        const QFontMetricsF& fm = *cache.metrics;
         double py = ToPixelY(CurrentY);
         const double px = ToPixelX(CurrentX);
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            painter_->drawText(QPointF(px, py + fm.ascent()), line);
+        auto write = [&](const QString& line) {
+            const QPointF baseline(px, py + fm.ascent());
+            const QList<QGlyphRun>& runs = GlyphRunsOf(cache, device_, line);
+            if (runs.isEmpty())
+                painter_->drawText(baseline, line);
+            for (const QGlyphRun& r : runs)
+                painter_->drawGlyphRun(baseline, r);
             py += fm.lineSpacing();
-        }
+        };
+        if (!text.contains(QLatin1Char('\n')))
+            write(text);
+        else
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                write(line);
     }
     if (newLine) {
         CurrentY = CurrentY + (scaleHeight_ < 0 ? -1 : 1) * TextHeight(text);

@@ -1,6 +1,8 @@
 #include "platform/ui/DrawSurface.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,111 @@ TEST(DrawSurface, PrintAdvancesTheCurrentPoint)
         for (int y = 5; y < 5 + static_cast<int>(h); ++y)
             inked = inked || QColor::fromRgb(img.pixel(x, y)).lightness() < 128;
     EXPECT_TRUE(inked);
+}
+
+// Widths are kept per font and resolution: taking turns among more fonts
+// than are kept, and changing a font in place, every width still equals
+// the font's own metrics.
+TEST(DrawSurface, TextWidthsFollowEveryFontChange)
+{
+    QImage img = WhiteImage(200, 100);
+    DrawSurface s(img);
+    const QString texts[] = {QStringLiteral("W1234"), QStringLiteral("iiii"), QStringLiteral("KXYZ-FM")};
+    auto expected = [&](const QString& t) { return QFontMetricsF(s.Font, &img).horizontalAdvance(t); };
+    for (int round = 0; round < 3; ++round)
+        for (int points = 6; points <= 28; points += 2) {
+            s.Font.setPointSizeF(points);
+            s.Font.setBold(points % 4 == 0);
+            for (const QString& t : texts)
+                EXPECT_NEAR(s.TextWidth(t), expected(t), 1e-9) << points << " " << t.toStdString();
+        }
+    // Lines of a text are measured each; the widest counts.
+    s.Font.setPointSizeF(12);
+    EXPECT_NEAR(s.TextWidth(QStringLiteral("iiii\nW1234\n")), expected(QStringLiteral("W1234")), 1e-9);
+    // Another resolution is another measure.
+    QImage big(200, 100, QImage::Format_RGB32);
+    big.setDotsPerMeterX(2 * img.dotsPerMeterX());
+    big.setDotsPerMeterY(2 * img.dotsPerMeterY());
+    DrawSurface b(big);
+    b.Font = s.Font;
+    EXPECT_NEAR(b.TextWidth(QStringLiteral("W1234")),
+                QFontMetricsF(b.Font, &big).horizontalAdvance(QStringLiteral("W1234")), 1e-9);
+    EXPECT_GT(b.TextWidth(QStringLiteral("W1234")), 1.5 * s.TextWidth(QStringLiteral("W1234")));
+}
+
+// Lines already written once are not shaped again; the picture must be the
+// painter's own text at every position and in every font, on the first
+// writing and on later ones.
+TEST(DrawSurface, PrintWritesWhatThePainterWrites)
+{
+    struct FontCase {
+        const char* family;
+        double points;
+        bool bold, underline;
+    };
+    const FontCase fonts[] = {{"Tahoma", 9, false, false}, {"Times New Roman", 16, true, false},
+                              {"Tahoma", 8, false, false}, {"Tahoma", 15, false, true}};
+    const QString texts[] = {QStringLiteral("W1234"), QStringLiteral("KXYZ-FM"), QStringLiteral("Grid County"),
+                             QStringLiteral("N"),     QStringLiteral("1,200 km"), QStringLiteral("Caf\u00e9 AVA"),
+                             QStringLiteral("two\nlines")};
+    for (const FontCase& fc : fonts) {
+        QImage ours = WhiteImage(400, 300), theirs = WhiteImage(400, 300);
+        DrawSurface s(ours);
+        QFont font{QString::fromLatin1(fc.family)};
+        font.setPointSizeF(fc.points);
+        font.setBold(fc.bold);
+        font.setUnderline(fc.underline);
+        s.Font = font;
+        s.ForeColor = vbBlue;
+        QPainter p(&theirs);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(font);
+        p.setPen(VbToQColor(vbBlue));
+        const QFontMetricsF fm(font, &theirs);
+        int k = 0;
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QString& t : texts) {
+                const double x = 3 + 37.13 * (k % 9) + 0.0173 * k, y = 2 + 27.41 * (k / 9) + 0.0311 * k;
+                ++k;
+                s.CurrentX = x;
+                s.CurrentY = y;
+                s.Print(t, false);
+                double by = y + fm.ascent();
+                for (const QString& line : t.split(QLatin1Char('\n'))) {
+                    p.drawText(QPointF(x, by), line);
+                    by += fm.lineSpacing();
+                }
+            }
+        p.end();
+        s.End();
+        EXPECT_TRUE(ours == theirs) << fc.family << " " << fc.points;
+    }
+}
+
+// Texts the painter writes itself take the surface's font of the moment,
+// however often it changes between them.
+TEST(DrawSurface, PrintTakesEachNewFont)
+{
+    QImage ours = WhiteImage(300, 200), theirs = WhiteImage(300, 200);
+    DrawSurface s(ours);
+    QPainter p(&theirs);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    const QString text = QStringLiteral("Caf\u00e9 W");
+    const double sizes[] = {9, 16, 9, 12, 9};
+    for (int i = 0; i < 5; ++i) {
+        s.Font.setPointSizeF(sizes[i]);
+        s.Font.setUnderline(i == 3);
+        s.CurrentX = 5;
+        s.CurrentY = 5 + 35 * i;
+        s.Print(text, false);
+        p.setFont(s.Font);
+        p.drawText(QPointF(5, 5 + 35 * i + QFontMetricsF(s.Font, &theirs).ascent()), text);
+    }
+    p.end();
+    s.End();
+    EXPECT_TRUE(ours == theirs);
 }
 
 TEST(DrawSurface, ClsFillsWithBackColour)
