@@ -65,19 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        UnloadMainWindow();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
-        MapShell() = MapShellLink{};
-        ResetJobHooks();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-        modErrorTrap::ResetForTests();
-        ResetGlobals();
+        programtest::EndProgramTest();
     }
     // The program's main window, shown with every registration made.
     static frmMain* ShowProgram()

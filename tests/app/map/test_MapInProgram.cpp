@@ -77,22 +77,10 @@ protected:
     }
     void TearDown() override
     {
-        UnloadMainWindow();
+        programtest::EndProgramTest();
         // Notices queued here (the clicks' terrain, none installed) are not
         // a later test's to give.
         ResetTerrainUi();
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
-        MapShell() = MapShellLink{};
-        ResetJobHooks();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-        modErrorTrap::ResetForTests();
-        ResetGlobals();
     }
     QStringList Shown() const
     {

@@ -6,13 +6,17 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawLayer.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
+#include "app/map/frmDispJobMap.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +67,25 @@ inline void ResetProgramState()
     frmMain::ClearCommands();
     frmMain::ClearForms();
     JobMap() = JobMapHooks{};
+}
+
+// Closes the program a test opened and puts back what UseTestFolders and the
+// test's scripted services changed, so the next test starts from a fresh run.
+inline void EndProgramTest()
+{
+    UnloadMainWindow();
+    frmMain::ClearCommands();
+    frmMain::ClearForms();
+    JobMap() = JobMapHooks{};
+    MapShell() = MapShellLink{};
+    ResetJobHooks();
+    SetMsgBoxService(nullptr);
+    SetDialogService(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+    AppFolders::ResetOverrides();
+    modErrorTrap::ResetForTests();
+    ResetGlobals();
 }
 
 }  // namespace programtest

@@ -137,17 +137,5 @@ TEST(AmContourManagerInProgram, ClosingTheManagerLeavesTheJobsPanelAndStationTab
             shown << a.text;
         EXPECT_TRUE(shown.isEmpty()) << shown.join(" | ").toStdString();
     }
-    UnloadMainWindow();
-    frmMain::ClearCommands();
-    frmMain::ClearForms();
-    JobMap() = JobMapHooks{};
-    MapShell() = MapShellLink{};
-    ResetJobHooks();
-    SetMsgBoxService(nullptr);
-    SetDialogService(nullptr);
-    SetSettingsStoreForTesting(nullptr);
-    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-    AppFolders::ResetOverrides();
-    modErrorTrap::ResetForTests();
-    ResetGlobals();
+    programtest::EndProgramTest();
 }
