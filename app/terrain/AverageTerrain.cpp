@@ -355,22 +355,13 @@ bool RadialWork::Finish(std::span<float> averages)
     if (d.error) {
         bool show = true;
         const char* where = d.method == 's' ? "modPropagation:CalcRadials:" : "modPropagation:FCCCalcRadials:";
-        try {
-            std::rethrow_exception(d.error);
-        } catch (...) {
-            modErrorTrap::ErrTrap(where + std::to_string(d.step), show, std::current_exception());
-        }
+        modErrorTrap::ErrTrap(where + std::to_string(d.step), show, d.error);
         d.ok = false;
     } else if (d.gridFailed) {
         // The grid around the site could not be had: the slope method's failure.
         if (d.gridError) {
             bool show = true;
-            try {
-                std::rethrow_exception(d.gridError);
-            } catch (...) {
-                modErrorTrap::ErrTrap("modPropagation:GetTerrainArray:" + std::to_string(d.gridStep), show,
-                                      std::current_exception());
-            }
+            modErrorTrap::ErrTrap("modPropagation:GetTerrainArray:" + std::to_string(d.gridStep), show, d.gridError);
         }
         d.listing.Write();
         NoteMissingTerrain(*d.gridReader, d.lat, d.lon);
