@@ -109,6 +109,13 @@ std::map<QString, TaskEntry>& Tasks()
     return tasks;
 }
 
+// The progress of contour i of count, named, as both contour loops show it.
+void ShowContourStep(frmProcessing& w, int i, int count, const QString& name)
+{
+    w.SetProgress(static_cast<int>(static_cast<float>(i) / static_cast<float>(count) * 100.0f));
+    w.SetNumber(QStringLiteral("Processing Contours for ") + name);
+}
+
 }  // namespace
 
 void RegisterProcessingTask(const QString& name, ProcessingTaskBody body, ProcessingTaskOptions options)
@@ -381,8 +388,7 @@ bool frmProcessing::RunContourLoop(int count, const std::function<QString(int)>&
     for (int i = 1; i <= count; ++i) {
         if (cancelRequested_)
             return false;
-        SetProgress(static_cast<int>(static_cast<float>(i) / static_cast<float>(count) * 100.0f));
-        SetNumber(QStringLiteral("Processing Contours for ") + nameOf(i));
+        ShowContourStep(*this, i, count, nameOf(i));
         step(i);
     }
     return !cancelRequested_;
@@ -403,8 +409,7 @@ bool frmProcessing::RunConcurrentLoop(int count, const std::function<QString(int
         [&](int done) {
             if (done != shown && count > 0) {
                 shown = done;
-                SetProgress(static_cast<int>(static_cast<float>(done) / static_cast<float>(count) * 100.0f));
-                SetNumber(QStringLiteral("Processing Contours for ") + nameOf(std::min(done + 1, count)));
+                ShowContourStep(*this, done, count, nameOf(std::min(done + 1, count)));
             }
             Pump();
             return !cancelRequested_;
