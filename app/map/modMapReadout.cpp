@@ -47,12 +47,6 @@ QString PressHATText(float metres)
                             : QStringLiteral("HAT ERROR");
 }
 
-QString ConductivityText(double mSm)
-{
-    return QStringLiteral("Conductivity = ") +
-           (mSm < 1 ? QStringLiteral("???") : FormatNumber(mSm, QStringLiteral("####"))) + QStringLiteral("mS/m");
-}
-
 MeasureResult MeasureRelease(double range_km, double bearing_deg, bool dragged, bool busy, bool greatCircle)
 {
     MeasureResult r;

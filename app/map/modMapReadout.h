@@ -26,8 +26,6 @@ QString TerrainText(float metres);
 QString MiddleHATText(float metres);
 // Read-out HAT while pressing: "HAT = #,###.#m" or "HAT ERROR".
 QString PressHATText(float metres);
-// AM conductivity: "Conductivity = ####mS/m", "???" below 1.
-QString ConductivityText(double mSm);
 
 // How a measure release is shown.
 enum class MeasureBox { None, Ok, OkCancel, YesNoProfile };
