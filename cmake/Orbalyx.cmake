@@ -18,6 +18,46 @@ set(ORBALYX_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
 # Where the build writes the data files it generates (never into the source tree).
 set(ORBALYX_BUILT_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 
+# The data folders are absolute paths of this checkout. They are compiled only
+# into the sources that name them (and the sources that include a header that
+# does): on every command line they would make each checkout's objects differ,
+# and the compiler cache could then serve no second checkout of the tree.
+set(_orbalyx_path_regex "^[^/]*ORBALYX_(BUILT_)?DATA_DIR")
+file(GLOB_RECURSE _orbalyx_headers "${CMAKE_SOURCE_DIR}/app/*.h" "${CMAKE_SOURCE_DIR}/components/*.h"
+     "${CMAKE_SOURCE_DIR}/platform/*.h" "${CMAKE_SOURCE_DIR}/server/*.h" "${CMAKE_SOURCE_DIR}/tools/*.h"
+     "${CMAKE_SOURCE_DIR}/tests/*.h" "${CMAKE_SOURCE_DIR}/bench/*.h")
+set(ORBALYX_PATH_HEADERS "")
+foreach(h IN LISTS _orbalyx_headers)
+  file(STRINGS "${h}" hit REGEX "${_orbalyx_path_regex}" LIMIT_COUNT 1)
+  if(hit)
+    get_filename_component(n "${h}" NAME)
+    list(APPEND ORBALYX_PATH_HEADERS "${n}")
+  endif()
+endforeach()
+
+# Gives the sources among SRCS that use the data folders their definitions.
+function(orbalyx_path_definitions)
+  foreach(f IN LISTS ARGN)
+    if(NOT f MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${f}" hit REGEX "${_orbalyx_path_regex}" LIMIT_COUNT 1)
+    if(NOT hit)
+      foreach(h IN LISTS ORBALYX_PATH_HEADERS)
+        string(REPLACE "." "\\." hr "${h}")
+        file(STRINGS "${f}" hit REGEX "#include .*[\"/]${hr}\"" LIMIT_COUNT 1)
+        if(hit)
+          break()
+        endif()
+      endforeach()
+    endif()
+    if(hit)
+      set_property(SOURCE "${f}" APPEND PROPERTY COMPILE_DEFINITIONS
+                   "ORBALYX_DATA_DIR=\"${ORBALYX_DATA_DIR}\"")
+    endif()
+  endforeach()
+endfunction()
+
 # Adds every folder below ROOT that has a CMakeLists.txt, shallowest first.
 function(orbalyx_add_folders root)
   file(GLOB_RECURSE lists RELATIVE "${CMAKE_SOURCE_DIR}"
@@ -49,7 +89,7 @@ function(orbalyx_library name)
     set(scope INTERFACE)
   endif()
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}")
-  target_compile_definitions(${name} ${scope} ORBALYX_DATA_DIR="${ORBALYX_DATA_DIR}")
+  orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
 endfunction()
 
@@ -63,9 +103,7 @@ function(orbalyx_test name)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
-  target_compile_definitions(${name} PRIVATE
-      ORBALYX_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-      ORBALYX_DATA_DIR="${ORBALYX_DATA_DIR}")
+  orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT TARGET orbalyx_testmain)
     add_library(orbalyx_testmain STATIC "${CMAKE_SOURCE_DIR}/tests/testmain/testmain.cpp")
@@ -83,5 +121,6 @@ function(orbalyx_bench name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  orbalyx_path_definitions(${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
