@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +70,57 @@ private:
     std::unique_ptr<RasterGrid> inner_;
     std::atomic<long>& count_;
 };
+
+// Terrain with a hole: no height inside [south, north] x [west, east], the inner grid elsewhere.
+class HoleGrid : public RasterGrid {
+public:
+    HoleGrid(std::unique_ptr<RasterGrid> inner, GeoBounds hole) : inner_(std::move(inner)), hole_(hole) {}
+    bool Open(const fs::path& d, const fs::path& c) override { return inner_->Open(d, c); }
+    bool IsOpen() const override { return inner_->IsOpen(); }
+    std::optional<double> ValueAt(double lat, double lon) const override
+    {
+        if (hole_.Contains(lat, lon)) return std::nullopt;
+        return inner_->ValueAt(lat, lon);
+    }
+    double CellSize_deg() const override { return inner_->CellSize_deg(); }
+    void GetSpacing(int& a, int& b) const override { inner_->GetSpacing(a, b); }
+    GeoBounds Bounds() const override { return inner_->Bounds(); }
+
+private:
+    std::unique_ptr<RasterGrid> inner_;
+    GeoBounds hole_;
+};
+
+// Level ground of one height everywhere, at a 30" spacing.
+class LevelGrid : public RasterGrid {
+public:
+    explicit LevelGrid(double height_m) : height_(height_m) {}
+    bool Open(const fs::path&, const fs::path&) override { return true; }
+    bool IsOpen() const override { return true; }
+    std::optional<double> ValueAt(double, double) const override { return height_; }
+    double CellSize_deg() const override { return 30.0 / 3600.0; }
+    void GetSpacing(int& a, int& b) const override { a = b = 30; }
+    GeoBounds Bounds() const override { return {-90, -180, 90, 180}; }
+
+private:
+    double height_;
+};
+
+// Waits for a child process at most `bound`; a child still running then is killed (and reaped)
+// and the wait fails, so a hung server fails the test instead of hanging it.
+inline bool WaitWithin(pid_t pid, std::chrono::seconds bound, int& status)
+{
+    const auto give_up = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < give_up) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+}
 
 struct ServerFolders {
     QTemporaryDir tmp;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sched.h>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -55,7 +56,7 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     o.threads = 2;
     std::atomic<bool> never{false};
     std::ostringstream log;
-    ASSERT_EQ(RunBatch(o, never, log), 6) << log.str();
+    ASSERT_EQ(RunBatch(o, never, log).finished, 6) << log.str();
     std::vector<std::vector<char>> reference;
     for (const auto& j : jobs) {
         reference.push_back(Bytes(f.output / (j.stem().string() + ".pathloss")));
@@ -87,7 +88,7 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     ASSERT_NE(killed, 0) << "no server was caught mid-job";
     for (pid_t p : servers) {
         int status = 0;
-        ASSERT_EQ(::waitpid(p, &status, 0), p);
+        ASSERT_TRUE(WaitWithin(p, std::chrono::minutes(5), status)) << "server " << p << " did not end";
         if (p == killed) continue;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
@@ -114,13 +115,127 @@ TEST(PathLossBatch, AJobThatCannotBeComputedIsHeldAndTheServerGoesOn)
     o.terrain = {{2, f.TerrainFolder()}};
     std::atomic<bool> never{false};
     std::ostringstream log;
-    EXPECT_EQ(RunBatch(o, never, log), 1);
+    const BatchResult r = RunBatch(o, never, log);
+    EXPECT_EQ(r.finished, 1);
+    EXPECT_EQ(r.held, 1);
+    EXPECT_EQ(BatchExitStatus(r), 4);  // a held job is not a clean run
     EXPECT_TRUE(fs::exists(f.queue / (bad.stem().string() + ".unqueued")));
     std::ifstream reason(f.queue / (bad.stem().string() + ".failures"));
     std::string line;
     std::getline(reason, line);
     EXPECT_NE(line.find("short"), std::string::npos) << line;
     EXPECT_TRUE(fs::exists(f.output / (good.stem().string() + ".pathloss")));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the server program with the arguments; its exit status and what it wrote to stderr.
+struct Ran {
+    int status = -1;
+    std::string err;
+};
+Ran RunServer(std::vector<std::string> args)
+{
+    QTemporaryDir tmp;
+    const std::string errFile = tmp.filePath(QStringLiteral("err")).toStdString();
+    args.insert(args.begin(), QUELLBOX_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Ran r;
+    if (rc != 0) return r;
+    int status = 0;
+    if (!WaitWithin(pid, std::chrono::seconds(60), status)) return r;
+    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    const std::vector<char> err = Bytes(errFile);
+    r.err.assign(err.begin(), err.end());
+    return r;
+}
+
+TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 90.0f, "WAIT"));
+    const fs::path empty = f.queue.parent_path() / "no-tiles";
+    fs::create_directories(empty);
+    struct Case { const char* what; std::vector<std::string> terrain; const char* names; };
+    const Case cases[] = {
+        {"a named folder without tiles", {"--terrain", "2=" + empty.string()}, "2="},
+        {"a named folder missing", {"--terrain", "9=" + (empty / "nowhere").string()}, "9="},
+        // Tiles for one code do not excuse a named folder that has none.
+        {"one good, one empty", {"--terrain", "2=" + f.TerrainFolder().string(), "--terrain", "3=" + empty.string()}, "3="},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                                         "--cache", f.cache.string()};
+        args.insert(args.end(), c.terrain.begin(), c.terrain.end());
+        const Ran r = RunServer(args);
+        EXPECT_EQ(r.status, 3) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("No terrain"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.names), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_TRUE(fs::exists(job)) << c.what << ": the job was claimed";
+        EXPECT_FALSE(fs::exists(f.queue / (job.stem().string() + ".unqueued"))) << c.what;
+    }
+}
+
+TEST(PathLossBatch, UsageListsEveryOptionAndThreadsFollowTheCpusGranted)
+{
+    const Ran r = RunServer({"--no-such-option"});
+    EXPECT_EQ(r.status, 2);
+    for (const char* option : {"--batch", "--import", "--queue", "--output", "--cache", "--threads", "--terrain",
+                               "--lease", "--renew", "--poll"})
+        EXPECT_NE(r.err.find(option), std::string::npos) << option;
+
+    // The affinity a batch system grants, not the machine's cores.
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    const int granted = CPU_COUNT(&saved);
+    EXPECT_EQ(UsableCpus(), granted);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int alone = UsableCpus();
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(alone, 1);
+}
+
+// A claim is taken over only when its lease has run out, measured on the queue folder's clock.
+TEST(PathLossLease, AClaimIsTakenOverOnlyAfterItsLeaseRunsOut)
+{
+    ServerFolders f;
+    f.Queue(Request(46.5, -121.5, 3, 90.0f, "LEASE"));
+    JobQueue holder(f.queue, 300.0);
+    holder.SetHolder("hostA", 101);
+    const auto claim = holder.ClaimNext();
+    ASSERT_TRUE(claim);
+
+    struct Case { double lease_s; double wait_s; bool taken; };
+    const Case cases[] = {
+        {3600.0, 0.0, false},  // fresh, long lease: the holder keeps it
+        {30.0, 1.2, false},    // 1.2 s old of 30: still the holder's
+        {0.5, 1.2, true},      // 1.2 s old of 0.5: run out, taken over
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(holder.Renew(*claim));
+        std::this_thread::sleep_for(std::chrono::duration<double>(c.wait_s));
+        JobQueue other(f.queue, c.lease_s);
+        other.SetHolder("hostB", 202);
+        const auto took = other.ClaimNext();
+        EXPECT_EQ(took.has_value(), c.taken) << "lease " << c.lease_s << " s after " << c.wait_s << " s";
+        EXPECT_EQ(holder.StillOwned(*claim), !c.taken) << "lease " << c.lease_s;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,205 @@
+// The README's Slurm line, run on a real Slurm (scripts/slurm-local starts one on this machine):
+// an array of servers works a queue of small jobs while one task is cancelled with scancel and one
+// server is killed outright; every job ends once, with the bytes a single server writes. Skipped,
+// with the reason, where no Slurm answers.
+#include "PathLossFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+using namespace pathloss;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Command {
+    int status = -1;  // exit status; -1 when it did not run or did not end within its bound
+    std::string out;  // stdout and stderr together
+};
+
+// Runs a program found on PATH with extra environment entries; gives up after `bound`.
+Command Run(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {},
+            std::chrono::seconds bound = 30s)
+{
+    QTemporaryDir tmp;
+    const std::string outFile = tmp.filePath(QStringLiteral("out")).toStdString();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& x : extraEnv)
+            replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+        if (!replaced) env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    Command c;
+    if (rc != 0) {
+        c.out = args[0] + ": cannot run";
+        return c;
+    }
+    int status = 0;
+    const bool ended = WaitWithin(pid, bound, status);
+    const std::vector<char> out = Bytes(outFile);
+    c.out.assign(out.begin(), out.end());
+    if (ended && WIFEXITED(status)) c.status = WEXITSTATUS(status);
+    return c;
+}
+
+std::string Trim(std::string s)
+{
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// The Slurm job id of the process pid on this node (scontrol listpids), or empty.
+std::string SlurmJobOf(long pid)
+{
+    const Command c = Run({"scontrol", "listpids"});
+    std::istringstream in(c.out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        long p = 0;
+        std::string job;
+        if (words >> p >> job && p == pid) return job;
+    }
+    return {};
+}
+
+// Claims whose working file holds at least one whole row and not yet all.
+std::vector<JobQueue::Running> ClaimsMidJob(const ServerFolders& f)
+{
+    std::vector<JobQueue::Running> out;
+    for (const auto& r : JobQueue(f.queue).RunningJobs()) {
+        const fs::path working = f.output / (r.base + ".working");
+        std::error_code ec;
+        const auto size = fs::file_size(working, ec);
+        const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+        if (!head || size < head->Size() + 2u * (head->LastColumn + 1)) continue;
+        if (size >= head->Size() + 10u * (head->LastColumn + 1) * 2) continue;
+        if (::kill(static_cast<pid_t>(r.pid), 0) != 0) continue;
+        out.push_back(r);
+    }
+    return out;
+}
+
+TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
+{
+    const Command sinfo = Run({"sinfo", "-h", "-o", "%t"}, {}, 10s);
+    const std::string state = Trim(sinfo.out);
+    if (sinfo.status != 0 || (state.rfind("idle", 0) != 0 && state.rfind("mix", 0) != 0))
+        GTEST_SKIP() << "no Slurm node takes jobs here (scripts/slurm-local starts one): " << state;
+
+    ServerFolders f;
+    std::vector<fs::path> jobs;
+    for (int k = 0; k < 8; ++k)
+        jobs.push_back(f.Queue(Request(46.5 - 0.03 * k, -121.5 + 0.02 * k, 7, 90.0f + 2 * k, "SLURM")));
+    const fs::path keep = f.queue.parent_path() / "keep";
+    fs::create_directories(keep);
+    for (const auto& j : jobs) fs::copy_file(j, keep / j.filename());
+
+    // One server alone gives the reference results.
+    BatchOptions o;
+    o.queue = f.queue;
+    o.output = f.output;
+    o.cache = f.cache;
+    o.terrain = {{2, f.TerrainFolder()}};
+    o.threads = 2;
+    std::atomic<bool> never{false};
+    std::ostringstream log;
+    ASSERT_EQ(RunBatch(o, never, log).finished, 8) << log.str();
+    std::map<std::string, std::vector<char>> reference;
+    for (const auto& j : jobs) {
+        const fs::path result = f.output / (j.stem().string() + ".pathloss");
+        reference[j.stem().string()] = Bytes(result);
+        fs::remove(result);
+    }
+    fs::remove(f.output / "PropLog.dat");
+    for (const auto& j : jobs) fs::copy_file(keep / j.filename(), j);
+
+    // The README's line, with a short lease; Quellbox01 on PATH as on every node.
+    const fs::path logs = f.queue.parent_path() / "logs";
+    fs::create_directories(logs);
+    const std::string wrap = "exec Quellbox01 --batch --queue " + f.queue.string() + " --output " + f.output.string() +
+                             " --cache " + f.cache.string() + " --terrain 2=" + f.TerrainFolder().string() +
+                             " --lease 3 --renew 0.5 --poll 0.2";
+    const char* path = std::getenv("PATH");
+    const std::string onPath = "PATH=" + fs::path(QUELLBOX_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin");
+    const Command submit = Run({"sbatch", "--parsable", "--array=1-4", "--output=" + (logs / "task-%a.out").string(),
+                                "--wrap", wrap}, {onPath});
+    ASSERT_EQ(submit.status, 0) << submit.out;
+    const std::string array = Trim(submit.out).substr(0, Trim(submit.out).find(';'));
+    ASSERT_FALSE(array.empty());
+    struct Cleanup {
+        std::string id;
+        ~Cleanup() { Run({"scancel", id}); }
+    } cleanup{array};
+
+    // Two servers caught mid-job: one killed outright, the other's task cancelled.
+    std::vector<JobQueue::Running> caught;
+    const auto give_up = std::chrono::steady_clock::now() + 3min;
+    while (caught.size() < 2 && std::chrono::steady_clock::now() < give_up) {
+        caught = ClaimsMidJob(f);
+        if (caught.size() < 2) std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_GE(caught.size(), 2u) << "no two servers were caught mid-job";
+    const std::string cancelledJob = SlurmJobOf(caught[1].pid);
+    ASSERT_FALSE(cancelledJob.empty()) << "server " << caught[1].pid << " is not a Slurm task";
+    ::kill(static_cast<pid_t>(caught[0].pid), SIGKILL);
+    const Command cancel = Run({"scancel", cancelledJob});
+    ASSERT_EQ(cancel.status, 0) << cancel.out;
+
+    // Every task ends within the bound.
+    bool ended = false;
+    const auto finish_by = std::chrono::steady_clock::now() + 5min;
+    while (!ended && std::chrono::steady_clock::now() < finish_by) {
+        const Command q = Run({"squeue", "-h", "-j", array, "-o", "%i"});
+        ended = q.status == 0 && Trim(q.out).empty();
+        if (!ended) std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_TRUE(ended) << "the array " << array << " did not end";
+
+    // Every job finished once, by one server or another, with the single server's bytes.
+    std::string taskLogs;
+    for (const auto& e : fs::directory_iterator(logs)) {
+        const std::vector<char> b = Bytes(e.path());
+        taskLogs.append(b.begin(), b.end());
+    }
+    for (const auto& [base, bytes] : reference) {
+        std::size_t finished = 0;
+        for (std::size_t at = 0; (at = taskLogs.find("finished " + base + "\n", at)) != std::string::npos; ++at) ++finished;
+        EXPECT_EQ(finished, 1u) << base << "\n" << taskLogs;
+        EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
+    }
+    // The cancelled server gave its job back to the queue (and another finished it).
+    EXPECT_NE(taskLogs.find("stopped " + caught[1].base), std::string::npos) << taskLogs;
+    EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
+    EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
+    for (const auto& e : fs::directory_iterator(f.queue)) EXPECT_NE(e.path().extension(), ".unqueued") << e.path();
+}
+
+}  // namespace
