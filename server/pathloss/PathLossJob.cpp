@@ -81,7 +81,7 @@ void AppendRow(const fs::path& path, const std::vector<std::int16_t>& row)
 std::string TileName(double lat, double lon)
 {
     const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "%c%02d%c%03d", la < 0 ? 'S' : 'N', std::abs(la), lo < 0 ? 'W' : 'E', std::abs(lo));
     return name;
 }

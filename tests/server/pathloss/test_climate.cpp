@@ -10,7 +10,7 @@
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/PathLossJob.h"
 
-#include <QDir>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 

@@ -175,8 +175,11 @@ TEST(PathLossJob, ANodeOnTheSiteIsTheSiteCell)
     };
     for (const Case& c : cases) {
         const std::int16_t v = CellValue(ctx, 46.51234 + c.dlat, -121.48765 + c.dlon, scratch);
-        if (c.site) EXPECT_EQ(v, kNoValue) << c.dlat << "," << c.dlon;
-        else EXPECT_GT(v, 0) << c.dlat << "," << c.dlon;
+        if (c.site) {
+            EXPECT_EQ(v, kNoValue) << c.dlat << "," << c.dlon;
+        } else {
+            EXPECT_GT(v, 0) << c.dlat << "," << c.dlon;
+        }
     }
 
     // A whole job whose row 20 and column 20 land on the site by repeated steps.
@@ -203,7 +206,9 @@ TEST(PathLossJob, ANodeOnTheSiteIsTheSiteCell)
     EXPECT_EQ(cell(20, 20), kNoValue);
     for (int r = 0; r <= 40; ++r)
         for (int c = 0; c < cols; ++c)
-            if (r != 20 || c != 20) EXPECT_GT(cell(r, c), 0) << r << "," << c;
+            if (r != 20 || c != 20) {
+                EXPECT_GT(cell(r, c), 0) << r << "," << c;
+            }
 }
 
 // The cells of a finished grid, row by row.
