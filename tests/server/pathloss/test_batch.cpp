@@ -7,13 +7,8 @@
 #include <chrono>
 #include <sched.h>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace pathloss;
 
@@ -21,20 +16,9 @@ namespace {
 
 pid_t StartServer(const ServerFolders& f)
 {
-    const std::string terrain = "2=" + f.TerrainFolder().string();
-    std::vector<std::string> args = {QUELLBOX_EXE, "--batch",   "--queue", f.queue.string(), "--output",
-                                     f.output.string(), "--cache", f.cache.string(), "--terrain", terrain,
-                                     "--threads", "1", "--lease", "1", "--renew", "0.2", "--poll", "0.1"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(), "--cache",
+                  f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads", "1", "--lease", "1",
+                  "--renew", "0.2", "--poll", "0.1"});
 }
 
 TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
@@ -42,27 +26,7 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     ServerFolders f;
     std::vector<fs::path> jobs;
     for (int k = 0; k < 6; ++k) jobs.push_back(f.Queue(Request(46.5, -121.5, 7, 90.0f + 2 * k, "JOB")));
-    // Keep the queue files as they are: the result headers carry their bytes.
-    const fs::path keep = f.queue.parent_path() / "keep";
-    fs::create_directories(keep);
-    for (const auto& j : jobs) fs::copy_file(j, keep / j.filename());
-
-    // One server alone gives the reference results.
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.terrain = {{2, f.TerrainFolder()}};
-    o.threads = 2;
-    std::atomic<bool> never{false};
-    std::ostringstream log;
-    ASSERT_EQ(RunBatch(o, never, log).finished, 6) << log.str();
-    std::vector<std::vector<char>> reference;
-    for (const auto& j : jobs) {
-        reference.push_back(Bytes(f.output / (j.stem().string() + ".pathloss")));
-        fs::remove(f.output / (j.stem().string() + ".pathloss"));
-    }
-    for (const auto& j : jobs) fs::copy_file(keep / j.filename(), j);
+    const auto reference = f.ReferenceResults(jobs);
 
     std::vector<pid_t> servers;
     for (int i = 0; i < 3; ++i) servers.push_back(StartServer(f));
@@ -92,8 +56,7 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
         if (p == killed) continue;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    for (std::size_t k = 0; k < jobs.size(); ++k)
-        EXPECT_EQ(Bytes(f.output / (jobs[k].stem().string() + ".pathloss")), reference[k]) << k;
+    for (const auto& [base, bytes] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
     EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
     EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
@@ -108,11 +71,7 @@ TEST(PathLossBatch, AJobThatCannotBeComputedIsHeldAndTheServerGoesOn)
     const fs::path bad = f.Queue(Request(46.5, -121.5, 3, 90.0f, "BAD"));
     fs::resize_file(bad, 700);  // a queue file cut short
     const fs::path good = f.Queue(Request(46.5, -121.5, 3, 92.0f, "GOOD"));
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.terrain = {{2, f.TerrainFolder()}};
+    const BatchOptions o = f.Options(1);
     std::atomic<bool> never{false};
     std::ostringstream log;
     const BatchResult r = RunBatch(o, never, log);
@@ -131,34 +90,11 @@ TEST(PathLossBatch, AJobThatCannotBeComputedIsHeldAndTheServerGoesOn)
 
 namespace {
 
-// Runs the server program with the arguments; its exit status and what it wrote to stderr.
-struct Ran {
-    int status = -1;
-    std::string err;
-};
-Ran RunServer(std::vector<std::string> args)
+// Runs the server program with the arguments.
+Command RunServer(std::vector<std::string> args)
 {
-    QTemporaryDir tmp;
-    const std::string errFile = tmp.filePath(QStringLiteral("err")).toStdString();
     args.insert(args.begin(), QUELLBOX_EXE);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Ran r;
-    if (rc != 0) return r;
-    int status = 0;
-    if (!WaitWithin(pid, std::chrono::seconds(60), status)) return r;
-    if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    const std::vector<char> err = Bytes(errFile);
-    r.err.assign(err.begin(), err.end());
-    return r;
+    return RunCommand(args);
 }
 
 TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
@@ -178,10 +114,10 @@ TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
         std::vector<std::string> args = {"--batch", "--queue", f.queue.string(), "--output", f.output.string(),
                                          "--cache", f.cache.string()};
         args.insert(args.end(), c.terrain.begin(), c.terrain.end());
-        const Ran r = RunServer(args);
-        EXPECT_EQ(r.status, 3) << c.what << ": " << r.err;
-        EXPECT_NE(r.err.find("No terrain"), std::string::npos) << c.what << ": " << r.err;
-        EXPECT_NE(r.err.find(c.names), std::string::npos) << c.what << ": " << r.err;
+        const Command r = RunServer(args);
+        EXPECT_EQ(r.status, 3) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find("No terrain"), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.names), std::string::npos) << c.what << ": " << r.out;
         EXPECT_TRUE(fs::exists(job)) << c.what << ": the job was claimed";
         EXPECT_FALSE(fs::exists(f.queue / (job.stem().string() + ".unqueued"))) << c.what;
     }
@@ -189,11 +125,11 @@ TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
 
 TEST(PathLossBatch, UsageListsEveryOptionAndThreadsFollowTheCpusGranted)
 {
-    const Ran r = RunServer({"--no-such-option"});
+    const Command r = RunServer({"--no-such-option"});
     EXPECT_EQ(r.status, 2);
     for (const char* option : {"--batch", "--import", "--queue", "--output", "--cache", "--threads", "--terrain",
                                "--lease", "--renew", "--poll"})
-        EXPECT_NE(r.err.find(option), std::string::npos) << option;
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
 
     // The affinity a batch system grants, not the machine's cores.
     cpu_set_t saved;

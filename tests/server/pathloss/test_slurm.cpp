@@ -8,69 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <map>
-#include <spawn.h>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 using namespace pathloss;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Command {
-    int status = -1;  // exit status; -1 when it did not run or did not end within its bound
-    std::string out;  // stdout and stderr together
-};
-
-// Runs a program found on PATH with extra environment entries; gives up after `bound`.
-Command RunCommand(std::vector<std::string> args, const std::vector<std::string>& extraEnv = {},
-            std::chrono::seconds bound = 30s)
-{
-    QTemporaryDir tmp;
-    const std::string outFile = tmp.filePath(QStringLiteral("out")).toStdString();
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = extraEnv;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& x : extraEnv)
-            replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-        if (!replaced) env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    Command c;
-    if (rc != 0) {
-        c.out = args[0] + ": cannot run";
-        return c;
-    }
-    int status = 0;
-    const bool ended = WaitWithin(pid, bound, status);
-    const std::vector<char> out = Bytes(outFile);
-    c.out.assign(out.begin(), out.end());
-    if (ended && WIFEXITED(status)) c.status = WEXITSTATUS(status);
-    return c;
-}
 
 std::string Trim(std::string s)
 {
@@ -130,28 +77,7 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
     std::vector<fs::path> jobs;
     for (int k = 0; k < 8; ++k)
         jobs.push_back(f.Queue(Request(46.5 - 0.03 * k, -121.5 + 0.02 * k, 20, 90.0f + 2 * k, "SLURM")));
-    const fs::path keep = f.queue.parent_path() / "keep";
-    fs::create_directories(keep);
-    for (const auto& j : jobs) fs::copy_file(j, keep / j.filename());
-
-    // One server alone gives the reference results.
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.terrain = {{2, f.TerrainFolder()}};
-    o.threads = 2;
-    std::atomic<bool> never{false};
-    std::ostringstream log;
-    ASSERT_EQ(RunBatch(o, never, log).finished, 8) << log.str();
-    std::map<std::string, std::vector<char>> reference;
-    for (const auto& j : jobs) {
-        const fs::path result = f.output / (j.stem().string() + ".pathloss");
-        reference[j.stem().string()] = Bytes(result);
-        fs::remove(result);
-    }
-    fs::remove(f.output / "PropLog.dat");
-    for (const auto& j : jobs) fs::copy_file(keep / j.filename(), j);
+    const auto reference = f.ReferenceResults(jobs);
 
     // The README's line, with a short lease; Quellbox01 on PATH as on every node.
     const fs::path logs = f.queue.parent_path() / "logs";
