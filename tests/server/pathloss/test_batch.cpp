@@ -29,6 +29,20 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     const auto reference = f.ReferenceResults(jobs);
 
     std::vector<pid_t> servers;
+    // A test that fails half-way leaves no server behind.
+    struct Reaper {
+        std::vector<pid_t>& pids;
+        ~Reaper()
+        {
+            for (pid_t p : pids) {
+                int status = 0;
+                if (p > 0 && ::waitpid(p, &status, WNOHANG) == 0) {
+                    ::kill(p, SIGKILL);
+                    ::waitpid(p, &status, 0);
+                }
+            }
+        }
+    } reaper{servers};
     for (int i = 0; i < 3; ++i) servers.push_back(StartServer(f));
     for (pid_t p : servers) ASSERT_GT(p, 0);
 
