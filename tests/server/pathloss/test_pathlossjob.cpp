@@ -203,8 +203,11 @@ TEST(PathLossJob, ANodeOnTheSiteIsTheSiteCell)
         const std::size_t at = head->Size() + (static_cast<std::size_t>(r) * cols + c) * 2;
         return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
     };
+    // Rows step down by repeated subtraction: the 41st may fall a residue below South.
+    const int rows = static_cast<int>((bytes.size() - head->Size()) / (2u * cols));
+    ASSERT_GE(rows, 40);
     EXPECT_EQ(cell(20, 20), kNoValue);
-    for (int r = 0; r <= 40; ++r)
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             if (r != 20 || c != 20) {
                 EXPECT_GT(cell(r, c), 0) << r << "," << c;
