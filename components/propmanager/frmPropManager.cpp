@@ -258,8 +258,8 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { QVXLatLon1_DblClick(); });
     connect(cmdAntPol, &QPushButton::clicked, this, [this] { cmdAntPol_Click(); });
     connect(CboRadioClimate, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            ITMInfo.RadioClimate = static_cast<std::int16_t>(i);
+        if (i >= 0)  // list position 0 is climate 1: the file holds the model's own numbering
+            ITMInfo.RadioClimate = static_cast<std::int16_t>(i + 1);
     });
     connect(tbxCond, &QLineEdit::textChanged, this, [this] { tbxCond_Change(); });
     connect(tbxDie, &QLineEdit::textChanged, this, [this] { tbxDie_Change(); });
@@ -576,7 +576,7 @@ void frmPropManager::ShowSite()
     // Model page (the handlers rewrite the records from the text shown).
     cmdAntPol->setText(itm.Polarization != 0 && gSelFile >= 0 ? QStringLiteral("Vertical") : QStringLiteral("Horizontal"));
     ITMInfo.Polarization = itm.Polarization;
-    CboRadioClimate->setCurrentIndex(itm.RadioClimate >= 0 && itm.RadioClimate <= 6 ? itm.RadioClimate : -1);
+    CboRadioClimate->setCurrentIndex(itm.RadioClimate >= 1 && itm.RadioClimate <= 7 ? itm.RadioClimate - 1 : -1);
     tbxCond->setText(FormatPattern(itm.Conductivity, QStringLiteral("0.000")));
     tbxDie->setText(FormatPattern(itm.Dielectric, QStringLiteral("###")));
     tbxSurfRefract->setText(FormatPattern(itm.SurfRef, QStringLiteral("###")));

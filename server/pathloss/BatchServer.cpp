@@ -4,7 +4,9 @@
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PropLog.h"
 
+#include <algorithm>
 #include <chrono>
+#include <sched.h>
 #include <thread>
 
 namespace pathloss {
@@ -28,19 +30,67 @@ TerrainOpener FolderOpener(std::map<int, fs::path> folders, fs::path cache)
     };
 }
 
-int RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::ostream& log)
+int UsableCpus()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::string CheckTerrain(const BatchOptions& o)
+{
+    const TerrainOpener open = FolderOpener(o.terrain, o.cache);
+    std::string problems;
+    bool any = false;
+    for (const auto& [code, folder] : o.terrain) {
+        if (folder.empty()) continue;
+        const bool tiles = open(code) != nullptr;
+        any = any || tiles;
+        if (!tiles && o.namedTerrain.count(code))
+            problems += (problems.empty() ? "" : "; ") + std::to_string(code) + "=" + folder.string() + " holds no terrain tiles";
+    }
+    if (!problems.empty()) return "No terrain: " + problems + ".";
+    if (!any) {
+        std::string folders;
+        for (const auto& [code, folder] : o.terrain)
+            if (!folder.empty()) folders += (folders.empty() ? " (" : ", ") + std::to_string(code) + "=" + folder.string();
+        return "No terrain: no terrain folder holds tiles" + (folders.empty() ? std::string() : folders + ")") +
+               ". Give --terrain CODE=DIR (1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\").";
+    }
+    return {};
+}
+
+int BatchExitStatus(const BatchResult& r)
+{
+    if (!r.noTerrain.empty()) return 3;
+    if (r.noSpace) return 1;
+    return r.held > 0 ? 4 : 0;
+}
+
+BatchResult RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::ostream& log)
+{
+    BatchResult result;
+    // A server without terrain would hold every job it claims: it claims none.
+    result.noTerrain = CheckTerrain(o);
+    if (!result.noTerrain.empty()) {
+        log << result.noTerrain << std::endl;
+        return result;
+    }
     std::error_code ec;
     fs::create_directories(o.queue, ec);
     fs::create_directories(o.output, ec);
     fs::create_directories(o.cache, ec);
     JobQueue queue(o.queue, o.leaseSeconds);
     const TerrainOpener open = FolderOpener(o.terrain, o.cache);
-    int finished = 0;
     while (!stop.load()) {
         if (!DriveSpaceCheck(AvailableBytes(o.output), 100)) {
             log << kNoSpaceMessage << std::endl;
-            return -1;
+            result.noSpace = true;
+            return result;
         }
         auto claim = queue.ClaimNext();
         if (!claim) {
@@ -66,13 +116,14 @@ int RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::ostream&
         control.stop = &stop;
         control.stillOwner = [&] { return !lost.load() && queue.StillOwned(*claim); };
         control.propLog = o.output / "PropLog.dat";
+        control.notice = [&log](const std::string& message) { log << message << std::endl; };
         try {
             switch (RunJob(claim->file, o.output, o.cache, open, control)) {
             case JobOutcome::Finished:
                 lease.request_stop();
                 lease.join();
                 queue.Finish(*claim);
-                ++finished;
+                ++result.finished;
                 log << "finished " << claim->base << std::endl;
                 break;
             case JobOutcome::Stopped:
@@ -89,15 +140,17 @@ int RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::ostream&
             lease.request_stop();
             lease.join();
             queue.Hold(*claim, e.what());
+            ++result.held;
             log << "held " << claim->base << ": " << e.what() << std::endl;
         } catch (const std::exception& e) {
             lease.request_stop();
             lease.join();
             const bool held = queue.Fail(*claim, e.what());
+            if (held) ++result.held;
             log << (held ? "held after three failures " : "failed ") << claim->base << ": " << e.what() << std::endl;
         }
     }
-    return finished;
+    return result;
 }
 
 }  // namespace pathloss

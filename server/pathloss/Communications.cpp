@@ -123,6 +123,8 @@ void Communications::Loop()
         control.stillOwner = [&] { return !lost.load() && queue.StillOwned(*claim); };
         control.propLog = options_.output / "PropLog.dat";
         control.status = [this](const std::string& text, double left) { SetStatus(QString::fromStdString(text), left); };
+        // The tiles a job misses: the status until its first row is done (and in PropLog.dat).
+        control.notice = [this](const std::string& text) { SetStatus(QString::fromStdString(text)); };
         try {
             const JobOutcome outcome = RunJob(claim->file, options_.output, options_.cache, open, control);
             lease.request_stop();

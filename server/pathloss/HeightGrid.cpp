@@ -4,9 +4,11 @@
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/PathLossHead.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -84,7 +86,12 @@ std::string EncodeBoundFileName(const Corner& ne, const Corner& sw, int spacing_
     const double spacing_code = spacing_arcsec * 100 + spacing_arcsec;
     return "_" + Right(TenToX57(spacing_code), 4) + Right(TenToX57(ne.lon * 3600.0 + 648000.0), 4) +
            Right(TenToX57(ne.lat * 3600.0 + 324000.0), 4) + Right(TenToX57(sw.lon * 3600.0 + 648000.0), 4) +
-           Right(TenToX57(sw.lat * 3600.0 + 324000.0), 4) + "~" + std::to_string(terrain_code) + ".hts";
+           Right(TenToX57(sw.lat * 3600.0 + 324000.0), 4) + "~" + std::to_string(terrain_code) + "v.hts";
+}
+
+bool HeightArray::HasVoids() const
+{
+    return std::any_of(Heights.begin(), Heights.end(), [](float h) { return std::isnan(h); });
 }
 
 std::optional<HeightArray> GetHeightArrayFromFile(const std::filesystem::path& path, int expect_rows, int expect_cols)
@@ -110,8 +117,15 @@ std::optional<HeightArray> GetHeightArrayFromFile(const std::filesystem::path& p
     g.Heights.resize(static_cast<std::size_t>(g.nRows) * g.nCols);
     for (double& v : g.Lats) { v = GetLE<double>(p); p += 8; }
     for (double& v : g.Lons) { v = GetLE<double>(p); p += 8; }
-    for (float& v : g.Heights) { v = GetLE<float>(p); p += 4; }
-    // Axes must ascend for the interpolation; a damaged file is rebuilt.
+    for (float& v : g.Heights) {
+        v = GetLE<float>(p);
+        p += 4;
+        // A cache never keeps a void: one that holds a non-finite height is damaged, and rebuilt.
+        if (!std::isfinite(v)) return std::nullopt;
+    }
+    // Axes must be finite and ascend for the interpolation; a damaged file is rebuilt.
+    for (double v : g.Lats) if (!std::isfinite(v)) return std::nullopt;
+    for (double v : g.Lons) if (!std::isfinite(v)) return std::nullopt;
     for (int i = 1; i < g.nRows; ++i) if (!(g.Lats[i] > g.Lats[i - 1])) return std::nullopt;
     for (int i = 1; i < g.nCols; ++i) if (!(g.Lons[i] > g.Lons[i - 1])) return std::nullopt;
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
@@ -120,6 +134,7 @@ std::optional<HeightArray> GetHeightArrayFromFile(const std::filesystem::path& p
 
 bool PutHeightArrayInFile(const std::filesystem::path& path, const HeightArray& g)
 {
+    if (g.HasVoids()) return false;
     std::vector<char> out;
     out.reserve(4 + 8 * (g.nRows + g.nCols) + 4 * g.Heights.size());
     PutLE(out, static_cast<std::int16_t>(g.nRows));
@@ -163,7 +178,7 @@ HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const R
     g.nCols = b.nCols;
     g.Lats.resize(g.nRows);
     g.Lons.resize(g.nCols);
-    g.Heights.assign(static_cast<std::size_t>(g.nRows) * g.nCols, 0.0f);
+    g.Heights.assign(static_cast<std::size_t>(g.nRows) * g.nCols, std::numeric_limits<float>::quiet_NaN());
     for (int j = 0; j < g.nCols; ++j) g.Lons[j] = sw.lon + j * b.dLon;
     for (int i = g.nRows - 1; i >= 0; --i) {
         // The top row lies at the north-east latitude itself.
@@ -171,15 +186,16 @@ HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const R
         g.Lats[i] = lat;
         for (int j = 0; j < g.nCols; ++j) {
             const auto v = reader.ValueAt(lat, g.Lons[j]);
-            double h = v ? *v : 0.0;
-            // Sea (-500) and no-data marks count as sea level.
-            if (h == -500.0 || h < -1000.0) h = 0.0;
-            g.Heights[static_cast<std::size_t>(i) * g.nCols + j] = static_cast<float>(h);
+            // GLOBE's sea surface (-500) is sea level; a no-data mark below -1000 m is no terrain.
+            if (!v || !std::isfinite(*v) || *v < -1000.0) continue;
+            g.Heights[static_cast<std::size_t>(i) * g.nCols + j] = static_cast<float>(*v == -500.0 ? 0.0 : *v);
         }
     }
-    std::error_code ec;
-    std::filesystem::create_directories(cache_folder, ec);
-    PutHeightArrayInFile(path, g);
+    if (!g.HasVoids()) {
+        std::error_code ec;
+        std::filesystem::create_directories(cache_folder, ec);
+        PutHeightArrayInFile(path, g);
+    }
     return g;
 }
 

@@ -12,12 +12,18 @@
 //                                         west to east within a row
 //
 // The name is "_" + five base-57 fields (spacing code, north-east longitude and latitude,
-// south-west longitude and latitude, 4 characters each) + "~" + the terrain code + ".hts": the
-// terrain code keeps two databases of equal spacing (GLOBE and FCC 30") apart. A cache is
-// written under a temporary name and renamed into place; a cache whose size or counts do not
-// fit its box is rebuilt.
+// south-west longitude and latitude, 4 characters each) + "~" + the terrain code + "v.hts": the
+// terrain code keeps two databases of equal spacing (GLOBE and FCC 30") apart, and the "v"
+// keeps out caches of earlier builds, which stored missing terrain as 0 m. A cache is written
+// under a temporary name and renamed into place; a cache whose size or counts do not fit its
+// box, or that holds a void, is rebuilt.
+//
+// Missing terrain is never 0 m: a node the reader has no height for (outside every tile, a
+// void of the data set, a no-data mark below -1000 m) is a void (NaN) in the grid, and a grid
+// with a void is never cached, so tiles added later are read at the next job.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -33,9 +39,11 @@ struct HeightArray {
     int nCols = 0;
     std::vector<double> Lats;     // nRows, ascending (south to north)
     std::vector<double> Lons;     // nCols, ascending (west to east)
-    std::vector<float> Heights;   // nRows x nCols, column index fastest, southern row first
+    std::vector<float> Heights;   // nRows x nCols, column index fastest, southern row first; NaN: void
 
     float At(int col, int row) const { return Heights[static_cast<std::size_t>(row) * nCols + col]; }
+    bool IsVoid(int col, int row) const { return std::isnan(At(col, row)); }
+    bool HasVoids() const;
 };
 
 struct Corner {
@@ -56,15 +64,16 @@ std::string CheckGridBox(const Corner& ne, const Corner& sw, int spacing_arcsec)
 // Cache file name for the box, the reader's spacing and the terrain code.
 std::string EncodeBoundFileName(const Corner& ne, const Corner& sw, int spacing_arcsec, int terrain_code);
 
-// Reads a cache file; nullopt when it is missing, short, of the wrong size or not of the
-// expected counts (expect_rows / expect_cols; 0 accepts any).
+// Reads a cache file; nullopt when it is missing, short, of the wrong size, not of the
+// expected counts (expect_rows / expect_cols; 0 accepts any) or holds a void or a non-finite axis.
 std::optional<HeightArray> GetHeightArrayFromFile(const std::filesystem::path& path, int expect_rows = 0,
                                                   int expect_cols = 0);
-// Writes the cache by temporary name and rename. False when it could not be written.
+// Writes the cache by temporary name and rename. False when it could not be written or the
+// grid holds a void (a void is never kept).
 bool PutHeightArrayInFile(const std::filesystem::path& path, const HeightArray& grid);
 
 // The grid of the box from the reader, or from its cache file in cache_folder when one fits.
-// read_from_cache tells which. Throws std::runtime_error for a box beyond the limits.
+// read_from_cache tells which. Sea (-500 m, GLOBE's ocean) is 0 m; missing terrain is a void. Throws std::runtime_error for a box beyond the limits.
 HeightArray GetHeightArrayFromBounds(const Corner& ne, const Corner& sw, const RasterGrid& reader,
                                      int terrain_code, const std::filesystem::path& cache_folder,
                                      bool* read_from_cache = nullptr);

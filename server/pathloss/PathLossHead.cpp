@@ -16,11 +16,12 @@ namespace {
 double RoundEven(double v) { return std::nearbyint(v); }
 
 // The digit text of a whole number with at least `digits` digits; a fraction rounds halves
-// away from zero. Empty for a negative number.
+// away from zero. Empty for a negative number and for one of more than 15 digits, which no
+// sound job holds (the integer conversion would overflow).
 std::string DigitPart(double v, int digits)
 {
     const double r = std::round(v);
-    if (!(r >= 0.0) || !std::isfinite(r)) return {};
+    if (!(r >= 0.0) || !(r < 1e15)) return {};
     std::string s = std::to_string(static_cast<long long>(r));
     if (static_cast<int>(s.size()) < digits) s.insert(0, digits - s.size(), '0');
     return s;

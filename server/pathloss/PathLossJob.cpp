@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <fcntl.h>
@@ -76,7 +77,74 @@ void AppendRow(const fs::path& path, const std::vector<std::int16_t>& row)
     if (!synced) throw std::runtime_error("Cannot flush " + path.string());
 }
 
+// The 1-degree tile a point lies in, named by its south-west corner as the tile files are.
+std::string TileName(double lat, double lon)
+{
+    const int la = static_cast<int>(std::floor(lat)), lo = static_cast<int>(std::floor(lon));
+    char name[32];
+    std::snprintf(name, sizeof name, "%c%02d%c%03d", la < 0 ? 'S' : 'N', std::abs(la), lo < 0 ? 'W' : 'E', std::abs(lo));
+    return name;
+}
+
+// Marks the grid cells whose interpolated height leans on a void, and names the tiles of the
+// voids. A void node (r, c) reaches the cells whose south-west node lies 3 rows and columns
+// below it to 2 above: Akima's surface in a cell takes its corners' slopes from the nodes two
+// beyond each corner.
+void MarkVoids(JobContext& ctx)
+{
+    const HeightArray& g = ctx.grid;
+    ctx.voidCells.clear();
+    ctx.missingTiles.clear();
+    if (!g.HasVoids()) return;
+    const int R = g.nRows, C = g.nCols;
+    const auto at = [C](int r, int c) { return static_cast<std::size_t>(r) * C + c; };
+    std::set<std::string> tiles;
+    std::vector<std::uint8_t> across(static_cast<std::size_t>(R) * C, 0);
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c) {
+            if (!g.IsVoid(c, r)) continue;
+            tiles.insert(TileName(g.Lats[r], g.Lons[c]));
+            for (int k = std::max(0, c - 3); k <= std::min(C - 1, c + 2); ++k) across[at(r, k)] = 1;
+        }
+    ctx.voidCells.assign(across.size(), 0);
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c) {
+            if (!across[at(r, c)]) continue;
+            for (int k = std::max(0, r - 3); k <= std::min(R - 1, r + 2); ++k) ctx.voidCells[at(k, c)] = 1;
+        }
+    ctx.missingTiles.assign(tiles.begin(), tiles.end());
+}
+
 }  // namespace
+
+bool OnVoid(const JobContext& ctx, double lat, double lon)
+{
+    const HeightArray& g = ctx.grid;
+    if (g.nRows < 1 || g.nCols < 1) return true;
+    // Beyond the grid by more than a bin there is no terrain read: a cell of the job lies at
+    // most half a bin outside it (its edges snap to the bin).
+    const double bin = ctx.head.Site.BinSize;
+    const double lat0 = g.Lats.front(), latN = g.Lats.back(), lon0 = g.Lons.front(), lonN = g.Lons.back();
+    if (!(lat >= lat0 - bin && lat <= latN + bin && lon >= lon0 - bin && lon <= lonN + bin)) return true;
+    if (ctx.voidCells.empty()) return false;
+    const double dLat = g.nRows > 1 ? (latN - lat0) / (g.nRows - 1) : 1.0;
+    const double dLon = g.nCols > 1 ? (lonN - lon0) / (g.nCols - 1) : 1.0;
+    const int r = static_cast<int>(std::clamp(std::floor((lat - lat0) / dLat), 0.0, g.nRows - 1.0));
+    const int c = static_cast<int>(std::clamp(std::floor((lon - lon0) / dLon), 0.0, g.nCols - 1.0));
+    return ctx.voidCells[static_cast<std::size_t>(r) * g.nCols + c] != 0;
+}
+
+std::string MissingTerrainMessage(const JobContext& ctx)
+{
+    if (ctx.missingTiles.empty()) return {};
+    std::string list;
+    const std::size_t shown = std::min<std::size_t>(ctx.missingTiles.size(), 12);
+    for (std::size_t i = 0; i < shown; ++i) list += (i ? ", " : "") + ctx.missingTiles[i];
+    if (shown < ctx.missingTiles.size())
+        list += " and " + std::to_string(ctx.missingTiles.size() - shown) + " more";
+    return ctx.head.Site.ID.trimmed() + ": no terrain data in " + list +
+           "; the cells whose path crosses them hold no value.";
+}
 
 int RowCount(const PathLossHead_Type& h)
 {
@@ -98,7 +166,17 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     const double conf = std::nearbyint(h.ITM.Confidence), rel = std::nearbyint(h.ITM.Reliability);
     if (!(conf >= 1.0 && conf <= 99.0) || !(rel >= 1.0 && rel <= 99.0))
         return "The job's confidence and reliability must lie between 1 and 99 per cent.";
-    if (!(h.Site.Frequency > 0.0f) || !std::isfinite(h.Site.Frequency)) return "The job's frequency is impossible.";
+    if (!(h.Site.Frequency > 0.0f && h.Site.Frequency <= 20000.0f)) return "The job's frequency is impossible.";
+    // The fields coded into the job's file name, bounded to what the model takes: a value from a
+    // damaged or foreign file never reaches the name's digit conversion.
+    if (!(bin <= 1.0)) return "The job's bin size is larger than 1 degree.";
+    if (!(h.Site.TxHeightAMSL >= -500.0f && h.Site.TxHeightAMSL <= 11000.0f) ||
+        !(h.Site.RxHeightAGL >= 0.0f && h.Site.RxHeightAGL <= 11000.0f))
+        return "The job's antenna heights are impossible.";
+    if (!(h.ITM.SurfRef >= 200.0 && h.ITM.SurfRef <= 450.0)) return "The job's surface refractivity is not between 200 and 450.";
+    if (!(h.ITM.Dielectric > 0.0 && h.ITM.Dielectric <= 100.0)) return "The job's dielectric constant is not between 0 and 100.";
+    if (!(h.ITM.Conductivity > 0.0 && h.ITM.Conductivity <= 100.0))
+        return "The job's conductivity is not between 0 and 100 S/m.";
     if (h.ModelCode() == 0 && (h.ITM.RadioClimate < 1 || h.ITM.RadioClimate > 7))
         return "The job's radio climate is not 1 to 7.";
     const Corner ne{GeoCalc::SnapToStep(std::max(h.North, h.Site.Lat), bin),
@@ -133,7 +211,12 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     const double south = GeoCalc::SnapToStep(std::min(h.South, h.Site.Lat), bin);
     const double west = GeoCalc::SnapToStep(std::min(h.West, h.Site.Lon), bin);
     ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder);
-    const std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
+    MarkVoids(ctx);
+    // The surface needs a number at every node; a void's stand-in reaches only cells marked
+    // as leaning on it, whose paths hold no value.
+    std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
+    for (double& v : z)
+        if (std::isnan(v)) v = 0.0;
     ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
                                               std::span<const double>(ctx.grid.Lats), std::span<const double>(z));
 
@@ -148,12 +231,12 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
 }
 
-bool BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
 {
     const auto& site = ctx.head.Site;
     double dist_km = 0, bearing = 0;
     ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, dist_km, bearing);
-    if (!(dist_km > 0.0)) return false;
+    if (!(dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(dist_km > 0.0)) return Profile::Site;
     double n = std::nearbyint(dist_km / ctx.binWidthKm * 2.0);
     n = std::clamp(n, 10.0, 1000.0);
     const int intervals = static_cast<int>(n);
@@ -162,10 +245,11 @@ bool BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<flo
     for (int i = 0; i <= intervals; ++i) {
         double plat = site.Lat, plon = site.Lon;
         if (i > 0) ctx.geo.DestinationPoint(site.Lat, site.Lon, plat, plon, step_km * i, bearing);
+        if (OnVoid(ctx, plat, plon)) return Profile::Void;
         heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
     }
     spacing_m = step_km * 1000.0;
-    return true;
+    return Profile::Path;
 }
 
 std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vector<float>& scratch)
@@ -177,7 +261,8 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vecto
     // Only the Longley-Rice model is computed; other model codes hold no value.
     if (h.ModelCode() != 0) return kNoValue;
     double spacing_m = 0;
-    if (!BuildProfile(ctx, lat, lon, scratch, spacing_m)) return kNoValue;  // the site cell: no path
+    // The site cell has no path; a path over missing terrain has no loss.
+    if (BuildProfile(ctx, lat, lon, scratch, spacing_m) != Profile::Path) return kNoValue;
     double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
     if (tx_agl < 1.0) tx_agl = 0.1;
     double loss = 0;
@@ -231,9 +316,11 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     std::string section = ctx.head.Site.ID.trimmed();
     section.erase(0, section.find_first_not_of(' '));
     if (section.empty()) section = "NoID";
+    const std::string missing = MissingTerrainMessage(ctx);
     if (!resumed) {
         ReplaceFile(paused, WriteHeader(pause));
         ReplaceFile(working, header);
+        if (!missing.empty() && control.notice) control.notice(missing);
         if (!control.propLog.empty()) {
             const auto& s = ctx.head.Site;
             const double bin = s.BinSize;
@@ -253,6 +340,10 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
                 {"    Terrain_Resolution", std::to_string(s.TerrainCode)},
             };
             for (const auto& [key, value] : keys) PutParm(control.propLog, section, key, value);
+            // The tiles the job misses, for the program to show with the job's result.
+            std::string tiles;
+            for (const std::string& t : ctx.missingTiles) tiles += (tiles.empty() ? "" : " ") + t;
+            if (!tiles.empty()) PutParm(control.propLog, section, "Missing_Terrain", tiles);
         }
     }
     double rowLat = ctx.head.North;

@@ -33,8 +33,13 @@ struct JobRefused : std::runtime_error {
 
 // Cell values besides losses in hundredths of a dB.
 inline constexpr std::int16_t kNoValue = 32767;     // not computed, 475 km or farther, the site
-                                                    // cell itself, or 327.67 dB and more
+                                                    // cell itself, a path through missing
+                                                    // terrain, or 327.67 dB and more
 inline constexpr double kMaxDistanceKm = 475.0;
+// A cell nearer the site than this fraction of a bin is the site cell: a grid node placed on
+// the site by arithmetic lies a rounding residue away from it, and a path that short has no
+// loss to give (the model returns a negative one).
+inline constexpr double kSiteCellFraction = 1e-3;
 
 // Opens the terrain reader of a terrain code (1 GLOBE 30", 2 3", 3 FCC 30", 9 1");
 // nullptr when that data is not available.
@@ -50,12 +55,28 @@ struct JobContext {
     float binWidthKm = 0.0f;
     double confidenceDeviate = 0.0;
     double reliabilityDeviate = 0.0;
+    // Per grid node (row-major as grid.Heights): 1 where the interpolated height between that
+    // node and its north-east neighbours leans on a void (Akima's surface in a cell uses the
+    // nodes two beyond each corner). Empty when the grid has no void.
+    std::vector<std::uint8_t> voidCells;
+    // The 1-degree tiles ("N47W122", named by their south-west corner) holding a void node.
+    std::vector<std::string> missingTiles;
 };
+
+// What a profile from the site to a point is.
+enum class Profile { Path, Site, Void };
 
 // The terrain profile from the site to a point: n + 1 points from the site to the point itself,
 // spacing distance / n, n two per bin width (10 to 1000). Fills heights (n + 1 values) and
-// gives the spacing in metres; false for the site itself (distance 0).
-bool BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
+// gives the spacing in metres. Site: the point is the site cell (kSiteCellFraction); Void: a
+// profile point has no terrain under it (a void, or beyond the grid by more than a bin).
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
+
+// True when the terrain height at a point leans on missing terrain.
+bool OnVoid(const JobContext& ctx, double lat, double lon);
+
+// The message that tells which tiles a job misses; empty when it misses none.
+std::string MissingTerrainMessage(const JobContext& ctx);
 
 // The cell value at a point.
 std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vector<float>& scratch);
@@ -73,6 +94,8 @@ struct RunControl {
     std::function<bool()> stillOwner;                 // false: another server took the job over
     std::function<void(const std::string& status, double remaining)> status;
     std::filesystem::path propLog;                    // PropLog.dat; empty: no log
+    // Told once when a job starts (not when it resumes) with the message of its missing tiles.
+    std::function<void(const std::string& message)> notice;
 };
 
 enum class JobOutcome { Finished, Stopped, Lost };

@@ -31,7 +31,14 @@ extern "C" void OnSignal(int) { g_stop = true; }
 int Usage()
 {
     std::cerr << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
-                 "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS]\n";
+                 "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS] [--poll SECONDS]\n"
+                 "  --threads   workers per job (default: the CPUs this process may use)\n"
+                 "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"\n"
+                 "  --lease     seconds without renewal before another server takes a job over (300)\n"
+                 "  --renew     seconds between lease renewals (30)\n"
+                 "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
+                 "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
+                 "3 without terrain (before it claims anything), 4 when it put a job on hold.\n";
     return 2;
 }
 
@@ -56,7 +63,7 @@ int main(int argc, char** argv)
                  {2, folders.USGSTerFolder().toStdString()},
                  {3, folders.FCCTerFolder().toStdString()},
                  {9, folders.SRTM01TerFolder().toStdString()}};
-    o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    o.threads = pathloss::UsableCpus();
     bool batch = false;
     std::string importFile;
     for (int i = 1; i < argc; ++i) {
@@ -76,7 +83,9 @@ int main(int argc, char** argv)
                 const std::string v = argv[++i];
                 const auto eq = v.find('=');
                 if (eq == std::string::npos) return Usage();
-                o.terrain[std::stoi(v.substr(0, eq))] = v.substr(eq + 1);
+                const int code = std::stoi(v.substr(0, eq));
+                o.terrain[code] = v.substr(eq + 1);
+                o.namedTerrain.insert(code);
             } else return Usage();
         } catch (const std::exception&) {
             return Usage();
@@ -110,5 +119,7 @@ int main(int argc, char** argv)
         poll.start(200);
         return app.exec();
     }
-    return pathloss::RunBatch(o, g_stop, std::cout) < 0 ? 1 : 0;
+    const pathloss::BatchResult result = pathloss::RunBatch(o, g_stop, std::cout);
+    if (!result.noTerrain.empty()) std::cerr << "Quellbox01: " << result.noTerrain << "\n";
+    return pathloss::BatchExitStatus(result);
 }

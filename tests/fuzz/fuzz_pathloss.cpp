@@ -4,6 +4,7 @@
 
 #include "server/pathloss/HeightGrid.h"
 #include "server/pathloss/PathLossHead.h"
+#include "server/pathloss/PathLossJob.h"
 
 namespace {
 
@@ -27,7 +28,13 @@ QByteArray HeaderSeed(const std::string& queue, const std::string& output)
 void ReadJobFile(const QByteArray& bytes)
 {
     const QString path = fuzz::ScratchFile(QStringLiteral("job.queued"), bytes);
-    (void)pathloss::GetCurrentHeaderInfo(path.toStdString());
+    const auto head = pathloss::GetCurrentHeaderInfo(path.toStdString());
+    // A header another machine wrote goes through the job check and the name coder, which must
+    // both stand any value the file holds.
+    if (head) {
+        (void)pathloss::CheckJobHeader(*head);
+        (void)pathloss::EncodePathLossFileName(*head);
+    }
 }
 
 QByteArray CacheSeed()

@@ -320,12 +320,13 @@ QString TerrainName(int code)
     }
 }
 
+// Radio climates 1 to 7 as the Longley-Rice model numbers them, the numbering path-loss files hold.
 QString ClimateName(int code)
 {
     static const char* const names[] = {"Equatorial", "Continental Subtropical", "Maritime Tropical", "Desert",
                                         "Continental Temperate", "Maritime Temperate, Over Land",
                                         "Maritime Temperate, Over Sea"};
-    return code >= 0 && code <= 6 ? QString::fromLatin1(names[code]) : QStringLiteral("Undefined");
+    return code >= 1 && code <= 7 ? QString::fromLatin1(names[code - 1]) : QStringLiteral("Undefined");
 }
 
 // A whole number with thousands separated by commas ("1,000").

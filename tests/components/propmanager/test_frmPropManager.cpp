@@ -333,7 +333,7 @@ TEST(PropManagerPages, TheSelectedGridFillsTheStationAndModelPages)
     EXPECT_EQ(w.cboBinSize->currentText(), QStringLiteral("15 Second"));
     EXPECT_NEAR(w.QVXLatLon1->LatDDeg(), g.siteLat, 1e-6);
     EXPECT_NEAR(w.QVXLatLon1->LonDDeg(), g.siteLon, 1e-6);
-    EXPECT_EQ(w.CboRadioClimate->currentText(), QStringLiteral("Maritime Temperate, Over Land"));
+    EXPECT_EQ(w.CboRadioClimate->currentText(), QStringLiteral("Continental Temperate"));  // climate 5
     EXPECT_EQ(w.tbxCond->text(), QStringLiteral("0.005"));
     EXPECT_TRUE(w.optCond[1]->isChecked());
     EXPECT_TRUE(w.optDie[1]->isChecked());

@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sched.h>
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace pathloss;
 
@@ -20,20 +16,9 @@ namespace {
 
 pid_t StartServer(const ServerFolders& f)
 {
-    const std::string terrain = "2=" + f.TerrainFolder().string();
-    std::vector<std::string> args = {QUELLBOX_EXE, "--batch",   "--queue", f.queue.string(), "--output",
-                                     f.output.string(), "--cache", f.cache.string(), "--terrain", terrain,
-                                     "--threads", "1", "--lease", "1", "--renew", "0.2", "--poll", "0.1"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    return Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(), "--cache",
+                  f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads", "1", "--lease", "1",
+                  "--renew", "0.2", "--poll", "0.1"});
 }
 
 TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
@@ -41,29 +26,23 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     ServerFolders f;
     std::vector<fs::path> jobs;
     for (int k = 0; k < 6; ++k) jobs.push_back(f.Queue(Request(46.5, -121.5, 7, 90.0f + 2 * k, "JOB")));
-    // Keep the queue files as they are: the result headers carry their bytes.
-    const fs::path keep = f.queue.parent_path() / "keep";
-    fs::create_directories(keep);
-    for (const auto& j : jobs) fs::copy_file(j, keep / j.filename());
-
-    // One server alone gives the reference results.
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.terrain = {{2, f.TerrainFolder()}};
-    o.threads = 2;
-    std::atomic<bool> never{false};
-    std::ostringstream log;
-    ASSERT_EQ(RunBatch(o, never, log), 6) << log.str();
-    std::vector<std::vector<char>> reference;
-    for (const auto& j : jobs) {
-        reference.push_back(Bytes(f.output / (j.stem().string() + ".pathloss")));
-        fs::remove(f.output / (j.stem().string() + ".pathloss"));
-    }
-    for (const auto& j : jobs) fs::copy_file(keep / j.filename(), j);
+    const auto reference = f.ReferenceResults(jobs);
 
     std::vector<pid_t> servers;
+    // A test that fails half-way leaves no server behind.
+    struct Reaper {
+        std::vector<pid_t>& pids;
+        ~Reaper()
+        {
+            for (pid_t p : pids) {
+                int status = 0;
+                if (p > 0 && ::waitpid(p, &status, WNOHANG) == 0) {
+                    ::kill(p, SIGKILL);
+                    ::waitpid(p, &status, 0);
+                }
+            }
+        }
+    } reaper{servers};
     for (int i = 0; i < 3; ++i) servers.push_back(StartServer(f));
     for (pid_t p : servers) ASSERT_GT(p, 0);
 
@@ -87,12 +66,11 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     ASSERT_NE(killed, 0) << "no server was caught mid-job";
     for (pid_t p : servers) {
         int status = 0;
-        ASSERT_EQ(::waitpid(p, &status, 0), p);
+        ASSERT_TRUE(WaitWithin(p, std::chrono::minutes(5), status)) << "server " << p << " did not end";
         if (p == killed) continue;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    for (std::size_t k = 0; k < jobs.size(); ++k)
-        EXPECT_EQ(Bytes(f.output / (jobs[k].stem().string() + ".pathloss")), reference[k]) << k;
+    for (const auto& [base, bytes] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
     EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
     EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
 }
@@ -107,20 +85,107 @@ TEST(PathLossBatch, AJobThatCannotBeComputedIsHeldAndTheServerGoesOn)
     const fs::path bad = f.Queue(Request(46.5, -121.5, 3, 90.0f, "BAD"));
     fs::resize_file(bad, 700);  // a queue file cut short
     const fs::path good = f.Queue(Request(46.5, -121.5, 3, 92.0f, "GOOD"));
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.terrain = {{2, f.TerrainFolder()}};
+    const BatchOptions o = f.Options(1);
     std::atomic<bool> never{false};
     std::ostringstream log;
-    EXPECT_EQ(RunBatch(o, never, log), 1);
+    const BatchResult r = RunBatch(o, never, log);
+    EXPECT_EQ(r.finished, 1);
+    EXPECT_EQ(r.held, 1);
+    EXPECT_EQ(BatchExitStatus(r), 4);  // a held job is not a clean run
     EXPECT_TRUE(fs::exists(f.queue / (bad.stem().string() + ".unqueued")));
     std::ifstream reason(f.queue / (bad.stem().string() + ".failures"));
     std::string line;
     std::getline(reason, line);
     EXPECT_NE(line.find("short"), std::string::npos) << line;
     EXPECT_TRUE(fs::exists(f.output / (good.stem().string() + ".pathloss")));
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the server program with the arguments.
+Command RunServer(std::vector<std::string> args)
+{
+    args.insert(args.begin(), QUELLBOX_EXE);
+    return RunCommand(args);
+}
+
+TEST(PathLossBatch, AServerWithoutTerrainRefusesToStartAndClaimsNothing)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.5, -121.5, 3, 90.0f, "WAIT"));
+    const fs::path empty = f.queue.parent_path() / "no-tiles";
+    fs::create_directories(empty);
+    struct Case { const char* what; std::vector<std::string> terrain; const char* names; };
+    const Case cases[] = {
+        {"a named folder without tiles", {"--terrain", "2=" + empty.string()}, "2="},
+        {"a named folder missing", {"--terrain", "9=" + (empty / "nowhere").string()}, "9="},
+        // Tiles for one code do not excuse a named folder that has none.
+        {"one good, one empty", {"--terrain", "2=" + f.TerrainFolder().string(), "--terrain", "3=" + empty.string()}, "3="},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                                         "--cache", f.cache.string()};
+        args.insert(args.end(), c.terrain.begin(), c.terrain.end());
+        const Command r = RunServer(args);
+        EXPECT_EQ(r.status, 3) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find("No terrain"), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.names), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_TRUE(fs::exists(job)) << c.what << ": the job was claimed";
+        EXPECT_FALSE(fs::exists(f.queue / (job.stem().string() + ".unqueued"))) << c.what;
+    }
+}
+
+TEST(PathLossBatch, UsageListsEveryOptionAndThreadsFollowTheCpusGranted)
+{
+    const Command r = RunServer({"--no-such-option"});
+    EXPECT_EQ(r.status, 2);
+    for (const char* option : {"--batch", "--import", "--queue", "--output", "--cache", "--threads", "--terrain",
+                               "--lease", "--renew", "--poll"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+
+    // The affinity a batch system grants, not the machine's cores.
+    cpu_set_t saved;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof saved, &saved), 0);
+    const int granted = CPU_COUNT(&saved);
+    EXPECT_EQ(UsableCpus(), granted);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const int alone = UsableCpus();
+    ::sched_setaffinity(0, sizeof saved, &saved);
+    EXPECT_EQ(alone, 1);
+}
+
+// A claim is taken over only when its lease has run out, measured on the queue folder's clock.
+TEST(PathLossLease, AClaimIsTakenOverOnlyAfterItsLeaseRunsOut)
+{
+    ServerFolders f;
+    f.Queue(Request(46.5, -121.5, 3, 90.0f, "LEASE"));
+    JobQueue holder(f.queue, 300.0);
+    holder.SetHolder("hostA", 101);
+    const auto claim = holder.ClaimNext();
+    ASSERT_TRUE(claim);
+
+    struct Case { double lease_s; double wait_s; bool taken; };
+    const Case cases[] = {
+        {3600.0, 0.0, false},  // fresh, long lease: the holder keeps it
+        {30.0, 1.2, false},    // 1.2 s old of 30: still the holder's
+        {0.5, 1.2, true},      // 1.2 s old of 0.5: run out, taken over
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(holder.Renew(*claim));
+        std::this_thread::sleep_for(std::chrono::duration<double>(c.wait_s));
+        JobQueue other(f.queue, c.lease_s);
+        other.SetHolder("hostB", 202);
+        const auto took = other.ClaimNext();
+        EXPECT_EQ(took.has_value(), c.taken) << "lease " << c.lease_s << " s after " << c.wait_s << " s";
+        EXPECT_EQ(holder.StillOwned(*claim), !c.taken) << "lease " << c.lease_s;
+    }
 }
 
 }  // namespace

@@ -17,16 +17,6 @@ using namespace pathloss;
 
 namespace {
 
-BatchOptions Options(ServerFolders& f)
-{
-    BatchOptions o;
-    o.queue = f.queue;
-    o.output = f.output;
-    o.cache = f.cache;
-    o.terrain = {{2, f.TerrainFolder()}};
-    o.threads = 2;
-    return o;
-}
 
 // Lets the event loop run the pending command, then waits for the loop to end.
 void Settle(Communications& c)
@@ -42,7 +32,7 @@ TEST(Communications, StatusTextsOfARun)
 {
     ServerFolders f;
     f.Queue(Request(46.5, -121.5, 5, 98.1f, "KDDD-FM"));
-    Communications c(Options(f));
+    Communications c(f.Options());
     std::mutex m;
     std::vector<QString> seen{c.ProcStatus()};
     c.onStatus = [&](const QString& s) {
@@ -69,7 +59,7 @@ TEST(Communications, TooLittleSpaceRefusesToStart)
 {
     ServerFolders f;
     f.Queue(Request(46.5, -121.5, 3, 98.1f));
-    Communications c(Options(f));
+    Communications c(f.Options());
     c.availableBytes = [](const std::filesystem::path&) { return std::optional<std::uint64_t>(100ull * 1048576); };
     c.DoCommand(Communications::Start_Processing);
     Settle(c);
@@ -80,7 +70,7 @@ TEST(Communications, TooLittleSpaceRefusesToStart)
 TEST(Communications, SocketRequestsAndMalformedOnes)
 {
     ServerFolders f;
-    Communications c(Options(f));
+    Communications c(f.Options());
     struct Case { const char* request; const char* answer; };
     const Case cases[] = {
         {"PROCSTATUS", "OK Init"},

@@ -174,3 +174,43 @@ TEST(PathLossQueue, ClaimsHaveOneWinnerAndKeepTheJobsPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// The fields coded into a job's file name are bounded where the job is checked: a header from a
+// damaged or foreign file with a huge but finite value is refused there with its reason, and the
+// name coder itself gives no name for it rather than overflowing an integer.
+TEST(PathLossQueue, CodedFieldsOutOfBoundsAreRefusedBeforeTheNameIsMade)
+{
+    struct Case { const char* what; std::function<void(PathLossHead_Type&)> spoil; const char* reason; };
+    const Case cases[] = {
+        {"refractivity", [](PathLossHead_Type& h) { h.ITM.SurfRef = 9.3e18; }, "refractivity"},
+        {"refractivity low", [](PathLossHead_Type& h) { h.ITM.SurfRef = 150.0; }, "refractivity"},
+        {"conductivity", [](PathLossHead_Type& h) { h.ITM.Conductivity = 4.0e17; }, "conductivity"},
+        {"dielectric", [](PathLossHead_Type& h) { h.ITM.Dielectric = 1e300; }, "dielectric"},
+        {"transmitter", [](PathLossHead_Type& h) { h.Site.TxHeightAMSL = 3.0e38f; }, "antenna heights"},
+        {"receiver", [](PathLossHead_Type& h) { h.Site.RxHeightAGL = -2.0f; }, "antenna heights"},
+        {"bin", [](PathLossHead_Type& h) { h.Site.BinSize = 7.0; }, "bin size"},
+        {"frequency", [](PathLossHead_Type& h) { h.Site.Frequency = 1e30f; }, "frequency"},
+    };
+    ServerFolders f;
+    for (const Case& c : cases) {
+        PathLossHead_Type h = Request(46.5, -121.5, 3, 95.5f, "BOUND");
+        EXPECT_EQ(CheckJobHeader(h), "") << c.what;
+        c.spoil(h);
+        const std::string reason = CheckJobHeader(h);
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        std::string error;
+        EXPECT_TRUE(MakeQueueFile(f.queue, f.output, h, "queued", error).empty()) << c.what;
+        EXPECT_EQ(error, reason) << c.what;
+    }
+    // The coder alone: a part of more than 15 digits has no number, so no name.
+    PathLossHead_Type h = Request(46.5, -121.5, 3, 95.5f);
+    h.ITM.SurfRef = 9.3e18;
+    EXPECT_EQ(EncodePathLossFileName(h), "");
+    h.ITM.SurfRef = 301.0;
+    h.ITM.Conductivity = 1e12;
+    EXPECT_EQ(EncodePathLossFileName(h), "");
+}
+
+}  // namespace

@@ -35,6 +35,20 @@ fs::path Result(const ServerFolders& f, const fs::path& queued)
     return f.output / (queued.stem().string() + ".pathloss");
 }
 
+// Runs a job, stopping it after `stop_after` rows (0: never).
+JobOutcome RunStopping(ServerFolders& f, const fs::path& queued, int stop_after)
+{
+    std::atomic<bool> stop{false};
+    int rows = 0;
+    RunControl ctl;
+    ctl.threads = 2;
+    ctl.stop = &stop;
+    ctl.status = [&](const std::string& text, double) {
+        if (text.find("remaining.") != std::string::npos && ++rows == stop_after) stop = true;
+    };
+    return RunJob(queued, f.output, f.cache, f.Opener(), ctl);
+}
+
 TEST(PathLossJob, TwentyKmGridEqualsTheModelOnEachProfile)
 {
     ServerFolders f;
@@ -87,7 +101,7 @@ TEST(PathLossJob, TwentyKmGridEqualsTheModelOnEachProfile)
             const auto cell = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
             double d = 0, brg = 0;
             geo.RangeBearing(req.Site.Lat, lon, lat, req.Site.Lon, d, brg);
-            if (d <= 0.0) {
+            if (d < kSiteCellFraction * binKm) {
                 EXPECT_EQ(cell, 32767);
                 ++site;
                 continue;
@@ -121,31 +135,178 @@ TEST(PathLossJob, TwentyKmGridEqualsTheModelOnEachProfile)
 
 TEST(PathLossJob, CellRules)
 {
+    // Level ground (30") over a box reaching 4.35 degrees north of the site, at a coarse bin.
     ServerFolders f;
     JobContext ctx;
     ctx.head = Request(46.5, -121.5, 5, 98.1f);
-    PrepareJob(ctx, f.Opener(), f.cache);
+    ctx.head.Site.TerrainCode = 1;
+    ctx.head.Site.BinSize = 0.05;
+    ctx.head.North = 46.5 + 4.35;
+    const TerrainOpener level = [](int code) -> std::unique_ptr<RasterGrid> {
+        return code == 1 ? std::make_unique<LevelGrid>(300.0) : nullptr;
+    };
+    PrepareJob(ctx, level, f.cache);
+    EXPECT_TRUE(ctx.missingTiles.empty());
     std::vector<float> scratch;
     EXPECT_EQ(CellValue(ctx, 46.5, -121.5, scratch), kNoValue);           // the site itself
     EXPECT_EQ(CellValue(ctx, 46.5 + 4.3, -121.5, scratch), kNoValue);     // 478 km away
     const std::int16_t near = CellValue(ctx, 46.5 + 4.2, -121.5, scratch); // 467 km: computed
     EXPECT_NE(near, kNoValue);
+    EXPECT_GT(near, 10000);
+    EXPECT_EQ(CellValue(ctx, 46.5, -119.0, scratch), kNoValue);           // beyond the grid: no terrain read
     ctx.head.SetModelCode(2);                                               // no other model is computed
     EXPECT_EQ(CellValue(ctx, 46.52, -121.5, scratch), kNoValue);
 }
 
-// Runs a job, stopping it after `stop_after` rows (0: never).
-JobOutcome RunStopping(ServerFolders& f, const fs::path& queued, int stop_after)
+// A node that arithmetic puts on the site lies a rounding residue away from it: that is the site
+// cell, with no value, never the negative loss of a path a few nanometres long.
+TEST(PathLossJob, ANodeOnTheSiteIsTheSiteCell)
 {
-    std::atomic<bool> stop{false};
-    int rows = 0;
+    ServerFolders f;
+    JobContext ctx;
+    ctx.head = Request(46.51234, -121.48765, 5, 98.1f);
+    PrepareJob(ctx, f.Opener(), f.cache);
+    const double bin = ctx.head.Site.BinSize;
+    std::vector<float> scratch;
+    struct Case { double dlat, dlon; bool site; };
+    const Case cases[] = {
+        {0.0, 0.0, true},       {1e-12, 0.0, true},      {0.0, -3e-11, true},   {-4e-13, 2e-13, true},
+        {bin, 0.0, false},      {0.0, -bin, false},      {-bin, 2 * bin, false},
+    };
+    for (const Case& c : cases) {
+        const std::int16_t v = CellValue(ctx, 46.51234 + c.dlat, -121.48765 + c.dlon, scratch);
+        if (c.site) {
+            EXPECT_EQ(v, kNoValue) << c.dlat << "," << c.dlon;
+        } else {
+            EXPECT_GT(v, 0) << c.dlat << "," << c.dlon;
+        }
+    }
+
+    // A whole job whose row 20 and column 20 land on the site by repeated steps.
+    PathLossHead_Type req = Request(46.51234, -121.48765, 5, 98.1f, "ONSITE");
+    req.North = req.Site.Lat + 20 * bin;
+    req.South = req.Site.Lat - 20 * bin;
+    req.West = req.Site.Lon - 20 * bin;
+    req.East = req.Site.Lon + 20 * bin;
+    double rowLat = req.North;
+    for (int r = 0; r < 20; ++r) rowLat -= bin;
+    const double colLon = 20 * bin + req.West;
+    ASSERT_TRUE(rowLat != req.Site.Lat || colLon != req.Site.Lon) << "the fixture must carry a residue";
+    const fs::path queued = f.Queue(req);
+    ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), {}), JobOutcome::Finished);
+    const std::vector<char> bytes = Bytes(Result(f, queued));
+    const auto head = ReadHeaderFile(Result(f, queued));
+    ASSERT_TRUE(head);
+    const int cols = head->LastColumn + 1;
+    ASSERT_EQ(cols, 41);
+    auto cell = [&](int r, int c) {
+        const std::size_t at = head->Size() + (static_cast<std::size_t>(r) * cols + c) * 2;
+        return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    };
+    // Rows step down by repeated subtraction: the 41st may fall a residue below South.
+    const int rows = static_cast<int>((bytes.size() - head->Size()) / (2u * cols));
+    ASSERT_GE(rows, 40);
+    EXPECT_EQ(cell(20, 20), kNoValue);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (r != 20 || c != 20) {
+                EXPECT_GT(cell(r, c), 0) << r << "," << c;
+            }
+}
+
+// The cells of a finished grid, row by row.
+std::vector<std::int16_t> Cells(const fs::path& result, int& cols)
+{
+    const auto head = ReadHeaderFile(result);
+    const std::vector<char> bytes = Bytes(result);
+    cols = head ? head->LastColumn + 1 : 0;
+    std::vector<std::int16_t> out;
+    for (std::size_t at = head ? head->Size() : bytes.size(); at + 1 < bytes.size(); at += 2)
+        out.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
+                                                (static_cast<unsigned char>(bytes[at + 1]) << 8)));
+    return out;
+}
+
+// Missing terrain is never 0 m: a box that leaves the shipped tile (46-47 N, 122-121 W) northwards
+// gives no value on every path into the missing tile, names that tile once, and caches nothing.
+TEST(PathLossJob, PathsThroughMissingTerrainHoldNoValue)
+{
+    ServerFolders f;
+    const PathLossHead_Type req = Request(46.93, -121.62, 12, 98.1f, "KEDGE");
+    const fs::path queued = f.Queue(req);
+    std::vector<std::string> notices;
     RunControl ctl;
     ctl.threads = 2;
+    ctl.propLog = f.output / "PropLog.dat";
+    ctl.notice = [&](const std::string& m) { notices.push_back(m); };
+    ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "KEDGE: no terrain data in N47W122; the cells whose path crosses them hold no value.");
+    const std::vector<char> log = Bytes(ctl.propLog);
+    EXPECT_NE(std::string(log.begin(), log.end()).find("Missing_Terrain=N47W122\r\n"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(f.cache)) EXPECT_NE(e.path().extension(), ".hts") << e.path();
+
+    int cols = 0;
+    const std::vector<std::int16_t> cells = Cells(Result(f, queued), cols);
+    ASSERT_GT(cols, 0);
+    const int rows = static_cast<int>(cells.size()) / cols;
+    const double bin = req.Site.BinSize;
+    int north = 0, computed = 0;
+    double lat = req.North;
+    for (int r = 0; r < rows; ++r, lat -= bin)
+        for (int c = 0; c < cols; ++c) {
+            const std::int16_t v = cells[static_cast<std::size_t>(r) * cols + c];
+            if (lat > 47.0) {
+                EXPECT_EQ(v, kNoValue) << "row " << r << " at " << lat << " col " << c;
+                ++north;
+            } else if (lat < 46.9 && v != kNoValue) {
+                EXPECT_GT(v, 7000);
+                ++computed;
+            }
+        }
+    EXPECT_GT(north, 100);
+    EXPECT_GT(computed, 800);
+
+    // Told once: a job stopped and resumed does not tell again.
+    notices.clear();
+    const fs::path again = f.Queue(Request(46.93, -121.62, 12, 99.1f, "KEDGE2"));
+    std::atomic<bool> stop{false};
     ctl.stop = &stop;
     ctl.status = [&](const std::string& text, double) {
-        if (text.find("remaining.") != std::string::npos && ++rows == stop_after) stop = true;
+        if (text.find("remaining.") != std::string::npos) stop = true;
     };
-    return RunJob(queued, f.output, f.cache, f.Opener(), ctl);
+    ASSERT_EQ(RunJob(again, f.output, f.cache, f.Opener(), ctl), JobOutcome::Stopped);
+    stop = false;
+    ctl.status = {};
+    ASSERT_EQ(RunJob(again, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+// A site whose own terrain source has no tiles under it gets no flat stand-in grid: its ground
+// may come from another source, but every path crosses the missing tiles.
+TEST(PathLossJob, ASiteOutsideItsTerrainSourceGetsNoValuesNotAFlatGrid)
+{
+    ServerFolders f;
+    auto inner = pathloss::FolderOpener({{2, f.TerrainFolder()}}, f.cache);
+    const TerrainOpener open = [inner](int code) -> std::unique_ptr<RasterGrid> {
+        if (code == 2) return inner(2);
+        // Code 1: level ground with a hole over the site's degree square.
+        if (code == 1) return std::make_unique<HoleGrid>(std::make_unique<LevelGrid>(500.0), GeoBounds{46.0, -122.0, 47.0, -121.0});
+        return nullptr;
+    };
+    PathLossHead_Type req = Request(46.5, -121.5, 4, 98.1f, "KFLAT");
+    req.Site.TerrainCode = 1;
+    const fs::path queued = f.Queue(req);
+    std::vector<std::string> notices;
+    RunControl ctl;
+    ctl.notice = [&](const std::string& m) { notices.push_back(m); };
+    ASSERT_EQ(RunJob(queued, f.output, f.cache, open, ctl), JobOutcome::Finished);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("N46W122"), std::string::npos) << notices[0];
+    int cols = 0;
+    const std::vector<std::int16_t> cells = Cells(Result(f, queued), cols);
+    ASSERT_GT(cells.size(), 100u);
+    for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], kNoValue) << i;
 }
 
 TEST(PathLossJob, StopOrKillThenResumeGivesTheSameBytes)

@@ -277,7 +277,8 @@ TEST_F(CoverageStations, LongleyRiceReportListsTheParametersAndPeoplePerBand)
     EXPECT_TRUE(value(QStringLiteral("Transmitter Location:")).endsWith(QStringLiteral(" North ")));
     EXPECT_EQ(lines[7], QString(33, QLatin1Char(' ')) + QStringLiteral("\t+122:15:00 West "));
     EXPECT_EQ(value(QStringLiteral("Terrain Data Source:")), QStringLiteral("Undefined"));
-    EXPECT_EQ(value(QStringLiteral("Radio Climate:")), QStringLiteral("Undefined"));
+    // Climates are numbered 1 to 7 as the model publishes them: 7 is the last, not beyond the list.
+    EXPECT_EQ(value(QStringLiteral("Radio Climate:")), QStringLiteral("Maritime Temperate, Over Sea"));
     EXPECT_EQ(value(QStringLiteral("Antenna Polarization:")), QStringLiteral("Vertical"));
     EXPECT_EQ(value(QStringLiteral("Conductivity:")), QStringLiteral("0.005 S/m"));
     EXPECT_EQ(value(QStringLiteral("Frequency:")), QStringLiteral("98.1 MHz"));
