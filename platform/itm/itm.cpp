@@ -462,16 +462,23 @@ void ReferenceAttenuation(Path& p)
             aref = p.aed + p.emd * d;
         }
     }
-    p.aref = std::max(aref, 0.0);
-    // The path is within line of sight when it is shorter than the two horizon distances
-    // together (by a metre at least); beyond, scatter governs past the distance dx.
-    if (d - p.dla <= -1.0) p.mode = PropMode::LineOfSight;
-    else if (d >= p.dlsa && d > p.dx) p.mode = PropMode::Troposcatter;
+    // The larger of the attenuation and 0, written so that an attenuation the formulas cannot
+    // give is taken as 0 too (free space). Terrain rising steeply within metres of a terminal on
+    // a path of a few hundred metres, a path the warning code already marks impossible, puts a
+    // negative argument into the logarithm of the smooth-earth diffraction term.
+    p.aref = aref > 0.0 ? aref : 0.0;
+    // The range whose formula gave the attenuation: the line-of-sight fit short of the smooth-earth
+    // horizon distances together (dlsa), the diffraction line from there to dx, scatter beyond.
+    if (d < p.dlsa) p.mode = PropMode::LineOfSight;
+    else if (d > p.dx) p.mode = PropMode::Troposcatter;
     else p.mode = PropMode::Diffraction;
 }
 
 // ---- Variability ------------------------------------------------------------------------
-// Climate constants of the variability curves, one column per climate 1 to 7.
+// Climate constants of the variability curves, one column per climate 1 to 7. The last six rows
+// are the frequency factors of the two time spreads: sigma_T- (bfm, used for fractions of time
+// above 50 %) depends on frequency in the continental temperate climate only, sigma_T+ (bfp) in
+// the continental subtropical, desert and continental temperate climates.
 struct ClimateCurves {
     double bv1[7], bv2[7], xv1[7], xv2[7], xv3[7];
     double bsm1[7], bsm2[7], xsm1[7], xsm2[7], xsm3[7];
@@ -501,9 +508,9 @@ constexpr ClimateCurves kCurves = {
     {1., 1., 1., 1., 0.92, 1., 1.},
     {0., 0., 0., 0., 0.25, 0., 0.},
     {0., 0., 0., 0., 1.77, 0., 0.},
-    {1., 1., 1., 1., 0.93, 1., 1.},
-    {0., 0., 0., 0., 0.31, 0., 0.},
-    {0., 0., 0., 0., 2.00, 0., 0.},
+    {1., 0.93, 1., 0.93, 0.93, 1., 1.},
+    {0., 0.31, 0., 0.19, 0.31, 0., 0.},
+    {0., 2.00, 0., 1.79, 2.00, 0., 0.},
 };
 
 // The shape of the climate curves: (c1 + c2 / (1 + ((de - x2) / x3)^2)) (de/x1)^2 / (1 + (de/x1)^2).
@@ -598,9 +605,20 @@ double FreeSpace(double frequency_mhz, double distance_m)
     return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
 }
 
+// Arguments for which the formulas give a number at all; inside them the warning code grades
+// how far the result can be trusted. Outside them there is no loss to give.
+bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
+{
+    return std::isfinite(env.frequency_mhz) && env.frequency_mhz > 0.0 && std::isfinite(tx_height_m) &&
+           tx_height_m >= 0.0 && std::isfinite(rx_height_m) && rx_height_m >= 0.0 &&
+           std::isfinite(env.refractivity_n) && std::isfinite(env.permittivity) &&
+           std::isfinite(env.conductivity_s_m);
+}
+
 // The profile's part of the point-to-point set-up: system elevation, horizons, Delta h,
-// effective heights.
-void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
+// effective heights. False when the refractivity at the system elevation is so high that the
+// effective earth would curve the wrong way (above about 549 N-units), where no formula holds.
+bool PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
 {
     const int np = pf.intervals;
     // System elevation: the mean terrain height with a tenth of the profile left off each end.
@@ -614,6 +632,7 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
     p.hg[1] = rx_height_m;
     p.dist = np * pf.spacing_m;
     PrepareGeneral(p, env, zsys);
+    if (!(p.gme > 0.0)) return false;
     FindHorizons(pf, p);
 
     double xl[2];
@@ -630,7 +649,8 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
         for (int j = 0; j < 2; ++j)
             p.dl[j] = std::sqrt(2.0 * p.he[j] / p.gme) * std::exp(-0.07 * std::sqrt(p.dh / std::max(p.he[j], 5.0)));
         double q = p.dl[0] + p.dl[1];
-        if (q <= p.dist) {
+        // Two antennas at ground level have no height to scale (and 0 / 0 to avoid).
+        if (q <= p.dist && q > 0.0) {
             q = std::pow(p.dist / q, 2.0);
             for (int j = 0; j < 2; ++j) {
                 p.he[j] *= q;
@@ -649,6 +669,7 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
         p.he[0] = p.hg[0] + Dim(pf.z[0], za);
         p.he[1] = p.hg[1] + Dim(pf.z[np], zb);
     }
+    return true;
 }
 
 }  // namespace
@@ -658,13 +679,17 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
                     double confidence_deviate)
 {
     Result r;
-    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m)) {
+    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m) ||
+        !std::all_of(heights_m.begin(), heights_m.end(), [](float z) { return std::isfinite(z); })) {
         r.warning = kImpossible;
         return r;
     }
     const Profile pf{heights_m.data(), static_cast<int>(heights_m.size()) - 1, spacing_m};
     Path p;
-    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    if (!Computable(env, tx_height_m, rx_height_m) || !PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env)) {
+        r.warning = kImpossible;
+        return r;
+    }
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, static_cast<int>(env.climate), kMobile + 10);
     int kwx = p.kwx;
@@ -687,6 +712,12 @@ Result Area(double distance_m, double tx_height_m, double rx_height_m, double te
     p.hg[0] = tx_height_m;
     p.hg[1] = rx_height_m;
     PrepareGeneral(p, env, 0.0);
+    if (!Computable(env, tx_height_m, rx_height_m) || !(p.gme > 0.0) || !std::isfinite(distance_m) ||
+        !(distance_m > 0.0) || !std::isfinite(terrain_irregularity_m) || terrain_irregularity_m < 0.0) {
+        Result r;
+        r.warning = kImpossible;
+        return r;
+    }
     const Siting siting[2] = {tx_siting, rx_siting};
     // Effective heights and horizons of a median path with this Delta h; careful siting
     // raises the effective height (by up to 4 m, or 9 m when very careful).
@@ -756,7 +787,8 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
 
     const Profile pf{heights_m, n_points - 1, spacing_m};
     Path p;
-    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    if (!Computable(env, tx_height_m, rx_height_m) || !PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env))
+        return -1;
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, climate, kMobile + 10);
     const double fs = FreeSpace(frequency_mhz, p.dist);
