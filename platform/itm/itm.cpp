@@ -616,9 +616,8 @@ bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
 }
 
 // The profile's part of the point-to-point set-up: system elevation, horizons, Delta h,
-// effective heights. False when the refractivity at the system elevation is so high that the
-// effective earth would curve the wrong way (above about 549 N-units), where no formula holds.
-bool PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
+// effective heights.
+void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
 {
     const int np = pf.intervals;
     // System elevation: the mean terrain height with a tenth of the profile left off each end.
@@ -632,7 +631,6 @@ bool PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
     p.hg[1] = rx_height_m;
     p.dist = np * pf.spacing_m;
     PrepareGeneral(p, env, zsys);
-    if (!(p.gme > 0.0)) return false;
     FindHorizons(pf, p);
 
     double xl[2];
@@ -669,7 +667,6 @@ bool PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
         p.he[0] = p.hg[0] + Dim(pf.z[0], za);
         p.he[1] = p.hg[1] + Dim(pf.z[np], zb);
     }
-    return true;
 }
 
 }  // namespace
@@ -686,10 +683,11 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
     }
     const Profile pf{heights_m.data(), static_cast<int>(heights_m.size()) - 1, spacing_m};
     Path p;
-    if (!Computable(env, tx_height_m, rx_height_m) || !PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env)) {
+    if (!Computable(env, tx_height_m, rx_height_m)) {
         r.warning = kImpossible;
         return r;
     }
+    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, static_cast<int>(env.climate), kMobile + 10);
     int kwx = p.kwx;
@@ -712,7 +710,7 @@ Result Area(double distance_m, double tx_height_m, double rx_height_m, double te
     p.hg[0] = tx_height_m;
     p.hg[1] = rx_height_m;
     PrepareGeneral(p, env, 0.0);
-    if (!Computable(env, tx_height_m, rx_height_m) || !(p.gme > 0.0) || !std::isfinite(distance_m) ||
+    if (!Computable(env, tx_height_m, rx_height_m) || !std::isfinite(distance_m) ||
         !(distance_m > 0.0) || !std::isfinite(terrain_irregularity_m) || terrain_irregularity_m < 0.0) {
         Result r;
         r.warning = kImpossible;
@@ -787,8 +785,8 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
 
     const Profile pf{heights_m, n_points - 1, spacing_m};
     Path p;
-    if (!Computable(env, tx_height_m, rx_height_m) || !PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env))
-        return -1;
+    if (!Computable(env, tx_height_m, rx_height_m)) return -1;
+    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, climate, kMobile + 10);
     const double fs = FreeSpace(frequency_mhz, p.dist);

@@ -76,9 +76,8 @@ struct Result {
 // broadcast mode would.
 // Inputs for which the formulas give no number (fewer than 2 points or non-finite heights, a
 // spacing or frequency not above 0, a negative antenna height, non-finite ground constants or
-// refractivity, or a refractivity at the profile's mean elevation above about 549 N-units, where
-// the effective earth would bend the wrong way) give kImpossible with no loss (0). Every other
-// input gives a finite loss, however far its warning code says it lies outside the model's range.
+// refractivity) give kImpossible with no loss (0). Every other input gives a finite loss, however
+// far its warning code says it lies outside the model's range.
 Result PointToPoint(std::span<const float> heights_m, double spacing_m, double tx_height_m,
                     double rx_height_m, const Environment& env, double time_deviate,
                     double confidence_deviate);

@@ -277,16 +277,18 @@ TEST(Itm, NoInputTheModelTakesGivesNaN)
 {
     // A seeded sweep across everything CalcITM takes: profiles of 2 to 300 points from 1 cm to
     // 2 km apart, flat, noisy or steep; antennas from the ground to 3 km; 1 MHz to 100 GHz;
-    // either polarization, any ground, refractivity 0 to 500, climates in and out of 1 to 7,
-    // deviates beyond 3.1. Steep ground on vertically polarized paths under 1 km was the
-    // weak spot.
+    // either polarization, any ground, refractivity 0 to 900 (above about 549 N-units, or over
+    // no-data heights of -9999 m, the effective earth bends upward), climates in and out of 1 to
+    // 7, deviates beyond 3.1. Steep ground on vertically polarized paths under 1 km was the weak
+    // spot.
     std::mt19937_64 rng(53);
     const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     const auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
     int nan_count = 0;
     for (int k = 0; k < 4000; ++k) {
         const int n = 2 + static_cast<int>(uniform(0.0, 1.0) < 0.5 ? uniform(0, 12) : uniform(0, 298));
-        const double spacing = log_uniform(0.01, 2000.0), base = uniform(-100, 4000), rough = log_uniform(0.1, 1000);
+        const double spacing = log_uniform(0.01, 2000.0), rough = log_uniform(0.1, 1000);
+        const double base = uniform(0.0, 1.0) < 0.1 ? -9999.0 : uniform(-100, 4000);
         const int shape = static_cast<int>(uniform(0, 3));
         std::vector<float> h(n);
         for (int i = 0; i < n; ++i)
@@ -296,7 +298,7 @@ TEST(Itm, NoInputTheModelTakesGivesNaN)
         double loss = 0;
         const int code = itm::CalcITM(static_cast<std::int16_t>(n), static_cast<float>(spacing), h.data(), tx, rx,
                                       static_cast<std::int16_t>(uniform(0, 2)), static_cast<std::int16_t>(uniform(0, 9)),
-                                      uniform(1, 80), log_uniform(1e-5, 5.0), log_uniform(1.0, 1e5), uniform(0, 500),
+                                      uniform(1, 80), log_uniform(1e-5, 5.0), log_uniform(1.0, 1e5), uniform(0, 900),
                                       &zc, 1, &zt, 1, &loss);
         if (code >= 0 && !std::isfinite(loss)) ++nan_count;
     }
@@ -306,16 +308,16 @@ TEST(Itm, NoInputTheModelTakesGivesNaN)
 TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
 {
     // Outside these the warning code grades the result; here there is no number to grade.
-    struct Case { const char* what; double f_mhz, h_tx_m, n0, epsilon; float ground_m; };
+    struct Case { const char* what; double f_mhz, h_tx_m, n0, epsilon; };
     const Case cases[] = {
-        {"frequency 0", 0.0, 30.0, 301.0, 15.0, 200.0f},
-        {"negative antenna height", 100.0, -2.0, 301.0, 15.0, 200.0f},
-        {"refractivity so high the earth bends upward", 100.0, 30.0, 560.0, 15.0, 0.0f},
-        {"refractivity raised past that by ground far below sea level", 100.0, 30.0, 301.0, 15.0, -9999.0f},
-        {"no permittivity", 100.0, 30.0, 301.0, NAN, 200.0f},
+        {"frequency 0", 0.0, 30.0, 301.0, 15.0},
+        {"negative frequency", -98.1, 30.0, 301.0, 15.0},
+        {"negative antenna height", 100.0, -2.0, 301.0, 15.0},
+        {"no refractivity", 100.0, 30.0, NAN, 15.0},
+        {"no permittivity", 100.0, 30.0, 301.0, NAN},
     };
     for (const Case& c : cases) {
-        const std::vector<float> h(101, c.ground_m);
+        const std::vector<float> h(101, 200.0f);
         Environment env;
         env.frequency_mhz = c.f_mhz;
         env.refractivity_n = c.n0;
