@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -89,54 +88,24 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
         xa = Dim(xa, 1.0);
         xb = xn - Dim(xn, xb + 1.0);
     }
-    const int ja = static_cast<int>(xa);
+    int ja = static_cast<int>(xa);
     const int jb = static_cast<int>(xb);
+    const int n = jb - ja;
     xa = xb - xa;            // span in intervals
     double x = -0.5 * xa;    // abscissa relative to the span's middle
     xb += x;                 // middle of the span
     double a = 0.5 * (pf.z[ja] + pf.z[jb]);
     double b = 0.5 * (pf.z[ja] - pf.z[jb]) * x;
-    // The points between the ends, in four running sums that the processor can add side by
-    // side (x - ja is a whole or half number, so every abscissa is exact).
-    double as[4] = {0, 0, 0, 0}, bs[4] = {0, 0, 0, 0};
-    const double x_at_0 = x - ja;
-    int j = ja + 1;
-    for (; j + 3 < jb; j += 4)
-        for (int u = 0; u < 4; ++u) {
-            as[u] += pf.z[j + u];
-            bs[u] += pf.z[j + u] * (x_at_0 + (j + u));
-        }
-    for (; j < jb; ++j) {
-        as[0] += pf.z[j];
-        bs[0] += pf.z[j] * (x_at_0 + j);
+    for (int i = 2; i <= n; ++i) {
+        ++ja;
+        x += 1.0;
+        a += pf.z[ja];
+        b += pf.z[ja] * x;
     }
-    a += (as[0] + as[1]) + (as[2] + as[3]);
-    b += (bs[0] + bs[1]) + (bs[2] + bs[3]);
     a /= xa;
     b = b * 12.0 / ((xa * xa + 2.0) * xa);
     z0 = a - b * xb;
     zn = a + b * (xn - xb);
-}
-
-// Whether one of the 8 posts z[0..7], the first at index i, rises above the horizon ray of the
-// transmitter (elevation the0) or of the receiver (the1): the same expressions as the post by
-// post search in FindHorizons, in loops simple enough for the compiler to run two at a time.
-// Kept out of line: inlined into the search, the compiler no longer vectorizes it.
-[[gnu::noinline]] bool BlockRaisesHorizon(const float* z, int i, double xi, double dist, double qc, double za,
-                                          double zb, double the0, double the1)
-{
-    double qa[8], qb[8];
-    for (int u = 0; u < 8; ++u) {
-        const double sa = (i + u) * xi;
-        qa[u] = z[u] - (qc * sa + the0) * sa - za;
-    }
-    for (int u = 0; u < 8; ++u) {
-        const double sb = dist - (i + u) * xi;
-        qb[u] = z[u] - (qc * sb + the1) * sb - zb;
-    }
-    bool raised = false;
-    for (int u = 0; u < 8; ++u) raised |= (qa[u] > 0.0) | (qb[u] > 0.0);
-    return raised;
 }
 
 // Horizon distances and elevation angles of both terminals, seen over the curved earth.
@@ -147,56 +116,37 @@ void FindHorizons(const Profile& pf, Path& p)
     const double za = pf.z[0] + p.hg[0];
     const double zb = pf.z[np] + p.hg[1];
     const double qc = 0.5 * p.gme;
-    const double slope = (zb - za) / p.dist;
-    // Kept in locals through the loop: the profile's floats could alias the path's doubles as
-    // far as the compiler can tell, which would store them on every step.
-    double the0 = slope - qc * p.dist, the1 = -slope - qc * p.dist;
-    double dl0 = p.dist, dl1 = p.dist;
-    // Each post's distances come from its index rather than from running sums, so that no step
-    // waits for the one before it.
-    const auto transmitter_side = [&](int j) {
-        const double sa = j * xi;
-        const double q = pf.z[j] - (qc * sa + the0) * sa - za;
-        if (!(q > 0.0)) return false;
-        the0 += q / sa;
-        dl0 = sa;
-        return true;
-    };
-    const auto receiver_side = [&](int j) {
-        const double sb = p.dist - j * xi;
-        const double q = pf.z[j] - (qc * sb + the1) * sb - zb;
-        if (!(q > 0.0)) return;
-        the1 += q / sb;
-        dl1 = sb;
-    };
-    // Until the first obstacle from the transmitter the receiver's horizon is not looked for.
-    int i = 1;
-    while (i < np && !transmitter_side(i)) ++i;
-    if (i < np) receiver_side(i++);
-    // Most posts raise neither horizon: eight at a time are tested against the present ones
-    // (a loop the compiler runs on several posts at once) and only a block that holds an
-    // obstacle is gone through post by post, with the same arithmetic.
-    constexpr int kBlock = 8;
-    for (; i + kBlock <= np; i += kBlock) {
-        if (BlockRaisesHorizon(pf.z + i, i, xi, p.dist, qc, za, zb, the0, the1))
-            for (int u = 0; u < kBlock; ++u) {
-                transmitter_side(i + u);
-                receiver_side(i + u);
+    double q = qc * p.dist;
+    p.the[1] = (zb - za) / p.dist;
+    p.the[0] = p.the[1] - q;
+    p.the[1] = -p.the[1] - q;
+    p.dl[0] = p.dist;
+    p.dl[1] = p.dist;
+    if (np < 2) return;
+    double sa = 0.0, sb = p.dist;
+    bool clear = true;
+    for (int i = 1; i < np; ++i) {
+        sa += xi;
+        sb -= xi;
+        q = pf.z[i] - (qc * sa + p.the[0]) * sa - za;
+        if (q > 0.0) {
+            p.the[0] += q / sa;
+            p.dl[0] = sa;
+            clear = false;
+        }
+        if (!clear) {
+            q = pf.z[i] - (qc * sb + p.the[1]) * sb - zb;
+            if (q > 0.0) {
+                p.the[1] += q / sb;
+                p.dl[1] = sb;
             }
+        }
     }
-    for (; i < np; ++i) {
-        transmitter_side(i);
-        receiver_side(i);
-    }
-    p.the[0] = the0;
-    p.the[1] = the1;
-    p.dl[0] = dl0;
-    p.dl[1] = dl1;
 }
 
 // The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
-// deciles of Delta h), exactly as a full selection would find them, at a fraction of its cost:
-// the k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
+// deciles of Delta h), exactly as a full selection would find them but more cheaply: the
+// k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
 // those are gathered without branches and the order statistic is taken among them. When a bound
 // lets fewer than k values through (an uneven profile), the selection runs over all of v.
 void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_largest, double& kth_smallest)
@@ -254,7 +204,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     ka = std::min(std::max(4, ka), 25);
     const int n = 10 * ka - 5;
     const double sn = n - 1;
-    std::array<float, 10 * 25 - 5> s;
+    std::array<float, 10 * 25 - 5> s{};
     xb = (xb - xa) / sn;
     int k = static_cast<int>(xa + 1.0);
     xa -= k;
@@ -270,8 +220,8 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     double z0 = 0, zn = 0;
     FitLine(sp, 0.0, sn, z0, zn);
     const double step = (zn - z0) / sn;
-    std::array<double, 10 * 25 - 5> dev;
     double line = z0;
+    std::array<double, 10 * 25 - 5> dev;
     for (int j = 0; j < n; ++j) {
         dev[j] = s[j] - line;
         line += step;
@@ -700,15 +650,6 @@ double FreeSpace(double frequency_mhz, double distance_m)
     return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
 }
 
-// Whether no height is infinite or NaN (all exponent bits set), in one pass without an early
-// exit, which the compiler runs on several heights at a time.
-bool AllFinite(std::span<const float> heights_m)
-{
-    std::uint32_t nonfinite = 0;
-    for (const float z : heights_m) nonfinite |= (std::bit_cast<std::uint32_t>(z) & 0x7f800000u) == 0x7f800000u;
-    return nonfinite == 0;
-}
-
 // Arguments for which the formulas give a number at all; inside them the warning code grades
 // how far the result can be trusted. Outside them there is no loss to give.
 bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
@@ -726,12 +667,9 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
     const int np = pf.intervals;
     // System elevation: the mean terrain height with a tenth of the profile left off each end.
     const int skip = static_cast<int>(0.1 * np);
-    double sums[4] = {0, 0, 0, 0};  // side by side, as in FitLine
-    int i = skip;
-    for (; i + 3 <= np - skip; i += 4)
-        for (int u = 0; u < 4; ++u) sums[u] += pf.z[i + u];
-    for (; i <= np - skip; ++i) sums[0] += pf.z[i];
-    const double zsys = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / (np - 2 * skip + 1);
+    double sum = 0.0;
+    for (int i = skip; i <= np - skip; ++i) sum += pf.z[i];
+    const double zsys = sum / (np - 2 * skip + 1);
 
     p.point_to_point = true;
     p.hg[0] = tx_height_m;
@@ -784,7 +722,7 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
 {
     Result r;
     if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m) ||
-        !AllFinite(heights_m)) {
+        !std::all_of(heights_m.begin(), heights_m.end(), [](float z) { return std::isfinite(z); })) {
         r.warning = kImpossible;
         return r;
     }
@@ -880,7 +818,8 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
         reliability_deviates == nullptr || n_conf < 1 || n_rel < 1 || !std::isfinite(spacing_m) ||
         spacing_m <= 0.0f)
         return -1;
-    if (!AllFinite(std::span<const float>(heights_m, static_cast<std::size_t>(n_points)))) return -1;
+    for (int i = 0; i < n_points; ++i)
+        if (!std::isfinite(heights_m[i])) return -1;
     Environment env;
     env.frequency_mhz = frequency_mhz;
     env.refractivity_n = refractivity_n;

@@ -336,9 +336,9 @@ TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
 
 TEST(Itm, ReorganisedProfileAnalysisGivesTheEarlierLosses)
 {
-    // The losses of 240 reproducible random paths as the model gave them before its profile
-    // analysis (horizons, least-squares fits, interdecile range) was reorganised for speed. The
-    // reorganisation may change the last bits of a sum, no more: 1e-9 dB.
+    // The losses of 240 reproducible random paths as the model gave them before the selection
+    // of the interdecile range of the terrain was reorganised for speed; the same deciles give
+    // the same losses.
     static constexpr double kBefore[240] = {
         195.72654168434269, 194.74409888187319, 200.23881034332811, 54.959230285131859,
         106.71948822586643, 147.29153227599517, 235.44111299064036, 163.93896186377003,
