@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -650,6 +651,15 @@ double FreeSpace(double frequency_mhz, double distance_m)
     return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
 }
 
+// Whether no height is infinite or NaN (all exponent bits set): one pass without an early exit,
+// which the compiler runs on several heights at a time (a long profile is checked on every call).
+bool AllFinite(std::span<const float> heights_m)
+{
+    std::uint32_t nonfinite = 0;
+    for (const float z : heights_m) nonfinite |= (std::bit_cast<std::uint32_t>(z) & 0x7f800000u) == 0x7f800000u;
+    return nonfinite == 0;
+}
+
 // Arguments for which the formulas give a number at all; inside them the warning code grades
 // how far the result can be trusted. Outside them there is no loss to give.
 bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
@@ -722,7 +732,7 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
 {
     Result r;
     if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m) ||
-        !std::all_of(heights_m.begin(), heights_m.end(), [](float z) { return std::isfinite(z); })) {
+        !AllFinite(heights_m)) {
         r.warning = kImpossible;
         return r;
     }
@@ -818,8 +828,7 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
         reliability_deviates == nullptr || n_conf < 1 || n_rel < 1 || !std::isfinite(spacing_m) ||
         spacing_m <= 0.0f)
         return -1;
-    for (int i = 0; i < n_points; ++i)
-        if (!std::isfinite(heights_m[i])) return -1;
+    if (!AllFinite(std::span<const float>(heights_m, static_cast<std::size_t>(n_points)))) return -1;
     Environment env;
     env.frequency_mhz = frequency_mhz;
     env.refractivity_n = refractivity_n;
