@@ -12,7 +12,6 @@
 #include <cmath>
 #include <span>
 #include <cstdlib>
-#include <functional>
 #include <new>
 #include <random>
 #include <thread>
@@ -64,6 +63,19 @@ double PublishedDeviate(double percent)
     return q > 0.5 ? -z : z;
 }
 
+// The environment of a published vector, in the order of its columns.
+Environment PublishedEnvironment(double f_mhz, double n0, double epsilon, double sigma_s_m, int pol, int climate)
+{
+    Environment env;
+    env.frequency_mhz = f_mhz;
+    env.refractivity_n = n0;
+    env.permittivity = epsilon;
+    env.conductivity_s_m = sigma_s_m;
+    env.polarization = static_cast<itm::Polarization>(pol);
+    env.climate = static_cast<itm::Climate>(climate);
+    return env;
+}
+
 TEST(Itm, PublishedPointToPointVectorsAgree)
 {
     // NTIA/ITS test vectors of the ITM 1.2.2 point-to-point mode (public domain): the profiles
@@ -84,13 +96,7 @@ TEST(Itm, PublishedPointToPointVectorsAgree)
         {kHeights5, kSpacing5, 1.5, 10, 15, 0.008, 301, 8800, 1, 1, 23, 20, 218.91},
     };
     for (const Case& c : cases) {
-        Environment env;
-        env.frequency_mhz = c.f_mhz;
-        env.refractivity_n = c.n0;
-        env.permittivity = c.epsilon;
-        env.conductivity_s_m = c.sigma_s_m;
-        env.polarization = static_cast<itm::Polarization>(c.pol);
-        env.climate = static_cast<itm::Climate>(c.climate);
+        const Environment env = PublishedEnvironment(c.f_mhz, c.n0, c.epsilon, c.sigma_s_m, c.pol, c.climate);
         const auto r = itm::PointToPoint(c.profile, c.spacing_m, c.h_tx_m, c.h_rx_m, env,
                                          PublishedDeviate(c.time_pct), PublishedDeviate(c.situation_pct));
         EXPECT_NEAR(r.loss_db, c.loss_db, 0.005) << c.f_mhz << " MHz, climate " << c.climate;
@@ -117,13 +123,7 @@ TEST(Itm, PublishedAreaVectorsAgree)
         {1.5, 10, 45, 0, 25, 1, 2, 15, 0.008, 301, 8900, 1, 1, 70, 99, 26, 156.0},
     };
     for (const Case& c : cases) {
-        Environment env;
-        env.frequency_mhz = c.f_mhz;
-        env.refractivity_n = c.n0;
-        env.permittivity = c.epsilon;
-        env.conductivity_s_m = c.sigma_s_m;
-        env.polarization = static_cast<itm::Polarization>(c.pol);
-        env.climate = static_cast<itm::Climate>(c.climate);
+        const Environment env = PublishedEnvironment(c.f_mhz, c.n0, c.epsilon, c.sigma_s_m, c.pol, c.climate);
         const auto r = itm::Area(c.d_km * 1e3, c.h_tx_m, c.h_rx_m, c.delta_h_m, static_cast<Siting>(c.tx_siting),
                                  static_cast<Siting>(c.rx_siting), env, c.mdvar, PublishedDeviate(c.time_pct),
                                  PublishedDeviate(c.location_pct), PublishedDeviate(c.situation_pct));
@@ -140,69 +140,55 @@ TEST(Itm, PublishedAreaVectorsAgree)
 // deviate z_D, sigma_TD = sigma_T+ * bsd1 with (sigma_T+ - sigma_TD) z_D / z_T added. With
 // location and situation variability out and 50 % confidence the loss at a fraction of time q
 // is the median loss minus sigma_T(z_T) z_T, z_T the upper-tail deviate of q.
-struct ClimateCase {
-    int climate;
-    double median_shift_db;        // V(d_e): the 50 % loss is free space + A_ref - V
-    double change_db[4];           // loss at 1, 10, 90 and 99 % of time minus the 50 % loss
-};
-constexpr double kTimePercents[4] = {1, 10, 90, 99};
-
-void ExpectClimateCurves(const ClimateCase& c, const std::function<itm::Result(double)>& loss_at)
+TEST(Itm, TimeVariabilityFollowsTheClimateCurves)
 {
-    const itm::Result median = loss_at(0.0);
-    EXPECT_NEAR(median.free_space_db + median.reference_atten_db - median.loss_db, c.median_shift_db, 0.002)
-        << "climate " << c.climate;
-    for (int i = 0; i < 4; ++i) {
-        const double z = itm::UpperTailDeviate(kTimePercents[i] / 100.0);
-        EXPECT_NEAR(loss_at(z).loss_db - median.loss_db, c.change_db[i], 0.002)
-            << "climate " << c.climate << " at " << kTimePercents[i] << " %";
-    }
-}
-
-TEST(Itm, TimeVariabilityFollowsTheClimateCurvesInAreaMode)
-{
-    // 150 km, 200 MHz, antennas 100 m and 10 m randomly sited, Delta h 90 m; mode 23
-    // (broadcast, location and situation variability out). A_ref is 55 dB here, so no loss
-    // comes near the compression of large gains.
-    const ClimateCase cases[] = {
-        {1, 1.649, {-15.864, -7.941, 7.990, 14.505}},
-        {2, 2.942, {-31.306, -17.493, 9.891, 17.954}},
-        {3, 4.981, {-25.989, -12.231, 9.278, 16.842}},
-        {4, -2.648, {-27.875, -15.356, 11.308, 20.526}},
-        {5, 2.942, {-25.452, -12.740, 10.054, 18.251}},
-        {6, 0.753, {-24.765, -11.069, 10.110, 18.353}},
-        {7, 5.140, {-29.124, -13.017, 13.778, 25.010}},
+    // Area mode: 150 km, 200 MHz, antennas 100 m and 10 m randomly sited, Delta h 90 m, mode 23
+    // (broadcast, location and situation variability out). Point-to-point: a flat profile at sea
+    // level, 120 km in 100 m steps, so the effective heights are the antenna heights (60 m and
+    // 8 m), 600 MHz. Confidence 50 %. A_ref is 55 dB in both, so no loss comes near the
+    // compression of large gains.
+    struct Case {
+        bool area;
+        int climate;
+        double median_shift_db;  // V(d_e): the 50 % loss is free space + A_ref - V
+        double change_db[4];     // loss at 1, 10, 90 and 99 % of time minus the 50 % loss
     };
-    for (const ClimateCase& c : cases) {
-        Environment env;
-        env.frequency_mhz = 200.0;
-        env.climate = static_cast<itm::Climate>(c.climate);
-        ExpectClimateCurves(c, [&](double zt) {
-            return itm::Area(150e3, 100.0, 10.0, 90.0, Siting::Random, Siting::Random, env,
-                             itm::kBroadcast + 10 + 20, zt, 0.0, 0.0);
-        });
-    }
-}
-
-TEST(Itm, TimeVariabilityFollowsTheClimateCurvesPointToPoint)
-{
-    // A flat profile at sea level, 120 km in 100 m steps, so the effective heights are the
-    // antenna heights (60 m and 8 m); 600 MHz, 50 % confidence.
-    const ClimateCase cases[] = {
-        {1, 1.574, {-15.655, -7.836, 7.919, 14.375}},
-        {2, 2.841, {-31.765, -17.750, 9.792, 17.775}},
-        {3, 4.812, {-25.322, -11.917, 9.087, 16.495}},
-        {4, -2.481, {-28.178, -15.523, 11.201, 20.333}},
-        {5, 2.841, {-25.948, -12.988, 10.078, 18.294}},
-        {6, 0.723, {-24.318, -10.869, 9.910, 17.989}},
-        {7, 4.966, {-28.602, -12.784, 13.604, 24.695}},
+    const Case cases[] = {
+        {true, 1, 1.649, {-15.864, -7.941, 7.990, 14.505}},
+        {true, 2, 2.942, {-31.306, -17.493, 9.891, 17.954}},
+        {true, 3, 4.981, {-25.989, -12.231, 9.278, 16.842}},
+        {true, 4, -2.648, {-27.875, -15.356, 11.308, 20.526}},
+        {true, 5, 2.942, {-25.452, -12.740, 10.054, 18.251}},
+        {true, 6, 0.753, {-24.765, -11.069, 10.110, 18.353}},
+        {true, 7, 5.140, {-29.124, -13.017, 13.778, 25.010}},
+        {false, 1, 1.574, {-15.655, -7.836, 7.919, 14.375}},
+        {false, 2, 2.841, {-31.765, -17.750, 9.792, 17.775}},
+        {false, 3, 4.812, {-25.322, -11.917, 9.087, 16.495}},
+        {false, 4, -2.481, {-28.178, -15.523, 11.201, 20.333}},
+        {false, 5, 2.841, {-25.948, -12.988, 10.078, 18.294}},
+        {false, 6, 0.723, {-24.318, -10.869, 9.910, 17.989}},
+        {false, 7, 4.966, {-28.602, -12.784, 13.604, 24.695}},
     };
+    constexpr double kTimePercents[4] = {1, 10, 90, 99};
     const std::vector<float> flat(1201, 0.0f);
-    for (const ClimateCase& c : cases) {
+    for (const Case& c : cases) {
         Environment env;
-        env.frequency_mhz = 600.0;
+        env.frequency_mhz = c.area ? 200.0 : 600.0;
         env.climate = static_cast<itm::Climate>(c.climate);
-        ExpectClimateCurves(c, [&](double zt) { return itm::PointToPoint(flat, 100.0, 60.0, 8.0, env, zt, 0.0); });
+        const auto loss_at = [&](double zt) {
+            return c.area ? itm::Area(150e3, 100.0, 10.0, 90.0, Siting::Random, Siting::Random, env,
+                                      itm::kBroadcast + 10 + 20, zt, 0.0, 0.0)
+                          : itm::PointToPoint(flat, 100.0, 60.0, 8.0, env, zt, 0.0);
+        };
+        const char* mode = c.area ? "area, climate " : "point-to-point, climate ";
+        const itm::Result median = loss_at(0.0);
+        EXPECT_NEAR(median.free_space_db + median.reference_atten_db - median.loss_db, c.median_shift_db, 0.002)
+            << mode << c.climate;
+        for (int i = 0; i < 4; ++i) {
+            const double z = itm::UpperTailDeviate(kTimePercents[i] / 100.0);
+            EXPECT_NEAR(loss_at(z).loss_db - median.loss_db, c.change_db[i], 0.002)
+                << mode << c.climate << " at " << kTimePercents[i] << " %";
+        }
     }
 }
 
