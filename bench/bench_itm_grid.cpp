@@ -4,6 +4,8 @@
 // mirror images of it so that the terrain runs on across the edges, are written to a
 // temporary folder. Profiles are read before timing; the figure is model calls per second on
 // one core ("points/s").
+// BM_ItmPointToPoint500: one call per whole 500-point profile (the first 500 posts of each
+// radial, 46 km), the cost of one long path; "paths/s" and the time per 360 paths.
 #include "platform/geodata/TerrainReader.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/GeoCalc.h"
@@ -62,9 +64,15 @@ struct Radials {
     std::vector<std::vector<float>> profiles;
 };
 
+const Radials& Terrain()
+{
+    static const Radials radials;
+    return radials;
+}
+
 void BM_ItmCoverageRadials(benchmark::State& state)
 {
-    static Radials radials;
+    const Radials& radials = Terrain();
     const double zero = 0.0;
     std::int64_t points = 0;
     double sink = 0;
@@ -82,6 +90,26 @@ void BM_ItmCoverageRadials(benchmark::State& state)
     state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ItmCoverageRadials)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ItmPointToPoint500(benchmark::State& state)
+{
+    constexpr std::int16_t kPoints = 500;
+    const Radials& radials = Terrain();
+    const double zero = 0.0;
+    double sink = 0;
+    for (auto _ : state) {
+        for (const auto& h : radials.profiles) {
+            double loss = 0;
+            itm::CalcITM(kPoints, static_cast<float>(radials.spacing_m), h.data(), 150.0, 9.0, 1, 5, 15.0, 0.005,
+                         98.1, 301.0, &zero, 1, &zero, 1, &loss);
+            sink += loss;
+        }
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["paths/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * radials.profiles.size(),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ItmPointToPoint500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

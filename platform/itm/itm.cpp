@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -144,6 +145,53 @@ void FindHorizons(const Profile& pf, Path& p)
     }
 }
 
+// The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
+// deciles of Delta h), exactly as a full selection would find them but more cheaply: the
+// k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
+// those are gathered without branches and the order statistic is taken among them. When a bound
+// lets fewer than k values through (an uneven profile), the selection runs over all of v.
+void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_largest, double& kth_smallest)
+{
+    const int n = static_cast<int>(v.size());
+    const int m = n / 5;
+    const int r = k / 5 + 3;
+    std::array<double, 8> top, bottom;  // the r largest of the sample, descending; the r smallest, ascending
+    for (int j = 0; j < m; ++j) {
+        const double x = v[5 * j + 2];
+        if (j < r || x > top[r - 1]) {
+            int i = std::min(j, r - 1);
+            for (; i > 0 && top[i - 1] < x; --i) top[i] = top[i - 1];
+            top[i] = x;
+        }
+        if (j < r || x < bottom[r - 1]) {
+            int i = std::min(j, r - 1);
+            for (; i > 0 && bottom[i - 1] > x; --i) bottom[i] = bottom[i - 1];
+            bottom[i] = x;
+        }
+    }
+    const double upper_bound = top[r - 1], lower_bound = bottom[r - 1];
+    std::array<double, 10 * 25 - 5> high, low;
+    int n_high = 0, n_low = 0;
+    for (int i = 0; i < n; ++i) {
+        high[n_high] = v[i];
+        n_high += v[i] >= upper_bound;
+        low[n_low] = v[i];
+        n_low += v[i] <= lower_bound;
+    }
+    if (n_high < k) {
+        std::copy(v.begin(), v.end(), high.begin());
+        n_high = n;
+    }
+    std::nth_element(high.begin(), high.begin() + (k - 1), high.begin() + n_high, std::greater<>());
+    kth_largest = high[k - 1];
+    if (n_low < k) {
+        std::copy(v.begin(), v.end(), low.begin());
+        n_low = n;
+    }
+    std::nth_element(low.begin(), low.begin() + (k - 1), low.begin() + n_low);
+    kth_smallest = low[k - 1];
+}
+
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
 // about their least-squares line, sampled at up to 247 points, corrected for path length
 // (divided by 1 - 0.8 exp(-d / 50 km)).
@@ -156,7 +204,6 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     int ka = static_cast<int>(0.1 * (xb - xa + 8.0));
     ka = std::min(std::max(4, ka), 25);
     const int n = 10 * ka - 5;
-    const int kb = n - ka + 1;
     const double sn = n - 1;
     std::array<float, 10 * 25 - 5> s{};
     xb = (xb - xa) / sn;
@@ -175,16 +222,15 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     FitLine(sp, 0.0, sn, z0, zn);
     const double step = (zn - z0) / sn;
     double line = z0;
-    std::array<double, 10 * 25 - 5> dev{};
+    std::array<double, 10 * 25 - 5> dev;
     for (int j = 0; j < n; ++j) {
         dev[j] = s[j] - line;
         line += step;
     }
-    // The ka-th largest and the kb-th largest deviations: the upper and lower deciles.
-    std::nth_element(dev.begin(), dev.begin() + (ka - 1), dev.begin() + n, std::greater<>());
-    const double upper = dev[ka - 1];
-    std::nth_element(dev.begin(), dev.begin() + (kb - 1), dev.begin() + n, std::greater<>());
-    const double lower = dev[kb - 1];
+    // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
+    // largest, which is the ka-th smallest.
+    double upper = 0, lower = 0;
+    OrderStatisticsFromBothEnds(std::span<const double>(dev.data(), n), ka, upper, lower);
     return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
 }
 
@@ -462,16 +508,23 @@ void ReferenceAttenuation(Path& p)
             aref = p.aed + p.emd * d;
         }
     }
-    p.aref = std::max(aref, 0.0);
-    // The path is within line of sight when it is shorter than the two horizon distances
-    // together (by a metre at least); beyond, scatter governs past the distance dx.
-    if (d - p.dla <= -1.0) p.mode = PropMode::LineOfSight;
-    else if (d >= p.dlsa && d > p.dx) p.mode = PropMode::Troposcatter;
+    // The larger of the attenuation and 0, written so that an attenuation the formulas cannot
+    // give is taken as 0 too (free space). Terrain rising steeply within metres of a terminal on
+    // a path of a few hundred metres, a path the warning code already marks impossible, puts a
+    // negative argument into the logarithm of the smooth-earth diffraction term.
+    p.aref = aref > 0.0 ? aref : 0.0;
+    // The range whose formula gave the attenuation: the line-of-sight fit short of the smooth-earth
+    // horizon distances together (dlsa), the diffraction line from there to dx, scatter beyond.
+    if (d < p.dlsa) p.mode = PropMode::LineOfSight;
+    else if (d > p.dx) p.mode = PropMode::Troposcatter;
     else p.mode = PropMode::Diffraction;
 }
 
 // ---- Variability ------------------------------------------------------------------------
-// Climate constants of the variability curves, one column per climate 1 to 7.
+// Climate constants of the variability curves, one column per climate 1 to 7. The last six rows
+// are the frequency factors of the two time spreads: sigma_T- (bfm, used for fractions of time
+// above 50 %) depends on frequency in the continental temperate climate only, sigma_T+ (bfp) in
+// the continental subtropical, desert and continental temperate climates.
 struct ClimateCurves {
     double bv1[7], bv2[7], xv1[7], xv2[7], xv3[7];
     double bsm1[7], bsm2[7], xsm1[7], xsm2[7], xsm3[7];
@@ -501,9 +554,9 @@ constexpr ClimateCurves kCurves = {
     {1., 1., 1., 1., 0.92, 1., 1.},
     {0., 0., 0., 0., 0.25, 0., 0.},
     {0., 0., 0., 0., 1.77, 0., 0.},
-    {1., 1., 1., 1., 0.93, 1., 1.},
-    {0., 0., 0., 0., 0.31, 0., 0.},
-    {0., 0., 0., 0., 2.00, 0., 0.},
+    {1., 0.93, 1., 0.93, 0.93, 1., 1.},
+    {0., 0.31, 0., 0.19, 0.31, 0., 0.},
+    {0., 2.00, 0., 1.79, 2.00, 0., 0.},
 };
 
 // The shape of the climate curves: (c1 + c2 / (1 + ((de - x2) / x3)^2)) (de/x1)^2 / (1 + (de/x1)^2).
@@ -598,6 +651,25 @@ double FreeSpace(double frequency_mhz, double distance_m)
     return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
 }
 
+// Whether no height is infinite or NaN (all exponent bits set): one pass without an early exit,
+// which the compiler runs on several heights at a time (a long profile is checked on every call).
+bool AllFinite(std::span<const float> heights_m)
+{
+    std::uint32_t nonfinite = 0;
+    for (const float z : heights_m) nonfinite |= (std::bit_cast<std::uint32_t>(z) & 0x7f800000u) == 0x7f800000u;
+    return nonfinite == 0;
+}
+
+// Arguments for which the formulas give a number at all; inside them the warning code grades
+// how far the result can be trusted. Outside them there is no loss to give.
+bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
+{
+    return std::isfinite(env.frequency_mhz) && env.frequency_mhz > 0.0 && std::isfinite(tx_height_m) &&
+           tx_height_m >= 0.0 && std::isfinite(rx_height_m) && rx_height_m >= 0.0 &&
+           std::isfinite(env.refractivity_n) && std::isfinite(env.permittivity) &&
+           std::isfinite(env.conductivity_s_m);
+}
+
 // The profile's part of the point-to-point set-up: system elevation, horizons, Delta h,
 // effective heights.
 void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
@@ -630,7 +702,8 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
         for (int j = 0; j < 2; ++j)
             p.dl[j] = std::sqrt(2.0 * p.he[j] / p.gme) * std::exp(-0.07 * std::sqrt(p.dh / std::max(p.he[j], 5.0)));
         double q = p.dl[0] + p.dl[1];
-        if (q <= p.dist) {
+        // Two antennas at ground level have no height to scale (and 0 / 0 to avoid).
+        if (q <= p.dist && q > 0.0) {
             q = std::pow(p.dist / q, 2.0);
             for (int j = 0; j < 2; ++j) {
                 p.he[j] *= q;
@@ -658,12 +731,17 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
                     double confidence_deviate)
 {
     Result r;
-    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m)) {
+    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m) ||
+        !AllFinite(heights_m)) {
         r.warning = kImpossible;
         return r;
     }
     const Profile pf{heights_m.data(), static_cast<int>(heights_m.size()) - 1, spacing_m};
     Path p;
+    if (!Computable(env, tx_height_m, rx_height_m)) {
+        r.warning = kImpossible;
+        return r;
+    }
     PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, static_cast<int>(env.climate), kMobile + 10);
@@ -687,6 +765,12 @@ Result Area(double distance_m, double tx_height_m, double rx_height_m, double te
     p.hg[0] = tx_height_m;
     p.hg[1] = rx_height_m;
     PrepareGeneral(p, env, 0.0);
+    if (!Computable(env, tx_height_m, rx_height_m) || !std::isfinite(distance_m) ||
+        !(distance_m > 0.0) || !std::isfinite(terrain_irregularity_m) || terrain_irregularity_m < 0.0) {
+        Result r;
+        r.warning = kImpossible;
+        return r;
+    }
     const Siting siting[2] = {tx_siting, rx_siting};
     // Effective heights and horizons of a median path with this Delta h; careful siting
     // raises the effective height (by up to 4 m, or 9 m when very careful).
@@ -744,8 +828,7 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
         reliability_deviates == nullptr || n_conf < 1 || n_rel < 1 || !std::isfinite(spacing_m) ||
         spacing_m <= 0.0f)
         return -1;
-    for (int i = 0; i < n_points; ++i)
-        if (!std::isfinite(heights_m[i])) return -1;
+    if (!AllFinite(std::span<const float>(heights_m, static_cast<std::size_t>(n_points)))) return -1;
     Environment env;
     env.frequency_mhz = frequency_mhz;
     env.refractivity_n = refractivity_n;
@@ -756,6 +839,7 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
 
     const Profile pf{heights_m, n_points - 1, spacing_m};
     Path p;
+    if (!Computable(env, tx_height_m, rx_height_m)) return -1;
     PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, climate, kMobile + 10);

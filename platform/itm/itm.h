@@ -39,7 +39,12 @@ enum class Climate : int {
     MaritimeTemperateOverSea = 7,
 };
 
-// Which mechanism set the reference attenuation.
+// Which of the model's three distance ranges the path length falls in, and so which formula set
+// the reference attenuation: line of sight when the path is shorter than the smooth-earth horizon
+// distances of the two effective antenna heights together (sqrt(2 h_e1 / gamma_e) +
+// sqrt(2 h_e2 / gamma_e)); diffraction from there to the distance where the forward-scatter
+// line takes over; troposcatter beyond. A path in the first range may still be obstructed by
+// the terrain: the range is the model's, not a clearance test.
 enum class PropMode : int { LineOfSight = 1, Diffraction = 2, Troposcatter = 3 };
 
 struct Environment {
@@ -66,7 +71,13 @@ struct Result {
 // time_deviate, confidence_deviate: standard normal deviates of the reliability (fraction of
 // time) and the confidence, as UpperTailDeviate gives them (0 for the median; a deviate below 0
 // asks for a loss that is exceeded less often, so it is larger).
-// Uses the broadcast variability mode with location variability left out (one path is known).
+// Uses the mobile variability mode with location variability left out (one path is known; mode
+// 12 of the published numbering). With location variability out it gives the same loss as the
+// broadcast mode would.
+// Inputs for which the formulas give no number (fewer than 2 points or non-finite heights, a
+// spacing or frequency not above 0, a negative antenna height, non-finite ground constants or
+// refractivity) give kImpossible with no loss (0). Every other input gives a finite loss, however
+// far its warning code says it lies outside the model's range.
 Result PointToPoint(std::span<const float> heights_m, double spacing_m, double tx_height_m,
                     double rx_height_m, const Environment& env, double time_deviate,
                     double confidence_deviate);
@@ -83,6 +94,8 @@ enum VariabilityMode : int {
 // Area mode: median terrain described by its irregularity Delta h.
 // distance_m: path length (1 km to 2000 km in range); terrain_irregularity_m: Delta h;
 // time_deviate, location_deviate, confidence_deviate: standard normal deviates as above.
+// As in point-to-point mode, inputs the formulas cannot take (and a distance not above 0 or a
+// negative Delta h) give kImpossible with no loss.
 Result Area(double distance_m, double tx_height_m, double rx_height_m,
             double terrain_irregularity_m, Siting tx_siting, Siting rx_siting,
             const Environment& env, int variability_mode, double time_deviate,
@@ -98,7 +111,8 @@ double UpperTailDeviate(double q);
 // heights_m[0..n_points-1]; the loss for each (confidence, reliability) pair is written to
 // loss_db[i * n_rel + j] (n_conf x n_rel values). Polarization 0 horizontal, 1 vertical; climate
 // 1 to 7. Returns the Warning code; on bad arguments (n_points < 2, null arrays, a spacing that
-// is not positive and finite, non-finite heights) writes nothing and returns -1.
+// is not positive and finite, non-finite heights, and the inputs PointToPoint gives no loss for)
+// writes nothing and returns -1.
 int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, double tx_height_m,
             double rx_height_m, std::int16_t polarization, std::int16_t climate,
             double permittivity, double conductivity_s_m, double frequency_mhz,

@@ -1,13 +1,19 @@
-// Irregular Terrain Model: published quantities, range codes, variability order and the
-// server's call shape.
+// Irregular Terrain Model: NTIA's published test vectors, the climate curves of variability,
+// published quantities, range codes, variability order and the server's call shape.
 #include "platform/itm/itm.h"
+
+#include "published_profiles.h"
+#include "random_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <span>
 #include <cstdlib>
 #include <new>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -44,6 +50,352 @@ std::vector<float> Hills(int intervals)
 double AreaLoss(double d_m, double dh_m, double t = 0, double l = 0, double c = 0, Environment env = {})
 {
     return itm::Area(d_m, 100.0, 10.0, dh_m, Siting::Random, Siting::Random, env, itm::kBroadcast, t, l, c).loss_db;
+}
+
+// Percentages become standard normal deviates in the published model through the rational
+// approximation of Abramowitz and Stegun 26.2.23 (error below 4.5e-4); NTIA's test vectors were
+// computed with it, so the tests of those vectors use it too.
+double PublishedDeviate(double percent)
+{
+    const double q = percent / 100.0;
+    const double t = std::sqrt(-2.0 * std::log(std::min(q, 1.0 - q)));
+    const double z = t - (2.515517 + (0.802853 + 0.010328 * t) * t) / (1.0 + (1.432788 + (0.189269 + 0.001308 * t) * t) * t);
+    return q > 0.5 ? -z : z;
+}
+
+// The environment of a published vector, in the order of its columns.
+Environment PublishedEnvironment(double f_mhz, double n0, double epsilon, double sigma_s_m, int pol, int climate)
+{
+    Environment env;
+    env.frequency_mhz = f_mhz;
+    env.refractivity_n = n0;
+    env.permittivity = epsilon;
+    env.conductivity_s_m = sigma_s_m;
+    env.polarization = static_cast<itm::Polarization>(pol);
+    env.climate = static_cast<itm::Climate>(climate);
+    return env;
+}
+
+TEST(Itm, PublishedPointToPointVectorsAgree)
+{
+    // NTIA/ITS test vectors of the ITM 1.2.2 point-to-point mode (public domain): the profiles
+    // are in published_profiles.h; variability mode 12 (mobile, location variability out), so
+    // the printed location percentage does not enter. Losses printed to 0.01 dB.
+    struct Case {
+        std::span<const float> profile;
+        double spacing_m, h_tx_m, h_rx_m, epsilon, sigma_s_m, n0, f_mhz;
+        int pol, climate;
+        double time_pct, situation_pct, loss_db;
+    };
+    using namespace itm_published;
+    const Case cases[] = {
+        {kHeights1, kSpacing1, 10, 1, 15, 0.008, 301, 230, 1, 5, 50, 23, 207.65},
+        {kHeights2, kSpacing2, 3, 1.5, 15, 0.008, 301, 480, 1, 5, 22, 22, 157.10},
+        {kHeights3, kSpacing3, 15, 3, 15, 0.008, 301, 990, 0, 4, 15, 50, 178.53},
+        {kHeights4, kSpacing4, 3, 5, 15, 0.008, 301, 5600, 0, 2, 90, 88, 183.26},
+        {kHeights5, kSpacing5, 1.5, 10, 15, 0.008, 301, 8800, 1, 1, 23, 20, 218.91},
+    };
+    for (const Case& c : cases) {
+        const Environment env = PublishedEnvironment(c.f_mhz, c.n0, c.epsilon, c.sigma_s_m, c.pol, c.climate);
+        const auto r = itm::PointToPoint(c.profile, c.spacing_m, c.h_tx_m, c.h_rx_m, env,
+                                         PublishedDeviate(c.time_pct), PublishedDeviate(c.situation_pct));
+        EXPECT_NEAR(r.loss_db, c.loss_db, 0.005) << c.f_mhz << " MHz, climate " << c.climate;
+    }
+}
+
+TEST(Itm, PublishedAreaVectorsAgree)
+{
+    // NTIA/ITS test vectors of the ITM 1.2.2 area mode (public domain), losses printed to 0.1 dB.
+    struct Case {
+        double h_tx_m, h_rx_m, delta_h_m;
+        int mdvar;
+        double d_km;
+        int tx_siting, rx_siting;
+        double epsilon, sigma_s_m, n0, f_mhz;
+        int pol, climate;
+        double time_pct, location_pct, situation_pct, loss_db;
+    };
+    const Case cases[] = {
+        {10, 1, 0, 0, 16, 0, 0, 15, 0.008, 301, 230, 0, 5, 87, 50, 50, 152.5},
+        {3, 1.5, 10, 1, 10, 1, 0, 15, 0.008, 301, 450, 0, 5, 40, 28, 25, 133.0},
+        {15, 3, 5, 2, 100, 2, 1, 15, 0.008, 301, 980, 1, 4, 92, 53, 97, 224.1},
+        {3, 5, 20, 3, 75, 0, 1, 15, 0.008, 301, 3100, 1, 2, 50, 80, 43, 205.1},
+        {1.5, 10, 45, 0, 25, 1, 2, 15, 0.008, 301, 8900, 1, 1, 70, 99, 26, 156.0},
+    };
+    for (const Case& c : cases) {
+        const Environment env = PublishedEnvironment(c.f_mhz, c.n0, c.epsilon, c.sigma_s_m, c.pol, c.climate);
+        const auto r = itm::Area(c.d_km * 1e3, c.h_tx_m, c.h_rx_m, c.delta_h_m, static_cast<Siting>(c.tx_siting),
+                                 static_cast<Siting>(c.rx_siting), env, c.mdvar, PublishedDeviate(c.time_pct),
+                                 PublishedDeviate(c.location_pct), PublishedDeviate(c.situation_pct));
+        EXPECT_NEAR(r.loss_db, c.loss_db, 0.05) << c.f_mhz << " MHz, climate " << c.climate;
+    }
+}
+
+// Expected values of the climate curves, worked out from the formulas of Hufford's "The ITS
+// Irregular Terrain Model, version 1.2.2: the algorithm" (variability section) and its table of
+// climate constants, independently of this code: the effective distance d_e from the smooth-earth
+// horizons and d_Lx = (575.7e12 / k)^(1/3); the curve (c1 + c2 / (1 + ((d_e - x2) / x3)^2))
+// (d_e / x1)^2 / (1 + (d_e / x1)^2) for the median shift V(d_e) and for sigma_T- and sigma_T+;
+// the frequency factors g(f) = b1 + b2 / ((b3 ln(0.133 k))^2 + 1) on both spreads; above the
+// deviate z_D, sigma_TD = sigma_T+ * bsd1 with (sigma_T+ - sigma_TD) z_D / z_T added. With
+// location and situation variability out and 50 % confidence the loss at a fraction of time q
+// is the median loss minus sigma_T(z_T) z_T, z_T the upper-tail deviate of q.
+TEST(Itm, TimeVariabilityFollowsTheClimateCurves)
+{
+    // Area mode: 150 km, 200 MHz, antennas 100 m and 10 m randomly sited, Delta h 90 m, mode 23
+    // (broadcast, location and situation variability out). Point-to-point: a flat profile at sea
+    // level, 120 km in 100 m steps, so the effective heights are the antenna heights (60 m and
+    // 8 m), 600 MHz. Confidence 50 %. A_ref is 55 dB in both, so no loss comes near the
+    // compression of large gains.
+    struct Case {
+        bool area;
+        int climate;
+        double median_shift_db;  // V(d_e): the 50 % loss is free space + A_ref - V
+        double change_db[4];     // loss at 1, 10, 90 and 99 % of time minus the 50 % loss
+    };
+    const Case cases[] = {
+        {true, 1, 1.649, {-15.864, -7.941, 7.990, 14.505}},
+        {true, 2, 2.942, {-31.306, -17.493, 9.891, 17.954}},
+        {true, 3, 4.981, {-25.989, -12.231, 9.278, 16.842}},
+        {true, 4, -2.648, {-27.875, -15.356, 11.308, 20.526}},
+        {true, 5, 2.942, {-25.452, -12.740, 10.054, 18.251}},
+        {true, 6, 0.753, {-24.765, -11.069, 10.110, 18.353}},
+        {true, 7, 5.140, {-29.124, -13.017, 13.778, 25.010}},
+        {false, 1, 1.574, {-15.655, -7.836, 7.919, 14.375}},
+        {false, 2, 2.841, {-31.765, -17.750, 9.792, 17.775}},
+        {false, 3, 4.812, {-25.322, -11.917, 9.087, 16.495}},
+        {false, 4, -2.481, {-28.178, -15.523, 11.201, 20.333}},
+        {false, 5, 2.841, {-25.948, -12.988, 10.078, 18.294}},
+        {false, 6, 0.723, {-24.318, -10.869, 9.910, 17.989}},
+        {false, 7, 4.966, {-28.602, -12.784, 13.604, 24.695}},
+    };
+    constexpr double kTimePercents[4] = {1, 10, 90, 99};
+    const std::vector<float> flat(1201, 0.0f);
+    for (const Case& c : cases) {
+        Environment env;
+        env.frequency_mhz = c.area ? 200.0 : 600.0;
+        env.climate = static_cast<itm::Climate>(c.climate);
+        const auto loss_at = [&](double zt) {
+            return c.area ? itm::Area(150e3, 100.0, 10.0, 90.0, Siting::Random, Siting::Random, env,
+                                      itm::kBroadcast + 10 + 20, zt, 0.0, 0.0)
+                          : itm::PointToPoint(flat, 100.0, 60.0, 8.0, env, zt, 0.0);
+        };
+        const char* mode = c.area ? "area, climate " : "point-to-point, climate ";
+        const itm::Result median = loss_at(0.0);
+        EXPECT_NEAR(median.free_space_db + median.reference_atten_db - median.loss_db, c.median_shift_db, 0.002)
+            << mode << c.climate;
+        for (int i = 0; i < 4; ++i) {
+            const double z = itm::UpperTailDeviate(kTimePercents[i] / 100.0);
+            EXPECT_NEAR(loss_at(z).loss_db - median.loss_db, c.change_db[i], 0.002)
+                << mode << c.climate << " at " << kTimePercents[i] << " %";
+        }
+    }
+}
+
+TEST(Itm, EffectiveHeightIsTheHeightAboveTheFittedTerrain)
+{
+    // A transmitter whose own ground point stands 40 m above otherwise flat, smooth ground (a
+    // mast on a block; the fit of the terrain starts beyond it) has the effective height of a
+    // mast 40 m taller on the flat: the model measures effective heights from the least-squares
+    // line through the terrain, and on smooth ground (Delta h 0) the structural height enters
+    // nowhere else. One path in line of sight, one beyond the horizon; receiver 7 m on the flat.
+    struct Case { double d_km, f_mhz; };
+    const Case cases[] = {{12.0, 98.1}, {85.0, 615.0}};
+    for (const Case& c : cases) {
+        std::vector<float> flat(static_cast<std::size_t>(c.d_km * 10.0) + 1, 35.0f);
+        std::vector<float> block = flat;
+        block[0] += 40.0f;
+        Environment env;
+        env.frequency_mhz = c.f_mhz;
+        const auto on_block = itm::PointToPoint(block, 100.0, 20.0, 7.0, env, itm::UpperTailDeviate(0.9), 0);
+        const auto tall = itm::PointToPoint(flat, 100.0, 60.0, 7.0, env, itm::UpperTailDeviate(0.9), 0);
+        EXPECT_NEAR(on_block.loss_db, tall.loss_db, 1e-6) << c.d_km << " km";
+        EXPECT_LT(on_block.loss_db, itm::PointToPoint(flat, 100.0, 20.0, 7.0, env, itm::UpperTailDeviate(0.9), 0).loss_db - 1.0)
+            << c.d_km << " km";
+    }
+}
+
+TEST(Itm, ModeIsTheDistanceRangeOfTheModel)
+{
+    // Flat ground at sea level with a 150 m ridge 20 km from the transmitter; antennas 100 m and
+    // 10 m, so the smooth-earth horizon distances (4/3 earth) add up to 54.25 km. Short of that
+    // the path is in the line-of-sight range although the ridge blocks it.
+    struct Case { double d_km; itm::PropMode mode; };
+    const Case cases[] = {{50.0, itm::PropMode::LineOfSight}, {56.0, itm::PropMode::Diffraction},
+                          {600.0, itm::PropMode::Troposcatter}};
+    for (const Case& c : cases) {
+        std::vector<float> z(static_cast<std::size_t>(c.d_km * 10.0) + 1, 0.0f);
+        std::fill(z.begin() + 199, z.begin() + 202, 150.0f);
+        EXPECT_EQ(itm::PointToPoint(z, 100.0, 100.0, 10.0, Environment{}, 0, 0).mode, c.mode) << c.d_km << " km";
+    }
+}
+
+TEST(Itm, ShortPathsOverSteepTerrainGiveFreeSpace)
+{
+    // Terrain rising hundreds of metres within a metre of a terminal, over vertically polarized
+    // paths of 1 m and 100 m: the diffraction terms have no value there (the model flags the path
+    // impossible) and the reference attenuation is 0, the loss free space at the median. Two
+    // antennas on the ground over a 300 m path of two points likewise. None is NaN.
+    struct Case { int points; double spacing_m, amplitude_m, h_tx_m, h_rx_m, f_mhz; itm::Polarization pol; };
+    const Case cases[] = {
+        {21, 0.05, 20.0, 10.0, 50.0, 150.0, itm::Polarization::Vertical},
+        {501, 0.2, 500.0, 300.0, 10.0, 60.0, itm::Polarization::Vertical},
+        {2, 300.0, 0.0, 0.0, 0.0, 100.0, itm::Polarization::Horizontal},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> h(c.points);
+        for (int i = 0; i < c.points; ++i) h[i] = static_cast<float>(800.0 + c.amplitude_m * std::sin(0.3 * i) - 10.0 * i / c.points);
+        Environment env;
+        env.frequency_mhz = c.f_mhz;
+        env.polarization = c.pol;
+        const auto r = itm::PointToPoint(h, c.spacing_m, c.h_tx_m, c.h_rx_m, env, 0, 0);
+        EXPECT_EQ(r.warning, itm::kImpossible) << c.points;
+        EXPECT_EQ(r.reference_atten_db, 0.0) << c.points;
+        EXPECT_NEAR(r.loss_db, r.free_space_db, 0.01) << c.points;
+        const double z90 = itm::UpperTailDeviate(0.9);
+        double table[1] = {NAN};
+        itm::CalcITM(static_cast<std::int16_t>(c.points), static_cast<float>(c.spacing_m), h.data(), c.h_tx_m, c.h_rx_m,
+                     static_cast<std::int16_t>(c.pol), 5, 15.0, 0.005, c.f_mhz, 301.0, &z90, 1, &z90, 1, table);
+        EXPECT_TRUE(std::isfinite(table[0])) << c.points;
+    }
+}
+
+TEST(Itm, NoInputTheModelTakesGivesNaN)
+{
+    // A seeded sweep across everything CalcITM takes: profiles of 2 to 300 points from 1 cm to
+    // 2 km apart, flat, noisy or steep; antennas from the ground to 3 km; 1 MHz to 100 GHz;
+    // either polarization, any ground, refractivity 0 to 900 (above about 549 N-units, or over
+    // no-data heights of -9999 m, the effective earth bends upward), climates in and out of 1 to
+    // 7, deviates beyond 3.1. Steep ground on vertically polarized paths under 1 km was the weak
+    // spot.
+    std::mt19937_64 rng(53);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const auto log_uniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    int nan_count = 0;
+    for (int k = 0; k < 4000; ++k) {
+        const int n = 2 + static_cast<int>(uniform(0.0, 1.0) < 0.5 ? uniform(0, 12) : uniform(0, 298));
+        const double spacing = log_uniform(0.01, 2000.0), rough = log_uniform(0.1, 1000);
+        const double base = uniform(0.0, 1.0) < 0.1 ? -9999.0 : uniform(-100, 4000);
+        const int shape = static_cast<int>(uniform(0, 3));
+        std::vector<float> h(n);
+        for (int i = 0; i < n; ++i)
+            h[i] = static_cast<float>(shape == 0 ? base : shape == 1 ? base + uniform(-rough, rough) : base + rough * std::sin(0.3 * i));
+        const auto antenna = [&] { return uniform(0.0, 1.0) < 0.4 ? uniform(0.0, 2.0) : uniform(0.0, 3000.0); };
+        const double tx = antenna(), rx = antenna(), zc = uniform(-3.5, 3.5), zt = uniform(-3.5, 3.5);
+        double loss = 0;
+        const int code = itm::CalcITM(static_cast<std::int16_t>(n), static_cast<float>(spacing), h.data(), tx, rx,
+                                      static_cast<std::int16_t>(uniform(0, 2)), static_cast<std::int16_t>(uniform(0, 9)),
+                                      uniform(1, 80), log_uniform(1e-5, 5.0), log_uniform(1.0, 1e5), uniform(0, 900),
+                                      &zc, 1, &zt, 1, &loss);
+        if (code >= 0 && !std::isfinite(loss)) ++nan_count;
+    }
+    EXPECT_EQ(nan_count, 0);
+}
+
+TEST(Itm, InputsNoFormulaTakesGiveNoLoss)
+{
+    // Outside these the warning code grades the result; here there is no number to grade.
+    struct Case { const char* what; double f_mhz, h_tx_m, n0, epsilon; };
+    const Case cases[] = {
+        {"frequency 0", 0.0, 30.0, 301.0, 15.0},
+        {"negative frequency", -98.1, 30.0, 301.0, 15.0},
+        {"negative antenna height", 100.0, -2.0, 301.0, 15.0},
+        {"no refractivity", 100.0, 30.0, NAN, 15.0},
+        {"no permittivity", 100.0, 30.0, 301.0, NAN},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> h(101, 200.0f);
+        Environment env;
+        env.frequency_mhz = c.f_mhz;
+        env.refractivity_n = c.n0;
+        env.permittivity = c.epsilon;
+        const auto r = itm::PointToPoint(h, 200.0, c.h_tx_m, 10.0, env, 0, 0);
+        EXPECT_EQ(r.warning, itm::kImpossible) << c.what;
+        EXPECT_EQ(r.loss_db, 0.0) << c.what;
+        const double zero = 0.0;
+        double out = -7.0;
+        EXPECT_EQ(itm::CalcITM(101, 200.0f, h.data(), c.h_tx_m, 10.0, 0, 5, c.epsilon, 0.005, c.f_mhz, c.n0, &zero, 1,
+                               &zero, 1, &out), -1) << c.what;
+        EXPECT_EQ(out, -7.0) << c.what;
+    }
+}
+
+TEST(Itm, ReorganisedProfileAnalysisGivesTheEarlierLosses)
+{
+    // The losses of 240 reproducible random paths as the model gave them before the selection
+    // of the interdecile range of the terrain was reorganised for speed; the same deciles give
+    // the same losses.
+    static constexpr double kBefore[240] = {
+        195.72654168434269, 194.74409888187319, 200.23881034332811, 54.959230285131859,
+        106.71948822586643, 147.29153227599517, 235.44111299064036, 163.93896186377003,
+        169.89855938959141, 124.04346714753625, 92.075608073503119, 260.74753223975893,
+        258.54886821185619, 271.24643103297024, 91.29254716773103, 149.21309134196787,
+        216.61531697766685, 202.27006230833317, 195.86199443443877, 136.77525843270746,
+        105.58878746940596, 98.471263819589339, 108.38139641459551, 123.42541573914991,
+        198.2605560863027, 82.38431059485535, 72.883692767892512, 139.24030249134432,
+        203.32154926649392, 155.49598080243604, 244.56004710081046, 110.00496729767438,
+        214.13917180974738, 124.39436722048538, 219.83083589067377, 191.08300312198949,
+        66.647276008877768, 75.248949376360144, 230.99838684093416, 182.69299128475012,
+        150.94648917428134, 204.98537651912079, 175.50506784203736, 172.0891601268043,
+        201.65975935057776, 163.49362665115927, 230.79513758135926, 83.024981692995368,
+        152.72696300235324, 235.16002690963063, 140.67478436498126, 226.91291789298987,
+        56.445683025512444, 230.93119214621939, 82.100004652441655, 167.65379154984527,
+        185.43317313788023, 256.63595375488285, 215.26085034394197, 137.77362171551982,
+        200.0618228115668, 181.5820187846227, 289.84448974633733, 245.85303919878504,
+        136.83522735619786, 38.329556372624843, 209.86087581280853, 123.31759801711024,
+        128.90185517168629, 163.42049999784768, 321.34470304967726, 243.69860146333031,
+        91.75740737981144, 40.191155671230483, 106.69756684975283, 130.3801023349921,
+        183.87799086180019, 190.88128885478591, 151.05331694804636, 280.35004328763921,
+        76.885905614348445, 98.568517979163104, 168.87251315217335, 154.1075455670067,
+        113.94131901645621, 93.607955405634712, 253.27217806587308, 187.59614962256484,
+        143.75108821709921, 175.43971978743963, 181.12735266270431, 194.55173874719114,
+        179.35956164181994, 199.76089815202445, 144.73467137368297, 206.71089502223475,
+        181.89119078564065, 181.16345372068628, 257.84063152444492, 231.40929064778459,
+        122.67310939256298, 119.94764620857963, 127.60204188748583, 215.93789376071356,
+        153.03781395871704, 329.98942782599511, 129.60821013292139, 197.04230429839501,
+        117.31492547308405, 90.608572260974867, 153.1501910535938, 249.42736076102895,
+        219.46899232443479, 114.76799749073481, 133.47495604659687, 225.47066331511797,
+        129.73680801271095, 152.79878580352889, 135.28198862099256, 235.78753128155415,
+        273.0056505591898, 275.2280175274874, 176.9704371382021, 126.12107826523939,
+        180.21766357361818, 135.8712810105522, 142.18394739292847, 119.21381298252314,
+        206.79569216179087, 219.28905641048135, 117.91339151737695, 128.87357190312403,
+        112.31034626482638, 97.36249994505458, 110.07023184936897, 112.34935123617102,
+        214.65931628290485, 34.785224457584476, 156.93924918139945, 78.239124566869933,
+        210.24867509453941, 193.94047132440062, 194.68221051852851, 127.51323361098946,
+        185.34639308061833, 64.538396324217175, 193.508790714604, 268.1704641943827,
+        116.49665456009819, 89.101771476279254, 168.67083064006101, 95.703322530183016,
+        139.59459451279741, 156.61322047338243, 175.07308560620095, 108.03249106021465,
+        198.00820949147996, 180.80242273366432, 261.37244006849505, 135.17523880353593,
+        167.07543812177397, 155.67216223670894, 106.34540839912336, 162.72893982603,
+        97.201070895219672, 130.52952696045753, 159.39879096425096, 150.92096011384626,
+        96.011094299501281, 172.49093711579735, 125.43320660126552, 97.074236043012334,
+        149.0417215514633, 154.72430793572471, 224.76514711247825, 135.18750217602681,
+        156.37736205077874, 104.76358442793536, 173.58151786457893, 108.16428975966542,
+        281.89179151215717, 139.86646093599393, 116.133998379997, 157.51275044312266,
+        103.96795044187991, 177.28258936519509, 78.321753203276387, 166.71879032314837,
+        257.41110657400691, 218.26774830150651, 115.85044993159195, 213.45532417243746,
+        172.89483647544506, 80.217712259341553, 141.87460835457219, 116.79637920625058,
+        110.56574747205208, 134.94141179799013, 205.87711754366589, 109.21867484979518,
+        186.48678196461594, 162.43945217688599, 182.92273851367253, 68.421637402553017,
+        117.83233809194383, 273.58064095199404, 244.17044636572351, 166.41153625231635,
+        231.03604543966469, 156.99024431863455, 113.58953233198011, 164.55909541865935,
+        264.11779155427155, 144.06618057637442, 159.85507879936026, 134.02587565033869,
+        177.92342510220442, 164.64586832243489, 103.06729623427512, 250.56619222950982,
+        185.73278893150291, 114.16661046740913, 72.348368740610027, 272.59549729280809,
+        228.26664088549691, 134.97522244426278, 252.82449429731184, 127.31055424584927,
+        64.084627962384715, 277.88583421342145, 49.161835554967439, 36.701208956707177,
+        84.333201497465467, 167.9897420348849, 219.73661305535498, 143.32100274894694,
+        311.32658317059611, 106.89424593604197, 248.15933120200174, 134.7736650872732,
+    };
+    std::mt19937_64 rng(57);
+    for (int k = 0; k < 240; ++k) {
+        const itm_random_paths::Path p = itm_random_paths::Draw(rng);
+        double loss = 0;
+        itm::CalcITM(static_cast<std::int16_t>(p.heights_m.size()), p.spacing_m, p.heights_m.data(), p.tx_m, p.rx_m,
+                     p.polarization, p.climate, p.permittivity, p.conductivity_s_m, p.frequency_mhz, p.refractivity_n,
+                     &p.confidence_deviate, 1, &p.reliability_deviate, 1, &loss);
+        EXPECT_NEAR(loss, kBefore[k], 1e-9) << "path " << k << ", " << p.heights_m.size() << " points";
+    }
 }
 
 TEST(Itm, UpperTailDeviateMatchesNormalTables)
@@ -156,7 +508,10 @@ TEST(Itm, ProfileCoversTheWholePathAndIsReciprocal)
     const auto r = itm::PointToPoint(h, 150.0, 60.0, 20.0, env, 0, 0);
     // 301 points 150 m apart: the path is 45 km long.
     EXPECT_NEAR(r.free_space_db, 32.45 + 20 * std::log10(100.0) + 20 * std::log10(45.0), 1e-9);
-    EXPECT_EQ(r.mode, itm::PropMode::Diffraction);
+    // The ridge blocks the path, but 45 km is short of the smooth-earth horizon distances of the
+    // effective heights (at least sqrt(2 * 8493 km * 60 m) + sqrt(2 * 8493 km * 20 m) = 50.3 km),
+    // so the model takes the attenuation from its line-of-sight range.
+    EXPECT_EQ(r.mode, itm::PropMode::LineOfSight);
     // Swapping the ends (profile reversed, antennas swapped) gives the same loss.
     const std::vector<float> back(h.rbegin(), h.rend());
     EXPECT_NEAR(itm::PointToPoint(back, 150.0, 20.0, 60.0, env, 0, 0).loss_db, r.loss_db, 0.1);
