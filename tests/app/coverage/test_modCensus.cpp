@@ -202,7 +202,8 @@ TEST(CensusArrays, P4toArrayWidensWithSign)
 
 // The shipped data, read as the program reads it. Reference figure: the
 // population within 30 km of downtown Providence (41.8240 N, 71.4128 W) is
-// 916,330 by the 2020 census block groups of Rhode Island.
+// 1,324,073 by the 2020 census block groups (Rhode Island 916,330 and
+// Massachusetts 407,743).
 TEST_F(CensusModule, ShippedDataAroundProvidence)
 {
     Set(QStringLiteral("Files"), QStringLiteral("CensusIndex2010"), QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census/c2010geo.mdb"));
@@ -210,5 +211,5 @@ TEST_F(CensusModule, ShippedDataAroundProvidence)
     modCensus::InstallCensus();
     ASSERT_TRUE(gCensusAvailable);
     Polygon c = Circle(41.8240, -71.4128, 30.0);
-    EXPECT_NEAR(c.P1Total(), 916330, 9163);
+    EXPECT_NEAR(c.P1Total(), 1324073, 13241);
 }
