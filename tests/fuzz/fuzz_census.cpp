@@ -7,12 +7,12 @@
 #include "components/mapdata/census/Control.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/tools/FileExpander.h"
+#include "tests/testmain/Gzip.h"
 #include "tools/censusdb/Inputs.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <zlib.h>
 
 namespace {
 
@@ -140,25 +140,6 @@ ORBALYX_FUZZ_TARGET({"census_pl",
 
 // A gzip-compressed Centers of Population file (the national block-group
 // file is shipped so): expanded, then parsed.
-namespace {
-
-QByteArray GzipMember(const QByteArray& plain)
-{
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(plain.size()))) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    zs.avail_in = static_cast<uInt>(plain.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.truncate(static_cast<qsizetype>(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
-
-}  // namespace
-
 ORBALYX_FUZZ_TARGET({"census_gzip",
                      [](const QByteArray& bytes) {
                          try {
@@ -170,6 +151,7 @@ ORBALYX_FUZZ_TARGET({"census_gzip",
                          const QByteArray text = "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
                                                  "31,109,000100,1,1203,40.8136,-96.7026\n"
                                                  "06,073,018700,1,37892,33.311571,-117.412893\n";
+                         using testutil::GzipMember;
                          return std::vector<QByteArray>{GzipMember(text),
                                                         GzipMember(text.left(80)) + GzipMember(text.mid(80))};
                      },

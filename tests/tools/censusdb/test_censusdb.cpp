@@ -3,6 +3,7 @@
 #include "components/mapdata/census/Control.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
+#include "tests/testmain/Gzip.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,13 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <functional>
 #include <map>
 #include <sstream>
 
 using namespace censusdb;
+using testutil::GzipMember;
 
 namespace {
 
@@ -34,22 +34,6 @@ QString WriteText(const QTemporaryDir& dir, const QString& name, const QByteArra
     f.open(QIODevice::WriteOnly);
     f.write(text);
     return path;
-}
-
-// The bytes as one gzip member.
-QByteArray GzipMember(const QByteArray& plain)
-{
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(plain.size()))) + 64, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    zs.avail_in = static_cast<uInt>(plain.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.truncate(static_cast<qsizetype>(zs.total_out));
-    deflateEnd(&zs);
-    return out;
 }
 
 }  // namespace
