@@ -59,7 +59,9 @@ BENCHMARK(BM_PopulationOf60kmContour)->Unit(benchmark::kMillisecond);
 
 void BM_CensusDbWashington(benchmark::State& state)
 {
-    const auto points = censusdb::ReadCentersOfPopulation(QStringLiteral(ORBALYX_DATA_DIR "/census/source/wa-2020-block-groups.csv"));
+    // Washington's block groups, cut from the national file by state code.
+    auto points = censusdb::ReadCentersOfPopulation(QStringLiteral(ORBALYX_DATA_DIR "/census/source/us-2020-block-groups.csv.gz"));
+    std::erase_if(points, [](const censusdb::CensusPoint& p) { return !p.geoId.startsWith(QStringLiteral("53")); });
     for (auto _ : state) {
         QTemporaryDir dir;
         benchmark::DoNotOptimize(censusdb::BuildCensusData(points, dir.path(), "Data from the 2020 US Census Redistricting Files"));

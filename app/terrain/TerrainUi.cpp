@@ -75,15 +75,19 @@ void NoteMissingTiles(const QStringList& names)
 QString MissingTilesNotice(const QStringList& names)
 {
     const bool one = names.size() == 1;
+    // Tiles are read plain or as distributed, zipped; the example names the
+    // zipped form of the first tile.
     return QStringLiteral("No terrain data lies under the radials of the sites just computed: the terrain %1 %2 "
-                          "missing.\n\nPut SRTM 3 arc-second tiles of %3 in\n%4\nor SRTM 1 arc-second tiles in\n%5\n"
+                          "missing.\n\nPut SRTM 3 arc-second tiles of %3, plain or zipped (%6), in\n%4\nor SRTM 1 "
+                          "arc-second tiles in\n%5\n"
                           "(sub-folders are searched) and compute again. Until then the height above average terrain "
                           "there is unknown and contours there are marked \"HAT ERROR\".")
         .arg(one ? QStringLiteral("tile ") + names.front() : QStringLiteral("tiles ") + names.join(QStringLiteral(", ")),
              one ? QStringLiteral("is") : QStringLiteral("are"),
              one ? QStringLiteral("this name") : QStringLiteral("these names"),
              QString::fromStdString(modPropagation::TerrainFolderFor(2).string()),
-             QString::fromStdString(modPropagation::TerrainFolderFor(9).string()));
+             QString::fromStdString(modPropagation::TerrainFolderFor(9).string()),
+             names.front() + QStringLiteral(".zip"));
 }
 
 void QueueTerrainNotice(const QString& text)

@@ -1,5 +1,7 @@
 #include "platform/geodata/TerrainReader.h"
 
+#include "platform/geodata/ZippedTile.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -43,11 +45,22 @@ struct Tile {
     bool hasNodata = false;
     double nodata = 0;
     bool ocean = false;  // -500 is GLOBE's sea surface
+    // A tile in a zip archive ("N48W125.hgt.zip"): the member that holds it.
+    bool zipped = false;
+    zipped_tile::Member member;
 };
 
-// A read-only memory mapping of a whole file.
+// A tile's bytes: a read-only memory mapping of a whole file, or the
+// expanded member of a zipped tile held in memory.
 class Mapping {
 public:
+    explicit Mapping(std::vector<std::uint8_t> expanded) : owned_(std::move(expanded))
+    {
+        if (!owned_.empty()) {
+            data_ = owned_.data();
+            size_ = owned_.size();
+        }
+    }
     explicit Mapping(const fs::path& file)
     {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -65,7 +78,7 @@ public:
     }
     ~Mapping()
     {
-        if (data_)
+        if (data_ && owned_.empty())
             ::munmap(const_cast<std::uint8_t*>(data_), size_);
     }
     Mapping(const Mapping&) = delete;
@@ -74,6 +87,7 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    std::vector<std::uint8_t> owned_;
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
 };
@@ -274,10 +288,22 @@ struct TerrainFolderReader::Impl {
             std::lock_guard lock(mapMutex);
             if (!st.tried.load(std::memory_order_relaxed)) {
                 const Tile& t = tiles[static_cast<std::size_t>(tile)];
-                auto m = std::make_unique<Mapping>(t.file);
                 const std::size_t need = static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.cols) *
                                          static_cast<std::size_t>(SampleBytes(t.type));
-                if (!m->data() || m->size() < need) {
+                std::unique_ptr<Mapping> m;
+                if (t.zipped) {
+                    // Its area reads as outside, as that of a tile that is not there.
+                    try {
+                        m = std::make_unique<Mapping>(zipped_tile::Expand(t.file, t.member, need));
+                    } catch (const zipped_tile::ZipTileError& e) {
+                        LogOnce(t.file, e.what());
+                    } catch (const std::bad_alloc&) {
+                        LogOnce(t.file, "cannot be expanded: not enough memory");
+                    }
+                } else {
+                    m = std::make_unique<Mapping>(t.file);
+                }
+                if (m && (!m->data() || m->size() < need)) {
                     LogOnce(t.file, "cannot be mapped or is shorter than its size");
                     m.reset();
                 }
@@ -470,30 +496,44 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
     std::sort(files.begin(), files.end());
 
     const int S = spacing_;
+    const int n = 3600 / S + 1;
+    // A ".hgt" tile of the name (plain or zipped) of `size` bytes: true when
+    // it is this reader's; a tile of another resolution belongs to another
+    // reader, a size no tile has is a damaged tile.
+    auto hgtTile = [&](Tile& t, const std::string& stem, std::uintmax_t size, const char* what) {
+        int lat = 0, lon = 0;
+        if (!ParseHgtName(stem, lat, lon))
+            return false;
+        if (size == 1201ull * 1201 * 2 || size == 3601ull * 3601 * 2) {
+            if (size != static_cast<std::uintmax_t>(n) * n * 2)
+                return false;
+        } else {
+            LogOnce(t.file, std::string(what) + " is not that of a 1\" or 3\" tile");
+            return false;
+        }
+        t.type = SampleType::I16BE;
+        t.rows = t.cols = n;
+        t.northIdx = static_cast<std::int64_t>(lat + 1) * 3600 / S;
+        t.westIdx = static_cast<std::int64_t>(lon) * 3600 / S;
+        return true;
+    };
+    // Plain tiles first: a zipped copy of a tile that also lies unzipped in
+    // the folder is left out.
+    std::set<std::string> plainTiles;
+    std::vector<fs::path> zips;
     for (const auto& f : files) {
         const std::string ext = Lower(f.extension().string());
         const std::string stem = f.stem().string();
         Tile t;
         t.file = f;
         if (ext == ".hgt") {
-            int lat = 0, lon = 0;
-            if (!ParseHgtName(stem, lat, lon))
-                continue;
-            const auto size = FileSize(f);
-            const int n = 3600 / S + 1;
-            // A tile of another resolution belongs to another reader.
-            if (size == 1201ull * 1201 * 2 || size == 3601ull * 3601 * 2) {
-                if (size != static_cast<std::uintmax_t>(n) * n * 2)
-                    continue;
-            } else {
-                LogOnce(f, "size is not that of a 1\" or 3\" tile");
-                continue;
+            if (hgtTile(t, stem, FileSize(f), "size")) {
+                plainTiles.insert(Lower(stem));
+                d->AddTile(t);
             }
-            t.type = SampleType::I16BE;
-            t.rows = t.cols = n;
-            t.northIdx = static_cast<std::int64_t>(lat + 1) * 3600 / S;
-            t.westIdx = static_cast<std::int64_t>(lon) * 3600 / S;
-            d->AddTile(t);
+        } else if (ext == ".zip") {
+            if (!zipped_tile::TileStem(f.filename().string()).empty())
+                zips.push_back(f);
         } else if (ext.empty() && stem.size() == 4 && Lower(stem).substr(1) == "10g" && Lower(stem)[0] >= 'a' &&
                    Lower(stem)[0] <= 'p') {
             if (S != 30)
@@ -602,6 +642,25 @@ bool TerrainFolderReader::Open(const fs::path& dataPath, const fs::path& /*cache
                 d->AddTile(t);
             }
         }
+    }
+
+    for (const auto& f : zips) {
+        const std::string stem = zipped_tile::TileStem(f.filename().string());
+        int lat = 0, lon = 0;
+        if (!ParseHgtName(stem, lat, lon) || plainTiles.count(Lower(stem)))
+            continue;
+        Tile t;
+        t.file = f;
+        try {
+            t.member = zipped_tile::FindMember(f, stem);
+        } catch (const zipped_tile::ZipTileError& e) {
+            LogOnce(f, e.what());
+            continue;
+        }
+        if (!hgtTile(t, stem, t.member.size, ("size of " + t.member.name).c_str()))
+            continue;
+        t.zipped = true;
+        d->AddTile(t);
     }
 
     // Index by 1-degree cell, and the bounding box.

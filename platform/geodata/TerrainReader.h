@@ -6,7 +6,10 @@
 //   - SRTM / NASADEM ".hgt": named after the south-west corner ("N46W122.hgt"),
 //     N x N signed 16-bit big-endian samples, row 0 north, column 0 west,
 //     samples on the grid lines (posts); N = 1201 at 3", 3601 at 1";
-//     -32768 marks a void.
+//     -32768 marks a void. The same tile zipped, as SRTM tiles are
+//     distributed ("N46W122.hgt.zip", "N46W122.SRTMGL1.hgt.zip"), is read in
+//     place (ZippedTile.h); where a folder holds a tile both ways, the plain
+//     file is read.
 //   - USGS GridFloat: "<name>.flt" (32-bit floats) with an ESRI "<name>.hdr"
 //     (ncols, nrows, xllcorner/xllcenter, yllcorner/yllcenter, cellsize,
 //     NODATA_value, byteorder LSBFIRST/MSBFIRST).
@@ -29,9 +32,12 @@
 // as outside). A sample outside -500..9,000 m reads as a void, and its tile
 // is logged once as damaged. Every logged problem also goes to the problem
 // hook, through which the program tells the user.
+// A zipped tile whose archive is damaged is logged the same way, naming the
+// archive, and its area reads as outside.
 // Tiles are memory-mapped on first use and stay mapped until the reader is
 // opened again or destroyed (the mapping is address space, not memory: the
-// system drops unused pages). Reads are safe from several threads and take no
+// system drops unused pages). A zipped tile is expanded into memory on first
+// use instead (2.9 MB at 3", 25.9 MB at 1") and held as long. Reads are safe from several threads and take no
 // lock once their tile is mapped.
 #include "platform/geodata/RasterGrid.h"
 

@@ -1,5 +1,5 @@
-// Census data from outside: the Centers of Population files censusdb reads,
-// and the data tiles the census component reads (a packed tile is expanded
+// Census data from outside: the Centers of Population files censusdb reads
+// (plain or gzip-compressed), and the data tiles the census component reads (a packed tile is expanded
 // first; the unpacked bytes are what the reader walks).
 #include "FuzzTarget.h"
 
@@ -7,10 +7,12 @@
 #include "components/mapdata/census/Control.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/tools/FileExpander.h"
+#include "tests/testmain/Gzip.h"
 #include "tools/censusdb/Inputs.h"
 
 #include <QDir>
 #include <QFile>
+
 
 namespace {
 
@@ -135,3 +137,22 @@ ORBALYX_FUZZ_TARGET({"census_pl",
                          return std::vector<QByteArray>{geo + "@@" + s1 + "@@" + s2};
                      },
                      300});
+
+// A gzip-compressed Centers of Population file (the national block-group
+// file is shipped so): expanded, then parsed.
+ORBALYX_FUZZ_TARGET({"census_gzip",
+                     [](const QByteArray& bytes) {
+                         try {
+                             censusdb::ReadCentersOfPopulation(fuzz::ScratchFile(QStringLiteral("in.csv.gz"), bytes));
+                         } catch (const censusdb::InputError&) {
+                         }
+                     },
+                     [] {
+                         const QByteArray text = "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
+                                                 "31,109,000100,1,1203,40.8136,-96.7026\n"
+                                                 "06,073,018700,1,37892,33.311571,-117.412893\n";
+                         using testutil::GzipMember;
+                         return std::vector<QByteArray>{GzipMember(text),
+                                                        GzipMember(text.left(80)) + GzipMember(text.mid(80))};
+                     },
+                     1000});

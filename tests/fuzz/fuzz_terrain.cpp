@@ -1,4 +1,4 @@
-// Terrain files: tile headers, SRTM tiles, the terrain cache files, antenna
+// Terrain files: tile headers, SRTM tiles (plain and zipped), the terrain cache files, antenna
 // pattern files and the terrain database definitions.
 //
 // Terrain tile headers: USGS GridFloat ".hdr" beside a ".flt", and
@@ -11,6 +11,7 @@
 #include "app/core/modBinDB.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/Archiver.h"
 
 #include <QDir>
 
@@ -97,6 +98,48 @@ std::vector<QByteArray> HgtSeeds()
 }  // namespace
 
 ORBALYX_FUZZ_TARGET({"hgt", ReadHgt, HgtSeeds, 60});
+
+// Zipped SRTM tiles ("N40W105.hgt.zip"), read in place by the 3" and 1"
+// readers: the archive's directory when the folder is opened, the tile's
+// bytes when it is first read.
+namespace {
+
+void ReadHgtZip(const QByteArray& b)
+{
+    const QString folder = fuzz::FreshScratchFolder(QStringLiteral("hgtzip"));
+    fuzz::ScratchFile(QStringLiteral("hgtzip/N40W105.hgt.zip"), b);
+    TerrainReader2 three;
+    TerrainReader3 one;
+    for (TerrainFolderReader* reader : {static_cast<TerrainFolderReader*>(&three), static_cast<TerrainFolderReader*>(&one)}) {
+        if (!reader->Open(folder.toStdString(), {}))
+            continue;
+        for (int k = 0; k <= 4; ++k) {
+            const std::int32_t v = reader->ElevationAt(40.0 + k / 4.0, -105.0 + k / 4.0);
+            if (v != terrain_marks::kVoid && v != terrain_marks::kOutside && (v < -500 || v > 9000))
+                qFatal("fuzz: a height no land has was read from a zipped tile");
+        }
+    }
+}
+
+std::vector<QByteArray> HgtZipSeeds()
+{
+    // Made by the program's own archive writer: a 3" tile of gentle slopes,
+    // and a member too small to be a tile.
+    const QString folder = fuzz::FreshScratchFolder(QStringLiteral("hgtzipseeds"));
+    QByteArray tile(1201 * 1201 * 2, '\0');
+    for (qsizetype i = 1; i < tile.size(); i += 2)
+        tile[i] = static_cast<char>((i / 2402) & 0x7F);
+    const QString plain = fuzz::ScratchFile(QStringLiteral("hgtzipseeds/t.hgt"), tile);
+    const QString small = fuzz::ScratchFile(QStringLiteral("hgtzipseeds/s.hgt"), QByteArray(8, '\x01'));
+    const QString a = QDir(folder).filePath(QStringLiteral("a.zip")), c = QDir(folder).filePath(QStringLiteral("c.zip"));
+    Archiver().PackEntries(a, {{QStringLiteral("N40W105.hgt"), plain}});
+    Archiver().PackEntries(c, {{QStringLiteral("N40W105.hgt"), small}});
+    return {fuzz::FileBytes(a), fuzz::FileBytes(c)};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"hgtzip", ReadHgtZip, HgtZipSeeds, 60});
 
 // The terrain cache files: the grid around a site and the 360 radial
 // averages (their layouts in app/terrain/TerrainCache.cpp).

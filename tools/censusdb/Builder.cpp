@@ -3,13 +3,13 @@
 #include "components/mapdata/census/CensusFiles.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
-#include "platform/tools/FileExpander.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,11 +22,27 @@ namespace censusdb {
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+// A file of the private work folder. No file there needs its own temporary
+// name and flush to disk: the folder's whole contents are moved into place
+// only once every file is written (thousands of flushes made the national
+// build several times slower).
+void WriteWorkFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw std::runtime_error(path.toStdString() + ": cannot be written");
+}
+
+// The packed form of a data tile (FileExpander's: the zlib stream, level 9).
+QByteArray Packed(const QByteArray& plain)
+{
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    QByteArray out(static_cast<qsizetype>(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()),
+                  static_cast<uLong>(plain.size()), 9) != Z_OK)
+        throw std::runtime_error("a census tile cannot be packed");
+    out.truncate(static_cast<qsizetype>(size));
+    return out;
 }
 
 // Moves `from` (in the same folder tree) over `to`, a file or a folder; a
@@ -57,10 +73,27 @@ BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QStri
     if (!work.isValid())
         throw std::runtime_error(outFolder.toStdString() + ": no temporary folder can be made there");
 
-    // Record numbers run from 1 within each tile, in input order.
-    std::map<QString, std::vector<std::size_t>> tiles;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        tiles[census::GetTileName(points[i].lat_deg, points[i].lon_deg)].push_back(i);
+    // Record numbers run from 1 within each tile, in input order. A record
+    // holds a 16-bit count, so a point with more people (a block group of a
+    // large base or campus) becomes several records at its position that
+    // share its count out; the counts inside any outline stay the same.
+    struct Record {
+        std::size_t point;
+        std::int32_t count;
+        bool first;  // the point's race counts go with its first record
+    };
+    std::map<QString, std::vector<Record>> tiles;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        std::vector<Record>& tile = tiles[census::GetTileName(points[i].lat_deg, points[i].lon_deg)];
+        std::int32_t left = points[i].population;
+        bool first = true;
+        do {
+            const std::int32_t part = std::min(left, kMaxRecordCount);
+            tile.push_back({i, part, first});
+            left -= part;
+            first = false;
+        } while (left > 0);
+    }
 
     BuildSummary summary;
     const QString indexPath = work.filePath(QStringLiteral("c2010geo.mdb"));
@@ -71,33 +104,30 @@ BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QStri
         db::Statement ins = d.Prepare(QStringLiteral("INSERT INTO Geo (Lat, Lon, RecNo, GeoId) VALUES (?1, ?2, ?3, ?4)"));
         for (const auto& [tile, members] : tiles) {
             for (std::size_t k = 0; k < members.size(); ++k) {
-                const CensusPoint& p = points[members[k]];
+                const CensusPoint& p = points[members[k].point];
                 ins.Reset();
                 ins.BindAll(p.lat_deg, p.lon_deg, static_cast<int>(k + 1), p.geoId);
                 ins.Execute();
-                ++summary.points;
-                summary.population += p.population;
+                summary.points += members[k].first ? 1 : 0;
+                summary.population += members[k].count;
             }
         }
         tx.Commit();
         d.Exec(QStringLiteral("CREATE INDEX GeoLatLon ON Geo (Lat, Lon); CREATE INDEX GeoLon ON Geo (Lon)"));
     }
 
-    // One packed tile per 2 x 2 degrees for a table; `record` appends a
-    // point's record.
+    // One packed tile per 2 x 2 degrees for a table; `record` appends the
+    // bytes of one record.
     auto writeTable = [&](Table table, const QString& folderName, auto&& record) {
         const QString folder = work.filePath(folderName);
         QDir().mkpath(folder);
         for (const auto& [tile, members] : tiles) {
             const auto numRecs = static_cast<std::int16_t>(std::min<std::size_t>(members.size(), 32767));
             QByteArray bytes = census::MakeHeader(tile, table, title, numRecs);
-            for (std::size_t idx : members)
-                record(bytes, points[idx]);
-            const QString plain = work.filePath(tile + QString::fromLatin1(census::Layout(table).unpackedSuffix));
-            WriteFile(plain, bytes);
-            FileExpander::Pack(plain,
-                               QDir(folder).filePath(tile + QString::fromLatin1(census::Layout(table).packedSuffix)));
-            QFile::remove(plain);
+            for (const Record& r : members)
+                record(bytes, r);
+            WriteWorkFile(QDir(folder).filePath(tile + QString::fromLatin1(census::Layout(table).packedSuffix)),
+                          Packed(bytes));
         }
         return folder;
     };
@@ -109,10 +139,10 @@ BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QStri
     // Points without the race tables (Centers of Population) get zero records
     // there, so the record numbers of a tile agree in every table.
     auto raceRecord = [&](const std::vector<std::int16_t> CensusPoint::*cells) {
-        return [&, cells](QByteArray& bytes, const CensusPoint& p) {
-            const std::vector<std::int16_t>& c = p.*cells;
+        return [&, cells](QByteArray& bytes, const Record& r) {
+            const std::vector<std::int16_t>& c = points[r.point].*cells;
             for (int k = 0; k < kRaceCells; ++k)
-                put16(bytes, k < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(k)] : 0);
+                put16(bytes, r.first && k < static_cast<int>(c.size()) ? c[static_cast<std::size_t>(k)] : 0);
         };
     };
     const bool race = std::any_of(points.begin(), points.end(), [](const CensusPoint& p) { return !p.p2.empty(); });
@@ -120,7 +150,7 @@ BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QStri
     // Everything is written before anything is replaced.
     std::vector<std::pair<QString, QString>> built;  // work folder, its name in <out>
     built.emplace_back(writeTable(Table::P1_2010, QStringLiteral("P1_2010"),
-                                  [&](QByteArray& bytes, const CensusPoint& p) { put16(bytes, p.population); }),
+                                  [&](QByteArray& bytes, const Record& r) { put16(bytes, r.count); }),
                        QStringLiteral("P1_2010"));
     if (race) {
         built.emplace_back(writeTable(Table::P2_2010, QStringLiteral("P2_2010"), raceRecord(&CensusPoint::p2)),
@@ -144,11 +174,13 @@ BuildSummary BuildCensusData(const std::vector<CensusPoint>& points, const QStri
 int RunCensusDb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     static const char* const kUsage =
-        "usage: censusdb [--grids GRIDFOLDER] OUTFOLDER {CENTERS_OF_POPULATION.csv | --pl GEOFILE SEG1FILE SEG2FILE}...\n";
+        "usage: censusdb [--grids GRIDFOLDER] OUTFOLDER {CENTERS_OF_POPULATION.csv[.gz] | --pl GEOFILE SEG1FILE "
+        "SEG2FILE}...\n";
     if (args.size() < 2 || args[0] == "--help" || args[0] == "-h") {
         err << kUsage
             << "Builds the census index (c2010geo.mdb) and the packed population tiles (P1_2010/)\n"
-               "from the Census Bureau's 2020 Centers of Population files (block groups or tracts)\n"
+               "from the Census Bureau's 2020 Centers of Population files (block groups or tracts,\n"
+               "plain or gzip-compressed)\n"
                "and a state's 2020 P.L. 94-171 redistricting files (--pl: the geographic header file\n"
                "<st>geo2020.pl, then segments <st>000012020.pl and <st>000022020.pl; blocks with their\n"
                "P2 and P4 tables, P2_2010/ and P4_2010/); with --grids, also the spread population\n"
@@ -232,7 +264,7 @@ int BuildPopulationGrid(const std::vector<CensusPoint>& points, const QString& g
                 throw std::runtime_error("a grid cell holds more people than a count can carry");
             tile.cells.emplace_back(cell, static_cast<std::int32_t>(persons));
         }
-        WriteFile(QDir(built).filePath(QString::fromStdString(census::PopulationTileFileName(key.first, key.second))),
+        WriteWorkFile(QDir(built).filePath(QString::fromStdString(census::PopulationTileFileName(key.first, key.second))),
                   census::EncodePopulationTile(tile));
     }
     if (QFileInfo(gridFolder).isDir())

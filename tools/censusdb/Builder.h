@@ -22,10 +22,13 @@
 namespace censusdb {
 
 struct BuildSummary {
-    int points = 0;
+    int points = 0;  // census points (a point of many people may take several records)
     std::int64_t population = 0;
     int tiles = 0;
 };
+
+// The most people one data record holds (a signed 16-bit count).
+inline constexpr std::int32_t kMaxRecordCount = 32767;
 
 // Builds the data set of `points` into `outFolder` (created when missing).
 // Throws std::runtime_error on a failure to write.

@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QHash>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace censusdb {
 
@@ -72,8 +76,8 @@ std::vector<CensusPoint> ParseCentersOfPopulation(const QByteArray& bytes, const
         const double pop = Number(f[cPop], name, lineNo, QStringLiteral("POPULATION"));
         if (pop < 0 || pop != std::floor(pop))
             Refuse(name, lineNo, QStringLiteral("POPULATION"), QStringLiteral("not a whole count"));
-        if (pop > 32767)
-            Refuse(name, lineNo, QStringLiteral("POPULATION"), QStringLiteral("above 32,767, more than a record holds"));
+        if (pop > std::numeric_limits<std::int32_t>::max())
+            Refuse(name, lineNo, QStringLiteral("POPULATION"), QStringLiteral("above 2,147,483,647"));
         p.population = static_cast<std::int32_t>(pop);
         points.push_back(std::move(p));
     }
@@ -82,12 +86,14 @@ std::vector<CensusPoint> ParseCentersOfPopulation(const QByteArray& bytes, const
 
 namespace {
 
+// The whole file, expanded when it is gzip-compressed.
 QByteArray ReadWhole(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw InputError(QStringLiteral("%1: cannot be read").arg(path).toStdString());
-    return f.readAll();
+    QByteArray bytes = f.readAll();
+    return LooksGzipped(bytes) ? Gunzip(bytes, path) : bytes;
 }
 
 // Field positions (1-based) of the 2020 P.L. 94-171 files, as given in the
@@ -140,6 +146,71 @@ std::int16_t Count(const QByteArray& text, const QString& file, int lineNo, cons
 }
 
 }  // namespace
+
+bool LooksGzipped(const QByteArray& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1F &&
+           static_cast<unsigned char>(bytes[1]) == 0x8B;
+}
+
+QByteArray Gunzip(const QByteArray& bytes, const QString& name)
+{
+    auto damaged = [&](const QString& why) {
+        throw InputError(QStringLiteral("%1: the gzip stream is damaged (%2)").arg(name, why).toStdString());
+    };
+    if (!LooksGzipped(bytes))
+        damaged(QStringLiteral("no gzip header"));
+    z_stream zs{};
+    // 16 + MAX_WBITS: a gzip wrapper, not a bare zlib stream.
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
+        throw InputError(QStringLiteral("%1: no memory to expand it").arg(name).toStdString());
+    struct End {
+        z_stream& zs;
+        ~End() { inflateEnd(&zs); }
+    } end{zs};
+
+    QByteArray out;
+    constexpr qsizetype kChunk = qsizetype{1} << 20;
+    const auto* in = reinterpret_cast<const Bytef*>(bytes.constData());
+    qsizetype consumed = 0;
+    bool ended = false;
+    while (true) {
+        const qsizetype left = bytes.size() - consumed;
+        if (ended) {
+            if (left == 0)
+                break;
+            // Members one after another make one file, as gzip itself reads them.
+            if (!LooksGzipped(bytes.mid(consumed, 2)))
+                damaged(QStringLiteral("%1 bytes after the end of the stream").arg(left));
+            if (inflateReset(&zs) != Z_OK)
+                damaged(QStringLiteral("cannot start the next member"));
+            ended = false;
+        }
+        if (out.size() >= kMaxExpandedBytes)
+            damaged(QStringLiteral("it expands beyond %1 bytes").arg(kMaxExpandedBytes));
+        const qsizetype before = out.size();
+        out.resize(before + kChunk);
+        zs.next_in = const_cast<Bytef*>(in + consumed);
+        zs.avail_in = static_cast<uInt>(std::min<qsizetype>(left, std::numeric_limits<uInt>::max()));
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        zs.avail_out = static_cast<uInt>(kChunk);
+        const uInt inBefore = zs.avail_in;
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        consumed += inBefore - zs.avail_in;
+        out.resize(before + (kChunk - static_cast<qsizetype>(zs.avail_out)));
+        if (rc == Z_STREAM_END) {
+            ended = true;
+            continue;
+        }
+        // Z_OK with output room left means the input ran out mid-stream; so
+        // does Z_BUF_ERROR (no progress possible with this much output room).
+        if (rc == Z_BUF_ERROR || (rc == Z_OK && zs.avail_out != 0))
+            damaged(QStringLiteral("it ends before its last block"));
+        if (rc != Z_OK)
+            damaged(QString::fromLatin1(zs.msg ? zs.msg : "not a deflate stream"));
+    }
+    return out;
+}
 
 std::vector<CensusPoint> ReadCentersOfPopulation(const QString& path)
 {

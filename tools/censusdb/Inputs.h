@@ -2,7 +2,8 @@
 // files (block groups or tracts): a header line naming at least STATEFP,
 // COUNTYFP, TRACTCE, POPULATION, LATITUDE and LONGITUDE (BLKGRPCE for block
 // groups), comma-separated, positions in decimal degrees with an optional
-// sign ("+32.46", "-086.48").
+// sign ("+32.46", "-086.48"). A file may come gzip-compressed (the national
+// block-group file is kept that way); it is expanded in memory as it is read.
 //
 // Also a state's 2020 redistricting files (P.L. 94-171): the geographic header
 // file and segments 1 and 2, pipe-delimited with no header line; each block
@@ -24,7 +25,7 @@ struct CensusPoint {
     QString geoId;        // state + county + tract (+ block group)
     double lat_deg = 0;   // north positive
     double lon_deg = 0;   // east positive
-    std::int32_t population = 0;
+    std::int32_t population = 0;  // may exceed what one 16-bit record holds
     // The 73 cells of P2 (Hispanic or Latino by race) and of P4 (the same for
     // the population 18 and over); empty when the input has no such tables.
     std::vector<std::int16_t> p2{}, p4{};
@@ -40,10 +41,23 @@ public:
 
 // The points of one Centers of Population file held in `bytes`; `name` is used
 // in messages. Throws InputError for a missing column, a value that is not a
-// number, a position outside +-90/+-180 or a count above 32,767 (the data
-// tiles hold 16-bit counts).
+// number, a position outside +-90/+-180 or a count that is negative, not
+// whole or above 2,147,483,647. (A count above what one data record holds is
+// fine here: the builder spreads it over several records.)
 std::vector<CensusPoint> ParseCentersOfPopulation(const QByteArray& bytes, const QString& name);
+// The file at `path`, expanded first when it starts as a gzip stream does.
 std::vector<CensusPoint> ReadCentersOfPopulation(const QString& path);
+
+// The bytes of a gzip file (RFC 1952; members one after another are joined).
+// Throws InputError naming `name` for a stream that is damaged, cut short or
+// followed by bytes that are not another member, and for one that expands
+// beyond kMaxExpandedBytes.
+QByteArray Gunzip(const QByteArray& bytes, const QString& name);
+// True when the bytes start as a gzip stream (1F 8B).
+bool LooksGzipped(const QByteArray& bytes);
+// Far above any census file (the national block-group file is 10 MB); a
+// small file that claims more is damaged or hostile.
+inline constexpr qsizetype kMaxExpandedBytes = qsizetype{1} << 30;
 
 // One state's redistricting files, held in memory; the names are used in
 // messages.

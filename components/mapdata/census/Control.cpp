@@ -155,7 +155,9 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             }
         }
         auto f = std::make_unique<QFile>(unpacked);
-        if (!f->open(QIODevice::ReadOnly)) {
+        // Unbuffered: records are read one by one at scattered offsets, and a
+        // buffered read would refill a whole buffer for each two-byte count.
+        if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             LogOnce(unpacked, "cannot be opened");
             return t;
         }

@@ -16,8 +16,8 @@
 namespace {
 
 // Reference figure: the population within 30 km of downtown Providence
-// (41.8240 N, 71.4128 W) is 916,330 by the 2020 census block groups of
-// Rhode Island.
+// (41.8240 N, 71.4128 W) is 1,324,073 by the 2020 census block groups
+// (Rhode Island 916,330 and Massachusetts 407,743).
 TEST(EditorCensus, PopAreaOfA30KmCircleAtProvidence)
 {
     QTemporaryDir dir;
@@ -44,18 +44,18 @@ TEST(EditorCensus, PopAreaOfA30KmCircleAtProvidence)
     EXPECT_NEAR(ContourAreaKm2(c), 2827.43, 2.83);
     const QString text = ContourPopCountText(c, false, true);
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^\\[(\\d{3}),(\\d{3})\\]$")).match(text);
+        QRegularExpression(QStringLiteral("^\\[(\\d),(\\d{3}),(\\d{3})\\]$")).match(text);
     ASSERT_TRUE(m.hasMatch()) << text.toStdString();
-    EXPECT_NEAR((m.captured(1) + m.captured(2)).toDouble(), 916330, 9163) << text.toStdString();
+    EXPECT_NEAR((m.captured(1) + m.captured(2) + m.captured(3)).toDouble(), 1324073, 13241) << text.toStdString();
 
     // The spread grid built from the same block groups gives the same figure,
     // and the source hands out no grid for a census it has none for.
     FolderTable::SetDataFolder(QStringLiteral(ORBALYX_BUILT_DATA_DIR));
     const QString spread = ContourPopCountText(c, true, false);
-    EXPECT_NEAR(QString(spread).remove(QLatin1Char(',')).toDouble(), 916330, 9163) << spread.toStdString();
+    EXPECT_NEAR(QString(spread).remove(QLatin1Char(',')).toDouble(), 1324073, 13241) << spread.toStdString();
     gCurrentCensus = 1;  // the 30" grid
     const QString coarse = ContourPopCountText(c, true, false);
-    EXPECT_NEAR(QString(coarse).remove(QLatin1Char(',')).toDouble(), 916330, 9163) << coarse.toStdString();
+    EXPECT_NEAR(QString(coarse).remove(QLatin1Char(',')).toDouble(), 1324073, 13241) << coarse.toStdString();
     gCurrentCensus = 5;
     EXPECT_EQ(ContourPopCountText(c, true, false), QStringLiteral("n/a"));
     gCurrentCensus = 2;

@@ -7,6 +7,7 @@
 #include "app/core/modBinDB.h"
 #include "components/curves/Model.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/Archiver.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/FileTools.h"
 
@@ -545,6 +546,7 @@ TEST_F(TerrainTest, RadialsOutsideEveryTileNameTheMissingTilesOnce)
     FlushTerrainNotices();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("the terrain tile N40W098.hgt is missing"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("plain or zipped (N40W098.hgt.zip)"))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QString::fromStdString(TerrainFolderFor(2).string()))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QString::fromStdString(TerrainFolderFor(9).string()))) << told[0].toStdString();
     // Covered terrain says nothing; a new missing tile is told.
@@ -600,6 +602,61 @@ TEST_F(TerrainTest, DamagedAndWrongSizeTilesAreToldByName)
     EXPECT_EQ(about("N45W072.hgt"), 1) << told.join(" | ").toStdString();
     EXPECT_EQ(about("N44W072.hgt (in"), 1) << told.join(" | ").toStdString();
     EXPECT_EQ(about("9,000 m"), 1) << told.join(" | ").toStdString();
+    ResetTerrainUi();
+}
+
+TEST_F(TerrainTest, ZippedTilesAreTilesOfTheirSourceAndDamagedOnesAreTold)
+{
+    // Nothing installed but a 1" tile, zipped as distributed, in the
+    // resource folder's 1" folder: that is the source that holds tiles.
+    const QString one = path("res/ter01sec");
+    QDir().mkpath(one);
+    {
+        QFile f(one + "/plain");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray("\x01\x2c", 2).repeated(3601 * 3601)), 3601 * 3601 * 2);  // 300 m
+    }
+    Archiver().PackEntries(one + "/N44W072.hgt.zip", {{QStringLiteral("N44W072.hgt"), one + "/plain"}});
+    QFile::remove(one + "/plain");
+    for (const int code : {1, 2, 3, 9})
+        SetTerrainReader(code, nullptr);
+    EXPECT_EQ(DefaultTerrainCode(), 9);
+    const RasterGrid* reader = TerrainReaderFor(9);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->SampleAt(44.4, -71.7).value, 300.0);
+
+    // A zipped 3" tile whose archive is cut short is told once, by name, as
+    // damaged, and its area has no terrain.
+    const QString three = path("res/terrain");
+    QDir().mkpath(three);
+    {
+        QFile f(three + "/plain");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\x64", 2).repeated(1201 * 1201));
+    }
+    Archiver().PackEntries(three + "/full.zip", {{QStringLiteral("N45W072.hgt"), three + "/plain"}});
+    QFile::remove(three + "/plain");
+    {
+        QFile full(three + "/full.zip");
+        ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+        QFile cut(three + "/N45W072.hgt.zip");
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(full.read(full.size() / 2));
+    }
+    QFile::remove(three + "/full.zip");
+    SetTerrainReader(2, nullptr);
+    ResetTerrainUi();
+    QStringList told;
+    TerrainUi().notice = [&told](const QString& text) { told << text; };
+    const RasterGrid* srtm = TerrainReaderFor(2);
+    ASSERT_NE(srtm, nullptr);
+    EXPECT_FALSE(srtm->IsOpen());
+    EXPECT_EQ(srtm->SampleAt(45.5, -71.5).kind, GridSample::Outside);
+    FlushTerrainNotices();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("N45W072.hgt.zip (in"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("damaged"))) << told[0].toStdString();
+    EXPECT_EQ(DefaultTerrainCode(), 9);
     ResetTerrainUi();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/geodata/TerrainReader.h"
 
+#include "platform/tools/Archiver.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -53,6 +56,21 @@ std::string Int16(std::int16_t v, bool msb)
     const auto u = static_cast<std::uint16_t>(v);
     const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
     return msb ? std::string{hi, lo} : std::string{lo, hi};
+}
+
+// The tile file zipped under the member name (as SRTM tiles are
+// distributed), at `zip`; the plain file is removed.
+void ZipTile(const fs::path& plain, const fs::path& zip, const std::string& member)
+{
+    Archiver().PackEntries(QString::fromStdString(zip.string()),
+                           {{QString::fromStdString(member), QString::fromStdString(plain.string())}});
+    fs::remove(plain);
+}
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class TerrainReaderTest : public ::testing::Test {
@@ -233,6 +251,116 @@ TEST_F(TerrainReaderTest, Hgt1SecondTileAndReaderSeparation)
     EXPECT_EQ(three.SourceCode(), -1);
 }
 
+TEST_F(TerrainReaderTest, ZippedTilesReadInPlaceLikePlainOnes)
+{
+    const fs::path f = Folder("zipped");
+    fs::create_directories(f / "sub");
+    // N10E020 zipped as USGS names it, N11E020 in a sub-folder as NASA names
+    // it, N10E021 plain beside them; a void post in the first.
+    auto tile = [](int north, int lonDeg) {
+        return [=](int r, int c) {
+            if (north == 11 && lonDeg == 20 && r == 600 && c == 601)
+                return static_cast<std::int16_t>(-32768);
+            return Global3(north * 1200 - r, lonDeg * 1200 + c);
+        };
+    };
+    WriteHgt(f / "a.hgt", 1201, tile(11, 20));
+    ZipTile(f / "a.hgt", f / "N10E020.hgt.zip", "N10E020.hgt");
+    WriteHgt(f / "b.hgt", 1201, tile(12, 20));
+    ZipTile(f / "b.hgt", f / "sub" / "N11E020.SRTMGL1.hgt.zip", "n11e020.hgt");
+    WriteHgt(f / "N10E021.hgt", 1201, tile(11, 21));
+    // A 1" tile zipped: the 3" reader leaves it to the 1" reader.
+    WriteHgt(f / "c.hgt", 3601, [](int r, int c) { return static_cast<std::int16_t>((r + 2 * c) % 9000); });
+    ZipTile(f / "c.hgt", f / "S01W001.hgt.zip", "S01W001.hgt");
+
+    ProblemLog log;
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+    EXPECT_EQ(reader.TileCount(), 3);
+    EXPECT_EQ(reader.SourceCode(), 2);
+    const double s = 1.0 / 1200;
+    struct Case {
+        double lat, lon;
+        std::int32_t want;
+    };
+    const Case cases[] = {
+        {11.0, 20.0, Global3(13200, 24000)},              // NW corner of the zipped tile
+        {10.0, 21.0, Global3(12000, 25200)},              // its SE corner, shared with the plain tile
+        {10.5 + 0.4 * s, 20.25 - 0.45 * s, Global3(12600, 24300)},
+        {10.5, 20.0 + 601 * s, terrain_marks::kVoid},     // the void post
+        {11.7, 20.2, Global3(14040, 24240)},              // the NASA-named tile in the sub-folder
+        {10.3, 21.6, Global3(12360, 25920)},              // the plain tile
+        {-0.5, -0.5, terrain_marks::kOutside},            // the 1" tile is not this reader's
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reader.ElevationAt(c.lat, c.lon), c.want) << c.lat << " " << c.lon;
+
+    TerrainReader3 one;
+    ASSERT_TRUE(one.Open(f, {}));
+    EXPECT_EQ(one.TileCount(), 1);
+    EXPECT_EQ(one.SourceCode(), 9);
+    EXPECT_EQ(one.ElevationAt(-10.0 / 3600, -1.0 + 20.0 / 3600), 10 + 40);
+    EXPECT_EQ(one.ElevationAt(-1.0, 0.0), (3600 + 7200) % 9000);
+    EXPECT_TRUE(log.reports.empty()) << log.reports.front();
+
+    // A tile that lies both plain and zipped is read once, from the plain file.
+    WriteHgt(f / "N10E020.hgt", 1201, [](int, int) { return std::int16_t{77}; });
+    TerrainReader2 again;
+    ASSERT_TRUE(again.Open(f, {}));
+    EXPECT_EQ(again.TileCount(), 3);
+    EXPECT_EQ(again.ElevationAt(10.5, 20.5), 77);
+}
+
+TEST_F(TerrainReaderTest, DamagedZippedTilesAreReportedAsDamagedAndReadAsMissing)
+{
+    const fs::path f = Folder("damaged");
+    auto zipped = [&](const std::string& name, const std::string& member, int n) {
+        WriteHgt(f / "t.hgt", n, [](int r, int c) { return static_cast<std::int16_t>((r * 3 + c) % 4000); });
+        ZipTile(f / "t.hgt", f / name, member);
+        return ReadBytes(f / name);
+    };
+    // Cut short: no directory to read.
+    const std::string whole = zipped("N10E020.hgt.zip", "N10E020.hgt", 1201);
+    WriteBytes(f / "N10E020.hgt.zip", whole.substr(0, whole.size() / 2));
+    // The directory is sound but the tile's bytes are not: a byte of the
+    // compressed data changed.
+    std::string flipped = zipped("N10E021.hgt.zip", "N10E021.hgt", 1201);
+    flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 0x21);
+    WriteBytes(f / "N10E021.hgt.zip", flipped);
+    // An archive holding some other tile, and one whose tile has no tile's size.
+    zipped("N11E020.hgt.zip", "N44W072.hgt", 1201);
+    zipped("N11E021.hgt.zip", "N11E021.hgt", 1000);
+    // Not a zip at all.
+    WriteBytes(f / "N12E020.hgt.zip", "this is not an archive");
+
+    ProblemLog log;
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));  // the flipped one lists its tile
+    EXPECT_EQ(reader.TileCount(), 1);
+    for (const auto& [lat, lon] : {std::pair{10.5, 20.5}, {10.5, 21.5}, {11.5, 20.5}, {11.5, 21.5}, {12.5, 20.5}})
+        EXPECT_EQ(reader.ElevationAt(lat, lon), terrain_marks::kOutside) << lat << " " << lon;
+    EXPECT_EQ(reader.ElevationAt(10.25, 21.25), terrain_marks::kOutside);  // told once, however often read
+    struct Told {
+        const char* file;
+        const char* what;
+    };
+    const Told told[] = {
+        {"N10E020.hgt.zip", "damaged"},
+        {"N10E021.hgt.zip", "damaged zip archive (N10E021.hgt"},
+        {"N11E020.hgt.zip", "holds no tile N11E020.hgt"},
+        {"N11E021.hgt.zip", "size of N11E021.hgt is not that of a 1\" or 3\" tile"},
+        {"N12E020.hgt.zip", "damaged"},
+    };
+    for (const Told& t : told) {
+        ASSERT_EQ(log.Count(t.file), 1) << t.file;
+        for (const std::string& r : log.reports) {
+            if (r.rfind(std::string(t.file) + ":", 0) == 0) {
+                EXPECT_NE(r.find(t.what), std::string::npos) << r;
+            }
+        }
+    }
+}
+
 TEST_F(TerrainReaderTest, Raw30SecondGridWithHeaderAveragesCellsIntoNodes)
 {
     const fs::path f = Folder("gtopo");
@@ -408,6 +536,36 @@ TEST(TerrainReaderRealData, SrtmTilesReadTheirPublishedSpotHeights)
     };
     for (const Case& c : cases)
         EXPECT_EQ(reader.ElevationAt(c.north - c.row / 1200.0, c.westNeg + c.col / 1200.0), c.metres) << c.what;
+}
+
+// The shipped 1" tile, zipped as distributed; samples, positions and voids
+// from data/terrain/README.md.
+TEST(TerrainReaderRealData, ZippedSrtm1TileReadsItsPublishedSpotHeightsAndVoids)
+{
+    TerrainReader3 reader;
+    ASSERT_TRUE(reader.Open(fs::path(ORBALYX_DATA_DIR) / "ter01sec", {}));
+    EXPECT_EQ(reader.SourceCode(), 9);
+    EXPECT_EQ(reader.TileCount(), 1);
+    struct Case {
+        const char* what;
+        int row, col;
+        std::int32_t metres;
+    };
+    const Case cases[] = {
+        {"Lake Ozette", 3240, 1332, 10},
+        {"Neah Bay waterfront", 2275, 1368, 0},
+        {"Cape Flattery", 2221, 1026, 106},
+        {"open Pacific", 1800, 180, 0},
+        {"tile maximum", 3575, 3513, 1095},
+        {"tile minimum", 2441, 1237, -13},
+        {"NW corner (Vancouver Island)", 0, 0, terrain_marks::kVoid},
+        {"NE corner", 0, 3600, terrain_marks::kVoid},
+        {"SW corner", 3600, 0, 0},
+        {"SE corner", 3600, 3600, 544},
+        {"row 1200, void across the tile", 1200, 2345, terrain_marks::kVoid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reader.ElevationAt(49.0 - c.row / 3600.0, -125.0 + c.col / 3600.0), c.metres) << c.what;
 }
 
 TEST_F(TerrainReaderTest, GlobeTileCellsAverageIntoNodesWithOceanAsSeaLevel)

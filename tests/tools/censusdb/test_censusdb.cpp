@@ -3,6 +3,7 @@
 #include "components/mapdata/census/Control.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
+#include "tests/testmain/Gzip.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <sstream>
 
 using namespace censusdb;
+using testutil::GzipMember;
 
 namespace {
 
@@ -34,6 +37,99 @@ QString WriteText(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 }  // namespace
+
+TEST(CensusDbInputs, ReadsGzipFilesWholeOrInMembersAndRefusesDamagedOnes)
+{
+    QTemporaryDir dir;
+    // One member, and the text cut mid-row into two members (as joining two
+    // .gz files makes it).
+    const QString one = WriteText(dir, QStringLiteral("one.csv.gz"), GzipMember(kGroups));
+    const QString two =
+        WriteText(dir, QStringLiteral("two.csv.gz"), GzipMember(kGroups.left(70)) + GzipMember(kGroups.mid(70)));
+    for (const QString& path : {one, two}) {
+        const auto p = ReadCentersOfPopulation(path);
+        ASSERT_EQ(p.size(), 3u) << path.toStdString();
+        EXPECT_EQ(p[0].geoId, QStringLiteral("440070001011"));
+        EXPECT_EQ(p[1].population, 800);
+        EXPECT_DOUBLE_EQ(p[2].lon_deg, -122.3);
+    }
+
+    const QByteArray good = GzipMember(kGroups);
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x5A);
+    QByteArray badCrc = good;
+    badCrc[good.size() - 6] = static_cast<char>(badCrc[good.size() - 6] ^ 0x01);  // the CRC-32 of the trailer
+    struct Case {
+        QByteArray bytes;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {good.left(good.size() - 12), "ends before its last block"},
+        {good.left(12), "ends before its last block"},
+        {flipped, "damaged"},
+        {badCrc, "damaged"},
+        {good + "trailing text", "after the end of the stream"},
+    };
+    for (const Case& c : cases) {
+        const QString path = WriteText(dir, QStringLiteral("bad.csv.gz"), c.bytes);
+        try {
+            ReadCentersOfPopulation(path);
+            ADD_FAILURE() << "accepted: " << c.expect;
+        } catch (const InputError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("bad.csv.gz: the gzip stream is damaged"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.expect), std::string::npos) << m;
+        }
+    }
+}
+
+// A block group of more people than one record holds (the largest of 2020,
+// on a base in San Diego County, has 37,892) is shared out over several
+// records at its position; counts and grids keep its whole population.
+TEST(CensusDbBuilder, PointOfMorePeopleThanARecordHoldsTakesSeveralRecords)
+{
+    QTemporaryDir dir;
+    const QByteArray text = kGroups + "06,073,018700,1,70000,33.311571,-117.412893\n" + "06,073,018700,2,5,33.3,-117.4\n";
+    const QString gz = WriteText(dir, QStringLiteral("groups.csv.gz"), GzipMember(text));
+    const QString outFolder = dir.filePath(QStringLiteral("out"));
+    const std::string grids = dir.filePath(QStringLiteral("pop")).toStdString();
+    std::ostringstream o, e;
+    ASSERT_EQ(RunCensusDb({"--grids", grids, outFolder.toStdString(), gz.toStdString()}, o, e), 0) << e.str();
+    EXPECT_NE(o.str().find("5 points, 74005 people, 3 tiles"), std::string::npos) << o.str();
+
+    db::Database d(outFolder + QStringLiteral("/c2010geo.mdb"), db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Lat, Lon, RecNo, GeoId FROM Geo WHERE GeoId LIKE '06%' ORDER BY RecNo"));
+    std::vector<CensusBlock_Type> blocks;
+    std::vector<QString> ids;
+    while (st.Step()) {
+        blocks.push_back({st.GetValue(0).toDouble(), st.GetValue(1).toDouble(), st.GetValue(2).toInt()});
+        ids.push_back(st.GetValue(3).toString());
+    }
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(ids, (std::vector<QString>{QStringLiteral("060730187001"), QStringLiteral("060730187001"),
+                                         QStringLiteral("060730187001"), QStringLiteral("060730187002")}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(blocks[static_cast<std::size_t>(i)].Lat, 33.311571);
+        EXPECT_DOUBLE_EQ(blocks[static_cast<std::size_t>(i)].Lon, -117.412893);
+    }
+
+    census::Control::ResetForTesting();
+    census::Control c;
+    c.P1DataFile2010(outFolder + QStringLiteral("/P1_2010"));
+    c.TempDataLocation(dir.filePath(QStringLiteral("work")));
+    QDir().mkpath(dir.filePath(QStringLiteral("work")));
+    const auto r = c.Get2010P1(blocks);
+    ASSERT_EQ(r.records.size(), 4u);
+    EXPECT_EQ(r.records[0].TotalPop, 32767);
+    EXPECT_EQ(r.records[1].TotalPop, 32767);
+    EXPECT_EQ(r.records[2].TotalPop, 70000 - 2 * 32767);
+    EXPECT_EQ(r.records[3].TotalPop, 5);
+    census::Control::ResetForTesting();
+
+    census::PopulationGrid2 fine;
+    ASSERT_TRUE(fine.Open(grids + "/pop12", dir.path().toStdString()));
+    EXPECT_EQ(fine.ValueAt(33.311571, -117.412893), 70000.0);
+}
 
 TEST(CensusDbInputs, ReadsBothCentersOfPopulationForms)
 {
@@ -66,7 +162,8 @@ TEST(CensusDbInputs, RefusesNamingFileLineAndField)
         {head + "44,007,000101,1,12,41.8,-71.4\n44,007,000101,1,12,north,-71.4\n", "line 3, field LATITUDE"},
         {head + "44,007,000101,1,12,90.5,-71.4\n", "line 2, field LATITUDE"},
         {head + "44,007,000101,1,12,41.8,-180.01\n", "line 2, field LONGITUDE"},
-        {head + "44,007,000101,1,32768,41.8,-71.4\n", "line 2, field POPULATION"},
+        {head + "44,007,000101,1,2147483648,41.8,-71.4\n", "line 2, field POPULATION"},
+        {head + "44,007,000101,1,12.5,41.8,-71.4\n", "line 2, field POPULATION"},
         {head + "44,007,000101,1,-3,41.8,-71.4\n", "line 2, field POPULATION"},
         {head + "44,007,000101,1,12\n", "line 2"},
         {"", "line 1"},
@@ -123,7 +220,7 @@ TEST(CensusDbBuilder, RefusedInputLeavesEarlierDataAlone)
     const QString good = WriteText(dir, QStringLiteral("good.csv"), kGroups);
     const QString bad = WriteText(dir, QStringLiteral("bad.csv"),
                                   "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n"
-                                  "44,007,000101,1,99999,41.8,-71.4\n");
+                                  "44,007,000101,1,-99999,41.8,-71.4\n");
     const std::string out = dir.filePath(QStringLiteral("out")).toStdString();
     std::ostringstream o, e;
     ASSERT_EQ(RunCensusDb({out, good.toStdString()}, o, e), 0) << e.str();
@@ -143,11 +240,42 @@ TEST(CensusDbBuilder, RefusedInputLeavesEarlierDataAlone)
     EXPECT_EQ(RunCensusDb({out}, o3, e3), 2);
 }
 
-// The shipped data holds the 2020 census counts of both states (US Census
-// Bureau, 2020 Census Redistricting Data: Washington 7,705,281, Rhode Island
-// 1,097,379).
-TEST(CensusDbShipped, StateTotals)
+namespace {
+
+// The 2020 census population of each state by its FIPS code, from the Census
+// Bureau's state file shipped beside the block groups.
+std::map<QString, std::int64_t> StateFileTotals()
 {
+    std::map<QString, std::int64_t> out;
+    QFile f(QStringLiteral(ORBALYX_DATA_DIR "/census/source/us-2020-states.csv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].trimmed().split(',');
+        if (fields.size() >= 3)
+            out[QString::fromLatin1(fields[0])] = fields[2].toLongLong();
+    }
+    return out;
+}
+
+}  // namespace
+
+// The shipped data holds every state's 2020 census count: its records, read
+// back through the census component and summed by the state code of their
+// GeoId, give the Census Bureau's state totals (50 states, DC and Puerto Rico).
+TEST(CensusDbShipped, StateTotalsEqualTheCensusBureausFigures)
+{
+    const std::map<QString, std::int64_t> published = StateFileTotals();
+    ASSERT_EQ(published.size(), 52u);
+    // A few typed in from the Bureau's 2020 resident counts, so a damaged
+    // copy of the state file cannot pass for the truth.
+    EXPECT_EQ(published.at(QStringLiteral("31")), 1961504);   // Nebraska
+    EXPECT_EQ(published.at(QStringLiteral("12")), 21538187);  // Florida
+    EXPECT_EQ(published.at(QStringLiteral("53")), 7705281);   // Washington
+    EXPECT_EQ(published.at(QStringLiteral("44")), 1097379);   // Rhode Island
+    EXPECT_EQ(published.at(QStringLiteral("72")), 3285874);   // Puerto Rico
+
     const QString folder = QStringLiteral(ORBALYX_BUILT_DATA_DIR "/census");
     db::Database d(folder + QStringLiteral("/c2010geo.mdb"), db::OpenMode::ReadOnly);
     std::vector<CensusBlock_Type> blocks;
@@ -164,11 +292,11 @@ TEST(CensusDbShipped, StateTotals)
     c.TempDataLocation(work.path());
     const auto r = c.Get2010P1(blocks);
     ASSERT_EQ(r.records.size(), blocks.size());
-    std::int64_t wa = 0, ri = 0;
+    EXPECT_EQ(r.unknownBlocks, 0);
+    std::map<QString, std::int64_t> built;
     for (std::size_t i = 0; i < blocks.size(); ++i)
-        (states[i] == QStringLiteral("53") ? wa : ri) += r.records[i].TotalPop;
-    EXPECT_EQ(wa, 7705281);
-    EXPECT_EQ(ri, 1097379);
+        built[states[i]] += r.records[i].TotalPop;
+    EXPECT_EQ(built, published);
     census::Control::ResetForTesting();
 }
 
@@ -223,28 +351,56 @@ TEST(CensusDbBuilder, PopulationGridsPutEachPointsCountInItsCell)
     EXPECT_EQ(GridTotal(again), 10.0);
 }
 
-TEST(CensusDbShipped, PopulationGridsHoldBothStates)
+// The spread grids hold everybody: their tiles add up to the national total,
+// and the tiles of the states that share none with another (Hawaii, Alaska,
+// Puerto Rico) to those states' 2020 counts.
+TEST(CensusDbShipped, PopulationGridsHoldEveryState)
 {
-    const std::string folder = ORBALYX_BUILT_DATA_DIR "/population";
-    QTemporaryDir cache;
-    census::PopulationGrid coarse;
-    census::PopulationGrid2 fine;
-    ASSERT_TRUE(coarse.Open(folder + "/pop30", cache.path().toStdString()));
-    ASSERT_TRUE(fine.Open(folder + "/pop12", cache.path().toStdString()));
-    // Washington 7,705,281 and Rhode Island 1,097,379 (2020 census).
-    for (const GeoBounds& state : {GeoBounds{45.4, -125.0, 49.1, -116.8}, GeoBounds{41.0, -72.0, 42.1, -71.0}}) {
-        const double expected = state.south_deg > 44 ? 7705281.0 : 1097379.0;
-        const RasterBlock bc = coarse.ReadBlock(state), bf = fine.ReadBlock(state);
-        double sc = 0, sf = 0;
-        for (int r = 0; r < bc.Rows(); ++r)
-            for (int c = 0; c < bc.Cols(); ++c)
-                sc += bc.At(r, c).value_or(0);
-        for (int r = 0; r < bf.Rows(); ++r)
-            for (int c = 0; c < bf.Cols(); ++c)
-                sf += bf.At(r, c).value_or(0);
-        EXPECT_EQ(sc, expected);
-        EXPECT_EQ(sf, expected);
+    const QString folder = QStringLiteral(ORBALYX_BUILT_DATA_DIR "/population");
+    const std::map<QString, std::int64_t> states = StateFileTotals();
+    ASSERT_EQ(states.size(), 52u);
+    std::int64_t nation = 0;
+    for (const auto& [code, people] : states)
+        nation += people;
+    EXPECT_EQ(nation, 334735155);
+
+    for (const auto& [grid, cells] : {std::pair{QStringLiteral("pop30"), 120}, std::pair{QStringLiteral("pop12"), 300}}) {
+        std::int64_t total = 0, hawaii = 0, alaska = 0, puertoRico = 0;
+        const QDir dir(folder + QLatin1Char('/') + grid);
+        for (const QString& name : dir.entryList({QStringLiteral("*.pgd")}, QDir::Files)) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            const auto tile = census::DecodePopulationTile(f.readAll(), cells);
+            ASSERT_TRUE(tile) << name.toStdString();
+            std::int64_t sum = 0;
+            for (const auto& cell : tile->cells)
+                sum += cell.second;
+            total += sum;
+            const int s = tile->southDeg, w = tile->westDeg;
+            if (s >= 18 && s <= 27 && w >= -176 && w <= -155)
+                hawaii += sum;
+            if (s >= 51)
+                alaska += sum;
+            if (s >= 17 && s <= 18 && w >= -68 && w <= -66)
+                puertoRico += sum;
+        }
+        EXPECT_EQ(total, nation) << grid.toStdString();
+        EXPECT_EQ(hawaii, states.at(QStringLiteral("15"))) << grid.toStdString();
+        EXPECT_EQ(alaska, states.at(QStringLiteral("02"))) << grid.toStdString();
+        EXPECT_EQ(puertoRico, states.at(QStringLiteral("72"))) << grid.toStdString();
     }
+
+    // Read as the map and the counts read it: the main Hawaiian islands.
+    QTemporaryDir cache;
+    census::PopulationGrid2 fine;
+    ASSERT_TRUE(fine.Open((folder + QStringLiteral("/pop12")).toStdString(), cache.path().toStdString()));
+    const RasterBlock b = fine.ReadBlock({18.5, -160.5, 22.5, -154.5});
+    double islands = 0;
+    for (int r = 0; r < b.Rows(); ++r)
+        for (int c = 0; c < b.Cols(); ++c)
+            islands += b.At(r, c).value_or(0);
+    // All of Hawaii: its three points beyond these islands hold nobody.
+    EXPECT_EQ(islands, 1455271.0);
 }
 
 namespace {
