@@ -269,21 +269,13 @@ void ReadQueryRows(const std::string& path, StationSet& set)
     FMNumbers seenFM;
     AMNumbers seenAM;
     std::map<std::string, long> readFM;   // rows per FM service
-    long line = 0, nAM = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        ++line;
-        const std::string_view row = Trim(std::string_view(text).substr(pos, end - pos));
-        pos = end + 1;
-        if (row.empty())
-            continue;
+    long nAM = 0;
+    ForEachTextLine(text, [&](long line, std::string_view raw) {
+        const std::string_view row = Trim(raw);
         const Origin from{path, line};
         if (row.size() < 2 || row.front() != '|' || row.back() != '|') {
             set.RefuseBad(from, "a query row starts and ends with |");
-            continue;
+            return;
         }
         std::vector<std::string_view> fields;
         const std::string_view inner = row.substr(1, row.size() - 2);
@@ -314,12 +306,9 @@ void ReadQueryRows(const std::string& path, StationSet& set)
                                         std::to_string(fields.size()) + " fields, service '" + service + "'");
             }
         } catch (const InputError& e) {
-            // The message less its "file:line: " head, which the summary prints.
-            const std::string head = path + ":" + std::to_string(line) + ": ";
-            const std::string what = e.what();
-            set.RefuseBad(from, what.rfind(head, 0) == 0 ? what.substr(head.size()) : what);
+            set.RefuseBad(from, e.Detail());   // the summary prints file and line
         }
-    }
+    });
     set.CountRead("query FM rows", readFM["FM"]);
     for (const auto& [service, n] : readFM)
         if (service != "FM")
@@ -379,18 +368,9 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
     const std::string text = ReadWholeFile(path);
     Columns cols;
     bool haveHeader = false;
-    long line = 0, n = 0;
-    std::size_t pos = 0;
+    long n = 0;
     std::map<std::int64_t, long> seenApps;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        ++line;
-        const std::string_view row = std::string_view(text).substr(pos, end - pos);
-        pos = end + 1;
-        if (Trim(row).empty())
-            continue;
+    const long lines = ForEachTextLine(text, [&](long line, std::string_view row) {
         std::vector<std::string> parts = SplitCsvLine(row);
         if (!haveHeader) {
             // Run information and group captions come first; the column names
@@ -402,7 +382,7 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
                         throw InputError(path, line, need, "missing from the column names");
                 haveHeader = true;
             }
-            continue;
+            return;
         }
         ++n;
         std::vector<std::string_view> fields(parts.begin(), parts.end());
@@ -410,17 +390,17 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         // Rows of a border station's coverage in a second country carry no position.
         if (r.Size() <= static_cast<std::size_t>(cols.Find("Lat")) || r.Text("Lat").isEmpty()) {
             set.Refuse(r.From(), "no position (study row of a second country)");
-            continue;
+            return;
         }
         const OptI app = r.Integer("AppID");
         if (!app) {
             set.Refuse(r.From(), "distributed-transmission site without an application of its own");
-            continue;
+            return;
         }
         if (const auto it = seenApps.find(*app); it != seenApps.end()) {
             set.Refuse(r.From(), "application already taken (line " + std::to_string(it->second) + ", application " +
                                      std::to_string(*app) + ")");
-            continue;
+            return;
         }
         TVStation s;
         s.from = r.From();
@@ -474,9 +454,9 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         ToNad27(set, s.from, s.lat, s.lonW);
         seenApps.emplace(s.applicationId, line);
         set.tv.push_back(std::move(s));
-    }
+    });
     if (!haveHeader)
-        throw InputError(path, line, "FacID", "no line of column names");
+        throw InputError(path, lines, "FacID", "no line of column names");
     set.CountRead("TV baseline rows", n);
 }
 

@@ -93,17 +93,8 @@ void ReadTvPostAuction(const std::string& path, StationSet& set)
         text.erase(0, 3);   // the FCC's file starts with a byte-order mark
     Columns cols;
     bool haveHeader = false;
-    long line = 0, n = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        ++line;
-        const std::string_view row = std::string_view(text).substr(pos, end - pos);
-        pos = end + 1;
-        if (Trim(row).empty())
-            continue;
+    long n = 0;
+    const long lines = ForEachTextLine(text, [&](long line, std::string_view row) {
         const std::vector<std::string> parts = SplitCsvLine(row);
         if (!haveHeader) {
             cols = Columns(parts);
@@ -111,7 +102,7 @@ void ReadTvPostAuction(const std::string& path, StationSet& set)
                 if (cols.Find(need) < 0)
                     throw InputError(path, line, need, "missing from the column names");
             haveHeader = true;
-            continue;
+            return;
         }
         ++n;
         try {
@@ -120,13 +111,11 @@ void ReadTvPostAuction(const std::string& path, StationSet& set)
             ToNad27(set, a.from, a.lat, a.lonW);
             set.tvAssignments.push_back(std::move(a));
         } catch (const InputError& e) {
-            const std::string head = path + ":" + std::to_string(line) + ": ";
-            const std::string what = e.what();
-            set.RefuseBad({path, line}, what.rfind(head, 0) == 0 ? what.substr(head.size()) : what);
+            set.RefuseBad({path, line}, e.Detail());
         }
-    }
+    });
     if (!haveHeader)
-        throw InputError(path, line, "FacID", "no line of column names");
+        throw InputError(path, lines, "FacID", "no line of column names");
     set.CountRead("TV post-auction rows", n);
 }
 

@@ -24,6 +24,8 @@ namespace stationdb {
 class InputError : public std::runtime_error {
 public:
     InputError(const std::string& file, long line, const std::string& field, const std::string& what);
+    // The message less its "file:line: " head ("field erp_h: '0.x' is not a number").
+    std::string Detail() const;
     std::string file;
     long line;
     std::string field;
