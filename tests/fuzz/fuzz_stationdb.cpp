@@ -155,7 +155,7 @@ ORBALYX_FUZZ_TARGET({"tvpostauction",
                      [](const QByteArray& b) {
                          UseProgramGrids();
                          stationdb::StationSet set;
-                         static const std::string baseline =
+                         const std::string baseline =
                              fuzz::ScratchFile(QStringLiteral("base.csv"), ShippedLines("tv-baseline-2015.csv", 9))
                                  .toStdString();
                          stationdb::ReadTvBaseline(baseline, set);
