@@ -1,5 +1,6 @@
 // The FCC's public station data as the station-database builder reads it:
-// FM/AM Query rows, the TV baseline CSV, CDBS dumps and LMS dumps. A dump is a
+// FM/AM Query rows (both layouts), the TV baseline CSV, the post-auction
+// channel assignment joined with a baseline, CDBS dumps and LMS dumps. A dump is a
 // folder of tables; the input holds the tables one after the other, each
 // after a line "@@" (a mutation that spoils a separator only moves text from
 // one table into the next).
@@ -8,6 +9,7 @@
 #include "platform/tools/DatumShift.h"
 #include "tools/stationdb/CdbsLayouts.h"
 #include "tools/stationdb/Inputs.h"
+#include "tools/stationdb/PostAuction.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +143,26 @@ ORBALYX_FUZZ_TARGET({"queryrows",
                          stationdb::StationSet set;
                          stationdb::ReadQueryRows(fuzz::ScratchFile(QStringLiteral("q.txt"), b).toStdString(), set);
                      },
-                     [] { return std::vector<QByteArray>{ShippedLines("fcc-query-fm-am.txt", 4)}; }, 3000});
+                     [] {
+                         return std::vector<QByteArray>{ShippedLines("fcc-query-fm-am.txt", 4),
+                                                        ShippedLines("fcc-query-fm-fl-2016.txt", 6)};
+                     },
+                     3000});
+
+// The assignment is read and joined with the first rows of the shipped
+// baseline (KYES-TV and KAKM, both in the assignment's first rows).
+ORBALYX_FUZZ_TARGET({"tvpostauction",
+                     [](const QByteArray& b) {
+                         UseProgramGrids();
+                         stationdb::StationSet set;
+                         const std::string baseline =
+                             fuzz::ScratchFile(QStringLiteral("base.csv"), ShippedLines("tv-baseline-2015.csv", 9))
+                                 .toStdString();
+                         stationdb::ReadTvBaseline(baseline, set);
+                         stationdb::ReadTvPostAuction(fuzz::ScratchFile(QStringLiteral("pa.csv"), b).toStdString(), set);
+                         stationdb::JoinPostAuction(set);
+                     },
+                     [] { return std::vector<QByteArray>{ShippedLines("tv-post-auction-parameters.csv", 4)}; }, 2000});
 
 ORBALYX_FUZZ_TARGET({"tvbaseline",
                      [](const QByteArray& b) {

@@ -3,6 +3,7 @@
 #include "platform/tools/DatumShift.h"
 #include "tools/stationdb/CdbsListTables.h"
 #include "tools/stationdb/Inputs.h"
+#include "tools/stationdb/PostAuction.h"
 #include "tools/stationdb/Records.h"
 
 #include <filesystem>
@@ -28,6 +29,7 @@ std::string joinInputs(const BuildInputs& in)
     };
     add("query", in.query);
     add("tv-baseline", in.tvBaseline);
+    add("tv-post-auction", in.tvPostAuction);
     add("cdbs", in.cdbs);
     add("lms", in.lms);
     return s;
@@ -55,26 +57,70 @@ StationSet ReadInputs(const BuildInputs& inputs, std::ostream& progress)
         ReadTvBaseline(p, set);
         reportRead(set, shown, progress);
     }
+    for (const std::string& p : inputs.tvPostAuction) {
+        ReadTvPostAuction(p, set);
+        reportRead(set, shown, progress);
+    }
+    if (!inputs.tvPostAuction.empty())
+        JoinPostAuction(set);
     return set;
 }
+
+namespace {
+
+// A list of the summary, cut after its first `shown` entries.
+void listSome(std::ostream& out, const std::vector<std::string>& items, std::size_t shown)
+{
+    for (std::size_t i = 0; i < items.size() && i < shown; ++i)
+        out << "  " << items[i] << "\n";
+    if (items.size() > shown)
+        out << "  ... and " << items.size() - shown << " more\n";
+}
+
+}  // namespace
 
 void WriteSummary(const StationSet& set, const WriteResult& result, std::ostream& out)
 {
     for (const auto& [table, n] : result.rows)
         out << "wrote " << n << " rows of " << table << "\n";
+    for (const auto& [what, n] : set.skipped)
+        out << "skipped " << n << " " << what << "\n";
     std::map<std::string, long> reasons;
-    for (const Refusal& r : set.refused)
-        ++reasons[r.reason.substr(0, r.reason.find(" ("))];   // the reason without its particulars
+    std::vector<std::string> bad;
+    for (const Refusal& r : set.refused) {
+        if (r.bad)
+            bad.push_back(r.from.file + ":" + std::to_string(r.from.line) + ": " + r.reason);
+        ++reasons[r.bad ? std::string("malformed row") : r.reason.substr(0, r.reason.find(" ("))];
+    }
     out << "refused " << set.refused.size() << " rows\n";
     for (const auto& [reason, n] : reasons)
         out << "  " << n << " x " << reason << "\n";
+    if (!bad.empty())
+        out << "malformed rows, each left out on its own:\n";
+    listSome(out, bad, 200);
+    constexpr std::size_t kListed = 20;
     if (!set.unconverted.empty())
         out << set.unconverted.size() << " positions outside every NADCON grid, kept as given (NAD 83):\n";
-    constexpr std::size_t kListed = 20;
-    for (std::size_t i = 0; i < set.unconverted.size() && i < kListed; ++i)
-        out << "  " << set.unconverted[i].from.file << ":" << set.unconverted[i].from.line << "\n";
-    if (set.unconverted.size() > kListed)
-        out << "  ... and " << set.unconverted.size() - kListed << " more\n";
+    std::vector<std::string> unconverted;
+    for (const Refusal& r : set.unconverted)
+        unconverted.push_back(r.from.file + ":" + std::to_string(r.from.line));
+    listSome(out, unconverted, kListed);
+    if (set.tvMoved || !set.tvOnlyInBaseline.empty() || !set.tvOnlyInPostAuction.empty()) {
+        out << "post-auction channels: " << set.tvMoved << " stations moved channel; " << set.tvKeptOtherCountries
+            << " stations of other countries kept on their baseline channels\n";
+        out << set.tvOnlyInBaseline.size()
+            << " US stations of the baseline without a post-auction channel, left out:\n";
+        listSome(out, set.tvOnlyInBaseline, set.tvOnlyInBaseline.size());
+        out << set.tvOnlyInPostAuction.size()
+            << " post-auction stations without a baseline record, left out (it gives the application, file number "
+               "and service):\n";
+        listSome(out, set.tvOnlyInPostAuction, set.tvOnlyInPostAuction.size());
+        if (!set.tvPatternMissing.empty())
+            out << set.tvPatternMissing.size()
+                << " post-auction directional antennas the baseline gives no pattern of (non-directional until "
+                   "one is added):\n";
+        listSome(out, set.tvPatternMissing, set.tvPatternMissing.size());
+    }
     for (const std::string& f : result.files)
         out << "file " << f << "\n";
 }
@@ -88,7 +134,8 @@ int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
     auto usage = [&err](const std::string& why) {
         err << "stationdb: " << why << "\n"
             << "usage: stationdb [--date yyyy_Mmm_dd] --out FOLDER [--query FILE] [--tv-baseline FILE]\n"
-               "                 [--cdbs FOLDER] [--lms FOLDER] [--nadcon FOLDER] [--cdbs-tables FILE.db]\n";
+               "                 [--tv-post-auction FILE] [--cdbs FOLDER] [--lms FOLDER] [--nadcon FOLDER]\n"
+               "                 [--cdbs-tables FILE.db]\n";
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -104,6 +151,8 @@ int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
             in.query.push_back(v);
         else if (a == "--tv-baseline")
             in.tvBaseline.push_back(v);
+        else if (a == "--tv-post-auction")
+            in.tvPostAuction.push_back(v);
         else if (a == "--cdbs")
             in.cdbs.push_back(v);
         else if (a == "--lms")
@@ -119,6 +168,8 @@ int RunStationDb(const std::vector<std::string>& args, std::ostream& err)
         return usage("--out is required");
     if (in.query.empty() && in.tvBaseline.empty() && in.cdbs.empty() && in.lms.empty())
         return usage("no input named");
+    if (!in.tvPostAuction.empty() && in.tvBaseline.empty())
+        return usage("--tv-post-auction needs --tv-baseline (it gives the fields the assignment lacks)");
     if (o.dateName.isEmpty())
         o.dateName = TodayDateName();
     if (!IsDateName(o.dateName))

@@ -2,8 +2,11 @@
 // every input named there, the writing of the databases and the summary.
 //
 //   stationdb [--date yyyy_Mmm_dd] --out FOLDER INPUT...
-//     --query FILE        FM Query / AM Query pipe-delimited rows (NAD 83)
+//     --query FILE        FM Query / AM Query pipe-delimited rows (NAD 83; the
+//                         older 37-field FM layout NAD 27 as filed)
 //     --tv-baseline FILE  the 2015 incentive-auction TV baseline CSV (NAD 83)
+//     --tv-post-auction FILE  the post-auction (repack) channel assignment,
+//                         joined with the baseline on facility id (NAD 83)
 //     --cdbs FOLDER       a folder of CDBS .dat files (NAD 27)
 //     --lms FOLDER        a folder of LMS .dat files (NAD 83)
 //     --nadcon FOLDER     the NADCON grids (default: the program's data/nadcon)
@@ -19,13 +22,14 @@
 namespace stationdb {
 
 struct BuildInputs {
-    std::vector<std::string> query, tvBaseline, cdbs, lms;
+    std::vector<std::string> query, tvBaseline, tvPostAuction, cdbs, lms;
 };
 
 // Reads every input, reporting the records read per table on `progress`.
 StationSet ReadInputs(const BuildInputs& inputs, std::ostream& progress);
 
-// Rows written per table and rows refused, grouped by reason.
+// Rows written per table, rows skipped by kind, rows refused grouped by reason
+// (a malformed row named one by one) and the post-auction join's account.
 void WriteSummary(const StationSet& set, const WriteResult& result, std::ostream& out);
 
 // The whole program; returns its exit status (0 built, 1 bad input or failed

@@ -32,8 +32,9 @@ void SplitFileNumber(const QString& fileNumber, QString& prefix, QString& arn)
         arn = t;
         return;
     }
-    prefix = t.left(dash);
-    arn = t.mid(dash + 1);
+    // The older query output pads the prefix: "BLED   -19860523KB".
+    prefix = t.left(dash).trimmed();
+    arn = t.mid(dash + 1).trimmed();
 }
 
 namespace {
@@ -71,23 +72,60 @@ const std::vector<std::string> kQueryAM{
     "lat_min", "lat_sec", "lon_dir", "lon_deg", "lon_min", "lon_sec", "licensee", "dist_km", "dist_mi", "azimuth",
     "cdbs_app_number", "lms_app_id", "lms_record_id"};
 
-void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seenRecords,
-             std::map<std::int64_t, long>& seenApps)
+// The FM services the FM database holds (full-power FM, translators, boosters,
+// low-power FM), and the query's other FM-band record kinds, which it does not.
+bool writtenFMService(std::string_view service)
 {
-    const std::string recordId = hexId(r, "lms_record_id");
-    if (const auto it = seenRecords.find(recordId); !recordId.empty() && it != seenRecords.end()) {
+    return service == "FM" || service == "FX" || service == "FB" || service == "FL";
+}
+
+const char* skippedFMService(std::string_view service)
+{
+    if (service == "FA")
+        return "FA rows (FM allotments)";
+    if (service == "FS")
+        return "FS rows (auxiliary antennas)";
+    if (service == "FR")
+        return "FR rows (rule-making proposals)";
+    return nullptr;
+}
+
+// The numbers an FM query file has handed out, so a repeated record or a
+// number taken twice is refused rather than merged.
+struct FMNumbers {
+    std::map<std::string, long> records;   // LMS record id -> line
+    std::map<std::int64_t, long> apps;     // application number -> line
+};
+
+// One FM-service row. The current layout (39 fields) keys a record by its LMS
+// ids and prints NAD 83; the older one (37 fields, before LMS) has only the
+// CDBS application number and prints the filed NAD 27 position.
+void queryFM(const Record& r, StationSet& set, FMNumbers& seen)
+{
+    const bool older = r.Size() == kQueryFM.size() - 2;
+    const std::string recordId = older ? std::string() : hexId(r, "lms_record_id");
+    if (const auto it = seen.records.find(recordId); !recordId.empty() && it != seen.records.end()) {
         set.Refuse(r.From(), "repeats an earlier record (line " + std::to_string(it->second) + ")");
-        return;
-    }
-    const std::string appId = hexId(r, "lms_app_id");
-    if (appId.empty() || appId == "-") {
-        set.Refuse(r.From(), "no LMS application id");
         return;
     }
     FMStation s;
     s.from = r.From();
-    s.applicationId = NumberFromLmsId(appId);
-    if (const auto it = seenApps.find(s.applicationId); it != seenApps.end()) {
+    if (older) {
+        const OptI number = r.Integer("cdbs_app_number");
+        if (!number || *number <= 0) {
+            set.Refuse(r.From(), "no CDBS application number");
+            return;
+        }
+        s.applicationId = *number;
+    } else {
+        const std::string appId = hexId(r, "lms_app_id");
+        if (appId.empty() || appId == "-") {
+            set.Refuse(r.From(), "no LMS application id");
+            return;
+        }
+        s.applicationId = NumberFromLmsId(appId);
+    }
+    if (const auto it = seen.apps.find(s.applicationId); it != seen.apps.end()) {
         set.Refuse(r.From(), "application number already taken (line " + std::to_string(it->second) + ", number " +
                                  std::to_string(s.applicationId) + ")");
         return;
@@ -105,8 +143,6 @@ void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     s.state = r.Text("state");
     s.country = r.Text("country");
     SplitFileNumber(r.Text("file_number"), s.filePrefix, s.arn);
-    if (!settleStatus(set, s.from, StatusService::FM, s.status, s.filePrefix))
-        return;
     s.erpH_kw = r.Number("erp_h", "kW");
     s.erpV_kw = r.Number("erp_v", "kW");
     s.maxErpH_kw = s.erpH_kw;
@@ -124,9 +160,15 @@ void queryFM(const Record& r, StationSet& set, std::map<std::string, long>& seen
     s.rotation_deg = r.Number("rotation");
     s.asrn = r.Integer("asrn");
     s.hagH_m = r.Number("hag", "m");
-    ToNad27(set, s.from, s.lat, s.lonW);
-    seenRecords.emplace(recordId, r.Line());
-    seenApps.emplace(s.applicationId, r.Line());
+    // Every field is read before the status decides: a malformed row is named
+    // as such, whatever its status.
+    if (!settleStatus(set, s.from, StatusService::FM, s.status, s.filePrefix))
+        return;
+    if (!older)
+        ToNad27(set, s.from, s.lat, s.lonW);
+    if (!recordId.empty())
+        seen.records.emplace(recordId, r.Line());
+    seen.apps.emplace(s.applicationId, r.Line());
     set.fm.push_back(std::move(s));
 }
 
@@ -222,23 +264,19 @@ void queryAM(const Record& r, StationSet& set, AMNumbers& seen)
 void ReadQueryRows(const std::string& path, StationSet& set)
 {
     const std::string text = ReadWholeFile(path);
-    const Columns fmCols(kQueryFM), amCols(kQueryAM);
-    std::map<std::string, long> seenFM;
-    std::map<std::int64_t, long> appsFM;
+    const std::vector<std::string> older(kQueryFM.begin(), kQueryFM.end() - 2);
+    const Columns fmCols(kQueryFM), fmOlderCols(older), amCols(kQueryAM);
+    FMNumbers seenFM;
     AMNumbers seenAM;
-    long line = 0, nFM = 0, nAM = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        ++line;
-        const std::string_view row = Trim(std::string_view(text).substr(pos, end - pos));
-        pos = end + 1;
-        if (row.empty())
-            continue;
-        if (row.size() < 2 || row.front() != '|' || row.back() != '|')
-            throw InputError(path, line, {}, "a query row starts and ends with |");
+    std::map<std::string, long> readFM;   // rows per FM service
+    long nAM = 0;
+    ForEachTextLine(text, [&](long line, std::string_view raw) {
+        const std::string_view row = Trim(raw);
+        const Origin from{path, line};
+        if (row.size() < 2 || row.front() != '|' || row.back() != '|') {
+            set.RefuseBad(from, "a query row starts and ends with |");
+            return;
+        }
         std::vector<std::string_view> fields;
         const std::string_view inner = row.substr(1, row.size() - 2);
         std::size_t f = 0;
@@ -249,20 +287,32 @@ void ReadQueryRows(const std::string& path, StationSet& set)
                 break;
             f = bar + 1;
         }
-        const std::string_view service = fields.size() > 2 ? Trim(fields[2]) : std::string_view();
-        if (fields.size() == kQueryFM.size() && service == "FM") {
-            ++nFM;
-            queryFM(Record(path, line, std::move(fields), fmCols), set, seenFM, appsFM);
-        } else if (fields.size() == kQueryAM.size() && service == "AM") {
-            ++nAM;
-            queryAM(Record(path, line, std::move(fields), amCols), set, seenAM);
-        } else {
-            throw InputError(path, line, "service",
-                             "expected an FM row of 39 fields or an AM row of 33, found " +
-                                 std::to_string(fields.size()) + " fields, service '" + std::string(service) + "'");
+        const std::string service(fields.size() > 2 ? Trim(fields[2]) : std::string_view());
+        const bool fmShape = fields.size() == kQueryFM.size() || fields.size() == older.size();
+        // A row the reader cannot use is refused on its own, naming its line;
+        // the rows around it are read as usual.
+        try {
+            if (fmShape && writtenFMService(service)) {
+                ++readFM[service];
+                const Columns& cols = fields.size() == older.size() ? fmOlderCols : fmCols;
+                queryFM(Record(path, line, std::move(fields), cols), set, seenFM);
+            } else if (fmShape && skippedFMService(service)) {
+                set.CountSkipped(skippedFMService(service));
+            } else if (fields.size() == kQueryAM.size() && service == "AM") {
+                ++nAM;
+                queryAM(Record(path, line, std::move(fields), amCols), set, seenAM);
+            } else {
+                set.RefuseBad(from, "field service: expected an FM row of 39 or 37 fields or an AM row of 33, found " +
+                                        std::to_string(fields.size()) + " fields, service '" + service + "'");
+            }
+        } catch (const InputError& e) {
+            set.RefuseBad(from, e.Detail());   // the summary prints file and line
         }
-    }
-    set.CountRead("query FM rows", nFM);
+    });
+    set.CountRead("query FM rows", readFM["FM"]);
+    for (const auto& [service, n] : readFM)
+        if (service != "FM")
+            set.CountRead("query " + service + " rows", n);
     set.CountRead("query AM rows", nAM);
 }
 
@@ -318,18 +368,9 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
     const std::string text = ReadWholeFile(path);
     Columns cols;
     bool haveHeader = false;
-    long line = 0, n = 0;
-    std::size_t pos = 0;
+    long n = 0;
     std::map<std::int64_t, long> seenApps;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        ++line;
-        const std::string_view row = std::string_view(text).substr(pos, end - pos);
-        pos = end + 1;
-        if (Trim(row).empty())
-            continue;
+    const long lines = ForEachTextLine(text, [&](long line, std::string_view row) {
         std::vector<std::string> parts = SplitCsvLine(row);
         if (!haveHeader) {
             // Run information and group captions come first; the column names
@@ -341,7 +382,7 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
                         throw InputError(path, line, need, "missing from the column names");
                 haveHeader = true;
             }
-            continue;
+            return;
         }
         ++n;
         std::vector<std::string_view> fields(parts.begin(), parts.end());
@@ -349,17 +390,17 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         // Rows of a border station's coverage in a second country carry no position.
         if (r.Size() <= static_cast<std::size_t>(cols.Find("Lat")) || r.Text("Lat").isEmpty()) {
             set.Refuse(r.From(), "no position (study row of a second country)");
-            continue;
+            return;
         }
         const OptI app = r.Integer("AppID");
         if (!app) {
             set.Refuse(r.From(), "distributed-transmission site without an application of its own");
-            continue;
+            return;
         }
         if (const auto it = seenApps.find(*app); it != seenApps.end()) {
             set.Refuse(r.From(), "application already taken (line " + std::to_string(it->second) + ", application " +
                                      std::to_string(*app) + ")");
-            continue;
+            return;
         }
         TVStation s;
         s.from = r.From();
@@ -413,9 +454,9 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         ToNad27(set, s.from, s.lat, s.lonW);
         seenApps.emplace(s.applicationId, line);
         set.tv.push_back(std::move(s));
-    }
+    });
     if (!haveHeader)
-        throw InputError(path, line, "FacID", "no line of column names");
+        throw InputError(path, lines, "FacID", "no line of column names");
     set.CountRead("TV baseline rows", n);
 }
 

@@ -9,8 +9,12 @@
 
 namespace stationdb {
 
-// FM Query / AM Query "pipe delimited" text: one station row a line, 39 fields
-// (FM) or 33 (AM) between a leading and a trailing "|"; NAD 83.
+// FM Query / AM Query "pipe delimited" text: one row a line between a leading
+// and a trailing "|". FM-band rows have 39 fields (LMS ids, NAD 83) or, in the
+// older output, 37 (CDBS application number, NAD 27 as filed); AM rows 33
+// (NAD 83). The FM, FX, FB and FL rows become FM stations; FA, FS and FR rows
+// are counted as skipped; a row that cannot be used is refused on its own,
+// naming its line and the fault, and the rest of the file is read.
 void ReadQueryRows(const std::string& path, StationSet& set);
 
 // The TV baseline of the FCC's 2015 incentive-auction study (TVStudy CSV

@@ -15,6 +15,13 @@ InputError::InputError(const std::string& f, long l, const std::string& fld, con
 {
 }
 
+std::string InputError::Detail() const
+{
+    const std::string head = file + ":" + std::to_string(line) + ": ";
+    const std::string all = what();
+    return all.rfind(head, 0) == 0 ? all.substr(head.size()) : all;
+}
+
 namespace {
 
 std::string lower(std::string_view s)
@@ -168,6 +175,23 @@ double DmsToDegrees(const Record& r, std::string_view degCol, std::string_view m
             r.Fail(dirCol, "hemisphere '" + dir.toStdString() + "' is not N or S");
     }
     return v;
+}
+
+long ForEachTextLine(std::string_view text, const std::function<void(long line, std::string_view row)>& each)
+{
+    long line = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        ++line;
+        const std::string_view row = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!Trim(row).empty())
+            each(line, row);
+    }
+    return line;
 }
 
 std::string ReadWholeFile(const std::string& path)

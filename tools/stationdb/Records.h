@@ -78,6 +78,10 @@ std::string_view Trim(std::string_view s);
 double DmsToDegrees(const Record& r, std::string_view degCol, std::string_view minCol, std::string_view secCol,
                     std::string_view dirCol, bool longitude);
 
+// Calls back once per line that is not blank, with its number (from 1) and
+// its text less the line end; returns the number of lines.
+long ForEachTextLine(std::string_view text, const std::function<void(long line, std::string_view row)>& each);
+
 // Reads the whole file; InputError (line 0) when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

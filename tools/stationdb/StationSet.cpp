@@ -16,6 +16,16 @@ void StationSet::CountRead(const std::string& table, long n)
     read.emplace_back(table, n);
 }
 
+void StationSet::CountSkipped(const std::string& what)
+{
+    for (auto& [name, count] : skipped)
+        if (name == what) {
+            ++count;
+            return;
+        }
+    skipped.emplace_back(what, 1);
+}
+
 namespace {
 
 // FNV-1a over the lower-case id, folded into low .. below - 1.

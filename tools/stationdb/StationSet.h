@@ -24,6 +24,8 @@ namespace stationdb {
 class InputError : public std::runtime_error {
 public:
     InputError(const std::string& file, long line, const std::string& field, const std::string& what);
+    // The message less its "file:line: " head ("field erp_h: '0.x' is not a number").
+    std::string Detail() const;
     std::string file;
     long line;
     std::string field;
@@ -100,6 +102,24 @@ struct TvPattern {
 struct Refusal {
     Origin from;
     std::string reason;
+    // A row the reader could not make sense of (a field that is not a
+    // number, a row of the wrong shape): listed one by one in the summary.
+    bool bad = false;
+};
+
+// One station of the FCC's post-auction (2017 repack) channel assignment; a
+// distributed-transmission station has a row per transmitter site.
+struct TvAssignment {
+    Origin from;
+    std::int64_t facilityId = 0;
+    OptI site;
+    QString callsign, city, state;
+    int channel = 0, preAuctionChannel = 0;
+    double lat = 0, lonW = 0;   // NAD 27 once read
+    OptD rcamsl_m, haat_m, erp_kw, rotation_deg;
+    OptI antennaId;
+    QString antennaText;   // an antenna named by a text, not a pattern number
+    bool directional = false;
 };
 
 struct StationSet {
@@ -118,9 +138,23 @@ struct StationSet {
     std::vector<Refusal> refused;
     // Positions that no NADCON grid covers: kept as given, reported.
     std::vector<Refusal> unconverted;
+    // Rows read and deliberately not written, by kind ("FA rows (FM
+    // allotments)"), in the order first met.
+    std::vector<std::pair<std::string, long>> skipped;
+
+    // The post-auction channel assignment, until it is joined with the TV
+    // stations read from the baseline (JoinPostAuction).
+    std::vector<TvAssignment> tvAssignments;
+    // The join's account: stations in one file and not the other ("KXXX
+    // (facility 123)"), the baseline's stations of other countries kept on
+    // their channels, and the stations that changed channel.
+    std::vector<std::string> tvOnlyInBaseline, tvOnlyInPostAuction, tvPatternMissing;
+    long tvKeptOtherCountries = 0, tvMoved = 0;
 
     void CountRead(const std::string& table, long n);
+    void CountSkipped(const std::string& what);
     void Refuse(const Origin& from, const std::string& reason) { refused.push_back({from, reason}); }
+    void RefuseBad(const Origin& from, const std::string& reason) { refused.push_back({from, reason, true}); }
 };
 
 // A stable application number for a record that only has an LMS application

@@ -259,7 +259,7 @@ TEST_F(InputsTest, QueryRowsGiveRowsOrNameTheFault)
         {"empty vertical ERP", head + "0.1    kW |          " + tail, ""},
         {"bad number", head + "0.x    kW |0.1    kW " + tail, "q.txt:2: field erp_h: '0.x' is not a number"},
         {"wrong unit", head + "0.1    MW |0.1    kW " + tail, "q.txt:2: field erp_h: expected a number in kW"},
-        {"short record", head + "0.1    kW " + tail, "q.txt:2: field service: expected an FM row of 39 fields"},
+        {"short record", head + "0.1    kW " + tail, "q.txt:2: field service: expected an FM row of 39 or 37 fields"},
         {"extra field", head + "0.1    kW |0.1 kW|0.1    kW " + tail, "q.txt:2: field service: expected an FM row"},
     };
     for (const Case& c : cases) {
@@ -352,6 +352,8 @@ TEST_F(InputsTest, CommandLineFaultsAndTruncatedDumps)
     EXPECT_EQ(run({"--out", spath("out")}).status, 2);
     EXPECT_EQ(run({"--out", spath("out"), "--date", "2024_Feb_30", "--query", "x"}).status, 2);
     EXPECT_EQ(run({"--out", spath("out"), "--frobnicate", "x"}).status, 2);
+    // The assignment names channels only: the baseline gives the rest.
+    EXPECT_EQ(run({"--out", spath("out"), "--tv-post-auction", "x"}).status, 2);
 
     write("cdbs/fm_eng_data.dat", cdbsRecord("fm_eng_data", goodFM()) + "1|2|3");
     std::vector<std::string> args = outArgs();

@@ -10,6 +10,8 @@
 #include "app/autoscan/SepScan.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/NewFMJob.h"
+#include "app/jobs/NewTVJob.h"
+#include "app/database/modSrch.h"
 #include "app/jobview/modStationQuery.h"
 #include "app/jobs/ShippedDatabases.h"
 #include "app/jobs/StationDbCheck.h"
@@ -22,6 +24,7 @@
 #include "tools/stationdb/Builder.h"
 #include "tools/stationdb/Inputs.h"
 
+#include <QCryptographicHash>
 #include <QTextStream>
 
 #include <cmath>
@@ -35,15 +38,27 @@ using modPanelState::PanelList;
 namespace {
 
 const QString kData = QStringLiteral(ORBALYX_DATA_DIR);
+// The shipped set, with TV on its post-auction channels, and the TV database
+// of the 2015 baseline beside it.
 const QString kDate = QStringLiteral("2025_Oct_29");
-QString shipped(const QString& ext) { return kData + "/Database/" + kDate + "." + ext; }
+const QString kBaselineDate = QStringLiteral("2015_Oct_16");
+QString shipped(const QString& ext, const QString& date = kDate) { return kData + "/Database/" + date + "." + ext; }
 std::string queryFile() { return (kData + "/stations/fcc-query-fm-am.txt").toStdString(); }
+std::string floridaFile() { return (kData + "/stations/fcc-query-fm-fl-2016.txt").toStdString(); }
 std::string tvFile() { return (kData + "/stations/tv-baseline-2015.csv").toStdString(); }
+std::string postAuctionFile() { return (kData + "/stations/tv-post-auction-parameters.csv").toStdString(); }
 
-// The query file's rows split on "|" (element k = field k), trimmed.
-std::vector<QStringList> queryRows(int fieldCount)
+// The command lines the shipped files were built with.
+std::vector<std::string> shippedInputs()
 {
-    QFile f(QString::fromStdString(queryFile()));
+    return {"--query", queryFile(), "--query", floridaFile(), "--tv-baseline", tvFile(), "--tv-post-auction",
+            postAuctionFile()};
+}
+
+// A query file's rows split on "|" (element k = field k), trimmed.
+std::vector<QStringList> queryRows(int fieldCount, const std::string& file = queryFile())
+{
+    QFile f(QString::fromStdString(file));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     std::vector<QStringList> rows;
     QTextStream in(&f);
@@ -120,6 +135,24 @@ std::map<QString, QStringList> dump(const QString& file)
 
 class ShippedTest : public JobsTest {
 protected:
+    // Every shipped database file in the program's resource folder.
+    void shipToResources()
+    {
+        QDir().mkpath(path("res/Database"));
+        const QDir from(kData + "/Database");
+        for (const QString& name : from.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(from.filePath(name), path("res/Database/" + name))) << name.toStdString();
+    }
+    // A fresh user folder, as a first start leaves it: the shipped databases
+    // copied, the newest of each service selected and unpacked.
+    void freshInstall()
+    {
+        shipToResources();
+        Globals().gDataFile.clear();
+        UseShippedStationDatabases();
+        ASSERT_TRUE(QFileInfo::exists(DbState().gTVWorkDBPath));
+        ASSERT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
+    }
     QString unpacked(const QString& packed)
     {
         const QString out = path(QFileInfo(packed).fileName() + QString::number(++n_) + ".sqlite");
@@ -131,40 +164,49 @@ protected:
 
 TEST_F(ShippedTest, ARebuildFromTheCopiedSourcesGivesTheSameTablesAndFiles)
 {
-    std::ostringstream err;
-    ASSERT_EQ(RunStationDb({"--date", kDate.toStdString(), "--out", path("rebuild").toStdString(), "--query",
-                            queryFile(), "--tv-baseline", tvFile()},
-                           err),
-              0)
-        << err.str();
-    for (const char* ext : {"fmd", "tvd", "amd"}) {
-        SCOPED_TRACE(ext);
-        const auto a = dump(unpacked(shipped(ext)));
-        const auto b = dump(unpacked(path("rebuild/" + kDate + "." + ext)));
-        ASSERT_EQ(a.size(), b.size());
-        for (const auto& [table, rows] : a) {
-            ASSERT_TRUE(b.count(table)) << table.toStdString();
-            EXPECT_EQ(rows, b.at(table)) << table.toStdString();
+    struct Build {
+        QString date;
+        std::vector<std::string> inputs;
+        std::vector<const char*> databases;
+    };
+    const Build builds[] = {{kDate, shippedInputs(), {"fmd", "tvd", "amd"}},
+                            {kBaselineDate, {"--query", queryFile(), "--tv-baseline", tvFile()}, {"tvd"}}};
+    for (const Build& b : builds) {
+        SCOPED_TRACE(b.date.toStdString());
+        const QString out = path("rebuild-" + b.date);
+        std::vector<std::string> args = {"--date", b.date.toStdString(), "--out", out.toStdString()};
+        args.insert(args.end(), b.inputs.begin(), b.inputs.end());
+        std::ostringstream err;
+        ASSERT_EQ(RunStationDb(args, err), 0) << err.str();
+        for (const char* ext : b.databases) {
+            SCOPED_TRACE(ext);
+            const auto one = dump(unpacked(shipped(ext, b.date)));
+            const auto two = dump(unpacked(out + "/" + b.date + "." + ext));
+            ASSERT_EQ(one.size(), two.size());
+            for (const auto& [table, rows] : one) {
+                ASSERT_TRUE(two.count(table)) << table.toStdString();
+                EXPECT_EQ(rows, two.at(table)) << table.toStdString();
+            }
+        }
+        // The TV antenna pattern databases: the same bytes but for the build
+        // time in the head.
+        for (const char* ext : {"azd", "eld"}) {
+            SCOPED_TRACE(ext);
+            auto bytes = [&](const QString& packed) {
+                QFile f(unpacked(packed));
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                QByteArray data = f.readAll();
+                if (data.size() >= 88)
+                    data.replace(80, 8, QByteArray(8, '\0'));
+                return data;
+            };
+            const QByteArray s = bytes(shipped(ext, b.date)), r = bytes(out + "/" + b.date + "." + ext);
+            EXPECT_GE(s.size(), 100);
+            EXPECT_EQ(s, r);
         }
     }
-    // The TV antenna pattern databases: the same bytes but for the build time
-    // in the head.
-    for (const char* ext : {"azd", "eld"}) {
-        SCOPED_TRACE(ext);
-        auto bytes = [&](const QString& packed) {
-            QFile f(unpacked(packed));
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-            QByteArray b = f.readAll();
-            if (b.size() >= 88)
-                b.replace(80, 8, QByteArray(8, '\0'));
-            return b;
-        };
-        const QByteArray s = bytes(shipped(ext)), r = bytes(path("rebuild/" + kDate + "." + ext));
-        EXPECT_GE(s.size(), 100);
-        EXPECT_EQ(s, r);
-    }
     for (const char* ext : {"pat", "fam"}) {
-        QFile s(shipped(ext)), r(path("rebuild/" + kDate + "." + ext)), fcc(kData + "/fcc." + ext);
+        QFile s(shipped(ext)), r(path("rebuild-" + kDate + "/" + kDate + "." + ext)), fcc(kData + "/fcc." + ext);
         ASSERT_TRUE(s.open(QIODevice::ReadOnly) && r.open(QIODevice::ReadOnly) && fcc.open(QIODevice::ReadOnly));
         const QByteArray bytes = r.readAll();
         EXPECT_EQ(s.readAll(), bytes);
@@ -174,13 +216,38 @@ TEST_F(ShippedTest, ARebuildFromTheCopiedSourcesGivesTheSameTablesAndFiles)
     }
 }
 
+// Reading the other FM services and the older layout changed nothing in what
+// the Nebraska, South Dakota and Kansas rows with the 2015 TV baseline give:
+// the packed databases are byte for byte those shipped before, whose SHA-256
+// sums these are.
+TEST_F(ShippedTest, TheNebraskaSouthDakotaKansasBuildIsByteForByteTheEarlierOne)
+{
+    std::ostringstream err;
+    ASSERT_EQ(RunStationDb({"--date", kDate.toStdString(), "--out", path("earlier").toStdString(), "--query",
+                            queryFile(), "--tv-baseline", tvFile()},
+                           err),
+              0)
+        << err.str();
+    const std::pair<const char*, const char*> sums[] = {
+        {"fmd", "640a295f3a2e62623d60bef66caa9e71c05af2b82c287469dcb7aa69a1472dc6"},
+        {"tvd", "328784f7d58b6add84ba732e554647d5469a018b316288b3beb3f984bbdac8cd"},
+        {"amd", "b67eba586aa9f66b36edd14b118da87007a90defc7ce08a6c79c918b90a0dcc8"},
+    };
+    for (const auto& [ext, sum] : sums) {
+        QFile f(path("earlier/" + kDate + "." + ext));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << ext;
+        EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex(), QByteArray(sum)) << ext;
+    }
+}
+
 TEST_F(ShippedTest, FMDatabaseHoldsEveryQueryStationAsItsRowSays)
 {
     const auto rows = queryRows(39);
     ASSERT_EQ(rows.size(), 507u);   // the file's FM rows (its README)
     db::Database d(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
     // One of the 507 rows repeats another (KOOO, same LMS record): 506 stations.
-    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data")->toInt(), 506);
+    const QString theseStates = " AND comm_state IN ('NE', 'SD', 'KS')";
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE 1" + theseStates)->toInt(), 506);
     struct Status {
         const char* status;
         int count;
@@ -188,7 +255,8 @@ TEST_F(ShippedTest, FMDatabaseHoldsEveryQueryStationAsItsRowSays)
     // The query's MOD (a modified permit) and AMD (an amended application)
     // are written as the codes the program's filters read.
     for (const Status& s : {Status{"LIC", 488}, Status{"CP MOD", 9}, Status{"STA", 5}, Status{"APP", 4}})
-        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE fm_dom_status = ?1", QString(s.status))->toInt(),
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE fm_dom_status = ?1" + theseStates, QString(s.status))
+                      ->toInt(),
                   s.count)
             << s.status;
 
@@ -260,6 +328,44 @@ TEST_F(ShippedTest, ConvertedPositionsMatchPositionsWorkedFromTheGrid)
     for (const Refusal& r : set.unconverted)
         unconverted.insert(r.from.line);
     EXPECT_EQ(unconverted, vonLines);
+}
+
+// The 2016 Florida query (older layout, NAD 27 as filed): every FM, FX, FL and
+// FB row is a station of the FM database with its position as printed; the
+// allotment, auxiliary and rule-making rows are counted as skipped.
+TEST_F(ShippedTest, FloridaRowsOfEveryWrittenServiceAreInTheFMDatabase)
+{
+    const auto rows = queryRows(37, floridaFile());
+    ASSERT_EQ(rows.size(), 1384u);   // the file's rows (its README)
+    std::map<QString, int> perService;
+    for (const QStringList& r : rows)
+        ++perService[r[3]];
+    EXPECT_EQ(perService, (std::map<QString, int>{
+                              {"FM", 424}, {"FX", 327}, {"FL", 215}, {"FB", 2}, {"FA", 241}, {"FS", 174}, {"FR", 1}}));
+    db::Database d(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
+    for (const char* service : {"FM", "FX", "FL", "FB"})
+        EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE comm_state = 'FL' AND asd_service = ?1",
+                               QString(service))
+                      ->toInt(),
+                  perService.at(service))
+            << service;
+    auto st = d.Prepare("SELECT fac_callsign, asd_service, station_channel, fm_dom_status, lat, lon FROM fm_data "
+                        "WHERE application_id = ?1");
+    for (std::size_t i = 0; i < rows.size(); i += 7) {   // a sample across the file
+        const QStringList& r = rows[i];
+        if (!QStringList{"FM", "FX", "FL", "FB"}.contains(r[3]))
+            continue;
+        SCOPED_TRACE(r[1].toStdString() + " " + r[3].toStdString());
+        st.Reset();
+        st.Bind(1, r[37].toLongLong());
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.GetText(0), r[1]);
+        EXPECT_EQ(st.GetText(1), r[3]);
+        EXPECT_EQ(st.GetInt(2), r[4].toInt());
+        EXPECT_EQ(st.GetText(3), r[9]);
+        EXPECT_EQ(st.GetInt64(4), std::llround(dms(r, 20) * 14400));
+        EXPECT_EQ(st.GetInt64(5), std::llround(dms(r, 24) * 14400));
+    }
 }
 
 TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
@@ -335,7 +441,7 @@ TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
         EXPECT_FALSE(km.Step());
     }
     {
-        db::Database d(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
+        db::Database d(unpacked(shipped("tvd", kBaselineDate)), db::OpenMode::ReadOnly);
         // The baseline's first row and a Nebraska station (values from the file).
         struct Case {
             const char* call;
@@ -368,10 +474,12 @@ TEST_F(ShippedTest, AMAndTVDatabasesHoldTheirRows)
         ASSERT_TRUE(st.Step());
         EXPECT_NEAR((st.GetDouble(0) - 90) * 3600, 40 * 3600 + 23 * 60 + 5.0, 0.05);
         EXPECT_NEAR((st.GetDouble(1) - 180) * 3600, 99 * 3600 + 27 * 60 + 30.0, 0.05);
-        // Channel 6 stations also go into the FM database for FM studies.
+        // Channel 6 stations (on their post-auction channels) also go into the
+        // FM database for FM studies.
         db::Database fm(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
+        db::Database today(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
         EXPECT_EQ(fm.QueryValue("SELECT COUNT(*) FROM tv6_data")->toInt(),
-                  d.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE station_channel = 6")->toInt());
+                  today.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE station_channel = 6")->toInt());
         EXPECT_GT(fm.QueryValue("SELECT COUNT(*) FROM tv6_data")->toInt(), 0);
     }
 }
@@ -384,10 +492,12 @@ TEST_F(ShippedTest, TheProgramsChecksTakeEveryShippedDatabase)
     // The TV check unpacks the pattern databases beside the file it is given:
     // a copy, so the source tree stays as it is.
     QDir().mkpath(path("checked"));
-    for (const char* ext : {"tvd", "azd", "eld"})
-        ASSERT_TRUE(QFile::copy(shipped(ext), path("checked/" + kDate + "." + ext)));
-    EXPECT_FALSE(testTVD(path("checked/" + kDate + ".tvd")).isEmpty());
-    EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 1.6f);
+    for (const QString& date : {kDate, kBaselineDate}) {
+        for (const char* ext : {"tvd", "azd", "eld"})
+            ASSERT_TRUE(QFile::copy(shipped(ext, date), path("checked/" + date + "." + ext)));
+        EXPECT_FALSE(testTVD(path("checked/" + date + ".tvd")).isEmpty());
+        EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 1.6f);
+    }
     EXPECT_FALSE(testAMD(shipped("amd")).isEmpty());
     EXPECT_FLOAT_EQ(DbState().gAMDBVersion, 1.6f);
     EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
@@ -435,9 +545,7 @@ TEST_F(ShippedTest, NewFMJobAroundANebraskaSiteListsTheQueryStationsInRange)
 TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
 {
     auto& g = Globals();
-    QDir().mkpath(path("res/Database"));
-    for (const char* ext : {"fmd", "pat", "fam", "tvd", "amd"})
-        ASSERT_TRUE(QFile::copy(shipped(ext), path("res/Database/" + kDate + "." + ext)));
+    shipToResources();
 
     struct Case {
         const char* name;
@@ -458,12 +566,16 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
         UseShippedStationDatabases();
         EXPECT_TRUE(dialogs->asked().empty());
         EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
-        for (const char* ext : {"fmd", "pat", "fam", "tvd", "amd"})
+        for (const char* ext : {"fmd", "pat", "fam", "tvd", "azd", "eld", "amd"})
             EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
+        // The 2015 TV database comes too, for the user to choose.
+        for (const char* ext : {"tvd", "azd", "eld"})
+            EXPECT_TRUE(QFileInfo::exists(path("db/" + kBaselineDate + "." + ext))) << ext;
         EXPECT_EQ(QFileInfo::exists(DbState().gFMWorkDBPath), c.selects);
         EXPECT_EQ(QFileInfo::exists(DbState().gTVWorkDBPath), c.selects);
         EXPECT_EQ(QFileInfo::exists(DbState().gAMWorkDBPath), c.selects);
         if (c.selects) {
+            EXPECT_EQ(DbState().gTVDBPath, path("db/" + kDate + ".tvd"));   // today's channels
             EXPECT_EQ(g.gDataFile, kDate + ".fmd");
             EXPECT_EQ(g.gFMDBPath, path("db/" + kDate + ".fmd"));
             EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()),
@@ -563,7 +675,7 @@ TEST_F(ShippedTest, EveryShippedStatusPassesTheProgramsStationFilters)
 
 TEST_F(ShippedTest, TVStatusesComeFromTheBaselineFileNumbers)
 {
-    db::Database d(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
+    db::Database d(unpacked(shipped("tvd", kBaselineDate)), db::OpenMode::ReadOnly);
     // Lines of the baseline file: a licence (BLCDT), a permit (BPCDT), a
     // Canadian and a Mexican record.
     struct Case {
@@ -584,6 +696,9 @@ TEST_F(ShippedTest, TVStatusesComeFromTheBaselineFileNumbers)
         }
     }
     EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE COALESCE(TRIM(tv_dom_status), '') = ''")->toInt(), 0);
+    db::Database today(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
+    EXPECT_EQ(
+        today.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE COALESCE(TRIM(tv_dom_status), '') = ''")->toInt(), 0);
     // The channel 6 stations of the FM database carry the same statuses.
     db::Database fm(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
     EXPECT_EQ(fm.QueryValue("SELECT COUNT(*) FROM tv6x_data WHERE COALESCE(TRIM(tv_dom_status), '') = ''")->toInt(), 0);
@@ -677,4 +792,84 @@ TEST_F(ShippedTest, TheTVDatabaseUnpacksWithItsAntennaPatterns)
     e.setE_DataSource(DbState().gTVElevationDBPath);
     e.setE_Ant_ID(93311);
     EXPECT_EQ(e.E_Field(), 1.0);
+}
+
+// The post-auction channel assignment as the program ships it: facility id ->
+// (call sign, channel, pre-auction channel, latitude, longitude west).
+struct Assigned {
+    QString call;
+    int channel = 0, before = 0;
+    double lat = 0, lonW = 0;
+};
+std::map<qint64, Assigned> postAuction()
+{
+    QFile f(QString::fromStdString(postAuctionFile()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    std::map<qint64, Assigned> out;
+    QTextStream in(&f);
+    in.readLine();
+    auto ddmmss = [](const QString& t) {
+        const int v = std::abs(t.toInt());
+        return (v / 10000 + (v / 100 % 100) / 60.0 + (v % 100) / 3600.0) * (t.startsWith('-') ? -1 : 1);
+    };
+    while (!in.atEnd()) {
+        // City names with a comma are quoted: count the fields from both ends.
+        const QString line = in.readLine();
+        const QStringList head = line.section('"', 0, 0).split(',');
+        const QStringList tail = line.section('"', -1).split(',');
+        const QStringList all = line.contains('"') ? head.mid(0, 5) + QStringList{""} + tail.mid(1) : line.split(',');
+        out.emplace(all[0].toLongLong(), Assigned{all[2], all[3].toInt(), all[4].toInt(), ddmmss(all[7]), ddmmss(all[8])});
+    }
+    return out;
+}
+
+TEST_F(ShippedTest, AFreshInstallsTVSearchFindsStationsOnTheirPostAuctionChannels)
+{
+    freshInstall();
+    // KCBS-TV Los Angeles moved from channel 43 to 31; WBRC Birmingham from
+    // 50 to 29; KOLN Lincoln stayed on 10.
+    const std::pair<const char*, int> cases[] = {{"KCBS-TV", 31}, {"WBRC", 29}, {"KOLN", 10}};
+    for (const auto& [call, channel] : cases) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(modSrch::FillTVResult(DbState().gTVWorkDBPath, modSrch::TVSearchQuery({call, "", "", "", ""})), 1);
+        db::Database d(DbState().gTVWorkDBPath, db::OpenMode::ReadOnly);
+        EXPECT_EQ(d.QueryValue("SELECT [Station Channel] FROM tmpTVDisplay")->toInt(), channel);
+    }
+}
+
+TEST_F(ShippedTest, ATVJobNearLittletonNewHampshireListsItsStationsOnTheirPostAuctionChannels)
+{
+    freshInstall();
+    // Littleton, New Hampshire (NAD 83).
+    const double siteLat = 44.3062, siteLonW = 71.7701;
+    NewJobWizardText wizard;
+    ASSERT_TRUE(MakeNewTVJob(100, siteLat, siteLonW, "30", path("jobs"), "littleton.tdb", false, wizard));
+    const auto assigned = postAuction();
+    db::Database job(path("jobs/littleton.tdb"), db::OpenMode::ReadOnly);
+    auto st = job.Prepare("SELECT facility_id, station_channel FROM tv_eng_data");
+    std::set<qint64> listed;
+    int moved = 0;
+    while (st.Step()) {
+        const auto it = assigned.find(st.GetInt64(0));
+        if (it == assigned.end())
+            continue;   // a Canadian station, on its own channel
+        SCOPED_TRACE(it->second.call.toStdString());
+        EXPECT_EQ(st.GetInt(1), it->second.channel);
+        listed.insert(it->first);
+        moved += it->second.channel != it->second.before;
+    }
+    // Every assigned station inside the job's search box (whole degrees; a
+    // station within a second of its edge is left to the datum) is in the
+    // job, and several of them moved channel in the repack: WLED-TV 48 -> 23,
+    // WVTB 18 -> 28, WFFF-TV 43 -> 16.
+    const BiasedBox box = TVSearchBox(siteLat, siteLonW, 100);
+    auto inside = [](double v, double low, double high) { return v > low + 0.001 && v < high - 0.001; };
+    std::set<qint64> near;
+    for (const auto& [facility, a] : assigned)
+        if (inside(a.lat, box.N2 - 90.0, box.N1 - 90.0) && inside(a.lonW, box.E2 - 180.0, box.E1 - 180.0))
+            near.insert(facility);
+    ASSERT_GE(near.size(), 5u);
+    for (const qint64 facility : near)
+        EXPECT_TRUE(listed.count(facility)) << assigned.at(facility).call.toStdString();
+    EXPECT_GE(moved, 3);
 }
