@@ -307,7 +307,7 @@ void frmMain::BuildMenus()
     AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", [this] {
         shelltools::ShowFolders(false);
         LoadRegSettings();
-        show();
+        this->show();
     });
     AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", form("frmOptionsGPS", "The GPS options"));
     AddItem(o, "mnuToolsOptionsITM", "ITM...", "", [] { shelltools::ShowItmOptions(); });
