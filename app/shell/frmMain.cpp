@@ -181,7 +181,7 @@ bool frmMain::FormLoaded(const QString& formName)
 
 void frmMain::NotAvailable(const QString& what)
 {
-    MsgBox(what + QStringLiteral(" is not available yet."), vbOKOnly + vbInformation);
+    MsgBox(what + QStringLiteral(" is not part of this program."), vbOKOnly + vbInformation);
 }
 
 void frmMain::Trap(const char* proc, int line)
