@@ -197,9 +197,12 @@ void frmFolders::ShowModal()
 bool frmFolders::cmdOK_Click()
 {
     try {
+        // Only the folders the user changed are checked: a default that was
+        // never installed (the 30" sources, say) stays the user's business.
         std::vector<std::pair<folderoptions::FolderRow, QString>> chosen;
         for (const auto& [row, e] : txtFolder)
-            chosen.emplace_back(row, e->text().trimmed());
+            if (e->text().trimmed() != folderoptions::Current(row.key))
+                chosen.emplace_back(row, e->text().trimmed());
         const QStringList missing = folderoptions::Missing(chosen);
         if (!missing.isEmpty()) {
             const int a = MsgBox(QStringLiteral("These folders do not exist:\n%1\n\nCreate them?").arg(missing.join('\n')),
@@ -216,8 +219,7 @@ bool frmFolders::cmdOK_Click()
         }
         FolderTable t;
         for (const auto& [row, path] : chosen)
-            if (path != folderoptions::Current(row.key))
-                t.SetFolder(QString::fromLatin1(row.key), path);
+            t.SetFolder(QString::fromLatin1(row.key), path);
         accept();
         return true;
     } catch (...) {

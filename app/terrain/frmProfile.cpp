@@ -248,8 +248,15 @@ frmProfile::~frmProfile() = default;
 
 frmProfile* frmProfile::Instance(bool create)
 {
-    if (!Window() && create)
-        Window() = new frmProfile(modUtilForm::MainWindow());
+    if (!Window() && create) {
+        QWidget* owner = modUtilForm::MainWindow();
+        Window() = new frmProfile(owner);
+        // First shown in the upper left of the main window's area, whole on
+        // the screen.
+        Window()->resize(760, 560);
+        if (owner)
+            Window()->move(owner->geometry().topLeft() + QPoint(20, 60));
+    }
     return Window().data();
 }
 
@@ -324,9 +331,11 @@ void frmProfile::Fill()
                          .arg(options_.kFactor, 0, 'f', 3));
     if (!p.sightKnown)
         lblSight->setText(QStringLiteral("Line of sight: unknown (no terrain at an end)"));
+    else if (p.sightClear && p.worstClearance >= 1.0)
+        lblSight->setText(QStringLiteral("Line of sight: clear\nFirst Fresnel zone clear all the way"));
     else if (p.sightClear)
-        lblSight->setText(QStringLiteral("Line of sight: clear\nFirst Fresnel zone %1% clear at %2 km")
-                              .arg(std::min(100.0, p.worstClearance * 100), 0, 'f', 0)
+        lblSight->setText(QStringLiteral("Line of sight: clear\nFirst Fresnel zone only %1% clear at %2 km")
+                              .arg(p.worstClearance * 100, 0, 'f', 0)
                               .arg(p.worstAt_km, 0, 'f', 2));
     else
         lblSight->setText(QStringLiteral("Line of sight: blocked\nat %1 km, %2 m below the line")
@@ -438,6 +447,8 @@ constexpr TerrainChoice kTerrainChoices[] = {
 frmProfileOptions::frmProfileOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmProfileOptions"));
+    // Above the calculator, which stays on top of the program's windows.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowTitle(QStringLiteral("Profiler Options"));
     auto* form = new QFormLayout(this);
     const terrainprofile::Options o = terrainprofile::ReadOptions();

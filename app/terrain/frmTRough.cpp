@@ -50,12 +50,14 @@ std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
     for (int r = 0; r < count; ++r) {
         const double bearing = 360.0 * r / count;
         std::vector<float> h;
+        int found = 0;
         for (int i = 0; i < points; ++i) {
             double la = 0, lo = 0;
             geo.DestinationPoint(lat, lon, la, lo, 10.0 + 0.1 * i, bearing);
             h.push_back(modPropagation::GetAMSL(la, lo, code));
+            found += h.back() > -1000.0f;
         }
-        out.push_back({bearing, DeltaH(h)});
+        out.push_back({bearing, DeltaH(h), static_cast<double>(found) / points});
     }
     return out;
 }
@@ -124,8 +126,10 @@ void frmTRough::cmdCompute_Click()
     for (int i = 0; i < static_cast<int>(rads.size()); ++i) {
         const auto& r = rads[static_cast<std::size_t>(i)];
         grdResults->setItem(i, 0, new QTableWidgetItem(QString::number(r.bearing_deg, 'f', 1)));
-        grdResults->setItem(i, 1, new QTableWidgetItem(r.deltaH_m ? QString::number(*r.deltaH_m, 'f', 1)
-                                                                  : QStringLiteral("no terrain data")));
+        QString text = r.deltaH_m ? QString::number(*r.deltaH_m, 'f', 1) : QStringLiteral("no terrain data");
+        if (r.deltaH_m && r.covered < 0.999)
+            text += QStringLiteral(" (terrain on %1% of the radial)").arg(r.covered * 100, 0, 'f', 0);
+        grdResults->setItem(i, 1, new QTableWidgetItem(text));
         if (r.deltaH_m) {
             sum += *r.deltaH_m;
             ++used;

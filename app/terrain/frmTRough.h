@@ -24,6 +24,7 @@ std::optional<double> DeltaH(std::span<const float> heights_m);
 struct Radial {
     double bearing_deg;
     std::optional<double> deltaH_m;
+    double covered = 0;   // fraction of the radial's points with terrain data
 };
 // Radials every 360 / count degrees from true north, sampled every 0.1 km
 // from 10 km to far_km on the contour terrain source.
