@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/terrain/TypedNumber.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -141,11 +142,10 @@ void AddButtons(QDialog* d, QGridLayout* grid, int row, QPushButton*& ok, QPushB
 
 bool Number(QLineEdit* e, double& out)
 {
-    bool ok = false;
-    out = QLocale::c().toDouble(e->text().trimmed(), &ok);
-    if (!ok)
-        out = QLocale().toDouble(e->text().trimmed(), &ok);
-    return ok;
+    const auto v = TypedNumber(e->text());
+    if (v)
+        out = *v;
+    return v.has_value();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/options/frmUnitConvert.h"
 
+#include "app/terrain/TypedNumber.h"
 #include "platform/tools/UnitConverter.h"
 
 #include <QComboBox>
@@ -43,18 +44,15 @@ frmUnitConvert::frmUnitConvert(QWidget* parent) : QDialog(parent)
 void frmUnitConvert::Recalculate()
 {
     lstResults->clear();
-    bool ok = false;
-    double v = QLocale::c().toDouble(txtValue->text().trimmed(), &ok);
-    if (!ok)
-        v = QLocale().toDouble(txtValue->text().trimmed(), &ok);
-    if (!ok) {
+    const auto typed = TypedNumber(txtValue->text());
+    if (!typed) {
         lstResults->addItem(QStringLiteral("Enter a number."));
         return;
     }
     const int q = cboQuantity->currentIndex();
     const QStringList units = unitconverter::Units(q);
     for (int to = 0; to < units.size(); ++to) {
-        const auto r = unitconverter::Convert(q, cboUnit->currentIndex(), to, v);
+        const auto r = unitconverter::Convert(q, cboUnit->currentIndex(), to, *typed);
         lstResults->addItem(r ? QStringLiteral("%1 %2").arg(QLocale().toString(*r, 'g', 8), units[to])
                               : QStringLiteral("- %1 (no value)").arg(units[to]));
     }

@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/terrain/TypedNumber.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
@@ -504,11 +505,10 @@ void frmProfileOptions::cmdOK_Click()
     try {
         terrainprofile::Options o = terrainprofile::ReadOptions();
         auto number = [](QLineEdit* e, double& out) {
-            bool ok = false;
-            out = QLocale::c().toDouble(e->text().trimmed(), &ok);
-            if (!ok)
-                out = QLocale().toDouble(e->text().trimmed(), &ok);
-            return ok;
+            const auto v = TypedNumber(e->text());
+            if (v)
+                out = *v;
+            return v.has_value();
         };
         if (!number(txtFreq, o.freq_MHz) || !number(txtK, o.kFactor) || !number(txtHeightA, o.heightA_m) ||
             !number(txtHeightB, o.heightB_m)) {

@@ -2,6 +2,7 @@
 
 #include "app/core/BasicVal.h"
 #include "app/terrain/TerrainDatum.h"
+#include "app/terrain/TypedNumber.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/ui/MsgBox.h"
@@ -104,17 +105,17 @@ void frmTRough::SetSite(double lat, double lon)
 
 void frmTRough::cmdCompute_Click()
 {
-    bool a = false, b = false, c = false, d = false;
-    const double lat = QLocale::c().toDouble(txtLat->text().trimmed(), &a);
-    const double lon = QLocale::c().toDouble(txtLon->text().trimmed(), &b);
-    const double far = QLocale::c().toDouble(txtDistance->text().trimmed(), &c);
+    const auto typedLat = TypedNumber(txtLat->text()), typedLon = TypedNumber(txtLon->text());
+    const auto typedFar = TypedNumber(txtDistance->text());
+    bool d = false;
     const int n = txtRadials->text().trimmed().toInt(&d);
-    if (!a || !b || std::fabs(lat) > 90 || std::fabs(lon) > 180) {
+    const double lat = typedLat.value_or(999), lon = typedLon.value_or(999), far = typedFar.value_or(0);
+    if (std::fabs(lat) > 90 || std::fabs(lon) > 180) {
         MsgBox(QStringLiteral("Enter the site's latitude and longitude in decimal degrees."), vbOKOnly + vbExclamation,
                windowTitle());
         return;
     }
-    if (!c || far < 11 || far > 300 || !d || n < 1 || n > 360) {
+    if (far < 11 || far > 300 || !d || n < 1 || n > 360) {
         MsgBox(QStringLiteral("The distance must lie between 11 and 300 km and the radials between 1 and 360."),
                vbOKOnly + vbExclamation, windowTitle());
         return;
