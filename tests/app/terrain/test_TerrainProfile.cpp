@@ -288,6 +288,14 @@ TEST_F(ProfileTest, TheToolOpensPrintsExportsAndCloses)
     EXPECT_FALSE(w->cmdOptions->isVisibleTo(w));
     EXPECT_TRUE(w->lblA->text().contains(QStringLiteral("NAD-27")));
     EXPECT_TRUE(w->lblLoss->text().contains(QStringLiteral("dB")));
+    // The read-out follows the mouse: a third of the way along, the height
+    // of the point there.
+    const terrainprofile::Profile& shown = *w->Profile();
+    const std::size_t third = shown.heights.size() / 3;
+    w->Picture1_MouseMove(shown.DistanceAt(third));
+    EXPECT_TRUE(w->lblCursor->text().contains(QStringLiteral("%1 km from A").arg(shown.DistanceAt(third), 0, 'f', 2)))
+        << w->lblCursor->text().toStdString();
+    EXPECT_TRUE(w->lblCursor->text().contains(QStringLiteral("%1 m AMSL").arg(shown.heights[third], 0, 'f', 1)));
 
     // A second request the tool cannot serve leaves the open profile as it was.
     const double before = w->Profile()->distance_km;
