@@ -329,7 +329,7 @@ void frmNewJob::BuildUi()
     button(btnNext, "btnNext", "Next >", &frmNewJob::btnNext_Click);
     button(btnBuildJob, "btnBuildJob", "Build Job", &frmNewJob::btnBuildJob_Click);
     button(btnCancel, "btnCancel", "Cancel", &frmNewJob::btnCancel_Click);
-    lblAMNotice = new QLabel(QStringLiteral("Building AM jobs is not available yet."));
+    lblAMNotice = new QLabel(QStringLiteral("Building AM jobs is not part of this program."));
     lblAMNotice->setObjectName(QStringLiteral("lblAMNotice"));
     lblAMNotice->setWordWrap(true);
     lblAMNotice->hide();
@@ -1068,7 +1068,7 @@ void frmNewJob::BuildAMJob()
             NewJobHosts().buildAMJob(*this);
             return;
         }
-        MsgBox(QStringLiteral("Building AM jobs is not available yet."), vbInformation);
+        MsgBox(QStringLiteral("Building AM jobs is not part of this program."), vbInformation);
         ShowFrame(1);
     } catch (...) {
         Trap("BuildAMJob", 1);

@@ -391,7 +391,7 @@ void frmSrchBasicAM::Simple_AMSearch()
     if (ResultsHook())
         ResultsHook()(r);
     else
-        MsgBox(QStringLiteral("The AM search results window is not available yet."), vbOKOnly, QString());
+        MsgBox(QStringLiteral("The AM search results window is not part of this program."), vbOKOnly, QString());
 }
 
 bool frmSrchBasicAM::eventFilter(QObject* watched, QEvent* event)

@@ -362,13 +362,13 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         if (runLossAreaStudy)
             runLossAreaStudy();
         else
-            Say(QStringLiteral("The loss/gain area study is not available yet."));
+            Say(QStringLiteral("The loss/gain area study is not part of this program."));
     });
     connect(cmdAMNIF, &QPushButton::clicked, this, [this] {
         if (openNIFList)
             openNIFList();
         else
-            Say(QStringLiteral("The AM NIF list is not available yet."));
+            Say(QStringLiteral("The AM NIF list is not part of this program."));
     });
     connect(cmdSTL, &QPushButton::clicked, this, [this] { ShowFrame(Frame::STL); });
     connect(CmdContours, &QPushButton::clicked, this, [this] { ShowFrame(Frame::Contour); });

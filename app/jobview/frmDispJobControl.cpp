@@ -1174,7 +1174,7 @@ void frmDispJobControl::ASR_Save_Click()
             return;
         }
         if (!jobview::Map().printASR) {
-            MsgBox(QStringLiteral("The registered tower report is not available yet."), vbOKOnly + vbInformation,
+            MsgBox(QStringLiteral("The registered tower report is not part of this program."), vbOKOnly + vbInformation,
                    AppTitle());
             return;
         }

@@ -207,6 +207,8 @@ private:
     void MeasureRubberBand(double x, double y);
     void XorBand(double x, double y);
     void MeasureRelease(double x, double y);
+    // "Show profile?" answered Yes: the terrain profile of the measured line.
+    void MeasureProfile();
     void ApplyStoredScale();
     void UpdateShiftState(int shift);
 

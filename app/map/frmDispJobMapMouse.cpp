@@ -25,6 +25,7 @@
 #include "app/map/modMapScale.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
@@ -373,6 +374,29 @@ void frmDispJobMap::Map1_MouseUp(int button, int, double x, double y)
     }
 }
 
+void frmDispJobMap::MeasureProfile()
+{
+    // The measured line is looked at as a VHF path: the profiler's frequency
+    // is 100 MHz for this one drawing, and the user's own value comes back.
+    SettingsStore& store = SettingsStore::instance();
+    const QString app = Globals().AppTitle, section = QStringLiteral("Profile"), key = QStringLiteral("Prf_Freq");
+    const QString kept = store.GetSetting(app, section, key, QStringLiteral("950"));
+    store.SaveSetting(app, section, key, QStringLiteral("100"));
+    try {
+        if (MapShell().unloadForm)
+            MapShell().unloadForm(QStringLiteral("frmRngBear"));
+        if (ProfileTool* tool = ProfileTool::Shared()) {
+            const auto& m = MapState();
+            tool->SetDatum(MapSetting("gMapDatum", "NAD-83") == QLatin1String("NAD-27") ? 0 : 1);
+            tool->DrawProfile({m.gMouseDownLat, m.gMouseDownLon, -1.0f}, {m.gMouseUpLat, m.gMouseUpLon, -1.0f});
+        }
+    } catch (...) {
+        store.SaveSetting(app, section, key, kept);
+        throw;
+    }
+    store.SaveSetting(app, section, key, kept);
+}
+
 void frmDispJobMap::MeasureRelease(double x, double y)
 {
     auto& m = MapState();
@@ -392,7 +416,7 @@ void frmDispJobMap::MeasureRelease(double x, double y)
         break;
     case mapreadout::MeasureBox::YesNoProfile:
         if (MsgBox(r.message, vbYesNo, title) == vbYes)
-            MsgBox(QStringLiteral("The terrain profile is not available yet."), vbOKOnly + vbInformation);
+            MeasureProfile();
         break;
     case mapreadout::MeasureBox::None:
         break;

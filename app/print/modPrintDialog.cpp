@@ -66,7 +66,7 @@ bool RunPrint(const Request& r, QString& error)
     }
     const auto routine = modPrintState::FindPrintRoutine(r.item, r.mode);
     if (!routine) {
-        error = r.item + QStringLiteral(" is not available yet.");
+        error = r.item + QStringLiteral(" is not part of this program.");
         return false;
     }
     const bool pdf = r.printer == kPdfFile;

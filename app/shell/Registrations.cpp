@@ -603,6 +603,7 @@ void RegisterEverything()
     RegisterAmStation();
 
     // Database editor, small tools and the in-house panel.
+    RegisterProfileTool();
     RegisterDbTools();
     // Drawing tools, map information and GPS tracking.
     RegisterDraw();

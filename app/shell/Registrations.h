@@ -48,6 +48,9 @@ void RegisterAmWindows();
 // The AM station editor component (RegistrationsAmStation.cpp): EditAMStation's
 // editor and the window "frmAMCreate".
 void RegisterAmStation();
+// The terrain profile tool and its menu, export and print items
+// (RegistrationsProfile.cpp).
+void RegisterProfileTool();
 // The small tools: the range and bearing calculator (RegistrationsDbTools.cpp).
 void RegisterDbTools();
 // The coverage block: the path-loss server client and its menu commands

@@ -172,7 +172,8 @@ void RegisterAm()
             return;
         }
         if (Globals().gProgramMode != ModeAM || Globals().gJobDBPath.isEmpty()) {
-            frmMain::NotAvailable(QStringLiteral("Station contours"));
+            MsgBox(QStringLiteral("Open an AM job first: the station's contours join the open job."),
+                   vbOKOnly + vbInformation);
             return;
         }
         const auto& p = modPanelState::Panel();

@@ -13,6 +13,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
+#include "platform/ui/MsgBox.h"
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
 #include "platform/tools/SettingsStore.h"
@@ -75,7 +76,9 @@ void OpenEditor()
         RunUnpackTask(QStringLiteral("UnPackDatabase"));
     const QString master = s.gFMWorkDBPath, local = Globals().gLocalWorkDBPath;
     if (master.isEmpty() || !QFileInfo::exists(master) || local.isEmpty() || !QFileInfo::exists(local)) {
-        frmMain::NotAvailable(QStringLiteral("The master database editor (no unpacked master or local database)"));
+        MsgBox(QStringLiteral("The master database editor needs the unpacked master and local databases, "
+                              "and they could not be unpacked."),
+               vbOKOnly + vbExclamation);
         return;
     }
     auto* e = new frmEditDatabase(master, local, s.gFMDBHasTV6x);

@@ -20,6 +20,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
 #include "app/map/modMapState.h"
+#include "app/shell/ShellToolWindows.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/ToolIcons.h"
 #include "app/shell/frmAbout.h"
@@ -180,7 +181,7 @@ bool frmMain::FormLoaded(const QString& formName)
 
 void frmMain::NotAvailable(const QString& what)
 {
-    MsgBox(what + QStringLiteral(" is not available yet."), vbOKOnly + vbInformation);
+    MsgBox(what + QStringLiteral(" is not part of this program."), vbOKOnly + vbInformation);
 }
 
 void frmMain::Trap(const char* proc, int line)
@@ -642,7 +643,7 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         }
         line = 90;
         if (k == "Prof" || k == "Calc") { OpenForm("frmRngBear", "The Lat/Lon Profiler"); return; }
-        if (k == "UCon") { NotAvailable(QStringLiteral("The unit conversion tool")); return; }
+        if (k == "UCon") { shelltools::ShowUnitConverter(); return; }
         if (k == "PrintSetup") {
             // The printer set-up; a cancel and any error are passed over.
             try {
@@ -653,7 +654,11 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             }
             return;
         }
-        if (k == "CacheOptions") { NotAvailable(QStringLiteral("The cache options")); return; }
+        if (k == "CacheOptions") {
+            shelltools::ShowFolders(true);
+            show();
+            return;
+        }
         if (k == "SortAsc" || k == "SortDesc") {
             if (formToSort && modUtilForm::IsFormLoaded(formToSort.data()))
                 QMetaObject::invokeMethod(formToSort.data(), "SortGrid",

@@ -7,7 +7,7 @@
 // Windows of subsystems built later register with RegisterForm (how to open,
 // whether loaded, how to unload); the job map window's members the main
 // window uses come through JobMap() hooks. A command whose window is not
-// registered yet answers that it is not available yet. Commands of later
+// registered yet answers that it is not part of this program. Commands of later
 // subsystems may also register with RegisterCommand, which takes precedence
 // over the built-in handling of the same key.
 //

@@ -26,6 +26,7 @@
 #include "app/allocation/modPanelState.h"
 #include "app/jobview/modExternalList.h"
 #include "app/jobview/modGridActions.h"
+#include "app/shell/ShellToolWindows.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmTechSupport.h"
@@ -35,6 +36,7 @@
 #include "app/shell/modMainFrame.h"
 #include "app/shell/modShellHooks.h"
 #include "platform/tools/FileTools.h"
+#include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -114,7 +116,6 @@ void frmMain::BuildMenus()
     auto form = [this](const char* f, const char* what, bool ignore = true) {
         return [this, f, what, ignore] { OpenForm(QString::fromLatin1(f), QString::fromLatin1(what), FormShow::Modeless, ignore); };
     };
-    auto na = [](const char* what) { return [what] { NotAvailable(QString::fromLatin1(what)); }; };
     // A key that a later subsystem registers: until it does, the item says so.
     auto registered = [this](const char* k, const char* what) {
         return [this, k, what] {
@@ -170,8 +171,10 @@ void frmMain::BuildMenus()
     AddItem(v, "mnuPUViewAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); })->setVisible(false);
     AddItem(v, "mnuDispCloseUp", "Close-Up...", "", key("CloseupMode"));
     AddItem(v, "mnuEditContours", "Contours...", "", key("Contours"))->setVisible(false);
-    AddItem(v, "mnuPUViewMapToClpBd", "Copy Map to Clipboard", "", na("Copy Map to Clipboard"))->setVisible(false);
-    AddItem(v, "mnuPUViewZoomMapToClpBd", "Copy Map to Clipboard", "", na("Copy Map to Clipboard"))->setVisible(false);
+    AddItem(v, "mnuPUViewMapToClpBd", "Copy Map to Clipboard", "", [] { shelltools::CopyJobMapToClipboard(); })
+        ->setVisible(false);
+    AddItem(v, "mnuPUViewZoomMapToClpBd", "Copy Map to Clipboard", "", [] { shelltools::CopyCloseUpToClipboard(); })
+        ->setVisible(false);
     QMenu* show = AddMenu(v, "mnuShow", "&View");
     AddItem(show, "mnuMap", "Map Only", "Ctrl+M", key("Map"));
     AddItem(show, "mnuGrid", "Station Table Only", "Ctrl+G", {});
@@ -301,12 +304,19 @@ void frmMain::BuildMenus()
     AddItem(o, "mnuSelFields", "Display Fields...", "", key("SelFields"));
     AddItem(o, "mnuEditArrows", "&Drawing...", "", form("frmDrawing", "The drawing tool", false));
     AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", form("frmDrawOrder", "The drawing order dialog", false));
-    AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", na("The folders dialog"));
+    AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", [this] {
+        shelltools::ShowFolders(false);
+        LoadRegSettings();
+        this->show();
+    });
     AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", form("frmOptionsGPS", "The GPS options"));
-    AddItem(o, "mnuToolsOptionsITM", "ITM...", "", na("The ITM options"));
+    AddItem(o, "mnuToolsOptionsITM", "ITM...", "", [] { shelltools::ShowItmOptions(); });
     AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", form("frmOptionsLineWt", "The line weight options"));
     AddItem(o, "mnuMapOptions", "Map...", "", key("MapOptions"));
-    AddItem(o, "mnuOptionsProfiler", "Profiler...", "", na("The profiler options"));
+    AddItem(o, "mnuOptionsProfiler", "Profiler...", "", [] {
+        if (ProfileTool* t = ProfileTool::Shared())
+            t->ShowOptions();
+    });
     AddItem(o, "mnuOptionsScale", "Scales...", "", form("frmMapScales", "The map scale options", false));
     AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", [this] { mnuOptionsToolbar_Click(); });
 
@@ -325,9 +335,10 @@ void frmMain::BuildMenus()
     AddItem(w, "mnuWindowBar1", "-", "", {});
     AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
 
-    // Help (the compiled help file and the update client are Windows
-    // programs: Contents and Updates are not part of this system).
+    // Help (Contents shows the shipped documentation; the update client is a
+    // Windows program and not part of this system).
     QMenu* h = AddMenu(nullptr, "mnuHelp", "&Help");
+    AddItem(h, "mnuHelpContents", "Contents...", "", [] { shelltools::ShowHelpContents(); });
     for (const char* hidden : {"mnuHelpIndex", "mnuHelpSearch"}) {
         QAction* a = AddItem(h, hidden, hidden == QLatin1String("mnuHelpIndex") ? "Index..." : "Search...", "", {});
         a->setVisible(false);
@@ -639,7 +650,7 @@ void frmMain::mnuOptionsCensusBlocks_Click()
 }
 
 void frmMain::mnuToolsContourCalc_Click() { OpenForm("frmCalcContour", "The contour calculator"); }
-void frmMain::mnuToolsTRough_Click() { NotAvailable(QStringLiteral("The terrain roughness tool")); }
+void frmMain::mnuToolsTRough_Click() { shelltools::ShowTerrainRoughness(50); }
 
 void frmMain::mnuToolsDownloadDB_Click()
 {

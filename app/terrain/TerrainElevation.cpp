@@ -68,7 +68,9 @@ float GetAMSL(double lat, double lon, std::int16_t code)
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 float v = static_cast<float>(ReaderValue(*reader, x[i], y[j]));
-                if (v == kNoData)
+                // A neighbour without a height stands in with the centre's, so
+                // the interpolation never bends towards a void's mark.
+                if (v == kNoData || v == kVoidCell)
                     v = c;
                 if (v == -500.0f)
                     v = 0.0f;

@@ -6,9 +6,26 @@ ProfileTool::Factory& InstalledFactory()
     static ProfileTool::Factory factory;
     return factory;
 }
+
+std::unique_ptr<ProfileTool>& SharedTool()
+{
+    static std::unique_ptr<ProfileTool> tool;
+    return tool;
+}
 }  // namespace
 
-void ProfileTool::SetFactory(Factory factory) { InstalledFactory() = std::move(factory); }
+void ProfileTool::SetFactory(Factory factory)
+{
+    SharedTool().reset();
+    InstalledFactory() = std::move(factory);
+}
+
+ProfileTool* ProfileTool::Shared()
+{
+    if (!SharedTool())
+        SharedTool() = Create();
+    return SharedTool().get();
+}
 
 std::unique_ptr<ProfileTool> ProfileTool::Create()
 {

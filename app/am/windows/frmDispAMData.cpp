@@ -461,7 +461,7 @@ bool frmDispAMData::DataGrid1_MouseDown(Qt::MouseButton button, const std::funct
     if (AMResultsWindows().addToContourList)
         AMResultsWindows().addToContourList(CurAntSysID, CurAppID, CurFacID);
     else
-        MsgBox(QStringLiteral("Add to Contour List is not available yet."), vbOKOnly + vbInformation);
+        MsgBox(QStringLiteral("Add to Contour List is not part of this program."), vbOKOnly + vbInformation);
     close();
     return true;
 }

@@ -1001,7 +1001,7 @@ void frmEditContour::cmdExportChoose_Click()
         return;
     }
     if (!EditorHooks().openForm || !EditorHooks().openForm(QStringLiteral("frmExportData")))
-        MsgBox(QStringLiteral("The export dialog is not available yet."), vbOKOnly + vbInformation);
+        MsgBox(QStringLiteral("The export dialog is not part of this program."), vbOKOnly + vbInformation);
 }
 
 void frmEditContour::keyPressEvent(QKeyEvent* e)

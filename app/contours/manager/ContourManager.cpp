@@ -44,7 +44,7 @@ void OpenWindow(const QString& formName, const QString& what)
     if (Hooks().openWindow)
         Hooks().openWindow(formName, what);
     else
-        MsgBox(what + QStringLiteral(" is not available yet."), vbOKOnly + vbInformation);
+        MsgBox(what + QStringLiteral(" is not part of this program."), vbOKOnly + vbInformation);
 }
 
 void UnloadWindow(const QString& formName)
@@ -63,7 +63,7 @@ std::optional<AntEditResult> EditAntPattern()
 {
     if (Hooks().editAntPattern)
         return Hooks().editAntPattern();
-    MsgBox(QStringLiteral("The antenna pattern editor is not available yet."), vbOKOnly + vbInformation);
+    MsgBox(QStringLiteral("The antenna pattern editor is not part of this program."), vbOKOnly + vbInformation);
     return std::nullopt;
 }
 
@@ -71,7 +71,7 @@ std::optional<std::int32_t> PickAntPattern()
 {
     if (Hooks().pickAntPattern)
         return Hooks().pickAntPattern();
-    MsgBox(QStringLiteral("The antenna pattern picker is not available yet."), vbOKOnly + vbInformation);
+    MsgBox(QStringLiteral("The antenna pattern picker is not part of this program."), vbOKOnly + vbInformation);
     return std::nullopt;
 }
 

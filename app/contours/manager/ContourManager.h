@@ -59,7 +59,7 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title, con
 void OpenWindow(const QString& formName, const QString& what);
 void UnloadWindow(const QString& formName);
 void ShowMain();
-// The pattern dialogs; "... is not available yet." when not installed.
+// The pattern dialogs; "... is not part of this program." when not installed.
 std::optional<AntEditResult> EditAntPattern();
 std::optional<std::int32_t> PickAntPattern();
 

@@ -299,7 +299,7 @@ void frmTVEditContour::cmdExportChoose_Click()
         return;
     }
     if (!EditorHooks().openForm || !EditorHooks().openForm(QStringLiteral("frmExportData")))
-        MsgBox(QStringLiteral("The export dialog is not available yet."), vbOKOnly + vbInformation);
+        MsgBox(QStringLiteral("The export dialog is not part of this program."), vbOKOnly + vbInformation);
 }
 
 void frmTVEditContour::SetPending(bool on)

@@ -665,11 +665,8 @@ void frmRngBear::cmdProfile_Click()
         step = 3;
         if (!profile_)
             profile_ = ProfileTool::Create();
-        if (!profile_) {
-            MsgBox(QStringLiteral("The terrain profile tool is not available yet."), vbInformation + vbOKOnly,
-                   modRngBear::ClientTitle());
-            return;
-        }
+        if (!profile_)
+            return;   // no profile window in this host
         profile_->SetDatum(s.Datum);
         step = 4;
         profile_->DrawProfile({v[0], v[1], -1.0f}, {v[2], v[3], -1.0f});
@@ -685,9 +682,6 @@ void frmRngBear::ShowProfilerOptions()
         profile_ = ProfileTool::Create();
     if (profile_)
         profile_->ShowOptions();
-    else
-        MsgBox(QStringLiteral("The profiler options are not available yet."), vbInformation + vbOKOnly,
-               modRngBear::ClientTitle());
 }
 
 void frmRngBear::closeEvent(QCloseEvent* event)

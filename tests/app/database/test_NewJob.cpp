@@ -216,7 +216,7 @@ TEST_F(NewJobTest, AMWizardSaysOnItsFirstPageThatAMJobsCannotBeBuiltYet)
     w->show();
     EXPECT_EQ(WizardState().CurFrame, 0);
     EXPECT_TRUE(w->lblAMNotice->isVisible());
-    EXPECT_EQ(w->lblAMNotice->text(), "Building AM jobs is not available yet.");
+    EXPECT_EQ(w->lblAMNotice->text(), "Building AM jobs is not part of this program.");
     // No way through the four pages: only Cancel is offered.
     EXPECT_FALSE(w->btnNext->isVisible());
     EXPECT_FALSE(w->btnBuildJob->isVisible());

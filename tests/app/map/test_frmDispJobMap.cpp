@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/GeoCalc.h"
+#include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
 #include "platform/ui/MsgBox.h"
@@ -295,19 +296,65 @@ TEST_F(MapWindow, AMReadOutShowsTheM3Conductivity)
     Globals().gProgramMode = ModeFM;
 }
 
+// What the measure hands the profile tool.
+struct ProfileCall {
+    int draws = 0, datum = -1;
+    ProfileTool::Point a, b;
+    QString freqWhileDrawing;
+};
+ProfileCall gProfileCall;
+
+class RecordingProfileTool : public ProfileTool {
+public:
+    void SetShowOptionsButton(bool) override {}
+    void SetDatum(int datum) override { gProfileCall.datum = datum; }
+    void DrawProfile(const Point& a, const Point& b) override
+    {
+        ++gProfileCall.draws;
+        gProfileCall.a = a;
+        gProfileCall.b = b;
+        gProfileCall.freqWhileDrawing = SettingsStore::instance().GetSetting(
+            Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_Freq"), QStringLiteral("?"));
+    }
+    void ShowOptions() override {}
+    void Close() override {}
+};
+
 TEST_F(MapWindow, MeasureReportsRangeAndBearing)
 {
     Open();
+    gProfileCall = {};
+    ProfileTool::SetFactory([] { return std::make_unique<RecordingProfileTool>(); });
+    QStringList unloaded;
+    MapShell().unloadForm = [&unloaded](const QString& f) { unloaded << f; };
+    SettingsStore::instance().SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_Freq"),
+                                          QStringLiteral("600"));
     const QImage before = map->Map1->image.copy();
     const double e = 12.35 / std::sqrt(2.0);
     boxes->QueueAnswer(vbYes);
     const auto [x, y] = At(e, e);
     Drag(0, 0, x, y);
-    ASSERT_GE(boxes->asked().size(), 2u);
+    ASSERT_GE(boxes->asked().size(), 1u);
     EXPECT_EQ(boxes->asked()[0].title, "Range and Bearing");
     EXPECT_EQ(boxes->asked()[0].text, "12.35km (7.67miles)\r\n@ 45 Degrees\r\n Show profile? ");
     EXPECT_EQ(boxes->asked()[0].buttons & 7, vbYesNo);
-    EXPECT_TRUE(boxes->asked()[1].text.contains("not available yet"));
+    // Yes: the measured line goes to the profile tool at 100 MHz, with the
+    // calculator closed first and the user's frequency back afterwards.
+    ASSERT_EQ(gProfileCall.draws, 1);
+    EXPECT_EQ(unloaded, QStringList{QStringLiteral("frmRngBear")});
+    EXPECT_EQ(gProfileCall.datum, 1);
+    EXPECT_EQ(gProfileCall.freqWhileDrawing, QStringLiteral("100"));
+    EXPECT_EQ(SettingsStore::instance().GetSetting(Globals().AppTitle, QStringLiteral("Profile"),
+                                                   QStringLiteral("Prf_Freq"), QStringLiteral("?")),
+              QStringLiteral("600"));
+    EXPECT_DOUBLE_EQ(gProfileCall.a.Latitude, MapState().gMouseDownLat);
+    EXPECT_DOUBLE_EQ(gProfileCall.a.Longitude, MapState().gMouseDownLon);
+    EXPECT_DOUBLE_EQ(gProfileCall.b.Latitude, MapState().gMouseUpLat);
+    EXPECT_DOUBLE_EQ(gProfileCall.b.Longitude, MapState().gMouseUpLon);
+    EXPECT_GT(gProfileCall.b.Latitude, gProfileCall.a.Latitude);     // north-east of the press
+    EXPECT_GT(gProfileCall.b.Longitude, gProfileCall.a.Longitude);
+    EXPECT_FLOAT_EQ(gProfileCall.a.Extra, -1.0f);
+    ProfileTool::SetFactory({});
     // The rubber band is gone with the release: the picture is as before.
     EXPECT_EQ(map->Map1->image, before);
 

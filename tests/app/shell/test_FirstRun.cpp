@@ -1,5 +1,5 @@
 // What a first-time user meets: every menu and toolbar command answers (runs,
-// is disabled, or says it is not available yet) in each mode with and without
+// is disabled, or says it is not part of this program) in each mode with and without
 // a job; the toolbar shows pictures; the hooks still unset are logged; and the
 // main window's mends (master database, web page, window arrangement).
 #include "app/core/AppFolders.h"
@@ -253,7 +253,7 @@ TEST_F(FirstRunTest, StartupLogNamesTheOneHookLeftUnset)
 // Every command of the menus and the toolbar, in each mode, with no job and
 // with a job open: disabled, or it runs (opens a window or dialog, asks or
 // tells something, changes the mode or the job), or it says that it is not
-// available yet. None reaches the error trap and none does nothing.
+// part of this program. None reaches the error trap and none does nothing.
 TEST_F(FirstRunTest, EveryMenuAndToolbarCommandAnswers)
 {
     const QString job = MakeFMJob("Walk");
@@ -393,7 +393,7 @@ TEST_F(FirstRunTest, MasterDatabaseWithoutItsEditorChangesNothing)
     dialogs->Queue(path("elsewhere/new.fmd"));
     w.menuItem("mnuEditMasterdb")->trigger();
     ASSERT_EQ(boxes->asked().size(), 1u);
-    EXPECT_EQ(boxes->asked()[0].text, "The master database editor is not available yet.");
+    EXPECT_EQ(boxes->asked()[0].text, "The master database editor is not part of this program.");
     EXPECT_TRUE(dialogs->asked().empty());
     EXPECT_EQ(g.DatabaseFolder, path("dbfolder"));
     EXPECT_EQ(g.gDataFile, "old.fmd");

@@ -207,7 +207,7 @@ TEST_F(frmMainTest, CheckAntennaPatternMenuWritesTheReport)
     const QByteArray text = report.readAll();
     EXPECT_TRUE(text.startsWith("Antenna Pattern Analysis For: check.txt\r\n"));
     EXPECT_TRUE(text.contains("  090  |0.100| 20.00 |X*i    "));
-    EXPECT_TRUE(boxes->asked().empty());  // no "not available yet"
+    EXPECT_TRUE(boxes->asked().empty());  // no "not part of this program"
 }
 
 class ProgramProcessTest : public ::testing::Test {

@@ -479,7 +479,7 @@ TEST_F(MainWindowTest, UnknownKeysDoNothingAndRefusalsShowTheirTexts)
     // A window whose subsystem is not built answers that it is not available.
     frmMain& fm = Main(0);
     fm.RunItem("EditMarkers");
-    EXPECT_EQ(shown().last(), "The marker editor is not available yet.");
+    EXPECT_EQ(shown().last(), "The marker editor is not part of this program.");
 }
 
 TEST_F(MainWindowTest, OpenJobRunsInTheRunnerAndClosingAChangedJobCanBeCancelled)

@@ -2,6 +2,8 @@
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
 #include "components/tools/rngbear/modRngBear.h"
+#include "platform/tools/DatumShift.h"
+#include "platform/tools/ProfileTool.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/trap/ComponentErrTrap.h"
 #include "platform/ui/MsgBox.h"
@@ -267,4 +269,69 @@ TEST_F(RngBearTest, RangeBoxKeepsTheFlatEarthLengthAndLimit)
     w.Range->setText(QStringLiteral("123.45"));  // a sixth character restores the previous value
     EXPECT_EQ(w.Range->text(), QStringLiteral("123.4"));
     EXPECT_DOUBLE_EQ(w.WorkingRange(), 123.4);
+}
+
+namespace {
+
+struct ToolLog {
+    int draws = 0, options = 0, closes = 0, datum = -1;
+    bool optionsButton = false;
+    ProfileTool::Point a, b;
+};
+ToolLog gTool;
+
+class LoggingProfileTool : public ProfileTool {
+public:
+    void SetShowOptionsButton(bool visible) override { gTool.optionsButton = visible; }
+    void SetDatum(int datum) override { gTool.datum = datum; }
+    void DrawProfile(const Point& a, const Point& b) override
+    {
+        ++gTool.draws;
+        gTool.a = a;
+        gTool.b = b;
+    }
+    void ShowOptions() override { ++gTool.options; }
+    void Close() override { ++gTool.closes; }
+};
+
+}  // namespace
+
+// Draw Profile hands both points to the profile tool, NAD-27 entries turned
+// into NAD-83 first; a range of 475 km or more draws nothing.
+TEST_F(RngBearTest, DrawProfileHandsThePointsToTheProfileTool)
+{
+    ProfileTool::SetFactory([] { return std::make_unique<LoggingProfileTool>(); });
+    struct Case {
+        int datum;
+        double latB, lonB;
+        int draws;
+    };
+    const Case cases[] = {{1, 40.31, -74.62, 1}, {0, 40.31, -74.62, 1}, {1, 44.5, -70.1, 0}};
+    for (const Case& c : cases) {
+        gTool = {};
+        frmRngBear w;
+        w.setDatum(c.datum);
+        w.QVXLatLonA->UserSetPosition(40.02, -75.13);
+        w.QVXLatLonB->UserSetPosition(c.latB, c.lonB);
+        w.cmdCalc->click();
+        box_->QueueAnswer(vbOK);   // the flat-earth warning of the long case
+        w.cmdProfile->click();
+        ASSERT_EQ(gTool.draws, c.draws) << c.latB;
+        if (!c.draws)
+            continue;
+        double latA = 40.02, lonA = -75.13, latB = c.latB, lonB = c.lonB;
+        if (c.datum == 0) {
+            DatumShift::Instance().Nad27ToNad83(lonA, latA, lonA, latA);
+            DatumShift::Instance().Nad27ToNad83(lonB, latB, lonB, latB);
+        }
+        EXPECT_EQ(gTool.datum, c.datum);
+        EXPECT_NEAR(gTool.a.Latitude, latA, 1e-6);
+        EXPECT_NEAR(gTool.a.Longitude, lonA, 1e-6);
+        EXPECT_NEAR(gTool.b.Latitude, latB, 1e-6);
+        EXPECT_NEAR(gTool.b.Longitude, lonB, 1e-6);
+        EXPECT_FLOAT_EQ(gTool.b.Extra, -1.0f);
+        w.ShowProfilerOptions();
+        EXPECT_EQ(gTool.options, 1);
+    }
+    ProfileTool::SetFactory({});
 }

@@ -1,0 +1,60 @@
+// The terrain profile tool and the places that use it: the tool itself (so
+// ProfileTool::Create answers it everywhere), the Export menu's "Profile to
+// CSV..." and "ITM Array to CSV...", the print dialog's "Terrain Profile",
+// and the menu state's "profile open".
+
+#include "app/shell/Registrations.h"
+
+#include "app/core/modFileDialogs.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modPrintState.h"
+#include "app/shell/frmMain.h"
+#include "app/terrain/frmProfile.h"
+#include "platform/tools/ProfileTool.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QPrinter>
+
+namespace {
+
+bool ProfileOpen()
+{
+    const ProfileTool* t = ProfileTool::Shared();
+    return t && t->ProfileShown();
+}
+
+void ExportProfile(ProfileTool::Export what)
+{
+    if (Globals().gBusy)
+        return;
+    ProfileTool* t = ProfileTool::Shared();
+    if (!t || !t->ProfileShown())
+        return;
+    const QString path = modFileDialogs::GetCSVDialog();
+    if (path.trimmed().isEmpty())
+        return;
+    const QString problem = t->ExportProfile(path, what);
+    if (!problem.isEmpty())
+        MsgBox(problem, vbOKOnly + vbExclamation, QStringLiteral("Terrain Profile"));
+}
+
+}  // namespace
+
+void RegisterProfileTool()
+{
+    InstallProfileTool();
+    JobMap().profileOpen = ProfileOpen;
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportProfile"),
+                             [](const QString&) { ExportProfile(ProfileTool::Export::Profile); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportITM"), [](const QString&) {
+        if (Globals().gProgramMode != ModeAM)
+            ExportProfile(ProfileTool::Export::ItmArray);
+    });
+    modPrintState::RegisterPrintRoutine(
+        QStringLiteral("Terrain Profile"), modPrintState::kAllModes,
+        [](QPrinter& printer) {
+            ProfileTool* t = ProfileTool::Shared();
+            return t && t->PrintProfile(printer);
+        },
+        ProfileOpen);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The main menu's own small actions that open a window of another folder or
+// touch the clipboard: the map pictures to the clipboard, the folder, cache,
+// ITM options, the unit conversion and terrain roughness calculators, and the
+// user documentation (Help > Contents).
+
+#include <QString>
+#include <QStringList>
+
+namespace shelltools {
+
+// The job map's picture, or the close-up's picture as shown, on the
+// clipboard; false when there is no such window.
+bool CopyJobMapToClipboard();
+bool CopyCloseUpToClipboard();
+
+void ShowFolders(bool cacheOnly);
+void ShowItmOptions();
+void ShowUnitConverter();
+// The terrain roughness tool for far_km, at the job's site when a map is open.
+void ShowTerrainRoughness(int far_km);
+
+// The shipped documentation: README.md and doc/*.md beside the data folder
+// (run from the build or source tree) or in <data folder>/doc (installed).
+// The folder that holds README.md, or an empty text.
+QString DocumentationFolder();
+// Opens the help window on README.md; a message when none is installed.
+void ShowHelpContents();
+
+}  // namespace shelltools

@@ -1,0 +1,50 @@
+#pragma once
+// frmTRough, "Terrain Roughness": the terrain roughness Delta h of a site on
+// radials, after 47 CFR 73.684(f): the difference between the elevations
+// exceeded at 10 % and at 90 % of the points of a radial from 10 km out to
+// the far distance (50 km as the rule has it). Points without terrain data
+// take no part; a radial with too few points has no value.
+
+#include <QDialog>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+class QLineEdit;
+class QTableWidget;
+class QLabel;
+
+namespace terrainroughness {
+
+// Delta h of one radial's elevations (gap marks below -1000 skipped); nullopt
+// with fewer than 10 heights.
+std::optional<double> DeltaH(std::span<const float> heights_m);
+
+struct Radial {
+    double bearing_deg;
+    std::optional<double> deltaH_m;
+    double covered = 0;   // fraction of the radial's points with terrain data
+};
+// Radials every 360 / count degrees from true north, sampled every 0.1 km
+// from 10 km to far_km on the contour terrain source.
+std::vector<Radial> Compute(double lat, double lon, double far_km, int count);
+
+}  // namespace terrainroughness
+
+class frmTRough : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTRough(QWidget* parent = nullptr);
+    // The caller's figures: the far end of the radials and the site.
+    void SetDistance(int far_km);
+    void SetSite(double lat, double lon);
+    void cmdCompute_Click();
+
+    QLineEdit* txtLat = nullptr;
+    QLineEdit* txtLon = nullptr;
+    QLineEdit* txtDistance = nullptr;
+    QLineEdit* txtRadials = nullptr;
+    QTableWidget* grdResults = nullptr;
+    QLabel* lblAverage = nullptr;
+};

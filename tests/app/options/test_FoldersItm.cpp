@@ -1,0 +1,136 @@
+// Options > "Folders..." and "ITM...": folders checked for existence before
+// they are stored, and the Longley-Rice parameters kept within the model's
+// range.
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/options/frmFolders.h"
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderItmTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        AppFolders::SetUserFolderOverride(dir.path().toStdString());
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("config")));
+        SetSettingsStoreForTesting(store.get());
+        kept = FolderTable().USGSTerFolder();
+    }
+    void TearDown() override
+    {
+        FolderTable().SetFolder(QStringLiteral("USGSTerFolder"), kept);
+        SetSettingsStoreForTesting(nullptr);
+        AppFolders::ResetOverrides();
+    }
+    QLineEdit* Row(frmFolders& d, const char* key)
+    {
+        for (auto& [row, e] : d.txtFolder)
+            if (QLatin1String(row.key) == QLatin1String(key))
+                return e;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString kept;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+};
+
+}  // namespace
+
+TEST_F(FolderItmTest, MissingFoldersAreNamedAndMadeOnlyWhenAsked)
+{
+    const auto& rows = folderoptions::Rows();
+    const QString there = dir.path(), gone = dir.filePath(QStringLiteral("no/such"));
+    const auto missing = folderoptions::Missing({{rows[0], there}, {rows[1], gone}, {rows[2], QString()}});
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_EQ(missing[0], QString::fromLatin1(rows[1].caption) + QStringLiteral(": ") + gone);
+
+    const QString terrain = dir.filePath(QStringLiteral("tiles/3sec"));
+    {
+        frmFolders d;
+        ASSERT_TRUE(Row(d, "USGSTerFolder"));
+        EXPECT_EQ(Row(d, "USGSTerFolder")->text(), kept);
+        Row(d, "USGSTerFolder")->setText(terrain);
+        boxes->QueueAnswer(vbNo);
+        EXPECT_FALSE(d.cmdOK_Click());
+        EXPECT_TRUE(boxes->asked().back().text.contains(terrain));
+        EXPECT_FALSE(QDir(terrain).exists());
+        EXPECT_EQ(FolderTable().USGSTerFolder(), kept);
+        boxes->QueueAnswer(vbYes);
+        EXPECT_TRUE(d.cmdOK_Click());
+    }
+    EXPECT_TRUE(QDir(terrain).exists());
+    EXPECT_EQ(FolderTable().USGSTerFolder(), terrain);
+    // The cache dialog shows the cache folder alone.
+    frmFolders cache(true);
+    ASSERT_EQ(cache.txtFolder.size(), 1u);
+    EXPECT_STREQ(cache.txtFolder[0].first.key, "CacheFolder");
+}
+
+TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
+{
+    struct Case {
+        folderoptions::ItmValues v;
+        const char* says;   // nullptr: accepted
+    };
+    folderoptions::ItmValues good;
+    auto with = [good](auto change) {
+        folderoptions::ItmValues v = good;
+        change(v);
+        return v;
+    };
+    const Case cases[] = {
+        {good, nullptr},
+        {with([](auto& v) { v.refractivity = 249; }), "refractivity"},
+        {with([](auto& v) { v.conductivity = 0; }), "conductivity"},
+        {with([](auto& v) { v.climate = 8; }), "climates"},
+        {with([](auto& v) { v.reliability = 1.0; }), "reliability"},
+        {with([](auto& v) { v.dielectric = 0.5; }), "permittivity"},
+    };
+    for (const Case& c : cases) {
+        const QString e = folderoptions::CheckItm(c.v);
+        if (!c.says)
+            EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+        else
+            EXPECT_TRUE(e.contains(QString::fromLatin1(c.says))) << c.says << ": " << e.toStdString();
+    }
+
+    frmItmOptions d;
+    d.cboPolarization->setCurrentIndex(1);
+    d.cboClimate->setCurrentIndex(5);
+    d.txtConductivity->setText(QStringLiteral("0.002"));
+    d.txtRefractivity->setText(QStringLiteral("450"));
+    boxes->QueueAnswer(vbOK);
+    EXPECT_FALSE(d.cmdOK_Click());
+    EXPECT_EQ(folderoptions::ReadItm().refractivity, 301.0);   // nothing stored
+    d.txtRefractivity->setText(QStringLiteral("320"));
+    d.txtReliability->setText(QStringLiteral("0.9"));
+    EXPECT_TRUE(d.cmdOK_Click());
+    const auto v = folderoptions::ReadItm();
+    EXPECT_EQ(v.polarization, 1);
+    EXPECT_EQ(v.climate, 6);
+    EXPECT_DOUBLE_EQ(v.conductivity, 0.002);
+    EXPECT_DOUBLE_EQ(v.refractivity, 320.0);
+    EXPECT_DOUBLE_EQ(v.reliability, 0.9);
+    // The keys the path-loss requests read.
+    EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"),
+                                    QStringLiteral("?")),
+              QStringLiteral("6"));
+}
