@@ -25,6 +25,21 @@ void BM_FieldGW(benchmark::State& state)
 }
 BENCHMARK(BM_FieldGW)->Arg(550)->Arg(1000)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
+// A new ground every call, beyond the switch distance: the residue series
+// finds its roots afresh for each ground, which the field on one ground
+// (above) keeps from call to call and so never shows.
+void BM_FieldGWNewGround(benchmark::State& state)
+{
+    const double f = static_cast<double>(state.range(0)) / 1000.0;
+    qvxAMGWave::AM am;
+    double sigma = 2;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(am.FieldGW(sigma, 15, f, 180));
+        sigma = sigma > 30 ? 2 : sigma * 1.013;
+    }
+}
+BENCHMARK(BM_FieldGWNewGround)->Arg(550)->Arg(1000)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
 void BM_DistGW(benchmark::State& state)
 {
     const double f = static_cast<double>(state.range(0)) / 1000.0;

@@ -40,7 +40,8 @@ QString MakeStationDb(const QString& path, int systems)
            "CREATE TABLE intl_tracking (application_id int PRIMARY KEY, intl_class text);"
            "CREATE TABLE amcmnts (application_id int PRIMARY KEY, comment text);");
     std::mt19937 rng(20261217);
-    std::uniform_real_distribution<double> lat(36, 46), lon(90, 104);
+    // dLon east positive, as the shipped station databases store it.
+    std::uniform_real_distribution<double> lat(36, 46), lon(-104, -90);
     db::Transaction tx(d);
     for (int i = 1; i <= systems; ++i) {
         d.Execute("INSERT INTO am_ant_sys (ant_sys_id, application_id, ant_mode, domestic_pattern, dLat, dLon, "
@@ -63,8 +64,13 @@ void BM_SearchByLocation300km(benchmark::State& state)
     QTemporaryDir dir;
     const QString db = MakeStationDb(dir.filePath("am.db"), 5000);
     int rows = 0;
-    for (auto _ : state)
-        rows = amsrch::SearchByLocation(db, 300, 41, 97);
+    for (auto _ : state) {
+        rows = amsrch::SearchByLocation(db, 300, 41, 97);  // 97 W: the search takes longitude west positive
+        if (rows == 0) {
+            state.SkipWithError("the search found no station: it measures nothing");
+            break;
+        }
+    }
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_SearchByLocation300km)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -29,41 +31,94 @@ namespace {
 
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// Steps of name look-up and upkeep, for the growth guards of the tests.
+std::atomic<std::uint64_t> gNameSteps{0};
+
 // Items with a name, kept in file order and found by name without regard to
-// case through a hash of the case-folded name, so reading a file of n sections
-// and keys costs O(n): a settings file may hold tens of thousands of keys.
+// case. A long list is found through a hash of the case-folded names, so
+// reading a file of n sections and keys costs O(n): a settings file may hold
+// tens of thousands of keys. A short list (the keys of most sections) is
+// searched in turn: a hash for each of many small sections would cost more
+// in allocations than it saves.
 template <class T>
 class NamedList {
 public:
     T* find(const QString& name)
     {
-        const auto it = index_.constFind(name.toCaseFolded());
-        return it == index_.cend() ? nullptr : &items_[it.value()];
+        if (indexed_)
+            return at(index_.constFind(name.toCaseFolded()));
+        for (T& item : items_) {
+            gNameSteps.fetch_add(1, std::memory_order_relaxed);
+            if (same(item.name, name))
+                return &item;
+        }
+        return nullptr;
     }
     const T* find(const QString& name) const { return const_cast<NamedList*>(this)->find(name); }
+    // The item of that name, appended as make() gives it when there is none;
+    // the name is folded once for both.
+    template <class Make>
+    T& findOrAdd(const QString& name, Make make)
+    {
+        if (!indexed_) {
+            if (T* item = find(name))
+                return *item;
+            return push_back(make());
+        }
+        QString folded = name.toCaseFolded();
+        if (T* item = at(index_.constFind(folded)))
+            return *item;
+        items_.push_back(make());
+        gNameSteps.fetch_add(1, std::memory_order_relaxed);
+        index_.insert(std::move(folded), items_.size() - 1);
+        return items_.back();
+    }
     // Appends an item whose name is not in the list yet.
     T& push_back(T item)
     {
-        index_.insert(item.name.toCaseFolded(), items_.size());
         items_.push_back(std::move(item));
+        if (indexed_) {
+            gNameSteps.fetch_add(1, std::memory_order_relaxed);
+            index_.insert(items_.back().name.toCaseFolded(), items_.size() - 1);
+        } else if (items_.size() >= kIndexFrom) {
+            reindex();
+        }
         return items_.back();
     }
     // Removes the item of that name; false when there is none.
     bool erase(const QString& name)
     {
-        const auto it = index_.constFind(name.toCaseFolded());
-        if (it == index_.cend())
+        const T* item = find(name);
+        if (!item)
             return false;
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(it.value()));
-        index_.clear();
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            index_.insert(items_[i].name.toCaseFolded(), i);
+        const std::size_t gone = static_cast<std::size_t>(item - items_.data());
+        if (indexed_) {
+            // The names stay folded in the hash: only the places after the
+            // removed item move down by one.
+            index_.remove(items_[gone].name.toCaseFolded());
+            for (auto it = index_.begin(); it != index_.end(); ++it) {
+                gNameSteps.fetch_add(1, std::memory_order_relaxed);
+                if (it.value() > gone)
+                    --it.value();
+            }
+        }
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(gone));
         return true;
     }
     void clear()
     {
         items_.clear();
         index_.clear();
+        indexed_ = false;
+    }
+    // Room for n items, so a long file is read without moving what it read.
+    void reserve(std::size_t n)
+    {
+        items_.reserve(n);
+        if (n >= kIndexFrom) {
+            index_.reserve(static_cast<qsizetype>(n));
+            indexed_ = true;
+        }
     }
     bool empty() const { return items_.empty(); }
     auto begin() { return items_.begin(); }
@@ -72,8 +127,29 @@ public:
     auto end() const { return items_.end(); }
 
 private:
+    static constexpr std::size_t kIndexFrom = 16;
+    using Index = QHash<QString, std::size_t>;
+
+    T* at(Index::const_iterator it)
+    {
+        gNameSteps.fetch_add(1, std::memory_order_relaxed);
+        return it == index_.cend() ? nullptr : &items_[it.value()];
+    }
+
+    void reindex()
+    {
+        index_.clear();
+        index_.reserve(static_cast<qsizetype>(items_.size()));
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            gNameSteps.fetch_add(1, std::memory_order_relaxed);
+            index_.insert(items_[i].name.toCaseFolded(), i);
+        }
+        indexed_ = true;
+    }
+
     std::vector<T> items_;
-    QHash<QString, std::size_t> index_;
+    Index index_;
+    bool indexed_ = false;
 };
 
 struct Entry {
@@ -207,10 +283,8 @@ struct SettingsStore::AppFile {
                 e->value = op.value;
                 return true;
             }
-            Section* s = find(op.section);
-            if (!s)
-                s = &sections.push_back(Section{op.section, {}});
-            s->keys.push_back(Entry{op.key, op.value});
+            Section& s = sections.findOrAdd(op.section, [&op] { return Section{op.section, {}}; });
+            s.keys.push_back(Entry{op.key, op.value});
             return true;
         }
         case SettingsStore::Op::DeleteKey: {
@@ -233,6 +307,8 @@ struct SettingsStore::AppFile {
     void parse(const QByteArray& bytes)
     {
         sections.clear();
+        // Every section line holds a "[": room for that many at most.
+        sections.reserve(static_cast<std::size_t>(bytes.count('[')));
         Section* current = nullptr;
         const QString text = QString::fromUtf8(bytes);
         for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
@@ -244,9 +320,7 @@ struct SettingsStore::AppFile {
             if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')) &&
                 !(t.size() >= 2 && t[t.size() - 2] == QLatin1Char('\\'))) {
                 const QString name = unescape(t.mid(1, t.size() - 2));
-                current = find(name);
-                if (!current)
-                    current = &sections.push_back(Section{name, {}});
+                current = &sections.findOrAdd(name, [&name] { return Section{name, {}}; });
                 continue;
             }
             const qsizetype eq = findSeparator(line);
@@ -254,10 +328,8 @@ struct SettingsStore::AppFile {
                 continue;  // not a setting line: ignored, as a hand edit may leave
             const QString key = unescape(line.left(eq).trimmed());
             const QString value = unescape(line.mid(eq + 1));
-            if (Entry* e = current->keys.find(key))
-                e->value = value;
-            else
-                current->keys.push_back(Entry{key, value});
+            // A repeated key keeps its last value.
+            current->keys.findOrAdd(key, [&key] { return Entry{key, QString()}; }).value = value;
         }
     }
 
@@ -656,6 +728,8 @@ bool SettingsStore::ToBool(const QString& text, bool def)
     const double v = t.toDouble(&ok);
     return ok ? v != 0.0 : def;
 }
+
+std::uint64_t SettingsStore::NameSteps() { return gNameSteps.load(std::memory_order_relaxed); }
 
 QString SettingsStore::FromBool(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 

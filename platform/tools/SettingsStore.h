@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,6 +94,11 @@ public:
     static bool ToBool(const QString& text, bool def = false);
     static QString FromBool(bool value);
     static QString FromDouble(double value);
+
+    // Steps of section and key look-up made so far by every store of the
+    // process (a hash probe, one name compared, one name indexed): the tests
+    // compare the count for a file with that for a file four times as long.
+    static std::uint64_t NameSteps();
 
     // A settings file that is not readable text (NUL bytes, not UTF-8) is
     // moved aside to "<file>.bad" and read as empty, so the program goes on

@@ -1,9 +1,11 @@
-// Map data files that come from outside: a places text list (Places.txt) and
-// a job's state and county outline files (".mst", ".mco").
+// Map data files that come from outside: a places text list (Places.txt), a
+// places database read for the user city database, and a job's state and
+// county outline files (".mst", ".mco").
 #include "FuzzTarget.h"
 
 #include "app/coverage/modFIPS.h"
 #include "app/map/JobMapFiles.h"
+#include "components/mapdata/placedb/modMain.h"
 #include "components/mapdata/places/clsPlaces.h"
 #include "platform/db/Database.h"
 
@@ -69,3 +71,29 @@ ORBALYX_FUZZ_TARGET({"fips_outlines",
                      },
                      [] { return std::vector<QByteArray>{SampleOutline(53033.0f), SampleOutline(53.0f)}; },
                      500});
+
+ORBALYX_FUZZ_TARGET({"placedb",
+                     [](const QByteArray& bytes) {
+                         const QString src = fuzz::ScratchFile(QStringLiteral("Places_in.mdb"), bytes);
+                         try {
+                             const auto main = placedb::ReadMainPlace(src, 48.0, 46.5, -121.0, -123.0);
+                             QStringList lines;
+                             for (std::size_t i = 0; i < main.size() && i < 5; i += 2)
+                                 lines << main[i].Name;
+                             lines << QStringLiteral("No such place");
+                             const auto chosen = placedb::ChosenPlaces(lines, main);
+                             (void)placedb::AvailablePlaces(main, chosen);
+                             placedb::CreatePlacesDB(chosen, QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("Places_out.mdb")));
+                         } catch (const std::exception&) {
+                         }
+                     },
+                     [] {
+                         const QString path = QDir(fuzz::ScratchFolder()).filePath(QStringLiteral("Places_seed.mdb"));
+                         QFile::remove(path);
+                         placedb::CreatePlacesDB({{QStringLiteral("Big Town"), 50000, 47.6, -122.3, QStringLiteral("King")},
+                                                  {QStringLiteral("Small Town"), 800, 47.1, -121.9, QString()},
+                                                  {QStringLiteral("Far Town"), 900, 40.0, -100.0, QString()}},
+                                                 path);
+                         return std::vector<QByteArray>{fuzz::FileBytes(path)};
+                     },
+                     300});

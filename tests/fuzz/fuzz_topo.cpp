@@ -82,7 +82,21 @@ ORBALYX_FUZZ_TARGET({"topo_tpq",
 ORBALYX_FUZZ_TARGET({"topo_tile",
                      [](const QByteArray& bytes) {
                          const QString path = fuzz::ScratchFile(QStringLiteral("N1Q37122A1.tly"), bytes);
-                         modTOPO::ReadTileTrailer(path);
+                         if (const auto b = modTOPO::ReadTileTrailer(path)) {
+                             // What the bounds become once read: a row of a store's
+                             // index, and the tile of a view over them.
+                             const QString store = fuzz::FreshScratchFolder(QStringLiteral("topo_tile_store"));
+                             SettingsStore::instance().SaveSetting(QStringLiteral("Common"), QStringLiteral("Folders"),
+                                                                   QStringLiteral("TOPOFolder"), store);
+                             try {
+                                 modTOPO::InsertTopoIndex(5, QStringLiteral("N1Q37122A1.tly"), *b);
+                                 modTOPO::TopoView view;
+                                 view.SetImageFolder(fuzz::FreshScratchFolder(QStringLiteral("topo_tile_view")));
+                                 view.SetView(b->north, b->south, b->east, b->west);
+                                 view.CurrentTOPOList(QStringLiteral("Q"));
+                             } catch (const std::exception&) {
+                             }
+                         }
                          try {
                              modTOPO::UnpackTileImage(path, fuzz::FreshScratchFolder(QStringLiteral("topo_jpg")));
                          } catch (const std::exception&) {

@@ -61,9 +61,14 @@ double distToField(modResidues::ResidueSeries& series, double sigma_mS, double e
     const double inc = field_mVm / 100000;
     double tol = inc > 0.00001 ? 0.00001 : inc;
     double E = 0;
+    // The distance E was computed at. The answer is that distance, not the
+    // one after the move that follows it: that move can be a whole search
+    // step, which would put the answer up to a step past the level.
+    double at = D;
     for (int step = 0; step < kMaxSearchSteps; ++step) {
-        if (std::fabs(E - field_mVm) <= tol)
-            return D;
+        if (step > 0 && std::fabs(E - field_mVm) <= tol)
+            return at;
+        at = D;
         E = gwfield(series, sigma_mS, epsilon, freq_MHz, D).field_mVm;
         if (E > field_mVm) {
             D += h;

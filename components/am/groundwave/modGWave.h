@@ -39,8 +39,8 @@ FieldResult gwfield(modResidues::ResidueSeries& series, double sigma_mS, double 
 
 // The distance (km) at which gwfield gives the field: 5000 for a field of 0
 // or less. The bisection ends when the field is within 1e-5 mV/m (field /
-// 1e5 below 1 mV/m); throws ComponentError when it has not settled after
-// kMaxSearchSteps fields.
+// 1e5 below 1 mV/m) and returns the distance of that field; throws
+// ComponentError when it has not settled after kMaxSearchSteps fields.
 inline constexpr int kMaxSearchSteps = 2000;
 double distToField(modResidues::ResidueSeries& series, double sigma_mS, double epsilon, double freq_MHz,
                    double field_mVm);

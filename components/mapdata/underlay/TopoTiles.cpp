@@ -273,6 +273,13 @@ QByteArray EncodeTrailer(const TileBounds& b)
     return out;
 }
 
+bool TileBoundsOK(const TileBounds& b)
+{
+    // Written so that NaN fails every comparison.
+    return b.north <= 90 && b.south >= -90 && b.east <= 180 && b.west >= -180 && b.north > b.south &&
+           b.east > b.west;
+}
+
 std::optional<TileBounds> ReadTileTrailer(const QString& tilePath)
 {
     QFile f(tilePath);
@@ -281,11 +288,12 @@ std::optional<TileBounds> ReadTileTrailer(const QString& tilePath)
     const QByteArray raw = f.read(kTrailerBytes);
     if (raw.size() != kTrailerBytes)
         return std::nullopt;
-    TileBounds b{GetDouble(raw.constData()), GetDouble(raw.constData() + 8), GetDouble(raw.constData() + 16),
-                 GetDouble(raw.constData() + 24)};
-    for (double v : {b.north, b.south, b.east, b.west})
-        if (!std::isfinite(v))
-            return std::nullopt;
+    const TileBounds b{GetDouble(raw.constData()), GetDouble(raw.constData() + 8), GetDouble(raw.constData() + 16),
+                       GetDouble(raw.constData() + 24)};
+    // A damaged trailer must not reach the index: its bounds name the tile's
+    // degree-cell folder, and a huge one would not convert to a whole degree.
+    if (!TileBoundsOK(b))
+        return std::nullopt;
     return b;
 }
 
@@ -297,8 +305,8 @@ bool MakeTLYFile(const TileBounds& b, const QString& imageFile, QString* why, QS
             *why = text;
         return false;
     };
-    if (!(b.north > b.south) || !(b.east > b.west))
-        return refuse(QStringLiteral("The tile's bounds are not in order."));
+    if (!TileBoundsOK(b))
+        return refuse(QStringLiteral("The tile's bounds are not on the earth or not in order."));
     const QString image = imageFile.trimmed();
     const QFileInfo info(image);
     if (!info.isFile())
@@ -400,6 +408,9 @@ void TopoView::InitTopo(const QString& mapScale)
         t.SLat = st.GetDouble(2);
         t.ELon = st.GetDouble(3);
         t.WLon = st.GetDouble(4);
+        // A row of a damaged or hand-edited index names no degree cell.
+        if (!TileBoundsOK({t.NLat, t.SLat, t.ELon, t.WLon}))
+            continue;
         const QString folder = series >= 4 ? QDir(seriesFolder).filePath(DegreeCellFolder(t.SLat, t.WLon))
                                            : seriesFolder;
         t.UnderlayName = QDir(folder).filePath(path);

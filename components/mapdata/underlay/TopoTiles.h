@@ -36,6 +36,10 @@ struct TileBounds {
     double north = 0, south = 0, east = 0, west = 0;
 };
 
+// Bounds a tile can have: latitudes within +-90, longitudes within +-180,
+// north of south and east of west (a tile never spans the antimeridian).
+bool TileBoundsOK(const TileBounds& b);
+
 // One stored tile of a view list.
 struct TopoTile {
     QString UnderlayName;  // full path of the tile file
@@ -110,13 +114,13 @@ std::vector<IndexRow> ReadIndexRows(const QString& indexPath, int series);
 
 // --- tile files ---------------------------------------------------------------
 // The bounds trailer of a tile file; nullopt when the file is shorter than the
-// trailer or cannot be read, or the bounds are not finite.
+// trailer or cannot be read, or the bounds fail TileBoundsOK.
 std::optional<TileBounds> ReadTileTrailer(const QString& tilePath);
 QByteArray EncodeTrailer(const TileBounds& b);
 
 // Stores the image as a tile of its series (from the image's name) with these
 // bounds and enters it in the index. False, with the reason in *why when
-// asked, for bounds that are not ordered, a missing image, a name of no
+// asked, for bounds that fail TileBoundsOK, a missing image, a name of no
 // series, and any failure to write the tile or its index row. The tile file is
 // written whole under a temporary name and renamed into place. With a batch
 // the row goes into the batch (kept only when the batch is committed).

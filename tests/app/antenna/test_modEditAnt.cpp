@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace editant;
@@ -52,6 +53,33 @@ TEST(modEditAnt, PassFCCAtTheTwoDecibelLimit)
     Pattern wrap = Flat(0.0f);
     wrap[355] = -2.5f;  // compared with azimuth 5 across north
     EXPECT_FALSE(PassFCC(wrap, false));
+}
+
+// A steady ramp down from azimuth 30 to 60 that climbs back slowly from 200:
+// the rule compares azimuths 10 degrees apart, so 0.21 dB a degree fails
+// (2.1 dB per 10 degrees) though 9 degrees apart differ by only 1.89 dB, and
+// 0.2 dB a degree passes.
+TEST(modEditAnt, PassFCCOnARampComparesTenDegreesApart)
+{
+    struct Case {
+        float slope_dB;
+        bool passes;
+    };
+    for (const Case c : {Case{0.20f, true}, Case{0.21f, false}, Case{0.15f, true}}) {
+        Pattern dB = Flat(0.0f);
+        const float top = -c.slope_dB * 30;
+        for (int a = 30; a <= 60; ++a)
+            dB[a] = -c.slope_dB * static_cast<float>(a - 30);
+        for (int a = 61; a < 200; ++a)
+            dB[a] = top;
+        for (int a = 200; a < 360; ++a)
+            dB[a] = std::min(0.0f, top + 0.05f * static_cast<float>(a - 200));
+        EXPECT_EQ(PassFCC(dB, false), c.passes) << c.slope_dB;
+        Pattern field{};
+        for (int a = 0; a < 360; ++a)
+            field[a] = DbToField(dB[a]);
+        EXPECT_EQ(PassFCC(field, true), c.passes) << c.slope_dB;
+    }
 }
 
 TEST(modEditAnt, EnforceFCCFromANotch)

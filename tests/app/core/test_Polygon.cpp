@@ -480,18 +480,31 @@ public:
 TEST(Polygon, CalcPopSumsPositiveCellsInside)
 {
     const GeoCalc geo(false);
-    Polygon p;
-    p.SetZeroLat(40.15);
-    p.SetZeroLon(-100.15);
-    // The box 40.0..40.3 N, 100.3..100.0 W, corners projected into the plane.
-    const double corners[4][2] = {{40.0, -100.3}, {40.0, -100.0}, {40.3, -100.0}, {40.3, -100.3}};
-    for (const auto& c : corners) {
-        double n = 0, w = 0;
-        geo.LatLonToKm(40.15, -100.15, c[0], c[1], n, w);
-        p.AddPoint(static_cast<float>(w), static_cast<float>(n));
+    struct Case {
+        const char* what;
+        double originLat, originLon;  // the polygon's plane origin
+        std::int32_t people;
+    };
+    const Case cases[] = {
+        {"origin at the centre", 40.15, -100.15, 8 * 10},  // 3 x 3 cell centres inside, middle one negative
+        // The same box about a corner cell: the plane must keep north and west apart.
+        {"origin in the south-west cell", 40.05, -100.25, 8 * 10},
+    };
+    for (const Case& c : cases) {
+        Polygon p;
+        p.SetZeroLat(c.originLat);
+        p.SetZeroLon(c.originLon);
+        // The box 40.0..40.3 N, 100.3..100.0 W, corners projected into the plane.
+        const double corners[4][2] = {{40.0, -100.3}, {40.0, -100.0}, {40.3, -100.0}, {40.3, -100.3}};
+        for (const auto& k : corners) {
+            double n = 0, w = 0;
+            geo.LatLonToKm(c.originLat, c.originLon, k[0], k[1], n, w);
+            p.AddPoint(static_cast<float>(w), static_cast<float>(n));
+        }
+        BoxGrid grid;
+        EXPECT_EQ(p.CalcPop(grid, geo), c.people) << c.what;
     }
     BoxGrid grid;
-    EXPECT_EQ(p.CalcPop(grid, geo), 8 * 10);  // 3 x 3 cell centres inside, middle one negative
     EXPECT_EQ(Polygon().CalcPop(grid, geo), 0);
 }
 
@@ -579,4 +592,35 @@ TEST(Polygon, LatLonBoxAndBlocksInside)
     EXPECT_EQ(inside[0].RecNo, 20);  // ascending RecNo
     EXPECT_EQ(inside[1].RecNo, 30);
     EXPECT_FALSE(Polygon().LatLonBox(n, s, e, w, geo));
+}
+
+TEST(Polygon, BlocksInsideAnOffCentreShapeKeepNorthAndWestApart)
+{
+    // An L-shaped outline west and north of its origin (x west, y north, km):
+    // a block 8 km west and 1 km north is in, one 1 km west and 8 km north is
+    // out, which a swap of the two axes would turn round.
+    const GeoCalc geo(false);
+    Polygon p;
+    p.SetZeroLat(44.0);
+    p.SetZeroLon(-93.0);
+    for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{
+             {2, -3}, {12, -3}, {12, 4}, {6, 4}, {6, 11}, {3, 11}, {3, 2}, {2, 2}})
+        p.AddPoint(x, y);
+    struct Case {
+        double west_km, north_km;
+        bool in;
+    } cases[] = {{8, 1, true}, {1, 8, false}, {5, 8, true}, {9, 4.5, false}, {10, -2, true}, {-2, 10, false}};
+    std::vector<CensusBlock_Type> candidates;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        double lat = 0, lon = 0;
+        geo.LocalToLatLon(44.0, -93.0, cases[i].north_km, -cases[i].west_km, lat, lon);
+        candidates.push_back({lat, lon, i});
+    }
+    std::vector<int> want, got;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i)
+        if (cases[i].in)
+            want.push_back(i);
+    for (const auto& b : p.BlocksInside(candidates, geo))
+        got.push_back(b.RecNo);
+    EXPECT_EQ(got, want);
 }

@@ -106,6 +106,41 @@ TEST(LRPopStudy, CountsPeopleByLevelAndHeight)
     EXPECT_EQ(one.count(QStringLiteral("KAAA vs KBBB")), 2);
 }
 
+TEST(LRPopStudy, BothCountsOnlyBlocksEachStationServes)
+{
+    // Four blocks of 10, 20, 30 and 40 people; station 1 serves the western
+    // ones, station 2 the eastern, so "both" differs from either station.
+    struct Fields {
+        double st1_2m, st1_9m, st2_2m, st2_9m;   // dBu
+    };
+    static const Fields kFields[] = {
+        {72, 75, 40, 46}, {58, 62, 50, 55}, {50, 55, 61, 66}, {40, 47, 71, 74}};
+    StudyInputs in;
+    in.st1 = Station("KWST", 45.3, -121.7);
+    in.st2 = Station("KEST", 45.1, -120.9);
+    in.blocks = {Block(45.2, -121.6, 1), Block(45.25, -121.4, 2), Block(45.15, -121.2, 3), Block(45.1, -121.0, 4)};
+    in.people = [](const CensusBlock_Type& b) { return b.RecNo * 10; };
+    in.losses = [](const StudyStation& s, const CensusBlock_Type& b) -> std::optional<PathLosses> {
+        const Fields& f = kFields[b.RecNo - 1];
+        const bool first = s.id == QLatin1String("KWST");
+        PathLosses l;
+        l.loss2_dB = static_cast<float>(179.32 - (first ? f.st1_2m : f.st2_2m));
+        l.loss9_dB = static_cast<float>(179.32 - (first ? f.st1_9m : f.st2_9m));
+        return l;
+    };
+    const StudyResult r = LRSpecialPopCount(in);
+    // counts[station][level 48/54/60/70][height 2 m/9 m], worked by hand.
+    const int want[3][4][2] = {
+        {{60, 60}, {30, 60}, {10, 30}, {10, 10}},   // station 1: blocks 1-3 / 1-2 / 1
+        {{90, 90}, {70, 90}, {70, 70}, {40, 40}},   // station 2: blocks 2-4 / 3-4 / 4
+        {{50, 50}, {0, 50}, {0, 0}, {0, 0}},        // both: blocks 2 and 3 at 48 (and 54 at 9 m)
+    };
+    for (int st = 0; st < 3; ++st)
+        for (int k = 0; k < 4; ++k)
+            for (int h = 0; h < 2; ++h)
+                EXPECT_EQ(r.counts[st][k][h], want[st][k][h]) << "station " << st << " level " << k << " height " << h;
+}
+
 TEST(LRPopStudy, ModelRunsOverAFlatProfileAndServesTheSite)
 {
     StudyInputs in;

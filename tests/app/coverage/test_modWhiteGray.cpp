@@ -109,6 +109,29 @@ TEST_F(WhiteGray, BlocksInsideTwoContoursHaveTwoServers)
     EXPECT_EQ(counts.servers, (QStringList{QStringLiteral("WAAA"), QStringLiteral("WBBB")}));
 }
 
+TEST_F(WhiteGray, OffCentreContourKeepsNorthAndWestApart)
+{
+    // A contour east of the blocks' line about an origin at 71.3 W: the
+    // line lies 8.3 km west of it (x), and the contour spans 5 to 12 km west
+    // and 3 km south to 9 km north, so it holds 41.75 and 41.80 N. With the
+    // two axes swapped it would hold 41.80 and 41.85 N instead.
+    Polygon p;
+    p.SetZeroLat(41.75);
+    p.SetZeroLon(-71.3);
+    for (const auto& [x, y] : std::initializer_list<std::pair<float, float>>{{5, -3}, {12, -3}, {12, 9}, {5, 9}})
+        p.AddPoint(x, y);
+    std::vector<modWhiteGray::WGStation> stations = {{QStringLiteral("WOFF"), 1004, p}};
+    const QString path = dir.filePath(QStringLiteral("OffCentre.mdb"));
+    EXPECT_EQ(modWhiteGray::RunStudy(path, settings, blocks, stations), 1);
+    db::Database d(path, db::OpenMode::ReadOnly);
+    db::Statement st = d.Prepare(QStringLiteral("SELECT Servers FROM CensusBlocks ORDER BY Lat"));
+    std::vector<int> servers;
+    while (st.Step())
+        servers.push_back(st.GetValue(0).toInt());
+    const std::vector<int> expected = {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    EXPECT_EQ(servers, expected);
+}
+
 TEST_F(WhiteGray, SettingsRowAndBox)
 {
     const QString path = dir.filePath(QStringLiteral("Nce.mdb"));

@@ -218,6 +218,46 @@ TEST(SettingsStore, UnreadableFileIsNotReplaced)
     EXPECT_EQ(fresh.GetSetting("Orbalyx", "Settings", "a"), "1");
 }
 
+// A settings file damaged into tens of thousands of sections, or one
+// section of as many keys, is read, written and cut in steps in proportion
+// to its size: the look-up steps for four times the sections are about four
+// times as many.
+TEST(SettingsStore, LookUpStepsGrowWithTheFileAndNoFaster)
+{
+    QTemporaryDir tmp;
+    struct Case {
+        const char* what;
+        bool oneSection;
+    };
+    for (const Case c : {Case{"many sections", false}, Case{"one long section", true}}) {
+        SCOPED_TRACE(c.what);
+        auto steps = [&](int n) {
+            QByteArray text = c.oneSection ? "[Only]\n" : "";
+            for (int i = 0; i < n; ++i) {
+                if (!c.oneSection)
+                    text += "[Part" + QByteArray::number(i) + "]\n";
+                text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i * 3) + "\n";
+            }
+            const QString app = QStringLiteral("Grown%1%2").arg(c.oneSection).arg(n);
+            FileTools::WriteFileAtomic(SettingsStore(tmp.path()).filePath(app), text);
+            const std::uint64_t before = SettingsStore::NameSteps();
+            SettingsStore s(tmp.path());
+            const QStringList sections = s.GetSections(app);
+            EXPECT_EQ(sections.size(), c.oneSection ? 1 : n);
+            const QString last = c.oneSection ? QStringLiteral("Only") : QStringLiteral("PART%1").arg(n - 1);
+            EXPECT_EQ(s.GetSetting(app, last, QStringLiteral("key%1").arg(n - 1)), QString::number((n - 1) * 3));
+            s.SaveSetting(app, "Map", "Added", "1");
+            s.DeleteSetting(app, sections.value(0), "Key0");
+            s.DeleteSection(app, "Map");
+            EXPECT_EQ(s.GetSetting(app, sections.value(0), "Key0", "gone"), "gone");
+            return static_cast<double>(SettingsStore::NameSteps() - before);
+        };
+        const double small = steps(5000), large = steps(20000);
+        EXPECT_GT(large / small, 3.0);
+        EXPECT_LT(large / small, 5.0);
+    }
+}
+
 // The folder table is a view of "Common"/"Folders" with defaults.
 // Reading a settings file costs time in proportion to its size (each section
 // and key used to be looked up by a walk over all before it): four times the

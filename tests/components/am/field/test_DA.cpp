@@ -70,6 +70,25 @@ TEST(DA, AugmentationAcrossNorthRaisesBothSides)
     EXPECT_GT(augmented.RMSaug(), augmented.RMSstd());
 }
 
+TEST(DA, PatternFollowsTheOrientationOfTheArray)
+{
+    // Two quarter-wave towers, the second 90 degrees out along 60 true and
+    // phased -90: in the horizontal plane the theoretical field over K is
+    // 2 |cos(psi / 2)|, psi = -90 + 90 cos(az - 60) degrees. A mirrored
+    // array would put the null at 120 instead of 240.
+    DA pair;
+    pair.Towers({MakeTower(90), MakeTower(90, 1, 60, -90, 90)});
+    pair.PkW(1);
+    ASSERT_GT(pair.Konst(), 0);
+    struct Case {
+        double az, ratio;
+    } cases[] = {{60, 2.0}, {240, 0.0}, {120, 1.8477591}, {300, 0.7653669}, {15, 1.9473156}};
+    for (const auto& c : cases) {
+        pair.Azimuth(c.az);
+        EXPECT_NEAR(pair.Etheo() / pair.Konst(), c.ratio, 1e-6) << c.az;
+    }
+}
+
 TEST(DA, BadInputLeavesNoPatternWithAReason)
 {
     AmTower_Type nullRatio = MakeTower(90, 1, 0, 0, 90);

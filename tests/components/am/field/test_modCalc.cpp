@@ -63,6 +63,24 @@ TEST(TheoRad, TwoTowersInQuadrature)
     EXPECT_EQ(unchanged, 42);
 }
 
+TEST(TheoRad, TwoTowersAlongAnOrientationOfSixtyDegrees)
+{
+    // Tower 2 a quarter wave out along 60 degrees true, phased -90: the
+    // cardioid points to 60 and its null to 240. By hand, in the horizontal
+    // plane E/K = |1 + exp(j psi)| = 2 |cos(psi / 2)| with
+    // psi = -90 + 90 cos(az - 60) degrees. The mirror bearings (300 against
+    // 60, 120 against 240) tell east from west.
+    const AmTowerArray towers = {MakeTower(90), MakeTower(90, 1, 60, -90, 90)};
+    struct Case {
+        double az, expectedOverK;
+    } cases[] = {{60, 2.0}, {240, 0.0}, {300, 0.7653669}, {15, 1.9473156}, {110, 1.9218044}, {200, 0.3654320}};
+    for (const auto& c : cases) {
+        double E = -1;
+        ASSERT_EQ(theoRad(c.az, 0, 100, towers, E), 0);
+        EXPECT_NEAR(E / 100, c.expectedOverK, 1e-6) << c.az;
+    }
+}
+
 // Published values of J0 (Abramowitz and Stegun, table 9.1; first zero 2.404826).
 TEST(Bessel, FullPrecisionAtAnyArgument)
 {

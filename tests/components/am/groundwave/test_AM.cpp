@@ -44,6 +44,42 @@ TEST(AMGroundwave, ContourDistanceExampleOf73_183c)
     ExpectWithinHalfPercent(*am.FieldGW(6, kLandPermittivity, 1.0, 62.5), 0.1773, "field at 62.5 km");
 }
 
+// The distance search answers the distance whose field is the level, not
+// one search step beyond it: FieldGW(DistGW(x)) = x to 0.01 % across the
+// band, grounds from poor land to sea water and levels from 10 uV/m to
+// 100 mV/m.
+TEST(AMGroundwave, FieldAtTheFoundDistanceIsTheLevel)
+{
+    AM am;
+    struct Ground { double sigma, eps; };
+    const Ground grounds[] = {{0.1, 15}, {2, 15}, {15, 15}, {40, 15}, {5000, 80}};
+    for (double khz : {530.0, 700.0, 1010.0, 1340.0, 1700.0})
+        for (const Ground& g : grounds)
+            for (double level : {0.01, 0.5, 2.5, 10.0, 100.0}) {
+                const auto d = am.DistGW(g.sigma, g.eps, khz / 1000, level);
+                ASSERT_TRUE(d.has_value()) << khz << " kHz " << g.sigma << " mS/m " << level << " mV/m";
+                const double e = *am.FieldGW(g.sigma, g.eps, khz / 1000, *d);
+                EXPECT_NEAR(e, level, 1e-4 * level) << khz << " kHz " << g.sigma << " mS/m " << level << " mV/m at "
+                                                     << *d << " km";
+            }
+}
+
+// Distances read from the FCC's computed groundwave fields (100 mV/m at
+// 1 km, dielectric constant 15) and the example of 47 CFR 73.183(c).
+TEST(AMGroundwave, DistancesOfTheFccTabulation)
+{
+    AM am;
+    struct Case { double mhz, sigma, level, km; };
+    const Case cases[] = {
+        {0.53, 40, 10, 9.78},          // FCC tabulation: 530 kHz, 40 mS/m
+        {0.70, 20, 1, 63.94},          // FCC tabulation: 700 kHz, 20 mS/m
+        {1.00, 6, 100 * 0.5 / 282, 62.5},  // 73.183(c): 0.5 mV/m of 282 mV/m on 6 mS/m
+    };
+    for (const Case& c : cases)
+        ExpectWithinHalfPercent(*am.DistGW(c.sigma, kLandPermittivity, c.mhz, c.level), c.km,
+                                "distance of the FCC's field");
+}
+
 TEST(AMGroundwave, DistanceInvertsFieldAcrossTheBand)
 {
     AM am;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace modTOPO;
 
 namespace {
@@ -136,6 +138,9 @@ TEST_F(TopoTiles, MakeTLYFileRefusesWithoutWriting)
         {{37.125, 37.1125, -122.1, -122.1}, img},      // east = west
         {{37.125, 37.1125, -122.1, -122.125}, img + "x"},
         {{37.125, 37.1125, -122.1, -122.125}, Image("ABCDEK.jpg")},  // K past the fifth character
+        {{37.125, -9.3e18, -122.1, -122.125}, img},    // south far off the earth
+        {{91.5, 37.1125, -122.1, -122.125}, img},      // north past the pole
+        {{37.125, 37.1125, 181, -122.125}, img},       // east past 180
     };
     for (const Case& c : cases) {
         QString why;
@@ -183,6 +188,46 @@ TEST_F(TopoTiles, DamagedTileFilesAreRefused)
     const QString junk = QDir(dir.path()).filePath("junk.tly");
     topofixture::Write(junk, QByteArray(100, 'x'));
     EXPECT_THROW(UnpackTileImage(junk, QDir(dir.path()).filePath("o")), std::exception);
+
+    // Trailer bounds that are finite but off the earth or out of order are
+    // refused where the tile is read, so they never reach the index.
+    struct Case {
+        const char* what;
+        TileBounds b;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"sound", {37.125, 37.1125, -122.1, -122.125}, true},
+        {"huge south", {37.125, -9.3e18, -122.1, -122.125}, false},
+        {"huge west", {37.125, 37.1125, -122.1, -9.3e18}, false},
+        {"north past the pole", {90.5, 37.1125, -122.1, -122.125}, false},
+        {"south past the pole", {37.125, -90.5, -122.1, -122.125}, false},
+        {"east past 180", {37.125, 37.1125, 180.5, -122.125}, false},
+        {"west past -180", {37.125, 37.1125, -122.1, -180.5}, false},
+        {"south of south", {37.1125, 37.125, -122.1, -122.125}, false},
+        {"west of west", {37.125, 37.1125, -122.125, -122.1}, false},
+        {"not a number", {37.125, std::nan(""), -122.1, -122.125}, false},
+    };
+    for (const Case& c : cases) {
+        const QString tile = QDir(dir.path()).filePath("N1Q37122A1.tly");
+        topofixture::Write(tile, QByteArray(40, 'z') + EncodeTrailer(c.b));
+        EXPECT_EQ(ReadTileTrailer(tile).has_value(), c.kept) << c.what;
+    }
+}
+
+TEST_F(TopoTiles, ViewSkipsIndexRowsOffTheEarth)
+{
+    // A damaged index may hold bounds no tile file could give; such a row
+    // names no degree cell and is left out of the view.
+    ASSERT_TRUE(MakeTLYFile({37.125, 37.1125, -122.1, -122.125}, Image("n1Q37122A1.jpg")));
+    ASSERT_TRUE(InsertTopoIndex(5, "N2Q37122A1.tly", {37.125, -9.3e18, -122.075, -122.1}));
+    ASSERT_TRUE(InsertTopoIndex(5, "N3Q37122A1.tly", {37.125, 37.1125, -122.05, -9.3e18}));
+    TopoView view;
+    view.SetImageFolder(QDir(dir.path()).filePath("UL_JPG"));
+    view.SetView(37.2, 37.0, -122.0, -122.2);
+    const auto tiles = view.CurrentTOPOList("Q");
+    ASSERT_EQ(tiles.size(), 1u);
+    EXPECT_EQ(tiles[0].UnderlayName, QDir(dir.path()).filePath("Map5/37122/N1Q37122A1.tly"));
 }
 
 TEST_F(TopoTiles, ViewListsOverlappingTilesAndUnpacksEachOnce)
