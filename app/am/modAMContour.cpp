@@ -1,9 +1,11 @@
 #include "app/am/modAMContour.h"
 
+#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -177,12 +179,37 @@ QString RuleFor(const QString& condSource, const QString& condUser)
     return QStringLiteral("M3");
 }
 
+bool M3MapInstalled()
+{
+    return QFileInfo::exists(
+        QDir(Globals().M3Folder).filePath(qvxAMGWave::ConductivityMap::FileName(qvxAMGWave::MapKind::M3)));
+}
+
+QString DefaultCondSource()
+{
+    if (M3MapInstalled())
+        return QStringLiteral("0");
+    // Said once a run in the error log; the AM contour options show it too.
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        modErrorTrap::WriteErrorLog(QStringLiteral("modAMContour: no M3 conductivity map (%1) in %2: new AM "
+                                                   "contours use the constant conductivity until it is installed")
+                                        .arg(qvxAMGWave::ConductivityMap::FileName(qvxAMGWave::MapKind::M3),
+                                             QDir::toNativeSeparators(Globals().M3Folder))
+                                        .toStdString());
+    }
+    return QStringLiteral("2");
+}
+
 QString Conductivity_Rule_AM()
 {
     const QString app = Globals().AppTitle;
     const QString section = QStringLiteral("AMContour");
-    return RuleFor(Settings().GetSetting(app, section, QStringLiteral("Cond_Source"), QString()),
-                   Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")));
+    QString source = Settings().GetSetting(app, section, QStringLiteral("Cond_Source"), QString());
+    if (source.trimmed().isEmpty())
+        source = DefaultCondSource();
+    return RuleFor(source, Settings().GetSetting(app, section, QStringLiteral("Cond_User"), QStringLiteral("2.0")));
 }
 
 QString FormatMvm(float v)

@@ -61,6 +61,12 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& r, bool shift, const
 // "R2", 2 the constant "Cond_User" ("###0.0") when above 0.01 and not above
 // 5000; anything else, a missing key included, "M3" (47 CFR 73.183(b)(1)).
 QString Conductivity_Rule_AM();
+// "Cond_Source" when none is stored: "0" (the M3 map) where the map is
+// installed in the maps folder, else "2" (the constant "Cond_User"): no
+// public copy of the map ships, and a fresh install must still draw.
+QString DefaultCondSource();
+// The M3 map's file in the program's maps folder exists.
+bool M3MapInstalled();
 QString RuleFor(const QString& condSource, const QString& condUser);
 
 // A level as the lists show it: 0.025, 25.00, 150.0, 2500.

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,29 @@ void Report(const QString& text)
     modErrorTrap::ErrTrap("modAMContour:GetAMContourInfo:", show, std::runtime_error(text.toStdString()));
 }
 
+// A batch of contour requests (a station's contours, the affected stations)
+// says a missing conductivity map once, not once per contour.
+struct Batch {
+    int depth = 0;
+    QSet<QString> missing;
+};
+Batch& TheBatch()
+{
+    static Batch b;
+    return b;
+}
+class BatchScope {
+public:
+    BatchScope()
+    {
+        if (TheBatch().depth++ == 0)
+            TheBatch().missing.clear();
+    }
+    ~BatchScope() { --TheBatch().depth; }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+};
+
 double Number(const AmVariant& v) { return v.vt == AmVariant::Empty || v.vt == AmVariant::Null ? 0 : v.ToDouble(); }
 
 // The site's map radial file, built in its own task of the progress window
@@ -85,7 +109,7 @@ bool MakeSigmaFileFor(const AMContourInfo& r)
         return true;
     const bool r2 = *kind == qvxAMGWave::MapKind::R2;
     bool ran = false;
-    QString failure;
+    QString failure, missing;
     auto work = [&](const RequestHooks::Progress& progress) {
         ran = true;
         try {
@@ -93,6 +117,8 @@ bool MakeSigmaFileFor(const AMContourInfo& r)
                 progress(QStringLiteral("Processing Ground Conductivity Radial # %1").arg(radial + 1),
                          (radial + 1) * 100 / 72);
             });
+        } catch (const modAMSigma::MissingMap& e) {
+            missing = QString::fromStdString(e.what());
         } catch (const std::exception& e) {
             failure = QString::fromStdString(e.what());
         }
@@ -101,6 +127,16 @@ bool MakeSigmaFileFor(const AMContourInfo& r)
         Requests().runTask(r2 ? QStringLiteral("MakeR2SigmaFile") : QStringLiteral("MakeM3SigmaFile"), work);
     else
         work([](const QString&, int) {});
+    if (!missing.isEmpty()) {
+        if (!TheBatch().missing.contains(missing)) {
+            TheBatch().missing.insert(missing);
+            Report(QStringLiteral("The %1 mV/m contour was not made: %2: %3. Put the FCC's ground-conductivity "
+                                  "maps there, or choose a constant conductivity in the AM contour options; no "
+                                  "other contour of this request that needs the map is made either.")
+                       .arg(FormatMvm(r.mVm), r.ID, missing));
+        }
+        return false;
+    }
     if (!ran)
         failure = QStringLiteral("the conductivity radial file was not built");
     if (!failure.isEmpty()) {
@@ -288,6 +324,7 @@ void DeleteAMContourSite(int index)
 
 int GetAMContourInfo(int key, int facility)
 {
+    const BatchScope batch;
     if (key == kAffectedStations)
         return GetAffectedContours();
     AMContourInfo r;
@@ -361,6 +398,7 @@ modAMNewJob::ShortListSearch AffectedSearch()
 
 int GetAffectedContours()
 {
+    const BatchScope batch;
     std::vector<modAMNewJob::ShortListKey> list;
     try {
         list = modAMNewJob::GetAMShortKeys(Globals().gJobDBPath, AffectedSearch());

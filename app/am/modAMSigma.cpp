@@ -205,7 +205,9 @@ QString MakeMapSigmaFile(qvxAMGWave::AM& am, const QString& sigmaFolder, const Q
         return path;
     const auto map = ConductivityMap::FromFolder(mapFolder, kind);
     if (!map)
-        throw std::runtime_error(QStringLiteral("No %1 in %2").arg(ConductivityMap::FileName(kind), mapFolder).toStdString());
+        throw MissingMap(QStringLiteral("No %1 in %2")
+                             .arg(ConductivityMap::FileName(kind), QDir::toNativeSeparators(mapFolder))
+                             .toStdString());
     WriteRadialFile(path, BuildMapRadials(am, map, lat, lon, progress));
     return path;
 }

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace modAMSigma {
@@ -61,9 +62,16 @@ RadialFile ConstantRadials(float sigma);
 QString MapSigmaName(qvxAMGWave::AM& am, double lon, double lat, qvxAMGWave::MapKind kind);
 QString ConstSigmaName(float sigma);  // "0015.0.ConstSigma"
 
+// The conductivity map a contour needs is not in the maps folder: every site
+// of a batch fails alike, so callers say it once.
+struct MissingMap : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The site's map file in `sigmaFolder` (created when missing), built from the
 // map in `mapFolder` when the cache holds no sound one. Throws naming the
-// cause: no map file, a map that is refused, a failure on a radial.
+// cause: no map file (MissingMap), a map that is refused, a failure on a
+// radial.
 QString MakeMapSigmaFile(qvxAMGWave::AM& am, const QString& sigmaFolder, const QString& mapFolder,
                          qvxAMGWave::MapKind kind, double lon, double lat, const Progress& progress = {});
 QString MakeConstSigmaFile(const QString& sigmaFolder, float sigma);

@@ -70,9 +70,18 @@ void UseShippedStationDatabases()
 {
     ProvideShippedDatabases();
     auto& g = Globals();
-    if (!g.gDataFile.trimmed().isEmpty())
-        return;
-    QString fm = GetLatestDB(QStringLiteral(".fmd"), false);
+    // The work copies of the last run went with its work folder: every start
+    // opens a database of each service that has one, so that no command asks
+    // for a database while one is selected. FM opens the user's remembered
+    // choice while it is still there, else the newest.
+    QString fm;
+    if (const QString remembered = g.gDataFile.trimmed(); !remembered.isEmpty()) {
+        const QString path = QDir(g.DatabaseFolder).filePath(remembered);
+        if (QFileInfo(path).isFile())
+            fm = path;
+    }
+    if (fm.isEmpty())
+        fm = GetLatestDB(QStringLiteral(".fmd"), false);
     if (!fm.isEmpty()) {
         const QString chosen = GetFMDDialog(true, fm);
         // The choice is the user's default even when choices are not remembered.

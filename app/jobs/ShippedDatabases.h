@@ -22,6 +22,7 @@ QString ShippedDatabaseFolder();
 // that fails is logged and skipped.
 QStringList ProvideShippedDatabases();
 
-// The start-up step: ProvideShippedDatabases, then, while gDataFile is empty,
-// the selection of the newest database of each service.
+// The start-up step: ProvideShippedDatabases, then the selection of a database
+// of each service: FM the remembered gDataFile while it is in the database
+// folder, else the newest; TV and AM the newest.
 void UseShippedStationDatabases();

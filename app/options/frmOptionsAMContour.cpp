@@ -1,5 +1,6 @@
 #include "app/options/frmOptionsAMContour.h"
 
+#include "app/am/modAMContour.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
@@ -13,6 +14,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -171,6 +173,14 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
     sl->addWidget(new QLabel(QStringLiteral("mS/m")), 1, 1);
     sl->addWidget(cmdBrowse, 1, 2);
     sl->addWidget(tbxUserConductivityFile, 2, 0, 1, 3);
+    if (!modAMContour::M3MapInstalled()) {
+        // Where the maps go, for the user who wants contours over them.
+        auto* noMap = new QLabel(QStringLiteral("No M3 map: put M3DATA.BIN and R2DATA.BIN in %1")
+                                     .arg(QDir::toNativeSeparators(Globals().M3Folder)));
+        noMap->setObjectName(QStringLiteral("lblNoConductivityMap"));
+        noMap->setWordWrap(true);
+        sl->addWidget(noMap, 3, 0, 1, 3);
+    }
     cl->addWidget(source, 0, 1, 4, 1);
 
     auto* ranges = new QGroupBox(QStringLiteral("Affected Station Range:"));
@@ -274,7 +284,8 @@ void frmOptionsAMContour::InitMe()
         userDef_ = text(kUserDef, kAM, "Con_UserDef", "User Defined");
         read_[kUserDef] = true;
 
-        const auto src = Number(text(kSource, kAM, "Cond_Source", "0"), kLo, kHi);
+        const auto src =
+            Number(text(kSource, kAM, "Cond_Source", modAMContour::DefaultCondSource().toLatin1().constData()), kLo, kHi);
         cboCond->setCurrentIndex(src && *src >= 0 && *src <= 3 ? static_cast<int>(*src) : 0);
         read_[kSource] = src.has_value();
         const auto cond = optionvalues::LeadingNumber(text(kCond, kAM, "Cond_User", "2.0"));

@@ -195,6 +195,31 @@ TEST_F(AMRequestTest, AComputationFailureNamesTheStation)
     EXPECT_EQ(AMContours().gAMContourGroup->Count(), 0);
 }
 
+// A fresh install has no conductivity map: with no stored choice the
+// contours go over the constant conductivity and nothing is said; a stored
+// choice of the map says its absence once for the whole batch.
+TEST_F(AMRequestTest, WithoutAnInstalledMapTheDefaultIsTheConstantAndAMissingMapIsSaidOnce)
+{
+    const int key = AddStation("KGGG");
+    Globals().M3Folder = dir.filePath("no-maps");
+    Settings().DeleteSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Cond_Source"));
+    Save("Cond_User", "6");
+    answers = {{"Con_Cancel", "False"}, {"Con_Proposed", "True"}, {"PSel0", "1"}, {"PSel2", "1"}, {"PSel5", "1"}};
+    EXPECT_EQ(GetAMContourInfo(key, key), 3);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    for (const AMContourInfo& r : AMContours().gAMContours)
+        EXPECT_EQ(r.Cond_Rule, "6.0");
+
+    Save("Cond_Source", "0");
+    for (int batch = 0; batch < 2; ++batch) {
+        reports.clear();
+        EXPECT_EQ(GetAMContourInfo(key, key), 0);
+        ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+        EXPECT_TRUE(reports[0].contains("No M3DATA.BIN in " + dir.filePath("no-maps"))) << reports[0].toStdString();
+        EXPECT_FALSE(reports[0].contains('\n'));
+    }
+}
+
 TEST_F(AMRequestTest, TheComputationRunsInTheProgressRunner)
 {
     const int key = AddStation("KFFF");

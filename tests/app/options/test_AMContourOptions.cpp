@@ -7,9 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +57,14 @@ protected:
 
 TEST_F(AMContourOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesAllKeys)
 {
+    // With the FCC's conductivity map installed the source defaults to it.
+    QTemporaryDir maps;
+    QFile m3(maps.filePath("M3DATA.BIN"));
+    ASSERT_TRUE(m3.open(QIODevice::WriteOnly));
+    m3.close();
+    Globals().M3Folder = maps.path();
     frmOptionsAMContour f;
+    EXPECT_EQ(f.findChild<QLabel*>("lblNoConductivityMap"), nullptr);
     EXPECT_TRUE(f.optContour[0]->isChecked());
     EXPECT_EQ(f.tbxManualVal->text(), QStringLiteral("25"));
     EXPECT_TRUE(f.ChkAsk->isChecked());
@@ -87,6 +98,21 @@ TEST_F(AMContourOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesAllKeys)
                         {"AMMap", "FlatEarth", "True"}};
     for (const Key& k : keys)
         EXPECT_EQ(Stored(k.section, k.key), QString::fromLatin1(k.value)) << k.key;
+}
+
+// A fresh install has no conductivity map: the dialog starts on the constant
+// conductivity the contours use and says where the maps go.
+TEST_F(AMContourOptionsTest, WithoutAnInstalledMapTheSourceStartsOnTheConstant)
+{
+    QTemporaryDir empty;
+    Globals().M3Folder = empty.filePath("M3");
+    frmOptionsAMContour f;
+    EXPECT_EQ(f.cboCond->currentText(), QStringLiteral("Constant"));
+    const auto* note = f.findChild<QLabel*>("lblNoConductivityMap");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(empty.filePath("M3"))));
+    f.cmdOK_Click();
+    EXPECT_EQ(Stored("AMContour", "Cond_Source"), QStringLiteral("2"));
 }
 
 TEST_F(AMContourOptionsTest, CancelWritesNothingAndLeavesTheEarthModel)

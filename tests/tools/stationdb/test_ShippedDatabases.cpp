@@ -547,16 +547,27 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
     auto& g = Globals();
     shipToResources();
 
+    // The work copies of an earlier run are gone at every start: each service
+    // opens a database again, FM the remembered one while it is there.
     struct Case {
         const char* name;
-        QString dataFile;   // the remembered FM database
-        bool selects;
+        QString dataFile;     // the remembered FM database
+        QString userFmd;      // an FM database (with its pattern files) the user folder held
+        QString opened;       // the FM database in use afterwards
     };
-    const Case cases[] = {{"fresh user folder", "", true}, {"a database chosen before", "1999_Jan_01.fmd", false}};
+    const QString shippedFmd = kDate + ".fmd";
+    const Case cases[] = {{"fresh user folder", "", "", shippedFmd},
+                          {"a remembered database that is gone", "1999_Jan_01.fmd", "", shippedFmd},
+                          {"a remembered database", "2001_Jan_01.fmd", "2001_Jan_01.fmd", "2001_Jan_01.fmd"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(path("db")).removeRecursively();
         QDir().mkpath(path("db"));
+        if (!c.userFmd.isEmpty()) {
+            const QString base = QFileInfo(c.userFmd).completeBaseName();
+            for (const char* ext : {"fmd", "pat", "fam"})
+                ASSERT_TRUE(QFile::copy(shipped(ext), path("db/" + base + "." + ext)));
+        }
         g.DatabaseFolder = path("db");
         g.gDataFile = c.dataFile;
         DbState().gFMWorkDBPath.clear();
@@ -566,24 +577,24 @@ TEST_F(ShippedTest, AFreshUserFolderGetsTheShippedDatabasesWithNoQuestion)
         UseShippedStationDatabases();
         EXPECT_TRUE(dialogs->asked().empty());
         EXPECT_TRUE(shown().isEmpty()) << shown().join("\n").toStdString();
-        for (const char* ext : {"fmd", "pat", "fam", "tvd", "azd", "eld", "amd"})
+        for (const char* ext : {"tvd", "azd", "eld", "amd"})
             EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
         // The 2015 TV database comes too, for the user to choose.
         for (const char* ext : {"tvd", "azd", "eld"})
             EXPECT_TRUE(QFileInfo::exists(path("db/" + kBaselineDate + "." + ext))) << ext;
-        EXPECT_EQ(QFileInfo::exists(DbState().gFMWorkDBPath), c.selects);
-        EXPECT_EQ(QFileInfo::exists(DbState().gTVWorkDBPath), c.selects);
-        EXPECT_EQ(QFileInfo::exists(DbState().gAMWorkDBPath), c.selects);
-        if (c.selects) {
-            EXPECT_EQ(DbState().gTVDBPath, path("db/" + kDate + ".tvd"));   // today's channels
-            EXPECT_EQ(g.gDataFile, kDate + ".fmd");
-            EXPECT_EQ(g.gFMDBPath, path("db/" + kDate + ".fmd"));
+        EXPECT_TRUE(QFileInfo::exists(DbState().gFMWorkDBPath));
+        EXPECT_TRUE(QFileInfo::exists(DbState().gTVWorkDBPath));
+        EXPECT_TRUE(QFileInfo::exists(DbState().gAMWorkDBPath));
+        EXPECT_EQ(DbState().gTVDBPath, path("db/" + kDate + ".tvd"));   // today's channels
+        EXPECT_EQ(g.gFMDBPath, path("db/" + c.opened));
+        EXPECT_EQ(g.gDataFile, c.opened);
+        if (c.userFmd.isEmpty()) {
+            for (const char* ext : {"pat", "fam"})
+                EXPECT_TRUE(QFileInfo::exists(path("db/" + kDate + "." + ext))) << ext;
             EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_PatternDatabase", QString()),
                       path("db/" + kDate + ".pat"));
             EXPECT_EQ(Settings().GetSetting(g.AppTitle, "Contour", "Con_AntDescript", QString()),
                       path("db/" + kDate + ".fam"));
-        } else {
-            EXPECT_EQ(g.gDataFile, c.dataFile);
         }
     }
     // A folder that already holds a database of each service gets nothing.
