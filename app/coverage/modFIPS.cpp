@@ -215,6 +215,16 @@ QString StateAt(double lat_deg, double lon_deg)
     return {};
 }
 
+const Polygon* StatePolyAt(double lat_deg, double lon_deg)
+{
+    if (!gStatePolys)
+        return nullptr;
+    for (const auto& op : *gStatePolys)
+        if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
+            return &op.poly;
+    return nullptr;
+}
+
 const Polygon* CountyAt(double lat_deg, double lon_deg)
 {
     if (!gCountyPolys)
