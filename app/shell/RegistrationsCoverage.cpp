@@ -236,6 +236,12 @@ void StartClient()
                 return;
             modQuellbox::RefreshQuellbox();
             ApplyMenus();
+            // The start/halt item follows the server: a queue worked to its
+            // end gives back the queue and the manager.
+            if (modQuellbox::State().mQuellboxAvailable)
+                SetRunStopItems(modQuellbox::State().mQuellboxState == QLatin1String("Processing")
+                                    ? QStringLiteral("Halt Processing")
+                                    : QStringLiteral("Start Processing"));
         } catch (...) {
             Trap("RefreshQuellbox");
         }

@@ -18,6 +18,7 @@
 #include "app/coverage/stations/modCoverageStations.h"
 #include "app/database/frmNewJob.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/map/OverlayData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/shell/Registrations.h"
@@ -41,6 +42,9 @@
 #include "server/pathloss/frmAdd.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -171,8 +176,19 @@ protected:
         wizard->optSelectionMethod[1]->click();   // NAD 83 entry
         wizard->btnNext->click();
         wizard->tbxJName->setText(name);
-        wizard->QVXLatLon1->setLatDDeg(kSiteLat);
-        wizard->QVXLatLon1->setLonDDeg(kSiteLon);
+        // Typed as the user does: hemisphere, degrees, minutes, seconds
+        // (46 33 00 N, 121 31 12 W).
+        QVXLatLon* entry = wizard->QVXLatLon1;
+        entry->setResolution(QVXLatLon::DegMinSec);
+        for (auto [text, button, boxes] :
+             {std::tuple{QStringLiteral("N46:33:00"), entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
+              std::tuple{QStringLiteral("W121:31:12"), entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
+            if (button->text() != text.left(1))
+                button->click();
+            const QStringList parts = text.mid(1).split(QLatin1Char(':'));
+            for (int i = 0; i < 3; ++i)
+                boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
+        }
         ASSERT_TRUE(wizard->btnNext->isEnabled());
         wizard->btnNext->click();
         wizard->DispChan->setValue(kChannel);
@@ -247,20 +263,6 @@ protected:
     std::shared_ptr<ScriptedDialogService> dialogs;
 };
 
-// The loss of a grid cell as the server stores it (hundredths of a dB;
-// 32767 no value), read from the finished grid file.
-std::optional<double> StoredLoss(const QString& grid, double lat, double lon)
-{
-    propmgr::PathLoss reader;
-    if (!reader.Init(grid))
-        return std::nullopt;
-    reader.SetPoint(lat, lon);
-    const double loss = reader.GetLoss();
-    if (!(loss < 327.67))
-        return std::nullopt;
-    return loss;
-}
-
 }  // namespace
 
 TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
@@ -298,10 +300,24 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     w->menuItem(QStringLiteral("mnuPropRun_Stop"))->trigger();
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     const QDir output(FolderTable().PathLossFolder());
-    const QString gridA = output.filePath(QStringLiteral("Rainier.pathloss"));
-    const QString gridB = output.filePath(QStringLiteral("Packwood.pathloss"));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(gridA) && QFileInfo::exists(gridB); }, kServerBoundMs))
+    QString gridA, gridB;
+    // A finished grid is renamed into place whole; its head names its station.
+    auto finished = [&] {
+        for (const QString& f : output.entryList({QStringLiteral("*.pathloss")}, QDir::Files)) {
+            const auto head = pathloss::GetCurrentHeaderInfo(output.filePath(f).toStdString());
+            const QString id = head ? QString::fromStdString(head->Site.ID.raw()).trimmed() : QString();
+            if (id == QLatin1String("Rainier"))
+                gridA = output.filePath(f);
+            if (id == QLatin1String("Packwood"))
+                gridB = output.filePath(f);
+        }
+        return !gridA.isEmpty() && !gridB.isEmpty();
+    };
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(WaitFor(finished, kServerBoundMs))
         << "the server did not finish within the bound: " << output.entryList().join(" ").toStdString();
+    std::cout << "two path-loss jobs took " << took.elapsed() / 1000.0 << " s\n";
 
     // Grid cells at a few bearings and distances equal a direct Longley-Rice
     // call over the profile the server draws from its terrain.
@@ -323,26 +339,47 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         env.conductivity_s_m = h.ITM.Conductivity;
         env.refractivity_n = h.ITM.SurfRef;
         const double bin = h.Site.BinSize;
-        // (rows north of the site, columns east), all inside the tile.
-        const std::pair<int, int> cells[] = {{37, 61}, {-52, -23}, {12, -80}, {-70, 49}};
-        for (auto [north, east] : cells) {
-            const double lat = GeoCalc::SnapToStep(kSiteLat, bin) + north * bin;
-            const double lon = GeoCalc::SnapToStep(kSiteLon, bin) + east * bin;
+        // The stored rows run north to south from the head's North, the
+        // columns east from its West; a cell holds the loss in 0.01 dB.
+        QFile file(gridA);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const int rows = pathloss::RowCount(h);
+        const int cols = h.LastColumn + 1;
+        const qsizetype cells0 = bytes.size() - static_cast<qsizetype>(rows) * cols * 2;
+        ASSERT_GT(cells0, 0);
+        // Cells at several bearings and distances, all over the shipped tile.
+        const std::pair<double, double> at[] = {{0.2, 0.7}, {0.8, 0.35}, {0.45, 0.1}, {0.3, 0.9}, {0.62, 0.55}};
+        for (auto [down, across] : at) {
+            const int r = static_cast<int>(rows * down), c = static_cast<int>(cols * across);
+            double lat = h.North;
+            for (int k = 0; k < r; ++k)
+                lat -= bin;
+            const double lon = c * bin + h.West;
+            const qsizetype i = cells0 + (static_cast<qsizetype>(r) * cols + c) * 2;
+            const auto stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+            ASSERT_NE(stored, 32767) << "row " << r << " column " << c;
             std::vector<float> profile;
             double spacing = 0;
             ASSERT_TRUE(pathloss::BuildProfile(ctx, lat, lon, profile, spacing));
-            const itm::Result direct = itm::PointToPoint(profile, static_cast<float>(spacing), h.Site.TxHeightAMSL - ctx.siteElevation,
-                                                         h.Site.RxHeightAGL, env, rel, conf);
-            const auto loss = StoredLoss(gridA, lat, lon);
-            ASSERT_TRUE(loss.has_value()) << north << " " << east;
-            EXPECT_NEAR(*loss, direct.loss_db, 0.006) << "cell " << north << " N, " << east << " E";
+            const itm::Result direct = itm::PointToPoint(profile, static_cast<float>(spacing),
+                                                         h.Site.TxHeightAMSL - ctx.siteElevation, h.Site.RxHeightAGL,
+                                                         env, rel, conf);
+            EXPECT_NEAR(stored / 100.0, direct.loss_db, 0.0051) << "row " << r << " column " << c;
         }
         EXPECT_NEAR(ctx.siteElevation + kAboveGround, h.Site.TxHeightAMSL, 0.5);
     }
 
     // --- Propagation Manager...: the two propagation files ----------------------
+    // Offered again once the program has seen the server's queue worked off.
+    EXPECT_TRUE(WaitFor([w] { return w->menuItem(QStringLiteral("mnuPropCover"))->isEnabled(); }, 30000));
+    EXPECT_EQ(w->menuItem(QStringLiteral("mnuPropRun_Stop"))->text(), QStringLiteral("&Start Processing"));
     w->menuItem(QStringLiteral("mnuPropCover"))->trigger();
-    auto* manager = w->findChild<propmgr::frmPropManager*>();
+    propmgr::frmPropManager* manager = nullptr;
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* m = qobject_cast<propmgr::frmPropManager*>(x))
+            manager = m;
     ASSERT_NE(manager, nullptr);
     const QString propA = BuildPropFile(*manager, QStringLiteral("Rainier"));
     const QString propB = BuildPropFile(*manager, QStringLiteral("Packwood"));
@@ -352,14 +389,15 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
 
     // --- Coverage: the station's coverage on the map with its key and people ----
     w->RunItem(QStringLiteral("Coverage"));
-    auto* coverage = w->findChild<frmCoverage*>();
+    // The coverage windows are plain widgets: found by their names.
+    auto* coverage = static_cast<frmCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmCoverage")));
     ASSERT_NE(coverage, nullptr);
     coverage->TabStrip1->setCurrentIndex(0);
     coverage->AddFiles({propA});
     coverage->chkComposite->setChecked(false);   // one station, with its people
     Settle(1500);
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
-    auto* key = w->findChild<frmKeyCoverage*>();
+    auto* key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));
     ASSERT_NE(key, nullptr);
     EXPECT_TRUE(key->isVisible());
     EXPECT_FALSE(key->InterferenceShown());
@@ -412,7 +450,7 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     coverage->AddFiles({propA, propB});
     Settle(1500);
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
-    key = w->findChild<frmKeyCoverage*>();
+    key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));
     ASSERT_NE(key, nullptr);
     EXPECT_TRUE(key->isVisible());
     EXPECT_TRUE(key->InterferenceShown());
