@@ -287,7 +287,7 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     // The second station of the interference study: the queue request for
     // its site, then Add New... again.
     modQuellbox::MapCentreRequest other;
-    other.jobName = QStringLiteral("Packwood");
+    other.jobName = QStringLiteral("Second");
     other.lat = kOtherLat;
     other.lon = kOtherLon;
     other.programMode = ModeFM;
@@ -308,7 +308,7 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
             const QString id = head ? QString::fromStdString(head->Site.ID.raw()).trimmed() : QString();
             if (id == QLatin1String("Rainier"))
                 gridA = output.filePath(f);
-            if (id == QLatin1String("Packwood"))
+            if (id == QLatin1String("Second"))
                 gridB = output.filePath(f);
         }
         return !gridA.isEmpty() && !gridB.isEmpty();
@@ -382,13 +382,13 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
             manager = m;
     ASSERT_NE(manager, nullptr);
     const QString propA = BuildPropFile(*manager, QStringLiteral("Rainier"));
-    const QString propB = BuildPropFile(*manager, QStringLiteral("Packwood"));
+    const QString propB = BuildPropFile(*manager, QStringLiteral("Second"));
     manager->close();
     ASSERT_FALSE(propA.isEmpty());
     ASSERT_FALSE(propB.isEmpty());
 
     // --- Coverage: the station's coverage on the map with its key and people ----
-    w->RunItem(QStringLiteral("Coverage"));
+    w->menuItem(QStringLiteral("mnuToolsCoverageManager"))->trigger();
     // The coverage windows are plain widgets: found by their names.
     auto* coverage = static_cast<frmCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmCoverage")));
     ASSERT_NE(coverage, nullptr);
