@@ -79,6 +79,25 @@ void MarkDirty(ListKind list)
     }
 }
 
+// The level grids of a list with each station's frequency (0 where none is
+// known); empty when any grid cannot be opened, so the caller keeps its
+// composite stale and tries again at the next request.
+struct OpenedGrid {
+    std::unique_ptr<LevelGrid> grid;
+    double freq_MHz = 0;
+};
+std::vector<OpenedGrid> OpenGrids(const std::vector<PropStation_Type>& stations, const std::vector<float>& freqs)
+{
+    std::vector<OpenedGrid> out;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        auto grid = OpenLevelGrid(stations[i].IndexFile);
+        if (!grid)
+            return {};
+        out.push_back({std::move(grid), i < freqs.size() ? freqs[i] : 0.0});
+    }
+    return out;
+}
+
 }  // namespace
 
 CoverageLists& Lists()
@@ -223,15 +242,12 @@ void MakeCompositeCovFile()
     CoverageState& cov = Overlays().coverage;
     if (!Lists().gCovDirty || cov.gCovStations.empty())
         return;
-    std::vector<std::unique_ptr<LevelGrid>> grids;
+    const std::vector<OpenedGrid> grids = OpenGrids(cov.gCovStations, Lists().covFreqs);
+    if (grids.empty())
+        return;   // stays stale: tried again at the next request
     std::vector<modPropagation::CompositeMember> members;
-    for (std::size_t i = 0; i < cov.gCovStations.size(); ++i) {
-        auto grid = OpenLevelGrid(cov.gCovStations[i].IndexFile);
-        if (!grid)
-            return;   // stays stale: tried again at the next request
-        members.push_back({grid.get(), i < Lists().covFreqs.size() ? Lists().covFreqs[i] : 0.0});
-        grids.push_back(std::move(grid));
-    }
+    for (const OpenedGrid& g : grids)
+        members.push_back({g.grid.get(), g.freq_MHz});
     CovKeyArrays key;
     ReadLevelKey(cov.gCovStations.front().KeyFile, key);
     double bin = 0;
@@ -341,15 +357,12 @@ void MakeCompositeIntFile(const CensusPointsInBox& given)
         return;
     }
     // Station 1 is the carrier; every other station of the list interferes.
-    std::vector<std::unique_ptr<LevelGrid>> grids;
+    const std::vector<OpenedGrid> grids = OpenGrids(cov.gIntStations, Lists().gIntFreqs);
+    if (grids.empty())
+        return;   // stays stale: tried again at the next request
     std::vector<modPropagation::IntStation> stations;
-    for (std::size_t i = 0; i < cov.gIntStations.size(); ++i) {
-        auto grid = OpenLevelGrid(cov.gIntStations[i].IndexFile);
-        if (!grid)
-            return;   // stays stale: tried again at the next request
-        stations.push_back({grid.get(), i < Lists().gIntFreqs.size() ? Lists().gIntFreqs[i] : 0.0});
-        grids.push_back(std::move(grid));
-    }
+    for (const OpenedGrid& g : grids)
+        stations.push_back({g.grid.get(), g.freq_MHz});
     modPropagation::IntSettings settings;
     ReadIntKey(cov.gIntStations.front().KeyFile, settings, shown);
     const modPropagation::IntStation carrier = stations.front();

@@ -126,7 +126,10 @@ TEST_F(Quellbox, StartStopSendsTheCommandForTheStateRead)
     ASSERT_TRUE(InitQuellbox(false));
     server.workLeft = 0;
     EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing"));
-    EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 0"));
+    // A start is followed by a look at the server's status, nothing else.
+    const QStringList sent = server.seen.filter(QStringLiteral("DOCOMMAND"));
+    EXPECT_EQ(sent.value(sent.size() - 1), QStringLiteral("DOCOMMAND 0"));
+    EXPECT_EQ(server.seen.last(), QStringLiteral("PROCSTATUS"));
     server.workLeft = 0.5;
     EXPECT_EQ(RunStop(), QStringLiteral("Start Processing"));
     EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 1"));
