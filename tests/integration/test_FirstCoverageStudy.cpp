@@ -21,6 +21,7 @@
 #include "app/jobview/ChannelControls.h"
 #include "app/map/OverlayData.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/terrain/TerrainUi.h"
@@ -40,6 +41,7 @@
 #include "server/pathloss/DialogValues.h"
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/frmAdd.h"
+#include "tests/app/shell/ProgramTestState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,7 +66,10 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -114,6 +119,9 @@ protected:
         // test's own (other programs of the same user may run a server), the
         // per-user data folder of a fresh install, and the settings file the
         // program's path-loss requests go to.
+        for (const char* name : {"TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            savedEnv.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                                        : std::nullopt);
         qputenv("TMPDIR", r.filePath("tmp").toLocal8Bit());
         qputenv("XDG_DATA_HOME", r.filePath("data").toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", QFileInfo(SettingsStore::instance().folder()).path().toLocal8Bit());
@@ -148,6 +156,11 @@ protected:
         UnloadMainWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         modCoverageStations::ReleaseCoverage();
+        // The studies chosen on the panel and the keys go with the program.
+        modPanelState::ResetPanelState();
+        ResetMapState();
+        modPropagation::Key() = {};
+        modPropagation::IntKey() = {};
         SetMsgBoxService(nullptr);
         SetDialogService(nullptr);
         SetSettingsStoreForTesting(nullptr);
@@ -155,6 +168,14 @@ protected:
         modUtilForm::SetScreenSizeTwipsOverride(0, 0);
         AppFolders::ResetOverrides();
         modQuellbox::ResetState();
+        // The program's end asked the event loop to quit; later tests run loops of their own.
+        programtest::ClearQuitRequest();
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
     }
 
     QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
@@ -258,6 +279,7 @@ protected:
     }
 
     QTemporaryDir root;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnv;
     std::unique_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedMsgBoxService> boxes;
     std::shared_ptr<ScriptedDialogService> dialogs;
