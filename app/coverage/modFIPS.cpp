@@ -205,24 +205,27 @@ Polygon ToKmPlane(const Polygon& outline)
     return km;
 }
 
-QString StateAt(double lat_deg, double lon_deg)
+namespace {
+// The first outline of the list holding the point; nullptr when none does.
+const Polygon* FirstHolding(const std::optional<OutlineList>& list, double lat_deg, double lon_deg)
 {
-    if (!gStatePolys)
-        return {};
-    for (const auto& op : *gStatePolys)
-        if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
-            return QString::fromStdString(op.poly.Description.toText());
-    return {};
-}
-
-const Polygon* CountyAt(double lat_deg, double lon_deg)
-{
-    if (!gCountyPolys)
+    if (!list)
         return nullptr;
-    for (const auto& op : *gCountyPolys)
+    for (const auto& op : *list)
         if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
             return &op.poly;
     return nullptr;
 }
+}  // namespace
+
+QString StateAt(double lat_deg, double lon_deg)
+{
+    const Polygon* state = StatePolyAt(lat_deg, lon_deg);
+    return state ? QString::fromStdString(state->Description.toText()) : QString();
+}
+
+const Polygon* StatePolyAt(double lat_deg, double lon_deg) { return FirstHolding(gStatePolys, lat_deg, lon_deg); }
+
+const Polygon* CountyAt(double lat_deg, double lon_deg) { return FirstHolding(gCountyPolys, lat_deg, lon_deg); }
 
 }  // namespace modFIPS

@@ -76,6 +76,9 @@ Polygon ToKmPlane(const Polygon& outline);
 // The description of the first state of the open job holding the point
 // ("Washington"); empty when none does.
 QString StateAt(double lat_deg, double lon_deg);
+// The first state holding the point, as its polygon (Name its FIPS code,
+// Description its name); nullptr when none does.
+const Polygon* StatePolyAt(double lat_deg, double lon_deg);
 // The first county holding the point, as its polygon (nullptr when none).
 const Polygon* CountyAt(double lat_deg, double lon_deg);
 
