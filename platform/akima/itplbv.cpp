@@ -212,6 +212,34 @@ double AkimaGrid::Value(double u, double v) const
     return Evaluate(g, i, j, Node(i, j), Node(i + 1, j), Node(i, j + 1), Node(i + 1, j + 1), u, v);
 }
 
+namespace {
+
+// The cell Cell() would find for t, looked for first at the hinted cell and its neighbours.
+int CellNear(const std::vector<double>& axis, double t, int hint)
+{
+    const int last = static_cast<int>(axis.size()) - 2;
+    // Cell k holds t when axis[k] <= t < axis[k + 1]; the first and last cells also hold what
+    // lies beyond them.
+    const auto holds = [&](int k) { return (k == 0 || axis[k] <= t) && (k == last || t < axis[k + 1]); };
+    if (hint >= 0 && hint <= last) {
+        if (holds(hint)) return hint;
+        if (hint < last && holds(hint + 1)) return hint + 1;
+        if (hint > 0 && holds(hint - 1)) return hint - 1;
+    }
+    return GridView<double>::Cell(axis.data(), last + 2, t);
+}
+
+}  // namespace
+
+double AkimaGrid::Value(double u, double v, Hint& hint) const
+{
+    const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
+                             static_cast<int>(y_.size())};
+    const int i = hint.i = CellNear(x_, u, hint.i);
+    const int j = hint.j = CellNear(y_, v, hint.j);
+    return Evaluate(g, i, j, Node(i, j), Node(i + 1, j), Node(i, j + 1), Node(i + 1, j + 1), u, v);
+}
+
 void itplbv(int lx, int ly, const float* x, const float* y, const float* z, int n,
             const float* u, const float* v, float* w)
 {

@@ -33,6 +33,14 @@ public:
     // The interpolated (or extrapolated) value at (u, v).
     double Value(double u, double v) const;
 
+    // The grid cell the last point fell in. Points along a path mostly stay in a cell or step
+    // to the next one: the hinted form looks there before searching the axes, and gives the
+    // very value of the plain form.
+    struct Hint {
+        int i = -1, j = -1;
+    };
+    double Value(double u, double v, Hint& hint) const;
+
     std::size_t nx() const { return x_.size(); }
     std::size_t ny() const { return y_.size(); }
 
