@@ -4,7 +4,8 @@
 // BM_PathLossJob/threads/profiles/flush: one job start to end; profiles 0 stepped along the great
 // circle, 1 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row
 // flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
-// that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0). The
+// that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
+// environment's QUELLBOX, when set, names the server program to start instead). The
 // figure is cells per second of wall time. The output folder lies on the build's disk, not in
 // memory, so the flushes cost what they cost a user.
 #include "server/pathloss/BatchServer.h"
@@ -17,11 +18,13 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <ctime>
 #include <sys/wait.h>
 #include <vector>
 
@@ -80,6 +83,15 @@ struct Folders {
     }
 };
 
+// CPU seconds this process (all its threads) has used since `since`: on a shared machine the
+// wall time counts the other users too.
+double ProcessCpuSeconds(double since = 0.0)
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec) - since;
+}
+
 std::int64_t Cells(const PathLossHead_Type& h)
 {
     const double bin = h.Site.BinSize;
@@ -100,7 +112,11 @@ void BM_PathLossJob(benchmark::State& state)
         ctl.flushRows = 1;
         ctl.flushSeconds = 0.0;
     }
+    // One run first, untimed, fills the terrain cache as any server's first job does.
+    RunJob(queued, f.output, f.cache, open, ctl);
+    f.ClearOutput();
     std::int64_t cells = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         if (RunJob(queued, f.output, f.cache, open, ctl) != JobOutcome::Finished) state.SkipWithError("not finished");
         cells += Cells(Job(98.1f));
@@ -109,6 +125,7 @@ void BM_PathLossJob(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+    state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
 }
 BENCHMARK(BM_PathLossJob)
     ->ArgNames({"threads", "direct", "rowflush"})
@@ -118,10 +135,14 @@ BENCHMARK(BM_PathLossJob)
 
 pid_t Server(const Folders& f, int threads, const char* flush)
 {
-    std::vector<std::string> args = {QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output",
+    // QUELLBOX names another build of the server to time (an earlier one, say) in the same run.
+    const char* other = std::getenv("QUELLBOX");
+    std::vector<std::string> args = {other && *other ? other : QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output",
                                      f.output.string(), "--cache", f.cache.string(), "--terrain",
                                      "2=" + Folders::Terrain().string(), "--threads", std::to_string(threads),
-                                     "--poll", "0.05", "--flush", flush};
+                                     "--poll", "0.05"};
+    // An earlier build may not know the option (it flushed every row).
+    if (!(other && *other)) args.insert(args.end(), {"--flush", flush});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

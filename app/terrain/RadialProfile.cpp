@@ -113,7 +113,8 @@ private:
     void Flat(double dist_km, double& lat, double& lon)
     {
         const double north = dist_km * cb_, east = dist_km * sb_;
-        double dlat = north / KpdLat(ml_.c);
+        // The last point's answer scaled to this distance is a few iterations nearer.
+        double dlat = lastNorth_ != 0.0 ? lastDlat_ * (north / lastNorth_) : north / KpdLat(ml_.c);
         MoveHalf(dlat);
         for (int i = 0; i < 60; ++i) {
             const double next = north / KpdLat(ml_.c);
@@ -123,6 +124,8 @@ private:
             if (done)
                 break;
         }
+        lastNorth_ = north;
+        lastDlat_ = dlat;
         const double kpdLon = KpdLon(ml_.c);
         const double dlon = std::fabs(kpdLon) > 1e-9 ? east / kpdLon : 0.0;
         lat = std::clamp(lat0_ + dlat, -90.0, 90.0);
@@ -142,6 +145,7 @@ private:
     double dist_ = 0.0;
     Turning ml_;            // the flat earth: the middle latitude lat0 + half_
     double half_ = 0.0;
+    double lastNorth_ = 0.0, lastDlat_ = 0.0;
 };
 
 }  // namespace

@@ -33,14 +33,6 @@ public:
     // The interpolated (or extrapolated) value at (u, v).
     double Value(double u, double v) const;
 
-    // The grid cell the last point fell in. Points along a path mostly stay in a cell or step
-    // to the next one: the hinted form looks there before searching the axes, and gives the
-    // very value of the plain form.
-    struct Hint {
-        int i = -1, j = -1;
-    };
-    double Value(double u, double v, Hint& hint) const;
-
     std::size_t nx() const { return x_.size(); }
     std::size_t ny() const { return y_.size(); }
 
@@ -55,6 +47,8 @@ private:
 
     std::vector<double> x_, y_, z_;
     std::vector<NodeSlopes> nodes_;
+    // Cells per unit of each axis, were it evenly spaced: the first guess of a point's cell.
+    double xCells_ = 0.0, yCells_ = 0.0;
 };
 
 // Akima bivariate interpolation in the argument order of ACM Algorithm 474's ITPLBV:

@@ -359,7 +359,7 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
             if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
         }
         if (OnVoid(ctx, plat, plon)) return Profile::Void;
-        heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat, scratch.cell));
+        heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
     }
     spacing_m = p.step_km * 1000.0;
     return Profile::Path;

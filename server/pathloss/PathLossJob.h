@@ -68,11 +68,9 @@ struct JobContext {
 // What a profile from the site to a point is.
 enum class Profile { Path, Site, Void };
 
-// What one worker reuses from cell to cell: the profile's heights and the surface cell the
-// last profile point fell in.
+// What one worker reuses from cell to cell: the profile's heights.
 struct ProfileScratch {
     std::vector<float> heights;
-    AkimaGrid::Hint cell;
 };
 
 // The terrain profile from the site to a point: n + 1 points from the site to the point itself,
@@ -83,8 +81,8 @@ struct ProfileScratch {
 // formula's.
 Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m);
 
-// The same profile with every point by the direct formula (GeoCalc::DestinationPoint) and the
-// surface searched afresh: the reference the stepped profile is checked and timed against.
+// The same profile with every point by the direct formula (GeoCalc::DestinationPoint): the
+// reference the stepped profile is checked and timed against.
 Profile BuildProfileDirect(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
 
 // True when the terrain height at a point leans on missing terrain.
