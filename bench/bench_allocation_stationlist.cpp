@@ -104,9 +104,15 @@ void BuildList(benchmark::State& state)
     modStationList::FMBuildOptions o;
     o.originLat = kSiteLat;
     o.originLon = kSiteLon;
+    // Arg 1: the site moves by a kilometre between builds, so every row
+    // differs from the stored list; 0: the same list built again.
+    const bool moving = state.range(1) != 0;
     int rows = 0;
+    int n = 0;
     for (auto _ : state) {
         modStationList::BuildProgress p;
+        if (moving)
+            o.originLat = kSiteLat + 0.009 * (n++ % 2);
         rows = modStationList::BuildFMList(f->job, proposed, view, where, o, p);
         benchmark::DoNotOptimize(rows);
     }
@@ -231,4 +237,4 @@ void StoreListInOneStatement(benchmark::State& state)
 
 BENCHMARK(StoreListInOneStatement)->Arg(25000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildList)->Arg(2000)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildList)->Args({2000, 0})->Args({25000, 0})->Args({25000, 1})->Unit(benchmark::kMillisecond);
