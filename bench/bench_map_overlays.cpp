@@ -89,7 +89,8 @@ void BM_StationLayer2000(benchmark::State& state)
     Map map;
     for (int i = 0; i < 2000; ++i) {
         FMStation_Type s;
-        s.fac_callsign = "W" + std::to_string(1000 + i);
+        s.fac_callsign = "W";
+        s.fac_callsign += std::to_string(1000 + i);
         s.service = i % 10 == 0 ? "TV" : "FM";
         s.offset_right = (i % 50 - 25) * map.w / 52;
         s.offset_up = (i / 50 - 20) * map.h / 42;
@@ -104,6 +105,9 @@ void BM_StationLayer2000(benchmark::State& state)
         maplabels::gPlacedLabels().clear();
         MapOverlays::DrawStationCenter(map.surface, table, map.w, map.h, 1.0);
     }
+    // A checksum of the picture, to compare builds by.
+    state.counters["picture"] = static_cast<double>(
+        qHashBits(map.image.constBits(), static_cast<std::size_t>(map.image.sizeInBytes())) & 0xFFFFFFFFu);
     maplabels::gPlacedLabels().clear();
 }
 BENCHMARK(BM_StationLayer2000)->Unit(benchmark::kMillisecond);

@@ -180,7 +180,8 @@ struct Fixture {
             stationlist::TableAppender row(*job, QStringLiteral("stations"));
             for (int i = 0; i < 16000; ++i) {
                 FMStation_Type st;
-                st.fac_callsign = "W" + std::to_string(1000 + i);
+                st.fac_callsign = "W";
+                st.fac_callsign += std::to_string(1000 + i);
                 st.service = "FM";
                 st.offset_right = 260 * u(rng);
                 st.offset_up = 150 * u(rng);
@@ -269,6 +270,10 @@ void BM_FMRepaintStations(benchmark::State& state)
         maplabels::ClearAllLabels(QStringLiteral("Map1"));
         benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000));
     }
+    // A checksum of the picture, to compare builds by.
+    const QImage& img = t.image;
+    state.counters["picture"] = static_cast<double>(
+        qHashBits(img.constBits(), static_cast<std::size_t>(img.sizeInBytes())) & 0xFFFFFFFFu);
     maplabels::ClearAllLabels(QStringLiteral("Map1"));
     state.SetComplexityN(state.range(0));
     f.UseStations(2000);
