@@ -105,14 +105,20 @@ void BuildList(benchmark::State& state)
     o.originLat = kSiteLat;
     o.originLon = kSiteLon;
     // Arg 1: the site moves by a kilometre between builds, so every row
-    // differs from the stored list; 0: the same list built again.
+    // differs from the stored list; 0: the same list built again (after one
+    // build that stores it).
     const bool moving = state.range(1) != 0;
     int rows = 0;
     int n = 0;
+    {
+        // The job's list as a first build leaves it.
+        modStationList::BuildProgress p;
+        modStationList::BuildFMList(f->job, proposed, view, where, o, p);
+    }
     for (auto _ : state) {
         modStationList::BuildProgress p;
         if (moving)
-            o.originLat = kSiteLat + 0.009 * (n++ % 2);
+            o.originLat = kSiteLat + 0.009 * (++n % 2);
         rows = modStationList::BuildFMList(f->job, proposed, view, where, o, p);
         benchmark::DoNotOptimize(rows);
     }

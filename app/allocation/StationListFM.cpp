@@ -140,10 +140,38 @@ public:
         scratch_.Exec(create);
         encoder_.emplace(scratch_, table);
     }
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore()
+    {
+        auto& spare = SpareBlocks();
+        for (std::string& b : blocks_) {
+            if (spare.size() >= kSpareBlocks)
+                break;
+            b.clear();
+            spare.push_back(std::move(b));
+        }
+    }
     void Add(const FMStation_Type& s)
     {
-        if (!encoder_->Encode(s, image_))
+        row_.clear();
+        if (encoder_->Encode(s, row_)) {
+            // Blocks of a fixed room, so that a growing list is never copied;
+            // a row lies whole in one block.
+            if (blocks_.empty() || blocks_.back().size() + row_.size() > blocks_.back().capacity()) {
+                auto& spare = SpareBlocks();
+                if (!spare.empty()) {
+                    blocks_.push_back(std::move(spare.back()));
+                    spare.pop_back();
+                } else {
+                    blocks_.emplace_back();
+                }
+                blocks_.back().reserve(std::max<std::size_t>(kBlock, row_.size()));
+            }
+            blocks_.back().append(row_);
+        } else {
             refused_.emplace_back(rows_, s);
+        }
         ++rows_;
     }
     // A digest of the list and its table's make-up; empty when a row is kept
@@ -154,7 +182,8 @@ public:
             return {};
         const QByteArray create = create_.toUtf8();
         ListDigest d;
-        d.Add(image_.data(), image_.size());
+        for (const std::string& b : blocks_)
+            d.Add(b.data(), b.size());
         d.Add(create.constData(), static_cast<std::size_t>(create.size()));
         return d.Hex(static_cast<std::uint64_t>(rows_));
     }
@@ -162,7 +191,8 @@ public:
     {
         stationlist::FMRowWriter writer(job, table);
         std::optional<stationlist::TableAppender> appender;
-        const char* p = image_.data();
+        auto block = blocks_.begin();
+        const char* p = block == blocks_.end() ? nullptr : block->data();
         auto next = refused_.begin();
         for (std::size_t row = 0; row < rows_; ++row) {
             if (next != refused_.end() && next->first == row) {
@@ -170,9 +200,13 @@ public:
                     appender.emplace(job, table);
                 AddRow(*appender, next->second);
                 ++next;
-            } else {
-                writer.WriteEncoded(p);
+                continue;
             }
+            if (p == block->data() + block->size()) {
+                ++block;
+                p = block->data();
+            }
+            writer.WriteEncoded(p);
         }
     }
 
@@ -220,10 +254,21 @@ private:
         std::uint64_t b_ = 0x6a09e667f3bcc909ULL;
     };
 
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    // The blocks of the last build on this thread, kept for the next: a list
+    // is built again and again as the user works, and memory fresh from the
+    // system each time costs more than filling it.
+    static constexpr std::size_t kSpareBlocks = 32;
+    static std::vector<std::string>& SpareBlocks()
+    {
+        thread_local std::vector<std::string> spare;
+        return spare;
+    }
     db::Database scratch_;
     QString create_;
     std::optional<stationlist::FMRowWriter> encoder_;
-    std::string image_;
+    std::string row_;                  // the row being made
+    std::vector<std::string> blocks_;  // the rows made, in order
     std::size_t rows_ = 0;
     std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
 };
