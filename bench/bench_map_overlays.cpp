@@ -105,9 +105,14 @@ void BM_StationLayer2000(benchmark::State& state)
         maplabels::gPlacedLabels().clear();
         MapOverlays::DrawStationCenter(map.surface, table, map.w, map.h, 1.0);
     }
-    // A checksum of the picture, to compare builds by.
-    state.counters["picture"] = static_cast<double>(
-        qHashBits(map.image.constBits(), static_cast<std::size_t>(map.image.sizeInBytes())) & 0xFFFFFFFFu);
+    // A checksum of the layer drawn once on a clean map, to compare builds by.
+    {
+        Map once;
+        maplabels::gPlacedLabels().clear();
+        MapOverlays::DrawStationCenter(once.surface, table, once.w, once.h, 1.0);
+        state.counters["picture"] = static_cast<double>(
+            qHashBits(once.image.constBits(), static_cast<std::size_t>(once.image.sizeInBytes())) & 0xFFFFFFFFu);
+    }
     maplabels::gPlacedLabels().clear();
 }
 BENCHMARK(BM_StationLayer2000)->Unit(benchmark::kMillisecond);
