@@ -151,6 +151,26 @@ function(orbalyx_use_pch name kind)
   target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})
 endfunction()
 
+# orbalyx_source_definition(TARGET NAME VALUE): NAME as the string VALUE (a
+# path of this build, a generator expression allowed) in the sources of TARGET
+# that name it, and in no other: like the data folders above, a path on every
+# command line would keep the compiler cache from serving a second checkout.
+function(orbalyx_source_definition target name value)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(f IN LISTS srcs)
+    if(NOT IS_ABSOLUTE "${f}")
+      set(f "${dir}/${f}")
+    endif()
+    if(f MATCHES "\\.cpp$" AND EXISTS "${f}")
+      file(STRINGS "${f}" hit REGEX "${name}" LIMIT_COUNT 1)
+      if(hit)
+        set_property(SOURCE "${f}" APPEND PROPERTY COMPILE_DEFINITIONS "${name}=\"${value}\"")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # Adds every folder below ROOT that has a CMakeLists.txt, shallowest first.
 function(orbalyx_add_folders root)
   file(GLOB_RECURSE lists RELATIVE "${CMAKE_SOURCE_DIR}"
