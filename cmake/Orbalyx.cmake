@@ -94,8 +94,11 @@ endfunction()
 # source includes are parsed once per build, not once per source. One header
 # is built per kind of target and reused by all of them (a header built by the
 # compiler is only accepted with the flags it was built with, so every target
-# is built position-independent, as the Qt targets already are).
-option(ORBALYX_PCH "Precompile the common standard library and Qt headers" ON)
+# is built position-independent, as the Qt targets already are). Off by
+# default: it saves about a sixth of a heavy source's compile, and it changes
+# every compile line, so it has not yet been through a whole build and test
+# run; configure with -DORBALYX_PCH=ON to use it.
+option(ORBALYX_PCH "Precompile the common standard library and Qt headers" OFF)
 set(ORBALYX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
     <numbers> <optional> <set> <span> <sstream> <stdexcept> <string> <thread> <utility> <vector>)
