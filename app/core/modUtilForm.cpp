@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QEvent>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
@@ -292,7 +294,133 @@ const QWidget* FrameOf(const QWidget* form)
     return FrameOf(const_cast<QWidget*>(form));
 }
 
+// The border a window manager puts around a top-level window: known only
+// once the window has been shown and framed (before that Qt reports none).
+QMargins MarginsOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+bool Framed(const QWidget* w)
+{
+    return w->isWindow() && w->isVisible() && !MarginsOf(w).isNull();
+}
+
+// True where a window manager frames top-level windows (X11); the off-screen
+// and minimal platforms draw no frames at all.
+bool PlatformFrames()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The frame of the last framed window seen: the window manager gives a
+// window not yet framed the same border, as near as can be known.
+QMargins& KnownMargins()
+{
+    static QMargins m;
+    return m;
+}
+
+void NoteMargins(const QWidget* w)
+{
+    if (Framed(w))
+        KnownMargins() = MarginsOf(w);
+}
+
+// The outer corner a window was placed at before the window manager framed
+// it: what it is saved as until it is framed, and where it is put back
+// should the guessed border have been wrong.
+constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
+
+// Watches one window until the window manager has framed it, then moves it
+// so that its outer corner is exactly the one asked for.
+class FramePin final : public QObject {
+public:
+    explicit FramePin(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Move && e->type() != QEvent::Show && e->type() != QEvent::Resize)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isVisible())
+            return false;
+        const QVariant want = w->property(kPendingCorner);
+        if (!want.isValid()) {
+            Done(w);
+        } else if (Framed(w)) {
+            NoteMargins(w);
+            w->setProperty(kPendingCorner, QVariant());
+            Done(w);
+            // Framed now, so move() places the outer corner.
+            if (w->pos() != want.toPoint())
+                w->move(want.toPoint());
+        } else if (!PlatformFrames()) {
+            w->setProperty(kPendingCorner, QVariant());
+            Done(w);
+        }
+        return false;
+    }
+
+private:
+    void Done(QWidget* w)
+    {
+        w->removeEventFilter(this);
+        deleteLater();
+    }
+};
+
+// Puts a window's outer corner (frame included) at `corner`. Qt's move()
+// means the outer corner only once the window manager has framed the window;
+// a window whose native window exists but is not yet framed would be placed
+// by its client corner and so land a title bar higher at every opening. A
+// window not yet framed is therefore placed by its client rectangle, offset
+// by the border the window manager gives, and set right once framed.
+void PlaceFrameAt(QWidget* frame, const QPoint& corner)
+{
+    if (!frame->isWindow()) {
+        frame->move(corner);
+        return;
+    }
+    if (Framed(frame) || !PlatformFrames()) {
+        NoteMargins(frame);
+        frame->setProperty(kPendingCorner, QVariant());
+        frame->move(corner);
+        return;
+    }
+    const QMargins m = KnownMargins();
+    frame->setGeometry(QRect(corner + QPoint(m.left(), m.top()), frame->size()));
+    const bool watched = frame->property(kPendingCorner).isValid();
+    frame->setProperty(kPendingCorner, corner);
+    if (!watched)
+        new FramePin(frame);
+}
+
+// The strip of the main window that holds its title, menus and toolbars.
+QRect MainBarsStrip()
+{
+    const auto* main = qobject_cast<const QMainWindow*>(S().mainWindow.data());
+    if (!main || !main->isVisible() || main->isMinimized())
+        return {};
+    const QRect outer = main->frameGeometry();
+    int bottom = main->geometry().top();
+    if (const QWidget* menu = main->menuWidget(); menu && menu->isVisible())
+        bottom = std::max(bottom, menu->mapToGlobal(QPoint(0, menu->height())).y());
+    if (const QWidget* central = main->centralWidget(); central && central->isVisible())
+        bottom = std::max(bottom, central->mapToGlobal(QPoint(0, 0)).y());
+    return QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), bottom - 1));
+}
+
 }  // namespace
+
+QRect KeepClearOfBars(const QRect& frame, const QRect& bars)
+{
+    if (!bars.isValid() || !frame.intersects(bars))
+        return frame;
+    return frame.translated(0, bars.bottom() + 1 - frame.top());
+}
 
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
 {
@@ -312,21 +440,19 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         if (size != frame->size())
             frame->resize(size);
         step = 3;
-        // The frame around the client area: known once the window has been
-        // shown; before that only the client rectangle counts.
+        // The outer rectangle the window will have once framed.
         QMargins margins;
         if (frame->isWindow())
-            margins = QMargins(frame->geometry().left() - frame->frameGeometry().left(),
-                               frame->geometry().top() - frame->frameGeometry().top(),
-                               frame->frameGeometry().right() - frame->geometry().right(),
-                               frame->frameGeometry().bottom() - frame->geometry().bottom());
-        const QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
+            margins = Framed(frame) ? MarginsOf(frame) : PlatformFrames() ? KnownMargins() : QMargins();
+        QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
         const QList<QRect> areas = frame->isWindow() || !frame->parentWidget()
                                        ? AvailableScreenAreas()
                                        : QList<QRect>{frame->parentWidget()->rect()};
-        // move() places the outer corner of a top-level window, and the
-        // frame's corner of an MDI child.
-        frame->move(KeepOnScreen(outer, areas).topLeft());
+        outer = KeepOnScreen(outer, areas);
+        // A window kept above the main window must not hide its menus.
+        if (frame->isWindow() && frame != S().mainWindow.data())
+            outer = KeepClearOfBars(outer, MainBarsStrip());
+        PlaceFrameAt(frame, outer.topLeft());
     } catch (...) {
         Trap("RestoreFormPosn", step);
     }
@@ -340,7 +466,10 @@ void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo
         const QWidget* frame = FrameOf(form);
         if (frame->isMinimized() || form->isMinimized())
             return;
-        const QPoint p = frame->pos();
+        // A window not yet framed keeps the corner it was placed at.
+        const QVariant pending = frame->property(kPendingCorner);
+        const QPoint p = pending.isValid() ? pending.toPoint() : frame->pos();
+        NoteMargins(frame);
         const QSize s = frame->size();
         SaveScrnPosn(formName, TwipsY(p.y()), TwipsX(p.x()), sizeToo ? TwipsX(s.width()) : -1,
                      sizeToo ? TwipsY(s.height()) : -1);
@@ -366,7 +495,7 @@ void PlaceForm(QWidget* form)
             over = frame->parentWidget();
         const int left = std::max(0, (over->width() - frame->width()) / 2);
         const int top = std::max(0, static_cast<int>((over->height() - frame->height()) * 0.33));
-        frame->move(origin + QPoint(left, top));
+        PlaceFrameAt(frame, origin + QPoint(left, top));
     } catch (...) {
         Trap("PlaceForm", 1);
     }

@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "platform/ui/GridColumns.h"
 #include "app/database/SearchFields.h"
 #include "app/database/SearchPrint.h"
 #include "app/database/frmNewJob.h"
@@ -239,6 +240,9 @@ void frmDispData::set_ColWidth()
                 break;
             }
         }
+        // No call sign or caption cut off: too narrow a width gives way to
+        // the text the column holds.
+        gridcolumns::FitColumnsToContent(*DataGrid1);
     } catch (...) {
         Trap("set_ColWidth", 1);
     }
