@@ -332,9 +332,14 @@ void NoteMargins(const QWidget* w)
 // it: what it is saved as until it is framed, and where it is put back
 // should the guessed border have been wrong.
 constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
+// The outer corner the window last had while shown and framed. Once hidden,
+// an X11 window is no longer framed and Qt's idea of its corner can be off
+// by the border, so a window closed after hiding is saved by this one.
+constexpr const char* kLastCorner = "orbalyxLastFrameCorner";
 
-// Watches one window until the window manager has framed it, then moves it
-// so that its outer corner is exactly the one asked for.
+// Watches one window: once the window manager has framed it, moves it so
+// that its outer corner is exactly the one asked for; then keeps note of
+// where it stands while it is shown.
 class FramePin final : public QObject {
 public:
     explicit FramePin(QWidget* w) : QObject(w) { w->installEventFilter(this); }
@@ -348,29 +353,32 @@ protected:
         if (!w || !w->isVisible())
             return false;
         const QVariant want = w->property(kPendingCorner);
-        if (!want.isValid()) {
-            Done(w);
-        } else if (Framed(w)) {
+        if (Framed(w)) {
             NoteMargins(w);
+            if (want.isValid()) {
+                w->setProperty(kPendingCorner, QVariant());
+                // Framed now, so move() places the outer corner.
+                if (w->pos() != want.toPoint()) {
+                    w->setProperty(kLastCorner, want);
+                    w->move(want.toPoint());
+                    return false;
+                }
+            }
+            w->setProperty(kLastCorner, w->frameGeometry().topLeft());
+        } else if (want.isValid() && !PlatformFrames()) {
             w->setProperty(kPendingCorner, QVariant());
-            Done(w);
-            // Framed now, so move() places the outer corner.
-            if (w->pos() != want.toPoint())
-                w->move(want.toPoint());
-        } else if (!PlatformFrames()) {
-            w->setProperty(kPendingCorner, QVariant());
-            Done(w);
         }
         return false;
     }
-
-private:
-    void Done(QWidget* w)
-    {
-        w->removeEventFilter(this);
-        deleteLater();
-    }
 };
+
+void Watch(QWidget* w)
+{
+    if (!w->property("orbalyxFramePin").toBool()) {
+        w->setProperty("orbalyxFramePin", true);
+        new FramePin(w);
+    }
+}
 
 // Puts a window's outer corner (frame included) at `corner`. Qt's move()
 // means the outer corner only once the window manager has framed the window;
@@ -388,14 +396,17 @@ void PlaceFrameAt(QWidget* frame, const QPoint& corner)
         NoteMargins(frame);
         frame->setProperty(kPendingCorner, QVariant());
         frame->move(corner);
+        if (PlatformFrames()) {
+            frame->setProperty(kLastCorner, corner);
+            Watch(frame);
+        }
         return;
     }
     const QMargins m = KnownMargins();
     frame->setGeometry(QRect(corner + QPoint(m.left(), m.top()), frame->size()));
-    const bool watched = frame->property(kPendingCorner).isValid();
     frame->setProperty(kPendingCorner, corner);
-    if (!watched)
-        new FramePin(frame);
+    frame->setProperty(kLastCorner, corner);
+    Watch(frame);
 }
 
 // The strip of the main window that holds its title, menus and toolbars.
@@ -466,9 +477,15 @@ void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo
         const QWidget* frame = FrameOf(form);
         if (frame->isMinimized() || form->isMinimized())
             return;
-        // A window not yet framed keeps the corner it was placed at.
+        // A window not yet framed keeps the corner it was placed at, and one
+        // no longer framed (hidden) the corner it last stood at.
         const QVariant pending = frame->property(kPendingCorner);
-        const QPoint p = pending.isValid() ? pending.toPoint() : frame->pos();
+        const QVariant last = frame->property(kLastCorner);
+        QPoint p = frame->pos();
+        if (pending.isValid())
+            p = pending.toPoint();
+        else if (frame->isWindow() && !Framed(frame) && last.isValid())
+            p = last.toPoint();
         NoteMargins(frame);
         const QSize s = frame->size();
         SaveScrnPosn(formName, TwipsY(p.y()), TwipsX(p.x()), sizeToo ? TwipsX(s.width()) : -1,

@@ -287,7 +287,9 @@ void PortraitTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
     P.CurrentY = belowTitleY;
     // The job column ends a margin short of the key column: a long line
     // (the status list above all) wraps instead of running into the key.
-    const double jobRightX = keyX - pg.marginKm;
+    // (The page's x may run either way: the gap is taken towards the job.)
+    const double gap = std::abs(pg.marginKm);
+    const double jobRightX = keyX > jobX ? keyX - gap : keyX + gap;
     const auto job = [&P, jobX, jobRightX](const QString& text) {
         P.CurrentX = jobX;
         if (text.isEmpty())

@@ -82,8 +82,9 @@ TEST_F(SearchTest, ReopenedInAnotherModeStartsEmptyWithTheCallSignBoxReady)
     d->PrepareForShow();
     EXPECT_EQ(d->CallSign->text(), "KNTK");
     d->hide();
-    // In TV mode the FM call sign and channel go.
+    // In TV mode (a TV database at hand) the FM call sign and channel go.
     Globals().gProgramMode = ModeTV;
+    DbState().gTVWorkDBPath = DbState().gFMWorkDBPath;
     d->PrepareForShow();
     d->show();
     EXPECT_TRUE(d->CallSign->text().isEmpty());

@@ -7,7 +7,11 @@
 #include <thread>
 #include <vector>
 
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +56,21 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display)
     args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);
+}
+
+// True once the X server takes connections on its socket (the file can be
+// there a moment before it listens).
+bool Accepts(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof(addr.sun_path) - 1);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool Alive(pid_t pid)
@@ -119,7 +138,7 @@ bool WindowManagerSession::StartServer()
         server_ = Spawn({xvfb, display_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, std::string());
         if (server_ <= 0)
             break;
-        if (WaitFor([&socket] { return std::filesystem::exists(socket); }, server_, std::chrono::seconds(15)))
+        if (WaitFor([&socket] { return Accepts(socket); }, server_, std::chrono::seconds(15)))
             return true;
         Stop(server_);
     }

@@ -26,13 +26,21 @@ std::string ProbeFrames()
     probe.show();
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000) {
+    qint64 shown = 0;
+    while (t.elapsed() < 30000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         if (probe.frameGeometry() != probe.geometry())
             return {};
+        // A window mapped before the window manager took the screen may be
+        // left unframed: map it again.
+        if (t.elapsed() - shown > 2000) {
+            probe.hide();
+            probe.show();
+            shown = t.elapsed();
+        }
         QThread::msleep(10);
     }
-    return "openbox did not frame a window within 10 s";
+    return "openbox did not frame a window within 30 s";
 }
 
 }  // namespace

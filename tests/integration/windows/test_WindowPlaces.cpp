@@ -14,6 +14,7 @@
 #include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
 #include "app/database/frmNewJob.h"
+#include "app/jobview/ChannelControls.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -212,6 +213,15 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         ASSERT_NE(panel, nullptr);
         Settle(100, panel);
         panelAt.push_back(panel->frameGeometry().topLeft());
+        if (round == 0) {
+            // With the job open the File menu still shows its shortcuts.
+            for (const char* item : {"mnuFileNewJob", "mnuFileOpenJob", "mnuFileSaveJob", "mnuFilePrint"}) {
+                QAction* a = w->menuItem(QString::fromLatin1(item));
+                ASSERT_NE(a, nullptr) << item;
+                EXPECT_FALSE(a->shortcut().isEmpty()) << item;
+                EXPECT_TRUE(a->isVisible()) << item;
+            }
+        }
         EXPECT_FALSE(panel->frameGeometry().intersects(BarsOf(*w))) << "the panel covers the main window's menus";
 
         // The site-elevation dialog, opened and cancelled.
@@ -226,7 +236,11 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         wizardAgainAt.push_back(again->frameGeometry().topLeft());
         EXPECT_FALSE(again->frameGeometry().intersects(BarsOf(*w))) << "the wizard covers the main window's menus";
         again->btnCancel->click();
-        Settle(200);
+        // The wizard closes on its own timer.
+        for (int wait = 0; wait < 300 && frmNewJob::Loaded(); ++wait)
+            Settle(20);
+        ASSERT_EQ(frmNewJob::Loaded(), nullptr) << "the wizard did not close";
+        Settle(100);
     }
     ASSERT_EQ(panelAt.size(), 10u);
     ASSERT_EQ(heightAt.size(), 10u) << "the site-elevation dialog did not open each time";

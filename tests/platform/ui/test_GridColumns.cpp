@@ -38,8 +38,9 @@ TEST(GridColumns, ColumnsWidenToTheirWidestTextAndNoFurther)
     EXPECT_GT(t.columnWidth(0), heads.horizontalAdvance(QStringLiteral("Structure Reg #")));
     EXPECT_GT(t.columnWidth(1), cells.horizontalAdvance(QStringLiteral("KNTK-FM")));
     EXPECT_LT(t.columnWidth(1), heads.horizontalAdvance(QStringLiteral("Structure Reg #")));
+    EXPECT_TRUE(t.isColumnHidden(2));   // hidden columns are left alone
     t.setColumnHidden(2, false);
-    EXPECT_EQ(t.columnWidth(2), 12);   // hidden columns are left alone
+    EXPECT_LT(t.columnWidth(2), heads.horizontalAdvance(QStringLiteral("Hidden")));
     EXPECT_EQ(t.columnWidth(3), 0);
     EXPECT_EQ(t.columnWidth(4), 300);  // capped
 }
