@@ -12,11 +12,13 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace modUtilForm {
@@ -302,9 +304,16 @@ QMargins MarginsOf(const QWidget* w)
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
 
+// Framed: shown, with a border whose title bar is the widest part of it. For
+// a moment after mapping, Qt can report a border that is no border (the
+// title height showing at the bottom): neither placing by it nor noting it.
 bool Framed(const QWidget* w)
 {
-    return w->isWindow() && w->isVisible() && !MarginsOf(w).isNull();
+    if (!w->isWindow() || !w->isVisible())
+        return false;
+    const QMargins m = MarginsOf(w);
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 && m.top() >= m.left() &&
+           m.top() >= m.right() && m.top() >= m.bottom();
 }
 
 // True where a window manager frames top-level windows (X11); the off-screen
@@ -347,11 +356,37 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Move && e->type() != QEvent::Show && e->type() != QEvent::Resize)
+        // The window manager's frame arrives without moving the client, so
+        // the first activation is also a moment to look.
+        const QEvent::Type t = e->type();
+        if (t != QEvent::Move && t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate &&
+            t != QEvent::ActivationChange)
             return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isVisible())
             return false;
+        Check(w);
+        // The frame may come with no event to the window at all: look again
+        // for a few seconds after each showing.
+        if (t == QEvent::Show && w->property(kPendingCorner).isValid()) {
+            QPointer<QWidget> guarded(w);
+            auto* timer = new QTimer(this);
+            auto tries = std::make_shared<int>(0);
+            timer->setInterval(50);
+            connect(timer, &QTimer::timeout, this, [this, guarded, timer, tries] {
+                if (guarded && guarded->isVisible())
+                    Check(guarded);
+                if (!guarded || !guarded->property(kPendingCorner).isValid() || ++*tries > 60)
+                    timer->deleteLater();
+            });
+            timer->start();
+        }
+        return false;
+    }
+
+private:
+    static void Check(QWidget* w)
+    {
         const QVariant want = w->property(kPendingCorner);
         if (Framed(w)) {
             NoteMargins(w);
@@ -361,14 +396,13 @@ protected:
                 if (w->pos() != want.toPoint()) {
                     w->setProperty(kLastCorner, want);
                     w->move(want.toPoint());
-                    return false;
+                    return;
                 }
             }
             w->setProperty(kLastCorner, w->frameGeometry().topLeft());
         } else if (want.isValid() && !PlatformFrames()) {
             w->setProperty(kPendingCorner, QVariant());
         }
-        return false;
     }
 };
 
@@ -402,6 +436,12 @@ void PlaceFrameAt(QWidget* frame, const QPoint& corner)
         }
         return;
     }
+    if (KnownMargins().isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (Framed(w)) {
+                NoteMargins(w);
+                break;
+            }
     const QMargins m = KnownMargins();
     frame->setGeometry(QRect(corner + QPoint(m.left(), m.top()), frame->size()));
     frame->setProperty(kPendingCorner, corner);

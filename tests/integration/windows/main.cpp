@@ -29,7 +29,7 @@ std::string ProbeFrames()
     qint64 shown = 0;
     while (t.elapsed() < 30000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (probe.frameGeometry() != probe.geometry())
+        if (probe.geometry().top() > probe.frameGeometry().top())
             return {};
         // A window mapped before the window manager took the screen may be
         // left unframed: map it again.

@@ -78,7 +78,9 @@ void Settle(int ms, const QWidget* w = nullptr)
             continue;
         if (!w)
             return;
-        if (!w->isVisible() || w->frameGeometry() == w->geometry())
+        // Framed: a title bar above the client (for a moment after mapping
+        // Qt can report a border that has none).
+        if (!w->isVisible() || w->geometry().top() - w->frameGeometry().top() <= 0)
             continue;
         if (w->frameGeometry().topLeft() != last) {
             last = w->frameGeometry().topLeft();
