@@ -234,15 +234,16 @@ void frmDispData::set_ColWidth()
                 if (f.Caption != heading)
                     continue;
                 DataGrid1->setColumnHidden(c, !f.Disp);
+                // A column without a saved width is as wide as its caption
+                // and its values (no call sign cut off); a saved one stands.
                 if (f.ColWidth < kMinColWidth)
-                    f.ColWidth = static_cast<int>(std::lround(fm.horizontalAdvance(heading) * modUtilForm::TwipsPerPixelX() + 100));
+                    f.ColWidth = static_cast<int>(std::max<long>(
+                        std::lround(fm.horizontalAdvance(heading) * modUtilForm::TwipsPerPixelX() + 100),
+                        modUtilForm::TwipsX(gridcolumns::ContentWidth(*DataGrid1, c))));
                 DataGrid1->setColumnWidth(c, modUtilForm::PxX(f.ColWidth));
                 break;
             }
         }
-        // No call sign or caption cut off: too narrow a width gives way to
-        // the text the column holds.
-        gridcolumns::FitColumnsToContent(*DataGrid1);
     } catch (...) {
         Trap("set_ColWidth", 1);
     }

@@ -153,13 +153,13 @@ void NewGridData()
             if (it == fields.end())
                 continue;
             g->DataGrid1->setColumnHidden(c, !it->Disp);
+            // Saved widths stand; a column without one (a first run, a
+            // column newly shown) is as wide as its caption and its values.
             if (it->ColWidth < stationtables::kMinColWidth)
-                it->ColWidth = CaptionWidth(*g->DataGrid1, caption);
+                it->ColWidth = std::max(CaptionWidth(*g->DataGrid1, caption),
+                                        static_cast<int>(modUtilForm::TwipsX(gridcolumns::ContentWidth(*g->DataGrid1, c))));
             g->setColumnWidthTwips(c, it->ColWidth);
         }
-        // Saved widths stand; a column too narrow for its caption or its
-        // values (a first run, a column newly shown) is widened to them.
-        gridcolumns::FitColumnsToContent(*g->DataGrid1);
         step = 5;
         if (rows > 0) {
             const bool blocked = g->DataGrid1->selectionModel()->blockSignals(true);
