@@ -81,6 +81,12 @@ function(orbalyx_path_definitions)
       set_property(SOURCE "${f}" APPEND PROPERTY COMPILE_DEFINITIONS
                    "ORBALYX_DATA_DIR=\"${ORBALYX_DATA_DIR}\"")
     endif()
+    # A test's own folder (its fixtures and corpora), likewise only where named.
+    file(STRINGS "${f}" hit REGEX "^[^/]*ORBALYX_TEST_DIR" LIMIT_COUNT 1)
+    if(hit)
+      set_property(SOURCE "${f}" APPEND PROPERTY COMPILE_DEFINITIONS
+                   "ORBALYX_TEST_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}\"")
+    endif()
   endforeach()
 endfunction()
 
