@@ -11,6 +11,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "platform/ui/GridColumns.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modAMStationFile.h"
@@ -217,8 +218,8 @@ void frmContourAM::Form_Load()
             height = std::lround(0.3 * sh);
         }
         ammgr::Shared().gContourListChanged = true;
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
         resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+        modUtilForm::RestoreFormPosn(this, "frmContourAM", false);
         const QString app = Globals().AppTitle;
         for (int c = 0; c < 5; ++c) {
             const QString w = Settings().GetSetting(app, QStringLiteral("AMContour"), QString::fromLatin1(kColumns[c].key),
@@ -239,8 +240,7 @@ void frmContourAM::Form_Unload()
         return;
     unloaded_ = true;
     try {
-        modUtilForm::SaveScrnPosn("frmContourAM", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+        modUtilForm::SaveFormPosn(this, "frmContourAM", true);
         modUtilForm::UpdateFormList("frmContourAM", "unLoad");
         const QString app = Globals().AppTitle;
         for (int c = 0; c < 5; ++c)
@@ -337,6 +337,7 @@ void frmContourAM::LoadStations()
             const int row = s.gSelContourIndex >= 1 && s.gSelContourIndex <= n ? s.gSelContourIndex : 1;
             MSFlexGrid1->setCurrentCell(row - 1, 0);
         }
+        gridcolumns::FitColumnsToContent(*MSFlexGrid1);
         RepaintWhenContoursShown();
     } catch (...) {
         Trap("LoadStations");
