@@ -823,3 +823,68 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     EXPECT_EQ(ProposedProtected(), nullptr);
     EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
 }
+
+TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
+{
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 760);
+    w->show();
+    // The first job's contours shown, as the README walk-through has it.
+    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    ShowSignalContours(*frmDispJobControl::Instance());
+    Settle(200);
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(200);
+    ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+
+    // A job near Mount Rainier (over the shipped N46W122 tile) and its
+    // proposed contours at 50 m above the ground.
+    BuildTypedJob(*w, QStringLiteral("Packwood"), QStringLiteral("N46:36:30.0"), QStringLiteral("W121:40:20.0"), 240);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(map, nullptr);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [](frmHAAT& d) {
+        d.cmdDigital->click();
+        d.tbxAGL->setText(QStringLiteral("50"));
+        d.cmdOK->click();
+    };
+    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+        if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
+            jc->cmdOK->click();
+        else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
+            ask->cmdOK->click();
+        else
+            d.reject();
+    };
+    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+    frmContour* manager = frmContour::Instance();
+    ASSERT_NE(manager, nullptr);
+    manager->cmdAddCenter->click();
+    Settle();
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
+
+    // The new panel shows "Signal Contours" unticked: the repaint draws none
+    // of the contour.
+    const auto signal = panel->list(modPanelState::PanelList::LbAnalysisA)
+                            ->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    EXPECT_EQ(signal.front()->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(map->RepaintMap(false, QStringLiteral("test")));
+    const QRgb colour = VbToQColor(prot->Color).rgb();
+    for (int az = 20; az < 360; az += 45) {
+        const double r = prot->Dist_to_Cont[static_cast<std::size_t>(az)];
+        const double rad = az * M_PI / 180.0;
+        const QPoint on = MapPixel(*map, -r * std::sin(rad), r * std::cos(rad));
+        EXPECT_EQ(ColourNear(map->Map1->image, on.x(), on.y(), colour, 2), 0) << "azimuth " << az;
+    }
+    // Ticked, it is drawn.
+    ShowSignalContours(*panel);
+    Settle();
+    ExpectContourDrawn(*map, *prot, false);
+}
