@@ -171,6 +171,40 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(job));
         ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     }
+    // Start-up as the program runs it, the main window shown at 1280 x 760.
+    static frmMain* StartShown()
+    {
+        if (Main({}).has_value())
+            return nullptr;
+        frmMain* w = MainForm();
+        if (w) {
+            w->resize(1280, 760);
+            w->show();
+        }
+        return w;
+    }
+    // Manage > Contours... > "Proposed": the dialogs after the site
+    // elevation answered OK (any other dialog is a fault). Returns the manager.
+    static frmContour* ProposeAtCentre(frmMain& w)
+    {
+        contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+            if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
+                jc->cmdOK->click();
+            else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
+                ask->cmdOK->click();
+            else {
+                ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+                d.reject();
+            }
+        };
+        w.menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+        frmContour* manager = frmContour::Instance();
+        if (manager) {
+            manager->cmdAddCenter->click();
+            Settle();
+        }
+        return manager;
+    }
     QStringList Asked() const
     {
         QStringList out;
@@ -695,11 +729,8 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     // Littleton NH, 44 18 22 N, 71 46 12 W (NAD 83): its 16 km radials stay
     // within the tile (44.16 to 44.45 N, 71.57 to 71.97 W).
     const double lat = 44.0 + 18.0 / 60 + 22.0 / 3600, lon = -(71.0 + 46.0 / 60 + 12.0 / 3600);
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    w->resize(1280, 760);
-    w->show();
     BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     frmDispJobControl* panel = frmDispJobControl::Instance();
@@ -724,21 +755,8 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
         EXPECT_TRUE(d.cmdOK->isEnabled());
         d.cmdOK->click();
     };
-    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
-        if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
-            jc->cmdOK->click();
-        else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
-            ask->cmdOK->click();
-        else {
-            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-            d.reject();
-        }
-    };
-    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
-    frmContour* manager = frmContour::Instance();
+    frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
-    manager->cmdAddCenter->click();
-    Settle();
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
     // The site's elevation is the tile's at Littleton (row 832.67, column
@@ -782,11 +800,8 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
 TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
 {
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    w->resize(1280, 760);
-    w->show();
     BuildTypedJob(*w, QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
@@ -826,11 +841,8 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
 
 TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
 {
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    w->resize(1280, 760);
-    w->show();
     // The first job's contours shown, as the README walk-through has it.
     BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
     ShowSignalContours(*frmDispJobControl::Instance());
@@ -853,19 +865,8 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
         d.tbxAGL->setText(QStringLiteral("50"));
         d.cmdOK->click();
     };
-    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
-        if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
-            jc->cmdOK->click();
-        else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
-            ask->cmdOK->click();
-        else
-            d.reject();
-    };
-    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
-    frmContour* manager = frmContour::Instance();
+    frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
-    manager->cmdAddCenter->click();
-    Settle();
     const FMContourInfo* prot = ProposedProtected();
     ASSERT_NE(prot, nullptr);
 
