@@ -105,6 +105,15 @@ void PanelState::fillList(PanelList list, const QStringList& items)
 {
     rows[static_cast<std::size_t>(list)] = items;
     selected[static_cast<std::size_t>(list)].assign(static_cast<std::size_t>(items.size()), false);
+    // The analysis and underlay choices mirror these lists' ticks: a list
+    // filled afresh (a job opened after another) shows no tick, so the map
+    // must not go on drawing what the last job's ticks chose.
+    if (list == PanelList::LbAnalysisA) {
+        gAnalysisFlags = 0;
+        gCoverageMode = 0;
+    } else if (list == PanelList::LbUnderlayA || list == PanelList::LbUnderlayB) {
+        gUnderlaySel = kUnderlayNone;
+    }
 }
 
 void PanelState::takeStatusFlags()

@@ -109,7 +109,10 @@ struct PanelState {
     bool rowSelected(PanelList list, int row) const;
     void setRowSelected(PanelList list, int row, bool on);
     int rowCount(PanelList list) const;
-    // Empties the list and fills it with the given rows, none selected.
+    // Empties the list and fills it with the given rows, none selected. The
+    // choices that mirror a list's ticks go with them: refilling LbAnalysisA
+    // clears gAnalysisFlags and gCoverageMode, refilling an underlay list
+    // clears gUnderlaySel.
     void fillList(PanelList list, const QStringList& items);
     // The FM status flags from rows 0..6 of LbAffected1.
     void takeStatusFlags();

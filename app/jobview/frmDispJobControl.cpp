@@ -8,7 +8,9 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/contours/TVAffected.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobTVStation.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modDbState.h"
 #include "app/jobview/ChannelControls.h"
@@ -18,6 +20,7 @@
 #include "app/map/modMapState.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/underlays/CoverageUnderlay.h"
+#include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -176,6 +179,25 @@ void SetJobIClass(const QString& cls)
 }
 
 int Px(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
+
+// The row of Cbo_TVService for a TV job: the service of the station the job
+// was built around; "Digital LPTV" for a job on a bare site. A job database
+// that cannot be read here is reported where the job is opened; its service
+// stays the bare site's.
+int TVServiceRow(const QString& jobDBPath)
+{
+    constexpr int kBareSite = 1;
+    try {
+        db::Database job(jobDBPath, db::OpenMode::ReadOnly);
+        if (const auto own = FindJobTVStation(job)) {
+            const int row = TVServiceOfStation(own->service);
+            if (row >= 0)
+                return row;
+        }
+    } catch (const std::exception&) {
+    }
+    return kBareSite;
+}
 
 }  // namespace
 
@@ -494,7 +516,8 @@ void frmDispJobControl::LoadSteps()
             Cbo_TVService->clear();
             Cbo_TVService->addItems(
                 {"Digital TV", "Digital LPTV", "Analog LPTV", "Digital Cls A", "Analog Cls A"});
-            Cbo_TVService->setCurrentIndex(1);
+            Cbo_TVService->setCurrentIndex(TVServiceRow(Globals().gJobDBPath));
+            SetJobClass(Cbo_TVService->currentText());
         }
         step = 6;
         for (PanelList w : {PanelList::LbAnalysisA, PanelList::LbAnalysisB, PanelList::lbVectorA,

@@ -43,6 +43,7 @@
 #include "app/draw/DrawLayer.h"
 #include "app/draw/frmLabel.h"
 #include "app/jobs/JobHooks.h"
+#include "app/jobs/JobTVStation.h"
 #include "app/jobs/LocalDb.h"
 #include "app/jobs/OldJobUpdate.h"
 #include "app/jobs/ShippedDatabases.h"
@@ -85,6 +86,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -549,7 +551,26 @@ void RegisterEverything()
             return DrawHost().mapCentre();
         return std::nullopt;
     };
-    TerrainUi().proposedClass = [] { return modStationList::Current().gProposedClass; };
+    // A TV job's class is its service: the FM class of an earlier job says
+    // nothing about it.
+    TerrainUi().proposedClass = [] {
+        return Globals().gProgramMode == ModeTV ? modStationList::View().JobClass
+                                                : modStationList::Current().gProposedClass;
+    };
+    // A TV job's heights are its own station's where the site is that station's.
+    TerrainUi().ownAntenna = [](double lat, double lon) -> std::optional<TerrainUiHooks::OwnAntenna> {
+        const QString path = Globals().gJobDBPath;
+        if (Globals().gProgramMode != ModeTV || path.isEmpty() || !QFileInfo(path).isFile())
+            return std::nullopt;
+        try {
+            db::Database job(path, db::OpenMode::ReadOnly);
+            if (const auto own = FindJobTVStation(job, std::pair<double, double>(lat, lon)))
+                return TerrainUiHooks::OwnAntenna{own->rcamsl_m, own->agl_m};
+        } catch (const std::exception&) {
+            // An unreadable job leaves the heights to the user.
+        }
+        return std::nullopt;
+    };
     TerrainUi().notice = [](const QString& text) { MsgBox(text, vbExclamation, QStringLiteral("Terrain Data")); };
 
     // Base-map layers: the map module's constants, the shape-file set and its

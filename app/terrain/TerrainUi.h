@@ -21,6 +21,15 @@ struct TerrainUiHooks {
     std::function<std::optional<std::pair<double, double>>()> jobCentre;
     // The class of the proposed station (gProposedClass).
     std::function<QString()> proposedClass;
+    // The antenna of the station a job was built around, where it stands at
+    // the site (latitude, longitude east positive) and the job's heights are
+    // its own rather than a class reference (a TV job): metres above mean
+    // sea level and above ground, either possibly unknown. Empty otherwise.
+    struct OwnAntenna {
+        std::optional<float> amsl_m;
+        std::optional<float> agl_m;
+    };
+    std::function<std::optional<OwnAntenna>(double lat, double lon)> ownAntenna;
     // The FM contour manager window: loaded, and its Visible property.
     std::function<bool()> contourManagerLoaded;
     std::function<void(bool visible)> setContourManagerVisible;

@@ -150,8 +150,15 @@ void frmHAAT::Form_Load()
         Frame2->setEnabled(false);
         loaded_ = true;
         updating_ = false;
-        if (!NewSite())
+        if (!NewSite()) {
             Site_AMSL = -999;
+        } else if (own_) {
+            // The job's own station: its site's computed elevation and its
+            // antenna, which the user may still change.
+            if (cmdDigital->isEnabled())
+                cmdDigital_Click();
+            TakeOwnAntenna();
+        }
     } catch (...) {
         Trap("Form_Load");
     }
@@ -176,6 +183,9 @@ bool frmHAAT::NewSite()
                 lon = c->second;
             }
         }
+        own_.reset();
+        if (TerrainUi().ownAntenna)
+            own_ = TerrainUi().ownAntenna(lat, lon);
         Site_AMSL = modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code));
         ScheduleTerrainNotices();
         if (Site_AMSL == modPropagation::kNoData) {
@@ -334,9 +344,23 @@ void frmHAAT::cmdDigital_Click()
     }
 }
 
+bool frmHAAT::TakeOwnAntenna()
+{
+    if (!own_ || (!own_->amsl_m && !own_->agl_m))
+        return false;
+    QLineEdit* box = own_->amsl_m ? tbxAMSL : tbxAGL;
+    WriteBox(box, own_->amsl_m ? *own_->amsl_m : *own_->agl_m);
+    // The box may already show it, and then its change event does not run.
+    lastBox_ = own_->amsl_m ? QStringLiteral("AMSL") : QStringLiteral("AGL");
+    updateForm();
+    return true;
+}
+
 void frmHAAT::cmdRef_Click()
 {
     try {
+        if (TakeOwnAntenna())
+            return;
         const QString cls = TerrainUi().proposedClass ? TerrainUi().proposedClass() : QString();
         tbxHAAT->setText(QString::number(ReferenceHaat(cls)));
         lastBox_ = QStringLiteral("HAAT");

@@ -3,12 +3,15 @@
 // heights of a proposed station at the job centre. It reads the ground
 // elevation there and the average terrain on 8 or 12 radials (through the
 // radial picker), takes a site elevation, and the antenna height as AGL,
-// AMSL or HAAT, keeping the three consistent.
+// AMSL or HAAT, keeping the three consistent. Where the job has a station
+// of its own at the site (a TV job), the heights start from its antenna and
+// "Reference" gives that antenna back instead of an FM class's height.
 //
 // Openers set gCallerTag, call ShowModal, read Site_AMSL (-999: cancelled),
 // Site_HAT, Ant_AMSL, Ant_AGL and the texts of tbxHAAT / tbxAMSL, and delete
 // the dialog. After an accepted dialog gHATRadInfo holds the radials.
 #include "app/terrain/HATRadInfo.h"
+#include "app/terrain/TerrainUi.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -18,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class frmHAAT : public QDialog {
     Q_OBJECT
@@ -77,6 +81,11 @@ private:
     bool ValidateBox(QLineEdit* box, double lo, double hi, const char* message, const char* name, bool once);
     void WriteBox(QLineEdit* box, float value);
 
+    // Writes the own station's antenna height into its box (AMSL, else
+    // AGL); false when there is none.
+    bool TakeOwnAntenna();
+
+    std::optional<TerrainUiHooks::OwnAntenna> own_;
     float haat_ = 0;
     QString lastBox_;
     bool updating_ = false;

@@ -171,6 +171,40 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(job));
         ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     }
+    // Start-up as the program runs it, the main window shown at 1280 x 760.
+    static frmMain* StartShown()
+    {
+        if (Main({}).has_value())
+            return nullptr;
+        frmMain* w = MainForm();
+        if (w) {
+            w->resize(1280, 760);
+            w->show();
+        }
+        return w;
+    }
+    // Manage > Contours... > "Proposed": the dialogs after the site
+    // elevation answered OK (any other dialog is a fault). Returns the manager.
+    static frmContour* ProposeAtCentre(frmMain& w)
+    {
+        contourmgr::ModalDriverForTesting() = [](QDialog& d) {
+            if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
+                jc->cmdOK->click();
+            else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
+                ask->cmdOK->click();
+            else {
+                ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+                d.reject();
+            }
+        };
+        w.menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
+        frmContour* manager = frmContour::Instance();
+        if (manager) {
+            manager->cmdAddCenter->click();
+            Settle();
+        }
+        return manager;
+    }
     QStringList Asked() const
     {
         QStringList out;
@@ -695,11 +729,8 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     // Littleton NH, 44 18 22 N, 71 46 12 W (NAD 83): its 16 km radials stay
     // within the tile (44.16 to 44.45 N, 71.57 to 71.97 W).
     const double lat = 44.0 + 18.0 / 60 + 22.0 / 3600, lon = -(71.0 + 46.0 / 60 + 12.0 / 3600);
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    w->resize(1280, 760);
-    w->show();
     BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     frmDispJobControl* panel = frmDispJobControl::Instance();
@@ -724,21 +755,8 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
         EXPECT_TRUE(d.cmdOK->isEnabled());
         d.cmdOK->click();
     };
-    contourmgr::ModalDriverForTesting() = [](QDialog& d) {
-        if (auto* jc = qobject_cast<frmContourJCDetails*>(&d))
-            jc->cmdOK->click();
-        else if (auto* ask = qobject_cast<frmContourAsk*>(&d))
-            ask->cmdOK->click();
-        else {
-            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-            d.reject();
-        }
-    };
-    w->menuItem(QStringLiteral("mnuToolsContourManager"))->trigger();
-    frmContour* manager = frmContour::Instance();
+    frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
-    manager->cmdAddCenter->click();
-    Settle();
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
     // The site's elevation is the tile's at Littleton (row 832.67, column
@@ -782,11 +800,8 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
 TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
 {
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    w->resize(1280, 760);
-    w->show();
     BuildTypedJob(*w, QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
@@ -822,4 +837,55 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     EXPECT_EQ(ContourEngine().gContours.size(), recordsBefore);
     EXPECT_EQ(ProposedProtected(), nullptr);
     EXPECT_TRUE(ManagerCells(*manager).filter(QStringLiteral("Proposed")).isEmpty());
+}
+
+TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    // The first job's contours shown, as the README walk-through has it.
+    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    ShowSignalContours(*frmDispJobControl::Instance());
+    Settle(200);
+    w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
+    Settle(200);
+    ASSERT_TRUE(Globals().gJobDBPath.isEmpty());
+
+    // A job near Mount Rainier (over the shipped N46W122 tile) and its
+    // proposed contours at 50 m above the ground.
+    BuildTypedJob(*w, QStringLiteral("Packwood"), QStringLiteral("N46:36:30.0"), QStringLiteral("W121:40:20.0"), 240);
+    EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(map, nullptr);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [](frmHAAT& d) {
+        d.cmdDigital->click();
+        d.tbxAGL->setText(QStringLiteral("50"));
+        d.cmdOK->click();
+    };
+    frmContour* manager = ProposeAtCentre(*w);
+    ASSERT_NE(manager, nullptr);
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
+
+    // The new panel shows "Signal Contours" unticked: the repaint draws none
+    // of the contour.
+    const auto signal = panel->list(modPanelState::PanelList::LbAnalysisA)
+                            ->findItems(QStringLiteral("Signal Contours"), Qt::MatchExactly);
+    ASSERT_EQ(signal.size(), 1);
+    EXPECT_EQ(signal.front()->checkState(), Qt::Unchecked);
+    ASSERT_TRUE(map->RepaintMap(false, QStringLiteral("test")));
+    const QRgb colour = VbToQColor(prot->Color).rgb();
+    for (int az = 20; az < 360; az += 45) {
+        const double r = prot->Dist_to_Cont[static_cast<std::size_t>(az)];
+        const double rad = az * M_PI / 180.0;
+        const QPoint on = MapPixel(*map, -r * std::sin(rad), r * std::cos(rad));
+        EXPECT_EQ(ColourNear(map->Map1->image, on.x(), on.y(), colour, 2), 0) << "azimuth " << az;
+    }
+    // Ticked, it is drawn.
+    ShowSignalContours(*panel);
+    Settle();
+    ExpectContourDrawn(*map, *prot, false);
 }

@@ -8,6 +8,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
+#include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -20,12 +21,15 @@
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobview/frmDispJobControl.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
+#include "app/terrain/frmHAAT.h"
+#include "app/terrain/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/DatumShift.h"
@@ -36,7 +40,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
@@ -76,6 +83,8 @@ protected:
     {
         UnloadMainWindow();
         contourmgr::ModalDriverForTesting() = {};
+        frmHAAT::ModalDriverForTesting() = nullptr;
+        frmPickRadials::ModalDriverForTesting() = nullptr;
         frmMain::ClearCommands();
         frmMain::ClearForms();
         JobMap() = JobMapHooks{};
@@ -193,6 +202,49 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     EXPECT_NEAR(held[0].Dist_to_Cont[0], 87, 15);
     EXPECT_EQ(manager->MSFlexGrid1->item(0, 0)->text(), "WLED-TV");
     EXPECT_TRUE(JobFiles().gJobChanged);
+
+    // The job is WLED-TV's own: a full-power digital station. Its service
+    // sets the panel, the job-centre details and the site's heights; the
+    // last FM job's class plays no part.
+    ASSERT_NE(frmDispJobControl::Instance(), nullptr);
+    EXPECT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
+    EXPECT_EQ(MapState().JobClass, QStringLiteral("Digital TV"));
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    QString site, agl, amsl, haat, average;
+    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+        site = d.tbxSite->text();
+        agl = d.tbxAGL->text();
+        amsl = d.tbxAMSL->text();
+        haat = d.tbxHAAT->text();
+        average = d.lblHAT->text();
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        d.cmdOK->click();
+    };
+    QString facility;
+    bool maskAsked = true;
+    contourmgr::ModalDriverForTesting() = [&](QDialog& d) {
+        auto* jc = qobject_cast<frmTVContourJCDetails*>(&d);
+        if (!jc) {
+            d.reject();
+            return;
+        }
+        for (auto* box : jc->findChildren<QGroupBox*>())
+            if (box->title() == QStringLiteral("Proposed Facility:"))
+                facility = box->findChildren<QLabel*>().value(0) ? box->findChildren<QLabel*>().value(0)->text() : QString();
+        maskAsked = !jc->FraMask->isHidden();
+        jc->cmdCancel_Click();
+    };
+    manager->cmdAddCenter_Click();
+    EXPECT_EQ(facility, QStringLiteral("Digital TV"));
+    EXPECT_FALSE(maskAsked);
+    // Its antenna, 744.2 m above sea level on the licence (BLEDT-20120831AAF),
+    // stands above the ground of the shipped tile, and its HAAT over the
+    // tile's terrain comes close to the licence's 390.8 m.
+    EXPECT_EQ(amsl, QStringLiteral("744"));
+    EXPECT_GT(agl.toDouble(), 0.0);
+    EXPECT_NEAR(agl.toDouble(), 744 - site.toDouble(), 1.0);
+    EXPECT_NEAR(haat.toDouble(), 744 - average.toDouble(), 1.0);
+    EXPECT_NEAR(haat.toDouble(), 390.8, 10.0);
 
     // Saved with the job: the group's file is written and read back.
     w.RunItem("SaveJob");

@@ -51,3 +51,32 @@ TEST(PanelState, RowSelectionOutsideTheListIsOffAndIgnored)
     p.fillList(PanelList::lbVectorA, modPanelState::PanelRows(PanelList::lbVectorA, 0));
     EXPECT_FALSE(p.rowSelected(PanelList::lbVectorA, 2));
 }
+
+TEST(PanelState, RefillingAListDropsTheChoicesItsTicksMade)
+{
+    using namespace modPanelState;
+    struct Case {
+        PanelList list;
+        int mode;
+        bool analysisCleared;
+        bool underlayCleared;
+    };
+    const Case cases[] = {
+        {PanelList::LbAnalysisA, 0, true, false},  {PanelList::LbAnalysisA, 2, true, false},
+        {PanelList::LbUnderlayA, 2, false, true},  {PanelList::LbUnderlayB, 1, false, true},
+        {PanelList::LbAnalysisB, 0, false, false}, {PanelList::LbAffected1, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        ResetPanelState();
+        auto& p = Panel();
+        // A previous job's ticks: contours with 73.215, coverage lines, the terrain underlay.
+        p.gAnalysisFlags = kAnalysisContours | kAnalysis215 | kAnalysisCoverage;
+        p.gCoverageMode = 1;
+        p.gUnderlaySel = kUnderlayTerrain;
+        p.fillList(c.list, PanelRows(c.list, c.mode));
+        EXPECT_EQ(p.gAnalysisFlags, c.analysisCleared ? 0 : kAnalysisContours | kAnalysis215 | kAnalysisCoverage)
+            << ListName(c.list).toStdString();
+        EXPECT_EQ(p.gCoverageMode, c.analysisCleared ? 0 : 1) << ListName(c.list).toStdString();
+        EXPECT_EQ(p.gUnderlaySel, c.underlayCleared ? kUnderlayNone : kUnderlayTerrain) << ListName(c.list).toStdString();
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/frmDispJobControl.h"
+#include "app/jobs/JobSchema.h"
+#include "platform/db/Database.h"
 #include "app/core/modMainWindow.h"
 #include "app/underlays/CoverageUnderlay.h"
 #include "platform/ui/Dialogs.h"
@@ -105,6 +107,45 @@ TEST_F(JobControlTest, TVServiceListHasFiveRowsAfterEveryLoad)
     p->ReLoad();
     EXPECT_EQ(p->Cbo_TVService->count(), 5);
     EXPECT_EQ(p->Cbo_TVService->currentText(), QStringLiteral("Digital LPTV"));
+}
+
+TEST_F(JobControlTest, ATVJobTakesItsServiceFromItsOwnStation)
+{
+    // Site 44.3527 N 71.7374 W on channel 23; the job's copy of its own
+    // station lies some 60 m off (moved to NAD 83). Beside it: another
+    // channel's station at the same site and a co-channel station 40 km off.
+    struct Case {
+        const char* service;     // of the station on channel 23
+        double offset_deg;       // north of the site
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"DT", 0.0004, "Digital TV"},    {"LD", 0.0004, "Digital LPTV"}, {"TX", 0.0004, "Analog LPTV"},
+        {"DC", 0.0004, "Digital Cls A"}, {"CA", 0.0004, "Analog Cls A"},
+        {"DT", 0.03, "Digital LPTV"},    // 3 km off: a bare site
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        Globals().gJobDBPath = tmp.filePath(QStringLiteral("tv%1/job.tdb").arg(++n));
+        ASSERT_TRUE(CreateEmptyTVJobDB(Globals().gJobDBPath, false));
+        {
+            db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
+            d.Execute(QStringLiteral("INSERT INTO information (TChan, TLat, TLon) VALUES (23, 44.3527, 71.7374)"));
+            d.Execute(QStringLiteral("INSERT INTO tv_eng_data (application_id, station_channel, vsd_service, biased_lat, "
+                                     "biased_long) VALUES (11, 23, ?1, ?2, 251.7379), (12, 30, 'CA', 134.3527, "
+                                     "251.7374), (13, 23, 'DD', 134.70, 251.50)"),
+                      QString::fromLatin1(c.service), 134.3527 + c.offset_deg);
+        }
+        // The last job was an FM class A job.
+        MapState().JobClass = modStationList::View().JobClass = QStringLiteral("A");
+        frmDispJobControl* p = Open(ModeTV);
+        p->ReLoad();
+        EXPECT_EQ(p->Cbo_TVService->count(), 5);
+        EXPECT_EQ(p->Cbo_TVService->currentText(), QString::fromLatin1(c.shown)) << c.service << " " << c.offset_deg;
+        EXPECT_EQ(MapState().JobClass, QString::fromLatin1(c.shown));
+        EXPECT_EQ(modStationList::View().JobClass, QString::fromLatin1(c.shown));
+        frmDispJobControl::Unload();
+    }
 }
 
 TEST_F(JobControlTest, StoredRangeAndTowerTextsAreTakenAsTheRulesSay)

@@ -316,6 +316,69 @@ TEST_F(DialogTest, ReferenceHeightNeverPutsTheAntennaBelowGround)
         EXPECT_FALSE(a.text.contains(QStringLiteral("below ground"))) << a.text.toStdString();
 }
 
+TEST_F(DialogTest, AJobsOwnStationSetsTheHeightsAndTheReference)
+{
+    // A summit 1,900 m high over terrain averaging 800 m, where a class A
+    // reference would put the antenna on the ground; the last FM job's class
+    // is still "A". The job's own station stands there.
+    auto terrain = [](double lat, double lon) {
+        return std::optional<double>(std::fabs(lat - kLat) < 1e-9 && std::fabs(lon - kLon) < 1e-9 ? 1900 : 800);
+    };
+    Install(1, 30, terrain);
+    Install(2, 3, terrain);
+    proposedClass = QStringLiteral("A");
+    using Own = TerrainUiHooks::OwnAntenna;
+    struct Case {
+        std::optional<Own> own;
+        const char* agl;   // at opening, and again after "Reference"
+        const char* amsl;
+        const char* haat;
+    };
+    const Case cases[] = {
+        {Own{1944.2f, 38.0f}, "44", "1944", "1144"},   // its radiation centre above sea level holds
+        {Own{std::nullopt, 61.0f}, "61", "1961", "1161"},
+        {std::nullopt, "", "", ""},                   // no station of its own: empty boxes
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<double, double>> asked;
+        TerrainUi().ownAntenna = [&c, &asked](double lat, double lon) {
+            asked.emplace_back(lat, lon);
+            return c.own;
+        };
+        frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+        frmHAAT::ModalDriverForTesting() = [&c](frmHAAT& d) {
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl));
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl));
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat));
+            EXPECT_EQ(d.cmdOK->isEnabled(), c.own.has_value());
+            if (!c.own) {
+                d.cmdDigital_Click();
+                d.cmdRef_Click();
+                EXPECT_EQ(d.tbxAGL->text(), QStringLiteral("0"));
+                d.cmdOK_Click();
+                return;
+            }
+            EXPECT_EQ(d.tbxSite->text(), QStringLiteral("1900"));
+            d.tbxAGL->setText(QStringLiteral("10"));
+            EXPECT_EQ(d.tbxAMSL->text(), QStringLiteral("1910"));
+            d.cmdRef_Click();
+            EXPECT_EQ(d.tbxAGL->text(), QString::fromLatin1(c.agl));
+            EXPECT_EQ(d.tbxAMSL->text(), QString::fromLatin1(c.amsl));
+            EXPECT_EQ(d.tbxHAAT->text(), QString::fromLatin1(c.haat));
+            d.cmdOK_Click();
+        };
+        frmHAAT dlg;
+        dlg.ShowModal();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_DOUBLE_EQ(asked[0].first, kLat);
+        EXPECT_DOUBLE_EQ(asked[0].second, kLon);
+        EXPECT_EQ(dlg.Site_AMSL, 1900.0f);
+        if (c.own) {
+            EXPECT_EQ(dlg.Ant_AGL, QString::fromLatin1(c.agl).toFloat());
+        }
+    }
+}
+
 TEST_F(DialogTest, SiteElevationWithoutTerrainNamesTheMissingTilesAndPlacesNoAntenna)
 {
     Install(1, 30, [](double, double) { return std::optional<double>(); });
