@@ -5,11 +5,11 @@
 #include "components/curves/Model.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/FMClassTable.h"
+#include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/FMClassLookup.h"
-#include "platform/db/Database.h"
 
 #include <QDir>
 
@@ -26,7 +26,7 @@ namespace {
     throw ErrObject(94, ("Invalid use of Null: " + column).toStdString(), "modContour");
 }
 
-double Num(db::Statement& row, const QString& column)
+double Num(const StationRow& row, const QString& column)
 {
     const int c = row.ColumnIndex(column);
     if (row.IsNull(c))
@@ -34,7 +34,7 @@ double Num(db::Statement& row, const QString& column)
     return row.GetDouble(c);
 }
 
-QString Text(db::Statement& row, const QString& column)
+QString Text(const StationRow& row, const QString& column)
 {
     const int c = row.ColumnIndex(column);
     if (row.IsNull(c))
@@ -42,7 +42,7 @@ QString Text(db::Statement& row, const QString& column)
     return row.GetText(c);
 }
 
-QString NoNullText(db::Statement& row, const QString& column)
+QString NoNullText(const StationRow& row, const QString& column)
 {
     const int c = row.ColumnIndex(column);
     return row.IsNull(c) ? QString() : row.GetText(c);
@@ -72,7 +72,7 @@ std::array<float, 360> ReadPattern(const QString& file, std::int32_t number)
 // Largest of max_horiz_erp, Horiz_ERP and Vert_ERP: max_horiz_erp when it is
 // greater than Horiz_ERP, else Horiz_ERP (also when either is NULL); then
 // Vert_ERP when it is greater. A NULL result fails.
-float LargestErp(db::Statement& row)
+float LargestErp(const StationRow& row)
 {
     const int cm = row.ColumnIndex(QStringLiteral("max_horiz_erp"));
     const int ch = row.ColumnIndex(QStringLiteral("horiz_erp"));
@@ -125,7 +125,7 @@ float HaatRun(const FMContourInfo& rec)
 }
 
 // The contour ID's name by the Con_ID settings.
-QString IdName(const QString& callSign, const QString& chanClass, std::int32_t key, const QString& dbPath, bool tv6)
+QString IdName(const QString& callSign, const QString& chanClass, const StationRecord& station, bool tv6)
 {
     QString name;
     if (ContourSettingNumber(QStringLiteral("Con_IDName"), QStringLiteral("1")) == 1)
@@ -137,7 +137,7 @@ QString IdName(const QString& callSign, const QString& chanClass, std::int32_t k
             name = name.isEmpty() ? chanClass : name + QLatin1Char('_') + chanClass;
     }
     if (!tv6 && ContourSettingNumber(QStringLiteral("Con_IDStatus"), QStringLiteral("0")) == 1) {
-        const QString status = GetApplicationStatus(key, dbPath);
+        const QString status = GetApplicationStatus(station);
         name = name.isEmpty() ? status : name + QLatin1Char('_') + status;
     }
     return name;
@@ -153,12 +153,12 @@ bool ListedAntenna(FMContourInfo& rec, const QString& ant, const QString& patter
     return rec.APat[0] != -1.0f;
 }
 
-void TvChannel6(std::int32_t key, const QString& dbPath, FMContourInfo& rec, db::Database& d)
+void TvChannel6(const StationRecord& station, FMContourInfo& rec)
 {
-    db::Statement row = d.Prepare(QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"));
-    row.Bind(1, key);
-    if (!row.Step())
+    const StationRow& row = station.TV6;
+    if (row.Empty())
         throw ErrObject(3021, "No current record", "modContour");
+    const std::int32_t key = station.Key;
     rec.Tres = TresSetting();
     rec.Lon = -Num(row, QStringLiteral("lon")) / 14400.0;
     rec.Lat = Num(row, QStringLiteral("lat")) / 14400.0;
@@ -166,7 +166,7 @@ void TvChannel6(std::int32_t key, const QString& dbPath, FMContourInfo& rec, db:
     rec.Radial_HAT[0] = kRadialsNotComputed;
     const QString callSign = Text(row, QStringLiteral("fac_callsign")).trimmed();
     rec.StnClass.clear();
-    rec.ID = MakeContourID(IdName(callSign, QString(), key, dbPath, true), key);
+    rec.ID = MakeContourID(IdName(callSign, QString(), station, true), key);
     rec.Chan = 6;
     rec.numRads = NumRadsSetting();
     rec.Visible = ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), ContourPatternFile())
@@ -174,9 +174,8 @@ void TvChannel6(std::int32_t key, const QString& dbPath, FMContourInfo& rec, db:
                       : ContourVisible::kAntennaError;
     // The engineering row may be missing: each field that cannot be read keeps its value.
     try {
-        db::Statement x = d.Prepare(QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"));
-        x.Bind(1, key);
-        if (x.Step()) {
+        const StationRow& x = station.TV6Engineering;
+        if (!x.Empty()) {
             auto take = [&x](const char* col, auto& field) {
                 try {
                     field = static_cast<std::remove_reference_t<decltype(field)>>(Num(x, QString::fromLatin1(col)));
@@ -195,25 +194,24 @@ void TvChannel6(std::int32_t key, const QString& dbPath, FMContourInfo& rec, db:
 }
 
 // One pass of the FM branch: the fields by the rule. Returns the rule code.
-std::int16_t FmPass(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool ownFacilities, Reader mode,
-                    db::Database& d)
+std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFacilities, Reader mode)
 {
-    db::Statement row = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
-    row.Bind(1, key);
-    if (!row.Step())
+    const StationRow& row = station.Fm;
+    if (row.Empty())
         throw ErrObject(3021, "No current record", "modContour");
+    const std::int32_t key = station.Key;
     const QString prefix = Text(row, QStringLiteral("fm_dom_status")).left(2).toUpper();
 
     std::int16_t code;
     if (mode == Reader::ByKey) {
-        code = Status_Rule(key, QString(), false);
+        code = Status_Rule(station, false);
         if (code < 1) {
             rec.Visible = ContourVisible::kRuleError;
             rec.Station_Rule = code;
             return code;
         }
     } else {
-        code = Status_Rule(key, dbPath, true);
+        code = Status_Rule(station, true);
         if (code == 0)
             code = 4;
     }
@@ -229,7 +227,7 @@ std::int16_t FmPass(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
     rec.StnClass = NoNullText(row, QStringLiteral("station_class")).trimmed();
     const int classNumber = ClassStrToNum(rec.StnClass);
     rec.Chan = static_cast<std::int16_t>(Num(row, QStringLiteral("station_channel")));
-    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, key, dbPath, false), key);
+    rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, station, false), key);
     rec.numRads = NumRadsSetting();
     const QString patternFile = ContourPatternFile();
 
@@ -377,23 +375,35 @@ QString ContourPatternFile()
 
 void GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities)
 {
+    StationRecord station;
     try {
-        if (IsTV6ByKey(key, dbPath)) {
-            db::Database d(dbPath, db::OpenMode::ReadOnly);
-            TvChannel6(key, dbPath, rec, d);
+        station = ReadStationRecord(key, dbPath);
+    } catch (...) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKey:", ask, std::current_exception());
+        return;
+    }
+    GCI_ContourInfoByRecord(station, rec, useStationFacilities);
+}
+
+void GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities)
+{
+    try {
+        if (station.InTV6) {
+            TvChannel6(station, rec);
             return;
         }
+        const StationRecord* current = &station;
+        StationRecord answered;
         for (;;) {
-            std::int16_t code;
-            {
-                db::Database d(dbPath, db::OpenMode::ReadOnly);
-                code = FmPass(key, dbPath, rec, useStationFacilities, Reader::ByKey, d);
-            }
-            if (code != 0)
+            if (FmPass(*current, rec, useStationFacilities, Reader::ByKey) != 0)
                 return;
             const ContourQuestions& q = ContourEngine().questions;
-            if (!q.ask215Status || !q.ask215Status(key))
+            if (!q.ask215Status || !q.ask215Status(station.Key))
                 return;
+            // The answer has changed the station's row.
+            answered = ReadStationRecord(station.Key, station.DbPath);
+            current = &answered;
         }
     } catch (...) {
         bool ask = true;
@@ -405,8 +415,7 @@ void GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FM
                                      bool useStationFacilities)
 {
     try {
-        db::Database d(dbPath, db::OpenMode::ReadOnly);
-        FmPass(key, dbPath, rec, useStationFacilities, Reader::AutoScan, d);
+        FmPass(ReadStationRecord(key, dbPath), rec, useStationFacilities, Reader::AutoScan);
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKeyForAutoScan:", ask, std::current_exception());
@@ -418,13 +427,12 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
     int retries = 0;
     for (;;) {
         try {
-            db::Database d(dbPath, db::OpenMode::ReadOnly);
-            db::Statement row = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
-            row.Bind(1, s.StaKey);
-            if (!row.Step())
+            const StationRecord station = ReadStationRecord(s.StaKey, dbPath);
+            const StationRow& row = station.Fm;
+            if (row.Empty())
                 throw ErrObject(3021, "No current record", "modContourLine");
             const QString prefix = Text(row, QStringLiteral("fm_dom_status")).left(2).toUpper();
-            std::int16_t code = Status_Rule(s.StaKey, dbPath, true);
+            std::int16_t code = Status_Rule(station, true);
             if (code == 0)
                 code = 4;
             const QString patternFile = ContourPatternFile();

@@ -15,11 +15,15 @@
 #include <cstdint>
 #include <vector>
 
+struct StationRecord;
+
 // The contour record of a station of the open job (TV channel 6 stations from
 // tv6_data/tv6x_data, FM stations from fm_data). A station whose rule cannot
 // be told opens the 73.215 status question and is read again after an answer.
 // useStationFacilities keeps the own facilities of the 73.207 rules (3, 4, 11).
 void GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities);
+// The same for a station whose rows the request has read already.
+void GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities);
 
 // The same without any question, for studies that run unattended: an
 // undecided rule becomes 4, and the Canadian border rules 50 and 51 keep the

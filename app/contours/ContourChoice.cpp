@@ -2,6 +2,7 @@
 
 #include "app/allocation/ContourLevels.h"
 #include "app/contours/ContourEngine.h"
+#include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -51,7 +52,7 @@ float SetUpContourRequest()
     return ContourJobChan() <= 220 ? 1.5f : 1.0f;
 }
 
-bool GCI_WhatContours(std::int32_t key)
+bool GCI_WhatContours(std::int32_t key, const StationRecord* station)
 {
     ContourEngineState& s = ContourEngine();
     bool shown = false;
@@ -63,9 +64,9 @@ bool GCI_WhatContours(std::int32_t key)
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(false));
             } else if (key > 0) {
                 bool proposed = false, affected = false;
-                if (!IsTV6ByKey(key, job)) {
+                if (!(station ? station->InTV6 : IsTV6ByKey(key, job))) {
                     affected = true;
-                    proposed = GetChannelByKey(key, job) == ContourJobChan();
+                    proposed = (station ? GetChannelByKey(*station) : GetChannelByKey(key, job)) == ContourJobChan();
                 }
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(proposed));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(affected));

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct StationRecord;
+
 // Contour kinds (the question's options).
 namespace ContourKind {
 inline constexpr int kAffected = 0, kAffectedCanada = 1, kProposed = 2, kUser = 3, k70_60_54 = 4, kGradeAB = 5,
@@ -32,4 +34,5 @@ float SetUpContourRequest();
 
 // Shows the question when Con_Ask is "1" (pre-selecting the pair options by
 // the key) and loads gIntChoice. True when the question was shown.
-bool GCI_WhatContours(std::int32_t key);
+// `station`: the key's rows when the request has read them already.
+bool GCI_WhatContours(std::int32_t key, const StationRecord* station = nullptr);

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+struct StationRecord;
+
 // One entry of a station key list (shorts list).
 struct ShortsListEntry {
     std::int16_t Relation = 0;   // 0 co-channel, 1..3 first to third adjacent
@@ -35,6 +37,8 @@ struct ShortsListEntry {
     std::int32_t Key = 0;        // application_id; -1 in entry 1: no station
     QString StnClassText;
     bool Use = false;
+    // The station's rows as the list read them (none: read by Key when needed).
+    std::shared_ptr<const StationRecord> Station;
 };
 using ShortsList = std::vector<ShortsListEntry>;   // entry 1 at index 0
 

@@ -1,6 +1,7 @@
 #include "app/contours/ContourKeys.h"
 
 #include "app/allocation/ModInHouseTools.h"
+#include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -52,7 +53,14 @@ void GetShortKeys(ShortsList& list, bool showList, float factor)
                 ShortsListEntry e;
                 e.Key = st.GetInt(0);
                 const double dist = st.GetDouble(1), radius = st.GetDouble(2);
-                const int rule = Status_Rule(e.Key, QString(), false);
+                // Read once here; the request builds the station's contours from the same rows.
+                int rule = 0;
+                try {
+                    e.Station = std::make_shared<const StationRecord>(ReadStationRecord(d, e.Key));
+                    rule = Status_Rule(*e.Station, false);
+                } catch (...) {
+                    rule = Status_Rule(e.Key, QString(), false);
+                }
                 e.Use = (rule >= 40 && rule <= 49) ? dist < radius : true;
                 rows.insert(rows.begin(), e);   // the last row of the query comes first
             }

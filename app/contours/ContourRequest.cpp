@@ -4,6 +4,7 @@
 #include "app/contours/ContourDialogue.h"
 #include "app/contours/ContourKeys.h"
 #include "app/contours/DistToContour.h"
+#include "app/contours/StationRecord.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/draw/DrawHost.h"
@@ -57,10 +58,10 @@ void Refresh()
 }
 
 // Asks the question and reads the kind; false when the request ends here.
-bool AskKind(std::int32_t key)
+bool AskKind(std::int32_t key, const StationRecord* station)
 {
     ContourEngineState& s = ContourEngine();
-    const bool shown = GCI_WhatContours(key);
+    const bool shown = GCI_WhatContours(key, station);
     if (shown) {
         const QString cancel = ContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("0"));
         if (cancel.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || ContourSettingNumber(QStringLiteral("Con_Cancel"), QStringLiteral("0")) != 0)
@@ -193,6 +194,8 @@ void GetContourInfo(std::int32_t key)
             terrain = key == -99 && records.front().Radial_HAT[0] == kRadialsNotComputed;
             edit = true;
         } else {
+            // A station's request reads its rows once, here, and every step takes them from the record.
+            const auto station = key > 0 ? TryReadStationRecord(key, Globals().gJobDBPath) : nullptr;
             ShortsList list;
             if (key == -9)
                 GetShortKeys(list, true, factor);
@@ -200,21 +203,22 @@ void GetContourInfo(std::int32_t key)
                 GetTableKeys(list, true);
             if ((key == -9 || key == -50) && (list.empty() || list.front().Key == -1))
                 return;
-            if (!AskKind(key))
+            if (!AskKind(key, station.get()))
                 return;
             switch (s.gContourKind) {
             case 3:
                 GCI_AddServiceContour(key, records, list,
                                       static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))),
-                                      RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))));
+                                      RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))),
+                                      station.get());
                 break;
             case 4:
-                GCI_Add70_60_54Contour(key, records, list);
+                GCI_Add70_60_54Contour(key, records, list, station.get());
                 break;
             case 5:
                 break;
             default:
-                GCI_AddPIContour(key, records, list);
+                GCI_AddPIContour(key, records, list, station.get());
                 break;
             }
             if (records.empty())
@@ -246,7 +250,8 @@ void GetTV6ContourInfo(std::int32_t key)
         SetUpContourRequest();
         s.gJobProtLevel = protLevel;   // the TV channel 6 request leaves the protected level alone
         NewRequestRecord(key);
-        if (!AskKind(key))
+        const auto station = TryReadStationRecord(key, Globals().gJobDBPath);
+        if (!AskKind(key, station.get()))
             return;
         ContourRecords records;
         const ShortsList none;
@@ -254,13 +259,14 @@ void GetTV6ContourInfo(std::int32_t key)
         case 3:
             GCI_AddServiceContour(key, records, none,
                                   static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70"))),
-                                  RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))));
+                                  RoundInt(ContourSettingNumber(QStringLiteral("Con_UserCurve"), QStringLiteral("0"))),
+                                  station.get());
             break;
         case 4:
-            GCI_Add70_60_54Contour(key, records, none);
+            GCI_Add70_60_54Contour(key, records, none, station.get());
             break;
         case 5:
-            GCI_Add68_47Contour(key, records, none);
+            GCI_Add68_47Contour(key, records, none, station.get());
             break;
         default:
             return;

@@ -93,7 +93,17 @@ struct LevelStamp {
     int slot;
 };
 
-void BuildSets(std::int32_t key, ContourRecords& records, const ShortsList& list,
+// The contour record of a request's station: from its rows when the request
+// has read them, else read by its key.
+void StationInfo(std::int32_t key, const StationRecord* station, FMContourInfo& out, bool useStationFacilities)
+{
+    if (station)
+        GCI_ContourInfoByRecord(*station, out, useStationFacilities);
+    else
+        GCI_ContourInfoByKey(key, Globals().gJobDBPath, out, useStationFacilities);
+}
+
+void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& records, const ShortsList& list,
                const std::vector<LevelStamp>& stamps, const char* procedure)
 {
     try {
@@ -114,9 +124,9 @@ void BuildSets(std::int32_t key, ContourRecords& records, const ShortsList& list
             for (const ShortsListEntry& e : list) {
                 if (!e.Use)
                     continue;
-                FMContourInfo station;
-                GCI_ContourInfoByKey(e.Key, Globals().gJobDBPath, station, true);
-                stamp(station, out, true);
+                FMContourInfo info;
+                StationInfo(e.Key, e.Station.get(), info, true);
+                stamp(info, out, true);
             }
             if (!out.empty())
                 records = std::move(out);
@@ -127,7 +137,7 @@ void BuildSets(std::int32_t key, ContourRecords& records, const ShortsList& list
             if (!GCI_loadJobCenter(base))
                 return;
         } else {
-            GCI_ContourInfoByKey(key, Globals().gJobDBPath, base, true);
+            StationInfo(key, station, base, true);
         }
         ContourRecords out;
         stamp(base, out, false);
@@ -137,10 +147,10 @@ void BuildSets(std::int32_t key, ContourRecords& records, const ShortsList& list
     }
 }
 
-FMContourInfo ReadStation(std::int32_t key, bool keepPattern)
+FMContourInfo ReadStation(std::int32_t key, const StationRecord* station, bool keepPattern)
 {
     FMContourInfo work;
-    GCI_ContourInfoByKey(key, Globals().gJobDBPath, work, keepPattern);
+    StationInfo(key, station, work, keepPattern);
     return work;
 }
 
@@ -244,12 +254,14 @@ bool GCI_JobCenterContour(ContourRecords& records, int count)
     }
 }
 
-void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve)
+void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve,
+                           const StationRecord* station)
 {
-    BuildSets(key, records, list, {{curve, level, "User", 4}}, "GCI_AddServiceContour");
+    BuildSets(key, station, records, list, {{curve, level, "User", 4}}, "GCI_AddServiceContour");
 }
 
-void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list)
+void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
+                            const StationRecord* station)
 {
     // Colour slots of the three contours, strongest first.
     static constexpr int colourSlots[] = {4, 3, 0};
@@ -258,10 +270,11 @@ void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const Sho
         const contourlevels::FixedLevel& l = contourlevels::k70_60_54[i];
         stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
     }
-    BuildSets(key, records, list, stamps, "GCI_Add70_60_54Contour");
+    BuildSets(key, station, records, list, stamps, "GCI_Add70_60_54Contour");
 }
 
-void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list)
+void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
+                         const StationRecord* station)
 {
     static constexpr int colourSlots[] = {4, 3};
     std::vector<LevelStamp> stamps;
@@ -269,7 +282,7 @@ void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const Shorts
         const contourlevels::FixedLevel& l = contourlevels::kTVGradeAB[i];
         stamps.push_back({l.curve, l.dBu, l.label, colourSlots[i]});
     }
-    BuildSets(key, records, list, stamps, "GCI_Add68_47Contour");
+    BuildSets(key, station, records, list, stamps, "GCI_Add68_47Contour");
 }
 
 void GCI_AddProposedProtCont(FMContourInfo& r)
@@ -343,7 +356,8 @@ void GCI_AddAffectedIntCont(FMContourInfo& r, int protLevel)
     r.Color = Colour(3);
 }
 
-void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list)
+void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list,
+                      const StationRecord* station)
 {
     try {
         ContourEngineState& s = ContourEngine();
@@ -372,7 +386,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             for (const ShortsListEntry& e : list) {
                 if (!e.Use)
                     continue;
-                FMContourInfo work = ReadStation(e.Key, false);
+                FMContourInfo work = ReadStation(e.Key, e.Station.get(), false);
                 // In a translator job only translators get the interfering contour as well.
                 if (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX")) {
                     AffectedPair(work, out);
@@ -390,7 +404,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
                               kind == ContourKind::kAffectedMexico || kind == ContourKind::kAffectedPuertoRico;
         ContourRecords out;
         if (affected) {
-            FMContourInfo work = ReadStation(key, false);
+            FMContourInfo work = ReadStation(key, station, false);
             if (translatorJob && work.StnClass != QLatin1String("DX")) {
                 GCI_AddAffectedProtCont(work);
                 out.push_back(work);
@@ -400,7 +414,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             records = std::move(out);
             return;
         }
-        FMContourInfo work = ReadStation(key, true);
+        FMContourInfo work = ReadStation(key, station, true);
         GCI_AddProposedProtCont(work);
         out.push_back(work);
         for (const auto& [choice, group] : ProposedGroups(kind)) {

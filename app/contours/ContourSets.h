@@ -28,9 +28,13 @@ bool GCI_JobCenterContour(ContourRecords& records, int count);
 
 // Set builders: one station (key > 0), the job centre (-999) or a key list
 // (-9, -50).
-void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve);
-void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list);
-void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list);
+// `station`: the rows of the key's station when the request has read them already.
+void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve,
+                           const StationRecord* station = nullptr);
+void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
+                            const StationRecord* station = nullptr);
+void GCI_Add68_47Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,
+                         const StationRecord* station = nullptr);
 
 // Role builders.
 void GCI_AddProposedProtCont(FMContourInfo& record);
@@ -41,4 +45,5 @@ void GCI_AddProposedIntCont(std::vector<FMContourInfo>& scratch, int group);
 void GCI_AddAffectedIntCont(FMContourInfo& record, int protLevel);
 
 // The protected/interfering pair kinds (every kind but 3, 4 and 5).
-void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list);
+void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsList& list,
+                      const StationRecord* station = nullptr);

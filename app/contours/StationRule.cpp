@@ -1,6 +1,7 @@
 #include "app/contours/StationRule.h"
 
 #include "app/contours/FMClassTable.h"
+#include "app/contours/StationRecord.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/FMClassLookup.h"
@@ -29,7 +30,7 @@ bool HasRow(db::Database& d, const QString& table, std::int32_t key)
 }
 
 // A column's text, empty for NULL; upper-cased and trimmed.
-QString Upper(db::Statement& st, const QString& column)
+QString Upper(const StationRow& st, const QString& column)
 {
     const int c = st.FindColumn(column);
     if (c < 0)
@@ -38,7 +39,7 @@ QString Upper(db::Statement& st, const QString& column)
 }
 
 // A numeric column; empty or not a number counts as 0.
-double Number(db::Statement& st, const QString& column)
+double Number(const StationRow& st, const QString& column)
 {
     const int c = st.FindColumn(column);
     if (c < 0)
@@ -50,7 +51,7 @@ double Number(db::Statement& st, const QString& column)
     return ok ? v : 0;
 }
 
-std::int16_t ClassifyFM(db::Statement& row)
+std::int16_t ClassifyFM(const StationRow& row)
 {
     const QString dom = Upper(row, QStringLiteral("fm_dom_status"));
     const QString intl = Upper(row, QStringLiteral("intl_status"));
@@ -121,32 +122,38 @@ std::int16_t ClassifyFM(db::Statement& row)
 
 }  // namespace
 
-std::int16_t Status_Rule(std::int32_t key, const QString& dbPath, bool omniDefault)
+std::int16_t Status_Rule(const StationRecord& station, bool omniDefault)
 {
     if (Globals().gProgramMode == ModeTV)
         return 0;
     try {
-        db::Database d(DbPathOrJob(dbPath), db::OpenMode::ReadOnly);
-        std::int16_t code;
-        {
-            db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
-            st.Bind(1, key);
-            if (st.Step()) {
-                code = ClassifyFM(st);
-                if (omniDefault && code == 0)
-                    code = 4;
-                return code;
-            }
+        if (!station.Fm.Empty()) {
+            const std::int16_t code = ClassifyFM(station.Fm);
+            return (omniDefault && code == 0) ? std::int16_t(4) : code;
         }
-        if (HasRow(d, QStringLiteral("tv6_data"), key))
+        if (station.InTV6)
             return 70;
-        if (HasRow(d, QStringLiteral("am_data"), key))
+        if (station.InAM)
             return 80;
         return -1;
     } catch (...) {
         Trap("Status_Rule");
         return 0;
     }
+}
+
+std::int16_t Status_Rule(std::int32_t key, const QString& dbPath, bool omniDefault)
+{
+    if (Globals().gProgramMode == ModeTV)
+        return 0;
+    StationRecord station;
+    try {
+        station = ReadStationRecord(key, DbPathOrJob(dbPath));
+    } catch (...) {
+        Trap("Status_Rule");
+        return 0;
+    }
+    return Status_Rule(station, omniDefault);
 }
 
 QString GetStationRuleText(int code)
@@ -197,16 +204,42 @@ bool IsTV6ByKey(std::int32_t key, const QString& dbPath)
     }
 }
 
+std::int16_t GetChannelByKey(const StationRecord& station)
+{
+    try {
+        if (station.Fm.Empty())
+            return 0;
+        const int c = station.Fm.ColumnIndex(QStringLiteral("station_channel"));
+        if (station.Fm.IsNull(c))
+            throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
+        return static_cast<std::int16_t>(qRound(station.Fm.GetDouble(c)));
+    } catch (...) {
+        Trap("GetChannelByKey");
+        return 0;
+    }
+}
+
+QString GetApplicationStatus(const StationRecord& station)
+{
+    try {
+        QCoreApplication::processEvents();
+        if (station.Fm.Empty())
+            return QString();
+        const int c = station.Fm.ColumnIndex(QStringLiteral("fm_dom_status"));
+        if (station.Fm.IsNull(c))
+            throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
+        return station.Fm.GetText(c);
+    } catch (...) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("modSrch:GetApplicationStatus:", ask, std::current_exception());
+        return QString();
+    }
+}
+
 std::int16_t GetChannelByKey(std::int32_t key, const QString& dbPath)
 {
     try {
-        db::Database d(dbPath, db::OpenMode::ReadOnly);
-        const auto v = d.QueryValue(QStringLiteral("SELECT station_channel FROM fm_data WHERE application_id = ?1"), key);
-        if (!v)
-            return 0;
-        if (v->isNull())
-            throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
-        return static_cast<std::int16_t>(v->toInt());
+        return GetChannelByKey(ReadStationRecord(key, dbPath));
     } catch (...) {
         Trap("GetChannelByKey");
         return 0;
@@ -216,14 +249,7 @@ std::int16_t GetChannelByKey(std::int32_t key, const QString& dbPath)
 QString GetApplicationStatus(std::int32_t key, const QString& dbPath)
 {
     try {
-        QCoreApplication::processEvents();
-        db::Database d(dbPath, db::OpenMode::ReadOnly);
-        const auto v = d.QueryValue(QStringLiteral("SELECT fm_dom_status FROM fm_data WHERE application_id = ?1"), key);
-        if (!v)
-            return QString();
-        if (v->isNull())
-            throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
-        return v->toString();
+        return GetApplicationStatus(ReadStationRecord(key, dbPath));
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modSrch:GetApplicationStatus:", ask, std::current_exception());

@@ -21,7 +21,10 @@
 // message box, the save hook, the log) is written to the log and nothing more.
 //
 // The in-process components carry their own smaller trap
-// (platform/trap/ComponentErrTrap.h).
+// (platform/trap/ComponentErrTrap.h), which logs and counts but never shows a
+// window: InstallComponentTrapHost lends it this program's windows, so a
+// component error reached from a user action still asks "Attempt to
+// Continue?" here (app/core/ComponentTrapHost.h).
 
 #include <chrono>
 #include <cstddef>

@@ -1,3 +1,4 @@
+#include "app/core/ComponentTrapHost.h"
 #include "app/core/modStartup.h"
 
 #include "app/core/AppFolders.h"
@@ -391,6 +392,8 @@ QStringList StartupStepNames()
 
 std::optional<int> Main(const QStringList& args)
 {
+    // From here on a component's error reached from a window asks the user.
+    InstallComponentTrapHost();
     const CommandLine cmd = ParseCommandLine(args);
     Globals().gCommandLineJob = cmd.jobFile;
     // A read-only settings folder is told once; start-up goes on, with the

@@ -2,7 +2,6 @@
 
 #include "components/curves/TVFMFS.h"
 #include "components/curves/modData.h"
-#include "platform/ui/MsgBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +80,7 @@ void Model::Trap(const char* procedure, const std::exception* err)
 
 void Model::ReportNoCrossing()
 {
-    if (modErrorTrap::CanShowUi())
-        MsgBox(std::string("LOGIC ERROR #200 FROM TVFMFS"), vbOKOnly, std::string(kComponentTitle));
+    ComponentErrTrap::Notify("LOGIC ERROR #200 FROM TVFMFS", kComponentTitle);
 }
 
 void Model::SetClientApp(std::shared_ptr<const ClientApp> clientApp)

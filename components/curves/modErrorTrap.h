@@ -3,10 +3,10 @@
 // keeps no error count, never forces a shutdown and saves no job).
 //
 // It logs one dated line ("mm/dd/yy hh:mm:ss" and the message) to "qvxErrorLog.txt" in the
-// client application's folder and, when the caller's switch is on, asks "Attempt to
-// Continue?" through the MsgBox service; No ends the host program with the error number.
-// Without a QApplication on the calling thread (tests without one, the path-loss server,
-// worker threads) it logs and does not ask.
+// client application's folder and, when the caller's switch is on, has the host program's
+// windows ask "Attempt to Continue?"; No ends the host program with the error number.
+// Without a host that can show a window on the calling thread (tests without one, the
+// path-loss server, worker threads) it logs and does not ask.
 #pragma once
 
 #include "platform/trap/ComponentErrTrap.h"
@@ -50,7 +50,7 @@ std::filesystem::path ErrorLogPath();
 // can be shown) and returns false.
 bool WriteErrorLog(const std::string& text);
 
-// True when a message box can be shown: a QApplication runs on the calling thread.
+// True when the host program's windows can be shown on the calling thread.
 bool CanShowUi();
 
 // Ends the host program with an exit code (default: std::exit). Tests install a recorder.

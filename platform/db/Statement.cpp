@@ -1,8 +1,12 @@
 #include "platform/db/Statement.h"
 
+#include "platform/db/StatementObserver.h"
+
 #include <sqlite3.h>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace db {
@@ -11,7 +15,16 @@ namespace {
 
 QString lastError(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+// Read on every prepare: an atomic pointer keeps the common case (no observer) one load.
+std::atomic<std::shared_ptr<const std::function<void(const QString&)>>> g_observer;
+
 }  // namespace
+
+void SetStatementObserverForTests(std::function<void(const QString& sql)> observer)
+{
+    g_observer.store(observer ? std::make_shared<const std::function<void(const QString&)>>(std::move(observer))
+                              : nullptr);
+}
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
 {
@@ -31,6 +44,8 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
             stmt_ = nullptr;
             throw DbError(QStringLiteral("More than one SQL statement"), SQLITE_MISUSE, sql);
         }
+    if (const auto observe = g_observer.load())
+        (*observe)(sql);
 }
 
 Statement::~Statement()

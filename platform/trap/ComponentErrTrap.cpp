@@ -1,11 +1,5 @@
 #include "platform/trap/ComponentErrTrap.h"
 
-#include "platform/ui/MsgBox.h"
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QThread>
-
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -22,6 +16,7 @@ constexpr long kNeverAsk = 401;
 
 std::mutex g_mutex;
 std::shared_ptr<const ComponentClientApp> g_client;
+std::shared_ptr<ComponentTrapHost> g_host;
 std::function<void(int)> g_endHook;
 std::function<std::chrono::steady_clock::time_point()> g_clock;
 thread_local bool t_inTrap = false;
@@ -95,10 +90,31 @@ ComponentErrTrap::ComponentErrTrap(std::string componentTitle, std::string compo
 {
 }
 
+std::shared_ptr<ComponentTrapHost> ComponentErrTrap::Host()
+{
+    std::lock_guard lock(g_mutex);
+    return g_host;
+}
+
+void ComponentErrTrap::SetHost(std::shared_ptr<ComponentTrapHost> host)
+{
+    std::lock_guard lock(g_mutex);
+    g_host = std::move(host);
+}
+
 bool ComponentErrTrap::CanShowUi()
 {
-    auto* app = QCoreApplication::instance();
-    return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
+    const auto host = Host();
+    return host && host->CanShow();
+}
+
+bool ComponentErrTrap::Notify(const std::string& text, const std::string& title)
+{
+    const auto host = Host();
+    if (!host || !host->CanShow())
+        return false;
+    host->Show(ComponentTrapHost::Box::Notice, text, title);
+    return true;
 }
 
 std::shared_ptr<const ComponentClientApp> ComponentErrTrap::ClientApp()
@@ -175,9 +191,10 @@ bool ComponentErrTrap::WriteErrorLog(const std::string& text)
     } catch (...) {
         ok = false;
     }
-    if (!ok && CanShowUi()) {
+    if (!ok) {
         try {
-            MsgBox(std::string("Unable to write to Error Log!"), vbOKOnly + vbCritical, ClientApp()->Title);
+            if (const auto host = Host(); host && host->CanShow())
+                host->Show(ComponentTrapHost::Box::Critical, "Unable to write to Error Log!", ClientApp()->Title);
         } catch (...) {
         }
     }
@@ -193,9 +210,10 @@ void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const
     }
     TrapGuard guard;
     try {
-        if (CanShowUi())
-            while (QApplication::overrideCursor())
-                QApplication::restoreOverrideCursor();
+        const auto host = Host();
+        const bool canShow = host && host->CanShow();
+        if (canShow)
+            host->TrapEntered();
         if (options_.countErrorRate) {
             const auto now = Now();
             if (haveLast_ && now - last_ < kErrorRateWindow)
@@ -211,17 +229,18 @@ void ComponentErrTrap::ErrTrap(const std::string& location, bool& showMsg, const
         if (options_.countErrorRate && count_ > kMaxErrorRate) {
             count_ = 0;
             haveLast_ = false;
-            if (CanShowUi())
-                MsgBox(title_ + " is generating excessive errors!" + "\n" + "This Program will now be shut down",
-                       vbOKOnly + vbCritical, HostTitle());
+            if (canShow)
+                host->Show(ComponentTrapHost::Box::Critical,
+                           title_ + " is generating excessive errors!" + "\n" + "This Program will now be shut down",
+                           HostTitle());
             WriteErrorLog("Forced Shutdown!");
             EndProgram(static_cast<int>(number));
             return;
         }
         if (showMsg && options_.skipAskFor401 && number == kNeverAsk)
             showMsg = false;
-        if (showMsg && CanShowUi()) {
-            if (MsgBox(message + "\n" + "Attempt to Continue?", vbYesNo + vbCritical, HostTitle()) == vbNo)
+        if (showMsg && canShow) {
+            if (!host->Show(ComponentTrapHost::Box::AskToContinue, message, HostTitle()))
                 EndProgram(static_cast<int>(number));
         }
     } catch (const std::exception& e) {
@@ -247,6 +266,7 @@ void ComponentErrTrap::ResetForTests()
 {
     std::lock_guard lock(g_mutex);
     g_client = OwnApp();
+    g_host = nullptr;
     g_endHook = nullptr;
     g_clock = nullptr;
 }

@@ -2,16 +2,19 @@
 // later engines as they come), configured per component.
 //
 // A trap logs one dated line ("mm/dd/yy hh:mm:ss" and the message on one line)
-// to "qvxErrorLog.txt" in the host program's folder and, when the caller's flag
-// is on and a window can be shown, asks "Attempt to Continue?" through the
-// MsgBox service; No ends the host program with the error number. Options per
-// component: count the error rate (more than 60 errors, each less than 60
-// seconds after the one before, end the program; no job is saved) and leave
-// error 401 unasked. Without a QApplication on the calling thread (tests
-// without one, the path-loss server, worker threads) it logs and does not ask.
-// The trap never re-enters itself: an error raised while it runs is logged.
+// to "qvxErrorLog.txt" in the host program's folder and counts. It never shows
+// anything itself: an engine runs in programs without windows (the path-loss
+// server, tools, worker threads), so the question "Attempt to Continue?" and
+// the shutdown notice belong to the host's windows, which the host program
+// hands over as a ComponentTrapHost at start-up. When the caller's flag is on
+// and the host can ask now, the host asks; No ends the host program with the
+// error number. Without a host, or when the host cannot ask on this thread, the
+// trap logs and does not ask. Options per component: count the error rate
+// (more than 60 errors, each less than 60 seconds after the one before, end
+// the program; no job is saved) and leave error 401 unasked. The trap never
+// re-enters itself: an error raised while it runs is logged.
 //
-// The host (title and log folder) is shared by every component of the
+// The host (title, log folder, windows) is shared by every component of the
 // process: the program hands it over once at start-up.
 #pragma once
 
@@ -37,6 +40,24 @@ public:
     ComponentError(long number, const std::string& description)
         : std::runtime_error(description), Number(number) {}
     long Number;
+};
+
+// The host program's windows as a component's trap sees them. Only the host
+// knows whether a window can be shown on the calling thread.
+class ComponentTrapHost {
+public:
+    enum class Box {
+        AskToContinue,   // the message and "Attempt to Continue?", Yes/No, critical; true = Yes
+        Critical,        // OK only, critical
+        Notice,          // OK only
+    };
+    virtual ~ComponentTrapHost() = default;
+    // True when a window can be shown on the calling thread now.
+    virtual bool CanShow() const = 0;
+    // A trap starts: a busy pointer the host put up is taken down.
+    virtual void TrapEntered() = 0;
+    // Shows `text` under `title`; the answer matters for AskToContinue only.
+    virtual bool Show(Box box, const std::string& text, const std::string& title) = 0;
 };
 
 class ComponentErrTrap {
@@ -78,13 +99,20 @@ public:
     // The classic number of an error: ComponentError's own, else by kind
     // (7 out of memory, 6 overflow, 9 subscript, 5 invalid argument, 440 other).
     static long ErrorNumber(const std::exception* err);
-    // True when a message box can be shown: a QApplication runs on this thread.
+    // True when the host's windows can be shown on this thread (false without a host).
     static bool CanShowUi();
+    // Shows an OK-only notice through the host when it can show one; false when
+    // nothing was shown.
+    static bool Notify(const std::string& text, const std::string& title);
+    // The host's windows; an empty pointer leaves the traps without one (they
+    // then log and never ask).
+    static void SetHost(std::shared_ptr<ComponentTrapHost> host);
+    static std::shared_ptr<ComponentTrapHost> Host();
     // Ends the host program with an exit code (default: std::exit).
     static void SetEndProgramHook(std::function<void(int)> hook);
     // The clock of the error rate (tests step it).
     static void SetClockForTests(std::function<std::chrono::steady_clock::time_point()> clock);
-    // Back to the components' own host, the default end hook and clock.
+    // Back to the components' own host (no windows), the default end hook and clock.
     static void ResetForTests();
 
 private:

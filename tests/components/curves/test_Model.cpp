@@ -4,6 +4,7 @@
 #include "components/curves/Model.h"
 
 #include "components/curves/modData.h"
+#include "app/core/ComponentTrapHost.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ protected:
     void SetUp() override
     {
         modErrorTrap::ResetForTests();
+        InstallComponentTrapHost();
         ASSERT_TRUE(folder_.isValid());
         modErrorTrap::SetCurrentClientApp(
             std::make_shared<const ClientApp>(ClientApp{"Orbalyx Test", folder_.path().toStdString()}));

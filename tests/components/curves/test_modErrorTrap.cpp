@@ -2,6 +2,7 @@
 // application's folder, the question and its answers, and no re-entry.
 #include "components/curves/modErrorTrap.h"
 
+#include "app/core/ComponentTrapHost.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ protected:
     void SetUp() override
     {
         modErrorTrap::ResetForTests();
+        InstallComponentTrapHost();
         ASSERT_TRUE(dir_.isValid());
         SetFolder(dir_.path().toStdString() + "/host");
         modErrorTrap::SetEndProgramHook([this](int code) { ended_.push_back(code); });

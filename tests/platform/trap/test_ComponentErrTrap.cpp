@@ -3,6 +3,7 @@
 // after more than 60 errors in quick succession, saving nothing).
 #include "platform/trap/ComponentErrTrap.h"
 
+#include "app/core/ComponentTrapHost.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         ComponentErrTrap::ResetForTests();
+        InstallComponentTrapHost();
         ASSERT_TRUE(dir.isValid());
         ComponentErrTrap::SetEndProgramHook([this](int code) { ended.push_back(code); });
         ComponentErrTrap::SetClockForTests([this] { return now; });
