@@ -8,23 +8,17 @@
 #pragma once
 
 #include "app/contours/ContourFile.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "app/contours/manager/ContourManagerCore.h"
 
 #include <array>
 #include <vector>
 
 class QAction;
 class QGroupBox;
-class QMenu;
 class QPushButton;
-class QRadioButton;
 class QStatusBar;
-class QTabBar;
-class QTableWidget;
 
-class frmContourAM : public QWidget {
+class frmContourAM : public ContourManagerCore {
     Q_OBJECT
 public:
     // The one instance, loaded on first call; nullptr while no job map window
@@ -39,9 +33,8 @@ public:
     void LoadStations();
     int AMFieldUnits() const { return fieldUnits_; }
 
-    int Row() const;
-    void SelectRows(int lo, int hi);
-    std::pair<int, int> SelectedRange() const;
+    // The selection, the AM current record following its last row.
+    void SelectRows(int lo, int hi) override;
 
     void cmdAddShorts_Click();
     void cmdAddCenter_Click();
@@ -69,19 +62,15 @@ public:
     bool IsValidGroupName(const QString& name);
 
     // Del, Ctrl+C and Ctrl+V act on the grid's selection; Esc is "Close".
-    bool KeyDown(int key, Qt::KeyboardModifiers mods);
+    bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QTabBar* TabStrip1 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
     QGroupBox* fraControl = nullptr;
     QPushButton* cmdAddShorts = nullptr;
     QPushButton* cmdAddCenter = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdOptions = nullptr;
-    std::array<QRadioButton*, 2> optFieldU{};
     QPushButton* cmdQuit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QMenu* mnuPUContour = nullptr;
     QAction* mnuContourEdit = nullptr;
     QAction* mnubar1 = nullptr;
     QAction* mnuContourCenter = nullptr;
@@ -96,23 +85,39 @@ public:
     QAction* mnuGroupRemove = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmContourAM(QWidget* parent);
-    void Form_Load();
+    void Form_Load() override;
     void Form_Unload();
-    void gridHead();
-    void SetTabs();
-    void FillRow(int row, const AMContourInfo& c);
-    void Trap(const char* procedure, bool ask = true);
 
-    int fieldUnits_ = 1;
-    bool mSettingTabs = false;
-    int mPrevTab = 0;
+    // The AM records, groups and engine calls behind the shared commands.
+    void NoteCurrentRow(int row) override;
+    bool HasRecord() const override;
+    bool HasCopies() const override { return !mCopyBuffer.empty(); }
+    void Refill() override { Refresh(); }
+    void HideRows(int lo, int hi) override;
+    void HighlightRows(int lo, int hi) override;
+    void CopyRows(int lo, int hi) override;
+    void PasteCopies() override;
+    void DeleteRows(int lo, int hi, bool forGood) override;
+    GroupState CurrentGroup() const override;
+    QStringList GroupNames() const override;
+    std::optional<QString> GroupNameProblem(const QString& name) const override;
+    QString DefaultGroupName() const override;
+    void AddGroup(const QString& name) override;
+    void RenameGroup(const QString& from, const QString& to) override;
+    void RemoveCurrentGroup() override;
+    bool SelectGroup(const QString& name) override;
+    void SettleGroup(const QString& current) override;
+    void SelectFirstGroup() override;
+    bool TakeRefreshFlag() override;
+    QStringList Headers() const override;
+    int RecordCount() const override;
+    void FillRow(int row) override;
+    int RowAfterRefill(int curRow, int n) const override;
+    void RepaintWhenShown() override;
+
     std::vector<AMContourInfo> mCopyBuffer;
-    bool unloaded_ = false;
 };

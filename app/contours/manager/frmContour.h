@@ -9,9 +9,7 @@
 #pragma once
 
 #include "app/contours/manager/ContourManager.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "app/contours/manager/ContourManagerCore.h"
 
 #include <array>
 #include <optional>
@@ -19,14 +17,10 @@
 
 class QAction;
 class QGroupBox;
-class QMenu;
 class QPushButton;
-class QRadioButton;
 class QStatusBar;
-class QTabBar;
-class QTableWidget;
 
-class frmContour : public QWidget {
+class frmContour : public ContourManagerCore {
     Q_OBJECT
 public:
     // The one instance, loaded on first call; nullptr (nothing loaded) while
@@ -48,11 +42,6 @@ public:
     void LoadStations(int CurRow);
     int FieldUnits() const { return fieldUnits_; }
     void MultiUpdate(const contourmgr::MultiFlags& flags);
-
-    // Selected rows (1-based, lower and higher) and the current row.
-    int Row() const;
-    void SelectRows(int lo, int hi);
-    std::pair<int, int> SelectedRange() const;
 
     // Buttons.
     void cmdAddCenter_Click();
@@ -89,10 +78,8 @@ public:
     bool IsValidGroupName(const QString& name);
 
     // Keys the window sees before its controls (Del, Ctrl+C, Ctrl+V, Esc).
-    bool KeyDown(int key, Qt::KeyboardModifiers mods);
+    bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QTabBar* TabStrip1 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
     QGroupBox* fraControl = nullptr;
     QGroupBox* Frame2 = nullptr;
     QPushButton* cmdAddShorts = nullptr;
@@ -102,14 +89,12 @@ public:
     QGroupBox* Frame1 = nullptr;
     QPushButton* cmdOptions = nullptr;
     QGroupBox* Frame7 = nullptr;
-    std::array<QRadioButton*, 2> optFieldU{};
     QPushButton* cmdX = nullptr;
     QPushButton* cmdXA = nullptr;
     QPushButton* cmdMouseContour = nullptr;
     QPushButton* CmdTXB = nullptr;
     QPushButton* cmdQuit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QMenu* mnuPUContour = nullptr;
     QAction* mnuContourEdit = nullptr;
     QAction* mnubar1 = nullptr;
     QAction* mnuContourMultiEdit = nullptr;
@@ -125,25 +110,41 @@ public:
     QAction* mnuGroupRemove = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmContour(QWidget* parent);
-    void Form_Load();
+    void Form_Load() override;
     void Form_Unload();
-    void gridHead();
-    void SetTabs();
-    void FillRow(int row, const FMContourInfo& c);
-    void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
     void TranslatorStudies(const std::vector<int>& channels, bool quietSwitch);
-    void Trap(const char* procedure, bool ask = true);
+    void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
 
-    int fieldUnits_ = 0;
-    bool mSettingTabs = false;
-    int mLastTabIndex = 0;
+    // The FM records, groups and engine calls behind the shared commands.
+    void NoteCurrentRow(int row) override;
+    bool HasRecord() const override;
+    bool HasCopies() const override { return !mCopiedContours.empty(); }
+    void Refill() override;
+    void HideRows(int lo, int hi) override;
+    void HighlightRows(int lo, int hi) override;
+    void CopyRows(int lo, int hi) override;
+    void PasteCopies() override;
+    void DeleteRows(int lo, int hi, bool forGood) override;
+    GroupState CurrentGroup() const override;
+    QStringList GroupNames() const override;
+    std::optional<QString> GroupNameProblem(const QString& name) const override;
+    QString DefaultGroupName() const override;
+    void AddGroup(const QString& name) override;
+    void RenameGroup(const QString& from, const QString& to) override;
+    void RemoveCurrentGroup() override;
+    bool SelectGroup(const QString& name) override;
+    void SettleGroup(const QString& current) override;
+    void SelectFirstGroup() override;
+    bool TakeRefreshFlag() override;
+    QStringList Headers() const override;
+    int RecordCount() const override;
+    void FillRow(int row) override;
+    int RowAfterRefill(int curRow, int n) const override { return curRow > 0 && curRow <= n ? curRow : n; }
+    void RepaintWhenShown() override;
+
     std::vector<FMContourInfo> mCopiedContours;
-    bool unloaded_ = false;
 };

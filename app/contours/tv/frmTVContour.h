@@ -9,22 +9,16 @@
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
+#include "app/contours/manager/ContourManagerCore.h"
 #include "app/contours/tv/TVManager.h"
-
-#include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <vector>
 
 class QAction;
-class QMenu;
 class QPushButton;
-class QRadioButton;
-class QTabBar;
-class QTableWidget;
 
-class frmTVContour : public QWidget {
+class frmTVContour : public ContourManagerCore {
     Q_OBJECT
 public:
     // The one instance, loaded on first call; nullptr while no job map is loaded.
@@ -43,7 +37,7 @@ public:
     void optFieldU_Click(int index);
     void TabStrip1_Click();
     void ResetToTab1();
-    // Selected rows (1-based, lower and higher).
+    // Selected rows (1-based, lower and higher): the first selected block.
     std::pair<int, int> SelectedRange() const;
     void mnuContourEdit_Click();
     void mnuContourMultiEdit_Click();
@@ -59,16 +53,12 @@ public:
     void mnuContourCopy_Click();
     void mnuContourPaste_Click();
 
-    QTabBar* TabStrip1 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
     QPushButton* cmdAddShorts = nullptr;
     QPushButton* cmdAddCenter = nullptr;
     QPushButton* cmdAll = nullptr;
     QPushButton* cmdUserDefined = nullptr;
     QPushButton* cmdOptions = nullptr;
-    std::array<QRadioButton*, 2> optFieldU{};
     QPushButton* cmdQuit = nullptr;
-    QMenu* mnuPUContour = nullptr;
     QAction* mnuContourEdit = nullptr;
     QAction* mnuContourMultiEdit = nullptr;
     QAction* mnuContourCenter = nullptr;
@@ -82,21 +72,18 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit frmTVContour(QWidget* parent);
-    void Form_Load();
+    void Form_Load() override;
     void Form_Unload();
     void SetTabs();
-    void Trap(const char* procedure);
+    void Refill() override;
     // The proposal's two dialogs; false when either was cancelled.
     bool AskProposal();
 
-    int fieldUnits_ = 0;
-    bool settingTabs_ = false;
-    bool unloaded_ = false;
     TVContourInfo proposed_;
     std::vector<TVContourInfo> copied_;
 };

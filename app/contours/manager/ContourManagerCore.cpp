@@ -1,0 +1,559 @@
+#include "app/contours/manager/ContourManagerCore.h"
+
+#include "app/contours/manager/ContourManager.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
+#include "app/terrain/modPropagation.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <cmath>
+
+bool ManagerMayLoad() { return modUtilForm::IsFormLoaded("frmDispJobMap"); }
+
+ContourManagerCore::ContourManagerCore(QWidget* parent, const Frame& frame) : QWidget(parent), frame_(frame)
+{
+    setObjectName(QString::fromLatin1(frame.formName));
+    setWindowTitle(QString::fromLatin1(frame.title));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(modUtilForm::PxX(frame.minWidthTw), modUtilForm::PxY(3780));
+
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    MSFlexGrid1 = new QTableWidget(frame.gridRows, 5, this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->setContextMenuPolicy(frame.gridMenu);
+    mnuPUContour = new QMenu(this);
+}
+
+// ---- the skeleton's parts ----------------------------------------------------
+
+QPushButton* ContourManagerCore::Button(QWidget* parent, const char* caption, const char* tip, int widthTw)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    if (tip && *tip)
+        b->setToolTip(QString::fromLatin1(tip));
+    b->setMinimumWidth(modUtilForm::PxX(widthTw));
+    return b;
+}
+
+QGroupBox* ContourManagerCore::FieldUnitsBox(QWidget* parent)
+{
+    auto* units = new QGroupBox(QStringLiteral("Field Units"), parent);
+    optFieldU[0] = new QRadioButton(QStringLiteral("dB(uV/m)"), units);
+    optFieldU[1] = new QRadioButton(QStringLiteral("mVolts/m"), units);
+    auto* lu = new QHBoxLayout(units);
+    lu->addWidget(optFieldU[0]);
+    lu->addWidget(optFieldU[1]);
+    return units;
+}
+
+QAction* ContourManagerCore::Item(QAction*& a, const char* name, const char* caption, std::function<void()> run)
+{
+    a = mnuPUContour->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return a;
+}
+
+void ContourManagerCore::SetRecordItems(std::vector<QAction*> records, std::vector<QAction*> bars, QAction* paste,
+                                        std::array<QAction*, 3> groupItems)
+{
+    records_ = std::move(records);
+    bars_ = std::move(bars);
+    paste_ = paste;
+    groupItems_ = groupItems;
+    // The window takes the keys itself (KeyDown); the shortcuts only label the items.
+    for (QAction* a : mnuPUContour->actions())
+        a->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void ContourManagerCore::ConnectUnitsAndTabs(const std::function<void(int)>& units, const std::function<void()>& tab)
+{
+    for (int i = 0; i < 2; ++i)
+        connect(optFieldU[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [units, i] { units(i); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [tab](int) { tab(); });
+}
+
+void ContourManagerCore::ConnectGridMenu(const std::function<void(Qt::MouseButton)>& press,
+                                         const std::function<void()>& dbl)
+{
+    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [press](int, int) {
+        press((QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton : Qt::LeftButton);
+    });
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [dbl](int, int) { dbl(); });
+    TabStrip1->installEventFilter(this);
+    MSFlexGrid1->installEventFilter(this);
+}
+
+void ContourManagerCore::PlaceWindow(double shareW, double shareH)
+{
+    modUtilForm::UpdateFormList(frame_.formName, "Load");
+    long top = 0, left = 0, width = 0, height = 0;
+    modUtilForm::GetScrnPosn(frame_.formName, top, left, width, height);
+    if (width == -1 || height == -1) {
+        long sw = 0, sh = 0;
+        modUtilForm::ScreenSizeTwips(sw, sh);
+        width = std::lround(shareW * static_cast<double>(sw));
+        height = std::lround(shareH * static_cast<double>(sh));
+    }
+    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+}
+
+void ContourManagerCore::SaveWindow()
+{
+    modUtilForm::SaveScrnPosn(frame_.formName, modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
+                              modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+    modUtilForm::UpdateFormList(frame_.formName, "unLoad");
+}
+
+void ContourManagerCore::LoadColumnWidths()
+{
+    const QString app = Globals().AppTitle;
+    const QString section = QString::fromLatin1(frame_.columnSection);
+    for (int c = 0; c < 5; ++c) {
+        const ColumnWidth& cw = frame_.columns[static_cast<std::size_t>(c)];
+        const QString w = Settings().GetSetting(app, section, QString::fromLatin1(cw.key), QString::fromLatin1(cw.def));
+        MSFlexGrid1->setColumnWidth(c, modUtilForm::PxX(std::lround(modPropagation::LeadingNumber(w))));
+    }
+}
+
+void ContourManagerCore::SaveColumnWidths()
+{
+    const QString app = Globals().AppTitle;
+    const QString section = QString::fromLatin1(frame_.columnSection);
+    for (int c = 0; c < 5; ++c)
+        Settings().SaveSetting(app, section, QString::fromLatin1(frame_.columns[static_cast<std::size_t>(c)].key),
+                               QString::number(modUtilForm::TwipsX(MSFlexGrid1->columnWidth(c))));
+}
+
+void ContourManagerCore::FillTabs(const QStringList& names, const QString& current, bool keyed)
+{
+    while (TabStrip1->count() > 0)
+        TabStrip1->removeTab(0);
+    int selected = 0;
+    for (const QString& name : names) {
+        const int i = TabStrip1->addTab(name);
+        if (keyed)
+            TabStrip1->setTabData(i, name);
+        if (name == current)
+            selected = i;
+    }
+    // The current group's tab stays selected after a rebuild.
+    if (TabStrip1->count() > 0)
+        TabStrip1->setCurrentIndex(selected);
+}
+
+void ContourManagerCore::SetCells(int row, const QStringList& texts, bool bold, bool italic)
+{
+    for (int col = 0; col < texts.size(); ++col) {
+        auto* it = new QTableWidgetItem(texts[col]);
+        if (bold || italic) {
+            QFont f = it->font();
+            f.setBold(bold);
+            f.setItalic(italic);
+            it->setFont(f);
+        }
+        MSFlexGrid1->setItem(row - 1, col, it);
+    }
+}
+
+void ContourManagerCore::SetColourCell(int row, const QString& text, int colour, bool italic)
+{
+    auto* mark = new QTableWidgetItem(text);
+    if (italic) {
+        QFont f = mark->font();
+        f.setItalic(true);
+        mark->setFont(f);
+    }
+    mark->setBackground(VbToQColor(colour));
+    MSFlexGrid1->setItem(row - 1, 4, mark);
+}
+
+void ContourManagerCore::Trap(const char* procedure, bool ask)
+{
+    modErrorTrap::ErrTrap(std::string(frame_.formName) + ":" + procedure + ":", ask, std::current_exception());
+}
+
+void ContourManagerCore::Guard(const char* procedure, const std::function<void()>& body, bool ask)
+{
+    try {
+        body();
+    } catch (...) {
+        Trap(procedure, ask);
+    }
+}
+
+// ---- the grid ------------------------------------------------------------------
+
+int ContourManagerCore::Row() const { return MSFlexGrid1->currentRow() + 1; }
+
+std::pair<int, int> ContourManagerCore::SelectedRange() const
+{
+    const auto ranges = MSFlexGrid1->selectedRanges();
+    if (ranges.isEmpty())
+        return {Row(), Row()};
+    int lo = ranges.front().topRow(), hi = ranges.front().bottomRow();
+    for (const auto& r : ranges) {
+        lo = std::min(lo, r.topRow());
+        hi = std::max(hi, r.bottomRow());
+    }
+    return {std::min(lo + 1, Row()), std::max(hi + 1, Row())};
+}
+
+void ContourManagerCore::SelectRows(int lo, int hi)
+{
+    auto* model = MSFlexGrid1->model();
+    auto* sel = MSFlexGrid1->selectionModel();
+    const int last = MSFlexGrid1->rowCount();
+    lo = std::clamp(lo, 1, last);
+    hi = std::clamp(hi, 1, last);
+    sel->setCurrentIndex(model->index(hi - 1, 0), QItemSelectionModel::NoUpdate);
+    sel->select(QItemSelection(model->index(lo - 1, 0), model->index(hi - 1, 4)),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ContourManagerCore::LoadGrid(int curRow)
+{
+    if (settingTabs_ || !TakeRefreshFlag())
+        return;
+    try {
+        SetTabs();
+        MSFlexGrid1->clearContents();
+        MSFlexGrid1->setRowCount(1);
+        MSFlexGrid1->setHorizontalHeaderLabels(Headers());
+        for (int c = 0; c < 5; ++c)
+            if (QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(c))
+                h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        const int n = RecordCount();
+        if (n > 0) {
+            MSFlexGrid1->setRowCount(n);
+            for (int i = 1; i <= n; ++i)
+                FillRow(i);
+            MSFlexGrid1->setCurrentCell(RowAfterRefill(curRow, n) - 1, 0);
+        }
+        RepaintWhenShown();
+    } catch (...) {
+        Trap("LoadStations");
+    }
+}
+
+void ContourManagerCore::SetTabs()
+{
+    settingTabs_ = true;
+    try {
+        const QString current = CurrentGroup().name;
+        FillTabs(GroupNames(), current);
+        SettleGroup(current);
+    } catch (...) {
+        Trap("SetTabs", false);
+    }
+    settingTabs_ = false;
+}
+
+void ContourManagerCore::SetFieldUnits(int index)
+{
+    Guard("optFieldU_Click", [&] {
+        fieldUnits_ = index;
+        optFieldU[static_cast<std::size_t>(index)]->setChecked(true);
+        Refill();
+    });
+}
+
+// ---- the pop-up menu -------------------------------------------------------------
+
+void ContourManagerCore::RecordMenu(Qt::MouseButton button)
+{
+    Guard("MSFlexGrid1_MouseDown", [&] {
+        NoteCurrentRow(Row());
+        for (QAction* a : records_) {
+            a->setVisible(true);
+            a->setEnabled(false);
+        }
+        for (QAction* b : bars_)
+            b->setVisible(true);
+        for (QAction* a : groupItems_)
+            a->setVisible(false);
+        paste_->setEnabled(HasCopies());
+        if (HasRecord())
+            for (QAction* a : records_)
+                if (a != paste_)
+                    a->setEnabled(true);
+        if (button == Qt::RightButton)
+            mnuPUContour->popup(QCursor::pos());
+    });
+}
+
+void ContourManagerCore::GroupMenu(Qt::MouseButton button)
+{
+    Guard("TabStrip1_MouseDown", [&] {
+        lastTab_ = TabStrip1->currentIndex();
+        const GroupState g = CurrentGroup();
+        if (!g.exists || button != Qt::RightButton)
+            return;
+        for (QAction* a : groupItems_) {
+            a->setVisible(true);
+            a->setEnabled(true);
+        }
+        for (QAction* a : bars_)
+            a->setVisible(false);
+        for (QAction* a : records_)
+            a->setVisible(false);
+        QAction* remove = groupItems_[2];
+        // Only an empty group, not "Deleted" and not the job's last real group, may go.
+        if (!g.empty || g.deleted || g.groups == 2)
+            remove->setEnabled(false);
+        if (g.deleted)
+            groupItems_[1]->setEnabled(false);
+        mnuPUContour->popup(QCursor::pos());
+    });
+}
+
+// ---- tabs and groups -----------------------------------------------------------
+
+void ContourManagerCore::TabChanged()
+{
+    if (settingTabs_)
+        return;
+    Guard(
+        "TabStrip1_Click",
+        [&] {
+            const QString key = TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+            if (SelectGroup(key))
+                Refill();
+            else if (lastTab_ > 0 && lastTab_ < TabStrip1->count())
+                TabStrip1->setCurrentIndex(lastTab_);
+            else
+                ResetTabs();
+        },
+        false);
+}
+
+void ContourManagerCore::ResetTabs()
+{
+    try {
+        SelectFirstGroup();
+        settingTabs_ = true;
+        if (TabStrip1->count() > 0)
+            TabStrip1->setCurrentIndex(0);
+        settingTabs_ = false;
+        Refill();
+    } catch (...) {
+        settingTabs_ = false;
+        Trap("ResetToTab1");
+    }
+}
+
+bool ContourManagerCore::IsGroupNameValid(const QString& name)
+{
+    if (const auto why = GroupNameProblem(name)) {
+        MsgBox(*why, vbOKOnly + vbCritical);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Group names are compared without regard to case: a case variant would not be filed.
+std::optional<QString> FindIgnoringCase(const QStringList& names, const QString& name)
+{
+    for (const QString& n : names)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ContourManagerCore::AddGroupCommand()
+{
+    try {
+        const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
+                                                 QStringLiteral("Create New Contour Group"), DefaultGroupName());
+        const QString name = answer ? answer->trimmed() : QString();
+        if (name.isEmpty() || !IsGroupNameValid(name))
+            return;
+        if (FindIgnoringCase(GroupNames(), name)) {
+            MsgBox(QStringLiteral("That Group already exists."), vbOKOnly + vbInformation);
+            return;
+        }
+        AddGroup(name);
+        Refill();
+    } catch (...) {
+        Trap("mnuGroupAdd_Click", false);
+        ResetTabs();
+    }
+}
+
+void ContourManagerCore::RenameGroupCommand()
+{
+    try {
+        const GroupState g = CurrentGroup();
+        if (!g.exists)
+            return;
+        const QString old = g.name;
+        const auto answer = contourmgr::InputBox(QStringLiteral("Enter a new name for the ") + old +
+                                                     QStringLiteral(" Contour Group"),
+                                                 QStringLiteral("Rename Contour Group:"), old);
+        const QString name = answer ? answer->trimmed() : QString();
+        if (name.isEmpty())
+            return;
+        if (const auto other = FindIgnoringCase(GroupNames(), name)) {
+            MsgBox(QStringLiteral("Group ") + *other + QStringLiteral(" already exists."), vbOKOnly + vbInformation);
+            return;
+        }
+        if (!IsGroupNameValid(name))
+            return;
+        RenameGroup(old, name);
+        Refill();
+    } catch (...) {
+        Trap("mnuGroupRename_Click", false);
+        ResetTabs();
+    }
+}
+
+void ContourManagerCore::RemoveGroupCommand()
+{
+    Guard(
+        "mnuGroupRemove_Click",
+        [&] {
+            RemoveCurrentGroup();
+            ResetTabs();
+        },
+        false);
+}
+
+// ---- record commands -------------------------------------------------------------
+
+void ContourManagerCore::HideCommand()
+{
+    Guard("mnuContourHide_Click", [&] {
+        if (!HasRecord())
+            return;
+        const auto [lo, hi] = SelectedRange();
+        HideRows(lo, hi);
+        Refill();
+        if (reselectAfterMark_)
+            SelectRows(lo, hi);
+    });
+}
+
+void ContourManagerCore::HighlightCommand()
+{
+    Guard("mnuContourHighlight_Click", [&] {
+        if (!HasRecord())
+            return;
+        const auto [lo, hi] = SelectedRange();
+        HighlightRows(lo, hi);
+        Refill();
+        if (reselectAfterMark_)
+            SelectRows(lo, hi);
+    });
+}
+
+void ContourManagerCore::CopyCommand()
+{
+    Guard("mnuContourCopy_Click", [&] {
+        CopyRows(1, 0);
+        if (!HasRecord())
+            return;
+        const auto [lo, hi] = SelectedRange();
+        CopyRows(lo, hi);
+    });
+}
+
+void ContourManagerCore::PasteCommand()
+{
+    Guard("mnuContourPaste_Click", [&] {
+        PasteCopies();
+        Refill();
+    });
+}
+
+void ContourManagerCore::DeleteCommand()
+{
+    Guard("mnuContourDelete_Click", [&] {
+        if (!HasRecord())
+            return;
+        const auto [lo, hi] = SelectedRange();
+        // From "Deleted" a record goes for good, once the user agrees; elsewhere it moves there.
+        if (CurrentGroup().deleted) {
+            if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel) == vbOK)
+                DeleteRows(lo, hi, true);
+        } else {
+            DeleteRows(lo, hi, false);
+        }
+        Refill();
+        SetJobChanged(true);
+    });
+}
+
+// ---- keys and events ---------------------------------------------------------------
+
+ContourManagerCore::Key ContourManagerCore::Classify(int key, Qt::KeyboardModifiers mods)
+{
+    const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (key == Qt::Key_Delete && m == Qt::NoModifier)
+        return Key::Delete;
+    if (key == Qt::Key_C && ctrl)
+        return Key::Copy;
+    if (key == Qt::Key_V && ctrl)
+        return Key::Paste;
+    if (key == Qt::Key_Escape)
+        return Key::Escape;
+    return Key::Other;
+}
+
+bool ContourManagerCore::KeyDown(int, Qt::KeyboardModifiers) { return false; }
+
+void ContourManagerCore::keyPressEvent(QKeyEvent* event)
+{
+    if (!KeyDown(event->key(), event->modifiers()))
+        QWidget::keyPressEvent(event);
+}
+
+bool ContourManagerCore::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (KeyDown(k->key(), k->modifiers()))
+            return true;
+    }
+    if (watched == TabStrip1 && event->type() == QEvent::MouseButtonPress)
+        GroupMenu(static_cast<QMouseEvent*>(event)->button());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ContourManagerCore::event(QEvent* event)
+{
+    // Changes made while the window was away show when it comes back.
+    if (refillOnActivate_ && event->type() == QEvent::WindowActivate)
+        LoadGrid(0);
+    return QWidget::event(event);
+}

@@ -1,0 +1,193 @@
+// ContourManagerCore: what the FM, TV and AM contour managers share, written
+// once. The core owns the skeleton: the group tabs, the record grid and its
+// selection, the pop-up menu and its record and group states, the field-units
+// switch, the window's place and column widths, the keys, and the record and
+// group commands (hide/highlight/copy/paste/delete, add/rename/remove group)
+// with their prompts and messages. Each service's window derives from it and
+// supplies what really differs: its records and columns, its levels, its
+// group store and its engine calls, through the virtual functions below.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabBar;
+class QTableWidget;
+
+class ContourManagerCore : public QWidget {
+    Q_OBJECT
+public:
+    // A grid column's width setting: its key and its default in twips.
+    struct ColumnWidth {
+        const char* key;
+        const char* def;
+    };
+    // What a window is called and how its grid is kept.
+    struct Frame {
+        const char* formName;              // the registry's name, also the error-trap object
+        const char* title;                 // the caption
+        int minWidthTw;                    // the smallest width, twips
+        int gridRows;                      // the empty grid's rows
+        Qt::ContextMenuPolicy gridMenu;    // how the grid's menu is asked for
+        const char* columnSection;         // the settings section of the column widths
+        std::array<ColumnWidth, 5> columns;
+    };
+
+    // Selected rows (1-based, lower and higher) and the current row.
+    int Row() const;
+    virtual void SelectRows(int lo, int hi);
+    std::pair<int, int> SelectedRange() const;
+
+    QTabBar* TabStrip1 = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    std::array<QRadioButton*, 2> optFieldU{};
+    QMenu* mnuPUContour = nullptr;
+
+    bool IsUnloaded() const { return unloaded_; }
+    void StartUp() { Form_Load(); }
+
+protected:
+    ContourManagerCore(QWidget* parent, const Frame& frame);
+
+    // ---- what a service supplies to the shared record and group commands ----
+    // (A service with commands of its own keeps the defaults: nothing, none.)
+    // The service's current record (the engine's index) follows the grid.
+    virtual void NoteCurrentRow(int /*row*/) {}
+    virtual bool HasRecord() const { return false; }
+    virtual bool HasCopies() const { return false; }
+    // Refills the grid (the service's change flag set first).
+    virtual void Refill() {}
+    virtual void HideRows(int /*lo*/, int /*hi*/) {}
+    virtual void HighlightRows(int /*lo*/, int /*hi*/) {}
+    virtual void CopyRows(int /*lo*/, int /*hi*/) {}   // empty range: forget the copies
+    virtual void PasteCopies() {}
+    virtual void DeleteRows(int /*lo*/, int /*hi*/, bool /*forGood*/) {}
+    struct GroupState {
+        bool exists = false;
+        bool empty = true;
+        bool deleted = false;   // the "Deleted" group
+        int groups = 0;         // how many groups the job has
+        QString name;
+    };
+    virtual GroupState CurrentGroup() const { return {}; }
+    virtual QStringList GroupNames() const { return {}; }
+    virtual std::optional<QString> GroupNameProblem(const QString& /*name*/) const { return {}; }
+    virtual QString DefaultGroupName() const { return {}; }
+    virtual void AddGroup(const QString& /*name*/) {}
+    virtual void RenameGroup(const QString& /*from*/, const QString& /*to*/) {}
+    virtual void RemoveCurrentGroup() {}
+    virtual bool SelectGroup(const QString& /*name*/) { return false; }
+    // After the tabs are rebuilt: the group named `current` stays the current one.
+    virtual void SettleGroup(const QString& /*current*/) {}
+    virtual void SelectFirstGroup() {}
+    // ---- what a service supplies to the grid refill ----
+    virtual bool TakeRefreshFlag() { return false; }       // true (and cleared) when the grid is stale
+    virtual QStringList Headers() const { return {}; }
+    virtual int RecordCount() const { return 0; }
+    virtual void FillRow(int /*row*/) {}        // 1-based
+    virtual int RowAfterRefill(int /*curRow*/, int /*n*/) const { return 0; }
+    virtual void RepaintWhenShown() {}
+    virtual void Form_Load() = 0;
+    // A key the window takes before its controls; true when taken.
+    virtual bool KeyDown(int key, Qt::KeyboardModifiers mods);
+
+    // ---- the skeleton's parts ----
+    static QPushButton* Button(QWidget* parent, const char* caption, const char* tip, int widthTw = 1095);
+    QGroupBox* FieldUnitsBox(QWidget* parent);
+    // A pop-up menu item that runs `run` inside the error trap named `name`.
+    QAction* Item(QAction*& a, const char* name, const char* caption, std::function<void()> run);
+    void SetRecordItems(std::vector<QAction*> records, std::vector<QAction*> bars, QAction* paste,
+                        std::array<QAction*, 3> groupItems);
+    // The window's place (a share of the screen the first time) and its grid's columns.
+    void PlaceWindow(double shareW, double shareH);
+    void SaveWindow();
+    void LoadColumnWidths();
+    void SaveColumnWidths();
+    // The tabs rebuilt from the group names, the current group's tab selected;
+    // `keyed` files each tab's group name as its data too.
+    void FillTabs(const QStringList& names, const QString& current, bool keyed = true);
+    // The field-units switch and the tabs' choice, and (for the shared record
+    // commands) the grid's presses, double clicks and keys.
+    void ConnectUnitsAndTabs(const std::function<void(int)>& units, const std::function<void()>& tab);
+    void ConnectGridMenu(const std::function<void(Qt::MouseButton)>& press, const std::function<void()>& dbl);
+    // A grid row's text cells (bold/italic) and its colour cell.
+    void SetCells(int row, const QStringList& texts, bool bold, bool italic);
+    void SetColourCell(int row, const QString& text, int colour, bool italic);
+    // The error trap with this window's name.
+    void Trap(const char* procedure, bool ask = true);
+    // Runs `body` inside the error trap.
+    void Guard(const char* procedure, const std::function<void()>& body, bool ask = true);
+
+    // ---- the shared commands ----
+    void LoadGrid(int curRow);
+    void SetTabs();
+    void RecordMenu(Qt::MouseButton button);
+    void GroupMenu(Qt::MouseButton button);
+    void TabChanged();
+    void ResetTabs();
+    void SetFieldUnits(int index);
+    void HideCommand();
+    void HighlightCommand();
+    void CopyCommand();
+    void PasteCommand();
+    void DeleteCommand();
+    void AddGroupCommand();
+    void RenameGroupCommand();
+    void RemoveGroupCommand();
+    bool IsGroupNameValid(const QString& name);
+    // The modifier-free Del, Ctrl(+Shift)+C/V and Esc.
+    enum class Key { Other, Delete, Copy, Paste, Escape };
+    static Key Classify(int key, Qt::KeyboardModifiers mods);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    const Frame frame_;
+    int fieldUnits_ = 0;
+    bool settingTabs_ = false;
+    int lastTab_ = -1;
+    // Hide and Highlight keep the rows they marked selected.
+    bool reselectAfterMark_ = false;
+    // WindowActivate refills the grid (changes made while the window was away).
+    bool refillOnActivate_ = true;
+    bool unloaded_ = false;
+
+private:
+    std::vector<QAction*> records_;
+    std::vector<QAction*> bars_;
+    QAction* paste_ = nullptr;
+    std::array<QAction*, 3> groupItems_{};
+};
+
+// The one instance of a manager window: loaded on first call, and only while
+// the job map window is loaded (a manager belongs to the open job). `make`
+// builds the window; its Form_Load runs once it is the instance.
+bool ManagerMayLoad();
+template <class Form, class Make>
+Form* LoadManagerOnce(QPointer<Form>& slot, Make make)
+{
+    if (slot && !slot->IsUnloaded())
+        return slot.data();
+    if (!ManagerMayLoad())
+        return nullptr;
+    Form* f = make();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    slot = f;
+    f->StartUp();
+    return f;
+}
