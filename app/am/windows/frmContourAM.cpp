@@ -104,32 +104,15 @@ frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
     main->addLayout(bottom);
     main->addWidget(StatusBar1);
 
-    Item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", [this] { mnuContourEdit_Click(); });
-    mnubar1 = mnuPUContour->addSeparator();
-    Item(mnuContourCenter, "mnuContourCenter", "Center Here", [this] { mnuContourCenter_Click(); });
-    Item(mnuContourHide, "mnuContourHide", "Hide/Show", [this] { mnuContourHide_Click(); });
-    Item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", [this] { mnuContourHighlight_Click(); });
-    mnuBar2 = mnuPUContour->addSeparator();
-    Item(mnuContourCopy, "mnuContourCopy", "Copy Contours", [this] { mnuContourCopy_Click(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    Item(mnuContourPaste, "mnuContourPaste", "Paste Contours", [this] { mnuContourPaste_Click(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    Item(mnuContourDelete, "mnuContourDelete", "Delete Contours", [this] { mnuContourDelete_Click(); })
-        ->setShortcut(QKeySequence(QKeySequence::Delete));
-    Item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", [this] { mnuGroupAdd_Click(); });
-    Item(mnuGroupRename, "mnuGroupRename", "Rename Group...", [this] { mnuGroupRename_Click(); });
-    Item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", [this] { mnuGroupRemove_Click(); })->setEnabled(false);
-    SetRecordItems({mnuContourEdit, mnuContourCenter, mnuContourHide, mnuContourHighlight, mnuContourCopy,
-                    mnuContourPaste, mnuContourDelete},
-                   {mnubar1, mnuBar2}, mnuContourPaste, {mnuGroupAdd, mnuGroupRename, mnuGroupRemove});
+    BuildMenu(true, false);
 
     connect(cmdAddShorts, &QPushButton::clicked, this, &frmContourAM::cmdAddShorts_Click);
     connect(cmdAddCenter, &QPushButton::clicked, this, &frmContourAM::cmdAddCenter_Click);
     connect(cmdDefault, &QPushButton::clicked, this, &frmContourAM::cmdDefault_Click);
     connect(cmdOptions, &QPushButton::clicked, this, &frmContourAM::cmdOptions_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmContourAM::cmdQuit_Click);
-    ConnectUnitsAndTabs([this](int i) { optFieldU_Click(i); }, [this] { TabStrip1_Click(); });
-    ConnectGridMenu([this](Qt::MouseButton b) { MSFlexGrid1_MouseDown(b); }, [this] { MSFlexGrid1_DblClick(); });
+    ConnectUnitsAndTabs();
+    ConnectGridMenu();
 }
 
 frmContourAM::~frmContourAM()
@@ -277,21 +260,6 @@ void frmContourAM::SelectFirstGroup()
 // ---- the window's own commands ---------------------------------------------------
 
 void frmContourAM::LoadStations() { LoadGrid(0); }
-void frmContourAM::optFieldU_Click(int index) { SetFieldUnits(index); }
-void frmContourAM::MSFlexGrid1_MouseDown(Qt::MouseButton button) { RecordMenu(button); }
-void frmContourAM::MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
-void frmContourAM::mnuContourHide_Click() { HideCommand(); }
-void frmContourAM::mnuContourHighlight_Click() { HighlightCommand(); }
-void frmContourAM::mnuContourCopy_Click() { CopyCommand(); }
-void frmContourAM::mnuContourPaste_Click() { PasteCommand(); }
-void frmContourAM::mnuContourDelete_Click() { DeleteCommand(); }
-void frmContourAM::TabStrip1_Click() { TabChanged(); }
-void frmContourAM::TabStrip1_MouseDown(Qt::MouseButton button) { GroupMenu(button); }
-void frmContourAM::mnuGroupAdd_Click() { AddGroupCommand(); }
-void frmContourAM::mnuGroupRename_Click() { RenameGroupCommand(); }
-void frmContourAM::mnuGroupRemove_Click() { RemoveGroupCommand(); }
-void frmContourAM::ResetToTab1() { ResetTabs(); }
-bool frmContourAM::IsValidGroupName(const QString& name) { return IsGroupNameValid(name); }
 
 void frmContourAM::SelectRows(int lo, int hi)
 {

@@ -41,25 +41,10 @@ public:
     void cmdDefault_Click();
     void cmdOptions_Click();
     void cmdQuit_Click();
-    void optFieldU_Click(int index);
 
-    void MSFlexGrid1_MouseDown(Qt::MouseButton button);
-    void MSFlexGrid1_DblClick();
-    void mnuContourEdit_Click();
-    void mnuContourCenter_Click();
-    void mnuContourHide_Click();
-    void mnuContourHighlight_Click();
-    void mnuContourCopy_Click();
-    void mnuContourPaste_Click();
-    void mnuContourDelete_Click();
+    void mnuContourEdit_Click() override;
+    void mnuContourCenter_Click() override;
 
-    void TabStrip1_Click();
-    void TabStrip1_MouseDown(Qt::MouseButton button);
-    void mnuGroupAdd_Click();
-    void mnuGroupRename_Click();
-    void mnuGroupRemove_Click();
-    void ResetToTab1();
-    bool IsValidGroupName(const QString& name);
 
     // Del, Ctrl+C and Ctrl+V act on the grid's selection; Esc is "Close".
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
@@ -71,18 +56,6 @@ public:
     QPushButton* cmdOptions = nullptr;
     QPushButton* cmdQuit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QAction* mnuContourEdit = nullptr;
-    QAction* mnubar1 = nullptr;
-    QAction* mnuContourCenter = nullptr;
-    QAction* mnuContourHide = nullptr;
-    QAction* mnuContourHighlight = nullptr;
-    QAction* mnuBar2 = nullptr;
-    QAction* mnuContourCopy = nullptr;
-    QAction* mnuContourPaste = nullptr;
-    QAction* mnuContourDelete = nullptr;
-    QAction* mnuGroupAdd = nullptr;
-    QAction* mnuGroupRename = nullptr;
-    QAction* mnuGroupRemove = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -71,40 +71,63 @@ QGroupBox* ContourManagerCore::FieldUnitsBox(QWidget* parent)
     return units;
 }
 
-QAction* ContourManagerCore::Item(QAction*& a, const char* name, const char* caption, std::function<void()> run)
+void ContourManagerCore::BuildMenu(bool full, bool multiEdit)
 {
-    a = mnuPUContour->addAction(QString::fromLatin1(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    return a;
-}
-
-void ContourManagerCore::SetRecordItems(std::vector<QAction*> records, std::vector<QAction*> bars, QAction* paste,
-                                        std::array<QAction*, 3> groupItems)
-{
-    records_ = std::move(records);
-    bars_ = std::move(bars);
-    paste_ = paste;
-    groupItems_ = groupItems;
+    auto item = [this](QAction*& a, const char* name, const char* caption, void (ContourManagerCore::*run)()) {
+        a = mnuPUContour->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    };
+    item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", &ContourManagerCore::mnuContourEdit_Click);
+    if (full)
+        mnubar1 = mnuPUContour->addSeparator();
+    if (multiEdit)
+        item(mnuContourMultiEdit, "mnuContourMultiEdit", "MultiEdit...", &ContourManagerCore::mnuContourMultiEdit_Click);
+    item(mnuContourCenter, "mnuContourCenter", "Center Here", &ContourManagerCore::mnuContourCenter_Click);
+    if (full)
+        item(mnuContourHide, "mnuContourHide", "Hide/Show", &ContourManagerCore::mnuContourHide_Click);
+    item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", &ContourManagerCore::mnuContourHighlight_Click);
+    if (full)
+        mnuBar2 = mnuPUContour->addSeparator();
+    item(mnuContourCopy, "mnuContourCopy", "Copy Contours", &ContourManagerCore::mnuContourCopy_Click);
+    item(mnuContourPaste, "mnuContourPaste", "Paste Contours", &ContourManagerCore::mnuContourPaste_Click);
+    item(mnuContourDelete, "mnuContourDelete", "Delete Contours", &ContourManagerCore::mnuContourDelete_Click);
+    if (!full)
+        mnuPUContour->addSeparator();
+    item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", &ContourManagerCore::mnuGroupAdd_Click);
+    item(mnuGroupRename, "mnuGroupRename", "Rename Group...", &ContourManagerCore::mnuGroupRename_Click);
+    item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", &ContourManagerCore::mnuGroupRemove_Click);
+    if (!full)
+        return;
+    mnuContourCopy->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    mnuContourPaste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    mnuContourDelete->setShortcut(QKeySequence(QKeySequence::Delete));
+    mnuGroupRemove->setEnabled(false);
+    for (QAction* a : {mnuContourEdit, mnuContourMultiEdit, mnuContourCenter, mnuContourHide, mnuContourHighlight,
+                       mnuContourCopy, mnuContourPaste, mnuContourDelete})
+        if (a)
+            records_.push_back(a);
+    bars_ = {mnubar1, mnuBar2};
+    paste_ = mnuContourPaste;
+    groupItems_ = {mnuGroupAdd, mnuGroupRename, mnuGroupRemove};
     // The window takes the keys itself (KeyDown); the shortcuts only label the items.
     for (QAction* a : mnuPUContour->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
 }
 
-void ContourManagerCore::ConnectUnitsAndTabs(const std::function<void(int)>& units, const std::function<void()>& tab)
+void ContourManagerCore::ConnectUnitsAndTabs()
 {
     for (int i = 0; i < 2; ++i)
-        connect(optFieldU[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [units, i] { units(i); });
-    connect(TabStrip1, &QTabBar::currentChanged, this, [tab](int) { tab(); });
+        connect(optFieldU[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optFieldU_Click(i); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
 }
 
-void ContourManagerCore::ConnectGridMenu(const std::function<void(Qt::MouseButton)>& press,
-                                         const std::function<void()>& dbl)
+void ContourManagerCore::ConnectGridMenu()
 {
-    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [press](int, int) {
-        press((QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton : Qt::LeftButton);
+    connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [this](int, int) {
+        MSFlexGrid1_MouseDown((QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton : Qt::LeftButton);
     });
-    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [dbl](int, int) { dbl(); });
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { MSFlexGrid1_DblClick(); });
     TabStrip1->installEventFilter(this);
     MSFlexGrid1->installEventFilter(this);
 }
@@ -275,7 +298,7 @@ void ContourManagerCore::SetTabs()
     settingTabs_ = false;
 }
 
-void ContourManagerCore::SetFieldUnits(int index)
+void ContourManagerCore::optFieldU_Click(int index)
 {
     Guard("optFieldU_Click", [&] {
         fieldUnits_ = index;
@@ -286,7 +309,7 @@ void ContourManagerCore::SetFieldUnits(int index)
 
 // ---- the pop-up menu -------------------------------------------------------------
 
-void ContourManagerCore::RecordMenu(Qt::MouseButton button)
+void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
 {
     Guard("MSFlexGrid1_MouseDown", [&] {
         NoteCurrentRow(Row());
@@ -308,7 +331,7 @@ void ContourManagerCore::RecordMenu(Qt::MouseButton button)
     });
 }
 
-void ContourManagerCore::GroupMenu(Qt::MouseButton button)
+void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
 {
     Guard("TabStrip1_MouseDown", [&] {
         lastTab_ = TabStrip1->currentIndex();
@@ -335,7 +358,7 @@ void ContourManagerCore::GroupMenu(Qt::MouseButton button)
 
 // ---- tabs and groups -----------------------------------------------------------
 
-void ContourManagerCore::TabChanged()
+void ContourManagerCore::TabStrip1_Click()
 {
     if (settingTabs_)
         return;
@@ -348,12 +371,12 @@ void ContourManagerCore::TabChanged()
             else if (lastTab_ > 0 && lastTab_ < TabStrip1->count())
                 TabStrip1->setCurrentIndex(lastTab_);
             else
-                ResetTabs();
+                ResetToTab1();
         },
         false);
 }
 
-void ContourManagerCore::ResetTabs()
+void ContourManagerCore::ResetToTab1()
 {
     try {
         SelectFirstGroup();
@@ -368,7 +391,7 @@ void ContourManagerCore::ResetTabs()
     }
 }
 
-bool ContourManagerCore::IsGroupNameValid(const QString& name)
+bool ContourManagerCore::IsValidGroupName(const QString& name)
 {
     if (const auto why = GroupNameProblem(name)) {
         MsgBox(*why, vbOKOnly + vbCritical);
@@ -390,13 +413,13 @@ std::optional<QString> FindIgnoringCase(const QStringList& names, const QString&
 
 }  // namespace
 
-void ContourManagerCore::AddGroupCommand()
+void ContourManagerCore::mnuGroupAdd_Click()
 {
     try {
         const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
                                                  QStringLiteral("Create New Contour Group"), DefaultGroupName());
         const QString name = answer ? answer->trimmed() : QString();
-        if (name.isEmpty() || !IsGroupNameValid(name))
+        if (name.isEmpty() || !IsValidGroupName(name))
             return;
         if (FindIgnoringCase(GroupNames(), name)) {
             MsgBox(QStringLiteral("That Group already exists."), vbOKOnly + vbInformation);
@@ -406,11 +429,11 @@ void ContourManagerCore::AddGroupCommand()
         Refill();
     } catch (...) {
         Trap("mnuGroupAdd_Click", false);
-        ResetTabs();
+        ResetToTab1();
     }
 }
 
-void ContourManagerCore::RenameGroupCommand()
+void ContourManagerCore::mnuGroupRename_Click()
 {
     try {
         const GroupState g = CurrentGroup();
@@ -427,30 +450,30 @@ void ContourManagerCore::RenameGroupCommand()
             MsgBox(QStringLiteral("Group ") + *other + QStringLiteral(" already exists."), vbOKOnly + vbInformation);
             return;
         }
-        if (!IsGroupNameValid(name))
+        if (!IsValidGroupName(name))
             return;
         RenameGroup(old, name);
         Refill();
     } catch (...) {
         Trap("mnuGroupRename_Click", false);
-        ResetTabs();
+        ResetToTab1();
     }
 }
 
-void ContourManagerCore::RemoveGroupCommand()
+void ContourManagerCore::mnuGroupRemove_Click()
 {
     Guard(
         "mnuGroupRemove_Click",
         [&] {
             RemoveCurrentGroup();
-            ResetTabs();
+            ResetToTab1();
         },
         false);
 }
 
 // ---- record commands -------------------------------------------------------------
 
-void ContourManagerCore::HideCommand()
+void ContourManagerCore::mnuContourHide_Click()
 {
     Guard("mnuContourHide_Click", [&] {
         if (!HasRecord())
@@ -463,7 +486,7 @@ void ContourManagerCore::HideCommand()
     });
 }
 
-void ContourManagerCore::HighlightCommand()
+void ContourManagerCore::mnuContourHighlight_Click()
 {
     Guard("mnuContourHighlight_Click", [&] {
         if (!HasRecord())
@@ -476,7 +499,7 @@ void ContourManagerCore::HighlightCommand()
     });
 }
 
-void ContourManagerCore::CopyCommand()
+void ContourManagerCore::mnuContourCopy_Click()
 {
     Guard("mnuContourCopy_Click", [&] {
         CopyRows(1, 0);
@@ -487,7 +510,7 @@ void ContourManagerCore::CopyCommand()
     });
 }
 
-void ContourManagerCore::PasteCommand()
+void ContourManagerCore::mnuContourPaste_Click()
 {
     Guard("mnuContourPaste_Click", [&] {
         PasteCopies();
@@ -495,7 +518,7 @@ void ContourManagerCore::PasteCommand()
     });
 }
 
-void ContourManagerCore::DeleteCommand()
+void ContourManagerCore::mnuContourDelete_Click()
 {
     Guard("mnuContourDelete_Click", [&] {
         if (!HasRecord())
@@ -546,7 +569,7 @@ bool ContourManagerCore::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     if (watched == TabStrip1 && event->type() == QEvent::MouseButtonPress)
-        GroupMenu(static_cast<QMouseEvent*>(event)->button());
+        TabStrip1_MouseDown(static_cast<QMouseEvent*>(event)->button());
     return QWidget::eventFilter(watched, event);
 }
 

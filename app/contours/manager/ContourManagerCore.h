@@ -52,10 +52,44 @@ public:
     virtual void SelectRows(int lo, int hi);
     std::pair<int, int> SelectedRange() const;
 
+    // The grid's, the tabs' and the pop-up menu's commands, named as the
+    // window's handlers; a service with commands of its own overrides them.
+    virtual void mnuContourEdit_Click() = 0;
+    virtual void mnuContourMultiEdit_Click() {}
+    virtual void mnuContourCenter_Click() = 0;
+    virtual void mnuContourHide_Click();
+    virtual void mnuContourHighlight_Click();
+    virtual void mnuContourCopy_Click();
+    virtual void mnuContourPaste_Click();
+    virtual void mnuContourDelete_Click();
+    virtual void mnuGroupAdd_Click();
+    virtual void mnuGroupRename_Click();
+    virtual void mnuGroupRemove_Click();
+    virtual void TabStrip1_Click();
+    virtual void ResetToTab1();
+    virtual void optFieldU_Click(int index);
+    void MSFlexGrid1_MouseDown(Qt::MouseButton button);
+    void MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
+    void TabStrip1_MouseDown(Qt::MouseButton button);
+    bool IsValidGroupName(const QString& name);
+
     QTabBar* TabStrip1 = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;
     std::array<QRadioButton*, 2> optFieldU{};
     QMenu* mnuPUContour = nullptr;
+    QAction* mnuContourEdit = nullptr;
+    QAction* mnubar1 = nullptr;               // not in the TV menu
+    QAction* mnuContourMultiEdit = nullptr;   // not in the AM menu
+    QAction* mnuContourCenter = nullptr;
+    QAction* mnuContourHide = nullptr;        // not in the TV menu
+    QAction* mnuContourHighlight = nullptr;
+    QAction* mnuBar2 = nullptr;               // not in the TV menu
+    QAction* mnuContourCopy = nullptr;
+    QAction* mnuContourPaste = nullptr;
+    QAction* mnuContourDelete = nullptr;
+    QAction* mnuGroupAdd = nullptr;
+    QAction* mnuGroupRename = nullptr;
+    QAction* mnuGroupRemove = nullptr;
 
     bool IsUnloaded() const { return unloaded_; }
     void StartUp() { Form_Load(); }
@@ -108,10 +142,11 @@ protected:
     // ---- the skeleton's parts ----
     static QPushButton* Button(QWidget* parent, const char* caption, const char* tip, int widthTw = 1095);
     QGroupBox* FieldUnitsBox(QWidget* parent);
-    // A pop-up menu item that runs `run` inside the error trap named `name`.
-    QAction* Item(QAction*& a, const char* name, const char* caption, std::function<void()> run);
-    void SetRecordItems(std::vector<QAction*> records, std::vector<QAction*> bars, QAction* paste,
-                        std::array<QAction*, 3> groupItems);
+    // The pop-up menu. The full menu (FM, AM) has the separators, Hide/Show
+    // and the key labels, and shows either its record items (a press on the
+    // grid) or its group items (a right press on the tabs); the plain one
+    // (TV) shows all its items at once.
+    void BuildMenu(bool full, bool multiEdit);
     // The window's place (a share of the screen the first time) and its grid's columns.
     void PlaceWindow(double shareW, double shareH);
     void SaveWindow();
@@ -122,8 +157,8 @@ protected:
     void FillTabs(const QStringList& names, const QString& current, bool keyed = true);
     // The field-units switch and the tabs' choice, and (for the shared record
     // commands) the grid's presses, double clicks and keys.
-    void ConnectUnitsAndTabs(const std::function<void(int)>& units, const std::function<void()>& tab);
-    void ConnectGridMenu(const std::function<void(Qt::MouseButton)>& press, const std::function<void()>& dbl);
+    void ConnectUnitsAndTabs();
+    void ConnectGridMenu();
     // A grid row's text cells (bold/italic) and its colour cell.
     void SetCells(int row, const QStringList& texts, bool bold, bool italic);
     void SetColourCell(int row, const QString& text, int colour, bool italic);
@@ -132,23 +167,9 @@ protected:
     // Runs `body` inside the error trap.
     void Guard(const char* procedure, const std::function<void()>& body, bool ask = true);
 
-    // ---- the shared commands ----
+    // ---- the shared refill ----
     void LoadGrid(int curRow);
     void SetTabs();
-    void RecordMenu(Qt::MouseButton button);
-    void GroupMenu(Qt::MouseButton button);
-    void TabChanged();
-    void ResetTabs();
-    void SetFieldUnits(int index);
-    void HideCommand();
-    void HighlightCommand();
-    void CopyCommand();
-    void PasteCommand();
-    void DeleteCommand();
-    void AddGroupCommand();
-    void RenameGroupCommand();
-    void RemoveGroupCommand();
-    bool IsGroupNameValid(const QString& name);
     // The modifier-free Del, Ctrl(+Shift)+C/V and Esc.
     enum class Key { Other, Delete, Copy, Paste, Escape };
     static Key Classify(int key, Qt::KeyboardModifiers mods);

@@ -115,25 +115,7 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     main->addLayout(bottom);
     main->addWidget(StatusBar1);
 
-    Item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", [this] { mnuContourEdit_Click(); });
-    mnubar1 = mnuPUContour->addSeparator();
-    Item(mnuContourMultiEdit, "mnuContourMultiEdit", "MultiEdit...", [this] { mnuContourMultiEdit_Click(); });
-    Item(mnuContourCenter, "mnuContourCenter", "Center Here", [this] { mnuContourCenter_Click(); });
-    Item(mnuContourHide, "mnuContourHide", "Hide/Show", [this] { mnuContourHide_Click(); });
-    Item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", [this] { mnuContourHighlight_Click(); });
-    mnuBar2 = mnuPUContour->addSeparator();
-    Item(mnuContourCopy, "mnuContourCopy", "Copy Contours", [this] { mnuContourCopy_Click(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    Item(mnuContourPaste, "mnuContourPaste", "Paste Contours", [this] { mnuContourPaste_Click(); })
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    Item(mnuContourDelete, "mnuContourDelete", "Delete Contours", [this] { mnuContourDelete_Click(); })
-        ->setShortcut(QKeySequence(QKeySequence::Delete));
-    Item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", [this] { mnuGroupAdd_Click(); });
-    Item(mnuGroupRename, "mnuGroupRename", "Rename Group...", [this] { mnuGroupRename_Click(); });
-    Item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", [this] { mnuGroupRemove_Click(); })->setEnabled(false);
-    SetRecordItems({mnuContourEdit, mnuContourMultiEdit, mnuContourCenter, mnuContourHide, mnuContourHighlight,
-                    mnuContourCopy, mnuContourPaste, mnuContourDelete},
-                   {mnubar1, mnuBar2}, mnuContourPaste, {mnuGroupAdd, mnuGroupRename, mnuGroupRemove});
+    BuildMenu(true, true);
 
     connect(cmdAddCenter, &QPushButton::clicked, this, &frmContour::cmdAddCenter_Click);
     connect(cmdAddShorts, &QPushButton::clicked, this, &frmContour::cmdAddShorts_Click);
@@ -145,8 +127,8 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     connect(cmdX, &QPushButton::clicked, this, &frmContour::cmdX_Click);
     connect(cmdXA, &QPushButton::clicked, this, &frmContour::cmdXA_Click);
     connect(CmdTXB, &QPushButton::clicked, this, &frmContour::CmdTXB_Click);
-    ConnectUnitsAndTabs([this](int i) { optFieldU_Click(i); }, [this] { TabStrip1_Click(); });
-    ConnectGridMenu([this](Qt::MouseButton b) { MSFlexGrid1_MouseDown(b); }, [this] { MSFlexGrid1_DblClick(); });
+    ConnectUnitsAndTabs();
+    ConnectGridMenu();
 }
 
 frmContour::~frmContour()
@@ -307,9 +289,6 @@ void frmContour::SelectFirstGroup()
 // ---- the window's own commands ---------------------------------------------------
 
 void frmContour::LoadStations(int CurRow) { LoadGrid(CurRow); }
-void frmContour::optFieldU_Click(int index) { SetFieldUnits(index); }
-void frmContour::MSFlexGrid1_MouseDown(Qt::MouseButton button) { RecordMenu(button); }
-void frmContour::MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
 // ---- insert buttons ----------------------------------------------------------
 
 std::optional<JobCentreInput> frmContour::AskJobCentre()
@@ -534,18 +513,6 @@ void frmContour::mnuContourCenter_Click()
     }
 }
 
-void frmContour::mnuContourHide_Click() { HideCommand(); }
-void frmContour::mnuContourHighlight_Click() { HighlightCommand(); }
-void frmContour::mnuContourCopy_Click() { CopyCommand(); }
-void frmContour::mnuContourPaste_Click() { PasteCommand(); }
-void frmContour::mnuContourDelete_Click() { DeleteCommand(); }
-void frmContour::TabStrip1_Click() { TabChanged(); }
-void frmContour::TabStrip1_MouseDown(Qt::MouseButton button) { GroupMenu(button); }
-void frmContour::mnuGroupAdd_Click() { AddGroupCommand(); }
-void frmContour::mnuGroupRename_Click() { RenameGroupCommand(); }
-void frmContour::mnuGroupRemove_Click() { RemoveGroupCommand(); }
-void frmContour::ResetToTab1() { ResetTabs(); }
-bool frmContour::IsValidGroupName(const QString& name) { return IsGroupNameValid(name); }
 
 bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 {

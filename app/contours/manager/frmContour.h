@@ -54,28 +54,13 @@ public:
     void cmdX_Click();
     void cmdXA_Click();
     void CmdTXB_Click();
-    void optFieldU_Click(int index);
 
     // Grid and pop-up menu.
-    void MSFlexGrid1_MouseDown(Qt::MouseButton button);
-    void MSFlexGrid1_DblClick();
-    void mnuContourEdit_Click();
-    void mnuContourMultiEdit_Click();
-    void mnuContourCenter_Click();
-    void mnuContourHide_Click();
-    void mnuContourHighlight_Click();
-    void mnuContourCopy_Click();
-    void mnuContourPaste_Click();
-    void mnuContourDelete_Click();
+    void mnuContourEdit_Click() override;
+    void mnuContourMultiEdit_Click() override;
+    void mnuContourCenter_Click() override;
 
     // Tabs and groups.
-    void TabStrip1_Click();
-    void TabStrip1_MouseDown(Qt::MouseButton button);
-    void mnuGroupAdd_Click();
-    void mnuGroupRename_Click();
-    void mnuGroupRemove_Click();
-    void ResetToTab1();
-    bool IsValidGroupName(const QString& name);
 
     // Keys the window sees before its controls (Del, Ctrl+C, Ctrl+V, Esc).
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
@@ -95,19 +80,6 @@ public:
     QPushButton* CmdTXB = nullptr;
     QPushButton* cmdQuit = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QAction* mnuContourEdit = nullptr;
-    QAction* mnubar1 = nullptr;
-    QAction* mnuContourMultiEdit = nullptr;
-    QAction* mnuContourCenter = nullptr;
-    QAction* mnuContourHide = nullptr;
-    QAction* mnuContourHighlight = nullptr;
-    QAction* mnuBar2 = nullptr;
-    QAction* mnuContourCopy = nullptr;
-    QAction* mnuContourPaste = nullptr;
-    QAction* mnuContourDelete = nullptr;
-    QAction* mnuGroupAdd = nullptr;
-    QAction* mnuGroupRename = nullptr;
-    QAction* mnuGroupRemove = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

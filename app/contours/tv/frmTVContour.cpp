@@ -98,23 +98,13 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     main->addWidget(MSFlexGrid1, 1);
     main->addLayout(bottom);
 
-    Item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", [this] { mnuContourEdit_Click(); });
-    Item(mnuContourMultiEdit, "mnuContourMultiEdit", "MultiEdit...", [this] { mnuContourMultiEdit_Click(); });
-    Item(mnuContourCenter, "mnuContourCenter", "Center Here", [this] { mnuContourCenter_Click(); });
-    Item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", [this] { mnuContourHighlight_Click(); });
-    Item(mnuContourCopy, "mnuContourCopy", "Copy Contours", [this] { mnuContourCopy_Click(); });
-    Item(mnuContourPaste, "mnuContourPaste", "Paste Contours", [this] { mnuContourPaste_Click(); });
-    Item(mnuContourDelete, "mnuContourDelete", "Delete Contours", [this] { mnuContourDelete_Click(); });
-    mnuPUContour->addSeparator();
-    Item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", [this] { mnuGroupAdd_Click(); });
-    Item(mnuGroupRename, "mnuGroupRename", "Rename Group...", [this] { mnuGroupRename_Click(); });
-    Item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", [this] { mnuGroupRemove_Click(); });
+    BuildMenu(false, true);
 
     connect(cmdAddCenter, &QPushButton::clicked, this, &frmTVContour::cmdAddCenter_Click);
     connect(cmdAddShorts, &QPushButton::clicked, this, &frmTVContour::cmdAddShorts_Click);
     connect(cmdOptions, &QPushButton::clicked, this, &frmTVContour::cmdOptions_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmTVContour::cmdQuit_Click);
-    ConnectUnitsAndTabs([this](int i) { optFieldU_Click(i); }, [this] { TabStrip1_Click(); });
+    ConnectUnitsAndTabs();
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [](int row, int) { TVContourIndex() = row + 1; });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { mnuContourEdit_Click(); });
     connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

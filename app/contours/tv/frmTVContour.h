@@ -15,7 +15,6 @@
 #include <array>
 #include <vector>
 
-class QAction;
 class QPushButton;
 
 class frmTVContour : public ContourManagerCore {
@@ -34,24 +33,24 @@ public:
     void cmdAddShorts_Click();
     void cmdOptions_Click();
     void cmdQuit_Click();
-    void optFieldU_Click(int index);
-    void TabStrip1_Click();
-    void ResetToTab1();
+    void optFieldU_Click(int index) override;
+    void TabStrip1_Click() override;
+    void ResetToTab1() override;
     // Selected rows (1-based, lower and higher): the first selected block.
     std::pair<int, int> SelectedRange() const;
-    void mnuContourEdit_Click();
-    void mnuContourMultiEdit_Click();
+    void mnuContourEdit_Click() override;
+    void mnuContourMultiEdit_Click() override;
     // The Edit Multiple Contours dialog's Apply: the ticked field groups of
     // `values` into every selected record; the same rows stay selected.
     void MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values);
-    void mnuContourCenter_Click();
-    void mnuContourHighlight_Click();
-    void mnuContourDelete_Click();
-    void mnuGroupAdd_Click();
-    void mnuGroupRename_Click();
-    void mnuGroupRemove_Click();
-    void mnuContourCopy_Click();
-    void mnuContourPaste_Click();
+    void mnuContourCenter_Click() override;
+    void mnuContourHighlight_Click() override;
+    void mnuContourDelete_Click() override;
+    void mnuGroupAdd_Click() override;
+    void mnuGroupRename_Click() override;
+    void mnuGroupRemove_Click() override;
+    void mnuContourCopy_Click() override;
+    void mnuContourPaste_Click() override;
 
     QPushButton* cmdAddShorts = nullptr;
     QPushButton* cmdAddCenter = nullptr;
@@ -59,16 +58,6 @@ public:
     QPushButton* cmdUserDefined = nullptr;
     QPushButton* cmdOptions = nullptr;
     QPushButton* cmdQuit = nullptr;
-    QAction* mnuContourEdit = nullptr;
-    QAction* mnuContourMultiEdit = nullptr;
-    QAction* mnuContourCenter = nullptr;
-    QAction* mnuContourHighlight = nullptr;
-    QAction* mnuContourDelete = nullptr;
-    QAction* mnuContourCopy = nullptr;
-    QAction* mnuContourPaste = nullptr;
-    QAction* mnuGroupAdd = nullptr;
-    QAction* mnuGroupRename = nullptr;
-    QAction* mnuGroupRemove = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
