@@ -90,19 +90,7 @@ frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addWidget(cmdDefault, 0, 1);
     lc->addWidget(set, 1, 0);
     lc->addWidget(FieldUnitsBox(fraControl), 1, 1);
-    cmdQuit = Button(this, "Close", "");
-    StatusBar1 = new QStatusBar(this);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(fraControl);
-    bottom->addWidget(cmdQuit, 0, Qt::AlignTop);
-    bottom->addStretch();
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(TabStrip1);
-    main->addWidget(MSFlexGrid1, 1);
-    main->addLayout(bottom);
-    main->addWidget(StatusBar1);
+    Arrange(Qt::AlignTop, true)->insertWidget(0, fraControl);
 
     BuildMenu(true, false);
 
@@ -191,22 +179,29 @@ void frmContourAM::RepaintWhenShown()
 
 void frmContourAM::NoteCurrentRow(int row) { ammgr::Shared().gSelContourIndex = row; }
 bool frmContourAM::HasRecord() const { return ammgr::HasSelectedRecord(); }
-void frmContourAM::HideRows(int lo, int hi) { ammgr::HideShow(lo, hi); }
-void frmContourAM::HighlightRows(int lo, int hi) { ammgr::HighlightDim(lo, hi); }
-
-void frmContourAM::CopyRows(int lo, int hi)
+void frmContourAM::ChangeRows(RowChange what, int lo, int hi)
 {
-    mCopyBuffer = lo <= hi ? ammgr::CopyRange(lo, hi) : std::vector<AMContourInfo>{};
-}
-
-void frmContourAM::PasteCopies() { ammgr::Paste(mCopyBuffer); }
-
-void frmContourAM::DeleteRows(int lo, int hi, bool forGood)
-{
-    if (forGood)
-        ammgr::DeleteForGood(lo, hi);
-    else
+    switch (what) {
+    case RowChange::Hide:
+        ammgr::HideShow(lo, hi);
+        break;
+    case RowChange::Highlight:
+        ammgr::HighlightDim(lo, hi);
+        break;
+    case RowChange::Copy:
+        mCopyBuffer = lo <= hi ? ammgr::CopyRange(lo, hi) : std::vector<AMContourInfo>{};
+        break;
+    case RowChange::Paste:
+        ammgr::Paste(mCopyBuffer);
+        // An AM paste leaves the job as it was.
+        break;
+    case RowChange::MoveToDeleted:
         ammgr::MoveToDeleted(lo, hi);
+        break;
+    case RowChange::DeleteForGood:
+        ammgr::DeleteForGood(lo, hi);
+        break;
+    }
 }
 
 ContourManagerCore::GroupState frmContourAM::CurrentGroup() const
@@ -231,30 +226,34 @@ QStringList frmContourAM::GroupNames() const
     return names;
 }
 
-std::optional<QString> frmContourAM::GroupNameProblem(const QString& name) const { return ammgr::GroupNameProblem(name); }
-QString frmContourAM::DefaultGroupName() const { return ammgr::DefaultGroupName(); }
-void frmContourAM::AddGroup(const QString& name) { ammgr::AddGroupNamed(name); }
-void frmContourAM::RenameGroup(const QString& from, const QString& to) { ammgr::RenameGroup(from, to); }
-void frmContourAM::RemoveCurrentGroup() { ammgr::RemoveCurrentGroup(); }
-
-bool frmContourAM::SelectGroup(const QString& name)
+bool frmContourAM::ChangeGroups(GroupChange what, const QString& name, const QString& to)
 {
-    if (!ammgr::SelectGroup(name))
-        return false;
-    ammgr::Shared().gSelContourIndex = 0;
-    return true;
-}
-
-void frmContourAM::SettleGroup(const QString& current)
-{
-    if (!ammgr::SelectGroup(current))
+    switch (what) {
+    case GroupChange::Add:
+        ammgr::AddGroupNamed(name);
+        break;
+    case GroupChange::Rename:
+        ammgr::RenameGroup(name, to);
+        break;
+    case GroupChange::Remove:
+        ammgr::RemoveCurrentGroup();
+        break;
+    case GroupChange::Select:
+        // A group chosen on its tab starts with no record selected.
+        if (!ammgr::SelectGroup(name))
+            return false;
+        ammgr::Shared().gSelContourIndex = 0;
+        break;
+    case GroupChange::Settle:
+        if (!ammgr::SelectGroup(name))
+            ammgr::SelectFirstGroup();
+        break;
+    case GroupChange::First:
         ammgr::SelectFirstGroup();
-}
-
-void frmContourAM::SelectFirstGroup()
-{
-    ammgr::SelectFirstGroup();
-    ammgr::Shared().gSelContourIndex = 0;
+        ammgr::Shared().gSelContourIndex = 0;
+        break;
+    }
+    return true;
 }
 
 // ---- the window's own commands ---------------------------------------------------

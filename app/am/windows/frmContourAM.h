@@ -16,7 +16,6 @@
 class QAction;
 class QGroupBox;
 class QPushButton;
-class QStatusBar;
 
 class frmContourAM : public ContourManagerCore {
     Q_OBJECT
@@ -54,8 +53,6 @@ public:
     QPushButton* cmdAddCenter = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdOptions = nullptr;
-    QPushButton* cmdQuit = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -70,21 +67,10 @@ private:
     bool HasRecord() const override;
     bool HasCopies() const override { return !mCopyBuffer.empty(); }
     void Refill() override { Refresh(); }
-    void HideRows(int lo, int hi) override;
-    void HighlightRows(int lo, int hi) override;
-    void CopyRows(int lo, int hi) override;
-    void PasteCopies() override;
-    void DeleteRows(int lo, int hi, bool forGood) override;
+    void ChangeRows(RowChange what, int lo, int hi) override;
     GroupState CurrentGroup() const override;
     QStringList GroupNames() const override;
-    std::optional<QString> GroupNameProblem(const QString& name) const override;
-    QString DefaultGroupName() const override;
-    void AddGroup(const QString& name) override;
-    void RenameGroup(const QString& from, const QString& to) override;
-    void RemoveCurrentGroup() override;
-    bool SelectGroup(const QString& name) override;
-    void SettleGroup(const QString& current) override;
-    void SelectFirstGroup() override;
+    bool ChangeGroups(GroupChange what, const QString& name, const QString& to) override;
     bool TakeRefreshFlag() override;
     QStringList Headers() const override;
     int RecordCount() const override;

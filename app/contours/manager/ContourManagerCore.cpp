@@ -21,8 +21,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,24 @@ QGroupBox* ContourManagerCore::FieldUnitsBox(QWidget* parent)
     lu->addWidget(optFieldU[0]);
     lu->addWidget(optFieldU[1]);
     return units;
+}
+
+QHBoxLayout* ContourManagerCore::Arrange(Qt::Alignment closeAlign, bool statusBar)
+{
+    cmdQuit = Button(this, "Close", "");
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdQuit, 0, closeAlign);
+    bottom->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(TabStrip1);
+    main->addWidget(MSFlexGrid1, 1);
+    main->addLayout(bottom);
+    if (statusBar) {
+        StatusBar1 = new QStatusBar(this);
+        main->addWidget(StatusBar1);
+    }
+    return bottom;
 }
 
 void ContourManagerCore::BuildMenu(bool full, bool multiEdit)
@@ -291,7 +311,7 @@ void ContourManagerCore::SetTabs()
     try {
         const QString current = CurrentGroup().name;
         FillTabs(GroupNames(), current);
-        SettleGroup(current);
+        ChangeGroups(GroupChange::Settle, current);
     } catch (...) {
         Trap("SetTabs", false);
     }
@@ -366,7 +386,7 @@ void ContourManagerCore::TabStrip1_Click()
         "TabStrip1_Click",
         [&] {
             const QString key = TabStrip1->tabData(TabStrip1->currentIndex()).toString();
-            if (SelectGroup(key))
+            if (ChangeGroups(GroupChange::Select, key))
                 Refill();
             else if (lastTab_ > 0 && lastTab_ < TabStrip1->count())
                 TabStrip1->setCurrentIndex(lastTab_);
@@ -379,7 +399,7 @@ void ContourManagerCore::TabStrip1_Click()
 void ContourManagerCore::ResetToTab1()
 {
     try {
-        SelectFirstGroup();
+        ChangeGroups(GroupChange::First, QString());
         settingTabs_ = true;
         if (TabStrip1->count() > 0)
             TabStrip1->setCurrentIndex(0);
@@ -393,7 +413,7 @@ void ContourManagerCore::ResetToTab1()
 
 bool ContourManagerCore::IsValidGroupName(const QString& name)
 {
-    if (const auto why = GroupNameProblem(name)) {
+    if (const auto why = contourmgr::GroupNameProblem(name)) {
         MsgBox(*why, vbOKOnly + vbCritical);
         return false;
     }
@@ -413,6 +433,16 @@ std::optional<QString> FindIgnoringCase(const QStringList& names, const QString&
 
 }  // namespace
 
+QString ContourManagerCore::DefaultGroupName() const
+{
+    const QStringList names = GroupNames();
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("Group_%1").arg(n);
+        if (!names.contains(name))
+            return name;
+    }
+}
+
 void ContourManagerCore::mnuGroupAdd_Click()
 {
     try {
@@ -425,7 +455,7 @@ void ContourManagerCore::mnuGroupAdd_Click()
             MsgBox(QStringLiteral("That Group already exists."), vbOKOnly + vbInformation);
             return;
         }
-        AddGroup(name);
+        ChangeGroups(GroupChange::Add, name);
         Refill();
     } catch (...) {
         Trap("mnuGroupAdd_Click", false);
@@ -452,7 +482,7 @@ void ContourManagerCore::mnuGroupRename_Click()
         }
         if (!IsValidGroupName(name))
             return;
-        RenameGroup(old, name);
+        ChangeGroups(GroupChange::Rename, old, name);
         Refill();
     } catch (...) {
         Trap("mnuGroupRename_Click", false);
@@ -465,7 +495,7 @@ void ContourManagerCore::mnuGroupRemove_Click()
     Guard(
         "mnuGroupRemove_Click",
         [&] {
-            RemoveCurrentGroup();
+            ChangeGroups(GroupChange::Remove, QString());
             ResetToTab1();
         },
         false);
@@ -479,7 +509,7 @@ void ContourManagerCore::mnuContourHide_Click()
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        HideRows(lo, hi);
+        ChangeRows(RowChange::Hide, lo, hi);
         Refill();
         if (reselectAfterMark_)
             SelectRows(lo, hi);
@@ -492,7 +522,7 @@ void ContourManagerCore::mnuContourHighlight_Click()
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        HighlightRows(lo, hi);
+        ChangeRows(RowChange::Highlight, lo, hi);
         Refill();
         if (reselectAfterMark_)
             SelectRows(lo, hi);
@@ -502,18 +532,18 @@ void ContourManagerCore::mnuContourHighlight_Click()
 void ContourManagerCore::mnuContourCopy_Click()
 {
     Guard("mnuContourCopy_Click", [&] {
-        CopyRows(1, 0);
+        ChangeRows(RowChange::Copy, 1, 0);
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        CopyRows(lo, hi);
+        ChangeRows(RowChange::Copy, lo, hi);
     });
 }
 
 void ContourManagerCore::mnuContourPaste_Click()
 {
     Guard("mnuContourPaste_Click", [&] {
-        PasteCopies();
+        ChangeRows(RowChange::Paste, 0, 0);
         Refill();
     });
 }
@@ -527,9 +557,9 @@ void ContourManagerCore::mnuContourDelete_Click()
         // From "Deleted" a record goes for good, once the user agrees; elsewhere it moves there.
         if (CurrentGroup().deleted) {
             if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel) == vbOK)
-                DeleteRows(lo, hi, true);
+                ChangeRows(RowChange::DeleteForGood, lo, hi);
         } else {
-            DeleteRows(lo, hi, false);
+            ChangeRows(RowChange::MoveToDeleted, lo, hi);
         }
         Refill();
         SetJobChanged(true);

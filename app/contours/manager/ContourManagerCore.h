@@ -22,9 +22,11 @@
 
 class QAction;
 class QGroupBox;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QStatusBar;
 class QTabBar;
 class QTableWidget;
 
@@ -72,10 +74,14 @@ public:
     void MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
     void TabStrip1_MouseDown(Qt::MouseButton button);
     bool IsValidGroupName(const QString& name);
+    // "Group_N": the first such name no group has.
+    QString DefaultGroupName() const;
 
     QTabBar* TabStrip1 = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;
     std::array<QRadioButton*, 2> optFieldU{};
+    QPushButton* cmdQuit = nullptr;
+    QStatusBar* StatusBar1 = nullptr;   // not in the TV window
     QMenu* mnuPUContour = nullptr;
     QAction* mnuContourEdit = nullptr;
     QAction* mnubar1 = nullptr;               // not in the TV menu
@@ -105,11 +111,9 @@ protected:
     virtual bool HasCopies() const { return false; }
     // Refills the grid (the service's change flag set first).
     virtual void Refill() {}
-    virtual void HideRows(int /*lo*/, int /*hi*/) {}
-    virtual void HighlightRows(int /*lo*/, int /*hi*/) {}
-    virtual void CopyRows(int /*lo*/, int /*hi*/) {}   // empty range: forget the copies
-    virtual void PasteCopies() {}
-    virtual void DeleteRows(int /*lo*/, int /*hi*/, bool /*forGood*/) {}
+    // The engine's record commands on rows lo..hi (Copy with lo > hi forgets the copies).
+    enum class RowChange { Hide, Highlight, Copy, Paste, MoveToDeleted, DeleteForGood };
+    virtual void ChangeRows(RowChange /*what*/, int /*lo*/, int /*hi*/) {}
     struct GroupState {
         bool exists = false;
         bool empty = true;
@@ -119,15 +123,11 @@ protected:
     };
     virtual GroupState CurrentGroup() const { return {}; }
     virtual QStringList GroupNames() const { return {}; }
-    virtual std::optional<QString> GroupNameProblem(const QString& /*name*/) const { return {}; }
-    virtual QString DefaultGroupName() const { return {}; }
-    virtual void AddGroup(const QString& /*name*/) {}
-    virtual void RenameGroup(const QString& /*from*/, const QString& /*to*/) {}
-    virtual void RemoveCurrentGroup() {}
-    virtual bool SelectGroup(const QString& /*name*/) { return false; }
-    // After the tabs are rebuilt: the group named `current` stays the current one.
-    virtual void SettleGroup(const QString& /*current*/) {}
-    virtual void SelectFirstGroup() {}
+    // The engine's group commands: Add and Rename (from the current `name`
+    // to `to`), Remove the current group, Select one (false when there is
+    // none), Settle on `name` after the tabs are rebuilt, or go to the First.
+    enum class GroupChange { Add, Rename, Remove, Select, Settle, First };
+    virtual bool ChangeGroups(GroupChange /*what*/, const QString& /*name*/, const QString& /*to*/ = {}) { return false; }
     // ---- what a service supplies to the grid refill ----
     virtual bool TakeRefreshFlag() { return false; }       // true (and cleared) when the grid is stale
     virtual QStringList Headers() const { return {}; }
@@ -142,6 +142,10 @@ protected:
     // ---- the skeleton's parts ----
     static QPushButton* Button(QWidget* parent, const char* caption, const char* tip, int widthTw = 1095);
     QGroupBox* FieldUnitsBox(QWidget* parent);
+    // The window's layout: the tabs, the grid, then a row for the service's
+    // controls (returned, to be filled at its front) with "Close" aligned
+    // `closeAlign`, and the status bar when asked for.
+    QHBoxLayout* Arrange(Qt::Alignment closeAlign, bool statusBar);
     // The pop-up menu. The full menu (FM, AM) has the separators, Hide/Show
     // and the key labels, and shows either its record items (a press on the
     // grid) or its group items (a right press on the tabs); the plain one

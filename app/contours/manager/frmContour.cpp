@@ -101,19 +101,7 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addWidget(Frame1, 1, 0);
     lc->addWidget(Frame7, 1, 1);
     lc->addLayout(small, 1, 2);
-    cmdQuit = Button(this, "Close", "");
-    StatusBar1 = new QStatusBar(this);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(fraControl);
-    bottom->addWidget(cmdQuit, 0, Qt::AlignBottom);
-    bottom->addStretch();
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(TabStrip1);
-    main->addWidget(MSFlexGrid1, 1);
-    main->addLayout(bottom);
-    main->addWidget(StatusBar1);
+    Arrange(Qt::AlignBottom, true)->insertWidget(0, fraControl);
 
     BuildMenu(true, true);
 
@@ -215,26 +203,29 @@ void frmContour::RepaintWhenShown()
 
 void frmContour::NoteCurrentRow(int row) { ContourEngine().gContourIndex = row; }
 bool frmContour::HasRecord() const { return contourmgr::HasCurrentRecord(); }
-void frmContour::HideRows(int lo, int hi) { contourmgr::HideShow(lo, hi); }
-void frmContour::HighlightRows(int lo, int hi) { contourmgr::HighlightDim(lo, hi); }
-
-void frmContour::CopyRows(int lo, int hi)
+void frmContour::ChangeRows(RowChange what, int lo, int hi)
 {
-    mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
-}
-
-void frmContour::PasteCopies()
-{
-    contourmgr::Paste(mCopiedContours);
-    SetJobChanged(true);
-}
-
-void frmContour::DeleteRows(int lo, int hi, bool forGood)
-{
-    if (forGood)
-        contourmgr::DeleteForGood(lo, hi);
-    else
+    switch (what) {
+    case RowChange::Hide:
+        contourmgr::HideShow(lo, hi);
+        break;
+    case RowChange::Highlight:
+        contourmgr::HighlightDim(lo, hi);
+        break;
+    case RowChange::Copy:
+        mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
+        break;
+    case RowChange::Paste:
+        contourmgr::Paste(mCopiedContours);
+        SetJobChanged(true);
+        break;
+    case RowChange::MoveToDeleted:
         contourmgr::MoveToDeleted(lo, hi);
+        break;
+    case RowChange::DeleteForGood:
+        contourmgr::DeleteForGood(lo, hi);
+        break;
+    }
 }
 
 ContourManagerCore::GroupState frmContour::CurrentGroup() const
@@ -259,31 +250,37 @@ QStringList frmContour::GroupNames() const
     return names;
 }
 
-std::optional<QString> frmContour::GroupNameProblem(const QString& name) const { return contourmgr::GroupNameProblem(name); }
-QString frmContour::DefaultGroupName() const { return contourmgr::DefaultGroupName(); }
-void frmContour::AddGroup(const QString& name) { contourmgr::AddGroupNamed(name); }
-void frmContour::RenameGroup(const QString& from, const QString& to) { contourmgr::RenameGroup(from, to); }
-void frmContour::RemoveCurrentGroup() { contourmgr::RemoveCurrentGroup(); }
-bool frmContour::SelectGroup(const QString& name) { return contourmgr::SelectGroup(name); }
-
-void frmContour::SettleGroup(const QString& current)
+bool frmContour::ChangeGroups(GroupChange what, const QString& name, const QString& to)
 {
     ContourEngineState& s = ContourEngine();
-    s.gContours.clear();
-    if (const auto g = s.gContourGroups.Find(current)) {
-        s.gContourGroup = g;
-        g->GetGroup(s.gContours);
+    switch (what) {
+    case GroupChange::Add:
+        contourmgr::AddGroupNamed(name);
+        break;
+    case GroupChange::Rename:
+        contourmgr::RenameGroup(name, to);
+        break;
+    case GroupChange::Remove:
+        contourmgr::RemoveCurrentGroup();
+        break;
+    case GroupChange::Select:
+        return contourmgr::SelectGroup(name);
+    case GroupChange::Settle:
+        s.gContours.clear();
+        if (const auto g = s.gContourGroups.Find(name)) {
+            s.gContourGroup = g;
+            g->GetGroup(s.gContours);
+        }
+        break;
+    case GroupChange::First:
+        s.gContours.clear();
+        if (s.gContourGroups.Count() > 0) {
+            s.gContourGroup = s.gContourGroups.Item(1);
+            RefreshContours();
+        }
+        break;
     }
-}
-
-void frmContour::SelectFirstGroup()
-{
-    ContourEngineState& s = ContourEngine();
-    s.gContours.clear();
-    if (s.gContourGroups.Count() > 0) {
-        s.gContourGroup = s.gContourGroups.Item(1);
-        RefreshContours();
-    }
+    return true;
 }
 
 // ---- the window's own commands ---------------------------------------------------

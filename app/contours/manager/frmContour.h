@@ -18,7 +18,6 @@
 class QAction;
 class QGroupBox;
 class QPushButton;
-class QStatusBar;
 
 class frmContour : public ContourManagerCore {
     Q_OBJECT
@@ -78,8 +77,6 @@ public:
     QPushButton* cmdXA = nullptr;
     QPushButton* cmdMouseContour = nullptr;
     QPushButton* CmdTXB = nullptr;
-    QPushButton* cmdQuit = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,21 +93,10 @@ private:
     bool HasRecord() const override;
     bool HasCopies() const override { return !mCopiedContours.empty(); }
     void Refill() override;
-    void HideRows(int lo, int hi) override;
-    void HighlightRows(int lo, int hi) override;
-    void CopyRows(int lo, int hi) override;
-    void PasteCopies() override;
-    void DeleteRows(int lo, int hi, bool forGood) override;
+    void ChangeRows(RowChange what, int lo, int hi) override;
     GroupState CurrentGroup() const override;
     QStringList GroupNames() const override;
-    std::optional<QString> GroupNameProblem(const QString& name) const override;
-    QString DefaultGroupName() const override;
-    void AddGroup(const QString& name) override;
-    void RenameGroup(const QString& from, const QString& to) override;
-    void RemoveCurrentGroup() override;
-    bool SelectGroup(const QString& name) override;
-    void SettleGroup(const QString& current) override;
-    void SelectFirstGroup() override;
+    bool ChangeGroups(GroupChange what, const QString& name, const QString& to) override;
     bool TakeRefreshFlag() override;
     QStringList Headers() const override;
     int RecordCount() const override;

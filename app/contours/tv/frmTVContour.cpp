@@ -82,21 +82,11 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     cmdOptions = Button(set, "Options", "Set Contour options.");
     (new QHBoxLayout(set))->addWidget(cmdOptions);
     QGroupBox* units = FieldUnitsBox(this);
-    cmdQuit = Button(this, "Close", "");
-
     auto* controls = new QGridLayout;
     controls->addWidget(insert, 0, 0, 1, 2);
     controls->addWidget(set, 1, 0);
     controls->addWidget(units, 1, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(controls);
-    bottom->addWidget(cmdQuit, 0, Qt::AlignBottom);
-    bottom->addStretch();
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(TabStrip1);
-    main->addWidget(MSFlexGrid1, 1);
-    main->addLayout(bottom);
+    Arrange(Qt::AlignBottom, false)->insertLayout(0, controls);
 
     BuildMenu(false, true);
 

@@ -57,7 +57,6 @@ public:
     QPushButton* cmdAll = nullptr;
     QPushButton* cmdUserDefined = nullptr;
     QPushButton* cmdOptions = nullptr;
-    QPushButton* cmdQuit = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
