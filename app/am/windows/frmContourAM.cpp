@@ -47,7 +47,8 @@ QPointer<frmContourAM>& TheInstance()
 }
 
 const ContourManagerCore::Frame kFrame{"frmContourAM", "AM Contour Manager", 5520, 1, Qt::PreventContextMenu, "AMContour",
-                                       {{{"CWID", "1000"}, {"CWHr", "600"}, {"CWmV", "600"}, {"CWDE", "1600"}, {"CWCO", "600"}}}};
+                                       {{{"CWID", "1000"}, {"CWHr", "600"}, {"CWmV", "600"}, {"CWDE", "1600"}, {"CWCO", "600"}}},
+                                       0.6, 0.3, 1};
 
 }  // namespace
 
@@ -71,7 +72,6 @@ frmContourAM* frmContourAM::Load()
 
 frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
-    fieldUnits_ = 1;
     reselectAfterMark_ = true;
     fraControl = new QGroupBox(this);
     fraControl->setObjectName(QStringLiteral("fraControl"));
@@ -103,46 +103,27 @@ frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
     ConnectGridMenu();
 }
 
-frmContourAM::~frmContourAM()
+frmContourAM::~frmContourAM() { Form_Unload(); }
+
+void frmContourAM::CloseCompanions()
 {
-    if (!unloaded_)
-        Form_Unload();
+    if (frmEditContourAM* e = frmEditContourAM::Instance())
+        e->close();
 }
 
-void frmContourAM::Form_Load()
+void frmContourAM::OpenEditor()
 {
-    Guard("Form_Load", [this] {
-        PlaceWindow(0.6, 0.3);
-        ammgr::Shared().gContourListChanged = true;
-        LoadColumnWidths();
-        optFieldU[1]->setChecked(true);
-        fieldUnits_ = 1;
-        ResetToTab1();
-    });
+    CloseCompanions();
+    frmEditContourAM::Open();
 }
 
-void frmContourAM::Form_Unload()
+std::pair<double, double> frmContourAM::CurrentRecordSite() const
 {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    Guard("Form_Unload", [this] {
-        SaveWindow();
-        SaveColumnWidths();
-    });
-    try {
-        if (frmEditContourAM* e = frmEditContourAM::Instance())
-            e->close();
-        contourmgr::ShowMain();
-    } catch (...) {
-    }
+    const AMContourInfo& c = AMContours().gAMContours[static_cast<std::size_t>(ammgr::Shared().gSelContourIndex - 1)];
+    return {c.Lat, c.Lon};
 }
 
-void frmContourAM::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
-}
+void frmContourAM::cmdOptions_Click() { OpenOptions("frmOptionsAMContour", "The AM contour options"); }
 
 // ---- the AM records and groups behind the shared commands ----------------------------
 
@@ -343,57 +324,5 @@ void frmContourAM::cmdDefault_Click()
     }
 }
 
-void frmContourAM::cmdOptions_Click()
-{
-    try {
-        contourmgr::OpenWindow(QStringLiteral("frmOptionsAMContour"), QStringLiteral("The AM contour options"));
-        contourmgr::ShowMain();
-    } catch (...) {
-        Trap("cmdOptions_Click");
-    }
-}
-
-void frmContourAM::cmdQuit_Click()
-{
-    try {
-        RequestMapRepaint(100, false);
-        try {
-            contourmgr::ShowMain();
-        } catch (...) {
-        }
-        hide();
-    } catch (...) {
-        Trap("cmdQuit_Click");
-    }
-}
-
 // ---- grid and record commands --------------------------------------------------
 
-void frmContourAM::mnuContourEdit_Click()
-{
-    try {
-        if (!ammgr::HasSelectedRecord())
-            return;
-        if (frmEditContourAM* e = frmEditContourAM::Instance())
-            e->close();
-        try {
-            frmEditContourAM::Open();
-        } catch (...) {
-        }
-    } catch (...) {
-        Trap("mnuContourEdit_Click");
-    }
-}
-
-void frmContourAM::mnuContourCenter_Click()
-{
-    try {
-        if (!ammgr::HasSelectedRecord())
-            return;
-        const AMContourInfo& c = AMContours().gAMContours[static_cast<std::size_t>(ammgr::Shared().gSelContourIndex - 1)];
-        if (contourmgr::Hooks().recenterMap)
-            contourmgr::Hooks().recenterMap(c.Lat, c.Lon);
-    } catch (...) {
-        Trap("mnuContourCenter_Click");
-    }
-}

@@ -39,10 +39,7 @@ public:
     void cmdAddCenter_Click();
     void cmdDefault_Click();
     void cmdOptions_Click();
-    void cmdQuit_Click();
 
-    void mnuContourEdit_Click() override;
-    void mnuContourCenter_Click() override;
 
 
     // Del, Ctrl+C and Ctrl+V act on the grid's selection; Esc is "Close".
@@ -54,13 +51,11 @@ public:
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdOptions = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     explicit frmContourAM(QWidget* parent);
-    void Form_Load() override;
-    void Form_Unload();
+    void CloseCompanions() override;
+    void OpenEditor() override;
+    std::pair<double, double> CurrentRecordSite() const override;
 
     // The AM records, groups and engine calls behind the shared commands.
     void NoteCurrentRow(int row) override;

@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/VbColor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,6 +54,83 @@ ContourManagerCore::ContourManagerCore(QWidget* parent, const Frame& frame) : QW
 }
 
 // ---- the skeleton's parts ----------------------------------------------------
+
+void ContourManagerCore::Form_Load()
+{
+    Guard("Form_Load", [this] {
+        PlaceWindow();
+        LoadColumnWidths();
+        fieldUnits_ = frame_.fieldUnits;
+        optFieldU[static_cast<std::size_t>(fieldUnits_)]->setChecked(true);
+        ResetToTab1();
+    });
+}
+
+void ContourManagerCore::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    Guard("Form_Unload", [this] {
+        SaveWindow();
+        SaveColumnWidths();
+        CloseCompanions();
+    });
+    try {
+        contourmgr::ShowMain();
+    } catch (...) {
+    }
+}
+
+void ContourManagerCore::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void ContourManagerCore::cmdQuit_Click()
+{
+    Guard("cmdQuit_Click", [this] {
+        RequestMapRepaint(100, false);
+        try {
+            contourmgr::ShowMain();
+        } catch (...) {
+        }
+        hide();
+        contourmgr::UnloadWindow(QStringLiteral("frmMouseContour"));
+    });
+}
+
+void ContourManagerCore::OpenOptions(const char* form, const char* what)
+{
+    Guard("cmdOptions_Click", [&] {
+        contourmgr::OpenWindow(QString::fromLatin1(form), QString::fromLatin1(what));
+        contourmgr::ShowMain();
+    });
+}
+
+void ContourManagerCore::mnuContourEdit_Click()
+{
+    Guard("mnuContourEdit_Click", [this] {
+        if (!HasRecord())
+            return;
+        try {
+            OpenEditor();
+        } catch (...) {
+        }
+    });
+}
+
+void ContourManagerCore::mnuContourCenter_Click()
+{
+    Guard("mnuContourCenter_Click", [this] {
+        if (!HasRecord())
+            return;
+        const auto [lat, lon] = CurrentRecordSite();
+        if (contourmgr::Hooks().recenterMap)
+            contourmgr::Hooks().recenterMap(lat, lon);
+    });
+}
 
 QPushButton* ContourManagerCore::Button(QWidget* parent, const char* caption, const char* tip, int widthTw)
 {
@@ -152,7 +231,7 @@ void ContourManagerCore::ConnectGridMenu()
     MSFlexGrid1->installEventFilter(this);
 }
 
-void ContourManagerCore::PlaceWindow(double shareW, double shareH)
+void ContourManagerCore::PlaceWindow()
 {
     modUtilForm::UpdateFormList(frame_.formName, "Load");
     long top = 0, left = 0, width = 0, height = 0;
@@ -160,8 +239,8 @@ void ContourManagerCore::PlaceWindow(double shareW, double shareH)
     if (width == -1 || height == -1) {
         long sw = 0, sh = 0;
         modUtilForm::ScreenSizeTwips(sw, sh);
-        width = std::lround(shareW * static_cast<double>(sw));
-        height = std::lround(shareH * static_cast<double>(sh));
+        width = std::lround(frame_.shareW * static_cast<double>(sw));
+        height = std::lround(frame_.shareH * static_cast<double>(sh));
     }
     move(modUtilForm::PxX(left), modUtilForm::PxY(top));
     resize(modUtilForm::PxX(width), modUtilForm::PxY(height));

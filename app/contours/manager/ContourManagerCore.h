@@ -47,6 +47,8 @@ public:
         Qt::ContextMenuPolicy gridMenu;    // how the grid's menu is asked for
         const char* columnSection;         // the settings section of the column widths
         std::array<ColumnWidth, 5> columns;
+        double shareW, shareH;             // the first size, as shares of the screen
+        int fieldUnits;                    // the levels' first unit (0 dB(uV/m), 1 mV/m)
     };
 
     // Selected rows (1-based, lower and higher) and the current row.
@@ -56,9 +58,9 @@ public:
 
     // The grid's, the tabs' and the pop-up menu's commands, named as the
     // window's handlers; a service with commands of its own overrides them.
-    virtual void mnuContourEdit_Click() = 0;
+    virtual void mnuContourEdit_Click();
     virtual void mnuContourMultiEdit_Click() {}
-    virtual void mnuContourCenter_Click() = 0;
+    virtual void mnuContourCenter_Click();
     virtual void mnuContourHide_Click();
     virtual void mnuContourHighlight_Click();
     virtual void mnuContourCopy_Click();
@@ -99,6 +101,8 @@ public:
 
     bool IsUnloaded() const { return unloaded_; }
     void StartUp() { Form_Load(); }
+    // "Close": the map redrawn, the main window shown, the manager hidden.
+    void cmdQuit_Click();
 
 protected:
     ContourManagerCore(QWidget* parent, const Frame& frame);
@@ -135,7 +139,12 @@ protected:
     virtual void FillRow(int /*row*/) {}        // 1-based
     virtual int RowAfterRefill(int /*curRow*/, int /*n*/) const { return 0; }
     virtual void RepaintWhenShown() {}
-    virtual void Form_Load() = 0;
+    // The windows that go with the manager (editors, the contour at the mouse).
+    virtual void CloseCompanions() {}
+    // The current record's site, for "Center Here".
+    virtual std::pair<double, double> CurrentRecordSite() const { return {0.0, 0.0}; }
+    // Opens the current record's editor (after any earlier one is closed).
+    virtual void OpenEditor() {}
     // A key the window takes before its controls; true when taken.
     virtual bool KeyDown(int key, Qt::KeyboardModifiers mods);
 
@@ -151,8 +160,15 @@ protected:
     // grid) or its group items (a right press on the tabs); the plain one
     // (TV) shows all its items at once.
     void BuildMenu(bool full, bool multiEdit);
+    // Load: the window's place and columns, the first unit, the first tab;
+    // Unload: the place and columns kept, the companions closed.
+    void Form_Load();
+    void Form_Unload();
+    void closeEvent(QCloseEvent* event) override;
+    // "Options": the service's options window, then the main window.
+    void OpenOptions(const char* form, const char* what);
     // The window's place (a share of the screen the first time) and its grid's columns.
-    void PlaceWindow(double shareW, double shareH);
+    void PlaceWindow();
     void SaveWindow();
     void LoadColumnWidths();
     void SaveColumnWidths();

@@ -43,7 +43,8 @@ QPointer<frmContour>& TheInstance()
 }
 
 const ContourManagerCore::Frame kFrame{"frmContour", "FM Contour Manager", 6840, 1, Qt::PreventContextMenu, "Contour",
-                                       {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}}};
+                                       {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
+                                       0.4, 0.6, 0};
 
 // The hourglass for the life of a command.
 struct WaitCursor {
@@ -119,49 +120,35 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     ConnectGridMenu();
 }
 
-frmContour::~frmContour()
+frmContour::~frmContour() { Form_Unload(); }
+
+void frmContour::CloseCompanions()
 {
-    if (!unloaded_)
-        Form_Unload();
+    contourmgr::UnloadWindow(QStringLiteral("frmMouseContour"));
+    contourmgr::UnloadWindow(QStringLiteral("frmEditContour"));
+    // The multiple edit works on this window's selection; it goes with it.
+    if (frmEditMultiContour* m = frmEditMultiContour::Instance())
+        m->close();
 }
 
-void frmContour::Form_Load()
+void frmContour::OpenEditor()
 {
-    Guard("Form_Load", [this] {
-        settingTabs_ = false;
-        ContourEngine().gRefreshContourGrid = true;
-        PlaceWindow(0.4, 0.6);
-        LoadColumnWidths();
-        optFieldU[0]->setChecked(true);
-        fieldUnits_ = 0;
-        ResetToTab1();
-    });
+    contourmgr::UnloadWindow(QStringLiteral("frmEditContour"));
+    contourmgr::OpenWindow(QStringLiteral("frmEditContour"), QStringLiteral("The contour editor"));
 }
 
-void frmContour::Form_Unload()
+std::pair<double, double> frmContour::CurrentRecordSite() const
 {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    Guard("Form_Unload", [this] {
-        contourmgr::UnloadWindow(QStringLiteral("frmMouseContour"));
-        SaveWindow();
-        contourmgr::UnloadWindow(QStringLiteral("frmEditContour"));
-        // The multiple edit works on this window's selection; it goes with it.
-        if (frmEditMultiContour* m = frmEditMultiContour::Instance())
-            m->close();
-        SaveColumnWidths();
-    });
-    try {
-        contourmgr::ShowMain();
-    } catch (...) {
-    }
+    const FMContourInfo& c = ContourEngine().gContours[static_cast<std::size_t>(ContourEngine().gContourIndex - 1)];
+    return {c.Lat, c.Lon};
 }
 
-void frmContour::closeEvent(QCloseEvent* event)
+void frmContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "The FM contour options"); }
+
+void frmContour::cmdQuit_Click()
 {
-    Form_Unload();
-    event->accept();
+    ContourManagerCore::cmdQuit_Click();
+    Guard("cmdQuit_Click", [] { contourmgr::UnloadWindow(QStringLiteral("frmMouseContour")); });
 }
 
 // ---- the FM records and groups behind the shared commands ---------------------------
@@ -369,37 +356,12 @@ void frmContour::cmdUserDefined_Click()
     }
 }
 
-void frmContour::cmdOptions_Click()
-{
-    try {
-        contourmgr::OpenWindow(QStringLiteral("frmOptionsContour"), QStringLiteral("The FM contour options"));
-        contourmgr::ShowMain();
-    } catch (...) {
-        Trap("cmdOptions_Click");
-    }
-}
-
 void frmContour::cmdMouseContour_Click()
 {
     try {
         contourmgr::OpenWindow(QStringLiteral("frmMouseContour"), QStringLiteral("The contour at the mouse"));
     } catch (...) {
         Trap("cmdMouseContour_Click");
-    }
-}
-
-void frmContour::cmdQuit_Click()
-{
-    try {
-        RequestMapRepaint(100, false);
-        try {
-            contourmgr::ShowMain();
-        } catch (...) {
-        }
-        hide();
-        contourmgr::UnloadWindow(QStringLiteral("frmMouseContour"));
-    } catch (...) {
-        Trap("cmdQuit_Click");
     }
 }
 
@@ -466,21 +428,6 @@ void frmContour::CmdTXB_Click()
 
 // ---- grid and record commands ---------------------------------------------
 
-void frmContour::mnuContourEdit_Click()
-{
-    try {
-        if (!contourmgr::HasCurrentRecord())
-            return;
-        contourmgr::UnloadWindow(QStringLiteral("frmEditContour"));
-        try {
-            contourmgr::OpenWindow(QStringLiteral("frmEditContour"), QStringLiteral("The contour editor"));
-        } catch (...) {
-        }
-    } catch (...) {
-        Trap("mnuContourEdit_Click");
-    }
-}
-
 void frmContour::mnuContourMultiEdit_Click()
 {
     try {
@@ -494,19 +441,6 @@ void frmContour::mnuContourMultiEdit_Click()
         }
     } catch (...) {
         Trap("mnuContourMultiEdit_Click");
-    }
-}
-
-void frmContour::mnuContourCenter_Click()
-{
-    try {
-        if (!contourmgr::HasCurrentRecord())
-            return;
-        const FMContourInfo& c = ContourEngine().gContours[static_cast<std::size_t>(ContourEngine().gContourIndex - 1)];
-        if (contourmgr::Hooks().recenterMap)
-            contourmgr::Hooks().recenterMap(c.Lat, c.Lon);
-    } catch (...) {
-        Trap("mnuContourCenter_Click");
     }
 }
 

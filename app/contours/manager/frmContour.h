@@ -55,9 +55,7 @@ public:
     void CmdTXB_Click();
 
     // Grid and pop-up menu.
-    void mnuContourEdit_Click() override;
     void mnuContourMultiEdit_Click() override;
-    void mnuContourCenter_Click() override;
 
     // Tabs and groups.
 
@@ -78,13 +76,11 @@ public:
     QPushButton* cmdMouseContour = nullptr;
     QPushButton* CmdTXB = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     explicit frmContour(QWidget* parent);
-    void Form_Load() override;
-    void Form_Unload();
+    void CloseCompanions() override;
+    void OpenEditor() override;
+    std::pair<double, double> CurrentRecordSite() const override;
     void TranslatorStudies(const std::vector<int>& channels, bool quietSwitch);
     void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
 

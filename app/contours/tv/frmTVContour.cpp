@@ -40,7 +40,8 @@ QPointer<frmTVContour>& TheInstance()
 }
 
 const ContourManagerCore::Frame kFrame{"frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
-                                       {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}}};
+                                       {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
+                                       0.6, 0.3, 0};
 
 void RepaintWhenContoursShown()
 {
@@ -111,52 +112,21 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     MSFlexGrid1->installEventFilter(this);
 }
 
-frmTVContour::~frmTVContour()
+frmTVContour::~frmTVContour() { Form_Unload(); }
+
+void frmTVContour::CloseCompanions()
 {
-    if (!unloaded_)
-        Form_Unload();
+    if (frmTVEditContour* e = frmTVEditContour::Instance())
+        e->close();
 }
+
+void frmTVContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "Contour options"); }
 
 void frmTVContour::Refill()
 {
     TVContourEngine().gContourListChanged = true;
     if (frmTVContour* f = frmTVContour::Instance())
         f->LoadStations(0);
-}
-
-void frmTVContour::Form_Load()
-{
-    Guard("Form_Load", [this] {
-        PlaceWindow(0.6, 0.3);
-        TVContourEngine().gContourListChanged = true;
-        LoadColumnWidths();
-        optFieldU[0]->setChecked(true);
-        fieldUnits_ = 0;
-        ResetToTab1();
-    });
-}
-
-void frmTVContour::Form_Unload()
-{
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    Guard("Form_Unload", [this] {
-        SaveWindow();
-        if (frmTVEditContour* e = frmTVEditContour::Instance())
-            e->close();
-        SaveColumnWidths();
-    });
-    try {
-        contourmgr::ShowMain();
-    } catch (...) {
-    }
-}
-
-void frmTVContour::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
 }
 
 bool frmTVContour::KeyDown(int key, Qt::KeyboardModifiers)
@@ -343,19 +313,6 @@ void frmTVContour::cmdAddShorts_Click()
         tvmgr::PendingProposal().reset();
         Trap("cmdAddShorts_Click");
     }
-}
-
-void frmTVContour::cmdOptions_Click()
-{
-    contourmgr::OpenWindow(QStringLiteral("frmOptionsContour"), QStringLiteral("Contour options"));
-    contourmgr::ShowMain();
-}
-
-void frmTVContour::cmdQuit_Click()
-{
-    RequestMapRepaint(100, false);
-    contourmgr::ShowMain();
-    hide();
 }
 
 void frmTVContour::mnuContourEdit_Click()

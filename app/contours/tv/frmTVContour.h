@@ -32,7 +32,6 @@ public:
     void cmdAddCenter_Click();
     void cmdAddShorts_Click();
     void cmdOptions_Click();
-    void cmdQuit_Click();
     void optFieldU_Click(int index) override;
     void TabStrip1_Click() override;
     void ResetToTab1() override;
@@ -59,14 +58,12 @@ public:
     QPushButton* cmdOptions = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit frmTVContour(QWidget* parent);
-    void Form_Load() override;
-    void Form_Unload();
+    void CloseCompanions() override;
     void SetTabs();
     void Refill() override;
     // The proposal's two dialogs; false when either was cancelled.
