@@ -92,6 +92,8 @@ frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addWidget(FieldUnitsBox(fraControl), 1, 1);
     Arrange(Qt::AlignTop, true)->insertWidget(0, fraControl);
 
+    calls_ = {ammgr::HideShow, ammgr::HighlightDim, ammgr::MoveToDeleted, ammgr::DeleteForGood,
+              ammgr::AddGroupNamed, ammgr::RenameGroup, ammgr::RemoveCurrentGroup};
     BuildMenu(true, false);
 
     connect(cmdAddShorts, &QPushButton::clicked, this, &frmContourAM::cmdAddShorts_Click);
@@ -163,24 +165,12 @@ bool frmContourAM::HasRecord() const { return ammgr::HasSelectedRecord(); }
 void frmContourAM::ChangeRows(RowChange what, int lo, int hi)
 {
     switch (what) {
-    case RowChange::Hide:
-        ammgr::HideShow(lo, hi);
-        break;
-    case RowChange::Highlight:
-        ammgr::HighlightDim(lo, hi);
-        break;
     case RowChange::Copy:
         mCopyBuffer = lo <= hi ? ammgr::CopyRange(lo, hi) : std::vector<AMContourInfo>{};
         break;
     case RowChange::Paste:
         ammgr::Paste(mCopyBuffer);
         // An AM paste leaves the job as it was.
-        break;
-    case RowChange::MoveToDeleted:
-        ammgr::MoveToDeleted(lo, hi);
-        break;
-    case RowChange::DeleteForGood:
-        ammgr::DeleteForGood(lo, hi);
         break;
     }
 }
@@ -207,18 +197,9 @@ QStringList frmContourAM::GroupNames() const
     return names;
 }
 
-bool frmContourAM::ChangeGroups(GroupChange what, const QString& name, const QString& to)
+bool frmContourAM::ChangeGroups(GroupChange what, const QString& name)
 {
     switch (what) {
-    case GroupChange::Add:
-        ammgr::AddGroupNamed(name);
-        break;
-    case GroupChange::Rename:
-        ammgr::RenameGroup(name, to);
-        break;
-    case GroupChange::Remove:
-        ammgr::RemoveCurrentGroup();
-        break;
     case GroupChange::Select:
         // A group chosen on its tab starts with no record selected.
         if (!ammgr::SelectGroup(name))

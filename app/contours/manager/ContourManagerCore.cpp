@@ -534,7 +534,7 @@ void ContourManagerCore::mnuGroupAdd_Click()
             MsgBox(QStringLiteral("That Group already exists."), vbOKOnly + vbInformation);
             return;
         }
-        ChangeGroups(GroupChange::Add, name);
+        calls_.addGroup(name);
         Refill();
     } catch (...) {
         Trap("mnuGroupAdd_Click", false);
@@ -561,7 +561,7 @@ void ContourManagerCore::mnuGroupRename_Click()
         }
         if (!IsValidGroupName(name))
             return;
-        ChangeGroups(GroupChange::Rename, old, name);
+        calls_.renameGroup(old, name);
         Refill();
     } catch (...) {
         Trap("mnuGroupRename_Click", false);
@@ -574,7 +574,7 @@ void ContourManagerCore::mnuGroupRemove_Click()
     Guard(
         "mnuGroupRemove_Click",
         [&] {
-            ChangeGroups(GroupChange::Remove, QString());
+            calls_.removeGroup();
             ResetToTab1();
         },
         false);
@@ -588,7 +588,7 @@ void ContourManagerCore::mnuContourHide_Click()
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        ChangeRows(RowChange::Hide, lo, hi);
+        calls_.hide(lo, hi);
         Refill();
         if (reselectAfterMark_)
             SelectRows(lo, hi);
@@ -601,7 +601,7 @@ void ContourManagerCore::mnuContourHighlight_Click()
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        ChangeRows(RowChange::Highlight, lo, hi);
+        calls_.highlight(lo, hi);
         Refill();
         if (reselectAfterMark_)
             SelectRows(lo, hi);
@@ -636,9 +636,9 @@ void ContourManagerCore::mnuContourDelete_Click()
         // From "Deleted" a record goes for good, once the user agrees; elsewhere it moves there.
         if (CurrentGroup().deleted) {
             if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel) == vbOK)
-                ChangeRows(RowChange::DeleteForGood, lo, hi);
+                calls_.deleteForGood(lo, hi);
         } else {
-            ChangeRows(RowChange::MoveToDeleted, lo, hi);
+            calls_.moveToDeleted(lo, hi);
         }
         Refill();
         SetJobChanged(true);

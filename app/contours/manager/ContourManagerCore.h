@@ -115,8 +115,21 @@ protected:
     virtual bool HasCopies() const { return false; }
     // Refills the grid (the service's change flag set first).
     virtual void Refill() {}
-    // The engine's record commands on rows lo..hi (Copy with lo > hi forgets the copies).
-    enum class RowChange { Hide, Highlight, Copy, Paste, MoveToDeleted, DeleteForGood };
+    // The engine's calls where the services' stores have one shape: on rows
+    // lo..hi of the current group, and on the groups (Rename from, to).
+    struct EngineCalls {
+        void (*hide)(int, int) = nullptr;
+        void (*highlight)(int, int) = nullptr;
+        void (*moveToDeleted)(int, int) = nullptr;
+        void (*deleteForGood)(int, int) = nullptr;
+        void (*addGroup)(const QString&) = nullptr;
+        void (*renameGroup)(const QString&, const QString&) = nullptr;
+        void (*removeGroup)() = nullptr;
+    };
+    EngineCalls calls_;
+    // The copies, kept in the service's own record type: Copy rows lo..hi
+    // (lo > hi forgets them), or Paste them into the current group.
+    enum class RowChange { Copy, Paste };
     virtual void ChangeRows(RowChange /*what*/, int /*lo*/, int /*hi*/) {}
     struct GroupState {
         bool exists = false;
@@ -127,11 +140,10 @@ protected:
     };
     virtual GroupState CurrentGroup() const { return {}; }
     virtual QStringList GroupNames() const { return {}; }
-    // The engine's group commands: Add and Rename (from the current `name`
-    // to `to`), Remove the current group, Select one (false when there is
+    // The current group chosen: Select one by name (false when there is
     // none), Settle on `name` after the tabs are rebuilt, or go to the First.
-    enum class GroupChange { Add, Rename, Remove, Select, Settle, First };
-    virtual bool ChangeGroups(GroupChange /*what*/, const QString& /*name*/, const QString& /*to*/ = {}) { return false; }
+    enum class GroupChange { Select, Settle, First };
+    virtual bool ChangeGroups(GroupChange /*what*/, const QString& /*name*/) { return false; }
     // ---- what a service supplies to the grid refill ----
     virtual bool TakeRefreshFlag() { return false; }       // true (and cleared) when the grid is stale
     virtual QStringList Headers() const { return {}; }

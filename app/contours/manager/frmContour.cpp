@@ -104,6 +104,8 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addLayout(small, 1, 2);
     Arrange(Qt::AlignBottom, true)->insertWidget(0, fraControl);
 
+    calls_ = {contourmgr::HideShow, contourmgr::HighlightDim, contourmgr::MoveToDeleted, contourmgr::DeleteForGood,
+              contourmgr::AddGroupNamed, contourmgr::RenameGroup, contourmgr::RemoveCurrentGroup};
     BuildMenu(true, true);
 
     connect(cmdAddCenter, &QPushButton::clicked, this, &frmContour::cmdAddCenter_Click);
@@ -193,24 +195,12 @@ bool frmContour::HasRecord() const { return contourmgr::HasCurrentRecord(); }
 void frmContour::ChangeRows(RowChange what, int lo, int hi)
 {
     switch (what) {
-    case RowChange::Hide:
-        contourmgr::HideShow(lo, hi);
-        break;
-    case RowChange::Highlight:
-        contourmgr::HighlightDim(lo, hi);
-        break;
     case RowChange::Copy:
         mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
         break;
     case RowChange::Paste:
         contourmgr::Paste(mCopiedContours);
         SetJobChanged(true);
-        break;
-    case RowChange::MoveToDeleted:
-        contourmgr::MoveToDeleted(lo, hi);
-        break;
-    case RowChange::DeleteForGood:
-        contourmgr::DeleteForGood(lo, hi);
         break;
     }
 }
@@ -237,19 +227,10 @@ QStringList frmContour::GroupNames() const
     return names;
 }
 
-bool frmContour::ChangeGroups(GroupChange what, const QString& name, const QString& to)
+bool frmContour::ChangeGroups(GroupChange what, const QString& name)
 {
     ContourEngineState& s = ContourEngine();
     switch (what) {
-    case GroupChange::Add:
-        contourmgr::AddGroupNamed(name);
-        break;
-    case GroupChange::Rename:
-        contourmgr::RenameGroup(name, to);
-        break;
-    case GroupChange::Remove:
-        contourmgr::RemoveCurrentGroup();
-        break;
     case GroupChange::Select:
         return contourmgr::SelectGroup(name);
     case GroupChange::Settle:

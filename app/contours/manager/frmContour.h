@@ -92,7 +92,7 @@ private:
     void ChangeRows(RowChange what, int lo, int hi) override;
     GroupState CurrentGroup() const override;
     QStringList GroupNames() const override;
-    bool ChangeGroups(GroupChange what, const QString& name, const QString& to) override;
+    bool ChangeGroups(GroupChange what, const QString& name) override;
     bool TakeRefreshFlag() override;
     QStringList Headers() const override;
     int RecordCount() const override;
