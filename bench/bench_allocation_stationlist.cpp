@@ -104,9 +104,21 @@ void BuildList(benchmark::State& state)
     modStationList::FMBuildOptions o;
     o.originLat = kSiteLat;
     o.originLon = kSiteLon;
+    // Arg 1: the site moves by a kilometre between builds, so every row
+    // differs from the stored list; 0: the same list built again (after one
+    // build that stores it).
+    const bool moving = state.range(1) != 0;
     int rows = 0;
+    int n = 0;
+    {
+        // The job's list as a first build leaves it.
+        modStationList::BuildProgress p;
+        modStationList::BuildFMList(f->job, proposed, view, where, o, p);
+    }
     for (auto _ : state) {
         modStationList::BuildProgress p;
+        if (moving)
+            o.originLat = kSiteLat + 0.009 * (++n % 2);
         rows = modStationList::BuildFMList(f->job, proposed, view, where, o, p);
         benchmark::DoNotOptimize(rows);
     }
@@ -231,4 +243,4 @@ void StoreListInOneStatement(benchmark::State& state)
 
 BENCHMARK(StoreListInOneStatement)->Arg(25000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildList)->Arg(2000)->Arg(25000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildList)->Args({2000, 0})->Args({25000, 0})->Args({25000, 1})->Unit(benchmark::kMillisecond);

@@ -89,7 +89,8 @@ void BM_StationLayer2000(benchmark::State& state)
     Map map;
     for (int i = 0; i < 2000; ++i) {
         FMStation_Type s;
-        s.fac_callsign = "W" + std::to_string(1000 + i);
+        s.fac_callsign = "W";
+        s.fac_callsign += std::to_string(1000 + i);
         s.service = i % 10 == 0 ? "TV" : "FM";
         s.offset_right = (i % 50 - 25) * map.w / 52;
         s.offset_up = (i / 50 - 20) * map.h / 42;
@@ -103,6 +104,14 @@ void BM_StationLayer2000(benchmark::State& state)
     for (auto _ : state) {
         maplabels::gPlacedLabels().clear();
         MapOverlays::DrawStationCenter(map.surface, table, map.w, map.h, 1.0);
+    }
+    // A checksum of the layer drawn once on a clean map, to compare builds by.
+    {
+        Map once;
+        maplabels::gPlacedLabels().clear();
+        MapOverlays::DrawStationCenter(once.surface, table, once.w, once.h, 1.0);
+        state.counters["picture"] = static_cast<double>(
+            qHashBits(once.image.constBits(), static_cast<std::size_t>(once.image.sizeInBytes())) & 0xFFFFFFFFu);
     }
     maplabels::gPlacedLabels().clear();
 }

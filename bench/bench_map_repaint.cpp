@@ -5,7 +5,8 @@
 // 2,000 places (five cities and five towns drawn, as by default), county and
 // state names, the graticule, the scale bar and the crosshair, and 2,000 FM
 // stations with their call signs; at 1:1,000,000 and 1:250,000, and the
-// quick repaint (station symbols only).
+// quick repaint (station symbols only); and the full repaint with 2,000,
+// 8,000 and 16,000 stations.
 #include "app/allocation/StationRecords.h"
 #include "app/allocation/TableAppender.h"
 #include "app/allocation/modJobLayers.h"
@@ -94,6 +95,16 @@ std::vector<std::vector<modJobLayers::LayerPoint>> Chains(unsigned seed)
 struct Fixture {
     QTemporaryDir dir;
 
+    void UseStations(int count)
+    {
+        auto& job = *MapState().gJobDB;
+        db::Transaction t(job);
+        job.Exec(QStringLiteral("DELETE FROM tempdisplay;"));
+        job.Execute(QStringLiteral("INSERT INTO tempdisplay SELECT * FROM stations ORDER BY rowid LIMIT ?1;"), count);
+        t.Commit();
+        modStationList::Current().NewDataCurrent = true;
+    }
+
     Fixture()
     {
         qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
@@ -161,11 +172,16 @@ struct Fixture {
 
         auto job = std::make_shared<db::Database>(dir.filePath("job.tdb"));
         job->Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+        job->Exec(modStationList::FMCreateSql(QStringLiteral("stations"), true));
         {
+            // 16,000 stations kept aside; the list (tempdisplay) holds the
+            // first `count` of them.
             db::Transaction t(*job);
-            for (int i = 0; i < 2000; ++i) {
+            stationlist::TableAppender row(*job, QStringLiteral("stations"));
+            for (int i = 0; i < 16000; ++i) {
                 FMStation_Type st;
-                st.fac_callsign = "W" + std::to_string(1000 + i);
+                st.fac_callsign = "W";
+                st.fac_callsign += std::to_string(1000 + i);
                 st.service = "FM";
                 st.offset_right = 260 * u(rng);
                 st.offset_up = 150 * u(rng);
@@ -174,7 +190,6 @@ struct Fixture {
                 st.intl_class_num = -1;
                 st.target_distance = std::hypot(st.offset_right, st.offset_up);
                 st.target_clearance_207 = st.target_distance - 100;
-                stationlist::TableAppender row(*job, QStringLiteral("tempdisplay"));
                 row.AddNew();
                 stationlist::FMStationToDBRec(st, row);
                 row.Update();
@@ -182,6 +197,7 @@ struct Fixture {
             t.Commit();
         }
         MapState().gJobDB = job;
+        UseStations(2000);
         MapState().joblat = static_cast<float>(kLat);
         MapState().joblon = static_cast<float>(kLon);
         modStationList::Current().NewDataCurrent = true;
@@ -241,6 +257,33 @@ void BM_FullFMRepaint(benchmark::State& state)
     maplabels::ClearAllLabels(QStringLiteral("Map1"));
 }
 BENCHMARK(BM_FullFMRepaint)->Arg(1'000'000)->Arg(250'000)->Unit(benchmark::kMillisecond);
+
+// The full repaint against the number of stations on the same map: its work
+// should grow in step with them (the label search aside, which is bounded by
+// the room on the map).
+void BM_FMRepaintStations(benchmark::State& state)
+{
+    Fixture& f = Setup();
+    f.UseStations(static_cast<int>(state.range(0)));
+    Target t(1'000'000);
+    for (auto _ : state) {
+        maplabels::ClearAllLabels(QStringLiteral("Map1"));
+        benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000));
+    }
+    // A checksum of the picture, to compare builds by.
+    const QImage& img = t.image;
+    state.counters["picture"] = static_cast<double>(
+        qHashBits(img.constBits(), static_cast<std::size_t>(img.sizeInBytes())) & 0xFFFFFFFFu);
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+    state.SetComplexityN(state.range(0));
+    f.UseStations(2000);
+}
+BENCHMARK(BM_FMRepaintStations)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_QuickFMRepaint(benchmark::State& state)
 {

@@ -90,6 +90,90 @@ function(orbalyx_path_definitions)
   endforeach()
 endfunction()
 
+# Precompiled headers: the standard library and the Qt headers nearly every
+# source includes are parsed once per build, not once per source. One header
+# is built per kind of target and reused by all of them (a header built by the
+# compiler is only accepted with the flags it was built with, so every target
+# is built position-independent, as the Qt targets already are). Off by
+# default: it saves about a sixth of a heavy source's compile, and it changes
+# every compile line, so it has not yet been through a whole build and test
+# run; configure with -DORBALYX_PCH=ON to use it.
+option(ORBALYX_PCH "Precompile the common standard library and Qt headers" OFF)
+set(ORBALYX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
+    <numbers> <optional> <set> <span> <sstream> <stdexcept> <string> <thread> <utility> <vector>)
+set(ORBALYX_PCH_QT <QApplication> <QByteArray> <QCheckBox> <QCloseEvent> <QComboBox>
+    <QCoreApplication> <QDateTime> <QDialog> <QDir> <QFile> <QFileInfo> <QGridLayout> <QGroupBox>
+    <QHBoxLayout> <QHeaderView> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QLocale>
+    <QMenu> <QMouseEvent> <QPainter> <QPointer> <QPushButton> <QRadioButton> <QRegularExpression>
+    <QSaveFile> <QSlider> <QString> <QStringList> <QTabBar> <QTableWidget> <QTabWidget>
+    <QTemporaryDir> <QTimer> <QVariant> <QVBoxLayout> <QWidget>)
+if(ORBALYX_PCH)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp" CONTENT "// The precompiled headers' own source.\n")
+  # The libraries' header. A source may only use it when every macro defined
+  # while it was built is defined alike there: it is built with the Qt Core
+  # target's definitions alone, which every user of Qt has, and sees the Gui
+  # and Widgets headers through their folders.
+  add_library(orbalyx_pch_lib OBJECT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp")
+  target_link_libraries(orbalyx_pch_lib PRIVATE Qt6::Core)
+  target_include_directories(orbalyx_pch_lib SYSTEM PRIVATE
+                             $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_precompile_headers(orbalyx_pch_lib PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT})
+  # The tests' header: the same and GoogleTest.
+  add_library(orbalyx_pch_test OBJECT "${CMAKE_BINARY_DIR}/orbalyx_pch.cpp")
+  target_link_libraries(orbalyx_pch_test PRIVATE Qt6::Core GTest::gtest GTest::gmock)
+  target_include_directories(orbalyx_pch_test SYSTEM PRIVATE
+                             $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_precompile_headers(orbalyx_pch_test PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT}
+                            <gtest/gtest.h> <gmock/gmock.h>)
+  set_target_properties(orbalyx_pch_lib orbalyx_pch_test PROPERTIES AUTOMOC OFF)
+endif()
+
+# Gives target NAME the shared precompiled header of KIND (lib or test). A
+# folder whose sources use no Qt is built without one: the header would bring
+# Qt's macros into code that never asked for them.
+function(orbalyx_use_pch name kind)
+  if(NOT ORBALYX_PCH)
+    return()
+  endif()
+  if(kind STREQUAL "lib")
+    file(GLOB own "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    set(qt FALSE)
+    foreach(f IN LISTS own)
+      file(STRINGS "${f}" hit REGEX "^#include <Q" LIMIT_COUNT 1)
+      if(hit)
+        set(qt TRUE)
+        break()
+      endif()
+    endforeach()
+    if(NOT qt)
+      return()
+    endif()
+  endif()
+  target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})
+endfunction()
+
+# orbalyx_source_definition(TARGET NAME VALUE): NAME as the string VALUE (a
+# path of this build, a generator expression allowed) in the sources of TARGET
+# that name it, and in no other: like the data folders above, a path on every
+# command line would keep the compiler cache from serving a second checkout.
+function(orbalyx_source_definition target name value)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(f IN LISTS srcs)
+    if(NOT IS_ABSOLUTE "${f}")
+      set(f "${dir}/${f}")
+    endif()
+    if(f MATCHES "\\.cpp$" AND EXISTS "${f}")
+      file(STRINGS "${f}" hit REGEX "${name}" LIMIT_COUNT 1)
+      if(hit)
+        set_property(SOURCE "${f}" APPEND PROPERTY COMPILE_DEFINITIONS "${name}=\"${value}\"")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # Adds every folder below ROOT that has a CMakeLists.txt, shallowest first.
 function(orbalyx_add_folders root)
   file(GLOB_RECURSE lists RELATIVE "${CMAKE_SOURCE_DIR}"
@@ -123,6 +207,9 @@ function(orbalyx_library name)
   target_include_directories(${name} ${scope} "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  if(cpps)
+    orbalyx_use_pch(${name} lib)
+  endif()
 endfunction()
 
 # orbalyx_test(NAME DEPS dep...): one GoogleTest executable of the *.cpp files of
@@ -142,6 +229,7 @@ function(orbalyx_test name)
     target_link_libraries(orbalyx_testmain PUBLIC GTest::gtest Qt6::Widgets)
   endif()
   target_link_libraries(${name} PRIVATE orbalyx_testmain)
+  orbalyx_use_pch(${name} test)
   gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
@@ -155,4 +243,5 @@ function(orbalyx_bench name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  orbalyx_use_pch(${name} lib)
 endfunction()

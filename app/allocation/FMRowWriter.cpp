@@ -9,6 +9,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace stationlist {
 namespace {
@@ -85,40 +87,84 @@ FMRowWriter::FMRowWriter(db::Database& database, const QString& table)
         channelText_[static_cast<std::size_t>(c - 200)] = Stored(ChannelText(c));
 }
 
+namespace {
+
 // A text as SetText stores it: plain ASCII as it stands, other bytes through
 // QString (a malformed sequence replaced as the appender's copy replaces it).
-void FMRowWriter::bindText(int position, const char* text, std::size_t size)
+// The view points into the text itself or into `held`.
+std::string_view StoredBytes(const char* text, std::size_t size, QByteArray& held)
 {
-    sqlite3_stmt* h = insert_->handle();
-    int rc = SQLITE_OK;
-    if (Ascii(text, size)) {
-        // The record outlives the step that reads the text.
-        rc = sqlite3_bind_text64(h, position, text, static_cast<sqlite3_uint64>(size), SQLITE_STATIC, SQLITE_UTF8);
-    } else {
-        const QByteArray utf8 = QString::fromUtf8(text, static_cast<qsizetype>(size)).toUtf8();
-        rc = sqlite3_bind_text64(h, position, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                 SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (Ascii(text, size))
+        return {text, size};
+    held = QString::fromUtf8(text, static_cast<qsizetype>(size)).toUtf8();
+    return {held.constData(), static_cast<std::size_t>(held.size())};
+}
+
+// Binds the values to the insert as they come.
+struct BindSink {
+    db::Statement& st;
+    QByteArray held;
+    void check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st.handle()))), rc, st.Sql());
     }
-    if (rc != SQLITE_OK)
-        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(h))), rc, insert_->Sql());
+    void Int(int p, std::int64_t v) { check(sqlite3_bind_int64(st.handle(), p, v)); }
+    void Double(int p, double v) { check(sqlite3_bind_double(st.handle(), p, v)); }
+    void Null(int p) { check(sqlite3_bind_null(st.handle(), p)); }
+    void Text(int p, const char* text, std::size_t size)
+    {
+        const std::string_view bytes = StoredBytes(text, size, held);
+        // The record outlives the step that reads an ASCII text; a converted
+        // one is copied.
+        check(sqlite3_bind_text64(st.handle(), p, bytes.data(), static_cast<sqlite3_uint64>(bytes.size()),
+                                  bytes.data() == text ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8));
+    }
+};
+
+// Appends the values to a row image: a tag byte, then the value's bytes.
+struct EncodeSink {
+    std::string& out;
+    QByteArray held;
+    template <class T>
+    void raw(const T& v)
+    {
+        out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    void Int(int, std::int64_t v)
+    {
+        out.push_back('i');
+        raw(v);
+    }
+    void Double(int, double v)
+    {
+        out.push_back('d');
+        raw(v);
+    }
+    void Null(int) { out.push_back('n'); }
+    void Text(int, const char* text, std::size_t size)
+    {
+        const std::string_view bytes = StoredBytes(text, size, held);
+        out.push_back('t');
+        raw(static_cast<std::uint64_t>(bytes.size()));
+        out.append(bytes);
+    }
+};
+
+template <class T>
+T Take(const char*& p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    p += sizeof v;
+    return v;
 }
 
-void FMRowWriter::bindText(int position, const std::string& text) { bindText(position, text.data(), text.size()); }
+}  // namespace
 
-// A value made once (a class or channel text): Null when there is none.
-int FMRowWriter::bindStored(int position, const std::optional<std::string>* value)
+template <class Sink>
+void FMRowWriter::putValues(const FMStation_Type& s, Sink& sink)
 {
-    if (!value || !*value)
-        return sqlite3_bind_null(insert_->handle(), position);
-    bindText(position, **value);
-    return SQLITE_OK;
-}
-
-bool FMRowWriter::Write(const FMStation_Type& s)
-{
-    if (!usable_ || s.station_class_num < -1 || s.station_class_num > 19 || s.intl_class_num < -1 ||
-        s.intl_class_num > 19)
-        return false;
     positions_[0] = LatText(s.lat);
     positions_[1] = LonText(s.lon);
     positions_[2] = LatText(s.lat27);
@@ -131,58 +177,108 @@ bool FMRowWriter::Write(const FMStation_Type& s)
         scratch_ = Stored(ChannelText(s.station_channel));
         channelText = &scratch_;
     }
-
-    sqlite3_stmt* h = insert_->handle();
-    insert_->Reset();
+    const auto text = [&](int p, const std::string& t) { sink.Text(p, t.data(), t.size()); };
+    // A value made once (a class or channel text): Null when there is none.
+    const auto stored = [&](int p, const std::optional<std::string>* v) {
+        if (!v || !*v)
+            sink.Null(p);
+        else
+            text(p, **v);
+    };
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const int p = static_cast<int>(i) + 1;
-        int rc = SQLITE_OK;
         switch (fields_[i]) {
-        case kApplicationId: rc = sqlite3_bind_int(h, p, s.application_id); break;
-        case kFacCallsign: bindText(p, s.fac_callsign); break;
-        case kLat: rc = sqlite3_bind_double(h, p, s.lat); break;
-        case kLon: rc = sqlite3_bind_double(h, p, s.lon); break;
-        case kLat27: rc = sqlite3_bind_double(h, p, s.lat27); break;
-        case kLon27: rc = sqlite3_bind_double(h, p, s.lon27); break;
-        case kCommCity: bindText(p, s.comm_city); break;
-        case kCommState: bindText(p, s.comm_state); break;
-        case kBorderCode: bindText(p, s.border_code); break;
-        case kStationChannel: rc = sqlite3_bind_int(h, p, s.station_channel); break;
-        case kChannelText: rc = bindStored(p, channelText); break;
-        case kStationClass: rc = bindStored(p, &classText_[static_cast<std::size_t>(s.station_class_num + 1)]); break;
-        case kIntlClass: rc = bindStored(p, &classText_[static_cast<std::size_t>(s.intl_class_num + 1)]); break;
-        case kRule215: bindText(p, s.rule_73_215_req_ind); break;
-        case kTargetDistance: rc = sqlite3_bind_double(h, p, s.target_distance); break;
-        case kTargetBearing: rc = sqlite3_bind_int(h, p, s.target_bearing); break;
-        case kRadius207: rc = sqlite3_bind_double(h, p, s.radius_207); break;
-        case kRadius215: rc = sqlite3_bind_double(h, p, s.radius_215); break;
-        case kClearance207: rc = sqlite3_bind_double(h, p, s.target_clearance_207); break;
-        case kClearance215: rc = sqlite3_bind_double(h, p, s.target_clearance_215); break;
-        case kChanAdj: rc = sqlite3_bind_int(h, p, s.chan_adj); break;
-        case kClear207: rc = sqlite3_bind_int(h, p, s.clear_207); break;
-        case kClear215: rc = sqlite3_bind_int(h, p, s.clear_215); break;
-        case kOffsetUp: rc = sqlite3_bind_double(h, p, s.offset_up); break;
-        case kOffsetRight: rc = sqlite3_bind_double(h, p, s.offset_right); break;
-        case kService: bindText(p, s.service); break;
-        case kLatDms: bindText(p, positions_[0]); break;
-        case kLonDms: bindText(p, positions_[1]); break;
-        case kLat27Dms: bindText(p, positions_[2]); break;
-        case kLon27Dms: bindText(p, positions_[3]); break;
-        case kVertErp: rc = sqlite3_bind_double(h, p, static_cast<double>(s.vert_erp)); break;
-        case kFacilityId: rc = sqlite3_bind_int(h, p, s.facility_id); break;
-        case kAsdService: bindText(p, s.asd_service); break;
-        case kHorizErp: rc = sqlite3_bind_double(h, p, static_cast<double>(s.horiz_erp)); break;
-        case kHaat: rc = sqlite3_bind_double(h, p, static_cast<double>(s.haat_horiz_rc_mtr)); break;
-        case kFmDomStatus: bindText(p, s.fm_dom_status); break;
-        case kAdjacency: bindText(p, s.adjacency); break;
-        case kPartyName: bindText(p, s.party_name); break;
-        default: rc = sqlite3_bind_null(h, p); break;  // a column no field writes
+        case kApplicationId: sink.Int(p, s.application_id); break;
+        case kFacCallsign: text(p, s.fac_callsign); break;
+        case kLat: sink.Double(p, s.lat); break;
+        case kLon: sink.Double(p, s.lon); break;
+        case kLat27: sink.Double(p, s.lat27); break;
+        case kLon27: sink.Double(p, s.lon27); break;
+        case kCommCity: text(p, s.comm_city); break;
+        case kCommState: text(p, s.comm_state); break;
+        case kBorderCode: text(p, s.border_code); break;
+        case kStationChannel: sink.Int(p, s.station_channel); break;
+        case kChannelText: stored(p, channelText); break;
+        case kStationClass: stored(p, &classText_[static_cast<std::size_t>(s.station_class_num + 1)]); break;
+        case kIntlClass: stored(p, &classText_[static_cast<std::size_t>(s.intl_class_num + 1)]); break;
+        case kRule215: text(p, s.rule_73_215_req_ind); break;
+        case kTargetDistance: sink.Double(p, s.target_distance); break;
+        case kTargetBearing: sink.Int(p, s.target_bearing); break;
+        case kRadius207: sink.Double(p, s.radius_207); break;
+        case kRadius215: sink.Double(p, s.radius_215); break;
+        case kClearance207: sink.Double(p, s.target_clearance_207); break;
+        case kClearance215: sink.Double(p, s.target_clearance_215); break;
+        case kChanAdj: sink.Int(p, s.chan_adj); break;
+        case kClear207: sink.Int(p, s.clear_207); break;
+        case kClear215: sink.Int(p, s.clear_215); break;
+        case kOffsetUp: sink.Double(p, s.offset_up); break;
+        case kOffsetRight: sink.Double(p, s.offset_right); break;
+        case kService: text(p, s.service); break;
+        case kLatDms: text(p, positions_[0]); break;
+        case kLonDms: text(p, positions_[1]); break;
+        case kLat27Dms: text(p, positions_[2]); break;
+        case kLon27Dms: text(p, positions_[3]); break;
+        case kVertErp: sink.Double(p, static_cast<double>(s.vert_erp)); break;
+        case kFacilityId: sink.Int(p, s.facility_id); break;
+        case kAsdService: text(p, s.asd_service); break;
+        case kHorizErp: sink.Double(p, static_cast<double>(s.horiz_erp)); break;
+        case kHaat: sink.Double(p, static_cast<double>(s.haat_horiz_rc_mtr)); break;
+        case kFmDomStatus: text(p, s.fm_dom_status); break;
+        case kAdjacency: text(p, s.adjacency); break;
+        case kPartyName: text(p, s.party_name); break;
+        default: sink.Null(p); break;  // a column no field writes
         }
-        if (rc != SQLITE_OK)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(h))), rc, insert_->Sql());
     }
+}
+
+bool FMRowWriter::Write(const FMStation_Type& s)
+{
+    if (!Accepts(s))
+        return false;
+    insert_->Reset();
+    BindSink sink{*insert_, {}};
+    putValues(s, sink);
     insert_->Execute();
     return true;
+}
+
+bool FMRowWriter::Encode(const FMStation_Type& s, std::string& image)
+{
+    if (!Accepts(s))
+        return false;
+    EncodeSink sink{image, {}};
+    putValues(s, sink);
+    return true;
+}
+
+void FMRowWriter::WriteEncoded(const char*& p)
+{
+    insert_->Reset();
+    BindSink sink{*insert_, {}};
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        switch (*p++) {
+        case 'i': sink.Int(position, Take<std::int64_t>(p)); break;
+        case 'd': sink.Double(position, Take<double>(p)); break;
+        case 't': {
+            const auto size = static_cast<std::size_t>(Take<std::uint64_t>(p));
+            // Already as stored (plain ASCII or converted): bound in place,
+            // the image outliving the step.
+            sink.check(sqlite3_bind_text64(insert_->handle(), position, p, static_cast<sqlite3_uint64>(size),
+                                           SQLITE_STATIC, SQLITE_UTF8));
+            p += size;
+            break;
+        }
+        default: sink.Null(position); break;
+        }
+    }
+    insert_->Execute();
+}
+
+bool FMRowWriter::Accepts(const FMStation_Type& s) const
+{
+    return usable_ && s.station_class_num >= -1 && s.station_class_num <= 19 && s.intl_class_num >= -1 &&
+           s.intl_class_num <= 19;
 }
 
 }  // namespace stationlist

@@ -13,6 +13,7 @@
 #include "app/allocation/FMStation.h"
 #include "platform/db/Database.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -31,14 +32,23 @@ public:
     // caller must store through FMStationToDBRec.
     bool Write(const FMStation_Type& s);
 
+    // The values Write would bind for the record, appended to `image` (a tag
+    // and the value, column by column); false (nothing appended) for a record
+    // Write would refuse. A list is made whole in memory this way, and stored
+    // only when it differs from the one the table holds.
+    bool Encode(const FMStation_Type& s, std::string& image);
+    // Stores the row at `p` (made by Encode of a writer over the same
+    // columns) and moves `p` past it.
+    void WriteEncoded(const char*& p);
+
     // The table lacks a column the record writes: every record is refused,
     // so each goes through FMStationToDBRec, which reports the column.
     bool Usable() const { return usable_; }
 
 private:
-    void bindText(int position, const std::string& text);
-    void bindText(int position, const char* text, std::size_t size);
-    int bindStored(int position, const std::optional<std::string>* value);
+    template <class Sink>
+    void putValues(const FMStation_Type& s, Sink& sink);
+    bool Accepts(const FMStation_Type& s) const;
 
     std::optional<db::Statement> insert_;
     // fields_[i]: which record field the (i+1)-th parameter takes; -1 for a

@@ -4,6 +4,7 @@
 #include "app/allocation/FMRowWriter.h"
 #include "app/allocation/JobCoordinates.h"
 #include "app/allocation/StationListSource.h"
+#include "app/allocation/TableAppender.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
@@ -14,7 +15,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace modStationList {
 namespace {
@@ -124,25 +129,204 @@ void AddRow(stationlist::TableAppender& table, const FMStation_Type& s)
     table.Update();
 }
 
-// The rows of one build: each stored straight from its record, or, for a
-// record the straight path refuses, through FMStationToDBRec.
+// The rows of one build, made whole in memory before anything is stored:
+// each as the straight path stores it, or, for a record that path refuses,
+// the record itself (stored through FMStationToDBRec).
 class RowStore {
 public:
-    RowStore(db::Database& job, const QString& table) : job_(job), table_(table), writer_(job, table) {}
+    RowStore(const QString& create, const QString& table) : scratch_(QStringLiteral(":memory:")), create_(create)
+    {
+        // The values are laid out by the columns of the table this build makes.
+        scratch_.Exec(create);
+        encoder_.emplace(scratch_, table);
+    }
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore()
+    {
+        auto& spare = SpareBlocks();
+        for (std::string& b : blocks_) {
+            if (spare.size() >= kSpareBlocks)
+                break;
+            b.clear();
+            spare.push_back(std::move(b));
+        }
+    }
     void Add(const FMStation_Type& s)
     {
-        if (writer_.Write(s))
-            return;
-        if (!appender_)
-            appender_.emplace(job_, table_);
-        AddRow(*appender_, s);
+        row_.clear();
+        if (encoder_->Encode(s, row_)) {
+            // Blocks of a fixed room, so that a growing list is never copied;
+            // a row lies whole in one block.
+            if (blocks_.empty() || blocks_.back().size() + row_.size() > blocks_.back().capacity()) {
+                auto& spare = SpareBlocks();
+                if (!spare.empty()) {
+                    blocks_.push_back(std::move(spare.back()));
+                    spare.pop_back();
+                } else {
+                    blocks_.emplace_back();
+                }
+                blocks_.back().reserve(std::max<std::size_t>(kBlock, row_.size()));
+            }
+            blocks_.back().append(row_);
+        } else {
+            refused_.emplace_back(rows_, s);
+        }
+        ++rows_;
+    }
+    // A digest of the list and its table's make-up; empty when a row is kept
+    // as a record (its stored form is only known once it is stored).
+    QString Digest() const
+    {
+        if (!refused_.empty())
+            return {};
+        const QByteArray create = create_.toUtf8();
+        ListDigest d;
+        for (const std::string& b : blocks_)
+            d.Add(b.data(), b.size());
+        d.Add(create.constData(), static_cast<std::size_t>(create.size()));
+        return d.Hex(static_cast<std::uint64_t>(rows_));
+    }
+    void Store(db::Database& job, const QString& table) const
+    {
+        stationlist::FMRowWriter writer(job, table);
+        std::optional<stationlist::TableAppender> appender;
+        auto block = blocks_.begin();
+        const char* p = block == blocks_.end() ? nullptr : block->data();
+        auto next = refused_.begin();
+        for (std::size_t row = 0; row < rows_; ++row) {
+            if (next != refused_.end() && next->first == row) {
+                if (!appender)
+                    appender.emplace(job, table);
+                AddRow(*appender, next->second);
+                ++next;
+                continue;
+            }
+            if (p == block->data() + block->size()) {
+                ++block;
+                p = block->data();
+            }
+            writer.WriteEncoded(p);
+        }
     }
 
 private:
+    // Two independent 64-bit lanes over the bytes, eight at a time.
+    class ListDigest {
+    public:
+        void Add(const char* p, std::size_t n)
+        {
+            std::size_t i = 0;
+            for (; i + 8 <= n; i += 8)
+                mix(load(p + i, 8));
+            if (i < n)
+                mix(load(p + i, n - i));
+            mix(n);
+        }
+        QString Hex(std::uint64_t rows) const
+        {
+            return QStringLiteral("%1%2")
+                .arg(finish(a_ ^ rows), 16, 16, QLatin1Char('0'))
+                .arg(finish(b_ + rows), 16, 16, QLatin1Char('0'));
+        }
+
+    private:
+        static std::uint64_t load(const char* p, std::size_t n)
+        {
+            std::uint64_t w = 0;
+            std::memcpy(&w, p, n);
+            return w;
+        }
+        void mix(std::uint64_t w)
+        {
+            a_ = std::rotl(a_ ^ w, 29) * 0xbf58476d1ce4e5b9ULL;
+            b_ = std::rotl(b_ + w, 31) * 0x94d049bb133111ebULL;
+        }
+        static std::uint64_t finish(std::uint64_t x)
+        {
+            x ^= x >> 31;
+            x *= 0x7fb5d329728ea185ULL;
+            x ^= x >> 27;
+            x *= 0x81dadef4bc2dd44dULL;
+            return x ^ (x >> 33);
+        }
+        std::uint64_t a_ = 0x9e3779b97f4a7c15ULL;
+        std::uint64_t b_ = 0x6a09e667f3bcc909ULL;
+    };
+
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    // The blocks of the last build on this thread, kept for the next: a list
+    // is built again and again as the user works, and memory fresh from the
+    // system each time costs more than filling it.
+    static constexpr std::size_t kSpareBlocks = 32;
+    static std::vector<std::string>& SpareBlocks()
+    {
+        thread_local std::vector<std::string> spare;
+        return spare;
+    }
+    db::Database scratch_;
+    QString create_;
+    std::optional<stationlist::FMRowWriter> encoder_;
+    std::string row_;                  // the row being made
+    std::vector<std::string> blocks_;  // the rows made, in order
+    std::size_t rows_ = 0;
+    std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
+};
+
+// What the job knows of the list its table holds: the digest of the list
+// last stored whole, kept while the table is as it was stored. A change to
+// the table's rows (triggers), to its columns (its recorded make-up) or the
+// table dropped (its triggers with it) leaves no digest to match.
+class StoredList {
+public:
+    StoredList(db::Database& job, const QString& table) : job_(job), table_(table) {}
+
+    bool Matches(const QString& digest) const
+    {
+        if (digest.isEmpty() || !job_.TableExists(QLatin1String(kTable)))
+            return false;
+        try {
+            db::Statement st = job_.Prepare(QStringLiteral(
+                "SELECT 1 FROM %1 f WHERE f.table_name = ?1 AND f.digest = ?2 AND "
+                "f.table_sql = (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1) AND "
+                "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND "
+                "name IN (?3, ?4, ?5)) = 3;").arg(QLatin1String(kTable)));
+            st.BindAll(table_, digest, trigger("insert"), trigger("update"), trigger("delete"));
+            return st.Step();
+        } catch (const std::exception&) {
+            return false;  // an unreadable record only costs a rewrite
+        }
+    }
+    void Forget()
+    {
+        if (job_.TableExists(QLatin1String(kTable)))
+            job_.Execute(QStringLiteral("DELETE FROM %1 WHERE table_name = ?1;").arg(QLatin1String(kTable)), table_);
+    }
+    // After the table is stored whole (empty digest: nothing is recorded).
+    void Record(const QString& digest)
+    {
+        if (digest.isEmpty())
+            return;
+        job_.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name TEXT PRIMARY KEY, table_sql TEXT, "
+                                 "digest TEXT);").arg(QLatin1String(kTable)));
+        // Trigger bodies take no parameters: the name goes in as a literal.
+        const QString literal = QLatin1Char('\'') + QString(table_).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                                QLatin1Char('\'');
+        for (const char* event : {"insert", "update", "delete"})
+            job_.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN DELETE FROM %4 WHERE table_name = %5; END;")
+                          .arg(db::Database::QuoteIdentifier(trigger(event)), QString::fromLatin1(event).toUpper(),
+                               db::Database::QuoteIdentifier(table_), QLatin1String(kTable), literal));
+        job_.Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (table_name, table_sql, digest) VALUES "
+                                    "(?1, (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1), ?2);")
+                         .arg(QLatin1String(kTable)),
+                     table_, digest);
+    }
+
+private:
+    static constexpr const char* kTable = "station_list_digest";
+    QString trigger(const char* event) const { return table_ + QStringLiteral("_changed_") + QLatin1String(event); }
     db::Database& job_;
     QString table_;
-    stationlist::FMRowWriter writer_;
-    std::optional<stationlist::TableAppender> appender_;
 };
 
 // Both clearances (distance less the separation) and their states.
@@ -222,16 +406,13 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
 {
     const GeoCalc geo(false);  // 47 CFR 73.208(c), the method of the FM separation rules
     db::Transaction tx(job);
-    progress.step = 2;
-    DropWorkTable(job, o.table);
-    progress.step = 3;
-    job.Exec(FMCreateSql(o.table, o.withFacType));
-    // From here every call is a short one on this connection: holding its
-    // lock for the rest of the build spares a lock and an unlock in each.
+    const QString create = FMCreateSql(o.table, o.withFacType);
+    // Every call while the list is made and stored is a short one on this
+    // connection: holding its lock spares a lock and an unlock in each.
     // (Not over the drop: a statement of another thread on this connection
     // that still reads the old table must be able to finish between the
     // drop's retries.)
-    const db::ConnectionLock lock(job);
+    std::optional<db::ConnectionLock> lock(std::in_place, job);
 
     progress.step = 4;
     const QString fmSql = QStringLiteral(
@@ -240,7 +421,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                               "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
                               "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
                           WithoutPartyJoin(where.text) + QStringLiteral(");");
-    RowStore table(job, o.table);
+    RowStore table(create, o.table);
     const RelationTexts relationText;
     // The C* choice is a map option: read once, not for each lookup.
     const bool czAsC0 = modMinSep::CZasC0();
@@ -368,6 +549,23 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             table.Add(s);
             ++rows;
         }
+    }
+    // The table is rewritten only when the list differs from the one it
+    // holds, all in the one transaction: a build stopped on the way leaves
+    // the last complete list (and its digest) as they were.
+    lock.reset();
+    const QString digest = table.Digest();
+    StoredList stored(job, o.table);
+    if (!stored.Matches(digest)) {
+        stored.Forget();
+        progress.step = 2;
+        DropWorkTable(job, o.table);
+        progress.step = 3;
+        job.Exec(create);
+        lock.emplace(job);
+        table.Store(job, o.table);
+        stored.Record(digest);
+        lock.reset();
     }
     progress.step = 11;
     tx.Commit();

@@ -68,15 +68,17 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QDialog(parent)
     TFieldList->setReadOnly(true);
     TFieldList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     TFieldList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // One azimuth and its value a line: a narrow box must not wrap the value
+    // onto a line of its own, and the tab only needs to clear "355".
+    TFieldList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TFieldList->setTabStopDistance(TFieldList->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
     top->addWidget(TFieldList, 0, 1);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     top->addWidget(cmdClose, 1, 1, Qt::AlignRight);
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     setFixedSize(modUtilForm::PxX(4920), modUtilForm::PxY(3345));
 
-    long t = 0, l = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmAMAnt", t, l, w, h);
-    move(modUtilForm::PxX(l), modUtilForm::PxY(t));
+    modUtilForm::RestoreFormPosn(this, "frmAMAnt", false);
     modUtilForm::UpdateFormList("frmAMAnt", "load");
     amant::gAMAntField().fill(305.5f);
     updateList();
@@ -84,7 +86,7 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QDialog(parent)
 
 frmAMAnt::~frmAMAnt()
 {
-    modUtilForm::SaveScrnPosn("frmAMAnt", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmAMAnt", false);
     modUtilForm::UpdateFormList("frmAMAnt", "unload");
 }
 

@@ -79,9 +79,7 @@ frmAutoScan::~frmAutoScan() { Form_Unload(); }
 void frmAutoScan::Form_Load()
 {
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmAutoScan", top, left, w, h);
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        modUtilForm::RestoreFormPosn(this, "frmAutoScan", false);
         modUtilForm::UpdateFormList("frmAutoScan", "load");
     } catch (...) {
         Trap("Form_Load", 1);
@@ -95,7 +93,7 @@ void frmAutoScan::Form_Unload()
     unloaded_ = true;
     abort_ = true;
     try {
-        modUtilForm::SaveScrnPosn("frmAutoScan", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmAutoScan", false);
         job_.Close();
         modUtilForm::UpdateFormList("frmAutoScan", "unload");
     } catch (...) {

@@ -51,6 +51,19 @@ int ClassNameToNumber(const QString& name)
     return i < 0 ? -2 : i - 1;
 }
 
+int TVChannelLowerEdgeMHz(int channel)
+{
+    if (channel >= 2 && channel <= 4)
+        return 54 + 6 * (channel - 2);
+    if (channel >= 5 && channel <= 6)
+        return 76 + 6 * (channel - 5);
+    if (channel >= 7 && channel <= 13)
+        return 174 + 6 * (channel - 7);
+    if (channel >= 14 && channel <= 83)
+        return 470 + 6 * (channel - 14);
+    return 0;
+}
+
 QString RelationName(int relation)
 {
     const int i = relation + 1;

@@ -34,6 +34,11 @@ int ClassNameToNumber(const QString& name); // -2 when the text is no class name
 extern QStringList gAdjNames;
 QString RelationName(int relation);
 
+// The lower band edge of a TV channel in MHz (47 CFR 73.603: 2-4 from 54, 5-6
+// from 76, 7-13 from 174, 14 and up from 470, 6 MHz each); 0 for a number
+// that is no TV channel.
+int TVChannelLowerEdgeMHz(int channel);
+
 // The toolbar key table: one entry per toolbar command, in the table's order.
 extern QStringList gToolbarKeys;
 

@@ -316,8 +316,11 @@ void runSplash()
 CommandLine ParseCommandLine(const QStringList& args)
 {
     CommandLine c;
+    bool modeGiven = false;
     for (const QString& raw : args) {
         const QString a = raw.trimmed();
+        if (a.startsWith(QLatin1String("START="), Qt::CaseInsensitive))
+            modeGiven = true;
         if (a.compare(QLatin1String("START=AM"), Qt::CaseInsensitive) == 0)
             c.mode = ModeAM;
         else if (a.compare(QLatin1String("START=TV"), Qt::CaseInsensitive) == 0)
@@ -336,9 +339,14 @@ CommandLine ParseCommandLine(const QStringList& args)
             if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
                 path = path.mid(1, path.size() - 2);
             const QString ext = QFileInfo(path).suffix().toLower();
-            if (ext == QLatin1String("fmj") || ext == QLatin1String("amj"))
+            if (ext == QLatin1String("fmj") || ext == QLatin1String("amj") || ext == QLatin1String("tvj"))
                 c.jobFile = QFileInfo(path).absoluteFilePath();
         }
+    }
+    // A job is read in its own service's mode unless START= says otherwise.
+    if (!modeGiven && !c.jobFile.isEmpty()) {
+        const QString ext = QFileInfo(c.jobFile).suffix().toLower();
+        c.mode = ext == QLatin1String("amj") ? ModeAM : ext == QLatin1String("tvj") ? ModeTV : ModeFM;
     }
     return c;
 }
@@ -349,7 +357,8 @@ QString CommandLineHelp()
         "Usage: orbalyx [START=FM|AM|TV] [job file]\n"
         "\n"
         "  START=FM|AM|TV   the program mode to start in (FM when not given)\n"
-        "  job file         an FM (.fmj) or AM (.amj) job file to open once the program is up\n"
+        "  job file         an FM (.fmj), AM (.amj) or TV (.tvj) job file to open once the program is up,\n"
+        "                   in its own mode unless START= is given\n"
         "  --help, -h       print this text and exit\n");
 }
 

@@ -48,8 +48,8 @@ inline const QString kHookSplash = QStringLiteral("Splash");
 
 // What the command line asks for.
 struct CommandLine {
-    int mode = 0;              // "START=AM" 1, "START=TV" 2, else 0 (FM)
-    QString jobFile;           // first argument ending ".fmj" or ".amj" (any case)
+    int mode = 0;              // "START=AM" 1, "START=TV" 2; else the job file's service; else 0 (FM)
+    QString jobFile;           // first argument ending ".fmj", ".amj" or ".tvj" (any case)
     bool quitAfterStart = false;   // "--quit-after-start": start, then shut down (testing aid)
     bool help = false;             // "--help" or "-h": print the accepted arguments and exit
     QString unknownStart;          // a "START=" argument naming no mode (reported; FM is used)

@@ -7,14 +7,18 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QEvent>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace modUtilForm {
@@ -292,7 +296,182 @@ const QWidget* FrameOf(const QWidget* form)
     return FrameOf(const_cast<QWidget*>(form));
 }
 
+// The border a window manager puts around a top-level window: known only
+// once the window has been shown and framed (before that Qt reports none).
+QMargins MarginsOf(const QWidget* w)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// Framed: shown, with a border whose title bar is the widest part of it. For
+// a moment after mapping, Qt can report a border that is no border (the
+// title height showing at the bottom): neither placing by it nor noting it.
+bool Framed(const QWidget* w)
+{
+    if (!w->isWindow() || !w->isVisible())
+        return false;
+    const QMargins m = MarginsOf(w);
+    return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 && m.top() >= m.left() &&
+           m.top() >= m.right() && m.top() >= m.bottom();
+}
+
+// True where a window manager frames top-level windows (X11); the off-screen
+// and minimal platforms draw no frames at all.
+bool PlatformFrames()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The frame of the last framed window seen: the window manager gives a
+// window not yet framed the same border, as near as can be known.
+QMargins& KnownMargins()
+{
+    static QMargins m;
+    return m;
+}
+
+void NoteMargins(const QWidget* w)
+{
+    if (Framed(w))
+        KnownMargins() = MarginsOf(w);
+}
+
+// The outer corner a window was placed at before the window manager framed
+// it: what it is saved as until it is framed, and where it is put back
+// should the guessed border have been wrong.
+constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
+// The outer corner the window last had while shown and framed. Once hidden,
+// an X11 window is no longer framed and Qt's idea of its corner can be off
+// by the border, so a window closed after hiding is saved by this one.
+constexpr const char* kLastCorner = "orbalyxLastFrameCorner";
+
+// Watches one window: once the window manager has framed it, moves it so
+// that its outer corner is exactly the one asked for; then keeps note of
+// where it stands while it is shown.
+class FramePin final : public QObject {
+public:
+    explicit FramePin(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The window manager's frame arrives without moving the client, so
+        // the first activation is also a moment to look.
+        const QEvent::Type t = e->type();
+        if (t != QEvent::Move && t != QEvent::Show && t != QEvent::Resize && t != QEvent::WindowActivate &&
+            t != QEvent::ActivationChange)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isVisible())
+            return false;
+        Check(w);
+        // The frame may come with no event to the window at all: look again
+        // for a few seconds after each showing.
+        if (t == QEvent::Show && w->property(kPendingCorner).isValid()) {
+            QPointer<QWidget> guarded(w);
+            auto* timer = new QTimer(this);
+            auto tries = std::make_shared<int>(0);
+            timer->setInterval(50);
+            connect(timer, &QTimer::timeout, this, [this, guarded, timer, tries] {
+                if (guarded && guarded->isVisible())
+                    Check(guarded);
+                if (!guarded || !guarded->property(kPendingCorner).isValid() || ++*tries > 60)
+                    timer->deleteLater();
+            });
+            timer->start();
+        }
+        return false;
+    }
+
+private:
+    static void Check(QWidget* w)
+    {
+        const QVariant want = w->property(kPendingCorner);
+        if (Framed(w)) {
+            NoteMargins(w);
+            if (want.isValid()) {
+                w->setProperty(kPendingCorner, QVariant());
+                // Framed now, so move() places the outer corner.
+                if (w->pos() != want.toPoint()) {
+                    w->setProperty(kLastCorner, want);
+                    w->move(want.toPoint());
+                    return;
+                }
+            }
+            w->setProperty(kLastCorner, w->frameGeometry().topLeft());
+        } else if (want.isValid() && !PlatformFrames()) {
+            w->setProperty(kPendingCorner, QVariant());
+        }
+    }
+};
+
+void Watch(QWidget* w)
+{
+    if (!w->property("orbalyxFramePin").toBool()) {
+        w->setProperty("orbalyxFramePin", true);
+        new FramePin(w);
+    }
+}
+
+// Puts a window's outer corner (frame included) at `corner`. Qt's move()
+// means the outer corner only once the window manager has framed the window;
+// a window whose native window exists but is not yet framed would be placed
+// by its client corner and so land a title bar higher at every opening. A
+// window not yet framed is therefore placed by its client rectangle, offset
+// by the border the window manager gives, and set right once framed.
+void PlaceFrameAt(QWidget* frame, const QPoint& corner)
+{
+    if (!frame->isWindow()) {
+        frame->move(corner);
+        return;
+    }
+    if (Framed(frame) || !PlatformFrames()) {
+        NoteMargins(frame);
+        frame->setProperty(kPendingCorner, QVariant());
+        frame->move(corner);
+        if (PlatformFrames()) {
+            frame->setProperty(kLastCorner, corner);
+            Watch(frame);
+        }
+        return;
+    }
+    if (KnownMargins().isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (Framed(w)) {
+                NoteMargins(w);
+                break;
+            }
+    const QMargins m = KnownMargins();
+    frame->setGeometry(QRect(corner + QPoint(m.left(), m.top()), frame->size()));
+    frame->setProperty(kPendingCorner, corner);
+    frame->setProperty(kLastCorner, corner);
+    Watch(frame);
+}
+
+// The strip of the main window that holds its title, menus and toolbars.
+QRect MainBarsStrip()
+{
+    const auto* main = qobject_cast<const QMainWindow*>(S().mainWindow.data());
+    if (!main || !main->isVisible() || main->isMinimized())
+        return {};
+    const QRect outer = main->frameGeometry();
+    int bottom = main->geometry().top();
+    if (const QWidget* menu = main->menuWidget(); menu && menu->isVisible())
+        bottom = std::max(bottom, menu->mapToGlobal(QPoint(0, menu->height())).y());
+    if (const QWidget* central = main->centralWidget(); central && central->isVisible())
+        bottom = std::max(bottom, central->mapToGlobal(QPoint(0, 0)).y());
+    return QRect(QPoint(outer.left(), outer.top()), QPoint(outer.right(), bottom - 1));
+}
+
 }  // namespace
+
+QRect KeepClearOfBars(const QRect& frame, const QRect& bars)
+{
+    if (!bars.isValid() || !frame.intersects(bars))
+        return frame;
+    return frame.translated(0, bars.bottom() + 1 - frame.top());
+}
 
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
 {
@@ -312,21 +491,19 @@ void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo)
         if (size != frame->size())
             frame->resize(size);
         step = 3;
-        // The frame around the client area: known once the window has been
-        // shown; before that only the client rectangle counts.
+        // The outer rectangle the window will have once framed.
         QMargins margins;
         if (frame->isWindow())
-            margins = QMargins(frame->geometry().left() - frame->frameGeometry().left(),
-                               frame->geometry().top() - frame->frameGeometry().top(),
-                               frame->frameGeometry().right() - frame->geometry().right(),
-                               frame->frameGeometry().bottom() - frame->geometry().bottom());
-        const QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
+            margins = Framed(frame) ? MarginsOf(frame) : PlatformFrames() ? KnownMargins() : QMargins();
+        QRect outer(QPoint(PxX(left), PxY(top)), frame->size().grownBy(margins));
         const QList<QRect> areas = frame->isWindow() || !frame->parentWidget()
                                        ? AvailableScreenAreas()
                                        : QList<QRect>{frame->parentWidget()->rect()};
-        // move() places the outer corner of a top-level window, and the
-        // frame's corner of an MDI child.
-        frame->move(KeepOnScreen(outer, areas).topLeft());
+        outer = KeepOnScreen(outer, areas);
+        // A window kept above the main window must not hide its menus.
+        if (frame->isWindow() && frame != S().mainWindow.data())
+            outer = KeepClearOfBars(outer, MainBarsStrip());
+        PlaceFrameAt(frame, outer.topLeft());
     } catch (...) {
         Trap("RestoreFormPosn", step);
     }
@@ -340,7 +517,16 @@ void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo
         const QWidget* frame = FrameOf(form);
         if (frame->isMinimized() || form->isMinimized())
             return;
-        const QPoint p = frame->pos();
+        // A window not yet framed keeps the corner it was placed at, and one
+        // no longer framed (hidden) the corner it last stood at.
+        const QVariant pending = frame->property(kPendingCorner);
+        const QVariant last = frame->property(kLastCorner);
+        QPoint p = frame->pos();
+        if (pending.isValid())
+            p = pending.toPoint();
+        else if (frame->isWindow() && !Framed(frame) && last.isValid())
+            p = last.toPoint();
+        NoteMargins(frame);
         const QSize s = frame->size();
         SaveScrnPosn(formName, TwipsY(p.y()), TwipsX(p.x()), sizeToo ? TwipsX(s.width()) : -1,
                      sizeToo ? TwipsY(s.height()) : -1);
@@ -366,7 +552,7 @@ void PlaceForm(QWidget* form)
             over = frame->parentWidget();
         const int left = std::max(0, (over->width() - frame->width()) / 2);
         const int top = std::max(0, static_cast<int>((over->height() - frame->height()) * 0.33));
-        frame->move(origin + QPoint(left, top));
+        PlaceFrameAt(frame, origin + QPoint(left, top));
     } catch (...) {
         Trap("PlaceForm", 1);
     }

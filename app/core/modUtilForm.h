@@ -45,14 +45,17 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
 // (frame) corner, as the user sees the window; width and height are the
 // client size, which is what a window can be given before the window manager
 // has framed it. Reading the frame corner but writing the client corner (or
-// the reverse) moves the window by its title bar on every open.
+// the reverse) moves the window by its title bar on every open; so a window
+// not yet framed is placed by its client corner offset by the border the
+// window manager gives, and put exactly right once it is framed.
 //
 // The window is the widget itself, or the MDI frame around it when it is an
 // MDI child (then positions are in the MDI area's coordinates). sizeToo
 // restores the stored size when one is stored (width and height > 0); the
 // size is never below the window's minimum size hint, so controls are never
 // cut. The position is pulled back onto a visible screen (or into the MDI
-// area).
+// area), and a top-level window is kept below the main window's menus and
+// toolbars.
 void RestoreFormPosn(QWidget* form, const std::string& formName, bool sizeToo);
 // Stores the window's frame corner and, with sizeToo, its client size (else
 // -1, -1). A minimised window keeps the position stored before.
@@ -64,6 +67,10 @@ void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo
 // area it overlaps most (the first area when it overlaps none), its top-left
 // corner kept in view when it is larger than the area.
 QRect KeepOnScreen(const QRect& frame, const QList<QRect>& available);
+// A window of outer rectangle `frame` moved straight down, when it overlaps
+// `bars` (the main window's title, menus and toolbars, screen coordinates),
+// to just below them; unchanged otherwise.
+QRect KeepClearOfBars(const QRect& frame, const QRect& bars);
 // The available areas of every screen (desktop minus panels).
 QList<QRect> AvailableScreenAreas();
 

@@ -5,6 +5,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/coverage/modFIPS.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
 #include "platform/tools/FolderTable.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 
 namespace modCensus {
@@ -162,6 +164,56 @@ std::vector<CensusBlock_Type> GetCBlocksFromBox(double lat1, double lat2, double
     while (st.Step())
         out.push_back({st.GetValue(0).toDouble(), st.GetValue(1).toDouble(), st.GetValue(2).toInt()});
     return out;
+}
+
+std::optional<bool> StateHasCensus(int stateFips)
+{
+    if (!gCensusAvailable)
+        return false;
+    // Asked at every paint of the map: one look in the index per state and index.
+    static QString cachedIndex;
+    static std::map<int, bool> known;
+    if (cachedIndex != S().indexPath) {
+        known.clear();
+        cachedIndex = S().indexPath;
+    }
+    if (const auto it = known.find(stateFips); it != known.end())
+        return it->second;
+    db::Database d(S().indexPath, db::OpenMode::ReadOnly);
+    if (!d.ColumnExists(QStringLiteral("Geo"), QStringLiteral("GeoId")))
+        return std::nullopt;   // an index without block codes cannot tell
+    const QString prefix = QStringLiteral("%1").arg(stateFips, 2, 10, QLatin1Char('0'));
+    const bool has = d.QueryValue(QStringLiteral("SELECT 1 FROM Geo WHERE substr(GeoId, 1, 2) = ?1 LIMIT 1"), prefix)
+                         .has_value();
+    known[stateFips] = has;
+    return has;
+}
+
+QStringList StatesWithoutCensus(double north, double south, double east, double west)
+{
+    // The open job's state outlines sampled on a grid over the box: a state
+    // too small to hold a node of it is not named.
+    constexpr int kNodes = 9;
+    QStringList names;
+    std::map<int, bool> asked;
+    for (int i = 0; i < kNodes; ++i) {
+        for (int j = 0; j < kNodes; ++j) {
+            const double lat = south + (north - south) * i / (kNodes - 1);
+            const double lon = west + (east - west) * j / (kNodes - 1);
+            const Polygon* state = modFIPS::StatePolyAt(lat, lon);
+            if (!state)
+                continue;
+            bool ok = false;
+            const int fips = QString::fromStdString(state->Name.toText()).trimmed().toInt(&ok);
+            if (!ok || asked.count(fips))
+                continue;
+            asked[fips] = true;
+            if (StateHasCensus(fips) == false)
+                names << QString::fromStdString(state->Description.toText()).trimmed();
+        }
+    }
+    names.sort();
+    return names;
 }
 
 std::vector<CensusBlock_Type> GetCBlocksFromPoly(const Polygon& poly)

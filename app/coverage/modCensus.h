@@ -26,8 +26,10 @@
 #include "components/mapdata/census/PopulationGrid.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Polygon;
@@ -50,6 +52,13 @@ bool ValidCensusIndex(const QString& path);
 // included in either order, ascending RecNo; empty when the census is not
 // available. Throws on a database failure.
 std::vector<CensusBlock_Type> GetCBlocksFromBox(double lat1, double lat2, double lon1, double lon2);
+// Whether the census in use holds any block of the state (two-digit FIPS
+// code, from the blocks' codes in the index); false when no census is
+// available, nullopt when the index keeps no block codes.
+std::optional<bool> StateHasCensus(int stateFips);
+// The names of the open job's states within the box (north, south, east,
+// west) that the census in use holds no block of, sorted.
+QStringList StatesWithoutCensus(double north, double south, double east, double west);
 // Blocks inside the polygon (even-odd rule, on an edge counts), ascending
 // RecNo. Throws on a database failure.
 std::vector<CensusBlock_Type> GetCBlocksFromPoly(const Polygon& poly);

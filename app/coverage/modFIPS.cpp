@@ -39,6 +39,16 @@ std::int32_t ChainNumber(float v, const QString& path)
     return static_cast<std::int32_t>(v);
 }
 
+// The outline files also hold the neighbouring countries (Canada 124,
+// Mexico 484 by their ISO numbers), which the names database does not name:
+// only a chain of a US state or territory (FIPS state code 1 to 99; a county
+// chain is state x 1000 + county) is expected to have a name.
+bool IsUsChain(std::int32_t chain, bool county)
+{
+    const std::int32_t state = county ? chain / 1000 : chain;
+    return state >= 1 && state <= 99 && (!county || chain % 1000 != 0);
+}
+
 template <typename Name>
 OutlineList Build(const QString& path, const QString& dbPath, bool county, std::vector<std::int32_t>* unnamed,
                   Name name)
@@ -56,7 +66,7 @@ OutlineList Build(const QString& path, const QString& dbPath, bool county, std::
     while (chain != 0.0f) {
         const std::int32_t n = ChainNumber(chain, path);
         const FIPSRecord rec = county ? GetCountyFIPSfromPoly(n, dbPath) : GetStateFIPSfromPoly(n, dbPath);
-        if (unnamed && rec.SFIPS == 0 && rec.CFIPS == 0)
+        if (unnamed && rec.SFIPS == 0 && rec.CFIPS == 0 && IsUsChain(n, county))
             unnamed->push_back(n);
         OutlinePolygon op;
         op.key = QString::number(n);
@@ -205,24 +215,27 @@ Polygon ToKmPlane(const Polygon& outline)
     return km;
 }
 
-QString StateAt(double lat_deg, double lon_deg)
+namespace {
+// The first outline of the list holding the point; nullptr when none does.
+const Polygon* FirstHolding(const std::optional<OutlineList>& list, double lat_deg, double lon_deg)
 {
-    if (!gStatePolys)
-        return {};
-    for (const auto& op : *gStatePolys)
-        if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
-            return QString::fromStdString(op.poly.Description.toText());
-    return {};
-}
-
-const Polygon* CountyAt(double lat_deg, double lon_deg)
-{
-    if (!gCountyPolys)
+    if (!list)
         return nullptr;
-    for (const auto& op : *gCountyPolys)
+    for (const auto& op : *list)
         if (op.poly.ContainsPoint(static_cast<float>(lon_deg), static_cast<float>(lat_deg)))
             return &op.poly;
     return nullptr;
 }
+}  // namespace
+
+QString StateAt(double lat_deg, double lon_deg)
+{
+    const Polygon* state = StatePolyAt(lat_deg, lon_deg);
+    return state ? QString::fromStdString(state->Description.toText()) : QString();
+}
+
+const Polygon* StatePolyAt(double lat_deg, double lon_deg) { return FirstHolding(gStatePolys, lat_deg, lon_deg); }
+
+const Polygon* CountyAt(double lat_deg, double lon_deg) { return FirstHolding(gCountyPolys, lat_deg, lon_deg); }
 
 }  // namespace modFIPS

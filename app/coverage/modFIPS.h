@@ -52,7 +52,9 @@ FIPSRecord GetCountyFIPSfromPoly(std::int32_t poly, const QString& dbPath);
 // The outline file's polygons, named through the database. An empty list for
 // a missing file; throws for a file that cannot be read or is damaged (a
 // chain number that is not a whole number, a point that is not finite).
-// `unnamed`, when given, receives the chain numbers that had no name.
+// `unnamed`, when given, receives the chain numbers of US states, territories
+// and counties that had no name (the neighbouring countries' chains are
+// expected to have none and are left out).
 OutlineList MakeStatePolyCollection(const QString& path, const QString& dbPath,
                                     std::vector<std::int32_t>* unnamed = nullptr);
 OutlineList MakeCountyPolyCollection(const QString& path, const QString& dbPath,
@@ -76,6 +78,9 @@ Polygon ToKmPlane(const Polygon& outline);
 // The description of the first state of the open job holding the point
 // ("Washington"); empty when none does.
 QString StateAt(double lat_deg, double lon_deg);
+// The first state holding the point, as its polygon (Name its FIPS code,
+// Description its name); nullptr when none does.
+const Polygon* StatePolyAt(double lat_deg, double lon_deg);
 // The first county holding the point, as its polygon (nullptr when none).
 const Polygon* CountyAt(double lat_deg, double lon_deg);
 

@@ -36,6 +36,20 @@ CovKeyArrays& Key()
     return key;
 }
 
+QString KeyUnitsText(int unitsCode) { return unitsCode == 0 ? QStringLiteral("dB(uV)") : QStringLiteral("dB(mW)"); }
+
+std::int16_t ShownLevel(const CovKeyArrays& key, int band)
+{
+    const auto k = static_cast<std::size_t>(band);
+    return key.keyUnits == 0 ? key.gCovKeyLevels[k] : key.gKeyLevelsAsStored[k];
+}
+
+IntKeyValues& IntKey()
+{
+    static IntKeyValues key;
+    return key;
+}
+
 std::int16_t KeyLevel(float level) { return static_cast<std::int16_t>(std::nearbyint(static_cast<double>(level))); }
 
 std::optional<int> ClassifyLevel(const CovKeyArrays& key, double f)

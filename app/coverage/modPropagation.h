@@ -46,6 +46,10 @@ struct CovKeyArrays {
     std::array<std::int32_t, 7> gCovKeyColors{};
     std::array<std::int16_t, 7> gCovKeyDisable{};
     QString gCovKeyUnits;               // "dBu" or "dBm"
+    // The key file's own units code (0 dB(uV/m), else dB(mW)) and its levels
+    // as it stores them, rounded like gCovKeyLevels: what the key window shows.
+    std::int16_t keyUnits = 0;
+    std::array<std::int16_t, 7> gKeyLevelsAsStored{};
     // People in each band (strongest first) from the key's population file;
     // absent when the key has none.
     std::optional<std::array<std::int64_t, 7>> gCovKeyPop;
@@ -54,6 +58,24 @@ struct CovKeyArrays {
 };
 // The key most recently read (the tracers, the key window and the report share it).
 CovKeyArrays& Key();
+
+// The units text of a key's units code: "dB(uV)" for 0, "dB(mW)" for any other.
+QString KeyUnitsText(int unitsCode);
+// A level of the key as the key window shows it: in the key's own units.
+std::int16_t ShownLevel(const CovKeyArrays& key, int band);
+
+// The interference key: the carrier-over-interference thresholds (co-channel,
+// dB as stored, negative), the class colours and the minimum carrier level
+// drawn (in the key's units) of the interference study's key file, with the
+// people the study counted in each class.
+struct IntKeyValues {
+    std::int16_t KeyUnits = 0;
+    double MinCarrierLevel = 0;
+    float IntModerate = 0, IntSevere = 0;
+    std::int32_t IntColorOK = 0, IntColorMod = 0, IntColorSev = 0;
+    std::int64_t PopIntOK = 0, PopIntMod = 0, PopIntSev = 0;
+};
+IntKeyValues& IntKey();
 
 // A key record level rounded to a whole dB, halves to the even neighbour.
 std::int16_t KeyLevel(float level);

@@ -2,7 +2,9 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modLookupTables.h"
 #include "platform/db/Database.h"
+#include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,12 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QThread>
+
+#include <algorithm>
+#include <cmath>
 
 #include <stdexcept>
 
@@ -131,10 +138,60 @@ bool InitQuellbox(bool startIfNeeded)
     for (int i = 0; i < 50; ++i) {
         if (Link().pause)
             Link().pause(100);
-        if (Attach())
+        if (Attach()) {
+            State().startedHere = true;
             return true;
+        }
     }
     return false;
+}
+
+void ReleaseQuellbox()
+{
+    if (!State().startedHere)
+        return;
+    State().startedHere = false;
+    // Nobody answering means it has gone already.
+    Link().request(QStringLiteral("QUIT"));
+    State().mQuellboxAvailable = false;
+}
+
+std::optional<QString> OutputFolderProblem(const QString& folder, bool makeIfMissing, double minFreeMB)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (folder.trimmed().isEmpty())
+        return QStringLiteral("No output folder for path-loss grids is set.");
+    QFileInfo info(folder);
+    if (!info.exists()) {
+        if (!makeIfMissing)
+            return QStringLiteral("The path-loss output folder does not exist:\n%1").arg(shown);
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("The path-loss output folder cannot be made:\n%1").arg(shown);
+        info.refresh();
+    }
+    if (!info.isDir())
+        return QStringLiteral("The path-loss output folder is not a folder:\n%1").arg(shown);
+    // Permission bits do not tell a read-only mount; a file made and dropped does.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-test-XXXXXX")));
+    if (!probe.open())
+        return QStringLiteral("The path-loss output folder cannot be written to:\n%1").arg(shown);
+    probe.close();
+    const QStorageInfo disk(folder);
+    const double freeMB = std::nearbyint(static_cast<double>(disk.bytesAvailable()) / 1048576.0);
+    if (!disk.isValid() || freeMB <= minFreeMB)
+        return QStringLiteral("Not enough free disk space to process propagation in the output folder:\n%1\n"
+                              "(%2 MB free; more than %3 MB are needed)")
+            .arg(shown)
+            .arg(std::max(0.0, freeMB), 0, 'f', 0)
+            .arg(minFreeMB, 0, 'f', 0);
+    return std::nullopt;
+}
+
+std::optional<QString> PathLossFolderProblem()
+{
+    const QString folder = FolderTable().PathLossFolder();
+    const QString byDefault = QDir::cleanPath(FolderTable::UserFolder() + QStringLiteral("/PathLoss"));
+    return OutputFolderProblem(folder, QDir::cleanPath(folder) == byDefault);
 }
 
 void RefreshQuellbox()
@@ -173,7 +230,25 @@ std::optional<QString> RunStop()
     if (!State().mQuellboxAvailable)
         return std::nullopt;
     if (State().mQuellboxState == QLatin1String("Not Processing")) {
+        if (const auto problem = PathLossFolderProblem())
+            throw std::runtime_error(problem->toStdString());
         DoCommand(Start_Processing);
+        // The server answers a command at once and decides a moment later;
+        // a refusal shows only in its status line, so it is read back here.
+        for (int i = 0; i < 10; ++i) {
+            if (Link().pause)
+                Link().pause(100);
+            const auto status = Ok(Link().request(QStringLiteral("PROCSTATUS")));
+            if (!status || *status == QLatin1String("Process"))
+                break;
+            if (status->startsWith(QLatin1String("Not enough free disk space")))
+                throw std::runtime_error(
+                    QStringLiteral("The path-loss server refused to start: %1\nOutput folder: %2")
+                        .arg(*status, QDir::toNativeSeparators(FolderTable().PathLossFolder()))
+                        .toStdString());
+            if (*status != QLatin1String("Init"))
+                break;
+        }
         return QStringLiteral("Halt Processing");
     }
     DoCommand(Stop_Processing);
@@ -183,6 +258,17 @@ std::optional<QString> RunStop()
 // --- requests -------------------------------------------------------------------
 
 double ChannelToMHz(int channel) { return 87.9 + 0.2 * (channel - 200); }
+
+double ServiceChannelToMHz(int programMode, int channel)
+{
+    if (programMode == ModeTV) {
+        const int low = TVChannelLowerEdgeMHz(channel);
+        return low > 0 ? low + 3.0 : 0.0;
+    }
+    if (programMode == ModeAM)
+        return channel / 1000.0;
+    return ChannelToMHz(channel);
+}
 
 int RadiusForClass(const QString& stationClass)
 {
@@ -225,7 +311,9 @@ void WriteMapCentreRequest(SettingsStore& store, const QString& app, const MapCe
     store.SaveSetting(app, site, QStringLiteral("tID"), r.jobName);
     store.SaveSetting(app, site, QStringLiteral("dLat"), SingleText(r.lat));
     store.SaveSetting(app, site, QStringLiteral("dLon"), SingleText(r.lon));
-    store.SaveSetting(app, site, QStringLiteral("dFreq"), ChannelToMHz(r.channel));
+    store.SaveSetting(app, site, QStringLiteral("dFreq"), ServiceChannelToMHz(r.programMode, r.channel));
+    if (r.terrainCode > 0 && !store.HasSetting(app, site, QStringLiteral("iTres")))
+        store.SaveSetting(app, site, QStringLiteral("iTres"), r.terrainCode);
     store.SaveSetting(app, site, QStringLiteral("Bound"), 1);
     store.SaveSetting(app, site, QStringLiteral("Model"), 0);
 }
@@ -242,7 +330,7 @@ void WriteStationRequest(SettingsStore& store, const QString& app, const Station
         store.SaveSetting(app, site, QStringLiteral("dAntAMSL"), *r.rcamsl_m);
     }
     store.SaveSetting(app, site, QStringLiteral("dFreq"), r.freq_MHz);
-    store.SaveSetting(app, site, QStringLiteral("iTres"), 1);
+    store.SaveSetting(app, site, QStringLiteral("iTres"), r.terrainCode);
     store.SaveSetting(app, site, QStringLiteral("dRad"), r.radius_km);
     store.SaveSetting(app, site, QStringLiteral("dBres"), 15.0 / 3600.0);
     store.SaveSetting(app, itm, QStringLiteral("iHor"), QStringLiteral("1"));

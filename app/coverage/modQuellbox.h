@@ -44,6 +44,7 @@ void ResetLink();
 struct QuellboxState {
     bool mQuellboxAvailable = false;   // attached: a server answered the last call
     QString mQuellboxState;            // "Processing" / "Not Processing"; empty before the first refresh
+    bool startedHere = false;          // this program started the server it is attached to
 };
 QuellboxState& State();
 void ResetState();
@@ -66,8 +67,24 @@ void RefreshQuellbox();
 // refuses or does not answer.
 void DoCommand(int command);
 
+// At the program's end: a server this program started is asked to quit (it
+// halts its job, which goes back to the queue); a server that was already
+// running when the program attached keeps running.
+void ReleaseQuellbox();
+
+// What stands in the way of writing path-loss grids into the folder, as a
+// message naming it; nullopt when it is usable. A missing folder is made
+// when makeIfMissing (the per-user default), else reported. Full means no
+// more than minFreeMB megabytes free, the server's own limit.
+std::optional<QString> OutputFolderProblem(const QString& folder, bool makeIfMissing, double minFreeMB = 100);
+// The same for the output folder the settings name (the server started by
+// this program reads the same setting); the per-user default is made.
+std::optional<QString> PathLossFolderProblem();
+
 // The start/halt item: starts when the server is not processing, halts
-// otherwise. Returns the item's caption afterwards ("Halt Processing" after a
+// otherwise. A start first checks the output folder and, after the command,
+// whether the server refused for want of disk space; either throws
+// std::runtime_error with a message for the user. Returns the item's caption afterwards ("Halt Processing" after a
 // start, "Start Processing" after a halt); nullopt when no server is attached.
 std::optional<QString> RunStop();
 
@@ -76,6 +93,10 @@ std::optional<QString> RunStop();
 // The FM frequency of a channel number: channel 200 is 87.9 MHz, 0.2 MHz a
 // channel (47 CFR 73.201).
 double ChannelToMHz(int channel);
+// The centre frequency of the job's channel in its service: FM channel
+// numbers as above, TV channels at the middle of their 6 MHz band (channel 48
+// is 677 MHz), AM frequencies given in kHz.
+double ServiceChannelToMHz(int programMode, int channel);
 // The request radius of an FM class (trimmed, case as stored): C 150 km;
 // B, C0, C1 125; B1, C2, C3 100; A 80; anything else 60.
 int RadiusForClass(const QString& stationClass);
@@ -88,11 +109,15 @@ int RadiusForTV6Erp(const QString& erpText);
 // name, site, the channel's frequency, bounds code 1 and model 0; the heights,
 // radius, bin and terrain are left for the user to complete in the server's
 // window.
+// The terrain source is written only while the user has stored no choice of
+// their own (0 leaves it alone).
 struct MapCentreRequest {
     QString jobName;
     double lat = 0, lon = 0;
+    int programMode = 0;   // ModeFM, ModeTV or ModeAM
     int channel = 200;
     std::optional<double> cond_S_per_m;
+    int terrainCode = 0;
 };
 void WriteMapCentreRequest(SettingsStore& store, const QString& app, const MapCentreRequest& r);
 
@@ -105,6 +130,7 @@ struct StationRequest {
     double freq_MHz = 0;
     int radius_km = 60;
     std::optional<double> cond_S_per_m;
+    int terrainCode = 1;   // the terrain source the grid is computed on
 };
 void WriteStationRequest(SettingsStore& store, const QString& app, const StationRequest& r);
 

@@ -1,5 +1,7 @@
 #include "app/database/SearchFields.h"
 
+#include <iterator>
+
 namespace searchfields {
 
 namespace {
@@ -193,19 +195,37 @@ std::vector<DispField_Type> DefaultFM()
     return t;
 }
 
+// The TV grid opens, as the FM grid does, with the columns that say which
+// station a row is; the others follow in table order.
+const char* const kTVGridLead[] = {"Owner",        "Fac CallSign",  "Station Channel", "Fac Service",
+                                   "Domestic Status", "Effective ERP", "RC HAAT",        "Fac City",
+                                   "Fac State",    "Facility ID",   "App ARN"};
+
 std::vector<DispField_Type> DefaultTV()
 {
     std::vector<DispField_Type> t;
-    int i = 0;
     for (const TVEntry& e : kTV) {
         DispField_Type f;
         f.FieldName = QString::fromLatin1(e.field);
         f.Caption = QString::fromLatin1(e.caption);
         f.SqlType = QString::fromLatin1(e.type);
         f.Disp = true;
-        f.DispOrdr = i++;
         t.push_back(f);
     }
+    int next = 0;
+    for (const char* lead : kTVGridLead)
+        for (DispField_Type& f : t)
+            if (f.Caption == QLatin1String(lead))
+                f.DispOrdr = next++;
+    const int leads = next;
+    for (DispField_Type& f : t) {
+        bool isLead = false;
+        for (const char* lead : kTVGridLead)
+            isLead = isLead || f.Caption == QLatin1String(lead);
+        if (!isLead)
+            f.DispOrdr = next++;
+    }
+    Q_ASSERT(leads == static_cast<int>(std::size(kTVGridLead)));
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "platform/ui/GridColumns.h"
 #include "app/database/SearchFields.h"
 #include "app/database/SearchPrint.h"
 #include "app/database/frmNewJob.h"
@@ -233,8 +234,12 @@ void frmDispData::set_ColWidth()
                 if (f.Caption != heading)
                     continue;
                 DataGrid1->setColumnHidden(c, !f.Disp);
+                // A column without a saved width is as wide as its caption
+                // and its values (no call sign cut off); a saved one stands.
                 if (f.ColWidth < kMinColWidth)
-                    f.ColWidth = static_cast<int>(std::lround(fm.horizontalAdvance(heading) * modUtilForm::TwipsPerPixelX() + 100));
+                    f.ColWidth = static_cast<int>(std::max<long>(
+                        std::lround(fm.horizontalAdvance(heading) * modUtilForm::TwipsPerPixelX() + 100),
+                        modUtilForm::TwipsX(gridcolumns::ContentWidth(*DataGrid1, c))));
                 DataGrid1->setColumnWidth(c, modUtilForm::PxX(f.ColWidth));
                 break;
             }

@@ -155,6 +155,26 @@ void frmSrchBasic::Clear_Fields()
     IsDataPresent();
 }
 
+void frmSrchBasic::PrepareForShow()
+{
+    const int mode = Globals().gProgramMode;
+    if (fieldsMode_ != mode) {
+        fieldsMode_ = mode;
+        Clear_Fields();
+    } else {
+        IsDataPresent();
+    }
+}
+
+void frmSrchBasic::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The user types at once: the call sign box takes the keys.
+    activateWindow();
+    if (CallSign->isEnabled())
+        CallSign->setFocus(Qt::OtherFocusReason);
+}
+
 void frmSrchBasic::cmdButton_Click(int index)
 {
     try {

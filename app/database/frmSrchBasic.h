@@ -23,6 +23,10 @@ public:
     static frmSrchBasic* Loaded();
 
     bool IsDataPresent();
+    // Before each showing: fields typed for another mode's database (an FM
+    // call sign in TV mode) are cleared, and the state of the buttons is
+    // brought up to date.
+    void PrepareForShow();
     void Simple_Search();
     void Clear_Fields();
     void cmdButton_Click(int index);
@@ -39,6 +43,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
@@ -50,4 +55,5 @@ private:
 
     QLabel* status_ = nullptr;
     bool evaluating_ = false;
+    int fieldsMode_ = -1;   // the program mode the fields were typed in
 };

@@ -1,5 +1,7 @@
 #include "app/jobview/ChannelControls.h"
 
+#include "app/core/modLookupTables.h"
+
 ChannelBox::ChannelBox(Service service, QWidget* parent) : QSpinBox(parent), service_(service)
 {
     if (service == Service::FM)
@@ -26,16 +28,7 @@ QString ChannelBox::FrequencyText(Service service, int c)
 {
     if (service == Service::FM)
         return QString::number(87.9 + 0.2 * (c - 200), 'f', 1) + QStringLiteral(" MHz");
-    // Lower edges of the TV channels, 47 CFR 73.603.
-    int low = 0;
-    if (c >= 2 && c <= 4)
-        low = 54 + 6 * (c - 2);
-    else if (c >= 5 && c <= 6)
-        low = 76 + 6 * (c - 5);
-    else if (c >= 7 && c <= 13)
-        low = 174 + 6 * (c - 7);
-    else if (c >= 14)
-        low = 470 + 6 * (c - 14);
+    const int low = TVChannelLowerEdgeMHz(c);
     return QString::number(low) + QLatin1Char('-') + QString::number(low + 6) + QStringLiteral(" MHz");
 }
 

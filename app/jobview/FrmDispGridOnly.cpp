@@ -257,14 +257,22 @@ void FrmDispGridOnly::DataGrid1_SelChange()
                                                             QStringLiteral("True"));
                     return t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && t != QLatin1String("0");
                 };
-                if (show("AMTowGrid"))
+                // A table switched off forgets its station, so switching it
+                // on again shows it at the next selection.
+                if (show("AMTowGrid")) {
                     stationgrid::NewAMTowerGridData(ant);
-                else if (stationgrid::gAMTowerGrid())
-                    stationgrid::gAMTowerGrid()->deleteLater();
-                if (show("AMAugGrid"))
+                } else {
+                    setProperty("towerTableSystem", QVariant());
+                    if (stationgrid::gAMTowerGrid())
+                        stationgrid::gAMTowerGrid()->deleteLater();
+                }
+                if (show("AMAugGrid")) {
                     stationgrid::NewAMAugGridData(ant);
-                else if (stationgrid::gAMAugGrid())
-                    stationgrid::gAMAugGrid()->deleteLater();
+                } else {
+                    setProperty("augTableSystem", QVariant());
+                    if (stationgrid::gAMAugGrid())
+                        stationgrid::gAMAugGrid()->deleteLater();
+                }
             }
         } else if (isStationTable() && currentRow() >= 0) {
             p.gSelAppID = static_cast<std::int32_t>(ToLong(cell(QStringLiteral("application_id"))));

@@ -4,6 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
+#include "platform/ui/GridColumns.h"
 #include "app/jobview/MapLink.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationQuery.h"
@@ -152,8 +153,11 @@ void NewGridData()
             if (it == fields.end())
                 continue;
             g->DataGrid1->setColumnHidden(c, !it->Disp);
+            // Saved widths stand; a column without one (a first run, a
+            // column newly shown) is as wide as its caption and its values.
             if (it->ColWidth < stationtables::kMinColWidth)
-                it->ColWidth = CaptionWidth(*g->DataGrid1, caption);
+                it->ColWidth = std::max(CaptionWidth(*g->DataGrid1, caption),
+                                        static_cast<int>(modUtilForm::TwipsX(gridcolumns::ContentWidth(*g->DataGrid1, c))));
             g->setColumnWidthTwips(c, it->ColWidth);
         }
         step = 5;
@@ -173,15 +177,36 @@ void NewGridData()
 }
 
 namespace {
-void NewSideTable(QPointer<FrmDispGridOnly>& ref, int kind, const QString& sql, bool hideWhenEmpty, const char* proc)
+// The side tables follow the AM station in focus. The station table's
+// selection handler runs again at every refill (a redraw, a contour
+// computation), so a table is made only when the focus moves to another
+// antenna system: made again for the same one it would come back over the
+// window the user is working in, even after the user closed it. The id is
+// kept on the AM station table, so a new job's table starts afresh.
+bool SameSystemShown(int kind, long antSysId)
+{
+    FrmDispGridOnly* am = gAM.data();
+    if (!am)
+        return false;
+    const char* key = kind == FrmDispGridOnly::AMTowerTable ? "towerTableSystem" : "augTableSystem";
+    const QVariant shown = am->property(key);
+    am->setProperty(key, QVariant::fromValue(static_cast<qlonglong>(antSysId)));
+    return shown.isValid() && shown.toLongLong() == antSysId;
+}
+
+void NewSideTable(QPointer<FrmDispGridOnly>& ref, int kind, long antSysId, const QString& sql, bool hideWhenEmpty,
+                  const char* proc)
 {
     try {
+        if (SameSystemShown(kind, antSysId))
+            return;
         if (ref)
             delete ref.data();
+        // Owned by the main window, so it stays above that window only and
+        // never over the dialogs and managers the user opens.
         ref = new FrmDispGridOnly(kind, modUtilForm::MainWindow());
         ref->setAttribute(Qt::WA_DeleteOnClose);
         ref->hide();
-        ref->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         db::Database job(Globals().gJobDBPath, db::OpenMode::ReadOnly);
         ref->Adodc1->Fill(job, sql);
         const int rows = ref->Adodc1->rowCount();
@@ -191,12 +216,12 @@ void NewSideTable(QPointer<FrmDispGridOnly>& ref, int kind, const QString& sql, 
         }
         if (rows > 0)
             ref->setCurrentRow(0);
+        for (int c = 0; c < ref->Adodc1->columnCount(); ++c)
+            ref->setColumnWidthTwips(c, CaptionWidth(*ref->DataGrid1, ref->Adodc1->columns().at(c)));
+        gridcolumns::FitColumnsToContent(*ref->DataGrid1);
         int total = 0;
-        for (int c = 0; c < ref->Adodc1->columnCount(); ++c) {
-            const int w = CaptionWidth(*ref->DataGrid1, ref->Adodc1->columns().at(c));
-            ref->setColumnWidthTwips(c, w);
-            total += w;
-        }
+        for (int c = 0; c < ref->Adodc1->columnCount(); ++c)
+            total += ref->columnWidthTwips(c);
         const double tx = modUtilForm::TwipsPerPixelX();
         const double ty = modUtilForm::TwipsPerPixelY();
         const int rowHeight = ref->DataGrid1->verticalHeader()->defaultSectionSize();
@@ -213,13 +238,13 @@ void NewSideTable(QPointer<FrmDispGridOnly>& ref, int kind, const QString& sql, 
 
 void NewAMTowerGridData(long antSysId)
 {
-    NewSideTable(gTower, FrmDispGridOnly::AMTowerTable, stationquery::BuildAMTowerRecordSource(antSysId), false,
+    NewSideTable(gTower, FrmDispGridOnly::AMTowerTable, antSysId, stationquery::BuildAMTowerRecordSource(antSysId), false,
                  "NewAMTowerGridData");
 }
 
 void NewAMAugGridData(long antSysId)
 {
-    NewSideTable(gAug, FrmDispGridOnly::AMAugTable, stationquery::BuildAMAugRecordSource(antSysId), true,
+    NewSideTable(gAug, FrmDispGridOnly::AMAugTable, antSysId, stationquery::BuildAMAugRecordSource(antSysId), true,
                  "NewAMAugGridData");
 }
 

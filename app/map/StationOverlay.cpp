@@ -66,20 +66,6 @@ void ForEachRow(db::Cursor& table, const std::function<void()>& row)
     }
 }
 
-// The same walk over rows read beforehand (nullopt: a row that failed).
-void ForEachReadRow(const std::vector<std::optional<FMStation_Type>>& rows,
-                    const std::function<void(const FMStation_Type&)>& row)
-{
-    for (const auto& s : rows) {
-        if (!s)
-            continue;
-        try {
-            row(*s);
-        } catch (...) {
-        }
-    }
-}
-
 // Colors/cAM. Both it and the map's background are white unless set, and
 // white symbols on a white map are no symbols at all: on a screen where the
 // two are equal the background's inverse is used, as the map's own lines do
@@ -126,16 +112,22 @@ class StationColours {
 public:
     StationColours(bool ccRange, std::int32_t flags) : ccRange_(ccRange), flags_(flags) {}
 
-    std::int32_t Of(const FMStation_Type& s)
+    std::int32_t Of(const FMStation_Type& s) { return Of(s.chan_adj, s.clear_207, s.clear_215); }
+    // The same from the three values FMStationColor reads.
+    std::int32_t Of(std::int16_t chanAdj, std::int16_t clear207, std::int16_t clear215)
     {
         // The code FMStationColor chooses by: channel relation or clearance.
-        const int code = !ccRange_ ? s.chan_adj
+        const int code = !ccRange_ ? chanAdj
                          : flags_ == 0 ? 0
-                         : (flags_ == 2 || flags_ == 6) ? s.clear_215
-                                                        : s.clear_207;
+                         : (flags_ == 2 || flags_ == 6) ? clear215
+                                                        : clear207;
         for (const auto& [k, c] : known_)
             if (k == code)
                 return c;
+        FMStation_Type s;
+        s.chan_adj = chanAdj;
+        s.clear_207 = clear207;
+        s.clear_215 = clear215;
         const std::int32_t c = FMStationColor(s, ccRange_, flags_);
         known_.emplace_back(code, c);
         return c;
@@ -145,6 +137,31 @@ private:
     bool ccRange_;
     std::int32_t flags_;
     std::vector<std::pair<int, std::int32_t>> known_;
+};
+
+// What the station-centre layer draws of a row: its place, kind, call sign
+// and the values its colour and the AM range test read.
+struct CentreMark {
+    enum Kind : std::uint8_t { Other, FM, TV, AM };
+    double x = 0, y = 0;
+    double targetDistance = 0;
+    std::string callsign;
+    std::int16_t chanAdj = 0, clear207 = 0, clear215 = 0;
+    Kind kind = Other;
+
+    static CentreMark Of(const FMStation_Type& s)
+    {
+        CentreMark m;
+        m.x = s.offset_right;
+        m.y = s.offset_up;
+        m.targetDistance = s.target_distance;
+        m.callsign = s.fac_callsign;
+        m.chanAdj = s.chan_adj;
+        m.clear207 = s.clear_207;
+        m.clear215 = s.clear_215;
+        m.kind = IsFMService(s.service) ? FM : IsTVService(s.service) ? TV : s.service == "AM" ? AM : Other;
+        return m;
+    }
 };
 
 void SetUp(DrawSurface& target)
@@ -264,42 +281,49 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
         const double permittedOverlap = maplabels::PermittedOverlap();
         StationColours colours(ccRange, flags);
         std::optional<std::int32_t> amColour;
-        std::vector<std::optional<FMStation_Type>> rows;
-        rows.reserve(static_cast<std::size_t>(table.RecordCount()));
+        // What the three passes need of each row that reads, in table order;
+        // the rows themselves stay in the table (one record reused to read
+        // them).
+        std::vector<CentreMark> marks;
+        marks.reserve(static_cast<std::size_t>(table.RecordCount()));
+        FMStation_Type s;
         ForEachRow(table, [&] {
-            rows.emplace_back();
-            rows.back() = ReadFM(table, reduceRadii);
+            stationlist::DBRecToFMStation(table, s, reduceRadii);
+            marks.push_back(CentreMark::Of(s));
         });
         // FM and educational stations first, so that their call signs win
         // over TV and AM call signs whatever the table order.
         for (int pass = 1; pass <= 3; ++pass) {
-            ForEachReadRow(rows, [&](const FMStation_Type& s) {
-                const double x = s.offset_right, y = s.offset_up;
-                if (!Inside(x, y, w, h))
-                    return;
-                std::int32_t c = 0;
-                double r = 0.4 * sff;
-                if (pass == 1) {
-                    if (!IsFMService(s.service) || IsHidden(s.fac_callsign))
-                        return;
-                    c = colours.Of(s);
-                    r = 0.5 * sff;
-                } else if (pass == 2) {
-                    if (!IsTVService(s.service))
-                        return;
-                    c = colours.Of(s);
-                } else {
-                    if (s.service != "AM" || !AMRowShown(t, s.target_distance))
-                        return;
-                    if (!amColour)
-                        amColour = AMColor(t);
-                    c = *amColour;
+            for (const CentreMark& m : marks) {
+                try {
+                    const double x = m.x, y = m.y;
+                    if (!Inside(x, y, w, h))
+                        continue;
+                    std::int32_t c = 0;
+                    double r = 0.4 * sff;
+                    if (pass == 1) {
+                        if (m.kind != CentreMark::FM || IsHidden(m.callsign))
+                            continue;
+                        c = colours.Of(m.chanAdj, m.clear207, m.clear215);
+                        r = 0.5 * sff;
+                    } else if (pass == 2) {
+                        if (m.kind != CentreMark::TV)
+                            continue;
+                        c = colours.Of(m.chanAdj, m.clear207, m.clear215);
+                    } else {
+                        if (m.kind != CentreMark::AM || !AMRowShown(t, m.targetDistance))
+                            continue;
+                        if (!amColour)
+                            amColour = AMColor(t);
+                        c = *amColour;
+                    }
+                    c = MapSettings::PrintColor(t, c);
+                    if (pass == 3)
+                        t.ForeColor = c;
+                    Symbol(target, x, y, r, c, m.callsign, permittedOverlap);
+                } catch (...) {
                 }
-                c = MapSettings::PrintColor(t, c);
-                if (pass == 3)
-                    t.ForeColor = c;
-                Symbol(target, x, y, r, c, s.fac_callsign, permittedOverlap);
-            });
+            }
         }
     } catch (...) {
         Trap("frmDispJobMap:Sub DrawFMStationCenter:");

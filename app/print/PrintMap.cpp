@@ -101,13 +101,41 @@ std::int32_t EntryColor(const KeyEntry& e)
     return static_cast<std::int32_t>(LeadingNumber(text));
 }
 
+}  // namespace
+
+bool ReadableOnWhite(std::int32_t color)
+{
+    // Relative luminance (ITU-R BT.709 weights) of a colour stored as
+    // red + 256 green + 65536 blue: yellow, light cyan and the like fade
+    // into white paper.
+    const double r = (color & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0, b = ((color >> 16) & 0xFF) / 255.0;
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b < 0.75;
+}
+
+namespace {
+
 void PrintKeyEntries(DrawSurface& P, const TitleInputs& in, double x, bool portrait)
 {
+    // Each entry: a swatch of its colour in the blanks before its name, and
+    // the name in that colour, or in black where that colour would not show
+    // on white paper.
     const auto print = [&](const KeyEntry* begin, const KeyEntry* end, int blanks) {
+        const QString lead(blanks, QLatin1Char(' '));
+        const double lineH = SignedHeight(P, QStringLiteral("ABC"));
+        const double leadW = SignedWidth(P, lead);
+        const double radius = std::min(std::abs(lineH) / 4, std::abs(leadW) * 0.35);
         for (const KeyEntry* e = begin; e != end; ++e) {
-            P.ForeColor = EntryColor(*e);
+            const std::int32_t color = EntryColor(*e);
+            const double rowTop = P.CurrentY;
+            P.ForeColor = 0;
+            P.FillStyle = vbFSSolid;
+            P.FillColor = color;
+            P.Circle(x + leadW / 2, rowTop + lineH / 2, radius);
+            P.FillStyle = vbFSTransparent;
+            P.ForeColor = ReadableOnWhite(color) ? color : 0;
             P.CurrentX = x;
-            P.Print(QString(blanks, QLatin1Char(' ')) + QString::fromLatin1(e->text), true);
+            P.CurrentY = rowTop;
+            P.Print(lead + QString::fromLatin1(e->text), true);
         }
     };
     if (in.analysis == 1 || in.analysis == 2) {
@@ -257,19 +285,29 @@ void PortraitTitleBlock(DrawSurface& P, const Page& pg, const TitleInputs& in)
 
     P.ForeColor = 0;
     P.CurrentY = belowTitleY;
-    at(jobX, in.owner);
-    at(jobX, QStringLiteral("Job: ") + FileNamePart(in.jobFile));
-    at(jobX, QStringLiteral("Master Database: ") + FileNamePart(in.masterDb));
-    at(jobX, CoordinatesLine(in));
-    at(jobX, QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
-    at(jobX, in.channelLine);
-    at(jobX, QStringLiteral("Status: ") + StatusList(in.status, true));
-    at(jobX, QStringLiteral("Channels: ") + RelationList(in.relations));
-    at(jobX, in.rangeLine);
-    P.CurrentX = jobX;
-    modPrintDG::WrapTextInColumn(P, jobX, keyX, QStringLiteral("Comments: ") + in.comments);
-    P.CurrentX = jobX;
-    modPrintDG::WrapTextInColumn(P, jobX, keyX, QStringLiteral("Description: ") + in.description);
+    // The job column ends a margin short of the key column: a long line
+    // (the status list above all) wraps instead of running into the key.
+    // (The page's x may run either way: the gap is taken towards the job.)
+    const double gap = std::abs(pg.marginKm);
+    const double jobRightX = keyX > jobX ? keyX - gap : keyX + gap;
+    const auto job = [&P, jobX, jobRightX](const QString& text) {
+        P.CurrentX = jobX;
+        if (text.isEmpty())
+            P.Print(QString(), true);   // an empty line keeps its place
+        else
+            modPrintDG::WrapTextInColumn(P, jobX, jobRightX, text);
+    };
+    job(in.owner);
+    job(QStringLiteral("Job: ") + FileNamePart(in.jobFile));
+    job(QStringLiteral("Master Database: ") + FileNamePart(in.masterDb));
+    job(CoordinatesLine(in));
+    job(QStringLiteral("Scale: 1:") + QString::number(static_cast<qlonglong>(in.printScale)));
+    job(in.channelLine);
+    job(QStringLiteral("Status: ") + StatusList(in.status, true));
+    job(QStringLiteral("Channels: ") + RelationList(in.relations));
+    job(in.rangeLine);
+    job(QStringLiteral("Comments: ") + in.comments);
+    job(QStringLiteral("Description: ") + in.description);
     P.Print(QString(), true);
 }
 

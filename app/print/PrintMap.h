@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class DrawSurface;
@@ -51,6 +52,10 @@ QString LandscapeUnderlayLine(int underlaySel);
 // Status flags by panel row: 0 Licensed, 1 Construction Permit, 2
 // Application, 3 Addition, 4 Vacant/Reserved, 5 Deleted, 6 Temp Authority.
 QString StatusList(const std::array<bool, 7>& flags, bool portrait);
+// True when text of this colour (red + 256 green + 65536 blue) reads on
+// white paper; a key entry of a lighter colour prints its name in black
+// beside a swatch of the colour.
+bool ReadableOnWhite(std::int32_t color);
 // Relation flags: co-channel, 1st, 2nd, 3rd adjacent, IF, TV6.
 QString RelationList(const std::array<bool, 6>& flags);
 // "NAD-83" unless the setting is exactly "NAD-27".

@@ -790,7 +790,7 @@ void RegisterDatabaseWindows()
     frmMain::RegisterForm(QStringLiteral("frmSrchBasic"),
                           FormEntry{[](FormShow) {
                                         frmSrchBasic* d = frmSrchBasic::Instance();
-                                        d->IsDataPresent();
+                                        d->PrepareForShow();
                                         d->show();
                                         d->raise();
                                     },

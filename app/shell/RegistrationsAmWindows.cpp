@@ -200,10 +200,17 @@ void RegisterAmWindows()
         if (frmMain* m = MainForm())
             m->formToSort = w;
     };
-    h.showPattern = [](const QString& tid, const std::array<float, 72>& field) {
+    h.showPattern = [](const QString& tid, const std::array<float, 72>& field, bool open) {
+        QWidget* main = modUtilForm::MainWindow();
+        frmAMAnt* shown = main ? main->findChild<frmAMAnt*>() : nullptr;
+        // A window the user did not ask for does not open over the search.
+        if (!open && !(shown && shown->isVisible()))
+            return;
+        // Opened first: a window loading afresh starts its values at 305.5.
+        if (open)
+            frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt"));
         amant::gAMAntField() = field;
-        frmMain::OpenRegisteredForm(QStringLiteral("frmAMAnt"));
-        if (QWidget* main = modUtilForm::MainWindow())
+        if (main)
             if (auto* f = main->findChild<frmAMAnt*>()) {
                 f->TID = tid;
                 f->updateList();

@@ -15,6 +15,7 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/ContourGroup.h"
 #include "app/map/modMapState.h"
+#include "app/underlays/CensusBlockUnderlay.h"
 #include "app/map/modRepaint.h"
 #include "app/map/JobMapFiles.h"
 #include "app/map/MapSettings.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -214,8 +216,34 @@ static void ShowCityFileBuilder()
     c.Show(false);
 }
 
+// The map's census layer names once the states in view that the census in
+// use does not cover, so an empty stretch of map is not taken for no people.
+static void NoteUncovered(double n, double s, double e, double w)
+{
+    static QStringList told;
+    QStringList fresh;
+    try {
+        for (const QString& state : modCensus::StatesWithoutCensus(n, s, e, w))
+            if (!told.contains(state))
+                fresh << state;
+    } catch (...) {
+        return;   // an index that cannot be read: the layer shows what it has
+    }
+    if (fresh.isEmpty())
+        return;
+    told << fresh;
+    // Not from inside the paint: the message waits for the event loop.
+    QTimer::singleShot(0, [fresh] {
+        MsgBox(QStringLiteral("No census data is installed for %1: census counts are shown only where census "
+                              "data covers the map.")
+                   .arg(fresh.join(QStringLiteral(", "))),
+               vbOKOnly + vbInformation, QStringLiteral("Census Counts"));
+    });
+}
+
 void RegisterCensus()
 {
+    underlays::CensusBlocks().noteUncovered = NoteUncovered;
     frmSelectCity::SetCityFileBuilder([] { ShowCityFileBuilder(); });
     // After the map module's step of the same hook: the settings and folders
     // are loaded, and nothing has asked for a population yet.

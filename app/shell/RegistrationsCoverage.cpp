@@ -20,6 +20,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/map/OverlayData.h"
 #include "app/map/modRepaint.h"
+#include "app/terrain/modPropagation.h"
 #include "app/shell/SingleWindow.h"
 #include "app/jobs/modDbState.h"
 #include "app/shell/frmMain.h"
@@ -123,8 +124,11 @@ void PropQueue()
             r.lat = lat;
             r.lon = lon;
             r.jobName = QFileInfo(Globals().gJobFilePath).completeBaseName();
+            r.programMode = Globals().gProgramMode;
             r.channel = JobMap().jobChan ? JobMap().jobChan() : 200;
             r.cond_S_per_m = ConductivitySm(lat, lon);
+            // The contour engine's rule: the first terrain source that holds tiles.
+            r.terrainCode = modPropagation::DefaultTerrainCode();
             modQuellbox::WriteMapCentreRequest(SettingsStore::instance(), Globals().AppTitle, r);
         }
         try {
@@ -198,6 +202,7 @@ void AddToPropQueue()
             return;
         }
         r->cond_S_per_m = ConductivitySm(r->lat, r->lon);
+        r->terrainCode = modPropagation::DefaultTerrainCode();
         if (!EnsureServer())
             return;
         SendRequest(*r);
@@ -231,6 +236,12 @@ void StartClient()
                 return;
             modQuellbox::RefreshQuellbox();
             ApplyMenus();
+            // The start/halt item follows the server: a queue worked to its
+            // end gives back the queue and the manager.
+            if (modQuellbox::State().mQuellboxAvailable)
+                SetRunStopItems(modQuellbox::State().mQuellboxState == QLatin1String("Processing")
+                                    ? QStringLiteral("Halt Processing")
+                                    : QStringLiteral("Start Processing"));
         } catch (...) {
             Trap("RefreshQuellbox");
         }
@@ -250,13 +261,25 @@ void InstallCoverageKey()
 {
     auto& h = modRepaint::Hooks();
     h.coverageKeyReInit = [](bool showPop) {
+        const auto& panel = modPanelState::Panel();
+        const auto layout = frmKeyCoverage::LayoutFor(panel.gAnalysisFlags, panel.gUnderlaySel);
+        if (layout == frmKeyCoverage::Layout::Unchanged)
+            return;
+        if (layout == frmKeyCoverage::Layout::None) {
+            if (KeyWindow())
+                KeyWindow()->close();
+            return;
+        }
         if (!KeyWindow()) {
             KeyWindow() = new frmKeyCoverage(MainForm());
             KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
             if (QWidget* main = MainForm())
                 KeyWindow()->move(main->mapToGlobal(QPoint(main->width() - 220, 90)));
         }
-        KeyWindow()->ReInit(showPop);
+        if (layout == frmKeyCoverage::Layout::Interference)
+            KeyWindow()->ReInitInterference();
+        else
+            KeyWindow()->ReInit(showPop);
         KeyWindow()->show();
     };
     h.coverageKeyLoaded = [] { return !KeyWindow().isNull(); };
@@ -360,6 +383,7 @@ void ImportCov()
     try {
         modCoverageStations::ImportCoverageFile(*path);
         modCoverageStations::MakeCompositeCovFile();
+        modCoverageStations::MakeCompositeIntFile();
         ApplyMenus();
         RequestMapRepaint(0, false);
     } catch (const std::exception& e) {
@@ -401,6 +425,8 @@ void RegisterCoverage()
     };
 #endif
     frmMain::RegisterCommand(QStringLiteral("PropRunStop"), [](const QString&) { PropRunStop(); });
+    // The server this program started ends with it; one it found running stays.
+    RegisterShutdownStep(QStringLiteral("Quellbox"), [] { modQuellbox::ReleaseQuellbox(); });
     frmMain::RegisterCommand(QStringLiteral("PropQueue"), [](const QString&) { PropQueue(); });
     frmMain::RegisterCommand(QStringLiteral("PropCover"), [](const QString&) { PropCover(); });
     frmMain::RegisterCommand(QStringLiteral("AddToPropQueue"), [](const QString&) { AddToPropQueue(); });

@@ -1,9 +1,9 @@
 // The Orbalyx desktop program.
 //
 // Command line: "START=FM", "START=AM" or "START=TV" chooses the first mode
-// (FM otherwise; another START= value is reported); a job file (".fmj",
-// ".amj") is opened once the program is up; "--help" prints the arguments and
-// exits without needing a display.
+// (the job file's own service, else FM; another START= value is reported); a
+// job file (".fmj", ".amj", ".tvj") is opened once the program is up; "--help"
+// prints the arguments and exits without needing a display.
 // "--quit-after-start" runs the whole start-up and then shuts down at once:
 // a testing aid for scripts that check that the program starts and ends cleanly.
 // With the environment variable ORBALYX_UNATTENDED set (another testing aid)

@@ -9,6 +9,8 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace modPropagation {
@@ -25,6 +27,132 @@ RadialExtent ReadRadialExtent()
     return ContourSetting(QStringLiteral("Con_FMTV"), QStringLiteral("0")) == QLatin1String("0") ? tv : fm;
 }
 
+namespace {
+
+constexpr double kRad = GeoCalc::DegToRad();
+
+// An angle's cosine and sine, turned on by a small angle with the angle-sum rule. The small
+// angle's own cosine and sine come from their series, exact in double precision below a
+// hundredth of a radian (a radial's steps); a larger turn computes them outright.
+struct Turning {
+    double c = 1.0, s = 0.0;
+    void By(double a)
+    {
+        if (std::abs(a) > 0.01) {
+            const double ca = std::cos(a), sa = std::sin(a), nc = c * ca - s * sa;
+            s = s * ca + c * sa;
+            c = nc;
+            return;
+        }
+        // Products with the reciprocals: a division costs as much as the rest of a step.
+        constexpr double k6 = 1.0 / 6.0, k20 = 1.0 / 20.0, k42 = 1.0 / 42.0;
+        constexpr double k12 = 1.0 / 12.0, k30 = 1.0 / 30.0, k56 = 1.0 / 56.0;
+        const double a2 = a * a;
+        const double sa = a * (1.0 - a2 * k6 * (1.0 - a2 * k20 * (1.0 - a2 * k42)));
+        const double ca = 1.0 - a2 * 0.5 * (1.0 - a2 * k12 * (1.0 - a2 * k30 * (1.0 - a2 * k56)));
+        const double nc = c * ca - s * sa;
+        s = s * ca + c * sa;
+        c = nc;
+    }
+    void Set(double a)
+    {
+        c = std::cos(a);
+        s = std::sin(a);
+    }
+};
+
+double WrapLon(double lon) { return std::abs(lon) <= 180.0 ? lon : std::remainder(lon, 360.0); }
+
+// The points of one radial at growing distances from its start, as GeoCalc::DestinationPoint
+// places them, without computing a cosine afresh for each: on the flat earth of 47 CFR
+// 73.208(c) the middle latitude's cosine is turned along as the point moves; on the sphere the
+// angle travelled is.
+class RadialStepper {
+public:
+    RadialStepper(const GeoCalc& geo, double lat0, double lon0, double bearing_deg)
+        : spherical_(geo.SphericalEarth()), lat0_(lat0), lon0_(lon0)
+    {
+        const double b = bearing_deg * kRad;
+        cb_ = std::cos(b);
+        sb_ = std::sin(b);
+        sp1_ = std::sin(lat0 * kRad);
+        cp1_ = std::cos(lat0 * kRad);
+        ml_.Set(lat0 * kRad);
+    }
+
+    void At(double dist_km, double& lat, double& lon)
+    {
+        if (spherical_)
+            Sphere(dist_km, lat, lon);
+        else
+            Flat(dist_km, lat, lon);
+    }
+
+private:
+    void Sphere(double dist_km, double& lat, double& lon)
+    {
+        travelled_.By((dist_km - dist_) / GeoCalc::EarthRadiusKm);
+        dist_ = dist_km;
+        const double cd = travelled_.c, sd = travelled_.s;
+        const double sp2 = std::clamp(sp1_ * cd + cp1_ * sd * cb_, -1.0, 1.0);
+        lat = std::asin(sp2) / kRad;
+        lon = WrapLon(lon0_ + std::atan2(sb_ * sd * cp1_, cd - sp1_ * sp2) / kRad);
+    }
+
+    // KPD_lat and KPD_lon at the middle latitude whose cosine is c (multiple-angle forms).
+    static double KpdLat(double c)
+    {
+        const double c2 = 2.0 * c * c - 1.0;
+        return 111.13209 - 0.56605 * c2 + 0.00120 * (2.0 * c2 * c2 - 1.0);
+    }
+    static double KpdLon(double c)
+    {
+        const double cc = c * c;
+        return 111.41513 * c - 0.09455 * c * (4.0 * cc - 3.0) + 0.00012 * c * (16.0 * cc * cc - 20.0 * cc + 5.0);
+    }
+
+    // The latitude difference solves dlat = north / KPD_lat(lat0 + dlat / 2) by the same
+    // fixed point as the direct formula, started from the last point's answer.
+    void Flat(double dist_km, double& lat, double& lon)
+    {
+        const double north = dist_km * cb_, east = dist_km * sb_;
+        // The last point's answer scaled to this distance is a few iterations nearer.
+        double dlat = lastNorth_ != 0.0 ? lastDlat_ * (north / lastNorth_) : north / KpdLat(ml_.c);
+        MoveHalf(dlat);
+        for (int i = 0; i < 60; ++i) {
+            const double next = north / KpdLat(ml_.c);
+            const bool done = std::fabs(next - dlat) < 1e-14;
+            MoveHalf(next);
+            dlat = next;
+            if (done)
+                break;
+        }
+        lastNorth_ = north;
+        lastDlat_ = dlat;
+        const double kpdLon = KpdLon(ml_.c);
+        const double dlon = std::fabs(kpdLon) > 1e-9 ? east / kpdLon : 0.0;
+        lat = std::clamp(lat0_ + dlat, -90.0, 90.0);
+        lon = WrapLon(lon0_ + dlon);
+    }
+    // Turns the middle latitude to lat0 + dlat / 2.
+    void MoveHalf(double dlat)
+    {
+        ml_.By((dlat / 2.0 - half_) * kRad);
+        half_ = dlat / 2.0;
+    }
+
+    bool spherical_;
+    double lat0_, lon0_;
+    double cb_ = 1.0, sb_ = 0.0, sp1_ = 0.0, cp1_ = 1.0;
+    Turning travelled_;     // the sphere: the angle from the start
+    double dist_ = 0.0;
+    Turning ml_;            // the flat earth: the middle latitude lat0 + half_
+    double half_ = 0.0;
+    double lastNorth_ = 0.0, lastDlat_ = 0.0;
+};
+
+}  // namespace
+
 void GetRadialArray(double startLat, double startLon, std::int16_t n, float length_km, float bearing,
                     std::vector<double>& lats, std::vector<double>& lons)
 {
@@ -40,11 +168,11 @@ void GetRadialArray(double startLat, double startLon, std::int16_t n, float leng
         lons[0] = startLon;
         float d = stepKm;
         step = 4;
-        const GeoCalc& geo = GeoCalc::Instance();
+        // The distances add up in single precision as they always have, so the points stay
+        // where earlier radial caches put them.
+        RadialStepper radial(GeoCalc::Instance(), startLat, startLon, static_cast<double>(bearing));
         for (int k = 1; k < n; ++k) {
-            geo.DestinationPoint(startLat, startLon, lats[static_cast<std::size_t>(k)],
-                                 lons[static_cast<std::size_t>(k)], static_cast<double>(d),
-                                 static_cast<double>(bearing));
+            radial.At(static_cast<double>(d), lats[static_cast<std::size_t>(k)], lons[static_cast<std::size_t>(k)]);
             d += stepKm;
         }
     } catch (...) {

@@ -73,6 +73,7 @@ void ListenToTileProblems()
     static std::once_flag once;
     std::call_once(once, [] {
         SetTerrainProblemHook([](const std::filesystem::path& file, const std::string& what) {
+            NoteDamagedTile(QString::fromStdString(file.filename().string()));
             QueueTerrainNotice(QStringLiteral("Terrain tile %1 (in %2): %3.")
                                    .arg(QString::fromStdString(file.filename().string()),
                                         QString::fromStdString(file.parent_path().string()),

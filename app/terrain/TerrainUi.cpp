@@ -30,6 +30,7 @@ struct Notices {
     QSet<QString> given;
     QSet<QString> tilesTold;
     QStringList pendingTiles;
+    QStringList damagedTiles;
 };
 
 Notices& TheNotices()
@@ -58,6 +59,16 @@ void ResetTerrainUi()
     n.given.clear();
     n.tilesTold.clear();
     n.pendingTiles.clear();
+    n.damagedTiles.clear();
+}
+
+void NoteDamagedTile(const QString& name)
+{
+    Notices& n = TheNotices();
+    std::lock_guard lock(n.mutex);
+    const QString key = name.toUpper();
+    if (!n.damagedTiles.contains(key))
+        n.damagedTiles.append(key);
 }
 
 void NoteMissingTiles(const QStringList& names)
@@ -72,22 +83,33 @@ void NoteMissingTiles(const QStringList& names)
     }
 }
 
-QString MissingTilesNotice(const QStringList& names)
+QString MissingTilesNotice(const QStringList& names, const QStringList& damaged)
 {
+    QStringList missing, broken;
+    for (const QString& name : names)
+        (damaged.contains(name, Qt::CaseInsensitive) ? broken : missing).append(name);
+    auto clause = [](const QStringList& list, const char* state) {
+        const bool one = list.size() == 1;
+        return QStringLiteral("the terrain %1 %2 %3")
+            .arg(one ? QStringLiteral("tile ") + list.front() : QStringLiteral("tiles ") + list.join(QStringLiteral(", ")),
+                 one ? QStringLiteral("is") : QStringLiteral("are"), QLatin1String(state));
+    };
+    QStringList clauses;
+    if (!missing.isEmpty())
+        clauses << clause(missing, "missing");
+    if (!broken.isEmpty())
+        clauses << clause(broken, "damaged");
     const bool one = names.size() == 1;
     // Tiles are read plain or as distributed, zipped; the example names the
     // zipped form of the first tile.
-    return QStringLiteral("No terrain data lies under the radials of the sites just computed: the terrain %1 %2 "
-                          "missing.\n\nPut SRTM 3 arc-second tiles of %3, plain or zipped (%6), in\n%4\nor SRTM 1 "
-                          "arc-second tiles in\n%5\n"
+    return QStringLiteral("No terrain data lies under the radials of the sites just computed: %1.\n\nPut %2SRTM 3 "
+                          "arc-second tiles of %3, plain or zipped (%6), in\n%4\nor SRTM 1 arc-second tiles in\n%5\n"
                           "(sub-folders are searched) and compute again. Until then the height above average terrain "
                           "there is unknown and contours there are marked \"HAT ERROR\".")
-        .arg(one ? QStringLiteral("tile ") + names.front() : QStringLiteral("tiles ") + names.join(QStringLiteral(", ")),
-             one ? QStringLiteral("is") : QStringLiteral("are"),
+        .arg(clauses.join(QStringLiteral("; ")), broken.isEmpty() ? QString() : QStringLiteral("good copies of "),
              one ? QStringLiteral("this name") : QStringLiteral("these names"),
              QString::fromStdString(modPropagation::TerrainFolderFor(2).string()),
-             QString::fromStdString(modPropagation::TerrainFolderFor(9).string()),
-             names.front() + QStringLiteral(".zip"));
+             QString::fromStdString(modPropagation::TerrainFolderFor(9).string()), names.front() + QStringLiteral(".zip"));
 }
 
 void QueueTerrainNotice(const QString& text)
@@ -105,16 +127,17 @@ void FlushTerrainNotices()
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         return;
-    QStringList texts, tiles;
+    QStringList texts, tiles, damaged;
     {
         Notices& n = TheNotices();
         std::lock_guard lock(n.mutex);
         texts.swap(n.pending);
         tiles.swap(n.pendingTiles);
+        damaged = n.damagedTiles;
     }
     if (!tiles.isEmpty()) {
         tiles.sort();
-        texts.append(MissingTilesNotice(tiles));
+        texts.append(MissingTilesNotice(tiles, damaged));
     }
     const auto notice = TerrainUi().notice;
     if (!notice)
@@ -125,15 +148,13 @@ void FlushTerrainNotices()
 
 void LoadFormPlace(QWidget& form, const char* name)
 {
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn(name, top, left, width, height);
-    form.move(static_cast<int>(std::lround(left / 15.0)), static_cast<int>(std::lround(top / 15.0)));
+    modUtilForm::RestoreFormPosn(&form, name, false);
     modUtilForm::UpdateFormList(name, "load");
 }
 
 void UnloadFormPlace(const QWidget& form, const char* name)
 {
-    modUtilForm::SaveScrnPosn(name, std::lround(form.y() * 15.0), std::lround(form.x() * 15.0), -1, -1);
+    modUtilForm::SaveFormPosn(&form, name, false);
     modUtilForm::UpdateFormList(name, "unload");
 }
 

@@ -43,14 +43,19 @@ void ResetTerrainUi();
 // list) make one notice, each tile named once per run.
 void QueueTerrainNotice(const QString& text);
 void NoteMissingTiles(const QStringList& names);
+// A tile file that is there but could not be read (its file name,
+// "N40W097.hgt"): a later notice about the terrain under a site calls
+// it damaged, not missing.
+void NoteDamagedTile(const QString& name);
 // Gives what is gathered now (on the program's thread; elsewhere nothing).
 void FlushTerrainNotices();
 // Gives it once the program's thread has been free of terrain work for a
 // moment, so that a run of computations ends in one notice; at once when
 // the program has no event loop.
 void ScheduleTerrainNotices();
-// The text of the notice for missing tiles.
-QString MissingTilesNotice(const QStringList& names);
+// The text of the notice for tiles without usable data: those among
+// `damaged` are called damaged, the others missing.
+QString MissingTilesNotice(const QStringList& names, const QStringList& damaged = {});
 
 // The window or action that opened the current modal chain ("Map Center",
 // "Proposed", or "<radial>:<window name>" for the radial profile).

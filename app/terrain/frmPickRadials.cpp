@@ -8,17 +8,29 @@
 #include "app/terrain/frmRadProfile.h"
 #include "app/terrain/modPropagation.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr const char* kName = "frmPickRadials";
 
+// The layout's twips were laid out for a system font about 5 pixels wide a
+// character; a wider font (DejaVu Sans is about 7) gets a dialog as much
+// larger, so no caption or label is cut off.
+double FontScale()
+{
+    static const double scale = std::max(1.0, QFontMetricsF(QApplication::font()).averageCharWidth() / 5.0);
+    return scale;
+}
+
 // Twips of the layout to pixels (1440 twips to the inch at 96 pixels).
-int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int Px(int twips) { return static_cast<int>(std::lround(twips / 15.0 * FontScale())); }
 void Place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(Px(left), Px(top), Px(width), Px(height));

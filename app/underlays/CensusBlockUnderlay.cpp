@@ -40,7 +40,12 @@ bool StrictBool(const QString& text)
 
 }  // namespace
 
-bool CensusLayerOn() { return Get(QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0")) == QLatin1String("1"); }
+// "Census Counts" alone draws the blocks too: a count needs its block beside it.
+bool CensusLayerOn()
+{
+    return Get(QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0")) == QLatin1String("1") ||
+           std::nearbyint(Val(Get(QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), QStringLiteral("0")))) == 1;
+}
 
 CensusDotOptions ReadCensusDotOptions()
 {
@@ -145,6 +150,13 @@ void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double
         const CensusDotOptions o = ReadCensusDotOptions();
         line = 3;
         const CensusDotResult r = PaintCensusBlocks(P, W, H, kmPerMm, lat, lon, o, CensusBlocks());
+        if (isMapPicture && CensusBlocks().noteUncovered) {
+            const GeoCalc& g = GeoCalc::Instance();
+            const double kLat = g.KmPerDegreeLat(lat), kLon = g.KmPerDegreeLon(lat);
+            const double w = std::min(W, 500.0), h = std::min(H, 250.0);
+            CensusBlocks().noteUncovered(lat + h / kLat / 2, lat - h / kLat / 2, lon + w / kLon / 2,
+                                         lon - w / kLon / 2);
+        }
         if (isMapPicture && o.colorBy && (r.dots > 0 || !o.allPopulation) && CensusBlocks().showKey)
             CensusBlocks().showKey(r.low, r.high);
     } catch (...) {

@@ -26,6 +26,10 @@ struct CensusBlockSource {
     std::function<std::vector<P4_Type>(const std::vector<CensusBlock_Type>&)> p4;
     // The colour key of the map picture ("Census Blocks", "persons").
     std::function<void(std::int32_t low, std::int32_t high)> showKey;
+    // Told the box (north, south, east, west) of the map picture each time
+    // the layer draws there, so the states it holds without census data can
+    // be named to the user.
+    std::function<void(double n, double s, double e, double w)> noteUncovered;
 };
 CensusBlockSource& CensusBlocks();
 
@@ -49,8 +53,10 @@ struct CensusDotResult {
 CensusDotResult PaintCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double lat, double lon,
                                   const CensusDotOptions& o, const CensusBlockSource& source);
 
-// The map's layer: drawn when "Map"/"gMapHRCensusData" is "1" or ignoreFlag
-// is set; the key is shown for the map picture only (isMapPicture).
+// The map's layer: drawn when "Map"/"gMapHRCensusData" is "1", when the
+// counts ("CensusBlock"/"BlockCount") are asked for, or when ignoreFlag is
+// set; the key is shown, and the box reported to noteUncovered, for the map
+// picture only (isMapPicture).
 void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double lat, double lon, bool ignoreFlag,
                       bool isMapPicture);
 bool CensusLayerOn();

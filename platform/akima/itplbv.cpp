@@ -131,10 +131,9 @@ struct PatchValue {
 // The bicubic polynomial of one cell, which matches z, z_x, z_y and z_xy at its corners
 // (c00 at (x0, y0), c10 at (x1, y0), c01 at (x0, y1), c11 at (x1, y1)), with its first
 // derivatives and twist at (u, v) inside the cell.
-// With withSlopes false only the value is computed (points inside the grid).
 PatchValue Patch(const AkimaGrid::NodeSlopes& c00, const AkimaGrid::NodeSlopes& c10,
                  const AkimaGrid::NodeSlopes& c01, const AkimaGrid::NodeSlopes& c11, double x0,
-                 double x1, double y0, double y1, double u, double v, bool withSlopes)
+                 double x1, double y0, double y1, double u, double v)
 {
     const double hx = x1 - x0, hy = y1 - y0;
     const Hermite s((u - x0) / hx), t((v - y0) / hy);
@@ -149,7 +148,6 @@ PatchValue Patch(const AkimaGrid::NodeSlopes& c00, const AkimaGrid::NodeSlopes& 
             const AkimaGrid::NodeSlopes& n = *c[a][b];
             p.v += n.z * sv[a] * tv[b] + n.zx * ss[a] * tv[b] + n.zy * sv[a] * ts[b] +
                    n.zxy * ss[a] * ts[b];
-            if (!withSlopes) continue;
             p.du += n.z * sdv[a] * tv[b] + n.zx * sds[a] * tv[b] + n.zy * sdv[a] * ts[b] +
                     n.zxy * sds[a] * ts[b];
             p.dv += n.z * sv[a] * tdv[b] + n.zx * ss[a] * tdv[b] + n.zy * sv[a] * tds[b] +
@@ -159,6 +157,28 @@ PatchValue Patch(const AkimaGrid::NodeSlopes& c00, const AkimaGrid::NodeSlopes& 
         }
     }
     return p;
+}
+
+// The value alone of Patch (the same sums in the same order), for points inside the grid.
+double PatchValueOnly(const AkimaGrid::NodeSlopes& c00, const AkimaGrid::NodeSlopes& c10,
+                  const AkimaGrid::NodeSlopes& c01, const AkimaGrid::NodeSlopes& c11, double x0, double x1,
+                  double y0, double y1, double u, double v)
+{
+    const double hx = x1 - x0, hy = y1 - y0;
+    const double s = (u - x0) / hx, t = (v - y0) / hy;
+    const double s2 = s * s, s3 = s2 * s, t2 = t * t, t3 = t2 * t;
+    const double sv[2] = {1.0 - 3.0 * s2 + 2.0 * s3, 3.0 * s2 - 2.0 * s3};
+    const double ss[2] = {(s - 2.0 * s2 + s3) * hx, (s3 - s2) * hx};
+    const double tv[2] = {1.0 - 3.0 * t2 + 2.0 * t3, 3.0 * t2 - 2.0 * t3};
+    const double ts[2] = {(t - 2.0 * t2 + t3) * hy, (t3 - t2) * hy};
+    const AkimaGrid::NodeSlopes* c[2][2] = {{&c00, &c01}, {&c10, &c11}};
+    double value = 0.0;
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            const AkimaGrid::NodeSlopes& n = *c[a][b];
+            value += n.z * sv[a] * tv[b] + n.zx * ss[a] * tv[b] + n.zy * sv[a] * ts[b] + n.zxy * ss[a] * ts[b];
+        }
+    return value;
 }
 
 // Value at (u, v) from the cell (i, j) that holds the clamped point: inside the grid the
@@ -171,9 +191,9 @@ double Evaluate(const GridView<T>& g, int i, int j, const AkimaGrid::NodeSlopes&
     const double uc = std::clamp(u, g.X(0), g.X(g.nx - 1));
     const double vc = std::clamp(v, g.Y(0), g.Y(g.ny - 1));
     const double du = u - uc, dv = v - vc;
-    const bool inside = du == 0.0 && dv == 0.0;
-    const PatchValue p = Patch(c00, c10, c01, c11, g.X(i), g.X(i + 1), g.Y(j), g.Y(j + 1), uc, vc, !inside);
-    if (inside) return p.v;
+    if (du == 0.0 && dv == 0.0)
+        return PatchValueOnly(c00, c10, c01, c11, g.X(i), g.X(i + 1), g.Y(j), g.Y(j + 1), u, v);
+    const PatchValue p = Patch(c00, c10, c01, c11, g.X(i), g.X(i + 1), g.Y(j), g.Y(j + 1), uc, vc);
     return p.v + du * p.du + dv * p.dv + du * dv * p.duv;
 }
 
@@ -198,17 +218,41 @@ void AkimaGrid::Build()
     const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
                              static_cast<int>(y_.size())};
     Validate(g, z_.size());
+    xCells_ = (g.nx - 1) / (x_.back() - x_.front());
+    yCells_ = (g.ny - 1) / (y_.back() - y_.front());
     nodes_.resize(z_.size());
     for (int j = 0; j < g.ny; ++j)
         for (int i = 0; i < g.nx; ++i) nodes_[i + g.nx * j] = g.Node(i, j);
 }
 
+namespace {
+
+// The cell GridView::Cell finds for t, found first by division where the axis is evenly
+// spaced (a terrain grid; cells per unit given), to within one either way.
+int CellOf(const std::vector<double>& axis, double cells_per_unit, double t)
+{
+    const int last = static_cast<int>(axis.size()) - 2;
+    // Cell k holds t when axis[k] <= t < axis[k + 1]; the first and last cells also hold what
+    // lies beyond them.
+    const auto holds = [&](int k) { return (k == 0 || axis[k] <= t) && (k == last || t < axis[k + 1]); };
+    const double guess = std::floor((t - axis[0]) * cells_per_unit);
+    if (guess >= 0.0 && guess <= last) {
+        const int k = static_cast<int>(guess);
+        if (holds(k)) return k;
+        if (k < last && holds(k + 1)) return k + 1;
+        if (k > 0 && holds(k - 1)) return k - 1;
+    }
+    return GridView<double>::Cell(axis.data(), last + 2, t);
+}
+
+}  // namespace
+
 double AkimaGrid::Value(double u, double v) const
 {
     const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
                              static_cast<int>(y_.size())};
-    const int i = GridView<double>::Cell(x_.data(), g.nx, u);
-    const int j = GridView<double>::Cell(y_.data(), g.ny, v);
+    const int i = CellOf(x_, xCells_, u);
+    const int j = CellOf(y_, yCells_, v);
     return Evaluate(g, i, j, Node(i, j), Node(i + 1, j), Node(i, j + 1), Node(i + 1, j + 1), u, v);
 }
 

@@ -47,6 +47,8 @@ private:
 
     std::vector<double> x_, y_, z_;
     std::vector<NodeSlopes> nodes_;
+    // Cells per unit of each axis, were it evenly spaced: the first guess of a point's cell.
+    double xCells_ = 0.0, yCells_ = 0.0;
 };
 
 // Akima bivariate interpolation in the argument order of ACM Algorithm 474's ITPLBV:

@@ -113,6 +113,7 @@ BatchResult RunBatch(const BatchOptions& o, const std::atomic<bool>& stop, std::
         });
         RunControl control;
         control.threads = o.threads;
+        control.flushSeconds = o.flushSeconds;
         control.stop = &stop;
         control.stillOwner = [&] { return !lost.load() && queue.StillOwned(*claim); };
         control.propLog = o.output / "PropLog.dat";

@@ -22,6 +22,7 @@ struct BatchOptions {
     double leaseSeconds = 300.0;
     double renewSeconds = 30.0;
     double pollSeconds = 2.0;
+    double flushSeconds = 10.0;   // the longest rows computed wait before they go to disk
 };
 
 // Opens the terrain readers of the folders given (codes 1 and 3: 30", 2: 3", 9: 1").

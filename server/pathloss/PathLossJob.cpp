@@ -5,6 +5,8 @@
 #include "server/pathloss/PropLog.h"
 
 #include <algorithm>
+#include <barrier>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -52,12 +54,12 @@ void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     }
 }
 
-// Appends a row and flushes it to disk before anything records it as done.
-void AppendRow(const fs::path& path, const std::vector<std::int16_t>& row)
+// Appends whole rows and flushes them to disk before anything records them as done.
+void AppendRows(const fs::path& path, const std::vector<std::int16_t>& cells)
 {
-    std::vector<std::uint8_t> bytes(row.size() * 2);
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        const auto u = static_cast<std::uint16_t>(row[i]);
+    std::vector<std::uint8_t> bytes(cells.size() * 2);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto u = static_cast<std::uint16_t>(cells[i]);
         bytes[2 * i] = static_cast<std::uint8_t>(u & 0xFF);
         bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
     }
@@ -68,7 +70,7 @@ void AppendRow(const fs::path& path, const std::vector<std::int16_t>& row)
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
             ::close(fd);
-            throw std::runtime_error("Cannot append a row to " + path.string() + " (disk full?)");
+            throw std::runtime_error("Cannot append rows to " + path.string() + " (disk full?)");
         }
         done += static_cast<std::size_t>(n);
     }
@@ -114,6 +116,67 @@ void MarkVoids(JobContext& ctx)
         }
     ctx.missingTiles.assign(tiles.begin(), tiles.end());
 }
+
+// The workers of a job, started once and kept for every row: a row is handed to all of them,
+// each takes the next cell not yet taken, and Run returns when the row is whole. (Threads
+// started afresh for each row cost as much as a short row's cells.) The caller's thread is
+// one of the workers.
+class RowWorkers {
+public:
+    using Cell = std::function<void(double lat, std::size_t col, ProfileScratch& scratch)>;
+    RowWorkers(int threads, Cell cell, std::size_t cols)
+        : cell_(std::move(cell)), cols_(cols), sync_(threads), scratch_(static_cast<std::size_t>(threads))
+    {
+        for (auto& s : scratch_) s.heights.reserve(1001);
+        for (int t = 1; t < threads; ++t)
+            pool_.emplace_back([this, t] {
+                for (;;) {
+                    sync_.arrive_and_wait();   // a row is ready, or the job is over
+                    if (quit_) return;
+                    Work(scratch_[static_cast<std::size_t>(t)]);
+                    sync_.arrive_and_wait();   // the row is whole
+                }
+            });
+    }
+    ~RowWorkers()
+    {
+        quit_ = true;
+        if (!pool_.empty()) sync_.arrive_and_wait();
+    }
+    RowWorkers(const RowWorkers&) = delete;
+    RowWorkers& operator=(const RowWorkers&) = delete;
+
+    void Run(double lat)
+    {
+        lat_ = lat;
+        next_ = 0;
+        if (!pool_.empty()) sync_.arrive_and_wait();
+        // The others finish the row before a failure here goes on up.
+        std::exception_ptr failed;
+        try {
+            Work(scratch_[0]);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (!pool_.empty()) sync_.arrive_and_wait();
+        if (failed) std::rethrow_exception(failed);
+    }
+
+private:
+    void Work(ProfileScratch& scratch)
+    {
+        for (std::size_t c; (c = next_.fetch_add(1)) < cols_;) cell_(lat_, c, scratch);
+    }
+
+    Cell cell_;
+    std::size_t cols_;
+    std::barrier<> sync_;
+    std::vector<ProfileScratch> scratch_;
+    std::atomic<std::size_t> next_{0};
+    double lat_ = 0.0;
+    bool quit_ = false;
+    std::vector<std::jthread> pool_;   // last: joined before the rest goes
+};
 
 }  // namespace
 
@@ -231,28 +294,78 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
 }
 
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
+namespace {
+
+// The profile's point count and spacing: n + 1 points, two per bin width (10 to 1000 intervals).
+struct ProfileSteps {
+    double dist_km = 0, bearing = 0, step_km = 0;
+    int intervals = 0;
+};
+
+bool PlanProfile(const JobContext& ctx, double lat, double lon, ProfileSteps& p)
 {
     const auto& site = ctx.head.Site;
-    double dist_km = 0, bearing = 0;
-    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, dist_km, bearing);
-    if (!(dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(dist_km > 0.0)) return Profile::Site;
-    double n = std::nearbyint(dist_km / ctx.binWidthKm * 2.0);
-    n = std::clamp(n, 10.0, 1000.0);
-    const int intervals = static_cast<int>(n);
-    const double step_km = dist_km / intervals;
-    heights.resize(static_cast<std::size_t>(intervals) + 1);
-    for (int i = 0; i <= intervals; ++i) {
+    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, p.dist_km, p.bearing);
+    if (!(p.dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(p.dist_km > 0.0)) return false;
+    const double n = std::clamp(std::nearbyint(p.dist_km / ctx.binWidthKm * 2.0), 10.0, 1000.0);
+    p.intervals = static_cast<int>(n);
+    p.step_km = p.dist_km / p.intervals;
+    return true;
+}
+
+}  // namespace
+
+Profile BuildProfileDirect(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
+{
+    const auto& site = ctx.head.Site;
+    ProfileSteps p;
+    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
+    heights.resize(static_cast<std::size_t>(p.intervals) + 1);
+    for (int i = 0; i <= p.intervals; ++i) {
         double plat = site.Lat, plon = site.Lon;
-        if (i > 0) ctx.geo.DestinationPoint(site.Lat, site.Lon, plat, plon, step_km * i, bearing);
+        if (i > 0) ctx.geo.DestinationPoint(site.Lat, site.Lon, plat, plon, p.step_km * i, p.bearing);
         if (OnVoid(ctx, plat, plon)) return Profile::Void;
         heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
     }
-    spacing_m = step_km * 1000.0;
+    spacing_m = p.step_km * 1000.0;
     return Profile::Path;
 }
 
-std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vector<float>& scratch)
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m)
+{
+    const auto& site = ctx.head.Site;
+    ProfileSteps p;
+    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
+    std::vector<float>& heights = scratch.heights;
+    heights.resize(static_cast<std::size_t>(p.intervals) + 1);
+    // The points lie on the great circle from the site at whole steps: the angle travelled
+    // grows by one step's angle a point, its cosine and sine turned on by the angle-sum rule
+    // instead of computed anew (the direct formula's other terms are the same each point).
+    constexpr double kDeg = GeoCalc::DegToRad();
+    const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
+    const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
+    const double step = p.step_km / GeoCalc::EarthRadiusKm;
+    const double cs = std::cos(step), ss = std::sin(step);
+    double cd = 1.0, sd = 0.0;
+    for (int i = 0; i <= p.intervals; ++i) {
+        double plat = site.Lat, plon = site.Lon;
+        if (i > 0) {
+            const double c = cd * cs - sd * ss;
+            sd = sd * cs + cd * ss;
+            cd = c;
+            const double sp2 = std::clamp(sp1 * cd + cp1 * sd * ct, -1.0, 1.0);
+            plat = std::asin(sp2) / kDeg;
+            plon = site.Lon + std::atan2(st * sd * cp1, cd - sp1 * sp2) / kDeg;
+            if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
+        }
+        if (OnVoid(ctx, plat, plon)) return Profile::Void;
+        heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
+    }
+    spacing_m = p.step_km * 1000.0;
+    return Profile::Path;
+}
+
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, bool direct)
 {
     const auto& h = ctx.head;
     double dist_km = 0, bearing = 0;
@@ -262,11 +375,14 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vecto
     if (h.ModelCode() != 0) return kNoValue;
     double spacing_m = 0;
     // The site cell has no path; a path over missing terrain has no loss.
-    if (BuildProfile(ctx, lat, lon, scratch, spacing_m) != Profile::Path) return kNoValue;
+    const Profile made = direct ? BuildProfileDirect(ctx, lat, lon, scratch.heights, spacing_m)
+                                : BuildProfile(ctx, lat, lon, scratch, spacing_m);
+    if (made != Profile::Path) return kNoValue;
+    const std::vector<float>& heights = scratch.heights;
     double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
     if (tx_agl < 1.0) tx_agl = 0.1;
     double loss = 0;
-    const int code = itm::CalcITM(static_cast<std::int16_t>(scratch.size()), static_cast<float>(spacing_m), scratch.data(),
+    const int code = itm::CalcITM(static_cast<std::int16_t>(heights.size()), static_cast<float>(spacing_m), heights.data(),
                                   tx_agl, h.Site.RxHeightAGL, h.ITM.Polarization, h.ITM.RadioClimate, h.ITM.Dielectric,
                                   h.ITM.Conductivity, h.Site.Frequency, h.ITM.SurfRef, &ctx.confidenceDeviate, 1,
                                   &ctx.reliabilityDeviate, 1, &loss);
@@ -351,41 +467,54 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
 
     std::vector<std::int16_t> row(cols);
     const int nthreads = std::max(1, std::min<int>(control.threads, static_cast<int>(cols)));
+    // Rows wait in memory and go to disk together: a flush costs two disk syncs, which once
+    // per row took as long as computing it. A kill or a power cut loses the rows since the
+    // last flush; a resumed run computes them again from the working file's whole rows.
+    std::vector<std::int16_t> pending;
+    std::size_t pendingRows = 0;
+    const std::size_t flushRows = static_cast<std::size_t>(std::max(1, control.flushRows));
+    auto lastFlush = std::chrono::steady_clock::now();
+    // False when another server took the job over: nothing more is written.
+    const auto flush = [&]() {
+        if (pendingRows == 0) return true;
+        if (control.stillOwner && !control.stillOwner()) return false;
+        AppendRows(working, pending);
+        pending.clear();
+        pendingRows = 0;
+        lastFlush = std::chrono::steady_clock::now();
+        return true;
+    };
+    RowWorkers workers(nthreads, [&](double lat, std::size_t c, ProfileScratch& scratch) {
+        row[c] = CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.directProfiles);
+    }, cols);
     for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
         if (control.stop && control.stop->load()) {
+            if (!flush()) return JobOutcome::Lost;
             pause.RowLat = rowLat;
             pause.SetRunByte(0);
             ReplaceFile(paused, WriteHeader(pause));
             return JobOutcome::Stopped;
         }
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            std::vector<float> scratch;
-            scratch.reserve(1001);
-            for (std::size_t c; (c = next.fetch_add(1)) < cols;)
-                row[c] = CellValue(ctx, rowLat, c * ctx.head.Site.BinSize + ctx.head.West, scratch);
-        };
-        if (nthreads == 1) {
-            work();
-        } else {
-            std::vector<std::jthread> pool;
-            for (int t = 0; t < nthreads; ++t) pool.emplace_back(work);
-        }
-        if (control.stillOwner && !control.stillOwner()) return JobOutcome::Lost;
-        AppendRow(working, row);
+        workers.Run(rowLat);
+        pending.insert(pending.end(), row.begin(), row.end());
+        ++pendingRows;
         rowLat -= ctx.head.Site.BinSize;
         const bool more = r + 1 < static_cast<std::size_t>(rows);
-        if (more) {
-            pause.RowLat = rowLat;
-            pause.SetRunByte(1);
-            ReplaceFile(paused, WriteHeader(pause));
-            if (control.status) {
-                const double span = std::abs(ctx.head.North - ctx.head.South);
-                const double left = span > 0 ? std::abs(rowLat - ctx.head.South) / span : 0.0;
-                char pct[16];
-                std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
-                control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - lastFlush;
+        if (!more || pendingRows >= flushRows || since.count() >= control.flushSeconds) {
+            if (!flush()) return JobOutcome::Lost;
+            if (more) {
+                pause.RowLat = rowLat;
+                pause.SetRunByte(1);
+                ReplaceFile(paused, WriteHeader(pause));
             }
+        }
+        if (more && control.status) {
+            const double span = std::abs(ctx.head.North - ctx.head.South);
+            const double left = span > 0 ? std::abs(rowLat - ctx.head.South) / span : 0.0;
+            char pct[16];
+            std::snprintf(pct, sizeof pct, "%02d%%", static_cast<int>(std::nearbyint(left * 100.0)));
+            control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
         }
     }
     fs::rename(working, result);

@@ -2,9 +2,11 @@
 // folder (BASE.working: header + whole rows so far; BASE.paused: header with the next row;
 // BASE.pathloss: the finished result).
 //
-// A row is appended and flushed before the pause file is replaced, and a resumed job takes
-// its next row from the whole rows of the working file (a cut-off row is dropped), so a stop,
-// a crash or a kill at any moment neither loses nor repeats a row.
+// Rows are kept in memory and appended together, flushed to disk before the pause file is
+// replaced (every RunControl::flushRows rows or flushSeconds, at a stop and at the end). A
+// resumed job takes its next row from the whole rows of the working file (a cut-off row is
+// dropped), so a stop, a crash, a kill or a power cut at any moment costs at most the rows
+// since the last flush, which are computed again, and never repeats or corrupts a row.
 #pragma once
 
 #include "platform/akima/itplbv.h"
@@ -66,11 +68,22 @@ struct JobContext {
 // What a profile from the site to a point is.
 enum class Profile { Path, Site, Void };
 
+// What one worker reuses from cell to cell: the profile's heights.
+struct ProfileScratch {
+    std::vector<float> heights;
+};
+
 // The terrain profile from the site to a point: n + 1 points from the site to the point itself,
-// spacing distance / n, n two per bin width (10 to 1000). Fills heights (n + 1 values) and
-// gives the spacing in metres. Site: the point is the site cell (kSiteCellFraction); Void: a
-// profile point has no terrain under it (a void, or beyond the grid by more than a bin).
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
+// spacing distance / n, n two per bin width (10 to 1000). Fills scratch.heights (n + 1 values)
+// and gives the spacing in metres. Site: the point is the site cell (kSiteCellFraction); Void:
+// a profile point has no terrain under it (a void, or beyond the grid by more than a bin).
+// The points are stepped along the great circle; they stay within a micrometre of the direct
+// formula's.
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m);
+
+// The same profile with every point by the direct formula (GeoCalc::DestinationPoint): the
+// reference the stepped profile is checked and timed against.
+Profile BuildProfileDirect(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
 
 // True when the terrain height at a point leans on missing terrain.
 bool OnVoid(const JobContext& ctx, double lat, double lon);
@@ -78,8 +91,8 @@ bool OnVoid(const JobContext& ctx, double lat, double lon);
 // The message that tells which tiles a job misses; empty when it misses none.
 std::string MissingTerrainMessage(const JobContext& ctx);
 
-// The cell value at a point.
-std::int16_t CellValue(const JobContext& ctx, double lat, double lon, std::vector<float>& scratch);
+// The cell value at a point; direct: over BuildProfileDirect's profile.
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, bool direct = false);
 
 // Loads the job's terrain, grid and deviates. Throws std::runtime_error with the reason
 // ("Terrain Not Found", impossible bounds, ...).
@@ -96,6 +109,11 @@ struct RunControl {
     std::filesystem::path propLog;                    // PropLog.dat; empty: no log
     // Told once when a job starts (not when it resumes) with the message of its missing tiles.
     std::function<void(const std::string& message)> notice;
+    // Rows computed are written to disk after this many rows or seconds, whichever comes first.
+    int flushRows = 4096;
+    double flushSeconds = 10.0;
+    // Profiles by the direct formula point by point (the reference, for checks and timing).
+    bool directProfiles = false;
 };
 
 enum class JobOutcome { Finished, Stopped, Lost };

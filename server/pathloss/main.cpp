@@ -32,10 +32,12 @@ int Usage()
 {
     std::cerr << "usage: Quellbox01 [--import FILE.csv] [--batch] [--queue DIR] [--output DIR] [--cache DIR] [--threads N]\n"
                  "                  [--terrain CODE=DIR]... [--lease SECONDS] [--renew SECONDS] [--poll SECONDS]\n"
+                 "                  [--flush SECONDS]\n"
                  "  --threads   workers per job (default: the CPUs this process may use)\n"
                  "  --terrain   terrain folder of a code: 1 GLOBE 30\", 2 3\", 3 FCC 30\", 9 1\"\n"
                  "  --lease     seconds without renewal before another server takes a job over (300)\n"
                  "  --renew     seconds between lease renewals (30)\n"
+                 "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
                  "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
                  "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
                  "3 without terrain (before it claims anything), 4 when it put a job on hold.\n";
@@ -79,6 +81,7 @@ int main(int argc, char** argv)
             else if (a == "--lease" && hasValue) o.leaseSeconds = std::stod(argv[++i]);
             else if (a == "--renew" && hasValue) o.renewSeconds = std::stod(argv[++i]);
             else if (a == "--poll" && hasValue) o.pollSeconds = std::stod(argv[++i]);
+            else if (a == "--flush" && hasValue) o.flushSeconds = std::max(0.0, std::stod(argv[++i]));
             else if (a == "--terrain" && hasValue) {
                 const std::string v = argv[++i];
                 const auto eq = v.find('=');

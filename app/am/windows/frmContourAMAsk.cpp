@@ -110,9 +110,7 @@ frmContourAMAsk::frmContourAMAsk(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, &frmContourAMAsk::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmContourAMAsk::cmdCancel_Click);
 
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn("frmContourAMAsk", top, left, width, height);
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::RestoreFormPosn(this, "frmContourAMAsk", false);
     modUtilForm::UpdateFormList("frmContourAMAsk", "Load");
     InitMe();
 }
@@ -120,7 +118,7 @@ frmContourAMAsk::frmContourAMAsk(QWidget* parent) : QDialog(parent)
 frmContourAMAsk::~frmContourAMAsk()
 {
     try {
-        modUtilForm::SaveScrnPosn("frmContourAMAsk", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmContourAMAsk", false);
         modUtilForm::UpdateFormList("frmContourAMAsk", "Unload");
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 #include "app/am/modAM.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
+#include "platform/ui/GridColumns.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
@@ -272,6 +273,7 @@ void frmDispAMData::requeryAMGrid(const QString& orderBy)
         for (const auto& f : amsrch::gAMDispFields())
             if (f.Caption == heads[c] && f.ColWidth >= 150)
                 DataGrid1->setColumnWidth(c, modUtilForm::PxX(f.ColWidth));
+    gridcolumns::FitColumnsToContent(*DataGrid1);
     panel_[1]->setText(QStringLiteral("Found %1 Records").arg(ResultCount));
     if (ResultCount > 0)
         DataGrid1->setCurrentCell(keepRow, 0);
@@ -414,7 +416,7 @@ void frmDispAMData::TakeRow(bool toWizard)
         }
         // A system whose array is not in the database has no pattern to show.
         if (any && AMResultsWindows().showPattern)
-            AMResultsWindows().showPattern(call, v);
+            AMResultsWindows().showPattern(call, v, !toWizard);
     } catch (const std::exception&) {
         // Likewise a system without towers or with a damaged row.
     }

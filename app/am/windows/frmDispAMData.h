@@ -27,9 +27,11 @@ struct AMResultsHost {
     std::function<void(QWidget*)> addWindow;
     // The window is the target of the main window's "SortAsc"/"SortDesc".
     std::function<void(QWidget*)> setSortTarget;
-    // Shows a system's 72 field values (azimuths 0, 5, ..., 355) in the AM
-    // pattern window under the station's name.
-    std::function<void(const QString& tid, const std::array<float, 72>& field)> showPattern;
+    // Hands a system's 72 field values (azimuths 0, 5, ..., 355) to the AM
+    // pattern window under the station's name. With `open` (the user asked,
+    // by a double-click) the window is shown; without it an open pattern
+    // window follows the row and a closed one stays closed.
+    std::function<void(const QString& tid, const std::array<float, 72>& field, bool open)> showPattern;
     // The main window's "Add to Contour List" for the row's keys.
     std::function<void(std::int32_t antSysId, std::int32_t appId, std::int32_t facId)> addToContourList;
     // An open new-job wizard takes the row's call sign, frequency and site.

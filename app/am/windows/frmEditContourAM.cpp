@@ -264,10 +264,8 @@ void frmEditContourAM::Form_Load()
     try {
         LockManager(true);
         ammgr::Shared().gEditAction.clear();
-        long top = 0, left = 0, width = 0, height = 0;
-        modUtilForm::GetScrnPosn("frmEditContourAM", top, left, width, height);
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
         resize(modUtilForm::PxX(6200), modUtilForm::WindowTitleHeight() + modUtilForm::PxY(3700));
+        modUtilForm::RestoreFormPosn(this, "frmEditContourAM", false);
         modUtilForm::UpdateFormList("frmEditContourAM", "Load");
         const frmContourAM* m = frmContourAM::Instance();
         mFieldUnits = m ? m->AMFieldUnits() : 1;
@@ -288,7 +286,7 @@ void frmEditContourAM::Form_Unload()
         return;
     unloaded_ = true;
     try {
-        modUtilForm::SaveScrnPosn("frmEditContourAM", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmEditContourAM", false);
         modUtilForm::UpdateFormList("frmEditContourAM", "unLoad");
     } catch (...) {
     }

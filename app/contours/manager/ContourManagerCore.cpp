@@ -9,6 +9,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 
@@ -242,14 +243,22 @@ void ContourManagerCore::PlaceWindow()
         width = std::lround(frame_.shareW * static_cast<double>(sw));
         height = std::lround(frame_.shareH * static_cast<double>(sh));
     }
+    if (frame_.keepFrame) {
+        resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+        modUtilForm::RestoreFormPosn(this, frame_.formName, false);
+        return;
+    }
     move(modUtilForm::PxX(left), modUtilForm::PxY(top));
     resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
 }
 
 void ContourManagerCore::SaveWindow()
 {
-    modUtilForm::SaveScrnPosn(frame_.formName, modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                              modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+    if (frame_.keepFrame)
+        modUtilForm::SaveFormPosn(this, frame_.formName, true);
+    else
+        modUtilForm::SaveScrnPosn(frame_.formName, modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
+                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
     modUtilForm::UpdateFormList(frame_.formName, "unLoad");
 }
 
@@ -378,6 +387,8 @@ void ContourManagerCore::LoadGrid(int curRow)
                 FillRow(i);
             MSFlexGrid1->setCurrentCell(RowAfterRefill(curRow, n) - 1, 0);
         }
+        if (frame_.fitColumns)
+            gridcolumns::FitColumnsToContent(*MSFlexGrid1);
         RepaintWhenShown();
     } catch (...) {
         Trap("LoadStations");

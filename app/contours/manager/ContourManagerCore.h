@@ -49,6 +49,11 @@ public:
         std::array<ColumnWidth, 5> columns;
         double shareW, shareH;             // the first size, as shares of the screen
         int fieldUnits;                    // the levels' first unit (0 dB(uV/m), 1 mV/m)
+        // The window's frame corner and size kept and brought back onto a
+        // visible screen (else the stored client corner as it stands), and
+        // the grid's columns widened to what they show after each refill.
+        bool keepFrame = false;
+        bool fitColumns = false;
     };
 
     // Selected rows (1-based, lower and higher) and the current row.

@@ -6,6 +6,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
 #include "platform/tools/SettingsStore.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -167,14 +169,22 @@ frmCalcContour::frmCalcContour(QWidget* parent) : QDialog(parent)
     });
 
     try {
-        long t = 0, l = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmCalcContour", t, l, w, h);
-        move(modUtilForm::PxX(l), modUtilForm::PxY(t));
+        modUtilForm::RestoreFormPosn(this, "frmCalcContour", false);
         const int mode = Globals().gProgramMode;
         if (mode == ModeFM || mode == ModeAM)
             DispChannel2->SetService(0);
         else if (mode == ModeTV)
             DispChannel2->SetService(1);
+        // With an FM or TV job open the calculator starts on the job's own
+        // channel (nothing is computed until the user changes a value).
+        if (const auto job = CurrentJobMapValues(); job && (mode == ModeFM || mode == ModeTV)) {
+            const bool fits = mode == ModeTV ? job->JobChan >= 2 && job->JobChan <= 69
+                                             : job->JobChan >= 200 && job->JobChan <= 300;
+            if (fits) {
+                const QSignalBlocker quiet(DispChannel2);
+                DispChannel2->SetChannel(job->JobChan);
+            }
+        }
     } catch (...) {
         Trap("Form_Load");
     }
@@ -183,7 +193,7 @@ frmCalcContour::frmCalcContour(QWidget* parent) : QDialog(parent)
 frmCalcContour::~frmCalcContour()
 {
     try {
-        modUtilForm::SaveScrnPosn("frmCalcContour", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmCalcContour", false);
     } catch (...) {
     }
 }

@@ -155,6 +155,16 @@ void frmCoverage::AddFiles(const QStringList& files)
         if (Repaint())
             Repaint()();
     }
+    if (list == ListKind::Interference && !Overlays().coverage.gIntStations.empty()) {
+        // The map draws one list at a time, coverage first: the study just
+        // asked for is the one shown, with its key.
+        auto& panel = modPanelState::Panel();
+        panel.gAnalysisFlags &= ~(modPanelState::kAnalysisCoverage | modPanelState::kAnalysisBestServer);
+        panel.gAnalysisFlags |= modPanelState::kAnalysisInterference;
+        modCoverageStations::MakeCompositeIntFile();
+        if (Repaint())
+            Repaint()();
+    }
     if (!refused.isEmpty())
         MsgBox(QStringLiteral("These propagation files were refused:\r\n") + refused.join(QStringLiteral("\r\n")),
                vbOKOnly + vbExclamation, QStringLiteral("Coverage Manager"));
@@ -174,6 +184,8 @@ void frmCoverage::DeleteSelected()
     Refill();
     if (list == ListKind::Coverage && Overlays().coverage.gCovShowMode == 1)
         modCoverageStations::MakeCompositeCovFile();
+    if (list == ListKind::Interference)
+        modCoverageStations::MakeCompositeIntFile();
     if (Repaint())
         Repaint()();
 }

@@ -1,5 +1,6 @@
 #include "app/coverage/stations/modCoverageStations.h"
 
+#include "app/coverage/modCensus.h"
 #include "app/coverage/modCovFile.h"
 #include "app/contours/ContourEngine.h"
 #include "app/core/modDegreesText.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <map>
 
 #include <stdexcept>
 
@@ -77,6 +79,25 @@ void MarkDirty(ListKind list)
     }
 }
 
+// The level grids of a list with each station's frequency (0 where none is
+// known); empty when any grid cannot be opened, so the caller keeps its
+// composite stale and tries again at the next request.
+struct OpenedGrid {
+    std::unique_ptr<LevelGrid> grid;
+    double freq_MHz = 0;
+};
+std::vector<OpenedGrid> OpenGrids(const std::vector<PropStation_Type>& stations, const std::vector<float>& freqs)
+{
+    std::vector<OpenedGrid> out;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        auto grid = OpenLevelGrid(stations[i].IndexFile);
+        if (!grid)
+            return {};
+        out.push_back({std::move(grid), i < freqs.size() ? freqs[i] : 0.0});
+    }
+    return out;
+}
+
 }  // namespace
 
 CoverageLists& Lists()
@@ -95,11 +116,13 @@ double ReadLevelKey(const QString& keyFile, CovKeyArrays& key)
         const float level = dBm ? static_cast<float>(modPropagation::LevelToDbu(file.key.Level[i], freq))
                                 : file.key.Level[i];
         key.gCovKeyLevels[i] = modPropagation::KeyLevel(level);
+        key.gKeyLevelsAsStored[i] = modPropagation::KeyLevel(file.key.Level[i]);
         key.gCovKeyColors[i] = file.key.LevelColor[i];
         if (i >= 1)
             key.gCovKeyDisable[i] = file.key.LevelDisabled[i];
     }
     key.gCovKeyUnits = QStringLiteral("dBu");
+    key.keyUnits = file.key.Units;
     // The population file travels beside the key under the same base name.
     key.gCovKeyPop.reset();
     key.gCovKeyCensusYear = key.gCovKeyCensusRes = -1;
@@ -219,15 +242,12 @@ void MakeCompositeCovFile()
     CoverageState& cov = Overlays().coverage;
     if (!Lists().gCovDirty || cov.gCovStations.empty())
         return;
-    std::vector<std::unique_ptr<LevelGrid>> grids;
+    const std::vector<OpenedGrid> grids = OpenGrids(cov.gCovStations, Lists().covFreqs);
+    if (grids.empty())
+        return;   // stays stale: tried again at the next request
     std::vector<modPropagation::CompositeMember> members;
-    for (std::size_t i = 0; i < cov.gCovStations.size(); ++i) {
-        auto grid = OpenLevelGrid(cov.gCovStations[i].IndexFile);
-        if (!grid)
-            return;   // stays stale: tried again at the next request
-        members.push_back({grid.get(), i < Lists().covFreqs.size() ? Lists().covFreqs[i] : 0.0});
-        grids.push_back(std::move(grid));
-    }
+    for (const OpenedGrid& g : grids)
+        members.push_back({g.grid.get(), g.freq_MHz});
     CovKeyArrays key;
     ReadLevelKey(cov.gCovStations.front().KeyFile, key);
     double bin = 0;
@@ -264,6 +284,106 @@ void MakeCompositeBstFile()
     cov.gBstLines = modPropagation::MakeCompositeBstLines(members, threshold, &bin);
     cov.gCovBinDeg = bin;
     Lists().gBstDirty = false;
+}
+
+double ReadIntKey(const QString& keyFile, modPropagation::IntSettings& settings, modPropagation::IntKeyValues& shown)
+{
+    const propmgr::CoverageKeyFile file = propmgr::ReadCoverageKeyFile(keyFile);
+    const double freq = file.head.Site.Frequency;
+    const propmgr::CoverageKey_Type& k = file.key;
+    shown.KeyUnits = k.Units;
+    shown.MinCarrierLevel = k.BstSvrMax;
+    shown.IntModerate = k.IntModerate[0];
+    shown.IntSevere = k.IntSevere[0];
+    shown.IntColorOK = k.IntNoneColor;
+    shown.IntColorMod = k.IntModerateColor;
+    shown.IntColorSev = k.IntSevereColor;
+    settings.coMod = k.IntModerate[0];
+    settings.coSev = k.IntSevere[0];
+    settings.minCarrier_dBu = k.Units == 0 ? k.BstSvrMax : modPropagation::LevelToDbu(k.BstSvrMax, freq);
+    settings.noneColor = k.IntNoneColor;
+    settings.moderateColor = k.IntModerateColor;
+    settings.severeColor = k.IntSevereColor;
+    return freq;
+}
+
+modPropagation::PopulationAt CellPeople(const std::vector<CensusPoint>& points, double bin_deg)
+{
+    if (points.empty() || !(bin_deg > 0))
+        return {};
+    // Each point belongs to the study cell whose node is nearest, the node the
+    // tracer asks about.
+    auto cell = [bin_deg](double lat, double lon) {
+        return std::pair<long long, long long>(std::llround(lat / bin_deg), std::llround(lon / bin_deg));
+    };
+    auto sums = std::make_shared<std::map<std::pair<long long, long long>, double>>();
+    for (const CensusPoint& p : points)
+        if (p.people > 0)
+            (*sums)[cell(p.lat, p.lon)] += p.people;
+    return [sums, cell](double lat, double lon) -> std::optional<double> {
+        const auto it = sums->find(cell(lat, lon));
+        if (it == sums->end())
+            return std::nullopt;
+        return it->second;
+    };
+}
+
+std::vector<CensusPoint> InstalledCensusPoints(double north, double south, double east, double west)
+{
+    std::vector<CensusPoint> out;
+    const std::vector<CensusBlock_Type> blocks = modCensus::GetCBlocksFromBox(north, south, east, west);
+    if (blocks.empty())
+        return out;
+    const auto counts = modCensus::GetP1Data(blocks);
+    if (!counts.ready || counts.records.size() != blocks.size())
+        return out;
+    out.reserve(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        out.push_back({blocks[i].Lat, blocks[i].Lon, static_cast<double>(counts.records[i].TotalPop)});
+    return out;
+}
+
+void MakeCompositeIntFile(const CensusPointsInBox& given)
+{
+    const CensusPointsInBox censusPoints = given ? given : CensusPointsInBox(InstalledCensusPoints);
+    CoverageState& cov = Overlays().coverage;
+    if (!Lists().gIntDirty)
+        return;
+    modPropagation::IntKeyValues& shown = modPropagation::IntKey();
+    if (cov.gIntStations.empty()) {
+        cov.gIntLines.clear();
+        shown.PopIntOK = shown.PopIntMod = shown.PopIntSev = 0;
+        Lists().gIntDirty = false;
+        return;
+    }
+    // Station 1 is the carrier; every other station of the list interferes.
+    const std::vector<OpenedGrid> grids = OpenGrids(cov.gIntStations, Lists().gIntFreqs);
+    if (grids.empty())
+        return;   // stays stale: tried again at the next request
+    std::vector<modPropagation::IntStation> stations;
+    for (const OpenedGrid& g : grids)
+        stations.push_back({g.grid.get(), g.freq_MHz});
+    modPropagation::IntSettings settings;
+    ReadIntKey(cov.gIntStations.front().KeyFile, settings, shown);
+    const modPropagation::IntStation carrier = stations.front();
+    const std::vector<modPropagation::IntStation> others(stations.begin() + 1, stations.end());
+    double bin = carrier.grid->BinDegrees();
+    for (const modPropagation::IntStation& o : others)
+        bin = std::min(bin, o.grid->BinDegrees());
+    std::vector<CensusPoint> points;
+    if (censusPoints) {
+        const Borders b = carrier.grid->GetBorders();
+        points = censusPoints(b.North, b.South, b.East, b.West);
+    }
+    const modPropagation::IntResult r =
+        modPropagation::MakeIntLines(carrier, others, settings, CellPeople(points, bin), bin);
+    cov.gIntLines = r.lines;
+    cov.gCovBinDeg = bin;
+    shown.PopIntOK = std::llround(r.popNone);
+    shown.PopIntMod = std::llround(r.popModerate);
+    shown.PopIntSev = std::llround(r.popSevere);
+    cov.gCovKeyFile = cov.gIntStations.front().KeyFile;
+    Lists().gIntDirty = false;
 }
 
 void ExportCoverageFile(const QString& path)

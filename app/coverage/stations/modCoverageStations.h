@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,31 @@ void RemoveStation(ListKind list, int i);
 // lines otherwise, made again only when the list changed; each station
 // classified at its own frequency with station 1's key.
 void MakeCompositeCovFile();
+
+// The interference settings of a key file (co-channel thresholds, class
+// colours, the minimum carrier in dB(uV/m)) and what the interference key
+// shows of it; returns the key's frequency (MHz). Throws naming the file.
+double ReadIntKey(const QString& keyFile, modPropagation::IntSettings& settings, modPropagation::IntKeyValues& shown);
+
+// A census point (decimal degrees, east positive) and its people.
+struct CensusPoint {
+    double lat = 0, lon = 0;
+    double people = 0;
+};
+// The census points of a box (north, south, east, west); empty where no census data is installed.
+using CensusPointsInBox = std::function<std::vector<CensusPoint>(double north, double south, double east, double west)>;
+// The census blocks of the installed census data with their total people.
+std::vector<CensusPoint> InstalledCensusPoints(double north, double south, double east, double west);
+// The people of the census points in each study cell (bin in degrees),
+// asked at the cell's node; nothing where no point lies.
+modPropagation::PopulationAt CellPeople(const std::vector<CensusPoint>& points, double bin_deg);
+
+// The interference list's study, made again only when the list changed:
+// station 1 is the carrier and every other station an interferer (each at
+// its own frequency), rated with station 1's key; the lines go to gIntLines
+// and the people of each class (census points in the rated cells) to the
+// interference key. Without a source of census points, the installed census.
+void MakeCompositeIntFile(const CensusPointsInBox& censusPoints = {});
 
 // Writes the three lists to a ".cov" file; throws naming the file.
 void ExportCoverageFile(const QString& path);

@@ -6,6 +6,7 @@
 #include "app/core/modUtilForm.h"
 #include "app/studies/ListFiles.h"
 #include "app/studies/StudyHooks.h"
+#include "platform/ui/GridColumns.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -244,6 +245,7 @@ void frmShortList::replaceGrid()
         entries_ = std::move(kept);
         for (const ShortsListEntry& e : entries_)
             LoadGrid(KeyOf(e), e.Use);
+        gridcolumns::FitColumnsToContent(*grid_);
         const int row = std::clamp(curRow_, 1, grid_->rowCount());
         SetCurRow(row);
     } catch (...) {

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace sltest;
 using modStationList::BuildOutcome;
 
@@ -392,7 +394,10 @@ TEST_F(FMListTest, ADropThatKeepsFailingIsReportedAndTheProgramGoesOn)
            Place(kSiteLat, kSiteLon, 50, 0)});
     ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("A"), QStringLiteral("A"));
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
-    // A reader still open on the table: the drop is refused.
+    // A new station: the list differs from the one stored, so the table must
+    // be made again; a reader still open on it refuses the drop.
+    AddFM({2, QStringLiteral("KTWO"), 241, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 70, 30)});
     db::Statement reader = job.Prepare(QStringLiteral("SELECT * FROM tempdisplay;"));
     ASSERT_TRUE(reader.Step());
     EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
@@ -404,6 +409,118 @@ TEST_F(FMListTest, ADropThatKeepsFailingIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(Rows().size(), 1u);  // the previous list is still there
     reader.Reset();
     EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(Rows().size(), 2u);
+}
+
+namespace {
+
+// Every value of a table, with its storage type, in row order.
+QStringList TableImage(db::Database& job, const QString& table = QStringLiteral("tempdisplay"))
+{
+    QStringList cells;
+    for (const QString& c : job.Columns(table))
+        cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(db::Database::QuoteIdentifier(c));
+    db::Statement st =
+        job.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(cells.join(QStringLiteral(" || '|' || ")), table));
+    QStringList rows;
+    while (st.Step())
+        rows << st.GetText(0);
+    return rows;
+}
+
+}  // namespace
+
+// An unchanged list is not stored again; whatever else changed the table in
+// between, a rebuild gives the list a first build gives.
+TEST_F(FMListTest, ARebuildRestoresTheListWhateverChangedTheTable)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 20)});
+    AddFM({2, QStringLiteral("KTWO"), 241, QStringLiteral("C3"), {}, {}, QStringLiteral("NE"),
+           Place(kSiteLat, kSiteLon, 120, 250)});
+    AddAMData(900, QStringLiteral("KAMX"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 9, 300));
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const QStringList fresh = TableImage(job);
+    const QStringList columns = job.Columns(QStringLiteral("tempdisplay"));
+    ASSERT_EQ(fresh.size(), 3);
+
+    const char* const changes[] = {
+        "",
+        "UPDATE tempdisplay SET fac_callsign = 'KXXX' WHERE rowid = 2;",
+        "DELETE FROM tempdisplay WHERE rowid = 1;",
+        "INSERT INTO tempdisplay (fac_callsign) VALUES ('KADD');",
+        "ALTER TABLE tempdisplay ADD COLUMN note TEXT;",
+        "DROP TABLE tempdisplay; CREATE TABLE tempdisplay (fac_callsign TEXT);",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        if (*change)
+            job.Exec(QString::fromLatin1(change));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        EXPECT_EQ(job.Columns(QStringLiteral("tempdisplay")), columns);
+        EXPECT_EQ(TableImage(job), fresh);
+    }
+
+    // A changed list is stored.
+    AddFM({3, QStringLiteral("KTRI"), 242, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 33, 140)});
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(TableImage(job).size(), 4);
+    EXPECT_EQ(Rows().count(QStringLiteral("KTRI")), 1u);
+}
+
+// A build stopped anywhere (here SQLite interrupts it after a number of its
+// steps) leaves the last complete list, and the next build is whole.
+TEST_F(FMListTest, AnInterruptedBuildLeavesTheLastCompleteList)
+{
+    for (int i = 0; i < 40; ++i)
+        AddFM({10 + i, QStringLiteral("K%1").arg(100 + i), 221 + (i * 7) % 80, QStringLiteral("A"), {}, {},
+               QStringLiteral("KS"), Place(kSiteLat, kSiteLon, 20 + 3 * i, 11.0 * i)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const QStringList previous = TableImage(job);
+
+    // The next list differs: the site moved.
+    const Point site = Place(kSiteLat, kSiteLon, 25, 75);
+    ProposeFM(site.lat, site.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    struct Budget {
+        long long left = 0;
+        long long used = 0;
+    } budget;
+    const auto handler = [](void* b) -> int {
+        auto* budget = static_cast<Budget*>(b);
+        ++budget->used;
+        return --budget->left == 0 ? 1 : 0;  // one statement stopped; the roll-back runs
+    };
+    // The steps of a whole build of the new list, counted on a copy.
+    {
+        const QString copy = tmp.filePath(QStringLiteral("copy.tdb"));
+        job.Exec(QStringLiteral("VACUUM INTO '%1';").arg(copy));
+        db::Database other(copy);
+        budget = {1LL << 60, 0};
+        sqlite3_progress_handler(other.handle(), 1, handler, &budget);
+        ASSERT_EQ(modStationList::NewData(other), BuildOutcome::Complete);
+        sqlite3_progress_handler(other.handle(), 0, nullptr, nullptr);
+    }
+    const long long whole = budget.used;
+    ASSERT_GT(whole, 100);
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        budget = {whole * k / 5, 0};
+        sqlite3_progress_handler(job.handle(), 1, handler, &budget);
+        EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
+        sqlite3_progress_handler(job.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(TableImage(job), previous);
+    }
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const QStringList next = TableImage(job);
+    EXPECT_EQ(next.size(), previous.size());
+    EXPECT_NE(next, previous);
+    // The same as a list built with nothing stored before.
+    job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(TableImage(job), next);
 }
 
 TEST_F(FMListTest, ChangeStationDataSetsTheProposedRecordAndNeighbours)

@@ -460,21 +460,34 @@ TEST_F(RecordCopyTest, StraightWriterStoresTheRowsTheAppenderStores)
         job.Exec(t.create);
         job.Exec(QString(t.create).replace(QStringLiteral("TABLE %1 ").arg(t.name),
                                            QStringLiteral("TABLE %1 ").arg(straight)));
+        // And a third stored from row images made in memory first.
+        const QString imaged = t.name + QStringLiteral("_imaged");
+        job.Exec(QString(t.create).replace(QStringLiteral("TABLE %1 ").arg(t.name),
+                                           QStringLiteral("TABLE %1 ").arg(imaged)));
         TableAppender appender(job, t.name);
         FMRowWriter writer(job, straight);
+        FMRowWriter fromImage(job, imaged);
         ASSERT_TRUE(writer.Usable());
+        std::string image;
         for (const FMStation_Type& s : records) {
             appender.AddNew();
             FMStationToDBRec(s, appender);
             appender.Update();
             EXPECT_TRUE(writer.Write(s));
+            EXPECT_TRUE(fromImage.Encode(s, image));
         }
+        const char* p = image.data();
+        for (std::size_t i = 0; i < records.size(); ++i)
+            fromImage.WriteEncoded(p);
+        EXPECT_EQ(p, image.data() + image.size());
         FMStation_Type bad = records[0];
         bad.station_class_num = 20;
         EXPECT_FALSE(writer.Write(bad));
         bad = records[0];
         bad.intl_class_num = -2;
         EXPECT_FALSE(writer.Write(bad));
+        EXPECT_FALSE(fromImage.Encode(bad, image));
+        EXPECT_EQ(image.data() + image.size(), p);  // nothing appended
 
         const QStringList columns = job.Columns(t.name);
         QStringList cells;
@@ -483,14 +496,19 @@ TEST_F(RecordCopyTest, StraightWriterStoresTheRowsTheAppenderStores)
         const QString select = QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(cells.join(QStringLiteral(", ")));
         db::Statement a = job.Prepare(select.arg(t.name));
         db::Statement b = job.Prepare(select.arg(straight));
+        db::Statement c = job.Prepare(select.arg(imaged));
         int rows = 0;
         while (a.Step()) {
             ASSERT_TRUE(b.Step());
-            for (int i = 0; i < columns.size(); ++i)
+            ASSERT_TRUE(c.Step());
+            for (int i = 0; i < columns.size(); ++i) {
                 EXPECT_EQ(b.GetText(i), a.GetText(i)) << "row " << rows << ", " << columns.at(i).toStdString();
+                EXPECT_EQ(c.GetText(i), a.GetText(i)) << "row " << rows << ", " << columns.at(i).toStdString();
+            }
             ++rows;
         }
         EXPECT_FALSE(b.Step());
+        EXPECT_FALSE(c.Step());
         EXPECT_EQ(rows, static_cast<int>(records.size()));
     }
 

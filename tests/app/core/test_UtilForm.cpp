@@ -220,6 +220,31 @@ TEST_F(UtilFormTest, WindowsOffScreenArePulledBackOntoAScreen)
     }
 }
 
+TEST_F(UtilFormTest, WindowsOverTheMainMenusMoveDownBelowThem)
+{
+    // The main window's title, menus and toolbars: 1280 wide, 0 to 89 down.
+    const QRect bars(QPoint(0, 0), QPoint(1279, 89));
+    struct Case {
+        const char* what;
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"below the bars", QRect(30, 120, 300, 500), QPoint(30, 120)},
+        {"just below", QRect(0, 90, 300, 500), QPoint(0, 90)},
+        {"title bar over the menus", QRect(1, 60, 300, 500), QPoint(1, 90)},
+        {"wholly above the screen's top", QRect(-3, -20, 300, 500), QPoint(-3, 90)},
+        {"beside the main window", QRect(1300, 10, 200, 200), QPoint(1300, 10)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = modUtilForm::KeepClearOfBars(c.frame, bars);
+        EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
+        EXPECT_EQ(placed.size(), c.frame.size()) << c.what;
+    }
+    // No main window shown: nothing to keep clear of.
+    EXPECT_EQ(modUtilForm::KeepClearOfBars(QRect(5, 5, 50, 50), QRect()), QRect(5, 5, 50, 50));
+}
+
 TEST_F(UtilFormTest, WindowClosedAndOpenedTenTimesIsWhereItWas)
 {
     const QRect screen = modUtilForm::AvailableScreenAreas().value(0, QRect(0, 0, 800, 600));

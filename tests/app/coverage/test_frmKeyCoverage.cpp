@@ -60,3 +60,57 @@ TEST(KeyCoverage, TheColumnShowsOnlyWhenAskedAndCounted)
     EXPECT_GT(w.height(), rowsHeight);
     modPropagation::Key() = CovKeyArrays{};
 }
+
+TEST(KeyCoverage, LevelsShowInTheKeysOwnUnits)
+{
+    CovKeyArrays k = KeyWithPeople({});
+    EXPECT_EQ(frmKeyCoverage::RowTexts(k).value(0), QStringLiteral("70 dB(uV) and above"));
+    // A key kept in dB(mW): its own levels, not the field strengths the tracer compares.
+    k.keyUnits = 2;
+    k.gKeyLevelsAsStored = {-30, -42, -50, -61, -70, -80, -90};
+    const QStringList rows = frmKeyCoverage::RowTexts(k);
+    EXPECT_EQ(rows.value(0), QStringLiteral("-30 dB(mW) and above"));
+    EXPECT_EQ(rows.value(1), QStringLiteral("-42 to -30 dB(mW)"));
+}
+
+TEST(KeyCoverage, TheMapsChoicesPickTheLayout)
+{
+    using L = frmKeyCoverage::Layout;
+    struct Case {
+        int analysis, underlay;
+        L layout;
+    } cases[] = {
+        {8, 0, L::Coverage},     {8 | 32, 0, L::Coverage},      {32, 32, L::Coverage},  {16 | 32, 0, L::Unchanged},
+        {32, 0, L::Interference}, {32 | 4, 2, L::Interference}, {0, 0, L::None},        {4, 16, L::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmKeyCoverage::LayoutFor(c.analysis, c.underlay), c.layout) << c.analysis << " " << c.underlay;
+}
+
+TEST(KeyCoverage, TheInterferenceKeyShowsClassesPeopleAndTheWeakestCarrier)
+{
+    modPropagation::IntKeyValues k;
+    k.IntModerate = -20;
+    k.IntSevere = -12.5f;
+    k.PopIntOK = 1234567;
+    k.PopIntMod = 0;
+    k.PopIntSev = 42;
+    k.MinCarrierLevel = -75;
+    k.KeyUnits = 1;
+    EXPECT_EQ(frmKeyCoverage::IntRowTexts(k), (QStringList{"20 dB", "12.5 dB", "12.5 dB"}));
+    EXPECT_EQ(frmKeyCoverage::IntPopTexts(k), (QStringList{"1,234,567", "", "42"}));
+    EXPECT_EQ(frmKeyCoverage::MinCarrierText(k), QStringLiteral("-75 dB(mW)"));
+    k.KeyUnits = 0;
+    k.MinCarrierLevel = 40;
+    EXPECT_EQ(frmKeyCoverage::MinCarrierText(k), QStringLiteral("40 dB(uV)"));
+
+    modPropagation::IntKey() = k;
+    frmKeyCoverage w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Coverage Key"));
+    w.ReInitInterference();
+    EXPECT_TRUE(w.InterferenceShown());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Interference Key"));
+    w.ReInit(false);
+    EXPECT_FALSE(w.InterferenceShown());
+    modPropagation::IntKey() = {};
+}

@@ -3,6 +3,7 @@
 #include "app/core/Polygon.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/coverage/modFIPS.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
@@ -323,4 +324,49 @@ TEST_F(CensusModule, ShippedDataFiftyKmAroundLincolnMiamiAndSeattle)
         Polygon circle = Circle(c.lat, c.lon, 50.0);
         EXPECT_EQ(circle.P1Total(), c.people) << c.city;
     }
+}
+
+// The states a map box shows that the census in use holds no block of, named
+// from the job's state outlines: the small set holds Rhode Island only.
+TEST_F(CensusModule, StatesWithoutDataAreNamed)
+{
+    BuildSmallSet();
+    modCensus::ReInit();
+    EXPECT_EQ(modCensus::StateHasCensus(44), std::optional<bool>(true));
+    EXPECT_EQ(modCensus::StateHasCensus(33), std::optional<bool>(false));
+
+    // Outlines: Rhode Island a box about Providence, New Hampshire one further north.
+    QByteArray b;
+    auto i32 = [&b](std::int32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    auto f32 = [&b](float v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    i32(0);
+    const std::pair<float, std::vector<std::pair<float, float>>> chains[] = {
+        {44.0f, {{-71.5f, 41.7f}, {-71.9f, 41.3f}, {-71.1f, 41.3f}, {-71.1f, 42.0f}, {-71.9f, 42.0f}}},
+        {33.0f, {{-71.6f, 43.5f}, {-72.3f, 42.8f}, {-70.9f, 42.8f}, {-70.9f, 44.6f}, {-72.3f, 44.6f}}},
+    };
+    for (const auto& [number, points] : chains) {
+        f32(number);
+        for (auto [lon, lat] : points) {
+            f32(lon);
+            f32(lat);
+        }
+        i32(0);
+    }
+    i32(0);
+    const QString mst = dir.filePath(QStringLiteral("job.mst"));
+    {
+        QFile f(mst);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+    }
+    modFIPS::ReadStates(mst);
+    ASSERT_TRUE(modFIPS::StatePolys().has_value());
+    EXPECT_TRUE(modCensus::StatesWithoutCensus(41.9, 41.5, -71.2, -71.8).isEmpty());
+    const QStringList both = modCensus::StatesWithoutCensus(44.0, 41.4, -71.0, -72.0);
+    ASSERT_EQ(both.size(), 1);
+    EXPECT_TRUE(both.first().contains(QStringLiteral("Hampshire"))) << both.first().toStdString();
+    // No census at all: every state in view is named.
+    gCensusAvailable = false;
+    EXPECT_EQ(modCensus::StatesWithoutCensus(44.0, 41.4, -71.0, -72.0).size(), 2);
+    modFIPS::ReleaseOutlines();
 }

@@ -71,10 +71,11 @@ const std::vector<std::pair<float, float>> kSquare = {
 TEST_F(FipsFixture, CountyChainsKeepTheirWholeNumbers)
 {
     const QString path = Write(QStringLiteral("job.mco"),
-                               ChainBytes({{53033.0f, kSquare}, {99001.0f, kSquare}, {12345.0f, kSquare}}));
+                               ChainBytes({{53033.0f, kSquare}, {99001.0f, kSquare}, {12345.0f, kSquare},
+                                           {124.0f, kSquare}, {484.0f, kSquare}}));
     std::vector<std::int32_t> unnamed;
     const auto list = modFIPS::MakeCountyPolyCollection(path, names, &unnamed);
-    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].key, QStringLiteral("53033"));
     EXPECT_EQ(list[0].poly.Name.toText(), "53033");
     EXPECT_EQ(list[0].poly.Description.toText(), "King, Washington");
@@ -83,7 +84,8 @@ TEST_F(FipsFixture, CountyChainsKeepTheirWholeNumbers)
     EXPECT_FLOAT_EQ(list[0].poly.ZeroLon(), -122.0f);
     // A county without a state: no state name.
     EXPECT_EQ(list[1].poly.Description.toText(), "Nowhere, ");
-    // No row at all: named 00000, and reported.
+    // No row at all: named 00000, and reported; Canada's and Mexico's chains
+    // are expected to have no name and are not.
     EXPECT_EQ(list[2].poly.Name.toText(), "00000");
     EXPECT_EQ(unnamed, std::vector<std::int32_t>{12345});
 }
@@ -95,11 +97,20 @@ TEST_F(FipsFixture, StatesOfSeveralRingsAndThePointLookup)
     const QString path = Write(QStringLiteral("job.mst"), ChainBytes({{6.0f, {{-120.f, 37.f}, {-121.f, 36.f}, {-119.f, 36.f}, {-120.f, 38.f}}},
                                                                       {53.0f, kSquare},
                                                                       {53.0f, island}}));
-    const auto list = modFIPS::MakeStatePolyCollection(path, names);
+    std::vector<std::int32_t> unnamed;
+    const auto list = modFIPS::MakeStatePolyCollection(path, names, &unnamed);
     ASSERT_EQ(list.size(), 3u);
+    EXPECT_TRUE(unnamed.empty());
     EXPECT_EQ(list[0].poly.Name.toText(), "06");
     EXPECT_EQ(list[1].key, list[2].key);  // the second ring is kept
     EXPECT_EQ(list[2].poly.Description.toText(), "Washington");
+
+    // Of the chains without a name only a US one is reported: Puerto Rico
+    // (72) is, Canada (124) and Mexico (484) are not.
+    const QString border = Write(QStringLiteral("border.mst"),
+                                 ChainBytes({{124.0f, kSquare}, {72.0f, kSquare}, {484.0f, kSquare}, {124.0f, kSquare}}));
+    EXPECT_EQ(modFIPS::MakeStatePolyCollection(border, names, &unnamed).size(), 4u);
+    EXPECT_EQ(unnamed, std::vector<std::int32_t>{72});
 
     EXPECT_TRUE(modFIPS::MakeStatePolyCollection(dir.filePath(QStringLiteral("none.mst")), names).empty());
     // One chain that runs to the end of the file.

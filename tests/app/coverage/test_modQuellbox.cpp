@@ -2,8 +2,11 @@
 
 #include "app/core/modGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/tools/FolderTable.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@ struct StubServer {
     bool running = false;
     bool startable = true;
     double workLeft = 0;
+    QString procStatus;   // answered to PROCSTATUS when set
     QStringList seen;
     int starts = 0;
 
@@ -31,6 +35,12 @@ struct StubServer {
             seen << line;
             if (line == QLatin1String("WORKLEFT"))
                 return QStringLiteral("OK %1").arg(workLeft);
+            if (line == QLatin1String("PROCSTATUS") && !procStatus.isEmpty())
+                return QStringLiteral("OK ") + procStatus;
+            if (line == QLatin1String("QUIT")) {
+                running = false;
+                return QStringLiteral("OK");
+            }
             if (line.startsWith(QLatin1String("DOCOMMAND ")) || line.startsWith(QLatin1String("SETCLIENTAPP ")))
                 return QStringLiteral("OK");
             return QStringLiteral("ERR unknown request");
@@ -116,10 +126,115 @@ TEST_F(Quellbox, StartStopSendsTheCommandForTheStateRead)
     ASSERT_TRUE(InitQuellbox(false));
     server.workLeft = 0;
     EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing"));
-    EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 0"));
+    // A start is followed by a look at the server's status, nothing else.
+    const QStringList sent = server.seen.filter(QStringLiteral("DOCOMMAND"));
+    EXPECT_EQ(sent.value(sent.size() - 1), QStringLiteral("DOCOMMAND 0"));
+    EXPECT_EQ(server.seen.last(), QStringLiteral("PROCSTATUS"));
     server.workLeft = 0.5;
     EXPECT_EQ(RunStop(), QStringLiteral("Start Processing"));
     EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 1"));
+}
+
+TEST_F(Quellbox, OnlyTheServerThisProgramStartedIsStoppedAtItsEnd)
+{
+    // Found running: left running.
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(true));
+    ReleaseQuellbox();
+    EXPECT_TRUE(server.running);
+    EXPECT_FALSE(server.seen.contains(QStringLiteral("QUIT")));
+
+    // Started here: asked to quit, once.
+    ResetState();
+    server.running = false;
+    server.seen.clear();
+    ASSERT_TRUE(InitQuellbox(true));
+    EXPECT_EQ(server.starts, 1);
+    ReleaseQuellbox();
+    EXPECT_FALSE(server.running);
+    EXPECT_EQ(server.seen.count(QStringLiteral("QUIT")), 1);
+    ReleaseQuellbox();
+    EXPECT_EQ(server.seen.count(QStringLiteral("QUIT")), 1);
+}
+
+TEST_F(Quellbox, AStartIsRefusedByNameWhenTheOutputFolderCannotTakeTheGrids)
+{
+    QTemporaryDir dir;
+    FolderTable folders;
+    const QString missing = dir.filePath(QStringLiteral("elsewhere/PathLoss"));
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+
+    // A folder the user set that is not there: reported, nothing sent.
+    folders.SetFolder(QStringLiteral("PathLossFolder"), missing);
+    server.seen.clear();
+    try {
+        RunStop();
+        ADD_FAILURE() << "a missing output folder was not reported";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(missing)) << e.what();
+    }
+    EXPECT_FALSE(server.seen.contains(QStringLiteral("DOCOMMAND 0")));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // The per-user default of a fresh install is made and used.
+    folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
+    const QString byDefault = FolderTable::UserFolder() + QStringLiteral("/PathLoss");
+    QDir(byDefault).removeRecursively();
+    EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing"));
+    EXPECT_TRUE(QFileInfo(byDefault).isDir());
+    EXPECT_TRUE(server.seen.contains(QStringLiteral("DOCOMMAND 0")));
+
+    // The server's own refusal reaches the user with the folder's name.
+    server.procStatus = QStringLiteral("Not enough free disk space to process propagation.");
+    try {
+        RunStop();
+        ADD_FAILURE() << "the server's refusal was not reported";
+    } catch (const std::runtime_error& e) {
+        const QString text = QString::fromStdString(e.what());
+        EXPECT_TRUE(text.contains(server.procStatus)) << e.what();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(byDefault))) << e.what();
+    }
+}
+
+TEST(QuellboxOutputFolder, EachProblemNamesTheFolder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a-file"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool lockHolds = !QFileInfo(locked).isWritable();   // root writes anyway
+    const QString fresh = dir.filePath(QStringLiteral("new/PathLoss"));
+    struct Case {
+        QString folder;
+        bool make;
+        double minMB;
+        const char* expect;   // nullptr: usable
+    } cases[] = {
+        {dir.filePath(QStringLiteral("gone")), false, 100, "does not exist"},
+        {fresh, true, 100, nullptr},
+        {file, true, 100, "is not a folder"},
+        {locked, false, 100, lockHolds ? "cannot be written to" : nullptr},
+        {dir.path(), false, 1e15, "Not enough free disk space"},
+        {dir.path(), false, 100, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto problem = OutputFolderProblem(c.folder, c.make, c.minMB);
+        if (!c.expect) {
+            EXPECT_FALSE(problem.has_value()) << c.folder.toStdString() << ": " << problem.value_or("").toStdString();
+            continue;
+        }
+        ASSERT_TRUE(problem.has_value()) << c.folder.toStdString();
+        EXPECT_TRUE(problem->contains(QString::fromLatin1(c.expect))) << problem->toStdString();
+        EXPECT_TRUE(problem->contains(QDir::toNativeSeparators(c.folder))) << problem->toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(fresh).isDir());
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(Quellbox, ACommandNobodyAnswersIsAnError)
@@ -149,6 +264,35 @@ TEST(QuellboxRequests, ChannelsAndRadii)
     } erps[] = {{"100", 150}, {"120", 110}, {"50", 110}, {"5", 80}, {"1", 60}, {"0.5", 60}, {"", 60}, {"x", 60}};
     for (const Erp& e : erps)
         EXPECT_EQ(RadiusForTV6Erp(QString::fromLatin1(e.erp)), e.km) << e.erp;
+}
+
+TEST(QuellboxRequests, TheJobChannelIsTakenInItsService)
+{
+    struct Case {
+        int mode, channel;
+        double mhz;
+    } cases[] = {
+        {ModeFM, 221, 92.1},   // 47 CFR 73.201
+        {ModeTV, 48, 677.0},   // 674-680 MHz, 47 CFR 73.603
+        {ModeTV, 2, 57.0},     {ModeTV, 6, 85.0}, {ModeTV, 7, 177.0}, {ModeTV, 14, 473.0},
+        {ModeAM, 1010, 1.01},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(ServiceChannelToMHz(c.mode, c.channel), c.mhz, 1e-9) << c.mode << " " << c.channel;
+
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx");
+    MapCentreRequest m;
+    m.programMode = ModeTV;
+    m.channel = 48;
+    m.terrainCode = 2;   // no choice stored: the source that holds tiles
+    WriteMapCentreRequest(store, app, m);
+    EXPECT_NEAR(store.GetSetting(app, "SITE", "dFreq").toDouble(), 677.0, 1e-9);
+    EXPECT_EQ(store.GetSetting(app, "SITE", "iTres"), QStringLiteral("2"));
+    store.SaveSetting(app, "SITE", "iTres", 9);   // the user's own choice stays
+    WriteMapCentreRequest(store, app, m);
+    EXPECT_EQ(store.GetSetting(app, "SITE", "iTres"), QStringLiteral("9"));
 }
 
 TEST(QuellboxRequests, MapCentreRequestLeavesTheStationKeysOfAnEarlierRequest)

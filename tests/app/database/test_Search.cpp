@@ -69,6 +69,31 @@ TEST_F(SearchTest, ChannelAloneFindsThatChannelAndReportsTheCount)
     EXPECT_FALSE(d->isVisible());
 }
 
+TEST_F(SearchTest, ReopenedInAnotherModeStartsEmptyWithTheCallSignBoxReady)
+{
+    MakeFMMaster();
+    Globals().gProgramMode = ModeFM;
+    frmSrchBasic* d = frmSrchBasic::Instance();
+    d->PrepareForShow();
+    d->CallSign->setText("KNTK");
+    d->tbxChan->setText("229");
+    d->hide();
+    // Shown again in the same mode: what was typed stays.
+    d->PrepareForShow();
+    EXPECT_EQ(d->CallSign->text(), "KNTK");
+    d->hide();
+    // In TV mode (a TV database at hand) the FM call sign and channel go.
+    Globals().gProgramMode = ModeTV;
+    DbState().gTVWorkDBPath = DbState().gFMWorkDBPath;
+    d->PrepareForShow();
+    d->show();
+    EXPECT_TRUE(d->CallSign->text().isEmpty());
+    EXPECT_TRUE(d->tbxChan->text().isEmpty());
+    EXPECT_EQ(d->focusWidget(), d->CallSign);
+    d->hide();
+    Globals().gProgramMode = ModeFM;
+}
+
 TEST_F(SearchTest, ChannelChecksByMode)
 {
     struct Case {

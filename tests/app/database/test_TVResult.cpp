@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -250,6 +251,18 @@ std::string FirstDifference(const std::vector<QStringList>& got, const std::vect
 }
 
 class TVResultTest : public DatabaseTest {};
+
+TEST(TVResultColumns, GridOpensWithTheColumnsThatNameTheStation)
+{
+    searchfields::ResetSearchFields();
+    const QStringList shown = modSrch::ShownCaptions(searchfields::gTVDispFields());
+    // Every column once, the identifying ones first.
+    ASSERT_EQ(shown.size(), 92);
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{"Owner", "Fac CallSign", "Station Channel", "Fac Service"}));
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 92);
+    EXPECT_GT(shown.indexOf("Antenna ID"), shown.indexOf("Fac State"));
+    EXPECT_GT(shown.indexOf("Structure Reg #"), shown.indexOf("Fac State"));
+}
 
 TEST_F(TVResultTest, IndexedLookupsGiveTheSameTableAsScans)
 {

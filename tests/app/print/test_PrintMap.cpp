@@ -32,7 +32,7 @@ namespace {
 // poppler's pdftotext -bbox reports them.
 struct Word {
     QString text;
-    double xMin = 0, yMin = 0;
+    double xMin = 0, yMin = 0, xMax = 0;
 };
 
 std::vector<Word> PdfWords(const QString& pdf)
@@ -42,11 +42,11 @@ std::vector<Word> PdfWords(const QString& pdf)
     p.waitForFinished(-1);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression re(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>"));
     std::vector<Word> words;
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+        words.push_back({m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
     return words;
 }
@@ -235,6 +235,41 @@ TEST_F(PrintMapTest, PortraitPageAtOneToAMillion)
     // Centred over the sheet (4.25 inches = 306 points): it starts left of the middle.
     EXPECT_GT(title->xMin, 200);
     EXPECT_LT(title->xMin, 306);
+}
+
+// Every status shown: the portrait job column wraps its status line short of
+// the key column instead of printing over the key.
+TEST_F(PrintMapTest, LongStatusLineWrapsShortOfTheKey)
+{
+    modPanelState::Panel().gAnalysisFlags = 1;
+    auto& p = modPanelState::Panel();
+    p.gShowLI = p.gShowCP = p.gShowAP = p.gShowAD = p.gShowVA = p.gShowDE = p.gShowSTA = true;
+    auto printer = Letter("status.pdf");
+    EXPECT_TRUE(PrintMapWith(*printer, MarkerWalk()));
+    const auto words = PdfWords(dir.filePath(QStringLiteral("status.pdf")));
+    const Word* key = Find(words, QStringLiteral("Key:"));
+    const Word* status = Find(words, QStringLiteral("Status:"));
+    ASSERT_TRUE(key && status);
+    for (const char* w : {"Licensed,", "Construction", "Permit,", "Application,", "Addition,", "Temp", "Authority,",
+                          "Vacant/Reserved,", "Deleted"}) {
+        const Word* found = Find(words, QString::fromLatin1(w));
+        ASSERT_TRUE(found) << w;
+        EXPECT_LT(found->xMax, key->xMin) << w;
+    }
+    // The list is longer than the column: its end stands on a line below.
+    EXPECT_GT(Find(words, QStringLiteral("Deleted"))->yMin, status->yMin + 1);
+}
+
+TEST(PrintMapPage, KeyTextColoursThatDoNotShowOnWhiteAreReplaced)
+{
+    struct Case {
+        std::int32_t color;   // red + 256 green + 65536 blue
+        bool readable;
+    };
+    const Case cases[] = {{65535, false},    {16776960, false}, {16777215, false}, {255, true},
+                          {65280, true},     {16711935, true},  {0, true},         {8421504, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadableOnWhite(c.color), c.readable) << c.color;
 }
 
 TEST_F(PrintMapTest, LandscapePutsTheBandRightAndTerrainInTheTitle)

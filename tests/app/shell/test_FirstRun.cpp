@@ -484,6 +484,11 @@ TEST(CommandLineTest, ModesHelpAndUnknownStartValues)
         {{"-h", "START=TV"}, 2, true, ""},
         {{"START=XM"}, 0, false, "START=XM"},
         {{"START="}, 0, false, "START="},
+        // A job file opens in its own service's mode unless START= says otherwise.
+        {{"/jobs/Omaha.tvj"}, 2, false, ""},
+        {{"/jobs/Lincoln.AMJ"}, 1, false, ""},
+        {{"START=FM", "/jobs/Omaha.tvj"}, 0, false, ""},
+        {{"/jobs/Omaha.tvj", "START=AM"}, 1, false, ""},
     };
     for (const Case& c : cases) {
         const CommandLine cl = ParseCommandLine(c.args);
@@ -492,6 +497,9 @@ TEST(CommandLineTest, ModesHelpAndUnknownStartValues)
         EXPECT_EQ(cl.unknownStart, c.unknown) << c.args.join(' ').toStdString();
     }
     EXPECT_TRUE(CommandLineHelp().contains("START=FM|AM|TV"));
+    for (const char* ext : {".fmj", ".amj", ".tvj"})
+        EXPECT_TRUE(CommandLineHelp().contains(QLatin1String(ext))) << ext;
+    EXPECT_TRUE(ParseCommandLine({"/jobs/Omaha.tvj"}).jobFile.endsWith("Omaha.tvj"));
 }
 
 TEST_F(FirstRunTest, DamagedJobDatabaseSaysSoInPlainWords)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <memory>
 
 namespace {
@@ -182,8 +185,15 @@ TEST_F(TVColumnTables, FixedFieldsOfEveryRow)
         EXPECT_EQ(search[n].Caption, caption) << n;
         EXPECT_EQ(search[n].SqlType, type) << n;
         EXPECT_TRUE(search[n].Disp) << n;
-        EXPECT_EQ(search[n].DispOrdr, static_cast<int>(n)) << n;
     }
+    // The grid's order puts the station's own columns first (the search
+    // tests hold which); every place is taken once.
+    std::vector<int> places;
+    for (const auto& f : search)
+        places.push_back(f.DispOrdr);
+    std::sort(places.begin(), places.end());
+    for (int n = 0; n < static_cast<int>(places.size()); ++n)
+        EXPECT_EQ(places[static_cast<std::size_t>(n)], n);
 }
 
 TEST_F(TVColumnTables, SavedChoicesReadBackUnderTheirKeys)

@@ -602,6 +602,16 @@ TEST_F(TerrainTest, DamagedAndWrongSizeTilesAreToldByName)
     EXPECT_EQ(about("N45W072.hgt"), 1) << told.join(" | ").toStdString();
     EXPECT_EQ(about("N44W072.hgt (in"), 1) << told.join(" | ").toStdString();
     EXPECT_EQ(about("9,000 m"), 1) << told.join(" | ").toStdString();
+    // A site over the tile cut short has no terrain either: the notice about
+    // it calls the tile damaged, as the first one did, not missing.
+    auto rads = Preset();
+    std::int16_t n = 8;
+    EXPECT_EQ(HAT_N_RadsSilent(45.5, -71.5, *reader, n, rads), -9999.0f);
+    FlushTerrainNotices();
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.back().contains(QStringLiteral("the terrain tile N45W072.hgt is damaged")))
+        << told.back().toStdString();
+    EXPECT_FALSE(told.back().contains(QStringLiteral("missing"))) << told.back().toStdString();
     ResetTerrainUi();
 }
 

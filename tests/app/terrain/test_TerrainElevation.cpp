@@ -1,6 +1,7 @@
 // Elevation at a point, radial layout and the terrain grid around a site.
 #include "TerrainFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -97,6 +98,34 @@ TEST_F(TerrainTest, RadialArrayLaysOutPointsFromTheStart)
     const double want[] = {0, 3.225, 6.45, 9.675};
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_NEAR(GeoCalc::Instance().Distance(40.0, -105.0, lats[k], lons[k]), want[k], 1e-5) << k;
+}
+
+// The radial's points are stepped along it, not placed one by one: over 360 radials of 300
+// points from an off-centre site, on both earth models, every point lies within 1 cm of the
+// direct formula at the same (single-precision) distance.
+TEST_F(TerrainTest, SteppedRadialPointsStayWithinACentimetreOfTheDirectFormula)
+{
+    const bool spherical = GeoCalc::Instance().SphericalEarth();
+    for (const bool sphere : {false, true}) {
+        GeoCalc::Instance().SetSphericalEarth(sphere);
+        const GeoCalc& geo = GeoCalc::Instance();
+        double worst_m = 0;
+        for (int b = 0; b < 360; ++b) {
+            const double lat0 = 47.61327 + 0.001 * b, lon0 = -122.33415;
+            const float bearing = static_cast<float>(b) + 0.37f;
+            std::vector<double> lats, lons;
+            GetRadialArray(lat0, lon0, 300, 13.0f, bearing, lats, lons);
+            ASSERT_EQ(lats.size(), 300u);
+            float d = 13.0f / 300.0f;
+            for (std::size_t k = 1; k < 300; ++k, d += 13.0f / 300.0f) {
+                double lat = 0, lon = 0;
+                geo.DestinationPoint(lat0, lon0, lat, lon, d, bearing);
+                worst_m = std::max(worst_m, geo.Distance(lat, lon, lats[k], lons[k]) * 1000.0);
+            }
+        }
+        EXPECT_LT(worst_m, 0.01) << (sphere ? "sphere" : "flat earth");
+    }
+    GeoCalc::Instance().SetSphericalEarth(spherical);
 }
 
 TEST_F(TerrainTest, RadialPointHeightsTakeTheExtentAndBearingFromTheSettings)

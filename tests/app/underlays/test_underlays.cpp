@@ -591,6 +591,46 @@ TEST(CensusBlocks, DotsTakeTheSquareRootRampAndTheBoxIsHeldToFiveHundredKilometr
     EXPECT_EQ(none.high, 0);
 }
 
+// "Census Counts" alone draws the blocks with their counts, and the map
+// picture reports its box so the states without census data can be named.
+TEST(CensusBlocks, CountsAloneDrawTheLayerAndTheMapPictureReportsItsBox)
+{
+    const QString app = Globals().AppTitle;
+    auto& source = CensusBlocks();
+    const CensusBlockSource kept = source;
+    int reported = 0;
+    double box[4] = {};
+    source = CensusBlockSource{};
+    source.blocksInBox = [](double, double, double, double) { return std::vector<CensusBlock_Type>{}; };
+    source.noteUncovered = [&](double n, double s, double e, double w) {
+        ++reported;
+        box[0] = n, box[1] = s, box[2] = e, box[3] = w;
+    };
+    struct Case {
+        const char* blocks;
+        const char* counts;
+        bool on;
+    } cases[] = {{"0", "0", false}, {"1", "0", true}, {"0", "1", true}, {"1", "1", true}};
+    for (const Case& c : cases) {
+        Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QString::fromLatin1(c.blocks));
+        Settings().SaveSetting(app, QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"), QString::fromLatin1(c.counts));
+        EXPECT_EQ(CensusLayerOn(), c.on) << c.blocks << c.counts;
+    }
+    Target t(200, 40, 40, 46.5, -121.5);
+    DrawCensusBlocks(*t.P, 60, 30, 1.0, 46.5, -121.5, false, false);
+    EXPECT_EQ(reported, 0);   // printing and exports report nothing
+    DrawCensusBlocks(*t.P, 60, 30, 1.0, 46.5, -121.5, false, true);
+    EXPECT_EQ(reported, 1);
+    const ViewBox view = GetBounds(60, 30, 46.5, -121.5);
+    EXPECT_NEAR(box[0], view.north, 1e-9);
+    EXPECT_NEAR(box[1], view.south, 1e-9);
+    EXPECT_NEAR(box[2], view.east, 1e-9);
+    EXPECT_NEAR(box[3], view.west, 1e-9);
+    Settings().DeleteSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"));
+    Settings().DeleteSetting(app, QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"));
+    source = kept;
+}
+
 TEST(Population, AColourRangeAboveSixteenBitsIsReadWhole)
 {
     const QString app = Globals().AppTitle;

@@ -1,6 +1,11 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 TEST(MsgBoxFlags, AnswersAndDefaultsFollowTheButtonFlags)
@@ -102,4 +107,43 @@ TEST(Dialogs, ScriptedResultsCancelAndMismatches)
     EXPECT_EQ(script->asked()[0].title, QStringLiteral("Open Job"));
     EXPECT_EQ(script->asked()[2].initial, QColor(Qt::red).name());
     EXPECT_EQ(script->unscripted(), 2);  // the mismatch and the empty queue
+}
+
+// A prompt raised while a tool palette of the main window is active (the
+// job's control panel at the left edge) centres on the main window, not at
+// the screen's edge under the palette.
+TEST(QtMsgBox, PromptCentresOnTheMainWindowNotOnAToolPalette)
+{
+    QMainWindow main;
+    main.setGeometry(300, 200, 700, 500);
+    main.show();
+    QWidget palette(&main, Qt::Tool);
+    palette.setGeometry(0, 0, 150, 400);
+    palette.show();
+    palette.activateWindow();
+    QApplication::processEvents();
+
+    QPoint centre;
+    int looks = 0;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible()) {
+            centre = box->frameGeometry().center();
+            box->done(QMessageBox::No);
+        } else if (++looks > 500) {
+            // A bound, so a box that never showed cannot hold the test.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w))
+                    b->done(QMessageBox::No);
+        }
+    });
+    probe.start();
+    QtMsgBoxService service;
+    EXPECT_EQ(service.Show(QStringLiteral("Save changes to Lincoln?"), vbYesNoCancel, QStringLiteral("Close Job")),
+              vbNo);
+    probe.stop();
+    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 4)
+        << centre.x() << "," << centre.y();
 }

@@ -14,11 +14,13 @@ using namespace pathloss;
 
 namespace {
 
-pid_t StartServer(const ServerFolders& f)
+// flush: the longest seconds a row waits in memory (0: every row is written at once, so a
+// kill can be aimed at a job with a few rows on disk).
+pid_t StartServer(const ServerFolders& f, const std::string& flush = "0")
 {
     return Spawn({QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(), "--cache",
                   f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads", "1", "--lease", "1",
-                  "--renew", "0.2", "--poll", "0.1"});
+                  "--renew", "0.2", "--poll", "0.1", "--flush", flush});
 }
 
 TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
@@ -73,6 +75,58 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
     for (const auto& [base, bytes] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
     EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty());
     EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty());
+}
+
+// Rows wait in memory between flushes. A server killed after a flush, with rows of the job still
+// to come, leaves whole flushed rows; the next server resumes from the last of them, computes
+// the rest again and ends with the bytes of an uninterrupted run.
+TEST(PathLossBatch, AServerKilledBetweenFlushesIsResumedFromTheLastFlushedRow)
+{
+    ServerFolders f;
+    const fs::path job = f.Queue(Request(46.47, -121.56, 24, 93.3f, "FLUSH"));
+    const auto reference = f.ReferenceResults({job});
+    std::vector<pid_t> servers{StartServer(f, "0.05")};
+    struct Reaper {
+        std::vector<pid_t>& pids;
+        ~Reaper()
+        {
+            for (pid_t p : pids) {
+                int status = 0;
+                if (p > 0 && ::waitpid(p, &status, WNOHANG) == 0) {
+                    ::kill(p, SIGKILL);
+                    ::waitpid(p, &status, 0);
+                }
+            }
+        }
+    } reaper{servers};
+    ASSERT_GT(servers[0], 0);
+
+    const fs::path working = f.output / (job.stem().string() + ".working");
+    std::uintmax_t flushed = 0, whole = 0, rowBytes = 0;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!flushed && std::chrono::steady_clock::now() < give_up) {
+        std::error_code ec;
+        const auto size = fs::file_size(working, ec);
+        const auto head = ec ? std::nullopt : ReadHeaderFile(working);
+        if (head && size > head->Size()) {
+            ::kill(servers[0], SIGKILL);
+            int status = 0;
+            ASSERT_TRUE(WaitWithin(servers[0], std::chrono::seconds(30), status));
+            rowBytes = (head->LastColumn + 1) * 2u;
+            whole = static_cast<std::uintmax_t>(RowCount(*head)) * rowBytes;
+            flushed = fs::file_size(working) - head->Size();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(flushed, 0u) << "the server flushed no row";
+    ASSERT_LT(flushed, whole) << "the job ended before the kill";
+    EXPECT_EQ(flushed % rowBytes, 0u) << "a flush writes whole rows";
+
+    servers.push_back(StartServer(f));
+    int status = 0;
+    ASSERT_TRUE(WaitWithin(servers[1], std::chrono::minutes(3), status)) << "the second server did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const auto& [base, bytes] : reference) EXPECT_EQ(Bytes(f.output / (base + ".pathloss")), bytes) << base;
 }
 
 }  // namespace
@@ -142,7 +196,7 @@ TEST(PathLossBatch, UsageListsEveryOptionAndThreadsFollowTheCpusGranted)
     const Command r = RunServer({"--no-such-option"});
     EXPECT_EQ(r.status, 2);
     for (const char* option : {"--batch", "--import", "--queue", "--output", "--cache", "--threads", "--terrain",
-                               "--lease", "--renew", "--poll"})
+                               "--lease", "--renew", "--poll", "--flush"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 
     // The affinity a batch system grants, not the machine's cores.

@@ -133,6 +133,38 @@ TEST(PathLossJob, TwentyKmGridEqualsTheModelOnEachProfile)
     EXPECT_EQ(f.heightReads.load() - before, 1);
 }
 
+// Profiles stepped along the great circle against the direct formula point by point: every
+// cell of an off-centre grid (paths from 0.4 to 27 km on every bearing) within 0.01 dB.
+TEST(PathLossJob, SteppedProfilesGiveTheLossesOfDirectOnes)
+{
+    ServerFolders f;
+    JobContext ctx;
+    ctx.head = Request(46.5731, -121.4127, 22, 89.3f);
+    ctx.head.North += 0.05;   // a box off the site's centre
+    ctx.head.West -= 0.07;
+    PrepareJob(ctx, f.Opener(), f.cache);
+    ProfileScratch stepped, direct;
+    int cells = 0, equal = 0;
+    double worst_m = 0;
+    for (double lat = ctx.head.North; lat >= ctx.head.South; lat -= ctx.head.Site.BinSize)
+        for (int c = 0; c <= ctx.head.LastColumn; c += 2) {
+            const double lon = ctx.head.West + c * ctx.head.Site.BinSize;
+            const std::int16_t a = CellValue(ctx, lat, lon, stepped);
+            const std::int16_t b = CellValue(ctx, lat, lon, direct, true);
+            ASSERT_NEAR(a, b, 1) << lat << "," << lon;
+            ASSERT_EQ(a == kNoValue, b == kNoValue) << lat << "," << lon;
+            equal += a == b;
+            ++cells;
+            if (a == kNoValue) continue;
+            ASSERT_EQ(stepped.heights.size(), direct.heights.size());
+            for (std::size_t i = 0; i < direct.heights.size(); ++i)
+                worst_m = std::max(worst_m, static_cast<double>(std::abs(stepped.heights[i] - direct.heights[i])));
+        }
+    EXPECT_GT(cells, 5000);
+    EXPECT_GT(equal, cells * 99 / 100);
+    EXPECT_LT(worst_m, 1e-3);
+}
+
 TEST(PathLossJob, CellRules)
 {
     // Level ground (30") over a box reaching 4.35 degrees north of the site, at a coarse bin.
@@ -147,7 +179,7 @@ TEST(PathLossJob, CellRules)
     };
     PrepareJob(ctx, level, f.cache);
     EXPECT_TRUE(ctx.missingTiles.empty());
-    std::vector<float> scratch;
+    ProfileScratch scratch;
     EXPECT_EQ(CellValue(ctx, 46.5, -121.5, scratch), kNoValue);           // the site itself
     EXPECT_EQ(CellValue(ctx, 46.5 + 4.3, -121.5, scratch), kNoValue);     // 478 km away
     const std::int16_t near = CellValue(ctx, 46.5 + 4.2, -121.5, scratch); // 467 km: computed
@@ -167,7 +199,7 @@ TEST(PathLossJob, ANodeOnTheSiteIsTheSiteCell)
     ctx.head = Request(46.51234, -121.48765, 5, 98.1f);
     PrepareJob(ctx, f.Opener(), f.cache);
     const double bin = ctx.head.Site.BinSize;
-    std::vector<float> scratch;
+    ProfileScratch scratch;
     struct Case { double dlat, dlon; bool site; };
     const Case cases[] = {
         {0.0, 0.0, true},       {1e-12, 0.0, true},      {0.0, -3e-11, true},   {-4e-13, 2e-13, true},

@@ -79,12 +79,13 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
         jobs.push_back(f.Queue(Request(46.5 - 0.03 * k, -121.5 + 0.02 * k, 20, 90.0f + 2 * k, "SLURM")));
     const auto reference = f.ReferenceResults(jobs);
 
-    // The README's line, with a short lease; Quellbox01 on PATH as on every node.
+    // The README's line, with a short lease and every row written at once (so that a server is
+    // seen mid-job); Quellbox01 on PATH as on every node.
     const fs::path logs = f.queue.parent_path() / "logs";
     fs::create_directories(logs);
     const std::string wrap = "exec Quellbox01 --batch --queue " + f.queue.string() + " --output " + f.output.string() +
                              " --cache " + f.cache.string() + " --terrain 2=" + f.TerrainFolder().string() +
-                             " --lease 3 --renew 0.5 --poll 0.2";
+                             " --lease 3 --renew 0.5 --poll 0.2 --flush 0";
     const char* path = std::getenv("PATH");
     const std::string onPath = "PATH=" + fs::path(QUELLBOX_EXE).parent_path().string() + ":" + (path ? path : "/usr/bin:/bin");
     const Command submit = RunCommand({"sbatch", "--parsable", "--array=1-4", "--output=" + (logs / "task-%a.out").string(),

@@ -3,6 +3,8 @@
 
 #include "app/contours/manager/ContourCalc.h"
 #include "app/contours/manager/frmCalcContour.h"
+#include "app/core/modGlobals.h"
+#include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"
 
@@ -56,6 +58,35 @@ TEST_F(CalculatorTest, StartsAsDesignedAndComputesNothing)
     // The label being found opens no input box.
     d.ValueLabel_Click(0);
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(CalculatorTest, OpensOnTheOpenJobsChannel)
+{
+    struct Case {
+        int mode;
+        int jobChannel;
+        int shown;
+        const char* freq;
+    };
+    // An FM job on 237 (95.3 MHz), a TV job on 31; a channel outside the
+    // service's range leaves the designed start.
+    const Case cases[] = {{ModeFM, 237, 237, "95.3 MHz"}, {ModeTV, 31, 31, "TV 31"}, {ModeFM, 12, 220, "91.9 MHz"}};
+    const int keptMode = Globals().gProgramMode;
+    for (const Case& c : cases) {
+        Globals().gProgramMode = c.mode;
+        SetJobMapValuesProvider([&c] {
+            JobMapValues v;
+            v.JobChan = c.jobChannel;
+            return std::optional<JobMapValues>(v);
+        });
+        frmCalcContour d;
+        EXPECT_EQ(d.DispChannel2->Channel(), c.shown) << c.jobChannel;
+        EXPECT_EQ(d.DispChannel2->FrequencyText(), c.freq) << c.jobChannel;
+        // Still nothing computed at load.
+        EXPECT_EQ(d.lblDist2->text(), "28.3");
+    }
+    SetJobMapValuesProvider(nullptr);
+    Globals().gProgramMode = keptMode;
 }
 
 TEST_F(CalculatorTest, FindsDistanceAndClampsInputs)

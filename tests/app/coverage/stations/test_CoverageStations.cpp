@@ -15,8 +15,10 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <optional>
+#include <set>
 
 using namespace modCoverageStations;
 
@@ -25,7 +27,8 @@ namespace {
 // A propagation file of one 98.1 MHz station over a 3 x 4 cell level grid
 // (0.1 degree bins) whose every cell is `dBu`, with a key of levels
 // 90 .. 40 dB(uV/m) and colours 100 .. 106.
-QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west, double dBu)
+QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west, double dBu,
+                     const std::function<void(propmgr::CoverageKey_Type&)>& tweakKey = {})
 {
     const double f = 98.1;
     propmgr::PathLossHead_Type h;
@@ -61,6 +64,8 @@ QString MakePropFile(const QTemporaryDir& dir, const QString& base, double west,
     propmgr::CoverageKey_Type key;
     key.Level = {90, 85, 75, 70, 60, 50, 40};
     key.LevelColor = {100, 101, 102, 103, 104, 105, 106};
+    if (tweakKey)
+        tweakKey(key);
     propmgr::WriteCoverageKeyFile(m.key, h, key);
     QFile bmp(m.bmp);
     EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
@@ -338,4 +343,65 @@ TEST_F(CoverageStations, CoverageToContourJoinsTheCurrentContourGroup)
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(ContourEngine().gContours.size(), 1u);
     ResetContourEngine(true);
+}
+
+TEST_F(CoverageStations, TheInterferenceStudyRatesTheCarrierAndCountsEachClass)
+{
+    QTemporaryDir src, work;
+    // The carrier's key: co-channel thresholds -20 and -12 dB, its own
+    // colours, carriers below 40 dB(mW) not drawn.
+    const auto intKey = [](propmgr::CoverageKey_Type& k) {
+        k.Units = 1;
+        k.Level = {-20, -30, -40, -50, -60, -70, -80};
+        k.IntModerate = {-20, -6, 40, 40};
+        k.IntSevere = {-12, 0, 45, 45};
+        k.IntNoneColor = 200;
+        k.IntModerateColor = 201;
+        k.IntSevereColor = 202;
+        k.BstSvrMax = -75;
+    };
+    // The same channel: 95 dB(uV/m) against 80 where the two grids meet
+    // (C/I 15 dB: moderate), the carrier alone elsewhere (acceptable).
+    AddStation(ListKind::Interference, MakePropFile(src, QStringLiteral("KCAR"), 0.0, 95, intKey), work.path());
+    AddStation(ListKind::Interference, MakePropFile(src, QStringLiteral("KINT"), 0.1, 80), work.path());
+    std::vector<CensusPoint> asked;
+    MakeCompositeIntFile([&asked](double n, double s, double e, double w) {
+        EXPECT_GT(n, s);
+        EXPECT_GT(e, w);
+        // 100 people where only the carrier reaches, 7 where both do, 3000 outside the carrier's grid.
+        asked = {{10.1, 0.0, 100}, {10.2, 0.1, 7}, {11.5, 0.1, 3000}};
+        return asked;
+    });
+    const modPropagation::IntKeyValues& k = modPropagation::IntKey();
+    EXPECT_EQ(k.PopIntOK, 100);
+    EXPECT_EQ(k.PopIntMod, 7);
+    EXPECT_EQ(k.PopIntSev, 0);
+    EXPECT_FLOAT_EQ(k.IntModerate, -20);
+    EXPECT_FLOAT_EQ(k.IntSevere, -12);
+    EXPECT_EQ(k.IntColorOK, 200);
+    EXPECT_EQ(k.IntColorMod, 201);
+    EXPECT_EQ(k.IntColorSev, 202);
+    EXPECT_EQ(k.KeyUnits, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(k.MinCarrierLevel), -75);
+    std::set<std::int32_t> colours;
+    for (const auto& l : Overlays().coverage.gIntLines)
+        colours.insert(l.Color);
+    EXPECT_EQ(colours, (std::set<std::int32_t>{200, 201}));
+    EXPECT_FALSE(Lists().gIntDirty);
+
+    // The interferer removed: everyone is served without interference.
+    RemoveStation(ListKind::Interference, 2);
+    MakeCompositeIntFile([&asked](double, double, double, double) { return asked; });
+    EXPECT_EQ(modPropagation::IntKey().PopIntOK, 107);
+    EXPECT_EQ(modPropagation::IntKey().PopIntMod, 0);
+}
+
+TEST(CensusCells, PointsGoToTheCellOfTheNearestNode)
+{
+    const auto people = CellPeople({{46.52, -121.49, 10}, {46.48, -121.51, 5}, {46.56, -121.5, 40}, {0, 0, 0}}, 0.1);
+    ASSERT_TRUE(people);
+    EXPECT_EQ(people(46.5, -121.5).value_or(-1), 15);
+    EXPECT_EQ(people(46.6, -121.5).value_or(-1), 40);
+    EXPECT_FALSE(people(46.4, -121.5).has_value());
+    EXPECT_FALSE(CellPeople({}, 0.1));
 }

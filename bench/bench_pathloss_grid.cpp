@@ -1,0 +1,194 @@
+// The path-loss server's grid on the shipped 3" tile N46W122: a 25 km job (15" bins) from a
+// site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
+//
+// BM_PathLossJob/threads/profiles/flush: one job start to end; profiles 0 stepped along the great
+// circle, 1 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row
+// flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
+// that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
+// environment's QUELLBOX, when set, names the server program to start instead). The
+// figure is cells per second of wall time. The output folder lies on the build's disk, not in
+// memory, so the flushes cost what they cost a user.
+#include "server/pathloss/BatchServer.h"
+#include "server/pathloss/JobQueue.h"
+#include "server/pathloss/PathLossJob.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <ctime>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pathloss;
+
+PathLossHead_Type Job(float freq_mhz)
+{
+    PathLossHead_Type h;
+    h.ITM = {1, 5, 15.0, 0.005, 301.0, 50.0, 50.0};
+    h.Site.ID = "BENCH";
+    h.Site.Lat = 46.5;
+    h.Site.Lon = -121.5;
+    h.Site.RxHeightAGL = 9.0f;
+    h.Site.TxHeightAMSL = 2000.0f;
+    h.Site.Frequency = freq_mhz;
+    h.Site.TerrainCode = 2;
+    h.Site.Radius = 25;
+    h.Site.BinSize = 15.0 / 3600.0;
+    const double dlat = 25.0 / 111.13, dlon = 25.0 / (111.13 * std::cos(46.5 * 3.14159265358979 / 180.0));
+    h.North = 46.5 + dlat;
+    h.South = 46.5 - dlat;
+    h.East = -121.5 + dlon;
+    h.West = -121.5 - dlon;
+    return h;
+}
+
+struct Folders {
+    // On the build's disk: a temporary folder in memory would make every flush free.
+    QTemporaryDir tmp{QStringLiteral(ORBALYX_BENCH_SCRATCH "/pathloss-bench-XXXXXX")};
+    fs::path queue, output, cache;
+    Folders()
+    {
+        const fs::path root = tmp.path().toStdString();
+        queue = root / "queue";
+        output = root / "output";
+        cache = root / "cache";
+        for (const auto& p : {queue, output, cache}) fs::create_directories(p);
+    }
+    static fs::path Terrain() { return fs::path(ORBALYX_DATA_DIR) / "terrain"; }
+    fs::path Queue(float freq)
+    {
+        std::string error;
+        const fs::path p = MakeQueueFile(queue, output, Job(freq), "queued", error);
+        if (p.empty()) throw std::runtime_error(error);
+        return p;
+    }
+    void ClearOutput()
+    {
+        fs::remove_all(output);
+        fs::create_directories(output);
+    }
+};
+
+// CPU seconds this process (all its threads) has used since `since`: on a shared machine the
+// wall time counts the other users too.
+double ProcessCpuSeconds(double since = 0.0)
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec) - since;
+}
+
+std::int64_t Cells(const PathLossHead_Type& h)
+{
+    const double bin = h.Site.BinSize;
+    const auto cols = static_cast<std::int64_t>(std::nearbyint(
+                          std::abs(GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin)) + 1;
+    return cols * RowCount(h);
+}
+
+void BM_PathLossJob(benchmark::State& state)
+{
+    Folders f;
+    const fs::path queued = f.Queue(98.1f);
+    const TerrainOpener open = FolderOpener({{2, Folders::Terrain()}}, f.cache);
+    RunControl ctl;
+    ctl.threads = static_cast<int>(state.range(0));
+    ctl.directProfiles = state.range(1) != 0;
+    if (state.range(2) != 0) {
+        ctl.flushRows = 1;
+        ctl.flushSeconds = 0.0;
+    }
+    // One run first, untimed, fills the terrain cache as any server's first job does.
+    RunJob(queued, f.output, f.cache, open, ctl);
+    f.ClearOutput();
+    std::int64_t cells = 0;
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (RunJob(queued, f.output, f.cache, open, ctl) != JobOutcome::Finished) state.SkipWithError("not finished");
+        cells += Cells(Job(98.1f));
+        state.PauseTiming();
+        f.ClearOutput();
+        state.ResumeTiming();
+    }
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+    state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
+}
+BENCHMARK(BM_PathLossJob)
+    ->ArgNames({"threads", "direct", "rowflush"})
+    ->Args({1, 1, 1})->Args({1, 0, 1})->Args({1, 0, 0})
+    ->Args({8, 1, 1})->Args({8, 0, 1})->Args({8, 0, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+pid_t Server(const Folders& f, int threads, const char* flush)
+{
+    // QUELLBOX names another build of the server to time (an earlier one, say) in the same run.
+    const char* other = std::getenv("QUELLBOX");
+    std::vector<std::string> args = {other && *other ? other : QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output",
+                                     f.output.string(), "--cache", f.cache.string(), "--terrain",
+                                     "2=" + Folders::Terrain().string(), "--threads", std::to_string(threads),
+                                     "--poll", "0.05"};
+    // An earlier build may not know the option (it flushed every row).
+    if (!(other && *other)) args.insert(args.end(), {"--flush", flush});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+void BM_PathLossServers(benchmark::State& state)
+{
+    Folders f;
+    const int servers = static_cast<int>(state.range(0)), threads = static_cast<int>(state.range(1));
+    const char* flush = state.range(2) != 0 ? "0" : "10";
+    // One run first, untimed, fills the terrain cache as any server's first job does.
+    f.Queue(90.1f);
+    {
+        int status = 0;
+        const pid_t p = Server(f, threads, flush);
+        if (p > 0) ::waitpid(p, &status, 0);
+    }
+    std::int64_t cells = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.ClearOutput();
+        for (int k = 0; k < 8; ++k) f.Queue(88.1f + 2.0f * k);
+        state.ResumeTiming();
+        std::vector<pid_t> pids;
+        for (int s = 0; s < servers; ++s) pids.push_back(Server(f, threads, flush));
+        for (pid_t p : pids) {
+            int status = 0;
+            if (p <= 0 || ::waitpid(p, &status, 0) != p || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                state.SkipWithError("a server failed");
+        }
+        cells += 8 * Cells(Job(88.1f));
+    }
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PathLossServers)
+    ->ArgNames({"servers", "threads", "rowflush"})
+    ->Args({1, 4, 1})->Args({2, 4, 1})->Args({1, 4, 0})->Args({2, 4, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

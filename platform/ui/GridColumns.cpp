@@ -1,0 +1,53 @@
+#include "platform/ui/GridColumns.h"
+
+#include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace gridcolumns {
+
+int ContentWidth(const QTableView& grid, int column, int sampleRows, int maxWidthPx)
+{
+    const QAbstractItemModel* model = grid.model();
+    if (!model || column < 0 || column >= model->columnCount())
+        return 0;
+    const QStyle* style = grid.style();
+    // A cell's text sits inside the focus frame's margins on both sides, and
+    // a caption beside the header's margins and its sort mark.
+    const int cellPad = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 6;
+    const QHeaderView* header = grid.horizontalHeader();
+    const int headerPad = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                          style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 6;
+
+    const QFontMetrics headerFont(header->font());
+    int width = headerFont.horizontalAdvance(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                headerPad;
+    const QFontMetrics cellFont(grid.font());
+    const int rows = std::min(model->rowCount(), std::max(0, sampleRows));
+    for (int r = 0; r < rows && width < maxWidthPx; ++r) {
+        const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
+        width = std::max(width, cellFont.horizontalAdvance(text) + cellPad);
+    }
+    return std::min(width, maxWidthPx);
+}
+
+void FitColumnsToContent(QTableView& grid, int sampleRows, int maxWidthPx)
+{
+    const QAbstractItemModel* model = grid.model();
+    if (!model)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        // A column of no width is hidden the way the older grids hide one.
+        if (grid.isColumnHidden(c) || grid.columnWidth(c) == 0)
+            continue;
+        const int need = ContentWidth(grid, c, sampleRows, maxWidthPx);
+        if (grid.columnWidth(c) < need)
+            grid.setColumnWidth(c, need);
+    }
+}
+
+}  // namespace gridcolumns

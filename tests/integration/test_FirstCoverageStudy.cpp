@@ -1,0 +1,515 @@
+// A user's first coverage study, driven through the program's menus and
+// windows on the shipped Mount Rainier terrain tile: the path-loss queue, its
+// jobs computed by a real path-loss server process that the program starts,
+// the propagation files built in the propagation manager, then the coverage
+// and an interference study on the map with their keys and census people.
+#include "app/allocation/modPanelState.h"
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/coverage/frmKeyCoverage.h"
+#include "app/coverage/modCensus.h"
+#include "app/coverage/modQuellbox.h"
+#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/stations/modCoverageStations.h"
+#include "app/database/frmNewJob.h"
+#include "app/jobs/JobHooks.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/map/OverlayData.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/modPropagation.h"
+#include "components/propmanager/PropJob.h"
+#include "components/propmanager/frmPropManager.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/itm/itm.h"
+#include "platform/tools/FolderTable.h"
+#include "platform/tools/GeoCalc.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
+#include "app/core/PathLossHead.h"
+#include "server/pathloss/BatchServer.h"
+#include "server/pathloss/DialogValues.h"
+#include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/frmAdd.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <iostream>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The proposed site, on the south-east slopes below Mount Rainier, and a
+// second station 19 km to the north-east on the same channel.
+constexpr double kSiteLat = 46.55, kSiteLon = -121.52;
+constexpr double kOtherLat = 46.66, kOtherLon = -121.34;
+constexpr int kChannel = 250;   // 97.9 MHz
+// Antenna heights the user sets above the ground of each site (m).
+constexpr double kAboveGround = 150.0;
+// Every wait on the server gives up after this long.
+constexpr int kServerBoundMs = 600000;
+
+// Lets the program's own timers run.
+void Settle(int ms = 500)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Runs events until the condition holds or the bound passes.
+bool WaitFor(const std::function<bool()>& done, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    return true;
+}
+
+bool ServerAnswers() { return modQuellbox::Link().request(QStringLiteral("PROCSTATUS")).has_value(); }
+
+class FirstCoverageStudy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        for (const char* d : {"user", "work", "config", "jobs", "data", "tmp"})
+            r.mkpath(QString::fromLatin1(d));
+        // The server process inherits this environment: a socket of this
+        // test's own (other programs of the same user may run a server), the
+        // per-user data folder of a fresh install, and the settings file the
+        // program's path-loss requests go to.
+        for (const char* name : {"TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            savedEnv.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                                        : std::nullopt);
+        qputenv("TMPDIR", r.filePath("tmp").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", r.filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", QFileInfo(SettingsStore::instance().folder()).path().toLocal8Bit());
+        for (const char* key : {"iTres", "dFreq", "dStaHt", "dAntAMSL", "dRad", "dBres", "AutoAdd", "tID"})
+            SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("SITE"), QString::fromLatin1(key));
+        FolderTable().SetFolder(QStringLiteral("PathLossFolder"), QString());
+        store = std::make_unique<SettingsStore>(r.filePath("config"));
+        SetSettingsStoreForTesting(store.get());
+        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
+        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetGlobals();
+        ResetStartupForTesting();
+        ResetWizardState();
+        modPropagation::ResetTerrainReaders();
+        ResetTerrainUi();
+        modQuellbox::ResetLink();
+        modQuellbox::ResetState();
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
+        RegisterEverything();
+    }
+    void TearDown() override
+    {
+        // A server left by a failed step is stopped here, not left behind.
+        if (modQuellbox::State().startedHere)
+            modQuellbox::ReleaseQuellbox();
+        UnloadMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        modCoverageStations::ReleaseCoverage();
+        // The studies chosen on the panel and the keys go with the program.
+        modPanelState::ResetPanelState();
+        ResetMapState();
+        modPropagation::Key() = {};
+        modPropagation::IntKey() = {};
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modPropagation::ResetTerrainReaders();
+        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+        AppFolders::ResetOverrides();
+        modQuellbox::ResetState();
+        // The program's end asked the event loop to quit; later tests run loops of their own.
+        programtest::ClearQuitRequest();
+        for (const auto& [name, value] : savedEnv) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
+    QStringList Asked() const
+    {
+        QStringList out;
+        for (const auto& a : boxes->asked())
+            out << a.text;
+        return out;
+    }
+
+    // File > New Job: an FM job at the site typed in decimal degrees.
+    void BuildJob(frmMain& w, const QString& name)
+    {
+        w.menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
+        QCoreApplication::processEvents();
+        frmNewJob* wizard = frmNewJob::Loaded();
+        ASSERT_NE(wizard, nullptr);
+        wizard->optSelectionMethod[1]->click();   // NAD 83 entry
+        wizard->btnNext->click();
+        wizard->tbxJName->setText(name);
+        // Typed as the user does: hemisphere, degrees, minutes, seconds
+        // (46 33 00 N, 121 31 12 W).
+        QVXLatLon* entry = wizard->QVXLatLon1;
+        entry->setResolution(QVXLatLon::DegMinSec);
+        for (auto [text, button, boxes] :
+             {std::tuple{QStringLiteral("N46:33:00"), entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
+              std::tuple{QStringLiteral("W121:31:12"), entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
+            if (button->text() != text.left(1))
+                button->click();
+            const QStringList parts = text.mid(1).split(QLatin1Char(':'));
+            for (int i = 0; i < 3; ++i)
+                boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
+        }
+        ASSERT_TRUE(wizard->btnNext->isEnabled());
+        wizard->btnNext->click();
+        wizard->DispChan->setValue(kChannel);
+        wizard->btnNext->click();
+        wizard->btnNext->click();
+        const QString job = path(QStringLiteral("jobs/") + name + QStringLiteral(".fmj"));
+        dialogs->Queue(job);
+        wizard->btnBuildJob->click();
+        Settle(1500);
+        ASSERT_TRUE(QFileInfo::exists(job));
+        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    }
+
+    // The server's "Add New..." as the queue window opens it: the request the
+    // program wrote, in the server's own dialog. Only the antenna height is
+    // set (above the site's ground); OK queues the job. Returns the form's
+    // frequency and terrain source as they were offered.
+    std::pair<QString, int> AddNewJob()
+    {
+        pathloss::BatchOptions o;
+        o.queue = (FolderTable::UserFolder() + QStringLiteral("/Tsv_Queue")).toStdString();
+        o.output = FolderTable().PathLossFolder().toStdString();
+        const FolderTable folders;
+        o.terrain = {{1, folders.GlobeFolder().toStdString()}, {2, folders.USGSTerFolder().toStdString()},
+                     {3, folders.FCCTerFolder().toStdString()}, {9, folders.SRTM01TerFolder().toStdString()}};
+        const pathloss::TerrainOpener open = pathloss::FolderOpener(o.terrain, folders.CacheFolder().toStdString());
+        pathloss::ElevationLookup lookup = [open](double lat, double lon, int& code) -> std::optional<double> {
+            if (auto r = open(code))
+                return r->ValueAt(lat, lon);
+            return std::nullopt;
+        };
+        std::filesystem::create_directories(o.queue);
+        pathloss::frmAdd add(o.queue, o.output, Globals().AppTitle, SettingsStore::instance(), lookup);
+        Settle(100);
+        const std::pair<QString, int> offered{add.tbxFreq->text(), add.cboTRes->currentData().toInt()};
+        add.runHeightDialog = [&add] {
+            add.site.AntAMSL = static_cast<float>(add.site.SiteElevation + kAboveGround);
+            add.StationHeightClosed();
+        };
+        add.cmdStationHt->click();
+        EXPECT_TRUE(add.cmdOK->isEnabled()) << "no ground at the site";
+        add.cmdOK->click();
+        EXPECT_FALSE(add.queuedPath.isEmpty()) << Asked().join(" | ").toStdString();
+        return offered;
+    }
+
+    // The propagation manager's "Build Prop Job" for the grid of that ID:
+    // 10 kW, people counted from the census blocks.
+    QString BuildPropFile(propmgr::frmPropManager& manager, const QString& id)
+    {
+        manager.Init();
+        int index = -1;
+        for (std::size_t i = 0; i < manager.Files().size(); ++i)
+            if (manager.Files()[i].id.trimmed() == id)
+                index = static_cast<int>(i);
+        EXPECT_GE(index, 0) << id.toStdString();
+        if (index < 0)
+            return {};
+        manager.SelectFile(index);
+        manager.tbxMaxERP->setText(QStringLiteral("10"));
+        manager.OpPopRes[1]->setChecked(true);
+        const QString file = path(QStringLiteral("jobs/") + id + QStringLiteral(".qvprop"));
+        dialogs->Queue(file);
+        EXPECT_TRUE(manager.cmdBitMap_Click()) << Asked().join(" | ").toStdString();
+        EXPECT_TRUE(QFileInfo::exists(file));
+        return file;
+    }
+
+    QTemporaryDir root;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnv;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+};
+
+}  // namespace
+
+TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
+{
+    ASSERT_FALSE(modQuellbox::ServerProgram().isEmpty()) << "the path-loss server is not built";
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 760);
+    w->show();
+    BuildJob(*w, QStringLiteral("Rainier"));
+    ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+
+    // --- Propagation > Path Loss Queue...: the program starts the server -------
+    w->menuItem(QStringLiteral("mnuPropQueue"))->trigger();
+    ASSERT_TRUE(modQuellbox::State().mQuellboxAvailable) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(modQuellbox::State().startedHere);
+    // Add New...: the job's channel in MHz and the shipped 3" terrain offered.
+    const auto [freq, terrain] = AddNewJob();
+    EXPECT_EQ(freq, QStringLiteral("97.9"));
+    EXPECT_EQ(terrain, 2);
+    // The second station of the interference study: the queue request for
+    // its site, then Add New... again.
+    modQuellbox::MapCentreRequest other;
+    other.jobName = QStringLiteral("Second");
+    other.lat = kOtherLat;
+    other.lon = kOtherLon;
+    other.programMode = ModeFM;
+    other.channel = kChannel;
+    other.terrainCode = modPropagation::DefaultTerrainCode();
+    modQuellbox::WriteMapCentreRequest(SettingsStore::instance(), Globals().AppTitle, other);
+    AddNewJob();
+
+    // --- Start Processing: a fresh install's output folder is made and used ----
+    w->menuItem(QStringLiteral("mnuPropRun_Stop"))->trigger();
+    ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    const QDir output(FolderTable().PathLossFolder());
+    QString gridA, gridB;
+    // A finished grid is renamed into place whole; its head names its station.
+    auto finished = [&] {
+        for (const QString& f : output.entryList({QStringLiteral("*.pathloss")}, QDir::Files)) {
+            const auto head = pathloss::GetCurrentHeaderInfo(output.filePath(f).toStdString());
+            const QString id = head ? QString::fromStdString(head->Site.ID.raw()).trimmed() : QString();
+            if (id == QLatin1String("Rainier"))
+                gridA = output.filePath(f);
+            if (id == QLatin1String("Second"))
+                gridB = output.filePath(f);
+        }
+        return !gridA.isEmpty() && !gridB.isEmpty();
+    };
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(WaitFor(finished, kServerBoundMs))
+        << "the server did not finish within the bound: " << output.entryList().join(" ").toStdString();
+    std::cout << "two path-loss jobs took " << took.elapsed() / 1000.0 << " s\n";
+
+    // Grid cells at a few bearings and distances equal a direct Longley-Rice
+    // call over the profile the server draws from its terrain.
+    {
+        const auto stored = pathloss::GetCurrentHeaderInfo(gridA.toStdString());
+        ASSERT_TRUE(stored.has_value());
+        pathloss::JobContext ctx;
+        ctx.head = *stored;
+        const FolderTable folders;
+        pathloss::PrepareJob(ctx, pathloss::FolderOpener({{2, folders.USGSTerFolder().toStdString()}}, folders.CacheFolder().toStdString()),
+                             folders.CacheFolder().toStdString());
+        const auto& h = ctx.head;
+        const double conf = ctx.confidenceDeviate, rel = ctx.reliabilityDeviate;
+        itm::Environment env;
+        env.frequency_mhz = h.Site.Frequency;
+        env.polarization = h.ITM.Polarization == 1 ? itm::Polarization::Vertical : itm::Polarization::Horizontal;
+        env.climate = static_cast<itm::Climate>(h.ITM.RadioClimate);
+        env.permittivity = h.ITM.Dielectric;
+        env.conductivity_s_m = h.ITM.Conductivity;
+        env.refractivity_n = h.ITM.SurfRef;
+        const double bin = h.Site.BinSize;
+        // The stored rows run north to south from the head's North, the
+        // columns east from its West; a cell holds the loss in 0.01 dB.
+        QFile file(gridA);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const int rows = pathloss::RowCount(h);
+        const int cols = h.LastColumn + 1;
+        const qsizetype cells0 = bytes.size() - static_cast<qsizetype>(rows) * cols * 2;
+        ASSERT_GT(cells0, 0);
+        // Cells at several bearings and distances, all over the shipped tile.
+        const std::pair<double, double> at[] = {{0.2, 0.7}, {0.8, 0.35}, {0.45, 0.1}, {0.3, 0.9}, {0.62, 0.55}};
+        for (auto [down, across] : at) {
+            const int r = static_cast<int>(rows * down), c = static_cast<int>(cols * across);
+            double lat = h.North;
+            for (int k = 0; k < r; ++k)
+                lat -= bin;
+            const double lon = c * bin + h.West;
+            const qsizetype i = cells0 + (static_cast<qsizetype>(r) * cols + c) * 2;
+            const auto stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+            ASSERT_NE(stored, 32767) << "row " << r << " column " << c;
+            std::vector<float> profile;
+            double spacing = 0;
+            ASSERT_TRUE(pathloss::BuildProfile(ctx, lat, lon, profile, spacing));
+            const itm::Result direct = itm::PointToPoint(profile, static_cast<float>(spacing),
+                                                         h.Site.TxHeightAMSL - ctx.siteElevation, h.Site.RxHeightAGL,
+                                                         env, rel, conf);
+            EXPECT_NEAR(stored / 100.0, direct.loss_db, 0.0051) << "row " << r << " column " << c;
+        }
+        EXPECT_NEAR(ctx.siteElevation + kAboveGround, h.Site.TxHeightAMSL, 0.5);
+    }
+
+    // --- Propagation Manager...: the two propagation files ----------------------
+    // Offered again once the program has seen the server's queue worked off.
+    EXPECT_TRUE(WaitFor([w] { return w->menuItem(QStringLiteral("mnuPropCover"))->isEnabled(); }, 30000));
+    EXPECT_EQ(w->menuItem(QStringLiteral("mnuPropRun_Stop"))->text(), QStringLiteral("&Start Processing"));
+    w->menuItem(QStringLiteral("mnuPropCover"))->trigger();
+    propmgr::frmPropManager* manager = nullptr;
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* m = qobject_cast<propmgr::frmPropManager*>(x))
+            manager = m;
+    ASSERT_NE(manager, nullptr);
+    const QString propA = BuildPropFile(*manager, QStringLiteral("Rainier"));
+    const QString propB = BuildPropFile(*manager, QStringLiteral("Second"));
+    manager->close();
+    ASSERT_FALSE(propA.isEmpty());
+    ASSERT_FALSE(propB.isEmpty());
+
+    // --- Coverage: the station's coverage on the map with its key and people ----
+    w->menuItem(QStringLiteral("mnuToolsCoverageManager"))->trigger();
+    // The coverage windows are plain widgets: found by their names.
+    auto* coverage = static_cast<frmCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmCoverage")));
+    ASSERT_NE(coverage, nullptr);
+    coverage->TabStrip1->setCurrentIndex(0);
+    coverage->AddFiles({propA});
+    coverage->chkComposite->setChecked(false);   // one station, with its people
+    Settle(1500);
+    ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    auto* key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->isVisible());
+    EXPECT_FALSE(key->InterferenceShown());
+    EXPECT_EQ(key->windowTitle(), QStringLiteral("Coverage Key"));
+    ASSERT_TRUE(key->PopShown());
+    // The people of the key are the census points in the cells served at
+    // its weakest level or better.
+    const auto& k = modPropagation::Key();
+    std::int64_t keyed = 0;
+    for (std::int64_t n : *k.gCovKeyPop)
+        keyed += n;
+    {
+        propmgr::PathLoss reader;
+        ASSERT_TRUE(reader.Init(gridA));
+        double n = 0, s = 0, e = 0, wst = 0;
+        reader.GetBorders(n, s, e, wst);
+        const std::array<double, 360> omni = [] {
+            std::array<double, 360> a{};
+            a.fill(1.0);
+            return a;
+        }();
+        const double f = 97.9;
+        const auto offsets = propmgr::AzLevelOffsets(10.0, omni, f);
+        std::int64_t counted = 0;
+        for (const auto& p : modCoverageStations::InstalledCensusPoints(n, s, e, wst)) {
+            reader.SetPoint(p.lat, p.lon);
+            if (!(reader.GetLoss() < 327.67))
+                continue;
+            const double dBu = modPropagation::LevelToDbu(propmgr::LevelAtPoint(reader, offsets, f), f);
+            if (dBu >= k.gCovKeyLevels[6])
+                counted += static_cast<std::int64_t>(p.people);
+        }
+        EXPECT_GT(counted, 0);
+        EXPECT_EQ(keyed, counted);
+    }
+    // The coverage picture: the map shows the key's band colours.
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    int banded = 0;
+    const QImage& picture = map->Map1->image;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2)
+            for (int b = 0; b < 7; ++b)
+                if ((picture.pixel(x, y) & 0xFFFFFF) == (VbToQColor(k.gCovKeyColors[static_cast<std::size_t>(b)]).rgb() & 0xFFFFFF))
+                    ++banded;
+    EXPECT_GT(banded, 100);
+
+    // --- Interference: the carrier and the second station --------------------------
+    coverage->TabStrip1->setCurrentIndex(2);
+    coverage->AddFiles({propA, propB});
+    Settle(1500);
+    ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
+    key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->isVisible());
+    EXPECT_TRUE(key->InterferenceShown());
+    EXPECT_EQ(key->windowTitle(), QStringLiteral("Interference Key"));
+    const auto& ik = modPropagation::IntKey();
+    EXPECT_EQ(frmKeyCoverage::IntRowTexts(ik), (QStringList{"20 dB", "12 dB", "12 dB"}));
+    EXPECT_EQ(frmKeyCoverage::MinCarrierText(ik), QStringLiteral("40 dB(uV)"));
+    // On one channel, 19 km apart: people in more than one class.
+    EXPECT_GT(ik.PopIntOK, 0);
+    EXPECT_GT(ik.PopIntMod + ik.PopIntSev, 0);
+    EXPECT_LE(ik.PopIntOK + ik.PopIntMod + ik.PopIntSev, keyed + 1000000);
+
+    // --- The program ends: the server it started ends with it --------------------
+    ASSERT_TRUE(ServerAnswers());
+    EXPECT_TRUE(ShutDownProgram());
+    EXPECT_TRUE(WaitFor([] { return !ServerAnswers(); }, 30000)) << "the server outlived the program";
+}
+
+// A server the user started on its own keeps running when the program ends.
+TEST_F(FirstCoverageStudy, AServerStartedOnItsOwnOutlivesTheProgram)
+{
+    const QString program = modQuellbox::ServerProgram();
+    ASSERT_FALSE(program.isEmpty()) << "the path-loss server is not built";
+    QProcess own;
+    own.setProgram(program);
+    own.start();
+    ASSERT_TRUE(own.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([] { return ServerAnswers(); }, 30000));
+    ASSERT_FALSE(Main({}).has_value());
+    ASSERT_NE(MainForm(), nullptr);
+    MainForm()->menuItem(QStringLiteral("mnuPropQueue"))->trigger();
+    EXPECT_TRUE(modQuellbox::State().mQuellboxAvailable);
+    EXPECT_FALSE(modQuellbox::State().startedHere);
+    EXPECT_TRUE(ShutDownProgram());
+    Settle(1000);
+    EXPECT_TRUE(ServerAnswers());
+    EXPECT_EQ(own.state(), QProcess::Running);
+    own.terminate();
+    EXPECT_TRUE(own.waitForFinished(30000));
+}

@@ -1,0 +1,259 @@
+// Window places under a real window manager: the job's control panel, the
+// new-job wizard and the site-elevation dialog come back exactly where they
+// were, job after job, and none of them covers the main window's menus. Only
+// a window manager puts frames around windows, so only here does a position
+// saved as one kind of corner and restored as the other show as drift.
+#include "WindowManagerSession.h"
+
+#include "app/contours/manager/ModalDialog.h"
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/database/frmNewJob.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/frmHAAT.h"
+#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/modPropagation.h"
+#include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Questions are answered without a box: "No" to saving a job, the default
+// button to anything else; each is recorded.
+class Answers final : public MsgBoxService {
+public:
+    int Show(const QString& text, int buttons, const QString&) override
+    {
+        asked << text;
+        if (text.startsWith(QLatin1String("Save changes")))
+            return vbNo;
+        return MsgBoxDefaultAnswer(buttons);
+    }
+    QStringList asked;
+};
+
+// Lets the program and the window manager work: at least `ms`, then until
+// `w` (when given) is shown, framed and has stopped moving, within a bound.
+void Settle(int ms, const QWidget* w = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    QPoint last(-99999, -99999);
+    qint64 still = -1;
+    while (t.elapsed() < 15000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+        if (t.elapsed() < ms)
+            continue;
+        if (!w)
+            return;
+        // Framed: a title bar above the client (for a moment after mapping
+        // Qt can report a border that has none).
+        if (!w->isVisible() || w->geometry().top() - w->frameGeometry().top() <= 0)
+            continue;
+        if (w->frameGeometry().topLeft() != last) {
+            last = w->frameGeometry().topLeft();
+            still = t.elapsed();
+        } else if (t.elapsed() - still > 300) {
+            return;
+        }
+    }
+}
+
+class WindowPlaces : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string why = WhyNoWindowManager();
+        if (!why.empty())
+            GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        for (const char* d : {"user", "work", "config", "jobs"})
+            r.mkpath(QString::fromLatin1(d));
+        store = std::make_unique<SettingsStore>(r.filePath("config"));
+        SetSettingsStoreForTesting(store.get());
+        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
+        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
+        modErrorTrap::ResetForTests();
+        modErrorTrap::SetEndProgramHook([](int) {});
+        ResetGlobals();
+        ResetStartupForTesting();
+        ResetWizardState();
+        modPropagation::ResetTerrainReaders();
+        ResetTerrainUi();
+        answers = std::make_shared<Answers>();
+        SetMsgBoxService(answers);
+        dialogs = std::make_shared<ScriptedDialogService>();
+        SetDialogService(dialogs);
+        RegisterEverything();
+    }
+    void TearDown() override
+    {
+        if (!store)
+            return;
+        UnloadMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmPickRadials::ModalDriverForTesting() = nullptr;
+        frmHAAT::ModalDriverForTesting() = nullptr;
+        SetMsgBoxService(nullptr);
+        SetDialogService(nullptr);
+        SetSettingsStoreForTesting(nullptr);
+        modPropagation::ResetTerrainReaders();
+        AppFolders::ResetOverrides();
+    }
+
+    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<Answers> answers;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+};
+
+// The main window's title, menus and toolbars, on the screen.
+QRect BarsOf(const frmMain& w)
+{
+    const QWidget* bottom = w.centralWidget() ? w.centralWidget() : w.menuBar();
+    const int y = bottom == w.menuBar() ? w.menuBar()->mapToGlobal(QPoint(0, w.menuBar()->height())).y()
+                                        : bottom->mapToGlobal(QPoint(0, 0)).y();
+    return QRect(w.frameGeometry().topLeft(), QPoint(w.frameGeometry().right(), y - 1));
+}
+
+}  // namespace
+
+TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
+{
+    ASSERT_FALSE(Main({}).has_value());
+    frmMain* w = MainForm();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    Settle(300, w);
+
+    // File > New Job: a job around Littleton NH, inside the shipped terrain.
+    auto openWizard = [&]() -> frmNewJob* {
+        w->menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
+        frmNewJob* wizard = frmNewJob::Loaded();
+        if (wizard)
+            Settle(100, wizard);
+        return wizard;
+    };
+    frmNewJob* wizard = openWizard();
+    ASSERT_NE(wizard, nullptr);
+    const QPoint wizardAt = wizard->frameGeometry().topLeft();
+    wizard->optSelectionMethod[1]->click();
+    wizard->btnNext->click();
+    wizard->tbxJName->setText(QStringLiteral("Littleton"));
+    QVXLatLon* entry = wizard->QVXLatLon1;
+    entry->setResolution(QVXLatLon::DegMinSec);
+    for (auto [text, button, boxes] :
+         {std::tuple{QStringLiteral("N44:18:22.0"), entry->btnLatDir,
+                     std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
+          std::tuple{QStringLiteral("W071:46:12.0"), entry->btnLonDir,
+                     std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
+        if (button->text() != text.left(1))
+            button->click();
+        const QStringList parts = text.mid(1).split(QLatin1Char(':'));
+        for (int i = 0; i < 3; ++i)
+            boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
+    }
+    wizard->btnNext->click();
+    wizard->DispChan->setValue(240);
+    wizard->btnNext->click();
+    wizard->btnNext->click();
+    const QString job = path(QStringLiteral("jobs/Littleton.fmj"));
+    dialogs->Queue(job);
+    wizard->btnBuildJob->click();
+    Settle(1500);
+    ASSERT_TRUE(QFileInfo::exists(job));
+
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    std::vector<QPoint> panelAt, heightAt, wizardAgainAt;
+    frmHAAT::ModalDriverForTesting() = [&heightAt](frmHAAT& d) {
+        Settle(100, &d);
+        heightAt.push_back(d.frameGeometry().topLeft());
+        d.cmdCancel->click();
+    };
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        if (round > 0) {
+            w->RunItem(QStringLiteral("OpenJob"), job);
+            Settle(1000);
+        }
+        frmDispJobControl* panel = frmDispJobControl::Instance();
+        ASSERT_NE(panel, nullptr);
+        Settle(100, panel);
+        panelAt.push_back(panel->frameGeometry().topLeft());
+        if (round == 0) {
+            // With the job open the File menu still shows its shortcuts.
+            for (const char* item : {"mnuFileNewJob", "mnuFileOpenJob", "mnuFileSaveJob", "mnuFilePrint"}) {
+                QAction* a = w->menuItem(QString::fromLatin1(item));
+                ASSERT_NE(a, nullptr) << item;
+                EXPECT_FALSE(a->shortcut().isEmpty()) << item;
+                EXPECT_TRUE(a->isVisible()) << item;
+            }
+        }
+        EXPECT_FALSE(panel->frameGeometry().intersects(BarsOf(*w))) << "the panel covers the main window's menus";
+
+        // The site-elevation dialog, opened and cancelled.
+        frmMain::OpenRegisteredForm(QStringLiteral("frmHAAT"));
+        Settle(100);
+
+        // The job closed, and the wizard opened and cancelled.
+        w->RunItem(QStringLiteral("CloseJob"));
+        Settle(300);
+        frmNewJob* again = openWizard();
+        ASSERT_NE(again, nullptr);
+        wizardAgainAt.push_back(again->frameGeometry().topLeft());
+        EXPECT_FALSE(again->frameGeometry().intersects(BarsOf(*w))) << "the wizard covers the main window's menus";
+        again->btnCancel->click();
+        // The wizard closes on its own timer.
+        for (int wait = 0; wait < 300 && frmNewJob::Loaded(); ++wait)
+            Settle(20);
+        ASSERT_EQ(frmNewJob::Loaded(), nullptr) << "the wizard did not close";
+        Settle(100);
+    }
+    ASSERT_EQ(panelAt.size(), 10u);
+    ASSERT_EQ(heightAt.size(), 10u) << "the site-elevation dialog did not open each time";
+    for (std::size_t i = 1; i < 10; ++i) {
+        EXPECT_EQ(panelAt[i], panelAt[0]) << "Job Control, open " << i + 1;
+        EXPECT_EQ(heightAt[i], heightAt[0]) << "site elevation, open " << i + 1;
+    }
+    for (std::size_t i = 0; i < wizardAgainAt.size(); ++i)
+        EXPECT_EQ(wizardAgainAt[i], wizardAt) << "wizard, open " << i + 2;
+    // Every window is still on the screen.
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    for (const QPoint& p : {panelAt.back(), heightAt.back(), wizardAt})
+        EXPECT_TRUE(screen.contains(p)) << p.x() << "," << p.y();
+}

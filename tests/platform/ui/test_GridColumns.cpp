@@ -1,0 +1,58 @@
+// Grid columns sized to their caption and their cells.
+#include "platform/ui/GridColumns.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QTableWidget* Grid(QTableWidget& t, const QStringList& heads, const std::vector<QStringList>& rows)
+{
+    t.setColumnCount(static_cast<int>(heads.size()));
+    t.setHorizontalHeaderLabels(heads);
+    t.setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c)
+            t.setItem(r, c, new QTableWidgetItem(rows[static_cast<std::size_t>(r)][c]));
+    for (int c = 0; c < t.columnCount(); ++c)
+        t.setColumnWidth(c, 12);
+    return &t;
+}
+
+}  // namespace
+
+TEST(GridColumns, ColumnsWidenToTheirWidestTextAndNoFurther)
+{
+    QTableWidget t;
+    // The caption is the widest text of column 0, a cell of column 1.
+    Grid(t, {"Structure Reg #", "Call", "Hidden", "Gone", "Comments"},
+         {{"1", "KNTK-FM", "x", "y", QString(400, QLatin1Char('W'))}, {"22", "WLED-TV", "x", "y", "short"}});
+    t.setColumnHidden(2, true);
+    t.setColumnWidth(3, 0);   // the older grids' way of hiding a column
+    t.setColumnWidth(1, 12);
+    gridcolumns::FitColumnsToContent(t, 200, 300);
+    const QFontMetrics cells(t.font()), heads(t.horizontalHeader()->font());
+    EXPECT_GT(t.columnWidth(0), heads.horizontalAdvance(QStringLiteral("Structure Reg #")));
+    EXPECT_GT(t.columnWidth(1), cells.horizontalAdvance(QStringLiteral("KNTK-FM")));
+    EXPECT_LT(t.columnWidth(1), heads.horizontalAdvance(QStringLiteral("Structure Reg #")));
+    EXPECT_TRUE(t.isColumnHidden(2));   // hidden columns are left alone
+    t.setColumnHidden(2, false);
+    EXPECT_LT(t.columnWidth(2), heads.horizontalAdvance(QStringLiteral("Hidden")));
+    EXPECT_EQ(t.columnWidth(3), 0);
+    EXPECT_EQ(t.columnWidth(4), 300);  // capped
+}
+
+TEST(GridColumns, AWiderColumnKeepsItsWidthAndOnlySampledRowsCount)
+{
+    QTableWidget t;
+    Grid(t, {"ID", "Owner"}, {{"1", "A"}, {"2", "B"}, {"3", QString(60, QLatin1Char('M'))}});
+    t.setColumnWidth(0, 250);
+    gridcolumns::FitColumnsToContent(t, 2, 400);
+    EXPECT_EQ(t.columnWidth(0), 250);
+    // The third row is beyond the sample: only "Owner", "A" and "B" count.
+    EXPECT_LT(t.columnWidth(1), QFontMetrics(t.font()).horizontalAdvance(QString(60, QLatin1Char('M'))));
+    EXPECT_EQ(gridcolumns::ContentWidth(t, 7), 0);   // no such column
+}
