@@ -593,31 +593,22 @@ void ContourManagerCore::mnuGroupRemove_Click()
 
 // ---- record commands -------------------------------------------------------------
 
-void ContourManagerCore::mnuContourHide_Click()
+void ContourManagerCore::MarkRows(const char* procedure, void (*mark)(int, int))
 {
-    Guard("mnuContourHide_Click", [&] {
+    Guard(procedure, [&] {
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        calls_.hide(lo, hi);
+        mark(lo, hi);
         Refill();
         if (reselectAfterMark_)
             SelectRows(lo, hi);
     });
 }
 
-void ContourManagerCore::mnuContourHighlight_Click()
-{
-    Guard("mnuContourHighlight_Click", [&] {
-        if (!HasRecord())
-            return;
-        const auto [lo, hi] = SelectedRange();
-        calls_.highlight(lo, hi);
-        Refill();
-        if (reselectAfterMark_)
-            SelectRows(lo, hi);
-    });
-}
+void ContourManagerCore::mnuContourHide_Click() { MarkRows("mnuContourHide_Click", calls_.hide); }
+
+void ContourManagerCore::mnuContourHighlight_Click() { MarkRows("mnuContourHighlight_Click", calls_.highlight); }
 
 void ContourManagerCore::mnuContourCopy_Click()
 {

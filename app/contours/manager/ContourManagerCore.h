@@ -204,6 +204,8 @@ protected:
     // Runs `body` inside the error trap.
     void Guard(const char* procedure, const std::function<void()>& body, bool ask = true);
 
+    // Hide/Show or Highlight/Dim on the selected rows.
+    void MarkRows(const char* procedure, void (*mark)(int, int));
     // ---- the shared refill ----
     void LoadGrid(int curRow);
     void SetTabs();
