@@ -8,23 +8,16 @@
 #pragma once
 
 #include "app/contours/ContourFile.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "app/contours/manager/ContourManagerCore.h"
 
 #include <array>
 #include <vector>
 
 class QAction;
 class QGroupBox;
-class QMenu;
 class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabBar;
-class QTableWidget;
 
-class frmContourAM : public QWidget {
+class frmContourAM : public ContourManagerCore {
     Q_OBJECT
 public:
     // The one instance, loaded on first call; nullptr while no job map window
@@ -39,80 +32,46 @@ public:
     void LoadStations();
     int AMFieldUnits() const { return fieldUnits_; }
 
-    int Row() const;
-    void SelectRows(int lo, int hi);
-    std::pair<int, int> SelectedRange() const;
+    // The selection, the AM current record following its last row.
+    void SelectRows(int lo, int hi) override;
 
     void cmdAddShorts_Click();
     void cmdAddCenter_Click();
     void cmdDefault_Click();
     void cmdOptions_Click();
-    void cmdQuit_Click();
-    void optFieldU_Click(int index);
 
-    void MSFlexGrid1_MouseDown(Qt::MouseButton button);
-    void MSFlexGrid1_DblClick();
-    void mnuContourEdit_Click();
-    void mnuContourCenter_Click();
-    void mnuContourHide_Click();
-    void mnuContourHighlight_Click();
-    void mnuContourCopy_Click();
-    void mnuContourPaste_Click();
-    void mnuContourDelete_Click();
 
-    void TabStrip1_Click();
-    void TabStrip1_MouseDown(Qt::MouseButton button);
-    void mnuGroupAdd_Click();
-    void mnuGroupRename_Click();
-    void mnuGroupRemove_Click();
-    void ResetToTab1();
-    bool IsValidGroupName(const QString& name);
 
     // Del, Ctrl+C and Ctrl+V act on the grid's selection; Esc is "Close".
-    bool KeyDown(int key, Qt::KeyboardModifiers mods);
+    bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QTabBar* TabStrip1 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
     QGroupBox* fraControl = nullptr;
     QPushButton* cmdAddShorts = nullptr;
     QPushButton* cmdAddCenter = nullptr;
     QPushButton* cmdDefault = nullptr;
     QPushButton* cmdOptions = nullptr;
-    std::array<QRadioButton*, 2> optFieldU{};
-    QPushButton* cmdQuit = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QMenu* mnuPUContour = nullptr;
-    QAction* mnuContourEdit = nullptr;
-    QAction* mnubar1 = nullptr;
-    QAction* mnuContourCenter = nullptr;
-    QAction* mnuContourHide = nullptr;
-    QAction* mnuContourHighlight = nullptr;
-    QAction* mnuBar2 = nullptr;
-    QAction* mnuContourCopy = nullptr;
-    QAction* mnuContourPaste = nullptr;
-    QAction* mnuContourDelete = nullptr;
-    QAction* mnuGroupAdd = nullptr;
-    QAction* mnuGroupRename = nullptr;
-    QAction* mnuGroupRemove = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmContourAM(QWidget* parent);
-    void Form_Load();
-    void Form_Unload();
-    void gridHead();
-    void SetTabs();
-    void FillRow(int row, const AMContourInfo& c);
-    void Trap(const char* procedure, bool ask = true);
+    void CloseCompanions() override;
+    void OpenEditor() override;
+    std::pair<double, double> CurrentRecordSite() const override;
 
-    int fieldUnits_ = 1;
-    bool mSettingTabs = false;
-    int mPrevTab = 0;
+    // The AM records, groups and engine calls behind the shared commands.
+    void NoteCurrentRow(int row) override;
+    bool HasRecord() const override;
+    bool HasCopies() const override { return !mCopyBuffer.empty(); }
+    void Refill() override { Refresh(); }
+    void ChangeRows(RowChange what, int lo, int hi) override;
+    GroupState CurrentGroup() const override;
+    QStringList GroupNames() const override;
+    bool ChangeGroups(GroupChange what, const QString& name) override;
+    bool TakeRefreshFlag() override;
+    QStringList Headers() const override;
+    int RecordCount() const override;
+    void FillRow(int row) override;
+    int RowAfterRefill(int curRow, int n) const override;
+    void RepaintWhenShown() override;
+
     std::vector<AMContourInfo> mCopyBuffer;
-    bool unloaded_ = false;
 };

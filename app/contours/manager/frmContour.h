@@ -9,9 +9,7 @@
 #pragma once
 
 #include "app/contours/manager/ContourManager.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "app/contours/manager/ContourManagerCore.h"
 
 #include <array>
 #include <optional>
@@ -19,14 +17,9 @@
 
 class QAction;
 class QGroupBox;
-class QMenu;
 class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabBar;
-class QTableWidget;
 
-class frmContour : public QWidget {
+class frmContour : public ContourManagerCore {
     Q_OBJECT
 public:
     // The one instance, loaded on first call; nullptr (nothing loaded) while
@@ -49,11 +42,6 @@ public:
     int FieldUnits() const { return fieldUnits_; }
     void MultiUpdate(const contourmgr::MultiFlags& flags);
 
-    // Selected rows (1-based, lower and higher) and the current row.
-    int Row() const;
-    void SelectRows(int lo, int hi);
-    std::pair<int, int> SelectedRange() const;
-
     // Buttons.
     void cmdAddCenter_Click();
     void cmdAddShorts_Click();
@@ -65,34 +53,15 @@ public:
     void cmdX_Click();
     void cmdXA_Click();
     void CmdTXB_Click();
-    void optFieldU_Click(int index);
 
     // Grid and pop-up menu.
-    void MSFlexGrid1_MouseDown(Qt::MouseButton button);
-    void MSFlexGrid1_DblClick();
-    void mnuContourEdit_Click();
-    void mnuContourMultiEdit_Click();
-    void mnuContourCenter_Click();
-    void mnuContourHide_Click();
-    void mnuContourHighlight_Click();
-    void mnuContourCopy_Click();
-    void mnuContourPaste_Click();
-    void mnuContourDelete_Click();
+    void mnuContourMultiEdit_Click() override;
 
     // Tabs and groups.
-    void TabStrip1_Click();
-    void TabStrip1_MouseDown(Qt::MouseButton button);
-    void mnuGroupAdd_Click();
-    void mnuGroupRename_Click();
-    void mnuGroupRemove_Click();
-    void ResetToTab1();
-    bool IsValidGroupName(const QString& name);
 
     // Keys the window sees before its controls (Del, Ctrl+C, Ctrl+V, Esc).
-    bool KeyDown(int key, Qt::KeyboardModifiers mods);
+    bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QTabBar* TabStrip1 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
     QGroupBox* fraControl = nullptr;
     QGroupBox* Frame2 = nullptr;
     QPushButton* cmdAddShorts = nullptr;
@@ -102,48 +71,34 @@ public:
     QGroupBox* Frame1 = nullptr;
     QPushButton* cmdOptions = nullptr;
     QGroupBox* Frame7 = nullptr;
-    std::array<QRadioButton*, 2> optFieldU{};
     QPushButton* cmdX = nullptr;
     QPushButton* cmdXA = nullptr;
     QPushButton* cmdMouseContour = nullptr;
     QPushButton* CmdTXB = nullptr;
-    QPushButton* cmdQuit = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QMenu* mnuPUContour = nullptr;
-    QAction* mnuContourEdit = nullptr;
-    QAction* mnubar1 = nullptr;
-    QAction* mnuContourMultiEdit = nullptr;
-    QAction* mnuContourCenter = nullptr;
-    QAction* mnuContourHide = nullptr;
-    QAction* mnuContourHighlight = nullptr;
-    QAction* mnuBar2 = nullptr;
-    QAction* mnuContourCopy = nullptr;
-    QAction* mnuContourPaste = nullptr;
-    QAction* mnuContourDelete = nullptr;
-    QAction* mnuGroupAdd = nullptr;
-    QAction* mnuGroupRename = nullptr;
-    QAction* mnuGroupRemove = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     explicit frmContour(QWidget* parent);
-    void Form_Load();
-    void Form_Unload();
-    void gridHead();
-    void SetTabs();
-    void FillRow(int row, const FMContourInfo& c);
-    void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
+    void CloseCompanions() override;
+    void OpenEditor() override;
+    std::pair<double, double> CurrentRecordSite() const override;
     void TranslatorStudies(const std::vector<int>& channels, bool quietSwitch);
-    void Trap(const char* procedure, bool ask = true);
+    void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
 
-    int fieldUnits_ = 0;
-    bool mSettingTabs = false;
-    int mLastTabIndex = 0;
+    // The FM records, groups and engine calls behind the shared commands.
+    void NoteCurrentRow(int row) override;
+    bool HasRecord() const override;
+    bool HasCopies() const override { return !mCopiedContours.empty(); }
+    void Refill() override;
+    void ChangeRows(RowChange what, int lo, int hi) override;
+    GroupState CurrentGroup() const override;
+    QStringList GroupNames() const override;
+    bool ChangeGroups(GroupChange what, const QString& name) override;
+    bool TakeRefreshFlag() override;
+    QStringList Headers() const override;
+    int RecordCount() const override;
+    void FillRow(int row) override;
+    int RowAfterRefill(int curRow, int n) const override { return curRow > 0 && curRow <= n ? curRow : n; }
+    void RepaintWhenShown() override;
+
     std::vector<FMContourInfo> mCopiedContours;
-    bool unloaded_ = false;
 };

@@ -39,11 +39,9 @@ QPointer<frmTVContour>& TheInstance()
     return p;
 }
 
-struct ColumnWidth {
-    const char* key;
-    const char* def;
-};
-constexpr ColumnWidth kColumns[5] = {{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}};
+const ContourManagerCore::Frame kFrame{"frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
+                                       {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
+                                       0.6, 0.3, 0};
 
 void RepaintWhenContoursShown()
 {
@@ -52,63 +50,28 @@ void RepaintWhenContoursShown()
         RequestMapRepaint(100, false);
 }
 
-void Refill()
-{
-    TVContourEngine().gContourListChanged = true;
-    if (frmTVContour* f = frmTVContour::Instance())
-        f->LoadStations(0);
-}
 
 }  // namespace
 
 frmTVContour* frmTVContour::Instance()
 {
     frmTVContour* f = TheInstance().data();
-    return f && !f->unloaded_ ? f : nullptr;
+    return f && !f->IsUnloaded() ? f : nullptr;
 }
 
 frmTVContour* frmTVContour::Load()
 {
-    if (frmTVContour* f = Instance())
-        return f;
-    if (!modUtilForm::IsFormLoaded("frmDispJobMap"))
-        return nullptr;
-    auto* f = new frmTVContour(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
-    f->Form_Load();
-    return f;
+    return LoadManagerOnce(TheInstance(), [] { return new frmTVContour(modUtilForm::MainWindow()); });
 }
 
-frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
+frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
-    setObjectName(QStringLiteral("frmTVContour"));
-    setWindowTitle(QStringLiteral("TV Contour Manager"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(modUtilForm::PxX(6840), modUtilForm::PxY(3780));
-
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setExpanding(false);
-    MSFlexGrid1 = new QTableWidget(2, 5, this);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MSFlexGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->verticalHeader()->hide();
-    MSFlexGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    auto button = [this](QWidget* parent, const char* caption, const char* tip) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-        if (tip && *tip)
-            b->setToolTip(QString::fromLatin1(tip));
-        b->setMinimumWidth(modUtilForm::PxX(1095));
-        return b;
-    };
+    refillOnActivate_ = false;
     auto* insert = new QGroupBox(QStringLiteral("Insert Record(s)"), this);
-    cmdAddShorts = button(insert, "Affected", "Insert records for short stations.");
-    cmdAddCenter = button(insert, "Proposed", "Insert a record for the map center.");
-    cmdAll = button(insert, "Table", "");
-    cmdUserDefined = button(insert, "Manual", "User Defined or Import from Spreadsheet.");
+    cmdAddShorts = Button(insert, "Affected", "Insert records for short stations.");
+    cmdAddCenter = Button(insert, "Proposed", "Insert a record for the map center.");
+    cmdAll = Button(insert, "Table", "");
+    cmdUserDefined = Button(insert, "Manual", "User Defined or Import from Spreadsheet.");
     // Neither has a TV action: the station table's "Add to Contour List"
     // files a station's contours.
     cmdAll->setEnabled(false);
@@ -117,55 +80,22 @@ frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
     for (QPushButton* b : {cmdAddShorts, cmdAddCenter, cmdAll, cmdUserDefined})
         li->addWidget(b);
     auto* set = new QGroupBox(QStringLiteral("Set:"), this);
-    cmdOptions = button(set, "Options", "Set Contour options.");
+    cmdOptions = Button(set, "Options", "Set Contour options.");
     (new QHBoxLayout(set))->addWidget(cmdOptions);
-    auto* units = new QGroupBox(QStringLiteral("Field Units"), this);
-    optFieldU[0] = new QRadioButton(QStringLiteral("dB(uV/m)"), units);
-    optFieldU[1] = new QRadioButton(QStringLiteral("mVolts/m"), units);
-    auto* lu = new QHBoxLayout(units);
-    lu->addWidget(optFieldU[0]);
-    lu->addWidget(optFieldU[1]);
-    cmdQuit = button(this, "Close", "");
-
+    QGroupBox* units = FieldUnitsBox(this);
     auto* controls = new QGridLayout;
     controls->addWidget(insert, 0, 0, 1, 2);
     controls->addWidget(set, 1, 0);
     controls->addWidget(units, 1, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(controls);
-    bottom->addWidget(cmdQuit, 0, Qt::AlignBottom);
-    bottom->addStretch();
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(TabStrip1);
-    main->addWidget(MSFlexGrid1, 1);
-    main->addLayout(bottom);
+    Arrange(Qt::AlignBottom, false)->insertLayout(0, controls);
 
-    mnuPUContour = new QMenu(this);
-    auto item = [this](QAction*& a, const char* name, const char* caption, void (frmTVContour::*slot)()) {
-        a = mnuPUContour->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    item(mnuContourEdit, "mnuContourEdit", "Show/Edit Details...", &frmTVContour::mnuContourEdit_Click);
-    item(mnuContourMultiEdit, "mnuContourMultiEdit", "MultiEdit...", &frmTVContour::mnuContourMultiEdit_Click);
-    item(mnuContourCenter, "mnuContourCenter", "Center Here", &frmTVContour::mnuContourCenter_Click);
-    item(mnuContourHighlight, "mnuContourHighlight", "Highlight/Dim", &frmTVContour::mnuContourHighlight_Click);
-    item(mnuContourCopy, "mnuContourCopy", "Copy Contours", &frmTVContour::mnuContourCopy_Click);
-    item(mnuContourPaste, "mnuContourPaste", "Paste Contours", &frmTVContour::mnuContourPaste_Click);
-    item(mnuContourDelete, "mnuContourDelete", "Delete Contours", &frmTVContour::mnuContourDelete_Click);
-    mnuPUContour->addSeparator();
-    item(mnuGroupAdd, "mnuGroupAdd", "Add Group...", &frmTVContour::mnuGroupAdd_Click);
-    item(mnuGroupRename, "mnuGroupRename", "Rename Group...", &frmTVContour::mnuGroupRename_Click);
-    item(mnuGroupRemove, "mnuGroupRemove", "Remove Group", &frmTVContour::mnuGroupRemove_Click);
+    BuildMenu(false, true);
 
     connect(cmdAddCenter, &QPushButton::clicked, this, &frmTVContour::cmdAddCenter_Click);
     connect(cmdAddShorts, &QPushButton::clicked, this, &frmTVContour::cmdAddShorts_Click);
     connect(cmdOptions, &QPushButton::clicked, this, &frmTVContour::cmdOptions_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmTVContour::cmdQuit_Click);
-    for (int i = 0; i < 2; ++i)
-        connect(optFieldU[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optFieldU_Click(i); });
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
+    ConnectUnitsAndTabs();
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [](int row, int) { TVContourIndex() = row + 1; });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { mnuContourEdit_Click(); });
     connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -182,85 +112,30 @@ frmTVContour::frmTVContour(QWidget* parent) : QWidget(parent)
     MSFlexGrid1->installEventFilter(this);
 }
 
-frmTVContour::~frmTVContour()
+frmTVContour::~frmTVContour() { Form_Unload(); }
+
+void frmTVContour::CloseCompanions()
 {
-    if (!unloaded_)
-        Form_Unload();
+    if (frmTVEditContour* e = frmTVEditContour::Instance())
+        e->close();
 }
 
-void frmTVContour::Trap(const char* procedure)
+void frmTVContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "Contour options"); }
+
+void frmTVContour::Refill()
 {
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmTVContour:") + procedure + ":", ask, std::current_exception());
+    TVContourEngine().gContourListChanged = true;
+    if (frmTVContour* f = frmTVContour::Instance())
+        f->LoadStations(0);
 }
 
-void frmTVContour::Form_Load()
-{
-    try {
-        long top = 0, left = 0, width = 0, height = 0;
-        modUtilForm::GetScrnPosn("frmTVContour", top, left, width, height);
-        if (width == -1 || height == -1) {
-            long sw = 0, sh = 0;
-            modUtilForm::ScreenSizeTwips(sw, sh);
-            width = std::lround(0.6 * sw);
-            height = std::lround(0.3 * sh);
-        }
-        TVContourEngine().gContourListChanged = true;
-        modUtilForm::UpdateFormList("frmTVContour", "Load");
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
-        resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
-        const QString app = Globals().AppTitle;
-        for (int c = 0; c < 5; ++c) {
-            const QString w = Settings().GetSetting(app, QStringLiteral("Contour"), QString::fromLatin1(kColumns[c].key),
-                                                    QString::fromLatin1(kColumns[c].def));
-            MSFlexGrid1->setColumnWidth(c, modUtilForm::PxX(std::lround(modPropagation::LeadingNumber(w))));
-        }
-        optFieldU[0]->setChecked(true);
-        fieldUnits_ = 0;
-        ResetToTab1();
-    } catch (...) {
-        Trap("Form_Load");
-    }
-}
-
-void frmTVContour::Form_Unload()
-{
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    try {
-        modUtilForm::SaveScrnPosn("frmTVContour", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
-        modUtilForm::UpdateFormList("frmTVContour", "unLoad");
-        if (frmTVEditContour* e = frmTVEditContour::Instance())
-            e->close();
-        const QString app = Globals().AppTitle;
-        for (int c = 0; c < 5; ++c)
-            Settings().SaveSetting(app, QStringLiteral("Contour"), QString::fromLatin1(kColumns[c].key),
-                                   QString::number(modUtilForm::TwipsX(MSFlexGrid1->columnWidth(c))));
-    } catch (...) {
-        Trap("Form_Unload");
-    }
-    try {
-        contourmgr::ShowMain();
-    } catch (...) {
-    }
-}
-
-void frmTVContour::closeEvent(QCloseEvent* event)
-{
-    Form_Unload();
-    event->accept();
-}
-
-void frmTVContour::keyPressEvent(QKeyEvent* event)
+bool frmTVContour::KeyDown(int key, Qt::KeyboardModifiers)
 {
     // Esc closes the manager; it never starts a computation.
-    if (event->key() == Qt::Key_Escape) {
-        cmdQuit_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (key != Qt::Key_Escape)
+        return false;
+    cmdQuit_Click();
+    return true;
 }
 
 bool frmTVContour::eventFilter(QObject* watched, QEvent* event)
@@ -280,16 +155,10 @@ void frmTVContour::SetTabs()
     TVContourEngineState& s = TVContourEngine();
     settingTabs_ = true;
     const QString current = s.gTVContourGroup ? s.gTVContourGroup->Name : QString();
-    while (TabStrip1->count() > 0)
-        TabStrip1->removeTab(0);
-    int selected = 0;
-    for (const auto& e : s.gTVContourGroups) {
-        const int i = TabStrip1->addTab(e.item->Name);
-        if (e.item->Name == current)
-            selected = i;
-    }
-    if (TabStrip1->count() > 0)
-        TabStrip1->setCurrentIndex(selected);
+    QStringList names;
+    for (const auto& e : s.gTVContourGroups)
+        names << e.item->Name;
+    FillTabs(names, current, false);
     if (const auto g = s.gTVContourGroups.Find(current))
         s.gTVContourGroup = g;
     RefreshTVContours();
@@ -311,20 +180,12 @@ void frmTVContour::LoadStations(int CurRow)
         const auto& shown = s.gTVContours;
         const int n = static_cast<int>(shown.size());
         MSFlexGrid1->setRowCount(std::max(n, 2));
-        QFont bold = MSFlexGrid1->font();
-        bold.setBold(true);
-        for (int k = 0; k < n; ++k) {
-            const TVContourInfo& r = shown[static_cast<std::size_t>(k)];
-            const QString cells[4] = {ContourName(r.ID), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
-                                      tvmgr::ResolutionLabel(r.Tres)};
-            for (int c = 0; c < 4; ++c) {
-                auto* it = new QTableWidgetItem(cells[c]);
-                it->setFont(bold);
-                MSFlexGrid1->setItem(k, c, it);
-            }
-            auto* colour = new QTableWidgetItem;
-            colour->setBackground(VbToQColor(r.Color));
-            MSFlexGrid1->setItem(k, 4, colour);
+        for (int k = 1; k <= n; ++k) {
+            const TVContourInfo& r = shown[static_cast<std::size_t>(k - 1)];
+            SetCells(k, {ContourName(r.ID), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
+                         tvmgr::ResolutionLabel(r.Tres)},
+                     true, false);
+            SetColourCell(k, QString(), r.Color, false);
         }
         if (CurRow >= 1 && CurRow <= n)
             MSFlexGrid1->selectRow(CurRow - 1);
@@ -452,19 +313,6 @@ void frmTVContour::cmdAddShorts_Click()
         tvmgr::PendingProposal().reset();
         Trap("cmdAddShorts_Click");
     }
-}
-
-void frmTVContour::cmdOptions_Click()
-{
-    contourmgr::OpenWindow(QStringLiteral("frmOptionsContour"), QStringLiteral("Contour options"));
-    contourmgr::ShowMain();
-}
-
-void frmTVContour::cmdQuit_Click()
-{
-    RequestMapRepaint(100, false);
-    contourmgr::ShowMain();
-    hide();
 }
 
 void frmTVContour::mnuContourEdit_Click()

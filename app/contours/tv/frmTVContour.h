@@ -9,22 +9,15 @@
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
+#include "app/contours/manager/ContourManagerCore.h"
 #include "app/contours/tv/TVManager.h"
-
-#include <QPointer>
-#include <QWidget>
 
 #include <array>
 #include <vector>
 
-class QAction;
-class QMenu;
 class QPushButton;
-class QRadioButton;
-class QTabBar;
-class QTableWidget;
 
-class frmTVContour : public QWidget {
+class frmTVContour : public ContourManagerCore {
     Q_OBJECT
 public:
     // The one instance, loaded on first call; nullptr while no job map is loaded.
@@ -39,64 +32,43 @@ public:
     void cmdAddCenter_Click();
     void cmdAddShorts_Click();
     void cmdOptions_Click();
-    void cmdQuit_Click();
-    void optFieldU_Click(int index);
-    void TabStrip1_Click();
-    void ResetToTab1();
-    // Selected rows (1-based, lower and higher).
+    void optFieldU_Click(int index) override;
+    void TabStrip1_Click() override;
+    void ResetToTab1() override;
+    // Selected rows (1-based, lower and higher): the first selected block.
     std::pair<int, int> SelectedRange() const;
-    void mnuContourEdit_Click();
-    void mnuContourMultiEdit_Click();
+    void mnuContourEdit_Click() override;
+    void mnuContourMultiEdit_Click() override;
     // The Edit Multiple Contours dialog's Apply: the ticked field groups of
     // `values` into every selected record; the same rows stay selected.
     void MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values);
-    void mnuContourCenter_Click();
-    void mnuContourHighlight_Click();
-    void mnuContourDelete_Click();
-    void mnuGroupAdd_Click();
-    void mnuGroupRename_Click();
-    void mnuGroupRemove_Click();
-    void mnuContourCopy_Click();
-    void mnuContourPaste_Click();
+    void mnuContourCenter_Click() override;
+    void mnuContourHighlight_Click() override;
+    void mnuContourDelete_Click() override;
+    void mnuGroupAdd_Click() override;
+    void mnuGroupRename_Click() override;
+    void mnuGroupRemove_Click() override;
+    void mnuContourCopy_Click() override;
+    void mnuContourPaste_Click() override;
 
-    QTabBar* TabStrip1 = nullptr;
-    QTableWidget* MSFlexGrid1 = nullptr;
     QPushButton* cmdAddShorts = nullptr;
     QPushButton* cmdAddCenter = nullptr;
     QPushButton* cmdAll = nullptr;
     QPushButton* cmdUserDefined = nullptr;
     QPushButton* cmdOptions = nullptr;
-    std::array<QRadioButton*, 2> optFieldU{};
-    QPushButton* cmdQuit = nullptr;
-    QMenu* mnuPUContour = nullptr;
-    QAction* mnuContourEdit = nullptr;
-    QAction* mnuContourMultiEdit = nullptr;
-    QAction* mnuContourCenter = nullptr;
-    QAction* mnuContourHighlight = nullptr;
-    QAction* mnuContourDelete = nullptr;
-    QAction* mnuContourCopy = nullptr;
-    QAction* mnuContourPaste = nullptr;
-    QAction* mnuGroupAdd = nullptr;
-    QAction* mnuGroupRename = nullptr;
-    QAction* mnuGroupRemove = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit frmTVContour(QWidget* parent);
-    void Form_Load();
-    void Form_Unload();
+    void CloseCompanions() override;
     void SetTabs();
-    void Trap(const char* procedure);
+    void Refill() override;
     // The proposal's two dialogs; false when either was cancelled.
     bool AskProposal();
 
-    int fieldUnits_ = 0;
-    bool settingTabs_ = false;
-    bool unloaded_ = false;
     TVContourInfo proposed_;
     std::vector<TVContourInfo> copied_;
 };

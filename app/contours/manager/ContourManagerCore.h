@@ -1,0 +1,253 @@
+// ContourManagerCore: what the FM, TV and AM contour managers share, written
+// once. The core owns the skeleton: the group tabs, the record grid and its
+// selection, the pop-up menu and its record and group states, the field-units
+// switch, the window's place and column widths, the keys, and the record and
+// group commands (hide/highlight/copy/paste/delete, add/rename/remove group)
+// with their prompts and messages. Each service's window derives from it and
+// supplies what really differs: its records and columns, its levels, its
+// group store and its engine calls, through the virtual functions below.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabBar;
+class QTableWidget;
+
+class ContourManagerCore : public QWidget {
+    Q_OBJECT
+public:
+    // A grid column's width setting: its key and its default in twips.
+    struct ColumnWidth {
+        const char* key;
+        const char* def;
+    };
+    // What a window is called and how its grid is kept.
+    struct Frame {
+        const char* formName;              // the registry's name, also the error-trap object
+        const char* title;                 // the caption
+        int minWidthTw;                    // the smallest width, twips
+        int gridRows;                      // the empty grid's rows
+        Qt::ContextMenuPolicy gridMenu;    // how the grid's menu is asked for
+        const char* columnSection;         // the settings section of the column widths
+        std::array<ColumnWidth, 5> columns;
+        double shareW, shareH;             // the first size, as shares of the screen
+        int fieldUnits;                    // the levels' first unit (0 dB(uV/m), 1 mV/m)
+        // The window's frame corner and size kept and brought back onto a
+        // visible screen (else the stored client corner as it stands), and
+        // the grid's columns widened to what they show after each refill.
+        bool keepFrame = false;
+        bool fitColumns = false;
+    };
+
+    // Selected rows (1-based, lower and higher) and the current row.
+    int Row() const;
+    virtual void SelectRows(int lo, int hi);
+    std::pair<int, int> SelectedRange() const;
+
+    // The grid's, the tabs' and the pop-up menu's commands, named as the
+    // window's handlers; a service with commands of its own overrides them.
+    virtual void mnuContourEdit_Click();
+    virtual void mnuContourMultiEdit_Click() {}
+    virtual void mnuContourCenter_Click();
+    virtual void mnuContourHide_Click();
+    virtual void mnuContourHighlight_Click();
+    virtual void mnuContourCopy_Click();
+    virtual void mnuContourPaste_Click();
+    virtual void mnuContourDelete_Click();
+    virtual void mnuGroupAdd_Click();
+    virtual void mnuGroupRename_Click();
+    virtual void mnuGroupRemove_Click();
+    virtual void TabStrip1_Click();
+    virtual void ResetToTab1();
+    virtual void optFieldU_Click(int index);
+    void MSFlexGrid1_MouseDown(Qt::MouseButton button);
+    void MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
+    void TabStrip1_MouseDown(Qt::MouseButton button);
+    bool IsValidGroupName(const QString& name);
+    // "Group_N": the first such name no group has.
+    QString DefaultGroupName() const;
+
+    QTabBar* TabStrip1 = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    std::array<QRadioButton*, 2> optFieldU{};
+    QPushButton* cmdQuit = nullptr;
+    QStatusBar* StatusBar1 = nullptr;   // not in the TV window
+    QMenu* mnuPUContour = nullptr;
+    QAction* mnuContourEdit = nullptr;
+    QAction* mnubar1 = nullptr;               // not in the TV menu
+    QAction* mnuContourMultiEdit = nullptr;   // not in the AM menu
+    QAction* mnuContourCenter = nullptr;
+    QAction* mnuContourHide = nullptr;        // not in the TV menu
+    QAction* mnuContourHighlight = nullptr;
+    QAction* mnuBar2 = nullptr;               // not in the TV menu
+    QAction* mnuContourCopy = nullptr;
+    QAction* mnuContourPaste = nullptr;
+    QAction* mnuContourDelete = nullptr;
+    QAction* mnuGroupAdd = nullptr;
+    QAction* mnuGroupRename = nullptr;
+    QAction* mnuGroupRemove = nullptr;
+
+    bool IsUnloaded() const { return unloaded_; }
+    void StartUp() { Form_Load(); }
+    // "Close": the map redrawn, the main window shown, the manager hidden.
+    void cmdQuit_Click();
+
+protected:
+    ContourManagerCore(QWidget* parent, const Frame& frame);
+
+    // ---- what a service supplies to the shared record and group commands ----
+    // (A service with commands of its own keeps the defaults: nothing, none.)
+    // The service's current record (the engine's index) follows the grid.
+    virtual void NoteCurrentRow(int /*row*/) {}
+    virtual bool HasRecord() const { return false; }
+    virtual bool HasCopies() const { return false; }
+    // Refills the grid (the service's change flag set first).
+    virtual void Refill() {}
+    // The engine's calls where the services' stores have one shape: on rows
+    // lo..hi of the current group, and on the groups (Rename from, to).
+    struct EngineCalls {
+        void (*hide)(int, int) = nullptr;
+        void (*highlight)(int, int) = nullptr;
+        void (*moveToDeleted)(int, int) = nullptr;
+        void (*deleteForGood)(int, int) = nullptr;
+        void (*addGroup)(const QString&) = nullptr;
+        void (*renameGroup)(const QString&, const QString&) = nullptr;
+        void (*removeGroup)() = nullptr;
+    };
+    EngineCalls calls_;
+    // The copies, kept in the service's own record type: Copy rows lo..hi
+    // (lo > hi forgets them), or Paste them into the current group.
+    enum class RowChange { Copy, Paste };
+    virtual void ChangeRows(RowChange /*what*/, int /*lo*/, int /*hi*/) {}
+    struct GroupState {
+        bool exists = false;
+        bool empty = true;
+        bool deleted = false;   // the "Deleted" group
+        int groups = 0;         // how many groups the job has
+        QString name;
+    };
+    virtual GroupState CurrentGroup() const { return {}; }
+    virtual QStringList GroupNames() const { return {}; }
+    // The current group chosen: Select one by name (false when there is
+    // none), Settle on `name` after the tabs are rebuilt, or go to the First.
+    enum class GroupChange { Select, Settle, First };
+    virtual bool ChangeGroups(GroupChange /*what*/, const QString& /*name*/) { return false; }
+    // ---- what a service supplies to the grid refill ----
+    virtual bool TakeRefreshFlag() { return false; }       // true (and cleared) when the grid is stale
+    virtual QStringList Headers() const { return {}; }
+    virtual int RecordCount() const { return 0; }
+    virtual void FillRow(int /*row*/) {}        // 1-based
+    virtual int RowAfterRefill(int /*curRow*/, int /*n*/) const { return 0; }
+    virtual void RepaintWhenShown() {}
+    // The windows that go with the manager (editors, the contour at the mouse).
+    virtual void CloseCompanions() {}
+    // The current record's site, for "Center Here".
+    virtual std::pair<double, double> CurrentRecordSite() const { return {0.0, 0.0}; }
+    // Opens the current record's editor (after any earlier one is closed).
+    virtual void OpenEditor() {}
+    // A key the window takes before its controls; true when taken.
+    virtual bool KeyDown(int key, Qt::KeyboardModifiers mods);
+
+    // ---- the skeleton's parts ----
+    static QPushButton* Button(QWidget* parent, const char* caption, const char* tip, int widthTw = 1095);
+    QGroupBox* FieldUnitsBox(QWidget* parent);
+    // The window's layout: the tabs, the grid, then a row for the service's
+    // controls (returned, to be filled at its front) with "Close" aligned
+    // `closeAlign`, and the status bar when asked for.
+    QHBoxLayout* Arrange(Qt::Alignment closeAlign, bool statusBar);
+    // The pop-up menu. The full menu (FM, AM) has the separators, Hide/Show
+    // and the key labels, and shows either its record items (a press on the
+    // grid) or its group items (a right press on the tabs); the plain one
+    // (TV) shows all its items at once.
+    void BuildMenu(bool full, bool multiEdit);
+    // Load: the window's place and columns, the first unit, the first tab;
+    // Unload: the place and columns kept, the companions closed.
+    void Form_Load();
+    void Form_Unload();
+    void closeEvent(QCloseEvent* event) override;
+    // "Options": the service's options window, then the main window.
+    void OpenOptions(const char* form, const char* what);
+    // The window's place (a share of the screen the first time) and its grid's columns.
+    void PlaceWindow();
+    void SaveWindow();
+    void LoadColumnWidths();
+    void SaveColumnWidths();
+    // The tabs rebuilt from the group names, the current group's tab selected;
+    // `keyed` files each tab's group name as its data too.
+    void FillTabs(const QStringList& names, const QString& current, bool keyed = true);
+    // The field-units switch and the tabs' choice, and (for the shared record
+    // commands) the grid's presses, double clicks and keys.
+    void ConnectUnitsAndTabs();
+    void ConnectGridMenu();
+    // A grid row's text cells (bold/italic) and its colour cell.
+    void SetCells(int row, const QStringList& texts, bool bold, bool italic);
+    void SetColourCell(int row, const QString& text, int colour, bool italic);
+    // The error trap with this window's name.
+    void Trap(const char* procedure, bool ask = true);
+    // Runs `body` inside the error trap.
+    void Guard(const char* procedure, const std::function<void()>& body, bool ask = true);
+
+    // Hide/Show or Highlight/Dim on the selected rows.
+    void MarkRows(const char* procedure, void (*mark)(int, int));
+    // ---- the shared refill ----
+    void LoadGrid(int curRow);
+    void SetTabs();
+    // The modifier-free Del, Ctrl(+Shift)+C/V and Esc.
+    enum class Key { Other, Delete, Copy, Paste, Escape };
+    static Key Classify(int key, Qt::KeyboardModifiers mods);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    const Frame frame_;
+    int fieldUnits_ = 0;
+    bool settingTabs_ = false;
+    int lastTab_ = -1;
+    // Hide and Highlight keep the rows they marked selected.
+    bool reselectAfterMark_ = false;
+    // WindowActivate refills the grid (changes made while the window was away).
+    bool refillOnActivate_ = true;
+    bool unloaded_ = false;
+
+private:
+    std::vector<QAction*> records_;
+    std::vector<QAction*> bars_;
+    QAction* paste_ = nullptr;
+    std::array<QAction*, 3> groupItems_{};
+};
+
+// The one instance of a manager window: loaded on first call, and only while
+// the job map window is loaded (a manager belongs to the open job). `make`
+// builds the window; its Form_Load runs once it is the instance.
+bool ManagerMayLoad();
+template <class Form, class Make>
+Form* LoadManagerOnce(QPointer<Form>& slot, Make make)
+{
+    if (slot && !slot->IsUnloaded())
+        return slot.data();
+    if (!ManagerMayLoad())
+        return nullptr;
+    Form* f = make();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    slot = f;
+    f->StartUp();
+    return f;
+}
