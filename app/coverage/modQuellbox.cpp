@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <stdexcept>
 
@@ -209,6 +211,42 @@ void RefreshQuellbox()
     bool ok = false;
     const double left = answer->toDouble(&ok);
     State().mQuellboxState = ok && left > 0 ? QStringLiteral("Processing") : QStringLiteral("Not Processing");
+}
+
+std::optional<QString> NewMissingTerrainNotice()
+{
+    QFile log(QDir(FolderTable().PathLossFolder()).filePath(QStringLiteral("PropLog.dat")));
+    std::map<QString, QString> missing;   // job -> tiles
+    if (log.open(QIODevice::ReadOnly)) {
+        QString section;
+        while (!log.atEnd()) {
+            const QString line = QString::fromUtf8(log.readLine()).trimmed();
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+                section = line.mid(1, line.size() - 2);
+            else if (line.startsWith(QLatin1String("Missing_Terrain=")) && !section.isEmpty())
+                missing[section] = line.mid(16).trimmed();
+        }
+    }
+    QuellboxState& s = State();
+    const bool baseline = !s.missingTerrainBaseline;
+    s.missingTerrainBaseline = true;
+    QStringList jobs, tiles;
+    for (const auto& [job, names] : missing) {
+        if (s.missingTerrainTold.contains(job))
+            continue;
+        s.missingTerrainTold.insert(job);
+        jobs << job;
+        for (const QString& t : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!tiles.contains(t))
+                tiles << t;
+    }
+    if (baseline || jobs.isEmpty())
+        return std::nullopt;
+    tiles.sort();
+    return QStringLiteral("No terrain data lies under part of the path-loss grid of %1: the terrain tiles %2 are "
+                          "missing. The cells whose paths cross them hold no value; put the tiles in the terrain "
+                          "folder and compute the job again.")
+        .arg(jobs.join(QStringLiteral(", ")), tiles.join(QStringLiteral(", ")));
 }
 
 void DoCommand(int command)

@@ -13,6 +13,7 @@
 // Units: degrees (east positive), MHz, km, metres, S/m.
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -45,6 +46,10 @@ struct QuellboxState {
     bool mQuellboxAvailable = false;   // attached: a server answered the last call
     QString mQuellboxState;            // "Processing" / "Not Processing"; empty before the first refresh
     bool startedHere = false;          // this program started the server it is attached to
+    // Jobs of the output folder's PropLog.dat whose missing terrain was said
+    // already, or was there before this run looked.
+    QSet<QString> missingTerrainTold;
+    bool missingTerrainBaseline = false;
 };
 QuellboxState& State();
 void ResetState();
@@ -63,6 +68,11 @@ bool InitQuellbox(bool startIfNeeded);
 // again first. A server that does not answer leaves the client detached and
 // the state "Not Processing".
 void RefreshQuellbox();
+// The terrain tiles the server logged as missing under the grids of jobs
+// ("Missing_Terrain" in each job's section of PropLog.dat in the output
+// folder), as one text naming the jobs and tiles, for jobs not said before.
+// The first call of a run only notes the jobs already logged.
+std::optional<QString> NewMissingTerrainNotice();
 // Sends a command; throws std::runtime_error with the server's reason when it
 // refuses or does not answer.
 void DoCommand(int command);

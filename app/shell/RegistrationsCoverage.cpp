@@ -225,6 +225,7 @@ void StartClient()
         return;
     modQuellbox::InitQuellbox(false);
     modQuellbox::RefreshQuellbox();
+    modQuellbox::NewMissingTerrainNotice();   // what was logged before this run is not said again
     frmMain* w = MainForm();
     if (!w || RefreshTimer())
         return;
@@ -235,6 +236,9 @@ void StartClient()
             if (Globals().gProgramMode == ModeAM)
                 return;
             modQuellbox::RefreshQuellbox();
+            // Missing terrain under a grid the server computed is said once.
+            if (const auto notice = modQuellbox::NewMissingTerrainNotice())
+                MsgBox(*notice, vbOKOnly + vbInformation);
             ApplyMenus();
             // The start/halt item follows the server: a queue worked to its
             // end gives back the queue and the manager.

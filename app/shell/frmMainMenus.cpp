@@ -313,9 +313,11 @@ void frmMain::BuildMenus()
     AddItem(o, "mnuToolsOptionsITM", "ITM...", "", [] { shelltools::ShowItmOptions(); });
     AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", form("frmOptionsLineWt", "The line weight options"));
     AddItem(o, "mnuMapOptions", "Map...", "", key("MapOptions"));
-    AddItem(o, "mnuOptionsProfiler", "Profiler...", "", [] {
+    AddItem(o, "mnuOptionsProfiler", "Profiler...", "", [this] {
         if (ProfileTool* t = ProfileTool::Shared())
             t->ShowOptions();
+        else
+            NotAvailable(QStringLiteral("The terrain profile tool"));
     });
     AddItem(o, "mnuOptionsScale", "Scales...", "", form("frmMapScales", "The map scale options", false));
     AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", [this] { mnuOptionsToolbar_Click(); });

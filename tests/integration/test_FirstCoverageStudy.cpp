@@ -382,15 +382,56 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
             const auto stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
                                                           (static_cast<unsigned char>(bytes[i + 1]) << 8));
             ASSERT_NE(stored, 32767) << "row " << r << " column " << c;
-            std::vector<float> profile;
+            pathloss::ProfileScratch scratch;
             double spacing = 0;
-            ASSERT_TRUE(pathloss::BuildProfile(ctx, lat, lon, profile, spacing));
+            ASSERT_EQ(pathloss::BuildProfile(ctx, lat, lon, scratch, spacing), pathloss::Profile::Path);
+            const std::vector<float>& profile = scratch.heights;
             const itm::Result direct = itm::PointToPoint(profile, static_cast<float>(spacing),
                                                          h.Site.TxHeightAMSL - ctx.siteElevation, h.Site.RxHeightAGL,
                                                          env, rel, conf);
             EXPECT_NEAR(stored / 100.0, direct.loss_db, 0.0051) << "row " << r << " column " << c;
         }
         EXPECT_NEAR(ctx.siteElevation + kAboveGround, h.Site.TxHeightAMSL, 0.5);
+    }
+
+    // The second station's grid runs east of the shipped tile (121 W): there
+    // the cells hold no value, never a loss over ground that is not there,
+    // and the server logged the tile it missed.
+    {
+        const auto stored = pathloss::GetCurrentHeaderInfo(gridB.toStdString());
+        ASSERT_TRUE(stored.has_value());
+        const auto& h = *stored;
+        QFile file(gridB);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const int rows = pathloss::RowCount(h);
+        const int cols = h.LastColumn + 1;
+        const qsizetype cells0 = bytes.size() - static_cast<qsizetype>(rows) * cols * 2;
+        const auto cell = [&](int r, int c) {
+            const qsizetype i = cells0 + (static_cast<qsizetype>(r) * cols + c) * 2;
+            return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        };
+        const int middle = rows / 2;
+        int beyond = 0, within = 0;
+        for (int c = 0; c < cols; ++c) {
+            const double lon = c * h.Site.BinSize + h.West;
+            if (lon > -121.0 + 3 * h.Site.BinSize) {
+                ++beyond;
+                EXPECT_EQ(cell(middle, c), 32767) << "column " << c << " at " << lon;
+            } else if (lon < -121.1 && lon > kOtherLon + 0.05) {
+                ++within;
+                EXPECT_NE(cell(middle, c), 32767) << "column " << c << " at " << lon;
+            }
+        }
+        EXPECT_GT(beyond, 5);
+        EXPECT_GT(within, 5);
+        QFile log(output.filePath(QStringLiteral("PropLog.dat")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        bool named = false;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            named = named || (line.contains("Missing_Terrain=") && line.contains("N46W121"));
+        EXPECT_TRUE(named);
     }
 
     // --- Propagation Manager...: the two propagation files ----------------------
@@ -408,6 +449,13 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     manager->close();
     ASSERT_FALSE(propA.isEmpty());
     ASSERT_FALSE(propB.isEmpty());
+
+    // The grids ran off the shipped tile: the program says once which tiles
+    // the server missed (its next look at the queue shows it).
+    EXPECT_TRUE(WaitFor([this] { return !Asked().isEmpty(); }, 15000));
+    ASSERT_EQ(Asked().size(), 1) << Asked().join(" | ").toStdString();
+    EXPECT_TRUE(Asked().front().contains("N46W121")) << Asked().front().toStdString();
+    boxes->Clear();
 
     // --- Coverage: the station's coverage on the map with its key and people ----
     w->menuItem(QStringLiteral("mnuToolsCoverageManager"))->trigger();

@@ -197,6 +197,34 @@ TEST_F(Quellbox, AStartIsRefusedByNameWhenTheOutputFolderCannotTakeTheGrids)
     }
 }
 
+// The server logs the tiles a job's grid missed; the program says each job's
+// once, and not the jobs logged before it looked.
+TEST_F(Quellbox, MissingTerrainUnderAGridIsSaidOnceForJobsOfThisRun)
+{
+    QTemporaryDir dir;
+    FolderTable folders;
+    folders.SetFolder(QStringLiteral("PathLossFolder"), dir.path());
+    const auto write = [&](const QByteArray& text) {
+        QFile f(dir.filePath(QStringLiteral("PropLog.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    const QByteArray earlier = "[OLDJOB]\r\nMissing_Terrain=N40W097\r\nStarted=2026-12-01 10:00:00\r\n";
+    write(earlier);
+    EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
+    write(earlier + "[KRAIN-FM]\r\nMissing_Terrain=N47W122 N46W123\r\n    Frequency=97.9\r\n"
+                    "[KFULL]\r\n    Frequency=101.1\r\n");
+    const auto notice = NewMissingTerrainNotice();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->contains("KRAIN-FM")) << notice->toStdString();
+    EXPECT_TRUE(notice->contains("N46W123, N47W122")) << notice->toStdString();
+    EXPECT_FALSE(notice->contains("OLDJOB"));
+    EXPECT_FALSE(notice->contains("N40W097"));
+    EXPECT_FALSE(notice->contains("KFULL"));
+    EXPECT_EQ(NewMissingTerrainNotice(), std::nullopt);
+    folders.SetFolder(QStringLiteral("PathLossFolder"), QString());
+}
+
 TEST(QuellboxOutputFolder, EachProblemNamesTheFolder)
 {
     QTemporaryDir dir;
