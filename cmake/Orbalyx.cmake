@@ -94,11 +94,9 @@ endfunction()
 # source includes are parsed once per build, not once per source. One header
 # is built per kind of target and reused by all of them (a header built by the
 # compiler is only accepted with the flags it was built with, so every target
-# is built position-independent, as the Qt targets already are). Off by
-# default: it saves about a sixth of a heavy source's compile, and it changes
-# every compile line, so it has not yet been through a whole build and test
-# run; configure with -DORBALYX_PCH=ON to use it.
-option(ORBALYX_PCH "Precompile the common standard library and Qt headers" OFF)
+# is built position-independent, as the Qt targets already are). Configure
+# with -DORBALYX_PCH=OFF to parse every header in every source.
+option(ORBALYX_PCH "Precompile the common standard library and Qt headers" ON)
 set(ORBALYX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
     <numbers> <optional> <set> <span> <sstream> <stdexcept> <string> <thread> <utility> <vector>)
@@ -138,20 +136,36 @@ function(orbalyx_use_pch name kind)
     return()
   endif()
   if(kind STREQUAL "lib")
-    file(GLOB own "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-    set(qt FALSE)
-    foreach(f IN LISTS own)
-      file(STRINGS "${f}" hit REGEX "^#include <Q" LIMIT_COUNT 1)
-      if(hit)
-        set(qt TRUE)
-        break()
-      endif()
-    endforeach()
+    orbalyx_folder_uses_qt(qt)
     if(NOT qt)
       return()
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})
+endfunction()
+
+# Unity builds: the sources of a library that uses Qt are compiled a few at a
+# time as one source, so the Qt headers are read, and the Qt templates and
+# inline functions compiled, once per batch rather than once per source. The
+# batch stays small, so a two-core machine still builds in parallel and one
+# changed source recompiles only its batch. Names local to a source (anonymous
+# namespaces, statics) must therefore differ between the sources of one
+# library; configure with -DORBALYX_UNITY=OFF to compile every source alone.
+option(ORBALYX_UNITY "Compile the sources of each Qt library in small batches" ON)
+set(ORBALYX_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+include("${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake")
+
+# True in VAR when a source or header of the current folder includes Qt.
+function(orbalyx_folder_uses_qt var)
+  file(GLOB own "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(f IN LISTS own)
+    file(STRINGS "${f}" hit REGEX "^#include <Q" LIMIT_COUNT 1)
+    if(hit)
+      set(${var} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${var} FALSE PARENT_SCOPE)
 endfunction()
 
 # orbalyx_source_definition(TARGET NAME VALUE): NAME as the string VALUE (a
@@ -209,6 +223,17 @@ function(orbalyx_library name)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   if(cpps)
     orbalyx_use_pch(${name} lib)
+    orbalyx_folder_uses_qt(qt)
+    if(ORBALYX_UNITY AND qt)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                            UNITY_BUILD_BATCH_SIZE ${ORBALYX_UNITY_BATCH})
+      foreach(f IN LISTS cpps)
+        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
+        if(rel IN_LIST ORBALYX_UNITY_ALONE)
+          set_property(SOURCE "${f}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endforeach()
+    endif()
   endif()
 endfunction()
 

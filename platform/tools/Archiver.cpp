@@ -22,7 +22,7 @@ namespace {
 
 constexpr uLong kUtf8NameFlag = 1u << 11;  // general purpose bit 11: name is UTF-8
 constexpr uLong kEncryptedFlag = 1u;
-constexpr int kBlock = 1 << 16;
+constexpr int kZipBlock = 1 << 16;
 
 QString normalised(const QString& name)
 {
@@ -207,10 +207,10 @@ QStringList ZipReader::ExtractAll(const QString& folder)
                                 d_->path);
             staged[i] = staging.filePath(QString::number(i));
             AtomicFile out(staged[i]);
-            QByteArray buf(kBlock, '\0');
+            QByteArray buf(kZipBlock, '\0');
             int n = 0;
             qint64 total = 0;
-            while ((n = unzReadCurrentFile(d_->zip, buf.data(), kBlock)) > 0) {
+            while ((n = unzReadCurrentFile(d_->zip, buf.data(), kZipBlock)) > 0) {
                 total += n;
                 if (total > r.entry.size)
                     break;
@@ -340,7 +340,7 @@ int Archiver::PackEntries(const QString& archivePath, const std::vector<std::pai
                                     0, (3 << 8) | 45, kUtf8NameFlag, zip64) != ZIP_OK)
             throw FileError(QStringLiteral("Cannot add to the archive"), path);
         QByteArray buf;
-        while (!(buf = in.read(kBlock)).isEmpty())
+        while (!(buf = in.read(kZipBlock)).isEmpty())
             if (zipWriteInFileInZip(zip, buf.constData(), static_cast<unsigned>(buf.size())) != ZIP_OK)
                 throw FileError(QStringLiteral("Cannot write the archive"), archivePath);
         if (in.error() != QFileDevice::NoError)

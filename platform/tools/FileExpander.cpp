@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr qsizetype kBlock = 1 << 18;
+constexpr qsizetype kStreamBlock = 1 << 18;
 
 // Reports whole percent of the source read, each value once, ending at 100.
 class ProgressTicker {
@@ -56,11 +56,11 @@ void FileExpander::Pack(const QString& source, const QString& target, const Prog
         throw FileError(QStringLiteral("Cannot start compression"), target);
     ProgressTicker tick(progress, in.size());
     tick.at(0);
-    QByteArray outBuf(kBlock, '\0');
+    QByteArray outBuf(kStreamBlock, '\0');
     qint64 done = 0;
     int flush = Z_NO_FLUSH;
     do {
-        QByteArray inBuf = in.read(kBlock);
+        QByteArray inBuf = in.read(kStreamBlock);
         if (in.error() != QFileDevice::NoError)
             throw FileError(QStringLiteral("Cannot read the file"), source);
         done += inBuf.size();
@@ -94,11 +94,11 @@ void FileExpander::Unpack(const QString& source, const QString& target, const Pr
         throw FileError(QStringLiteral("Cannot start expansion"), source);
     ProgressTicker tick(progress, in.size());
     tick.at(0);
-    QByteArray outBuf(kBlock, '\0');
+    QByteArray outBuf(kStreamBlock, '\0');
     qint64 done = 0;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        QByteArray inBuf = in.read(kBlock);
+        QByteArray inBuf = in.read(kStreamBlock);
         if (in.error() != QFileDevice::NoError)
             throw FileError(QStringLiteral("Cannot read the file"), source);
         if (inBuf.isEmpty())

@@ -1,0 +1,130 @@
+# Sources compiled alone even in a unity build: each defines a name local to
+# the file (an anonymous-namespace helper or constant, a static) that another
+# source of its library defines too, and two such definitions cannot share one
+# translation unit. Of every set of sources sharing a name, all but one are
+# listed. A source freed of its clash (the name renamed) leaves this list; a new
+# clash shows as a redefinition error in the unity build and lands here, or is
+# renamed. Likewise a source that gives a type of its own header a member of a
+# type local to the source: legal alone, but inside a unity source the compiler
+# sees a header's type holding a file-local one and warns. And a source whose
+# string building, inlined beside its batch neighbours, trips the compiler's
+# array-bounds check on std::string (a known false report of GCC 12).
+set(ORBALYX_UNITY_ALONE
+    app/am/AMContourGroup.cpp
+    app/am/modAMContour.cpp
+    app/am/windows/AMSearch.cpp
+    app/am/windows/frmContourAM.cpp
+    app/am/windows/frmEditContourAM.cpp
+    app/autoscan/ShortStations.cpp
+    app/autoscan/TranslatorScan.cpp
+    app/autoscan/frmAutoScanContour.cpp
+    app/autoscan/frmAutoScanContourTranslator.cpp
+    app/contours/ContourFile.cpp
+    app/contours/ContourRequest.cpp
+    app/contours/ContourSets.cpp
+    app/contours/ContourStudies.cpp
+    app/contours/DistToContour.cpp
+    app/contours/StationRule.cpp
+    app/contours/TVContourEngine.cpp
+    app/contours/editor/frmEditContour.cpp
+    app/contours/editor/frmOptionsContour.cpp
+    app/contours/manager/frm215Status.cpp
+    app/contours/manager/frmCalcContour.cpp
+    app/contours/manager/frmContourAMinFMAsk.cpp
+    app/contours/manager/frmContourAsk.cpp
+    app/contours/manager/frmEditMultiContour.cpp
+    app/contours/reports/CensusReports.cpp
+    app/contours/tv/frmTVContour.cpp
+    app/contours/tv/frmTVEditMultiContour.cpp
+    app/core/AppFolders.cpp
+    app/core/Polygon.cpp
+    app/core/modBinDB.cpp
+    app/core/modPrintState.cpp
+    app/core/modUtilForm.cpp
+    app/core/modUtils.cpp
+    app/database/SearchPrint.cpp
+    app/database/frmDispTgt.cpp
+    app/database/frmNewJob.cpp
+    app/database/frmSrchBasic.cpp
+    app/dbeditor/frmSrchBasicAM.cpp
+    app/draw/frmDrawing.cpp
+    app/draw/frmEditPolygon.cpp
+    app/draw/frmMarkerAdd.cpp
+    app/draw/frmMarkerEdit.cpp
+    app/draw/modCircle.cpp
+    app/draw/modLineFile.cpp
+    app/draw/modMapLabelFile.cpp
+    app/draw/modPolygonFile.cpp
+    app/draw/modPolygonGroups.cpp
+    app/draw/modPolygonOverlap.cpp
+    app/export/ConductivityReport.cpp
+    app/export/ZipExport.cpp
+    app/fielddata/frmFieldImport.cpp
+    app/fielddata/frmFieldSetValues.cpp
+    app/jobs/DbSelect.cpp
+    app/jobs/StationDbCheck.cpp
+    app/jobs/frmProcessing.cpp
+    app/jobs/modAMStationFile.cpp
+    app/jobview/FrmDispGridOnly.cpp
+    app/jobview/frmDispJobControl.cpp
+    app/jobview/modExternalList.cpp
+    app/jobview/modGridActions.cpp
+    app/jobview/modPrintGrid.cpp
+    app/jobview/modStationGrid.cpp
+    app/map/ContourOverlay.cpp
+    app/map/DrawLayerOverlay.cpp
+    app/map/GpsOverlay.cpp
+    app/map/JobMapFiles.cpp
+    app/map/MapLayers.cpp
+    app/map/MapPrimitives.cpp
+    app/map/StudyOverlay.cpp
+    app/map/TVProtection.cpp
+    app/map/frmDispJobMap.cpp
+    app/map/frmDispJobMapMouse.cpp
+    app/map/frmDispZoom.cpp
+    app/map/frmInfoMapCenter.cpp
+    app/map/frmKeyScale.cpp
+    app/map/frmOneClickSiteInfo.cpp
+    app/map/frmPosn.cpp
+    app/map/frmShowAllSelect.cpp
+    app/map/modMapScale.cpp
+    app/map/modRepaint.cpp
+    app/options/frmOptionsAMContour.cpp
+    app/options/frmOptionsCensusBlocks.cpp
+    app/options/frmOptionsColor.cpp
+    app/options/frmOptionsMap.cpp
+    app/print/AMReports.cpp
+    app/shell/RegistrationsCoverage.cpp
+    app/shell/RegistrationsExport.cpp
+    app/shell/RegistrationsExportMenu.cpp
+    app/shell/frmAbout.cpp
+    app/shell/frmSplash.cpp
+    app/studies/windows/frmEditShort.cpp
+    app/studies/windows/frmNIFList.cpp
+    app/studies/windows/frmTV6Options.cpp
+    app/terrain/AntPatterns.cpp
+    app/terrain/AverageTerrain.cpp
+    app/terrain/TerrainArray.cpp
+    app/terrain/TerrainCache.cpp
+    app/terrain/frmHAAT.cpp
+    app/terrain/frmPickRadials.cpp
+    app/terrain/frmProfile.cpp
+    app/terrain/frmRadProfile.cpp
+    components/am/groundwave/modAMAnt.cpp
+    components/am/groundwave/modGWave.cpp
+    components/am/groundwave/modSphere.cpp
+    components/am/groundwave/modSurface.cpp
+    components/am/station/frmAMAnt.cpp
+    components/am/station/frmAMCreate.cpp
+    components/am/station/frmAugment.cpp
+    components/am/station/frmTowerMap.cpp
+    components/curves/TVFMFS.cpp
+    components/mapdata/underlay/TopoTiles.cpp
+    components/mapdata/underlay/modTOPO.cpp
+    platform/geodata/TerrainReader.cpp
+    platform/tools/DatumShift.cpp
+    platform/tools/SettingsStore.cpp
+    platform/ui/Dialogs.cpp
+    server/pathloss/RequestInfo.cpp
+    server/pathloss/frmPropHeight.cpp
+)
