@@ -142,6 +142,10 @@ function(orbalyx_use_pch name kind)
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})
+  # Loading the header costs a few CPU-seconds (it is large); the moc output of
+  # most folders is empty or one small class and compiles faster without it.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Unity builds: the sources of a library that uses Qt are compiled a few at a
