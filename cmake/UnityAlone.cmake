@@ -58,6 +58,7 @@ set(ORBALYX_UNITY_ALONE
     app/draw/modPolygonGroups.cpp
     app/draw/modPolygonOverlap.cpp
     app/export/ConductivityReport.cpp
+    app/export/LayerExportPainters.cpp
     app/export/ZipExport.cpp
     app/fielddata/frmFieldImport.cpp
     app/fielddata/frmFieldSetValues.cpp
@@ -125,6 +126,7 @@ set(ORBALYX_UNITY_ALONE
     platform/tools/DatumShift.cpp
     platform/tools/SettingsStore.cpp
     platform/ui/Dialogs.cpp
+    server/pathloss/QueueControl.cpp
     server/pathloss/RequestInfo.cpp
     server/pathloss/frmPropHeight.cpp
 )
