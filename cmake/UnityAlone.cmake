@@ -98,6 +98,7 @@ set(ORBALYX_UNITY_ALONE
     app/shell/RegistrationsCoverage.cpp
     app/shell/RegistrationsExport.cpp
     app/shell/RegistrationsExportMenu.cpp
+    app/shell/RegistrationsPanel.cpp
     app/shell/frmAbout.cpp
     app/shell/frmSplash.cpp
     app/studies/windows/frmEditShort.cpp
