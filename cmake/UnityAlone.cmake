@@ -6,9 +6,7 @@
 # clash shows as a redefinition error in the unity build and lands here, or is
 # renamed. Likewise a source that gives a type of its own header a member of a
 # type local to the source: legal alone, but inside a unity source the compiler
-# sees a header's type holding a file-local one and warns. And a source whose
-# string building, inlined beside its batch neighbours, trips the compiler's
-# array-bounds check on std::string (a known false report of GCC 12).
+# sees a header's type holding a file-local one and warns.
 set(ORBALYX_UNITY_ALONE
     app/am/AMContourGroup.cpp
     app/am/modAMContour.cpp
@@ -107,7 +105,6 @@ set(ORBALYX_UNITY_ALONE
     app/terrain/AntPatterns.cpp
     app/terrain/AverageTerrain.cpp
     app/terrain/TerrainArray.cpp
-    app/terrain/TerrainCache.cpp
     app/terrain/frmHAAT.cpp
     app/terrain/frmPickRadials.cpp
     app/terrain/frmProfile.cpp
@@ -127,7 +124,14 @@ set(ORBALYX_UNITY_ALONE
     platform/tools/DatumShift.cpp
     platform/tools/SettingsStore.cpp
     platform/ui/Dialogs.cpp
-    server/pathloss/QueueControl.cpp
     server/pathloss/RequestInfo.cpp
     server/pathloss/frmPropHeight.cpp
+)
+
+# Sources compiled without the precompiled header (and so alone): through the
+# header, GCC 12 reports std::string's inlined copies in them as out of bounds
+# (a false report; the same source with the same headers read as text is clean).
+set(ORBALYX_NO_PCH
+    app/terrain/TerrainCache.cpp
+    server/pathloss/QueueControl.cpp
 )
