@@ -1,5 +1,5 @@
 #pragma once
-// The job map's repaint: the FM, TV and AM maps and the FM and AM close-ups.
+// The job map's repaint: the FM, TV and AM maps and their close-ups.
 // A repaint clears its target, draws the station fill and then walks the
 // drawing order (gDrawOrder) from place 1 (bottom) to place 37 (top), calling
 // the layer procedure of each place when that layer's conditions hold. Each
@@ -27,7 +27,7 @@ class Cursor;
 
 namespace modRepaint {
 
-enum class WalkKind { FM, TV, AM, FMCloseUp, AMCloseUp };
+enum class WalkKind { FM, TV, AM, FMCloseUp, AMCloseUp, TVCloseUp };
 
 // What a repaint draws with, read once at its start (the letters of the layer
 // tables: P target, W/H extent km, F km per mm, C centre, S scale, T rows).
@@ -84,8 +84,9 @@ QString CheckedOrderBy(const QString& orderby);
 // "ShowAllFM"/"ShowAllTV" key "ckAffect" (read only while showAll is on; a
 // text that is no number throws).
 QString DisplayQuery(int mode, bool showAll, const QString& ckAffect, int mapRange, const QString& orderby);
-// The close-up's query of TempCloseUpDisplay (never ordered).
-QString CloseUpQuery(int mode, bool allFM, const QString& ckAffect, int mapRange);
+// The close-up's query of TempCloseUpDisplay (never ordered). showAll and
+// ckAffect as for DisplayQuery.
+QString CloseUpQuery(int mode, bool showAll, const QString& ckAffect, int mapRange);
 
 // A number setting converted strictly: a text that is no number throws a
 // type-mismatch error.
