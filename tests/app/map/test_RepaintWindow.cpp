@@ -18,6 +18,7 @@
 #include "tests/app/map/MapTestSupport.h"
 #include "tests/app/map/RepaintTestSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -228,6 +229,8 @@ TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
                                "'WTST', 31);"));
 
     auto* z = Zoom();
+    QCoreApplication::processEvents();
+    const QSize window = z->size();
     const double dpi = map->Map1->image.dotsPerMeterX() * 0.0254;
     struct Seen {
         double x, y;   // centre of the symbol, pixels
@@ -237,6 +240,10 @@ TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
         z->optZoomLevel[option]->click();
         z->cmdRefresh->click();
         EXPECT_TRUE(z->Picture1->isVisible());
+        // The drawn picture fits the window as it is and is shown unstretched.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(z->size(), window);
+        EXPECT_FALSE(z->Picture1->hasScaledContents());
         const QImage im = Shown(z);
         int x0 = im.width(), x1 = -1, y0 = im.height(), y1 = -1;
         for (int y = 0; y < im.height(); ++y)
