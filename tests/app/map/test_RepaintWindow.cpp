@@ -215,6 +215,9 @@ TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
     MapState().CallYes = false;
     modPanelState::Panel().gAnalysisFlags = 0;
     modPanelState::Panel().MapRange = 100;
+    // Before any press the close-up is centred on the job.
+    EXPECT_EQ(modStationList::View().gCntrLat, MapState().joblat);
+    EXPECT_EQ(modStationList::View().gCntrLon, MapState().joblon);
     Press(-20, 10);   // 20 km east and 10 km north of the job centre
     const double cLat = modStationList::View().gCntrLat, cLon = modStationList::View().gCntrLon;
     // 3.1 km east and 2.2 km north of the close-up centre: bearing about 55 degrees.
