@@ -24,7 +24,15 @@ double Airy_F(double z) { const double u = (1 / z) * (1 / z); return (1 + u * (5
 double Airy_G(double z) { const double u = (1 / z) * (1 / z); return (1 - u * (7.0 / 48.0)) * std::pow(z, 2.0 / 3.0); }
 
 Complex C(double r) { return CPX(r, 0); }
-Complex P(const Complex& z, int n) { return CpxIntPow(z, n); }
+// z^n for the small whole powers of the root series, by products (a power
+// through exp(n log z) costs a logarithm, an arc tangent and an exponential).
+Complex P(const Complex& z, int n)
+{
+    Complex r = z;
+    for (int i = 1; i < n; ++i)
+        r = r * z;
+    return r;
+}
 
 Complex residues_tfn(double a)
 {
@@ -104,34 +112,77 @@ Complex residues_TauFn1(const Complex& t, const Complex& v)
     return t + r;
 }
 
-Complex residues_TAUSTEP(const Complex& tau, const Complex& q, const Complex& h)
-{
-    const Complex D = (TWO * tau) * P(q, 2) - ONE;
-    return (tau + h / D) + ((P(h, 2) / P(D, 3)) * q) * (TWO * tau - q * (ONE + (C(4) * q) * P(tau, 2)));
-}
+namespace {
 
-Complex ResidueSeries::FindRoot(int s, double qMag) const
+// dtau/dq along a root: 1 / (2 tau q^2 - 1).
+Complex Slope(const Complex& tau, const Complex& q) { return ONE / ((TWO * tau) * (q * q) - ONE); }
+
+// Length of a step along q when following a root: the classical fourth-order
+// step keeps each root within a few parts in 1e8 of the exact one (closer than
+// second-order steps of 0.001 came), and it is shortened near the branch
+// points, where 2 tau q^2 - 1 vanishes and the root turns fast.
+constexpr double kRootStep = 0.02;
+
+}  // namespace
+
+Complex ResidueSeries::FindRoot(int s, double qMag, const Complex& q)
 {
     const Complex t0 = residues_tfn(AIRY0(s));
-    const Complex t1 = residues_tfn(AIRY1(s));
     const double Q2 = qMag * qMag;
     if (CpxAbs(t0 * C(Q2)) < 0.16)
-        return residues_TauFn0(t0, lastQ_);
+        return residues_TauFn0(t0, q);
+    const Complex t1 = residues_tfn(AIRY1(s));
     if (CpxAbs(t1 * C(Q2)) > 1.44)
-        return residues_TauFn1(t1, Inv(lastQ_));
+        return residues_TauFn1(t1, Inv(q));
     // Neither series holds: follow the root from q = 0 (where it is t0) along
-    // the straight path to q, with smaller steps near the branch points.
+    // the straight path to q.
+    const double target = CpxAbs(q);
+    const Complex dir = q / C(target);
     Complex tau = t0;
-    Complex qc{0, 0};
-    const Complex h = C(0.001) * (lastQ_ / C(CpxAbs(lastQ_)));
-    const double target = CpxAbs(lastQ_);
-    while (CpxAbs(qc) < target) {
-        const double g = std::min(1.0, CpxAbs((TWO * tau) * P(qc, 2) - ONE));
-        const Complex dq = h * C(g);
-        tau = residues_TAUSTEP(tau, qc, dq);
-        qc = qc + dq;
+    double along = 0;
+    for (bool last = false; !last;) {
+        const Complex qc = C(along) * dir;
+        const double g = std::min(1.0, CpxAbs((TWO * tau) * (qc * qc) - ONE));
+        // A floor on the step: the path never ends on a branch point itself.
+        double len = std::max(kRootStep * g, kRootStep * 1e-6);
+        last = len >= target - along;
+        if (last)
+            len = target - along;
+        const Complex h = C(len) * dir;
+        const Complex half = C(0.5 * len) * dir;
+        const Complex k1 = Slope(tau, qc);
+        const Complex k2 = Slope(tau + half * k1, qc + half);
+        const Complex k3 = Slope(tau + half * k2, qc + half);
+        const Complex k4 = Slope(tau + h * k3, qc + h);
+        tau = tau + (h * C(1.0 / 6.0)) * ((k1 + k4) + TWO * (k2 + k3));
+        along += len;
     }
-    return residues_TAUSTEP(tau, qc, lastQ_ - qc);
+    return tau;
+}
+
+ResidueSeries::Ground& ResidueSeries::GroundOf(const Complex& q)
+{
+    ++clock_;
+    if (current_ && CpxCompare(current_->q, q)) {
+        current_->used = clock_;
+        return *current_;
+    }
+    Ground* oldest = &grounds_[0];
+    for (Ground& g : grounds_) {
+        if (g.used != 0 && CpxCompare(g.q, q)) {
+            g.used = clock_;
+            current_ = &g;
+            return g;
+        }
+        if (g.used < oldest->used)
+            oldest = &g;
+    }
+    oldest->q = q;
+    oldest->invQSq = Inv(q * q);
+    oldest->lastS = -1;
+    oldest->used = clock_;
+    current_ = oldest;
+    return *oldest;
 }
 
 double ResidueSeries::Residues(double x, double qMag, double psi)
@@ -139,20 +190,16 @@ double ResidueSeries::Residues(double x, double qMag, double psi)
     if (!(qMag > 0))
         throw std::domain_error("Surface impedance parameter must be positive");
     const Complex q = CpxProd(C(qMag), CpxExp(CpxProd(J, C((3 * kPi) / 4 - psi))));
-    if (!CpxCompare(q, lastQ_)) {
-        lastQ_ = q;
-        invQSq_ = CpxIntPow(CpxDiv(ONE, lastQ_), 2);
-        lastS_ = -1;
-    }
+    Ground& ground = GroundOf(q);
     Complex sum{0, 0};
     for (int s = 0; s < kMaxRoots; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        if (s > lastS_) {
-            tau_[i] = FindRoot(s, qMag);
-            lastS_ = s;
+        if (s > ground.lastS) {
+            ground.tau[i] = FindRoot(s, qMag, q);
+            ground.lastS = s;
             ++rootsFound_;
         }
-        const Complex term = CpxExp(CpxProd(CpxProd(J, tau_[i]), C(x))) / (TWO * tau_[i] - invQSq_);
+        const Complex term = CpxExp(CpxProd(CpxProd(J, ground.tau[i]), C(x))) / (TWO * ground.tau[i] - ground.invQSq);
         sum = sum + term;
         if (s > 0 && 0.00001 * CpxAbs(sum) > CpxAbs(term))
             break;
