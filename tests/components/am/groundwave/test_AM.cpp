@@ -249,3 +249,28 @@ TEST(AMGroundwave, ResidueSeriesKeepsTheEarlierFields)
         EXPECT_NEAR(*e, c.field, 2e-6 * c.field) << c.mhz << " MHz " << c.sigma << " mS/m " << c.km << " km";
     }
 }
+
+// A contour over mixed ground goes back and forth between a few grounds: the
+// roots of the last eight are kept, and a ninth ground pushes out the one
+// used longest ago.
+TEST(AMGroundwave, RootsOfTheLastEightGroundsAreKept)
+{
+    AM am;
+    const double sigmas[] = {1.5, 3, 4.5, 6, 9, 12, 18, 25};
+    for (double s : sigmas)
+        ASSERT_TRUE(am.FieldGW(s, 15, 0.83, 400).has_value());
+    const long found = am.Residues().RootsFound();
+    for (double s : {25.0, 1.5, 9.0, 3.0})
+        ASSERT_TRUE(am.FieldGW(s, 15, 0.83, 400).has_value());
+    EXPECT_EQ(am.Residues().RootsFound(), found);
+    ASSERT_TRUE(am.FieldGW(40, 15, 0.83, 400).has_value());  // pushes out 4.5, the oldest
+    const long afterNinth = am.Residues().RootsFound();
+    EXPECT_GT(afterNinth, found);
+    ASSERT_TRUE(am.FieldGW(6, 15, 0.83, 400).has_value());  // still kept
+    EXPECT_EQ(am.Residues().RootsFound(), afterNinth);
+    ASSERT_TRUE(am.FieldGW(4.5, 15, 0.83, 400).has_value());  // found afresh
+    EXPECT_GT(am.Residues().RootsFound(), afterNinth);
+    // A ground found afresh gives the field it gave the first time.
+    AM fresh;
+    EXPECT_EQ(*am.FieldGW(4.5, 15, 0.83, 400), *fresh.FieldGW(4.5, 15, 0.83, 400));
+}
