@@ -114,8 +114,21 @@ Complex residues_TauFn1(const Complex& t, const Complex& v)
 
 namespace {
 
-// dtau/dq along a root: 1 / (2 tau q^2 - 1).
-Complex Slope(const Complex& tau, const Complex& q) { return ONE / ((TWO * tau) * (q * q) - ONE); }
+// dtau/dq along a root is 1 / D with D = 2 tau q^2 - 1, taken as the conjugate of D over its
+// squared magnitude n (one real division; a zero D, a branch point hit exactly, gives a field
+// that is no number, which the field reports as a failure).
+Complex Denominator(const Complex& tau, const Complex& q) { return (TWO * tau) * (q * q) - ONE; }
+double Norm(const Complex& d) { return d.Re * d.Re + d.Im * d.Im; }
+Complex Reciprocal(const Complex& d, double n)
+{
+    const double inv = 1.0 / n;
+    return {d.Re * inv, -d.Im * inv};
+}
+Complex Slope(const Complex& tau, const Complex& q)
+{
+    const Complex d = Denominator(tau, q);
+    return Reciprocal(d, Norm(d));
+}
 
 // Length of a step along q when following a root: the classical fourth-order
 // step keeps each root within a few parts in 1e8 of the exact one (closer than
@@ -142,7 +155,9 @@ Complex ResidueSeries::FindRoot(int s, double qMag, const Complex& q)
     double along = 0;
     for (bool last = false; !last;) {
         const Complex qc = C(along) * dir;
-        const double g = std::min(1.0, CpxAbs((TWO * tau) * (qc * qc) - ONE));
+        const Complex d = Denominator(tau, qc);
+        const double n = Norm(d);
+        const double g = std::min(1.0, std::sqrt(n));
         // A floor on the step: the path never ends on a branch point itself.
         double len = std::max(kRootStep * g, kRootStep * 1e-6);
         last = len >= target - along;
@@ -150,7 +165,7 @@ Complex ResidueSeries::FindRoot(int s, double qMag, const Complex& q)
             len = target - along;
         const Complex h = C(len) * dir;
         const Complex half = C(0.5 * len) * dir;
-        const Complex k1 = Slope(tau, qc);
+        const Complex k1 = Reciprocal(d, n);
         const Complex k2 = Slope(tau + half * k1, qc + half);
         const Complex k3 = Slope(tau + half * k2, qc + half);
         const Complex k4 = Slope(tau + h * k3, qc + h);
