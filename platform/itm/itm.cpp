@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <numbers>
 
@@ -89,7 +90,7 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
         xa = Dim(xa, 1.0);
         xb = xn - Dim(xn, xb + 1.0);
     }
-    int ja = static_cast<int>(xa);
+    const int ja = static_cast<int>(xa);
     const int jb = static_cast<int>(xb);
     const int n = jb - ja;
     xa = xb - xa;            // span in intervals
@@ -97,52 +98,103 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
     xb += x;                 // middle of the span
     double a = 0.5 * (pf.z[ja] + pf.z[jb]);
     double b = 0.5 * (pf.z[ja] - pf.z[jb]) * x;
-    for (int i = 2; i <= n; ++i) {
-        ++ja;
-        x += 1.0;
-        a += pf.z[ja];
-        b += pf.z[ja] * x;
+    // The points between the ends in four running sums each, which the processor adds side by
+    // side instead of one after another (every abscissa x + i is a whole or half number, exact).
+    const float* z = pf.z + ja;
+    double as[4] = {0, 0, 0, 0}, bs[4] = {0, 0, 0, 0};
+    int i = 1;
+    for (; i + 3 < n; i += 4)
+        for (int u = 0; u < 4; ++u) {
+            as[u] += z[i + u];
+            bs[u] += z[i + u] * (x + (i + u));
+        }
+    for (; i < n; ++i) {
+        as[0] += z[i];
+        bs[0] += z[i] * (x + i);
     }
+    a += (as[0] + as[1]) + (as[2] + as[3]);
+    b += (bs[0] + bs[1]) + (bs[2] + bs[3]);
     a /= xa;
     b = b * 12.0 / ((xa * xa + 2.0) * xa);
     z0 = a - b * xb;
     zn = a + b * (xn - xb);
 }
 
-// Horizon distances and elevation angles of both terminals, seen over the curved earth.
+// The highest of the eight heights z[0..7], from two groups of four compared side by side.
+double HighestOfEight(const float* z)
+{
+    typedef float Four __attribute__((vector_size(16)));
+    Four lo, hi;
+    std::memcpy(&lo, z, sizeof lo);
+    std::memcpy(&hi, z + 4, sizeof hi);
+    const Four m = lo > hi ? lo : hi;
+    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+}
+
+// A floor under (qc s + th) s for s in [lo, hi], 0 < lo, qc >= 0: qc s + th is at least
+// qc lo + th there.
+double RayFloor(double qc, double th, double lo, double hi)
+{
+    const double t = qc * lo + th;
+    return t >= 0.0 ? lo * t : hi * t;
+}
+
+// Horizon distances and elevation angles of both terminals, seen over the curved earth: the
+// posts are taken from the transmitter on; each that rises above a terminal's ray so far
+// becomes that terminal's horizon (the receiver's only from the transmitter's first horizon on).
+// Most posts lie well below both rays, so eight at a time are first held against a floor of the
+// rays: when even their highest stays below it, none of them can be a horizon and they are
+// passed over; only the others are taken one by one.
 void FindHorizons(const Profile& pf, Path& p)
 {
     const int np = pf.intervals;
     const double xi = pf.spacing_m;
+    const double dist = p.dist;
     const double za = pf.z[0] + p.hg[0];
     const double zb = pf.z[np] + p.hg[1];
     const double qc = 0.5 * p.gme;
-    double q = qc * p.dist;
-    p.the[1] = (zb - za) / p.dist;
-    p.the[0] = p.the[1] - q;
-    p.the[1] = -p.the[1] - q;
-    p.dl[0] = p.dist;
-    p.dl[1] = p.dist;
-    if (np < 2) return;
-    double sa = 0.0, sb = p.dist;
+    const double q = qc * dist;
+    double the1 = (zb - za) / dist;
+    double the0 = the1 - q;
+    the1 = -the1 - q;
+    double dl0 = dist, dl1 = dist;
     bool clear = true;
-    for (int i = 1; i < np; ++i) {
-        sa += xi;
-        sb -= xi;
-        q = pf.z[i] - (qc * sa + p.the[0]) * sa - za;
-        if (q > 0.0) {
-            p.the[0] += q / sa;
-            p.dl[0] = sa;
+    const auto post = [&](int i) {
+        const double sa = i * xi;
+        const double sb = dist - sa;
+        double h = pf.z[i] - (qc * sa + the0) * sa - za;
+        if (h > 0.0) {
+            the0 += h / sa;
+            dl0 = sa;
             clear = false;
         }
         if (!clear) {
-            q = pf.z[i] - (qc * sb + p.the[1]) * sb - zb;
-            if (q > 0.0) {
-                p.the[1] += q / sb;
-                p.dl[1] = sb;
+            h = pf.z[i] - (qc * sb + the1) * sb - zb;
+            if (h > 0.0) {
+                the1 += h / sb;
+                dl1 = sb;
             }
         }
+    };
+    // A post passed over lies at least this far (m) below both rays, far more than the rounding
+    // of the heights above the rays taken one by one.
+    constexpr double kMargin = 1e-6;
+    int i = 1;
+    if (qc >= 0.0) {
+        for (; i + 8 <= np; i += 8) {
+            const double top = HighestOfEight(pf.z + i);
+            const double lo = i * xi, hi = (i + 7) * xi;
+            if (top - RayFloor(qc, the0, lo, hi) - za < -kMargin &&
+                (clear || top - RayFloor(qc, the1, dist - hi, dist - lo) - zb < -kMargin))
+                continue;
+            for (int u = 0; u < 8; ++u) post(i + u);
+        }
     }
+    for (; i < np; ++i) post(i);
+    p.the[0] = the0;
+    p.the[1] = the1;
+    p.dl[0] = dl0;
+    p.dl[1] = dl1;
 }
 
 // The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
@@ -220,13 +272,9 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const Profile sp{s.data(), n - 1, 1.0};
     double z0 = 0, zn = 0;
     FitLine(sp, 0.0, sn, z0, zn);
-    const double step = (zn - z0) / sn;
-    double line = z0;
+    const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    for (int j = 0; j < n; ++j) {
-        dev[j] = s[j] - line;
-        line += step;
-    }
+    for (int j = 0; j < n; ++j) dev[j] = s[j] - (z0 + j * slope);
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
@@ -677,9 +725,13 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
     const int np = pf.intervals;
     // System elevation: the mean terrain height with a tenth of the profile left off each end.
     const int skip = static_cast<int>(0.1 * np);
-    double sum = 0.0;
-    for (int i = skip; i <= np - skip; ++i) sum += pf.z[i];
-    const double zsys = sum / (np - 2 * skip + 1);
+    // Four running sums added side by side (sums of heights in metres are exact in any order).
+    double sums[4] = {0, 0, 0, 0};
+    int i = skip;
+    for (; i + 3 <= np - skip; i += 4)
+        for (int u = 0; u < 4; ++u) sums[u] += pf.z[i + u];
+    for (; i <= np - skip; ++i) sums[0] += pf.z[i];
+    const double zsys = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / (np - 2 * skip + 1);
 
     p.point_to_point = true;
     p.hg[0] = tx_height_m;
