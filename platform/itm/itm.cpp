@@ -79,6 +79,16 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
+// Two doubles side by side (one instruction adds or multiplies both), and two heights as such.
+typedef double Pair __attribute__((vector_size(16)));
+Pair PairOf(const float* z)
+{
+    typedef float TwoFloats __attribute__((vector_size(8)));
+    TwoFloats f;
+    std::memcpy(&f, z, sizeof f);
+    return __builtin_convertvector(f, Pair);
+}
+
 // Least-squares straight line through the profile between distances x1 and x2 (m); gives its
 // heights at the two ends of the whole profile.
 void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn)
@@ -101,19 +111,24 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
     // The points between the ends in four running sums each, which the processor adds side by
     // side instead of one after another (every abscissa x + i is a whole or half number, exact).
     const float* z = pf.z + ja;
-    double as[4] = {0, 0, 0, 0}, bs[4] = {0, 0, 0, 0};
+    Pair a01 = {0, 0}, a23 = {0, 0}, b01 = {0, 0}, b23 = {0, 0};
+    Pair x01 = {x + 1, x + 2}, x23 = {x + 3, x + 4};
     int i = 1;
-    for (; i + 3 < n; i += 4)
-        for (int u = 0; u < 4; ++u) {
-            as[u] += z[i + u];
-            bs[u] += z[i + u] * (x + (i + u));
-        }
-    for (; i < n; ++i) {
-        as[0] += z[i];
-        bs[0] += z[i] * (x + i);
+    for (; i + 3 < n; i += 4) {
+        const Pair z01 = PairOf(z + i), z23 = PairOf(z + i + 2);
+        a01 += z01;
+        a23 += z23;
+        b01 += z01 * x01;
+        b23 += z23 * x23;
+        x01 += 4.0;
+        x23 += 4.0;
     }
-    a += (as[0] + as[1]) + (as[2] + as[3]);
-    b += (bs[0] + bs[1]) + (bs[2] + bs[3]);
+    for (; i < n; ++i) {
+        a01[0] += z[i];
+        b01[0] += z[i] * (x + i);
+    }
+    a += (a01[0] + a01[1]) + (a23[0] + a23[1]);
+    b += (b01[0] + b01[1]) + (b23[0] + b23[1]);
     a /= xa;
     b = b * 12.0 / ((xa * xa + 2.0) * xa);
     z0 = a - b * xb;
@@ -197,11 +212,55 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
+// The k-th value in the order `before` (std::greater: the k-th largest) of the m candidates in
+// c, given r <= 8 splitters in that order (the extremes of a sample). Each candidate is counted
+// against every splitter in one pass; the first splitter that k candidates reach brackets the
+// wanted value between itself and the splitter before it, and only the few candidates in that
+// bracket are left to select from. c is reordered. When no splitter is reached, the selection
+// runs over all candidates.
+template <typename Before>
+double KthBetweenSplitters(double* c, int m, int k, const std::array<double, 8>& split, int r, Before before)
+{
+    std::array<double, 8> s = split;
+    for (int j = r; j < 8; ++j) s[j] = s[r - 1];
+    // Candidates at or before s[j], counted two splitters at a time (a comparison of two pairs
+    // gives all ones where it holds).
+    typedef double Two __attribute__((vector_size(16)));
+    typedef std::int64_t TwoMasks __attribute__((vector_size(16)));
+    const Two s01 = {s[0], s[1]}, s23 = {s[2], s[3]}, s45 = {s[4], s[5]}, s67 = {s[6], s[7]};
+    TwoMasks n01 = {0, 0}, n23 = {0, 0}, n45 = {0, 0}, n67 = {0, 0};
+    for (int i = 0; i < m; ++i) {
+        const Two x = {c[i], c[i]};
+        n01 -= ~before(s01, x);
+        n23 -= ~before(s23, x);
+        n45 -= ~before(s45, x);
+        n67 -= ~before(s67, x);
+    }
+    const std::array<std::int64_t, 8> reached = {n01[0], n01[1], n23[0], n23[1], n45[0], n45[1], n67[0], n67[1]};
+    int j = 0;
+    while (j < r && reached[j] < k) ++j;
+    if (j == r) {
+        std::nth_element(c, c + (k - 1), c + m, before);
+        return c[k - 1];
+    }
+    const int ahead = j > 0 ? reached[j - 1] : 0;
+    const double upto = j > 0 ? s[j - 1] : 0.0;
+    int nb = 0;
+    for (int i = 0; i < m; ++i) {
+        const double x = c[i];
+        c[nb] = x;
+        nb += !before(s[j], x) && (j == 0 || before(upto, x));
+    }
+    std::nth_element(c, c + (k - ahead - 1), c + nb, before);
+    return c[k - ahead - 1];
+}
+
 // The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
 // deciles of Delta h), exactly as a full selection would find them but more cheaply: the
 // k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
-// those are gathered without branches and the order statistic is taken among them. When a bound
-// lets fewer than k values through (an uneven profile), the selection runs over all of v.
+// those are gathered without branches, and the order statistic is taken among them with the
+// sample's extremes as splitters. When a bound lets fewer than k values through (an uneven
+// profile), the selection runs over all of v.
 void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_largest, double& kth_smallest)
 {
     const int n = static_cast<int>(v.size());
@@ -234,14 +293,12 @@ void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_l
         std::copy(v.begin(), v.end(), high.begin());
         n_high = n;
     }
-    std::nth_element(high.begin(), high.begin() + (k - 1), high.begin() + n_high, std::greater<>());
-    kth_largest = high[k - 1];
+    kth_largest = KthBetweenSplitters(high.data(), n_high, k, top, r, std::greater<>());
     if (n_low < k) {
         std::copy(v.begin(), v.end(), low.begin());
         n_low = n;
     }
-    std::nth_element(low.begin(), low.begin() + (k - 1), low.begin() + n_low);
-    kth_smallest = low[k - 1];
+    kth_smallest = KthBetweenSplitters(low.data(), n_low, k, bottom, r, std::less<>());
 }
 
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
@@ -321,14 +378,14 @@ void PrepareDiffraction(Path& p)
     p.wd1 = std::sqrt(1.0 + qk / q);
     p.xd1 = p.dla + p.tha / p.gme;
     q = (1.0 - 0.8 * std::exp(-p.dlsa / 50e3)) * p.dh;
-    q *= 0.78 * std::exp(-std::pow(q / 16.0, 0.25));
+    q *= 0.78 * std::exp(-std::sqrt(std::sqrt(q / 16.0)));
     p.afo = std::min(15.0, 2.171 * std::log(1.0 + 4.77e-4 * p.hg[0] * p.hg[1] * p.wn * q));
     p.qk = 1.0 / std::abs(p.zgnd);
     p.aht = 20.0;
     p.xht = 0.0;
     for (int j = 0; j < 2; ++j) {
         const double a = 0.5 * p.dl[j] * p.dl[j] / p.he[j];
-        const double wa = std::pow(a * p.wn, kThird);
+        const double wa = std::cbrt(a * p.wn);
         const double pk = p.qk / wa;
         const double x = (1.607 - pk) * 151.0 * wa * p.dl[j] / a;
         p.xht += x;
@@ -416,7 +473,8 @@ double Scatter(Path& p, double d)
         ss = std::max(0.1, ss);
         q = std::min(std::max(0.1, q), 10.0);
         const double z0 = (d - p.ad) * (d + p.ad) * th * 0.25 / d;
-        const double et = (p.etq * std::exp(-std::pow(std::min(1.7, z0 / 8.0e3), 6.0)) + 1.0) * z0 / 1.7556e3;
+        const double z2 = std::min(1.7, z0 / 8.0e3) * std::min(1.7, z0 / 8.0e3);
+        const double et = (p.etq * std::exp(-(z2 * z2 * z2)) + 1.0) * z0 / 1.7556e3;
         const double ett = std::max(et, 1.0);
         h0 = (FrequencyGain(r1, ett) + FrequencyGain(r2, ett)) * 0.5;
         h0 += std::min(h0, (1.38 - std::log(ett)) * std::log(ss) * std::log(q) * 0.49);
@@ -429,7 +487,7 @@ double Scatter(Path& p, double d)
     }
     p.h0s = h0;
     const double th = p.tha + d * p.gme;
-    return ScatterF(th * d) + 4.343 * std::log(47.7 * p.wn * std::pow(th, 4.0)) -
+    return ScatterF(th * d) + 4.343 * std::log(47.7 * p.wn * ((th * th) * (th * th))) -
            0.1 * (p.ens - 301.0) * std::exp(-th * d / 40e3) + h0;
 }
 
@@ -444,7 +502,7 @@ void PrepareLineOfSight(Path& p)
 double LineOfSight(const Path& p, double d)
 {
     double q = (1.0 - 0.8 * std::exp(-d / 50e3)) * p.dh;
-    const double s = 0.78 * q * std::exp(-std::pow(q / 16.0, 0.25));
+    const double s = 0.78 * q * std::exp(-std::sqrt(std::sqrt(q / 16.0)));
     q = p.he[0] + p.he[1];
     const double sps = q / std::sqrt(d * d + q * q);
     std::complex<double> r = (sps - p.zgnd) / (sps + p.zgnd) * std::exp(-std::min(10.0, p.wn * s * sps));
@@ -481,7 +539,7 @@ void ReferenceAttenuation(Path& p)
 
     p.dmin = std::abs(p.he[0] - p.he[1]) / 200e-3;
     PrepareDiffraction(p);
-    p.xae = std::pow(p.wn * p.gme * p.gme, -kThird);
+    p.xae = 1.0 / std::cbrt(p.wn * p.gme * p.gme);
     const double d3 = std::max(p.dlsa, 1.3787 * p.xae + p.dla);
     const double d4 = d3 + 2.7574 * p.xae;
     const double a3 = Diffraction(p, d3);
@@ -648,7 +706,7 @@ Spread PrepareSpread(Path& p, int climate, int variability_mode)
     const double q = std::log(0.133 * p.wn);
     const double gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
     const double gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
-    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::pow(575.7e12 / p.wn, kThird);
+    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::cbrt(575.7e12 / p.wn);
     const double de = p.dist < dexa ? 130e3 * p.dist / dexa : 130e3 + p.dist - dexa;
     v.vmd = Curve(kCurves.bv1[k], kCurves.bv2[k], kCurves.xv1[k], kCurves.xv2[k], kCurves.xv3[k], de);
     v.sgtm = Curve(kCurves.bsm1[k], kCurves.bsm2[k], kCurves.xsm1[k], kCurves.xsm2[k], kCurves.xsm3[k], de) * gm;
@@ -726,12 +784,14 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
     // System elevation: the mean terrain height with a tenth of the profile left off each end.
     const int skip = static_cast<int>(0.1 * np);
     // Four running sums added side by side (sums of heights in metres are exact in any order).
-    double sums[4] = {0, 0, 0, 0};
+    Pair s01 = {0, 0}, s23 = {0, 0};
     int i = skip;
-    for (; i + 3 <= np - skip; i += 4)
-        for (int u = 0; u < 4; ++u) sums[u] += pf.z[i + u];
-    for (; i <= np - skip; ++i) sums[0] += pf.z[i];
-    const double zsys = ((sums[0] + sums[1]) + (sums[2] + sums[3])) / (np - 2 * skip + 1);
+    for (; i + 3 <= np - skip; i += 4) {
+        s01 += PairOf(pf.z + i);
+        s23 += PairOf(pf.z + i + 2);
+    }
+    for (; i <= np - skip; ++i) s01[0] += pf.z[i];
+    const double zsys = ((s01[0] + s01[1]) + (s23[0] + s23[1])) / (np - 2 * skip + 1);
 
     p.point_to_point = true;
     p.hg[0] = tx_height_m;
