@@ -314,7 +314,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     ka = std::min(std::max(4, ka), 25);
     const int n = 10 * ka - 5;
     const double sn = n - 1;
-    std::array<float, 10 * 25 - 5> s{};
+    std::array<float, 10 * 25 - 5> s;
     xb = (xb - xa) / sn;
     int k = static_cast<int>(xa + 1.0);
     xa -= k;
