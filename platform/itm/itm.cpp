@@ -319,10 +319,14 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     int k = static_cast<int>(xa + 1.0);
     xa -= k;
     for (int j = 0; j < n; ++j) {
-        while (xa > 0.0 && k < np) {
-            xa -= 1.0;
-            ++k;
-        }
+        // The posts passed since the last sample (xa above 0, 1, ...) are taken off in one
+        // subtraction, which gives exactly what taking off one at a time gives (each partial
+        // difference is a multiple of xa's last place and no larger than xa), without a chain of
+        // subtractions for the next sample to wait on.
+        int m = 0;
+        while (xa > m && k + m < np) ++m;
+        xa -= m;
+        k += m;
         s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xa);
         xa += xb;
     }
