@@ -138,41 +138,76 @@ constexpr double kRootStep = 0.02;
 
 }  // namespace
 
-Complex ResidueSeries::FindRoot(int s, double qMag, const Complex& q)
+bool ResidueSeries::SeriesRoot(int s, double qMag, const Complex& q, Complex& tau)
 {
     const Complex t0 = residues_tfn(AIRY0(s));
     const double Q2 = qMag * qMag;
-    if (CpxAbs(t0 * C(Q2)) < 0.16)
-        return residues_TauFn0(t0, q);
+    if (CpxAbs(t0 * C(Q2)) < 0.16) {
+        tau = residues_TauFn0(t0, q);
+        return true;
+    }
     const Complex t1 = residues_tfn(AIRY1(s));
-    if (CpxAbs(t1 * C(Q2)) > 1.44)
-        return residues_TauFn1(t1, Inv(q));
-    // Neither series holds: follow the root from q = 0 (where it is t0) along
-    // the straight path to q.
+    if (CpxAbs(t1 * C(Q2)) > 1.44) {
+        tau = residues_TauFn1(t1, Inv(q));
+        return true;
+    }
+    tau = t0;
+    return false;
+}
+
+void ResidueSeries::FollowRoots(Complex* tau, int count, const Complex& q)
+{
     const double target = CpxAbs(q);
     const Complex dir = q / C(target);
-    Complex tau = t0;
-    double along = 0;
-    for (bool last = false; !last;) {
-        const Complex qc = C(along) * dir;
-        const Complex d = Denominator(tau, qc);
-        const double n = Norm(d);
-        const double g = std::min(1.0, std::sqrt(n));
-        // A floor on the step: the path never ends on a branch point itself.
-        double len = std::max(kRootStep * g, kRootStep * 1e-6);
-        last = len >= target - along;
-        if (last)
-            len = target - along;
-        const Complex h = C(len) * dir;
-        const Complex half = C(0.5 * len) * dir;
-        const Complex k1 = Reciprocal(d, n);
-        const Complex k2 = Slope(tau + half * k1, qc + half);
-        const Complex k3 = Slope(tau + half * k2, qc + half);
-        const Complex k4 = Slope(tau + h * k3, qc + h);
-        tau = tau + (h * C(1.0 / 6.0)) * ((k1 + k4) + TWO * (k2 + k3));
-        along += len;
+    double along[2] = {0, 0};
+    bool done[2] = {false, count < 2};
+    while (!done[0] || !done[1]) {
+        for (int r = 0; r < 2; ++r) {
+            if (done[r])
+                continue;
+            Complex& t = tau[r];
+            const Complex qc = C(along[r]) * dir;
+            const Complex d = Denominator(t, qc);
+            const double n = Norm(d);
+            const double g = std::min(1.0, std::sqrt(n));
+            // A floor on the step: the path never ends on a branch point itself.
+            double len = std::max(kRootStep * g, kRootStep * 1e-6);
+            done[r] = len >= target - along[r];
+            if (done[r])
+                len = target - along[r];
+            const Complex h = C(len) * dir;
+            const Complex half = C(0.5 * len) * dir;
+            const Complex k1 = Reciprocal(d, n);
+            const Complex k2 = Slope(t + half * k1, qc + half);
+            const Complex k3 = Slope(t + half * k2, qc + half);
+            const Complex k4 = Slope(t + h * k3, qc + h);
+            t = t + (h * C(1.0 / 6.0)) * ((k1 + k4) + TWO * (k2 + k3));
+            along[r] += len;
+        }
     }
-    return tau;
+}
+
+void ResidueSeries::FindRoots(Ground& ground, int s, double qMag, const Complex& q)
+{
+    Complex tau[2];
+    if (SeriesRoot(s, qMag, q, tau[0])) {
+        ground.tau[static_cast<std::size_t>(s)] = tau[0];
+        ground.lastS = s;
+        ++rootsFound_;
+        return;
+    }
+    // The next root is most often wanted too: when it has to be followed as well, the two are
+    // followed together.
+    const bool pair = s + 1 < kMaxRoots && !SeriesRoot(s + 1, qMag, q, tau[1]);
+    FollowRoots(tau, pair ? 2 : 1, q);
+    ground.tau[static_cast<std::size_t>(s)] = tau[0];
+    ground.lastS = s;
+    ++rootsFound_;
+    if (pair) {
+        ground.tau[static_cast<std::size_t>(s + 1)] = tau[1];
+        ground.lastS = s + 1;
+        ++rootsFound_;
+    }
 }
 
 ResidueSeries::Ground& ResidueSeries::GroundOf(const Complex& q)
@@ -209,11 +244,8 @@ double ResidueSeries::Residues(double x, double qMag, double psi)
     Complex sum{0, 0};
     for (int s = 0; s < kMaxRoots; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        if (s > ground.lastS) {
-            ground.tau[i] = FindRoot(s, qMag, q);
-            ground.lastS = s;
-            ++rootsFound_;
-        }
+        if (s > ground.lastS)
+            FindRoots(ground, s, qMag, q);
         const Complex term = CpxExp(CpxProd(CpxProd(J, ground.tau[i]), C(x))) / (TWO * ground.tau[i] - ground.invQSq);
         sum = sum + term;
         if (s > 0 && 0.00001 * CpxAbs(sum) > CpxAbs(term))

@@ -53,7 +53,13 @@ private:
     };
 
     Ground& GroundOf(const Complex& q);
-    static Complex FindRoot(int s, double qMag, const Complex& q);
+    // Root s from one of its series (true), or else its start at q = 0 (false).
+    static bool SeriesRoot(int s, double qMag, const Complex& q, Complex& tau);
+    // Follows count (1 or 2) roots from their starts along the straight path from q = 0 to q,
+    // the two side by side: each step is a chain of four divisions, and two chains overlap.
+    static void FollowRoots(Complex* tau, int count, const Complex& q);
+    // Finds root s of the ground, and s + 1 with it when both have to be followed.
+    void FindRoots(Ground& ground, int s, double qMag, const Complex& q);
 
     std::array<Ground, kGrounds> grounds_{};
     Ground* current_ = nullptr;
