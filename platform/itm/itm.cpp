@@ -191,16 +191,18 @@ void FindHorizons(const Profile& pf, Path& p)
             }
         }
     };
-    // A post passed over lies at least this far (m) below both rays, far more than the rounding
-    // of the heights above the rays taken one by one.
-    constexpr double kMargin = 1e-6;
+    // A post passed over lies below both rays by more than the rounding of its height above
+    // them when taken alone could make up: 1e-6 m, and a part in 1e12 of the terms.
+    const auto below = [](double top, double floor, double z) {
+        return top - floor - z < -(1e-6 + 1e-12 * (std::abs(top) + std::abs(floor) + std::abs(z)));
+    };
     int i = 1;
     if (qc >= 0.0) {
         for (; i + 8 <= np; i += 8) {
             const double top = HighestOfEight(pf.z + i);
             const double lo = i * xi, hi = (i + 7) * xi;
-            if (top - RayFloor(qc, the0, lo, hi) - za < -kMargin &&
-                (clear || top - RayFloor(qc, the1, dist - hi, dist - lo) - zb < -kMargin))
+            if (below(top, RayFloor(qc, the0, lo, hi), za) &&
+                (clear || below(top, RayFloor(qc, the1, dist - hi, dist - lo), zb)))
                 continue;
             for (int u = 0; u < 8; ++u) post(i + u);
         }
