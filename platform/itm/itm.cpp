@@ -245,13 +245,16 @@ double KthBetweenSplitters(double* c, int m, int k, const std::array<double, 8>&
         std::nth_element(c, c + (k - 1), c + m, before);
         return c[k - 1];
     }
-    const int ahead = j > 0 ? reached[j - 1] : 0;
-    const double upto = j > 0 ? s[j - 1] : 0.0;
+    const int ahead = j > 0 ? static_cast<int>(reached[j - 1]) : 0;
+    // The bracket [s[j], s[j - 1]) in the order (unbounded on the near side for j = 0), gathered
+    // without branches.
+    const double from = s[j];
+    const double upto = j > 0 ? s[j - 1] : (before(1.0, 0.0) ? HUGE_VAL : -HUGE_VAL);
     int nb = 0;
     for (int i = 0; i < m; ++i) {
         const double x = c[i];
         c[nb] = x;
-        nb += !before(s[j], x) && (j == 0 || before(upto, x));
+        nb += static_cast<int>(!before(from, x)) & static_cast<int>(before(upto, x));
     }
     std::nth_element(c, c + (k - ahead - 1), c + nb, before);
     return c[k - ahead - 1];
