@@ -6,7 +6,8 @@
 // The roots depend on q only; ResidueSeries keeps those it has found for the
 // last few grounds, so a distance search over one ground, or a contour that
 // moves between a few grounds, finds them computed. Only the roots the
-// requested distance needs are found.
+// requested distance needs are found (and at most one more: two roots that
+// both have to be followed are followed together).
 #pragma once
 
 #include "components/am/groundwave/modComplex.h"
