@@ -2,8 +2,9 @@
 // site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
 //
 // BM_PathLossJob/threads/profiles/flush: one job start to end; profiles 0 stepped along the great
-// circle, 1 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row
-// flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
+// circle with the surface asked a path at a time (the server's way), 1 the same points asked
+// one at a time, 2 by the direct formula point by point; flush 0 rows batched (10 s), 1 every
+// row flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
 // figure is cells per second of wall time. The output folder lies on the build's disk, not in
@@ -107,7 +108,7 @@ void BM_PathLossJob(benchmark::State& state)
     const TerrainOpener open = FolderOpener({{2, Folders::Terrain()}}, f.cache);
     RunControl ctl;
     ctl.threads = static_cast<int>(state.range(0));
-    ctl.directProfiles = state.range(1) != 0;
+    ctl.profiles = static_cast<ProfileWay>(state.range(1));
     if (state.range(2) != 0) {
         ctl.flushRows = 1;
         ctl.flushSeconds = 0.0;
@@ -128,9 +129,9 @@ void BM_PathLossJob(benchmark::State& state)
     state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
 }
 BENCHMARK(BM_PathLossJob)
-    ->ArgNames({"threads", "direct", "rowflush"})
-    ->Args({1, 1, 1})->Args({1, 0, 1})->Args({1, 0, 0})
-    ->Args({8, 1, 1})->Args({8, 0, 1})->Args({8, 0, 0})
+    ->ArgNames({"threads", "profiles", "rowflush"})
+    ->Args({1, 2, 1})->Args({1, 1, 0})->Args({1, 0, 0})
+    ->Args({8, 2, 1})->Args({8, 1, 0})->Args({8, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 pid_t Server(const Folders& f, int threads, const char* flush)

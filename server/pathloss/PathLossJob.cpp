@@ -251,7 +251,7 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     return CheckGridBox(ne, sw, SpacingOfCode(h.Site.TerrainCode));
 }
 
-void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder)
+void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads)
 {
     PathLossHead_Type& h = ctx.head;
     const std::string problem = CheckJobHeader(h);
@@ -281,7 +281,7 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     for (double& v : z)
         if (std::isnan(v)) v = 0.0;
     ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
-                                              std::span<const double>(ctx.grid.Lats), std::span<const double>(z));
+                                              std::span<const double>(ctx.grid.Lats), std::span<const double>(z), threads);
 
     h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
         GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
@@ -315,39 +315,37 @@ bool PlanProfile(const JobContext& ctx, double lat, double lon, ProfileSteps& p)
 
 }  // namespace
 
-Profile BuildProfileDirect(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
+namespace {
+
+Profile BuildProfileDirect(const JobContext& ctx, const ProfileSteps& p, std::vector<float>& heights)
 {
     const auto& site = ctx.head.Site;
-    ProfileSteps p;
-    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
-    heights.resize(static_cast<std::size_t>(p.intervals) + 1);
     for (int i = 0; i <= p.intervals; ++i) {
         double plat = site.Lat, plon = site.Lon;
         if (i > 0) ctx.geo.DestinationPoint(site.Lat, site.Lon, plat, plon, p.step_km * i, p.bearing);
         if (OnVoid(ctx, plat, plon)) return Profile::Void;
         heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
     }
-    spacing_m = p.step_km * 1000.0;
     return Profile::Path;
 }
 
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m)
+// The points lie on the great circle from the site at whole steps: the angle travelled grows
+// by one step's angle a point, its cosine and sine turned on by the angle-sum rule instead of
+// computed anew (the direct formula's other terms are the same each point). Fills lats and
+// lons; Void when a point has no terrain under it.
+Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<double>& lats, std::vector<double>& lons)
 {
     const auto& site = ctx.head.Site;
-    ProfileSteps p;
-    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
-    std::vector<float>& heights = scratch.heights;
-    heights.resize(static_cast<std::size_t>(p.intervals) + 1);
-    // The points lie on the great circle from the site at whole steps: the angle travelled
-    // grows by one step's angle a point, its cosine and sine turned on by the angle-sum rule
-    // instead of computed anew (the direct formula's other terms are the same each point).
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    lats.resize(n);
+    lons.resize(n);
     constexpr double kDeg = GeoCalc::DegToRad();
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
     const double cs = std::cos(step), ss = std::sin(step);
     double cd = 1.0, sd = 0.0;
-    for (int i = 0; i <= p.intervals; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         double plat = site.Lat, plon = site.Lon;
         if (i > 0) {
             const double c = cd * cs - sd * ss;
@@ -359,13 +357,38 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
             if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
         }
         if (OnVoid(ctx, plat, plon)) return Profile::Void;
-        heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
+        lats[i] = plat;
+        lons[i] = plon;
     }
-    spacing_m = p.step_km * 1000.0;
     return Profile::Path;
 }
 
-std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, bool direct)
+}  // namespace
+
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
+                     ProfileWay way)
+{
+    ProfileSteps p;
+    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
+    std::vector<float>& heights = scratch.heights;
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    heights.resize(n);
+    spacing_m = p.step_km * 1000.0;
+    if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
+    if (SteppedPoints(ctx, p, scratch.lats, scratch.lons) == Profile::Void) return Profile::Void;
+    if (way == ProfileWay::SteppedPointByPoint) {
+        for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
+        return Profile::Path;
+    }
+    // The whole path is asked of the surface at once: a long path's grid nodes are far apart
+    // in memory, and fetched together they cost little more than one.
+    scratch.values.resize(n);
+    ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
+    for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(scratch.values[i]);
+    return Profile::Path;
+}
+
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, ProfileWay way)
 {
     const auto& h = ctx.head;
     double dist_km = 0, bearing = 0;
@@ -375,8 +398,7 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
     if (h.ModelCode() != 0) return kNoValue;
     double spacing_m = 0;
     // The site cell has no path; a path over missing terrain has no loss.
-    const Profile made = direct ? BuildProfileDirect(ctx, lat, lon, scratch.heights, spacing_m)
-                                : BuildProfile(ctx, lat, lon, scratch, spacing_m);
+    const Profile made = BuildProfile(ctx, lat, lon, scratch, spacing_m, way);
     if (made != Profile::Path) return kNoValue;
     const std::vector<float>& heights = scratch.heights;
     double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
@@ -402,7 +424,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     ctx.head.QueuePath = (queue_file.parent_path() / (base + ".queued")).string();
     ctx.head.OutputBase = (output_folder / base).string();
     if (control.status) control.status("Loading Data", 1.0);
-    PrepareJob(ctx, open, cache_folder);
+    PrepareJob(ctx, open, cache_folder, std::max(1, control.threads));
 
     fs::create_directories(output_folder);
     const fs::path working = ctx.head.OutputBase + ".working";
@@ -485,7 +507,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         return true;
     };
     RowWorkers workers(nthreads, [&](double lat, std::size_t c, ProfileScratch& scratch) {
-        row[c] = CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.directProfiles);
+        row[c] = CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.profiles);
     }, cols);
     for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
         if (control.stop && control.stop->load()) {
