@@ -5,14 +5,15 @@
 #include "server/pathloss/PropLog.h"
 
 #include <algorithm>
-#include <barrier>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -117,64 +118,107 @@ void MarkVoids(JobContext& ctx)
     ctx.missingTiles.assign(tiles.begin(), tiles.end());
 }
 
-// The workers of a job, started once and kept for every row: a row is handed to all of them,
-// each takes the next cell not yet taken, and Run returns when the row is whole. (Threads
-// started afresh for each row cost as much as a short row's cells.) The caller's thread is
-// one of the workers.
+// The workers of a job, started once and kept for every row. Each takes the next few cells
+// not yet taken, row after row, up to a window of rows beyond the row the writer waits for;
+// the writer (the caller's thread, which works too while its row is not whole) takes the rows
+// whole and in order. No worker waits for another at a row's end: on a busy machine a worker
+// put aside for a while would otherwise hold every other one at each row.
 class RowWorkers {
 public:
-    using Cell = std::function<void(double lat, std::size_t col, ProfileScratch& scratch)>;
-    RowWorkers(int threads, Cell cell, std::size_t cols)
-        : cell_(std::move(cell)), cols_(cols), sync_(threads), scratch_(static_cast<std::size_t>(threads))
+    using Cell = std::function<std::int16_t(double lat, std::size_t col, ProfileScratch& scratch)>;
+    // lats: the latitude of each row to compute, in order.
+    RowWorkers(int threads, Cell cell, std::vector<double> lats, std::size_t cols)
+        : cell_(std::move(cell)), lats_(std::move(lats)), cols_(cols), total_(lats_.size() * cols),
+          window_(static_cast<std::size_t>(std::max(8, 2 * threads))), ring_(window_ * cols), filled_(window_),
+          scratch_(static_cast<std::size_t>(threads))
     {
         for (auto& s : scratch_) s.heights.reserve(1001);
         for (int t = 1; t < threads; ++t)
             pool_.emplace_back([this, t] {
+                ProfileScratch& scratch = scratch_[static_cast<std::size_t>(t)];
                 for (;;) {
-                    sync_.arrive_and_wait();   // a row is ready, or the job is over
-                    if (quit_) return;
-                    Work(scratch_[static_cast<std::size_t>(t)]);
-                    sync_.arrive_and_wait();   // the row is whole
+                    // The quit flag is read after the row count: a quit that bumps the count
+                    // after this read also ends the wait below.
+                    const std::size_t seen = taken_.load();
+                    if (quit_.load()) return;
+                    if (Work(scratch)) continue;
+                    if (next_.load() >= total_) return;   // every cell is taken
+                    taken_.wait(seen);                      // the window is full: wait for a row to go
                 }
             });
     }
     ~RowWorkers()
     {
         quit_ = true;
-        if (!pool_.empty()) sync_.arrive_and_wait();
+        taken_.fetch_add(1);
+        taken_.notify_all();
     }
     RowWorkers(const RowWorkers&) = delete;
     RowWorkers& operator=(const RowWorkers&) = delete;
 
-    void Run(double lat)
+    // Row k (0 for the first of lats) into out (cols cells), once it is whole. Rows are taken in
+    // order, each once. A cell that failed fails its row here, once the row is whole.
+    void TakeRow(std::size_t k, std::vector<std::int16_t>& out)
     {
-        lat_ = lat;
-        next_ = 0;
-        if (!pool_.empty()) sync_.arrive_and_wait();
-        // The others finish the row before a failure here goes on up.
-        std::exception_ptr failed;
-        try {
-            Work(scratch_[0]);
-        } catch (...) {
-            failed = std::current_exception();
+        std::atomic<std::size_t>& filled = filled_[k % window_];
+        for (;;) {
+            const std::size_t f = filled.load(std::memory_order_acquire);
+            if (f == cols_) break;
+            if (!Work(scratch_[0])) filled.wait(f, std::memory_order_acquire);
         }
-        if (!pool_.empty()) sync_.arrive_and_wait();
-        if (failed) std::rethrow_exception(failed);
+        const std::int16_t* row = &ring_[(k % window_) * cols_];
+        out.assign(row, row + cols_);
+        filled.store(0, std::memory_order_relaxed);
+        taken_.fetch_add(1, std::memory_order_release);
+        taken_.notify_all();
+        if (failed_.load()) {
+            std::lock_guard lock(failure_mutex_);
+            if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        }
     }
 
 private:
-    void Work(ProfileScratch& scratch)
+    // Takes a few cells of one row within the window and computes them; false when there are
+    // none to take now.
+    bool Work(ProfileScratch& scratch)
     {
-        for (std::size_t c; (c = next_.fetch_add(1)) < cols_;) cell_(lat_, c, scratch);
+        std::size_t k = next_.load();
+        std::size_t n = 0;
+        do {
+            const std::size_t limit = std::min(total_, (taken_.load(std::memory_order_acquire) + window_) * cols_);
+            if (k >= limit) return false;
+            n = std::min<std::size_t>({kChunk, cols_ - k % cols_, limit - k});
+        } while (!next_.compare_exchange_weak(k, k + n));
+        const std::size_t row = k / cols_;
+        std::int16_t* out = &ring_[(row % window_) * cols_];
+        for (std::size_t c = k % cols_, end = c + n; c < end; ++c) {
+            try {
+                out[c] = cell_(lats_[row], c, scratch);
+            } catch (...) {
+                std::lock_guard lock(failure_mutex_);
+                if (!failure_) failure_ = std::current_exception();
+                failed_ = true;
+                out[c] = kNoValue;
+            }
+        }
+        std::atomic<std::size_t>& filled = filled_[row % window_];
+        if (filled.fetch_add(n, std::memory_order_acq_rel) + n == cols_) filled.notify_all();
+        return true;
     }
 
+    // Neighbouring cells' paths run side by side: a worker takes a few together.
+    static constexpr std::size_t kChunk = 4;
     Cell cell_;
-    std::size_t cols_;
-    std::barrier<> sync_;
+    std::vector<double> lats_;
+    std::size_t cols_, total_, window_;
+    std::vector<std::int16_t> ring_;                    // window_ rows, row k in slot k % window_
+    std::vector<std::atomic<std::size_t>> filled_;      // cells written in each slot
     std::vector<ProfileScratch> scratch_;
-    std::atomic<std::size_t> next_{0};
-    double lat_ = 0.0;
-    bool quit_ = false;
+    std::atomic<std::size_t> next_{0};                  // the next cell to take (row * cols + col)
+    std::atomic<std::size_t> taken_{0};                 // rows the writer has taken
+    std::atomic<bool> quit_{false}, failed_{false};
+    std::mutex failure_mutex_;
+    std::exception_ptr failure_;
     std::vector<std::jthread> pool_;   // last: joined before the rest goes
 };
 
@@ -329,11 +373,33 @@ Profile BuildProfileDirect(const JobContext& ctx, const ProfileSteps& p, std::ve
     return Profile::Path;
 }
 
+// asin(w) for |w| <= kSmallAngle by its series (terms to w^17, the rest below 1e-21 of w).
+constexpr double kSmallAngle = 0.08;
+double SmallAsin(double w)
+{
+    const double w2 = w * w;
+    return w + w * w2 * (1.0 / 6 + w2 * (3.0 / 40 + w2 * (5.0 / 112 + w2 * (35.0 / 1152 + w2 * (63.0 / 2816 +
+                         w2 * (231.0 / 13312 + w2 * (143.0 / 10240 + w2 * (6435.0 / 557056))))))));
+}
+
+// atan(q) for |q| <= kSmallAngle by its series (terms to q^19, the rest below 1e-22 of q).
+double SmallAtan(double q)
+{
+    const double q2 = q * q;
+    return q - q * q2 * (1.0 / 3 - q2 * (1.0 / 5 - q2 * (1.0 / 7 - q2 * (1.0 / 9 - q2 * (1.0 / 11 -
+                         q2 * (1.0 / 13 - q2 * (1.0 / 15 - q2 * (1.0 / 17 - q2 * (1.0 / 19)))))))));
+}
+
 // The points lie on the great circle from the site at whole steps: the angle travelled grows
 // by one step's angle a point, its cosine and sine turned on by the angle-sum rule instead of
-// computed anew (the direct formula's other terms are the same each point). Fills lats and
-// lons; Void when a point has no terrain under it.
-Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<double>& lats, std::vector<double>& lons)
+// computed anew (the direct formula's other terms are the same each point). A point's latitude
+// and longitude differ from the site's by small angles, which short series give to a few units
+// in the last place of asin's and atan2's own answers (so the heights, rounded to floats, come
+// out the same) at a fraction of their cost; far from the site, or near a pole, asin and atan2
+// themselves (always, when libm is set). Fills lats and lons; Void when a point has no terrain
+// under it.
+Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<double>& lats, std::vector<double>& lons,
+                      bool libm)
 {
     const auto& site = ctx.head.Site;
     const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
@@ -352,8 +418,12 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
             sd = sd * cs + cd * ss;
             cd = c;
             const double sp2 = std::clamp(sp1 * cd + cp1 * sd * ct, -1.0, 1.0);
-            plat = std::asin(sp2) / kDeg;
-            plon = site.Lon + std::atan2(st * sd * cp1, cd - sp1 * sp2) / kDeg;
+            const double y = st * sd * cp1, x = cd - sp1 * sp2;
+            // sin(lat - site lat) by the angle-difference rule.
+            const double w = sp2 * cp1 - std::sqrt((1.0 - sp2) * (1.0 + sp2)) * sp1;
+            const bool small = !libm && std::abs(w) <= kSmallAngle && x > 0.0 && std::abs(y) <= kSmallAngle * x;
+            plat = (small ? p1 + SmallAsin(w) : std::asin(sp2)) / kDeg;
+            plon = site.Lon + (small ? SmallAtan(y / x) : std::atan2(y, x)) / kDeg;
             if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
         }
         if (OnVoid(ctx, plat, plon)) return Profile::Void;
@@ -375,8 +445,9 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
     heights.resize(n);
     spacing_m = p.step_km * 1000.0;
     if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
-    if (SteppedPoints(ctx, p, scratch.lats, scratch.lons) == Profile::Void) return Profile::Void;
-    if (way == ProfileWay::SteppedPointByPoint) {
+    const bool reference = way == ProfileWay::SteppedPointByPoint;
+    if (SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Void) return Profile::Void;
+    if (reference) {
         for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
         return Profile::Path;
     }
@@ -506,9 +577,12 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         lastFlush = std::chrono::steady_clock::now();
         return true;
     };
+    std::vector<double> lats;
+    for (double lat = rowLat; lats.size() + done < static_cast<std::size_t>(rows); lat -= ctx.head.Site.BinSize)
+        lats.push_back(lat);
     RowWorkers workers(nthreads, [&](double lat, std::size_t c, ProfileScratch& scratch) {
-        row[c] = CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.profiles);
-    }, cols);
+        return CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.profiles);
+    }, std::move(lats), cols);
     for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
         if (control.stop && control.stop->load()) {
             if (!flush()) return JobOutcome::Lost;
@@ -517,7 +591,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
             ReplaceFile(paused, WriteHeader(pause));
             return JobOutcome::Stopped;
         }
-        workers.Run(rowLat);
+        workers.TakeRow(r - done, row);
         pending.insert(pending.end(), row.begin(), row.end());
         ++pendingRows;
         rowLat -= ctx.head.Site.BinSize;

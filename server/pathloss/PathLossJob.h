@@ -76,9 +76,10 @@ struct ProfileScratch {
 };
 
 // How a profile's points are placed and their heights found: stepped along the great circle
-// and asked of the surface a stretch at a time (the server's way), the same points asked one
-// at a time (the reference the server's grid is checked against, cell by cell), or every
-// point by the direct formula (GeoCalc::DestinationPoint; the stepping's reference).
+// (small angles by series) and asked of the surface a stretch at a time (the server's way); the
+// same steps with every angle by asin and atan2 and each point asked alone (the reference the
+// server's grid is checked against, cell by cell); or every point by the direct formula
+// (GeoCalc::DestinationPoint; the stepping's reference).
 enum class ProfileWay { Stepped, SteppedPointByPoint, Direct };
 
 // The terrain profile from the site to a point: n + 1 points from the site to the point itself,
