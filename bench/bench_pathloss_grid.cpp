@@ -2,13 +2,14 @@
 // site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
 //
 // BM_PathLossJob/threads/profiles/flush: one job start to end; profiles 0 stepped along the great
-// circle with the surface asked a path at a time (the server's way), 1 the same points asked
-// one at a time, 2 by the direct formula point by point; flush 0 rows batched (10 s), 1 every
+// circle with the surface asked a path at a time (the server's way), 1 the same steps by asin
+// and atan2 with each point asked alone (the reference its grid equals), 2 by the direct
+// formula point by point; flush 0 rows batched (10 s), 1 every
 // row flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
-// figure is cells per second of wall time. The output folder lies on the build's disk, not in
-// memory, so the flushes cost what they cost a user.
+// figures are cells per second of wall time and per CPU-second of the servers. The output
+// folder lies on the build's disk, not in memory, so the flushes cost what they cost a user.
 #include "server/pathloss/BatchServer.h"
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PathLossJob.h"
@@ -26,6 +27,7 @@
 #include <spawn.h>
 #include <string>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -91,6 +93,15 @@ double ProcessCpuSeconds(double since = 0.0)
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec) - since;
+}
+
+// CPU seconds of the server processes this process has waited for.
+double ChildrenCpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
 std::int64_t Cells(const PathLossHead_Type& h)
@@ -169,6 +180,7 @@ void BM_PathLossServers(benchmark::State& state)
         if (p > 0) ::waitpid(p, &status, 0);
     }
     std::int64_t cells = 0;
+    const double cpu0 = ChildrenCpuSeconds();
     for (auto _ : state) {
         state.PauseTiming();
         f.ClearOutput();
@@ -184,6 +196,9 @@ void BM_PathLossServers(benchmark::State& state)
         cells += 8 * Cells(Job(88.1f));
     }
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+    // Linear in servers: the same cells per CPU-second with two as with one (the wall figure
+    // also needs the cores to be free, which a shared machine's are not).
+    state.counters["cells/CPU-s"] = static_cast<double>(cells) / (ChildrenCpuSeconds() - cpu0);
 }
 BENCHMARK(BM_PathLossServers)
     ->ArgNames({"servers", "threads", "rowflush"})

@@ -329,8 +329,10 @@ int CellOf(const std::vector<double>& axis, double cells_per_unit, double t)
     // Cell k holds t when axis[k] <= t < axis[k + 1]; the first and last cells also hold what
     // lies beyond them.
     const auto holds = [&](int k) { return (k == 0 || axis[k] <= t) && (k == last || t < axis[k + 1]); };
-    const double guess = std::floor((t - axis[0]) * cells_per_unit);
-    if (guess >= 0.0 && guess <= last) {
+    // The guess's floor by truncation, which equals it from 0 up (std::floor is a call where
+    // the processor has no rounding instruction, and this runs for every point).
+    const double guess = (t - axis[0]) * cells_per_unit;
+    if (guess >= 0.0 && guess < last + 1.0) {
         const int k = static_cast<int>(guess);
         if (holds(k)) return k;
         if (k < last && holds(k + 1)) return k + 1;
