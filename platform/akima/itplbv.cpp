@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -199,6 +205,29 @@ double Evaluate(const GridView<T>& g, int i, int j, const AkimaGrid::NodeSlopes&
 }
 
 } // namespace
+
+namespace {
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kLargeTable = 2 * kLargePage;
+}  // namespace
+
+void* AllocateLargeTable(std::size_t bytes)
+{
+    if (bytes < kLargeTable) return ::operator new(bytes);
+    const std::size_t whole = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = std::aligned_alloc(kLargePage, whole);
+    if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(p, whole, MADV_HUGEPAGE);   // a request; where it is refused, small pages serve
+#endif
+    return p;
+}
+
+void FreeLargeTable(void* p, std::size_t bytes) noexcept
+{
+    if (bytes < kLargeTable) ::operator delete(p);
+    else std::free(p);
+}
 
 AkimaGrid::AkimaGrid(std::span<const double> x, std::span<const double> y,
                      std::span<const double> z, int threads)

@@ -21,6 +21,24 @@
 #include <span>
 #include <vector>
 
+// Storage for a large table read at scattered places: from 4 MB up it lies in 2 MB pages where
+// the system grants them (Linux, transparent huge pages on request), so that a path of lookups
+// across a terrain grid is not a translation miss and a page fault a point.
+void* AllocateLargeTable(std::size_t bytes);
+void FreeLargeTable(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct LargeTableAllocator {
+    using value_type = T;
+    LargeTableAllocator() = default;
+    template <class U>
+    LargeTableAllocator(const LargeTableAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeTable(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeLargeTable(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LargeTableAllocator<U>&) const noexcept { return true; }
+};
+
 // A grid with its node derivatives computed once, for repeated evaluation.
 class AkimaGrid {
 public:
@@ -53,7 +71,7 @@ private:
     void Build(int threads);
 
     std::vector<double> x_, y_, z_;
-    std::vector<NodeSlopes> nodes_;
+    std::vector<NodeSlopes, LargeTableAllocator<NodeSlopes>> nodes_;
     // Cells per unit of each axis, were it evenly spaced: the first guess of a point's cell.
     double xCells_ = 0.0, yCells_ = 0.0;
 };

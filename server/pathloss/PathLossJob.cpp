@@ -405,7 +405,7 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
     const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
     lats.resize(n);
     lons.resize(n);
-    constexpr double kDeg = GeoCalc::DegToRad();
+    constexpr double kDeg = GeoCalc::DegToRad(), kPerRad = 1.0 / kDeg;
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
@@ -422,8 +422,14 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
             // sin(lat - site lat) by the angle-difference rule.
             const double w = sp2 * cp1 - std::sqrt((1.0 - sp2) * (1.0 + sp2)) * sp1;
             const bool small = !libm && std::abs(w) <= kSmallAngle && x > 0.0 && std::abs(y) <= kSmallAngle * x;
-            plat = (small ? p1 + SmallAsin(w) : std::asin(sp2)) / kDeg;
-            plon = site.Lon + (small ? SmallAtan(y / x) : std::atan2(y, x)) / kDeg;
+            if (small) {
+                // Degrees by a product rather than a quotient: a unit in the last place at most.
+                plat = (p1 + SmallAsin(w)) * kPerRad;
+                plon = site.Lon + SmallAtan(y / x) * kPerRad;
+            } else {
+                plat = std::asin(sp2) / kDeg;
+                plon = site.Lon + std::atan2(y, x) / kDeg;
+            }
             if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
         }
         if (OnVoid(ctx, plat, plon)) return Profile::Void;

@@ -252,3 +252,21 @@ TEST(AkimaGrid, ValuesOfManyPointsEqualEachPointsValue)
     a.Values(u, v, out);
     for (std::size_t k = 0; k < u.size(); ++k) ASSERT_EQ(out[k], a.Value(u[k], v[k])) << u[k] << "," << v[k];
 }
+
+// A terrain-sized grid keeps its slopes in large pages: built on threads, copied, moved, every
+// node still reproduced.
+TEST(AkimaGrid, LargeGridsKeepEveryNode)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 433; ++i) x.push_back(-122.0 + i / 1200.0);
+    for (int j = 0; j < 411; ++j) y.push_back(46.0 + j / 1200.0);
+    const Grid g = Sample(x, y, [](double u, double v) { return 1500.0 + 300.0 * std::sin(u * 700.0) * std::cos(v * 450.0); });
+    const AkimaGrid built(g.x, g.y, g.z, 4);
+    AkimaGrid copy = built;
+    const AkimaGrid moved = std::move(copy);
+    for (std::size_t j = 0; j < y.size(); j += 37)
+        for (std::size_t i = 0; i < x.size(); i += 29) {
+            ASSERT_EQ(moved.Value(x[i], y[j]), g.z[i + x.size() * j]) << i << "," << j;
+            ASSERT_EQ(moved.Node(i, j).zxy, built.Node(i, j).zxy) << i << "," << j;
+        }
+}
