@@ -203,6 +203,9 @@ void BM_PathLossServers(benchmark::State& state)
 BENCHMARK(BM_PathLossServers)
     ->ArgNames({"servers", "threads", "rowflush"})
     ->Args({1, 4, 1})->Args({2, 4, 1})->Args({1, 4, 0})->Args({2, 4, 0})
+    // Two servers of four workers against one of eight: the same threads on the machine, so a
+    // difference is the servers' own (their queue, their shared files), not the machine's.
+    ->Args({1, 8, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
