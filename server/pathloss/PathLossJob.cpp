@@ -410,6 +410,13 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
     const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
     const double cs = std::cos(step), ss = std::sin(step);
+    // Without a void in the grid OnVoid is its bounds test alone, taken here with the bounds
+    // worked out once a path.
+    const HeightArray& g = ctx.grid;
+    const bool boundsOnly = ctx.voidCells.empty() && g.nRows > 0 && g.nCols > 0;
+    const double bin = ctx.head.Site.BinSize;
+    const double south = boundsOnly ? g.Lats.front() - bin : 0.0, north = boundsOnly ? g.Lats.back() + bin : 0.0;
+    const double west = boundsOnly ? g.Lons.front() - bin : 0.0, east = boundsOnly ? g.Lons.back() + bin : 0.0;
     double cd = 1.0, sd = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         double plat = site.Lat, plon = site.Lon;
@@ -432,7 +439,8 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
             }
             if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
         }
-        if (OnVoid(ctx, plat, plon)) return Profile::Void;
+        if (boundsOnly ? !(plat >= south && plat <= north && plon >= west && plon <= east) : OnVoid(ctx, plat, plon))
+            return Profile::Void;
         lats[i] = plat;
         lons[i] = plon;
     }
