@@ -14,7 +14,7 @@
 # terrain (from its cache, filled by an untimed first run) and writing the grid; SPLAT!'s
 # include reading its terrain file and writing its map and point list.
 #
-# Not run by CI: it needs splat installed and takes a few minutes.
+# Not run by CI: it takes a few minutes, and its figures mean something only side by side.
 #
 #   bench/compare-splat.sh [BUILD_DIR] [REPEATS]      (defaults: build-rel, 3)
 #
