@@ -27,9 +27,9 @@ void Trap(const char* where, int step)
 
 // A value read at a node: -500 is sea level; below that no database of this
 // kind holds the node, so the best database at hand stands in.
-float Corrected(const RasterGrid& reader, double lon, double lat)
+float CorrectedNode(std::int32_t node, double lon, double lat)
 {
-    const float v = static_cast<float>(ReaderValue(reader, lon, lat));
+    const float v = static_cast<float>(node);
     if (v == -500.0f)
         return 0.0f;
     if (v < -500.0f) {
@@ -37,6 +37,11 @@ float Corrected(const RasterGrid& reader, double lon, double lat)
         return BestDataHeight(lon, lat, code);
     }
     return v;
+}
+
+float Corrected(const RasterGrid& reader, double lon, double lat)
+{
+    return CorrectedNode(ReaderValue(reader, lon, lat), lon, lat);
 }
 
 }  // namespace
@@ -273,18 +278,6 @@ std::int32_t FccPointReader::Node(double lon, double lat)
     return TileNode(NearestWhole(lat * nodesPerDeg_), NearestWhole(lon * nodesPerDeg_));
 }
 
-float FccPointReader::Corrected(std::int32_t node, double lon, double lat)
-{
-    const float v = static_cast<float>(node);
-    if (v == -500.0f)
-        return 0.0f;
-    if (v < -500.0f) {
-        std::int32_t code = 0;
-        return BestDataHeight(lon, lat, code);
-    }
-    return v;
-}
-
 // KPD_lat of 47 CFR 73.208(c), 111.13209 - 0.56605 cos(2 ml) + 0.00120 cos(4 ml), by its
 // Taylor series about the middle of the tenth of a degree that holds ml: to the cube,
 // within a few parts in 10^15 of GeoCalc::Fcc73208KmPerDegLat.
@@ -331,7 +324,7 @@ float FccPointReader::At(double lat, double lon, int& step)
     const bool onCol = static_cast<float>(gLon) == static_cast<float>(lon);
     step = 4;
     if ((onRow || oneSecond_) && (onCol || oneSecond_))
-        return Corrected(Node(lon, lat), lon, lat);
+        return CorrectedNode(Node(lon, lat), lon, lat);
     step = 5;
     // The four nodes around the point, by position and by node number: the snapped half a
     // step above and below the point lie on the nodes either side of it.
@@ -386,15 +379,15 @@ float FccPointReader::At(double lat, double lon, int& step)
             vNE = TileNode(iN, jE);
             vSE = TileNode(iS, jE);
         }
-        NW = Corrected(vNW, west, north);
-        SW = Corrected(vSW, west, south);
-        NE = Corrected(vNE, east, north);
-        SE = Corrected(vSE, east, south);
+        NW = CorrectedNode(vNW, west, north);
+        SW = CorrectedNode(vSW, west, south);
+        NE = CorrectedNode(vNE, east, north);
+        SE = CorrectedNode(vSE, east, south);
     } else {
-        NW = Corrected(Node(west, north), west, north);
-        SW = Corrected(Node(west, south), west, south);
-        NE = Corrected(Node(east, north), east, north);
-        SE = Corrected(Node(east, south), east, south);
+        NW = Corrected(reader_, west, north);
+        SW = Corrected(reader_, west, south);
+        NE = Corrected(reader_, east, north);
+        SE = Corrected(reader_, east, south);
     }
     step = 8;
     // The weights by one reciprocal each: within a few parts in 10^16 of the quotients, so

@@ -97,7 +97,6 @@ public:
 private:
     std::int32_t Node(double lon, double lat);
     std::int32_t TileNode(std::int64_t i, std::int64_t j);
-    float Corrected(std::int32_t node, double lon, double lat);
     double KmPerDegLat(double ml_deg);
 
     const RasterGrid& reader_;
