@@ -249,6 +249,10 @@ void BM_FullFMRepaint(benchmark::State& state)
     Setup();
     const double scale = static_cast<double>(state.range(0));
     Target t(scale);
+    // One repaint before timing: the first after a change of the list reads
+    // its rows, the ones timed draw the rows the map already has.
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+    modRepaint::RepaintMainMap(ModeFM, t.surface, false, scale);
     for (auto _ : state) {
         maplabels::ClearAllLabels(QStringLiteral("Map1"));
         benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, scale));
@@ -266,6 +270,8 @@ void BM_FMRepaintStations(benchmark::State& state)
     Fixture& f = Setup();
     f.UseStations(static_cast<int>(state.range(0)));
     Target t(1'000'000);
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+    modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000);
     for (auto _ : state) {
         maplabels::ClearAllLabels(QStringLiteral("Map1"));
         benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000));
