@@ -375,6 +375,49 @@ private:
     QString table_;
 };
 
+// Connection settings for the rewrite of a list, as they were again after
+// it: a page cache that holds the whole list, so that no page is written out
+// and read back before the commit (the default holds about 2 MB, a list of
+// 25,000 stations some 10 MB); and the old list's pages freed without first
+// being overwritten with zeros, as the new list reuses them at once in the
+// same transaction (SQLite's secure delete would write each twice). Neither
+// touches the journal: an interrupted rewrite still rolls back whole.
+class RewriteSettings {
+public:
+    explicit RewriteSettings(db::Database& job) : job_(job)
+    {
+        try {
+            cache_ = job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
+            secureDelete_ = job_.QueryValue(QStringLiteral("PRAGMA secure_delete;")).value_or(QVariant()).toLongLong();
+            if (cache_ > -kCacheKiB && (cache_ < 0 || cache_ * 4 < kCacheKiB))
+                job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(-kCacheKiB));
+            if (secureDelete_ == 1)
+                job_.Exec(QStringLiteral("PRAGMA secure_delete = FAST;"));
+            set_ = true;
+        } catch (const std::exception&) {
+        }
+    }
+    RewriteSettings(const RewriteSettings&) = delete;
+    RewriteSettings& operator=(const RewriteSettings&) = delete;
+    ~RewriteSettings()
+    {
+        if (!set_)
+            return;
+        try {
+            job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(cache_));
+            job_.Exec(QStringLiteral("PRAGMA secure_delete = %1;").arg(secureDelete_));
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    static constexpr qint64 kCacheKiB = 64 * 1024;
+    db::Database& job_;
+    qint64 cache_ = 0;
+    qint64 secureDelete_ = 0;
+    bool set_ = false;
+};
+
 // A mark of this run of the program, drawn once.
 const std::array<std::uint64_t, 2>& RunMark()
 {
@@ -769,6 +812,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     if (sourcesKnown)
         digests.inputs = sources.Hex();
     if (digests.list.isEmpty() || !known || known->list != digests.list) {
+        const RewriteSettings settings(job);
         stored.Forget();
         progress.step = 2;
         DropWorkTable(job, o.table);
