@@ -298,15 +298,13 @@ private:
 struct ListDigests {
     QString list, setting, inputs;
 
-    QString Text() const { return inputs.isEmpty() ? list : list + setting + inputs; }
+    QString Text() const { return list + setting + inputs; }
     static ListDigests Parse(const QString& text)
     {
         ListDigests d;
         d.list = text.left(32);
-        if (text.size() == 96) {
-            d.setting = text.mid(32, 32);
-            d.inputs = text.mid(64);
-        }
+        d.setting = text.mid(32, 32);
+        d.inputs = text.mid(64, 32);
         return d;
     }
 };
@@ -674,8 +672,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
 
     RowStore table(create, o.table);
     const RelationTexts relationText;
+    // The source rows are hashed as they are read when the stored list was
+    // made with the same settings: a list built again then is known by them.
+    // After a change of settings (the site moved) that pays only if the next
+    // build repeats them, which the build after this one learns in turn.
     SourceDigest sources(digests.setting);
-    bool sourcesKnown = true;
+    bool sourcesKnown = known && known->setting == digests.setting;
     const auto lookup = [&](const FMStation_Type& s, bool rule215) {
         return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
     };
@@ -692,7 +694,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const FMColumns c(row);
         sources.Begin(st);
         while (st.Step()) {
-            sources.Row();
+            if (sourcesKnown)
+                sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
@@ -735,13 +738,14 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
 
     progress.step = 9;
     if (tv6) {
-        sourcesKnown = sources.AddTV6Extra(job);
+        sourcesKnown = sourcesKnown && sources.AddTV6Extra(job);
         db::Statement st = job.Prepare(tv6Sql);
         TV6Extra extra(job);
         const Row row(st);
         sources.Begin(st);
         while (st.Step()) {
-            sources.Row();
+            if (sourcesKnown)
+                sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(QStringLiteral("application_id"));
             extra.Fill(s);
@@ -780,7 +784,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row::Column party_name = row.Find(QStringLiteral("party_name"));
         sources.Begin(st);
         while (st.Step()) {
-            sources.Row();
+            if (sourcesKnown)
+                sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(application_id);
             s.service = "AM";

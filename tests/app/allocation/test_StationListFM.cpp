@@ -506,6 +506,10 @@ TEST_F(FMListTest, AfterAnyChangeOfWhatItIsMadeFromTheListIsTheOneAFirstBuildGiv
         const QStringList before = TableImage(job);
         ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
         EXPECT_EQ(TableImage(job), before);
+        // Built again from the same sources: nothing is written at all.
+        const auto written = sqlite3_total_changes64(job.handle());
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        EXPECT_EQ(sqlite3_total_changes64(job.handle()), written);
         change.make();
         ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
         const QStringList after = TableImage(job);
