@@ -162,6 +162,22 @@ void Widen(DrawSurface& target, const QString& callsign)
         target.DrawWidth = static_cast<int>(std::nearbyint(target.DrawWidth * 1.5));
 }
 
+// The separation ring of a row that reads, under the chosen rule, when it
+// reaches into the window: its radius and its clearance colour.
+struct Ring {
+    double r = 0;
+    std::int32_t clearColour = 0;
+};
+std::optional<Ring> RingInWindow(const FMStationMark& s, bool rule215, double w, double h)
+{
+    if (s.kind == FMStationMark::Unreadable)
+        return std::nullopt;
+    const double r = rule215 ? s.radius215 : s.radius207;
+    if (!RingReaches(s.x, s.y, r, w, h))
+        return std::nullopt;
+    return Ring{r, modMapColors::ColorForClearance(rule215 ? s.clear215 : s.clear207)};
+}
+
 bool SeparationChosen(std::int32_t flags)
 {
     return (flags & (modPanelState::kAnalysis207 | modPanelState::kAnalysis215)) != 0;
@@ -453,13 +469,11 @@ void DrawStationCircle(DrawSurface& t, const FMStationMarks& marks, double w, do
         for (const FMStationMark& s : marks) {
             try {
                 t.DrawWidth = weight;
-                if (s.kind == FMStationMark::Unreadable)
+                const auto ring = RingInWindow(s, rule215, w, h);
+                if (!ring)
                     continue;
-                const double r = rule215 ? s.radius215 : s.radius207;
-                const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear215 : s.clear207);
-                const double x = s.x, y = s.y;
-                if (!RingReaches(x, y, r, w, h))
-                    continue;
+                const double r = ring->r, x = s.x, y = s.y;
+                const std::int32_t cc = ring->clearColour;
                 std::int32_t c = 0;
                 if (s.kind == FMStationMark::FM) {
                     if (IsHidden(s.call))
@@ -531,13 +545,11 @@ void DrawStationFill(DrawSurface& t, const FMStationMarks& marks, double w, doub
         const bool ccRange = MapState().CCRange;
         for (const FMStationMark& s : marks) {
             try {
-                if (s.kind == FMStationMark::Unreadable)
+                const auto ring = RingInWindow(s, rule215, w, h);
+                if (!ring)
                     continue;
-                const double r = rule215 ? s.radius215 : s.radius207;
-                const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear215 : s.clear207);
-                const double x = s.x, y = s.y;
-                if (!RingReaches(x, y, r, w, h))
-                    continue;
+                const double r = ring->r, x = s.x, y = s.y;
+                const std::int32_t cc = ring->clearColour;
                 if (s.kind == FMStationMark::FM || s.kind == FMStationMark::TV) {
                     if (s.kind == FMStationMark::FM && IsHidden(s.call))
                         continue;
