@@ -672,12 +672,10 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
 
     RowStore table(create, o.table);
     const RelationTexts relationText;
-    // The source rows are hashed as they are read when the stored list was
-    // made with the same settings: a list built again then is known by them.
-    // After a change of settings (the site moved) that pays only if the next
-    // build repeats them, which the build after this one learns in turn.
+    // The source rows are hashed as they are read, so that the list built
+    // again from them is known by them (a small part of the work of making it).
     SourceDigest sources(digests.setting);
-    bool sourcesKnown = known && known->setting == digests.setting;
+    bool sourcesKnown = true;
     const auto lookup = [&](const FMStation_Type& s, bool rule215) {
         return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
     };
@@ -694,8 +692,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const FMColumns c(row);
         sources.Begin(st);
         while (st.Step()) {
-            if (sourcesKnown)
-                sources.Row();
+            sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
@@ -738,14 +735,13 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
 
     progress.step = 9;
     if (tv6) {
-        sourcesKnown = sourcesKnown && sources.AddTV6Extra(job);
+        sourcesKnown = sources.AddTV6Extra(job);
         db::Statement st = job.Prepare(tv6Sql);
         TV6Extra extra(job);
         const Row row(st);
         sources.Begin(st);
         while (st.Step()) {
-            if (sourcesKnown)
-                sources.Row();
+            sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(QStringLiteral("application_id"));
             extra.Fill(s);
@@ -784,8 +780,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row::Column party_name = row.Find(QStringLiteral("party_name"));
         sources.Begin(st);
         while (st.Step()) {
-            if (sourcesKnown)
-                sources.Row();
+            sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(application_id);
             s.service = "AM";
