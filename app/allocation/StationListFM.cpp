@@ -549,19 +549,23 @@ public:
             d_.AddText(st.ColumnName(c));
     }
     // The current row of the query begun last: every value with its kind.
+    // The caller holds the connection's lock (a ConnectionLock), which is
+    // what makes a column's value safe to read through its sqlite3_value:
+    // one call per column instead of a lock and an unlock in each of three.
     void Row()
     {
         for (int c = 0; c < columns_; ++c) {
-            const int type = sqlite3_column_type(h_, c);
+            sqlite3_value* v = sqlite3_column_value(h_, c);
+            const int type = sqlite3_value_type(v);
             d_.AddValue(type);
             switch (type) {
-            case SQLITE_INTEGER: d_.AddValue(static_cast<std::int64_t>(sqlite3_column_int64(h_, c))); break;
-            case SQLITE_FLOAT: d_.AddValue(sqlite3_column_double(h_, c)); break;
+            case SQLITE_INTEGER: d_.AddValue(static_cast<std::int64_t>(sqlite3_value_int64(v))); break;
+            case SQLITE_FLOAT: d_.AddValue(sqlite3_value_double(v)); break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(h_, c))
-                                                    : sqlite3_column_blob(h_, c);
-                d_.Add(p, static_cast<std::size_t>(sqlite3_column_bytes(h_, c)));
+                const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                                    : sqlite3_value_blob(v);
+                d_.Add(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
                 break;
             }
             default: break;
