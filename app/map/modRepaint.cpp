@@ -1,5 +1,6 @@
 #include "app/map/modRepaint.h"
 
+#include "app/allocation/StationRecords.h"
 #include "app/allocation/modCloseUp.h"
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
@@ -143,7 +144,9 @@ bool SeparationAnalysis(const RepaintFrame& f)
 
 void Stations(RepaintFrame& f)
 {
-    if (f.T)
+    if (f.marks)
+        MapOverlays::DrawStationCenter(f.P, *f.marks, f.W, f.H, f.F);
+    else if (f.T)
         MapOverlays::DrawStationCenter(f.P, *f.T, f.W, f.H, f.F);
 }
 
@@ -223,7 +226,9 @@ void Contours(RepaintFrame& f) { MapOverlays::DrawAllContours(*f.P, f.cntrLat, f
 bool FMRings(const RepaintFrame& f) { return SeparationAnalysis(f) && !f.allFM; }
 void Rings(RepaintFrame& f)
 {
-    if (f.T)
+    if (f.marks)
+        MapOverlays::DrawStationCircle(*f.P, *f.marks, f.W, f.H);
+    else if (f.T)
         MapOverlays::DrawStationCircle(*f.P, *f.T, f.W, f.H);
 }
 bool DUStudy(const RepaintFrame&) { return MapSettings::LayerOn(QStringLiteral("gMapOptDUStudy"), QStringLiteral("0")); }
@@ -653,8 +658,19 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             DisplayQuery(mode, showAll, showAll ? CkAffect(mode) : QString(), panel.MapRange, m.Orderby);
         if (!m.gJobDB)
             throw ErrObject(91, "The job database is not open");
-        db::Cursor rows(*m.gJobDB, sql);
-        f.T = &rows;
+        // The FM map's station layers draw from the rows they already have
+        // while the list is unchanged; the other maps walk a fresh cursor.
+        const bool fmRows = mode != ModeAM && mode != ModeTV && Globals().gProgramMode != ModeAM &&
+                            Globals().gProgramMode != ModeTV;
+        std::optional<db::Cursor> rows;
+        std::shared_ptr<const MapOverlays::FMStationMarks> marks;
+        if (fmRows) {
+            marks = MapOverlays::JobFMStationMarks(m.gJobDB, sql, stationlist::ReduceRadiiSetting());
+            f.marks = marks.get();
+        } else {
+            rows.emplace(*m.gJobDB, sql);
+            f.T = &*rows;
+        }
         line = 4;
         maplabels::SetPBoxDefault(*P);
         ClearTarget(*P);
@@ -677,10 +693,12 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         if (f.underlay == modPanelState::kUnderlayCoverage && !underlays::CoverageState().gCovKeyFile.isEmpty())
             Overlays().coverage.gCovKeyFile = underlays::CoverageState().gCovKeyFile;
         if (f.fillCircles && SeparationAnalysis(f)) {
-            if (mode == ModeTV)
-                MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
+            if (f.marks)
+                MapOverlays::DrawStationFill(*P, *f.marks, f.W, f.H);
+            else if (mode == ModeTV)
+                MapOverlays::DrawTVStationFill(*P, *rows, f.W, f.H);
             else if (mode != ModeAM)
-                MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
+                MapOverlays::DrawStationFill(*P, *rows, f.W, f.H);
         }
         line = 6;
         ReadLayerSwitches(f);

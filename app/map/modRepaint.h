@@ -10,6 +10,7 @@
 // window shows the picture. No widgets: the map window (frmDispJobMap) hands
 // in its backing image's surface and shows it when the repaint returns.
 
+#include "app/map/StationOverlay.h"
 #include "app/map/modDrawOrder.h"
 
 #include <QString>
@@ -38,6 +39,9 @@ struct RepaintFrame {
     double cntrLat = 0, cntrLon = 0;
     double S = 0;
     db::Cursor* T = nullptr;
+    // The main FM map's rows as its station layers read them, kept between
+    // repaints of an unchanged list (T is then unset).
+    const MapOverlays::FMStationMarks* marks = nullptr;
     double zoom = 1;               // close-up zoom level (1 on the main map)
     double mainW = 0, mainH = 0;   // the main map's extent
 
