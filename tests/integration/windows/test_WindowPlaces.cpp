@@ -39,6 +39,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -199,7 +200,7 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
     ASSERT_TRUE(QFileInfo::exists(job));
 
     frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    std::vector<QPoint> panelAt, heightAt, wizardAgainAt;
+    std::vector<QPoint> panelAt, heightAt, wizardAgainAt, wizardSystemAt;
     frmHAAT::ModalDriverForTesting() = [&heightAt](frmHAAT& d) {
         Settle(100, &d);
         heightAt.push_back(d.frameGeometry().topLeft());
@@ -236,6 +237,8 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         frmNewJob* again = openWizard();
         ASSERT_NE(again, nullptr);
         wizardAgainAt.push_back(again->frameGeometry().topLeft());
+        // Where the window system has it, not only what the widget says.
+        wizardSystemAt.push_back(again->windowHandle()->framePosition());
         EXPECT_FALSE(again->frameGeometry().intersects(BarsOf(*w))) << "the wizard covers the main window's menus";
         again->btnCancel->click();
         // The wizard closes on its own timer.
@@ -250,10 +253,11 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         EXPECT_EQ(panelAt[i], panelAt[0]) << "Job Control, open " << i + 1;
         EXPECT_EQ(heightAt[i], heightAt[0]) << "site elevation, open " << i + 1;
     }
-    // The wizard's place is not compared yet: under a heavily loaded machine
-    // one opening in about two comes up a title bar low (its saved place is
-    // unharmed and the next opening is right), which is still to be mended.
     ASSERT_EQ(wizardAgainAt.size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(wizardAgainAt[i], wizardAt) << "the wizard, open " << i + 2;
+        EXPECT_EQ(wizardSystemAt[i], wizardAt) << "the wizard as the window system has it, open " << i + 2;
+    }
     // Every window is still on the screen.
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     for (const QPoint& p : {panelAt.back(), heightAt.back(), wizardAt})
