@@ -36,12 +36,6 @@
 
 namespace {
 
-QPointer<frmContour>& TheInstance()
-{
-    static QPointer<frmContour> p;
-    return p;
-}
-
 const ContourManagerCore::Frame kFrame{"frmContour", "FM Contour Manager", 6840, 1, Qt::PreventContextMenu, "Contour",
                                        {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
                                        0.4, 0.6, 0};
@@ -52,13 +46,34 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+ContourManagerCore::GroupState CurrentFMGroup()
+{
+    const ContourEngineState& s = ContourEngine();
+    if (!s.gContourGroup)
+        return {};
+    return ContourManagerCore::GroupState::Of(s.gContourGroup->Name, s.gContourGroup->Count() == 0,
+                                              s.gContourGroups.Count());
+}
+
+QStringList FMGroupNames()
+{
+    QStringList names;
+    for (const auto& e : ContourEngine().gContourGroups)
+        names << e.item->Name;
+    return names;
+}
+
+const ContourManagerCore::StoreCalls kStore{
+    [](int row) { ContourEngine().gContourIndex = row; },
+    contourmgr::HasCurrentRecord,
+    [] { return std::exchange(ContourEngine().gRefreshContourGrid, false); },
+    [] { return static_cast<int>(ContourEngine().gContours.size()); },
+    CurrentFMGroup,
+    FMGroupNames};
+
 }  // namespace
 
-frmContour* frmContour::Instance()
-{
-    frmContour* f = TheInstance().data();
-    return f && !f->IsUnloaded() ? f : nullptr;
-}
+frmContour* frmContour::Instance() { return ManagerInstance<frmContour>(); }
 
 int frmContour::CurrentFieldUnits()
 {
@@ -69,24 +84,15 @@ int frmContour::CurrentFieldUnits()
 frmContour* frmContour::Load()
 {
     ContourEngine().gRefreshContourGrid = true;
-    return LoadManagerOnce(TheInstance(), [] { return new frmContour(modUtilForm::MainWindow()); });
+    return LoadManagerOnce<frmContour>([] { return new frmContour(modUtilForm::MainWindow()); });
 }
 
 frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     fraControl = new QGroupBox(this);
     fraControl->setObjectName(QStringLiteral("fraControl"));
-    Frame2 = new QGroupBox(QStringLiteral("Insert Record(s)"), fraControl);
-    cmdAddShorts = Button(Frame2, "Affected", "Insert records for short stations.");
-    cmdAddCenter = Button(Frame2, "Proposed", "Insert a record for the map center.");
-    cmdAll = Button(Frame2, "Table", "");
-    cmdUserDefined = Button(Frame2, "Manual", "User Defined or Import from Spreadsheet.");
-    auto* l2 = new QHBoxLayout(Frame2);
-    for (QPushButton* b : {cmdAddShorts, cmdAddCenter, cmdAll, cmdUserDefined})
-        l2->addWidget(b);
-    Frame1 = new QGroupBox(QStringLiteral("Set:"), fraControl);
-    cmdOptions = Button(Frame1, "Options", "Set Contour options.");
-    (new QHBoxLayout(Frame1))->addWidget(cmdOptions);
+    Frame2 = InsertBox(fraControl, "Proposed", true);
+    Frame1 = SetBox(fraControl);
     Frame7 = FieldUnitsBox(fraControl);
     cmdX = Button(fraControl, "TX1", "", 615);
     cmdXA = Button(fraControl, "TXAll", "", 615);
@@ -104,21 +110,18 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addLayout(small, 1, 2);
     Arrange(Qt::AlignBottom, true)->insertWidget(0, fraControl);
 
+    store_ = kStore;
     calls_ = {contourmgr::HideShow, contourmgr::HighlightDim, contourmgr::MoveToDeleted, contourmgr::DeleteForGood,
               contourmgr::AddGroupNamed, contourmgr::RenameGroup, contourmgr::RemoveCurrentGroup};
     BuildMenu(true, true);
 
-    connect(cmdAddCenter, &QPushButton::clicked, this, &frmContour::cmdAddCenter_Click);
-    connect(cmdAddShorts, &QPushButton::clicked, this, &frmContour::cmdAddShorts_Click);
     connect(cmdAll, &QPushButton::clicked, this, &frmContour::cmdAll_Click);
     connect(cmdUserDefined, &QPushButton::clicked, this, &frmContour::cmdUserDefined_Click);
-    connect(cmdOptions, &QPushButton::clicked, this, &frmContour::cmdOptions_Click);
     connect(cmdMouseContour, &QPushButton::clicked, this, &frmContour::cmdMouseContour_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &frmContour::cmdQuit_Click);
     connect(cmdX, &QPushButton::clicked, this, &frmContour::cmdX_Click);
     connect(cmdXA, &QPushButton::clicked, this, &frmContour::cmdXA_Click);
     connect(CmdTXB, &QPushButton::clicked, this, &frmContour::CmdTXB_Click);
-    ConnectUnitsAndTabs();
+    ConnectControls();
     ConnectGridMenu();
 }
 
@@ -147,11 +150,6 @@ std::pair<double, double> frmContour::CurrentRecordSite() const
 
 void frmContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "The FM contour options"); }
 
-void frmContour::cmdQuit_Click()
-{
-    ContourManagerCore::cmdQuit_Click();
-    Guard("cmdQuit_Click", [] { contourmgr::UnloadWindow(QStringLiteral("frmMouseContour")); });
-}
 
 // ---- the FM records and groups behind the shared commands ---------------------------
 
@@ -162,15 +160,11 @@ void frmContour::Refill()
         f->LoadStations(0);
 }
 
-bool frmContour::TakeRefreshFlag() { return std::exchange(ContourEngine().gRefreshContourGrid, false); }
-
 QStringList frmContour::Headers() const
 {
     return {QStringLiteral("ID"), QStringLiteral("Curve"), fieldUnits_ == 1 ? QStringLiteral("mV/m") : QStringLiteral("dBu"),
             QStringLiteral("Resolution"), QStringLiteral("Color")};
 }
-
-int frmContour::RecordCount() const { return static_cast<int>(ContourEngine().gContours.size()); }
 
 void frmContour::FillRow(int row)
 {
@@ -190,41 +184,15 @@ void frmContour::RepaintWhenShown()
         RequestMapRepaint(100, false);
 }
 
-void frmContour::NoteCurrentRow(int row) { ContourEngine().gContourIndex = row; }
-bool frmContour::HasRecord() const { return contourmgr::HasCurrentRecord(); }
-void frmContour::ChangeRows(RowChange what, int lo, int hi)
+void frmContour::CopyRows(int lo, int hi)
 {
-    switch (what) {
-    case RowChange::Copy:
-        mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
-        break;
-    case RowChange::Paste:
-        contourmgr::Paste(mCopiedContours);
-        SetJobChanged(true);
-        break;
-    }
+    mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
 }
 
-ContourManagerCore::GroupState frmContour::CurrentGroup() const
+void frmContour::PasteRows()
 {
-    const ContourEngineState& s = ContourEngine();
-    GroupState g;
-    if (!s.gContourGroup)
-        return g;
-    g.exists = true;
-    g.name = s.gContourGroup->Name;
-    g.empty = s.gContourGroup->Count() == 0;
-    g.deleted = g.name == QLatin1String(contourmgr::kDeletedGroup);
-    g.groups = s.gContourGroups.Count();
-    return g;
-}
-
-QStringList frmContour::GroupNames() const
-{
-    QStringList names;
-    for (const auto& e : ContourEngine().gContourGroups)
-        names << e.item->Name;
-    return names;
+    contourmgr::Paste(mCopiedContours);
+    SetJobChanged(true);
 }
 
 bool frmContour::ChangeGroups(GroupChange what, const QString& name)

@@ -33,12 +33,6 @@
 
 namespace {
 
-QPointer<frmTVContour>& TheInstance()
-{
-    static QPointer<frmTVContour> p;
-    return p;
-}
-
 const ContourManagerCore::Frame kFrame{"frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
                                        {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
                                        0.6, 0.3, 0};
@@ -53,35 +47,22 @@ void RepaintWhenContoursShown()
 
 }  // namespace
 
-frmTVContour* frmTVContour::Instance()
-{
-    frmTVContour* f = TheInstance().data();
-    return f && !f->IsUnloaded() ? f : nullptr;
-}
+frmTVContour* frmTVContour::Instance() { return ManagerInstance<frmTVContour>(); }
 
 frmTVContour* frmTVContour::Load()
 {
-    return LoadManagerOnce(TheInstance(), [] { return new frmTVContour(modUtilForm::MainWindow()); });
+    return LoadManagerOnce<frmTVContour>([] { return new frmTVContour(modUtilForm::MainWindow()); });
 }
 
 frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     refillOnActivate_ = false;
-    auto* insert = new QGroupBox(QStringLiteral("Insert Record(s)"), this);
-    cmdAddShorts = Button(insert, "Affected", "Insert records for short stations.");
-    cmdAddCenter = Button(insert, "Proposed", "Insert a record for the map center.");
-    cmdAll = Button(insert, "Table", "");
-    cmdUserDefined = Button(insert, "Manual", "User Defined or Import from Spreadsheet.");
+    QGroupBox* insert = InsertBox(this, "Proposed", true);
     // Neither has a TV action: the station table's "Add to Contour List"
     // files a station's contours.
     cmdAll->setEnabled(false);
     cmdUserDefined->setEnabled(false);
-    auto* li = new QHBoxLayout(insert);
-    for (QPushButton* b : {cmdAddShorts, cmdAddCenter, cmdAll, cmdUserDefined})
-        li->addWidget(b);
-    auto* set = new QGroupBox(QStringLiteral("Set:"), this);
-    cmdOptions = Button(set, "Options", "Set Contour options.");
-    (new QHBoxLayout(set))->addWidget(cmdOptions);
+    QGroupBox* set = SetBox(this);
     QGroupBox* units = FieldUnitsBox(this);
     auto* controls = new QGridLayout;
     controls->addWidget(insert, 0, 0, 1, 2);
@@ -91,11 +72,7 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 
     BuildMenu(false, true);
 
-    connect(cmdAddCenter, &QPushButton::clicked, this, &frmTVContour::cmdAddCenter_Click);
-    connect(cmdAddShorts, &QPushButton::clicked, this, &frmTVContour::cmdAddShorts_Click);
-    connect(cmdOptions, &QPushButton::clicked, this, &frmTVContour::cmdOptions_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &frmTVContour::cmdQuit_Click);
-    ConnectUnitsAndTabs();
+    ConnectControls();
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [](int row, int) { TVContourIndex() = row + 1; });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { mnuContourEdit_Click(); });
     connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

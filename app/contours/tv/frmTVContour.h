@@ -29,9 +29,9 @@ public:
     int FieldUnits() const { return fieldUnits_; }
     const TVContourInfo& ProposedContour() const { return proposed_; }
 
-    void cmdAddCenter_Click();
-    void cmdAddShorts_Click();
-    void cmdOptions_Click();
+    void cmdAddCenter_Click() override;
+    void cmdAddShorts_Click() override;
+    void cmdOptions_Click() override;
     void optFieldU_Click(int index) override;
     void TabStrip1_Click() override;
     void ResetToTab1() override;
@@ -50,12 +50,6 @@ public:
     void mnuGroupRemove_Click() override;
     void mnuContourCopy_Click() override;
     void mnuContourPaste_Click() override;
-
-    QPushButton* cmdAddShorts = nullptr;
-    QPushButton* cmdAddCenter = nullptr;
-    QPushButton* cmdAll = nullptr;
-    QPushButton* cmdUserDefined = nullptr;
-    QPushButton* cmdOptions = nullptr;
 
 protected:
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
