@@ -9,6 +9,7 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/editor/PopArea.h"
 #include "app/contours/editor/frmEditContour.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
@@ -39,19 +40,7 @@
 
 namespace {
 
-QPointer<frmEditContourAM>& TheInstance()
-{
-    static QPointer<frmEditContourAM> p;
-    return p;
-}
-
-void LockManager(bool locked)
-{
-    if (frmContourAM* m = frmContourAM::Instance()) {
-        m->MSFlexGrid1->setEnabled(!locked);
-        m->TabStrip1->setEnabled(!locked);
-    }
-}
+void LockManager(bool locked) { companion::LockManager(frmContourAM::Instance(), locked); }
 
 FMContourInfo AsShape(const AMContourInfo& r)
 {
@@ -68,7 +57,7 @@ FMContourInfo AsShape(const AMContourInfo& r)
 
 frmEditContourAM* frmEditContourAM::Instance()
 {
-    frmEditContourAM* f = TheInstance().data();
+    frmEditContourAM* f = WindowSlot<frmEditContourAM>().data();
     return f && !f->unloaded_ ? f : nullptr;
 }
 
@@ -76,11 +65,7 @@ frmEditContourAM* frmEditContourAM::Open()
 {
     if (!ammgr::HasSelectedRecord())
         return nullptr;
-    if (frmEditContourAM* f = Instance())
-        f->close();
-    auto* f = new frmEditContourAM(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmEditContourAM(modUtilForm::MainWindow()); });
     f->Form_Load();
     f->show();
     return f;
@@ -172,17 +157,15 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(2, QStringLiteral("Population Counts and Area in Contour"));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
-    cmdApply = new QPushButton(QStringLiteral("Apply"));
-    cmdExportChoose = new QPushButton(QStringLiteral("Export..."));
-    cmdPrint = new QPushButton(QStringLiteral("Print..."));
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply})
-        buttons->addWidget(b);
+    companion::AddButtons(this, buttons,
+                          {{&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }},
+                           {&cmdApply, "Apply", [this] { cmdApply_Click(); }}});
     buttons->addSpacing(modUtilForm::PxY(300));
-    buttons->addWidget(cmdExportChoose);
-    buttons->addWidget(cmdPrint);
+    companion::AddButtons(this, buttons,
+                          {{&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }},
+                           {&cmdPrint, "Print...", [this] { cmdPrint_Click(); }}});
     buttons->addStretch();
     auto* main = new QHBoxLayout(this);
     main->addWidget(tbsOptions, 1);
@@ -235,11 +218,6 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     });
     connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmEditContourAM::cmdApply_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmEditContourAM::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmEditContourAM::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmEditContourAM::cmdPrint_Click);
-    connect(cmdExportChoose, &QPushButton::clicked, this, &frmEditContourAM::cmdExportChoose_Click);
     connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 2 && !mPopAreaLoaded)
             LoadPopAreaTab();
@@ -253,11 +231,7 @@ frmEditContourAM::~frmEditContourAM()
         Form_Unload();
 }
 
-void frmEditContourAM::Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmEditContourAM:") + procedure + ":", ask, std::current_exception());
-}
+void frmEditContourAM::Trap(const char* procedure) { companion::Trap("frmEditContourAM", procedure); }
 
 void frmEditContourAM::Form_Load()
 {

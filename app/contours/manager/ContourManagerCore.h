@@ -269,7 +269,7 @@ private:
 // builds the window; its Form_Load runs once it is the instance.
 bool ManagerMayLoad();
 template <class Form>
-QPointer<Form>& ManagerSlot()
+QPointer<Form>& WindowSlot()
 {
     static QPointer<Form> p;
     return p;
@@ -278,13 +278,13 @@ QPointer<Form>& ManagerSlot()
 template <class Form>
 Form* ManagerInstance()
 {
-    Form* f = ManagerSlot<Form>().data();
+    Form* f = WindowSlot<Form>().data();
     return f && !f->IsUnloaded() ? f : nullptr;
 }
 template <class Form, class Make>
 Form* LoadManagerOnce(Make make)
 {
-    QPointer<Form>& slot = ManagerSlot<Form>();
+    QPointer<Form>& slot = WindowSlot<Form>();
     if (slot && !slot->IsUnloaded())
         return slot.data();
     if (!ManagerMayLoad())

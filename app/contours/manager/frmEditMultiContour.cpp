@@ -1,6 +1,7 @@
 #include "app/contours/manager/frmEditMultiContour.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/frmContour.h"
 #include "app/core/modErrorTrap.h"
@@ -34,17 +35,7 @@
 
 namespace {
 
-QPointer<frmEditMultiContour>& TheInstance()
-{
-    static QPointer<frmEditMultiContour> p;
-    return p;
-}
-
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmEditMultiContour:") + procedure + ":", ask, std::current_exception());
-}
+void Trap(const char* procedure) { companion::Trap("frmEditMultiContour", procedure); }
 
 QString DefnName(int code)
 {
@@ -58,13 +49,7 @@ int ReaderCode(int slotCode)
     return r && r->IsOpen() ? r->SourceCode() : 0;
 }
 
-void EnableManager(bool on)
-{
-    if (frmContour* m = frmContour::Instance()) {
-        m->MSFlexGrid1->setEnabled(on);
-        m->TabStrip1->setEnabled(on);
-    }
-}
+void EnableManager(bool on) { companion::LockManager(frmContour::Instance(), !on); }
 
 }  // namespace
 
@@ -73,17 +58,13 @@ void EnableManager(bool on)
 
 frmEditMultiContour* frmEditMultiContour::Instance()
 {
-    frmEditMultiContour* f = TheInstance().data();
+    frmEditMultiContour* f = WindowSlot<frmEditMultiContour>().data();
     return f && !f->unloaded_ ? f : nullptr;
 }
 
 frmEditMultiContour* frmEditMultiContour::Open()
 {
-    if (frmEditMultiContour* f = Instance())
-        f->close();
-    auto* f = new frmEditMultiContour(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmEditMultiContour(modUtilForm::MainWindow()); });
     f->Form_Load();
     f->show();
     return f;
@@ -163,14 +144,12 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     l7->addWidget(fraRotation, 3, 1);
     l7->addWidget(qvXAntDisp1, 0, 2, 4, 1);
 
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    companion::AddButtons(this, buttons,
+                          {{&cmdApply, "Apply", [this] { cmdApply_Click(); }},
+                           {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }}});
     auto* grid = new QGridLayout(this);
     grid->addWidget(fID, 0, 0);
     grid->addWidget(fAdj, 0, 1);
@@ -196,9 +175,6 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     connect(cboTRes, &QComboBox::currentTextChanged, this, &frmEditMultiContour::cboTRes_Change);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditMultiContour::cmdBrowse_Click);
     connect(lbChangeColor, &QPushButton::clicked, this, &frmEditMultiContour::lbChangeColor_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmEditMultiContour::cmdApply_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmEditMultiContour::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmEditMultiContour::cmdCancel_Click);
 }
 
 frmEditMultiContour::~frmEditMultiContour() { Form_Unload(); }
@@ -478,11 +454,7 @@ void frmEditMultiContour::Checked_Click()
 void frmEditMultiContour::cmdApply_Click()
 {
     try {
-        contourmgr::MultiFlags flags{};
-        for (std::size_t i = 0; i < 8; ++i) {
-            flags[i] = Checked[i]->isChecked();
-            Checked[i]->setChecked(false);
-        }
+        const auto flags = companion::ReadTicks<contourmgr::MultiFlags>(Checked, true);
         cmdApply->setEnabled(false);
         ContourEngineState& s = ContourEngine();
         s.gMultiEditResult = QStringLiteral("OK");

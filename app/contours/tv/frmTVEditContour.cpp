@@ -2,6 +2,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmEditContour.h"
@@ -33,41 +34,21 @@
 
 namespace {
 
-QPointer<frmTVEditContour>& TheInstance()
-{
-    static QPointer<frmTVEditContour> p;
-    return p;
-}
-
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmTVEditContour:") + procedure + ":", ask, std::current_exception());
-}
+void Trap(const char* procedure) { companion::Trap("frmTVEditContour", procedure); }
 
 // The manager's grid and tabs stay disabled while the editor is open.
-void LockManager(bool locked)
-{
-    if (frmTVContour* m = frmTVContour::Instance()) {
-        m->MSFlexGrid1->setEnabled(!locked);
-        m->TabStrip1->setEnabled(!locked);
-    }
-}
+void LockManager(bool locked) { companion::LockManager(frmTVContour::Instance(), locked); }
 
 }  // namespace
 
-frmTVEditContour* frmTVEditContour::Instance() { return TheInstance().data(); }
+frmTVEditContour* frmTVEditContour::Instance() { return WindowSlot<frmTVEditContour>().data(); }
 
 frmTVEditContour* frmTVEditContour::Load()
 {
     const int i = TVContourIndex();
     if (i < 1 || i > static_cast<int>(TVContourEngine().gTVContours.size()))
         return nullptr;
-    if (frmTVEditContour* f = Instance())
-        f->close();
-    auto* f = new frmTVEditContour(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmTVEditContour(modUtilForm::MainWindow()); });
     TVContourEngine().gEditResult.clear();
     f->LoadRecord();
     LockManager(true);
@@ -136,13 +117,10 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     labelBox(QStringLiteral("Overlap Area:"), lblOLArea);
     labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount);
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdExportChoose})
-        buttons->addWidget(b);
+    QHBoxLayout* buttons = companion::ButtonRow(this, {{&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                                                       {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }},
+                                                       {&cmdApply, "Apply", [this] { cmdApply_Click(); }},
+                                                       {&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }}});
     auto* main = new QVBoxLayout(this);
     main->addWidget(tbsOptions);
     main->addLayout(buttons);
@@ -151,13 +129,9 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
             LoadPopAreaTab();
     });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
-    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
     connect(cmdChoosePattern, &QPushButton::clicked, this, [this] { cmdChoosePattern_Click(); });
     connect(cboTRes, &QComboBox::activated, this, [this](int i) { cboTRes_Click(i); });
     connect(cmdExportContour, &QPushButton::clicked, this, [this] { cmdExportContour_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmTVEditContour::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditContour::cmdCancel_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmTVEditContour::cmdApply_Click);
     for (QLineEdit* e : {tbxID, cbxChan, tbxdBu, tbxERP, tbxAntHAAT, tbxRotation})
         connect(e, &QLineEdit::textEdited, this, [this] { SetPending(true); });
     connect(optCurve, &QComboBox::currentIndexChanged, this, [this] { SetPending(true); });

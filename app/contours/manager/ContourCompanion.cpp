@@ -1,0 +1,44 @@
+#include "app/contours/manager/ContourCompanion.h"
+
+#include "app/core/modErrorTrap.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <string>
+
+namespace companion {
+
+void Trap(const char* form, const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string(form) + ":" + procedure + ":", ask, std::current_exception());
+}
+
+void LockManager(ContourManagerCore* manager, bool locked)
+{
+    if (!manager)
+        return;
+    manager->MSFlexGrid1->setEnabled(!locked);
+    manager->TabStrip1->setEnabled(!locked);
+}
+
+void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons)
+{
+    for (const ButtonSpec& b : buttons) {
+        *b.button = new QPushButton(QString::fromLatin1(b.caption), owner);
+        into->addWidget(*b.button);
+        QObject::connect(*b.button, &QPushButton::clicked, owner, b.click);
+    }
+}
+
+QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons)
+{
+    auto* row = new QHBoxLayout;
+    AddButtons(owner, row, buttons);
+    return row;
+}
+
+}  // namespace companion

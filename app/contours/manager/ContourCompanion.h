@@ -1,0 +1,94 @@
+// What the contour managers' companion windows share across FM, TV and AM:
+// the editors, the multiple edits, the job-centre details and the "ask"
+// dialogs. Each keeps its own name, fields and behaviour; the pieces below
+// are the ones that were written once per service and drifted apart.
+#pragma once
+
+#include "app/contours/manager/ContourManagerCore.h"
+
+#include <QCheckBox>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+class QBoxLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace companion {
+
+// The error trap for window `form` ("<form>:<procedure>:"), asking whether to continue.
+void Trap(const char* form, const char* procedure);
+
+// The manager's grid and tabs stay disabled while a companion works on its
+// selection (nothing when the manager is not loaded).
+void LockManager(ContourManagerCore* manager, bool locked);
+
+// A push button of the window: created on `owner`, added to `into`, its
+// click handed to `click`.
+struct ButtonSpec {
+    QPushButton** button;
+    const char* caption;
+    std::function<void()> click;
+};
+void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons);
+QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons);
+
+// A fresh companion: the earlier one closed, the new one deleted when it
+// closes and kept as the one instance.
+template <class Form, class Make>
+Form* OpenFresh(Form* earlier, Make make)
+{
+    if (earlier)
+        earlier->close();
+    Form* f = make();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    WindowSlot<Form>() = f;
+    return f;
+}
+
+// The field groups the FM and TV multiple edits copy alike from the sample
+// into a selected record where ticked: ERP (2), colour (3), level (4),
+// curve (5) and the antenna with its rotation and pattern (7).
+template <class Record, class Flags>
+void CopyTickedFields(Record& to, const Record& from, const Flags& use)
+{
+    if (use[2])
+        to.mERP = from.mERP;
+    if (use[3])
+        to.Color = from.Color;
+    if (use[4])
+        to.dBu = from.dBu;
+    if (use[5])
+        to.Curve = from.Curve;
+    if (use[7]) {
+        to.ant = from.ant;
+        to.ant_rot = from.ant_rot;
+        to.APat = from.APat;
+    }
+}
+
+// A record is computed again when its ERP, level, curve, terrain or antenna changed.
+template <class Flags>
+bool Recomputes(const Flags& use)
+{
+    return use[2] || use[4] || use[5] || use[6] || use[7];
+}
+
+// The ticked boxes read into flags; `clear` unticks them as they are read.
+template <class Flags, class Boxes>
+Flags ReadTicks(const Boxes& boxes, bool clear)
+{
+    Flags f{};
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        f[i] = boxes[i]->isChecked();
+        if (clear)
+            boxes[i]->setChecked(false);
+    }
+    return f;
+}
+
+}  // namespace companion
