@@ -1,0 +1,68 @@
+#include "app/contours/manager/JobCentreDialog.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+JobCentreDialog::JobCentreDialog(QWidget* parent, const char* formName) : QDialog(parent)
+{
+    setObjectName(QString::fromLatin1(formName));
+    setWindowTitle(QStringLiteral("Job Center Information:"));
+}
+
+QGroupBox* JobCentreDialog::AntennaKindBox(const char* caption, bool omniFirst)
+{
+    auto* kind = caption ? new QGroupBox(QString::fromLatin1(caption), this) : new QGroupBox(this);
+    auto* l = new QVBoxLayout(kind);
+    // Created in the order shown, which is also the focus order.
+    for (const int i : {omniFirst ? 1 : 0, omniFirst ? 0 : 1}) {
+        optOmni[static_cast<std::size_t>(i)] = new QRadioButton(i == 1 ? QStringLiteral("Omni") : QStringLiteral("Directional"), kind);
+        l->addWidget(optOmni[static_cast<std::size_t>(i)]);
+    }
+    return kind;
+}
+
+QGroupBox* JobCentreDialog::PatternFrame(bool stacked)
+{
+    fraAnt = new QGroupBox(QStringLiteral("Antenna Pattern:"), this);
+    cmdViewAnts = new QPushButton(QStringLiteral("Select"), fraAnt);
+    lblAntPat = new QLabel(fraAnt);
+    lblAntPat->setFrameShape(QFrame::Box);
+    auto* rotation = new QLabel(QStringLiteral("Rotation:"), fraAnt);
+    txtRotation = new QLineEdit(QStringLiteral("0"), fraAnt);
+    txtRotation->setMaxLength(3);
+    auto* l = new QGridLayout(fraAnt);
+    const int span = stacked ? 2 : 1;
+    l->addWidget(cmdViewAnts, 0, 0, 1, span);
+    l->addWidget(lblAntPat, stacked ? 1 : 0, stacked ? 0 : 1, 1, span);
+    l->addWidget(rotation, stacked ? 2 : 1, 0);
+    l->addWidget(txtRotation, stacked ? 2 : 1, 1);
+    return fraAnt;
+}
+
+QGroupBox* JobCentreDialog::ErpBox(QVBoxLayout*& rows)
+{
+    auto* box = new QGroupBox(QStringLiteral("ERP (kW)"), this);
+    tbxERP = new QLineEdit(box);
+    tbxERP->setAlignment(Qt::AlignCenter);
+    rows = new QVBoxLayout(box);
+    return box;
+}
+
+QVBoxLayout* JobCentreDialog::OkCancelColumn()
+{
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* column = new QVBoxLayout;
+    column->addWidget(cmdOK);
+    column->addWidget(cmdCancel);
+    column->addStretch();
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    return column;
+}
