@@ -231,18 +231,16 @@ bool frmContourAM::KeyDown(int key, Qt::KeyboardModifiers mods)
 
 void frmContourAM::cmdAddShorts_Click()
 {
-    try {
+    Guard("cmdAddShorts_Click", [&] {
         // The affected stations are reviewed in the short-list window; the
         // added contours come back through the group's change notice.
         modAMContour::GetAMContourInfo(modAMContour::kAffectedStations, modAMContour::kAffectedStations);
-    } catch (...) {
-        Trap("cmdAddShorts_Click");
-    }
+    });
 }
 
 void frmContourAM::cmdAddCenter_Click()
 {
-    try {
+    Guard("cmdAddCenter_Click", [&] {
         if (Globals().gProgramMode != ModeAM)
             return;
         if (modAMStationFile::AMstaActive()) {
@@ -259,22 +257,18 @@ void frmContourAM::cmdAddCenter_Click()
             sta.dLon = AmVariant::FromDouble(map->joblon);
         }
         modAMStationFile::EditAMStation(fac, sta, twrs, augs);
-    } catch (...) {
-        Trap("cmdAddCenter_Click");
-    }
+    });
 }
 
 void frmContourAM::cmdDefault_Click()
 {
-    try {
+    Guard("cmdDefault_Click", [&] {
         const QString path = modAMStationFile::GetAMStationFileName(QStringLiteral("read"));
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return;
         Settings().SaveSetting(QStringLiteral("Common"), QStringLiteral("Settings"), QStringLiteral("DefaultAMStationFile"),
                                path);
-    } catch (...) {
-        Trap("cmdDefault_Click");
-    }
+    });
 }
 
 // ---- grid and record commands --------------------------------------------------

@@ -428,11 +428,7 @@ void frmEditContourAM::cmdOK_Click()
         close();
 }
 
-void frmEditContourAM::cmdCancel_Click()
-{
-    ammgr::Shared().gEditAction = QStringLiteral("Cancel");
-    close();
-}
+void frmEditContourAM::cmdCancel_Click() { companion::CloseCancelled(this, ammgr::Shared().gEditAction); }
 
 void frmEditContourAM::cmdPrint_Click()
 {

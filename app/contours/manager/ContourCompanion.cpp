@@ -34,6 +34,19 @@ void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSp
     }
 }
 
+void ApplyThenClose(QWidget* window, const QPushButton* apply, const std::function<void()>& applyNow)
+{
+    if (apply->isEnabled())
+        applyNow();
+    window->close();
+}
+
+void CloseCancelled(QWidget* window, QString& answer)
+{
+    answer = QStringLiteral("Cancel");
+    window->close();
+}
+
 QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons)
 {
     auto* row = new QHBoxLayout;

@@ -37,6 +37,12 @@ struct ButtonSpec {
 void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons);
 QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons);
 
+// OK of a multiple edit: what is still to apply (Apply is enabled while
+// anything is) applied first, then the window closed.
+void ApplyThenClose(QWidget* window, const QPushButton* apply, const std::function<void()>& applyNow);
+// Cancel: the answer the engine reads set to "Cancel", then the window closed.
+void CloseCancelled(QWidget* window, QString& answer);
+
 // A fresh companion: the earlier one closed, the new one deleted when it
 // closes and kept as the one instance.
 template <class Form, class Make>

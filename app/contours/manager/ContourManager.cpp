@@ -205,7 +205,7 @@ std::int32_t KeyNumber(const QString& id)
     return ok ? static_cast<std::int32_t>(k) : 0;
 }
 
-QString ToggledHighlight(const QString& id)
+QString ToggledHighlightName(const QString& id)
 {
     QString name, key;
     SplitContourID(id, name, key);
@@ -214,8 +214,10 @@ QString ToggledHighlight(const QString& id)
         name.chop(1);
     else
         name += u'*';
-    return MakeContourID(name, KeyNumber(id));
+    return name;
 }
+
+QString ToggledHighlight(const QString& id) { return MakeContourID(ToggledHighlightName(id), KeyNumber(id)); }
 
 bool HasCurrentRecord()
 {

@@ -275,43 +275,35 @@ void frmContour::cmdAddCenter_Click()
 
 void frmContour::cmdAddShorts_Click()
 {
-    try {
+    Guard("cmdAddShorts_Click", [&] {
         if (JobClass() == QLatin1String("DX"))
             TranslatorStudies({ContourJobChan()}, false);
         else {
             WaitCursor wait;
             GetContourInfo(-9);
         }
-    } catch (...) {
-        Trap("cmdAddShorts_Click");
-    }
+    });
 }
 
 void frmContour::cmdAll_Click()
 {
-    try {
+    Guard("cmdAll_Click", [&] {
         GetContourInfo(-50);
-    } catch (...) {
-        Trap("cmdAll_Click");
-    }
+    });
 }
 
 void frmContour::cmdUserDefined_Click()
 {
-    try {
+    Guard("cmdUserDefined_Click", [&] {
         contourmgr::OpenWindow(QStringLiteral("frmContourUserDef"), QStringLiteral("The manual contour dialog"));
-    } catch (...) {
-        Trap("cmdUserDefined_Click");
-    }
+    });
 }
 
 void frmContour::cmdMouseContour_Click()
 {
-    try {
+    Guard("cmdMouseContour_Click", [&] {
         contourmgr::OpenWindow(QStringLiteral("frmMouseContour"), QStringLiteral("The contour at the mouse"));
-    } catch (...) {
-        Trap("cmdMouseContour_Click");
-    }
+    });
 }
 
 void frmContour::TranslatorStudies(const std::vector<int>& channels, bool quietSwitch)
@@ -347,39 +339,33 @@ void frmContour::SwitchToGroup(const std::shared_ptr<ContourGroup>& group)
 
 void frmContour::cmdX_Click()
 {
-    try {
+    Guard("cmdX_Click", [&] {
         TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX1, ContourJobChan()),
                           false);
-    } catch (...) {
-        Trap("cmdX_Click");
-    }
+    });
 }
 
 void frmContour::cmdXA_Click()
 {
-    try {
+    Guard("cmdXA_Click", [&] {
         TranslatorStudies(
             ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TXAll, ContourJobChan()), true);
-    } catch (...) {
-        Trap("cmdXA_Click");
-    }
+    });
 }
 
 void frmContour::CmdTXB_Click()
 {
-    try {
+    Guard("cmdXB_Click", [&] {
         TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX3, ContourJobChan()),
                           true);
-    } catch (...) {
-        Trap("cmdXB_Click");
-    }
+    });
 }
 
 // ---- grid and record commands ---------------------------------------------
 
 void frmContour::mnuContourMultiEdit_Click()
 {
-    try {
+    Guard("mnuContourMultiEdit_Click", [&] {
         if (!contourmgr::HasCurrentRecord())
             return;
         if (frmEditMultiContour* m = frmEditMultiContour::Instance())
@@ -388,9 +374,7 @@ void frmContour::mnuContourMultiEdit_Click()
             frmEditMultiContour::Open();
         } catch (...) {
         }
-    } catch (...) {
-        Trap("mnuContourMultiEdit_Click");
-    }
+    });
 }
 
 
@@ -422,14 +406,12 @@ bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 
 void frmContour::MultiUpdate(const contourmgr::MultiFlags& flags)
 {
-    try {
+    Guard("MultiUpdate", [&] {
         if (!contourmgr::HasCurrentRecord())
             return;
         const auto [lo, hi] = SelectedRange();
         contourmgr::MultiUpdateRange(lo, hi, flags);
         Refill();
         SelectRows(lo, hi);
-    } catch (...) {
-        Trap("MultiUpdate");
-    }
+    });
 }

@@ -467,18 +467,9 @@ void frmEditMultiContour::cmdApply_Click()
     }
 }
 
-void frmEditMultiContour::cmdOK_Click()
-{
-    if (cmdApply->isEnabled())
-        cmdApply_Click();
-    close();
-}
+void frmEditMultiContour::cmdOK_Click() { companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); }); }
 
-void frmEditMultiContour::cmdCancel_Click()
-{
-    ContourEngine().gMultiEditResult = QStringLiteral("Cancel");
-    close();
-}
+void frmEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, ContourEngine().gMultiEditResult); }
 
 void frmEditMultiContour::reject() { close(); }
 

@@ -316,7 +316,7 @@ void frmTVContour::mnuContourMultiEdit_Click()
 
 void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values)
 {
-    try {
+    Guard("MultiUpdate", [&] {
         const int n = static_cast<int>(TVContourEngine().gTVContours.size());
         const int row = TVContourIndex();
         if (row < 1 || row > n)
@@ -331,9 +331,7 @@ void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo
             MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, MSFlexGrid1->columnCount() - 1),
                                           true);
         }
-    } catch (...) {
-        Trap("MultiUpdate");
-    }
+    });
 }
 
 void frmTVContour::mnuContourCenter_Click()
@@ -349,18 +347,16 @@ void frmTVContour::mnuContourCenter_Click()
 
 void frmTVContour::mnuContourHighlight_Click()
 {
-    try {
+    Guard("mnuContourHighlight_Click", [&] {
         const auto [lo, hi] = SelectedRange();
         tvmgr::HighlightDim(lo, hi);
         Refill();
-    } catch (...) {
-        Trap("mnuContourHighlight_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuContourDelete_Click()
 {
-    try {
+    Guard("mnuContourDelete_Click", [&] {
         TVContourEngineState& s = TVContourEngine();
         const auto [lo, hi] = SelectedRange();
         const int n = static_cast<int>(s.gTVContours.size());
@@ -371,14 +367,12 @@ void frmTVContour::mnuContourDelete_Click()
             return;
         tvmgr::DeleteRows(lo, hi);
         Refill();
-    } catch (...) {
-        Trap("mnuContourDelete_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuGroupAdd_Click()
 {
-    try {
+    Guard("mnuGroupAdd_Click", [&] {
         const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
                                                  QStringLiteral("Add Contour Group:"), QString());
         if (!answer || answer->trimmed().isEmpty())
@@ -389,14 +383,12 @@ void frmTVContour::mnuGroupAdd_Click()
         }
         tvmgr::AddTVGroupBeforeDeleted(*answer);
         Refill();
-    } catch (...) {
-        Trap("mnuGroupAdd_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuGroupRename_Click()
 {
-    try {
+    Guard("mnuGroupRename_Click", [&] {
         TVContourEngineState& s = TVContourEngine();
         if (!s.gTVContourGroup)
             return;
@@ -413,21 +405,17 @@ void frmTVContour::mnuGroupRename_Click()
             return;
         }
         Refill();
-    } catch (...) {
-        Trap("mnuGroupRename_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuGroupRemove_Click()
 {
-    try {
+    Guard("mnuGroupRemove_Click", [&] {
         if (!tvmgr::CanRemoveCurrentGroup())
             return;
         tvmgr::RemoveCurrentGroup();
         ResetToTab1();
-    } catch (...) {
-        Trap("mnuGroupRemove_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuContourCopy_Click()
@@ -438,10 +426,8 @@ void frmTVContour::mnuContourCopy_Click()
 
 void frmTVContour::mnuContourPaste_Click()
 {
-    try {
+    Guard("mnuContourPaste_Click", [&] {
         tvmgr::PasteRows(copied_);
         Refill();
-    } catch (...) {
-        Trap("mnuContourPaste_Click");
-    }
+    });
 }

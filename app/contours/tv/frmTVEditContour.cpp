@@ -338,11 +338,7 @@ void frmTVEditContour::cmdOK_Click()
     close();
 }
 
-void frmTVEditContour::cmdCancel_Click()
-{
-    TVContourEngine().gEditResult = QStringLiteral("Cancel");
-    close();
-}
+void frmTVEditContour::cmdCancel_Click() { companion::CloseCancelled(this, TVContourEngine().gEditResult); }
 
 void frmTVEditContour::closeEvent(QCloseEvent* event)
 {

@@ -319,18 +319,9 @@ void frmTVEditMultiContour::cmdApply_Click()
     }
 }
 
-void frmTVEditMultiContour::cmdOK_Click()
-{
-    if (cmdApply->isEnabled())
-        cmdApply_Click();
-    close();
-}
+void frmTVEditMultiContour::cmdOK_Click() { companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); }); }
 
-void frmTVEditMultiContour::cmdCancel_Click()
-{
-    TVContourEngine().gTVMultiEditResult = QStringLiteral("Cancel");
-    close();
-}
+void frmTVEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, TVContourEngine().gTVMultiEditResult); }
 
 void frmTVEditMultiContour::closeEvent(QCloseEvent* event)
 {
