@@ -71,13 +71,11 @@ frmEditContourAM* frmEditContourAM::Open()
     return f;
 }
 
-frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
+frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, "frmEditContourAM")
 {
-    setObjectName(QStringLiteral("frmEditContourAM"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Contour Details:"));
 
-    tbsOptions = new QTabWidget(this);
+    MakePages(2);
     auto* general = new QWidget;
     auto* gl = new QFormLayout(general);
     tbxID = new QLineEdit;
@@ -158,10 +156,7 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     tbsOptions->setTabToolTip(2, QStringLiteral("Population Counts and Area in Contour"));
 
     auto* buttons = new QVBoxLayout;
-    companion::AddButtons(this, buttons,
-                          {{&cmdOK, "OK", [this] { cmdOK_Click(); }},
-                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }},
-                           {&cmdApply, "Apply", [this] { cmdApply_Click(); }}});
+    AddEditButtons(buttons, false);
     buttons->addSpacing(modUtilForm::PxY(300));
     companion::AddButtons(this, buttons,
                           {{&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }},
@@ -218,10 +213,6 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     });
     connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 2 && !mPopAreaLoaded)
-            LoadPopAreaTab();
-    });
     connect(cboOverlap, &QComboBox::activated, this, [this](int) { ShowOverlap(); });
 }
 
@@ -231,7 +222,6 @@ frmEditContourAM::~frmEditContourAM()
         Form_Unload();
 }
 
-void frmEditContourAM::Trap(const char* procedure) { companion::Trap("frmEditContourAM", procedure); }
 
 void frmEditContourAM::Form_Load()
 {
@@ -331,7 +321,7 @@ void frmEditContourAM::LoadRecord()
         tbxUserConductivityFile->setText(c.file);
     optConductivity[static_cast<std::size_t>(c.option)]->setChecked(true);
     optConductivity_Click();
-    mPopAreaLoaded = false;
+    popAreaLoaded_ = false;
 }
 
 void frmEditContourAM::ChangePending()
@@ -413,7 +403,7 @@ void frmEditContourAM::cmdApply_Click()
         return;
     }
     if (wasPending)
-        mPopAreaLoaded = false;
+        popAreaLoaded_ = false;
     mChangePending = false;
     mRecalc = false;
     cmdApply->setEnabled(false);
@@ -471,7 +461,7 @@ void frmEditContourAM::LoadPopAreaTab()
         for (const auto& choice : OverlapChoices(list, self))
             cboOverlap->addItem(ContourName(list[static_cast<std::size_t>(choice.index)].ID), choice.index);
         lblOverlap->clear();
-        mPopAreaLoaded = true;
+        popAreaLoaded_ = true;
     } catch (...) {
         Trap("LoadPopAreaTab");
     }

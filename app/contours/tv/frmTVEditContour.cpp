@@ -34,8 +34,6 @@
 
 namespace {
 
-void Trap(const char* procedure) { companion::Trap("frmTVEditContour", procedure); }
-
 // The manager's grid and tabs stay disabled while the editor is open.
 void LockManager(bool locked) { companion::LockManager(frmTVContour::Instance(), locked); }
 
@@ -55,10 +53,8 @@ frmTVEditContour* frmTVEditContour::Load()
     return f;
 }
 
-frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
+frmTVEditContour::frmTVEditContour(QWidget* parent) : ContourEditorCore(parent, "frmTVEditContour")
 {
-    setObjectName(QStringLiteral("frmTVEditContour"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tbxID = new QLineEdit(this);
     tbxID->setMaxLength(23);
     cbxChan = new QLineEdit(this);
@@ -93,7 +89,7 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
         terrainCodes_.push_back(t.code);
     }
     form->addRow(QStringLiteral("Terrain Resolution:"), cboTRes);
-    tbsOptions = new QTabWidget(this);
+    MakePages(1);
     auto* general = new QWidget(tbsOptions);
     cmdExportContour = new QPushButton(QStringLiteral("Export"), general);
     form->addRow(QString(), cmdExportContour);
@@ -117,17 +113,11 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     labelBox(QStringLiteral("Overlap Area:"), lblOLArea);
     labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount);
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
-    QHBoxLayout* buttons = companion::ButtonRow(this, {{&cmdOK, "OK", [this] { cmdOK_Click(); }},
-                                                       {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }},
-                                                       {&cmdApply, "Apply", [this] { cmdApply_Click(); }},
-                                                       {&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }}});
+    auto* buttons = new QHBoxLayout;
+    AddEditButtons(buttons, true);
     auto* main = new QVBoxLayout(this);
     main->addWidget(tbsOptions);
     main->addLayout(buttons);
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 1 && !popAreaLoaded_)
-            LoadPopAreaTab();
-    });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
     connect(cmdChoosePattern, &QPushButton::clicked, this, [this] { cmdChoosePattern_Click(); });
     connect(cboTRes, &QComboBox::activated, this, [this](int i) { cboTRes_Click(i); });
