@@ -104,13 +104,8 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     Frame17 = new QLabel(QStringLiteral("Latitude/Longitude {NAD-83}"));
     lblLat = new QLabel;
     lblLon = new QLabel;
-    gl->addRow(QStringLiteral("Contour ID:"), tbxID);
-    gl->addRow(QStringLiteral("Description:"), tbxDesc);
-    gl->addRow(QStringLiteral("Color"), cmdColor);
-    gl->addRow(QStringLiteral("Power (kW)"), tbxPwrKW);
-    gl->addRow(QStringLiteral("Visibility"), vis);
-    gl->addRow(QStringLiteral("Signal Level"), sig);
-    gl->addRow(QStringLiteral("Frequency (kHz)"), tbxFreq);
+    companion::AddRows(gl, {{"Contour ID:", tbxID}, {"Description:", tbxDesc}, {"Color", cmdColor}, {"Power (kW)", tbxPwrKW},
+                            {"Visibility", vis}, {"Signal Level", sig}, {"Frequency (kHz)", tbxFreq}});
     gl->addRow(Frame17);
     gl->addRow(lblLat, lblLon);
     tbsOptions->addTab(general, QStringLiteral("General"));
@@ -148,10 +143,8 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, 
     lblPop = new QLabel;
     cboOverlap = new QComboBox;
     lblOverlap = new QLabel;
-    pl->addRow(QStringLiteral("Contour Area:"), lblArea);
-    pl->addRow(QStringLiteral("Contour Pop-Count:"), lblPop);
-    pl->addRow(QStringLiteral("Overlap with:"), cboOverlap);
-    pl->addRow(QString(), lblOverlap);
+    companion::AddRows(pl, {{"Contour Area:", lblArea}, {"Contour Pop-Count:", lblPop}, {"Overlap with:", cboOverlap},
+                            {"", lblOverlap}});
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(2, QStringLiteral("Population Counts and Area in Contour"));
 

@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
@@ -45,6 +46,12 @@ void CloseCancelled(QWidget* window, QString& answer)
 {
     answer = QStringLiteral("Cancel");
     window->close();
+}
+
+void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows)
+{
+    for (const FieldRow& r : rows)
+        form->addRow(QString::fromLatin1(r.caption), r.field);
 }
 
 QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons)

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QPushButton;
@@ -42,6 +43,13 @@ QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons
 void ApplyThenClose(QWidget* window, const QPushButton* apply, const std::function<void()>& applyNow);
 // Cancel: the answer the engine reads set to "Cancel", then the window closed.
 void CloseCancelled(QWidget* window, QString& answer);
+
+// A form's captioned field rows, in order (an empty caption for none).
+struct FieldRow {
+    const char* caption;
+    QWidget* field;
+};
+void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows);
 
 // A fresh companion: the earlier one closed, the new one deleted when it
 // closes and kept as the one instance.

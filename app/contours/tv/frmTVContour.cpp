@@ -37,6 +37,14 @@ const ContourManagerCore::Frame kFrame{"frmTVContour", "TV Contour Manager", 684
                                        {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
                                        0.6, 0.3, 0};
 
+bool HasTVRecord()
+{
+    const int row = TVContourIndex();
+    return row >= 1 && row <= static_cast<int>(TVContourEngine().gTVContours.size());
+}
+
+const ContourManagerCore::StoreCalls kStore{nullptr, HasTVRecord};
+
 void RepaintWhenContoursShown()
 {
     const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
@@ -57,6 +65,7 @@ frmTVContour* frmTVContour::Load()
 frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     refillOnActivate_ = false;
+    store_ = kStore;
     QGroupBox* insert = InsertBox(this, "Proposed", true);
     // Neither has a TV action: the station table's "Add to Contour List"
     // files a station's contours.
@@ -76,9 +85,7 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [](int row, int) { TVContourIndex() = row + 1; });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { mnuContourEdit_Click(); });
     connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const int n = static_cast<int>(TVContourEngine().gTVContours.size());
-        const int row = TVContourIndex();
-        const bool onRecord = row >= 1 && row <= n;
+        const bool onRecord = HasRecord();
         for (QAction* a : {mnuContourEdit, mnuContourMultiEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy,
                            mnuContourDelete})
             a->setEnabled(onRecord);
@@ -292,26 +299,24 @@ void frmTVContour::cmdAddShorts_Click()
     }
 }
 
-void frmTVContour::mnuContourEdit_Click()
+namespace {
+
+void ShowOnTop(QWidget* w)
 {
-    const int row = TVContourIndex();
-    if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
-        return;
-    if (frmTVEditContour* e = frmTVEditContour::Load()) {
-        e->show();
-        e->raise();
+    if (w) {
+        w->show();
+        w->raise();
     }
 }
 
+}  // namespace
+
+void frmTVContour::OpenEditor() { ShowOnTop(frmTVEditContour::Load()); }
+
 void frmTVContour::mnuContourMultiEdit_Click()
 {
-    const int row = TVContourIndex();
-    if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
-        return;
-    if (frmTVEditMultiContour* e = frmTVEditMultiContour::Load()) {
-        e->show();
-        e->raise();
-    }
+    if (HasRecord())
+        ShowOnTop(frmTVEditMultiContour::Load());
 }
 
 void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values)
@@ -334,15 +339,10 @@ void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo
     });
 }
 
-void frmTVContour::mnuContourCenter_Click()
+std::pair<double, double> frmTVContour::CurrentRecordSite() const
 {
-    const auto& shown = TVContourEngine().gTVContours;
-    const int row = TVContourIndex();
-    if (row < 1 || row > static_cast<int>(shown.size()))
-        return;
-    if (contourmgr::Hooks().recenterMap)
-        contourmgr::Hooks().recenterMap(shown[static_cast<std::size_t>(row - 1)].Lat,
-                                        shown[static_cast<std::size_t>(row - 1)].Lon);
+    const TVContourInfo& r = TVContourEngine().gTVContours[static_cast<std::size_t>(TVContourIndex() - 1)];
+    return {r.Lat, r.Lon};
 }
 
 void frmTVContour::mnuContourHighlight_Click()

@@ -37,12 +37,10 @@ public:
     void ResetToTab1() override;
     // Selected rows (1-based, lower and higher): the first selected block.
     std::pair<int, int> SelectedRange() const;
-    void mnuContourEdit_Click() override;
     void mnuContourMultiEdit_Click() override;
     // The Edit Multiple Contours dialog's Apply: the ticked field groups of
     // `values` into every selected record; the same rows stay selected.
     void MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values);
-    void mnuContourCenter_Click() override;
     void mnuContourHighlight_Click() override;
     void mnuContourDelete_Click() override;
     void mnuGroupAdd_Click() override;
@@ -58,6 +56,8 @@ protected:
 private:
     explicit frmTVContour(QWidget* parent);
     void CloseCompanions() override;
+    void OpenEditor() override;
+    std::pair<double, double> CurrentRecordSite() const override;
     void SetTabs();
     void Refill() override;
     // The proposal's two dialogs; false when either was cancelled.

@@ -72,17 +72,10 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : ContourEditorCore(parent, 
     tbxRotation->setValidator(new QIntValidator(0, 359, tbxRotation));
     lblAntPat = new QLabel(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Contour ID"), tbxID);
-    form->addRow(QStringLiteral("Channel: "), cbxChan);
-    form->addRow(QStringLiteral("Signal Level dB(uV)"), tbxdBu);
-    form->addRow(QStringLiteral("Curve"), optCurve);
-    form->addRow(QStringLiteral("ERP (kW)"), tbxERP);
-    form->addRow(QStringLiteral("AMSL (meters)"), lblAntAMSL);
-    form->addRow(QStringLiteral("HAAT (meters)"), tbxAntHAAT);
-    form->addRow(QStringLiteral("Rotation"), tbxRotation);
-    form->addRow(QStringLiteral("Antenna"), lblAntPat);
     cmdChoosePattern = new QPushButton(QStringLiteral("Edit Antenna"), this);
-    form->addRow(QString(), cmdChoosePattern);
+    companion::AddRows(form, {{"Contour ID", tbxID}, {"Channel: ", cbxChan}, {"Signal Level dB(uV)", tbxdBu}, {"Curve", optCurve},
+                              {"ERP (kW)", tbxERP}, {"AMSL (meters)", lblAntAMSL}, {"HAAT (meters)", tbxAntHAAT},
+                              {"Rotation", tbxRotation}, {"Antenna", lblAntPat}, {"", cmdChoosePattern}});
     cboTRes = new QComboBox(this);
     for (const TerrainChoice& t : TerrainChoices()) {
         cboTRes->addItem(t.text);
