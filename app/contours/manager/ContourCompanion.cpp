@@ -1,6 +1,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 
 #include "app/core/modErrorTrap.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,11 @@ void Trap(const char* form, const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string(form) + ":" + procedure + ":", ask, std::current_exception());
+}
+
+void SayFailure(const QString& title, const std::exception& e)
+{
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, title);
 }
 
 void LockManager(ContourManagerCore* manager, bool locked)

@@ -10,7 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <exception>
 #include <initializer_list>
+#include <memory>
 
 class QBoxLayout;
 class QFormLayout;
@@ -50,6 +52,20 @@ struct FieldRow {
     QWidget* field;
 };
 void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows);
+
+// A T built from `args`; nullptr, with the reason told under `title`, when
+// it cannot be (a printer that will not open, say).
+void SayFailure(const QString& title, const std::exception& e);
+template <class T, class... Args>
+std::unique_ptr<T> MakeOrSay(const QString& title, Args&... args)
+{
+    try {
+        return std::make_unique<T>(args...);
+    } catch (const std::exception& e) {
+        SayFailure(title, e);
+        return nullptr;
+    }
+}
 
 // A fresh companion: the earlier one closed, the new one deleted when it
 // closes and kept as the one instance.

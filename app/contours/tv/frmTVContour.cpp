@@ -206,12 +206,6 @@ void frmTVContour::TabStrip1_Click()
     }
 }
 
-void frmTVContour::optFieldU_Click(int index)
-{
-    fieldUnits_ = index;
-    Refill();
-}
-
 std::pair<int, int> frmTVContour::SelectedRange() const
 {
     const auto ranges = MSFlexGrid1->selectedRanges();

@@ -32,7 +32,6 @@ public:
     void cmdAddCenter_Click() override;
     void cmdAddShorts_Click() override;
     void cmdOptions_Click() override;
-    void optFieldU_Click(int index) override;
     void TabStrip1_Click() override;
     void ResetToTab1() override;
     // Selected rows (1-based, lower and higher): the first selected block.
