@@ -274,47 +274,45 @@ void frmEditMultiContour::Edited(int sw)
     cmdApply->setEnabled(true);
 }
 
+bool frmEditMultiContour::Typed(int sw, const QLineEdit* box, QString& text)
+{
+    text = box->text().trimmed();
+    // An emptied box takes its group out of the edit.
+    if (text.isEmpty())
+        Checked[static_cast<std::size_t>(sw)]->setChecked(false);
+    return !text.isEmpty();
+}
+
 void frmEditMultiContour::tbxID_Change()
 {
-    const QString t = tbxID->text().trimmed();
-    if (t.isEmpty()) {
-        Checked[0]->setChecked(false);
-        return;
+    if (QString t; Typed(0, tbxID, t)) {
+        work_.ID = t;
+        Edited(0);
     }
-    work_.ID = t;
-    Edited(0);
 }
 
 void frmEditMultiContour::tbxAdj_Change()
 {
-    const QString t = tbxAdj->text().trimmed();
-    if (t.isEmpty()) {
-        Checked[1]->setChecked(false);
-        return;
+    if (QString t; Typed(1, tbxAdj, t)) {
+        work_.Adjacency = t;
+        Edited(1);
     }
-    work_.Adjacency = t;
-    Edited(1);
 }
 
 void frmEditMultiContour::tbxERP_Change()
 {
-    const QString t = tbxERP->text().trimmed();
-    if (t.isEmpty()) {
-        Checked[2]->setChecked(false);
-        return;
+    if (QString t; Typed(2, tbxERP, t)) {
+        work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
+        Edited(2);
     }
-    work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
-    Edited(2);
 }
 
 void frmEditMultiContour::tbxdBu_Change()
 {
     try {
-        const QString t = tbxdBu->text().trimmed();
-        if (t.isEmpty()) {
-            Checked[4]->setChecked(false);
+        QString t;
+        if (!Typed(4, tbxdBu, t))
             return;
-        }
         bool ok = false;
         const double v = t.toDouble(&ok);
         if (!ok)
