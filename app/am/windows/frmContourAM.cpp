@@ -7,34 +7,20 @@
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/manager/ContourManager.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modAMStationFile.h"
-#include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/VbColor.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <cmath>
 

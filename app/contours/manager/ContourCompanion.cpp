@@ -60,11 +60,4 @@ void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows)
         form->addRow(QString::fromLatin1(r.caption), r.field);
 }
 
-QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons)
-{
-    auto* row = new QHBoxLayout;
-    AddButtons(owner, row, buttons);
-    return row;
-}
-
 }  // namespace companion

@@ -17,7 +17,6 @@
 class QBoxLayout;
 class QFormLayout;
 class QGroupBox;
-class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -38,7 +37,6 @@ struct ButtonSpec {
     std::function<void()> click;
 };
 void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons);
-QHBoxLayout* ButtonRow(QWidget* owner, std::initializer_list<ButtonSpec> buttons);
 
 // OK of a multiple edit: what is still to apply (Apply is enabled while
 // anything is) applied first, then the window closed.

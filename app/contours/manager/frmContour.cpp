@@ -6,33 +6,17 @@
 #include "app/contours/ContourRequest.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/contours/manager/frmEditMultiContour.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/modPropagation.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/VbColor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -149,7 +133,6 @@ std::pair<double, double> frmContour::CurrentRecordSite() const
 }
 
 void frmContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "The FM contour options"); }
-
 
 // ---- the FM records and groups behind the shared commands ---------------------------
 
@@ -376,7 +359,6 @@ void frmContour::mnuContourMultiEdit_Click()
         }
     });
 }
-
 
 bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 {

@@ -8,28 +8,19 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/frmTVEditMultiContour.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
-#include "app/terrain/modPropagation.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/VbColor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -89,7 +80,7 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
         for (QAction* a : {mnuContourEdit, mnuContourMultiEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy,
                            mnuContourDelete})
             a->setEnabled(onRecord);
-        mnuContourPaste->setEnabled(!copied_.empty());
+        mnuContourPaste->setEnabled(HasCopies());
         mnuGroupRemove->setEnabled(tvmgr::CanRemoveCurrentGroup());
         mnuPUContour->popup(MSFlexGrid1->viewport()->mapToGlobal(at));
     });
@@ -418,10 +409,4 @@ void frmTVContour::mnuContourCopy_Click()
     copied_ = tvmgr::CopyRows(lo, hi);
 }
 
-void frmTVContour::mnuContourPaste_Click()
-{
-    Guard("mnuContourPaste_Click", [&] {
-        tvmgr::PasteRows(copied_);
-        Refill();
-    });
-}
+void frmTVContour::PasteRows() { tvmgr::PasteRows(copied_); }

@@ -46,7 +46,6 @@ public:
     void mnuGroupRename_Click() override;
     void mnuGroupRemove_Click() override;
     void mnuContourCopy_Click() override;
-    void mnuContourPaste_Click() override;
 
 protected:
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
@@ -59,6 +58,8 @@ private:
     std::pair<double, double> CurrentRecordSite() const override;
     void SetTabs();
     void Refill() override;
+    bool HasCopies() const override { return !copied_.empty(); }
+    void PasteRows() override;
     // The proposal's two dialogs; false when either was cancelled.
     bool AskProposal();
 

@@ -24,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QGroupBox>
 #include <QVBoxLayout>

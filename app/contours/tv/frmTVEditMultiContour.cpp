@@ -24,8 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -133,9 +131,11 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i)
         curveGroup->addButton(optCurve[static_cast<std::size_t>(i)], i);
 
-    QHBoxLayout* buttons = companion::ButtonRow(this, {{&cmdApply, "Apply", [this] { cmdApply_Click(); }},
-                                                       {&cmdOK, "OK", [this] { cmdOK_Click(); }},
-                                                       {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }}});
+    auto* buttons = new QHBoxLayout;
+    companion::AddButtons(this, buttons,
+                          {{&cmdApply, "Apply", [this] { cmdApply_Click(); }},
+                           {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }}});
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addLayout(buttons);
