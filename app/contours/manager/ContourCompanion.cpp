@@ -4,8 +4,11 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -52,6 +55,15 @@ void CloseCancelled(QWidget* window, QString& answer)
 {
     answer = QStringLiteral("Cancel");
     window->close();
+}
+
+void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool column)
+{
+    QBoxLayout* l = column ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
+    for (const Choice& c : choices) {
+        *c.slot = new QRadioButton(QString::fromLatin1(c.caption), box);
+        l->addWidget(*c.slot);
+    }
 }
 
 void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows)

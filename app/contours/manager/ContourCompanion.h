@@ -18,6 +18,7 @@ class QBoxLayout;
 class QFormLayout;
 class QGroupBox;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace companion {
@@ -50,6 +51,14 @@ struct FieldRow {
     QWidget* field;
 };
 void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows);
+
+// Radio buttons in `box`, created and laid out (one row, or one column
+// where `column`) in the order given, each into its slot.
+struct Choice {
+    QRadioButton** slot;
+    const char* caption;
+};
+void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool column);
 
 // A T built from `args`; nullptr, with the reason told under `title`, when
 // it cannot be (a printer that will not open, say).

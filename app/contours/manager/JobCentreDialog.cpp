@@ -1,5 +1,7 @@
 #include "app/contours/manager/JobCentreDialog.h"
 
+#include "app/contours/manager/ContourCompanion.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,12 +19,11 @@ JobCentreDialog::JobCentreDialog(QWidget* parent, const char* formName) : QDialo
 QGroupBox* JobCentreDialog::AntennaKindBox(const char* caption, bool omniFirst)
 {
     auto* kind = caption ? new QGroupBox(QString::fromLatin1(caption), this) : new QGroupBox(this);
-    auto* l = new QVBoxLayout(kind);
-    // Created in the order shown, which is also the focus order.
-    for (const int i : {omniFirst ? 1 : 0, omniFirst ? 0 : 1}) {
-        optOmni[static_cast<std::size_t>(i)] = new QRadioButton(i == 1 ? QStringLiteral("Omni") : QStringLiteral("Directional"), kind);
-        l->addWidget(optOmni[static_cast<std::size_t>(i)]);
-    }
+    const companion::Choice omni{&optOmni[1], "Omni"}, directional{&optOmni[0], "Directional"};
+    if (omniFirst)
+        companion::AddChoices(kind, {omni, directional}, true);
+    else
+        companion::AddChoices(kind, {directional, omni}, true);
     return kind;
 }
 

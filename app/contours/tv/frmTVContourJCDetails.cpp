@@ -1,6 +1,7 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "platform/ui/MsgBox.h"
 
@@ -39,19 +40,11 @@ frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobCha
     erpRows->addWidget(tbxERP);
 
     FraMask = new QGroupBox(QStringLiteral("Mask:"), this);
-    OptUMask[1] = new QRadioButton(QStringLiteral("Simple"), FraMask);
-    OptUMask[0] = new QRadioButton(QStringLiteral("Stringent"), FraMask);
+    companion::AddChoices(FraMask, {{&OptUMask[1], "Simple"}, {&OptUMask[0], "Stringent"}}, true);
     OptUMask[1]->setChecked(true);
-    auto* lm = new QVBoxLayout(FraMask);
-    lm->addWidget(OptUMask[1]);
-    lm->addWidget(OptUMask[0]);
     FraOffset = new QGroupBox(QStringLiteral("Offset Carrier?:"), this);
-    OptUOffset[0] = new QRadioButton(QStringLiteral("No"), FraOffset);
-    OptUOffset[1] = new QRadioButton(QStringLiteral("Yes"), FraOffset);
+    companion::AddChoices(FraOffset, {{&OptUOffset[0], "No"}, {&OptUOffset[1], "Yes"}}, true);
     OptUOffset[0]->setChecked(true);
-    auto* lo = new QVBoxLayout(FraOffset);
-    lo->addWidget(OptUOffset[0]);
-    lo->addWidget(OptUOffset[1]);
     const bool maskShown = jobClass == QLatin1String("Digital LPTV") || jobClass == QLatin1String("Digital Cls A");
     const bool offsetShown = jobClass == QLatin1String("Analog LPTV") || jobClass == QLatin1String("Analog Cls A");
     const bool known = maskShown || offsetShown || jobClass == QLatin1String("Digital TV");
