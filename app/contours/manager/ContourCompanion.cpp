@@ -66,6 +66,12 @@ void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool colu
     }
 }
 
+void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonSpec ok, ButtonSpec cancel)
+{
+    AddButtons(owner, into, {ok, cancel});
+    (*ok.button)->setDefault(true);
+}
+
 void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows)
 {
     for (const FieldRow& r : rows)

@@ -38,6 +38,8 @@ struct ButtonSpec {
     std::function<void()> click;
 };
 void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons);
+// A dialog's OK (its default button) and Cancel, side by side or one over the other.
+void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonSpec ok, ButtonSpec cancel);
 
 // OK of a multiple edit: what is still to apply (Apply is enabled while
 // anything is) applied first, then the window closed.

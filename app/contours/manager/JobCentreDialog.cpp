@@ -56,14 +56,9 @@ QGroupBox* JobCentreDialog::ErpBox(QVBoxLayout*& rows)
 
 QVBoxLayout* JobCentreDialog::OkCancelColumn()
 {
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* column = new QVBoxLayout;
-    column->addWidget(cmdOK);
-    column->addWidget(cmdCancel);
+    companion::AddOkCancel(this, column, {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }});
     column->addStretch();
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     return column;
 }
