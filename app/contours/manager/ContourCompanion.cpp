@@ -35,9 +35,9 @@ void LockManager(ContourManagerCore* manager, bool locked)
     manager->TabStrip1->setEnabled(!locked);
 }
 
-void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons)
+void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonItem> buttons)
 {
-    for (const ButtonSpec& b : buttons) {
+    for (const ButtonItem& b : buttons) {
         *b.button = new QPushButton(QString::fromLatin1(b.caption), owner);
         into->addWidget(*b.button);
         QObject::connect(*b.button, &QPushButton::clicked, owner, b.click);
@@ -66,7 +66,7 @@ void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool colu
     }
 }
 
-void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonSpec ok, ButtonSpec cancel)
+void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonItem ok, ButtonItem cancel)
 {
     AddButtons(owner, into, {ok, cancel});
     (*ok.button)->setDefault(true);

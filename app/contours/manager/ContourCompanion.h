@@ -32,14 +32,14 @@ void LockManager(ContourManagerCore* manager, bool locked);
 
 // A push button of the window: created on `owner`, added to `into`, its
 // click handed to `click`.
-struct ButtonSpec {
+struct ButtonItem {
     QPushButton** button;
     const char* caption;
     std::function<void()> click;
 };
-void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonSpec> buttons);
+void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonItem> buttons);
 // A dialog's OK (its default button) and Cancel, side by side or one over the other.
-void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonSpec ok, ButtonSpec cancel);
+void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonItem ok, ButtonItem cancel);
 
 // OK of a multiple edit: what is still to apply (Apply is enabled while
 // anything is) applied first, then the window closed.
