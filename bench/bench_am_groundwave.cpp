@@ -40,6 +40,24 @@ void BM_FieldGWNewGround(benchmark::State& state)
 }
 BENCHMARK(BM_FieldGWNewGround)->Arg(550)->Arg(1000)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
+// A radial over mixed ground moves between a few grounds: four grounds in
+// turn, beyond the switch distance, each call on the next one. The roots of
+// the last few grounds are kept, so only the first round finds them.
+void BM_FieldGWFewGrounds(benchmark::State& state)
+{
+    const double f = static_cast<double>(state.range(0)) / 1000.0;
+    qvxAMGWave::AM am;
+    const double sigmas[] = {2, 8, 15, 30};
+    std::size_t g = 0;
+    double d = 150;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(am.FieldGW(sigmas[g], 15, f, d));
+        g = (g + 1) % 4;
+        d = d > 400 ? 150 : d * 1.01;
+    }
+}
+BENCHMARK(BM_FieldGWFewGrounds)->Arg(550)->Arg(1000)->Arg(1600)->Unit(benchmark::kMicrosecond);
+
 void BM_DistGW(benchmark::State& state)
 {
     const double f = static_cast<double>(state.range(0)) / 1000.0;

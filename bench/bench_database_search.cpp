@@ -6,6 +6,7 @@
 // every source table the result columns are read from: filling the result
 // table for 250 and for 1,000 found applications, once on a master already
 // searched and once on a fresh master (the first search after unpacking).
+// The TV search for a call sign pasted between two runs of 20,000 "*".
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/database/SearchFields.h"
@@ -200,3 +201,19 @@ void BM_TVSearchFirst(benchmark::State& state)
 BENCHMARK(BM_TVSearchFirst)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A call sign typed between two pasted runs of 20,000 "*": the applications
+// whose call sign holds "K10" (K10, K100..K109, K1000..K1099, K10000).
+void BM_TVSearchLongTypedInput(benchmark::State& state)
+{
+    TVFixture& fx = TV();
+    const QString stars(20000, QLatin1Char('*'));
+    const modSrch::Query q = modSrch::TVSearchQuery({stars + "K10" + stars, "", "", "", ""});
+    int found = 0;
+    for (auto _ : state)
+        found = modSrch::FillTVResult(fx.master, q);
+    if (found != 112)
+        state.SkipWithError("the search did not find the 112 applications");
+    state.counters["rows"] = found;
+}
+BENCHMARK(BM_TVSearchLongTypedInput)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,8 @@
 // 2,000 places (five cities and five towns drawn, as by default), county and
 // state names, the graticule, the scale bar and the crosshair, and 2,000 FM
 // stations with their call signs; at 1:1,000,000 and 1:250,000, and the
-// quick repaint (station symbols only); and the full repaint with 2,000,
-// 8,000 and 16,000 stations.
+// quick repaint (station symbols only); the full repaint with 2,000, 8,000
+// and 16,000 stations; and the first repaint after the list changed.
 #include "app/allocation/StationRecords.h"
 #include "app/allocation/TableAppender.h"
 #include "app/allocation/modJobLayers.h"
@@ -249,6 +249,10 @@ void BM_FullFMRepaint(benchmark::State& state)
     Setup();
     const double scale = static_cast<double>(state.range(0));
     Target t(scale);
+    // One repaint before timing: the first after a change of the list reads
+    // its rows, the ones timed draw the rows the map already has.
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+    modRepaint::RepaintMainMap(ModeFM, t.surface, false, scale);
     for (auto _ : state) {
         maplabels::ClearAllLabels(QStringLiteral("Map1"));
         benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, scale));
@@ -266,6 +270,8 @@ void BM_FMRepaintStations(benchmark::State& state)
     Fixture& f = Setup();
     f.UseStations(static_cast<int>(state.range(0)));
     Target t(1'000'000);
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+    modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000);
     for (auto _ : state) {
         maplabels::ClearAllLabels(QStringLiteral("Map1"));
         benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000));
@@ -284,6 +290,24 @@ BENCHMARK(BM_FMRepaintStations)
     ->Arg(16000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// The first full repaint after the list changed (one row rewritten with its
+// own values, untimed), which reads the list's rows again.
+void BM_FullFMRepaintAfterListChange(benchmark::State& state)
+{
+    Setup();
+    Target t(1'000'000);
+    auto& job = *MapState().gJobDB;
+    for (auto _ : state) {
+        state.PauseTiming();
+        job.Exec(QStringLiteral("UPDATE tempdisplay SET fac_callsign = fac_callsign WHERE rowid = 1;"));
+        maplabels::ClearAllLabels(QStringLiteral("Map1"));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(modRepaint::RepaintMainMap(ModeFM, t.surface, false, 1'000'000));
+    }
+    maplabels::ClearAllLabels(QStringLiteral("Map1"));
+}
+BENCHMARK(BM_FullFMRepaintAfterListChange)->Unit(benchmark::kMillisecond);
 
 void BM_QuickFMRepaint(benchmark::State& state)
 {

@@ -2,12 +2,14 @@
 // site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
 //
 // BM_PathLossJob/threads/profiles/flush: one job start to end; profiles 0 stepped along the great
-// circle, 1 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row
-// flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
+// circle with the surface asked a path at a time (the server's way), 1 the same steps by asin
+// and atan2 with each point asked alone (the reference its grid equals), 2 by the direct
+// formula point by point; flush 0 rows batched (10 s), 1 every
+// row flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
-// figure is cells per second of wall time. The output folder lies on the build's disk, not in
-// memory, so the flushes cost what they cost a user.
+// figures are cells per second of wall time and per CPU-second of the servers. The output
+// folder lies on the build's disk, not in memory, so the flushes cost what they cost a user.
 #include "server/pathloss/BatchServer.h"
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/PathLossJob.h"
@@ -25,6 +27,7 @@
 #include <spawn.h>
 #include <string>
 #include <ctime>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -92,6 +95,15 @@ double ProcessCpuSeconds(double since = 0.0)
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec) - since;
 }
 
+// CPU seconds of the server processes this process has waited for.
+double ChildrenCpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 std::int64_t Cells(const PathLossHead_Type& h)
 {
     const double bin = h.Site.BinSize;
@@ -107,7 +119,7 @@ void BM_PathLossJob(benchmark::State& state)
     const TerrainOpener open = FolderOpener({{2, Folders::Terrain()}}, f.cache);
     RunControl ctl;
     ctl.threads = static_cast<int>(state.range(0));
-    ctl.directProfiles = state.range(1) != 0;
+    ctl.profiles = static_cast<ProfileWay>(state.range(1));
     if (state.range(2) != 0) {
         ctl.flushRows = 1;
         ctl.flushSeconds = 0.0;
@@ -128,9 +140,9 @@ void BM_PathLossJob(benchmark::State& state)
     state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
 }
 BENCHMARK(BM_PathLossJob)
-    ->ArgNames({"threads", "direct", "rowflush"})
-    ->Args({1, 1, 1})->Args({1, 0, 1})->Args({1, 0, 0})
-    ->Args({8, 1, 1})->Args({8, 0, 1})->Args({8, 0, 0})
+    ->ArgNames({"threads", "profiles", "rowflush"})
+    ->Args({1, 2, 1})->Args({1, 1, 0})->Args({1, 0, 0})
+    ->Args({8, 2, 1})->Args({8, 1, 0})->Args({8, 0, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 pid_t Server(const Folders& f, int threads, const char* flush)
@@ -168,6 +180,7 @@ void BM_PathLossServers(benchmark::State& state)
         if (p > 0) ::waitpid(p, &status, 0);
     }
     std::int64_t cells = 0;
+    const double cpu0 = ChildrenCpuSeconds();
     for (auto _ : state) {
         state.PauseTiming();
         f.ClearOutput();
@@ -183,10 +196,16 @@ void BM_PathLossServers(benchmark::State& state)
         cells += 8 * Cells(Job(88.1f));
     }
     state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+    // Linear in servers: the same cells per CPU-second with two as with one (the wall figure
+    // also needs the cores to be free, which a shared machine's are not).
+    state.counters["cells/CPU-s"] = static_cast<double>(cells) / (ChildrenCpuSeconds() - cpu0);
 }
 BENCHMARK(BM_PathLossServers)
     ->ArgNames({"servers", "threads", "rowflush"})
     ->Args({1, 4, 1})->Args({2, 4, 1})->Args({1, 4, 0})->Args({2, 4, 0})
+    // Two servers of four workers against one of eight: the same threads on the machine, so a
+    // difference is the servers' own (their queue, their shared files), not the machine's.
+    ->Args({1, 8, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

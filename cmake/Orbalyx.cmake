@@ -248,10 +248,13 @@ function(orbalyx_library name)
   endif()
 endfunction()
 
-# orbalyx_test(NAME DEPS dep...): one GoogleTest executable of the *.cpp files of
-# the current folder; every case runs headless.
+# orbalyx_test(NAME [LOCK resource] DEPS dep...): one GoogleTest executable of
+# the *.cpp files of the current folder; every case runs headless. Cases of a
+# test with a LOCK never run beside each other (nor beside another test holding
+# the same lock): for cases that share one thing of the user's, such as the
+# path-loss server the program finds by the user's name.
 function(orbalyx_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -266,10 +269,14 @@ function(orbalyx_test name)
   endif()
   target_link_libraries(${name} PRIVATE orbalyx_testmain)
   orbalyx_use_pch(${name} test)
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK "${ARG_LOCK}")
+  endif()
   gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock})
 endfunction()
 
 # orbalyx_bench(NAME DEPS dep...): a Google Benchmark program (not run by CI).

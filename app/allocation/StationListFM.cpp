@@ -10,14 +10,18 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
 #include "platform/db/ConnectionLock.h"
+#include "platform/tools/DatumShift.h"
 
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -129,6 +133,61 @@ void AddRow(stationlist::TableAppender& table, const FMStation_Type& s)
     table.Update();
 }
 
+// Two independent 64-bit lanes over the bytes, eight at a time.
+class ListDigest {
+public:
+    void Add(const void* bytes, std::size_t n)
+    {
+        const auto* p = static_cast<const char*>(bytes);
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            mix(load(p + i, 8));
+        if (i < n)
+            mix(load(p + i, n - i));
+        mix(n);
+    }
+    template <class T>
+    void AddValue(const T& v)
+    {
+        Add(&v, sizeof v);
+    }
+    void AddText(const QString& text)
+    {
+        const QByteArray b = text.toUtf8();
+        Add(b.constData(), static_cast<std::size_t>(b.size()));
+    }
+    QString Hex(std::uint64_t rows) const
+    {
+        return QStringLiteral("%1%2")
+            .arg(finish(a_ ^ rows), 16, 16, QLatin1Char('0'))
+            .arg(finish(b_ + rows), 16, 16, QLatin1Char('0'));
+    }
+
+private:
+    static std::uint64_t load(const char* p, std::size_t n)
+    {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        return w;
+    }
+    void mix(std::uint64_t w)
+    {
+        a_ = std::rotl(a_ ^ w, 29) * 0xbf58476d1ce4e5b9ULL;
+        b_ = std::rotl(b_ + w, 31) * 0x94d049bb133111ebULL;
+    }
+    static std::uint64_t finish(std::uint64_t x)
+    {
+        x ^= x >> 31;
+        x *= 0x7fb5d329728ea185ULL;
+        x ^= x >> 27;
+        x *= 0x81dadef4bc2dd44dULL;
+        return x ^ (x >> 33);
+    }
+    std::uint64_t a_ = 0x9e3779b97f4a7c15ULL;
+    std::uint64_t b_ = 0x6a09e667f3bcc909ULL;
+};
+
+
 // The rows of one build, made whole in memory before anything is stored:
 // each as the straight path stores it, or, for a record that path refuses,
 // the record itself (stored through FMStationToDBRec).
@@ -211,49 +270,6 @@ public:
     }
 
 private:
-    // Two independent 64-bit lanes over the bytes, eight at a time.
-    class ListDigest {
-    public:
-        void Add(const char* p, std::size_t n)
-        {
-            std::size_t i = 0;
-            for (; i + 8 <= n; i += 8)
-                mix(load(p + i, 8));
-            if (i < n)
-                mix(load(p + i, n - i));
-            mix(n);
-        }
-        QString Hex(std::uint64_t rows) const
-        {
-            return QStringLiteral("%1%2")
-                .arg(finish(a_ ^ rows), 16, 16, QLatin1Char('0'))
-                .arg(finish(b_ + rows), 16, 16, QLatin1Char('0'));
-        }
-
-    private:
-        static std::uint64_t load(const char* p, std::size_t n)
-        {
-            std::uint64_t w = 0;
-            std::memcpy(&w, p, n);
-            return w;
-        }
-        void mix(std::uint64_t w)
-        {
-            a_ = std::rotl(a_ ^ w, 29) * 0xbf58476d1ce4e5b9ULL;
-            b_ = std::rotl(b_ + w, 31) * 0x94d049bb133111ebULL;
-        }
-        static std::uint64_t finish(std::uint64_t x)
-        {
-            x ^= x >> 31;
-            x *= 0x7fb5d329728ea185ULL;
-            x ^= x >> 27;
-            x *= 0x81dadef4bc2dd44dULL;
-            return x ^ (x >> 33);
-        }
-        std::uint64_t a_ = 0x9e3779b97f4a7c15ULL;
-        std::uint64_t b_ = 0x6a09e667f3bcc909ULL;
-    };
-
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
     // The blocks of the last build on this thread, kept for the next: a list
     // is built again and again as the user works, and memory fresh from the
@@ -273,7 +289,27 @@ private:
     std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
 };
 
-// What the job knows of the list its table holds: the digest of the list
+// The digests a list is known by, 32 hexadecimal digits each: of the rows as
+// stored; of everything the rows are made from but the source rows (the
+// proposed station, origin, options, separation tables, class and relation
+// texts, datum grids, and a mark of this run of the program, whose code and
+// loaded tables no digest of another run can vouch for); and of that and the
+// source rows together. Empty where unknown.
+struct ListDigests {
+    QString list, setting, inputs;
+
+    QString Text() const { return list + setting + inputs; }
+    static ListDigests Parse(const QString& text)
+    {
+        ListDigests d;
+        d.list = text.left(32);
+        d.setting = text.mid(32, 32);
+        d.inputs = text.mid(64, 32);
+        return d;
+    }
+};
+
+// What the job knows of the list its table holds: the digests of the list
 // last stored whole, kept while the table is as it was stored. A change to
 // the table's rows (triggers), to its columns (its recorded make-up) or the
 // table dropped (its triggers with it) leaves no digest to match.
@@ -281,20 +317,22 @@ class StoredList {
 public:
     StoredList(db::Database& job, const QString& table) : job_(job), table_(table) {}
 
-    bool Matches(const QString& digest) const
+    std::optional<ListDigests> Read() const
     {
-        if (digest.isEmpty() || !job_.TableExists(QLatin1String(kTable)))
-            return false;
+        if (!job_.TableExists(QLatin1String(kTable)))
+            return std::nullopt;
         try {
             db::Statement st = job_.Prepare(QStringLiteral(
-                "SELECT 1 FROM %1 f WHERE f.table_name = ?1 AND f.digest = ?2 AND "
+                "SELECT f.digest FROM %1 f WHERE f.table_name = ?1 AND "
                 "f.table_sql = (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1) AND "
                 "(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 AND "
-                "name IN (?3, ?4, ?5)) = 3;").arg(QLatin1String(kTable)));
-            st.BindAll(table_, digest, trigger("insert"), trigger("update"), trigger("delete"));
-            return st.Step();
+                "name IN (?2, ?3, ?4)) = 3;").arg(QLatin1String(kTable)));
+            st.BindAll(table_, trigger("insert"), trigger("update"), trigger("delete"));
+            if (!st.Step())
+                return std::nullopt;
+            return ListDigests::Parse(st.GetValue(0).toString());
         } catch (const std::exception&) {
-            return false;  // an unreadable record only costs a rewrite
+            return std::nullopt;  // an unreadable record only costs a rewrite
         }
     }
     void Forget()
@@ -302,10 +340,10 @@ public:
         if (job_.TableExists(QLatin1String(kTable)))
             job_.Execute(QStringLiteral("DELETE FROM %1 WHERE table_name = ?1;").arg(QLatin1String(kTable)), table_);
     }
-    // After the table is stored whole (empty digest: nothing is recorded).
-    void Record(const QString& digest)
+    // After the table is stored whole (no list digest: nothing is recorded).
+    void Record(const ListDigests& digests)
     {
-        if (digest.isEmpty())
+        if (digests.list.isEmpty())
             return;
         job_.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name TEXT PRIMARY KEY, table_sql TEXT, "
                                  "digest TEXT);").arg(QLatin1String(kTable)));
@@ -316,10 +354,16 @@ public:
             job_.Exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN DELETE FROM %4 WHERE table_name = %5; END;")
                           .arg(db::Database::QuoteIdentifier(trigger(event)), QString::fromLatin1(event).toUpper(),
                                db::Database::QuoteIdentifier(table_), QLatin1String(kTable), literal));
+        Update(digests);
+    }
+    // The table kept as it is (its record and triggers in place), known now
+    // by these digests.
+    void Update(const ListDigests& digests)
+    {
         job_.Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (table_name, table_sql, digest) VALUES "
                                     "(?1, (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1), ?2);")
                          .arg(QLatin1String(kTable)),
-                     table_, digest);
+                     table_, digests.Text());
     }
 
 private:
@@ -328,6 +372,62 @@ private:
     db::Database& job_;
     QString table_;
 };
+
+// Connection settings for the rewrite of a list, as they were again after
+// it: a page cache that holds the whole list, so that no page is written out
+// and read back before the commit (the default holds about 2 MB, a list of
+// 25,000 stations some 10 MB); and the old list's pages freed without first
+// being overwritten with zeros, as the new list reuses them at once in the
+// same transaction (SQLite's secure delete would write each twice). Neither
+// touches the journal: an interrupted rewrite still rolls back whole.
+class RewriteSettings {
+public:
+    explicit RewriteSettings(db::Database& job) : job_(job)
+    {
+        try {
+            cache_ = job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
+            secureDelete_ = job_.QueryValue(QStringLiteral("PRAGMA secure_delete;")).value_or(QVariant()).toLongLong();
+            if (cache_ > -kCacheKiB && (cache_ < 0 || cache_ * 4 < kCacheKiB))
+                job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(-kCacheKiB));
+            if (secureDelete_ == 1)
+                job_.Exec(QStringLiteral("PRAGMA secure_delete = FAST;"));
+            set_ = true;
+        } catch (const std::exception&) {
+        }
+    }
+    RewriteSettings(const RewriteSettings&) = delete;
+    RewriteSettings& operator=(const RewriteSettings&) = delete;
+    ~RewriteSettings()
+    {
+        if (!set_)
+            return;
+        try {
+            job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(cache_));
+            job_.Exec(QStringLiteral("PRAGMA secure_delete = %1;").arg(secureDelete_));
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    static constexpr qint64 kCacheKiB = 64 * 1024;
+    db::Database& job_;
+    qint64 cache_ = 0;
+    qint64 secureDelete_ = 0;
+    bool set_ = false;
+};
+
+// A mark of this run of the program, drawn once.
+const std::array<std::uint64_t, 2>& RunMark()
+{
+    static const std::array<std::uint64_t, 2> mark = [] {
+        std::random_device r;
+        std::array<std::uint64_t, 2> m{};
+        for (auto& w : m)
+            w = (static_cast<std::uint64_t>(r()) << 32) ^ r();
+        return m;
+    }();
+    return mark;
+}
 
 // Both clearances (distance less the separation) and their states.
 void SetClearances(FMStation_Type& s)
@@ -399,6 +499,112 @@ QString WithoutPartyJoin(const QString& clause)
     return QString(clause).replace(join, QStringLiteral("1 = 1"));
 }
 
+// The digest of everything a list is made from but its source rows.
+QString SettingDigest(const QString& create, const FMStation_Type& proposed, bool tv6, const QString& fmSql,
+                      const SqlCondition& where, const FMBuildOptions& o, bool czAsC0)
+{
+    ListDigest d;
+    d.AddValue(RunMark());
+    d.AddText(create);
+    d.AddText(o.table);
+    d.AddValue(o.originLat);
+    d.AddValue(o.originLon);
+    d.AddValue(o.classCStarRule);
+    d.AddValue(proposed.station_channel);
+    d.AddValue(proposed.station_class_num);
+    d.AddValue(proposed.intl_class_num);
+    d.AddValue(tv6);
+    d.AddText(fmSql);
+    for (const QVariant& v : where.values) {
+        d.AddValue(v.typeId());
+        d.AddText(v.toString());
+    }
+    d.AddValue(czAsC0);
+    const minsep::SepTables& t = modMinSep::Tables();
+    for (const minsep::Table* table : {&t.us207, &t.us215, &t.canada, &t.mexico, &t.prvi, &t.tv6, &t.lptv6,
+                                       &t.lplptv6, &t.tv, &t.nceSearch, &t.txSearch})
+        d.Add(table->data(), table->size() * sizeof(std::int16_t));
+    for (const bool available : t.available)
+        d.AddValue(available);
+    for (int n = -1; n <= 19; ++n)
+        d.AddText(FMClassName(n));
+    for (int r = -1; r <= 5; ++r)
+        d.AddText(QString::fromStdString(stationlist::RelationText(r)));
+    d.AddText(QString::fromStdString(DatumShift::Instance().GridFolder().string()));
+    return d.Hex(0);
+}
+
+// The source rows of a list, hashed as they are read: the same rows give the
+// same digest whether they are only read or made into the list.
+class SourceDigest {
+public:
+    explicit SourceDigest(const QString& setting) { d_.AddText(setting); }
+    // A query of the list's sources: its column names, then each row.
+    void Begin(db::Statement& st)
+    {
+        h_ = st.handle();
+        columns_ = st.ColumnCount();
+        d_.AddValue(columns_);
+        for (int c = 0; c < columns_; ++c)
+            d_.AddText(st.ColumnName(c));
+    }
+    // The current row of the query begun last: every value with its kind.
+    // The caller holds the connection's lock (a ConnectionLock), which is
+    // what makes a column's value safe to read through its sqlite3_value:
+    // one call per column instead of a lock and an unlock in each of three.
+    void Row()
+    {
+        for (int c = 0; c < columns_; ++c) {
+            sqlite3_value* v = sqlite3_column_value(h_, c);
+            const int type = sqlite3_value_type(v);
+            d_.AddValue(type);
+            switch (type) {
+            case SQLITE_INTEGER: d_.AddValue(static_cast<std::int64_t>(sqlite3_value_int64(v))); break;
+            case SQLITE_FLOAT: d_.AddValue(sqlite3_value_double(v)); break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                                    : sqlite3_value_blob(v);
+                d_.Add(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+                break;
+            }
+            default: break;
+            }
+        }
+        ++rows_;
+    }
+    // The channel 6 engineering rows, read whole; false when they cannot be
+    // read (the list then reads none of them, and the digest is not to be
+    // trusted for them).
+    bool AddTV6Extra(db::Database& job)
+    {
+        try {
+            if (!job.TableExists(QStringLiteral("tv6x_data"))) {
+                d_.AddValue(-1);
+                return true;
+            }
+            db::Statement st = job.Prepare(QStringLiteral(
+                "SELECT application_id, effective_erp, haat_rc_mtr, vsd_service, tv_dom_status FROM tv6x_data;"));
+            Begin(st);
+            const std::size_t rows = rows_;
+            while (st.Step())
+                Row();
+            rows_ = rows;  // not rows of the list
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    std::size_t Rows() const { return rows_; }
+    QString Hex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
+
+private:
+    ListDigest d_;
+    sqlite3_stmt* h_ = nullptr;
+    int columns_ = 0;
+    std::size_t rows_ = 0;
+};
+
 }  // namespace
 
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
@@ -421,10 +627,59 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                               "rule_73_215_req_ind, intl_class, border_code, application_id, party.party_name "
                               "FROM fm_data LEFT JOIN party ON party.party_id = fm_data.party_id WHERE (") +
                           WithoutPartyJoin(where.text) + QStringLiteral(");");
-    RowStore table(create, o.table);
-    const RelationTexts relationText;
+    const QString tv6Sql = QStringLiteral(
+        "SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, party.party_name "
+        "FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;");
+    const QString amSql = QStringLiteral(
+        "SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, party.party_name "
+        "FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;");
+    const bool tv6 = TV6RowsWanted(view);
     // The C* choice is a map option: read once, not for each lookup.
     const bool czAsC0 = modMinSep::CZasC0();
+
+    // A list made from what the stored one was made from is the stored one:
+    // its source rows are read and compared by digest, and nothing is made.
+    ListDigests digests;
+    digests.setting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0);
+    StoredList stored(job, o.table);
+    const std::optional<ListDigests> known = stored.Read();
+    if (known && !known->inputs.isEmpty() && known->setting == digests.setting) {
+        SourceDigest sources(digests.setting);
+        {
+            db::Statement st = job.Prepare(fmSql);
+            int i = 0;
+            for (const QVariant& v : where.values)
+                st.Bind(++i, v);
+            sources.Begin(st);
+            while (st.Step())
+                sources.Row();
+        }
+        bool readable = true;
+        if (tv6) {
+            readable = sources.AddTV6Extra(job);
+            db::Statement st = job.Prepare(tv6Sql);
+            sources.Begin(st);
+            while (st.Step())
+                sources.Row();
+        }
+        db::Statement st = job.Prepare(amSql);
+        sources.Begin(st);
+        while (st.Step())
+            sources.Row();
+        if (readable && sources.Hex() == known->inputs) {
+            lock.reset();
+            progress.step = 11;
+            tx.Commit();
+            return static_cast<int>(sources.Rows());
+        }
+    }
+
+    RowStore table(create, o.table);
+    const RelationTexts relationText;
+    // The source rows are hashed as they are read, so that the list built
+    // again from them is known by them (a small part of the work of making it).
+    SourceDigest sources(digests.setting);
+    bool sourcesKnown = true;
     const auto lookup = [&](const FMStation_Type& s, bool rule215) {
         return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
     };
@@ -439,7 +694,9 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             st.Bind(++i, v);
         const Row row(st);
         const FMColumns c(row);
+        sources.Begin(st);
         while (st.Step()) {
+            sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
@@ -481,13 +738,14 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     }
 
     progress.step = 9;
-    if (TV6RowsWanted(view)) {
-        db::Statement st = job.Prepare(QStringLiteral(
-            "SELECT lat, lon, fac_callsign, fac_zone, comm_city, comm_state, application_id, party.party_name "
-            "FROM tv6_data LEFT JOIN party ON party.party_id = tv6_data.party_id;"));
+    if (tv6) {
+        sourcesKnown = sources.AddTV6Extra(job);
+        db::Statement st = job.Prepare(tv6Sql);
         TV6Extra extra(job);
         const Row row(st);
+        sources.Begin(st);
         while (st.Step()) {
+            sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(QStringLiteral("application_id"));
             extra.Fill(s);
@@ -514,9 +772,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
 
     progress.step = 10;
     {
-        db::Statement st = job.Prepare(QStringLiteral(
-            "SELECT ant_mode, lat, lon, fac_callsign, comm_city, comm_state, application_id, party.party_name "
-            "FROM am_data LEFT JOIN party ON party.party_id = am_data.party_id;"));
+        db::Statement st = job.Prepare(amSql);
         const Row row(st);
         const Row::Column application_id = row.Find(QStringLiteral("application_id"));
         const Row::Column ant_mode = row.Find(QStringLiteral("ant_mode"));
@@ -526,7 +782,9 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row::Column lat = row.Find(QStringLiteral("lat"));
         const Row::Column lon = row.Find(QStringLiteral("lon"));
         const Row::Column party_name = row.Find(QStringLiteral("party_name"));
+        sources.Begin(st);
         while (st.Step()) {
+            sources.Row();
             stationlist::ClearStation(s);
             s.application_id = row.Int32(application_id);
             s.service = "AM";
@@ -554,9 +812,11 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // holds, all in the one transaction: a build stopped on the way leaves
     // the last complete list (and its digest) as they were.
     lock.reset();
-    const QString digest = table.Digest();
-    StoredList stored(job, o.table);
-    if (!stored.Matches(digest)) {
+    digests.list = table.Digest();
+    if (sourcesKnown)
+        digests.inputs = sources.Hex();
+    if (digests.list.isEmpty() || !known || known->list != digests.list) {
+        const RewriteSettings settings(job);
         stored.Forget();
         progress.step = 2;
         DropWorkTable(job, o.table);
@@ -564,8 +824,10 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         job.Exec(create);
         lock.emplace(job);
         table.Store(job, o.table);
-        stored.Record(digest);
+        stored.Record(digests);
         lock.reset();
+    } else if (known->setting != digests.setting || known->inputs != digests.inputs) {
+        stored.Update(digests);  // the same rows, made from other sources
     }
     progress.step = 11;
     tx.Commit();

@@ -1,6 +1,7 @@
-// The TV column set of tempdisplay: every TV engineering record of the job
-// that the station table's choices admit, with its digital-into-digital and
-// digital-into-analog clearances against the proposed channel.
+// The TV column set of tempdisplay (and of the close-up's TempCloseUpDisplay):
+// every TV engineering record of the job that the station table's choices
+// admit, with its digital-into-digital and digital-into-analog clearances
+// against the proposed channel.
 #include "app/allocation/StationListSource.h"
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modStationList.h"
@@ -30,16 +31,18 @@ std::int16_t ZoneNumber(const Row& row)
 }  // namespace
 
 int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t proposedChannel,
-                const SqlCondition& where, BuildProgress& progress)
+                const SqlCondition& where, BuildProgress& progress, const TVBuildOptions& options)
 {
     // TV distances are measured as 47 CFR 73.208(c) prescribes for FM: the
     // same flat-earth method (73.611 refers to it).
     const GeoCalc geo(false);
     db::Transaction tx(job);
     progress.step = 2;
-    DropWorkTable(job, QStringLiteral("tempdisplay"));
+    DropWorkTable(job, options.table);
     progress.step = 3;
-    job.Exec(TVCreateSql());
+    job.Exec(TVCreateSql(options.table));
+    const double originLat = options.ownOrigin ? options.originLat : proposed.lat83;
+    const double originLon = options.ownOrigin ? options.originLon : proposed.lon83;
 
     progress.step = 4;
     const QString sql =
@@ -55,7 +58,7 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
     db::Statement callsign = job.Prepare(QStringLiteral("SELECT fac_callsign FROM facility WHERE facility_id = ?1;"));
     db::Statement owner = job.Prepare(QStringLiteral(
         "SELECT party_name FROM party WHERE party_id IN (SELECT party_id FROM fac_party WHERE facility_id = ?1);"));
-    stationlist::TableAppender table(job, QStringLiteral("tempdisplay"));
+    stationlist::TableAppender table(job, options.table);
 
     progress.step = 5;
     const Row row(st);
@@ -66,7 +69,7 @@ int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t 
         // Biased degrees: latitude + 90, longitude + 180 with west positive.
         s.lat83 = row.Double(QStringLiteral("biased_lat")) - 90.0;
         s.lon83 = 180.0 - row.Double(QStringLiteral("biased_long"));
-        const auto m = source::MeasureFrom(geo, proposed.lat83, proposed.lon83, s.lat83, s.lon83);
+        const auto m = source::MeasureFrom(geo, originLat, originLon, s.lat83, s.lon83);
         s.target_bearing = m.bearing;
         s.offset_up = m.north_km;
         s.offset_right = m.west_km;

@@ -33,7 +33,7 @@ BuildOutcome NewCloseupData(db::Database& job)
     if (mode == ModeAM)
         return NewAMCloseupData(job);
     if (mode == ModeTV)
-        return BuildOutcome::Complete;  // no TV close-up list
+        return NewTVCloseupData(job);
     return NewFMCloseupData(job);
 }
 
@@ -62,6 +62,18 @@ BuildOutcome NewAMCloseupData(db::Database& job)
         o.originLon = View().gCntrLon;
         o.closeUp = true;
         BuildAMList(job, View(), o, Current().gAMFilterFlags, progress);
+    });
+}
+
+BuildOutcome NewTVCloseupData(db::Database& job)
+{
+    return Run("NewTVCloseupData", [&job](BuildProgress& progress) {
+        TVBuildOptions o;
+        o.table = QStringLiteral("TempCloseUpDisplay");
+        o.ownOrigin = true;
+        o.originLat = View().gCntrLat;
+        o.originLon = View().gCntrLon;
+        BuildTVList(job, Current().gJobTVStation, View().JobChan, detail::WhereClause(ModeTV), progress, o);
     });
 }
 

@@ -5,8 +5,9 @@
 // of the job station list less fac_type, with every distance, bearing, offset
 // and clearance measured from the close-up centre while the separations still
 // come from the proposed FM station; in AM mode the AM set measured from the
-// centre, with frequency windows instead of exact frequencies. TV mode has no
-// close-up list: nothing is built.
+// centre, with frequency windows instead of exact frequencies; in TV mode the
+// TV set of the job list, distances, bearings, offsets and clearances
+// measured from the centre, the separations those of the proposed channel.
 //
 // The rebuild shares the job list's guards: one transaction, a refused drop
 // retried and then reported (the program is never ended), and no second build
@@ -19,10 +20,11 @@ namespace modCloseUp {
 
 using modStationList::BuildOutcome;
 
-// By program mode: AM -> NewAMCloseupData, TV -> nothing (Complete), else
+// By program mode: AM -> NewAMCloseupData, TV -> NewTVCloseupData, else
 // NewFMCloseupData.
 BuildOutcome NewCloseupData(db::Database& job);
 BuildOutcome NewFMCloseupData(db::Database& job);
 BuildOutcome NewAMCloseupData(db::Database& job);
+BuildOutcome NewTVCloseupData(db::Database& job);
 
 }  // namespace modCloseUp

@@ -129,7 +129,7 @@ QString FMCreateSql(const QString& table, bool withFacType)
 {
     return CreateSql(table, kFMColumns, withFacType ? nullptr : "fac_type");
 }
-QString TVCreateSql() { return CreateSql(QStringLiteral("tempdisplay"), kTVColumns); }
+QString TVCreateSql(const QString& table) { return CreateSql(table, kTVColumns); }
 QString AMCreateSql(const QString& table) { return CreateSql(table, kAMColumns); }
 
 // --- drop ----------------------------------------------------------------

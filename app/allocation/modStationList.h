@@ -182,9 +182,18 @@ struct FMBuildOptions {
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view,
                 const SqlCondition& where, const FMBuildOptions& options, BuildProgress& progress);
 
-// The TV set of tempdisplay, measured from the proposed TV station.
+// The TV set (tempdisplay or TempCloseUpDisplay) for the proposed TV
+// station and channel, measured from the origin: the proposed station's site
+// unless the options give another (the close-up centre). The clearances are
+// the distance from that origin less the proposed channel's separations.
+struct TVBuildOptions {
+    QString table = QStringLiteral("tempdisplay");
+    bool ownOrigin = false;      // measure from originLat/originLon
+    double originLat = 0;
+    double originLon = 0;
+};
 int BuildTVList(db::Database& job, const TVStation_Type& proposed, std::int16_t proposedChannel,
-                const SqlCondition& where, BuildProgress& progress);
+                const SqlCondition& where, BuildProgress& progress, const TVBuildOptions& options = {});
 
 // The AM set (tempdisplay or TempCloseUpDisplay) measured from the origin.
 struct AMBuildOptions {
@@ -200,7 +209,7 @@ int BuildAMList(db::Database& job, const JobView& view, const AMBuildOptions& op
 
 // The CREATE TABLE statements of the column sets.
 QString FMCreateSql(const QString& table, bool withFacType);
-QString TVCreateSql();
+QString TVCreateSql(const QString& table = QStringLiteral("tempdisplay"));
 QString AMCreateSql(const QString& table);
 
 // --- shared by the entry points of the lists and the close-up -----------------

@@ -7,14 +7,17 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -296,24 +299,68 @@ const QWidget* FrameOf(const QWidget* form)
     return FrameOf(const_cast<QWidget*>(form));
 }
 
-// The border a window manager puts around a top-level window: known only
-// once the window has been shown and framed (before that Qt reports none).
-QMargins MarginsOf(const QWidget* w)
+// The border as the widget's own copy has it: what frameGeometry() and pos()
+// report. Qt refreshes that copy only when the window moves or is resized,
+// and a window placed by its client corner is framed where it stands: the
+// copy can then go on saying "no border" for as long as the window is left
+// alone, and pos() is the client corner, a title bar low.
+QMargins CopiedMarginsOf(const QWidget* w)
 {
     const QRect f = w->frameGeometry(), g = w->geometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
 
-// Framed: shown, with a border whose title bar is the widest part of it. For
-// a moment after mapping, Qt can report a border that is no border (the
-// title height showing at the bottom): neither placing by it nor noting it.
-bool Framed(const QWidget* w)
+// The border a window manager puts around a top-level window, as the window
+// system has it now (the native window asks again whenever the window
+// manager announces new frame extents). None before the window is framed.
+QMargins MarginsOf(const QWidget* w)
 {
-    if (!w->isWindow() || !w->isVisible())
-        return false;
-    const QMargins m = MarginsOf(w);
+    if (w->isWindow())
+        if (const QWindow* h = w->windowHandle(); h && h->handle())
+            return h->frameMargins();
+    return CopiedMarginsOf(w);
+}
+
+// A border whose title bar is its widest part. For a moment while a window
+// is being framed, a border can be reported that is no border (the title
+// height showing at the bottom): neither placing by it nor noting it.
+bool Plausible(const QMargins& m)
+{
     return m.top() > 0 && m.left() >= 0 && m.right() >= 0 && m.bottom() >= 0 && m.top() >= m.left() &&
            m.top() >= m.right() && m.top() >= m.bottom();
+}
+
+// Framed: shown, with a plausible border.
+bool Framed(const QWidget* w)
+{
+    return w->isWindow() && w->isVisible() && Plausible(MarginsOf(w));
+}
+
+// Brings the widget's copy of a framed window's border up to date. The
+// native window hands its border to the widget at each move event it
+// receives, so one for the place the window already has is all it takes;
+// nothing moves.
+void RefreshCopiedMargins(QWidget* w)
+{
+    static bool busy = false;
+    QWindow* h = w->windowHandle();
+    if (busy || !h || !Framed(w) || CopiedMarginsOf(w) == MarginsOf(w))
+        return;
+    busy = true;
+    QMoveEvent e(h->position(), h->position());
+    QCoreApplication::sendEvent(h, &e);
+    busy = false;
+}
+
+// The outer (frame) corner of a window: for a framed top-level window, its
+// client corner less the border the window system reports, so that a stale
+// copy in the widget cannot shift it.
+QPoint OuterCorner(const QWidget* w)
+{
+    if (!Framed(w))
+        return w->pos();
+    const QMargins m = MarginsOf(w);
+    return w->geometry().topLeft() - QPoint(m.left(), m.top());
 }
 
 // True where a window manager frames top-level windows (X11); the off-screen
@@ -337,6 +384,14 @@ void NoteMargins(const QWidget* w)
         KnownMargins() = MarginsOf(w);
 }
 
+// Puts a top-level window's client corner where its outer corner lands at
+// `corner` with border `m`. Placing by the client corner does not depend on
+// Qt's copy of the border, which may be stale.
+void PutClientFor(QWidget* w, const QPoint& corner, const QMargins& m)
+{
+    w->setGeometry(QRect(corner + QPoint(m.left(), m.top()), w->size()));
+}
+
 // The outer corner a window was placed at before the window manager framed
 // it: what it is saved as until it is framed, and where it is put back
 // should the guessed border have been wrong.
@@ -345,6 +400,11 @@ constexpr const char* kPendingCorner = "orbalyxPendingFrameCorner";
 // an X11 window is no longer framed and Qt's idea of its corner can be off
 // by the border, so a window closed after hiding is saved by this one.
 constexpr const char* kLastCorner = "orbalyxLastFrameCorner";
+
+// How long after a showing the frame is looked for at most. The window
+// manager frames a window within a few hundred milliseconds on an idle
+// machine; on a loaded one it takes longer, and nothing tells the window.
+constexpr qint64 kFrameWaitMs = 15000;
 
 // Watches one window: once the window manager has framed it, moves it so
 // that its outer corner is exactly the one asked for; then keeps note of
@@ -366,17 +426,19 @@ protected:
         if (!w || !w->isVisible())
             return false;
         Check(w);
-        // The frame may come with no event to the window at all: look again
-        // for a few seconds after each showing.
-        if (t == QEvent::Show && w->property(kPendingCorner).isValid()) {
+        // The frame extents may come with no event to the window at all:
+        // look again after each showing until the window is framed, placed
+        // and its border copied, within a bound.
+        if (t == QEvent::Show && PlatformFrames() && !Settled(w)) {
             QPointer<QWidget> guarded(w);
             auto* timer = new QTimer(this);
-            auto tries = std::make_shared<int>(0);
+            auto since = std::make_shared<QElapsedTimer>();
+            since->start();
             timer->setInterval(50);
-            connect(timer, &QTimer::timeout, this, [this, guarded, timer, tries] {
+            connect(timer, &QTimer::timeout, this, [guarded, timer, since] {
                 if (guarded && guarded->isVisible())
                     Check(guarded);
-                if (!guarded || !guarded->property(kPendingCorner).isValid() || ++*tries > 60)
+                if (!guarded || !guarded->isVisible() || Settled(guarded) || since->elapsed() > kFrameWaitMs)
                     timer->deleteLater();
             });
             timer->start();
@@ -385,21 +447,28 @@ protected:
     }
 
 private:
+    // Framed where it was asked to be, and the widget's copy of the border
+    // matching the window system's.
+    static bool Settled(const QWidget* w)
+    {
+        return !w->property(kPendingCorner).isValid() && Framed(w) && CopiedMarginsOf(w) == MarginsOf(w);
+    }
+
     static void Check(QWidget* w)
     {
         const QVariant want = w->property(kPendingCorner);
         if (Framed(w)) {
+            RefreshCopiedMargins(w);
             NoteMargins(w);
             if (want.isValid()) {
                 w->setProperty(kPendingCorner, QVariant());
-                // Framed now, so move() places the outer corner.
-                if (w->pos() != want.toPoint()) {
+                if (OuterCorner(w) != want.toPoint()) {
                     w->setProperty(kLastCorner, want);
-                    w->move(want.toPoint());
+                    PutClientFor(w, want.toPoint(), MarginsOf(w));
                     return;
                 }
             }
-            w->setProperty(kLastCorner, w->frameGeometry().topLeft());
+            w->setProperty(kLastCorner, OuterCorner(w));
         } else if (want.isValid() && !PlatformFrames()) {
             w->setProperty(kPendingCorner, QVariant());
         }
@@ -415,25 +484,26 @@ void Watch(QWidget* w)
 }
 
 // Puts a window's outer corner (frame included) at `corner`. Qt's move()
-// means the outer corner only once the window manager has framed the window;
-// a window whose native window exists but is not yet framed would be placed
-// by its client corner and so land a title bar higher at every opening. A
-// window not yet framed is therefore placed by its client rectangle, offset
-// by the border the window manager gives, and set right once framed.
+// means the outer corner only once the window manager has framed the window
+// and Qt has taken note of the frame; a window not yet framed would be
+// placed by its client corner and so land a title bar higher at every
+// opening. A top-level window is therefore placed by its client rectangle,
+// offset by the border the window manager gives (as reported once framed,
+// else as last seen on another window), and set right once framed.
 void PlaceFrameAt(QWidget* frame, const QPoint& corner)
 {
-    if (!frame->isWindow()) {
+    if (!frame->isWindow() || !PlatformFrames()) {
+        frame->setProperty(kPendingCorner, QVariant());
         frame->move(corner);
         return;
     }
-    if (Framed(frame) || !PlatformFrames()) {
+    if (Framed(frame)) {
+        RefreshCopiedMargins(frame);
         NoteMargins(frame);
         frame->setProperty(kPendingCorner, QVariant());
-        frame->move(corner);
-        if (PlatformFrames()) {
-            frame->setProperty(kLastCorner, corner);
-            Watch(frame);
-        }
+        PutClientFor(frame, corner, MarginsOf(frame));
+        frame->setProperty(kLastCorner, corner);
+        Watch(frame);
         return;
     }
     if (KnownMargins().isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -442,8 +512,7 @@ void PlaceFrameAt(QWidget* frame, const QPoint& corner)
                 NoteMargins(w);
                 break;
             }
-    const QMargins m = KnownMargins();
-    frame->setGeometry(QRect(corner + QPoint(m.left(), m.top()), frame->size()));
+    PutClientFor(frame, corner, KnownMargins());
     frame->setProperty(kPendingCorner, corner);
     frame->setProperty(kLastCorner, corner);
     Watch(frame);
@@ -455,7 +524,7 @@ QRect MainBarsStrip()
     const auto* main = qobject_cast<const QMainWindow*>(S().mainWindow.data());
     if (!main || !main->isVisible() || main->isMinimized())
         return {};
-    const QRect outer = main->frameGeometry();
+    const QRect outer(OuterCorner(main), main->size().grownBy(MarginsOf(main)));
     int bottom = main->geometry().top();
     if (const QWidget* menu = main->menuWidget(); menu && menu->isVisible())
         bottom = std::max(bottom, menu->mapToGlobal(QPoint(0, menu->height())).y());
@@ -521,7 +590,7 @@ void SaveFormPosn(const QWidget* form, const std::string& formName, bool sizeToo
         // no longer framed (hidden) the corner it last stood at.
         const QVariant pending = frame->property(kPendingCorner);
         const QVariant last = frame->property(kLastCorner);
-        QPoint p = frame->pos();
+        QPoint p = OuterCorner(frame);
         if (pending.isValid())
             p = pending.toPoint();
         else if (frame->isWindow() && !Framed(frame) && last.isValid())
@@ -547,7 +616,7 @@ void PlaceForm(QWidget* form)
         // A top-level window is placed in screen coordinates over the main
         // window; an MDI child in its area's coordinates.
         if (frame->isWindow())
-            origin = main->frameGeometry().topLeft();
+            origin = OuterCorner(main);
         else if (frame->parentWidget())
             over = frame->parentWidget();
         const int left = std::max(0, (over->width() - frame->width()) / 2);

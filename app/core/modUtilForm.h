@@ -47,7 +47,10 @@ void SaveScrnPosn(const std::string& formName, long top, long left, long width, 
 // has framed it. Reading the frame corner but writing the client corner (or
 // the reverse) moves the window by its title bar on every open; so a window
 // not yet framed is placed by its client corner offset by the border the
-// window manager gives, and put exactly right once it is framed.
+// window manager gives, and put exactly right once it is framed. The border
+// is read from the native window each time: Qt's copy of it in the widget is
+// refreshed only when the window moves, so a window framed where it stands
+// would go on reporting its client corner as its outer corner.
 //
 // The window is the widget itself, or the MDI frame around it when it is an
 // MDI child (then positions are in the MDI area's coordinates). sizeToo

@@ -397,8 +397,6 @@ void frmNewJob::initChannelMode(bool tv)
         SetChannel(JobChan());
         if (!tv)
             s.NewClass = m.JobClass;
-        else
-            lblFMFreq->setText(DispChan->frequencyText());
         return;
     }
     if (key.contains(QLatin1String("|Map"))) {
@@ -415,7 +413,7 @@ void frmNewJob::initChannelMode(bool tv)
         if (!tv)
             s.NewClass = m.JobClass;
         RuleD();
-        StepF(tv);
+        StepF();
         return;
     }
     if (key.contains(QLatin1String("|Grid"))) {
@@ -461,7 +459,7 @@ void frmNewJob::initChannelMode(bool tv)
         if (found)
             RuleD();
     }
-    StepF(tv);
+    StepF();
 }
 
 void frmNewJob::initFM() { initChannelMode(false); }
@@ -557,19 +555,30 @@ void frmNewJob::ShowCentre()
 
 void frmNewJob::SetChannel(int channel)
 {
-    if (DispChan)
-        DispChan->setChannel(channel);
+    if (!DispChan)
+        return;
+    DispChan->setChannel(channel);
+    // A channel set for the user (a picked station, the open job's) shows its
+    // frequency as a typed one does.
+    ShowChannelFrequency();
 }
 
-void frmNewJob::StepF(bool tv)
+void frmNewJob::ShowChannelFrequency()
+{
+    if (!DispChan || mode_ == ModeAM)
+        return;
+    lblFMFreq->setText(mode_ == ModeTV ? DispChan->frequencyText()
+                                       : mapscale::FormatNumber((DispChan->channel() - 200) * 0.2 + 87.9,
+                                                                QStringLiteral("#00.0")));
+}
+
+void frmNewJob::StepF()
 {
     NewJobState& s = WizardState();
     s.CurFrame = 0;
     ShowFrame(0);
     ShowCentre();
     SetChannel(s.NewChan.toInt());
-    if (tv)
-        lblFMFreq->setText(DispChan->frequencyText());
 }
 
 bool frmNewJob::Start()
@@ -714,10 +723,6 @@ void frmNewJob::btnNext_Click()
             } else {
                 SetChannel(mode_ == ModeTV ? 13 : 250);
                 s.NewChan = QString::number(DispChan->channel());
-                lblFMFreq->setText(mode_ == ModeTV
-                                       ? DispChan->frequencyText()
-                                       : mapscale::FormatNumber((DispChan->channel() - 200) * 0.2 + 87.9,
-                                                                  QStringLiteral("#00.0")));
             }
         }
         ShowFrame(s.CurFrame + 1);
@@ -793,15 +798,13 @@ void frmNewJob::DispChan_chanChange()
             s.NewChan = QStringLiteral("220");
             SetChannel(220);
         }
-        lblFMFreq->setText(
-            mapscale::FormatNumber((DispChan->channel() - 200) * 0.2 + 87.9, QStringLiteral("#00.0")));
     } else if (mode_ == ModeTV) {
         if (previous >= 70) {
             s.NewChan = QStringLiteral("14");
             SetChannel(14);
         }
-        lblFMFreq->setText(DispChan->frequencyText());
     }
+    ShowChannelFrequency();
     s.NewChan = QString::number(DispChan->channel());
     s.InChanChange = false;
 }

@@ -168,9 +168,11 @@ private:
     void BuildAMJob();
     void BuildJobOfService(int mode, const AMJobDbMaker& makeAM = {});
     void RuleD();
-    void StepF(bool tv);
+    void StepF();
     void ShowCentre();
     void SetChannel(int channel);
+    // The frequency beside the channel box, in the one form every road shows.
+    void ShowChannelFrequency();
     void Trap(const char* procedure, int line);
     void Form_Unload();
 

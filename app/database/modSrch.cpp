@@ -29,9 +29,45 @@ constexpr double kUnitsPerDegree = 14400.0;   // fm_data lat/lon: 1/14400 degree
 
 QString Bracket(const QString& name) { return QStringLiteral("[") + name + QStringLiteral("]"); }
 
+// The typed pattern with each run of wildcards that holds a "*" written as
+// its "?"s followed by one "*": the run matches any text of at least that
+// many characters either way. SQLite's LIKE walks a run once for every
+// character it tries against every row, so a pasted run of a few thousand
+// "*" would cost that many steps per character per row; one pass here keeps
+// the per-row work to the pattern's real length.
+QString CollapsedWildcards(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype singles = 0;
+    bool any = false;   // the current run holds a "*"
+    auto endRun = [&] {
+        out += QString(singles, QLatin1Char('?'));
+        if (any)
+            out += QLatin1Char('*');
+        singles = 0;
+        any = false;
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*')) {
+            any = true;
+        } else if (c == QLatin1Char('?')) {
+            ++singles;
+        } else {
+            endRun();
+            out += c;
+        }
+    }
+    endRun();
+    return out;
+}
+
 // "*text*" as a bound LIKE pattern: the user's "%", "_" and "\" match only
 // themselves.
-QVariant Contains(const QString& text) { return db::LikePattern(QStringLiteral("*") + text + QStringLiteral("*")); }
+QVariant Contains(const QString& text)
+{
+    return db::LikePattern(CollapsedWildcards(QStringLiteral("*") + text + QStringLiteral("*")));
+}
 
 db::Statement Run(db::Database& d, const Query& q)
 {

@@ -102,8 +102,12 @@ FrmDispGridOnly::FrmDispGridOnly(int gridType, QWidget* parent)
     DataGrid1->horizontalHeader()->setMinimumSectionSize(1);
     l->addWidget(DataGrid1);
     DataGrid1->viewport()->installEventFilter(new GridEvents(this));
-    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int) {
-        if (!inResize_)
+    // Hiding or showing a column resizes its section from or to nothing;
+    // that is no width the user chose, and storing it would give every
+    // column of a fresh profile the header's default width, cutting the
+    // longer captions off.
+    connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int from, int to) {
+        if (!inResize_ && from > 0 && to > 0)
             DataGrid1_ColResize(col);
     });
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -252,21 +256,24 @@ void FrmDispGridOnly::DataGrid1_SelChange()
             if (DataGrid1->isVisible()) {
                 const long ant = ToLong(cell(QStringLiteral("ant_sys_id")));
                 const QString title = Globals().AppTitle;
-                auto show = [&title](const char* section) {
+                // The tower table is a window the user asks for (the map
+                // options' "Display Tower Grid."): unticked on a fresh profile,
+                // it does not open over the map at every AM job open.
+                auto show = [&title](const char* section, const char* byDefault) {
                     const QString t = Settings().GetSetting(title, QString::fromLatin1(section), QStringLiteral("Show"),
-                                                            QStringLiteral("True"));
+                                                            QString::fromLatin1(byDefault));
                     return t.compare(QLatin1String("False"), Qt::CaseInsensitive) != 0 && t != QLatin1String("0");
                 };
                 // A table switched off forgets its station, so switching it
                 // on again shows it at the next selection.
-                if (show("AMTowGrid")) {
+                if (show("AMTowGrid", "False")) {
                     stationgrid::NewAMTowerGridData(ant);
                 } else {
                     setProperty("towerTableSystem", QVariant());
                     if (stationgrid::gAMTowerGrid())
                         stationgrid::gAMTowerGrid()->deleteLater();
                 }
-                if (show("AMAugGrid")) {
+                if (show("AMAugGrid", "True")) {
                     stationgrid::NewAMAugGridData(ant);
                 } else {
                     setProperty("augTableSystem", QVariant());

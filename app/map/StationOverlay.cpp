@@ -14,7 +14,10 @@
 #include "app/map/modMapState.h"
 #include "app/map/modMapping.h"
 #include "platform/db/Cursor.h"
+#include "platform/db/Database.h"
 #include "platform/ui/DrawSurface.h"
+
+#include <sqlite3.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -35,12 +38,10 @@ void Trap(const std::string& location)
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-bool HasMark(const std::string& callsign, const QString& mark)
-{
-    return !mark.isEmpty() && Q(callsign).contains(mark);
-}
-bool IsHidden(const std::string& callsign) { return HasMark(callsign, Globals().gHiddenMark); }
-bool IsHighlighted(const std::string& callsign) { return HasMark(callsign, Globals().gHighlightMark); }
+bool HasMark(const QString& call, const QString& mark) { return !mark.isEmpty() && call.contains(mark); }
+bool IsHidden(const QString& call) { return HasMark(call, Globals().gHiddenMark); }
+bool IsHighlighted(const QString& call) { return HasMark(call, Globals().gHighlightMark); }
+bool IsHidden(const std::string& callsign) { return IsHidden(Q(callsign)); }
 
 bool IsFMService(const std::string& s) { return s == "FM" || s == "ED"; }
 bool IsTVService(const std::string& s) { return s == "TV" || s == "TX" || s == "DT" || s == "CA"; }
@@ -85,18 +86,20 @@ bool AMRowShown(const DrawSurface& target, double targetDistance)
 
 // The label of a station: the call sign without its blanks, without the
 // highlight mark standing in front.
-QString LabelText(const std::string& callsign)
+QString LabelText(const QString& call)
 {
-    QString t = Q(callsign).trimmed();
-    if (IsHighlighted(callsign))
+    QString t = call.trimmed();
+    if (IsHighlighted(call))
         t = t.mid(1);
     return t;
 }
+QString LabelText(const std::string& callsign) { return LabelText(Q(callsign)); }
 
 // permittedOverlap: maplabels::PermittedOverlap(), read once per layer (a
 // setting read checks the settings file).
+template <class Call>
 void Symbol(const std::shared_ptr<DrawSurface>& target, double x, double y, double r, std::int32_t c,
-            const std::string& callsign, double permittedOverlap)
+            const Call& callsign, double permittedOverlap)
 {
     modCircle::DrawFillCircle(*target, x, y, r, c, vbDiagonalCross);
     if (!MapState().CallYes)
@@ -139,31 +142,6 @@ private:
     std::vector<std::pair<int, std::int32_t>> known_;
 };
 
-// What the station-centre layer draws of a row: its place, kind, call sign
-// and the values its colour and the AM range test read.
-struct CentreMark {
-    enum Kind : std::uint8_t { Other, FM, TV, AM };
-    double x = 0, y = 0;
-    double targetDistance = 0;
-    std::string callsign;
-    std::int16_t chanAdj = 0, clear207 = 0, clear215 = 0;
-    Kind kind = Other;
-
-    static CentreMark Of(const FMStation_Type& s)
-    {
-        CentreMark m;
-        m.x = s.offset_right;
-        m.y = s.offset_up;
-        m.targetDistance = s.target_distance;
-        m.callsign = s.fac_callsign;
-        m.chanAdj = s.chan_adj;
-        m.clear207 = s.clear_207;
-        m.clear215 = s.clear_215;
-        m.kind = IsFMService(s.service) ? FM : IsTVService(s.service) ? TV : s.service == "AM" ? AM : Other;
-        return m;
-    }
-};
-
 void SetUp(DrawSurface& target)
 {
     target.DrawWidth = static_cast<int>(modUtils::GetLineWeight(target, 1));
@@ -178,19 +156,26 @@ bool RingReaches(double x, double y, double r, double w, double h)
 }
 
 // Line width times 1.5, halves to even, for a highlighted station.
-void Widen(DrawSurface& target, const std::string& callsign)
+void Widen(DrawSurface& target, const QString& callsign)
 {
     if (IsHighlighted(callsign))
         target.DrawWidth = static_cast<int>(std::nearbyint(target.DrawWidth * 1.5));
 }
 
-// reduceRadii: stationlist::ReduceRadiiSetting(), read once per layer (a
-// setting read checks the settings file).
-FMStation_Type ReadFM(const db::Cursor& table, bool reduceRadii)
+// The separation ring of a row that reads, under the chosen rule, when it
+// reaches into the window: its radius and its clearance colour.
+struct Ring {
+    double r = 0;
+    std::int32_t clearColour = 0;
+};
+std::optional<Ring> RingInWindow(const FMStationMark& s, bool rule215, double w, double h)
 {
-    FMStation_Type s;
-    stationlist::DBRecToFMStation(table, s, reduceRadii);
-    return s;
+    if (s.kind == FMStationMark::Unreadable)
+        return std::nullopt;
+    const double r = rule215 ? s.radius215 : s.radius207;
+    if (!RingReaches(s.x, s.y, r, w, h))
+        return std::nullopt;
+    return Ring{r, modMapColors::ColorForClearance(rule215 ? s.clear215 : s.clear207)};
 }
 
 bool SeparationChosen(std::int32_t flags)
@@ -248,6 +233,87 @@ std::int32_t FMStationColor(const FMStation_Type& s, bool ccRange, std::int32_t 
     return modMapColors::ColorForClearance(s.clear_207);
 }
 
+FMStationMarks ReadFMStationMarks(db::Cursor& table, bool reduceRadii)
+{
+    FMStationMarks marks;
+    marks.reserve(static_cast<std::size_t>(table.RecordCount()));
+    FMStation_Type s;
+    ForEachRow(table, [&] {
+        marks.emplace_back();  // Unreadable until the row has been read whole
+        stationlist::DBRecToFMStation(table, s, reduceRadii);
+        FMStationMark& m = marks.back();
+        m.x = s.offset_right;
+        m.y = s.offset_up;
+        m.targetDistance = s.target_distance;
+        m.radius207 = s.radius_207;
+        m.radius215 = s.radius_215;
+        m.call = Q(s.fac_callsign);
+        m.chanAdj = s.chan_adj;
+        m.clear207 = s.clear_207;
+        m.clear215 = s.clear_215;
+        m.kind = IsFMService(s.service)   ? FMStationMark::FM
+                 : IsTVService(s.service) ? FMStationMark::TV
+                 : s.service == "AM"      ? FMStationMark::AM
+                                          : FMStationMark::Other;
+    });
+    return marks;
+}
+
+namespace {
+
+// The state of a job database a read answered from: the database object,
+// its connection, and SQLite's counters of the changes made through this
+// connection (rows), by other connections (data_version) and to the tables'
+// make-up (schema_version, which a dropped and remade empty table moves).
+struct JobState {
+    std::weak_ptr<db::Database> job;
+    const void* handle = nullptr;
+    sqlite3_int64 changes = 0;
+    qint64 dataVersion = 0;
+    qint64 schemaVersion = 0;
+
+    static JobState Of(const std::shared_ptr<db::Database>& job)
+    {
+        JobState s;
+        s.job = job;
+        s.handle = job->handle();
+        s.changes = sqlite3_total_changes64(job->handle());
+        s.dataVersion = job->QueryValue(QStringLiteral("PRAGMA data_version;")).value_or(QVariant()).toLongLong();
+        s.schemaVersion = job->QueryValue(QStringLiteral("PRAGMA schema_version;")).value_or(QVariant()).toLongLong();
+        return s;
+    }
+    bool Same(const JobState& o, const std::shared_ptr<db::Database>& current) const
+    {
+        // The weak pointer holds its object's control block, so no other
+        // database object can share it while it is kept.
+        return !job.owner_before(o.job) && !o.job.owner_before(job) && job.lock() == current && handle == o.handle &&
+               changes == o.changes && dataVersion == o.dataVersion && schemaVersion == o.schemaVersion;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const FMStationMarks> JobFMStationMarks(const std::shared_ptr<db::Database>& job, const QString& sql,
+                                                         bool reduceRadii)
+{
+    struct Kept {
+        JobState state;
+        QString sql;
+        bool reduceRadii = false;
+        std::shared_ptr<const FMStationMarks> marks;
+    };
+    thread_local Kept kept;
+    const JobState now = JobState::Of(job);
+    if (kept.marks && kept.sql == sql && kept.reduceRadii == reduceRadii && kept.state.Same(now, job))
+        return kept.marks;
+    kept = {};
+    db::Cursor rows(*job, sql);
+    auto marks = std::make_shared<const FMStationMarks>(ReadFMStationMarks(rows, reduceRadii));
+    // Read again: the read itself must not count as a change.
+    kept = {JobState::Of(job), sql, reduceRadii, marks};
+    return marks;
+}
+
 void DrawStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& table, double w, double h, double sff)
 {
     try {
@@ -268,50 +334,58 @@ void DrawStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& t
     }
 }
 
+void DrawStationCenter(const std::shared_ptr<DrawSurface>& target, const FMStationMarks& rows, double w, double h,
+                       double sff)
+{
+    try {
+        maplabels::SetPBoxDefault(*target);
+        DrawFMStationCenter(target, rows, w, h, sff);
+    } catch (...) {
+        Trap("frmDispJobMap:Sub DrawStationCenter:");
+    }
+}
+
 void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor& table, double w, double h, double sff)
+{
+    try {
+        DrawFMStationCenter(target, ReadFMStationMarks(table, stationlist::ReduceRadiiSetting()), w, h, sff);
+    } catch (...) {
+        Trap("frmDispJobMap:Sub DrawFMStationCenter:");
+    }
+}
+
+void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, const FMStationMarks& marks, double w, double h,
+                         double sff)
 {
     try {
         DrawSurface& t = *target;
         SetUp(t);
         const bool ccRange = MapState().CCRange;
         const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
-        // The rows are read once for the three passes; a row that cannot be
-        // read is passed over in each.
-        const bool reduceRadii = stationlist::ReduceRadiiSetting();
         const double permittedOverlap = maplabels::PermittedOverlap();
         StationColours colours(ccRange, flags);
         std::optional<std::int32_t> amColour;
-        // What the three passes need of each row that reads, in table order;
-        // the rows themselves stay in the table (one record reused to read
-        // them).
-        std::vector<CentreMark> marks;
-        marks.reserve(static_cast<std::size_t>(table.RecordCount()));
-        FMStation_Type s;
-        ForEachRow(table, [&] {
-            stationlist::DBRecToFMStation(table, s, reduceRadii);
-            marks.push_back(CentreMark::Of(s));
-        });
         // FM and educational stations first, so that their call signs win
         // over TV and AM call signs whatever the table order.
         for (int pass = 1; pass <= 3; ++pass) {
-            for (const CentreMark& m : marks) {
+            for (const FMStationMark& m : marks) {
                 try {
                     const double x = m.x, y = m.y;
-                    if (!Inside(x, y, w, h))
+                    if (m.kind == FMStationMark::Unreadable || !Inside(x, y, w, h))
                         continue;
                     std::int32_t c = 0;
                     double r = 0.4 * sff;
                     if (pass == 1) {
-                        if (m.kind != CentreMark::FM || IsHidden(m.callsign))
+                        if (m.kind != FMStationMark::FM || IsHidden(m.call))
                             continue;
                         c = colours.Of(m.chanAdj, m.clear207, m.clear215);
                         r = 0.5 * sff;
                     } else if (pass == 2) {
-                        if (m.kind != CentreMark::TV)
+                        if (m.kind != FMStationMark::TV)
                             continue;
                         c = colours.Of(m.chanAdj, m.clear207, m.clear215);
                     } else {
-                        if (m.kind != CentreMark::AM || !AMRowShown(t, m.targetDistance))
+                        if (m.kind != FMStationMark::AM || !AMRowShown(t, m.targetDistance))
                             continue;
                         if (!amColour)
                             amColour = AMColor(t);
@@ -320,7 +394,7 @@ void DrawFMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
                     c = MapSettings::PrintColor(t, c);
                     if (pass == 3)
                         t.ForeColor = c;
-                    Symbol(target, x, y, r, c, m.callsign, permittedOverlap);
+                    Symbol(target, x, y, r, c, m.call, permittedOverlap);
                 } catch (...) {
                 }
             }
@@ -372,39 +446,54 @@ void DrawAMStationCenter(const std::shared_ptr<DrawSurface>& target, db::Cursor&
 void DrawStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
 {
     try {
+        // Nothing is read without a separation analysis to draw.
+        if (!SeparationChosen(modPanelState::Panel().gAnalysisFlags)) {
+            RingSetUp(t);
+            return;
+        }
+        DrawStationCircle(t, ReadFMStationMarks(table, stationlist::ReduceRadiiSetting()), w, h);
+    } catch (...) {
+        Trap("frmDispJobMap:DrawStationCircle:");
+    }
+}
+
+void DrawStationCircle(DrawSurface& t, const FMStationMarks& marks, double w, double h)
+{
+    try {
         const int weight = RingSetUp(t);
         const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
         if (!SeparationChosen(flags))
             return;
         const bool rule215 = (flags & modPanelState::kAnalysis215) != 0;
         const bool ccRange = MapState().CCRange;
-        const bool reduceRadii = stationlist::ReduceRadiiSetting();
-        ForEachRow(table, [&] {
-            t.DrawWidth = weight;
-            const FMStation_Type s = ReadFM(table, reduceRadii);
-            const double r = rule215 ? s.radius_215 : s.radius_207;
-            const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear_215 : s.clear_207);
-            const double x = s.offset_right, y = s.offset_up;
-            if (!RingReaches(x, y, r, w, h))
-                return;
-            std::int32_t c = 0;
-            if (IsFMService(s.service)) {
-                if (IsHidden(s.fac_callsign))
-                    return;
-                c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
-            } else if (s.service == "AM") {
-                if (!AMRowShown(t, s.target_distance))
-                    return;
-                c = AMColor(t);
-            } else if (IsTVService(s.service)) {
-                c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
-            } else {
-                return;
+        for (const FMStationMark& s : marks) {
+            try {
+                t.DrawWidth = weight;
+                const auto ring = RingInWindow(s, rule215, w, h);
+                if (!ring)
+                    continue;
+                const double r = ring->r, x = s.x, y = s.y;
+                const std::int32_t cc = ring->clearColour;
+                std::int32_t c = 0;
+                if (s.kind == FMStationMark::FM) {
+                    if (IsHidden(s.call))
+                        continue;
+                    c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chanAdj);
+                } else if (s.kind == FMStationMark::AM) {
+                    if (!AMRowShown(t, s.targetDistance))
+                        continue;
+                    c = AMColor(t);
+                } else if (s.kind == FMStationMark::TV) {
+                    c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chanAdj);
+                } else {
+                    continue;
+                }
+                c = MapSettings::PrintColor(t, c);
+                Widen(t, s.call);
+                modCircle::DrawCircle(t, x, y, r, c);
+            } catch (...) {
             }
-            c = MapSettings::PrintColor(t, c);
-            Widen(t, s.fac_callsign);
-            modCircle::DrawCircle(t, x, y, r, c);
-        });
+        }
     } catch (...) {
         Trap("frmDispJobMap:DrawStationCircle:");
     }
@@ -422,7 +511,7 @@ void DrawTVStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
             if (!RingReaches(s.offset_right, s.offset_up, r, w, h))
                 return;
             const std::int32_t c = MapSettings::PrintColor(t, 255);
-            Widen(t, s.fac_callsign);
+            Widen(t, Q(s.fac_callsign));
             modCircle::DrawCircle(t, s.offset_right, s.offset_up, r, c);
         });
     } catch (...) {
@@ -433,6 +522,19 @@ void DrawTVStationCircle(DrawSurface& t, db::Cursor& table, double w, double h)
 void DrawStationFill(DrawSurface& t, db::Cursor& table, double w, double h)
 {
     try {
+        if (!SeparationChosen(modPanelState::Panel().gAnalysisFlags)) {
+            DrawStationFill(t, FMStationMarks{}, w, h);
+            return;
+        }
+        DrawStationFill(t, ReadFMStationMarks(table, stationlist::ReduceRadiiSetting()), w, h);
+    } catch (...) {
+        Trap("frmDispJobMap:DrawStationFill:");
+    }
+}
+
+void DrawStationFill(DrawSurface& t, const FMStationMarks& marks, double w, double h)
+{
+    try {
         maplabels::SetPBoxDefault(t);
         t.DrawMode = vbCopyPen;
         t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 1));
@@ -441,29 +543,30 @@ void DrawStationFill(DrawSurface& t, db::Cursor& table, double w, double h)
             return;
         const bool rule215 = flags == 2 || flags == 6;
         const bool ccRange = MapState().CCRange;
-        const bool reduceRadii = stationlist::ReduceRadiiSetting();
-        ForEachRow(table, [&] {
-            const FMStation_Type s = ReadFM(table, reduceRadii);
-            const double r = rule215 ? s.radius_215 : s.radius_207;
-            const std::int32_t cc = modMapColors::ColorForClearance(rule215 ? s.clear_215 : s.clear_207);
-            const double x = s.offset_right, y = s.offset_up;
-            if (!RingReaches(x, y, r, w, h))
-                return;
-            if (IsFMService(s.service) || IsTVService(s.service)) {
-                if (IsFMService(s.service) && IsHidden(s.fac_callsign))
-                    return;
-                std::int32_t c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chan_adj);
-                c = MapSettings::PrintColor(t, c);
-                modCircle::DrawFillCircle(t, x, y, r, modUtils::DimColor(c), vbDiagonalCross);
-            } else if (s.service == "AM") {
-                if (!AMRowShown(t, s.target_distance))
-                    return;
-                if (IsHighlighted(s.fac_callsign))
-                    t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 3));
-                modCircle::DrawCircle(t, x, y, r, MapSettings::PrintColor(t, AMColor(t)));
-                t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 1));
+        for (const FMStationMark& s : marks) {
+            try {
+                const auto ring = RingInWindow(s, rule215, w, h);
+                if (!ring)
+                    continue;
+                const double r = ring->r, x = s.x, y = s.y;
+                const std::int32_t cc = ring->clearColour;
+                if (s.kind == FMStationMark::FM || s.kind == FMStationMark::TV) {
+                    if (s.kind == FMStationMark::FM && IsHidden(s.call))
+                        continue;
+                    std::int32_t c = ccRange ? cc : modMapColors::ColorForAdjacency(s.chanAdj);
+                    c = MapSettings::PrintColor(t, c);
+                    modCircle::DrawFillCircle(t, x, y, r, modUtils::DimColor(c), vbDiagonalCross);
+                } else if (s.kind == FMStationMark::AM) {
+                    if (!AMRowShown(t, s.targetDistance))
+                        continue;
+                    if (IsHighlighted(s.call))
+                        t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 3));
+                    modCircle::DrawCircle(t, x, y, r, MapSettings::PrintColor(t, AMColor(t)));
+                    t.DrawWidth = static_cast<int>(modUtils::GetLineWeight(t, 1));
+                }
+            } catch (...) {
             }
-        });
+        }
     } catch (...) {
         Trap("frmDispJobMap:DrawStationFill:");
     }

@@ -395,6 +395,10 @@ void frmDispJobMap::FirstLoadCommon(bool am)
         line = 14;
         Rescale(*Map1->surface);
         line = 15;
+        // Until the map is first pressed the close-up is centred on the job,
+        // not on the place a press on another job's map left.
+        m.gMouseDownLat = m.joblat;
+        m.gMouseDownLon = m.joblon;
         PublishMapState();
         if (MapPanel().changeStationData)
             MapPanel().changeStationData();

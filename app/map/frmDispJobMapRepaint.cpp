@@ -72,9 +72,6 @@ bool frmDispJobMap::RepaintCloseupMap()
         if (!z)
             return false;
         const int mode = Globals().gProgramMode;
-        // A TV job has no close-up station list: the magnified copy stays.
-        if (mode == ModeTV)
-            return true;
         line = 2;
         QImage image(z->ViewSize(), QImage::Format_RGB32);
         image.setDotsPerMeterX(Map1->image.dotsPerMeterX());

@@ -41,14 +41,19 @@ frmDispZoom::frmDispZoom(QWidget* parent) : QWidget(parent, Qt::Tool)
     setObjectName(QStringLiteral("frmDispZoom"));
     setWindowTitle(QStringLiteral("Map Close-Up"));
     gZoom = this;
+    // Both views are drawn at the size of the picture area (ViewSize) and
+    // shown pixel for pixel: a picture never widens the window, and a
+    // drawn close-up is never stretched away from its scale.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setScaledContents(true);
     Image1->setMinimumSize(217, 217);
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setScaledContents(true);
     Picture1->hide();
+    for (QLabel* view : {Image1, Picture1}) {
+        view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     fraZoom = new QGroupBox(QStringLiteral("Zoom Level:"), this);
     auto* fl = new QVBoxLayout(fraZoom);
     const char* captions[4] = {"2:1", "3:1", "5:1", "Custom"};
@@ -131,11 +136,16 @@ void frmDispZoom::Resize()
 
 QSize frmDispZoom::ViewSize() const
 {
-    // The close-up keeps the main map's proportions.
-    const int h = std::max(Image1->height(), 217);
+    // The close-up keeps the main map's proportions, as large as the
+    // picture area holds.
+    const QLabel* area = Picture1->isVisible() ? Picture1 : Image1;
+    const int areaW = std::max(area->width(), 217);
+    const int areaH = std::max(area->height(), 217);
     auto* map = frmDispJobMap::Instance();
     const double a = map && map->Map1->height() > 0 ? double(map->Map1->width()) / map->Map1->height() : 1.0;
-    return {std::max(1, static_cast<int>(h * a)), h};
+    if (areaH * a <= areaW)
+        return {std::max(1, static_cast<int>(areaH * a)), areaH};
+    return {areaW, std::max(1, static_cast<int>(areaW / a))};
 }
 
 void frmDispZoom::ShowRough(const QImage& image)

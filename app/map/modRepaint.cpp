@@ -1,5 +1,6 @@
 #include "app/map/modRepaint.h"
 
+#include "app/allocation/StationRecords.h"
 #include "app/allocation/modCloseUp.h"
 #include "app/allocation/modJobLayers.h"
 #include "app/allocation/modLPFMGrid.h"
@@ -143,7 +144,9 @@ bool SeparationAnalysis(const RepaintFrame& f)
 
 void Stations(RepaintFrame& f)
 {
-    if (f.T)
+    if (f.marks)
+        MapOverlays::DrawStationCenter(f.P, *f.marks, f.W, f.H, f.F);
+    else if (f.T)
         MapOverlays::DrawStationCenter(f.P, *f.T, f.W, f.H, f.F);
 }
 
@@ -223,7 +226,9 @@ void Contours(RepaintFrame& f) { MapOverlays::DrawAllContours(*f.P, f.cntrLat, f
 bool FMRings(const RepaintFrame& f) { return SeparationAnalysis(f) && !f.allFM; }
 void Rings(RepaintFrame& f)
 {
-    if (f.T)
+    if (f.marks)
+        MapOverlays::DrawStationCircle(*f.P, *f.marks, f.W, f.H);
+    else if (f.T)
         MapOverlays::DrawStationCircle(*f.P, *f.T, f.W, f.H);
 }
 bool DUStudy(const RepaintFrame&) { return MapSettings::LayerOn(QStringLiteral("gMapOptDUStudy"), QStringLiteral("0")); }
@@ -317,15 +322,20 @@ WalkTable MakeFM()
     return t;
 }
 
+// The TV rings follow "Clearance" whatever the show-all switch holds.
+WalkRow TVRings()
+{
+    return Row([](const RepaintFrame& f) { return Bit(f, modPanelState::kAnalysis207); },
+               [](RepaintFrame& f) {
+                   if (f.T)
+                       MapOverlays::DrawTVStationCircle(*f.P, *f.T, f.W, f.H);
+               });
+}
+
 WalkTable MakeTV()
 {
     WalkTable t = MakeFM();
-    // The TV rings follow "Clearance" whatever the show-all switch holds.
-    t.rows[mlStationRings] = Row([](const RepaintFrame& f) { return Bit(f, modPanelState::kAnalysis207); },
-                                 [](RepaintFrame& f) {
-                                     if (f.T)
-                                         MapOverlays::DrawTVStationCircle(*f.P, *f.T, f.W, f.H);
-                                 });
+    t.rows[mlStationRings] = TVRings();
     const auto channel = [] { return JobChan(); };
     t.rows[mlUrbanExclusion] = Row(Borders, [](RepaintFrame& f) {
         TVProtection::DrawDA09_1487(*f.P, f.W, f.H, f.F, f.cntrLat, f.cntrLon, f.fillCircles, false);
@@ -382,6 +392,15 @@ WalkTable MakeFMCloseUp()
     t.rows[mlFieldMeasurements] = Row(BordersAndFieldRow, FieldMeasurements);
     // The close-up shows the study polygons whatever the borders flag.
     t.rows[mlDesiredUndesired] = Row(DUStudy, DUPolygons);
+    return t;
+}
+
+// The TV close-up is the FM close-up drawn with the TV station procedures:
+// TV rows carry the TV columns, which the FM rings cannot read.
+WalkTable MakeTVCloseUp()
+{
+    WalkTable t = MakeFMCloseUp();
+    t.rows[mlStationRings] = TVRings();
     return t;
 }
 
@@ -517,7 +536,8 @@ RepaintHooks& Hooks()
 
 const WalkTable& Table(WalkKind kind)
 {
-    static const std::array<WalkTable, 5> tables = {MakeFM(), MakeTV(), MakeAM(), MakeFMCloseUp(), MakeAMCloseUp()};
+    static const std::array<WalkTable, 6> tables = {MakeFM(),        MakeTV(),        MakeAM(),
+                                                    MakeFMCloseUp(), MakeAMCloseUp(), MakeTVCloseUp()};
     return tables[static_cast<std::size_t>(kind)];
 }
 
@@ -595,15 +615,17 @@ QString DisplayQuery(int mode, bool showAll, const QString& ckAffect, int mapRan
     return q + QStringLiteral(" ORDER BY ") + order + QStringLiteral(";");
 }
 
-QString CloseUpQuery(int mode, bool allFM, const QString& ckAffect, int mapRange)
+QString CloseUpQuery(int mode, bool showAll, const QString& ckAffect, int mapRange)
 {
     const QString range = QString::number(mapRange);
     const QString head = QStringLiteral("SELECT * FROM TempCloseUpDisplay WHERE ");
-    if (mode == ModeAM || (allFM && StrictNumber(ckAffect) == 1))
+    if (mode == ModeAM || (showAll && StrictNumber(ckAffect) == 1))
         return head + QStringLiteral("target_distance < ") + range + QStringLiteral(";");
-    if (allFM)
+    if (showAll)
         return head + QStringLiteral("target_distance < 350; ");
-    return head + QStringLiteral("target_clearance_207 < ") + range + QStringLiteral(";");
+    // The TV set has one clearance column, the FM set one per rule.
+    const QString clearance = mode == ModeTV ? QStringLiteral("target_clearance") : QStringLiteral("target_clearance_207");
+    return head + clearance + QStringLiteral(" < ") + range + QStringLiteral(";");
 }
 
 // --- the repaints -------------------------------------------------------------------------------
@@ -636,8 +658,19 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
             DisplayQuery(mode, showAll, showAll ? CkAffect(mode) : QString(), panel.MapRange, m.Orderby);
         if (!m.gJobDB)
             throw ErrObject(91, "The job database is not open");
-        db::Cursor rows(*m.gJobDB, sql);
-        f.T = &rows;
+        // The FM map's station layers draw from the rows they already have
+        // while the list is unchanged; the other maps walk a fresh cursor.
+        const bool fmRows = mode != ModeAM && mode != ModeTV && Globals().gProgramMode != ModeAM &&
+                            Globals().gProgramMode != ModeTV;
+        std::optional<db::Cursor> rows;
+        std::shared_ptr<const MapOverlays::FMStationMarks> marks;
+        if (fmRows) {
+            marks = MapOverlays::JobFMStationMarks(m.gJobDB, sql, stationlist::ReduceRadiiSetting());
+            f.marks = marks.get();
+        } else {
+            rows.emplace(*m.gJobDB, sql);
+            f.T = &*rows;
+        }
         line = 4;
         maplabels::SetPBoxDefault(*P);
         ClearTarget(*P);
@@ -660,10 +693,12 @@ bool RepaintMainMap(int mode, const std::shared_ptr<DrawSurface>& P, bool scalin
         if (f.underlay == modPanelState::kUnderlayCoverage && !underlays::CoverageState().gCovKeyFile.isEmpty())
             Overlays().coverage.gCovKeyFile = underlays::CoverageState().gCovKeyFile;
         if (f.fillCircles && SeparationAnalysis(f)) {
-            if (mode == ModeTV)
-                MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
+            if (f.marks)
+                MapOverlays::DrawStationFill(*P, *f.marks, f.W, f.H);
+            else if (mode == ModeTV)
+                MapOverlays::DrawTVStationFill(*P, *rows, f.W, f.H);
             else if (mode != ModeAM)
-                MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
+                MapOverlays::DrawStationFill(*P, *rows, f.W, f.H);
         }
         line = 6;
         ReadLayerSwitches(f);
@@ -701,7 +736,8 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
                     bool* failed)
 {
     const bool am = mode == ModeAM;
-    const char* procedure = am ? "RepaintAMCloseupMap" : "RepaintFMCloseupMap";
+    const bool tv = mode == ModeTV;
+    const char* procedure = am ? "RepaintAMCloseupMap" : tv ? "RepaintTVCloseupMap" : "RepaintFMCloseupMap";
     if (failed)
         *failed = false;
     int line = 1;
@@ -721,7 +757,8 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
             throw ErrObject(91, "The job database is not open");
         modCloseUp::NewCloseupData(*m.gJobDB);
         line = 3;
-        const QString sql = CloseUpQuery(mode, m.AllFM, !am && m.AllFM ? CkAffect(ModeFM) : QString(), f.mapRange);
+        const bool showAll = ShowAllOf(mode);
+        const QString sql = CloseUpQuery(mode, showAll, showAll ? CkAffect(mode) : QString(), f.mapRange);
         db::Cursor rows(*m.gJobDB, sql);
         f.T = &rows;
         line = 4;
@@ -730,11 +767,15 @@ bool RepaintCloseUp(int mode, const std::shared_ptr<DrawSurface>& P, double W, d
         // The AM close-up shows the population key of its underlay.
         if (am && f.underlay == modPanelState::kUnderlayPopulation && Hooks().underlayKey)
             Hooks().underlayKey(f.underlay);
-        if (!am && f.fillCircles && SeparationAnalysis(f))
-            MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
+        if (!am && f.fillCircles && SeparationAnalysis(f)) {
+            if (tv)
+                MapOverlays::DrawTVStationFill(*P, rows, f.W, f.H);
+            else
+                MapOverlays::DrawStationFill(*P, rows, f.W, f.H);
+        }
         line = 6;
         UnloadFieldKeyWhenUnwanted(f);
-        Walk(am ? WalkKind::AMCloseUp : WalkKind::FMCloseUp, f, gDrawOrder());
+        Walk(am ? WalkKind::AMCloseUp : tv ? WalkKind::TVCloseUp : WalkKind::FMCloseUp, f, gDrawOrder());
         line = 7;
         SiteMarker(f, false);
         return true;

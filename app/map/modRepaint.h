@@ -1,5 +1,5 @@
 #pragma once
-// The job map's repaint: the FM, TV and AM maps and the FM and AM close-ups.
+// The job map's repaint: the FM, TV and AM maps and their close-ups.
 // A repaint clears its target, draws the station fill and then walks the
 // drawing order (gDrawOrder) from place 1 (bottom) to place 37 (top), calling
 // the layer procedure of each place when that layer's conditions hold. Each
@@ -10,6 +10,7 @@
 // window shows the picture. No widgets: the map window (frmDispJobMap) hands
 // in its backing image's surface and shows it when the repaint returns.
 
+#include "app/map/StationOverlay.h"
 #include "app/map/modDrawOrder.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ class Cursor;
 
 namespace modRepaint {
 
-enum class WalkKind { FM, TV, AM, FMCloseUp, AMCloseUp };
+enum class WalkKind { FM, TV, AM, FMCloseUp, AMCloseUp, TVCloseUp };
 
 // What a repaint draws with, read once at its start (the letters of the layer
 // tables: P target, W/H extent km, F km per mm, C centre, S scale, T rows).
@@ -38,6 +39,9 @@ struct RepaintFrame {
     double cntrLat = 0, cntrLon = 0;
     double S = 0;
     db::Cursor* T = nullptr;
+    // The main FM map's rows as its station layers read them, kept between
+    // repaints of an unchanged list (T is then unset).
+    const MapOverlays::FMStationMarks* marks = nullptr;
     double zoom = 1;               // close-up zoom level (1 on the main map)
     double mainW = 0, mainH = 0;   // the main map's extent
 
@@ -84,8 +88,9 @@ QString CheckedOrderBy(const QString& orderby);
 // "ShowAllFM"/"ShowAllTV" key "ckAffect" (read only while showAll is on; a
 // text that is no number throws).
 QString DisplayQuery(int mode, bool showAll, const QString& ckAffect, int mapRange, const QString& orderby);
-// The close-up's query of TempCloseUpDisplay (never ordered).
-QString CloseUpQuery(int mode, bool allFM, const QString& ckAffect, int mapRange);
+// The close-up's query of TempCloseUpDisplay (never ordered). showAll and
+// ckAffect as for DisplayQuery.
+QString CloseUpQuery(int mode, bool showAll, const QString& ckAffect, int mapRange);
 
 // A number setting converted strictly: a text that is no number throws a
 // type-mismatch error.

@@ -245,7 +245,8 @@ void frmOptionsMap::Load()
         frAM->setVisible(am);
         frFM->setVisible(!am);
         if (am) {
-            cbxTowerGrid->setChecked(Flag(Get(QStringLiteral("AMTowGrid"), "Show", QStringLiteral("True")), true));
+            // Off until the user ticks it, as the AM station table reads it.
+            cbxTowerGrid->setChecked(Flag(Get(QStringLiteral("AMTowGrid"), "Show", QStringLiteral("False")), false));
             cbxAugmentGrid->setChecked(Flag(Get(QStringLiteral("AMAugGrid"), "Show", QStringLiteral("True")), true));
         }
         (Flag(Get(QStringLiteral("AMMap"), "FlatEarth", QStringLiteral("True")), true) ? optFlatEarth : optSpherical)

@@ -515,6 +515,12 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         }
         line = 50;
         if (k == "OpenJob" || k == "NewJob") {
+            // The file is picked before the open job is closed: a cancelled
+            // dialog leaves the user's job open as it was.
+            const bool pick = k == "OpenJob" && OptParm.isEmpty();
+            const QString picked = pick ? OpenJobDialog() : OptParm;
+            if (pick && picked.isEmpty())
+                return;
             if (CloseJob(false) == 2)
                 return;
             if (modUtils::CheckFreeSpace(5)) {
@@ -529,10 +535,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
                 g.gCallingForm = caller;
                 return;
             }
-            const QString path = OptParm.isEmpty() ? OpenJobDialog() : OptParm;
-            if (path.isEmpty())
+            if (picked.isEmpty())
                 return;
-            g.gJobFilePath = path;
+            g.gJobFilePath = picked;
             RunSharedProcessingTask(QStringLiteral("OpenJob"));
             My_Buttons();
             return;

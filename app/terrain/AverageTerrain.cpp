@@ -18,8 +18,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 namespace modPropagation {
@@ -144,12 +146,28 @@ void RadialWork::Impl::ComputeFcc()
 {
     step = 7;
     const GeoCalc& geo = GeoCalc::Instance();
+    std::optional<FccPointReader> points;
+    if (hasReader)
+        points.emplace(*reader, code);
+    // The radials' points are laid out a few radials at a time (side by side they cost a
+    // fraction of one by one).
+    constexpr int kBatch = 8;
+    std::array<RadialStart, kBatch> starts{};
     std::vector<double> lats, lons;
     for (int i = 0; i < count && !stopped; ++i) {
-        const float az = 360.0f / static_cast<float>(count) * static_cast<float>(i);
-        double lat1 = 0, lon1 = 0;
-        geo.DestinationPoint(lat, lon, lat1, lon1, ext.start_km, az);
-        GetRadialArray(lat1, lon1, static_cast<std::int16_t>(P), ext.length_km, az, lats, lons);
+        const int inBatch = i % kBatch;
+        if (inBatch == 0) {
+            const int n = std::min(kBatch, count - i);
+            for (int r = 0; r < n; ++r) {
+                RadialStart& s = starts[static_cast<std::size_t>(r)];
+                s.bearing = 360.0f / static_cast<float>(count) * static_cast<float>(i + r);
+                geo.DestinationPoint(lat, lon, s.lat, s.lon, ext.start_km, s.bearing);
+            }
+            GetRadialArrays(std::span(starts.data(), static_cast<std::size_t>(n)), static_cast<std::int16_t>(P),
+                            ext.length_km, lats, lons);
+        }
+        const double* la = lats.data() + static_cast<std::size_t>(inBatch) * static_cast<std::size_t>(P);
+        const double* lo = lons.data() + static_cast<std::size_t>(inBatch) * static_cast<std::size_t>(P);
         float& avg = averages[static_cast<std::size_t>(i)];
         avg = 0;
         filled = i + 1;
@@ -159,7 +177,7 @@ void RadialWork::Impl::ComputeFcc()
         for (std::size_t k = 0; k < static_cast<std::size_t>(P); ++k) {
             // A code without a reader has no FCC elevation (-999).
             int where = 0;
-            const float e = hasReader ? FccElevation(*reader, code, lats[k], lons[k], where) : kNoReader;
+            const float e = points ? points->At(la[k], lo[k], where) : kNoReader;
             if (e < -500.0f) {
                 stopped = true;
                 break;

@@ -10,7 +10,9 @@
 #include "platform/tools/SettingsStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace modPropagation {
@@ -41,6 +43,14 @@ struct Turning {
         if (std::abs(a) > 0.01) {
             const double ca = std::cos(a), sa = std::sin(a), nc = c * ca - s * sa;
             s = s * ca + c * sa;
+            c = nc;
+            return;
+        }
+        // Below 2^-53 for a^2 both series round to 1 and a exactly: the turn is the two
+        // products alone (most turns of the flat earth's fixed point are that small).
+        if (a * a < 0x1p-53) {
+            const double nc = c - s * a;
+            s = s + c * a;
             c = nc;
             return;
         }
@@ -112,28 +122,49 @@ private:
     }
 
     // The latitude difference solves dlat = north / KPD_lat(lat0 + dlat / 2) by the same
-    // fixed point as the direct formula, started from the last point's answer.
+    // fixed point as the direct formula, started from the last point's answer. In three
+    // parts, so that several radials can take their turns side by side (FlatSideBySide).
     void Flat(double dist_km, double& lat, double& lon)
     {
-        const double north = dist_km * cb_, east = dist_km * sb_;
-        // The last point's answer scaled to this distance is a few iterations nearer.
-        double dlat = lastNorth_ != 0.0 ? lastDlat_ * (north / lastNorth_) : north / KpdLat(ml_.c);
-        MoveHalf(dlat);
-        for (int i = 0; i < 60; ++i) {
-            const double next = north / KpdLat(ml_.c);
-            const bool done = std::fabs(next - dlat) < 1e-14;
-            MoveHalf(next);
-            dlat = next;
-            if (done)
+        FlatStart(dist_km);
+        for (int i = 0; i < kMaxTurns; ++i)
+            if (FlatTurn())
                 break;
-        }
-        lastNorth_ = north;
-        lastDlat_ = dlat;
+        FlatEnd(lat, lon);
+    }
+
+public:
+    static constexpr int kMaxTurns = 60;
+
+    void FlatStart(double dist_km)
+    {
+        north_ = dist_km * cb_;
+        east_ = dist_km * sb_;
+        // The last point's answer scaled to this distance is a few iterations nearer.
+        dlat_ = lastNorth_ != 0.0 ? lastDlat_ * (north_ / lastNorth_) : north_ / KpdLat(ml_.c);
+        MoveHalf(dlat_);
+    }
+    // One turn of the fixed point; true when it has settled.
+    bool FlatTurn()
+    {
+        const double next = north_ / KpdLat(ml_.c);
+        const bool done = std::fabs(next - dlat_) < 1e-14;
+        MoveHalf(next);
+        dlat_ = next;
+        return done;
+    }
+    void FlatEnd(double& lat, double& lon)
+    {
+        lastNorth_ = north_;
+        lastDlat_ = dlat_;
         const double kpdLon = KpdLon(ml_.c);
-        const double dlon = std::fabs(kpdLon) > 1e-9 ? east / kpdLon : 0.0;
-        lat = std::clamp(lat0_ + dlat, -90.0, 90.0);
+        const double dlon = std::fabs(kpdLon) > 1e-9 ? east_ / kpdLon : 0.0;
+        lat = std::clamp(lat0_ + dlat_, -90.0, 90.0);
         lon = WrapLon(lon0_ + dlon);
     }
+    bool Spherical() const { return spherical_; }
+
+private:
     // Turns the middle latitude to lat0 + dlat / 2.
     void MoveHalf(double dlat)
     {
@@ -149,7 +180,29 @@ private:
     Turning ml_;            // the flat earth: the middle latitude lat0 + half_
     double half_ = 0.0;
     double lastNorth_ = 0.0, lastDlat_ = 0.0;
+    double north_ = 0.0, east_ = 0.0, dlat_ = 0.0;   // the point in hand
 };
+
+// The next point of each radial at one distance, the radials' fixed points turned side by
+// side: each radial takes the very turns it takes alone, while the processor overlaps the
+// radials' chains of dependent products.
+template <std::size_t N>
+void FlatSideBySide(std::array<RadialStepper*, N>& radials, std::size_t count, double dist_km,
+                    std::array<double*, N>& lats, std::array<double*, N>& lons)
+{
+    std::array<bool, N> settled{};
+    for (std::size_t r = 0; r < count; ++r)
+        radials[r]->FlatStart(dist_km);
+    std::size_t left = count;
+    for (int i = 0; i < RadialStepper::kMaxTurns && left > 0; ++i)
+        for (std::size_t r = 0; r < count; ++r)
+            if (!settled[r] && radials[r]->FlatTurn()) {
+                settled[r] = true;
+                --left;
+            }
+    for (std::size_t r = 0; r < count; ++r)
+        radials[r]->FlatEnd(*lats[r], *lons[r]);
+}
 
 }  // namespace
 
@@ -179,6 +232,48 @@ void GetRadialArray(double startLat, double startLon, std::int16_t n, float leng
         bool show = true;
         modErrorTrap::ErrTrap("modPropagation:GetRadialArray:" + std::to_string(step), show,
                               std::current_exception());
+    }
+}
+
+void GetRadialArrays(std::span<const RadialStart> starts, std::int16_t n, float length_km, std::vector<double>& lats,
+                     std::vector<double>& lons)
+{
+    if (n < 1)
+        throw std::domain_error("Division by zero");
+    const auto points = static_cast<std::size_t>(n);
+    lats.assign(starts.size() * points, 0.0);
+    lons.assign(starts.size() * points, 0.0);
+    const float stepKm = length_km / static_cast<float>(n);
+    const GeoCalc& geo = GeoCalc::Instance();
+    // Four radials at a time: enough to fill the processor's pipelines.
+    constexpr std::size_t kSide = 8;
+    for (std::size_t first = 0; first < starts.size(); first += kSide) {
+        const std::size_t count = std::min(kSide, starts.size() - first);
+        std::array<std::optional<RadialStepper>, kSide> steppers;
+        std::array<RadialStepper*, kSide> radials{};
+        std::array<double*, kSide> la{}, lo{};
+        for (std::size_t r = 0; r < count; ++r) {
+            const RadialStart& s = starts[first + r];
+            radials[r] = &steppers[r].emplace(geo, s.lat, s.lon, static_cast<double>(s.bearing));
+            la[r] = &lats[(first + r) * points];
+            lo[r] = &lons[(first + r) * points];
+            *la[r] = s.lat;
+            *lo[r] = s.lon;
+        }
+        float d = stepKm;
+        for (std::size_t k = 1; k < points; ++k) {
+            for (std::size_t r = 0; r < count; ++r) {
+                ++la[r];
+                ++lo[r];
+            }
+            if (radials[0]->Spherical()) {
+                for (std::size_t r = 0; r < count; ++r)
+                    radials[r]->At(static_cast<double>(d), *la[r], *lo[r]);
+            } else {
+                FlatSideBySide(radials, count, static_cast<double>(d), la, lo);
+            }
+            d += stepKm;
+        }
     }
 }
 

@@ -7,6 +7,11 @@
 #include "platform/tools/GeoCalc.h"
 
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace modPropagation {
 
@@ -22,9 +27,9 @@ void Trap(const char* where, int step)
 
 // A value read at a node: -500 is sea level; below that no database of this
 // kind holds the node, so the best database at hand stands in.
-float Corrected(const RasterGrid& reader, double lon, double lat)
+float CorrectedNode(std::int32_t node, double lon, double lat)
 {
-    const float v = static_cast<float>(ReaderValue(reader, lon, lat));
+    const float v = static_cast<float>(node);
     if (v == -500.0f)
         return 0.0f;
     if (v < -500.0f) {
@@ -32,6 +37,11 @@ float Corrected(const RasterGrid& reader, double lon, double lat)
         return BestDataHeight(lon, lat, code);
     }
     return v;
+}
+
+float Corrected(const RasterGrid& reader, double lon, double lat)
+{
+    return CorrectedNode(ReaderValue(reader, lon, lat), lon, lat);
 }
 
 }  // namespace
@@ -189,6 +199,217 @@ float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, doub
         const double wSouth = c / (c + d);
         return static_cast<float>(hN * wNorth + hS * wSouth);
     }
+}
+
+namespace {
+
+// std::nearbyint to a whole number (halves to even in the rounding mode in force) for
+// positions of the globe in nodes, without a library call.
+std::int64_t NearestWhole(double x)
+{
+#if defined(__SSE2__)
+    return _mm_cvtsd_si64(_mm_set_sd(x));
+#else
+    return static_cast<std::int64_t>(std::nearbyint(x));
+#endif
+}
+
+// A position on one axis in node steps, q = x / step taken as x times 1 / step: its whole
+// steps (floor) and the fraction beyond. The product differs from the quotient by a few
+// parts in 10^16 of q, so what FccElevation rounds it to is known unless the fraction lies
+// within a millionth of where the rounding turns (Near).
+struct Steps {
+    std::int64_t whole = 0;
+    double frac = 0;
+    bool ok = false;   // 1 <= |q| < 10^8 (near zero the signs of rounded zeros would matter)
+    Steps(double x, double perStep)
+    {
+        const double q = x * perStep;
+        if (!(std::fabs(q) >= 1.0 && std::fabs(q) < 1e8))
+            return;
+        whole = static_cast<std::int64_t>(q);
+        if (q < static_cast<double>(whole))
+            --whole;
+        frac = q - static_cast<double>(whole);
+        ok = true;
+    }
+    static bool Near(double f, double at) { return std::fabs(f - at) < 1e-6; }
+    // std::round(q), halves away from zero.
+    std::int64_t Nearest() const { return whole + (frac > 0.5 ? 1 : 0); }
+};
+
+// True when every value within tol of v rounds to the float v rounds to.
+bool SameFloat(double v, double tol) { return static_cast<float>(v - tol) == static_cast<float>(v + tol); }
+
+}  // namespace
+
+FccPointReader::FccPointReader(const RasterGrid& reader, std::int16_t code)
+    : reader_(reader), folder_(dynamic_cast<const TerrainFolderReader*>(&reader)), code_(code)
+{
+    int sLon = 0, sLat = 0;
+    ReaderSpacing(reader, sLon, sLat);
+    oneSecond_ = OneSecond(code);
+    dLon_ = sLon / 3600.0;
+    dLat_ = sLat / 3600.0;
+    hLon_ = dLon_ / 2;
+    hLat_ = dLat_ / 2;
+    lonsPerDeg_ = 1.0 / dLon_;
+    latsPerDeg_ = 1.0 / dLat_;
+    // A node is read where the reader's own lookup puts it: its spacing on both axes.
+    nodesPerDeg_ = 3600.0 / sLat;
+    direct_ = GeoCalc::Instance().SphericalEarth() || sLon <= 0 || sLat <= 0 || (folder_ && sLon != sLat);
+}
+
+std::int32_t FccPointReader::TileNode(std::int64_t i, std::int64_t j)
+{
+    if (!tile_.Holds(i, j))
+        tile_ = folder_->PostTileAt(i, j);
+    std::int32_t v = 0;
+    if (tile_.Holds(i, j) && tile_.Read(i, j, v))
+        return v;
+    return folder_->NodeValue(i, j);
+}
+
+std::int32_t FccPointReader::Node(double lon, double lat)
+{
+    if (!folder_)
+        return ReaderValue(reader_, lon, lat);
+    // As the reader's own lookup rounds a position to its node.
+    return TileNode(NearestWhole(lat * nodesPerDeg_), NearestWhole(lon * nodesPerDeg_));
+}
+
+// KPD_lat of 47 CFR 73.208(c), 111.13209 - 0.56605 cos(2 ml) + 0.00120 cos(4 ml), by its
+// Taylor series about the middle of the tenth of a degree that holds ml: to the cube,
+// within a few parts in 10^15 of GeoCalc::Fcc73208KmPerDegLat.
+double FccPointReader::KmPerDegLat(double ml_deg)
+{
+    const auto index = NearestWhole(ml_deg * 10.0);
+    if (bands_[lastBand_].index != index) {
+        lastBand_ ^= 1;
+        Band& b = bands_[lastBand_];
+        if (b.index != index) {
+            constexpr double kRad = GeoCalc::DegToRad();
+            constexpr double B = 0.56605, C = 0.00120;
+            b.index = index;
+            b.mid_deg = static_cast<double>(index) / 10.0;
+            const double t = b.mid_deg * kRad;
+            const double c2 = std::cos(2.0 * t), s2 = std::sin(2.0 * t);
+            const double c4 = std::cos(4.0 * t), s4 = std::sin(4.0 * t);
+            b.k0 = 111.13209 - B * c2 + C * c4;
+            b.k1 = (2.0 * B * s2 - 4.0 * C * s4) * kRad;
+            b.k2 = (4.0 * B * c2 - 16.0 * C * c4) * kRad * kRad / 2.0;
+            b.k3 = (-8.0 * B * s2 + 64.0 * C * s4) * kRad * kRad * kRad / 6.0;
+        }
+    }
+    const Band& b = bands_[lastBand_];
+    const double x = ml_deg - b.mid_deg;
+    return b.k0 + x * (b.k1 + x * (b.k2 + x * b.k3));
+}
+
+float FccPointReader::At(double lat, double lon, int& step)
+{
+    if (direct_ || !std::isfinite(lat) || !std::isfinite(lon))
+        return FccElevation(reader_, code_, lat, lon, step);
+    // FccElevation's steps, the quotients taken as products and the rounded ones as whole
+    // node numbers. Where a product's last digit could change what FccElevation rounds, the
+    // point is computed by FccElevation itself.
+    step = 3;
+    const Steps y(lat, latsPerDeg_), x(lon, lonsPerDeg_);
+    if (!y.ok || !x.ok || Steps::Near(y.frac, 0.5) || Steps::Near(x.frac, 0.5))
+        return FccElevation(reader_, code_, lat, lon, step);
+    const std::int64_t gy = y.Nearest(), gx = x.Nearest();
+    const double gLat = static_cast<double>(gy) * dLat_;
+    const double gLon = static_cast<double>(gx) * dLon_;
+    const bool onRow = static_cast<float>(gLat) == static_cast<float>(lat);
+    const bool onCol = static_cast<float>(gLon) == static_cast<float>(lon);
+    step = 4;
+    if ((onRow || oneSecond_) && (onCol || oneSecond_))
+        return CorrectedNode(Node(lon, lat), lon, lat);
+    step = 5;
+    // The four nodes around the point, by position and by node number: the snapped half a
+    // step above and below the point lie on the nodes either side of it.
+    double north = 0, south = 0, west = 0, east = 0;
+    std::int64_t iN = 0, iS = 0, jW = 0, jE = 0;
+    if (onRow && !onCol) {
+        if (gLat > lat) {
+            north = gLat;
+            south = gLat - dLat_;
+            iN = gy;
+        } else {
+            north = gLat + dLat_;
+            south = gLat;
+            iN = gy + 1;
+        }
+    } else {
+        if (Steps::Near(y.frac, 0.0) || Steps::Near(y.frac, 1.0))
+            return FccElevation(reader_, code_, lat, lon, step);
+        iN = y.whole + 1;
+        north = static_cast<double>(iN) * dLat_;
+        south = static_cast<double>(y.whole) * dLat_;
+    }
+    iS = iN - 1;
+    if (onCol && !onRow) {
+        if (gLon > lon) {
+            west = gLon - dLon_;
+            east = gLon;
+            jE = gx;
+        } else {
+            west = gLon;
+            east = gLon + dLon_;
+            jE = gx + 1;
+        }
+    } else {
+        if (Steps::Near(x.frac, 0.0) || Steps::Near(x.frac, 1.0))
+            return FccElevation(reader_, code_, lat, lon, step);
+        jE = x.whole + 1;
+        west = static_cast<double>(x.whole) * dLon_;
+        east = static_cast<double>(jE) * dLon_;
+    }
+    jW = jE - 1;
+    step = 6;
+    float NW = 0, SW = 0, NE = 0, SE = 0;
+    if (folder_) {
+        // The node numbers are those the reader's lookup gives these positions: a position
+        // n * step times nodes per degree lies within 10^-9 of n.
+        std::int32_t vNW = 0, vSW = 0, vNE = 0, vSE = 0;
+        if (!(tile_.Holds(iN, jW) && tile_.Holds(iS, jE) && tile_.Read(iN, jW, vNW) && tile_.Read(iS, jW, vSW) &&
+              tile_.Read(iN, jE, vNE) && tile_.Read(iS, jE, vSE))) {
+            vNW = TileNode(iN, jW);
+            vSW = TileNode(iS, jW);
+            vNE = TileNode(iN, jE);
+            vSE = TileNode(iS, jE);
+        }
+        NW = CorrectedNode(vNW, west, north);
+        SW = CorrectedNode(vSW, west, south);
+        NE = CorrectedNode(vNE, east, north);
+        SE = CorrectedNode(vSE, east, south);
+    } else {
+        NW = Corrected(reader_, west, north);
+        SW = Corrected(reader_, west, south);
+        NE = Corrected(reader_, east, north);
+        SE = Corrected(reader_, east, south);
+    }
+    step = 8;
+    // The weights by one reciprocal each: within a few parts in 10^16 of the quotients, so
+    // a height rounds to the same float unless it lies that near the midpoint of two.
+    const double a = lon - west;
+    const double b = east - lon;
+    const double ab = 1.0 / (a + b);
+    const double wWest = b * ab;
+    const double wEast = a * ab;
+    const double hNorth = NW * wWest + NE * wEast;
+    const double hSouth = SW * wWest + SE * wEast;
+    const float hN = static_cast<float>(hNorth);
+    const float hS = static_cast<float>(hSouth);
+    const double c = KmPerDegLat((north + lat) / 2) * (north - lat);
+    const double d = KmPerDegLat((lat + south) / 2) * (lat - south);
+    const double cd = 1.0 / (c + d);
+    const double h = hN * (d * cd) + hS * (c * cd);
+    if (!SameFloat(hNorth, 1e-12 * (std::fabs(NW) + std::fabs(NE))) ||
+        !SameFloat(hSouth, 1e-12 * (std::fabs(SW) + std::fabs(SE))) ||
+        !SameFloat(h, 1e-11 * (std::fabs(hN) + std::fabs(hS))))
+        return FccElevation(reader_, code_, lat, lon, step);
+    return static_cast<float>(h);
 }
 
 float GetFCCAMSL(double lat, double lon, std::int16_t code)

@@ -213,8 +213,18 @@ void frmPickRadials::LayoutControls()
     Place(cmd8[1], 1920, 1560, 495, 495);
     for (auto* c : cbxRadial)
         Place(c, 1800, 1200, 615, 255);
-    Place(cbxManual, 120, 240, 1455, 495);
-    tbxManual->setGeometry(Px(1680), Px(360), Px(735), tbxManual->height());
+    // The override box is as wide as its caption; its value box sits beside
+    // it where the frame has room, else under it, and the frame and the
+    // window grow to hold both.
+    cbxManual->move(Px(120), Px(240));
+    cbxManual->resize(cbxManual->sizeHint().width(), std::max(cbxManual->sizeHint().height(), Px(255)));
+    QWidget* frame = cbxManual->parentWidget();
+    QPoint at(cbxManual->geometry().right() + Px(105), Px(360));
+    if (at.x() + Px(735) > frame->width() - Px(120))
+        at = QPoint(cbxManual->x(), cbxManual->geometry().bottom() + Px(60));
+    tbxManual->setGeometry(at.x(), at.y(), Px(735), tbxManual->height());
+    frame->resize(frame->width(), std::max(frame->height(), tbxManual->geometry().bottom() + Px(120)));
+    setFixedSize(width(), std::max(Px(5040), frame->geometry().bottom() + Px(105)));
     Place(OKButton, 3840, 240, 1095, 375);
     Place(CancelButton, 3840, 840, 1095, 375);
     Place(cmdNumRads, 3840, 4560, 1095, 375);

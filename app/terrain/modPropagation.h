@@ -29,6 +29,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/geodata/TerrainReader.h"
+
 class RasterGrid;
 namespace qvxFCCCurves02 {
 class Model;
@@ -82,6 +84,39 @@ float GetFCCAMSL(double lat, double lon, std::int16_t code);
 // The same on a reader already chosen (code 1, 2, 3, 7, 8 or 9); throws where
 // GetFCCAMSL reports, step naming where. Callable from worker threads.
 float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, double lon, int& step);
+// FccElevation of many points on one reader, point by point the same values,
+// for one thread: the reader's spacing is read once, the nodes of a program
+// tile are read from its samples directly, and the mean latitudes' cosines
+// are turned from a nearby latitude's (a point whose answer they could
+// change is computed as FccElevation computes it).
+class FccPointReader {
+public:
+    FccPointReader(const RasterGrid& reader, std::int16_t code);
+    float At(double lat, double lon, int& step);
+
+private:
+    std::int32_t Node(double lon, double lat);
+    std::int32_t TileNode(std::int64_t i, std::int64_t j);
+    double KmPerDegLat(double ml_deg);
+
+    const RasterGrid& reader_;
+    const TerrainFolderReader* folder_ = nullptr;
+    TerrainPostTile tile_;
+    std::int16_t code_;
+    bool direct_ = true;        // FccElevation answers every point (a sphere, an odd spacing)
+    bool oneSecond_ = false;
+    double dLat_ = 0, dLon_ = 0, hLat_ = 0, hLon_ = 0;
+    double latsPerDeg_ = 0, lonsPerDeg_ = 0;   // 1 / dLat_, 1 / dLon_
+    double nodesPerDeg_ = 0;    // the reader's nodes per degree
+    // KPD_lat near the middle of a tenth of a degree of latitude: its Taylor
+    // coefficients (degrees), for the last two bands met.
+    struct Band {
+        std::int64_t index = INT64_MIN;
+        double mid_deg = 0, k0 = 0, k1 = 0, k2 = 0, k3 = 0;
+    };
+    std::array<Band, 2> bands_{};
+    std::size_t lastBand_ = 0;
+};
 
 // ---- radials ---------------------------------------------------------------
 
@@ -99,6 +134,15 @@ RadialExtent ReadRadialExtent();
 // km from the start, each computed from the start point.
 void GetRadialArray(double startLat, double startLon, std::int16_t n, float length_km, float bearing,
                     std::vector<double>& lats, std::vector<double>& lons);
+// The points of several radials, each exactly as GetRadialArray places them
+// (faster than one by one): radial r's point k at index r * n + k. Throws for
+// n < 1.
+struct RadialStart {
+    double lat, lon;    // the radial's first point
+    float bearing;
+};
+void GetRadialArrays(std::span<const RadialStart> starts, std::int16_t n, float length_km, std::vector<double>& lats,
+                     std::vector<double>& lons);
 // The n elevations of one radial of a site (GetAMSL of each point).
 std::vector<float> GetRadialPointHeights(double siteLat, double siteLon, float bearing, std::int16_t n,
                                          std::int16_t code);

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -199,21 +206,118 @@ double Evaluate(const GridView<T>& g, int i, int j, const AkimaGrid::NodeSlopes&
 
 } // namespace
 
+namespace {
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kLargeTable = 2 * kLargePage;
+}  // namespace
+
+void* AllocateLargeTable(std::size_t bytes)
+{
+    if (bytes < kLargeTable) return ::operator new(bytes);
+    const std::size_t whole = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* p = std::aligned_alloc(kLargePage, whole);
+    if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(p, whole, MADV_HUGEPAGE);   // a request; where it is refused, small pages serve
+#endif
+    return p;
+}
+
+void FreeLargeTable(void* p, std::size_t bytes) noexcept
+{
+    if (bytes < kLargeTable) ::operator delete(p);
+    else std::free(p);
+}
+
 AkimaGrid::AkimaGrid(std::span<const double> x, std::span<const double> y,
-                     std::span<const double> z)
+                     std::span<const double> z, int threads)
     : x_(x.begin(), x.end()), y_(y.begin(), y.end()), z_(z.begin(), z.end())
 {
-    Build();
+    Build(threads);
 }
 
 AkimaGrid::AkimaGrid(std::span<const float> x, std::span<const float> y,
                      std::span<const float> z)
     : x_(x.begin(), x.end()), y_(y.begin(), y.end()), z_(z.begin(), z.end())
 {
-    Build();
+    Build(1);
 }
 
-void AkimaGrid::Build()
+namespace {
+
+// Node rows [j0, j1) from rows of differences computed once each, in the one-node formula's
+// very operations: Ax over a row, continued beyond its ends; By and the mixed differences over
+// columns, continued beyond the first and last rows.
+void BuildNodeRows(const GridView<double>& g, int j0, int j1, AkimaGrid::NodeSlopes* nodes)
+{
+    const int nx = g.nx, ny = g.ny;
+    // Ax(i, k) for i = -2 .. nx at index i + 2.
+    const auto axRow = [&](int k, std::vector<double>& out) {
+        out.resize(static_cast<std::size_t>(nx) + 3);
+        for (int i = 0; i <= nx - 2; ++i) out[i + 2] = (g.Z(i + 1, k) - g.Z(i, k)) / (g.X(i + 1) - g.X(i));
+        const auto raw = [&](int i) { return out[i + 2]; };
+        for (int i : {-2, -1, nx - 1, nx}) out[i + 2] = Continued(i, nx - 2, raw);
+    };
+    // The raw mixed difference over row k (0 .. ny-2) for i = -1 .. nx-1 at index i + 1.
+    std::vector<double> a0, a1;
+    const auto rawCRow = [&](int k, std::vector<double>& out) {
+        axRow(k, a0);
+        axRow(k + 1, a1);
+        out.resize(static_cast<std::size_t>(nx) + 1);
+        const double dy = g.Y(k + 1) - g.Y(k);
+        for (int i = -1; i <= nx - 1; ++i) out[i + 1] = (a1[i + 2] - a0[i + 2]) / dy;
+    };
+    // Cxy(i, j) for every i of row j, continued beyond the first and last rows.
+    const int lastC = ny - 2;
+    std::vector<double> c0, c1, cL, cP, tmp;
+    if (lastC >= 1) {
+        rawCRow(0, c0);
+        rawCRow(1, c1);
+        rawCRow(lastC, cL);
+        rawCRow(lastC - 1, cP);
+    } else {
+        rawCRow(0, c0);
+    }
+    const auto cxyRow = [&](int j, std::vector<double>& out) {
+        if (j >= 0 && j <= lastC) {
+            rawCRow(j, out);
+            return;
+        }
+        out.resize(static_cast<std::size_t>(nx) + 1);
+        for (std::size_t m = 0; m < out.size(); ++m) {
+            if (lastC == 0) out[m] = c0[m];
+            else if (j < 0) out[m] = c0[m] + j * (c1[m] - c0[m]);
+            else out[m] = cL[m] + (j - lastC) * (cL[m] - cP[m]);
+        }
+    };
+    std::vector<double> below, here, ax;
+    cxyRow(j0 - 1, below);
+    for (int j = j0; j < j1; ++j) {
+        cxyRow(j, here);
+        axRow(j, ax);
+        for (int i = 0; i < nx; ++i) {
+            const double am2 = ax[i], am1 = ax[i + 1], a = ax[i + 2], ap1 = ax[i + 3];
+            double wx2 = std::fabs(ap1 - a), wx3 = std::fabs(am1 - am2);
+            if (wx2 + wx3 == 0.0) wx2 = wx3 = 1.0;
+            const double bm2 = g.By(i, j - 2), bm1 = g.By(i, j - 1), b0 = g.By(i, j), bp1 = g.By(i, j + 1);
+            double wy2 = std::fabs(bp1 - b0), wy3 = std::fabs(bm1 - bm2);
+            if (wy2 + wy3 == 0.0) wy2 = wy3 = 1.0;
+            AkimaGrid::NodeSlopes s{};
+            s.z = g.Z(i, j);
+            s.zx = (wx2 * am1 + wx3 * a) / (wx2 + wx3);
+            s.zy = (wy2 * bm1 + wy3 * b0) / (wy2 + wy3);
+            // Cxy(i - 1, .) at index i, Cxy(i, .) at index i + 1.
+            s.zxy = (wx2 * (wy2 * below[i] + wy3 * here[i]) + wx3 * (wy2 * below[i + 1] + wy3 * here[i + 1])) /
+                    ((wx2 + wx3) * (wy2 + wy3));
+            nodes[i + nx * j] = s;
+        }
+        std::swap(below, here);
+    }
+}
+
+}  // namespace
+
+void AkimaGrid::Build(int threads)
 {
     const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
                              static_cast<int>(y_.size())};
@@ -221,8 +325,27 @@ void AkimaGrid::Build()
     xCells_ = (g.nx - 1) / (x_.back() - x_.front());
     yCells_ = (g.ny - 1) / (y_.back() - y_.front());
     nodes_.resize(z_.size());
-    for (int j = 0; j < g.ny; ++j)
-        for (int i = 0; i < g.nx; ++i) nodes_[i + g.nx * j] = g.Node(i, j);
+    // Bands of rows, each built on its own thread: a band recomputes the few rows of
+    // differences it shares with its neighbours, so every node's slopes are those of the
+    // one-node formula whatever the banding.
+    const int bands = std::clamp(threads, 1, std::max(1, g.ny / 64));
+    if (bands == 1) {
+        BuildNodeRows(g, 0, g.ny, nodes_.data());
+        return;
+    }
+    std::vector<std::jthread> pool;
+    for (int b = 1; b < bands; ++b)
+        pool.emplace_back([this, &g, b, bands] { BuildNodeRows(g, g.ny * b / bands, g.ny * (b + 1) / bands, nodes_.data()); });
+    BuildNodeRows(g, 0, g.ny / bands, nodes_.data());
+}
+
+AkimaGrid::NodeSlopes AkimaNodeSlopes(std::span<const double> x, std::span<const double> y,
+                                      std::span<const double> z, int i, int j)
+{
+    const GridView<double> g{x.data(), y.data(), z.data(), static_cast<int>(x.size()), static_cast<int>(y.size())};
+    Validate(g, z.size());
+    if (i < 0 || j < 0 || i >= g.nx || j >= g.ny) throw std::invalid_argument("Akima interpolation: no such node");
+    return g.Node(i, j);
 }
 
 namespace {
@@ -235,8 +358,10 @@ int CellOf(const std::vector<double>& axis, double cells_per_unit, double t)
     // Cell k holds t when axis[k] <= t < axis[k + 1]; the first and last cells also hold what
     // lies beyond them.
     const auto holds = [&](int k) { return (k == 0 || axis[k] <= t) && (k == last || t < axis[k + 1]); };
-    const double guess = std::floor((t - axis[0]) * cells_per_unit);
-    if (guess >= 0.0 && guess <= last) {
+    // The guess's floor by truncation, which equals it from 0 up (std::floor is a call where
+    // the processor has no rounding instruction, and this runs for every point).
+    const double guess = (t - axis[0]) * cells_per_unit;
+    if (guess >= 0.0 && guess < last + 1.0) {
         const int k = static_cast<int>(guess);
         if (holds(k)) return k;
         if (k < last && holds(k + 1)) return k + 1;
@@ -254,6 +379,35 @@ double AkimaGrid::Value(double u, double v) const
     const int i = CellOf(x_, xCells_, u);
     const int j = CellOf(y_, yCells_, v);
     return Evaluate(g, i, j, Node(i, j), Node(i + 1, j), Node(i, j + 1), Node(i + 1, j + 1), u, v);
+}
+
+void AkimaGrid::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
+{
+    const GridView<double> g{x_.data(), y_.data(), z_.data(), static_cast<int>(x_.size()),
+                             static_cast<int>(y_.size())};
+    const std::size_t n = std::min({u.size(), v.size(), out.size()});
+    constexpr std::size_t kAhead = 64;
+    int cell[kAhead][2];
+    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
+        const std::size_t m = std::min(kAhead, n - k0);
+        for (std::size_t k = 0; k < m; ++k) {
+            const int i = CellOf(x_, xCells_, u[k0 + k]);
+            const int j = CellOf(y_, yCells_, v[k0 + k]);
+            cell[k][0] = i;
+            cell[k][1] = j;
+            // The lower and upper corners of the cell lie a row of nodes apart.
+            const NodeSlopes* lower = &nodes_[static_cast<std::size_t>(i) + nx() * j];
+            __builtin_prefetch(lower);
+            __builtin_prefetch(lower + 1);
+            __builtin_prefetch(lower + nx());
+            __builtin_prefetch(lower + nx() + 1);
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            const int i = cell[k][0], j = cell[k][1];
+            out[k0 + k] = Evaluate(g, i, j, Node(i, j), Node(i + 1, j), Node(i, j + 1), Node(i + 1, j + 1),
+                                   u[k0 + k], v[k0 + k]);
+        }
+    }
 }
 
 void itplbv(int lx, int ly, const float* x, const float* y, const float* z, int n,

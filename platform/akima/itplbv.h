@@ -21,17 +21,42 @@
 #include <span>
 #include <vector>
 
+// Storage for a large table read at scattered places: from 4 MB up it lies in 2 MB pages where
+// the system grants them (Linux, transparent huge pages on request), so that a path of lookups
+// across a terrain grid is not a translation miss and a page fault a point.
+void* AllocateLargeTable(std::size_t bytes);
+void FreeLargeTable(void* p, std::size_t bytes) noexcept;
+
+template <class T>
+struct LargeTableAllocator {
+    using value_type = T;
+    LargeTableAllocator() = default;
+    template <class U>
+    LargeTableAllocator(const LargeTableAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateLargeTable(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeLargeTable(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LargeTableAllocator<U>&) const noexcept { return true; }
+};
+
 // A grid with its node derivatives computed once, for repeated evaluation.
 class AkimaGrid {
 public:
     // x: nx ascending abscissas, y: ny ascending ordinates, z: nx*ny values with the x index
     // running fastest (z[i + nx*j] at x[i], y[j]). nx, ny >= 2; axes strictly ascending and
-    // finite. Throws std::invalid_argument otherwise.
-    AkimaGrid(std::span<const double> x, std::span<const double> y, std::span<const double> z);
+    // finite. Throws std::invalid_argument otherwise. threads > 1 builds bands of rows at once.
+    AkimaGrid(std::span<const double> x, std::span<const double> y, std::span<const double> z,
+              int threads = 1);
     AkimaGrid(std::span<const float> x, std::span<const float> y, std::span<const float> z);
 
     // The interpolated (or extrapolated) value at (u, v).
     double Value(double u, double v) const;
+
+    // Value at each point (u[k], v[k]) into out[k], the same numbers. The points' cells are
+    // found and their corners asked of memory a stretch ahead of their evaluation, so that a
+    // path of points through a large grid waits on memory once a stretch, not once a point.
+    // The spans are of equal size.
+    void Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 
     std::size_t nx() const { return x_.size(); }
     std::size_t ny() const { return y_.size(); }
@@ -43,13 +68,19 @@ public:
     const NodeSlopes& Node(std::size_t i, std::size_t j) const { return nodes_[i + nx() * j]; }
 
 private:
-    void Build();
+    void Build(int threads);
 
     std::vector<double> x_, y_, z_;
-    std::vector<NodeSlopes> nodes_;
+    std::vector<NodeSlopes, LargeTableAllocator<NodeSlopes>> nodes_;
     // Cells per unit of each axis, were it evenly spaced: the first guess of a point's cell.
     double xCells_ = 0.0, yCells_ = 0.0;
 };
+
+// The slopes of node (i, j) from its own neighbours alone (what itplbv computes for a cell it
+// needs); AkimaGrid's nodes equal them. Throws std::invalid_argument as AkimaGrid does, or for
+// a node outside the grid.
+AkimaGrid::NodeSlopes AkimaNodeSlopes(std::span<const double> x, std::span<const double> y,
+                                      std::span<const double> z, int i, int j);
 
 // Akima bivariate interpolation in the argument order of ACM Algorithm 474's ITPLBV:
 // lx, ly grid sizes; x[lx], y[ly] ascending axes; z[lx*ly] values, x index fastest; n points

@@ -395,13 +395,19 @@ struct TerrainFolderReader::Impl {
         return -1;
     }
 
-    // A post node: -9999 outside, -9998 void, else the whole-metre sample.
-    std::int32_t PostNode(std::int64_t i, std::int64_t j, int spacing) const
+    // The post tile holding node (i, j), or -1.
+    int PostTile(std::int64_t i, std::int64_t j, int spacing) const
     {
-        const int t = FindTile(i, j, spacing, [&](const Tile& tl) {
+        return FindTile(i, j, spacing, [&](const Tile& tl) {
             return !tl.cellCentred && i <= tl.northIdx && i > tl.northIdx - tl.rows && j >= tl.westIdx &&
                    j < tl.westIdx + tl.cols;
         });
+    }
+
+    // A post node: -9999 outside, -9998 void, else the whole-metre sample.
+    std::int32_t PostNode(std::int64_t i, std::int64_t j, int spacing) const
+    {
+        const int t = PostTile(i, j, spacing);
         if (t < 0)
             return kOutside;
         const Tile& tl = tiles[static_cast<std::size_t>(t)];
@@ -714,6 +720,31 @@ std::int32_t TerrainFolderReader::NodeValue(std::int64_t latIndex, std::int64_t 
     if (post != kOutside)
         return post;
     return d_->CellNode(latIndex, lonIndex, spacing_);
+}
+
+TerrainPostTile TerrainFolderReader::PostTileAt(std::int64_t latIndex, std::int64_t lonIndex) const
+{
+    TerrainPostTile w;
+    if (!d_->open)
+        return w;
+    const int t = d_->PostTile(latIndex, lonIndex, spacing_);
+    if (t < 0)
+        return w;
+    const Tile& tl = d_->tiles[static_cast<std::size_t>(t)];
+    if (tl.type != SampleType::I16BE && tl.type != SampleType::I16LE)
+        return w;   // 32-bit floats: NodeValue reads them
+    const Mapping* m = d_->Mapped(t);
+    if (!m)
+        return w;
+    w.data_ = m->data();
+    w.north_ = tl.northIdx;
+    w.west_ = tl.westIdx;
+    w.rows_ = tl.rows;
+    w.cols_ = tl.cols;
+    w.bigEndian_ = tl.type == SampleType::I16BE;
+    w.hasNodata_ = tl.hasNodata;
+    w.nodata_ = tl.nodata;
+    return w;
 }
 
 std::int32_t TerrainFolderReader::ElevationAt(double lat_deg, double lon_deg) const

@@ -58,6 +58,44 @@ inline constexpr std::int32_t kOutside = -9999;  // no tile covers the node
 inline constexpr std::int32_t kOcean = -500;     // GLOBE's sea surface
 }  // namespace terrain_marks
 
+// The samples of one 16-bit post tile as they lie in memory, for a caller
+// that reads many neighbouring nodes (four for each of the 108,000 points of
+// a site's radials): TerrainFolderReader::NodeValue's answers without its
+// tile search and its layers for each node. Copied freely; valid while the
+// reader it came from stays open.
+class TerrainPostTile {
+public:
+    bool Holds(std::int64_t latIndex, std::int64_t lonIndex) const
+    {
+        return data_ && latIndex <= north_ && north_ - latIndex < rows_ && lonIndex >= west_ &&
+               lonIndex - west_ < cols_;
+    }
+    // The value of a node the tile holds: whole metres or terrain_marks::kVoid.
+    // False for a height no land has: NodeValue answers it (a void) and
+    // reports the damaged tile.
+    bool Read(std::int64_t latIndex, std::int64_t lonIndex, std::int32_t& value) const
+    {
+        const std::uint8_t* p = data_ + 2 * ((north_ - latIndex) * cols_ + (lonIndex - west_));
+        const auto s = static_cast<std::int16_t>(bigEndian_ ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+        if (s == -32768 || (hasNodata_ && s == nodata_)) {
+            value = terrain_marks::kVoid;
+            return true;
+        }
+        if (s < -500 || s > 9000)
+            return false;
+        value = s;
+        return true;
+    }
+
+private:
+    friend class TerrainFolderReader;
+    const std::uint8_t* data_ = nullptr;
+    std::int64_t north_ = 0, west_ = 0, rows_ = 0, cols_ = 0;
+    bool bigEndian_ = true;
+    bool hasNodata_ = false;
+    double nodata_ = 0;
+};
+
 class TerrainFolderReader : public RasterGrid {
 public:
     // spacing_arcsec: the reader's node spacing; postCode / gridFloatCode: the
@@ -68,8 +106,10 @@ public:
 
     bool Open(const std::filesystem::path& dataPath, const std::filesystem::path& cacheFolder) override;
     bool IsOpen() const override;
-    std::optional<double> ValueAt(double lat_deg, double lon_deg) const override;
-    GridSample SampleAt(double lat_deg, double lon_deg) const override;
+    // Final: callers that read many nodes take them through NodeValue and
+    // PostTileAt, which must answer as these do.
+    std::optional<double> ValueAt(double lat_deg, double lon_deg) const final;
+    GridSample SampleAt(double lat_deg, double lon_deg) const final;
     double CellSize_deg() const override { return spacing_ / 3600.0; }
     void GetSpacing(int& lonSpacing_arcsec, int& latSpacing_arcsec) const override
     {
@@ -85,6 +125,10 @@ public:
     std::int32_t ElevationAt(double lat_deg, double lon_deg) const;
     // The value of node (lat index, lon index), indexes in units of the spacing.
     std::int32_t NodeValue(std::int64_t latIndex, std::int64_t lonIndex) const;
+    // The 16-bit post tile NodeValue reads node (lat index, lon index) from,
+    // mapped; an empty one (holding no node) where the node lies in no such
+    // tile, or in one that cannot be mapped.
+    TerrainPostTile PostTileAt(std::int64_t latIndex, std::int64_t lonIndex) const;
 
     int TileCount() const;
 

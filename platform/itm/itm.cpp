@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <numbers>
 
@@ -78,6 +79,16 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
+// Two doubles side by side (one instruction adds or multiplies both), and two heights as such.
+typedef double Pair __attribute__((vector_size(16)));
+Pair PairOf(const float* z)
+{
+    typedef float TwoFloats __attribute__((vector_size(8)));
+    TwoFloats f;
+    std::memcpy(&f, z, sizeof f);
+    return __builtin_convertvector(f, Pair);
+}
+
 // Least-squares straight line through the profile between distances x1 and x2 (m); gives its
 // heights at the two ends of the whole profile.
 void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn)
@@ -89,7 +100,7 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
         xa = Dim(xa, 1.0);
         xb = xn - Dim(xn, xb + 1.0);
     }
-    int ja = static_cast<int>(xa);
+    const int ja = static_cast<int>(xa);
     const int jb = static_cast<int>(xb);
     const int n = jb - ja;
     xa = xb - xa;            // span in intervals
@@ -97,59 +108,164 @@ void FitLine(const Profile& pf, double x1_m, double x2_m, double& z0, double& zn
     xb += x;                 // middle of the span
     double a = 0.5 * (pf.z[ja] + pf.z[jb]);
     double b = 0.5 * (pf.z[ja] - pf.z[jb]) * x;
-    for (int i = 2; i <= n; ++i) {
-        ++ja;
-        x += 1.0;
-        a += pf.z[ja];
-        b += pf.z[ja] * x;
+    // The points between the ends in four running sums each, which the processor adds side by
+    // side instead of one after another (every abscissa x + i is a whole or half number, exact).
+    const float* z = pf.z + ja;
+    Pair a01 = {0, 0}, a23 = {0, 0}, b01 = {0, 0}, b23 = {0, 0};
+    Pair x01 = {x + 1, x + 2}, x23 = {x + 3, x + 4};
+    int i = 1;
+    for (; i + 3 < n; i += 4) {
+        const Pair z01 = PairOf(z + i), z23 = PairOf(z + i + 2);
+        a01 += z01;
+        a23 += z23;
+        b01 += z01 * x01;
+        b23 += z23 * x23;
+        x01 += 4.0;
+        x23 += 4.0;
     }
+    for (; i < n; ++i) {
+        a01[0] += z[i];
+        b01[0] += z[i] * (x + i);
+    }
+    a += (a01[0] + a01[1]) + (a23[0] + a23[1]);
+    b += (b01[0] + b01[1]) + (b23[0] + b23[1]);
     a /= xa;
     b = b * 12.0 / ((xa * xa + 2.0) * xa);
     z0 = a - b * xb;
     zn = a + b * (xn - xb);
 }
 
-// Horizon distances and elevation angles of both terminals, seen over the curved earth.
+// The highest of the eight heights z[0..7], from two groups of four compared side by side.
+double HighestOfEight(const float* z)
+{
+    typedef float Four __attribute__((vector_size(16)));
+    Four lo, hi;
+    std::memcpy(&lo, z, sizeof lo);
+    std::memcpy(&hi, z + 4, sizeof hi);
+    const Four m = lo > hi ? lo : hi;
+    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+}
+
+// A floor under (qc s + th) s for s in [lo, hi], 0 < lo, qc >= 0: qc s + th is at least
+// qc lo + th there.
+double RayFloor(double qc, double th, double lo, double hi)
+{
+    const double t = qc * lo + th;
+    return t >= 0.0 ? lo * t : hi * t;
+}
+
+// Horizon distances and elevation angles of both terminals, seen over the curved earth: the
+// posts are taken from the transmitter on; each that rises above a terminal's ray so far
+// becomes that terminal's horizon (the receiver's only from the transmitter's first horizon on).
+// Most posts lie well below both rays, so eight at a time are first held against a floor of the
+// rays: when even their highest stays below it, none of them can be a horizon and they are
+// passed over; only the others are taken one by one.
 void FindHorizons(const Profile& pf, Path& p)
 {
     const int np = pf.intervals;
     const double xi = pf.spacing_m;
+    const double dist = p.dist;
     const double za = pf.z[0] + p.hg[0];
     const double zb = pf.z[np] + p.hg[1];
     const double qc = 0.5 * p.gme;
-    double q = qc * p.dist;
-    p.the[1] = (zb - za) / p.dist;
-    p.the[0] = p.the[1] - q;
-    p.the[1] = -p.the[1] - q;
-    p.dl[0] = p.dist;
-    p.dl[1] = p.dist;
-    if (np < 2) return;
-    double sa = 0.0, sb = p.dist;
+    const double q = qc * dist;
+    double the1 = (zb - za) / dist;
+    double the0 = the1 - q;
+    the1 = -the1 - q;
+    double dl0 = dist, dl1 = dist;
     bool clear = true;
-    for (int i = 1; i < np; ++i) {
-        sa += xi;
-        sb -= xi;
-        q = pf.z[i] - (qc * sa + p.the[0]) * sa - za;
-        if (q > 0.0) {
-            p.the[0] += q / sa;
-            p.dl[0] = sa;
+    const auto post = [&](int i) {
+        const double sa = i * xi;
+        const double sb = dist - sa;
+        double h = pf.z[i] - (qc * sa + the0) * sa - za;
+        if (h > 0.0) {
+            the0 += h / sa;
+            dl0 = sa;
             clear = false;
         }
         if (!clear) {
-            q = pf.z[i] - (qc * sb + p.the[1]) * sb - zb;
-            if (q > 0.0) {
-                p.the[1] += q / sb;
-                p.dl[1] = sb;
+            h = pf.z[i] - (qc * sb + the1) * sb - zb;
+            if (h > 0.0) {
+                the1 += h / sb;
+                dl1 = sb;
             }
         }
+    };
+    // A post passed over lies below both rays by more than the rounding of its height above
+    // them when taken alone could make up: 1e-6 m, and a part in 1e12 of the terms.
+    const auto below = [](double top, double floor, double z) {
+        return top - floor - z < -(1e-6 + 1e-12 * (std::abs(top) + std::abs(floor) + std::abs(z)));
+    };
+    int i = 1;
+    if (qc >= 0.0) {
+        for (; i + 8 <= np; i += 8) {
+            const double top = HighestOfEight(pf.z + i);
+            const double lo = i * xi, hi = (i + 7) * xi;
+            if (below(top, RayFloor(qc, the0, lo, hi), za) &&
+                (clear || below(top, RayFloor(qc, the1, dist - hi, dist - lo), zb)))
+                continue;
+            for (int u = 0; u < 8; ++u) post(i + u);
+        }
     }
+    for (; i < np; ++i) post(i);
+    p.the[0] = the0;
+    p.the[1] = the1;
+    p.dl[0] = dl0;
+    p.dl[1] = dl1;
+}
+
+// The k-th value in the order `before` (std::greater: the k-th largest) of the m candidates in
+// c, given r <= 8 splitters in that order (the extremes of a sample). Each candidate is counted
+// against every splitter in one pass; the first splitter that k candidates reach brackets the
+// wanted value between itself and the splitter before it, and only the few candidates in that
+// bracket are left to select from. c is reordered. When no splitter is reached, the selection
+// runs over all candidates.
+template <typename Before>
+double KthBetweenSplitters(double* c, int m, int k, const std::array<double, 8>& split, int r, Before before)
+{
+    std::array<double, 8> s = split;
+    for (int j = r; j < 8; ++j) s[j] = s[r - 1];
+    // Candidates at or before s[j], counted two splitters at a time (a comparison of two pairs
+    // gives all ones where it holds).
+    typedef double Two __attribute__((vector_size(16)));
+    typedef std::int64_t TwoMasks __attribute__((vector_size(16)));
+    const Two s01 = {s[0], s[1]}, s23 = {s[2], s[3]}, s45 = {s[4], s[5]}, s67 = {s[6], s[7]};
+    TwoMasks n01 = {0, 0}, n23 = {0, 0}, n45 = {0, 0}, n67 = {0, 0};
+    for (int i = 0; i < m; ++i) {
+        const Two x = {c[i], c[i]};
+        n01 -= ~before(s01, x);
+        n23 -= ~before(s23, x);
+        n45 -= ~before(s45, x);
+        n67 -= ~before(s67, x);
+    }
+    const std::array<std::int64_t, 8> reached = {n01[0], n01[1], n23[0], n23[1], n45[0], n45[1], n67[0], n67[1]};
+    int j = 0;
+    while (j < r && reached[j] < k) ++j;
+    if (j == r) {
+        std::nth_element(c, c + (k - 1), c + m, before);
+        return c[k - 1];
+    }
+    const int ahead = j > 0 ? static_cast<int>(reached[j - 1]) : 0;
+    // The bracket [s[j], s[j - 1]) in the order (unbounded on the near side for j = 0), gathered
+    // without branches.
+    const double from = s[j];
+    const double upto = j > 0 ? s[j - 1] : (before(1.0, 0.0) ? HUGE_VAL : -HUGE_VAL);
+    int nb = 0;
+    for (int i = 0; i < m; ++i) {
+        const double x = c[i];
+        c[nb] = x;
+        nb += static_cast<int>(!before(from, x)) & static_cast<int>(before(upto, x));
+    }
+    std::nth_element(c, c + (k - ahead - 1), c + nb, before);
+    return c[k - ahead - 1];
 }
 
 // The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
 // deciles of Delta h), exactly as a full selection would find them but more cheaply: the
 // k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
-// those are gathered without branches and the order statistic is taken among them. When a bound
-// lets fewer than k values through (an uneven profile), the selection runs over all of v.
+// those are gathered without branches, and the order statistic is taken among them with the
+// sample's extremes as splitters. When a bound lets fewer than k values through (an uneven
+// profile), the selection runs over all of v.
 void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_largest, double& kth_smallest)
 {
     const int n = static_cast<int>(v.size());
@@ -182,14 +298,12 @@ void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_l
         std::copy(v.begin(), v.end(), high.begin());
         n_high = n;
     }
-    std::nth_element(high.begin(), high.begin() + (k - 1), high.begin() + n_high, std::greater<>());
-    kth_largest = high[k - 1];
+    kth_largest = KthBetweenSplitters(high.data(), n_high, k, top, r, std::greater<>());
     if (n_low < k) {
         std::copy(v.begin(), v.end(), low.begin());
         n_low = n;
     }
-    std::nth_element(low.begin(), low.begin() + (k - 1), low.begin() + n_low);
-    kth_smallest = low[k - 1];
+    kth_smallest = KthBetweenSplitters(low.data(), n_low, k, bottom, r, std::less<>());
 }
 
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
@@ -205,28 +319,28 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     ka = std::min(std::max(4, ka), 25);
     const int n = 10 * ka - 5;
     const double sn = n - 1;
-    std::array<float, 10 * 25 - 5> s{};
+    std::array<float, 10 * 25 - 5> s;
     xb = (xb - xa) / sn;
     int k = static_cast<int>(xa + 1.0);
     xa -= k;
     for (int j = 0; j < n; ++j) {
-        while (xa > 0.0 && k < np) {
-            xa -= 1.0;
-            ++k;
-        }
+        // The posts passed since the last sample (xa above 0, 1, ...) are taken off in one
+        // subtraction, which gives exactly what taking off one at a time gives (each partial
+        // difference is a multiple of xa's last place and no larger than xa), without a chain of
+        // subtractions for the next sample to wait on.
+        int m = 0;
+        while (xa > m && k + m < np) ++m;
+        xa -= m;
+        k += m;
         s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xa);
         xa += xb;
     }
     const Profile sp{s.data(), n - 1, 1.0};
     double z0 = 0, zn = 0;
     FitLine(sp, 0.0, sn, z0, zn);
-    const double step = (zn - z0) / sn;
-    double line = z0;
+    const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    for (int j = 0; j < n; ++j) {
-        dev[j] = s[j] - line;
-        line += step;
-    }
+    for (int j = 0; j < n; ++j) dev[j] = s[j] - (z0 + j * slope);
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
@@ -273,14 +387,14 @@ void PrepareDiffraction(Path& p)
     p.wd1 = std::sqrt(1.0 + qk / q);
     p.xd1 = p.dla + p.tha / p.gme;
     q = (1.0 - 0.8 * std::exp(-p.dlsa / 50e3)) * p.dh;
-    q *= 0.78 * std::exp(-std::pow(q / 16.0, 0.25));
+    q *= 0.78 * std::exp(-std::sqrt(std::sqrt(q / 16.0)));
     p.afo = std::min(15.0, 2.171 * std::log(1.0 + 4.77e-4 * p.hg[0] * p.hg[1] * p.wn * q));
     p.qk = 1.0 / std::abs(p.zgnd);
     p.aht = 20.0;
     p.xht = 0.0;
     for (int j = 0; j < 2; ++j) {
         const double a = 0.5 * p.dl[j] * p.dl[j] / p.he[j];
-        const double wa = std::pow(a * p.wn, kThird);
+        const double wa = std::cbrt(a * p.wn);
         const double pk = p.qk / wa;
         const double x = (1.607 - pk) * 151.0 * wa * p.dl[j] / a;
         p.xht += x;
@@ -368,7 +482,8 @@ double Scatter(Path& p, double d)
         ss = std::max(0.1, ss);
         q = std::min(std::max(0.1, q), 10.0);
         const double z0 = (d - p.ad) * (d + p.ad) * th * 0.25 / d;
-        const double et = (p.etq * std::exp(-std::pow(std::min(1.7, z0 / 8.0e3), 6.0)) + 1.0) * z0 / 1.7556e3;
+        const double z2 = std::min(1.7, z0 / 8.0e3) * std::min(1.7, z0 / 8.0e3);
+        const double et = (p.etq * std::exp(-(z2 * z2 * z2)) + 1.0) * z0 / 1.7556e3;
         const double ett = std::max(et, 1.0);
         h0 = (FrequencyGain(r1, ett) + FrequencyGain(r2, ett)) * 0.5;
         h0 += std::min(h0, (1.38 - std::log(ett)) * std::log(ss) * std::log(q) * 0.49);
@@ -381,7 +496,7 @@ double Scatter(Path& p, double d)
     }
     p.h0s = h0;
     const double th = p.tha + d * p.gme;
-    return ScatterF(th * d) + 4.343 * std::log(47.7 * p.wn * std::pow(th, 4.0)) -
+    return ScatterF(th * d) + 4.343 * std::log(47.7 * p.wn * ((th * th) * (th * th))) -
            0.1 * (p.ens - 301.0) * std::exp(-th * d / 40e3) + h0;
 }
 
@@ -396,7 +511,7 @@ void PrepareLineOfSight(Path& p)
 double LineOfSight(const Path& p, double d)
 {
     double q = (1.0 - 0.8 * std::exp(-d / 50e3)) * p.dh;
-    const double s = 0.78 * q * std::exp(-std::pow(q / 16.0, 0.25));
+    const double s = 0.78 * q * std::exp(-std::sqrt(std::sqrt(q / 16.0)));
     q = p.he[0] + p.he[1];
     const double sps = q / std::sqrt(d * d + q * q);
     std::complex<double> r = (sps - p.zgnd) / (sps + p.zgnd) * std::exp(-std::min(10.0, p.wn * s * sps));
@@ -433,7 +548,7 @@ void ReferenceAttenuation(Path& p)
 
     p.dmin = std::abs(p.he[0] - p.he[1]) / 200e-3;
     PrepareDiffraction(p);
-    p.xae = std::pow(p.wn * p.gme * p.gme, -kThird);
+    p.xae = 1.0 / std::cbrt(p.wn * p.gme * p.gme);
     const double d3 = std::max(p.dlsa, 1.3787 * p.xae + p.dla);
     const double d4 = d3 + 2.7574 * p.xae;
     const double a3 = Diffraction(p, d3);
@@ -600,7 +715,7 @@ Spread PrepareSpread(Path& p, int climate, int variability_mode)
     const double q = std::log(0.133 * p.wn);
     const double gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
     const double gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
-    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::pow(575.7e12 / p.wn, kThird);
+    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::cbrt(575.7e12 / p.wn);
     const double de = p.dist < dexa ? 130e3 * p.dist / dexa : 130e3 + p.dist - dexa;
     v.vmd = Curve(kCurves.bv1[k], kCurves.bv2[k], kCurves.xv1[k], kCurves.xv2[k], kCurves.xv3[k], de);
     v.sgtm = Curve(kCurves.bsm1[k], kCurves.bsm2[k], kCurves.xsm1[k], kCurves.xsm2[k], kCurves.xsm3[k], de) * gm;
@@ -677,9 +792,15 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
     const int np = pf.intervals;
     // System elevation: the mean terrain height with a tenth of the profile left off each end.
     const int skip = static_cast<int>(0.1 * np);
-    double sum = 0.0;
-    for (int i = skip; i <= np - skip; ++i) sum += pf.z[i];
-    const double zsys = sum / (np - 2 * skip + 1);
+    // Four running sums added side by side (sums of heights in metres are exact in any order).
+    Pair s01 = {0, 0}, s23 = {0, 0};
+    int i = skip;
+    for (; i + 3 <= np - skip; i += 4) {
+        s01 += PairOf(pf.z + i);
+        s23 += PairOf(pf.z + i + 2);
+    }
+    for (; i <= np - skip; ++i) s01[0] += pf.z[i];
+    const double zsys = ((s01[0] + s01[1]) + (s23[0] + s23[1])) / (np - 2 * skip + 1);
 
     p.point_to_point = true;
     p.hg[0] = tx_height_m;

@@ -1,6 +1,7 @@
 #include "platform/ui/GridColumns.h"
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
@@ -29,8 +30,13 @@ int ContentWidth(const QTableView& grid, int column, int sampleRows, int maxWidt
     const QFontMetrics cellFont(grid.font());
     const int rows = std::min(model->rowCount(), std::max(0, sampleRows));
     for (int r = 0; r < rows && width < maxWidthPx; ++r) {
-        const QString text = model->data(model->index(r, column), Qt::DisplayRole).toString();
-        width = std::max(width, cellFont.horizontalAdvance(text) + cellPad);
+        const QModelIndex at = model->index(r, column);
+        const QString text = model->data(at, Qt::DisplayRole).toString();
+        // A cell in its own font (the bold current record) is measured in it.
+        const QVariant own = model->data(at, Qt::FontRole);
+        const int advance = own.isValid() ? QFontMetrics(own.value<QFont>()).horizontalAdvance(text)
+                                          : cellFont.horizontalAdvance(text);
+        width = std::max(width, advance + cellPad);
     }
     return std::min(width, maxWidthPx);
 }

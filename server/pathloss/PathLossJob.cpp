@@ -5,14 +5,15 @@
 #include "server/pathloss/PropLog.h"
 
 #include <algorithm>
-#include <barrier>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -117,64 +118,107 @@ void MarkVoids(JobContext& ctx)
     ctx.missingTiles.assign(tiles.begin(), tiles.end());
 }
 
-// The workers of a job, started once and kept for every row: a row is handed to all of them,
-// each takes the next cell not yet taken, and Run returns when the row is whole. (Threads
-// started afresh for each row cost as much as a short row's cells.) The caller's thread is
-// one of the workers.
+// The workers of a job, started once and kept for every row. Each takes the next few cells
+// not yet taken, row after row, up to a window of rows beyond the row the writer waits for;
+// the writer (the caller's thread, which works too while its row is not whole) takes the rows
+// whole and in order. No worker waits for another at a row's end: on a busy machine a worker
+// put aside for a while would otherwise hold every other one at each row.
 class RowWorkers {
 public:
-    using Cell = std::function<void(double lat, std::size_t col, ProfileScratch& scratch)>;
-    RowWorkers(int threads, Cell cell, std::size_t cols)
-        : cell_(std::move(cell)), cols_(cols), sync_(threads), scratch_(static_cast<std::size_t>(threads))
+    using Cell = std::function<std::int16_t(double lat, std::size_t col, ProfileScratch& scratch)>;
+    // lats: the latitude of each row to compute, in order.
+    RowWorkers(int threads, Cell cell, std::vector<double> lats, std::size_t cols)
+        : cell_(std::move(cell)), lats_(std::move(lats)), cols_(cols), total_(lats_.size() * cols),
+          window_(static_cast<std::size_t>(std::max(8, 2 * threads))), ring_(window_ * cols), filled_(window_),
+          scratch_(static_cast<std::size_t>(threads))
     {
         for (auto& s : scratch_) s.heights.reserve(1001);
         for (int t = 1; t < threads; ++t)
             pool_.emplace_back([this, t] {
+                ProfileScratch& scratch = scratch_[static_cast<std::size_t>(t)];
                 for (;;) {
-                    sync_.arrive_and_wait();   // a row is ready, or the job is over
-                    if (quit_) return;
-                    Work(scratch_[static_cast<std::size_t>(t)]);
-                    sync_.arrive_and_wait();   // the row is whole
+                    // The quit flag is read after the row count: a quit that bumps the count
+                    // after this read also ends the wait below.
+                    const std::size_t seen = taken_.load();
+                    if (quit_.load()) return;
+                    if (Work(scratch)) continue;
+                    if (next_.load() >= total_) return;   // every cell is taken
+                    taken_.wait(seen);                      // the window is full: wait for a row to go
                 }
             });
     }
     ~RowWorkers()
     {
         quit_ = true;
-        if (!pool_.empty()) sync_.arrive_and_wait();
+        taken_.fetch_add(1);
+        taken_.notify_all();
     }
     RowWorkers(const RowWorkers&) = delete;
     RowWorkers& operator=(const RowWorkers&) = delete;
 
-    void Run(double lat)
+    // Row k (0 for the first of lats) into out (cols cells), once it is whole. Rows are taken in
+    // order, each once. A cell that failed fails its row here, once the row is whole.
+    void TakeRow(std::size_t k, std::vector<std::int16_t>& out)
     {
-        lat_ = lat;
-        next_ = 0;
-        if (!pool_.empty()) sync_.arrive_and_wait();
-        // The others finish the row before a failure here goes on up.
-        std::exception_ptr failed;
-        try {
-            Work(scratch_[0]);
-        } catch (...) {
-            failed = std::current_exception();
+        std::atomic<std::size_t>& filled = filled_[k % window_];
+        for (;;) {
+            const std::size_t f = filled.load(std::memory_order_acquire);
+            if (f == cols_) break;
+            if (!Work(scratch_[0])) filled.wait(f, std::memory_order_acquire);
         }
-        if (!pool_.empty()) sync_.arrive_and_wait();
-        if (failed) std::rethrow_exception(failed);
+        const std::int16_t* row = &ring_[(k % window_) * cols_];
+        out.assign(row, row + cols_);
+        filled.store(0, std::memory_order_relaxed);
+        taken_.fetch_add(1, std::memory_order_release);
+        taken_.notify_all();
+        if (failed_.load()) {
+            std::lock_guard lock(failure_mutex_);
+            if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        }
     }
 
 private:
-    void Work(ProfileScratch& scratch)
+    // Takes a few cells of one row within the window and computes them; false when there are
+    // none to take now.
+    bool Work(ProfileScratch& scratch)
     {
-        for (std::size_t c; (c = next_.fetch_add(1)) < cols_;) cell_(lat_, c, scratch);
+        std::size_t k = next_.load();
+        std::size_t n = 0;
+        do {
+            const std::size_t limit = std::min(total_, (taken_.load(std::memory_order_acquire) + window_) * cols_);
+            if (k >= limit) return false;
+            n = std::min<std::size_t>({kChunk, cols_ - k % cols_, limit - k});
+        } while (!next_.compare_exchange_weak(k, k + n));
+        const std::size_t row = k / cols_;
+        std::int16_t* out = &ring_[(row % window_) * cols_];
+        for (std::size_t c = k % cols_, end = c + n; c < end; ++c) {
+            try {
+                out[c] = cell_(lats_[row], c, scratch);
+            } catch (...) {
+                std::lock_guard lock(failure_mutex_);
+                if (!failure_) failure_ = std::current_exception();
+                failed_ = true;
+                out[c] = kNoValue;
+            }
+        }
+        std::atomic<std::size_t>& filled = filled_[row % window_];
+        if (filled.fetch_add(n, std::memory_order_acq_rel) + n == cols_) filled.notify_all();
+        return true;
     }
 
+    // Neighbouring cells' paths run side by side: a worker takes a few together.
+    static constexpr std::size_t kChunk = 4;
     Cell cell_;
-    std::size_t cols_;
-    std::barrier<> sync_;
+    std::vector<double> lats_;
+    std::size_t cols_, total_, window_;
+    std::vector<std::int16_t> ring_;                    // window_ rows, row k in slot k % window_
+    std::vector<std::atomic<std::size_t>> filled_;      // cells written in each slot
     std::vector<ProfileScratch> scratch_;
-    std::atomic<std::size_t> next_{0};
-    double lat_ = 0.0;
-    bool quit_ = false;
+    std::atomic<std::size_t> next_{0};                  // the next cell to take (row * cols + col)
+    std::atomic<std::size_t> taken_{0};                 // rows the writer has taken
+    std::atomic<bool> quit_{false}, failed_{false};
+    std::mutex failure_mutex_;
+    std::exception_ptr failure_;
     std::vector<std::jthread> pool_;   // last: joined before the rest goes
 };
 
@@ -251,7 +295,7 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     return CheckGridBox(ne, sw, SpacingOfCode(h.Site.TerrainCode));
 }
 
-void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder)
+void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads)
 {
     PathLossHead_Type& h = ctx.head;
     const std::string problem = CheckJobHeader(h);
@@ -281,7 +325,7 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     for (double& v : z)
         if (std::isnan(v)) v = 0.0;
     ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
-                                              std::span<const double>(ctx.grid.Lats), std::span<const double>(z));
+                                              std::span<const double>(ctx.grid.Lats), std::span<const double>(z), threads);
 
     h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
         GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
@@ -315,57 +359,121 @@ bool PlanProfile(const JobContext& ctx, double lat, double lon, ProfileSteps& p)
 
 }  // namespace
 
-Profile BuildProfileDirect(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m)
+namespace {
+
+Profile BuildProfileDirect(const JobContext& ctx, const ProfileSteps& p, std::vector<float>& heights)
 {
     const auto& site = ctx.head.Site;
-    ProfileSteps p;
-    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
-    heights.resize(static_cast<std::size_t>(p.intervals) + 1);
     for (int i = 0; i <= p.intervals; ++i) {
         double plat = site.Lat, plon = site.Lon;
         if (i > 0) ctx.geo.DestinationPoint(site.Lat, site.Lon, plat, plon, p.step_km * i, p.bearing);
         if (OnVoid(ctx, plat, plon)) return Profile::Void;
         heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
     }
-    spacing_m = p.step_km * 1000.0;
     return Profile::Path;
 }
 
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m)
+// asin(w) for |w| <= kSmallAngle by its series (terms to w^17, the rest below 1e-21 of w).
+constexpr double kSmallAngle = 0.08;
+double SmallAsin(double w)
+{
+    const double w2 = w * w;
+    return w + w * w2 * (1.0 / 6 + w2 * (3.0 / 40 + w2 * (5.0 / 112 + w2 * (35.0 / 1152 + w2 * (63.0 / 2816 +
+                         w2 * (231.0 / 13312 + w2 * (143.0 / 10240 + w2 * (6435.0 / 557056))))))));
+}
+
+// atan(q) for |q| <= kSmallAngle by its series (terms to q^19, the rest below 1e-22 of q).
+double SmallAtan(double q)
+{
+    const double q2 = q * q;
+    return q - q * q2 * (1.0 / 3 - q2 * (1.0 / 5 - q2 * (1.0 / 7 - q2 * (1.0 / 9 - q2 * (1.0 / 11 -
+                         q2 * (1.0 / 13 - q2 * (1.0 / 15 - q2 * (1.0 / 17 - q2 * (1.0 / 19)))))))));
+}
+
+// The points lie on the great circle from the site at whole steps: the angle travelled grows
+// by one step's angle a point, its cosine and sine turned on by the angle-sum rule instead of
+// computed anew (the direct formula's other terms are the same each point). A point's latitude
+// and longitude differ from the site's by small angles, which short series give to a few units
+// in the last place of asin's and atan2's own answers (so the heights, rounded to floats, come
+// out the same) at a fraction of their cost; far from the site, or near a pole, asin and atan2
+// themselves (always, when libm is set). Fills lats and lons; Void when a point has no terrain
+// under it.
+Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<double>& lats, std::vector<double>& lons,
+                      bool libm)
 {
     const auto& site = ctx.head.Site;
-    ProfileSteps p;
-    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
-    std::vector<float>& heights = scratch.heights;
-    heights.resize(static_cast<std::size_t>(p.intervals) + 1);
-    // The points lie on the great circle from the site at whole steps: the angle travelled
-    // grows by one step's angle a point, its cosine and sine turned on by the angle-sum rule
-    // instead of computed anew (the direct formula's other terms are the same each point).
-    constexpr double kDeg = GeoCalc::DegToRad();
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    lats.resize(n);
+    lons.resize(n);
+    constexpr double kDeg = GeoCalc::DegToRad(), kPerRad = 1.0 / kDeg;
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
     const double cs = std::cos(step), ss = std::sin(step);
+    // Without a void in the grid OnVoid is its bounds test alone, taken here with the bounds
+    // worked out once a path.
+    const HeightArray& g = ctx.grid;
+    const bool boundsOnly = ctx.voidCells.empty() && g.nRows > 0 && g.nCols > 0;
+    const double bin = ctx.head.Site.BinSize;
+    const double south = boundsOnly ? g.Lats.front() - bin : 0.0, north = boundsOnly ? g.Lats.back() + bin : 0.0;
+    const double west = boundsOnly ? g.Lons.front() - bin : 0.0, east = boundsOnly ? g.Lons.back() + bin : 0.0;
     double cd = 1.0, sd = 0.0;
-    for (int i = 0; i <= p.intervals; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         double plat = site.Lat, plon = site.Lon;
         if (i > 0) {
             const double c = cd * cs - sd * ss;
             sd = sd * cs + cd * ss;
             cd = c;
             const double sp2 = std::clamp(sp1 * cd + cp1 * sd * ct, -1.0, 1.0);
-            plat = std::asin(sp2) / kDeg;
-            plon = site.Lon + std::atan2(st * sd * cp1, cd - sp1 * sp2) / kDeg;
+            const double y = st * sd * cp1, x = cd - sp1 * sp2;
+            // sin(lat - site lat) by the angle-difference rule.
+            const double w = sp2 * cp1 - std::sqrt((1.0 - sp2) * (1.0 + sp2)) * sp1;
+            const bool small = !libm && std::abs(w) <= kSmallAngle && x > 0.0 && std::abs(y) <= kSmallAngle * x;
+            if (small) {
+                // Degrees by a product rather than a quotient: a unit in the last place at most.
+                plat = (p1 + SmallAsin(w)) * kPerRad;
+                plon = site.Lon + SmallAtan(y / x) * kPerRad;
+            } else {
+                plat = std::asin(sp2) / kDeg;
+                plon = site.Lon + std::atan2(y, x) / kDeg;
+            }
             if (!(std::abs(plon) <= 180.0)) plon = std::remainder(plon, 360.0);
         }
-        if (OnVoid(ctx, plat, plon)) return Profile::Void;
-        heights[static_cast<std::size_t>(i)] = static_cast<float>(ctx.surface->Value(plon, plat));
+        if (boundsOnly ? !(plat >= south && plat <= north && plon >= west && plon <= east) : OnVoid(ctx, plat, plon))
+            return Profile::Void;
+        lats[i] = plat;
+        lons[i] = plon;
     }
-    spacing_m = p.step_km * 1000.0;
     return Profile::Path;
 }
 
-std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, bool direct)
+}  // namespace
+
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
+                     ProfileWay way)
+{
+    ProfileSteps p;
+    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
+    std::vector<float>& heights = scratch.heights;
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    heights.resize(n);
+    spacing_m = p.step_km * 1000.0;
+    if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
+    const bool reference = way == ProfileWay::SteppedPointByPoint;
+    if (SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Void) return Profile::Void;
+    if (reference) {
+        for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
+        return Profile::Path;
+    }
+    // The whole path is asked of the surface at once: a long path's grid nodes are far apart
+    // in memory, and fetched together they cost little more than one.
+    scratch.values.resize(n);
+    ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
+    for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(scratch.values[i]);
+    return Profile::Path;
+}
+
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, ProfileWay way)
 {
     const auto& h = ctx.head;
     double dist_km = 0, bearing = 0;
@@ -375,8 +483,7 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
     if (h.ModelCode() != 0) return kNoValue;
     double spacing_m = 0;
     // The site cell has no path; a path over missing terrain has no loss.
-    const Profile made = direct ? BuildProfileDirect(ctx, lat, lon, scratch.heights, spacing_m)
-                                : BuildProfile(ctx, lat, lon, scratch, spacing_m);
+    const Profile made = BuildProfile(ctx, lat, lon, scratch, spacing_m, way);
     if (made != Profile::Path) return kNoValue;
     const std::vector<float>& heights = scratch.heights;
     double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
@@ -402,7 +509,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     ctx.head.QueuePath = (queue_file.parent_path() / (base + ".queued")).string();
     ctx.head.OutputBase = (output_folder / base).string();
     if (control.status) control.status("Loading Data", 1.0);
-    PrepareJob(ctx, open, cache_folder);
+    PrepareJob(ctx, open, cache_folder, std::max(1, control.threads));
 
     fs::create_directories(output_folder);
     const fs::path working = ctx.head.OutputBase + ".working";
@@ -484,9 +591,12 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
         lastFlush = std::chrono::steady_clock::now();
         return true;
     };
+    std::vector<double> lats;
+    for (double lat = rowLat; lats.size() + done < static_cast<std::size_t>(rows); lat -= ctx.head.Site.BinSize)
+        lats.push_back(lat);
     RowWorkers workers(nthreads, [&](double lat, std::size_t c, ProfileScratch& scratch) {
-        row[c] = CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.directProfiles);
-    }, cols);
+        return CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, control.profiles);
+    }, std::move(lats), cols);
     for (std::size_t r = done; r < static_cast<std::size_t>(rows); ++r) {
         if (control.stop && control.stop->load()) {
             if (!flush()) return JobOutcome::Lost;
@@ -495,7 +605,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
             ReplaceFile(paused, WriteHeader(pause));
             return JobOutcome::Stopped;
         }
-        workers.Run(rowLat);
+        workers.TakeRow(r - done, row);
         pending.insert(pending.end(), row.begin(), row.end());
         ++pendingRows;
         rowLat -= ctx.head.Site.BinSize;

@@ -68,22 +68,28 @@ struct JobContext {
 // What a profile from the site to a point is.
 enum class Profile { Path, Site, Void };
 
-// What one worker reuses from cell to cell: the profile's heights.
+// What one worker reuses from cell to cell: the profile's heights, and its points and their
+// surface values on the way.
 struct ProfileScratch {
     std::vector<float> heights;
+    std::vector<double> lats, lons, values;
 };
+
+// How a profile's points are placed and their heights found: stepped along the great circle
+// (small angles by series) and asked of the surface a stretch at a time (the server's way); the
+// same steps with every angle by asin and atan2 and each point asked alone (the reference the
+// server's grid is checked against, cell by cell); or every point by the direct formula
+// (GeoCalc::DestinationPoint; the stepping's reference).
+enum class ProfileWay { Stepped, SteppedPointByPoint, Direct };
 
 // The terrain profile from the site to a point: n + 1 points from the site to the point itself,
 // spacing distance / n, n two per bin width (10 to 1000). Fills scratch.heights (n + 1 values)
 // and gives the spacing in metres. Site: the point is the site cell (kSiteCellFraction); Void:
 // a profile point has no terrain under it (a void, or beyond the grid by more than a bin).
-// The points are stepped along the great circle; they stay within a micrometre of the direct
+// The points are placed as `way` says; stepped, they stay within a micrometre of the direct
 // formula's.
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m);
-
-// The same profile with every point by the direct formula (GeoCalc::DestinationPoint): the
-// reference the stepped profile is checked and timed against.
-Profile BuildProfileDirect(const JobContext& ctx, double lat, double lon, std::vector<float>& heights, double& spacing_m);
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
+                     ProfileWay way = ProfileWay::Stepped);
 
 // True when the terrain height at a point leans on missing terrain.
 bool OnVoid(const JobContext& ctx, double lat, double lon);
@@ -91,12 +97,14 @@ bool OnVoid(const JobContext& ctx, double lat, double lon);
 // The message that tells which tiles a job misses; empty when it misses none.
 std::string MissingTerrainMessage(const JobContext& ctx);
 
-// The cell value at a point; direct: over BuildProfileDirect's profile.
-std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, bool direct = false);
+// The cell value at a point over the profile built the given way.
+std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch,
+                       ProfileWay way = ProfileWay::Stepped);
 
-// Loads the job's terrain, grid and deviates. Throws std::runtime_error with the reason
-// ("Terrain Not Found", impossible bounds, ...).
-void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder);
+// Loads the job's terrain, grid and deviates (the grid's surface built on that many threads).
+// Throws std::runtime_error with the reason ("Terrain Not Found", impossible bounds, ...).
+void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder,
+                int threads = 1);
 
 // Empty when the header describes a job that can be computed; else the reason.
 std::string CheckJobHeader(const PathLossHead_Type& h);
@@ -112,8 +120,8 @@ struct RunControl {
     // Rows computed are written to disk after this many rows or seconds, whichever comes first.
     int flushRows = 4096;
     double flushSeconds = 10.0;
-    // Profiles by the direct formula point by point (the reference, for checks and timing).
-    bool directProfiles = false;
+    // How the profiles are built (another way than Stepped: references, for checks and timing).
+    ProfileWay profiles = ProfileWay::Stepped;
 };
 
 enum class JobOutcome { Finished, Stopped, Lost };

@@ -22,6 +22,18 @@ namespace {
 
 constexpr double kLat = 40.0, kLon = -105.0;
 
+// A node read from its post tile's samples directly reads as NodeValue reads it.
+void CheckPostTile(const TerrainFolderReader& reader, double lat, double lon, int spacing_arcsec)
+{
+    const double k = 3600.0 / spacing_arcsec;
+    const auto i = static_cast<std::int64_t>(std::nearbyint(lat * k));
+    const auto j = static_cast<std::int64_t>(std::nearbyint(lon * k));
+    const TerrainPostTile tile = reader.PostTileAt(i, j);
+    std::int32_t v = 0;
+    if (tile.Holds(i, j) && tile.Read(i, j, v) && v != reader.NodeValue(i, j))
+        qFatal("fuzz: a node read from its tile's samples differs from the reader's own");
+}
+
 // Opens each reader on a folder holding the header and a 3 x 3 (GridFloat,
 // 36 bytes) or 4 x 4 (raw 16-bit, 32 bytes) sample file, then reads a few
 // nodes in and around the declared area.
@@ -40,8 +52,10 @@ void ReadHeader(const QByteArray& header)
     fuzz::ScratchFile(QStringLiteral("gtopo/t.dem"), QByteArray(32, '\x02'));
     TerrainReader1 raw(3);
     if (raw.Open(rawFolder.toStdString(), {}))
-        for (int k = -1; k <= 5; ++k)
+        for (int k = -1; k <= 5; ++k) {
             (void)raw.ElevationAt(11.0 - k * (30.0 / 3600), 20.0 + k * (30.0 / 3600));
+            CheckPostTile(raw, 11.0 - k * (30.0 / 3600), 20.0 + k * (30.0 / 3600), 30);
+        }
 }
 
 std::vector<QByteArray> HeaderSeeds()
@@ -86,6 +100,7 @@ void ReadHgt(const QByteArray& b)
         const std::int32_t v = reader.ElevationAt(40.0 + k / 8.0, -105.0 + k / 8.0);
         if (v != terrain_marks::kVoid && v != terrain_marks::kOutside && (v < -500 || v > 9000))
             qFatal("fuzz: a height no land has was read as terrain");
+        CheckPostTile(reader, 40.0 + k / 8.0, -105.0 + k / 8.0, 3);
     }
 }
 

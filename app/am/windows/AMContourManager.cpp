@@ -70,7 +70,11 @@ bool HasSelectedRecord()
     return i >= 1 && i <= static_cast<int>(Records().size());
 }
 
-void HideShow(int lo, int hi)
+namespace {
+
+// Rows lo..hi of the current group rewritten by `mark`, the last first. The
+// marks are kept in the group files: the job must be saved for them.
+void Remark(int lo, int hi, void (*mark)(AMContourInfo&))
 {
     AMContourState& st = St();
     if (!st.gAMContourGroup)
@@ -78,37 +82,28 @@ void HideShow(int lo, int hi)
     const auto [a, b] = Clip(lo, hi);
     for (int i = b; i >= a; --i) {
         AMContourInfo r = Records()[static_cast<std::size_t>(i - 1)];
+        mark(r);
+        st.gAMContourGroup->ReplaceInGroup(r, i);
+    }
+    Reread();
+    SetJobChanged(true);
+}
+
+}  // namespace
+
+void HideShow(int lo, int hi)
+{
+    Remark(lo, hi, [](AMContourInfo& r) {
         if (r.Visible == -1)
             r.Visible = 0;
         else if (r.Visible == 0)
             r.Visible = -1;
-        st.gAMContourGroup->ReplaceInGroup(r, i);
-    }
-    Reread();
-    // Visibility is kept in the group files: the job must be saved for it.
-    SetJobChanged(true);
+    });
 }
 
 void HighlightDim(int lo, int hi)
 {
-    AMContourState& st = St();
-    if (!st.gAMContourGroup)
-        return;
-    const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i) {
-        AMContourInfo r = Records()[static_cast<std::size_t>(i - 1)];
-        QString name, key;
-        SplitContourID(r.ID, name, key);
-        name = name.trimmed();
-        if (name.endsWith(QLatin1Char('*')))
-            name.chop(1);
-        else
-            name += QLatin1Char('*');
-        r.ID = MakeContourID(name, r.App_ID);
-        st.gAMContourGroup->ReplaceInGroup(r, i);
-    }
-    Reread();
-    SetJobChanged(true);
+    Remark(lo, hi, [](AMContourInfo& r) { r.ID = MakeContourID(contourmgr::ToggledHighlightName(r.ID), r.App_ID); });
 }
 
 std::vector<AMContourInfo> CopyRange(int lo, int hi)

@@ -2,6 +2,7 @@
 
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/contours/FMContourInfo.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/reports/CensusCounts.h"
 #include "app/contours/reports/ReportDocument.h"
 #include "app/core/IPopulationSource.h"
@@ -91,13 +92,9 @@ bool PrintSelectedContourReport(QPrinter& printer, bool detailed)
                QStringLiteral("Print"));
         return false;
     }
-    std::unique_ptr<PrinterReportDocument> doc;
-    try {
-        doc = std::make_unique<PrinterReportDocument>(printer);
-    } catch (const std::exception& e) {
-        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+    const auto doc = companion::MakeOrSay<PrinterReportDocument>(QStringLiteral("Print"), printer);
+    if (!doc)
         return false;
-    }
     if (!PrintAMCensusReport(editor->Stored(), detailed, *doc)) {
         MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
         return false;

@@ -7,56 +7,57 @@
 #include "app/am/windows/frmEditContourAM.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/manager/ContourManager.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modAMStationFile.h"
-#include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/VbColor.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QTabBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-QPointer<frmContourAM>& TheInstance()
-{
-    static QPointer<frmContourAM> p;
-    return p;
-}
-
 const ContourManagerCore::Frame kFrame{"frmContourAM", "AM Contour Manager", 5520, 1, Qt::PreventContextMenu, "AMContour",
                                        {{{"CWID", "1000"}, {"CWHr", "600"}, {"CWmV", "600"}, {"CWDE", "1600"}, {"CWCO", "600"}}},
                                        0.6, 0.3, 1, true, true};
 
+ContourManagerCore::GroupState CurrentAMGroup()
+{
+    const AMContourState& st = AMContours();
+    if (!st.gAMContourGroup)
+        return {};
+    return ContourManagerCore::GroupState::Of(st.gAMContourGroup->Name, st.gAMContours.empty(),
+                                              static_cast<int>(st.groups.size()));
+}
+
+QStringList AMGroupNames()
+{
+    QStringList names;
+    for (const auto& g : AMContours().groups)
+        names << g->Name;
+    return names;
+}
+
+const ContourManagerCore::StoreCalls kStore{
+    [](int row) { ammgr::Shared().gSelContourIndex = row; },
+    ammgr::HasSelectedRecord,
+    [] { return std::exchange(ammgr::Shared().gContourListChanged, false); },
+    [] { return static_cast<int>(AMContours().gAMContours.size()); },
+    CurrentAMGroup,
+    AMGroupNames};
+
 }  // namespace
 
-frmContourAM* frmContourAM::Instance()
-{
-    frmContourAM* f = TheInstance().data();
-    return f && !f->IsUnloaded() ? f : nullptr;
-}
+frmContourAM* frmContourAM::Instance() { return ManagerInstance<frmContourAM>(); }
 
 void frmContourAM::Refresh()
 {
@@ -67,7 +68,7 @@ void frmContourAM::Refresh()
 
 frmContourAM* frmContourAM::Load()
 {
-    return LoadManagerOnce(TheInstance(), [] { return new frmContourAM(modUtilForm::MainWindow()); });
+    return LoadManagerOnce<frmContourAM>([] { return new frmContourAM(modUtilForm::MainWindow()); });
 }
 
 frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
@@ -75,16 +76,9 @@ frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
     reselectAfterMark_ = true;
     fraControl = new QGroupBox(this);
     fraControl->setObjectName(QStringLiteral("fraControl"));
-    auto* insert = new QGroupBox(QStringLiteral("Insert Record(s)"), fraControl);
-    cmdAddShorts = Button(insert, "Affected", "Insert records for short stations.");
-    cmdAddCenter = Button(insert, "Map Center", "Insert a record for the map center.");
-    auto* li = new QHBoxLayout(insert);
-    li->addWidget(cmdAddShorts);
-    li->addWidget(cmdAddCenter);
+    QGroupBox* insert = InsertBox(fraControl, "Map Center", false);
     cmdDefault = Button(fraControl, "Set Default", "");
-    auto* set = new QGroupBox(QStringLiteral("Set:"), fraControl);
-    cmdOptions = Button(set, "Options", "Set Contour options.");
-    (new QHBoxLayout(set))->addWidget(cmdOptions);
+    QGroupBox* set = SetBox(fraControl);
     auto* lc = new QGridLayout(fraControl);
     lc->addWidget(insert, 0, 0);
     lc->addWidget(cmdDefault, 0, 1);
@@ -92,16 +86,13 @@ frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addWidget(FieldUnitsBox(fraControl), 1, 1);
     Arrange(Qt::AlignTop, true)->insertWidget(0, fraControl);
 
+    store_ = kStore;
     calls_ = {ammgr::HideShow, ammgr::HighlightDim, ammgr::MoveToDeleted, ammgr::DeleteForGood,
               ammgr::AddGroupNamed, ammgr::RenameGroup, ammgr::RemoveCurrentGroup};
     BuildMenu(true, false);
 
-    connect(cmdAddShorts, &QPushButton::clicked, this, &frmContourAM::cmdAddShorts_Click);
-    connect(cmdAddCenter, &QPushButton::clicked, this, &frmContourAM::cmdAddCenter_Click);
     connect(cmdDefault, &QPushButton::clicked, this, &frmContourAM::cmdDefault_Click);
-    connect(cmdOptions, &QPushButton::clicked, this, &frmContourAM::cmdOptions_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &frmContourAM::cmdQuit_Click);
-    ConnectUnitsAndTabs();
+    ConnectControls();
     ConnectGridMenu();
 }
 
@@ -129,15 +120,11 @@ void frmContourAM::cmdOptions_Click() { OpenOptions("frmOptionsAMContour", "The 
 
 // ---- the AM records and groups behind the shared commands ----------------------------
 
-bool frmContourAM::TakeRefreshFlag() { return std::exchange(ammgr::Shared().gContourListChanged, false); }
-
 QStringList frmContourAM::Headers() const
 {
     return {QStringLiteral("ID"), QStringLiteral("Sigma"), fieldUnits_ == 0 ? QStringLiteral("dB(uV/m)") : QStringLiteral("mV/m"),
             QStringLiteral("Description"), QStringLiteral("Color")};
 }
-
-int frmContourAM::RecordCount() const { return static_cast<int>(AMContours().gAMContours.size()); }
 
 void frmContourAM::FillRow(int row)
 {
@@ -160,42 +147,13 @@ void frmContourAM::RepaintWhenShown()
         RequestMapRepaint(100, false);
 }
 
-void frmContourAM::NoteCurrentRow(int row) { ammgr::Shared().gSelContourIndex = row; }
-bool frmContourAM::HasRecord() const { return ammgr::HasSelectedRecord(); }
-void frmContourAM::ChangeRows(RowChange what, int lo, int hi)
+void frmContourAM::CopyRows(int lo, int hi)
 {
-    switch (what) {
-    case RowChange::Copy:
-        mCopyBuffer = lo <= hi ? ammgr::CopyRange(lo, hi) : std::vector<AMContourInfo>{};
-        break;
-    case RowChange::Paste:
-        ammgr::Paste(mCopyBuffer);
-        // An AM paste leaves the job as it was.
-        break;
-    }
+    mCopyBuffer = lo <= hi ? ammgr::CopyRange(lo, hi) : std::vector<AMContourInfo>{};
 }
 
-ContourManagerCore::GroupState frmContourAM::CurrentGroup() const
-{
-    const AMContourState& st = AMContours();
-    GroupState g;
-    if (!st.gAMContourGroup)
-        return g;
-    g.exists = true;
-    g.name = st.gAMContourGroup->Name;
-    g.empty = st.gAMContours.empty();
-    g.deleted = g.name == QLatin1String(ammgr::kDeletedGroup);
-    g.groups = static_cast<int>(st.groups.size());
-    return g;
-}
-
-QStringList frmContourAM::GroupNames() const
-{
-    QStringList names;
-    for (const auto& g : AMContours().groups)
-        names << g->Name;
-    return names;
-}
+// An AM paste leaves the job as it was.
+void frmContourAM::PasteRows() { ammgr::Paste(mCopyBuffer); }
 
 bool frmContourAM::ChangeGroups(GroupChange what, const QString& name)
 {
@@ -259,18 +217,16 @@ bool frmContourAM::KeyDown(int key, Qt::KeyboardModifiers mods)
 
 void frmContourAM::cmdAddShorts_Click()
 {
-    try {
+    Guard("cmdAddShorts_Click", [&] {
         // The affected stations are reviewed in the short-list window; the
         // added contours come back through the group's change notice.
         modAMContour::GetAMContourInfo(modAMContour::kAffectedStations, modAMContour::kAffectedStations);
-    } catch (...) {
-        Trap("cmdAddShorts_Click");
-    }
+    });
 }
 
 void frmContourAM::cmdAddCenter_Click()
 {
-    try {
+    Guard("cmdAddCenter_Click", [&] {
         if (Globals().gProgramMode != ModeAM)
             return;
         if (modAMStationFile::AMstaActive()) {
@@ -287,22 +243,18 @@ void frmContourAM::cmdAddCenter_Click()
             sta.dLon = AmVariant::FromDouble(map->joblon);
         }
         modAMStationFile::EditAMStation(fac, sta, twrs, augs);
-    } catch (...) {
-        Trap("cmdAddCenter_Click");
-    }
+    });
 }
 
 void frmContourAM::cmdDefault_Click()
 {
-    try {
+    Guard("cmdDefault_Click", [&] {
         const QString path = modAMStationFile::GetAMStationFileName(QStringLiteral("read"));
         if (path.isEmpty() || !QFileInfo(path).isFile())
             return;
         Settings().SaveSetting(QStringLiteral("Common"), QStringLiteral("Settings"), QStringLiteral("DefaultAMStationFile"),
                                path);
-    } catch (...) {
-        Trap("cmdDefault_Click");
-    }
+    });
 }
 
 // ---- grid and record commands --------------------------------------------------

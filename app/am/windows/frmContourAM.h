@@ -35,21 +35,16 @@ public:
     // The selection, the AM current record following its last row.
     void SelectRows(int lo, int hi) override;
 
-    void cmdAddShorts_Click();
-    void cmdAddCenter_Click();
+    void cmdAddShorts_Click() override;
+    void cmdAddCenter_Click() override;
     void cmdDefault_Click();
-    void cmdOptions_Click();
-
-
+    void cmdOptions_Click() override;
 
     // Del, Ctrl+C and Ctrl+V act on the grid's selection; Esc is "Close".
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
     QGroupBox* fraControl = nullptr;
-    QPushButton* cmdAddShorts = nullptr;
-    QPushButton* cmdAddCenter = nullptr;
     QPushButton* cmdDefault = nullptr;
-    QPushButton* cmdOptions = nullptr;
 
 private:
     explicit frmContourAM(QWidget* parent);
@@ -58,17 +53,12 @@ private:
     std::pair<double, double> CurrentRecordSite() const override;
 
     // The AM records, groups and engine calls behind the shared commands.
-    void NoteCurrentRow(int row) override;
-    bool HasRecord() const override;
     bool HasCopies() const override { return !mCopyBuffer.empty(); }
     void Refill() override { Refresh(); }
-    void ChangeRows(RowChange what, int lo, int hi) override;
-    GroupState CurrentGroup() const override;
-    QStringList GroupNames() const override;
+    void CopyRows(int lo, int hi) override;
+    void PasteRows() override;
     bool ChangeGroups(GroupChange what, const QString& name) override;
-    bool TakeRefreshFlag() override;
     QStringList Headers() const override;
-    int RecordCount() const override;
     void FillRow(int row) override;
     int RowAfterRefill(int curRow, int n) const override;
     void RepaintWhenShown() override;

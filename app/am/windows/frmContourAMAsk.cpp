@@ -1,5 +1,6 @@
 #include "app/am/windows/frmContourAMAsk.h"
 
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -94,21 +95,16 @@ frmContourAMAsk::frmContourAMAsk(QWidget* parent) : QDialog(parent)
     pl->addStretch();
     frames->addWidget(user);
     frames->addWidget(prop);
-    cmdOK = new QPushButton(QStringLiteral("OK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    companion::AddOkCancel(this, buttons, {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }});
     buttons->addStretch();
     auto* main = new QVBoxLayout(this);
     main->addWidget(TabStrip1);
     main->addWidget(frames);
     main->addLayout(buttons);
     connect(TabStrip1, &QTabBar::currentChanged, frames, &QStackedWidget::setCurrentIndex);
-    connect(cmdOK, &QPushButton::clicked, this, &frmContourAMAsk::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmContourAMAsk::cmdCancel_Click);
 
     modUtilForm::RestoreFormPosn(this, "frmContourAMAsk", false);
     modUtilForm::UpdateFormList("frmContourAMAsk", "Load");

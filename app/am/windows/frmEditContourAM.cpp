@@ -9,6 +9,7 @@
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/editor/PopArea.h"
 #include "app/contours/editor/frmEditContour.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
@@ -32,26 +33,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-QPointer<frmEditContourAM>& TheInstance()
-{
-    static QPointer<frmEditContourAM> p;
-    return p;
-}
-
-void LockManager(bool locked)
-{
-    if (frmContourAM* m = frmContourAM::Instance()) {
-        m->MSFlexGrid1->setEnabled(!locked);
-        m->TabStrip1->setEnabled(!locked);
-    }
-}
+void LockManager(bool locked) { companion::LockManager(frmContourAM::Instance(), locked); }
 
 FMContourInfo AsShape(const AMContourInfo& r)
 {
@@ -68,7 +55,7 @@ FMContourInfo AsShape(const AMContourInfo& r)
 
 frmEditContourAM* frmEditContourAM::Instance()
 {
-    frmEditContourAM* f = TheInstance().data();
+    frmEditContourAM* f = WindowSlot<frmEditContourAM>().data();
     return f && !f->unloaded_ ? f : nullptr;
 }
 
@@ -76,23 +63,17 @@ frmEditContourAM* frmEditContourAM::Open()
 {
     if (!ammgr::HasSelectedRecord())
         return nullptr;
-    if (frmEditContourAM* f = Instance())
-        f->close();
-    auto* f = new frmEditContourAM(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmEditContourAM(modUtilForm::MainWindow()); });
     f->Form_Load();
     f->show();
     return f;
 }
 
-frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
+frmEditContourAM::frmEditContourAM(QWidget* parent) : ContourEditorCore(parent, "frmEditContourAM")
 {
-    setObjectName(QStringLiteral("frmEditContourAM"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Contour Details:"));
 
-    tbsOptions = new QTabWidget(this);
+    MakePages(2);
     auto* general = new QWidget;
     auto* gl = new QFormLayout(general);
     tbxID = new QLineEdit;
@@ -121,13 +102,8 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     Frame17 = new QLabel(QStringLiteral("Latitude/Longitude {NAD-83}"));
     lblLat = new QLabel;
     lblLon = new QLabel;
-    gl->addRow(QStringLiteral("Contour ID:"), tbxID);
-    gl->addRow(QStringLiteral("Description:"), tbxDesc);
-    gl->addRow(QStringLiteral("Color"), cmdColor);
-    gl->addRow(QStringLiteral("Power (kW)"), tbxPwrKW);
-    gl->addRow(QStringLiteral("Visibility"), vis);
-    gl->addRow(QStringLiteral("Signal Level"), sig);
-    gl->addRow(QStringLiteral("Frequency (kHz)"), tbxFreq);
+    companion::AddRows(gl, {{"Contour ID:", tbxID}, {"Description:", tbxDesc}, {"Color", cmdColor}, {"Power (kW)", tbxPwrKW},
+                            {"Visibility", vis}, {"Signal Level", sig}, {"Frequency (kHz)", tbxFreq}});
     gl->addRow(Frame17);
     gl->addRow(lblLat, lblLon);
     tbsOptions->addTab(general, QStringLiteral("General"));
@@ -165,24 +141,17 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     lblPop = new QLabel;
     cboOverlap = new QComboBox;
     lblOverlap = new QLabel;
-    pl->addRow(QStringLiteral("Contour Area:"), lblArea);
-    pl->addRow(QStringLiteral("Contour Pop-Count:"), lblPop);
-    pl->addRow(QStringLiteral("Overlap with:"), cboOverlap);
-    pl->addRow(QString(), lblOverlap);
+    companion::AddRows(pl, {{"Contour Area:", lblArea}, {"Contour Pop-Count:", lblPop}, {"Overlap with:", cboOverlap},
+                            {"", lblOverlap}});
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(2, QStringLiteral("Population Counts and Area in Contour"));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"));
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"));
-    cmdApply = new QPushButton(QStringLiteral("Apply"));
-    cmdExportChoose = new QPushButton(QStringLiteral("Export..."));
-    cmdPrint = new QPushButton(QStringLiteral("Print..."));
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply})
-        buttons->addWidget(b);
+    AddEditButtons(buttons, false);
     buttons->addSpacing(modUtilForm::PxY(300));
-    buttons->addWidget(cmdExportChoose);
-    buttons->addWidget(cmdPrint);
+    companion::AddButtons(this, buttons,
+                          {{&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }},
+                           {&cmdPrint, "Print...", [this] { cmdPrint_Click(); }}});
     buttons->addStretch();
     auto* main = new QHBoxLayout(this);
     main->addWidget(tbsOptions, 1);
@@ -235,15 +204,6 @@ frmEditContourAM::frmEditContourAM(QWidget* parent) : QWidget(parent)
     });
     connect(cmdColor, &QPushButton::clicked, this, &frmEditContourAM::cmdColor_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditContourAM::cmdBrowse_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmEditContourAM::cmdApply_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmEditContourAM::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmEditContourAM::cmdCancel_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmEditContourAM::cmdPrint_Click);
-    connect(cmdExportChoose, &QPushButton::clicked, this, &frmEditContourAM::cmdExportChoose_Click);
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 2 && !mPopAreaLoaded)
-            LoadPopAreaTab();
-    });
     connect(cboOverlap, &QComboBox::activated, this, [this](int) { ShowOverlap(); });
 }
 
@@ -253,11 +213,6 @@ frmEditContourAM::~frmEditContourAM()
         Form_Unload();
 }
 
-void frmEditContourAM::Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmEditContourAM:") + procedure + ":", ask, std::current_exception());
-}
 
 void frmEditContourAM::Form_Load()
 {
@@ -357,7 +312,7 @@ void frmEditContourAM::LoadRecord()
         tbxUserConductivityFile->setText(c.file);
     optConductivity[static_cast<std::size_t>(c.option)]->setChecked(true);
     optConductivity_Click();
-    mPopAreaLoaded = false;
+    popAreaLoaded_ = false;
 }
 
 void frmEditContourAM::ChangePending()
@@ -439,7 +394,7 @@ void frmEditContourAM::cmdApply_Click()
         return;
     }
     if (wasPending)
-        mPopAreaLoaded = false;
+        popAreaLoaded_ = false;
     mChangePending = false;
     mRecalc = false;
     cmdApply->setEnabled(false);
@@ -454,11 +409,7 @@ void frmEditContourAM::cmdOK_Click()
         close();
 }
 
-void frmEditContourAM::cmdCancel_Click()
-{
-    ammgr::Shared().gEditAction = QStringLiteral("Cancel");
-    close();
-}
+void frmEditContourAM::cmdCancel_Click() { companion::CloseCancelled(this, ammgr::Shared().gEditAction); }
 
 void frmEditContourAM::cmdPrint_Click()
 {
@@ -501,7 +452,7 @@ void frmEditContourAM::LoadPopAreaTab()
         for (const auto& choice : OverlapChoices(list, self))
             cboOverlap->addItem(ContourName(list[static_cast<std::size_t>(choice.index)].ID), choice.index);
         lblOverlap->clear();
-        mPopAreaLoaded = true;
+        popAreaLoaded_ = true;
     } catch (...) {
         Trap("LoadPopAreaTab");
     }

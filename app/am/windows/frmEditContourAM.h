@@ -6,9 +6,7 @@
 #pragma once
 
 #include "app/contours/ContourFile.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "app/contours/manager/ContourEditorCore.h"
 
 #include <array>
 
@@ -19,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
-class frmEditContourAM : public QWidget {
+class frmEditContourAM : public ContourEditorCore {
     Q_OBJECT
 public:
     // Opens the editor on gAMContours(gSelContourIndex); nullptr when that
@@ -33,19 +31,17 @@ public:
     // The record as the group holds it now (after the last Apply).
     const AMContourInfo& Stored() const { return mStored; }
 
-    void cmdApply_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdApply_Click() override;
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
     void cmdPrint_Click();
-    void cmdExportChoose_Click();
+    void cmdExportChoose_Click() override;
     void cmdColor_Click();
     void cmdBrowse_Click();
     void optSig_Click(int index);
     void optConductivity_Click();
-    void LoadPopAreaTab();
+    void LoadPopAreaTab() override;
 
-    QTabWidget* tbsOptions = nullptr;
-    QLineEdit* tbxID = nullptr;
     QLineEdit* tbxDesc = nullptr;
     QPushButton* cmdColor = nullptr;
     QLineEdit* tbxPwrKW = nullptr;
@@ -60,14 +56,9 @@ public:
     QLineEdit* tbxConductivity = nullptr;
     QLineEdit* tbxUserConductivityFile = nullptr;
     QPushButton* cmdBrowse = nullptr;
-    QLabel* lblArea = nullptr;
     QLabel* lblPop = nullptr;
     QComboBox* cboOverlap = nullptr;
     QLabel* lblOverlap = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdApply = nullptr;
-    QPushButton* cmdExportChoose = nullptr;
     QPushButton* cmdPrint = nullptr;
 
 protected:
@@ -82,13 +73,11 @@ private:
     void ChangePending();
     void MarkRecalc();
     void ShowOverlap();
-    void Trap(const char* procedure);
 
     AMContourInfo mStored;
     int mFieldUnits = 1;
     bool mChangePending = false;
     bool mRecalc = false;
     bool mLoading = false;
-    bool mPopAreaLoaded = false;
     bool unloaded_ = false;
 };

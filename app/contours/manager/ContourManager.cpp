@@ -4,6 +4,7 @@
 #include "app/allocation/modPanelState.h"
 #include "app/contours/ContourRequest.h"
 #include "app/contours/ContourStore.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
@@ -204,7 +205,7 @@ std::int32_t KeyNumber(const QString& id)
     return ok ? static_cast<std::int32_t>(k) : 0;
 }
 
-QString ToggledHighlight(const QString& id)
+QString ToggledHighlightName(const QString& id)
 {
     QString name, key;
     SplitContourID(id, name, key);
@@ -213,8 +214,10 @@ QString ToggledHighlight(const QString& id)
         name.chop(1);
     else
         name += u'*';
-    return MakeContourID(name, KeyNumber(id));
+    return name;
 }
+
+QString ToggledHighlight(const QString& id) { return MakeContourID(ToggledHighlightName(id), KeyNumber(id)); }
 
 bool HasCurrentRecord()
 {
@@ -307,7 +310,7 @@ void MultiUpdateRange(int lo, int hi, const MultiFlags& f)
     if (!HasCurrentRecord())
         return;
     const int kept = s.gContourIndex;
-    const bool recompute = f[2] || f[4] || f[5] || f[6] || f[7];
+    const bool recompute = companion::Recomputes(f);
     const FMContourInfo t = s.gCurContour;
     for (int r = hi; r >= lo; --r) {
         FMContourInfo& c = Record(r);
@@ -317,22 +320,10 @@ void MultiUpdateRange(int lo, int hi, const MultiFlags& f)
         }
         if (f[1])
             c.Adjacency = t.Adjacency;
-        if (f[2])
-            c.mERP = t.mERP;
-        if (f[3])
-            c.Color = t.Color;
-        if (f[4])
-            c.dBu = t.dBu;
-        if (f[5])
-            c.Curve = t.Curve;
+        companion::CopyTickedFields(c, t, f);
         if (f[6]) {
             c.Tres = t.Tres;
             c.Site_HAT = t.Site_HAT;
-        }
-        if (f[7]) {
-            c.ant_rot = t.ant_rot;
-            c.ant = t.ant;
-            c.APat = t.APat;
         }
         if (recompute) {
             s.gContourIndex = r;

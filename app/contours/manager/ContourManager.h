@@ -101,6 +101,8 @@ RowMark MarkOf(std::int16_t visible, std::int32_t color);
 std::int16_t ToggledVisible(std::int16_t visible);
 // The ID with the highlight mark ("*" ending the name) added or removed, key kept.
 QString ToggledHighlight(const QString& id);
+// The bare name of a contour ID with its highlight mark ("*") toggled.
+QString ToggledHighlightName(const QString& id);
 // The key part as a whole number; 0 when it is not numeric.
 std::int32_t KeyNumber(const QString& id);
 

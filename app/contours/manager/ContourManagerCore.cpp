@@ -34,6 +34,32 @@
 
 bool ManagerMayLoad() { return modUtilForm::IsFormLoaded("frmDispJobMap"); }
 
+ContourManagerCore::GroupState ContourManagerCore::GroupState::Of(const QString& name, bool empty, int groups)
+{
+    GroupState g;
+    g.exists = true;
+    g.name = name;
+    g.empty = empty;
+    g.deleted = name == QLatin1String(contourmgr::kDeletedGroup);
+    g.groups = groups;
+    return g;
+}
+
+void ContourManagerCore::NoteCurrentRow(int row) const
+{
+    if (store_.noteRow)
+        store_.noteRow(row);
+}
+
+bool ContourManagerCore::HasRecord() const { return store_.hasRecord && store_.hasRecord(); }
+
+ContourManagerCore::GroupState ContourManagerCore::CurrentGroup() const
+{
+    return store_.group ? store_.group() : GroupState{};
+}
+
+QStringList ContourManagerCore::GroupNames() const { return store_.groupNames ? store_.groupNames() : QStringList{}; }
+
 ContourManagerCore::ContourManagerCore(QWidget* parent, const Frame& frame) : QWidget(parent), frame_(frame)
 {
     setObjectName(QString::fromLatin1(frame.formName));
@@ -153,6 +179,31 @@ QGroupBox* ContourManagerCore::FieldUnitsBox(QWidget* parent)
     return units;
 }
 
+QGroupBox* ContourManagerCore::InsertBox(QWidget* parent, const char* center, bool tableManual)
+{
+    auto* insert = new QGroupBox(QStringLiteral("Insert Record(s)"), parent);
+    cmdAddShorts = Button(insert, "Affected", "Insert records for short stations.");
+    cmdAddCenter = Button(insert, center, "Insert a record for the map center.");
+    auto* li = new QHBoxLayout(insert);
+    li->addWidget(cmdAddShorts);
+    li->addWidget(cmdAddCenter);
+    if (tableManual) {
+        cmdAll = Button(insert, "Table", "");
+        cmdUserDefined = Button(insert, "Manual", "User Defined or Import from Spreadsheet.");
+        li->addWidget(cmdAll);
+        li->addWidget(cmdUserDefined);
+    }
+    return insert;
+}
+
+QGroupBox* ContourManagerCore::SetBox(QWidget* parent)
+{
+    auto* set = new QGroupBox(QStringLiteral("Set:"), parent);
+    cmdOptions = Button(set, "Options", "Set Contour options.");
+    (new QHBoxLayout(set))->addWidget(cmdOptions);
+    return set;
+}
+
 QHBoxLayout* ContourManagerCore::Arrange(Qt::Alignment closeAlign, bool statusBar)
 {
     cmdQuit = Button(this, "Close", "");
@@ -215,8 +266,12 @@ void ContourManagerCore::BuildMenu(bool full, bool multiEdit)
         a->setShortcutContext(Qt::WidgetShortcut);
 }
 
-void ContourManagerCore::ConnectUnitsAndTabs()
+void ContourManagerCore::ConnectControls()
 {
+    connect(cmdAddShorts, &QPushButton::clicked, this, [this] { cmdAddShorts_Click(); });
+    connect(cmdAddCenter, &QPushButton::clicked, this, [this] { cmdAddCenter_Click(); });
+    connect(cmdOptions, &QPushButton::clicked, this, [this] { cmdOptions_Click(); });
+    connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(optFieldU[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optFieldU_Click(i); });
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) { TabStrip1_Click(); });
@@ -370,7 +425,7 @@ void ContourManagerCore::SelectRows(int lo, int hi)
 
 void ContourManagerCore::LoadGrid(int curRow)
 {
-    if (settingTabs_ || !TakeRefreshFlag())
+    if (settingTabs_ || !store_.takeRefresh || !store_.takeRefresh())
         return;
     try {
         SetTabs();
@@ -380,7 +435,7 @@ void ContourManagerCore::LoadGrid(int curRow)
         for (int c = 0; c < 5; ++c)
             if (QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(c))
                 h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        const int n = RecordCount();
+        const int n = store_.count();
         if (n > 0) {
             MSFlexGrid1->setRowCount(n);
             for (int i = 1; i <= n; ++i)
@@ -613,18 +668,18 @@ void ContourManagerCore::mnuContourHighlight_Click() { MarkRows("mnuContourHighl
 void ContourManagerCore::mnuContourCopy_Click()
 {
     Guard("mnuContourCopy_Click", [&] {
-        ChangeRows(RowChange::Copy, 1, 0);
+        CopyRows(1, 0);
         if (!HasRecord())
             return;
         const auto [lo, hi] = SelectedRange();
-        ChangeRows(RowChange::Copy, lo, hi);
+        CopyRows(lo, hi);
     });
 }
 
 void ContourManagerCore::mnuContourPaste_Click()
 {
     Guard("mnuContourPaste_Click", [&] {
-        ChangeRows(RowChange::Paste, 0, 0);
+        PasteRows();
         Refill();
     });
 }

@@ -56,6 +56,29 @@ public:
         bool fitColumns = false;
     };
 
+    // A group as the commands see it.
+    struct GroupState {
+        bool exists = false;
+        bool empty = true;
+        bool deleted = false;   // the "Deleted" group
+        int groups = 0;         // how many groups the job has
+        QString name;
+        // An existing group of that name (the "Deleted" one known by its name).
+        static GroupState Of(const QString& name, bool empty, int groups);
+    };
+    // The service's record store where the window's state plays no part: the
+    // engine's current record following the grid, whether it names a record,
+    // the grid's stale flag (true, and cleared, when stale), the records of
+    // the current group, the current group and the groups' names in tab order.
+    struct StoreCalls {
+        void (*noteRow)(int) = nullptr;
+        bool (*hasRecord)() = nullptr;
+        bool (*takeRefresh)() = nullptr;
+        int (*count)() = nullptr;
+        GroupState (*group)() = nullptr;
+        QStringList (*groupNames)() = nullptr;
+    };
+
     // Selected rows (1-based, lower and higher) and the current row.
     int Row() const;
     virtual void SelectRows(int lo, int hi);
@@ -84,6 +107,17 @@ public:
     // "Group_N": the first such name no group has.
     QString DefaultGroupName() const;
 
+    // The inserts and "Options" every manager has ("Table" and "Manual" not
+    // in the AM window); their clicks go to the service's handlers.
+    virtual void cmdAddShorts_Click() {}
+    virtual void cmdAddCenter_Click() {}
+    virtual void cmdOptions_Click() {}
+    QPushButton* cmdAddShorts = nullptr;
+    QPushButton* cmdAddCenter = nullptr;
+    QPushButton* cmdAll = nullptr;
+    QPushButton* cmdUserDefined = nullptr;
+    QPushButton* cmdOptions = nullptr;
+
     QTabBar* TabStrip1 = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;
     std::array<QRadioButton*, 2> optFieldU{};
@@ -107,16 +141,16 @@ public:
     bool IsUnloaded() const { return unloaded_; }
     void StartUp() { Form_Load(); }
     // "Close": the map redrawn, the main window shown, the manager hidden.
-    void cmdQuit_Click();
+    virtual void cmdQuit_Click();
 
 protected:
     ContourManagerCore(QWidget* parent, const Frame& frame);
 
     // ---- what a service supplies to the shared record and group commands ----
     // (A service with commands of its own keeps the defaults: nothing, none.)
-    // The service's current record (the engine's index) follows the grid.
-    virtual void NoteCurrentRow(int /*row*/) {}
-    virtual bool HasRecord() const { return false; }
+    StoreCalls store_;
+    void NoteCurrentRow(int row) const;
+    bool HasRecord() const;
     virtual bool HasCopies() const { return false; }
     // Refills the grid (the service's change flag set first).
     virtual void Refill() {}
@@ -132,27 +166,18 @@ protected:
         void (*removeGroup)() = nullptr;
     };
     EngineCalls calls_;
-    // The copies, kept in the service's own record type: Copy rows lo..hi
-    // (lo > hi forgets them), or Paste them into the current group.
-    enum class RowChange { Copy, Paste };
-    virtual void ChangeRows(RowChange /*what*/, int /*lo*/, int /*hi*/) {}
-    struct GroupState {
-        bool exists = false;
-        bool empty = true;
-        bool deleted = false;   // the "Deleted" group
-        int groups = 0;         // how many groups the job has
-        QString name;
-    };
-    virtual GroupState CurrentGroup() const { return {}; }
-    virtual QStringList GroupNames() const { return {}; }
+    // The copies, kept in the service's own record type: copy rows lo..hi
+    // (lo > hi forgets them), or paste them into the current group.
+    virtual void CopyRows(int /*lo*/, int /*hi*/) {}
+    virtual void PasteRows() {}
+    GroupState CurrentGroup() const;
+    QStringList GroupNames() const;
     // The current group chosen: Select one by name (false when there is
     // none), Settle on `name` after the tabs are rebuilt, or go to the First.
     enum class GroupChange { Select, Settle, First };
     virtual bool ChangeGroups(GroupChange /*what*/, const QString& /*name*/) { return false; }
     // ---- what a service supplies to the grid refill ----
-    virtual bool TakeRefreshFlag() { return false; }       // true (and cleared) when the grid is stale
     virtual QStringList Headers() const { return {}; }
-    virtual int RecordCount() const { return 0; }
     virtual void FillRow(int /*row*/) {}        // 1-based
     virtual int RowAfterRefill(int /*curRow*/, int /*n*/) const { return 0; }
     virtual void RepaintWhenShown() {}
@@ -168,6 +193,10 @@ protected:
     // ---- the skeleton's parts ----
     static QPushButton* Button(QWidget* parent, const char* caption, const char* tip, int widthTw = 1095);
     QGroupBox* FieldUnitsBox(QWidget* parent);
+    // "Insert Record(s)": "Affected", the centre insert (`center`) and, where
+    // `tableManual`, "Table" and "Manual"; and "Set:" with "Options".
+    QGroupBox* InsertBox(QWidget* parent, const char* center, bool tableManual);
+    QGroupBox* SetBox(QWidget* parent);
     // The window's layout: the tabs, the grid, then a row for the service's
     // controls (returned, to be filled at its front) with "Close" aligned
     // `closeAlign`, and the status bar when asked for.
@@ -192,9 +221,10 @@ protected:
     // The tabs rebuilt from the group names, the current group's tab selected;
     // `keyed` files each tab's group name as its data too.
     void FillTabs(const QStringList& names, const QString& current, bool keyed = true);
-    // The field-units switch and the tabs' choice, and (for the shared record
-    // commands) the grid's presses, double clicks and keys.
-    void ConnectUnitsAndTabs();
+    // The inserts', "Options"' and "Close"'s clicks, the field-units switch
+    // and the tabs' choice; and (for the shared record commands) the grid's
+    // presses, double clicks and keys.
+    void ConnectControls();
     void ConnectGridMenu();
     // A grid row's text cells (bold/italic) and its colour cell.
     void SetCells(int row, const QStringList& texts, bool bold, bool italic);
@@ -238,9 +268,23 @@ private:
 // the job map window is loaded (a manager belongs to the open job). `make`
 // builds the window; its Form_Load runs once it is the instance.
 bool ManagerMayLoad();
-template <class Form, class Make>
-Form* LoadManagerOnce(QPointer<Form>& slot, Make make)
+template <class Form>
+QPointer<Form>& WindowSlot()
 {
+    static QPointer<Form> p;
+    return p;
+}
+// The loaded instance; nullptr when none is, or it is being unloaded.
+template <class Form>
+Form* ManagerInstance()
+{
+    Form* f = WindowSlot<Form>().data();
+    return f && !f->IsUnloaded() ? f : nullptr;
+}
+template <class Form, class Make>
+Form* LoadManagerOnce(Make make)
+{
+    QPointer<Form>& slot = WindowSlot<Form>();
     if (slot && !slot->IsUnloaded())
         return slot.data();
     if (!ManagerMayLoad())

@@ -1,5 +1,6 @@
 #include "app/contours/manager/frm215Status.h"
 
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modErrorTrap.h"
@@ -68,9 +69,6 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
 
     cmdCopy = new QPushButton(QStringLiteral("Copy-->"), this);
     cmdViewAnts = new QPushButton(QStringLiteral("View Ants"), this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(db, 0, 0);
     grid->addWidget(cmdCopy, 0, 1, Qt::AlignVCenter);
@@ -78,8 +76,8 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdViewAnts);
     buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    companion::AddOkCancel(this, buttons, {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }});
     grid->addLayout(buttons, 1, 0, 1, 3);
 
     for (int i = 0; i < 3; ++i)
@@ -90,8 +88,6 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
     connect(tbxAntPatNo, &QLineEdit::textChanged, this, &frm215Status::tbxAntPatNo_Change);
     connect(cmdCopy, &QPushButton::clicked, this, &frm215Status::cmdCopy_Click);
     connect(cmdViewAnts, &QPushButton::clicked, this, &frm215Status::cmdViewAnts_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frm215Status::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frm215Status::cmdCancel_Click);
 
     long top = 0, left = 0, w = 0, h = 0;
     modUtilForm::GetScrnPosn("frm215Status", top, left, w, h);

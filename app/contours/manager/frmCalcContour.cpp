@@ -1,6 +1,7 @@
 #include "app/contours/manager/frmCalcContour.h"
 
 #include "app/contours/manager/ContourCalc.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -113,14 +114,9 @@ frmCalcContour::frmCalcContour(QWidget* parent) : QDialog(parent)
     DispChannel2 = new DispChannel03(fChan);
     (new QHBoxLayout(fChan))->addWidget(DispChannel2);
     auto* fCurve = new QGroupBox(QStringLiteral("Curve:"), this);
-    optCurve[1] = new QRadioButton(QStringLiteral("F(50,10)"), fCurve);
-    optCurve[0] = new QRadioButton(QStringLiteral("F(50,50)"), fCurve);
-    optCurve[2] = new QRadioButton(QStringLiteral("F(50,90)"), fCurve);
+    companion::AddChoices(fCurve, {{&optCurve[1], "F(50,10)"}, {&optCurve[0], "F(50,50)"}, {&optCurve[2], "F(50,90)"}},
+                          false);
     optCurve[0]->setChecked(true);
-    auto* lc = new QHBoxLayout(fCurve);
-    lc->addWidget(optCurve[1]);
-    lc->addWidget(optCurve[0]);
-    lc->addWidget(optCurve[2]);
 
     const char* captions[4] = {"HAAT:", "ERP:", "dB(uV/m):", "Distance:"};
     const char* starts[4] = {"100", "6", "60", "28.3"};

@@ -6,45 +6,23 @@
 #include "app/contours/ContourRequest.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/contours/manager/frmEditMultiContour.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/TerrainUi.h"
-#include "app/terrain/modPropagation.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/VbColor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-QPointer<frmContour>& TheInstance()
-{
-    static QPointer<frmContour> p;
-    return p;
-}
-
 const ContourManagerCore::Frame kFrame{"frmContour", "FM Contour Manager", 6840, 1, Qt::PreventContextMenu, "Contour",
                                        {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
-                                       0.4, 0.6, 0};
+                                       0.4, 0.6, 0, false, true};
 
 // The hourglass for the life of a command.
 struct WaitCursor {
@@ -52,13 +30,34 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+ContourManagerCore::GroupState CurrentFMGroup()
+{
+    const ContourEngineState& s = ContourEngine();
+    if (!s.gContourGroup)
+        return {};
+    return ContourManagerCore::GroupState::Of(s.gContourGroup->Name, s.gContourGroup->Count() == 0,
+                                              s.gContourGroups.Count());
+}
+
+QStringList FMGroupNames()
+{
+    QStringList names;
+    for (const auto& e : ContourEngine().gContourGroups)
+        names << e.item->Name;
+    return names;
+}
+
+const ContourManagerCore::StoreCalls kStore{
+    [](int row) { ContourEngine().gContourIndex = row; },
+    contourmgr::HasCurrentRecord,
+    [] { return std::exchange(ContourEngine().gRefreshContourGrid, false); },
+    [] { return static_cast<int>(ContourEngine().gContours.size()); },
+    CurrentFMGroup,
+    FMGroupNames};
+
 }  // namespace
 
-frmContour* frmContour::Instance()
-{
-    frmContour* f = TheInstance().data();
-    return f && !f->IsUnloaded() ? f : nullptr;
-}
+frmContour* frmContour::Instance() { return ManagerInstance<frmContour>(); }
 
 int frmContour::CurrentFieldUnits()
 {
@@ -69,24 +68,15 @@ int frmContour::CurrentFieldUnits()
 frmContour* frmContour::Load()
 {
     ContourEngine().gRefreshContourGrid = true;
-    return LoadManagerOnce(TheInstance(), [] { return new frmContour(modUtilForm::MainWindow()); });
+    return LoadManagerOnce<frmContour>([] { return new frmContour(modUtilForm::MainWindow()); });
 }
 
 frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     fraControl = new QGroupBox(this);
     fraControl->setObjectName(QStringLiteral("fraControl"));
-    Frame2 = new QGroupBox(QStringLiteral("Insert Record(s)"), fraControl);
-    cmdAddShorts = Button(Frame2, "Affected", "Insert records for short stations.");
-    cmdAddCenter = Button(Frame2, "Proposed", "Insert a record for the map center.");
-    cmdAll = Button(Frame2, "Table", "");
-    cmdUserDefined = Button(Frame2, "Manual", "User Defined or Import from Spreadsheet.");
-    auto* l2 = new QHBoxLayout(Frame2);
-    for (QPushButton* b : {cmdAddShorts, cmdAddCenter, cmdAll, cmdUserDefined})
-        l2->addWidget(b);
-    Frame1 = new QGroupBox(QStringLiteral("Set:"), fraControl);
-    cmdOptions = Button(Frame1, "Options", "Set Contour options.");
-    (new QHBoxLayout(Frame1))->addWidget(cmdOptions);
+    Frame2 = InsertBox(fraControl, "Proposed", true);
+    Frame1 = SetBox(fraControl);
     Frame7 = FieldUnitsBox(fraControl);
     cmdX = Button(fraControl, "TX1", "", 615);
     cmdXA = Button(fraControl, "TXAll", "", 615);
@@ -104,21 +94,18 @@ frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
     lc->addLayout(small, 1, 2);
     Arrange(Qt::AlignBottom, true)->insertWidget(0, fraControl);
 
+    store_ = kStore;
     calls_ = {contourmgr::HideShow, contourmgr::HighlightDim, contourmgr::MoveToDeleted, contourmgr::DeleteForGood,
               contourmgr::AddGroupNamed, contourmgr::RenameGroup, contourmgr::RemoveCurrentGroup};
     BuildMenu(true, true);
 
-    connect(cmdAddCenter, &QPushButton::clicked, this, &frmContour::cmdAddCenter_Click);
-    connect(cmdAddShorts, &QPushButton::clicked, this, &frmContour::cmdAddShorts_Click);
     connect(cmdAll, &QPushButton::clicked, this, &frmContour::cmdAll_Click);
     connect(cmdUserDefined, &QPushButton::clicked, this, &frmContour::cmdUserDefined_Click);
-    connect(cmdOptions, &QPushButton::clicked, this, &frmContour::cmdOptions_Click);
     connect(cmdMouseContour, &QPushButton::clicked, this, &frmContour::cmdMouseContour_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &frmContour::cmdQuit_Click);
     connect(cmdX, &QPushButton::clicked, this, &frmContour::cmdX_Click);
     connect(cmdXA, &QPushButton::clicked, this, &frmContour::cmdXA_Click);
     connect(CmdTXB, &QPushButton::clicked, this, &frmContour::CmdTXB_Click);
-    ConnectUnitsAndTabs();
+    ConnectControls();
     ConnectGridMenu();
 }
 
@@ -147,12 +134,6 @@ std::pair<double, double> frmContour::CurrentRecordSite() const
 
 void frmContour::cmdOptions_Click() { OpenOptions("frmOptionsContour", "The FM contour options"); }
 
-void frmContour::cmdQuit_Click()
-{
-    ContourManagerCore::cmdQuit_Click();
-    Guard("cmdQuit_Click", [] { contourmgr::UnloadWindow(QStringLiteral("frmMouseContour")); });
-}
-
 // ---- the FM records and groups behind the shared commands ---------------------------
 
 void frmContour::Refill()
@@ -162,15 +143,11 @@ void frmContour::Refill()
         f->LoadStations(0);
 }
 
-bool frmContour::TakeRefreshFlag() { return std::exchange(ContourEngine().gRefreshContourGrid, false); }
-
 QStringList frmContour::Headers() const
 {
     return {QStringLiteral("ID"), QStringLiteral("Curve"), fieldUnits_ == 1 ? QStringLiteral("mV/m") : QStringLiteral("dBu"),
             QStringLiteral("Resolution"), QStringLiteral("Color")};
 }
-
-int frmContour::RecordCount() const { return static_cast<int>(ContourEngine().gContours.size()); }
 
 void frmContour::FillRow(int row)
 {
@@ -190,41 +167,15 @@ void frmContour::RepaintWhenShown()
         RequestMapRepaint(100, false);
 }
 
-void frmContour::NoteCurrentRow(int row) { ContourEngine().gContourIndex = row; }
-bool frmContour::HasRecord() const { return contourmgr::HasCurrentRecord(); }
-void frmContour::ChangeRows(RowChange what, int lo, int hi)
+void frmContour::CopyRows(int lo, int hi)
 {
-    switch (what) {
-    case RowChange::Copy:
-        mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
-        break;
-    case RowChange::Paste:
-        contourmgr::Paste(mCopiedContours);
-        SetJobChanged(true);
-        break;
-    }
+    mCopiedContours = lo <= hi ? contourmgr::CopyRange(lo, hi) : std::vector<FMContourInfo>{};
 }
 
-ContourManagerCore::GroupState frmContour::CurrentGroup() const
+void frmContour::PasteRows()
 {
-    const ContourEngineState& s = ContourEngine();
-    GroupState g;
-    if (!s.gContourGroup)
-        return g;
-    g.exists = true;
-    g.name = s.gContourGroup->Name;
-    g.empty = s.gContourGroup->Count() == 0;
-    g.deleted = g.name == QLatin1String(contourmgr::kDeletedGroup);
-    g.groups = s.gContourGroups.Count();
-    return g;
-}
-
-QStringList frmContour::GroupNames() const
-{
-    QStringList names;
-    for (const auto& e : ContourEngine().gContourGroups)
-        names << e.item->Name;
-    return names;
+    contourmgr::Paste(mCopiedContours);
+    SetJobChanged(true);
 }
 
 bool frmContour::ChangeGroups(GroupChange what, const QString& name)
@@ -307,43 +258,35 @@ void frmContour::cmdAddCenter_Click()
 
 void frmContour::cmdAddShorts_Click()
 {
-    try {
+    Guard("cmdAddShorts_Click", [&] {
         if (JobClass() == QLatin1String("DX"))
             TranslatorStudies({ContourJobChan()}, false);
         else {
             WaitCursor wait;
             GetContourInfo(-9);
         }
-    } catch (...) {
-        Trap("cmdAddShorts_Click");
-    }
+    });
 }
 
 void frmContour::cmdAll_Click()
 {
-    try {
+    Guard("cmdAll_Click", [&] {
         GetContourInfo(-50);
-    } catch (...) {
-        Trap("cmdAll_Click");
-    }
+    });
 }
 
 void frmContour::cmdUserDefined_Click()
 {
-    try {
+    Guard("cmdUserDefined_Click", [&] {
         contourmgr::OpenWindow(QStringLiteral("frmContourUserDef"), QStringLiteral("The manual contour dialog"));
-    } catch (...) {
-        Trap("cmdUserDefined_Click");
-    }
+    });
 }
 
 void frmContour::cmdMouseContour_Click()
 {
-    try {
+    Guard("cmdMouseContour_Click", [&] {
         contourmgr::OpenWindow(QStringLiteral("frmMouseContour"), QStringLiteral("The contour at the mouse"));
-    } catch (...) {
-        Trap("cmdMouseContour_Click");
-    }
+    });
 }
 
 void frmContour::TranslatorStudies(const std::vector<int>& channels, bool quietSwitch)
@@ -379,39 +322,33 @@ void frmContour::SwitchToGroup(const std::shared_ptr<ContourGroup>& group)
 
 void frmContour::cmdX_Click()
 {
-    try {
+    Guard("cmdX_Click", [&] {
         TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX1, ContourJobChan()),
                           false);
-    } catch (...) {
-        Trap("cmdX_Click");
-    }
+    });
 }
 
 void frmContour::cmdXA_Click()
 {
-    try {
+    Guard("cmdXA_Click", [&] {
         TranslatorStudies(
             ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TXAll, ContourJobChan()), true);
-    } catch (...) {
-        Trap("cmdXA_Click");
-    }
+    });
 }
 
 void frmContour::CmdTXB_Click()
 {
-    try {
+    Guard("cmdXB_Click", [&] {
         TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX3, ContourJobChan()),
                           true);
-    } catch (...) {
-        Trap("cmdXB_Click");
-    }
+    });
 }
 
 // ---- grid and record commands ---------------------------------------------
 
 void frmContour::mnuContourMultiEdit_Click()
 {
-    try {
+    Guard("mnuContourMultiEdit_Click", [&] {
         if (!contourmgr::HasCurrentRecord())
             return;
         if (frmEditMultiContour* m = frmEditMultiContour::Instance())
@@ -420,11 +357,8 @@ void frmContour::mnuContourMultiEdit_Click()
             frmEditMultiContour::Open();
         } catch (...) {
         }
-    } catch (...) {
-        Trap("mnuContourMultiEdit_Click");
-    }
+    });
 }
-
 
 bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 {
@@ -454,14 +388,12 @@ bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 
 void frmContour::MultiUpdate(const contourmgr::MultiFlags& flags)
 {
-    try {
+    Guard("MultiUpdate", [&] {
         if (!contourmgr::HasCurrentRecord())
             return;
         const auto [lo, hi] = SelectedRange();
         contourmgr::MultiUpdateRange(lo, hi, flags);
         Refill();
         SelectRows(lo, hi);
-    } catch (...) {
-        Trap("MultiUpdate");
-    }
+    });
 }

@@ -43,13 +43,12 @@ public:
     void MultiUpdate(const contourmgr::MultiFlags& flags);
 
     // Buttons.
-    void cmdAddCenter_Click();
-    void cmdAddShorts_Click();
+    void cmdAddCenter_Click() override;
+    void cmdAddShorts_Click() override;
     void cmdAll_Click();
     void cmdUserDefined_Click();
-    void cmdOptions_Click();
+    void cmdOptions_Click() override;
     void cmdMouseContour_Click();
-    void cmdQuit_Click();
     void cmdX_Click();
     void cmdXA_Click();
     void CmdTXB_Click();
@@ -64,12 +63,7 @@ public:
 
     QGroupBox* fraControl = nullptr;
     QGroupBox* Frame2 = nullptr;
-    QPushButton* cmdAddShorts = nullptr;
-    QPushButton* cmdAddCenter = nullptr;
-    QPushButton* cmdAll = nullptr;
-    QPushButton* cmdUserDefined = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QPushButton* cmdOptions = nullptr;
     QGroupBox* Frame7 = nullptr;
     QPushButton* cmdX = nullptr;
     QPushButton* cmdXA = nullptr;
@@ -85,17 +79,12 @@ private:
     void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
 
     // The FM records, groups and engine calls behind the shared commands.
-    void NoteCurrentRow(int row) override;
-    bool HasRecord() const override;
     bool HasCopies() const override { return !mCopiedContours.empty(); }
     void Refill() override;
-    void ChangeRows(RowChange what, int lo, int hi) override;
-    GroupState CurrentGroup() const override;
-    QStringList GroupNames() const override;
+    void CopyRows(int lo, int hi) override;
+    void PasteRows() override;
     bool ChangeGroups(GroupChange what, const QString& name) override;
-    bool TakeRefreshFlag() override;
     QStringList Headers() const override;
-    int RecordCount() const override;
     void FillRow(int row) override;
     int RowAfterRefill(int curRow, int n) const override { return curRow > 0 && curRow <= n ? curRow : n; }
     void RepaintWhenShown() override;

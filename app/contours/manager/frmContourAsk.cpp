@@ -2,6 +2,7 @@
 
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ModalDialog.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
@@ -146,16 +147,13 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
         l->addStretch();
 
     ChkShowAgain = new QCheckBox(QStringLiteral("Always Show This Screen Before Adding Contours"), this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* left = new QVBoxLayout;
     left->addWidget(TabStrip1);
     left->addLayout(pages);
     left->addWidget(ChkShowAgain);
     auto* right = new QVBoxLayout;
-    right->addWidget(cmdOK);
-    right->addWidget(cmdCancel);
+    companion::AddOkCancel(this, right, {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }});
     right->addStretch();
     auto* all = new QHBoxLayout(this);
     all->addLayout(left, 1);
@@ -179,8 +177,6 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
         connect(optCurve[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optCurve_Click(i); });
     connect(ChkShowAgain, &QCheckBox::clicked, this, [this](bool on) { conAsk_ = on ? 1 : 0; });
     connect(tbxUserdBu, &QLineEdit::textChanged, this, &frmContourAsk::tbxUserdBu_Change);
-    connect(cmdOK, &QPushButton::clicked, this, &frmContourAsk::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmContourAsk::cmdCancel_Click);
 
     try {
         long top = 0, left2 = 0, w = 0, h = 0;

@@ -1,6 +1,7 @@
 #include "app/contours/manager/frmContourJCDetails.h"
 
 #include "app/contours/FMClassTable.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modErrorTrap.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,11 +24,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmContourJCDetails:") + procedure + ":", ask, std::current_exception());
-}
+void Trap(const char* procedure) { companion::Trap("frmContourJCDetails", procedure); }
 
 // RoundPower's text read back as a number; nullopt when it gave none.
 std::optional<float> RoundedPower(float kW)
@@ -44,52 +40,25 @@ std::optional<float> RoundedPower(float kW)
 }  // namespace
 
 frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedClass, QWidget* parent)
-    : QDialog(parent), haat_(haatM), proposedClass_(proposedClass)
+    : JobCentreDialog(parent, "frmContourJCDetails"), haat_(haatM), proposedClass_(proposedClass)
 {
-    setObjectName(QStringLiteral("frmContourJCDetails"));
-    setWindowTitle(QStringLiteral("Job Center Information:"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto* fraOmni = new QGroupBox(QStringLiteral("Antenna is:"), this);
-    optOmni[0] = new QRadioButton(QStringLiteral("Directional"), fraOmni);
-    optOmni[1] = new QRadioButton(QStringLiteral("Omni"), fraOmni);
-    auto* lo = new QVBoxLayout(fraOmni);
-    lo->addWidget(optOmni[0]);
-    lo->addWidget(optOmni[1]);
-
-    fraAnt = new QGroupBox(QStringLiteral("Antenna Pattern:"), this);
-    cmdViewAnts = new QPushButton(QStringLiteral("Select"), fraAnt);
-    lblAntPat = new QLabel(fraAnt);
-    lblAntPat->setFrameShape(QFrame::Box);
-    auto* lblRot = new QLabel(QStringLiteral("Rotation:"), fraAnt);
-    txtRotation = new QLineEdit(QStringLiteral("0"), fraAnt);
-    txtRotation->setMaxLength(3);
+    QGroupBox* fraOmni = AntennaKindBox("Antenna is:", false);
+    PatternFrame(false);
     txtRotation->setAlignment(Qt::AlignCenter);
     // Digits only, as the key filter of whole-number boxes.
     txtRotation->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtRotation));
-    auto* la = new QGridLayout(fraAnt);
-    la->addWidget(cmdViewAnts, 0, 0);
-    la->addWidget(lblAntPat, 0, 1);
-    la->addWidget(lblRot, 1, 0);
-    la->addWidget(txtRotation, 1, 1);
 
-    auto* fraErp = new QGroupBox(QStringLiteral("ERP (kW)"), this);
-    tbxERP = new QLineEdit(fraErp);
-    tbxERP->setAlignment(Qt::AlignCenter);
+    QVBoxLayout* le = nullptr;
+    QGroupBox* fraErp = ErpBox(le);
     lblClassMax = new QLabel(fraErp);
     lblClassMin = new QLabel(fraErp);
-    auto* le = new QVBoxLayout(fraErp);
     le->addWidget(lblClassMax);
     le->addWidget(tbxERP);
     le->addWidget(lblClassMin);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
+    QVBoxLayout* buttons = OkCancelColumn();
     auto* grid = new QGridLayout(this);
     grid->addWidget(fraOmni, 0, 0);
     grid->addWidget(fraErp, 0, 1);
@@ -101,8 +70,6 @@ frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedCla
     connect(cmdViewAnts, &QPushButton::clicked, this, &frmContourJCDetails::cmdViewAnts_Click);
     connect(tbxERP, &QLineEdit::textChanged, this, &frmContourJCDetails::tbxERP_Change);
     connect(txtRotation, &QLineEdit::textChanged, this, &frmContourJCDetails::txtRotation_Change);
-    connect(cmdOK, &QPushButton::clicked, this, &frmContourJCDetails::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmContourJCDetails::cmdCancel_Click);
     Form_Load();
 }
 

@@ -6,17 +6,11 @@
 // Result: "Cancel", "Omni", a pattern number, or the picked pattern's text.
 #pragma once
 
-#include <QDialog>
+#include "app/contours/manager/JobCentreDialog.h"
 
-#include <array>
-
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 
-class frmContourJCDetails : public QDialog {
+class frmContourJCDetails : public JobCentreDialog {
     Q_OBJECT
 public:
     // haatM: the antenna's height above average terrain (Ant_AMSL - Site_HAT).
@@ -35,19 +29,11 @@ public:
     void cmdViewAnts_Click();
     void tbxERP_Change();
     void txtRotation_Change();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
 
-    std::array<QRadioButton*, 2> optOmni{};
-    QGroupBox* fraAnt = nullptr;
-    QPushButton* cmdViewAnts = nullptr;
-    QLabel* lblAntPat = nullptr;
-    QLineEdit* txtRotation = nullptr;
-    QLineEdit* tbxERP = nullptr;
     QLabel* lblClassMax = nullptr;
     QLabel* lblClassMin = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void reject() override;

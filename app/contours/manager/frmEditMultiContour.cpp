@@ -1,6 +1,7 @@
 #include "app/contours/manager/frmEditMultiContour.h"
 
 #include "app/contours/ContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/frmContour.h"
 #include "app/core/modErrorTrap.h"
@@ -34,17 +35,7 @@
 
 namespace {
 
-QPointer<frmEditMultiContour>& TheInstance()
-{
-    static QPointer<frmEditMultiContour> p;
-    return p;
-}
-
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmEditMultiContour:") + procedure + ":", ask, std::current_exception());
-}
+void Trap(const char* procedure) { companion::Trap("frmEditMultiContour", procedure); }
 
 QString DefnName(int code)
 {
@@ -58,13 +49,7 @@ int ReaderCode(int slotCode)
     return r && r->IsOpen() ? r->SourceCode() : 0;
 }
 
-void EnableManager(bool on)
-{
-    if (frmContour* m = frmContour::Instance()) {
-        m->MSFlexGrid1->setEnabled(on);
-        m->TabStrip1->setEnabled(on);
-    }
-}
+void EnableManager(bool on) { companion::LockManager(frmContour::Instance(), !on); }
 
 }  // namespace
 
@@ -73,17 +58,13 @@ void EnableManager(bool on)
 
 frmEditMultiContour* frmEditMultiContour::Instance()
 {
-    frmEditMultiContour* f = TheInstance().data();
+    frmEditMultiContour* f = WindowSlot<frmEditMultiContour>().data();
     return f && !f->unloaded_ ? f : nullptr;
 }
 
 frmEditMultiContour* frmEditMultiContour::Open()
 {
-    if (frmEditMultiContour* f = Instance())
-        f->close();
-    auto* f = new frmEditMultiContour(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmEditMultiContour(modUtilForm::MainWindow()); });
     f->Form_Load();
     f->show();
     return f;
@@ -163,14 +144,12 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     l7->addWidget(fraRotation, 3, 1);
     l7->addWidget(qvXAntDisp1, 0, 2, 4, 1);
 
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    companion::AddButtons(this, buttons,
+                          {{&cmdApply, "Apply", [this] { cmdApply_Click(); }},
+                           {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }}});
     auto* grid = new QGridLayout(this);
     grid->addWidget(fID, 0, 0);
     grid->addWidget(fAdj, 0, 1);
@@ -196,9 +175,6 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
     connect(cboTRes, &QComboBox::currentTextChanged, this, &frmEditMultiContour::cboTRes_Change);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmEditMultiContour::cmdBrowse_Click);
     connect(lbChangeColor, &QPushButton::clicked, this, &frmEditMultiContour::lbChangeColor_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmEditMultiContour::cmdApply_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmEditMultiContour::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmEditMultiContour::cmdCancel_Click);
 }
 
 frmEditMultiContour::~frmEditMultiContour() { Form_Unload(); }
@@ -298,47 +274,45 @@ void frmEditMultiContour::Edited(int sw)
     cmdApply->setEnabled(true);
 }
 
+bool frmEditMultiContour::Typed(int sw, const QLineEdit* box, QString& text)
+{
+    text = box->text().trimmed();
+    // An emptied box takes its group out of the edit.
+    if (text.isEmpty())
+        Checked[static_cast<std::size_t>(sw)]->setChecked(false);
+    return !text.isEmpty();
+}
+
 void frmEditMultiContour::tbxID_Change()
 {
-    const QString t = tbxID->text().trimmed();
-    if (t.isEmpty()) {
-        Checked[0]->setChecked(false);
-        return;
+    if (QString t; Typed(0, tbxID, t)) {
+        work_.ID = t;
+        Edited(0);
     }
-    work_.ID = t;
-    Edited(0);
 }
 
 void frmEditMultiContour::tbxAdj_Change()
 {
-    const QString t = tbxAdj->text().trimmed();
-    if (t.isEmpty()) {
-        Checked[1]->setChecked(false);
-        return;
+    if (QString t; Typed(1, tbxAdj, t)) {
+        work_.Adjacency = t;
+        Edited(1);
     }
-    work_.Adjacency = t;
-    Edited(1);
 }
 
 void frmEditMultiContour::tbxERP_Change()
 {
-    const QString t = tbxERP->text().trimmed();
-    if (t.isEmpty()) {
-        Checked[2]->setChecked(false);
-        return;
+    if (QString t; Typed(2, tbxERP, t)) {
+        work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
+        Edited(2);
     }
-    work_.mERP = static_cast<float>(modPropagation::LeadingNumber(t));
-    Edited(2);
 }
 
 void frmEditMultiContour::tbxdBu_Change()
 {
     try {
-        const QString t = tbxdBu->text().trimmed();
-        if (t.isEmpty()) {
-            Checked[4]->setChecked(false);
+        QString t;
+        if (!Typed(4, tbxdBu, t))
             return;
-        }
         bool ok = false;
         const double v = t.toDouble(&ok);
         if (!ok)
@@ -478,11 +452,7 @@ void frmEditMultiContour::Checked_Click()
 void frmEditMultiContour::cmdApply_Click()
 {
     try {
-        contourmgr::MultiFlags flags{};
-        for (std::size_t i = 0; i < 8; ++i) {
-            flags[i] = Checked[i]->isChecked();
-            Checked[i]->setChecked(false);
-        }
+        const auto flags = companion::ReadTicks<contourmgr::MultiFlags>(Checked, true);
         cmdApply->setEnabled(false);
         ContourEngineState& s = ContourEngine();
         s.gMultiEditResult = QStringLiteral("OK");
@@ -495,18 +465,9 @@ void frmEditMultiContour::cmdApply_Click()
     }
 }
 
-void frmEditMultiContour::cmdOK_Click()
-{
-    if (cmdApply->isEnabled())
-        cmdApply_Click();
-    close();
-}
+void frmEditMultiContour::cmdOK_Click() { companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); }); }
 
-void frmEditMultiContour::cmdCancel_Click()
-{
-    ContourEngine().gMultiEditResult = QStringLiteral("Cancel");
-    close();
-}
+void frmEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, ContourEngine().gMultiEditResult); }
 
 void frmEditMultiContour::reject() { close(); }
 

@@ -78,6 +78,7 @@ private:
     void Form_Unload();
     void FillTerrainList();
     void Edited(int sw);
+    bool Typed(int sw, const QLineEdit* box, QString& text);
     void SetColor(std::int32_t color);
 
     FMContourInfo work_;

@@ -2,6 +2,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourDefn.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/JobHooks.h"
@@ -26,18 +27,8 @@ QString CurveLabel(int curve)
     }
 }
 
-QString ResolutionLabel(int tres)
-{
-    switch (tres) {
-    case -1: return QStringLiteral("ERROR");
-    case 0: return QStringLiteral("Unknown");
-    case 1: return QStringLiteral("NGDC-30");
-    case 2: return QStringLiteral("USGS-03");
-    case 3: return QStringLiteral("FCC-30");
-    case 8: return QStringLiteral("NED-03");
-    default: return {};
-    }
-}
+// The FM manager's names, without the databases the TV grid does not name.
+QString ResolutionLabel(int tres) { return tres == 7 || tres == 9 ? QString() : contourmgr::TerrainLabel(tres); }
 
 QString LevelText(float dBu, int units)
 {
@@ -274,7 +265,7 @@ int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFla
         std::swap(lo, hi);
     lo = std::max(lo, 1);
     hi = std::min(hi, static_cast<int>(s.gTVContours.size()));
-    const bool recompute = use[2] || use[4] || use[5] || use[6] || use[7];
+    const bool recompute = companion::Recomputes(use);
     const int remembered = TVContourIndex();
     const QString previousResult = s.gTVMultiEditResult;
     int written = 0;
@@ -285,23 +276,11 @@ int MultiUpdateRange(int lo, int hi, const TVContourInfo& values, const MultiFla
             SplitContourID(rec.ID, name, key);
             rec.ID = MakeContourID(ContourName(values.ID), key.trimmed().toInt());
         }
-        if (use[2])
-            rec.mERP = values.mERP;
-        if (use[3])
-            rec.Color = values.Color;
-        if (use[4])
-            rec.dBu = values.dBu;
-        if (use[5])
-            rec.Curve = values.Curve;
+        companion::CopyTickedFields(rec, values, use);
         // Another terrain database leaves the site's ground to be read again.
         if (use[6] && values.Tres >= 1 && rec.Tres != values.Tres) {
             rec.Tres = values.Tres;
             rec.Site_AMSL = -999.0f;
-        }
-        if (use[7]) {
-            rec.ant = values.ant;
-            rec.ant_rot = values.ant_rot;
-            rec.APat = values.APat;
         }
         if (recompute) {
             s.gTVContours[static_cast<std::size_t>(r - 1)] = rec;

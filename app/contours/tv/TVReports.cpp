@@ -1,6 +1,7 @@
 #include "app/contours/tv/TVReports.h"
 
 #include "app/contours/FMContourInfo.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/TVContourEngine.h"
 #include "app/contours/reports/CensusCounts.h"
 #include "app/contours/editor/frmEditContour.h"
@@ -104,13 +105,9 @@ bool PrintTVEditorReport(const QString& item, QPrinter& printer)
                vbOKOnly + vbInformation, QStringLiteral("Print"));
         return false;
     }
-    std::unique_ptr<PrinterReportDocument> doc;
-    try {
-        doc = std::make_unique<PrinterReportDocument>(printer);
-    } catch (const std::exception& e) {
-        MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, QStringLiteral("Print"));
+    const auto doc = companion::MakeOrSay<PrinterReportDocument>(QStringLiteral("Print"), printer);
+    if (!doc)
         return false;
-    }
     static const std::pair<const char*, CensusReportKind> census[] = {
         {"Coverage Contours Summary Report", CensusReportKind::CoverageSummary},
         {"Coverage Contours Detailed Report", CensusReportKind::CoverageDetail},

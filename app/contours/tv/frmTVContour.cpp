@@ -8,40 +8,33 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/frmTVEditMultiContour.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/draw/DrawHost.h"
-#include "app/terrain/modPropagation.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
-#include "platform/ui/VbColor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
-QPointer<frmTVContour>& TheInstance()
-{
-    static QPointer<frmTVContour> p;
-    return p;
-}
-
 const ContourManagerCore::Frame kFrame{"frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
                                        {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
-                                       0.6, 0.3, 0};
+                                       0.6, 0.3, 0, false, true};
+
+bool HasTVRecord()
+{
+    const int row = TVContourIndex();
+    return row >= 1 && row <= static_cast<int>(TVContourEngine().gTVContours.size());
+}
+
+const ContourManagerCore::StoreCalls kStore{nullptr, HasTVRecord};
 
 void RepaintWhenContoursShown()
 {
@@ -53,35 +46,23 @@ void RepaintWhenContoursShown()
 
 }  // namespace
 
-frmTVContour* frmTVContour::Instance()
-{
-    frmTVContour* f = TheInstance().data();
-    return f && !f->IsUnloaded() ? f : nullptr;
-}
+frmTVContour* frmTVContour::Instance() { return ManagerInstance<frmTVContour>(); }
 
 frmTVContour* frmTVContour::Load()
 {
-    return LoadManagerOnce(TheInstance(), [] { return new frmTVContour(modUtilForm::MainWindow()); });
+    return LoadManagerOnce<frmTVContour>([] { return new frmTVContour(modUtilForm::MainWindow()); });
 }
 
 frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     refillOnActivate_ = false;
-    auto* insert = new QGroupBox(QStringLiteral("Insert Record(s)"), this);
-    cmdAddShorts = Button(insert, "Affected", "Insert records for short stations.");
-    cmdAddCenter = Button(insert, "Proposed", "Insert a record for the map center.");
-    cmdAll = Button(insert, "Table", "");
-    cmdUserDefined = Button(insert, "Manual", "User Defined or Import from Spreadsheet.");
+    store_ = kStore;
+    QGroupBox* insert = InsertBox(this, "Proposed", true);
     // Neither has a TV action: the station table's "Add to Contour List"
     // files a station's contours.
     cmdAll->setEnabled(false);
     cmdUserDefined->setEnabled(false);
-    auto* li = new QHBoxLayout(insert);
-    for (QPushButton* b : {cmdAddShorts, cmdAddCenter, cmdAll, cmdUserDefined})
-        li->addWidget(b);
-    auto* set = new QGroupBox(QStringLiteral("Set:"), this);
-    cmdOptions = Button(set, "Options", "Set Contour options.");
-    (new QHBoxLayout(set))->addWidget(cmdOptions);
+    QGroupBox* set = SetBox(this);
     QGroupBox* units = FieldUnitsBox(this);
     auto* controls = new QGridLayout;
     controls->addWidget(insert, 0, 0, 1, 2);
@@ -91,21 +72,15 @@ frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 
     BuildMenu(false, true);
 
-    connect(cmdAddCenter, &QPushButton::clicked, this, &frmTVContour::cmdAddCenter_Click);
-    connect(cmdAddShorts, &QPushButton::clicked, this, &frmTVContour::cmdAddShorts_Click);
-    connect(cmdOptions, &QPushButton::clicked, this, &frmTVContour::cmdOptions_Click);
-    connect(cmdQuit, &QPushButton::clicked, this, &frmTVContour::cmdQuit_Click);
-    ConnectUnitsAndTabs();
+    ConnectControls();
     connect(MSFlexGrid1, &QTableWidget::cellPressed, this, [](int row, int) { TVContourIndex() = row + 1; });
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int, int) { mnuContourEdit_Click(); });
     connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const int n = static_cast<int>(TVContourEngine().gTVContours.size());
-        const int row = TVContourIndex();
-        const bool onRecord = row >= 1 && row <= n;
+        const bool onRecord = HasRecord();
         for (QAction* a : {mnuContourEdit, mnuContourMultiEdit, mnuContourCenter, mnuContourHighlight, mnuContourCopy,
                            mnuContourDelete})
             a->setEnabled(onRecord);
-        mnuContourPaste->setEnabled(!copied_.empty());
+        mnuContourPaste->setEnabled(HasCopies());
         mnuGroupRemove->setEnabled(tvmgr::CanRemoveCurrentGroup());
         mnuPUContour->popup(MSFlexGrid1->viewport()->mapToGlobal(at));
     });
@@ -222,12 +197,6 @@ void frmTVContour::TabStrip1_Click()
     }
 }
 
-void frmTVContour::optFieldU_Click(int index)
-{
-    fieldUnits_ = index;
-    Refill();
-}
-
 std::pair<int, int> frmTVContour::SelectedRange() const
 {
     const auto ranges = MSFlexGrid1->selectedRanges();
@@ -315,31 +284,29 @@ void frmTVContour::cmdAddShorts_Click()
     }
 }
 
-void frmTVContour::mnuContourEdit_Click()
+namespace {
+
+void ShowOnTop(QWidget* w)
 {
-    const int row = TVContourIndex();
-    if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
-        return;
-    if (frmTVEditContour* e = frmTVEditContour::Load()) {
-        e->show();
-        e->raise();
+    if (w) {
+        w->show();
+        w->raise();
     }
 }
 
+}  // namespace
+
+void frmTVContour::OpenEditor() { ShowOnTop(frmTVEditContour::Load()); }
+
 void frmTVContour::mnuContourMultiEdit_Click()
 {
-    const int row = TVContourIndex();
-    if (row < 1 || row > static_cast<int>(TVContourEngine().gTVContours.size()))
-        return;
-    if (frmTVEditMultiContour* e = frmTVEditMultiContour::Load()) {
-        e->show();
-        e->raise();
-    }
+    if (HasRecord())
+        ShowOnTop(frmTVEditMultiContour::Load());
 }
 
 void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values)
 {
-    try {
+    Guard("MultiUpdate", [&] {
         const int n = static_cast<int>(TVContourEngine().gTVContours.size());
         const int row = TVContourIndex();
         if (row < 1 || row > n)
@@ -354,36 +321,27 @@ void frmTVContour::MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo
             MSFlexGrid1->setRangeSelected(QTableWidgetSelectionRange(top, 0, bottom, MSFlexGrid1->columnCount() - 1),
                                           true);
         }
-    } catch (...) {
-        Trap("MultiUpdate");
-    }
+    });
 }
 
-void frmTVContour::mnuContourCenter_Click()
+std::pair<double, double> frmTVContour::CurrentRecordSite() const
 {
-    const auto& shown = TVContourEngine().gTVContours;
-    const int row = TVContourIndex();
-    if (row < 1 || row > static_cast<int>(shown.size()))
-        return;
-    if (contourmgr::Hooks().recenterMap)
-        contourmgr::Hooks().recenterMap(shown[static_cast<std::size_t>(row - 1)].Lat,
-                                        shown[static_cast<std::size_t>(row - 1)].Lon);
+    const TVContourInfo& r = TVContourEngine().gTVContours[static_cast<std::size_t>(TVContourIndex() - 1)];
+    return {r.Lat, r.Lon};
 }
 
 void frmTVContour::mnuContourHighlight_Click()
 {
-    try {
+    Guard("mnuContourHighlight_Click", [&] {
         const auto [lo, hi] = SelectedRange();
         tvmgr::HighlightDim(lo, hi);
         Refill();
-    } catch (...) {
-        Trap("mnuContourHighlight_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuContourDelete_Click()
 {
-    try {
+    Guard("mnuContourDelete_Click", [&] {
         TVContourEngineState& s = TVContourEngine();
         const auto [lo, hi] = SelectedRange();
         const int n = static_cast<int>(s.gTVContours.size());
@@ -394,14 +352,12 @@ void frmTVContour::mnuContourDelete_Click()
             return;
         tvmgr::DeleteRows(lo, hi);
         Refill();
-    } catch (...) {
-        Trap("mnuContourDelete_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuGroupAdd_Click()
 {
-    try {
+    Guard("mnuGroupAdd_Click", [&] {
         const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
                                                  QStringLiteral("Add Contour Group:"), QString());
         if (!answer || answer->trimmed().isEmpty())
@@ -412,14 +368,12 @@ void frmTVContour::mnuGroupAdd_Click()
         }
         tvmgr::AddTVGroupBeforeDeleted(*answer);
         Refill();
-    } catch (...) {
-        Trap("mnuGroupAdd_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuGroupRename_Click()
 {
-    try {
+    Guard("mnuGroupRename_Click", [&] {
         TVContourEngineState& s = TVContourEngine();
         if (!s.gTVContourGroup)
             return;
@@ -436,21 +390,17 @@ void frmTVContour::mnuGroupRename_Click()
             return;
         }
         Refill();
-    } catch (...) {
-        Trap("mnuGroupRename_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuGroupRemove_Click()
 {
-    try {
+    Guard("mnuGroupRemove_Click", [&] {
         if (!tvmgr::CanRemoveCurrentGroup())
             return;
         tvmgr::RemoveCurrentGroup();
         ResetToTab1();
-    } catch (...) {
-        Trap("mnuGroupRemove_Click");
-    }
+    });
 }
 
 void frmTVContour::mnuContourCopy_Click()
@@ -459,12 +409,4 @@ void frmTVContour::mnuContourCopy_Click()
     copied_ = tvmgr::CopyRows(lo, hi);
 }
 
-void frmTVContour::mnuContourPaste_Click()
-{
-    try {
-        tvmgr::PasteRows(copied_);
-        Refill();
-    } catch (...) {
-        Trap("mnuContourPaste_Click");
-    }
-}
+void frmTVContour::PasteRows() { tvmgr::PasteRows(copied_); }

@@ -29,33 +29,23 @@ public:
     int FieldUnits() const { return fieldUnits_; }
     const TVContourInfo& ProposedContour() const { return proposed_; }
 
-    void cmdAddCenter_Click();
-    void cmdAddShorts_Click();
-    void cmdOptions_Click();
-    void optFieldU_Click(int index) override;
+    void cmdAddCenter_Click() override;
+    void cmdAddShorts_Click() override;
+    void cmdOptions_Click() override;
     void TabStrip1_Click() override;
     void ResetToTab1() override;
     // Selected rows (1-based, lower and higher): the first selected block.
     std::pair<int, int> SelectedRange() const;
-    void mnuContourEdit_Click() override;
     void mnuContourMultiEdit_Click() override;
     // The Edit Multiple Contours dialog's Apply: the ticked field groups of
     // `values` into every selected record; the same rows stay selected.
     void MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values);
-    void mnuContourCenter_Click() override;
     void mnuContourHighlight_Click() override;
     void mnuContourDelete_Click() override;
     void mnuGroupAdd_Click() override;
     void mnuGroupRename_Click() override;
     void mnuGroupRemove_Click() override;
     void mnuContourCopy_Click() override;
-    void mnuContourPaste_Click() override;
-
-    QPushButton* cmdAddShorts = nullptr;
-    QPushButton* cmdAddCenter = nullptr;
-    QPushButton* cmdAll = nullptr;
-    QPushButton* cmdUserDefined = nullptr;
-    QPushButton* cmdOptions = nullptr;
 
 protected:
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
@@ -64,8 +54,12 @@ protected:
 private:
     explicit frmTVContour(QWidget* parent);
     void CloseCompanions() override;
+    void OpenEditor() override;
+    std::pair<double, double> CurrentRecordSite() const override;
     void SetTabs();
     void Refill() override;
+    bool HasCopies() const override { return !copied_.empty(); }
+    void PasteRows() override;
     // The proposal's two dialogs; false when either was cancelled.
     bool AskProposal();
 

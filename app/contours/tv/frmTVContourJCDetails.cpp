@@ -1,6 +1,7 @@
 #include "app/contours/tv/frmTVContourJCDetails.h"
 
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "platform/ui/MsgBox.h"
 
@@ -15,10 +16,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobChan, QWidget* parent) : QDialog(parent)
+frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobChan, QWidget* parent)
+    : JobCentreDialog(parent, "frmTVContourJCDetails")
 {
-    setObjectName(QStringLiteral("frmTVContourJCDetails"));
-    setWindowTitle(QStringLiteral("Job Center Information:"));
     setModal(true);
     pattern_.fill(1.0f);
 
@@ -27,59 +27,31 @@ frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobCha
     lf->addWidget(new QLabel(jobClass, facility));
     lf->addWidget(new QLabel(QStringLiteral("Channel: ") + QString::number(jobChan), facility));
 
-    auto* kind = new QGroupBox(this);
-    optOmni[1] = new QRadioButton(QStringLiteral("Omni"), kind);
-    optOmni[0] = new QRadioButton(QStringLiteral("Directional"), kind);
-    auto* lk = new QVBoxLayout(kind);
-    lk->addWidget(optOmni[1]);
-    lk->addWidget(optOmni[0]);
-    fraAnt = new QGroupBox(QStringLiteral("Antenna Pattern:"), this);
-    cmdViewAnts = new QPushButton(QStringLiteral("Select"), fraAnt);
-    lblAntPat = new QLabel(QStringLiteral("Omni"), fraAnt);
-    lblAntPat->setFrameShape(QFrame::Box);
-    txtRotation = new QLineEdit(QStringLiteral("0"), fraAnt);
-    txtRotation->setMaxLength(3);
+    QGroupBox* kind = AntennaKindBox(nullptr, true);
+    PatternFrame(true);
+    lblAntPat->setText(QStringLiteral("Omni"));
     txtRotation->setValidator(new QIntValidator(0, 359, txtRotation));
-    auto* la = new QGridLayout(fraAnt);
-    la->addWidget(cmdViewAnts, 0, 0, 1, 2);
-    la->addWidget(lblAntPat, 1, 0, 1, 2);
-    la->addWidget(new QLabel(QStringLiteral("Rotation:"), fraAnt), 2, 0);
-    la->addWidget(txtRotation, 2, 1);
     fraAnt->setEnabled(false);
 
-    auto* erpBox = new QGroupBox(QStringLiteral("ERP (kW)"), this);
-    tbxERP = new QLineEdit(QStringLiteral("15.0"), erpBox);
-    tbxERP->setAlignment(Qt::AlignCenter);
+    QVBoxLayout* erpRows = nullptr;
+    QGroupBox* erpBox = ErpBox(erpRows);
+    tbxERP->setText(QStringLiteral("15.0"));
     tbxERP->setValidator(new QDoubleValidator(0, 1000, 3, tbxERP));
-    (new QVBoxLayout(erpBox))->addWidget(tbxERP);
+    erpRows->addWidget(tbxERP);
 
     FraMask = new QGroupBox(QStringLiteral("Mask:"), this);
-    OptUMask[1] = new QRadioButton(QStringLiteral("Simple"), FraMask);
-    OptUMask[0] = new QRadioButton(QStringLiteral("Stringent"), FraMask);
+    companion::AddChoices(FraMask, {{&OptUMask[1], "Simple"}, {&OptUMask[0], "Stringent"}}, true);
     OptUMask[1]->setChecked(true);
-    auto* lm = new QVBoxLayout(FraMask);
-    lm->addWidget(OptUMask[1]);
-    lm->addWidget(OptUMask[0]);
     FraOffset = new QGroupBox(QStringLiteral("Offset Carrier?:"), this);
-    OptUOffset[0] = new QRadioButton(QStringLiteral("No"), FraOffset);
-    OptUOffset[1] = new QRadioButton(QStringLiteral("Yes"), FraOffset);
+    companion::AddChoices(FraOffset, {{&OptUOffset[0], "No"}, {&OptUOffset[1], "Yes"}}, true);
     OptUOffset[0]->setChecked(true);
-    auto* lo = new QVBoxLayout(FraOffset);
-    lo->addWidget(OptUOffset[0]);
-    lo->addWidget(OptUOffset[1]);
     const bool maskShown = jobClass == QLatin1String("Digital LPTV") || jobClass == QLatin1String("Digital Cls A");
     const bool offsetShown = jobClass == QLatin1String("Analog LPTV") || jobClass == QLatin1String("Analog Cls A");
     const bool known = maskShown || offsetShown || jobClass == QLatin1String("Digital TV");
     FraMask->setVisible(!known || maskShown);
     FraOffset->setVisible(!known || offsetShown);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* lb = new QVBoxLayout;
-    lb->addWidget(cmdOK);
-    lb->addWidget(cmdCancel);
-    lb->addStretch();
+    QVBoxLayout* lb = OkCancelColumn();
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(facility, 0, 0, 1, 2);
@@ -108,8 +80,6 @@ frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobCha
         }
         SelectPattern(n);
     });
-    connect(cmdOK, &QPushButton::clicked, this, &frmTVContourJCDetails::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmTVContourJCDetails::cmdCancel_Click);
     optOmni[1]->setChecked(true);
     optOmni_Click(1);
 }

@@ -4,17 +4,11 @@
 // the offset-carrier choice.
 #pragma once
 
-#include <QDialog>
+#include "app/contours/manager/JobCentreDialog.h"
 
 #include <array>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-class frmTVContourJCDetails : public QDialog {
+class frmTVContourJCDetails : public JobCentreDialog {
     Q_OBJECT
 public:
     frmTVContourJCDetails(const QString& jobClass, int jobChan, QWidget* parent = nullptr);
@@ -30,21 +24,13 @@ public:
     // Loads the pattern of the number; false (and nothing changed) when the
     // user cancelled the database question.
     bool SelectPattern(int number);
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
 
-    std::array<QRadioButton*, 2> optOmni{};   // 0 Directional, 1 Omni
-    QGroupBox* fraAnt = nullptr;
-    QPushButton* cmdViewAnts = nullptr;
-    QLabel* lblAntPat = nullptr;
-    QLineEdit* txtRotation = nullptr;
-    QLineEdit* tbxERP = nullptr;
     QGroupBox* FraMask = nullptr;
     std::array<QRadioButton*, 2> OptUMask{};    // 0 Stringent, 1 Simple
     QGroupBox* FraOffset = nullptr;
     std::array<QRadioButton*, 2> OptUOffset{};  // 0 No, 1 Yes
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 private:
     QString result_;

@@ -2,6 +2,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/frmEditContour.h"
@@ -23,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -33,51 +32,27 @@
 
 namespace {
 
-QPointer<frmTVEditContour>& TheInstance()
-{
-    static QPointer<frmTVEditContour> p;
-    return p;
-}
-
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmTVEditContour:") + procedure + ":", ask, std::current_exception());
-}
-
 // The manager's grid and tabs stay disabled while the editor is open.
-void LockManager(bool locked)
-{
-    if (frmTVContour* m = frmTVContour::Instance()) {
-        m->MSFlexGrid1->setEnabled(!locked);
-        m->TabStrip1->setEnabled(!locked);
-    }
-}
+void LockManager(bool locked) { companion::LockManager(frmTVContour::Instance(), locked); }
 
 }  // namespace
 
-frmTVEditContour* frmTVEditContour::Instance() { return TheInstance().data(); }
+frmTVEditContour* frmTVEditContour::Instance() { return WindowSlot<frmTVEditContour>().data(); }
 
 frmTVEditContour* frmTVEditContour::Load()
 {
     const int i = TVContourIndex();
     if (i < 1 || i > static_cast<int>(TVContourEngine().gTVContours.size()))
         return nullptr;
-    if (frmTVEditContour* f = Instance())
-        f->close();
-    auto* f = new frmTVEditContour(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmTVEditContour(modUtilForm::MainWindow()); });
     TVContourEngine().gEditResult.clear();
     f->LoadRecord();
     LockManager(true);
     return f;
 }
 
-frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
+frmTVEditContour::frmTVEditContour(QWidget* parent) : ContourEditorCore(parent, "frmTVEditContour")
 {
-    setObjectName(QStringLiteral("frmTVEditContour"));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tbxID = new QLineEdit(this);
     tbxID->setMaxLength(23);
     cbxChan = new QLineEdit(this);
@@ -95,24 +70,17 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     tbxRotation->setValidator(new QIntValidator(0, 359, tbxRotation));
     lblAntPat = new QLabel(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Contour ID"), tbxID);
-    form->addRow(QStringLiteral("Channel: "), cbxChan);
-    form->addRow(QStringLiteral("Signal Level dB(uV)"), tbxdBu);
-    form->addRow(QStringLiteral("Curve"), optCurve);
-    form->addRow(QStringLiteral("ERP (kW)"), tbxERP);
-    form->addRow(QStringLiteral("AMSL (meters)"), lblAntAMSL);
-    form->addRow(QStringLiteral("HAAT (meters)"), tbxAntHAAT);
-    form->addRow(QStringLiteral("Rotation"), tbxRotation);
-    form->addRow(QStringLiteral("Antenna"), lblAntPat);
     cmdChoosePattern = new QPushButton(QStringLiteral("Edit Antenna"), this);
-    form->addRow(QString(), cmdChoosePattern);
+    companion::AddRows(form, {{"Contour ID", tbxID}, {"Channel: ", cbxChan}, {"Signal Level dB(uV)", tbxdBu}, {"Curve", optCurve},
+                              {"ERP (kW)", tbxERP}, {"AMSL (meters)", lblAntAMSL}, {"HAAT (meters)", tbxAntHAAT},
+                              {"Rotation", tbxRotation}, {"Antenna", lblAntPat}, {"", cmdChoosePattern}});
     cboTRes = new QComboBox(this);
     for (const TerrainChoice& t : TerrainChoices()) {
         cboTRes->addItem(t.text);
         terrainCodes_.push_back(t.code);
     }
     form->addRow(QStringLiteral("Terrain Resolution:"), cboTRes);
-    tbsOptions = new QTabWidget(this);
+    MakePages(1);
     auto* general = new QWidget(tbsOptions);
     cmdExportContour = new QPushButton(QStringLiteral("Export"), general);
     form->addRow(QString(), cmdExportContour);
@@ -136,28 +104,15 @@ frmTVEditContour::frmTVEditContour(QWidget* parent) : QWidget(parent)
     labelBox(QStringLiteral("Overlap Area:"), lblOLArea);
     labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount);
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdExportChoose})
-        buttons->addWidget(b);
+    AddEditButtons(buttons, true);
     auto* main = new QVBoxLayout(this);
     main->addWidget(tbsOptions);
     main->addLayout(buttons);
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 1 && !popAreaLoaded_)
-            LoadPopAreaTab();
-    });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
-    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
     connect(cmdChoosePattern, &QPushButton::clicked, this, [this] { cmdChoosePattern_Click(); });
     connect(cboTRes, &QComboBox::activated, this, [this](int i) { cboTRes_Click(i); });
     connect(cmdExportContour, &QPushButton::clicked, this, [this] { cmdExportContour_Click(); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmTVEditContour::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditContour::cmdCancel_Click);
-    connect(cmdApply, &QPushButton::clicked, this, &frmTVEditContour::cmdApply_Click);
     for (QLineEdit* e : {tbxID, cbxChan, tbxdBu, tbxERP, tbxAntHAAT, tbxRotation})
         connect(e, &QLineEdit::textEdited, this, [this] { SetPending(true); });
     connect(optCurve, &QComboBox::currentIndexChanged, this, [this] { SetPending(true); });
@@ -364,11 +319,7 @@ void frmTVEditContour::cmdOK_Click()
     close();
 }
 
-void frmTVEditContour::cmdCancel_Click()
-{
-    TVContourEngine().gEditResult = QStringLiteral("Cancel");
-    close();
-}
+void frmTVEditContour::cmdCancel_Click() { companion::CloseCancelled(this, TVContourEngine().gEditResult); }
 
 void frmTVEditContour::closeEvent(QCloseEvent* event)
 {

@@ -4,9 +4,7 @@
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "app/contours/manager/ContourEditorCore.h"
 
 #include <vector>
 
@@ -16,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class frmTVEditContour : public QWidget {
+class frmTVEditContour : public ContourEditorCore {
     Q_OBJECT
 public:
     // The one editor, on the manager's current record; nullptr without one.
@@ -26,15 +24,13 @@ public:
     const TVContourInfo& WorkContour() const { return work_; }
     bool EditPending() const { return pending_; }
 
-    void cmdApply_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    // The "Pop/Area" page: filled once per loaded record when it comes into view.
-    void LoadPopAreaTab();
+    void cmdApply_Click() override;
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
+    void LoadPopAreaTab() override;
     void cbxOverlap_Click(int index);
-    bool PopAreaLoaded() const { return popAreaLoaded_; }
     // "Export...": the program's export dialog, unless an edit is pending.
-    void cmdExportChoose_Click();
+    void cmdExportChoose_Click() override;
     // The General page's "Export": the contour's details, or its antenna
     // height, field and ERP per bearing, to a CSV file the user names.
     void cmdExportContour_Click();
@@ -43,7 +39,6 @@ public:
     // A choice of "Terrain Resolution:" (index into the list).
     void cboTRes_Click(int index);
 
-    QLineEdit* tbxID = nullptr;
     QLineEdit* cbxChan = nullptr;
     QLineEdit* tbxdBu = nullptr;
     QComboBox* optCurve = nullptr;   // items F(50,50), F(50,10), F(50,90) in curve order
@@ -54,17 +49,11 @@ public:
     QLabel* lblAntPat = nullptr;
     QPushButton* cmdChoosePattern = nullptr;
     QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
-    QTabWidget* tbsOptions = nullptr;   // "General", "Pop/Area"
-    QLabel* lblArea = nullptr;
     QLabel* lblPopCount = nullptr;
     QComboBox* cbxOverlap = nullptr;
     QLabel* lblOLArea = nullptr;
     QLabel* lblOLPopCount = nullptr;
-    QPushButton* cmdExportChoose = nullptr;
     QPushButton* cmdExportContour = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdApply = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,7 +67,6 @@ private:
     TVContourInfo work_;
     bool pending_ = false;
     bool loading_ = false;
-    bool popAreaLoaded_ = false;
     std::vector<int> terrainCodes_;   // the code of each cboTRes entry, below 1 without data
     std::vector<int> overlapIndex_;   // list index of each overlap entry after the empty one
 };

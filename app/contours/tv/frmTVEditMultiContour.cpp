@@ -2,6 +2,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/tv/TVEditor.h"
@@ -23,33 +24,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-QPointer<frmTVEditMultiContour>& TheInstance()
-{
-    static QPointer<frmTVEditMultiContour> p;
-    return p;
-}
+void Trap(const char* procedure) { companion::Trap("frmTVEditMultiContour", procedure); }
 
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmTVEditMultiContour:") + procedure + ":", ask, std::current_exception());
-}
-
-void LockManager(bool locked)
-{
-    if (frmTVContour* m = frmTVContour::Instance()) {
-        m->MSFlexGrid1->setEnabled(!locked);
-        m->TabStrip1->setEnabled(!locked);
-    }
-}
+void LockManager(bool locked) { companion::LockManager(frmTVContour::Instance(), locked); }
 
 QString LevelText(float dBu, bool mV)
 {
@@ -61,7 +44,7 @@ QString LevelText(float dBu, bool mV)
 
 }  // namespace
 
-frmTVEditMultiContour* frmTVEditMultiContour::Instance() { return TheInstance().data(); }
+frmTVEditMultiContour* frmTVEditMultiContour::Instance() { return WindowSlot<frmTVEditMultiContour>().data(); }
 
 frmTVEditMultiContour* frmTVEditMultiContour::Load()
 {
@@ -69,11 +52,7 @@ frmTVEditMultiContour* frmTVEditMultiContour::Load()
     const auto& shown = TVContourEngine().gTVContours;
     if (i < 1 || i > static_cast<int>(shown.size()))
         return nullptr;
-    if (frmTVEditMultiContour* f = Instance())
-        f->close();
-    auto* f = new frmTVEditMultiContour(modUtilForm::MainWindow());
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    TheInstance() = f;
+    auto* f = companion::OpenFresh(Instance(), [] { return new frmTVEditMultiContour(modUtilForm::MainWindow()); });
     TVContourEngine().gTVMultiEditResult.clear();
     f->rec_ = shown[static_cast<std::size_t>(i - 1)];
     const frmTVContour* m = frmTVContour::Instance();
@@ -152,12 +131,11 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 3; ++i)
         curveGroup->addButton(optCurve[static_cast<std::size_t>(i)], i);
 
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdApply, cmdOK, cmdCancel})
-        buttons->addWidget(b);
+    companion::AddButtons(this, buttons,
+                          {{&cmdApply, "Apply", [this] { cmdApply_Click(); }},
+                           {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }}});
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addLayout(buttons);
@@ -194,9 +172,6 @@ frmTVEditMultiContour::frmTVEditMultiContour(QWidget* parent) : QWidget(parent)
         if (c.isValid())
             SetColor(TVRgb(c.red(), c.green(), c.blue()));
     });
-    connect(cmdApply, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdApply_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmTVEditMultiContour::cmdCancel_Click);
 }
 
 void frmTVEditMultiContour::UpdateForm()
@@ -239,13 +214,7 @@ void frmTVEditMultiContour::UpdateApply()
     cmdApply->setEnabled(any);
 }
 
-tvmgr::MultiFlags frmTVEditMultiContour::Ticks() const
-{
-    tvmgr::MultiFlags f{};
-    for (std::size_t i = 0; i < f.size(); ++i)
-        f[i] = Checked[i]->isChecked();
-    return f;
-}
+tvmgr::MultiFlags frmTVEditMultiContour::Ticks() const { return companion::ReadTicks<tvmgr::MultiFlags>(Checked, false); }
 
 void frmTVEditMultiContour::tbxdBu_Change()
 {
@@ -334,9 +303,7 @@ void frmTVEditMultiContour::SetColor(std::int32_t color)
 void frmTVEditMultiContour::cmdApply_Click()
 {
     try {
-        const tvmgr::MultiFlags use = Ticks();
-        for (QCheckBox* c : Checked)
-            c->setChecked(false);
+        const auto use = companion::ReadTicks<tvmgr::MultiFlags>(Checked, true);
         cmdApply->setEnabled(false);
         TVContourEngine().gTVMultiEditResult = QStringLiteral("OK");
         if (frmTVContour* m = frmTVContour::Instance()) {
@@ -352,18 +319,9 @@ void frmTVEditMultiContour::cmdApply_Click()
     }
 }
 
-void frmTVEditMultiContour::cmdOK_Click()
-{
-    if (cmdApply->isEnabled())
-        cmdApply_Click();
-    close();
-}
+void frmTVEditMultiContour::cmdOK_Click() { companion::ApplyThenClose(this, cmdApply, [this] { cmdApply_Click(); }); }
 
-void frmTVEditMultiContour::cmdCancel_Click()
-{
-    TVContourEngine().gTVMultiEditResult = QStringLiteral("Cancel");
-    close();
-}
+void frmTVEditMultiContour::cmdCancel_Click() { companion::CloseCancelled(this, TVContourEngine().gTVMultiEditResult); }
 
 void frmTVEditMultiContour::closeEvent(QCloseEvent* event)
 {

@@ -8,17 +8,7 @@
 
 namespace qvxAMGWave::modComplex {
 
-Complex CpxDiv(const Complex& a, const Complex& b)
-{
-    if (CpxIsZero(a))
-        return {0, 0};
-    if (CpxIsZero(b))
-        throw ComponentError(11, "Complex Divide-by-Zero Error!");
-    const double d = b.Re * b.Re + b.Im * b.Im;
-    return {(a.Re * b.Re + a.Im * b.Im) / d, (a.Im * b.Re - a.Re * b.Im) / d};
-}
-
-double CpxAbs(const Complex& z) { return std::sqrt(z.Re * z.Re + z.Im * z.Im); }
+void ThrowDivideByZero() { throw ComponentError(11, "Complex Divide-by-Zero Error!"); }
 
 Complex CpxExp(const Complex& z)
 {

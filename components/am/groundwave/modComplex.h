@@ -9,6 +9,8 @@
 // result.
 #pragma once
 
+#include <cmath>
+
 namespace qvxAMGWave {
 
 struct Complex {
@@ -34,8 +36,20 @@ inline Complex CpxProd(const Complex& a, const Complex& b)
 inline bool CpxIsZero(const Complex& z) { return z.Re == 0 && z.Im == 0; }
 inline bool CpxCompare(const Complex& a, const Complex& b) { return a.Re == b.Re && a.Im == b.Im; }
 
-Complex CpxDiv(const Complex& a, const Complex& b);
-double CpxAbs(const Complex& z);
+// Reports a non-zero number over an exact zero (kept out of line: the series divide often and
+// never by zero in practice).
+[[noreturn]] void ThrowDivideByZero();
+
+inline Complex CpxDiv(const Complex& a, const Complex& b)
+{
+    if (CpxIsZero(a))
+        return {0, 0};
+    if (CpxIsZero(b))
+        ThrowDivideByZero();
+    const double d = b.Re * b.Re + b.Im * b.Im;
+    return {(a.Re * b.Re + a.Im * b.Im) / d, (a.Im * b.Re - a.Re * b.Im) / d};
+}
+inline double CpxAbs(const Complex& z) { return std::sqrt(z.Re * z.Re + z.Im * z.Im); }
 Complex CpxExp(const Complex& z);
 // (ln |z|, ATan2(Im, Re)); throws std::domain_error for 0.
 Complex CpxLog(const Complex& z);

@@ -24,7 +24,15 @@ double Airy_F(double z) { const double u = (1 / z) * (1 / z); return (1 + u * (5
 double Airy_G(double z) { const double u = (1 / z) * (1 / z); return (1 - u * (7.0 / 48.0)) * std::pow(z, 2.0 / 3.0); }
 
 Complex C(double r) { return CPX(r, 0); }
-Complex P(const Complex& z, int n) { return CpxIntPow(z, n); }
+// z^n for the small whole powers of the root series, by products (a power
+// through exp(n log z) costs a logarithm, an arc tangent and an exponential).
+Complex P(const Complex& z, int n)
+{
+    Complex r = z;
+    for (int i = 1; i < n; ++i)
+        r = r * z;
+    return r;
+}
 
 Complex residues_tfn(double a)
 {
@@ -104,34 +112,127 @@ Complex residues_TauFn1(const Complex& t, const Complex& v)
     return t + r;
 }
 
-Complex residues_TAUSTEP(const Complex& tau, const Complex& q, const Complex& h)
+namespace {
+
+// dtau/dq along a root is 1 / D with D = 2 tau q^2 - 1, taken as the conjugate of D over its
+// squared magnitude n (one real division; a zero D, a branch point hit exactly, gives a field
+// that is no number, which the field reports as a failure).
+Complex Denominator(const Complex& tau, const Complex& q) { return (TWO * tau) * (q * q) - ONE; }
+double Norm(const Complex& d) { return d.Re * d.Re + d.Im * d.Im; }
+Complex Reciprocal(const Complex& d, double n)
 {
-    const Complex D = (TWO * tau) * P(q, 2) - ONE;
-    return (tau + h / D) + ((P(h, 2) / P(D, 3)) * q) * (TWO * tau - q * (ONE + (C(4) * q) * P(tau, 2)));
+    const double inv = 1.0 / n;
+    return {d.Re * inv, -d.Im * inv};
+}
+Complex Slope(const Complex& tau, const Complex& q)
+{
+    const Complex d = Denominator(tau, q);
+    return Reciprocal(d, Norm(d));
 }
 
-Complex ResidueSeries::FindRoot(int s, double qMag) const
+// Length of a step along q when following a root: the classical fourth-order
+// step keeps each root within a few parts in 1e8 of the exact one (closer than
+// second-order steps of 0.001 came), and it is shortened near the branch
+// points, where 2 tau q^2 - 1 vanishes and the root turns fast.
+constexpr double kRootStep = 0.02;
+
+}  // namespace
+
+bool ResidueSeries::SeriesRoot(int s, double qMag, const Complex& q, Complex& tau)
 {
     const Complex t0 = residues_tfn(AIRY0(s));
-    const Complex t1 = residues_tfn(AIRY1(s));
     const double Q2 = qMag * qMag;
-    if (CpxAbs(t0 * C(Q2)) < 0.16)
-        return residues_TauFn0(t0, lastQ_);
-    if (CpxAbs(t1 * C(Q2)) > 1.44)
-        return residues_TauFn1(t1, Inv(lastQ_));
-    // Neither series holds: follow the root from q = 0 (where it is t0) along
-    // the straight path to q, with smaller steps near the branch points.
-    Complex tau = t0;
-    Complex qc{0, 0};
-    const Complex h = C(0.001) * (lastQ_ / C(CpxAbs(lastQ_)));
-    const double target = CpxAbs(lastQ_);
-    while (CpxAbs(qc) < target) {
-        const double g = std::min(1.0, CpxAbs((TWO * tau) * P(qc, 2) - ONE));
-        const Complex dq = h * C(g);
-        tau = residues_TAUSTEP(tau, qc, dq);
-        qc = qc + dq;
+    if (CpxAbs(t0 * C(Q2)) < 0.16) {
+        tau = residues_TauFn0(t0, q);
+        return true;
     }
-    return residues_TAUSTEP(tau, qc, lastQ_ - qc);
+    const Complex t1 = residues_tfn(AIRY1(s));
+    if (CpxAbs(t1 * C(Q2)) > 1.44) {
+        tau = residues_TauFn1(t1, Inv(q));
+        return true;
+    }
+    tau = t0;
+    return false;
+}
+
+void ResidueSeries::FollowRoots(Complex* tau, int count, const Complex& q)
+{
+    const double target = CpxAbs(q);
+    const Complex dir = q / C(target);
+    double along[2] = {0, 0};
+    bool done[2] = {false, count < 2};
+    while (!done[0] || !done[1]) {
+        for (int r = 0; r < 2; ++r) {
+            if (done[r])
+                continue;
+            Complex& t = tau[r];
+            const Complex qc = C(along[r]) * dir;
+            const Complex d = Denominator(t, qc);
+            const double n = Norm(d);
+            const double g = std::min(1.0, std::sqrt(n));
+            // A floor on the step: the path never ends on a branch point itself.
+            double len = std::max(kRootStep * g, kRootStep * 1e-6);
+            done[r] = len >= target - along[r];
+            if (done[r])
+                len = target - along[r];
+            const Complex h = C(len) * dir;
+            const Complex half = C(0.5 * len) * dir;
+            const Complex k1 = Reciprocal(d, n);
+            const Complex k2 = Slope(t + half * k1, qc + half);
+            const Complex k3 = Slope(t + half * k2, qc + half);
+            const Complex k4 = Slope(t + h * k3, qc + h);
+            t = t + (h * C(1.0 / 6.0)) * ((k1 + k4) + TWO * (k2 + k3));
+            along[r] += len;
+        }
+    }
+}
+
+void ResidueSeries::FindRoots(Ground& ground, int s, double qMag, const Complex& q)
+{
+    Complex tau[2];
+    if (SeriesRoot(s, qMag, q, tau[0])) {
+        ground.tau[static_cast<std::size_t>(s)] = tau[0];
+        ground.lastS = s;
+        ++rootsFound_;
+        return;
+    }
+    // The next root is most often wanted too: when it has to be followed as well, the two are
+    // followed together.
+    const bool pair = s + 1 < kMaxRoots && !SeriesRoot(s + 1, qMag, q, tau[1]);
+    FollowRoots(tau, pair ? 2 : 1, q);
+    ground.tau[static_cast<std::size_t>(s)] = tau[0];
+    ground.lastS = s;
+    ++rootsFound_;
+    if (pair) {
+        ground.tau[static_cast<std::size_t>(s + 1)] = tau[1];
+        ground.lastS = s + 1;
+        ++rootsFound_;
+    }
+}
+
+ResidueSeries::Ground& ResidueSeries::GroundOf(const Complex& q)
+{
+    ++clock_;
+    if (current_ && CpxCompare(current_->q, q)) {
+        current_->used = clock_;
+        return *current_;
+    }
+    Ground* oldest = &grounds_[0];
+    for (Ground& g : grounds_) {
+        if (g.used != 0 && CpxCompare(g.q, q)) {
+            g.used = clock_;
+            current_ = &g;
+            return g;
+        }
+        if (g.used < oldest->used)
+            oldest = &g;
+    }
+    oldest->q = q;
+    oldest->invQSq = Inv(q * q);
+    oldest->lastS = -1;
+    oldest->used = clock_;
+    current_ = oldest;
+    return *oldest;
 }
 
 double ResidueSeries::Residues(double x, double qMag, double psi)
@@ -139,20 +240,13 @@ double ResidueSeries::Residues(double x, double qMag, double psi)
     if (!(qMag > 0))
         throw std::domain_error("Surface impedance parameter must be positive");
     const Complex q = CpxProd(C(qMag), CpxExp(CpxProd(J, C((3 * kPi) / 4 - psi))));
-    if (!CpxCompare(q, lastQ_)) {
-        lastQ_ = q;
-        invQSq_ = CpxIntPow(CpxDiv(ONE, lastQ_), 2);
-        lastS_ = -1;
-    }
+    Ground& ground = GroundOf(q);
     Complex sum{0, 0};
     for (int s = 0; s < kMaxRoots; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        if (s > lastS_) {
-            tau_[i] = FindRoot(s, qMag);
-            lastS_ = s;
-            ++rootsFound_;
-        }
-        const Complex term = CpxExp(CpxProd(CpxProd(J, tau_[i]), C(x))) / (TWO * tau_[i] - invQSq_);
+        if (s > ground.lastS)
+            FindRoots(ground, s, qMag, q);
+        const Complex term = CpxExp(CpxProd(CpxProd(J, ground.tau[i]), C(x))) / (TWO * ground.tau[i] - ground.invQSq);
         sum = sum + term;
         if (s > 0 && 0.00001 * CpxAbs(sum) > CpxAbs(term))
             break;

@@ -86,13 +86,6 @@ TEST_F(CloseUpFMTest, WithTheCentreOnTheSiteItAgreesWithTheJobList)
     EXPECT_EQ(close.at("KLOC").at("station_class").toString(), QStringLiteral("C"));
 }
 
-TEST_F(CloseUpFMTest, TVModeBuildsNothing)
-{
-    Globals().gProgramMode = ModeTV;
-    EXPECT_EQ(modCloseUp::NewCloseupData(job), BuildOutcome::Complete);
-    EXPECT_FALSE(job.TableExists(QStringLiteral("TempCloseUpDisplay")));
-}
-
 namespace {
 
 class CloseUpAMTest : public StationListTest {

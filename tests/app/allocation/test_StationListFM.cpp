@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 using namespace sltest;
@@ -468,6 +470,61 @@ TEST_F(FMListTest, ARebuildRestoresTheListWhateverChangedTheTable)
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     EXPECT_EQ(TableImage(job).size(), 4);
     EXPECT_EQ(Rows().count(QStringLiteral("KTRI")), 1u);
+}
+
+// A list whose sources and settings are unchanged is not made again; after a
+// change to any of them the list is the one a first build gives.
+TEST_F(FMListTest, AfterAnyChangeOfWhatItIsMadeFromTheListIsTheOneAFirstBuildGives)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 20)});
+    // Class C below 451 m: listed as C*, looked up as C or C0 by the map option.
+    AddFM({2, QStringLiteral("KTWO"), 241, QStringLiteral("C"), {}, {}, QStringLiteral("NE"),
+           Place(kSiteLat, kSiteLon, 160, 250), 300.0});
+    AddAMData(900, QStringLiteral("KAMX"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 9, 300));
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a station's position", [&] { job.Exec(QStringLiteral("UPDATE fm_data SET lat = lat + 1440 WHERE application_id = 1;")); }},
+        {"the party's name", [&] { job.Exec(QStringLiteral("UPDATE party SET party_name = 'Plains Radio' WHERE party_id = 1;")); }},
+        {"an AM array", [&] { job.Exec(QStringLiteral("UPDATE am_data SET ant_mode = 'ND';")); }},
+        {"the C* option", [&] { modMinSep::SetCZasC0Reader([] { return true; }); }},
+        {"a station's class", [&] { job.Exec(QStringLiteral("UPDATE fm_data SET station_class = 'C1' WHERE application_id = 2;")); }},
+        {"the proposed class", [&] { ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C3"), QStringLiteral("")); }},
+        {"the site", [&] {
+             const Point site = Place(kSiteLat, kSiteLon, 4, 75);
+             ProposeFM(site.lat, site.lon, 240, QStringLiteral("C3"), QStringLiteral(""));
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        const QStringList before = TableImage(job);
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        EXPECT_EQ(TableImage(job), before);
+        // Built again from the same sources: nothing is written at all.
+        const auto written = sqlite3_total_changes64(job.handle());
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        EXPECT_EQ(sqlite3_total_changes64(job.handle()), written);
+        change.make();
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        const QStringList after = TableImage(job);
+        EXPECT_NE(after, before);
+        job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        EXPECT_EQ(TableImage(job), after);
+    }
+
+    // Separation tables gone since the last build: the build fails as a
+    // first build would, and does not answer with the stored list.
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    modMinSep::ResetForTests();
+    modMinSep::SetLogSink([](const std::string&) {});
+    EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
 }
 
 // A build stopped anywhere (here SQLite interrupts it after a number of its

@@ -8,6 +8,8 @@
 // sphere of radius 6371.0088 km (haversine, typed in below).
 #include "StationListFixture.h"
 
+#include "app/allocation/modCloseUp.h"
+
 #include "app/jobs/StationDbPacker.h"
 
 using namespace sltest;
@@ -146,6 +148,49 @@ TEST_F(TVListTest, MissingFacilityOwnerAndZoneHaveTheirStandIns)
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(refreshed, 1);
+}
+
+// The TV close-up list: the same stations and separations, measured from the
+// close-up centre (off the site), in its own table; the job list stays.
+TEST_F(TVListTest, TheCloseUpListIsMeasuredFromTheCloseUpCentre)
+{
+    const Point centre = Place(kSiteLat, kSiteLon, 40, 300);
+    auto& v = modStationList::View();
+    v.gCntrLat = centre.lat;
+    v.gCntrLon = centre.lon;
+    struct Case {
+        const char* call;
+        int channel;
+        double km;        // from the close-up centre
+        double bearing;
+        double d2d;       // separation from channel 30, km
+    };
+    const Case cases[] = {{"WCOC", 30, 120, 62, 250}, {"WFIR", 29, 35, 211, 50}, {"WFAR", 45, 18, 333, 0}};
+    int id = 20;
+    for (const Case& c : cases) {
+        ++id;
+        AddTV(id, id + 100, c.channel, Place(centre.lat, centre.lon, c.km, c.bearing), QString::fromLatin1(c.call),
+              true, true);
+    }
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const auto jobList = Rows();
+    ASSERT_EQ(modCloseUp::NewCloseupData(job), BuildOutcome::Complete);
+    EXPECT_TRUE(modStationList::Current().NewDataCurrent);
+    EXPECT_EQ(Rows(), jobList);
+    const auto rows = Rows(QStringLiteral("TempCloseUpDisplay"));
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const auto& r = rows.at(QString::fromLatin1(c.call));
+        const Point at = Place(centre.lat, centre.lon, c.km, c.bearing);
+        const double d = Fcc73208Km(centre.lat, centre.lon, at.lat, at.lon);
+        EXPECT_NEAR(r.at("target_distance").toDouble(), d, 1e-6);
+        EXPECT_NEAR(r.at("target_bearing").toInt(), c.bearing, 1);
+        EXPECT_NEAR(r.at("target_clearance").toDouble(), d - c.d2d, 1e-6);
+        EXPECT_NEAR(r.at("offset_up").toDouble(), c.km * std::cos(Rad(c.bearing)), 0.05 * c.km);
+        EXPECT_NEAR(r.at("offset_right").toDouble(), -c.km * std::sin(Rad(c.bearing)), 0.05 * c.km);
+        EXPECT_NE(r.at("target_distance"), jobList.at(QString::fromLatin1(c.call)).at("target_distance"));
+    }
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "app/contours/DistToContour.h"
 #include "app/jobs/ConcurrentUnits.h"
+#include "platform/geodata/TerrainReader.h"
 
 #include <QDir>
 
@@ -144,6 +145,46 @@ TEST_F(ConcurrentTest, AllCoresGiveTheRecordsOfTheOneByOneComputation)
         EXPECT_FLOAT_EQ(concurrent[8].Dist_to_Cont[200], 65.0f);
     }
     EXPECT_EQ(msg->asked().size(), 0u);
+}
+
+// On the shipped SRTM tile the contours of a request are the same, to the bit, computed
+// cold (no radial cache) one by one and on all cores, and warm from the cache the cold run
+// wrote; a site whose radials leave the tile fails every time.
+TEST_F(ConcurrentTest, ShippedTerrainGivesTheSameContoursColdAndWarm)
+{
+    auto srtm = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(srtm->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    modPropagation::SetTerrainReader(2, srtm);
+    Contour("Con_CalcMeth", "1");
+    auto request = [] {
+        std::vector<FMContourInfo> r{Record(46.5, -121.5, 60), Record(46.5, -121.5, 40, "Interfering"),
+                                     Record(46.62, -121.33, 60), Record(46.31, -121.97, 60)};
+        for (FMContourInfo& x : r)
+            x.Ant_AMSL = 1900;   // above the Cascades' ridges, so the heights shape the contour
+        return r;
+    };
+    Globals().gCacheFolder.clear();
+    std::vector<FMContourInfo> coldSerial = request();
+    GCI_DistToContour(static_cast<int>(coldSerial.size()), true, coldSerial);
+
+    const QString cache = tmp.filePath(QStringLiteral("cache-srtm"));
+    QDir().mkpath(cache);
+    Globals().gCacheFolder = cache;
+    std::vector<FMContourInfo> coldConcurrent = request();
+    ASSERT_TRUE(ProcessFMContours(coldConcurrent, true));
+    EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), 2) << "the two sites on the tile";
+    std::vector<FMContourInfo> warmSerial = request();
+    GCI_DistToContour(static_cast<int>(warmSerial.size()), true, warmSerial);
+    std::vector<FMContourInfo> warmConcurrent = request();
+    ASSERT_TRUE(ProcessFMContours(warmConcurrent, true));
+
+    ExpectSameBytes(coldConcurrent, coldSerial, "cold, all cores");
+    ExpectSameBytes(warmSerial, coldSerial, "warm, one by one");
+    ExpectSameBytes(warmConcurrent, coldSerial, "warm, all cores");
+    EXPECT_EQ(coldSerial[0].Visible, -1);
+    EXPECT_NE(coldSerial[0].Radial_HAT[10], coldSerial[0].Radial_HAT[200]) << "mountain terrain";
+    EXPECT_NE(coldSerial[0].Dist_to_Cont[10], coldSerial[0].Dist_to_Cont[200]);
+    EXPECT_EQ(coldSerial[3].Visible, ContourVisible::kHatError) << "radials beyond the tile";
 }
 
 TEST_F(ConcurrentTest, ACancelledBatchKeepsNothingAndIsNoError)

@@ -371,6 +371,8 @@ TEST_F(NewJobTest, BuildThisJobOnASearchRowFillsTheWizard)
     EXPECT_NEAR(WizardState().CenterLon, lon83, 1e-9);
     EXPECT_EQ(WizardState().NewChan, "250");
     EXPECT_EQ(w->DispChan->channel(), 250);
+    // The picked channel shows its frequency as a typed one does.
+    EXPECT_EQ(w->findChild<QLabel*>("lblFMFreq")->text(), "97.9");
     EXPECT_EQ(WizardState().NewClass, "A");
     EXPECT_EQ(WizardState().NewIClass, "A");
     EXPECT_EQ(WizardState().CurFrame, 1);
@@ -398,11 +400,12 @@ TEST_F(NewJobTest, StationTableRowsPrefillTheWizard)
         double lat, lon;   // NAD 83, east positive
         const char* chan;
         const char* cls;
-    } cases[] = {{"frmDispJobMap:FM|Grid", 21, "KFM", 40.5, -75.25, "240", "C1"},
+        const char* freq;
+    } cases[] = {{"frmDispJobMap:FM|Grid", 21, "KFM", 40.5, -75.25, "240", "C1", "95.9"},
                  // A TV channel 6 row keeps the open job's channel and class.
-                 {"frmDispJobMap:TV|Grid", 22, "KTV6", 41.0, -76.0, "260", "A"},
+                 {"frmDispJobMap:TV|Grid", 22, "KTV6", 41.0, -76.0, "260", "A", "99.9"},
                  // A row the job does not hold changes nothing.
-                 {"frmDispJobMap:FM|Grid", 99, "KTV6", 41.0, -76.0, "260", "A"}};
+                 {"frmDispJobMap:FM|Grid", 99, "KTV6", 41.0, -76.0, "260", "A", "99.9"}};
     for (const auto& c : cases) {
         modPanelState::Panel().gPopupSource = c.source;
         modPanelState::Panel().gSelAppID = c.id;
@@ -414,6 +417,7 @@ TEST_F(NewJobTest, StationTableRowsPrefillTheWizard)
         EXPECT_NEAR(WizardState().CenterLon, c.lon, 1e-9);
         EXPECT_EQ(WizardState().NewChan, c.chan);
         EXPECT_EQ(WizardState().NewClass, c.cls);
+        EXPECT_EQ(w->findChild<QLabel*>("lblFMFreq")->text(), c.freq) << c.source;
         EXPECT_EQ(WizardState().CurFrame, 0);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,6 +8,8 @@
 #include "app/database/modSrch.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
+#include "platform/db/SqlText.h"
+#include "tests/testmain/GrowthRatio.h"
 
 #include <QApplication>
 #include <QFile>
@@ -367,6 +369,55 @@ TEST_F(SearchTest, TVTextInputsAreBoundAndMatchLiterally)
             got.push_back(st.GetInt(0));
         EXPECT_EQ(got, c.apps);
     }
+}
+
+// Runs of "*" and "?" typed into a box find what they find as typed, and a
+// pasted run of thousands of "*" costs no more per row than one.
+TEST_F(SearchTest, TVWildcardRunsFindWhatTheyReadAndCostAsOne)
+{
+    const QString master = MakeTVMaster(path("tv.tdb"));
+    db::Database d(master, db::OpenMode::ReadWrite);
+    d.Exec("INSERT INTO application VALUES (90, 703, 0, 'KNIN', 'X', 'KS', 9, 'BLCT-4')");
+    auto found = [&d](const QString& sql, const std::vector<QVariant>& params) {
+        auto st = d.Prepare(sql + " ORDER BY application_id");
+        for (std::size_t i = 0; i < params.size(); ++i)
+            st.Bind(static_cast<int>(i) + 1, params[i]);
+        std::vector<int> got;
+        while (st.Step())
+            got.push_back(st.GetInt(0));
+        return got;
+    };
+    struct Case {
+        const char* typed;
+        const char* bound;   // the pattern the search binds
+    } cases[] = {
+        {"K**?*V", "%K_%V%"}, {"k*?*?*n", "%K__%N%"},     {"?*?S", "__%S%"}, {"**", "%"},
+        {"?????????", "_________%"}, {"S?V", "%S_V%"}, {"N*?*?", "%N__%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const modSrch::Query q = modSrch::TVSearchQuery({QString::fromLatin1(c.typed), "", "", "", ""});
+        ASSERT_EQ(q.params.size(), 1u);
+        EXPECT_EQ(q.params[0].toString(), QLatin1String(c.bound));
+        // The same answer as the typed pattern taken literally, run by run.
+        const QVariant literal = db::LikePattern("*" + QString::fromLatin1(c.typed).toUpper() + "*");
+        EXPECT_EQ(found(q.sql, q.params),
+                  found("SELECT application_id FROM application WHERE upper(fac_callsign) LIKE ?1" +
+                            db::LikeEscapeClause(),
+                        {literal}));
+    }
+    {
+        db::Transaction tx(d);
+        for (int i = 1000; i < 3000; ++i)
+            d.Execute("INSERT INTO application VALUES (?1, 0, 0, ?2, 'TOWN', 'KS', 30, 'BLCDT')", i,
+                      QString("W%1").arg(i));
+        tx.Commit();
+    }
+    auto search = [&](int stars) {
+        const modSrch::Query q = modSrch::TVSearchQuery({QString(stars, '*') + "KSEV", "", "", "", ""});
+        return [&found, q] { EXPECT_EQ(found(q.sql, q.params), std::vector<int>{71}); };
+    };
+    EXPECT_LT(testsupport::TimeRatio(search(1), search(30000)), testsupport::kLinearGrowthBound);
 }
 
 // The job layout keeps the site as dLat/dLon (east positive); the FCC's

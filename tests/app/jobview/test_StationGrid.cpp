@@ -11,6 +11,7 @@
 #include "app/core/modUtilForm.h"
 #include "platform/db/Database.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -157,6 +158,24 @@ TEST_F(StationGridTest, NarrowColumnsSpringBackAndWidthsSurviveARestart)
     EXPECT_EQ(stationtables::gMapDispFields()[3].ColWidth, stored);
     stationgrid::NewGridData();
     EXPECT_NEAR(g->columnWidthTwips(col), 150, modUtilForm::TwipsPerPixelX());
+}
+
+TEST_F(StationGridTest, AFreshProfileOpensEveryColumnAsWideAsItsCaption)
+{
+    MakeFMJob();
+    FrmDispGridOnly* g = FillFM();
+    g->show();
+    const QHeaderView* header = g->DataGrid1->horizontalHeader();
+    const QFontMetrics fm(header->font());
+    for (const char* caption : {"Latitude (NAD83)", "Longitude (NAD83)", "73 207 Min Separation", "Callsign"}) {
+        const int c = g->Adodc1->column(QString::fromLatin1(caption));
+        ASSERT_GE(c, 0) << caption;
+        EXPECT_GT(g->DataGrid1->columnWidth(c), fm.horizontalAdvance(QString::fromLatin1(caption))) << caption;
+    }
+    // A refill (a sort, a redraw) keeps them so.
+    stationgrid::NewGridData();
+    const int lat = g->Adodc1->column(QStringLiteral("Latitude (NAD83)"));
+    EXPECT_GT(g->DataGrid1->columnWidth(lat), fm.horizontalAdvance(QStringLiteral("Latitude (NAD83)")));
 }
 
 TEST_F(StationGridTest, PopupOffersTheItemsOfEachMode)
@@ -311,7 +330,7 @@ TEST_F(StationGridTest, CenterMapHereUsesEachServicesTable)
     }
 }
 
-TEST_F(StationGridTest, AnAMSelectionOpensTheTowerTable)
+TEST_F(StationGridTest, AnAMSelectionOpensTheTowerTableOnlyWhenAskedFor)
 {
     Globals().gProgramMode = ModeAM;
     {
@@ -329,6 +348,12 @@ TEST_F(StationGridTest, AnAMSelectionOpensTheTowerTable)
     FrmDispGridOnly* g = stationgrid::CreateStationTable(ModeAM, nullptr);
     g->show();
     Panel().MapRange = 0;
+    // A fresh profile: filling the table at the job's open shows no tower table.
+    stationgrid::NewGridData();
+    EXPECT_TRUE(stationgrid::gAMTowerGrid().isNull());
+    EXPECT_EQ(Panel().gSelAntSysID, 11);
+    // The user ticks "Display Tower Grid.": the next fill shows it.
+    Set("AMTowGrid", "Show", QStringLiteral("True"));
     stationgrid::NewGridData();
     FrmDispGridOnly* towers = stationgrid::gAMTowerGrid().data();
     ASSERT_NE(towers, nullptr);

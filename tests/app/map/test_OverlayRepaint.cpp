@@ -54,6 +54,10 @@ TEST_F(OverlayRepaint, LayersDrawUnderTheirConditions)
         {WalkKind::FMCloseUp, 1, false, false, true,
          V{mlStationCallsigns, mlPropagationLines, mlStationRings, mlDesiredUndesired}},
         {WalkKind::AMCloseUp, 4, false, true, true, V{mlStationCallsigns, mlSignalContours}},
+        // The TV close-up's rings follow "Clearance" alone, as the TV map's.
+        {WalkKind::TVCloseUp, 1, false, false, true,
+         V{mlStationCallsigns, mlPropagationLines, mlStationRings, mlDesiredUndesired}},
+        {WalkKind::TVCloseUp, 2 | 4, false, true, false, V{mlStationCallsigns, mlPropagationLines, mlSignalContours}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Drawn(c.kind, c.analysis, c.allFM, c.borders, c.du), c.drawn)

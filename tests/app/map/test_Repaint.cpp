@@ -455,6 +455,11 @@ TEST(RepaintQueries, ShowAllChoicesOrderingAndTheRangeAsAWholeNumber)
               "SELECT * FROM TempCloseUpDisplay WHERE target_clearance_207 < 150;");
     EXPECT_EQ(modRepaint::CloseUpQuery(ModeAM, true, "0", 150),
               "SELECT * FROM TempCloseUpDisplay WHERE target_distance < 150;");
+    // The TV set's one clearance column.
+    EXPECT_EQ(modRepaint::CloseUpQuery(ModeTV, false, "", 150),
+              "SELECT * FROM TempCloseUpDisplay WHERE target_clearance < 150;");
+    EXPECT_EQ(modRepaint::CloseUpQuery(ModeTV, true, "0", 150),
+              "SELECT * FROM TempCloseUpDisplay WHERE target_distance < 350; ");
 }
 
 TEST(RepaintQueries, OnlyAKnownColumnAndDirectionReachTheOrderBy)

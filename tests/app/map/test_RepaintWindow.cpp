@@ -18,8 +18,10 @@
 #include "tests/app/map/MapTestSupport.h"
 #include "tests/app/map/RepaintTestSupport.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -198,14 +200,84 @@ TEST_F(RepaintWindow, WithoutBordersTheAMCloseUpDrawsNoRoadsTheFMCloseUpDoes)
     }
 }
 
-TEST_F(RepaintWindow, RefreshInATVJobKeepsTheMagnifiedCopy)
+// The TV close-up is drawn again at its own scale: a station lands on the
+// pixel its place and the close-up's scale give, and its symbol keeps its
+// size on screen whatever the zoom (a magnified copy would grow it).
+TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
 {
     Open(ModeTV);
-    Press(0, 0);
+    db::Database& job = *MapState().gJobDB;
+    for (const TableDef& t : TVJobTables())
+        if (!job.TableExists(t.name))
+            job.Exec(t.CreateSql());
+    modStationList::SetHost({});
+    modStationList::View().JobChan = 30;
+    MapState().CallYes = false;
+    modPanelState::Panel().gAnalysisFlags = 0;
+    modPanelState::Panel().MapRange = 100;
+    // Before any press the close-up is centred on the job.
+    EXPECT_EQ(modStationList::View().gCntrLat, MapState().joblat);
+    EXPECT_EQ(modStationList::View().gCntrLon, MapState().joblon);
+    Press(-20, 10);   // 20 km east and 10 km north of the job centre
+    const double cLat = modStationList::View().gCntrLat, cLon = modStationList::View().gCntrLon;
+    // 3.1 km east and 2.2 km north of the close-up centre: bearing about 55 degrees.
+    const double east = 3.1, north = 2.2;
+    const auto at = maptest::AtKm(cLat, cLon, -east, north);
+    job.Execute(QStringLiteral("INSERT INTO tv_eng_data (application_id, facility_id, station_channel, biased_lat, "
+                               "biased_long, fac_zone, border_code, tv_dom_status, effective_erp, vsd_service) "
+                               "VALUES (7, 70, 31, ?1, ?2, '2', ' ', 'LIC', 1000.0, 'DT');"),
+                static_cast<double>(at.lat) + 90.0, 180.0 - static_cast<double>(at.lon));
+    job.Execute(QStringLiteral("INSERT INTO application (application_id, app_service, facility_id, comm_city, "
+                               "comm_state, fac_callsign, station_channel) VALUES (7, 'DT', 70, 'TOWN', 'TN', "
+                               "'WTST', 31);"));
+
     auto* z = Zoom();
-    EXPECT_TRUE(map->RepaintCloseupMap());
-    EXPECT_FALSE(z->Picture1->isVisible());
-    EXPECT_TRUE(z->Image1->isVisible());
+    QCoreApplication::processEvents();
+    const QSize window = z->size();
+    const double dpi = map->Map1->image.dotsPerMeterX() * 0.0254;
+    struct Seen {
+        double x, y;   // centre of the symbol, pixels
+        int w, h;      // its extent, pixels
+    };
+    auto symbolAt = [&](int option) {
+        z->optZoomLevel[option]->click();
+        z->cmdRefresh->click();
+        EXPECT_TRUE(z->Picture1->isVisible());
+        // The drawn picture fits the window as it is and is shown unstretched.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(z->size(), window);
+        EXPECT_FALSE(z->Picture1->hasScaledContents());
+        const QImage im = Shown(z);
+        int x0 = im.width(), x1 = -1, y0 = im.height(), y1 = -1;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if ((im.pixel(x, y) & 0xFFFFFF) == Rgb(kRed)) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        EXPECT_GE(x1, 0) << "no station symbol drawn";
+        return std::pair<Seen, QSize>{{(x0 + x1) / 2.0, (y0 + y1) / 2.0, x1 - x0 + 1, y1 - y0 + 1}, im.size()};
+    };
+    struct Case {
+        int option;     // "2:1", "3:1", "5:1"
+        double zoom;
+    };
+    std::vector<Seen> seen;
+    for (const Case c : {Case{0, 2}, Case{1, 3}, Case{2, 5}}) {
+        SCOPED_TRACE(c.zoom);
+        const auto [s, size] = symbolAt(c.option);
+        // One pixel of the close-up: 1440/dpi twips at the main scale over the zoom.
+        const double kmPerPixel = (1440.0 / dpi) * (map->ScaleDenominator() / c.zoom) / 5.67e7;
+        EXPECT_NEAR(s.x, size.width() / 2.0 + east / kmPerPixel, 1.5);
+        EXPECT_NEAR(s.y, size.height() / 2.0 - north / kmPerPixel, 1.5);
+        seen.push_back(s);
+    }
+    // The symbol moves out with the zoom but does not grow.
+    EXPECT_GT(seen[2].x - seen[0].x, 20);
+    EXPECT_LE(std::abs(seen[2].w - seen[0].w), 1);
+    EXPECT_LE(std::abs(seen[2].h - seen[0].h), 1);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <cmath>
 
 using maptest::MapImage;
@@ -47,9 +49,10 @@ protected:
         s.intl_class_num = -1;
         return s;
     }
-    void Add(const FMStation_Type& s)
+    void Add(const FMStation_Type& s) { Add(s, job); }
+    static void Add(const FMStation_Type& s, db::Database& to)
     {
-        stationlist::TableAppender row(job, QStringLiteral("tempdisplay"));
+        stationlist::TableAppender row(to, QStringLiteral("tempdisplay"));
         row.AddNew();
         stationlist::FMStationToDBRec(s, row);
         row.Update();
@@ -403,3 +406,74 @@ TEST_F(StationOverlayTest, FillsHatchFMRowsAndOnlyOutlineAMRows)
 }
 
 }  // namespace
+
+// The rows a repaint draws are read again whenever anything may have changed
+// them: a row changed, added or deleted, the table remade, another connection
+// writing, another query or option; otherwise the rows already read are drawn.
+TEST_F(StationOverlayTest, RowsReadAgainAfterEveryKindOfChangeAndOnlyThen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("job.tdb"));
+    auto listJob = std::make_shared<db::Database>(path);
+    listJob->Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+    const auto add = [this](db::Database& d, const char* call, double west, double north) {
+        FMStation_Type s = Station(call, "FM", west, north);
+        s.radius_207 = 37.5;
+        Add(s, d);
+    };
+    add(*listJob, "KAAA", 12.5, -7.25);
+    add(*listJob, "KBBB", -40.0, 3.0);
+    const QString sql = QStringLiteral("SELECT * FROM tempdisplay ORDER BY rowid;");
+    const auto calls = [](const FMStationMarks& m) {
+        QStringList out;
+        for (const FMStationMark& r : m)
+            out << r.call;
+        return out;
+    };
+
+    auto first = JobFMStationMarks(listJob, sql, false);
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_DOUBLE_EQ((*first)[0].x, 12.5);
+    EXPECT_DOUBLE_EQ((*first)[0].y, -7.25);
+    EXPECT_EQ((*first)[0].kind, FMStationMark::FM);
+    EXPECT_DOUBLE_EQ((*first)[1].radius207, 37.5);
+    EXPECT_EQ(JobFMStationMarks(listJob, sql, false), first);  // nothing changed: the same rows
+
+    // The reduced-radii option reads the rings 0.5 km smaller.
+    auto reduced = JobFMStationMarks(listJob, sql, true);
+    EXPECT_NE(reduced, first);
+    EXPECT_DOUBLE_EQ((*reduced)[1].radius207, 37.0);
+
+    listJob->Exec(QStringLiteral("UPDATE tempdisplay SET offset_right = 99 WHERE fac_callsign = 'KBBB';"));
+    auto updated = JobFMStationMarks(listJob, sql, false);
+    EXPECT_DOUBLE_EQ((*updated)[1].x, 99.0);
+
+    add(*listJob, "KCCC", 1, 2);
+    EXPECT_EQ(calls(*JobFMStationMarks(listJob, sql, false)), (QStringList{"KAAA", "KBBB", "KCCC"}));
+    listJob->Exec(QStringLiteral("DELETE FROM tempdisplay WHERE fac_callsign = 'KAAA';"));
+    EXPECT_EQ(calls(*JobFMStationMarks(listJob, sql, false)), (QStringList{"KBBB", "KCCC"}));
+
+    // Another query of the same table.
+    EXPECT_EQ(calls(*JobFMStationMarks(listJob, QStringLiteral("SELECT * FROM tempdisplay ORDER BY rowid DESC;"), false)),
+              (QStringList{"KCCC", "KBBB"}));
+
+    // A change by another connection (another window, another process).
+    {
+        db::Database other(path);
+        add(other, "KDDD", 5, 5);
+    }
+    EXPECT_EQ(calls(*JobFMStationMarks(listJob, sql, false)), (QStringList{"KBBB", "KCCC", "KDDD"}));
+
+    // The table dropped and made again empty: no row counter moves.
+    listJob->Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+    listJob->Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
+    EXPECT_TRUE(JobFMStationMarks(listJob, sql, false)->empty());
+
+    // Another job database object on the same file.
+    add(*listJob, "KEEE", 5, 5);
+    auto seen = JobFMStationMarks(listJob, sql, false);
+    auto reopened = std::make_shared<db::Database>(path);
+    auto again = JobFMStationMarks(reopened, sql, false);
+    EXPECT_NE(again, seen);
+    EXPECT_EQ(calls(*again), QStringList{"KEEE"});
+}

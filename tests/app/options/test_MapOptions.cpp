@@ -155,14 +155,16 @@ TEST_F(MapOptionsTest, SphericalEarthIsStoredForAmAndAppliedOnlyThere)
         bool spherical;
         const char* towerShow;
     };
-    for (const Case c : {Case{ModeFM, false, "<none>"}, Case{ModeTV, false, "<none>"}, Case{ModeAM, true, "False"}}) {
+    for (const Case c : {Case{ModeFM, false, "<none>"}, Case{ModeTV, false, "<none>"}, Case{ModeAM, true, "True"}}) {
         SetUp();
         Globals().gProgramMode = c.mode;
         frmOptionsMap f;
         EXPECT_EQ(f.frAM->isVisibleTo(&f), c.mode == ModeAM);
         if (c.mode == ModeAM) {
-            EXPECT_TRUE(f.cbxTowerGrid->isChecked());
-            f.cbxTowerGrid->setChecked(false);
+            // The tower table is off until the user asks for it.
+            EXPECT_FALSE(f.cbxTowerGrid->isChecked());
+            EXPECT_TRUE(f.cbxAugmentGrid->isChecked());
+            f.cbxTowerGrid->setChecked(true);
         }
         f.optSpherical->setChecked(true);
         f.btnOK_Click();

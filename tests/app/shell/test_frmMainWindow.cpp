@@ -13,6 +13,7 @@
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modAMStationFile.h"
 #include "app/jobs/modDbState.h"
+#include "app/jobs/modJobFile.h"
 #include "app/shell/frmAbout.h"
 #include "app/shell/frmError.h"
 #include "app/shell/frmMain.h"
@@ -508,12 +509,24 @@ TEST_F(MainWindowTest, OpenJobRunsInTheRunnerAndClosingAChangedJobCanBeCancelled
     boxes->QueueAnswer(vbNo);
     w.RunItem("OpenJob", second);
     EXPECT_EQ(Globals().gJobFilePath, second);
-    // A cancelled open dialog stops the command after the close.
+    // A cancelled open dialog leaves the open job open, changed and unasked.
+    SetJobChanged();
+    const std::size_t asked = boxes->asked().size();
     dialogs->QueueCancel();
     w.RunItem("OpenJob");
-    EXPECT_TRUE(Globals().gJobDBPath.isEmpty());
     EXPECT_EQ(dialogs->asked().back().title, "Open Job DataBase");
     EXPECT_EQ(dialogs->asked().back().filter, "JobFile (*.fmj)|*.fmj");
+    EXPECT_EQ(Globals().gJobFilePath, second);
+    EXPECT_TRUE(Globals().gJobDBPath.endsWith("/Beta.tdb"));
+    EXPECT_EQ(boxes->asked().size(), asked) << shown().join(" | ").toStdString();
+    EXPECT_TRUE(modJobFile::JobHasUnsavedChanges());
+    // A picked file closes the open job first, with its question.
+    dialogs->Queue(job);
+    boxes->QueueAnswer(vbNo);
+    w.RunItem("OpenJob");
+    EXPECT_EQ(shown().last(), "Save changes to Beta?");
+    EXPECT_EQ(Globals().gJobFilePath, job);
+    EXPECT_TRUE(Globals().gJobDBPath.endsWith("/Alpha.tdb"));
 }
 
 TEST_F(MainWindowTest, DroppedFilesOpenJobsOrSayTheyAreNotValid)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 using namespace modPropagation;
 
@@ -475,6 +476,63 @@ TEST_F(TerrainTest, RealTilesGiveTheSameHaatCachedUncachedAndByBothMethods)
             // interpolation of mountain terrain then differ by well under a
             // metre in the average.
             EXPECT_NEAR(hat[0][0], hat[1][0], 1.0f) << s.what << " Con_FMTV " << fmtv;
+        }
+    }
+}
+
+// The FCC method's averages are, to the bit, the mean of FccElevation over each radial's
+// points laid out one radial at a time, for 360 radials and for a count that leaves a short
+// last group; a site whose radials leave the tile stops at the same radial with the same
+// averages before it.
+TEST_F(TerrainTest, FccAveragesAreThePointByPointMeans)
+{
+    auto srtm = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(srtm->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+    SetTerrainReader(2, srtm);
+    Globals().gCacheFolder.clear();
+    Set("Con_NumPoints", "150");
+    struct Case {
+        const char* what;
+        double lat, lon;
+        std::int16_t count;
+        bool ok;
+    };
+    const Case cases[] = {{"Mount Washington", 44.2706, -71.3033, 360, true},
+                          {"Packwood WA, 53 radials", 46.6073, -121.6737, 53, true},
+                          {"west edge of N46W122", 46.31, -121.93, 360, false}};
+    const RadialExtent ext = ReadRadialExtent();
+    for (const Case& c : cases) {
+        std::array<float, 360> got{};
+        got.fill(-1.0f);
+        std::int16_t count = c.count;
+        EXPECT_EQ(FCCCalcRadials(c.lat, c.lon, count, got, 2, QString()), c.ok) << c.what;
+        int compared = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const float az = 360.0f / static_cast<float>(c.count) * static_cast<float>(i);
+            double lat1 = 0, lon1 = 0;
+            GeoCalc::Instance().DestinationPoint(c.lat, c.lon, lat1, lon1, ext.start_km, az);
+            std::vector<double> lats, lons;
+            GetRadialArray(lat1, lon1, 150, ext.length_km, az, lats, lons);
+            float sum = 0;
+            bool missing = false;
+            for (std::size_t k = 0; k < lats.size() && !missing; ++k) {
+                int step = 0;
+                const float e = FccElevation(*srtm, 2, lats[k], lons[k], step);
+                missing = e < -500.0f;
+                sum += e;
+            }
+            if (missing) {
+                EXPECT_FALSE(c.ok) << c.what << " radial " << i;
+                break;
+            }
+            const float want = sum / 150.0f;
+            EXPECT_EQ(std::memcmp(&want, &got[static_cast<std::size_t>(i)], sizeof want), 0)
+                << c.what << " radial " << i << ": " << got[static_cast<std::size_t>(i)] << " for " << want;
+            ++compared;
+        }
+        EXPECT_GT(compared, c.ok ? c.count - 1 : 8) << c.what;
+        if (c.count < 360) {
+            EXPECT_EQ(got[static_cast<std::size_t>(c.count)], -1.0f) << c.what << ": nothing beyond the radials";
         }
     }
 }

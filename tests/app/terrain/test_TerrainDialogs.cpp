@@ -7,6 +7,9 @@
 #include "app/terrain/frmPickRadials.h"
 #include "app/terrain/frmRadProfile.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+
 using namespace modPropagation;
 
 namespace {
@@ -88,6 +91,24 @@ TEST_F(DialogTest, PickerOutcomesBecomeTheRoutinesResults)
         EXPECT_EQ(gHATRadInfo.size(), 1u) << c.what;
     }
     EXPECT_EQ(RunPicker([](frmPickRadials& d) { d.cmdNumRads_Click(); }, 12), -508.0f);
+}
+
+TEST_F(DialogTest, PickerOverrideCaptionIsShownWhole)
+{
+    Flat(180);
+    RunPicker([](frmPickRadials& d) {
+        QCheckBox* box = d.cbxManual;
+        EXPECT_EQ(box->text(), QStringLiteral("Use This Value for HAT."));
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        // The value box does not cover the caption, and the frame and the
+        // window hold both.
+        EXPECT_FALSE(box->geometry().intersects(d.tbxManual->geometry()));
+        const QWidget* frame = box->parentWidget();
+        EXPECT_TRUE(frame->rect().contains(box->geometry()));
+        EXPECT_TRUE(frame->rect().contains(d.tbxManual->geometry()));
+        EXPECT_TRUE(d.rect().contains(frame->geometry()));
+        d.CancelButton_Click();
+    });
 }
 
 TEST_F(DialogTest, PickerPublishesItsTicksForTheMap)

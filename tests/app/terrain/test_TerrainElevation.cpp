@@ -1,10 +1,16 @@
 // Elevation at a point, radial layout and the terrain grid around a site.
 #include "TerrainFixture.h"
 
+#include "platform/geodata/TerrainReader.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 using namespace modPropagation;
@@ -405,4 +411,154 @@ TEST_F(TerrainTest, FixBadPointsFillsAsWholeGridSweepsWould)
     }
     EXPECT_GT(filledGrids, 40);
     EXPECT_GT(refused, 0);
+}
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+// Points around (lat0, lon0) on a reader of spacing s degrees: scattered ones, those of 24
+// radials, and the awkward ones: on node rows and columns, on nodes, half a step between
+// them, a hair off those, and beyond a tile's edge.
+Points AwkwardPoints(double lat0, double lon0, double s)
+{
+    Points p;
+    std::mt19937 rng(20261218);
+    std::uniform_real_distribution<double> off(-0.2, 0.2);
+    for (int k = 0; k < 20000; ++k)
+        p.emplace_back(lat0 + off(rng), lon0 + off(rng));
+    for (int b = 0; b < 24; ++b) {
+        std::vector<double> lats, lons;
+        GetRadialArray(lat0, lon0, 300, 16.0f, 15.0f * static_cast<float>(b) + 7.3f, lats, lons);
+        for (std::size_t k = 0; k < lats.size(); ++k)
+            p.emplace_back(lats[k], lons[k]);
+    }
+    const double n0 = std::nearbyint(lat0 / s), m0 = std::nearbyint(lon0 / s);
+    const double offsets[] = {0.0, 0.5, 0.25, 1e-12, -1e-12, 0.5 + 1e-12, 0.5 - 1e-12, 1e-7, -1e-7, 0.5 + 1e-8};
+    for (int k = -3; k <= 3; ++k)
+        for (const double fy : offsets)
+            for (const double fx : offsets)
+                p.emplace_back((n0 + k + fy) * s, (m0 - 2 * k + fx) * s);
+    for (int k = 0; k < 50; ++k) {
+        p.emplace_back((n0 + k) * s, lon0 + off(rng));          // on a row
+        p.emplace_back(lat0 + off(rng), (m0 - k) * s);          // on a column
+    }
+    return p;
+}
+
+// FccElevation's own value for every point, to the bit.
+void ExpectFccElevations(const RasterGrid& reader, std::int16_t code, const Points& points, const char* what)
+{
+    FccPointReader fast(reader, code);
+    int differ = 0, marks = 0;
+    for (const auto& [lat, lon] : points) {
+        int s1 = 0, s2 = 0;
+        const float want = FccElevation(reader, code, lat, lon, s1);
+        const float got = fast.At(lat, lon, s2);
+        marks += want < -500.0f ? 1 : 0;
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, &want, 4);
+        std::memcpy(&b, &got, 4);
+        if (a != b && ++differ <= 5)
+            ADD_FAILURE() << what << ": " << std::setprecision(17) << lat << ", " << lon << " gives " << got
+                          << " for " << want;
+    }
+    EXPECT_EQ(differ, 0) << what;
+    EXPECT_LT(marks, static_cast<int>(points.size()) / 2) << what << ": mostly terrain, not marks";
+}
+
+}  // namespace
+
+// The average terrain reads its points through FccPointReader: every point gives the
+// FCC method's elevation exactly as FccElevation gives it, on the shipped SRTM tiles (in
+// the valley, on the mountains, at a tile's edge with nothing beyond), on a tile with voids,
+// heights no land has and sea level, on readers of other kinds, near 0 degrees and on the
+// sphere.
+TEST_F(TerrainTest, PointReaderGivesTheFccElevationOfEveryPoint)
+{
+    auto srtm = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(srtm->Open(std::filesystem::path(ORBALYX_DATA_DIR) / "terrain", {}));
+
+    // N10E020: rough terrain with a void every 97th post, a band of sea level and a
+    // run of 9,500 m posts (read as voids).
+    const std::filesystem::path folder = path("tile").toStdString();
+    std::filesystem::create_directories(folder);
+    {
+        std::string bytes(1201u * 1201u * 2u, '\0');
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> rough(0, 40);
+        for (int r = 0; r < 1201; ++r)
+            for (int c = 0; c < 1201; ++c) {
+                int v = 200 + (r * 3 + c * 5) % 700 + rough(rng);
+                if ((r * 1201 + c) % 97 == 0)
+                    v = -32768;
+                else if (r > 590 && r < 610)
+                    v = -500;
+                else if (c == 650 && r > 560 && r < 640)
+                    v = 9500;
+                const auto u = static_cast<std::uint16_t>(v);
+                const std::size_t o = (static_cast<std::size_t>(r) * 1201 + static_cast<std::size_t>(c)) * 2;
+                bytes[o] = static_cast<char>(u >> 8);
+                bytes[o + 1] = static_cast<char>(u & 0xFF);
+            }
+        QFile f(QString::fromStdString((folder / "N10E020.hgt").string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    auto tile = std::make_shared<TerrainReader2>();
+    ASSERT_TRUE(tile->Open(folder, {}));
+    auto hills = [](double lat, double lon) {
+        return std::optional<double>(300 + 150 * std::sin(lat * 37) * std::cos(lon * 23) + 40 * std::sin(lat * 211));
+    };
+    auto function3 = std::make_shared<FunctionGrid>(3, 2, hills);
+    auto function1 = std::make_shared<FunctionGrid>(1, 9, hills);
+    SetTerrainReader(2, srtm);
+
+    ExpectFccElevations(*srtm, 2, AwkwardPoints(46.5, -121.5, 3.0 / 3600), "Cowlitz valley");
+    ExpectFccElevations(*srtm, 2, AwkwardPoints(44.27, -71.30, 3.0 / 3600), "Mount Washington");
+    ExpectFccElevations(*srtm, 2, AwkwardPoints(46.12, -121.88, 3.0 / 3600), "south-west corner of N46W122");
+    SetTerrainReader(2, tile);
+    ExpectFccElevations(*tile, 2, AwkwardPoints(10.5, 20.5, 3.0 / 3600), "voids, sea and damage");
+    SetTerrainReader(2, function3);
+    ExpectFccElevations(*function3, 2, AwkwardPoints(40.1, -100.2, 3.0 / 3600), "another kind of reader");
+    ExpectFccElevations(*function3, 2, AwkwardPoints(0.0004, -0.0004, 3.0 / 3600), "at 0 N 0 E");
+    SetTerrainReader(9, function1);
+    ExpectFccElevations(*function1, 9, AwkwardPoints(40.1, -100.2, 1.0 / 3600), "one-second nodes");
+
+    SetTerrainReader(2, srtm);
+    const bool spherical = GeoCalc::Instance().SphericalEarth();
+    GeoCalc::Instance().SetSphericalEarth(true);
+    ExpectFccElevations(*srtm, 2, AwkwardPoints(46.5, -121.5, 3.0 / 3600), "sphere");
+    GeoCalc::Instance().SetSphericalEarth(spherical);
+}
+
+// Radials laid out side by side are the radials laid out one by one, to the bit, on both
+// earth models, for a number of radials that does not fill the last group.
+TEST_F(TerrainTest, RadialsSideBySideAreTheRadialsOneByOne)
+{
+    const bool spherical = GeoCalc::Instance().SphericalEarth();
+    for (const bool sphere : {false, true}) {
+        GeoCalc::Instance().SetSphericalEarth(sphere);
+        std::vector<RadialStart> starts;
+        for (int r = 0; r < 13; ++r)
+            starts.push_back({44.2706 + 0.013 * r, -71.3033 - 0.007 * r, 27.7f * static_cast<float>(r) + 0.3f});
+        for (const std::int16_t n : {std::int16_t{300}, std::int16_t{1}, std::int16_t{7}}) {
+            std::vector<double> lats, lons;
+            GetRadialArrays(starts, n, 13.0f, lats, lons);
+            ASSERT_EQ(lats.size(), starts.size() * static_cast<std::size_t>(n));
+            for (std::size_t r = 0; r < starts.size(); ++r) {
+                std::vector<double> one, oneLon;
+                GetRadialArray(starts[r].lat, starts[r].lon, n, 13.0f, starts[r].bearing, one, oneLon);
+                const std::size_t at = r * static_cast<std::size_t>(n);
+                EXPECT_EQ(std::memcmp(one.data(), lats.data() + at, one.size() * sizeof(double)), 0)
+                    << (sphere ? "sphere" : "flat") << " radial " << r << " of " << n;
+                EXPECT_EQ(std::memcmp(oneLon.data(), lons.data() + at, oneLon.size() * sizeof(double)), 0)
+                    << (sphere ? "sphere" : "flat") << " radial " << r << " of " << n;
+            }
+        }
+    }
+    GeoCalc::Instance().SetSphericalEarth(spherical);
+    std::vector<double> lats, lons;
+    const RadialStart one[] = {{40.0, -105.0, 10.0f}};
+    EXPECT_THROW(GetRadialArrays(one, 0, 13.0f, lats, lons), std::domain_error);
 }

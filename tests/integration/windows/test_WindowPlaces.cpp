@@ -39,6 +39,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -199,10 +200,13 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
     ASSERT_TRUE(QFileInfo::exists(job));
 
     frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    std::vector<QPoint> panelAt, heightAt, wizardAgainAt;
-    frmHAAT::ModalDriverForTesting() = [&heightAt](frmHAAT& d) {
+    // Each place as the widget reports it and as the window system has it:
+    // a widget whose copy of its border is stale reports its client corner.
+    std::vector<QPoint> panelAt, heightAt, wizardAgainAt, panelSystemAt, heightSystemAt, wizardSystemAt;
+    frmHAAT::ModalDriverForTesting() = [&heightAt, &heightSystemAt](frmHAAT& d) {
         Settle(100, &d);
         heightAt.push_back(d.frameGeometry().topLeft());
+        heightSystemAt.push_back(d.windowHandle()->framePosition());
         d.cmdCancel->click();
     };
     for (int round = 0; round < 10; ++round) {
@@ -215,6 +219,7 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         ASSERT_NE(panel, nullptr);
         Settle(100, panel);
         panelAt.push_back(panel->frameGeometry().topLeft());
+        panelSystemAt.push_back(panel->windowHandle()->framePosition());
         if (round == 0) {
             // With the job open the File menu still shows its shortcuts.
             for (const char* item : {"mnuFileNewJob", "mnuFileOpenJob", "mnuFileSaveJob", "mnuFilePrint"}) {
@@ -236,6 +241,7 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         frmNewJob* again = openWizard();
         ASSERT_NE(again, nullptr);
         wizardAgainAt.push_back(again->frameGeometry().topLeft());
+        wizardSystemAt.push_back(again->windowHandle()->framePosition());
         EXPECT_FALSE(again->frameGeometry().intersects(BarsOf(*w))) << "the wizard covers the main window's menus";
         again->btnCancel->click();
         // The wizard closes on its own timer.
@@ -250,10 +256,15 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         EXPECT_EQ(panelAt[i], panelAt[0]) << "Job Control, open " << i + 1;
         EXPECT_EQ(heightAt[i], heightAt[0]) << "site elevation, open " << i + 1;
     }
-    // The wizard's place is not compared yet: under a heavily loaded machine
-    // one opening in about two comes up a title bar low (its saved place is
-    // unharmed and the next opening is right), which is still to be mended.
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(panelSystemAt[i], panelAt[0]) << "Job Control as the window system has it, open " << i + 1;
+        EXPECT_EQ(heightSystemAt[i], heightAt[0]) << "site elevation as the window system has it, open " << i + 1;
+    }
     ASSERT_EQ(wizardAgainAt.size(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(wizardAgainAt[i], wizardAt) << "the wizard, open " << i + 2;
+        EXPECT_EQ(wizardSystemAt[i], wizardAt) << "the wizard as the window system has it, open " << i + 2;
+    }
     // Every window is still on the screen.
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     for (const QPoint& p : {panelAt.back(), heightAt.back(), wizardAt})

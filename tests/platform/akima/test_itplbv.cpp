@@ -211,3 +211,62 @@ TEST(Itplbv, RefusesBadGrids)
 }
 
 } // namespace
+
+// The grid's nodes are built row by row from shared differences, in bands on several threads:
+// each node's slopes must be those of its own neighbours, to the bit, at the edges too.
+TEST(AkimaGrid, NodesEqualTheOneNodeFormulaWhateverTheBanding)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 9; ++i) x.push_back(i * 1.25 + (i % 3) * 0.1);
+    for (int j = 0; j < 300; ++j) y.push_back(-3.0 + j * 0.5 + (j % 4) * 0.05);
+    const Grid g = Sample(x, y, [](double u, double v) { return std::sin(u * 0.9) * std::cos(v * 0.13) * 400.0 + (u > 5.0 ? 30.0 : 0.0); });
+    const Grid small = Sample({0.0, 1.0}, {0.0, 2.0, 3.0}, [](double u, double v) { return u * u - 2.0 * v; });
+    for (const Grid* grid : {&g, &small})
+        for (int threads : {1, 3, 8}) {
+            const AkimaGrid a(grid->x, grid->y, grid->z, threads);
+            for (std::size_t j = 0; j < grid->y.size(); ++j)
+                for (std::size_t i = 0; i < grid->x.size(); ++i) {
+                    const auto want = AkimaNodeSlopes(grid->x, grid->y, grid->z, static_cast<int>(i), static_cast<int>(j));
+                    const auto& got = a.Node(i, j);
+                    ASSERT_EQ(got.z, want.z) << i << "," << j << " threads " << threads;
+                    ASSERT_EQ(got.zx, want.zx) << i << "," << j << " threads " << threads;
+                    ASSERT_EQ(got.zy, want.zy) << i << "," << j << " threads " << threads;
+                    ASSERT_EQ(got.zxy, want.zxy) << i << "," << j << " threads " << threads;
+                }
+        }
+}
+
+// Many points at once give each point's own value to the bit: a path that wanders across
+// cells, back into one it left, and out beyond every edge of the grid.
+TEST(AkimaGrid, ValuesOfManyPointsEqualEachPointsValue)
+{
+    const Grid g = Sample(kX, kY, [](double x, double y) { return std::cos(0.7 * x) * 120.0 + y * y - 3.0 * x * y; });
+    const AkimaGrid a(g.x, g.y, g.z);
+    std::vector<double> u, v;
+    for (int k = 0; k < 301; ++k) {
+        const double t = k / 300.0;
+        u.push_back(-1.5 + 12.0 * t + std::sin(9.0 * t));
+        v.push_back(-3.0 + 8.5 * t * t + 0.8 * std::cos(13.0 * t));
+    }
+    std::vector<double> out(u.size(), -1.0);
+    a.Values(u, v, out);
+    for (std::size_t k = 0; k < u.size(); ++k) ASSERT_EQ(out[k], a.Value(u[k], v[k])) << u[k] << "," << v[k];
+}
+
+// A terrain-sized grid keeps its slopes in large pages: built on threads, copied, moved, every
+// node still reproduced.
+TEST(AkimaGrid, LargeGridsKeepEveryNode)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < 433; ++i) x.push_back(-122.0 + i / 1200.0);
+    for (int j = 0; j < 411; ++j) y.push_back(46.0 + j / 1200.0);
+    const Grid g = Sample(x, y, [](double u, double v) { return 1500.0 + 300.0 * std::sin(u * 700.0) * std::cos(v * 450.0); });
+    const AkimaGrid built(g.x, g.y, g.z, 4);
+    AkimaGrid copy = built;
+    const AkimaGrid moved = std::move(copy);
+    for (std::size_t j = 0; j < y.size(); j += 37)
+        for (std::size_t i = 0; i < x.size(); i += 29) {
+            ASSERT_EQ(moved.Value(x[i], y[j]), g.z[i + x.size() * j]) << i << "," << j;
+            ASSERT_EQ(moved.Node(i, j).zxy, built.Node(i, j).zxy) << i << "," << j;
+        }
+}

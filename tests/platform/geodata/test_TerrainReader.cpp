@@ -512,6 +512,76 @@ TEST_F(TerrainReaderTest, HeightsNoLandHasAreVoidsAndTheTileIsReportedOnce)
     EXPECT_NE(log.reports[0].find("9,000"), std::string::npos);
 }
 
+// A caller reading many nodes takes them from the post tile's samples directly: every node
+// the tile holds reads as NodeValue reads it (voids, the edge shared with the next tile,
+// heights no land has left to NodeValue, which reports the tile), and the tile holds no node
+// beyond its own posts.
+TEST_F(TerrainReaderTest, PostTileReadsEveryNodeItHoldsAsNodeValueDoes)
+{
+    const fs::path f = Folder("window");
+    // N10E020 with a void, a post of 9,500 m and one at sea level; N10E021 east of it.
+    WriteHgt(f / "N10E020.hgt", 1201, [](int r, int c) {
+        if (r == 7 && c == 1195)
+            return static_cast<std::int16_t>(-32768);
+        if (r == 9 && c == 1197)
+            return static_cast<std::int16_t>(9500);
+        if (r == 3 && c == 1199)
+            return static_cast<std::int16_t>(-500);
+        return Global3(13200 - r, 24000 + c);
+    });
+    WriteHgt(f / "N10E021.hgt", 1201, [](int r, int c) { return Global3(13200 - r, 25200 + c); });
+    ProblemLog log;
+    TerrainReader2 reader;
+    ASSERT_TRUE(reader.Open(f, {}));
+
+    const TerrainPostTile west = reader.PostTileAt(13190, 25190);
+    ASSERT_TRUE(west.Holds(13190, 25190));
+    int held = 0, damaged = 0;
+    // The north-east corner of N10E020 and beyond: rows above the tiles, columns into N10E021.
+    for (std::int64_t i = 13185; i <= 13202; ++i) {
+        for (std::int64_t j = 25185; j <= 25205; ++j) {
+            const std::int32_t want = reader.NodeValue(i, j);
+            if (!west.Holds(i, j)) {
+                EXPECT_TRUE(i > 13200 || j > 25200) << i << "," << j;
+                continue;
+            }
+            ++held;
+            std::int32_t v = 0;
+            if (west.Read(i, j, v))
+                EXPECT_EQ(v, want) << i << "," << j;
+            else {
+                ++damaged;
+                EXPECT_EQ(want, terrain_marks::kVoid) << i << "," << j;
+            }
+        }
+    }
+    EXPECT_EQ(held, 16 * 16);
+    EXPECT_EQ(damaged, 1);
+    EXPECT_EQ(log.Count("N10E020.hgt"), 1) << "the damaged post is reported by NodeValue";
+    std::int32_t v = 0;
+    ASSERT_TRUE(west.Read(13200 - 7, 24000 + 1195, v));
+    EXPECT_EQ(v, terrain_marks::kVoid);
+    ASSERT_TRUE(west.Read(13200 - 3, 24000 + 1199, v));
+    EXPECT_EQ(v, -500);
+
+    // The next tile holds its own posts; no tile is had beyond the tiles or for GridFloat grids.
+    const TerrainPostTile east = reader.PostTileAt(13190, 25201);
+    EXPECT_TRUE(east.Holds(13190, 25201));
+    EXPECT_FALSE(east.Holds(13190, 25199));
+    EXPECT_FALSE(reader.PostTileAt(13300, 25190).Holds(13300, 25190));
+    const fs::path g = Folder("gridfloat");
+    WriteBytes(g / "t.hdr", "ncols 4\nnrows 4\nxllcorner 20\nyllcorner 10\ncellsize 0.000833333333333\n"
+                            "byteorder LSBFIRST\n");
+    std::string cells;
+    for (int k = 0; k < 16; ++k)
+        cells += Float(100.0f + k, false);
+    WriteBytes(g / "t.flt", cells);
+    TerrainReader2 grid;
+    ASSERT_TRUE(grid.Open(g, {}));
+    EXPECT_NE(grid.NodeValue(12001, 24001), terrain_marks::kOutside);
+    EXPECT_FALSE(grid.PostTileAt(12001, 24001).Holds(12001, 24001));
+}
+
 TEST(TerrainReaderRealData, SrtmTilesReadTheirPublishedSpotHeights)
 {
     // Samples and their positions from data/terrain/README.md (SRTM 3").

@@ -150,7 +150,7 @@ TEST(PathLossJob, SteppedProfilesGiveTheLossesOfDirectOnes)
         for (int c = 0; c <= ctx.head.LastColumn; c += 2) {
             const double lon = ctx.head.West + c * ctx.head.Site.BinSize;
             const std::int16_t a = CellValue(ctx, lat, lon, stepped);
-            const std::int16_t b = CellValue(ctx, lat, lon, direct, true);
+            const std::int16_t b = CellValue(ctx, lat, lon, direct, ProfileWay::Direct);
             ASSERT_NEAR(a, b, 1) << lat << "," << lon;
             ASSERT_EQ(a == kNoValue, b == kNoValue) << lat << "," << lon;
             equal += a == b;
@@ -257,6 +257,47 @@ std::vector<std::int16_t> Cells(const fs::path& result, int& cols)
         out.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[at]) |
                                                 (static_cast<unsigned char>(bytes[at + 1]) << 8)));
     return out;
+}
+
+// The server's grid against every cell computed alone with its profile's heights asked of the
+// surface point by point (the way the losses were computed before paths were asked at once):
+// the same bytes, cell by cell. Two jobs: an off-centre box at 15" bins whose paths cross the
+// tile's north edge into missing terrain, and a 6" one in the tile's south-east.
+TEST(PathLossJob, EveryCellOfTheGridEqualsItsProfileAskedPointByPoint)
+{
+    ServerFolders f;
+    PathLossHead_Type coarse = Request(46.9137, -121.5563, 14, 93.7f, "KPTA");
+    coarse.West -= 0.04;
+    PathLossHead_Type fine = Request(46.1212, -121.1433, 4, 663.0f, "KPTB");
+    fine.Site.BinSize = 6.0 / 3600.0;
+    fine.South -= 0.02;
+    int compared = 0, voids = 0;
+    for (const PathLossHead_Type& req : {coarse, fine}) {
+        const fs::path queued = f.Queue(req);
+        RunControl ctl;
+        ctl.threads = 3;
+        ASSERT_EQ(RunJob(queued, f.output, f.cache, f.Opener(), ctl), JobOutcome::Finished);
+        int cols = 0;
+        const std::vector<std::int16_t> cells = Cells(Result(f, queued), cols);
+        JobContext ctx;
+        ctx.head = req;
+        PrepareJob(ctx, f.Opener(), f.cache);
+        ASSERT_EQ(cols, ctx.head.LastColumn + 1);
+        ASSERT_EQ(cells.size() % static_cast<std::size_t>(cols), 0u);
+        ProfileScratch scratch;
+        double lat = ctx.head.North;
+        for (std::size_t r = 0; r * cols < cells.size(); ++r, lat -= ctx.head.Site.BinSize)
+            for (int c = 0; c < cols; ++c) {
+                const std::int16_t want =
+                    CellValue(ctx, lat, c * ctx.head.Site.BinSize + ctx.head.West, scratch, ProfileWay::SteppedPointByPoint);
+                ASSERT_EQ(cells[r * cols + c], want) << req.Site.ID.trimmed() << " row " << r << " column " << c;
+                ++compared;
+                voids += want == kNoValue;
+            }
+    }
+    EXPECT_GT(compared, 8000);
+    EXPECT_GT(voids, 100);
+    EXPECT_LT(voids, compared / 4);
 }
 
 // Missing terrain is never 0 m: a box that leaves the shipped tile (46-47 N, 122-121 W) northwards

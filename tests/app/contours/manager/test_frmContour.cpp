@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -78,6 +80,27 @@ TEST_F(ManagerTest, GridShowsTheCurrentGroup)
     EXPECT_EQ(ContourEngine().gContourGroup->Name, "A");
     EXPECT_EQ(f->MSFlexGrid1->rowCount(), 1);
     EXPECT_EQ(Cell(*f, 1, 0), "");
+}
+
+TEST_F(ManagerTest, EveryColumnOpensAsWideAsItsCaptionAndCells)
+{
+    Fill("Group_1", {Rec("Protected K54 Lakeside", 1, 54, 10, 1), Rec("K40", 2, 40, 11, 2)});
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    const QFontMetrics heads(f->MSFlexGrid1->horizontalHeader()->font());
+    for (int c = 0; c < f->MSFlexGrid1->columnCount(); ++c) {
+        const int w = f->MSFlexGrid1->columnWidth(c);
+        if (const QTableWidgetItem* h = f->MSFlexGrid1->horizontalHeaderItem(c)) {
+            EXPECT_GT(w, heads.horizontalAdvance(h->text())) << c;
+        }
+        for (int r = 0; r < f->MSFlexGrid1->rowCount(); ++r) {
+            const QTableWidgetItem* it = f->MSFlexGrid1->item(r, c);
+            if (!it)
+                continue;
+            const QFontMetrics own(it->data(Qt::FontRole).isValid() ? it->font() : f->MSFlexGrid1->font());
+            EXPECT_GT(w, own.horizontalAdvance(it->text())) << r << "," << c << " " << it->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ManagerTest, MarksByDisplayCode)

@@ -195,3 +195,82 @@ TEST(ModResidues, AiryZeros)
     EXPECT_NEAR(AIRY0(50), 38.528808, 1e-5);
     EXPECT_THROW(AIRY0(-1), std::out_of_range);
 }
+
+// Fields beyond the switch distance as the residue series gave them when each
+// root was followed from q = 0 in second-order steps of 0.001. Those roots
+// were up to a few parts in 1e7 off the exact ones, which moved the field by
+// up to 1.2e-6 of itself; the fourth-order steps now land within 4e-8 of the
+// exact field, so the earlier fields hold to 2e-6.
+TEST(AMGroundwave, ResidueSeriesKeepsTheEarlierFields)
+{
+    struct Case { double mhz, sigma, eps, km, field; };
+    static constexpr Case kBefore[] = {
+        {0.550, 2, 15, 150, 0.024495629049208847},
+        {0.550, 2, 15, 300, 0.0035930173330786562},
+        {0.550, 2, 15, 700, 9.1718347301445583e-05},
+        {0.550, 8, 15, 150, 0.15538010120399789},
+        {0.550, 8, 15, 300, 0.024660248256731621},
+        {0.550, 8, 15, 700, 0.00082643799744630954},
+        {0.550, 30, 15, 150, 0.40011562220769098},
+        {0.550, 30, 15, 300, 0.11406356875670476},
+        {0.550, 30, 15, 700, 0.0096411096201848949},
+        {0.550, 5000, 80, 150, 0.567030967444762},
+        {0.550, 5000, 80, 300, 0.21238401824233166},
+        {0.550, 5000, 80, 700, 0.031236808613269385},
+        {1.000, 2, 15, 150, 0.006156756701743777},
+        {1.000, 2, 15, 300, 0.00075171029143134113},
+        {1.000, 2, 15, 700, 8.8104403321739811e-06},
+        {1.000, 8, 15, 150, 0.028874293688452742},
+        {1.000, 8, 15, 300, 0.0035791253238656238},
+        {1.000, 8, 15, 700, 5.0891060766174683e-05},
+        {1.000, 30, 15, 150, 0.17582938948913862},
+        {1.000, 30, 15, 300, 0.027210075185888923},
+        {1.000, 30, 15, 700, 0.0006456984266722173},
+        {1.000, 5000, 80, 150, 0.5353168296896933},
+        {1.000, 5000, 80, 300, 0.18241258990082626},
+        {1.000, 5000, 80, 700, 0.019773728967167614},
+        {1.600, 2, 15, 150, 0.0023127294315804033},
+        {1.600, 2, 15, 300, 0.00022896743258088659},
+        {1.600, 2, 15, 700, 1.2915026113407238e-06},
+        {1.600, 8, 15, 150, 0.0085698299237992742},
+        {1.600, 8, 15, 300, 0.00087939875145636858},
+        {1.600, 8, 15, 700, 5.6709550103938208e-06},
+        {1.600, 30, 15, 150, 0.04744154758360955},
+        {1.600, 30, 15, 300, 0.0050220686518560112},
+        {1.600, 30, 15, 700, 4.574399766140056e-05},
+        {1.600, 5000, 80, 150, 0.50286998338661315},
+        {1.600, 5000, 80, 300, 0.15579606993386588},
+        {1.600, 5000, 80, 700, 0.012647028428036108},
+    };
+    AM am;
+    for (const Case& c : kBefore) {
+        const auto e = am.FieldGW(c.sigma, c.eps, c.mhz, c.km);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_NEAR(*e, c.field, 2e-6 * c.field) << c.mhz << " MHz " << c.sigma << " mS/m " << c.km << " km";
+    }
+}
+
+// A contour over mixed ground goes back and forth between a few grounds: the
+// roots of the last eight are kept, and a ninth ground pushes out the one
+// used longest ago.
+TEST(AMGroundwave, RootsOfTheLastEightGroundsAreKept)
+{
+    AM am;
+    const double sigmas[] = {1.5, 3, 4.5, 6, 9, 12, 18, 25};
+    for (double s : sigmas)
+        ASSERT_TRUE(am.FieldGW(s, 15, 0.83, 400).has_value());
+    const long found = am.Residues().RootsFound();
+    for (double s : {25.0, 1.5, 9.0, 3.0})
+        ASSERT_TRUE(am.FieldGW(s, 15, 0.83, 400).has_value());
+    EXPECT_EQ(am.Residues().RootsFound(), found);
+    ASSERT_TRUE(am.FieldGW(40, 15, 0.83, 400).has_value());  // pushes out 4.5, the oldest
+    const long afterNinth = am.Residues().RootsFound();
+    EXPECT_GT(afterNinth, found);
+    ASSERT_TRUE(am.FieldGW(6, 15, 0.83, 400).has_value());  // still kept
+    EXPECT_EQ(am.Residues().RootsFound(), afterNinth);
+    ASSERT_TRUE(am.FieldGW(4.5, 15, 0.83, 400).has_value());  // found afresh
+    EXPECT_GT(am.Residues().RootsFound(), afterNinth);
+    // A ground found afresh gives the field it gave the first time.
+    AM fresh;
+    EXPECT_EQ(*am.FieldGW(4.5, 15, 0.83, 400), *fresh.FieldGW(4.5, 15, 0.83, 400));
+}

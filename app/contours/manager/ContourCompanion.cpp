@@ -1,0 +1,81 @@
+#include "app/contours/manager/ContourCompanion.h"
+
+#include "app/core/modErrorTrap.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <string>
+
+namespace companion {
+
+void Trap(const char* form, const char* procedure)
+{
+    bool ask = true;
+    modErrorTrap::ErrTrap(std::string(form) + ":" + procedure + ":", ask, std::current_exception());
+}
+
+void SayFailure(const QString& title, const std::exception& e)
+{
+    MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, title);
+}
+
+void LockManager(ContourManagerCore* manager, bool locked)
+{
+    if (!manager)
+        return;
+    manager->MSFlexGrid1->setEnabled(!locked);
+    manager->TabStrip1->setEnabled(!locked);
+}
+
+void AddButtons(QWidget* owner, QBoxLayout* into, std::initializer_list<ButtonItem> buttons)
+{
+    for (const ButtonItem& b : buttons) {
+        *b.button = new QPushButton(QString::fromLatin1(b.caption), owner);
+        into->addWidget(*b.button);
+        QObject::connect(*b.button, &QPushButton::clicked, owner, b.click);
+    }
+}
+
+void ApplyThenClose(QWidget* window, const QPushButton* apply, const std::function<void()>& applyNow)
+{
+    if (apply->isEnabled())
+        applyNow();
+    window->close();
+}
+
+void CloseCancelled(QWidget* window, QString& answer)
+{
+    answer = QStringLiteral("Cancel");
+    window->close();
+}
+
+void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool column)
+{
+    QBoxLayout* l = column ? static_cast<QBoxLayout*>(new QVBoxLayout(box)) : new QHBoxLayout(box);
+    for (const Choice& c : choices) {
+        *c.slot = new QRadioButton(QString::fromLatin1(c.caption), box);
+        l->addWidget(*c.slot);
+    }
+}
+
+void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonItem ok, ButtonItem cancel)
+{
+    AddButtons(owner, into, {ok, cancel});
+    (*ok.button)->setDefault(true);
+}
+
+void AddRows(QFormLayout* form, std::initializer_list<FieldRow> rows)
+{
+    for (const FieldRow& r : rows)
+        form->addRow(QString::fromLatin1(r.caption), r.field);
+}
+
+}  // namespace companion

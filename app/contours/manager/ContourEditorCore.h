@@ -1,0 +1,48 @@
+// ContourEditorCore: what the TV and AM editors of one contour share: the
+// window's kind, its pages with the "Pop/Area" page filled only when it first
+// comes into view after a record is loaded, the contour's ID box and area
+// label, the OK, Cancel, Apply and "Export..." buttons, and the error trap
+// under the window's name. Each editor supplies its fields and what its
+// buttons do.
+#pragma once
+
+#include <QWidget>
+
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class ContourEditorCore : public QWidget {
+    Q_OBJECT
+public:
+    virtual void cmdApply_Click() = 0;
+    virtual void cmdOK_Click() = 0;
+    virtual void cmdCancel_Click() = 0;
+    virtual void cmdExportChoose_Click() = 0;
+    // The "Pop/Area" page: filled once per loaded record when it comes into view.
+    virtual void LoadPopAreaTab() = 0;
+    bool PopAreaLoaded() const { return popAreaLoaded_; }
+
+    QTabWidget* tbsOptions = nullptr;
+    QLineEdit* tbxID = nullptr;
+    QLabel* lblArea = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdExportChoose = nullptr;
+
+protected:
+    ContourEditorCore(QWidget* parent, const char* formName);
+    // The pages; the one at `popPage` is the "Pop/Area" page.
+    void MakePages(int popPage);
+    // OK, Cancel and Apply (and "Export..." where `withExport`) added to `into`.
+    void AddEditButtons(QBoxLayout* into, bool withExport);
+    void Trap(const char* procedure);
+
+    bool popAreaLoaded_ = false;
+
+private:
+    const char* formName_;
+};

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPLAT! (Debian's `splat` and `srtm2sdf`) against the path-loss server, CPU seconds per point,
+# on the shipped tile N46W122 with the same inputs: site 46.5 N 121.5 W (ground 1842 m), antenna
+# 2000 m above sea level (158 m above ground), receiver 9 m above ground, 98.1 MHz, radius 25 km,
+# Longley-Rice with radio climate 5, dielectric constant 15, conductivity 0.005 S/m, 301 N-units,
+# vertical polarization, 50 % of locations and 50 % of time.
+#
+# SPLAT! (-olditm: the Longley-Rice model rather than its own newer one) computes every 3"
+# pixel within the radius. The server computes the box around the radius (25 km each way of the
+# site) at 3" bins, which holds SPLAT!'s points and the box's corners, and at 15" bins (the job
+# of bench_pathloss_grid), on 1 thread and on 8. Times are the processes' CPU seconds (user +
+# system, /usr/bin/time), so that other work on the machine counts as little as it can; each
+# is repeated, all in one run. The server's times include its start, reading the job and the
+# terrain (from its cache, filled by an untimed first run) and writing the grid; SPLAT!'s
+# include reading its terrain file and writing its map and point list.
+#
+# Not run by CI: it takes a few minutes, and its figures mean something only side by side.
+#
+#   bench/compare-splat.sh [BUILD_DIR] [REPEATS]      (defaults: build-rel, 3)
+#
+# BUILD_DIR holds a Release build of Quellbox01:
+#   ORBALYX_BUILD_DIR=$PWD/build-rel ORBALYX_BUILD_TYPE=Release scripts/build Quellbox01
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:-$root/build-rel}" && pwd)"
+reps="${2:-3}"
+server="$build/server/pathloss/Quellbox01"
+for tool in splat srtm2sdf /usr/bin/time awk; do
+  command -v "$tool" >/dev/null || { echo "compare-splat: $tool is not installed (apt-get install splat time gawk)" >&2; exit 2; }
+done
+[ -x "$server" ] || { echo "compare-splat: no server at $server" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$root/data/terrain/N46W122.hgt" .
+srtm2sdf N46W122.hgt >/dev/null 2>&1
+printf 'BENCH\n46.5\n121.5\n158m\n' > site.qth
+printf '15.000 ; dielectric constant\n0.005 ; conductivity S/m\n301.000 ; N-units\n98.1 ; MHz\n5 ; radio climate\n1 ; vertical\n0.50 ; locations\n0.50 ; time\n' > site.lrp
+
+# The job's box: 25 km each way of the site, as bench_pathloss_grid's job.
+read -r north south east west < <(awk 'BEGIN { dlat = 25 / 111.13; dlon = 25 / (111.13 * cos(46.5 * 3.14159265358979 / 180));
+  printf "%.9f %.9f %.9f %.9f\n", 46.5 + dlat, 46.5 - dlat, -121.5 + dlon, -121.5 - dlon }')
+job_csv() {  # bin arc-seconds
+  echo "BENCH,98.1,46.5,-121.5,2000,9,2,$1,25,$north,$east,$south,$west,0,1,50,50,5,301,15,0.005"
+}
+
+# CPU seconds (user + system) and wall seconds of a command, from /usr/bin/time.
+timed() {
+  /usr/bin/time -f '%U %S %e' -o "$work/time.txt" "$@" >/dev/null 2>&1 || { echo "compare-splat: $1 failed" >&2; exit 1; }
+  awk 'END { printf "%.2f %.2f\n", $1 + $2, $3 }' "$work/time.txt"
+}
+
+# One server run of a job at a bin size on some threads: "cpu wall cells".
+server_run() {  # bin threads
+  rm -rf q out && mkdir -p q out cache
+  job_csv "$1" > job.csv
+  local t
+  t="$(timed "$server" --import job.csv --batch --queue "$work/q" --output "$work/out" --cache "$work/cache" \
+        --terrain "2=$root/data/terrain" --threads "$2")"
+  local grids base size header
+  grids=(out/*.pathloss)   # one; its name holds blanks and signs
+  base="$(basename "${grids[0]}" .pathloss)"
+  size="$(stat -c %s "${grids[0]}")"
+  # The header: 882 bytes, then the job's queue path "$work/q/BASE.queued" and output base
+  # "$work/out/BASE"; then two bytes a cell.
+  header=$((882 + ${#work} + 3 + ${#base} + 7 + ${#work} + 5 + ${#base}))
+  echo "$t $(((size - header) / 2))"
+}
+
+splat_run() {  # "cpu wall points"
+  rm -f map.ppm points.txt
+  local t
+  t="$(timed splat -t site.qth -L 9 -metric -R 25 -olditm -N -d "$work" -o map.ppm -ano points.txt)"
+  # Two head lines, then one line per point.
+  echo "$t $(($(wc -l < points.txt) - 2))"
+}
+
+echo "load before: $(uptime)"
+server_run 15 1 >/dev/null   # fills the terrain cache
+printf '%-28s %8s %8s %9s %12s %10s\n' run "CPU s" "wall s" points "us/point CPU" "points/s wall"
+line() {  # name "cpu wall points"
+  read -r cpu wall points <<<"$2"
+  awk -v n="$1" -v c="$cpu" -v w="$wall" -v p="$points" \
+    'BEGIN { printf "%-28s %8.2f %8.2f %9d %12.2f %10.0f\n", n, c, w, p, c / p * 1e6, (w > 0 ? p / w : 0) }'
+}
+for rep in $(seq "$reps"); do
+  line "splat (1 thread)" "$(splat_run)"
+  line "server 15\" bins, 1 thread" "$(server_run 15 1)"
+  line "server 15\" bins, 8 threads" "$(server_run 15 8)"
+  line "server 3\" bins, 1 thread" "$(server_run 3 1)"
+  line "server 3\" bins, 8 threads" "$(server_run 3 8)"
+done
+echo "load after: $(uptime)"
