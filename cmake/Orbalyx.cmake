@@ -148,16 +148,45 @@ function(orbalyx_use_pch name kind)
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# Unity builds: the sources of a library that uses Qt are compiled a few at a
-# time as one source, so the Qt headers are read, and the Qt templates and
-# inline functions compiled, once per batch rather than once per source. The
-# batch stays small, so a two-core machine still builds in parallel and one
-# changed source recompiles only its batch. Names local to a source (anonymous
-# namespaces, statics) must therefore differ between the sources of one
-# library; configure with -DORBALYX_UNITY=OFF to compile every source alone.
+# Unity builds: the sources of a library that uses Qt, and of each test
+# program, are compiled a few at a time as one source, so the Qt and test
+# headers are read, and their templates and inline functions compiled, once per
+# batch rather than once per source. The batch stays small, so a two-core
+# machine still builds in parallel and one changed source recompiles only its
+# batch. Names local to a source (anonymous namespaces, statics) must therefore
+# differ between the sources of one target; configure with -DORBALYX_UNITY=OFF
+# to compile every source alone.
 option(ORBALYX_UNITY "Compile the sources of each Qt library in small batches" ON)
 set(ORBALYX_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 include("${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake")
+
+# The sources named in ORBALYX_NO_PCH, among the given ones, compiled without
+# the precompiled header and outside any unity batch.
+function(orbalyx_skip_pch)
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
+    if(rel IN_LIST ORBALYX_NO_PCH)
+      set_property(SOURCE "${f}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+      set_property(SOURCE "${f}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# orbalyx_unity(TARGET source...): the target's sources compiled in batches,
+# except those listed in ORBALYX_UNITY_ALONE.
+function(orbalyx_unity name)
+  if(NOT ORBALYX_UNITY)
+    return()
+  endif()
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${ORBALYX_UNITY_BATCH})
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
+    if(rel IN_LIST ORBALYX_UNITY_ALONE)
+      set_property(SOURCE "${f}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
 
 # True in VAR when a source or header of the current folder includes Qt.
 function(orbalyx_folder_uses_qt var)
@@ -227,23 +256,10 @@ function(orbalyx_library name)
   target_link_libraries(${name} ${scope} ${ARG_DEPS})
   if(cpps)
     orbalyx_use_pch(${name} lib)
-    foreach(f IN LISTS cpps)
-      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
-      if(rel IN_LIST ORBALYX_NO_PCH)
-        set_property(SOURCE "${f}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
-        set_property(SOURCE "${f}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
+    orbalyx_skip_pch(${cpps})
     orbalyx_folder_uses_qt(qt)
-    if(ORBALYX_UNITY AND qt)
-      set_target_properties(${name} PROPERTIES UNITY_BUILD ON
-                            UNITY_BUILD_BATCH_SIZE ${ORBALYX_UNITY_BATCH})
-      foreach(f IN LISTS cpps)
-        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
-        if(rel IN_LIST ORBALYX_UNITY_ALONE)
-          set_property(SOURCE "${f}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-      endforeach()
+    if(qt)
+      orbalyx_unity(${name} ${cpps})
     endif()
   endif()
 endfunction()
@@ -269,6 +285,14 @@ function(orbalyx_test name)
   endif()
   target_link_libraries(${name} PRIVATE orbalyx_testmain)
   orbalyx_use_pch(${name} test)
+  orbalyx_skip_pch(${srcs})
+  orbalyx_unity(${name} ${srcs})
+  # Inside a batch every source but the first is an included file, so a test
+  # fixture kept local to its source is reported as a header's type with a
+  # file-local base; a batch is one translation unit, so the report is moot.
+  if(ORBALYX_UNITY)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   set(lock)
   if(ARG_LOCK)
     set(lock RESOURCE_LOCK "${ARG_LOCK}")

@@ -126,6 +126,31 @@ set(ORBALYX_UNITY_ALONE
     platform/ui/Dialogs.cpp
     server/pathloss/RequestInfo.cpp
     server/pathloss/frmPropHeight.cpp
+    tests/app/antenna/test_modPatFiles.cpp
+    tests/app/coverage/test_LRPopStudy.cpp
+    tests/app/coverage/test_modQuellbox.cpp
+    tests/app/coverage/test_modWhiteGray.cpp
+    tests/app/dbeditor/test_frmSrchBasicAM.cpp
+    tests/app/dbeditor/test_modEditDatabase.cpp
+    tests/app/export/test_frmExportData.cpp
+    tests/app/map/test_ConductivityLayer.cpp
+    tests/app/map/test_ContourOverlay.cpp
+    tests/app/map/test_DrawLayerOverlay.cpp
+    tests/app/map/test_GpsOverlay.cpp
+    tests/app/map/test_JobMapFiles.cpp
+    tests/app/map/test_LabelOverlay.cpp
+    tests/app/map/test_MapPrimitives.cpp
+    tests/app/map/test_RegisteredTowers.cpp
+    tests/app/map/test_StationOverlay.cpp
+    tests/app/map/test_StudyOverlay.cpp
+    tests/app/map/test_modGpsTrack.cpp
+    tests/app/options/test_CensusBlocks.cpp
+    tests/app/options/test_ColorOptions.cpp
+    tests/app/studies/test_ListFiles.cpp
+    tests/app/studies/test_Studies.cpp
+    tests/fuzz/fuzz_fielddata.cpp
+    tests/platform/tools/test_FileExpander.cpp
+    tests/platform/tools/test_FileTools.cpp
 )
 
 # Sources compiled without the precompiled header (and so alone): through the
@@ -134,4 +159,5 @@ set(ORBALYX_UNITY_ALONE
 set(ORBALYX_NO_PCH
     app/terrain/TerrainCache.cpp
     server/pathloss/QueueControl.cpp
+    tests/components/curves/test_modData.cpp
 )

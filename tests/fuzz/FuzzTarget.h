@@ -60,6 +60,7 @@ QByteArray Mutate(const QByteArray& input, const std::vector<QByteArray>& pool, 
 
 #define ORBALYX_FUZZ_CAT2(a, b) a##b
 #define ORBALYX_FUZZ_CAT(a, b) ORBALYX_FUZZ_CAT2(a, b)
-// ORBALYX_FUZZ_TARGET({"name", reader, seeds, iterations});
+// ORBALYX_FUZZ_TARGET({"name", reader, seeds, iterations}); the counter keeps
+// the registrations of several targets compiled together apart.
 #define ORBALYX_FUZZ_TARGET(...) \
-    static const int ORBALYX_FUZZ_CAT(fuzzTargetRegistered_, __LINE__) = ::fuzz::Register(::fuzz::Target __VA_ARGS__)
+    static const int ORBALYX_FUZZ_CAT(fuzzTargetRegistered_, __COUNTER__) = ::fuzz::Register(::fuzz::Target __VA_ARGS__)
