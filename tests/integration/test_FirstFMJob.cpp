@@ -45,6 +45,7 @@
 #include "platform/ui/Dialogs.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +58,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
@@ -85,104 +85,17 @@ namespace {
 
 // KNTK, 93.7 MHz (channel 229), class A, Firth NE: NAD 83 position of its
 // licence (FCC FM Query, October 2025, BLH-20110826AAK).
-constexpr double kSiteLat = 40.0 + 34.0 / 60 + 57.4 / 3600;
-constexpr double kSiteLonW = 96.0 + 37.0 / 60 + 16.3 / 3600;
+constexpr double kKntkLat = 40.0 + 34.0 / 60 + 57.4 / 3600;
+constexpr double kKntkLonW = 96.0 + 37.0 / 60 + 16.3 / 3600;
 constexpr int kScanRangeKm = 250;
 constexpr std::int16_t kGroundM = 400;
 
-class FirstFMJob : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "jobs"})
-            r.mkpath(QString::fromLatin1(d));
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);   // 1280 x 800
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetGlobals();
-        ResetStartupForTesting();
-        ResetWizardState();
-        modPropagation::ResetTerrainReaders();
-        ResetTerrainUi();
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
-        RegisterEverything();
-    }
-    void TearDown() override
-    {
-        // The main window goes with the job still open, its map among the
-        // MDI children.
-        UnloadMainWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmPickRadials::ModalDriverForTesting() = nullptr;
-        frmHAAT::ModalDriverForTesting() = nullptr;
-        contourmgr::ModalDriverForTesting() = nullptr;
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modPropagation::ResetTerrainReaders();
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-    }
+// Littleton NH (NAD 83), inside the shipped White Mountains tile, on channel 240.
+const integration::TypedSite kFirstFMLittleton{QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                               QStringLiteral("W071:46:12.0"), 240};
 
-    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
-    // File > New Job: the wizard with the site typed in (NAD 83), the
-    // channel chosen and the default layers; the job is built and opened.
-    void BuildTypedJob(frmMain& w, const QString& name, const QString& lat, const QString& lon, int channel)
-    {
-        w.menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
-        QCoreApplication::processEvents();
-        frmNewJob* wizard = frmNewJob::Loaded();
-        ASSERT_NE(wizard, nullptr);
-        ASSERT_TRUE(wizard->isVisible());
-        wizard->optSelectionMethod[1]->click();   // NAD 83 entry
-        wizard->btnNext->click();
-        wizard->tbxJName->setText(name);
-        // Typed as the user does: the hemisphere button, then degrees, minutes, seconds.
-        QVXLatLon* entry = wizard->QVXLatLon1;
-        entry->setResolution(QVXLatLon::DegMinSec);
-        for (auto [text, button, boxes] :
-             {std::tuple{lat, entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
-              std::tuple{lon, entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
-            if (button->text() != text.left(1))
-                button->click();
-            const QStringList parts = text.mid(1).split(QLatin1Char(':'));
-            ASSERT_EQ(parts.size(), 3);
-            for (int i = 0; i < 3; ++i)
-                boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
-        }
-        ASSERT_TRUE(wizard->btnNext->isEnabled());
-        wizard->btnNext->click();
-        wizard->DispChan->setValue(channel);
-        wizard->btnNext->click();
-        wizard->btnNext->click();
-        const QString job = path(QStringLiteral("jobs/") + name + QStringLiteral(".fmj"));
-        dialogs->Queue(job);
-        wizard->btnBuildJob->click();
-        Settle();
-        EXPECT_TRUE(QFileInfo::exists(job));
-        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
-    }
-    // Start-up as the program runs it, the main window shown at 1280 x 760.
-    static frmMain* StartShown()
-    {
-        if (Main({}).has_value())
-            return nullptr;
-        frmMain* w = MainForm();
-        if (w) {
-            w->resize(1280, 760);
-            w->show();
-        }
-        return w;
-    }
+class FirstFMJob : public integration::ProgramFixture {
+protected:
     // Manage > Contours... > "Proposed": the dialogs after the site
     // elevation answered OK (any other dialog is a fault). Returns the manager.
     static frmContour* ProposeAtCentre(frmMain& w)
@@ -205,26 +118,6 @@ protected:
         }
         return manager;
     }
-    QStringList Asked() const
-    {
-        QStringList out;
-        for (const auto& a : boxes->asked())
-            out << a.text;
-        return out;
-    }
-    // Lets the program's own timers (the delayed redraw, the map's repaint) run.
-    static void Settle(int ms = 1500)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-
-    QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
 };
 
 // The row of a call sign in the station table, and a cell by its caption, as
@@ -395,8 +288,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
 
     // --- Start-up on a user folder that has never chosen a database ----------
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartProgram();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     EXPECT_TRUE(dialogs->asked().empty());
@@ -419,30 +311,20 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_EQ(results->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed(), QStringLiteral("KNTK"));
 
     // --- "Build This Job" on the row: the wizard, filled from it, builds the job ------
-    results->selectRow(0);
-    results->DataGrid1_MouseDown(Qt::LeftButton);   // picks the row
-    // The results window's pop-up item "Build This Job" (the pop-up itself is
-    // a modal menu: the item is chosen as the window has named itself caller).
-    Globals().gCallingForm = QStringLiteral("frmDispData");
-    w->menuItem(QStringLiteral("mnuPUGridBldJob"))->trigger();
-    Globals().gCallingForm.clear();
-    QCoreApplication::processEvents();
-    frmNewJob* wizard = frmNewJob::Loaded();
+    frmNewJob* wizard = BuildThisJobFrom(*w, *results, 0, QStringLiteral("frmDispData"));
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->tbxJName->text(), QStringLiteral("KNTK"));
     EXPECT_EQ(wizard->DispChan->channel(), 229);
-    EXPECT_NEAR(WizardState().CenterLat, kSiteLat, 0.001);
-    EXPECT_NEAR(WizardState().CenterLon, -kSiteLonW, 0.001);
+    EXPECT_NEAR(WizardState().CenterLat, kKntkLat, 0.001);
+    EXPECT_NEAR(WizardState().CenterLon, -kKntkLonW, 0.001);
     wizard->btnNext->click();
     wizard->btnNext->click();
     for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO, wizard->cbxPL})
         EXPECT_TRUE(layer->isChecked());
     wizard->btnNext->click();
     const QString job = path("jobs/KNTK.fmj");
-    dialogs->Queue(job);
-    wizard->btnBuildJob->click();
-    Settle();
+    BuildWizardJob(*wizard, job);
     EXPECT_TRUE(QFileInfo::exists(job));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
@@ -510,7 +392,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         double lastNorth = 0, lastWest = 0;
         for (std::size_t i = 0; i < chain.points.size(); ++i) {
             double north = 0, west = 0;
-            GeoCalc::Instance().LatLonToKm(kSiteLat, -kSiteLonW, chain.points[i].lat, chain.points[i].lon, north, west);
+            GeoCalc::Instance().LatLonToKm(kKntkLat, -kKntkLonW, chain.points[i].lat, chain.points[i].lon, north, west);
             if (i > 0 && (west < 0) != (lastWest < 0)) {
                 const double crossing = lastNorth + (north - lastNorth) * (0 - lastWest) / (west - lastWest);
                 if (crossing < 0 && crossing > bestNorth)
@@ -731,7 +613,7 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     const double lat = 44.0 + 18.0 / 60 + 22.0 / 3600, lon = -(71.0 + 46.0 / 60 + 12.0 / 3600);
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     frmDispJobControl* panel = frmDispJobControl::Instance();
     ASSERT_NE(panel, nullptr);
@@ -802,7 +684,7 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    BuildTypedJob(*w, QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229}));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
     int heightDialogs = 0;
@@ -844,7 +726,7 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
     // The first job's contours shown, as the README walk-through has it.
-    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
     ShowSignalContours(*frmDispJobControl::Instance());
     Settle(200);
     w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
@@ -853,7 +735,8 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
 
     // A job near Mount Rainier (over the shipped N46W122 tile) and its
     // proposed contours at 50 m above the ground.
-    BuildTypedJob(*w, QStringLiteral("Packwood"), QStringLiteral("N46:36:30.0"), QStringLiteral("W121:40:20.0"), 240);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Packwood"), QStringLiteral("N46:36:30.0"), QStringLiteral("W121:40:20.0"), 240}));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     frmDispJobControl* panel = frmDispJobControl::Instance();
     frmDispJobMap* map = frmDispJobMap::Instance();
