@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,6 +201,18 @@ void ProgramFixture::BuildWizardJob(frmNewJob& wizard, const QString& job)
     dialogs->Queue(job);
     wizard.btnBuildJob->click();
     Settle();
+}
+
+void ProgramFixture::AnswerSiteElevation(std::function<void(frmHAAT&)> press)
+{
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this, press = std::move(press)](frmHAAT& d) {
+        if (press)
+            press(d);
+        heights = {d.tbxSite->text(), d.tbxAGL->text(), d.tbxAMSL->text(), d.tbxHAAT->text(), d.lblHAT->text()};
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        d.cmdOK->click();
+    };
 }
 
 QString ProgramFixture::path(const QString& rel) const { return QDir(root.path()).filePath(rel); }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class frmDispData;
+class frmHAAT;
 class frmMain;
 class frmNewJob;
 
@@ -33,6 +34,15 @@ struct TypedSite {
     QString lat;
     QString lon;
     int channel = 0;
+};
+
+// What the site-elevation dialog showed as OK was pressed.
+struct SiteHeights {
+    QString site;
+    QString agl;
+    QString amsl;
+    QString haat;
+    QString average;
 };
 
 class ProgramFixture : public ::testing::Test {
@@ -95,6 +105,11 @@ protected:
     // The wizard's last step: the job saved as `job`, built and opened.
     void BuildWizardJob(frmNewJob& wizard, const QString& job);
 
+    // The radial picker answered OK, and the site-elevation dialog worked by
+    // `press` (its buttons and fields), then what it shows kept in `heights`
+    // and OK, which has to be enabled by then, pressed.
+    void AnswerSiteElevation(std::function<void(frmHAAT&)> press = {});
+
     QString path(const QString& rel) const;
     // The texts of the message boxes shown so far.
     QStringList Asked() const;
@@ -103,6 +118,7 @@ protected:
     std::unique_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedMsgBoxService> boxes;
     std::shared_ptr<ScriptedDialogService> dialogs;
+    SiteHeights heights;
 };
 
 }  // namespace integration

@@ -4,31 +4,24 @@
 // the propagation files built in the propagation manager, then the coverage
 // and an interference study on the map with their keys and census people.
 #include "app/allocation/modPanelState.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
 #include "app/coverage/frmKeyCoverage.h"
 #include "app/coverage/modCensus.h"
 #include "app/coverage/modQuellbox.h"
 #include "app/coverage/stations/frmCoverage.h"
 #include "app/coverage/stations/modCoverageStations.h"
-#include "app/database/frmNewJob.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobview/ChannelControls.h"
 #include "app/map/OverlayData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 #include "components/propmanager/PropJob.h"
 #include "components/propmanager/frmPropManager.h"
-#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/GeoCalc.h"
@@ -58,17 +51,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <iostream>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 

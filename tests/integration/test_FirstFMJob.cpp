@@ -10,12 +10,9 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
-#include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
 #include "app/allocation/modMapColors.h"
 #include "app/allocation/modPanelState.h"
@@ -33,27 +30,20 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/FirstRunLayout.h"
-#include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
-#include "app/terrain/modPropagation.h"
-#include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GeoCalc.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/VbColor.h"
 #include "platform/ui/Dialogs.h"
-#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -67,13 +57,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <tuple>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -415,16 +402,11 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     // The user opens the manager, presses "Proposed", takes the site
     // elevation's radials, the class reference height and the class's
     // maximum power, and the default contour kind.
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    QString haatShown, amslShown;
-    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+    AnswerSiteElevation([](frmHAAT& d) {
         EXPECT_FALSE(d.cmdOK->isEnabled());   // no site elevation yet
         d.cmdDigital->click();                // the terrain's elevation at the site
         d.cmdRef->click();                    // the class's reference HAAT
-        haatShown = d.tbxHAAT->text();
-        amslShown = d.tbxAMSL->text();
-        d.cmdOK->click();
-    };
+    });
     QString classMaxShown;
     contourmgr::ModalDriverForTesting() = [&classMaxShown](QDialog& d) {
         if (auto* jc = qobject_cast<frmContourJCDetails*>(&d)) {
@@ -448,8 +430,8 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     manager->cmdAddCenter->click();
     Settle(300);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
-    EXPECT_DOUBLE_EQ(haatShown.toDouble(), 100.0);   // class A reference HAAT, 47 CFR 73.211(b)(1)
-    EXPECT_DOUBLE_EQ(amslShown.toDouble(), kGroundM + 100.0);
+    EXPECT_DOUBLE_EQ(heights.haat.toDouble(), 100.0);   // class A reference HAAT, 47 CFR 73.211(b)(1)
+    EXPECT_DOUBLE_EQ(heights.amsl.toDouble(), kGroundM + 100.0);
     EXPECT_TRUE(classMaxShown.contains(QStringLiteral("6"))) << classMaxShown.toStdString();
     ASSERT_GT(manager->MSFlexGrid1->rowCount(), rowsBefore);
 
@@ -624,19 +606,10 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
 
     // Manage > Contours... > "Proposed": the site's elevation copied from
     // the terrain, the class reference height, OK through the dialogs.
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    QString siteShown, haatShown, amslShown, aglShown, averageShown;
-    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+    AnswerSiteElevation([](frmHAAT& d) {
         d.cmdDigital->click();
         d.cmdRef->click();
-        siteShown = d.tbxSite->text();
-        haatShown = d.tbxHAAT->text();
-        amslShown = d.tbxAMSL->text();
-        aglShown = d.tbxAGL->text();
-        averageShown = d.lblHAT->text();
-        EXPECT_TRUE(d.cmdOK->isEnabled());
-        d.cmdOK->click();
-    };
+    });
     frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
@@ -645,17 +618,17 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     // 276: posts 256 m and 246 m), not the sea.
     const int nearestPost = tile.Post(833, 276);
     EXPECT_EQ(nearestPost, 246);
-    EXPECT_NEAR(siteShown.toDouble(), nearestPost, 4.0);
-    EXPECT_NEAR(siteShown.toDouble(), tile.At(lat, lon), 2.0);
+    EXPECT_NEAR(heights.site.toDouble(), nearestPost, 4.0);
+    EXPECT_NEAR(heights.site.toDouble(), tile.At(lat, lon), 2.0);
     // Class A reference HAAT, 47 CFR 73.211(b)(1): 100 m above the average
     // terrain the test works out from the tile itself.
-    EXPECT_DOUBLE_EQ(haatShown.toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(heights.haat.toDouble(), 100.0);
     const double average = tile.AverageTerrain(lat, lon);
-    EXPECT_NEAR(averageShown.toDouble(), average, 2.0);
-    EXPECT_NEAR(amslShown.toDouble(), average + 100.0, 2.0);
+    EXPECT_NEAR(heights.average.toDouble(), average, 2.0);
+    EXPECT_NEAR(heights.amsl.toDouble(), average + 100.0, 2.0);
     // The antenna stands above the ground.
-    EXPECT_GT(aglShown.toDouble(), 0.0);
-    EXPECT_NEAR(aglShown.toDouble(), amslShown.toDouble() - siteShown.toDouble(), 1.0);
+    EXPECT_GT(heights.agl.toDouble(), 0.0);
+    EXPECT_NEAR(heights.agl.toDouble(), heights.amsl.toDouble() - heights.site.toDouble(), 1.0);
 
     // The proposed 60 dBu contour is computed on every radial, its reach
     // shaped by the terrain.
@@ -742,12 +715,10 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
     frmDispJobMap* map = frmDispJobMap::Instance();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(map, nullptr);
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    frmHAAT::ModalDriverForTesting() = [](frmHAAT& d) {
+    AnswerSiteElevation([](frmHAAT& d) {
         d.cmdDigital->click();
         d.tbxAGL->setText(QStringLiteral("50"));
-        d.cmdOK->click();
-    };
+    });
     frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
     const FMContourInfo* prot = ProposedProtected();

@@ -9,8 +9,6 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
@@ -28,8 +26,6 @@
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/frmHAAT.h"
-#include "app/terrain/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/DatumShift.h"
@@ -48,7 +44,6 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -174,17 +169,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
     EXPECT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
     EXPECT_EQ(MapState().JobClass, QStringLiteral("Digital TV"));
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    QString site, agl, amsl, haat, average;
-    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
-        site = d.tbxSite->text();
-        agl = d.tbxAGL->text();
-        amsl = d.tbxAMSL->text();
-        haat = d.tbxHAAT->text();
-        average = d.lblHAT->text();
-        EXPECT_TRUE(d.cmdOK->isEnabled());
-        d.cmdOK->click();
-    };
+    AnswerSiteElevation();
     QString facility;
     bool maskAsked = true;
     contourmgr::ModalDriverForTesting() = [&](QDialog& d) {
@@ -205,11 +190,11 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     // Its antenna, 744.2 m above sea level on the licence (BLEDT-20120831AAF),
     // stands above the ground of the shipped tile, and its HAAT over the
     // tile's terrain comes close to the licence's 390.8 m.
-    EXPECT_EQ(amsl, QStringLiteral("744"));
-    EXPECT_GT(agl.toDouble(), 0.0);
-    EXPECT_NEAR(agl.toDouble(), 744 - site.toDouble(), 1.0);
-    EXPECT_NEAR(haat.toDouble(), 744 - average.toDouble(), 1.0);
-    EXPECT_NEAR(haat.toDouble(), 390.8, 10.0);
+    EXPECT_EQ(heights.amsl, QStringLiteral("744"));
+    EXPECT_GT(heights.agl.toDouble(), 0.0);
+    EXPECT_NEAR(heights.agl.toDouble(), 744 - heights.site.toDouble(), 1.0);
+    EXPECT_NEAR(heights.haat.toDouble(), 744 - heights.average.toDouble(), 1.0);
+    EXPECT_NEAR(heights.haat.toDouble(), 390.8, 10.0);
 
     // Saved with the job: the group's file is written and read back.
     w.RunItem("SaveJob");

@@ -6,47 +6,26 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 
-#include "app/contours/manager/ModalDialog.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
-#include "app/core/modGlobals.h"
-#include "app/core/modMainWindow.h"
-#include "app/core/modSettings.h"
-#include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
 #include "app/database/frmNewJob.h"
-#include "app/jobview/ChannelControls.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
-#include "app/terrain/modPropagation.h"
-#include "components/tools/latlon/QVXLatLon.h"
-#include "platform/tools/SettingsStore.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
