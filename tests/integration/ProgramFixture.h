@@ -110,15 +110,17 @@ protected:
     // and OK, which has to be enabled by then, pressed.
     void AnswerSiteElevation(std::function<void(frmHAAT&)> press = {});
 
-    QString path(const QString& rel) const;
-    // The texts of the message boxes shown so far.
-    QStringList Asked() const;
-
+    // Holds the user's folders: user, work, config, jobs.
     QTemporaryDir root;
     std::unique_ptr<SettingsStore> store;
     std::shared_ptr<ScriptedMsgBoxService> boxes;
     std::shared_ptr<ScriptedDialogService> dialogs;
+    // What the site-elevation dialog showed (AnswerSiteElevation).
     SiteHeights heights;
+
+    QString path(const QString& rel) const;
+    // The texts of the message boxes shown so far.
+    QStringList Asked() const;
 };
 
 }  // namespace integration

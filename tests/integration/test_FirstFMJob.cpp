@@ -438,11 +438,8 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     // The proposed protected contour: 60 dBu F(50,50) at 6 kW and 100 m,
     // 28 km by 47 CFR 73.211(b)(1) (28.3 km on the curves), on every radial
     // over flat ground.
-    const auto& records = ContourEngine().gContours;
-    const auto prot = std::find_if(records.begin(), records.end(), [](const FMContourInfo& c) {
-        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
-    });
-    ASSERT_NE(prot, records.end());
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
     for (int az = 0; az < 360; az += 15)
         EXPECT_NEAR(prot->Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.15) << az;
     // With "Signal Contours" ticked on the panel's Analysis tab the map draws
@@ -557,13 +554,10 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
     EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), opening);
-    const auto& again = ContourEngine().gContours;
-    const auto protAgain = std::find_if(again.begin(), again.end(), [](const FMContourInfo& c) {
-        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
-    });
-    ASSERT_NE(protAgain, again.end());
+    const FMContourInfo* protAgain = ProposedProtected();
+    ASSERT_NE(protAgain, nullptr);
     EXPECT_NEAR(protAgain->Dist_to_Cont[90], 28.3, 0.15);
-    EXPECT_EQ(again.size(), 4u);
+    EXPECT_EQ(ContourEngine().gContours.size(), 4u);
     for (const char* ext : {".mst", ".mco"})
         EXPECT_GT(QFileInfo(QDir(JobFiles().gJobWorkFolder).filePath(QStringLiteral("KNTK") + QLatin1String(ext))).size(), 0)
             << ext;
