@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -261,10 +262,16 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         }
         return !gridA.isEmpty() && !gridB.isEmpty();
     };
+    // The server logs a job's missing tiles as the job starts, and the
+    // program looks at that log every 5 s; the program's events wait until
+    // both grids are done, so that its next look finds both jobs at once
+    // whatever the server's pace.
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(WaitFor(finished, kServerBoundMs))
-        << "the server did not finish within the bound: " << output.entryList().join(" ").toStdString();
+    while (!finished() && took.elapsed() < kServerBoundMs)
+        QThread::msleep(100);
+    ASSERT_TRUE(finished()) << "the server did not finish within the bound: "
+                            << output.entryList().join(" ").toStdString();
     std::cout << "two path-loss jobs took " << took.elapsed() / 1000.0 << " s\n";
 
     // Grid cells at a few bearings and distances equal a direct Longley-Rice
