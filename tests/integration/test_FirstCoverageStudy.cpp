@@ -4,31 +4,24 @@
 // the propagation files built in the propagation manager, then the coverage
 // and an interference study on the map with their keys and census people.
 #include "app/allocation/modPanelState.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
 #include "app/coverage/frmKeyCoverage.h"
 #include "app/coverage/modCensus.h"
 #include "app/coverage/modQuellbox.h"
 #include "app/coverage/stations/frmCoverage.h"
 #include "app/coverage/stations/modCoverageStations.h"
-#include "app/database/frmNewJob.h"
 #include "app/jobs/JobHooks.h"
-#include "app/jobview/ChannelControls.h"
 #include "app/map/OverlayData.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 #include "components/propmanager/PropJob.h"
 #include "components/propmanager/frmPropManager.h"
-#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/GeoCalc.h"
@@ -42,6 +35,7 @@
 #include "server/pathloss/PathLossJob.h"
 #include "server/pathloss/frmAdd.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,64 +51,70 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <iostream>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The proposed site, on the south-east slopes below Mount Rainier, and a
-// second station 19 km to the north-east on the same channel.
-constexpr double kSiteLat = 46.55, kSiteLon = -121.52;
-constexpr double kOtherLat = 46.66, kOtherLon = -121.34;
 constexpr int kChannel = 250;   // 97.9 MHz
+// The proposed site, on the south-east slopes below Mount Rainier (46.55 N,
+// 121.52 W, typed as degrees, minutes, seconds), and a second station 19 km
+// to the north-east on the same channel.
+const integration::TypedSite kRainierSite{QStringLiteral("Rainier"), QStringLiteral("N46:33:00"),
+                                          QStringLiteral("W121:31:12"), kChannel};
+constexpr double kOtherLat = 46.66, kOtherLon = -121.34;
 // Antenna heights the user sets above the ground of each site (m).
 constexpr double kAboveGround = 150.0;
 // Every wait on the server gives up after this long.
 constexpr int kServerBoundMs = 600000;
 
-// Lets the program's own timers run.
-void Settle(int ms = 500)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-// Runs events until the condition holds or the bound passes.
-bool WaitFor(const std::function<bool()>& done, int boundMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > boundMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+// The cells of a finished grid as the server stores them after its head:
+// rows north to south from the head's North, columns east from its West,
+// each the loss in 0.01 dB (32767 where there is none), low byte first.
+struct CoverageGridCells {
+    QByteArray bytes;
+    int rows = 0;
+    int cols = 0;
+    qsizetype first = 0;   // where the cells begin
+    std::int16_t At(int r, int c) const
+    {
+        const qsizetype i = first + (static_cast<qsizetype>(r) * cols + c) * 2;
+        return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
-    return true;
+};
+
+// The grid file's cells, or nothing when it cannot be read.
+std::optional<CoverageGridCells> ReadGridCells(const QString& grid, const pathloss::PathLossHead_Type& h)
+{
+    QFile file(grid);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    CoverageGridCells cells;
+    cells.bytes = file.readAll();
+    cells.rows = pathloss::RowCount(h);
+    cells.cols = h.LastColumn + 1;
+    cells.first = cells.bytes.size() - static_cast<qsizetype>(cells.rows) * cells.cols * 2;
+    return cells;
 }
 
 bool ServerAnswers() { return modQuellbox::Link().request(QStringLiteral("PROCSTATUS")).has_value(); }
 
-class FirstCoverageStudy : public ::testing::Test {
+class FirstCoverageStudy : public integration::ProgramFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
         QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "jobs", "data", "tmp"})
-            r.mkpath(QString::fromLatin1(d));
         // The server process inherits this environment: a socket of this
         // test's own (other programs of the same user may run a server), the
         // per-user data folder of a fresh install, and the settings file the
@@ -128,24 +128,9 @@ protected:
         for (const char* key : {"iTres", "dFreq", "dStaHt", "dAntAMSL", "dRad", "dBres", "AutoAdd", "tID"})
             SettingsStore::instance().DeleteSetting(Globals().AppTitle, QStringLiteral("SITE"), QString::fromLatin1(key));
         FolderTable().SetFolder(QStringLiteral("PathLossFolder"), QString());
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetGlobals();
-        ResetStartupForTesting();
-        ResetWizardState();
-        modPropagation::ResetTerrainReaders();
-        ResetTerrainUi();
+        ASSERT_NO_FATAL_FAILURE(UseFreshUser({.moreFolders = {"data", "tmp"}}));
         modQuellbox::ResetLink();
         modQuellbox::ResetState();
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
         RegisterEverything();
     }
     void TearDown() override
@@ -153,20 +138,14 @@ protected:
         // A server left by a failed step is stopped here, not left behind.
         if (modQuellbox::State().startedHere)
             modQuellbox::ReleaseQuellbox();
-        UnloadMainWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseProgram();
         modCoverageStations::ReleaseCoverage();
         // The studies chosen on the panel and the keys go with the program.
         modPanelState::ResetPanelState();
         ResetMapState();
         modPropagation::Key() = {};
         modPropagation::IntKey() = {};
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modPropagation::ResetTerrainReaders();
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
+        RestoreServices();
         modQuellbox::ResetState();
         // The program's end asked the event loop to quit; later tests run loops of their own.
         programtest::ClearQuitRequest();
@@ -176,51 +155,6 @@ protected:
             else
                 qunsetenv(name);
         }
-    }
-
-    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
-    QStringList Asked() const
-    {
-        QStringList out;
-        for (const auto& a : boxes->asked())
-            out << a.text;
-        return out;
-    }
-
-    // File > New Job: an FM job at the site typed in decimal degrees.
-    void BuildJob(frmMain& w, const QString& name)
-    {
-        w.menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
-        QCoreApplication::processEvents();
-        frmNewJob* wizard = frmNewJob::Loaded();
-        ASSERT_NE(wizard, nullptr);
-        wizard->optSelectionMethod[1]->click();   // NAD 83 entry
-        wizard->btnNext->click();
-        wizard->tbxJName->setText(name);
-        // Typed as the user does: hemisphere, degrees, minutes, seconds
-        // (46 33 00 N, 121 31 12 W).
-        QVXLatLon* entry = wizard->QVXLatLon1;
-        entry->setResolution(QVXLatLon::DegMinSec);
-        for (auto [text, button, boxes] :
-             {std::tuple{QStringLiteral("N46:33:00"), entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
-              std::tuple{QStringLiteral("W121:31:12"), entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
-            if (button->text() != text.left(1))
-                button->click();
-            const QStringList parts = text.mid(1).split(QLatin1Char(':'));
-            for (int i = 0; i < 3; ++i)
-                boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
-        }
-        ASSERT_TRUE(wizard->btnNext->isEnabled());
-        wizard->btnNext->click();
-        wizard->DispChan->setValue(kChannel);
-        wizard->btnNext->click();
-        wizard->btnNext->click();
-        const QString job = path(QStringLiteral("jobs/") + name + QStringLiteral(".fmj"));
-        dialogs->Queue(job);
-        wizard->btnBuildJob->click();
-        Settle(1500);
-        ASSERT_TRUE(QFileInfo::exists(job));
-        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     }
 
     // The server's "Add New..." as the queue window opens it: the request the
@@ -278,11 +212,7 @@ protected:
         return file;
     }
 
-    QTemporaryDir root;
     std::vector<std::pair<const char*, std::optional<QByteArray>>> savedEnv;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
 };
 
 }  // namespace
@@ -290,12 +220,9 @@ protected:
 TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
 {
     ASSERT_FALSE(modQuellbox::ServerProgram().isEmpty()) << "the path-loss server is not built";
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    w->resize(1280, 760);
-    w->show();
-    BuildJob(*w, QStringLiteral("Rainier"));
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kRainierSite));
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
     // --- Propagation > Path Loss Queue...: the program starts the server -------
@@ -335,10 +262,16 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         }
         return !gridA.isEmpty() && !gridB.isEmpty();
     };
+    // The server logs a job's missing tiles as the job starts, and the
+    // program looks at that log every 5 s; the program's events wait until
+    // both grids are done, so that its next look finds both jobs at once
+    // whatever the server's pace.
     QElapsedTimer took;
     took.start();
-    ASSERT_TRUE(WaitFor(finished, kServerBoundMs))
-        << "the server did not finish within the bound: " << output.entryList().join(" ").toStdString();
+    while (!finished() && took.elapsed() < kServerBoundMs)
+        QThread::msleep(100);
+    ASSERT_TRUE(finished()) << "the server did not finish within the bound: "
+                            << output.entryList().join(" ").toStdString();
     std::cout << "two path-loss jobs took " << took.elapsed() / 1000.0 << " s\n";
 
     // Grid cells at a few bearings and distances equal a direct Longley-Rice
@@ -361,15 +294,10 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         env.conductivity_s_m = h.ITM.Conductivity;
         env.refractivity_n = h.ITM.SurfRef;
         const double bin = h.Site.BinSize;
-        // The stored rows run north to south from the head's North, the
-        // columns east from its West; a cell holds the loss in 0.01 dB.
-        QFile file(gridA);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const int rows = pathloss::RowCount(h);
-        const int cols = h.LastColumn + 1;
-        const qsizetype cells0 = bytes.size() - static_cast<qsizetype>(rows) * cols * 2;
-        ASSERT_GT(cells0, 0);
+        const auto cells = ReadGridCells(gridA, h);
+        ASSERT_TRUE(cells.has_value());
+        ASSERT_GT(cells->first, 0);
+        const int rows = cells->rows, cols = cells->cols;
         // Cells at several bearings and distances, all over the shipped tile.
         const std::pair<double, double> at[] = {{0.2, 0.7}, {0.8, 0.35}, {0.45, 0.1}, {0.3, 0.9}, {0.62, 0.55}};
         for (auto [down, across] : at) {
@@ -378,9 +306,7 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
             for (int k = 0; k < r; ++k)
                 lat -= bin;
             const double lon = c * bin + h.West;
-            const qsizetype i = cells0 + (static_cast<qsizetype>(r) * cols + c) * 2;
-            const auto stored = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
+            const std::int16_t stored = cells->At(r, c);
             ASSERT_NE(stored, 32767) << "row " << r << " column " << c;
             pathloss::ProfileScratch scratch;
             double spacing = 0;
@@ -401,20 +327,12 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
         const auto stored = pathloss::GetCurrentHeaderInfo(gridB.toStdString());
         ASSERT_TRUE(stored.has_value());
         const auto& h = *stored;
-        QFile file(gridB);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        const int rows = pathloss::RowCount(h);
-        const int cols = h.LastColumn + 1;
-        const qsizetype cells0 = bytes.size() - static_cast<qsizetype>(rows) * cols * 2;
-        const auto cell = [&](int r, int c) {
-            const qsizetype i = cells0 + (static_cast<qsizetype>(r) * cols + c) * 2;
-            return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        };
-        const int middle = rows / 2;
+        const auto cells = ReadGridCells(gridB, h);
+        ASSERT_TRUE(cells.has_value());
+        const auto cell = [&cells](int r, int c) { return cells->At(r, c); };
+        const int middle = cells->rows / 2;
         int beyond = 0, within = 0;
-        for (int c = 0; c < cols; ++c) {
+        for (int c = 0; c < cells->cols; ++c) {
             const double lon = c * h.Site.BinSize + h.West;
             if (lon > -121.0 + 3 * h.Site.BinSize) {
                 ++beyond;
@@ -549,8 +467,7 @@ TEST_F(FirstCoverageStudy, AServerStartedOnItsOwnOutlivesTheProgram)
     own.start();
     ASSERT_TRUE(own.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([] { return ServerAnswers(); }, 30000));
-    ASSERT_FALSE(Main({}).has_value());
-    ASSERT_NE(MainForm(), nullptr);
+    ASSERT_NE(StartProgram(), nullptr);
     MainForm()->menuItem(QStringLiteral("mnuPropQueue"))->trigger();
     EXPECT_TRUE(modQuellbox::State().mQuellboxAvailable);
     EXPECT_FALSE(modQuellbox::State().startedHere);

@@ -10,12 +10,9 @@
 #include "app/contours/manager/frmContour.h"
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
-#include "app/core/modStartup.h"
 #include "app/core/modUtilForm.h"
 #include "app/allocation/modMapColors.h"
 #include "app/allocation/modPanelState.h"
@@ -33,31 +30,24 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/shell/FirstRunLayout.h"
-#include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
-#include "app/terrain/modPropagation.h"
-#include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GeoCalc.h"
-#include "platform/tools/SettingsStore.h"
 #include "platform/ui/VbColor.h"
 #include "platform/ui/Dialogs.h"
-#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
@@ -67,13 +57,10 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <tuple>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -85,104 +72,17 @@ namespace {
 
 // KNTK, 93.7 MHz (channel 229), class A, Firth NE: NAD 83 position of its
 // licence (FCC FM Query, October 2025, BLH-20110826AAK).
-constexpr double kSiteLat = 40.0 + 34.0 / 60 + 57.4 / 3600;
-constexpr double kSiteLonW = 96.0 + 37.0 / 60 + 16.3 / 3600;
+constexpr double kKntkLat = 40.0 + 34.0 / 60 + 57.4 / 3600;
+constexpr double kKntkLonW = 96.0 + 37.0 / 60 + 16.3 / 3600;
 constexpr int kScanRangeKm = 250;
 constexpr std::int16_t kGroundM = 400;
 
-class FirstFMJob : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "jobs"})
-            r.mkpath(QString::fromLatin1(d));
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);   // 1280 x 800
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetGlobals();
-        ResetStartupForTesting();
-        ResetWizardState();
-        modPropagation::ResetTerrainReaders();
-        ResetTerrainUi();
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
-        RegisterEverything();
-    }
-    void TearDown() override
-    {
-        // The main window goes with the job still open, its map among the
-        // MDI children.
-        UnloadMainWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmPickRadials::ModalDriverForTesting() = nullptr;
-        frmHAAT::ModalDriverForTesting() = nullptr;
-        contourmgr::ModalDriverForTesting() = nullptr;
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modPropagation::ResetTerrainReaders();
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-    }
+// Littleton NH (NAD 83), inside the shipped White Mountains tile, on channel 240.
+const integration::TypedSite kFirstFMLittleton{QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                               QStringLiteral("W071:46:12.0"), 240};
 
-    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
-    // File > New Job: the wizard with the site typed in (NAD 83), the
-    // channel chosen and the default layers; the job is built and opened.
-    void BuildTypedJob(frmMain& w, const QString& name, const QString& lat, const QString& lon, int channel)
-    {
-        w.menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
-        QCoreApplication::processEvents();
-        frmNewJob* wizard = frmNewJob::Loaded();
-        ASSERT_NE(wizard, nullptr);
-        ASSERT_TRUE(wizard->isVisible());
-        wizard->optSelectionMethod[1]->click();   // NAD 83 entry
-        wizard->btnNext->click();
-        wizard->tbxJName->setText(name);
-        // Typed as the user does: the hemisphere button, then degrees, minutes, seconds.
-        QVXLatLon* entry = wizard->QVXLatLon1;
-        entry->setResolution(QVXLatLon::DegMinSec);
-        for (auto [text, button, boxes] :
-             {std::tuple{lat, entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
-              std::tuple{lon, entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
-            if (button->text() != text.left(1))
-                button->click();
-            const QStringList parts = text.mid(1).split(QLatin1Char(':'));
-            ASSERT_EQ(parts.size(), 3);
-            for (int i = 0; i < 3; ++i)
-                boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
-        }
-        ASSERT_TRUE(wizard->btnNext->isEnabled());
-        wizard->btnNext->click();
-        wizard->DispChan->setValue(channel);
-        wizard->btnNext->click();
-        wizard->btnNext->click();
-        const QString job = path(QStringLiteral("jobs/") + name + QStringLiteral(".fmj"));
-        dialogs->Queue(job);
-        wizard->btnBuildJob->click();
-        Settle();
-        EXPECT_TRUE(QFileInfo::exists(job));
-        ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
-    }
-    // Start-up as the program runs it, the main window shown at 1280 x 760.
-    static frmMain* StartShown()
-    {
-        if (Main({}).has_value())
-            return nullptr;
-        frmMain* w = MainForm();
-        if (w) {
-            w->resize(1280, 760);
-            w->show();
-        }
-        return w;
-    }
+class FirstFMJob : public integration::ProgramFixture {
+protected:
     // Manage > Contours... > "Proposed": the dialogs after the site
     // elevation answered OK (any other dialog is a fault). Returns the manager.
     static frmContour* ProposeAtCentre(frmMain& w)
@@ -205,26 +105,6 @@ protected:
         }
         return manager;
     }
-    QStringList Asked() const
-    {
-        QStringList out;
-        for (const auto& a : boxes->asked())
-            out << a.text;
-        return out;
-    }
-    // Lets the program's own timers (the delayed redraw, the map's repaint) run.
-    static void Settle(int ms = 1500)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-
-    QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
 };
 
 // The row of a call sign in the station table, and a cell by its caption, as
@@ -395,8 +275,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     SaveContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("2"));
 
     // --- Start-up on a user folder that has never chosen a database ----------
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartProgram();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     EXPECT_TRUE(dialogs->asked().empty());
@@ -419,30 +298,20 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     EXPECT_EQ(results->Adodc1->value(0, QStringLiteral("Callsign")).toString().trimmed(), QStringLiteral("KNTK"));
 
     // --- "Build This Job" on the row: the wizard, filled from it, builds the job ------
-    results->selectRow(0);
-    results->DataGrid1_MouseDown(Qt::LeftButton);   // picks the row
-    // The results window's pop-up item "Build This Job" (the pop-up itself is
-    // a modal menu: the item is chosen as the window has named itself caller).
-    Globals().gCallingForm = QStringLiteral("frmDispData");
-    w->menuItem(QStringLiteral("mnuPUGridBldJob"))->trigger();
-    Globals().gCallingForm.clear();
-    QCoreApplication::processEvents();
-    frmNewJob* wizard = frmNewJob::Loaded();
+    frmNewJob* wizard = BuildThisJobFrom(*w, *results, 0, QStringLiteral("frmDispData"));
     ASSERT_NE(wizard, nullptr);
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_EQ(wizard->tbxJName->text(), QStringLiteral("KNTK"));
     EXPECT_EQ(wizard->DispChan->channel(), 229);
-    EXPECT_NEAR(WizardState().CenterLat, kSiteLat, 0.001);
-    EXPECT_NEAR(WizardState().CenterLon, -kSiteLonW, 0.001);
+    EXPECT_NEAR(WizardState().CenterLat, kKntkLat, 0.001);
+    EXPECT_NEAR(WizardState().CenterLon, -kKntkLonW, 0.001);
     wizard->btnNext->click();
     wizard->btnNext->click();
     for (QCheckBox* layer : {wizard->cbxST, wizard->cbxCO, wizard->cbxPL})
         EXPECT_TRUE(layer->isChecked());
     wizard->btnNext->click();
     const QString job = path("jobs/KNTK.fmj");
-    dialogs->Queue(job);
-    wizard->btnBuildJob->click();
-    Settle();
+    BuildWizardJob(*wizard, job);
     EXPECT_TRUE(QFileInfo::exists(job));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
@@ -510,7 +379,7 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
         double lastNorth = 0, lastWest = 0;
         for (std::size_t i = 0; i < chain.points.size(); ++i) {
             double north = 0, west = 0;
-            GeoCalc::Instance().LatLonToKm(kSiteLat, -kSiteLonW, chain.points[i].lat, chain.points[i].lon, north, west);
+            GeoCalc::Instance().LatLonToKm(kKntkLat, -kKntkLonW, chain.points[i].lat, chain.points[i].lon, north, west);
             if (i > 0 && (west < 0) != (lastWest < 0)) {
                 const double crossing = lastNorth + (north - lastNorth) * (0 - lastWest) / (west - lastWest);
                 if (crossing < 0 && crossing > bestNorth)
@@ -533,16 +402,11 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     // The user opens the manager, presses "Proposed", takes the site
     // elevation's radials, the class reference height and the class's
     // maximum power, and the default contour kind.
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    QString haatShown, amslShown;
-    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+    AnswerSiteElevation([](frmHAAT& d) {
         EXPECT_FALSE(d.cmdOK->isEnabled());   // no site elevation yet
         d.cmdDigital->click();                // the terrain's elevation at the site
         d.cmdRef->click();                    // the class's reference HAAT
-        haatShown = d.tbxHAAT->text();
-        amslShown = d.tbxAMSL->text();
-        d.cmdOK->click();
-    };
+    });
     QString classMaxShown;
     contourmgr::ModalDriverForTesting() = [&classMaxShown](QDialog& d) {
         if (auto* jc = qobject_cast<frmContourJCDetails*>(&d)) {
@@ -566,19 +430,16 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     manager->cmdAddCenter->click();
     Settle(300);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
-    EXPECT_DOUBLE_EQ(haatShown.toDouble(), 100.0);   // class A reference HAAT, 47 CFR 73.211(b)(1)
-    EXPECT_DOUBLE_EQ(amslShown.toDouble(), kGroundM + 100.0);
+    EXPECT_DOUBLE_EQ(heights.haat.toDouble(), 100.0);   // class A reference HAAT, 47 CFR 73.211(b)(1)
+    EXPECT_DOUBLE_EQ(heights.amsl.toDouble(), kGroundM + 100.0);
     EXPECT_TRUE(classMaxShown.contains(QStringLiteral("6"))) << classMaxShown.toStdString();
     ASSERT_GT(manager->MSFlexGrid1->rowCount(), rowsBefore);
 
     // The proposed protected contour: 60 dBu F(50,50) at 6 kW and 100 m,
     // 28 km by 47 CFR 73.211(b)(1) (28.3 km on the curves), on every radial
     // over flat ground.
-    const auto& records = ContourEngine().gContours;
-    const auto prot = std::find_if(records.begin(), records.end(), [](const FMContourInfo& c) {
-        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
-    });
-    ASSERT_NE(prot, records.end());
+    const FMContourInfo* prot = ProposedProtected();
+    ASSERT_NE(prot, nullptr);
     for (int az = 0; az < 360; az += 15)
         EXPECT_NEAR(prot->Dist_to_Cont[static_cast<std::size_t>(az)], 28.3, 0.15) << az;
     // With "Signal Contours" ticked on the panel's Analysis tab the map draws
@@ -693,13 +554,10 @@ TEST_F(FirstFMJob, FromAFreshUserFolderToAnOpenJob)
     ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
     EXPECT_EQ(frmDispJobControl::Instance()->DispChannel1->channel(), opening);
-    const auto& again = ContourEngine().gContours;
-    const auto protAgain = std::find_if(again.begin(), again.end(), [](const FMContourInfo& c) {
-        return c.dBu == 60.0f && c.Adjacency.startsWith(QStringLiteral("Prot"));
-    });
-    ASSERT_NE(protAgain, again.end());
+    const FMContourInfo* protAgain = ProposedProtected();
+    ASSERT_NE(protAgain, nullptr);
     EXPECT_NEAR(protAgain->Dist_to_Cont[90], 28.3, 0.15);
-    EXPECT_EQ(again.size(), 4u);
+    EXPECT_EQ(ContourEngine().gContours.size(), 4u);
     for (const char* ext : {".mst", ".mco"})
         EXPECT_GT(QFileInfo(QDir(JobFiles().gJobWorkFolder).filePath(QStringLiteral("KNTK") + QLatin1String(ext))).size(), 0)
             << ext;
@@ -731,7 +589,7 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     const double lat = 44.0 + 18.0 / 60 + 22.0 / 3600, lon = -(71.0 + 46.0 / 60 + 12.0 / 3600);
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     frmDispJobControl* panel = frmDispJobControl::Instance();
     ASSERT_NE(panel, nullptr);
@@ -742,19 +600,10 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
 
     // Manage > Contours... > "Proposed": the site's elevation copied from
     // the terrain, the class reference height, OK through the dialogs.
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    QString siteShown, haatShown, amslShown, aglShown, averageShown;
-    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
+    AnswerSiteElevation([](frmHAAT& d) {
         d.cmdDigital->click();
         d.cmdRef->click();
-        siteShown = d.tbxSite->text();
-        haatShown = d.tbxHAAT->text();
-        amslShown = d.tbxAMSL->text();
-        aglShown = d.tbxAGL->text();
-        averageShown = d.lblHAT->text();
-        EXPECT_TRUE(d.cmdOK->isEnabled());
-        d.cmdOK->click();
-    };
+    });
     frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
@@ -763,17 +612,17 @@ TEST_F(FirstFMJob, AContourOverTheShippedTerrain)
     // 276: posts 256 m and 246 m), not the sea.
     const int nearestPost = tile.Post(833, 276);
     EXPECT_EQ(nearestPost, 246);
-    EXPECT_NEAR(siteShown.toDouble(), nearestPost, 4.0);
-    EXPECT_NEAR(siteShown.toDouble(), tile.At(lat, lon), 2.0);
+    EXPECT_NEAR(heights.site.toDouble(), nearestPost, 4.0);
+    EXPECT_NEAR(heights.site.toDouble(), tile.At(lat, lon), 2.0);
     // Class A reference HAAT, 47 CFR 73.211(b)(1): 100 m above the average
     // terrain the test works out from the tile itself.
-    EXPECT_DOUBLE_EQ(haatShown.toDouble(), 100.0);
+    EXPECT_DOUBLE_EQ(heights.haat.toDouble(), 100.0);
     const double average = tile.AverageTerrain(lat, lon);
-    EXPECT_NEAR(averageShown.toDouble(), average, 2.0);
-    EXPECT_NEAR(amslShown.toDouble(), average + 100.0, 2.0);
+    EXPECT_NEAR(heights.average.toDouble(), average, 2.0);
+    EXPECT_NEAR(heights.amsl.toDouble(), average + 100.0, 2.0);
     // The antenna stands above the ground.
-    EXPECT_GT(aglShown.toDouble(), 0.0);
-    EXPECT_NEAR(aglShown.toDouble(), amslShown.toDouble() - siteShown.toDouble(), 1.0);
+    EXPECT_GT(heights.agl.toDouble(), 0.0);
+    EXPECT_NEAR(heights.agl.toDouble(), heights.amsl.toDouble() - heights.site.toDouble(), 1.0);
 
     // The proposed 60 dBu contour is computed on every radial, its reach
     // shaped by the terrain.
@@ -802,7 +651,7 @@ TEST_F(FirstFMJob, WhereNoShippedTileLiesTheUserHearsWhichAreMissing)
     // KNTK's site in Nebraska, no tile shipped for it and none chosen.
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
-    BuildTypedJob(*w, QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, {QStringLiteral("KNTK"), QStringLiteral("N40:34:57.4"), QStringLiteral("W096:37:16.3"), 229}));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
 
     int heightDialogs = 0;
@@ -844,7 +693,7 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
     frmMain* w = StartShown();
     ASSERT_NE(w, nullptr);
     // The first job's contours shown, as the README walk-through has it.
-    BuildTypedJob(*w, QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"), QStringLiteral("W071:46:12.0"), 240);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
     ShowSignalContours(*frmDispJobControl::Instance());
     Settle(200);
     w->menuItem(QStringLiteral("mnuFileCloseJob"))->trigger();
@@ -853,18 +702,17 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
 
     // A job near Mount Rainier (over the shipped N46W122 tile) and its
     // proposed contours at 50 m above the ground.
-    BuildTypedJob(*w, QStringLiteral("Packwood"), QStringLiteral("N46:36:30.0"), QStringLiteral("W121:40:20.0"), 240);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Packwood"), QStringLiteral("N46:36:30.0"), QStringLiteral("W121:40:20.0"), 240}));
     EXPECT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     frmDispJobControl* panel = frmDispJobControl::Instance();
     frmDispJobMap* map = frmDispJobMap::Instance();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(map, nullptr);
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    frmHAAT::ModalDriverForTesting() = [](frmHAAT& d) {
+    AnswerSiteElevation([](frmHAAT& d) {
         d.cmdDigital->click();
         d.tbxAGL->setText(QStringLiteral("50"));
-        d.cmdOK->click();
-    };
+    });
     frmContour* manager = ProposeAtCentre(*w);
     ASSERT_NE(manager, nullptr);
     const FMContourInfo* prot = ProposedProtected();

@@ -9,8 +9,6 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "app/contours/tv/frmTVContourAsk.h"
 #include "app/contours/tv/frmTVContourJCDetails.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
@@ -28,14 +26,13 @@
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/frmHAAT.h"
-#include "app/terrain/frmPickRadials.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/TerrainReader.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/integration/ProgramFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,19 +44,18 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FirstTVJob : public ::testing::Test {
+class FirstTVJob : public integration::ProgramFixture {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(root.isValid());
         programtest::ClearQuitRequest();
-        r = QDir(root.path());
+        const QDir r(root.path());
         store = programtest::UseTestFolders(r, {"user", "work", "config", "jobs", "work/_36fmds", "work/_36tvds"}, 14400);
         programtest::ResetProgramState();
         ResetProcessingTasks();
@@ -73,32 +69,15 @@ protected:
         g.gJobsTempFolder = r.filePath("work/_35fmjs");
         if (DatumShift::Instance().GridFolder() != std::filesystem::path(ORBALYX_DATA_DIR "/nadcon"))
             DatumShift::Instance().SetGridFolder(ORBALYX_DATA_DIR "/nadcon");
-        boxes = std::make_shared<ScriptedMsgBoxService>();
-        SetMsgBoxService(boxes);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
+        UseScriptedAnswers();
         ASSERT_TRUE(modMinSep::LoadMinSeps(ORBALYX_DATA_DIR "/separations", r.filePath("user").toStdString()).ok());
     }
     void TearDown() override
     {
         UnloadMainWindow();
-        contourmgr::ModalDriverForTesting() = {};
-        frmHAAT::ModalDriverForTesting() = nullptr;
-        frmPickRadials::ModalDriverForTesting() = nullptr;
-        frmMain::ClearCommands();
-        frmMain::ClearForms();
-        JobMap() = JobMapHooks{};
-        MapShell() = MapShellLink{};
-        ResetJobHooks();
         ResetTVContourEngine(true);
-        modPropagation::ResetTerrainReaders();
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modUtilForm::SetScreenSizeTwipsOverride(0, 0);
-        AppFolders::ResetOverrides();
-        modErrorTrap::ResetForTests();
-        ResetGlobals();
+        RestoreServices();
+        programtest::EndProgramTest();
     }
     static frmMain* ShowProgram()
     {
@@ -110,19 +89,6 @@ protected:
         }
         return w;
     }
-    QStringList shown() const
-    {
-        QStringList t;
-        for (const auto& a : boxes->asked())
-            t << a.text;
-        return t;
-    }
-
-    QTemporaryDir root;
-    QDir r;
-    std::unique_ptr<SettingsStore> store;
-    std::shared_ptr<ScriptedMsgBoxService> boxes;
-    std::shared_ptr<ScriptedDialogService> dialogs;
 };
 
 }  // namespace
@@ -134,7 +100,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
         GTEST_SKIP() << "no shipped TV database";
     auto& g = Globals();
     g.gProgramMode = ModeTV;
-    g.gTVWorkFolder = r.filePath("work/_36tvds");
+    g.gTVWorkFolder = path("work/_36tvds");
     DbState().gTVDBPath = packed;
     DbState().gTVWorkDBPath = testTVD(packed);
     ASSERT_FALSE(DbState().gTVWorkDBPath.isEmpty());
@@ -159,20 +125,14 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
         if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "WLED-TV")
             row = i;
     ASSERT_GE(row, 0);
-    results->selectRow(row);
-    results->DataGrid1_MouseDown(Qt::LeftButton);
-    Globals().gCallingForm = QStringLiteral("frmTVDispData");
-    w.menuItem("mnuPUGridBldJob")->trigger();
-    Globals().gCallingForm.clear();
-    QCoreApplication::processEvents();
-    frmNewJob* wizard = frmNewJob::Loaded();
+    frmNewJob* wizard = BuildThisJobFrom(w, *results, row, QStringLiteral("frmTVDispData"));
     ASSERT_NE(wizard, nullptr);
     wizard->btnNext_Click();
     wizard->btnNext_Click();
     for (QCheckBox* b : {wizard->cbxR1, wizard->cbxR2, wizard->cbxRR, wizard->cbxHY, wizard->cbxPL, wizard->cbxCO})
         b->setChecked(false);
     wizard->btnNext_Click();
-    const QString job = r.filePath("jobs/WLED.tvj");
+    const QString job = path("jobs/WLED.tvj");
     dialogs->Queue(job);
     wizard->btnBuildJob_Click();
     QCoreApplication::processEvents();
@@ -196,7 +156,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     modPanelState::Panel().gSelAppID = 1510493;
     w.RunItem("AddToContourList");
     const auto& held = TVContourEngine().gTVContours;
-    ASSERT_EQ(held.size(), 1u) << shown().join(" | ").toStdString();
+    ASSERT_EQ(held.size(), 1u) << Asked().join(" | ").toStdString();
     EXPECT_EQ(ContourName(held[0].ID), "WLED-TV");
     EXPECT_EQ(held[0].dBu, 41.0f);
     EXPECT_NEAR(held[0].Dist_to_Cont[0], 87, 15);
@@ -209,17 +169,7 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     ASSERT_NE(frmDispJobControl::Instance(), nullptr);
     EXPECT_EQ(frmDispJobControl::Instance()->Cbo_TVService->currentText(), QStringLiteral("Digital TV"));
     EXPECT_EQ(MapState().JobClass, QStringLiteral("Digital TV"));
-    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
-    QString site, agl, amsl, haat, average;
-    frmHAAT::ModalDriverForTesting() = [&](frmHAAT& d) {
-        site = d.tbxSite->text();
-        agl = d.tbxAGL->text();
-        amsl = d.tbxAMSL->text();
-        haat = d.tbxHAAT->text();
-        average = d.lblHAT->text();
-        EXPECT_TRUE(d.cmdOK->isEnabled());
-        d.cmdOK->click();
-    };
+    AnswerSiteElevation();
     QString facility;
     bool maskAsked = true;
     contourmgr::ModalDriverForTesting() = [&](QDialog& d) {
@@ -240,11 +190,11 @@ TEST_F(FirstTVJob, WledContoursAreBuiltListedAndDrawn)
     // Its antenna, 744.2 m above sea level on the licence (BLEDT-20120831AAF),
     // stands above the ground of the shipped tile, and its HAAT over the
     // tile's terrain comes close to the licence's 390.8 m.
-    EXPECT_EQ(amsl, QStringLiteral("744"));
-    EXPECT_GT(agl.toDouble(), 0.0);
-    EXPECT_NEAR(agl.toDouble(), 744 - site.toDouble(), 1.0);
-    EXPECT_NEAR(haat.toDouble(), 744 - average.toDouble(), 1.0);
-    EXPECT_NEAR(haat.toDouble(), 390.8, 10.0);
+    EXPECT_EQ(heights.amsl, QStringLiteral("744"));
+    EXPECT_GT(heights.agl.toDouble(), 0.0);
+    EXPECT_NEAR(heights.agl.toDouble(), 744 - heights.site.toDouble(), 1.0);
+    EXPECT_NEAR(heights.haat.toDouble(), 744 - heights.average.toDouble(), 1.0);
+    EXPECT_NEAR(heights.haat.toDouble(), 390.8, 10.0);
 
     // Saved with the job: the group's file is written and read back.
     w.RunItem("SaveJob");

@@ -4,48 +4,28 @@
 // a window manager puts frames around windows, so only here does a position
 // saved as one kind of corner and restored as the other show as drift.
 #include "WindowManagerSession.h"
+#include "tests/integration/ProgramFixture.h"
 
-#include "app/contours/manager/ModalDialog.h"
-#include "app/core/AppFolders.h"
-#include "app/core/modErrorTrap.h"
-#include "app/core/modGlobals.h"
-#include "app/core/modMainWindow.h"
-#include "app/core/modSettings.h"
-#include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
 #include "app/database/frmNewJob.h"
-#include "app/jobview/ChannelControls.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
-#include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
-#include "app/terrain/modPropagation.h"
-#include "components/tools/latlon/QVXLatLon.h"
-#include "platform/tools/SettingsStore.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -66,7 +46,7 @@ public:
 
 // Lets the program and the window manager work: at least `ms`, then until
 // `w` (when given) is shown, framed and has stopped moving, within a bound.
-void Settle(int ms, const QWidget* w = nullptr)
+void SettleFramed(int ms, const QWidget* w = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -92,55 +72,25 @@ void Settle(int ms, const QWidget* w = nullptr)
     }
 }
 
-class WindowPlaces : public ::testing::Test {
+class WindowPlaces : public integration::ProgramFixture {
 protected:
     void SetUp() override
     {
         const std::string why = WhyNoWindowManager();
         if (!why.empty())
             GTEST_SKIP() << "needs Xvfb with openbox: " << why;
-        ASSERT_TRUE(root.isValid());
-        QDir r(root.path());
-        for (const char* d : {"user", "work", "config", "jobs"})
-            r.mkpath(QString::fromLatin1(d));
-        store = std::make_unique<SettingsStore>(r.filePath("config"));
-        SetSettingsStoreForTesting(store.get());
-        AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
-        AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
-        modErrorTrap::ResetForTests();
-        modErrorTrap::SetEndProgramHook([](int) {});
-        ResetGlobals();
-        ResetStartupForTesting();
-        ResetWizardState();
-        modPropagation::ResetTerrainReaders();
-        ResetTerrainUi();
         answers = std::make_shared<Answers>();
-        SetMsgBoxService(answers);
-        dialogs = std::make_shared<ScriptedDialogService>();
-        SetDialogService(dialogs);
+        // Windows are placed on the X server's own screen.
+        ASSERT_NO_FATAL_FAILURE(UseFreshUser({.screen = Screen::kDisplayScreen, .ownBoxes = answers}));
         RegisterEverything();
     }
     void TearDown() override
     {
-        if (!store)
-            return;
-        UnloadMainWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmPickRadials::ModalDriverForTesting() = nullptr;
-        frmHAAT::ModalDriverForTesting() = nullptr;
-        SetMsgBoxService(nullptr);
-        SetDialogService(nullptr);
-        SetSettingsStoreForTesting(nullptr);
-        modPropagation::ResetTerrainReaders();
-        AppFolders::ResetOverrides();
+        if (store)
+            ProgramFixture::TearDown();
     }
 
-    QString path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
-
-    QTemporaryDir root;
-    std::unique_ptr<SettingsStore> store;
     std::shared_ptr<Answers> answers;
-    std::shared_ptr<ScriptedDialogService> dialogs;
 };
 
 // The main window's title, menus and toolbars, on the screen.
@@ -156,55 +106,30 @@ QRect BarsOf(const frmMain& w)
 
 TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
 {
-    ASSERT_FALSE(Main({}).has_value());
-    frmMain* w = MainForm();
+    frmMain* w = StartShown(QSize());
     ASSERT_NE(w, nullptr);
-    w->show();
-    Settle(300, w);
+    SettleFramed(300, w);
 
     // File > New Job: a job around Littleton NH, inside the shipped terrain.
     auto openWizard = [&]() -> frmNewJob* {
-        w->menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
-        frmNewJob* wizard = frmNewJob::Loaded();
+        frmNewJob* wizard = OpenNewJobWizard(*w);
         if (wizard)
-            Settle(100, wizard);
+            SettleFramed(100, wizard);
         return wizard;
     };
     frmNewJob* wizard = openWizard();
     ASSERT_NE(wizard, nullptr);
     const QPoint wizardAt = wizard->frameGeometry().topLeft();
-    wizard->optSelectionMethod[1]->click();
-    wizard->btnNext->click();
-    wizard->tbxJName->setText(QStringLiteral("Littleton"));
-    QVXLatLon* entry = wizard->QVXLatLon1;
-    entry->setResolution(QVXLatLon::DegMinSec);
-    for (auto [text, button, boxes] :
-         {std::tuple{QStringLiteral("N44:18:22.0"), entry->btnLatDir,
-                     std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
-          std::tuple{QStringLiteral("W071:46:12.0"), entry->btnLonDir,
-                     std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
-        if (button->text() != text.left(1))
-            button->click();
-        const QStringList parts = text.mid(1).split(QLatin1Char(':'));
-        for (int i = 0; i < 3; ++i)
-            boxes[static_cast<std::size_t>(i)]->setText(parts[i]);
-    }
-    wizard->btnNext->click();
-    wizard->DispChan->setValue(240);
-    wizard->btnNext->click();
-    wizard->btnNext->click();
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
     const QString job = path(QStringLiteral("jobs/Littleton.fmj"));
-    dialogs->Queue(job);
-    wizard->btnBuildJob->click();
-    Settle(1500);
-    ASSERT_TRUE(QFileInfo::exists(job));
 
     frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
     // Each place as the widget reports it and as the window system has it:
     // a widget whose copy of its border is stale reports its client corner.
     std::vector<QPoint> panelAt, heightAt, wizardAgainAt, panelSystemAt, heightSystemAt, wizardSystemAt;
     frmHAAT::ModalDriverForTesting() = [&heightAt, &heightSystemAt](frmHAAT& d) {
-        Settle(100, &d);
+        SettleFramed(100, &d);
         heightAt.push_back(d.frameGeometry().topLeft());
         heightSystemAt.push_back(d.windowHandle()->framePosition());
         d.cmdCancel->click();
@@ -213,11 +138,11 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         SCOPED_TRACE(round);
         if (round > 0) {
             w->RunItem(QStringLiteral("OpenJob"), job);
-            Settle(1000);
+            SettleFramed(1000);
         }
         frmDispJobControl* panel = frmDispJobControl::Instance();
         ASSERT_NE(panel, nullptr);
-        Settle(100, panel);
+        SettleFramed(100, panel);
         panelAt.push_back(panel->frameGeometry().topLeft());
         panelSystemAt.push_back(panel->windowHandle()->framePosition());
         if (round == 0) {
@@ -233,11 +158,11 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
 
         // The site-elevation dialog, opened and cancelled.
         frmMain::OpenRegisteredForm(QStringLiteral("frmHAAT"));
-        Settle(100);
+        SettleFramed(100);
 
         // The job closed, and the wizard opened and cancelled.
         w->RunItem(QStringLiteral("CloseJob"));
-        Settle(300);
+        SettleFramed(300);
         frmNewJob* again = openWizard();
         ASSERT_NE(again, nullptr);
         wizardAgainAt.push_back(again->frameGeometry().topLeft());
@@ -246,9 +171,9 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
         again->btnCancel->click();
         // The wizard closes on its own timer.
         for (int wait = 0; wait < 300 && frmNewJob::Loaded(); ++wait)
-            Settle(20);
+            SettleFramed(20);
         ASSERT_EQ(frmNewJob::Loaded(), nullptr) << "the wizard did not close";
-        Settle(100);
+        SettleFramed(100);
     }
     ASSERT_EQ(panelAt.size(), 10u);
     ASSERT_EQ(heightAt.size(), 10u) << "the site-elevation dialog did not open each time";

@@ -1,0 +1,229 @@
+#include "tests/integration/ProgramFixture.h"
+
+#include "app/contours/manager/ModalDialog.h"
+#include "app/core/AppFolders.h"
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
+#include "app/core/modSettings.h"
+#include "app/core/modStartup.h"
+#include "app/core/modUtilForm.h"
+#include "app/database/frmDispData.h"
+#include "app/database/frmNewJob.h"
+#include "app/jobview/ChannelControls.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "app/terrain/TerrainUi.h"
+#include "app/terrain/frmHAAT.h"
+#include "app/terrain/frmPickRadials.h"
+#include "app/terrain/modPropagation.h"
+#include "components/tools/latlon/QVXLatLon.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <array>
+#include <tuple>
+
+namespace integration {
+
+void ProgramFixture::SetUp()
+{
+    ASSERT_NO_FATAL_FAILURE(UseFreshUser({}));
+    RegisterEverything();
+}
+
+void ProgramFixture::TearDown()
+{
+    CloseProgram();
+    RestoreServices();
+}
+
+void ProgramFixture::UseFreshUser(const FreshUser& how)
+{
+    ASSERT_TRUE(root.isValid());
+    QDir r(root.path());
+    for (const char* d : {"user", "work", "config", "jobs"})
+        r.mkpath(QString::fromLatin1(d));
+    for (const char* d : how.moreFolders)
+        r.mkpath(QString::fromLatin1(d));
+    store = std::make_unique<SettingsStore>(r.filePath("config"));
+    SetSettingsStoreForTesting(store.get());
+    AppFolders::SetUserFolderOverride(r.filePath("user").toStdString());
+    AppFolders::SetTempWorkFolderOverride(r.filePath("work").toStdString());
+    if (how.screen == Screen::kFirstRun)
+        modUtilForm::SetScreenSizeTwipsOverride(19200, 12000);
+    modErrorTrap::ResetForTests();
+    modErrorTrap::SetEndProgramHook([](int) {});
+    ResetGlobals();
+    ResetStartupForTesting();
+    ResetWizardState();
+    modPropagation::ResetTerrainReaders();
+    ResetTerrainUi();
+    UseScriptedAnswers(how.ownBoxes);
+}
+
+void ProgramFixture::UseScriptedAnswers(std::shared_ptr<MsgBoxService> own)
+{
+    if (own) {
+        SetMsgBoxService(std::move(own));
+    } else {
+        boxes = std::make_shared<ScriptedMsgBoxService>();
+        SetMsgBoxService(boxes);
+    }
+    dialogs = std::make_shared<ScriptedDialogService>();
+    SetDialogService(dialogs);
+}
+
+void ProgramFixture::CloseProgram()
+{
+    UnloadMainWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ProgramFixture::RestoreServices()
+{
+    frmPickRadials::ModalDriverForTesting() = nullptr;
+    frmHAAT::ModalDriverForTesting() = nullptr;
+    contourmgr::ModalDriverForTesting() = nullptr;
+    SetMsgBoxService(nullptr);
+    SetDialogService(nullptr);
+    SetSettingsStoreForTesting(nullptr);
+    modPropagation::ResetTerrainReaders();
+    modUtilForm::SetScreenSizeTwipsOverride(0, 0);
+    AppFolders::ResetOverrides();
+}
+
+frmMain* ProgramFixture::StartProgram()
+{
+    if (const std::optional<int> ended = Main({})) {
+        ADD_FAILURE() << "start-up ended the program with " << *ended;
+        return nullptr;
+    }
+    return MainForm();
+}
+
+frmMain* ProgramFixture::StartShown(QSize size)
+{
+    frmMain* w = StartProgram();
+    if (w) {
+        if (size.isValid())
+            w->resize(size);
+        w->show();
+    }
+    return w;
+}
+
+void ProgramFixture::Settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool ProgramFixture::WaitFor(const std::function<bool()>& done, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
+    return true;
+}
+
+frmNewJob* ProgramFixture::OpenNewJobWizard(frmMain& w)
+{
+    w.menuItem(QStringLiteral("mnuFileNewJob"))->trigger();
+    QCoreApplication::processEvents();
+    return frmNewJob::Loaded();
+}
+
+frmNewJob* ProgramFixture::BuildThisJobFrom(frmMain& w, frmDispData& results, int row, const QString& caller)
+{
+    results.selectRow(row);
+    results.DataGrid1_MouseDown(Qt::LeftButton);
+    Globals().gCallingForm = caller;
+    w.menuItem(QStringLiteral("mnuPUGridBldJob"))->trigger();
+    Globals().gCallingForm.clear();
+    QCoreApplication::processEvents();
+    return frmNewJob::Loaded();
+}
+
+void ProgramFixture::BuildTypedJob(frmNewJob& wizard, const TypedSite& site)
+{
+    ASSERT_TRUE(wizard.isVisible());
+    wizard.optSelectionMethod[1]->click();   // NAD 83 entry
+    wizard.btnNext->click();
+    wizard.tbxJName->setText(site.name);
+    // Typed as the user does: the hemisphere button, then degrees, minutes, seconds.
+    QVXLatLon* entry = wizard.QVXLatLon1;
+    entry->setResolution(QVXLatLon::DegMinSec);
+    for (auto [text, button, fields] :
+         {std::tuple{site.lat, entry->btnLatDir, std::array{entry->txtLatD, entry->txtLatM, entry->txtLatS}},
+          std::tuple{site.lon, entry->btnLonDir, std::array{entry->txtLonD, entry->txtLonM, entry->txtLonS}}}) {
+        if (button->text() != text.left(1))
+            button->click();
+        const QStringList parts = text.mid(1).split(QLatin1Char(':'));
+        ASSERT_EQ(parts.size(), 3) << text.toStdString();
+        for (std::size_t i = 0; i < 3; ++i)
+            fields[i]->setText(parts[static_cast<qsizetype>(i)]);
+    }
+    ASSERT_TRUE(wizard.btnNext->isEnabled());
+    wizard.btnNext->click();
+    wizard.DispChan->setValue(site.channel);
+    wizard.btnNext->click();
+    wizard.btnNext->click();
+    const QString job = path(QStringLiteral("jobs/") + site.name + QStringLiteral(".fmj"));
+    BuildWizardJob(wizard, job);
+    ASSERT_TRUE(QFileInfo::exists(job)) << job.toStdString();
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+}
+
+void ProgramFixture::BuildTypedJob(frmMain& w, const TypedSite& site)
+{
+    frmNewJob* wizard = OpenNewJobWizard(w);
+    ASSERT_NE(wizard, nullptr);
+    BuildTypedJob(*wizard, site);
+}
+
+void ProgramFixture::BuildWizardJob(frmNewJob& wizard, const QString& job)
+{
+    dialogs->Queue(job);
+    wizard.btnBuildJob->click();
+    Settle();
+}
+
+void ProgramFixture::AnswerSiteElevation(std::function<void(frmHAAT&)> press)
+{
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this, press = std::move(press)](frmHAAT& d) {
+        if (press)
+            press(d);
+        heights = {d.tbxSite->text(), d.tbxAGL->text(), d.tbxAMSL->text(), d.tbxHAAT->text(), d.lblHAT->text()};
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        d.cmdOK->click();
+    };
+}
+
+QString ProgramFixture::path(const QString& rel) const { return QDir(root.path()).filePath(rel); }
+
+QStringList ProgramFixture::Asked() const
+{
+    QStringList out;
+    if (boxes)
+        for (const auto& a : boxes->asked())
+            out << a.text;
+    return out;
+}
+
+}  // namespace integration

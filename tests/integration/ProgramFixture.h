@@ -1,0 +1,126 @@
+// What every walk through the program's own windows starts from: a fresh
+// user's folders and settings inside the test's own folder, start-up as the
+// program runs it, message boxes and file dialogs answered from scripts, and
+// the new-job wizard driven as the user fills it in. Each test then says only
+// what it checks.
+#pragma once
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "platform/tools/SettingsStore.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class frmDispData;
+class frmHAAT;
+class frmMain;
+class frmNewJob;
+
+namespace integration {
+
+// A site as the user types it into the new-job wizard (NAD 83, hemisphere
+// first: "N44:18:22.0", "W071:46:12.0") and the job's channel.
+struct TypedSite {
+    QString name;
+    QString lat;
+    QString lon;
+    int channel = 0;
+};
+
+// What the site-elevation dialog showed as OK was pressed.
+struct SiteHeights {
+    QString site;
+    QString agl;
+    QString amsl;
+    QString haat;
+    QString average;
+};
+
+class ProgramFixture : public ::testing::Test {
+protected:
+    // The screen the program is told of: 1280 x 800 at 15 twips a pixel, the
+    // first run's arrangement is sized from it. kDisplayScreen keeps the
+    // display's own (a test under a real X server).
+    enum class Screen { kFirstRun, kDisplayScreen };
+    struct FreshUser {
+        // Folders under root besides user, work, config and jobs.
+        std::vector<const char*> moreFolders = {};
+        Screen screen = Screen::kFirstRun;
+        // Answers message boxes in place of the scripted `boxes`.
+        std::shared_ptr<MsgBoxService> ownBoxes = nullptr;
+    };
+
+    // A fresh user with every window registered.
+    void SetUp() override;
+    // The program closed and everything the test changed put back.
+    void TearDown() override;
+
+    // A fresh user's folders and settings, the modules start-up reads in a
+    // fresh run's state (the error trap never ends the test program), and the
+    // scripted answers; nothing registered yet.
+    void UseFreshUser(const FreshUser& how);
+    // Message boxes (scripted in `boxes`, or `own`) and file dialogs (scripted
+    // in `dialogs`).
+    void UseScriptedAnswers(std::shared_ptr<MsgBoxService> own = nullptr);
+    // The main window goes, with a job still open and its map among the MDI
+    // children, and the windows it deletes later go with it.
+    static void CloseProgram();
+    // Modal-dialog drivers, services, settings store, terrain readers, screen
+    // size and folders back as a fresh run has them.
+    static void RestoreServices();
+
+    // Start-up as the program runs it; the main window, or nullptr (a failure
+    // is recorded) when start-up ended the program.
+    static frmMain* StartProgram();
+    // The same, the main window shown at `size` (an invalid size keeps the
+    // window's own).
+    static frmMain* StartShown(QSize size = QSize(1280, 760));
+
+    // Lets the program's own timers run (the delayed redraw, the map's
+    // repaint, the server's polls) for `ms`.
+    static void Settle(int ms = 1500);
+    // Runs events until `done` holds or `boundMs` passes; false at the bound.
+    static bool WaitFor(const std::function<bool()>& done, int boundMs);
+
+    // File > New Job: the wizard as the menu opens it, or nullptr.
+    static frmNewJob* OpenNewJobWizard(frmMain& w);
+    // The results window's pop-up item "Build This Job" on a row: the row is
+    // picked, and the item chosen as the window names itself the caller (the
+    // pop-up itself is a modal menu). The wizard it opens, or nullptr.
+    static frmNewJob* BuildThisJobFrom(frmMain& w, frmDispData& results, int row, const QString& caller);
+    // The opened wizard filled in by hand: the site typed, the channel chosen,
+    // the default layers; the job saved as jobs/<name>.fmj is built and opened.
+    void BuildTypedJob(frmNewJob& wizard, const TypedSite& site);
+    // File > New Job and the same.
+    void BuildTypedJob(frmMain& w, const TypedSite& site);
+    // The wizard's last step: the job saved as `job`, built and opened.
+    void BuildWizardJob(frmNewJob& wizard, const QString& job);
+
+    // The radial picker answered OK, and the site-elevation dialog worked by
+    // `press` (its buttons and fields), then what it shows kept in `heights`
+    // and OK, which has to be enabled by then, pressed.
+    void AnswerSiteElevation(std::function<void(frmHAAT&)> press = {});
+
+    // Holds the user's folders: user, work, config, jobs.
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes;
+    std::shared_ptr<ScriptedDialogService> dialogs;
+    // What the site-elevation dialog showed (AnswerSiteElevation).
+    SiteHeights heights;
+
+    QString path(const QString& rel) const;
+    // The texts of the message boxes shown so far.
+    QStringList Asked() const;
+};
+
+}  // namespace integration
