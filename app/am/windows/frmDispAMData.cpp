@@ -1,6 +1,7 @@
 #include "app/am/windows/frmDispAMData.h"
 
 #include "app/am/modAM.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "platform/ui/GridColumns.h"
@@ -130,12 +131,7 @@ void frmDispAMData::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    try {
-        modUtilForm::SaveScrnPosn("frmDispAMData", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
-        modUtilForm::UpdateFormList("frmDispAMData", "unLoad");
-    } catch (...) {
-    }
+    companion::KeepPlace(this, "frmDispAMData", true, "unLoad");
 }
 
 void frmDispAMData::closeEvent(QCloseEvent* event)

@@ -26,6 +26,13 @@ namespace companion {
 // The error trap for window `form` ("<form>:<procedure>:"), asking whether to continue.
 void Trap(const char* form, const char* procedure);
 
+// The window moved to where the user last left it (its size is its own).
+void MoveToKept(QWidget* window, const char* form);
+// The window's place (and size, where `withSize`) kept for its next opening,
+// and its going noted in the list of loaded forms under `listed` (nullptr:
+// not noted). Nothing here may keep a closing window open.
+void KeepPlace(const QWidget* window, const char* form, bool withSize, const char* listed);
+
 // The manager's grid and tabs stay disabled while a companion works on its
 // selection (nothing when the manager is not loaded).
 void LockManager(ContourManagerCore* manager, bool locked);

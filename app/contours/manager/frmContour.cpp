@@ -30,30 +30,20 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-ContourManagerCore::GroupState CurrentFMGroup()
-{
-    const ContourEngineState& s = ContourEngine();
-    if (!s.gContourGroup)
-        return {};
-    return ContourManagerCore::GroupState::Of(s.gContourGroup->Name, s.gContourGroup->Count() == 0,
-                                              s.gContourGroups.Count());
-}
-
-QStringList FMGroupNames()
-{
-    QStringList names;
-    for (const auto& e : ContourEngine().gContourGroups)
-        names << e.item->Name;
-    return names;
-}
-
 const ContourManagerCore::StoreCalls kStore{
     [](int row) { ContourEngine().gContourIndex = row; },
     contourmgr::HasCurrentRecord,
     [] { return std::exchange(ContourEngine().gRefreshContourGrid, false); },
     [] { return static_cast<int>(ContourEngine().gContours.size()); },
-    CurrentFMGroup,
-    FMGroupNames};
+    [] {
+        const ContourEngineState& s = ContourEngine();
+        const ContourGroup* g = s.gContourGroup.get();
+        return g ? ContourManagerCore::GroupState::Of(g->Name, g->Count() == 0, s.gContourGroups.Count())
+                 : ContourManagerCore::GroupState{};
+    },
+    [] {
+        return ContourManagerCore::NamesOf(ContourEngine().gContourGroups, [](const auto& e) { return e.item->Name; });
+    }};
 
 }  // namespace
 
@@ -320,28 +310,15 @@ void frmContour::SwitchToGroup(const std::shared_ptr<ContourGroup>& group)
     Refill();
 }
 
-void frmContour::cmdX_Click()
-{
-    Guard("cmdX_Click", [&] {
-        TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX1, ContourJobChan()),
-                          false);
-    });
-}
+void frmContour::cmdX_Click() { RunTranslatorButton("cmdX_Click", ModInHouseTools::TranslatorButton::TX1, false); }
 
-void frmContour::cmdXA_Click()
-{
-    Guard("cmdXA_Click", [&] {
-        TranslatorStudies(
-            ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TXAll, ContourJobChan()), true);
-    });
-}
+void frmContour::cmdXA_Click() { RunTranslatorButton("cmdXA_Click", ModInHouseTools::TranslatorButton::TXAll, true); }
 
-void frmContour::CmdTXB_Click()
+void frmContour::CmdTXB_Click() { RunTranslatorButton("cmdXB_Click", ModInHouseTools::TranslatorButton::TX3, true); }
+
+void frmContour::RunTranslatorButton(const char* procedure, ModInHouseTools::TranslatorButton which, bool quietSwitch)
 {
-    Guard("cmdXB_Click", [&] {
-        TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX3, ContourJobChan()),
-                          true);
-    });
+    Guard(procedure, [&] { TranslatorStudies(ModInHouseTools::TranslatorChannels(which, ContourJobChan()), quietSwitch); });
 }
 
 // ---- grid and record commands ---------------------------------------------
@@ -362,28 +339,18 @@ void frmContour::mnuContourMultiEdit_Click()
 
 bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 {
-    switch (Classify(key, mods)) {
-    case Key::Delete:
-        if (mnuContourDelete->isEnabled()) {
-            mnuContourDelete_Click();
-            mnuContourDelete->setEnabled(false);
-        }
-        return true;
-    case Key::Copy:
-        if (mnuContourCopy->isEnabled())
-            mnuContourCopy_Click();
-        return true;
-    case Key::Paste:
-        if (mnuContourPaste->isEnabled())
-            mnuContourPaste_Click();
-        return true;
-    case Key::Escape:   // "Table" is the window's cancel button
+    const Key k = Classify(key, mods);
+    if (k == Key::Delete && mnuContourDelete->isEnabled()) {
+        mnuContourDelete_Click();
+        mnuContourDelete->setEnabled(false);
+    } else if (k == Key::Copy && mnuContourCopy->isEnabled()) {
+        mnuContourCopy_Click();
+    } else if (k == Key::Paste && mnuContourPaste->isEnabled()) {
+        mnuContourPaste_Click();
+    } else if (k == Key::Escape) {   // "Table" is the window's cancel button
         cmdAll->click();
-        return true;
-    case Key::Other:
-        break;
     }
-    return false;
+    return k != Key::Other;
 }
 
 void frmContour::MultiUpdate(const contourmgr::MultiFlags& flags)

@@ -18,6 +18,9 @@
 class QAction;
 class QGroupBox;
 class QPushButton;
+namespace ModInHouseTools {
+enum class TranslatorButton;
+}
 
 class frmContour : public ContourManagerCore {
     Q_OBJECT
@@ -76,6 +79,8 @@ private:
     void OpenEditor() override;
     std::pair<double, double> CurrentRecordSite() const override;
     void TranslatorStudies(const std::vector<int>& channels, bool quietSwitch);
+    // A translator button: the studies of its channels under its procedure's name.
+    void RunTranslatorButton(const char* procedure, ModInHouseTools::TranslatorButton which, bool quietSwitch);
     void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
 
     // The FM records, groups and engine calls behind the shared commands.

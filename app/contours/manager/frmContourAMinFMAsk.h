@@ -40,6 +40,8 @@ protected:
 
 private:
     void SetColor(std::int32_t color);
+    // OK or Cancel: the answer stored, the dialog closed.
+    void Finish(bool cancelled, const char* procedure);
     bool cancelled_ = false;
     std::int32_t color_ = 16711680;
 };

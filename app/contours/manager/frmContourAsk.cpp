@@ -179,9 +179,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     connect(tbxUserdBu, &QLineEdit::textChanged, this, &frmContourAsk::tbxUserdBu_Change);
 
     try {
-        long top = 0, left2 = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmContourAsk", top, left2, w, h);
-        move(modUtilForm::PxX(left2), modUtilForm::PxY(top));
+        companion::MoveToKept(this, "frmContourAsk");
         resize(modUtilForm::PxX(5500), modUtilForm::PxY(4785));
         modUtilForm::UpdateFormList("frmContourAsk", "Load");
     } catch (...) {
@@ -190,14 +188,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     InitMe();
 }
 
-frmContourAsk::~frmContourAsk()
-{
-    try {
-        modUtilForm::SaveScrnPosn("frmContourAsk", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
-        modUtilForm::UpdateFormList("frmContourAsk", "Unload");
-    } catch (...) {
-    }
-}
+frmContourAsk::~frmContourAsk() { companion::KeepPlace(this, "frmContourAsk", false, "Unload"); }
 
 void frmContourAsk::ShowModal() { contourmgr::ShowModalDialog(*this); }
 
