@@ -23,6 +23,16 @@ class QWidget;
 
 namespace companion {
 
+// A dialog's OK and Cancel, and with Apply, held under the names its
+// handlers and tests know (AddOkCancel and AddButtons make them).
+struct OkCancel {
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+struct ApplyOkCancel : OkCancel {
+    QPushButton* cmdApply = nullptr;
+};
+
 // The error trap for window `form` ("<form>:<procedure>:"), asking whether to continue.
 void Trap(const char* form, const char* procedure);
 

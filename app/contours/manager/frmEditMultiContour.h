@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/contours/FMContourInfo.h"
+#include "app/contours/manager/ContourCompanion.h"
 
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
@@ -21,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmEditMultiContour : public QDialog {
+class frmEditMultiContour : public QDialog, public companion::ApplyOkCancel {
     Q_OBJECT
 public:
     // Opens the one instance modeless on the manager's current record.
@@ -64,9 +65,6 @@ public:
     QGroupBox* fraRotation = nullptr;
     QLineEdit* tbxRotation = nullptr;
     qvXAntDisp* qvXAntDisp1 = nullptr;
-    QPushButton* cmdApply = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/tv/TVManager.h"
 
 #include <QPointer>
@@ -21,7 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frmTVEditMultiContour : public QWidget {
+class frmTVEditMultiContour : public QWidget, public companion::ApplyOkCancel {
     Q_OBJECT
 public:
     // The one dialog, on the manager's current record; nullptr without one.
@@ -54,9 +55,6 @@ public:
     QPushButton* cmdBrowse = nullptr;
     qvXAntDisp* qvXAntDisp1 = nullptr;
     QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
-    QPushButton* cmdApply = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
