@@ -9,17 +9,21 @@
 #include <QCheckBox>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <exception>
 #include <initializer_list>
 #include <memory>
 
 class QBoxLayout;
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class qvXAntDisp;
 
 namespace companion {
 
@@ -31,6 +35,23 @@ struct OkCancel {
 };
 struct ApplyOkCancel : OkCancel {
     QPushButton* cmdApply = nullptr;
+};
+
+// The fields the FM and TV multiple edits both show, each group behind its
+// switch in Checked; the curve choices differ and stay with each window.
+struct MultiEditFields : ApplyOkCancel {
+    std::array<QCheckBox*, 8> Checked{};
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxAdj = nullptr;
+    QLineEdit* tbxERP = nullptr;
+    QPushButton* lbChangeColor = nullptr;
+    QLineEdit* tbxdBu = nullptr;
+    std::array<QRadioButton*, 2> optSig{};       // "dB(uV)", "mV/m"
+    std::array<QRadioButton*, 2> optPattern{};   // "Omni", "Directional"
+    QLineEdit* tbxRotation = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    qvXAntDisp* qvXAntDisp1 = nullptr;
+    QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
 };
 
 // The error trap for window `form` ("<form>:<procedure>:"), asking whether to continue.
