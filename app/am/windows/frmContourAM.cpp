@@ -62,17 +62,17 @@ frmContourAM* frmContourAM::Load()
 frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     reselectAfterMark_ = true;
-    fraControl = new QGroupBox(this);
-    fraControl->setObjectName(QStringLiteral("fraControl"));
-    QGroupBox* insert = InsertBox(fraControl, "Map Center", false);
-    cmdDefault = Button(fraControl, "Set Default", "");
-    QGroupBox* set = SetBox(fraControl);
-    auto* lc = new QGridLayout(fraControl);
+    auto* controls = new QGroupBox(this);
+    controls->setObjectName(QStringLiteral("fraControl"));
+    QGroupBox* insert = InsertBox(controls, "Map Center", false);
+    cmdDefault = Button(controls, "Set Default", "");
+    QGroupBox* set = SetBox(controls);
+    auto* lc = new QGridLayout(controls);
     lc->addWidget(insert, 0, 0);
     lc->addWidget(cmdDefault, 0, 1);
     lc->addWidget(set, 1, 0);
-    lc->addWidget(FieldUnitsBox(fraControl), 1, 1);
-    Arrange(Qt::AlignTop, true)->insertWidget(0, fraControl);
+    lc->addWidget(FieldUnitsBox(controls), 1, 1);
+    Arrange(Qt::AlignTop, true)->insertWidget(0, controls);
 
     store_ = kStore;
     calls_ = {ammgr::HideShow, ammgr::HighlightDim, ammgr::MoveToDeleted, ammgr::DeleteForGood,

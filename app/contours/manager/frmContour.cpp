@@ -63,26 +63,26 @@ frmContour* frmContour::Load()
 
 frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
-    fraControl = new QGroupBox(this);
-    fraControl->setObjectName(QStringLiteral("fraControl"));
-    Frame2 = InsertBox(fraControl, "Proposed", true);
-    Frame1 = SetBox(fraControl);
-    Frame7 = FieldUnitsBox(fraControl);
-    cmdX = Button(fraControl, "TX1", "", 615);
-    cmdXA = Button(fraControl, "TXAll", "", 615);
-    cmdMouseContour = Button(fraControl, "Mouse", "", 615);
-    CmdTXB = Button(fraControl, "TX3", "", 615);
+    auto* controls = new QGroupBox(this);
+    controls->setObjectName(QStringLiteral("fraControl"));
+    QGroupBox* insert = InsertBox(controls, "Proposed", true);
+    QGroupBox* set = SetBox(controls);
+    QGroupBox* units = FieldUnitsBox(controls);
+    cmdX = Button(controls, "TX1", "", 615);
+    cmdXA = Button(controls, "TXAll", "", 615);
+    cmdMouseContour = Button(controls, "Mouse", "", 615);
+    CmdTXB = Button(controls, "TX3", "", 615);
     auto* small = new QGridLayout;
     small->addWidget(cmdX, 0, 0);
     small->addWidget(cmdXA, 0, 1);
     small->addWidget(cmdMouseContour, 1, 0);
     small->addWidget(CmdTXB, 1, 1);
-    auto* lc = new QGridLayout(fraControl);
-    lc->addWidget(Frame2, 0, 0, 1, 3);
-    lc->addWidget(Frame1, 1, 0);
-    lc->addWidget(Frame7, 1, 1);
+    auto* lc = new QGridLayout(controls);
+    lc->addWidget(insert, 0, 0, 1, 3);
+    lc->addWidget(set, 1, 0);
+    lc->addWidget(units, 1, 1);
     lc->addLayout(small, 1, 2);
-    Arrange(Qt::AlignBottom, true)->insertWidget(0, fraControl);
+    Arrange(Qt::AlignBottom, true)->insertWidget(0, controls);
 
     store_ = kStore;
     calls_ = {contourmgr::HideShow, contourmgr::HighlightDim, contourmgr::MoveToDeleted, contourmgr::DeleteForGood,

@@ -16,7 +16,6 @@
 #include <vector>
 
 class QAction;
-class QGroupBox;
 class QPushButton;
 namespace ModInHouseTools {
 enum class TranslatorButton;
@@ -64,10 +63,6 @@ public:
     // Keys the window sees before its controls (Del, Ctrl+C, Ctrl+V, Esc).
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QGroupBox* fraControl = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame7 = nullptr;
     QPushButton* cmdX = nullptr;
     QPushButton* cmdXA = nullptr;
     QPushButton* cmdMouseContour = nullptr;
