@@ -30,30 +30,18 @@ const ContourManagerCore::Frame kFrame{"frmContourAM", "AM Contour Manager", 552
                                        {{{"CWID", "1000"}, {"CWHr", "600"}, {"CWmV", "600"}, {"CWDE", "1600"}, {"CWCO", "600"}}},
                                        0.6, 0.3, 1, true, true};
 
-ContourManagerCore::GroupState CurrentAMGroup()
-{
-    const AMContourState& st = AMContours();
-    if (!st.gAMContourGroup)
-        return {};
-    return ContourManagerCore::GroupState::Of(st.gAMContourGroup->Name, st.gAMContours.empty(),
-                                              static_cast<int>(st.groups.size()));
-}
-
-QStringList AMGroupNames()
-{
-    QStringList names;
-    for (const auto& g : AMContours().groups)
-        names << g->Name;
-    return names;
-}
-
 const ContourManagerCore::StoreCalls kStore{
     [](int row) { ammgr::Shared().gSelContourIndex = row; },
     ammgr::HasSelectedRecord,
     [] { return std::exchange(ammgr::Shared().gContourListChanged, false); },
     [] { return static_cast<int>(AMContours().gAMContours.size()); },
-    CurrentAMGroup,
-    AMGroupNames};
+    [] {
+        const AMContourState& st = AMContours();
+        return st.gAMContourGroup ? ContourManagerCore::GroupState::Of(st.gAMContourGroup->Name, st.gAMContours.empty(),
+                                                                       static_cast<int>(st.groups.size()))
+                                  : ContourManagerCore::GroupState{};
+    },
+    [] { return ContourManagerCore::NamesOf(AMContours().groups, [](const auto& g) { return g->Name; }); }};
 
 }  // namespace
 
@@ -74,17 +62,17 @@ frmContourAM* frmContourAM::Load()
 frmContourAM::frmContourAM(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
     reselectAfterMark_ = true;
-    fraControl = new QGroupBox(this);
-    fraControl->setObjectName(QStringLiteral("fraControl"));
-    QGroupBox* insert = InsertBox(fraControl, "Map Center", false);
-    cmdDefault = Button(fraControl, "Set Default", "");
-    QGroupBox* set = SetBox(fraControl);
-    auto* lc = new QGridLayout(fraControl);
+    auto* controls = new QGroupBox(this);
+    controls->setObjectName(QStringLiteral("fraControl"));
+    QGroupBox* insert = InsertBox(controls, "Map Center", false);
+    cmdDefault = Button(controls, "Set Default", "");
+    QGroupBox* set = SetBox(controls);
+    auto* lc = new QGridLayout(controls);
     lc->addWidget(insert, 0, 0);
     lc->addWidget(cmdDefault, 0, 1);
     lc->addWidget(set, 1, 0);
-    lc->addWidget(FieldUnitsBox(fraControl), 1, 1);
-    Arrange(Qt::AlignTop, true)->insertWidget(0, fraControl);
+    lc->addWidget(FieldUnitsBox(controls), 1, 1);
+    Arrange(Qt::AlignTop, true)->insertWidget(0, controls);
 
     store_ = kStore;
     calls_ = {ammgr::HideShow, ammgr::HighlightDim, ammgr::MoveToDeleted, ammgr::DeleteForGood,
@@ -192,25 +180,15 @@ bool frmContourAM::KeyDown(int key, Qt::KeyboardModifiers mods)
     // The menu's items are enabled by the last press on the grid; a key acts
     // on the current row even when the menu was never shown.
     ammgr::Shared().gSelContourIndex = Row();
-    switch (k) {
-    case Key::Delete:
-        if (ammgr::HasSelectedRecord())
-            mnuContourDelete_Click();
-        return true;
-    case Key::Copy:
+    if (k == Key::Delete && ammgr::HasSelectedRecord())
+        mnuContourDelete_Click();
+    else if (k == Key::Copy)
         mnuContourCopy_Click();
-        return true;
-    case Key::Paste:
-        if (!mCopyBuffer.empty())
-            mnuContourPaste_Click();
-        return true;
-    case Key::Escape:
+    else if (k == Key::Paste && !mCopyBuffer.empty())
+        mnuContourPaste_Click();
+    else if (k == Key::Escape)
         cmdQuit_Click();
-        return true;
-    case Key::Other:
-        break;
-    }
-    return false;
+    return k != Key::Other;
 }
 
 // ---- buttons -----------------------------------------------------------------

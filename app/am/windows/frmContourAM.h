@@ -14,7 +14,6 @@
 #include <vector>
 
 class QAction;
-class QGroupBox;
 class QPushButton;
 
 class frmContourAM : public ContourManagerCore {
@@ -43,7 +42,6 @@ public:
     // Del, Ctrl+C and Ctrl+V act on the grid's selection; Esc is "Close".
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QGroupBox* fraControl = nullptr;
     QPushButton* cmdDefault = nullptr;
 
 private:

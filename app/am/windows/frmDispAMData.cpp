@@ -1,6 +1,7 @@
 #include "app/am/windows/frmDispAMData.h"
 
 #include "app/am/modAM.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "platform/ui/GridColumns.h"
@@ -73,29 +74,29 @@ frmDispAMData::frmDispAMData(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmDispAMData"));
     setWindowTitle(QStringLiteral("Database Search Results"));
-    gBar = new QSplitter(Qt::Vertical, this);
-    ViewPort = new QScrollArea;
-    ViewPort->setWidgetResizable(true);
+    auto* bar = new QSplitter(Qt::Vertical, this);
+    auto* view = new QScrollArea;
+    view->setWidgetResizable(true);
     DataForm = new QWidget;
     new QFormLayout(DataForm);
-    ViewPort->setWidget(DataForm);
+    view->setWidget(DataForm);
     DataGrid1 = new QTableWidget(0, 0);
     DataGrid1->setObjectName(QStringLiteral("DataGrid1"));
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DataGrid1->setContextMenuPolicy(Qt::PreventContextMenu);
-    gBar->addWidget(ViewPort);
-    gBar->addWidget(DataGrid1);
-    StatusBar1 = new QStatusBar;
+    bar->addWidget(view);
+    bar->addWidget(DataGrid1);
+    auto* status = new QStatusBar;
     panel_[0] = new QLabel;
     panel_[1] = new QLabel;
-    StatusBar1->addWidget(panel_[0], 1);
-    StatusBar1->addWidget(panel_[1]);
+    status->addWidget(panel_[0], 1);
+    status->addWidget(panel_[1]);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(gBar, 1);
-    l->addWidget(StatusBar1);
+    l->addWidget(bar, 1);
+    l->addWidget(status);
 
     long top = 0, left = 0, width = 0, height = 0;
     modUtilForm::GetScrnPosn("frmDispAMData", top, left, width, height);
@@ -107,7 +108,7 @@ frmDispAMData::frmDispAMData(QWidget* parent) : QWidget(parent)
         width = std::lround(0.6 * sw);
     move(modUtilForm::PxX(left), modUtilForm::PxY(top));
     resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
-    gBar->setSizes({modUtilForm::PxY(height / 2), modUtilForm::PxY(height / 2)});
+    bar->setSizes({modUtilForm::PxY(height / 2), modUtilForm::PxY(height / 2)});
     setMinimumSize(modUtilForm::PxX(8000), modUtilForm::PxY(1000));
     modUtilForm::UpdateFormList("frmDispAMData", "Load");
 
@@ -130,12 +131,7 @@ void frmDispAMData::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    try {
-        modUtilForm::SaveScrnPosn("frmDispAMData", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
-        modUtilForm::UpdateFormList("frmDispAMData", "unLoad");
-    } catch (...) {
-    }
+    companion::KeepPlace(this, "frmDispAMData", true, "unLoad");
 }
 
 void frmDispAMData::closeEvent(QCloseEvent* event)

@@ -16,9 +16,6 @@
 #include <functional>
 
 class QLabel;
-class QScrollArea;
-class QSplitter;
-class QStatusBar;
 class QTableWidget;
 
 // What the results window needs of the main window, set at registration.
@@ -81,11 +78,8 @@ public:
     // (the window then closes). `choose` stands in for the user's pick.
     bool DataGrid1_MouseDown(Qt::MouseButton button, const std::function<bool()>& choose = {});
 
-    QSplitter* gBar = nullptr;
-    QScrollArea* ViewPort = nullptr;
     QWidget* DataForm = nullptr;
     QTableWidget* DataGrid1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

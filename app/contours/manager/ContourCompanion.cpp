@@ -1,6 +1,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFormLayout>
@@ -25,6 +26,25 @@ void Trap(const char* form, const char* procedure)
 void SayFailure(const QString& title, const std::exception& e)
 {
     MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbExclamation, title);
+}
+
+void MoveToKept(QWidget* window, const char* form)
+{
+    long top = 0, left = 0, w = 0, h = 0;
+    modUtilForm::GetScrnPosn(form, top, left, w, h);
+    window->move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+}
+
+void KeepPlace(const QWidget* window, const char* form, bool withSize, const char* listed)
+{
+    try {
+        modUtilForm::SaveScrnPosn(form, modUtilForm::TwipsY(window->y()), modUtilForm::TwipsX(window->x()),
+                                  withSize ? modUtilForm::TwipsX(window->width()) : -1,
+                                  withSize ? modUtilForm::TwipsY(window->height()) : -1);
+        if (listed)
+            modUtilForm::UpdateFormList(form, listed);
+    } catch (...) {
+    }
 }
 
 void LockManager(ContourManagerCore* manager, bool locked)

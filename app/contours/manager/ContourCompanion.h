@@ -9,22 +9,60 @@
 #include <QCheckBox>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <exception>
 #include <initializer_list>
 #include <memory>
 
 class QBoxLayout;
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+class qvXAntDisp;
 
 namespace companion {
 
+// A dialog's OK and Cancel, and with Apply, held under the names its
+// handlers and tests know (AddOkCancel and AddButtons make them).
+struct OkCancel {
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+struct ApplyOkCancel : OkCancel {
+    QPushButton* cmdApply = nullptr;
+};
+
+// The fields the FM and TV multiple edits both show, each group behind its
+// switch in Checked; the curve choices differ and stay with each window.
+struct MultiEditFields : ApplyOkCancel {
+    std::array<QCheckBox*, 8> Checked{};
+    QLineEdit* tbxID = nullptr;
+    QLineEdit* tbxAdj = nullptr;
+    QLineEdit* tbxERP = nullptr;
+    QPushButton* lbChangeColor = nullptr;
+    QLineEdit* tbxdBu = nullptr;
+    std::array<QRadioButton*, 2> optSig{};       // "dB(uV)", "mV/m"
+    std::array<QRadioButton*, 2> optPattern{};   // "Omni", "Directional"
+    QLineEdit* tbxRotation = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    qvXAntDisp* qvXAntDisp1 = nullptr;
+    QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
+};
+
 // The error trap for window `form` ("<form>:<procedure>:"), asking whether to continue.
 void Trap(const char* form, const char* procedure);
+
+// The window moved to where the user last left it (its size is its own).
+void MoveToKept(QWidget* window, const char* form);
+// The window's place (and size, where `withSize`) kept for its next opening,
+// and its going noted in the list of loaded forms under `listed` (nullptr:
+// not noted). Nothing here may keep a closing window open.
+void KeepPlace(const QWidget* window, const char* form, bool withSize, const char* listed);
 
 // The manager's grid and tabs stay disabled while a companion works on its
 // selection (nothing when the manager is not loaded).

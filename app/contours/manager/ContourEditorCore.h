@@ -6,6 +6,8 @@
 // buttons do.
 #pragma once
 
+#include "app/contours/manager/ContourCompanion.h"
+
 #include <QWidget>
 
 class QBoxLayout;
@@ -14,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class ContourEditorCore : public QWidget {
+class ContourEditorCore : public QWidget, public companion::ApplyOkCancel {
     Q_OBJECT
 public:
     virtual void cmdApply_Click() = 0;
@@ -28,9 +30,6 @@ public:
     QTabWidget* tbsOptions = nullptr;
     QLineEdit* tbxID = nullptr;
     QLabel* lblArea = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdApply = nullptr;
     QPushButton* cmdExportChoose = nullptr;
 
 protected:

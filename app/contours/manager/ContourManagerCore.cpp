@@ -474,18 +474,28 @@ void ContourManagerCore::optFieldU_Click(int index)
 
 // ---- the pop-up menu -------------------------------------------------------------
 
+namespace {
+
+// Pop-up items shown or hidden, and enabled or not where `enabled` says.
+template <class Items>
+void ShowMenuItems(const Items& items, bool visible, std::optional<bool> enabled = std::nullopt)
+{
+    for (QAction* a : items) {
+        a->setVisible(visible);
+        if (enabled)
+            a->setEnabled(*enabled);
+    }
+}
+
+}  // namespace
+
 void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
 {
     Guard("MSFlexGrid1_MouseDown", [&] {
         NoteCurrentRow(Row());
-        for (QAction* a : records_) {
-            a->setVisible(true);
-            a->setEnabled(false);
-        }
-        for (QAction* b : bars_)
-            b->setVisible(true);
-        for (QAction* a : groupItems_)
-            a->setVisible(false);
+        ShowMenuItems(records_, true, false);
+        ShowMenuItems(bars_, true);
+        ShowMenuItems(groupItems_, false);
         paste_->setEnabled(HasCopies());
         if (HasRecord())
             for (QAction* a : records_)
@@ -503,14 +513,9 @@ void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
         const GroupState g = CurrentGroup();
         if (!g.exists || button != Qt::RightButton)
             return;
-        for (QAction* a : groupItems_) {
-            a->setVisible(true);
-            a->setEnabled(true);
-        }
-        for (QAction* a : bars_)
-            a->setVisible(false);
-        for (QAction* a : records_)
-            a->setVisible(false);
+        ShowMenuItems(groupItems_, true, true);
+        ShowMenuItems(bars_, false);
+        ShowMenuItems(records_, false);
         QAction* remove = groupItems_[2];
         // Only an empty group, not "Deleted" and not the job's last real group, may go.
         if (!g.empty || g.deleted || g.groups == 2)

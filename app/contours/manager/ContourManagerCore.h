@@ -78,6 +78,15 @@ public:
         GroupState (*group)() = nullptr;
         QStringList (*groupNames)() = nullptr;
     };
+    // A store's group names in tab order, each read by `name`.
+    template <class Groups, class Name>
+    static QStringList NamesOf(const Groups& groups, Name name)
+    {
+        QStringList names;
+        for (const auto& g : groups)
+            names << name(g);
+        return names;
+    }
 
     // Selected rows (1-based, lower and higher) and the current row.
     int Row() const;

@@ -4,6 +4,8 @@
 // OK and Cancel column. Each service adds its own limits, choices and checks.
 #pragma once
 
+#include "app/contours/manager/ContourCompanion.h"
+
 #include <QDialog>
 
 #include <array>
@@ -15,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 
-class JobCentreDialog : public QDialog {
+class JobCentreDialog : public QDialog, public companion::OkCancel {
     Q_OBJECT
 public:
     virtual void cmdOK_Click() = 0;
@@ -27,8 +29,6 @@ public:
     QLabel* lblAntPat = nullptr;
     QLineEdit* txtRotation = nullptr;
     QLineEdit* tbxERP = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     JobCentreDialog(QWidget* parent, const char* formName);

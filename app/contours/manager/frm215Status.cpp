@@ -89,19 +89,10 @@ frm215Status::frm215Status(QWidget* parent) : QDialog(parent)
     connect(cmdCopy, &QPushButton::clicked, this, &frm215Status::cmdCopy_Click);
     connect(cmdViewAnts, &QPushButton::clicked, this, &frm215Status::cmdViewAnts_Click);
 
-    long top = 0, left = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frm215Status", top, left, w, h);
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    companion::MoveToKept(this, "frm215Status");
 }
 
-frm215Status::~frm215Status()
-{
-    try {
-        modUtilForm::SaveScrnPosn("frm215Status", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
-    } catch (...) {
-    }
-}
+frm215Status::~frm215Status() { companion::KeepPlace(this, "frm215Status", true, nullptr); }
 
 void frm215Status::InitMe(std::int32_t applicationId)
 {

@@ -4,6 +4,8 @@
 // states. OK writes the user's answer into the row of the open job database.
 #pragma once
 
+#include "app/contours/manager/ContourCompanion.h"
+
 #include <QDialog>
 
 #include <array>
@@ -14,7 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class frm215Status : public QDialog {
+class frm215Status : public QDialog, public companion::OkCancel {
     Q_OBJECT
 public:
     explicit frm215Status(QWidget* parent = nullptr);
@@ -42,8 +44,6 @@ public:
     QLineEdit* tbxAntPatNo = nullptr;
     QPushButton* cmdCopy = nullptr;
     QPushButton* cmdViewAnts = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void reject() override;

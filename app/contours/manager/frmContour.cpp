@@ -30,30 +30,20 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-ContourManagerCore::GroupState CurrentFMGroup()
-{
-    const ContourEngineState& s = ContourEngine();
-    if (!s.gContourGroup)
-        return {};
-    return ContourManagerCore::GroupState::Of(s.gContourGroup->Name, s.gContourGroup->Count() == 0,
-                                              s.gContourGroups.Count());
-}
-
-QStringList FMGroupNames()
-{
-    QStringList names;
-    for (const auto& e : ContourEngine().gContourGroups)
-        names << e.item->Name;
-    return names;
-}
-
 const ContourManagerCore::StoreCalls kStore{
     [](int row) { ContourEngine().gContourIndex = row; },
     contourmgr::HasCurrentRecord,
     [] { return std::exchange(ContourEngine().gRefreshContourGrid, false); },
     [] { return static_cast<int>(ContourEngine().gContours.size()); },
-    CurrentFMGroup,
-    FMGroupNames};
+    [] {
+        const ContourEngineState& s = ContourEngine();
+        const ContourGroup* g = s.gContourGroup.get();
+        return g ? ContourManagerCore::GroupState::Of(g->Name, g->Count() == 0, s.gContourGroups.Count())
+                 : ContourManagerCore::GroupState{};
+    },
+    [] {
+        return ContourManagerCore::NamesOf(ContourEngine().gContourGroups, [](const auto& e) { return e.item->Name; });
+    }};
 
 }  // namespace
 
@@ -73,26 +63,26 @@ frmContour* frmContour::Load()
 
 frmContour::frmContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
 {
-    fraControl = new QGroupBox(this);
-    fraControl->setObjectName(QStringLiteral("fraControl"));
-    Frame2 = InsertBox(fraControl, "Proposed", true);
-    Frame1 = SetBox(fraControl);
-    Frame7 = FieldUnitsBox(fraControl);
-    cmdX = Button(fraControl, "TX1", "", 615);
-    cmdXA = Button(fraControl, "TXAll", "", 615);
-    cmdMouseContour = Button(fraControl, "Mouse", "", 615);
-    CmdTXB = Button(fraControl, "TX3", "", 615);
+    auto* controls = new QGroupBox(this);
+    controls->setObjectName(QStringLiteral("fraControl"));
+    QGroupBox* insert = InsertBox(controls, "Proposed", true);
+    QGroupBox* set = SetBox(controls);
+    QGroupBox* units = FieldUnitsBox(controls);
+    cmdX = Button(controls, "TX1", "", 615);
+    cmdXA = Button(controls, "TXAll", "", 615);
+    cmdMouseContour = Button(controls, "Mouse", "", 615);
+    CmdTXB = Button(controls, "TX3", "", 615);
     auto* small = new QGridLayout;
     small->addWidget(cmdX, 0, 0);
     small->addWidget(cmdXA, 0, 1);
     small->addWidget(cmdMouseContour, 1, 0);
     small->addWidget(CmdTXB, 1, 1);
-    auto* lc = new QGridLayout(fraControl);
-    lc->addWidget(Frame2, 0, 0, 1, 3);
-    lc->addWidget(Frame1, 1, 0);
-    lc->addWidget(Frame7, 1, 1);
+    auto* lc = new QGridLayout(controls);
+    lc->addWidget(insert, 0, 0, 1, 3);
+    lc->addWidget(set, 1, 0);
+    lc->addWidget(units, 1, 1);
     lc->addLayout(small, 1, 2);
-    Arrange(Qt::AlignBottom, true)->insertWidget(0, fraControl);
+    Arrange(Qt::AlignBottom, true)->insertWidget(0, controls);
 
     store_ = kStore;
     calls_ = {contourmgr::HideShow, contourmgr::HighlightDim, contourmgr::MoveToDeleted, contourmgr::DeleteForGood,
@@ -320,28 +310,15 @@ void frmContour::SwitchToGroup(const std::shared_ptr<ContourGroup>& group)
     Refill();
 }
 
-void frmContour::cmdX_Click()
-{
-    Guard("cmdX_Click", [&] {
-        TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX1, ContourJobChan()),
-                          false);
-    });
-}
+void frmContour::cmdX_Click() { RunTranslatorButton("cmdX_Click", ModInHouseTools::TranslatorButton::TX1, false); }
 
-void frmContour::cmdXA_Click()
-{
-    Guard("cmdXA_Click", [&] {
-        TranslatorStudies(
-            ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TXAll, ContourJobChan()), true);
-    });
-}
+void frmContour::cmdXA_Click() { RunTranslatorButton("cmdXA_Click", ModInHouseTools::TranslatorButton::TXAll, true); }
 
-void frmContour::CmdTXB_Click()
+void frmContour::CmdTXB_Click() { RunTranslatorButton("cmdXB_Click", ModInHouseTools::TranslatorButton::TX3, true); }
+
+void frmContour::RunTranslatorButton(const char* procedure, ModInHouseTools::TranslatorButton which, bool quietSwitch)
 {
-    Guard("cmdXB_Click", [&] {
-        TranslatorStudies(ModInHouseTools::TranslatorChannels(ModInHouseTools::TranslatorButton::TX3, ContourJobChan()),
-                          true);
-    });
+    Guard(procedure, [&] { TranslatorStudies(ModInHouseTools::TranslatorChannels(which, ContourJobChan()), quietSwitch); });
 }
 
 // ---- grid and record commands ---------------------------------------------
@@ -362,28 +339,18 @@ void frmContour::mnuContourMultiEdit_Click()
 
 bool frmContour::KeyDown(int key, Qt::KeyboardModifiers mods)
 {
-    switch (Classify(key, mods)) {
-    case Key::Delete:
-        if (mnuContourDelete->isEnabled()) {
-            mnuContourDelete_Click();
-            mnuContourDelete->setEnabled(false);
-        }
-        return true;
-    case Key::Copy:
-        if (mnuContourCopy->isEnabled())
-            mnuContourCopy_Click();
-        return true;
-    case Key::Paste:
-        if (mnuContourPaste->isEnabled())
-            mnuContourPaste_Click();
-        return true;
-    case Key::Escape:   // "Table" is the window's cancel button
+    const Key k = Classify(key, mods);
+    if (k == Key::Delete && mnuContourDelete->isEnabled()) {
+        mnuContourDelete_Click();
+        mnuContourDelete->setEnabled(false);
+    } else if (k == Key::Copy && mnuContourCopy->isEnabled()) {
+        mnuContourCopy_Click();
+    } else if (k == Key::Paste && mnuContourPaste->isEnabled()) {
+        mnuContourPaste_Click();
+    } else if (k == Key::Escape) {   // "Table" is the window's cancel button
         cmdAll->click();
-        return true;
-    case Key::Other:
-        break;
     }
-    return false;
+    return k != Key::Other;
 }
 
 void frmContour::MultiUpdate(const contourmgr::MultiFlags& flags)

@@ -16,8 +16,10 @@
 #include <vector>
 
 class QAction;
-class QGroupBox;
 class QPushButton;
+namespace ModInHouseTools {
+enum class TranslatorButton;
+}
 
 class frmContour : public ContourManagerCore {
     Q_OBJECT
@@ -61,10 +63,6 @@ public:
     // Keys the window sees before its controls (Del, Ctrl+C, Ctrl+V, Esc).
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
 
-    QGroupBox* fraControl = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame7 = nullptr;
     QPushButton* cmdX = nullptr;
     QPushButton* cmdXA = nullptr;
     QPushButton* cmdMouseContour = nullptr;
@@ -76,6 +74,8 @@ private:
     void OpenEditor() override;
     std::pair<double, double> CurrentRecordSite() const override;
     void TranslatorStudies(const std::vector<int>& channels, bool quietSwitch);
+    // A translator button: the studies of its channels under its procedure's name.
+    void RunTranslatorButton(const char* procedure, ModInHouseTools::TranslatorButton which, bool quietSwitch);
     void SwitchToGroup(const std::shared_ptr<ContourGroup>& group);
 
     // The FM records, groups and engine calls behind the shared commands.

@@ -1,8 +1,8 @@
 #include "app/contours/manager/frmContourAMinFMAsk.h"
 
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/contours/manager/ModalDialog.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
@@ -33,12 +33,6 @@ void Write(const char* key, const QString& value)
     Settings().SaveSetting(Globals().AppTitle, kSection, QString::fromLatin1(key), value);
 }
 
-void Trap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmContourAMinFMAsk:") + procedure + ":", ask, std::current_exception());
-}
-
 }  // namespace
 
 frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
@@ -54,41 +48,28 @@ frmContourAMinFMAsk::frmContourAMinFMAsk(QWidget* parent) : QDialog(parent)
     lbColor->installEventFilter(this);
     tbxIdent = new QLineEdit;
     tbxDescript = new QLineEdit;
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    // The buttons come first in the tab order.
+    auto* buttons = new QVBoxLayout;
+    companion::AddOkCancel(this, buttons, {&cmdOK, "OK", [this] { cmdOK_Click(); }},
+                           {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }});
+    buttons->addStretch();
     auto* grid = new QGridLayout(this);
     grid->addWidget(contourmgr::Framed(this, "Contour Value:", {tbxContourVal, lb}), 0, 0);
     grid->addWidget(contourmgr::Framed(this, "Color:", {lbColor}), 0, 1);
     grid->addWidget(contourmgr::Framed(this, "Identifier:", {tbxIdent}), 1, 0, 1, 2);
     grid->addWidget(contourmgr::Framed(this, "Description:", {tbxDescript}), 2, 0, 1, 2);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
     grid->addLayout(buttons, 0, 2, 3, 1);
-    connect(cmdOK, &QPushButton::clicked, this, &frmContourAMinFMAsk::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmContourAMinFMAsk::cmdCancel_Click);
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmContourAMinFMAsk", top, left, w, h);
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        companion::MoveToKept(this, "frmContourAMinFMAsk");
         modUtilForm::UpdateFormList("frmContourAMinFMAsk", "Load");
         setWindowTitle(QStringLiteral("Add AM Contour:"));
         InitMe();
     } catch (...) {
-        Trap("Form_Load");
+        companion::Trap("frmContourAMinFMAsk", "Form_Load");
     }
 }
 
-frmContourAMinFMAsk::~frmContourAMinFMAsk()
-{
-    try {
-        modUtilForm::SaveScrnPosn("frmContourAMinFMAsk", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
-        modUtilForm::UpdateFormList("frmContourAMinFMAsk", "Unload");
-    } catch (...) {
-    }
-}
+frmContourAMinFMAsk::~frmContourAMinFMAsk() { companion::KeepPlace(this, "frmContourAMinFMAsk", false, "Unload"); }
 
 void frmContourAMinFMAsk::ShowModal() { contourmgr::ShowModalDialog(*this); }
 
@@ -137,28 +118,21 @@ void frmContourAMinFMAsk::lbColor_DblClick()
         if (c != -1)
             SetColor(c);
     } catch (...) {
-        Trap("lbColor_DblClick");
+        companion::Trap("frmContourAMinFMAsk", "lbColor_DblClick");
     }
 }
 
-void frmContourAMinFMAsk::cmdOK_Click()
-{
-    try {
-        cancelled_ = false;
-        UpdateMe();
-    } catch (...) {
-        Trap("cmdOK_Click");
-    }
-    done(QDialog::Accepted);
-}
+void frmContourAMinFMAsk::cmdOK_Click() { Finish(false, "cmdOK_Click"); }
 
-void frmContourAMinFMAsk::cmdCancel_Click()
+void frmContourAMinFMAsk::cmdCancel_Click() { Finish(true, "cmdCancel_Click"); }
+
+void frmContourAMinFMAsk::Finish(bool cancelled, const char* procedure)
 {
     try {
-        cancelled_ = true;
+        cancelled_ = cancelled;
         UpdateMe();
     } catch (...) {
-        Trap("cmdCancel_Click");
+        companion::Trap("frmContourAMinFMAsk", procedure);
     }
-    done(QDialog::Rejected);
+    done(cancelled ? QDialog::Rejected : QDialog::Accepted);
 }

@@ -5,15 +5,16 @@
 // ("Con_Cancel") and the values after the dialog has closed.
 #pragma once
 
+#include "app/contours/manager/ContourCompanion.h"
+
 #include <QDialog>
 
 #include <cstdint>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
-class frmContourAMinFMAsk : public QDialog {
+class frmContourAMinFMAsk : public QDialog, public companion::OkCancel {
     Q_OBJECT
 public:
     explicit frmContourAMinFMAsk(QWidget* parent = nullptr);
@@ -32,14 +33,14 @@ public:
     QLabel* lbColor = nullptr;
     QLineEdit* tbxIdent = nullptr;
     QLineEdit* tbxDescript = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetColor(std::int32_t color);
+    // OK or Cancel: the answer stored, the dialog closed.
+    void Finish(bool cancelled, const char* procedure);
     bool cancelled_ = false;
     std::int32_t color_ = 16711680;
 };

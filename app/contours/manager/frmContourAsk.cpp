@@ -53,6 +53,29 @@ bool SettingBool(const char* key, bool def)
 void Save(const char* key, const QString& value) { SaveContourSetting(QString::fromLatin1(key), value); }
 void Save(const char* key, int value) { Save(key, QString::number(value)); }
 
+// The include boxes: the page they stand on, caption, setting and its default.
+struct AskIncludeBox {
+    std::size_t frame;
+    const char* caption;
+    const char* key;
+    const char* def;
+};
+constexpr AskIncludeBox kAskIncludes[8] = {{0, "Include Interfering for Class B", "Con_IntB", "0"},
+                                           {0, "Include Interfering for Class B1", "Con_IntB1", "0"},
+                                           {0, "Include Interfering for Non-B's", "Con_IntOther", "1"},
+                                           {2, "Include Interfering for Class C", "Con_IntC_Can", "0"},
+                                           {2, "Include Interfering for Other Classes", "Con_IntOther_Can", "0"},
+                                           {1, "Include Interfering for Class B", "Con_IntB_Mex", "0"},
+                                           {1, "Include Interfering for Class B1", "Con_IntB1_Mex", "0"},
+                                           {1, "Include Interfering for Non-B's", "Con_IntOther_Mex", "0"}};
+// The Puerto Rican boxes: caption and setting.
+constexpr std::pair<const char*, const char*> kAskPRBoxes[6] = {{"Co-Channel Contours.", "Con_CoChan_PR"},
+                                                                {"First Adjacent Contours.", "Con_FirstAdj_PR"},
+                                                                {"Second/Third Adjacent Contours", "Con_23Adj_PR"},
+                                                                {"Include Class B Contours.", "Con_IncB_PR"},
+                                                                {"Include Class B1 Contours.", "Con_IncB1_PR"},
+                                                                {"Include Class A Contours.", "Con_IncA_PR"}};
+
 }  // namespace
 
 frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
@@ -83,19 +106,21 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
         lay[frame]->addWidget(b);
         connect(b, &QRadioButton::clicked, this, [this, index] { optContour_Click(index); });
     };
-    auto box = [this, &lay](QCheckBox*& b, std::size_t frame, const char* caption, bool indent = false) {
+    auto box = [this, &lay](QCheckBox*& b, std::size_t frame, const char* caption, bool indent) {
         b = new QCheckBox(QString::fromLatin1(caption), Frame1[frame]);
         if (indent)
             b->setContentsMargins(20, 0, 0, 0);
         lay[frame]->addWidget(b);
     };
+    auto includes = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            box(cbxInclude[i], kAskIncludes[i].frame, kAskIncludes[i].caption, true);
+    };
     const char* pairP = "Protected/Interfering Pair (Proposed)";
     const char* pairA = "Protected/Interfering Pair (Affected)";
     // Domestic
     opt(2, 0, pairP);
-    box(cbxIncludeB, 0, "Include Interfering for Class B", true);
-    box(cbxIncludeB1, 0, "Include Interfering for Class B1", true);
-    box(cbxIncludeO, 0, "Include Interfering for Non-B's", true);
+    includes(0, 3);
     opt(0, 0, pairA);
     opt(4, 0, "70dBu 60dBu 54dBu (F50:50)");
     opt(5, 0, "Grade A/B [68dBu 47dBu (F50:50)]");
@@ -115,9 +140,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     lay[0]->addLayout(user);
     // Mexican
     opt(8, 1, pairP);
-    box(cbxIncludeB_Mex, 1, "Include Interfering for Class B", true);
-    box(cbxIncludeB1_Mex, 1, "Include Interfering for Class B1", true);
-    box(cbxIncludeO_Mex, 1, "Include Interfering for Non-B's", true);
+    includes(5, 8);
     opt(9, 1, pairA);
     auto note = [this, &lay](std::size_t frame, const char* text) {
         auto* l = new QLabel(QString::fromLatin1(text), Frame1[frame]);
@@ -128,20 +151,15 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
             "Interfering Contours are based on 8-radials and averaged heights.");
     // Canadian
     opt(6, 2, pairP);
-    box(cbxIncludeC_Can, 2, "Include Interfering for Class C", true);
-    box(cbxIncludeO_Can, 2, "Include Interfering for Other Classes", true);
+    includes(3, 5);
     opt(1, 2, pairA);
     note(2, "The US-Canada Agreement Specifies different protection ratios for second and third adjacencies.  "
             "The protected contour for a Class C station is less than the US Domestic value.");
     // Puerto Rican
     opt(7, 3, pairP);
     opt(10, 3, pairA);
-    box(cbxCoChan_PR, 3, "Co-Channel Contours.");
-    box(cbxFirstAdj_PR, 3, "First Adjacent Contours.");
-    box(cbx23Adj_PR, 3, "Second/Third Adjacent Contours");
-    box(cbxIncB_PR, 3, "Include Class B Contours.");
-    box(cbxIncB1_PR, 3, "Include Class B1 Contours.");
-    box(cbxIncA_PR, 3, "Include Class A Contours.");
+    for (std::size_t i = 0; i < cbxPR.size(); ++i)
+        box(cbxPR[i], 3, kAskPRBoxes[i].first, false);
     note(3, "Protected/Interfering Contours in Puerto Rico vary  with class and adjacency.");
     for (auto* l : lay)
         l->addStretch();
@@ -159,17 +177,9 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     all->addLayout(left, 1);
     all->addLayout(right);
 
-    includes_ = {{{cbxIncludeB, "Con_IntB", "0", 0},
-                  {cbxIncludeB1, "Con_IntB1", "0", 0},
-                  {cbxIncludeO, "Con_IntOther", "1", 1},
-                  {cbxIncludeC_Can, "Con_IntC_Can", "0", 0},
-                  {cbxIncludeO_Can, "Con_IntOther_Can", "0", 0},
-                  {cbxIncludeB_Mex, "Con_IntB_Mex", "0", 0},
-                  {cbxIncludeB1_Mex, "Con_IntB1_Mex", "0", 0},
-                  {cbxIncludeO_Mex, "Con_IntOther_Mex", "0", 0}}};
-    for (std::size_t i = 0; i < includes_.size(); ++i)
-        connect(includes_[i].box, &QCheckBox::clicked, this,
-                [this, i](bool on) { includes_[i].value = on ? 1 : 0; });
+    includeValues_ = {0, 0, 1, 0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < cbxInclude.size(); ++i)
+        connect(cbxInclude[i], &QCheckBox::clicked, this, [this, i](bool on) { includeValues_[i] = on ? 1 : 0; });
     connect(TabStrip1, &QTabBar::currentChanged, this, [this, pages](int) {
         pages->setCurrentIndex(VisibleFrame());
     });
@@ -179,9 +189,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     connect(tbxUserdBu, &QLineEdit::textChanged, this, &frmContourAsk::tbxUserdBu_Change);
 
     try {
-        long top = 0, left2 = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmContourAsk", top, left2, w, h);
-        move(modUtilForm::PxX(left2), modUtilForm::PxY(top));
+        companion::MoveToKept(this, "frmContourAsk");
         resize(modUtilForm::PxX(5500), modUtilForm::PxY(4785));
         modUtilForm::UpdateFormList("frmContourAsk", "Load");
     } catch (...) {
@@ -190,14 +198,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     InitMe();
 }
 
-frmContourAsk::~frmContourAsk()
-{
-    try {
-        modUtilForm::SaveScrnPosn("frmContourAsk", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
-        modUtilForm::UpdateFormList("frmContourAsk", "Unload");
-    } catch (...) {
-    }
-}
+frmContourAsk::~frmContourAsk() { companion::KeepPlace(this, "frmContourAsk", false, "Unload"); }
 
 void frmContourAsk::ShowModal() { contourmgr::ShowModalDialog(*this); }
 
@@ -220,8 +221,8 @@ void frmContourAsk::InitMe()
         conAsk_ = static_cast<int>(ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")).trimmed().toDouble());
         const bool proposed = SettingBool("Con_Proposed", false);
         const bool affected = SettingBool("Con_Affected", true);
-        for (Include& inc : includes_)
-            inc.value = SettingInt(inc.key, inc.def);
+        for (std::size_t i = 0; i < cbxInclude.size(); ++i)
+            includeValues_[i] = SettingInt(kAskIncludes[i].key, kAskIncludes[i].def);
         conUserCurve_ = SettingInt("Con_UserCurve", "1");
         conUserValue_ = static_cast<float>(ContourSettingNumber(QStringLiteral("Con_UserValue"), QStringLiteral("70")));
         SaveContourSetting(QStringLiteral("Con_Cancel"), QStringLiteral("False"));
@@ -259,28 +260,18 @@ void frmContourAsk::InitMe()
             Frame2->setEnabled(false);
             Frame3->setEnabled(false);
         }
-        const struct {
-            QCheckBox* box;
-            const char* key;
-        } pr[6] = {{cbxCoChan_PR, "Con_CoChan_PR"}, {cbxFirstAdj_PR, "Con_FirstAdj_PR"}, {cbx23Adj_PR, "Con_23Adj_PR"},
-                   {cbxIncB_PR, "Con_IncB_PR"},     {cbxIncB1_PR, "Con_IncB1_PR"},       {cbxIncA_PR, "Con_IncA_PR"}};
-        for (const auto& p : pr)
-            p.box->setChecked(SettingInt(p.key, "0") != 0);
-        if (proposed) {
-            for (Include& inc : includes_) {
-                inc.box->setEnabled(true);
-                inc.box->setChecked(inc.value != 0);
-            }
-        } else {
+        for (std::size_t i = 0; i < cbxPR.size(); ++i)
+            cbxPR[i]->setChecked(SettingInt(kAskPRBoxes[i].second, "0") != 0);
+        for (std::size_t i = 0; i < cbxInclude.size(); ++i) {
+            cbxInclude[i]->setEnabled(proposed);
+            cbxInclude[i]->setChecked(proposed && includeValues_[i] != 0);
+        }
+        if (!proposed) {
             for (int i : {2, 6, 8, 7})
                 optContour[static_cast<std::size_t>(i)]->setEnabled(false);
-            for (Include& inc : includes_) {
-                inc.box->setEnabled(false);
-                inc.box->setChecked(false);
-            }
-            for (const auto& p : pr) {
-                p.box->setEnabled(false);
-                p.box->setChecked(false);
+            for (QCheckBox* b : cbxPR) {
+                b->setEnabled(false);
+                b->setChecked(false);
             }
         }
         optContour[4]->setEnabled(proposed);
@@ -336,16 +327,12 @@ void frmContourAsk::UpdateMe()
     Save("Con_Ask", conAsk_);
     Save("Con_Proposed", QStringLiteral("False"));
     Save("Con_Affected", QStringLiteral("True"));
-    for (const Include& inc : includes_)
-        Save(inc.key, inc.value);
+    for (std::size_t i = 0; i < cbxInclude.size(); ++i)
+        Save(kAskIncludes[i].key, includeValues_[i]);
     Save("Con_UserCurve", conUserCurve_);
     Save("Con_UserValue", QString::number(static_cast<double>(conUserValue_)));
-    Save("Con_CoChan_PR", cbxCoChan_PR->isChecked() ? 1 : 0);
-    Save("Con_FirstAdj_PR", cbxFirstAdj_PR->isChecked() ? 1 : 0);
-    Save("Con_23Adj_PR", cbx23Adj_PR->isChecked() ? 1 : 0);
-    Save("Con_IncB_PR", cbxIncB_PR->isChecked() ? 1 : 0);
-    Save("Con_IncB1_PR", cbxIncB1_PR->isChecked() ? 1 : 0);
-    Save("Con_IncA_PR", cbxIncA_PR->isChecked() ? 1 : 0);
+    for (std::size_t i = 0; i < cbxPR.size(); ++i)
+        Save(kAskPRBoxes[i].second, cbxPR[i]->isChecked() ? 1 : 0);
 }
 
 void frmContourAsk::cmdOK_Click()

@@ -6,6 +6,8 @@
 // to section "Contour" of the settings.
 #pragma once
 
+#include "app/contours/manager/ContourCompanion.h"
+
 #include <QDialog>
 
 #include <array>
@@ -13,11 +15,10 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTabBar;
 
-class frmContourAsk : public QDialog {
+class frmContourAsk : public QDialog, public companion::OkCancel {
     Q_OBJECT
 public:
     explicit frmContourAsk(QWidget* parent = nullptr);
@@ -38,43 +39,26 @@ public:
     QTabBar* TabStrip1 = nullptr;
     std::array<QGroupBox*, 4> Frame1{};
     std::array<QRadioButton*, 11> optContour{};
-    QCheckBox* cbxIncludeB = nullptr;
-    QCheckBox* cbxIncludeB1 = nullptr;
-    QCheckBox* cbxIncludeO = nullptr;
-    QCheckBox* cbxIncludeB_Mex = nullptr;
-    QCheckBox* cbxIncludeB1_Mex = nullptr;
-    QCheckBox* cbxIncludeO_Mex = nullptr;
-    QCheckBox* cbxIncludeC_Can = nullptr;
-    QCheckBox* cbxIncludeO_Can = nullptr;
-    QCheckBox* cbxCoChan_PR = nullptr;
-    QCheckBox* cbxFirstAdj_PR = nullptr;
-    QCheckBox* cbx23Adj_PR = nullptr;
-    QCheckBox* cbxIncB_PR = nullptr;
-    QCheckBox* cbxIncB1_PR = nullptr;
-    QCheckBox* cbxIncA_PR = nullptr;
+    // The proposed pairs' "Include Interfering for ..." boxes, in the order of
+    // their settings: Domestic B, B1, others; Canadian C, others; Mexican B, B1, others.
+    std::array<QCheckBox*, 8> cbxInclude{};
+    // The Puerto Rican boxes: co-channel, first, second/third adjacent; classes B, B1, A.
+    std::array<QCheckBox*, 6> cbxPR{};
     QGroupBox* Frame2 = nullptr;
     std::array<QRadioButton*, 2> optCurve{};
     QGroupBox* Frame3 = nullptr;
     QLineEdit* tbxUserdBu = nullptr;
     QCheckBox* ChkShowAgain = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Include {
-        QCheckBox* box;
-        const char* key;
-        const char* def;
-        int value;
-    };
     void UpdateMe();
 
     int conDefault_ = 0;
     int conAsk_ = 1;
     int conUserCurve_ = 1;
     float conUserValue_ = 70;
-    std::array<Include, 8> includes_{};
+    std::array<int, 8> includeValues_{};
 };

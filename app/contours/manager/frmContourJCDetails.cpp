@@ -73,22 +73,14 @@ frmContourJCDetails::frmContourJCDetails(float haatM, const QString& proposedCla
     Form_Load();
 }
 
-frmContourJCDetails::~frmContourJCDetails()
-{
-    try {
-        modUtilForm::SaveScrnPosn("frmContourJCDetails", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
-    } catch (...) {
-    }
-}
+frmContourJCDetails::~frmContourJCDetails() { companion::KeepPlace(this, "frmContourJCDetails", false, nullptr); }
 
 void frmContourJCDetails::ShowModal() { contourmgr::ShowModalDialog(*this); }
 
 void frmContourJCDetails::Form_Load()
 {
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmContourJCDetails", top, left, w, h);
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        companion::MoveToKept(this, "frmContourJCDetails");
         cmdOK->setEnabled(false);
         fraAnt->setEnabled(false);
         lblAntPat->setText(QStringLiteral("Omni"));

@@ -80,22 +80,19 @@ frmEditMultiContour::frmEditMultiContour(QWidget* parent) : QDialog(parent)
         return Checked[static_cast<std::size_t>(i)];
     };
     auto frame = [this](const char* caption) { return new QGroupBox(QString::fromLatin1(caption), this); };
+    // A frame of one text field behind its switch.
+    auto textFrame = [&](int i, const char* caption, QLineEdit*& box) {
+        QGroupBox* f = frame(caption);
+        box = new QLineEdit(f);
+        auto* l = new QHBoxLayout(f);
+        l->addWidget(sw(i, f));
+        l->addWidget(box);
+        return f;
+    };
 
-    QGroupBox* fID = frame("Contour ID");
-    tbxID = new QLineEdit(fID);
-    auto* l0 = new QHBoxLayout(fID);
-    l0->addWidget(sw(0, fID));
-    l0->addWidget(tbxID);
-    QGroupBox* fAdj = frame("Description");
-    tbxAdj = new QLineEdit(fAdj);
-    auto* l1 = new QHBoxLayout(fAdj);
-    l1->addWidget(sw(1, fAdj));
-    l1->addWidget(tbxAdj);
-    QGroupBox* fErp = frame("ERP (kW)");
-    tbxERP = new QLineEdit(fErp);
-    auto* l2 = new QHBoxLayout(fErp);
-    l2->addWidget(sw(2, fErp));
-    l2->addWidget(tbxERP);
+    QGroupBox* fID = textFrame(0, "Contour ID", tbxID);
+    QGroupBox* fAdj = textFrame(1, "Description", tbxAdj);
+    QGroupBox* fErp = textFrame(2, "ERP (kW)", tbxERP);
     QGroupBox* fCol = frame("Color");
     ColorSample = new QLabel(fCol);
     ColorSample->setAutoFillBackground(true);
@@ -185,12 +182,10 @@ void frmEditMultiContour::Form_Load()
         updating_ = false;
         EnableManager(false);
         ContourEngine().gMultiEditResult.clear();
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmEditMultiContour", top, left, w, h);
         modUtilForm::UpdateFormList("frmEditMultiContour", "Load");
         sigIndex_ = frmContour::CurrentFieldUnits() == 1 ? 1 : 0;
         optSig[static_cast<std::size_t>(sigIndex_)]->setChecked(true);
-        move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+        companion::MoveToKept(this, "frmEditMultiContour");
         resize(modUtilForm::PxX(5400), modUtilForm::PxY(modUtilForm::WindowTitleHeight() + 4300));
         setWindowTitle(QStringLiteral("Edit Multiple Contours:"));
         FillTerrainList();
@@ -482,11 +477,6 @@ void frmEditMultiContour::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    try {
-        modUtilForm::SaveScrnPosn("frmEditMultiContour", modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
-        modUtilForm::UpdateFormList("frmEditMultiContour", "Unload");
-        EnableManager(true);
-    } catch (...) {
-    }
+    companion::KeepPlace(this, "frmEditMultiContour", true, "Unload");
+    EnableManager(true);
 }

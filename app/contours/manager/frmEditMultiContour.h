@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/contours/FMContourInfo.h"
+#include "app/contours/manager/ContourCompanion.h"
 
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
@@ -13,15 +14,12 @@
 
 #include <array>
 
-class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
-class frmEditMultiContour : public QDialog {
+class frmEditMultiContour : public QDialog, public companion::MultiEditFields {
     Q_OBJECT
 public:
     // Opens the one instance modeless on the manager's current record.
@@ -49,24 +47,9 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-    std::array<QCheckBox*, 8> Checked{};
-    QLineEdit* tbxID = nullptr;
-    QLineEdit* tbxAdj = nullptr;
-    QLineEdit* tbxERP = nullptr;
     QLabel* ColorSample = nullptr;
-    QPushButton* lbChangeColor = nullptr;
-    QLineEdit* tbxdBu = nullptr;
-    std::array<QRadioButton*, 2> optSig{};
     std::array<QRadioButton*, 2> optCurve{};
-    QComboBox* cboTRes = nullptr;
-    std::array<QRadioButton*, 2> optPattern{};
-    QPushButton* cmdBrowse = nullptr;
     QGroupBox* fraRotation = nullptr;
-    QLineEdit* tbxRotation = nullptr;
-    qvXAntDisp* qvXAntDisp1 = nullptr;
-    QPushButton* cmdApply = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

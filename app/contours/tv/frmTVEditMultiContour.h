@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/contours/TVContourInfo.h"
+#include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/tv/TVManager.h"
 
 #include <QPointer>
@@ -14,14 +15,9 @@
 #include <array>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class qvXAntDisp;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
-class frmTVEditMultiContour : public QWidget {
+class frmTVEditMultiContour : public QWidget, public companion::MultiEditFields {
     Q_OBJECT
 public:
     // The one dialog, on the manager's current record; nullptr without one.
@@ -41,22 +37,7 @@ public:
     // A colour chosen for the Color group (red + 256 green + 65536 blue).
     void SetColor(std::int32_t color);
 
-    std::array<QCheckBox*, 8> Checked{};
-    QLineEdit* tbxID = nullptr;
-    QLineEdit* tbxAdj = nullptr;
-    QLineEdit* tbxERP = nullptr;
-    QPushButton* lbChangeColor = nullptr;
-    QLineEdit* tbxdBu = nullptr;
-    std::array<QRadioButton*, 2> optSig{};     // "dB(uV)", "mV/m"
     std::array<QRadioButton*, 3> optCurve{};   // "50", "10", "90"
-    std::array<QRadioButton*, 2> optPattern{}; // "Omni", "Directional"
-    QLineEdit* tbxRotation = nullptr;
-    QPushButton* cmdBrowse = nullptr;
-    qvXAntDisp* qvXAntDisp1 = nullptr;
-    QComboBox* cboTRes = nullptr;   // 1-second, 3-second, GLOBE, FCC
-    QPushButton* cmdApply = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

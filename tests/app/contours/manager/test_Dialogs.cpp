@@ -170,7 +170,7 @@ TEST_F(ManagerTest, ContourTypeOptionsPerRequest)
         for (int i : {1, 9, 10})
             EXPECT_TRUE(d.optContour[static_cast<std::size_t>(i)]->isHidden());
         EXPECT_EQ(d.Frame2->isEnabled(), c.key != -9) << c.key;
-        EXPECT_EQ(d.cbxIncludeO->isEnabled(), QString::fromLatin1(c.proposed) == "True") << c.key;
+        EXPECT_EQ(d.cbxInclude[2]->isEnabled(), QString::fromLatin1(c.proposed) == "True") << c.key;
     }
 }
 
