@@ -33,6 +33,12 @@ std::pair<int, int> Clip(int lo, int hi)
     return {std::max(lo, 1), std::min(hi, n)};
 }
 
+bool DropAMContourRow(int row)
+{
+    modAMContour::DeleteAMContourSite(row);
+    return true;
+}
+
 }  // namespace
 
 SharedState& Shared()
@@ -133,18 +139,14 @@ void MoveToDeleted(int lo, int hi)
         return;
     const auto deleted = st.Add(QString::fromLatin1(kDeletedGroup));
     const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i) {
-        deleted->PutInGroup(Records()[static_cast<std::size_t>(i - 1)]);
-        modAMContour::DeleteAMContourSite(i);
-    }
+    TakeRowsDown(Records(), a, b, [&deleted](const AMContourInfo& r) { deleted->PutInGroup(r); }, DropAMContourRow);
     SetJobChanged(true);
 }
 
 void DeleteForGood(int lo, int hi)
 {
     const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i)
-        modAMContour::DeleteAMContourSite(i);
+    TakeRowsDown(Records(), a, b, [](const AMContourInfo&) {}, DropAMContourRow);
     SetJobChanged(true);
 }
 

@@ -155,15 +155,17 @@ void DeleteRows(int lo, int hi)
     if (!s.gTVContourGroup)
         return;
     const QString deletedName = QString::fromLatin1(contourmgr::kDeletedGroup);
-    const bool fromDeleted = s.gTVContourGroup->Name == deletedName;
-    std::shared_ptr<TVContourGroup> deleted = s.gTVContourGroups.Find(deletedName);
-    bool changed = false;
-    for (int row = std::min(hi, s.gTVContourGroup->Count()); row >= std::max(lo, 1); --row) {
-        const TVContourInfo r = s.gTVContourGroup->Records()[static_cast<std::size_t>(row - 1)];
-        if (!fromDeleted && deleted)
-            deleted->PutInGroup(r);
-        changed = s.gTVContourGroup->RemoveFromGroup(row) || changed;
-    }
+    // Out of "Deleted" a record goes for good; elsewhere it moves there (when the job has one).
+    std::shared_ptr<TVContourGroup> deleted =
+        s.gTVContourGroup->Name == deletedName ? nullptr : s.gTVContourGroups.Find(deletedName);
+    const auto group = s.gTVContourGroup;
+    const bool changed = TakeRowsDown(
+        group->Records(), lo, hi,
+        [&deleted](const TVContourInfo& r) {
+            if (deleted)
+                deleted->PutInGroup(r);
+        },
+        [&group](int row) { return group->RemoveFromGroup(row); });
     if (changed) {
         RefreshTVContours();
         SetJobChanged(true);
