@@ -430,18 +430,19 @@ void ContourManagerCore::LoadGrid(int curRow)
     try {
         SetTabs();
         MSFlexGrid1->clearContents();
-        MSFlexGrid1->setRowCount(1);
+        if (!frame_.keepRows)
+            MSFlexGrid1->setRowCount(1);
         MSFlexGrid1->setHorizontalHeaderLabels(Headers());
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < 5 && frame_.leftHeaders; ++c)
             if (QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(c))
                 h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         const int n = store_.count();
-        if (n > 0) {
-            MSFlexGrid1->setRowCount(n);
-            for (int i = 1; i <= n; ++i)
-                FillRow(i);
-            MSFlexGrid1->setCurrentCell(RowAfterRefill(curRow, n) - 1, 0);
-        }
+        if (n > 0 || frame_.keepRows)
+            MSFlexGrid1->setRowCount(std::max(n, frame_.gridRows));
+        for (int i = 1; i <= n; ++i)
+            FillRow(i);
+        if (const int row = n > 0 ? RowAfterRefill(curRow, n) : 0; row >= 1)
+            MSFlexGrid1->setCurrentCell(row - 1, 0);
         if (frame_.fitColumns)
             gridcolumns::FitColumnsToContent(*MSFlexGrid1);
         RepaintWhenShown();
@@ -556,15 +557,6 @@ void ContourManagerCore::ResetToTab1()
     }
 }
 
-bool ContourManagerCore::IsValidGroupName(const QString& name)
-{
-    if (const auto why = contourmgr::GroupNameProblem(name)) {
-        MsgBox(*why, vbOKOnly + vbCritical);
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // Group names are compared without regard to case: a case variant would not be filed.
@@ -577,6 +569,31 @@ std::optional<QString> FindIgnoringCase(const QStringList& names, const QString&
 }
 
 }  // namespace
+
+std::optional<ContourManagerCore::Refusal> ContourManagerCore::AddRefusal(const QString& name) const
+{
+    if (const auto why = contourmgr::GroupNameProblem(name))
+        return Refusal{*why, vbOKOnly + vbCritical};
+    if (FindIgnoringCase(GroupNames(), name))
+        return Refusal{QStringLiteral("That Group already exists."), vbOKOnly + vbInformation};
+    return std::nullopt;
+}
+
+std::optional<ContourManagerCore::Refusal> ContourManagerCore::RenameRefusal(const QString&, const QString& name) const
+{
+    if (const auto other = FindIgnoringCase(GroupNames(), name))
+        return Refusal{QStringLiteral("Group ") + *other + QStringLiteral(" already exists."), vbOKOnly + vbInformation};
+    if (const auto why = contourmgr::GroupNameProblem(name))
+        return Refusal{*why, vbOKOnly + vbCritical};
+    return std::nullopt;
+}
+
+bool ContourManagerCore::Refused(const std::optional<Refusal>& r)
+{
+    if (r && !r->message.isEmpty())
+        MsgBox(r->message, r->style);
+    return r.has_value();
+}
 
 QString ContourManagerCore::DefaultGroupName() const
 {
@@ -591,15 +608,12 @@ QString ContourManagerCore::DefaultGroupName() const
 void ContourManagerCore::mnuGroupAdd_Click()
 {
     try {
-        const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
-                                                 QStringLiteral("Create New Contour Group"), DefaultGroupName());
+        const auto answer =
+            contourmgr::InputBox(QStringLiteral("Name of New Contour Group"), QString::fromLatin1(addGroupTitle_),
+                                 proposeGroupName_ ? DefaultGroupName() : QString());
         const QString name = answer ? answer->trimmed() : QString();
-        if (name.isEmpty() || !IsValidGroupName(name))
+        if (name.isEmpty() || Refused(AddRefusal(name)))
             return;
-        if (FindIgnoringCase(GroupNames(), name)) {
-            MsgBox(QStringLiteral("That Group already exists."), vbOKOnly + vbInformation);
-            return;
-        }
         calls_.addGroup(name);
         Refill();
     } catch (...) {
@@ -619,13 +633,7 @@ void ContourManagerCore::mnuGroupRename_Click()
                                                      QStringLiteral(" Contour Group"),
                                                  QStringLiteral("Rename Contour Group:"), old);
         const QString name = answer ? answer->trimmed() : QString();
-        if (name.isEmpty())
-            return;
-        if (const auto other = FindIgnoringCase(GroupNames(), name)) {
-            MsgBox(QStringLiteral("Group ") + *other + QStringLiteral(" already exists."), vbOKOnly + vbInformation);
-            return;
-        }
-        if (!IsValidGroupName(name))
+        if (name.isEmpty() || Refused(RenameRefusal(old, name)))
             return;
         calls_.renameGroup(old, name);
         Refill();
@@ -687,13 +695,15 @@ void ContourManagerCore::mnuContourPaste_Click()
 void ContourManagerCore::mnuContourDelete_Click()
 {
     Guard("mnuContourDelete_Click", [&] {
-        if (!HasRecord())
-            return;
         const auto [lo, hi] = SelectedRange();
+        if (!DeleteReady(lo))
+            return;
         // From "Deleted" a record goes for good, once the user agrees; elsewhere it moves there.
         if (CurrentGroup().deleted) {
-            if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel) == vbOK)
+            if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel + deleteStyle_) == vbOK)
                 calls_.deleteForGood(lo, hi);
+            else if (cancelledDeleteKeepsJob_)
+                return;
         } else {
             calls_.moveToDeleted(lo, hi);
         }

@@ -54,6 +54,10 @@ public:
         // the grid's columns widened to what they show after each refill.
         bool keepFrame = false;
         bool fitColumns = false;
+        bool leftHeaders = true;   // the column captions aligned left, else centred
+        // A refill keeps the grid's rows (and the selection on them) instead
+        // of starting again from one.
+        bool keepRows = false;
     };
 
     // A group as the commands see it.
@@ -82,7 +86,7 @@ public:
     // Selected rows (1-based, lower and higher) and the current row.
     int Row() const;
     virtual void SelectRows(int lo, int hi);
-    std::pair<int, int> SelectedRange() const;
+    virtual std::pair<int, int> SelectedRange() const;
 
     // The grid's, the tabs' and the pop-up menu's commands, named as the
     // window's handlers; a service with commands of its own overrides them.
@@ -103,7 +107,6 @@ public:
     void MSFlexGrid1_MouseDown(Qt::MouseButton button);
     void MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
     void TabStrip1_MouseDown(Qt::MouseButton button);
-    bool IsValidGroupName(const QString& name);
     // "Group_N": the first such name no group has.
     QString DefaultGroupName() const;
 
@@ -185,6 +188,27 @@ protected:
     virtual void CloseCompanions() {}
     // The current record's site, for "Center Here".
     virtual std::pair<double, double> CurrentRecordSite() const { return {0.0, 0.0}; }
+    // The group and delete prompts where the services differ: the new
+    // group's box title and whether "Group_N" is offered in it, the icon
+    // style added to "Delete Contours?", and whether a cancelled delete
+    // leaves the job unmarked.
+    const char* addGroupTitle_ = "Create New Contour Group";
+    bool proposeGroupName_ = true;
+    int deleteStyle_ = 0;
+    bool cancelledDeleteKeepsJob_ = false;
+    // Why a typed name may not name a new group, or become the current
+    // group's (`old`) name: the message and its box style; an empty message
+    // refuses silently. Nullopt when it may.
+    struct Refusal {
+        QString message;
+        int style = 0;
+    };
+    virtual std::optional<Refusal> AddRefusal(const QString& name) const;
+    virtual std::optional<Refusal> RenameRefusal(const QString& old, const QString& name) const;
+    // Shows a refusal's message (when it has one); true when there was a refusal.
+    static bool Refused(const std::optional<Refusal>& r);
+    // Whether the delete command acts on a selection starting at row `lo`.
+    virtual bool DeleteReady(int /*lo*/) const { return HasRecord(); }
     // Opens the current record's editor (after any earlier one is closed).
     virtual void OpenEditor() {}
     // A key the window takes before its controls; true when taken.

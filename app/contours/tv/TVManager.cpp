@@ -58,26 +58,33 @@ void AddTVGroupBeforeDeleted(const QString& name)
     SetJobChanged(true);
 }
 
-void RenameCurrentGroup(const QString& newName)
+std::optional<QString> RenameProblem(const QString& newName)
 {
-    TVContourEngineState& s = TVContourEngine();
+    const TVContourEngineState& s = TVContourEngine();
     if (!s.gTVContourGroup)
-        return;
+        return std::nullopt;
     const QString name = newName.trimmed();
     const QString old = s.gTVContourGroup->Name;
     if (name == old)
-        return;
+        return std::nullopt;
     if (old == QLatin1String(contourmgr::kDeletedGroup))
-        throw std::invalid_argument("The Deleted group keeps its name.");
+        return QStringLiteral("The Deleted group keeps its name.");
     // A change of letter case alone is no clash with the group itself.
-    auto& groups = s.gTVContourGroups;
-    const int at = groups.IndexOfKey(old);
-    if (name.compare(old, Qt::CaseInsensitive) != 0) {
-        if (const auto why = TVGroupNameProblem(name))
-            throw std::invalid_argument(why->toStdString());
-    } else if (const auto why = contourmgr::GroupNameProblem(name)) {
+    if (name.compare(old, Qt::CaseInsensitive) != 0)
+        return TVGroupNameProblem(name);
+    return contourmgr::GroupNameProblem(name);
+}
+
+void RenameCurrentGroup(const QString& newName)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup || newName.trimmed() == s.gTVContourGroup->Name)
+        return;
+    if (const auto why = RenameProblem(newName))
         throw std::invalid_argument(why->toStdString());
-    }
+    const QString name = newName.trimmed();
+    auto& groups = s.gTVContourGroups;
+    const int at = groups.IndexOfKey(s.gTVContourGroup->Name);
     auto group = s.gTVContourGroup;
     groups.Remove(at);
     group->Name = name;
