@@ -73,17 +73,16 @@ private:
     std::vector<Record> records_;
 };
 
-// Rows hi down to lo of `rows` (clipped to 1..its size), each handed to
-// `keep` (the service's rule for where a removed record goes, if anywhere)
-// and then to `drop` (which takes row i out of the current group and answers
-// whether something changed). True when anything changed.
-template <class Record, class Keep, class Drop>
-bool TakeRowsDown(const std::vector<Record>& rows, int lo, int hi, Keep keep, Drop drop)
+// Rows hi down to lo of `rows` (clipped to 1..its size), each handed with
+// its row number to `act` (the service's rule: rewrite it, move it to
+// "Deleted", drop it), which answers whether the group changed. Going from
+// the last row keeps the lower rows' numbers while rows are taken out.
+// True when anything changed.
+template <class Record, class Act>
+bool ForRowsDown(const std::vector<Record>& rows, int lo, int hi, Act act)
 {
     bool changed = false;
-    for (int i = std::min(hi, static_cast<int>(rows.size())); i >= std::max(lo, 1); --i) {
-        keep(rows[static_cast<std::size_t>(i - 1)]);
-        changed = drop(i) || changed;
-    }
+    for (int i = std::min(hi, static_cast<int>(rows.size())); i >= std::max(lo, 1); --i)
+        changed = act(rows[static_cast<std::size_t>(i - 1)], i) || changed;
     return changed;
 }

@@ -8,6 +8,7 @@
 #include "app/terrain/modPropagation.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace ammgr {
@@ -31,12 +32,6 @@ std::pair<int, int> Clip(int lo, int hi)
         std::swap(lo, hi);
     const int n = static_cast<int>(Records().size());
     return {std::max(lo, 1), std::min(hi, n)};
-}
-
-bool DropAMContourRow(int row)
-{
-    modAMContour::DeleteAMContourSite(row);
-    return true;
 }
 
 }  // namespace
@@ -82,16 +77,29 @@ namespace {
 // marks are kept in the group files: the job must be saved for them.
 void Remark(int lo, int hi, void (*mark)(AMContourInfo&))
 {
-    AMContourState& st = St();
-    if (!st.gAMContourGroup)
+    const auto group = St().gAMContourGroup;
+    if (!group)
         return;
     const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i) {
-        AMContourInfo r = Records()[static_cast<std::size_t>(i - 1)];
+    ForRowsDown(Records(), a, b, [&group, mark](AMContourInfo r, int i) {
         mark(r);
-        st.gAMContourGroup->ReplaceInGroup(r, i);
-    }
+        return group->ReplaceInGroup(r, i);
+    });
     Reread();
+    SetJobChanged(true);
+}
+
+// Rows lo..hi of the current group taken out, the last first, each handed
+// to `keep` (when given) before it goes.
+void TakeAMRows(int lo, int hi, const std::function<void(const AMContourInfo&)>& keep)
+{
+    const auto [a, b] = Clip(lo, hi);
+    ForRowsDown(Records(), a, b, [&keep](const AMContourInfo& r, int i) {
+        if (keep)
+            keep(r);
+        modAMContour::DeleteAMContourSite(i);
+        return true;
+    });
     SetJobChanged(true);
 }
 
@@ -134,21 +142,13 @@ void Paste(const std::vector<AMContourInfo>& buffer)
 
 void MoveToDeleted(int lo, int hi)
 {
-    AMContourState& st = St();
-    if (!st.gAMContourGroup)
+    if (!St().gAMContourGroup)
         return;
-    const auto deleted = st.Add(QString::fromLatin1(kDeletedGroup));
-    const auto [a, b] = Clip(lo, hi);
-    TakeRowsDown(Records(), a, b, [&deleted](const AMContourInfo& r) { deleted->PutInGroup(r); }, DropAMContourRow);
-    SetJobChanged(true);
+    const auto deleted = St().Add(QString::fromLatin1(kDeletedGroup));
+    TakeAMRows(lo, hi, [&deleted](const AMContourInfo& r) { deleted->PutInGroup(r); });
 }
 
-void DeleteForGood(int lo, int hi)
-{
-    const auto [a, b] = Clip(lo, hi);
-    TakeRowsDown(Records(), a, b, [](const AMContourInfo&) {}, DropAMContourRow);
-    SetJobChanged(true);
-}
+void DeleteForGood(int lo, int hi) { TakeAMRows(lo, hi, {}); }
 
 std::optional<QString> GroupNameProblem(const QString& name) { return contourmgr::GroupNameProblem(name); }
 

@@ -69,6 +69,21 @@ public:
         QString name;
         // An existing group of that name (the "Deleted" one known by its name).
         static GroupState Of(const QString& name, bool empty, int groups);
+        // The current group (a pointer, null for none) of a store keeping
+        // its groups in a keyed collection, and that collection's names.
+        template <class Group, class Groups>
+        static GroupState OfCurrent(const Group& current, const Groups& groups)
+        {
+            return current ? Of(current->Name, current->Count() == 0, groups.Count()) : GroupState{};
+        }
+        template <class Groups>
+        static QStringList NamesOf(const Groups& groups)
+        {
+            QStringList names;
+            for (const auto& e : groups)
+                names << e.item->Name;
+            return names;
+        }
     };
     // The service's record store where the window's state plays no part: the
     // engine's current record following the grid, whether it names a record,

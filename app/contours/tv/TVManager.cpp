@@ -141,16 +141,11 @@ QString ToggledHighlight(const QString& id)
 
 void HighlightDim(int lo, int hi)
 {
-    TVContourEngineState& s = TVContourEngine();
-    if (!s.gTVContourGroup)
-        return;
-    bool changed = false;
-    for (int row = std::min(hi, s.gTVContourGroup->Count()); row >= std::max(lo, 1); --row) {
-        TVContourInfo r = s.gTVContourGroup->Records()[static_cast<std::size_t>(row - 1)];
-        r.ID = ToggledHighlight(r.ID);
-        changed = s.gTVContourGroup->ReplaceInGroup(r, row) || changed;
-    }
-    if (changed) {
+    const auto group = TVContourEngine().gTVContourGroup;
+    if (group && ForRowsDown(group->Records(), lo, hi, [&group](TVContourInfo r, int row) {
+            r.ID = ToggledHighlight(r.ID);
+            return group->ReplaceInGroup(r, row);
+        })) {
         RefreshTVContours();
         SetJobChanged(true);
     }
@@ -159,21 +154,17 @@ void HighlightDim(int lo, int hi)
 void DeleteRows(int lo, int hi)
 {
     TVContourEngineState& s = TVContourEngine();
-    if (!s.gTVContourGroup)
-        return;
-    const QString deletedName = QString::fromLatin1(contourmgr::kDeletedGroup);
-    // Out of "Deleted" a record goes for good; elsewhere it moves there (when the job has one).
-    std::shared_ptr<TVContourGroup> deleted =
-        s.gTVContourGroup->Name == deletedName ? nullptr : s.gTVContourGroups.Find(deletedName);
     const auto group = s.gTVContourGroup;
-    const bool changed = TakeRowsDown(
-        group->Records(), lo, hi,
-        [&deleted](const TVContourInfo& r) {
+    if (!group)
+        return;
+    // Out of "Deleted" a record goes for good; elsewhere it moves there (when the job has one).
+    const QString deletedName = QString::fromLatin1(contourmgr::kDeletedGroup);
+    const auto deleted = group->Name == deletedName ? nullptr : s.gTVContourGroups.Find(deletedName);
+    if (ForRowsDown(group->Records(), lo, hi, [&](const TVContourInfo& r, int row) {
             if (deleted)
                 deleted->PutInGroup(r);
-        },
-        [&group](int row) { return group->RemoveFromGroup(row); });
-    if (changed) {
+            return group->RemoveFromGroup(row);
+        })) {
         RefreshTVContours();
         SetJobChanged(true);
         TVContourIndex() = 0;

@@ -37,30 +37,16 @@ bool HasTVRecord()
     return row >= 1 && row <= static_cast<int>(TVContourEngine().gTVContours.size());
 }
 
-ContourManagerCore::GroupState CurrentTVGroup()
-{
-    const TVContourEngineState& s = TVContourEngine();
-    if (!s.gTVContourGroup)
-        return {};
-    return ContourManagerCore::GroupState::Of(s.gTVContourGroup->Name, s.gTVContours.empty(),
-                                              s.gTVContourGroups.Count());
-}
-
-QStringList TVGroupNames()
-{
-    QStringList names;
-    for (const auto& e : TVContourEngine().gTVContourGroups)
-        names << e.item->Name;
-    return names;
-}
-
 const ContourManagerCore::StoreCalls kTVStore{
     nullptr,
     HasTVRecord,
     [] { return std::exchange(TVContourEngine().gContourListChanged, false); },
     [] { return static_cast<int>(TVContourEngine().gTVContours.size()); },
-    CurrentTVGroup,
-    TVGroupNames};
+    [] {
+        const TVContourEngineState& s = TVContourEngine();
+        return ContourManagerCore::GroupState::OfCurrent(s.gTVContourGroup, s.gTVContourGroups);
+    },
+    [] { return ContourManagerCore::GroupState::NamesOf(TVContourEngine().gTVContourGroups); }};
 
 }  // namespace
 
