@@ -42,6 +42,14 @@ std::shared_ptr<AMContourGroup> AMContourState::Add(const QString& name)
     return g;
 }
 
+QStringList AMContourState::Names() const
+{
+    QStringList names;
+    for (const auto& g : groups)
+        names << g->Name;
+    return names;
+}
+
 AMContourState& AMContours()
 {
     if (!gState)
@@ -68,12 +76,7 @@ ContourGroupStore AMContourGroupStore()
             group->PutInGroup(r);
     };
     s.addEmptyGroup = [](const QString& groupName) { AMContours().Add(groupName); };
-    s.groupNames = [] {
-        QStringList names;
-        for (const auto& g : AMContours().groups)
-            names << g->Name;
-        return names;
-    };
+    s.groupNames = [] { return AMContours().Names(); };
     s.writeGroup = [](const QString& groupName, const QString& path) {
         const auto group = AMContours().Find(groupName);
         if (!group)

@@ -29,6 +29,7 @@ struct AMContourState {
     std::vector<AMContourInfo> gAMContours;               // its records, record i at [i - 1]
     std::shared_ptr<AMContourGroup> Find(const QString& name) const;
     std::shared_ptr<AMContourGroup> Add(const QString& name);
+    QStringList Names() const;   // in collection order
 };
 AMContourState& AMContours();
 void ResetAMContoursForTests();

@@ -4,6 +4,7 @@
 #include "app/am/modAMRequest.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ContourManagerCore.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 
@@ -152,14 +153,7 @@ void DeleteForGood(int lo, int hi) { TakeAMRows(lo, hi, {}); }
 
 std::optional<QString> GroupNameProblem(const QString& name) { return contourmgr::GroupNameProblem(name); }
 
-QString DefaultGroupName()
-{
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Group_%1").arg(n);
-        if (!St().Find(name))
-            return name;
-    }
-}
+QString DefaultGroupName() { return ContourManagerCore::FreeGroupName(St().Names()); }
 
 std::shared_ptr<AMContourGroup> FindIgnoringCase(const QString& name)
 {

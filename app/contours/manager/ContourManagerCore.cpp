@@ -479,14 +479,7 @@ void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
 {
     Guard("MSFlexGrid1_MouseDown", [&] {
         NoteCurrentRow(Row());
-        for (QAction* a : records_) {
-            a->setVisible(true);
-            a->setEnabled(false);
-        }
-        for (QAction* b : bars_)
-            b->setVisible(true);
-        for (QAction* a : groupItems_)
-            a->setVisible(false);
+        ShowMenuPart(true);
         paste_->setEnabled(HasCopies());
         if (HasRecord())
             for (QAction* a : records_)
@@ -497,6 +490,22 @@ void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
     });
 }
 
+void ContourManagerCore::ShowMenuPart(bool records)
+{
+    for (QAction* a : records_) {
+        a->setVisible(records);
+        if (records)
+            a->setEnabled(false);
+    }
+    for (QAction* b : bars_)
+        b->setVisible(records);
+    for (QAction* a : groupItems_) {
+        a->setVisible(!records);
+        if (!records)
+            a->setEnabled(true);
+    }
+}
+
 void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
 {
     Guard("TabStrip1_MouseDown", [&] {
@@ -504,14 +513,7 @@ void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
         const GroupState g = CurrentGroup();
         if (!g.exists || button != Qt::RightButton)
             return;
-        for (QAction* a : groupItems_) {
-            a->setVisible(true);
-            a->setEnabled(true);
-        }
-        for (QAction* a : bars_)
-            a->setVisible(false);
-        for (QAction* a : records_)
-            a->setVisible(false);
+        ShowMenuPart(false);
         QAction* remove = groupItems_[2];
         // Only an empty group, not "Deleted" and not the job's last real group, may go.
         if (!g.empty || g.deleted || g.groups == 2)
@@ -595,9 +597,10 @@ bool ContourManagerCore::Refused(const std::optional<Refusal>& r)
     return r.has_value();
 }
 
-QString ContourManagerCore::DefaultGroupName() const
+QString ContourManagerCore::DefaultGroupName() const { return FreeGroupName(GroupNames()); }
+
+QString ContourManagerCore::FreeGroupName(const QStringList& names)
 {
-    const QStringList names = GroupNames();
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("Group_%1").arg(n);
         if (!names.contains(name))

@@ -124,6 +124,7 @@ public:
     void TabStrip1_MouseDown(Qt::MouseButton button);
     // "Group_N": the first such name no group has.
     QString DefaultGroupName() const;
+    static QString FreeGroupName(const QStringList& names);
 
     // The inserts and "Options" every manager has ("Table" and "Manual" not
     // in the AM window); their clicks go to the service's handlers.
@@ -297,6 +298,8 @@ protected:
     bool unloaded_ = false;
 
 private:
+    // The full menu showing its record items (all disabled) or its group items (all enabled).
+    void ShowMenuPart(bool records);
     std::vector<QAction*> records_;
     std::vector<QAction*> bars_;
     QAction* paste_ = nullptr;
