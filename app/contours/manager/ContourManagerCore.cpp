@@ -337,15 +337,14 @@ void ContourManagerCore::SaveColumnWidths()
                                QString::number(modUtilForm::TwipsX(MSFlexGrid1->columnWidth(c))));
 }
 
-void ContourManagerCore::FillTabs(const QStringList& names, const QString& current, bool keyed)
+void ContourManagerCore::FillTabs(const QStringList& names, const QString& current)
 {
     while (TabStrip1->count() > 0)
         TabStrip1->removeTab(0);
     int selected = 0;
     for (const QString& name : names) {
         const int i = TabStrip1->addTab(name);
-        if (keyed)
-            TabStrip1->setTabData(i, name);
+        TabStrip1->setTabData(i, name);
         if (name == current)
             selected = i;
     }

@@ -258,9 +258,9 @@ protected:
     void SaveWindow();
     void LoadColumnWidths();
     void SaveColumnWidths();
-    // The tabs rebuilt from the group names, the current group's tab selected;
-    // `keyed` files each tab's group name as its data too.
-    void FillTabs(const QStringList& names, const QString& current, bool keyed = true);
+    // The tabs rebuilt from the group names (each also the tab's data), the
+    // current group's tab selected.
+    void FillTabs(const QStringList& names, const QString& current);
     // The inserts', "Options"' and "Close"'s clicks, the field-units switch
     // and the tabs' choice; and (for the shared record commands) the grid's
     // presses, double clicks and keys.
