@@ -86,3 +86,12 @@ bool ForRowsDown(const std::vector<Record>& rows, int lo, int hi, Act act)
         changed = act(rows[static_cast<std::size_t>(i - 1)], i) || changed;
     return changed;
 }
+
+// Copies of rows lo..hi of `rows` (clipped to 1..its size; none when lo > hi).
+template <class Record>
+std::vector<Record> CopiesOfRows(const std::vector<Record>& rows, int lo, int hi)
+{
+    lo = std::max(lo, 1);
+    hi = std::min(hi, static_cast<int>(rows.size()));
+    return lo > hi ? std::vector<Record>{} : std::vector<Record>(rows.begin() + (lo - 1), rows.begin() + hi);
+}

@@ -124,10 +124,7 @@ void HighlightDim(int lo, int hi)
 std::vector<AMContourInfo> CopyRange(int lo, int hi)
 {
     const auto [a, b] = Clip(lo, hi);
-    std::vector<AMContourInfo> out;
-    for (int i = a; i <= b; ++i)
-        out.push_back(Records()[static_cast<std::size_t>(i - 1)]);
-    return out;
+    return CopiesOfRows(Records(), a, b);
 }
 
 void Paste(const std::vector<AMContourInfo>& buffer)

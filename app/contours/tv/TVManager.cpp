@@ -111,14 +111,7 @@ void RemoveCurrentGroup()
     SetJobChanged(true);
 }
 
-std::vector<TVContourInfo> CopyRows(int lo, int hi)
-{
-    const auto& shown = TVContourEngine().gTVContours;
-    std::vector<TVContourInfo> out;
-    for (int row = std::max(lo, 1); row <= std::min(hi, static_cast<int>(shown.size())); ++row)
-        out.push_back(shown[static_cast<std::size_t>(row - 1)]);
-    return out;
-}
+std::vector<TVContourInfo> CopyRows(int lo, int hi) { return CopiesOfRows(TVContourEngine().gTVContours, lo, hi); }
 
 void PasteRows(const std::vector<TVContourInfo>& rows)
 {
