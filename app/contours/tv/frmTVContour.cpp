@@ -26,6 +26,7 @@
 
 namespace {
 
+// The TV grid keeps its rows through a refill, centres its captions and keeps its column widths.
 const ContourManagerCore::Frame kTVManagerFrame{
     "frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
     {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
