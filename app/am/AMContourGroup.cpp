@@ -19,32 +19,9 @@ int AMContourGroup::PutInGroup(const AMContourInfo& r)
                               std::overflow_error(("The group " + Name + " is full").toStdString()));
         return 0;
     }
-    for (std::size_t i = records_.size(); i-- > 0;) {
-        if (records_[i].Lat == r.Lat && records_[i].Lon == r.Lon) {
-            records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(i + 1), r);
-            return 0;
-        }
-    }
-    records_.push_back(r);
-    return Count();
-}
-
-bool AMContourGroup::RemoveFromGroup(int index)
-{
-    if (records_.empty())
-        return true;
-    if (index < 1 || index > Count())
-        return false;
-    records_.erase(records_.begin() + (index - 1));
-    return true;
-}
-
-bool AMContourGroup::ReplaceInGroup(const AMContourInfo& r, int index)
-{
-    if (index < 1 || index > Count())
-        return false;
-    records_[static_cast<std::size_t>(index - 1)] = r;
-    return true;
+    bool besideSite = false;
+    const int at = Store(r, besideSite);
+    return besideSite ? 0 : at;
 }
 
 std::shared_ptr<AMContourGroup> AMContourState::Find(const QString& name) const
@@ -63,6 +40,14 @@ std::shared_ptr<AMContourGroup> AMContourState::Add(const QString& name)
     g->Name = name;
     groups.push_back(g);
     return g;
+}
+
+QStringList AMContourState::Names() const
+{
+    QStringList names;
+    for (const auto& g : groups)
+        names << g->Name;
+    return names;
 }
 
 AMContourState& AMContours()
@@ -91,12 +76,7 @@ ContourGroupStore AMContourGroupStore()
             group->PutInGroup(r);
     };
     s.addEmptyGroup = [](const QString& groupName) { AMContours().Add(groupName); };
-    s.groupNames = [] {
-        QStringList names;
-        for (const auto& g : AMContours().groups)
-            names << g->Name;
-        return names;
-    };
+    s.groupNames = [] { return AMContours().Names(); };
     s.writeGroup = [](const QString& groupName, const QString& path) {
         const auto group = AMContours().Find(groupName);
         if (!group)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/contours/ContourFile.h"
+#include "app/contours/ContourGroupBase.h"
 #include "app/jobs/JobHooks.h"
 
 #include <QString>
@@ -12,26 +13,14 @@
 #include <memory>
 #include <vector>
 
-class AMContourGroup {
+class AMContourGroup : public ContourGroupBase<AMContourInfo> {
 public:
-    // The most records a group holds: the 16-bit count of its ".ctr" file.
-    static constexpr int kMaxCount = 32767;
-    QString Name;
-    int Count() const { return static_cast<int>(records_.size()); }
-    // Inserts after the last record of the same site (searching backwards)
-    // and answers 0, or appends and answers the new count; a group without a
-    // name, or a full one (logged), takes nothing and answers 0.
+    // Inserts after the last record of the same site and answers 0, or
+    // appends and answers the new count; a group without a name, or a full
+    // one (logged), takes nothing and answers 0.
     int PutInGroup(const AMContourInfo& r);
     // Record i is element i - 1.
-    const std::vector<AMContourInfo>& GetGroup() const { return records_; }
-    // Removes record `index` (1..Count); false for an index outside, true
-    // (nothing to remove) on an empty group.
-    bool RemoveFromGroup(int index);
-    // Puts r in place of record `index` (1..Count); false for an index outside.
-    bool ReplaceInGroup(const AMContourInfo& r, int index);
-
-private:
-    std::vector<AMContourInfo> records_;
+    const std::vector<AMContourInfo>& GetGroup() const { return Records(); }
 };
 
 struct AMContourState {
@@ -40,6 +29,7 @@ struct AMContourState {
     std::vector<AMContourInfo> gAMContours;               // its records, record i at [i - 1]
     std::shared_ptr<AMContourGroup> Find(const QString& name) const;
     std::shared_ptr<AMContourGroup> Add(const QString& name);
+    QStringList Names() const;   // in collection order
 };
 AMContourState& AMContours();
 void ResetAMContoursForTests();

@@ -10,6 +10,8 @@
 // Units: degrees (east positive), metres AMSL, kW, dBu, km.
 #pragma once
 
+#include "app/contours/ContourGroupBase.h"
+
 #include <QString>
 
 #include <array>
@@ -65,28 +67,5 @@ int TVPatternIndex(int trueAzimuth, int antRot);
 std::array<float, 360> TVAzimuthErp(const TVContourInfo& r);
 
 // A named, ordered group of TV contour records: one tab of the TV contour
-// manager, one contour file of the job. Records of one site (equal Lat and Lon)
-// stand together in the order they arrived. Indices are 1-based.
-class TVContourGroup {
-public:
-    static constexpr int kMaxCount = 32767;
-
-    QString Name;   // a group without a name takes no record
-
-    int Count() const { return static_cast<int>(records_.size()); }
-    void GetGroup(std::vector<TVContourInfo>& out) const { out = records_; }
-    const std::vector<TVContourInfo>& Records() const { return records_; }
-
-    // Stores a copy right after the last record of the same site, or at the
-    // end; the index where it now stands, 0 when nothing was stored (no name,
-    // or the group is full). Callers learn of every insertion, same site or not.
-    int PutInGroup(const TVContourInfo& record);
-    // Removes the record at the index: true when the group changed (the last
-    // record included) or was already empty, false for an index outside 1..Count.
-    bool RemoveFromGroup(int index);
-    // Overwrites the record at the index; false with nothing changed outside 1..Count.
-    bool ReplaceInGroup(const TVContourInfo& record, int index);
-
-private:
-    std::vector<TVContourInfo> records_;
-};
+// manager, one contour file of the job.
+class TVContourGroup : public ContourGroupBase<TVContourInfo> {};

@@ -4,10 +4,12 @@
 #include "app/am/modAMRequest.h"
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/manager/ContourManager.h"
+#include "app/contours/manager/ContourManagerCore.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace ammgr {
@@ -76,16 +78,29 @@ namespace {
 // marks are kept in the group files: the job must be saved for them.
 void Remark(int lo, int hi, void (*mark)(AMContourInfo&))
 {
-    AMContourState& st = St();
-    if (!st.gAMContourGroup)
+    const auto group = St().gAMContourGroup;
+    if (!group)
         return;
     const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i) {
-        AMContourInfo r = Records()[static_cast<std::size_t>(i - 1)];
+    ForRowsDown(Records(), a, b, [&group, mark](AMContourInfo r, int i) {
         mark(r);
-        st.gAMContourGroup->ReplaceInGroup(r, i);
-    }
+        return group->ReplaceInGroup(r, i);
+    });
     Reread();
+    SetJobChanged(true);
+}
+
+// Rows lo..hi of the current group taken out, the last first, each handed
+// to `keep` (when given) before it goes.
+void TakeAMRows(int lo, int hi, const std::function<void(const AMContourInfo&)>& keep)
+{
+    const auto [a, b] = Clip(lo, hi);
+    ForRowsDown(Records(), a, b, [&keep](const AMContourInfo& r, int i) {
+        if (keep)
+            keep(r);
+        modAMContour::DeleteAMContourSite(i);
+        return true;
+    });
     SetJobChanged(true);
 }
 
@@ -109,10 +124,7 @@ void HighlightDim(int lo, int hi)
 std::vector<AMContourInfo> CopyRange(int lo, int hi)
 {
     const auto [a, b] = Clip(lo, hi);
-    std::vector<AMContourInfo> out;
-    for (int i = a; i <= b; ++i)
-        out.push_back(Records()[static_cast<std::size_t>(i - 1)]);
-    return out;
+    return CopiesOfRows(Records(), a, b);
 }
 
 void Paste(const std::vector<AMContourInfo>& buffer)
@@ -128,36 +140,17 @@ void Paste(const std::vector<AMContourInfo>& buffer)
 
 void MoveToDeleted(int lo, int hi)
 {
-    AMContourState& st = St();
-    if (!st.gAMContourGroup)
+    if (!St().gAMContourGroup)
         return;
-    const auto deleted = st.Add(QString::fromLatin1(kDeletedGroup));
-    const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i) {
-        deleted->PutInGroup(Records()[static_cast<std::size_t>(i - 1)]);
-        modAMContour::DeleteAMContourSite(i);
-    }
-    SetJobChanged(true);
+    const auto deleted = St().Add(QString::fromLatin1(kDeletedGroup));
+    TakeAMRows(lo, hi, [&deleted](const AMContourInfo& r) { deleted->PutInGroup(r); });
 }
 
-void DeleteForGood(int lo, int hi)
-{
-    const auto [a, b] = Clip(lo, hi);
-    for (int i = b; i >= a; --i)
-        modAMContour::DeleteAMContourSite(i);
-    SetJobChanged(true);
-}
+void DeleteForGood(int lo, int hi) { TakeAMRows(lo, hi, {}); }
 
 std::optional<QString> GroupNameProblem(const QString& name) { return contourmgr::GroupNameProblem(name); }
 
-QString DefaultGroupName()
-{
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Group_%1").arg(n);
-        if (!St().Find(name))
-            return name;
-    }
-}
+QString DefaultGroupName() { return ContourManagerCore::FreeGroupName(St().Names()); }
 
 std::shared_ptr<AMContourGroup> FindIgnoringCase(const QString& name)
 {

@@ -337,15 +337,14 @@ void ContourManagerCore::SaveColumnWidths()
                                QString::number(modUtilForm::TwipsX(MSFlexGrid1->columnWidth(c))));
 }
 
-void ContourManagerCore::FillTabs(const QStringList& names, const QString& current, bool keyed)
+void ContourManagerCore::FillTabs(const QStringList& names, const QString& current)
 {
     while (TabStrip1->count() > 0)
         TabStrip1->removeTab(0);
     int selected = 0;
     for (const QString& name : names) {
         const int i = TabStrip1->addTab(name);
-        if (keyed)
-            TabStrip1->setTabData(i, name);
+        TabStrip1->setTabData(i, name);
         if (name == current)
             selected = i;
     }
@@ -430,18 +429,19 @@ void ContourManagerCore::LoadGrid(int curRow)
     try {
         SetTabs();
         MSFlexGrid1->clearContents();
-        MSFlexGrid1->setRowCount(1);
+        if (!frame_.keepRows)
+            MSFlexGrid1->setRowCount(1);
         MSFlexGrid1->setHorizontalHeaderLabels(Headers());
-        for (int c = 0; c < 5; ++c)
+        for (int c = 0; c < 5 && frame_.leftHeaders; ++c)
             if (QTableWidgetItem* h = MSFlexGrid1->horizontalHeaderItem(c))
                 h->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         const int n = store_.count();
-        if (n > 0) {
-            MSFlexGrid1->setRowCount(n);
-            for (int i = 1; i <= n; ++i)
-                FillRow(i);
-            MSFlexGrid1->setCurrentCell(RowAfterRefill(curRow, n) - 1, 0);
-        }
+        if (n > 0 || frame_.keepRows)
+            MSFlexGrid1->setRowCount(std::max(n, frame_.gridRows));
+        for (int i = 1; i <= n; ++i)
+            FillRow(i);
+        if (const int row = n > 0 ? RowAfterRefill(curRow, n) : 0; row >= 1)
+            MSFlexGrid1->setCurrentCell(row - 1, 0);
         if (frame_.fitColumns)
             gridcolumns::FitColumnsToContent(*MSFlexGrid1);
         RepaintWhenShown();
@@ -474,28 +474,11 @@ void ContourManagerCore::optFieldU_Click(int index)
 
 // ---- the pop-up menu -------------------------------------------------------------
 
-namespace {
-
-// Pop-up items shown or hidden, and enabled or not where `enabled` says.
-template <class Items>
-void ShowMenuItems(const Items& items, bool visible, std::optional<bool> enabled = std::nullopt)
-{
-    for (QAction* a : items) {
-        a->setVisible(visible);
-        if (enabled)
-            a->setEnabled(*enabled);
-    }
-}
-
-}  // namespace
-
 void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
 {
     Guard("MSFlexGrid1_MouseDown", [&] {
         NoteCurrentRow(Row());
-        ShowMenuItems(records_, true, false);
-        ShowMenuItems(bars_, true);
-        ShowMenuItems(groupItems_, false);
+        ShowMenuPart(true);
         paste_->setEnabled(HasCopies());
         if (HasRecord())
             for (QAction* a : records_)
@@ -506,6 +489,22 @@ void ContourManagerCore::MSFlexGrid1_MouseDown(Qt::MouseButton button)
     });
 }
 
+void ContourManagerCore::ShowMenuPart(bool records)
+{
+    for (QAction* a : records_) {
+        a->setVisible(records);
+        if (records)
+            a->setEnabled(false);
+    }
+    for (QAction* b : bars_)
+        b->setVisible(records);
+    for (QAction* a : groupItems_) {
+        a->setVisible(!records);
+        if (!records)
+            a->setEnabled(true);
+    }
+}
+
 void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
 {
     Guard("TabStrip1_MouseDown", [&] {
@@ -513,9 +512,7 @@ void ContourManagerCore::TabStrip1_MouseDown(Qt::MouseButton button)
         const GroupState g = CurrentGroup();
         if (!g.exists || button != Qt::RightButton)
             return;
-        ShowMenuItems(groupItems_, true, true);
-        ShowMenuItems(bars_, false);
-        ShowMenuItems(records_, false);
+        ShowMenuPart(false);
         QAction* remove = groupItems_[2];
         // Only an empty group, not "Deleted" and not the job's last real group, may go.
         if (!g.empty || g.deleted || g.groups == 2)
@@ -561,15 +558,6 @@ void ContourManagerCore::ResetToTab1()
     }
 }
 
-bool ContourManagerCore::IsValidGroupName(const QString& name)
-{
-    if (const auto why = contourmgr::GroupNameProblem(name)) {
-        MsgBox(*why, vbOKOnly + vbCritical);
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // Group names are compared without regard to case: a case variant would not be filed.
@@ -583,9 +571,35 @@ std::optional<QString> FindIgnoringCase(const QStringList& names, const QString&
 
 }  // namespace
 
-QString ContourManagerCore::DefaultGroupName() const
+std::optional<ContourManagerCore::Refusal> ContourManagerCore::AddRefusal(const QString& name) const
 {
-    const QStringList names = GroupNames();
+    if (const auto why = contourmgr::GroupNameProblem(name))
+        return Refusal{*why, vbOKOnly + vbCritical};
+    if (FindIgnoringCase(GroupNames(), name))
+        return Refusal{QStringLiteral("That Group already exists."), vbOKOnly + vbInformation};
+    return std::nullopt;
+}
+
+std::optional<ContourManagerCore::Refusal> ContourManagerCore::RenameRefusal(const QString&, const QString& name) const
+{
+    if (const auto other = FindIgnoringCase(GroupNames(), name))
+        return Refusal{QStringLiteral("Group ") + *other + QStringLiteral(" already exists."), vbOKOnly + vbInformation};
+    if (const auto why = contourmgr::GroupNameProblem(name))
+        return Refusal{*why, vbOKOnly + vbCritical};
+    return std::nullopt;
+}
+
+bool ContourManagerCore::Refused(const std::optional<Refusal>& r)
+{
+    if (r && !r->message.isEmpty())
+        MsgBox(r->message, r->style);
+    return r.has_value();
+}
+
+QString ContourManagerCore::DefaultGroupName() const { return FreeGroupName(GroupNames()); }
+
+QString ContourManagerCore::FreeGroupName(const QStringList& names)
+{
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("Group_%1").arg(n);
         if (!names.contains(name))
@@ -596,15 +610,12 @@ QString ContourManagerCore::DefaultGroupName() const
 void ContourManagerCore::mnuGroupAdd_Click()
 {
     try {
-        const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
-                                                 QStringLiteral("Create New Contour Group"), DefaultGroupName());
+        const auto answer =
+            contourmgr::InputBox(QStringLiteral("Name of New Contour Group"), QString::fromLatin1(addGroupTitle_),
+                                 proposeGroupName_ ? DefaultGroupName() : QString());
         const QString name = answer ? answer->trimmed() : QString();
-        if (name.isEmpty() || !IsValidGroupName(name))
+        if (name.isEmpty() || Refused(AddRefusal(name)))
             return;
-        if (FindIgnoringCase(GroupNames(), name)) {
-            MsgBox(QStringLiteral("That Group already exists."), vbOKOnly + vbInformation);
-            return;
-        }
         calls_.addGroup(name);
         Refill();
     } catch (...) {
@@ -624,13 +635,7 @@ void ContourManagerCore::mnuGroupRename_Click()
                                                      QStringLiteral(" Contour Group"),
                                                  QStringLiteral("Rename Contour Group:"), old);
         const QString name = answer ? answer->trimmed() : QString();
-        if (name.isEmpty())
-            return;
-        if (const auto other = FindIgnoringCase(GroupNames(), name)) {
-            MsgBox(QStringLiteral("Group ") + *other + QStringLiteral(" already exists."), vbOKOnly + vbInformation);
-            return;
-        }
-        if (!IsValidGroupName(name))
+        if (name.isEmpty() || Refused(RenameRefusal(old, name)))
             return;
         calls_.renameGroup(old, name);
         Refill();
@@ -692,13 +697,15 @@ void ContourManagerCore::mnuContourPaste_Click()
 void ContourManagerCore::mnuContourDelete_Click()
 {
     Guard("mnuContourDelete_Click", [&] {
-        if (!HasRecord())
-            return;
         const auto [lo, hi] = SelectedRange();
+        if (!DeleteReady(lo))
+            return;
         // From "Deleted" a record goes for good, once the user agrees; elsewhere it moves there.
         if (CurrentGroup().deleted) {
-            if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel) == vbOK)
+            if (MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel + deleteStyle_) == vbOK)
                 calls_.deleteForGood(lo, hi);
+            else if (cancelledDeleteKeepsJob_)
+                return;
         } else {
             calls_.moveToDeleted(lo, hi);
         }

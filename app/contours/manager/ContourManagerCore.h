@@ -54,6 +54,10 @@ public:
         // the grid's columns widened to what they show after each refill.
         bool keepFrame = false;
         bool fitColumns = false;
+        bool leftHeaders = true;   // the column captions aligned left, else centred
+        // A refill keeps the grid's rows (and the selection on them) instead
+        // of starting again from one.
+        bool keepRows = false;
     };
 
     // A group as the commands see it.
@@ -65,6 +69,21 @@ public:
         QString name;
         // An existing group of that name (the "Deleted" one known by its name).
         static GroupState Of(const QString& name, bool empty, int groups);
+        // The current group (a pointer, null for none) of a store keeping
+        // its groups in a keyed collection, and that collection's names.
+        template <class Group, class Groups>
+        static GroupState OfCurrent(const Group& current, const Groups& groups)
+        {
+            return current ? Of(current->Name, current->Count() == 0, groups.Count()) : GroupState{};
+        }
+        template <class Groups>
+        static QStringList NamesOf(const Groups& groups)
+        {
+            QStringList names;
+            for (const auto& e : groups)
+                names << e.item->Name;
+            return names;
+        }
     };
     // The service's record store where the window's state plays no part: the
     // engine's current record following the grid, whether it names a record,
@@ -91,7 +110,7 @@ public:
     // Selected rows (1-based, lower and higher) and the current row.
     int Row() const;
     virtual void SelectRows(int lo, int hi);
-    std::pair<int, int> SelectedRange() const;
+    virtual std::pair<int, int> SelectedRange() const;
 
     // The grid's, the tabs' and the pop-up menu's commands, named as the
     // window's handlers; a service with commands of its own overrides them.
@@ -112,9 +131,9 @@ public:
     void MSFlexGrid1_MouseDown(Qt::MouseButton button);
     void MSFlexGrid1_DblClick() { mnuContourEdit_Click(); }
     void TabStrip1_MouseDown(Qt::MouseButton button);
-    bool IsValidGroupName(const QString& name);
     // "Group_N": the first such name no group has.
     QString DefaultGroupName() const;
+    static QString FreeGroupName(const QStringList& names);
 
     // The inserts and "Options" every manager has ("Table" and "Manual" not
     // in the AM window); their clicks go to the service's handlers.
@@ -194,6 +213,27 @@ protected:
     virtual void CloseCompanions() {}
     // The current record's site, for "Center Here".
     virtual std::pair<double, double> CurrentRecordSite() const { return {0.0, 0.0}; }
+    // The group and delete prompts where the services differ: the new
+    // group's box title and whether "Group_N" is offered in it, the icon
+    // style added to "Delete Contours?", and whether a cancelled delete
+    // leaves the job unmarked.
+    const char* addGroupTitle_ = "Create New Contour Group";
+    bool proposeGroupName_ = true;
+    int deleteStyle_ = 0;
+    bool cancelledDeleteKeepsJob_ = false;
+    // Why a typed name may not name a new group, or become the current
+    // group's (`old`) name: the message and its box style; an empty message
+    // refuses silently. Nullopt when it may.
+    struct Refusal {
+        QString message;
+        int style = 0;
+    };
+    virtual std::optional<Refusal> AddRefusal(const QString& name) const;
+    virtual std::optional<Refusal> RenameRefusal(const QString& old, const QString& name) const;
+    // Shows a refusal's message (when it has one); true when there was a refusal.
+    static bool Refused(const std::optional<Refusal>& r);
+    // Whether the delete command acts on a selection starting at row `lo`.
+    virtual bool DeleteReady(int /*lo*/) const { return HasRecord(); }
     // Opens the current record's editor (after any earlier one is closed).
     virtual void OpenEditor() {}
     // A key the window takes before its controls; true when taken.
@@ -227,9 +267,9 @@ protected:
     void SaveWindow();
     void LoadColumnWidths();
     void SaveColumnWidths();
-    // The tabs rebuilt from the group names, the current group's tab selected;
-    // `keyed` files each tab's group name as its data too.
-    void FillTabs(const QStringList& names, const QString& current, bool keyed = true);
+    // The tabs rebuilt from the group names (each also the tab's data), the
+    // current group's tab selected.
+    void FillTabs(const QStringList& names, const QString& current);
     // The inserts', "Options"' and "Close"'s clicks, the field-units switch
     // and the tabs' choice; and (for the shared record commands) the grid's
     // presses, double clicks and keys.
@@ -267,6 +307,8 @@ protected:
     bool unloaded_ = false;
 
 private:
+    // The full menu showing its record items (all disabled) or its group items (all enabled).
+    void ShowMenuPart(bool records);
     std::vector<QAction*> records_;
     std::vector<QAction*> bars_;
     QAction* paste_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/contours/FMContourInfo.h"
 #include "app/contours/TVContourEngine.h"
+#include "app/contours/manager/ContourManager.h"
 
 #include <cmath>
 
@@ -92,6 +93,18 @@ FMContourInfo ForAntennaEditor(const TVContourInfo& r)
     c.APat = r.APat;
     c.Radial_HAT = r.Radial_HAT;
     return c;
+}
+
+bool ChoosePattern(TVContourInfo& r)
+{
+    contourmgr::gPatternContour() = ForAntennaEditor(r);
+    const auto got = contourmgr::EditAntPattern();
+    if (!got)
+        return false;
+    r.ant = got->ant;
+    r.APat = got->APat;
+    r.ant_rot = got->ant_rot;
+    return true;
 }
 
 bool ChooseTerrain(TVContourInfo& work, const TVContourInfo& stored, int code)

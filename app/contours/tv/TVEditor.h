@@ -44,6 +44,9 @@ bool ApplyToGroup(const TVContourInfo& work);
 
 // The record as the antenna pattern editor (shared with FM contours) takes it.
 FMContourInfo ForAntennaEditor(const TVContourInfo& r);
+// The antenna pattern editor opened on the record; on OK its pattern, name
+// and rotation are written back and true is answered.
+bool ChoosePattern(TVContourInfo& r);
 // A terrain database chosen for the working copy: its code becomes Tres and
 // the site's ground is the stored record's when that is the same database,
 // else not yet known (-999). False with nothing changed for a code below 1.

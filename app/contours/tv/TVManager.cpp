@@ -58,26 +58,33 @@ void AddTVGroupBeforeDeleted(const QString& name)
     SetJobChanged(true);
 }
 
-void RenameCurrentGroup(const QString& newName)
+std::optional<QString> RenameProblem(const QString& newName)
 {
-    TVContourEngineState& s = TVContourEngine();
+    const TVContourEngineState& s = TVContourEngine();
     if (!s.gTVContourGroup)
-        return;
+        return std::nullopt;
     const QString name = newName.trimmed();
     const QString old = s.gTVContourGroup->Name;
     if (name == old)
-        return;
+        return std::nullopt;
     if (old == QLatin1String(contourmgr::kDeletedGroup))
-        throw std::invalid_argument("The Deleted group keeps its name.");
+        return QStringLiteral("The Deleted group keeps its name.");
     // A change of letter case alone is no clash with the group itself.
-    auto& groups = s.gTVContourGroups;
-    const int at = groups.IndexOfKey(old);
-    if (name.compare(old, Qt::CaseInsensitive) != 0) {
-        if (const auto why = TVGroupNameProblem(name))
-            throw std::invalid_argument(why->toStdString());
-    } else if (const auto why = contourmgr::GroupNameProblem(name)) {
+    if (name.compare(old, Qt::CaseInsensitive) != 0)
+        return TVGroupNameProblem(name);
+    return contourmgr::GroupNameProblem(name);
+}
+
+void RenameCurrentGroup(const QString& newName)
+{
+    TVContourEngineState& s = TVContourEngine();
+    if (!s.gTVContourGroup || newName.trimmed() == s.gTVContourGroup->Name)
+        return;
+    if (const auto why = RenameProblem(newName))
         throw std::invalid_argument(why->toStdString());
-    }
+    const QString name = newName.trimmed();
+    auto& groups = s.gTVContourGroups;
+    const int at = groups.IndexOfKey(s.gTVContourGroup->Name);
     auto group = s.gTVContourGroup;
     groups.Remove(at);
     group->Name = name;
@@ -104,14 +111,7 @@ void RemoveCurrentGroup()
     SetJobChanged(true);
 }
 
-std::vector<TVContourInfo> CopyRows(int lo, int hi)
-{
-    const auto& shown = TVContourEngine().gTVContours;
-    std::vector<TVContourInfo> out;
-    for (int row = std::max(lo, 1); row <= std::min(hi, static_cast<int>(shown.size())); ++row)
-        out.push_back(shown[static_cast<std::size_t>(row - 1)]);
-    return out;
-}
+std::vector<TVContourInfo> CopyRows(int lo, int hi) { return CopiesOfRows(TVContourEngine().gTVContours, lo, hi); }
 
 void PasteRows(const std::vector<TVContourInfo>& rows)
 {
@@ -134,16 +134,11 @@ QString ToggledHighlight(const QString& id)
 
 void HighlightDim(int lo, int hi)
 {
-    TVContourEngineState& s = TVContourEngine();
-    if (!s.gTVContourGroup)
-        return;
-    bool changed = false;
-    for (int row = std::min(hi, s.gTVContourGroup->Count()); row >= std::max(lo, 1); --row) {
-        TVContourInfo r = s.gTVContourGroup->Records()[static_cast<std::size_t>(row - 1)];
-        r.ID = ToggledHighlight(r.ID);
-        changed = s.gTVContourGroup->ReplaceInGroup(r, row) || changed;
-    }
-    if (changed) {
+    const auto group = TVContourEngine().gTVContourGroup;
+    if (group && ForRowsDown(group->Records(), lo, hi, [&group](TVContourInfo r, int row) {
+            r.ID = ToggledHighlight(r.ID);
+            return group->ReplaceInGroup(r, row);
+        })) {
         RefreshTVContours();
         SetJobChanged(true);
     }
@@ -152,19 +147,17 @@ void HighlightDim(int lo, int hi)
 void DeleteRows(int lo, int hi)
 {
     TVContourEngineState& s = TVContourEngine();
-    if (!s.gTVContourGroup)
+    const auto group = s.gTVContourGroup;
+    if (!group)
         return;
+    // Out of "Deleted" a record goes for good; elsewhere it moves there (when the job has one).
     const QString deletedName = QString::fromLatin1(contourmgr::kDeletedGroup);
-    const bool fromDeleted = s.gTVContourGroup->Name == deletedName;
-    std::shared_ptr<TVContourGroup> deleted = s.gTVContourGroups.Find(deletedName);
-    bool changed = false;
-    for (int row = std::min(hi, s.gTVContourGroup->Count()); row >= std::max(lo, 1); --row) {
-        const TVContourInfo r = s.gTVContourGroup->Records()[static_cast<std::size_t>(row - 1)];
-        if (!fromDeleted && deleted)
-            deleted->PutInGroup(r);
-        changed = s.gTVContourGroup->RemoveFromGroup(row) || changed;
-    }
-    if (changed) {
+    const auto deleted = group->Name == deletedName ? nullptr : s.gTVContourGroups.Find(deletedName);
+    if (ForRowsDown(group->Records(), lo, hi, [&](const TVContourInfo& r, int row) {
+            if (deleted)
+                deleted->PutInGroup(r);
+            return group->RemoveFromGroup(row);
+        })) {
         RefreshTVContours();
         SetJobChanged(true);
         TVContourIndex() = 0;

@@ -30,6 +30,9 @@ std::optional<QString> TVGroupNameProblem(const QString& name);
 // A new empty group before "Deleted"; throws std::invalid_argument for a bad name.
 void AddTVGroupBeforeDeleted(const QString& name);
 
+// The message of the first rule renaming the current group would break
+// ("Deleted" keeps its name; a change of letter case alone is no clash).
+std::optional<QString> RenameProblem(const QString& newName);
 // Renames the current group keeping its tab's place; throws
 // std::invalid_argument for a bad or taken name.
 void RenameCurrentGroup(const QString& newName);

@@ -1,5 +1,6 @@
 #include "app/contours/tv/TVPopArea.h"
 
+#include "app/contours/tv/TVEditor.h"
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -67,28 +68,12 @@ std::optional<long long> SelectedCategoryPopulation(const Polygon& shape)
 
 FMContourInfo AsShapeRecord(const TVContourInfo& r)
 {
-    FMContourInfo c;
-    c.ID = r.ID;
-    c.Lat = r.Lat;
-    c.Lon = r.Lon;
-    c.Ant_AMSL = r.Ant_AMSL;
-    c.ant = r.ant;
-    c.APat = r.APat;
-    c.ant_rot = r.ant_rot;
-    c.mERP = r.mERP;
-    c.Curve = r.Curve;
-    c.dBu = r.dBu;
-    c.Chan = r.Chan;
-    c.numRads = r.numRads;
-    c.Tres = r.Tres;
-    c.Color = r.Color;
+    // The antenna editor's record (its zone left out) with the contour's distances and heights.
+    FMContourInfo c = tvedit::ForAntennaEditor(r);
+    c.Station_Rule = FMContourInfo{}.Station_Rule;
     c.Dist_to_Cont = r.Dist_to_Cont;
-    c.Radial_HAT = r.Radial_HAT;
-    double sum = 0;
-    for (float h : r.Radial_HAT)
-        sum += h;
-    c.Site_HAT = static_cast<float>(sum / 360.0);
-    c.Ant_HAAT = r.Ant_AMSL - c.Site_HAT;
+    c.Site_HAT = tvedit::AverageTerrain(r);
+    c.Ant_HAAT = tvedit::Haat(r);
     return c;
 }
 

@@ -22,11 +22,15 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace {
 
-const ContourManagerCore::Frame kFrame{"frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
-                                       {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
-                                       0.6, 0.3, 0, false, true};
+// The TV grid keeps its rows through a refill, centres its captions and keeps its column widths.
+const ContourManagerCore::Frame kTVManagerFrame{
+    "frmTVContour", "TV Contour Manager", 6840, 2, Qt::CustomContextMenu, "Contour",
+    {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
+    0.6, 0.3, 0, false, false, false, true};
 
 bool HasTVRecord()
 {
@@ -34,15 +38,16 @@ bool HasTVRecord()
     return row >= 1 && row <= static_cast<int>(TVContourEngine().gTVContours.size());
 }
 
-const ContourManagerCore::StoreCalls kStore{nullptr, HasTVRecord};
-
-void RepaintWhenContoursShown()
-{
-    const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
-    if (flags == 4 || flags == 5 || flags == 6)
-        RequestMapRepaint(100, false);
-}
-
+const ContourManagerCore::StoreCalls kTVStore{
+    nullptr,
+    HasTVRecord,
+    [] { return std::exchange(TVContourEngine().gContourListChanged, false); },
+    [] { return static_cast<int>(TVContourEngine().gTVContours.size()); },
+    [] {
+        const TVContourEngineState& s = TVContourEngine();
+        return ContourManagerCore::GroupState::OfCurrent(s.gTVContourGroup, s.gTVContourGroups);
+    },
+    [] { return ContourManagerCore::GroupState::NamesOf(TVContourEngine().gTVContourGroups); }};
 
 }  // namespace
 
@@ -53,10 +58,21 @@ frmTVContour* frmTVContour::Load()
     return LoadManagerOnce<frmTVContour>([] { return new frmTVContour(modUtilForm::MainWindow()); });
 }
 
-frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kFrame)
+frmTVContour::frmTVContour(QWidget* parent) : ContourManagerCore(parent, kTVManagerFrame)
 {
     refillOnActivate_ = false;
-    store_ = kStore;
+    store_ = kTVStore;
+    calls_ = {nullptr,
+              tvmgr::HighlightDim,
+              tvmgr::DeleteRows,
+              tvmgr::DeleteRows,
+              tvmgr::AddTVGroupBeforeDeleted,
+              [](const QString&, const QString& name) { tvmgr::RenameCurrentGroup(name); },
+              tvmgr::RemoveCurrentGroup};
+    addGroupTitle_ = "Add Contour Group:";
+    proposeGroupName_ = false;
+    deleteStyle_ = vbQuestion;
+    cancelledDeleteKeepsJob_ = true;
     QGroupBox* insert = InsertBox(this, "Proposed", true);
     // Neither has a TV action: the station table's "Add to Contour List"
     // files a station's contours.
@@ -125,76 +141,76 @@ bool frmTVContour::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmTVContour::SetTabs()
+void frmTVContour::LoadStations(int CurRow) { LoadGrid(CurRow); }
+
+QStringList frmTVContour::Headers() const
 {
-    TVContourEngineState& s = TVContourEngine();
-    settingTabs_ = true;
-    const QString current = s.gTVContourGroup ? s.gTVContourGroup->Name : QString();
-    QStringList names;
-    for (const auto& e : s.gTVContourGroups)
-        names << e.item->Name;
-    FillTabs(names, current, false);
-    if (const auto g = s.gTVContourGroups.Find(current))
-        s.gTVContourGroup = g;
-    RefreshTVContours();
-    settingTabs_ = false;
+    return {QStringLiteral("ID"), QStringLiteral("Curve"), fieldUnits_ == 1 ? QStringLiteral("mV/m") : QStringLiteral("dBu"),
+            QStringLiteral("Resolution"), QStringLiteral("Color")};
 }
 
-void frmTVContour::LoadStations(int CurRow)
+void frmTVContour::FillRow(int row)
 {
-    TVContourEngineState& s = TVContourEngine();
-    if (!s.gContourListChanged)
-        return;
-    s.gContourListChanged = false;
-    try {
-        SetTabs();
-        MSFlexGrid1->clearContents();
-        MSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Curve"),
-                                                fieldUnits_ == 1 ? QStringLiteral("mV/m") : QStringLiteral("dBu"),
-                                                QStringLiteral("Resolution"), QStringLiteral("Color")});
-        const auto& shown = s.gTVContours;
-        const int n = static_cast<int>(shown.size());
-        MSFlexGrid1->setRowCount(std::max(n, 2));
-        for (int k = 1; k <= n; ++k) {
-            const TVContourInfo& r = shown[static_cast<std::size_t>(k - 1)];
-            SetCells(k, {ContourName(r.ID), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
-                         tvmgr::ResolutionLabel(r.Tres)},
-                     true, false);
-            SetColourCell(k, QString(), r.Color, false);
-        }
-        if (CurRow >= 1 && CurRow <= n)
-            MSFlexGrid1->selectRow(CurRow - 1);
-        RepaintWhenContoursShown();
-    } catch (...) {
-        Trap("LoadStations");
-    }
+    const TVContourInfo& r = TVContourEngine().gTVContours[static_cast<std::size_t>(row - 1)];
+    SetCells(row, {ContourName(r.ID), tvmgr::CurveLabel(r.Curve), tvmgr::LevelText(r.dBu, fieldUnits_),
+                   tvmgr::ResolutionLabel(r.Tres)},
+             true, false);
+    SetColourCell(row, QString(), r.Color, false);
 }
 
-void frmTVContour::ResetToTab1()
+void frmTVContour::RepaintWhenShown()
 {
-    TVContourEngineState& s = TVContourEngine();
-    if (s.gTVContourGroups.Count() > 0)
-        s.gTVContourGroup = s.gTVContourGroups.Item(1);
-    RefreshTVContours();
-    s.gContourListChanged = true;
-    LoadStations(0);
-    if (TabStrip1->count() > 0)
-        TabStrip1->setCurrentIndex(0);
+    const std::int32_t flags = modPanelState::Panel().gAnalysisFlags;
+    if (flags == 4 || flags == 5 || flags == 6)
+        RequestMapRepaint(100, false);
 }
 
-void frmTVContour::TabStrip1_Click()
+bool frmTVContour::ChangeGroups(GroupChange what, const QString& name)
 {
-    if (settingTabs_)
-        return;
     TVContourEngineState& s = TVContourEngine();
-    const int i = TabStrip1->currentIndex();
-    if (i < 0)
-        return;
-    if (const auto g = s.gTVContourGroups.Find(TabStrip1->tabText(i))) {
+    auto& groups = s.gTVContourGroups;
+    switch (what) {
+    case GroupChange::Select: {
+        // A group chosen on its tab starts with no record selected.
+        const auto g = groups.Find(name);
+        if (!g)
+            return false;
         s.gTVContourGroup = g;
         TVContourIndex() = 0;
-        Refill();
+        return true;
     }
+    case GroupChange::Settle:
+        if (const auto g = groups.Find(name))
+            s.gTVContourGroup = g;
+        break;
+    case GroupChange::First:
+        if (groups.Count() > 0)
+            s.gTVContourGroup = groups.Item(1);
+        break;
+    }
+    RefreshTVContours();
+    return true;
+}
+
+std::optional<ContourManagerCore::Refusal> frmTVContour::AddRefusal(const QString& name) const
+{
+    if (const auto why = tvmgr::TVGroupNameProblem(name))
+        return Refusal{*why, vbOKOnly + vbCritical};
+    return std::nullopt;
+}
+
+std::optional<ContourManagerCore::Refusal> frmTVContour::RenameRefusal(const QString& old, const QString& name) const
+{
+    if (name == old)
+        return Refusal{};   // nothing to do, nothing to say
+    if (const auto why = tvmgr::RenameProblem(name))
+        return Refusal{*why, vbOKOnly + vbCritical};
+    return std::nullopt;
+}
+
+bool frmTVContour::DeleteReady(int lo) const
+{
+    return lo >= 1 && lo <= static_cast<int>(TVContourEngine().gTVContours.size());
 }
 
 std::pair<int, int> frmTVContour::SelectedRange() const
@@ -328,85 +344,6 @@ std::pair<double, double> frmTVContour::CurrentRecordSite() const
 {
     const TVContourInfo& r = TVContourEngine().gTVContours[static_cast<std::size_t>(TVContourIndex() - 1)];
     return {r.Lat, r.Lon};
-}
-
-void frmTVContour::mnuContourHighlight_Click()
-{
-    Guard("mnuContourHighlight_Click", [&] {
-        const auto [lo, hi] = SelectedRange();
-        tvmgr::HighlightDim(lo, hi);
-        Refill();
-    });
-}
-
-void frmTVContour::mnuContourDelete_Click()
-{
-    Guard("mnuContourDelete_Click", [&] {
-        TVContourEngineState& s = TVContourEngine();
-        const auto [lo, hi] = SelectedRange();
-        const int n = static_cast<int>(s.gTVContours.size());
-        if (lo < 1 || lo > n)
-            return;
-        if (s.gTVContourGroup && s.gTVContourGroup->Name == QLatin1String(contourmgr::kDeletedGroup) &&
-            MsgBox(QStringLiteral("Delete Contours?"), vbOKCancel + vbQuestion) != vbOK)
-            return;
-        tvmgr::DeleteRows(lo, hi);
-        Refill();
-    });
-}
-
-void frmTVContour::mnuGroupAdd_Click()
-{
-    Guard("mnuGroupAdd_Click", [&] {
-        const auto answer = contourmgr::InputBox(QStringLiteral("Name of New Contour Group"),
-                                                 QStringLiteral("Add Contour Group:"), QString());
-        if (!answer || answer->trimmed().isEmpty())
-            return;
-        if (const auto why = tvmgr::TVGroupNameProblem(*answer)) {
-            MsgBox(*why, vbOKOnly + vbCritical);
-            return;
-        }
-        tvmgr::AddTVGroupBeforeDeleted(*answer);
-        Refill();
-    });
-}
-
-void frmTVContour::mnuGroupRename_Click()
-{
-    Guard("mnuGroupRename_Click", [&] {
-        TVContourEngineState& s = TVContourEngine();
-        if (!s.gTVContourGroup)
-            return;
-        const QString current = s.gTVContourGroup->Name;
-        const auto answer = contourmgr::InputBox(QStringLiteral("Enter a new name for the ") + current +
-                                                     QStringLiteral(" Contour Group"),
-                                                 QStringLiteral("Rename Contour Group:"), current);
-        if (!answer || answer->trimmed().isEmpty() || answer->trimmed() == current)
-            return;
-        try {
-            tvmgr::RenameCurrentGroup(*answer);
-        } catch (const std::invalid_argument& e) {
-            MsgBox(QString::fromStdString(e.what()), vbOKOnly + vbCritical);
-            return;
-        }
-        Refill();
-    });
-}
-
-void frmTVContour::mnuGroupRemove_Click()
-{
-    Guard("mnuGroupRemove_Click", [&] {
-        if (!tvmgr::CanRemoveCurrentGroup())
-            return;
-        tvmgr::RemoveCurrentGroup();
-        ResetToTab1();
-    });
-}
-
-void frmTVContour::mnuContourCopy_Click()
-{
-    const auto [lo, hi] = SelectedRange();
-    copied_ = tvmgr::CopyRows(lo, hi);
 }
 
 void frmTVContour::PasteRows() { tvmgr::PasteRows(copied_); }

@@ -32,20 +32,12 @@ public:
     void cmdAddCenter_Click() override;
     void cmdAddShorts_Click() override;
     void cmdOptions_Click() override;
-    void TabStrip1_Click() override;
-    void ResetToTab1() override;
     // Selected rows (1-based, lower and higher): the first selected block.
-    std::pair<int, int> SelectedRange() const;
+    std::pair<int, int> SelectedRange() const override;
     void mnuContourMultiEdit_Click() override;
     // The Edit Multiple Contours dialog's Apply: the ticked field groups of
     // `values` into every selected record; the same rows stay selected.
     void MultiUpdate(const tvmgr::MultiFlags& use, const TVContourInfo& values);
-    void mnuContourHighlight_Click() override;
-    void mnuContourDelete_Click() override;
-    void mnuGroupAdd_Click() override;
-    void mnuGroupRename_Click() override;
-    void mnuGroupRemove_Click() override;
-    void mnuContourCopy_Click() override;
 
 protected:
     bool KeyDown(int key, Qt::KeyboardModifiers mods) override;
@@ -56,10 +48,18 @@ private:
     void CloseCompanions() override;
     void OpenEditor() override;
     std::pair<double, double> CurrentRecordSite() const override;
-    void SetTabs();
     void Refill() override;
     bool HasCopies() const override { return !copied_.empty(); }
+    void CopyRows(int lo, int hi) override { copied_ = tvmgr::CopyRows(lo, hi); }
     void PasteRows() override;
+    bool ChangeGroups(GroupChange what, const QString& name) override;
+    QStringList Headers() const override;
+    void FillRow(int row) override;
+    int RowAfterRefill(int curRow, int n) const override { return curRow >= 1 && curRow <= n ? curRow : 0; }
+    void RepaintWhenShown() override;
+    std::optional<Refusal> AddRefusal(const QString& name) const override;
+    std::optional<Refusal> RenameRefusal(const QString& old, const QString& name) const override;
+    bool DeleteReady(int lo) const override;
     // The proposal's two dialogs; false when either was cancelled.
     bool AskProposal();
 

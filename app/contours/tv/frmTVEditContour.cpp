@@ -193,13 +193,9 @@ void frmTVEditContour::cbxOverlap_Click(int index)
 void frmTVEditContour::cmdChoosePattern_Click()
 {
     try {
-        contourmgr::gPatternContour() = tvedit::ForAntennaEditor(work_);
-        if (const auto r = contourmgr::EditAntPattern()) {
-            work_.ant = r->ant;
-            work_.APat = r->APat;
-            work_.ant_rot = r->ant_rot;
-            lblAntPat->setText(r->ant);
-            tbxRotation->setText(QString::number(r->ant_rot));
+        if (tvedit::ChoosePattern(work_)) {
+            lblAntPat->setText(work_.ant);
+            tbxRotation->setText(QString::number(work_.ant_rot));
             SetPending(true);
         }
     } catch (...) {

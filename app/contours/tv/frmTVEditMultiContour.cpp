@@ -267,11 +267,7 @@ void frmTVEditMultiContour::ShowPattern()
 void frmTVEditMultiContour::cmdBrowse_Click()
 {
     try {
-        contourmgr::gPatternContour() = tvedit::ForAntennaEditor(rec_);
-        if (const auto r = contourmgr::EditAntPattern()) {
-            rec_.ant = r->ant;
-            rec_.ant_rot = r->ant_rot;
-            rec_.APat = r->APat;
+        if (tvedit::ChoosePattern(rec_)) {
             UpdateForm();
             Tick(7);
         }

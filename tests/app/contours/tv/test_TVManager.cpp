@@ -41,6 +41,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <deque>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -390,6 +392,70 @@ TEST_F(TVManagerTest, GroupRenameRemoveCopyAndPaste)
     tvmgr::RemoveCurrentGroup();
     EXPECT_EQ(order(), (QStringList{"Main", "Spare", "Deleted"}));
     EXPECT_EQ(TVContourEngine().gTVContourGroup->Name, "Main");
+}
+
+TEST_F(TVManagerTest, WindowGroupAndDeleteCommandsKeepTheTVPromptsAndRules)
+{
+    modUtilForm::UpdateFormList("frmDispJobMap", "load");
+    AddTVContourSite(Rec("A", 1, 41, 2, 2));
+    AddTVContourSite(Rec("B", 2, 48, 1, 1));
+    frmTVContour* f = frmTVContour::Load();
+    ASSERT_NE(f, nullptr);
+    struct Asked {
+        QString title, def;
+    };
+    std::vector<Asked> asked;
+    std::deque<QString> answers;
+    contourmgr::Hooks().inputBox = [&](const QString&, const QString& title, const QString& def) {
+        asked.push_back({title, def});
+        const QString a = answers.front();
+        answers.pop_front();
+        return std::optional<QString>(a);
+    };
+    auto tabs = [f] {
+        QStringList t;
+        for (int i = 0; i < f->TabStrip1->count(); ++i)
+            t << f->TabStrip1->tabText(i);
+        return t;
+    };
+    // A taken name is an error here, and no name is proposed.
+    answers = {QStringLiteral("group_1"), QStringLiteral("Spare")};
+    f->mnuGroupAdd_Click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].title, "Add Contour Group:");
+    EXPECT_EQ(asked[0].def, "");
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_EQ(msg->asked()[0].text, "That Group already exists.");
+    EXPECT_EQ(msg->asked()[0].buttons & vbCritical, vbCritical);
+    f->mnuGroupAdd_Click();
+    EXPECT_EQ(tabs(), (QStringList{"Group_1", "Spare", "Deleted"}));
+    // The group's own name says nothing; a change of letter case alone is allowed.
+    answers = {QStringLiteral("Group_1"), QStringLiteral("GROUP_1")};
+    f->mnuGroupRename_Click();
+    EXPECT_EQ(msg->asked().size(), 1u);
+    f->mnuGroupRename_Click();
+    EXPECT_EQ(tabs(), (QStringList{"GROUP_1", "Spare", "Deleted"}));
+    // The second row moves to "Deleted"; there a cancelled delete leaves the job as it was.
+    f->MSFlexGrid1->selectRow(1);
+    TVContourIndex() = 2;
+    f->mnuContourDelete_Click();
+    ASSERT_EQ(Group("Deleted")->Count(), 1);
+    EXPECT_EQ(ContourName(Group("Deleted")->Records()[0].ID), "B");
+    f->TabStrip1->setCurrentIndex(2);
+    EXPECT_EQ(TVContourEngine().gTVContourGroup->Name, "Deleted");
+    f->MSFlexGrid1->selectRow(0);
+    JobFiles().gJobChanged = false;
+    msg->QueueAnswer(vbCancel);
+    f->mnuContourDelete_Click();
+    ASSERT_EQ(msg->asked().size(), 2u);
+    EXPECT_EQ(msg->asked()[1].text, "Delete Contours?");
+    EXPECT_EQ(msg->asked()[1].buttons & vbQuestion, vbQuestion);
+    EXPECT_FALSE(JobFiles().gJobChanged);
+    EXPECT_EQ(Group("Deleted")->Count(), 1);
+    answers = {QStringLiteral("Bin")};
+    f->mnuGroupRename_Click();
+    EXPECT_EQ(msg->asked().back().text, "The Deleted group keeps its name.");
+    EXPECT_EQ(tabs(), (QStringList{"GROUP_1", "Spare", "Deleted"}));
 }
 
 TEST_F(TVManagerTest, PopAreaTabAreaAndOverlapWithTheOtherContoursOfTheGroup)
