@@ -13,6 +13,10 @@
 #include <functional>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace itm {
 namespace {
 
@@ -214,96 +218,80 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
-// The k-th value in the order `before` (std::greater: the k-th largest) of the m candidates in
-// c, given r <= 8 splitters in that order (the extremes of a sample). Each candidate is counted
-// against every splitter in one pass; the first splitter that k candidates reach brackets the
-// wanted value between itself and the splitter before it, and only the few candidates in that
-// bracket are left to select from. c is reordered. When no splitter is reached, the selection
-// runs over all candidates.
-template <typename Before>
-double KthBetweenSplitters(double* c, int m, int k, const std::array<double, 8>& split, int r, Before before)
+// The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n), the same values a full
+// selection gives. Each value is first put in one of 64 equal bins between the smallest and the
+// largest (the bin number never falls as the value rises, so the bins keep the order); counting
+// down from the top bin and up from the bottom one finds the bin that holds each wanted value,
+// and only the few values in it are left to select from. A pass over all values with a branch
+// per value would mostly guess wrong on a rough profile; the binning runs without branches.
+void DecileValuesFromBothEnds(const double* v, int n, int k, double& kth_largest, double& kth_smallest)
 {
-    std::array<double, 8> s = split;
-    for (int j = r; j < 8; ++j) s[j] = s[r - 1];
-    // Candidates at or before s[j], counted two splitters at a time (a comparison of two pairs
-    // gives all ones where it holds).
-    typedef double Two __attribute__((vector_size(16)));
-    typedef std::int64_t TwoMasks __attribute__((vector_size(16)));
-    const Two s01 = {s[0], s[1]}, s23 = {s[2], s[3]}, s45 = {s[4], s[5]}, s67 = {s[6], s[7]};
-    TwoMasks n01 = {0, 0}, n23 = {0, 0}, n45 = {0, 0}, n67 = {0, 0};
-    for (int i = 0; i < m; ++i) {
-        const Two x = {c[i], c[i]};
-        n01 -= ~before(s01, x);
-        n23 -= ~before(s23, x);
-        n45 -= ~before(s45, x);
-        n67 -= ~before(s67, x);
+    constexpr int kBins = 64;
+    Pair lo2 = {v[0], v[0]}, hi2 = lo2;
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        Pair x;
+        std::memcpy(&x, v + i, sizeof x);
+        lo2 = x < lo2 ? x : lo2;
+        hi2 = x > hi2 ? x : hi2;
     }
-    const std::array<std::int64_t, 8> reached = {n01[0], n01[1], n23[0], n23[1], n45[0], n45[1], n67[0], n67[1]};
-    int j = 0;
-    while (j < r && reached[j] < k) ++j;
-    if (j == r) {
-        std::nth_element(c, c + (k - 1), c + m, before);
-        return c[k - 1];
+    double lo = std::min(lo2[0], lo2[1]), hi = std::max(hi2[0], hi2[1]);
+    for (; i < n; ++i) {
+        lo = std::min(lo, v[i]);
+        hi = std::max(hi, v[i]);
     }
-    const int ahead = j > 0 ? static_cast<int>(reached[j - 1]) : 0;
-    // The bracket [s[j], s[j - 1]) in the order (unbounded on the near side for j = 0), gathered
-    // without branches.
-    const double from = s[j];
-    const double upto = j > 0 ? s[j - 1] : (before(1.0, 0.0) ? HUGE_VAL : -HUGE_VAL);
-    int nb = 0;
-    for (int i = 0; i < m; ++i) {
-        const double x = c[i];
-        c[nb] = x;
-        nb += static_cast<int>(!before(from, x)) & static_cast<int>(before(upto, x));
+    const double scale = kBins / (hi - lo);
+    // The values of the top bin, then those of the bottom bin (both may be one bin).
+    std::array<double, 2 * (10 * 25 - 5)> pick;
+    if (!(hi > lo) || !std::isfinite(scale) || 2 * n > static_cast<int>(pick.size())) {
+        // All values equal (or a spread too narrow to divide): a plain selection.
+        std::array<double, 10 * 25 - 5> all;
+        const int m = std::min(n, static_cast<int>(all.size()));
+        std::copy(v, v + m, all.begin());
+        std::nth_element(all.begin(), all.begin() + (k - 1), all.begin() + m, std::greater<>());
+        kth_largest = all[k - 1];
+        std::nth_element(all.begin(), all.begin() + (k - 1), all.begin() + m, std::less<>());
+        kth_smallest = all[k - 1];
+        return;
     }
-    std::nth_element(c, c + (k - ahead - 1), c + nb, before);
-    return c[k - ahead - 1];
-}
-
-// The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
-// deciles of Delta h), exactly as a full selection would find them but more cheaply: the
-// k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
-// those are gathered without branches, and the order statistic is taken among them with the
-// sample's extremes as splitters. When a bound lets fewer than k values through (an uneven
-// profile), the selection runs over all of v.
-void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_largest, double& kth_smallest)
-{
-    const int n = static_cast<int>(v.size());
-    const int m = n / 5;
-    const int r = k / 5 + 3;
-    std::array<double, 8> top, bottom;  // the r largest of the sample, descending; the r smallest, ascending
-    for (int j = 0; j < m; ++j) {
-        const double x = v[5 * j + 2];
-        if (j < r || x > top[r - 1]) {
-            int i = std::min(j, r - 1);
-            for (; i > 0 && top[i - 1] < x; --i) top[i] = top[i - 1];
-            top[i] = x;
+    // Bin numbers, and counts kept in four interleaved tables so that neighbouring values in one
+    // bin do not wait on each other's count.
+    alignas(16) std::array<std::uint8_t, 256> bin;
+    std::array<std::array<std::uint16_t, kBins>, 4> count{};
+    for (i = 0; i < n; ++i) {
+        const int b = std::min(static_cast<int>((v[i] - lo) * scale), kBins - 1);
+        bin[i] = static_cast<std::uint8_t>(b);
+        ++count[i & 3][b];
+    }
+    std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
+    const auto in_bin = [&](int b) { return count[0][b] + count[1][b] + count[2][b] + count[3][b]; };
+    int top = kBins - 1, above = 0;
+    for (; above + in_bin(top) < k; --top) above += in_bin(top);
+    int bottom = 0, below = 0;
+    for (; below + in_bin(bottom) < k; ++bottom) below += in_bin(bottom);
+    // The values of the two bins, found sixteen bin numbers at a time.
+    const int n_top = in_bin(top);
+    int n_pick_top = 0, n_pick_bottom = 0;
+    double* const pick_bottom = pick.data() + n_top;
+    for (i = 0; i < n; i += 16) {
+        unsigned hit_top = 0, hit_bottom = 0;
+#if defined(__SSE2__)
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(bin.data() + i));
+        hit_top = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(top)))));
+        hit_bottom = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(bottom)))));
+#else
+        for (int j = 0; j < 16; ++j) {
+            hit_top |= static_cast<unsigned>(bin[i + j] == top) << j;
+            hit_bottom |= static_cast<unsigned>(bin[i + j] == bottom) << j;
         }
-        if (j < r || x < bottom[r - 1]) {
-            int i = std::min(j, r - 1);
-            for (; i > 0 && bottom[i - 1] > x; --i) bottom[i] = bottom[i - 1];
-            bottom[i] = x;
-        }
+#endif
+        for (; hit_top; hit_top &= hit_top - 1) pick[n_pick_top++] = v[i + std::countr_zero(hit_top)];
+        for (; hit_bottom; hit_bottom &= hit_bottom - 1) pick_bottom[n_pick_bottom++] = v[i + std::countr_zero(hit_bottom)];
     }
-    const double upper_bound = top[r - 1], lower_bound = bottom[r - 1];
-    std::array<double, 10 * 25 - 5> high, low;
-    int n_high = 0, n_low = 0;
-    for (int i = 0; i < n; ++i) {
-        high[n_high] = v[i];
-        n_high += v[i] >= upper_bound;
-        low[n_low] = v[i];
-        n_low += v[i] <= lower_bound;
-    }
-    if (n_high < k) {
-        std::copy(v.begin(), v.end(), high.begin());
-        n_high = n;
-    }
-    kth_largest = KthBetweenSplitters(high.data(), n_high, k, top, r, std::greater<>());
-    if (n_low < k) {
-        std::copy(v.begin(), v.end(), low.begin());
-        n_low = n;
-    }
-    kth_smallest = KthBetweenSplitters(low.data(), n_low, k, bottom, r, std::less<>());
+    std::nth_element(pick.data(), pick.data() + (k - above - 1), pick.data() + n_pick_top, std::greater<>());
+    kth_largest = pick[k - above - 1];
+    std::nth_element(pick_bottom, pick_bottom + (k - below - 1), pick_bottom + n_pick_bottom, std::less<>());
+    kth_smallest = pick_bottom[k - below - 1];
 }
 
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
@@ -320,20 +308,53 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const int n = 10 * ka - 5;
     const double sn = n - 1;
     std::array<float, 10 * 25 - 5> s;
-    xb = (xb - xa) / sn;
-    int k = static_cast<int>(xa + 1.0);
-    xa -= k;
-    for (int j = 0; j < n; ++j) {
-        // The posts passed since the last sample (xa above 0, 1, ...) are taken off in one
-        // subtraction, which gives exactly what taking off one at a time gives (each partial
-        // difference is a multiple of xa's last place and no larger than xa), without a chain of
-        // subtractions for the next sample to wait on.
-        int m = 0;
-        while (xa > m && k + m < np) ++m;
-        xa -= m;
-        k += m;
-        s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xa);
-        xa += xb;
+    const double step = (xb - xa) / sn;
+    const int k0 = static_cast<int>(xa + 1.0);
+    const double x0 = xa - k0;  // in [-1, 0]: sample 0 lies between posts k0 - 1 and k0
+    // Each sample sits a fraction (-1 < g <= 0 inside the profile) of a spacing before the
+    // post it is interpolated from; the fraction runs on from sample to sample by the step less
+    // the posts passed, in the order and roundings of the model's own stepping (which the
+    // answers keep). How many posts each step passes is estimated from the sample's position,
+    // kept as a whole number of 2^-32 spacings, which needs nothing from the sample before; the
+    // running fraction then costs one addition per sample. The estimate is checked against the
+    // running fraction itself, and where the two differ (a sample within a rounding of a post)
+    // the samples are stepped one post at a time instead. With a step of a spacing or more,
+    // step - m and f - m are exact, so adding step - m gives what taking off m and then adding
+    // the step gives.
+    bool stepped = step >= 1.0 && step < 1e6;
+    if (stepped) {
+        const int room = np - k0;  // posts the samples may move on past k0
+        constexpr double kFixed = 4294967296.0;
+        const std::int64_t fixed_step = static_cast<std::int64_t>(step * kFixed);
+        std::int64_t at = static_cast<std::int64_t>(x0 * kFixed);
+        double f = x0;  // the model's running fraction, before taking off the posts passed
+        int passed = 0, wrong = 0;
+        for (int j = 0; j < n; ++j, at += fixed_step) {
+            int to = static_cast<int>((at + 0xffffffffll) >> 32);  // position rounded up
+            to = std::min(std::max(to, 0), room);
+            const double m = to - passed;
+            passed = to;
+            const double g = f - m;
+            // The model's stepping passes every post below the sample, stopping at the receiver.
+            wrong |= (static_cast<int>(g <= -1.0) & static_cast<int>(m != 0.0)) |
+                     (static_cast<int>(g > 0.0) & static_cast<int>(to != room));
+            const int k = k0 + to;
+            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * g);
+            f += step - m;
+        }
+        stepped = wrong == 0;
+    }
+    if (!stepped) {
+        double xf = x0;
+        int k = k0;
+        for (int j = 0; j < n; ++j) {
+            int m = 0;
+            while (xf > m && k + m < np) ++m;
+            xf -= m;
+            k += m;
+            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xf);
+            xf += step;
+        }
     }
     const Profile sp{s.data(), n - 1, 1.0};
     double z0 = 0, zn = 0;
@@ -344,7 +365,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
-    OrderStatisticsFromBothEnds(std::span<const double>(dev.data(), n), ka, upper, lower);
+    DecileValuesFromBothEnds(dev.data(), n, ka, upper, lower);
     return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
 }
 
