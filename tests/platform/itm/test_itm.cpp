@@ -399,6 +399,36 @@ TEST(Itm, ReorganisedProfileAnalysisGivesTheEarlierLosses)
     }
 }
 
+TEST(Itm, ProfilesOfFewHeightsGiveTheEarlierLosses)
+{
+    // Profiles whose heights take only a few values, where the deviations about the fitted line
+    // crowd together (one tall spike a third of the way along, a post in every 17 raised, a step
+    // past the middle, three levels a tenth of a millimetre apart, one deep pit), so that both
+    // deciles of Delta h come from the same narrow band: the losses the model gave before its
+    // profile analysis was reorganised. 92 m spacing, antennas 50 m and 9 m, 98.1 MHz vertical.
+    struct Case { int points, kind; double loss_db; int warning; };
+    const Case cases[] = {
+        {500, 0, 245.19622142445826, 0}, {500, 1, 159.42380634468716, 3}, {1201, 2, 167.70048657003517, 0},
+        {101, 3, 103.86823289347294, 0}, {40, 4, 88.807513137393912, 0},
+    };
+    const double zero = 0.0;
+    for (const Case& c : cases) {
+        std::vector<float> z(static_cast<std::size_t>(c.points), 100.0f);
+        for (int i = 0; i < c.points; ++i) {
+            if (c.kind == 0 && i == c.points / 3) z[i] = 3000.0f;
+            if (c.kind == 1 && i % 17 == 0) z[i] = 900.0f;
+            if (c.kind == 2) z[i] = 100.0f + 1e-4f * static_cast<float>(i % 3);
+            if (c.kind == 3 && i > c.points / 2) z[i] = 140.0f;
+            if (c.kind == 4 && i == c.points / 3) z[i] = -400.0f;
+        }
+        double loss = 0;
+        const int warning = itm::CalcITM(static_cast<std::int16_t>(c.points), 92.0f, z.data(), 50.0, 9.0, 1, 5, 15.0,
+                                         0.005, 98.1, 301.0, &zero, 1, &zero, 1, &loss);
+        EXPECT_NEAR(loss, c.loss_db, 1e-9) << "kind " << c.kind << ", " << c.points << " points";
+        EXPECT_EQ(warning, c.warning) << "kind " << c.kind << ", " << c.points << " points";
+    }
+}
+
 TEST(Itm, UpperTailDeviateMatchesNormalTables)
 {
     // Upper-tail quantiles of the standard normal distribution, Abramowitz and Stegun,
