@@ -158,6 +158,26 @@ double RayFloor(double qc, double th, double lo, double hi)
     return t >= 0.0 ? lo * t : hi * t;
 }
 
+// Whether any of the eight posts first..first+7 (heights z) stands above the transmitter's ray
+// (slope the0 from height za) or the receiver's (the1 from zb; +inf while the receiver's search
+// has not begun), by the same height above the ray that taking the post alone works out, two
+// posts side by side. Posts none of which do so change nothing when taken one by one.
+bool RisesAboveRays(const float* z, int first, double xi, double dist, double qc, double the0, double za,
+                    double the1, double zb)
+{
+    Pair top = {-HUGE_VAL, -HUGE_VAL};
+    for (int u = 0; u < 8; u += 2) {
+        const Pair zu = PairOf(z + u);
+        const Pair sa = Pair{static_cast<double>(first + u), static_cast<double>(first + u + 1)} * xi;
+        const Pair sb = dist - sa;
+        const Pair ha = zu - (qc * sa + the0) * sa - za;
+        const Pair hb = zu - (qc * sb + the1) * sb - zb;
+        const Pair h = ha > hb ? ha : hb;
+        top = h > top ? h : top;
+    }
+    return top[0] > 0.0 || top[1] > 0.0;
+}
+
 // Horizon distances and elevation angles of both terminals, seen over the curved earth: the
 // posts are taken from the transmitter on; each that rises above a terminal's ray so far
 // becomes that terminal's horizon (the receiver's only from the transmitter's first horizon on).
@@ -208,6 +228,7 @@ void FindHorizons(const Profile& pf, Path& p)
             if (below(top, RayFloor(qc, the0, lo, hi), za) &&
                 (clear || below(top, RayFloor(qc, the1, dist - hi, dist - lo), zb)))
                 continue;
+            if (!RisesAboveRays(pf.z + i, i, xi, dist, qc, the0, za, clear ? HUGE_VAL : the1, zb)) continue;
             for (int u = 0; u < 8; ++u) post(i + u);
         }
     }
