@@ -77,9 +77,26 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
     p.ens = env.refractivity_n;
     if (system_elevation_m != 0.0) p.ens *= std::exp(-system_elevation_m / 9460.0);
     p.gme = 157e-9 * (1.0 - 0.04665 * std::exp(p.ens / 179.3));
-    const std::complex<double> zq(env.permittivity, 376.62 * env.conductivity_s_m / p.wn);
-    p.zgnd = std::sqrt(zq - 1.0);
-    if (env.polarization == Polarization::Vertical) p.zgnd /= zq;
+    // The ground's terms depend on the radio settings alone, which a coverage study keeps for
+    // thousands of paths in a row: each thread keeps those of its last settings (compared bit
+    // for bit, so that -0 and 0 or two NaNs are never taken for each other).
+    struct GroundTerms {
+        double key[4] = {NAN, NAN, NAN, NAN};
+        std::complex<double> zgnd;
+        double qk = 0;
+    };
+    thread_local GroundTerms last;
+    const double key[4] = {env.frequency_mhz, env.permittivity, env.conductivity_s_m,
+                           env.polarization == Polarization::Vertical ? 1.0 : 0.0};
+    if (std::memcmp(key, last.key, sizeof key) != 0) {
+        const std::complex<double> zq(env.permittivity, 376.62 * env.conductivity_s_m / p.wn);
+        last.zgnd = std::sqrt(zq - 1.0);
+        if (env.polarization == Polarization::Vertical) last.zgnd /= zq;
+        last.qk = 1.0 / std::abs(last.zgnd);
+        std::memcpy(last.key, key, sizeof key);
+    }
+    p.zgnd = last.zgnd;
+    p.qk = last.qk;
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
@@ -431,7 +448,6 @@ void PrepareDiffraction(Path& p)
     q = (1.0 - 0.8 * std::exp(-p.dlsa / 50e3)) * p.dh;
     q *= 0.78 * std::exp(-std::sqrt(std::sqrt(q / 16.0)));
     p.afo = std::min(15.0, 2.171 * std::log(1.0 + 4.77e-4 * p.hg[0] * p.hg[1] * p.wn * q));
-    p.qk = 1.0 / std::abs(p.zgnd);
     p.aht = 20.0;
     p.xht = 0.0;
     for (int j = 0; j < 2; ++j) {
@@ -754,10 +770,24 @@ Spread PrepareSpread(Path& p, int climate, int variability_mode)
         Warn(p, kDefaultSubstituted);
     }
     v.kdv = kdv;
-    const double q = std::log(0.133 * p.wn);
-    const double gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
-    const double gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
-    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::cbrt(575.7e12 / p.wn);
+    // The frequency factors of the spreads and the scatter distance term depend on the
+    // frequency and climate alone: each thread keeps those of its last pair.
+    struct FrequencyTerms {
+        double wn = NAN;
+        int k = -1;
+        double gm = 0, gp = 0, dlx = 0;
+    };
+    thread_local FrequencyTerms last;
+    if (std::memcmp(&p.wn, &last.wn, sizeof p.wn) != 0 || k != last.k) {
+        const double q = std::log(0.133 * p.wn);
+        last.gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
+        last.gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
+        last.dlx = std::cbrt(575.7e12 / p.wn);
+        last.wn = p.wn;
+        last.k = k;
+    }
+    const double gm = last.gm, gp = last.gp;
+    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + last.dlx;
     const double de = p.dist < dexa ? 130e3 * p.dist / dexa : 130e3 + p.dist - dexa;
     v.vmd = Curve(kCurves.bv1[k], kCurves.bv2[k], kCurves.xv1[k], kCurves.xv2[k], kCurves.xv3[k], de);
     v.sgtm = Curve(kCurves.bsm1[k], kCurves.bsm2[k], kCurves.xsm1[k], kCurves.xsm2[k], kCurves.xsm3[k], de) * gm;
