@@ -104,10 +104,15 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
 typedef double Pair __attribute__((vector_size(16)));
 Pair PairOf(const float* z)
 {
+#if defined(__SSE2__)
+    // One load of both heights and one conversion (the generic form converts them one by one).
+    return reinterpret_cast<Pair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(z)))));
+#else
     typedef float TwoFloats __attribute__((vector_size(8)));
     TwoFloats f;
     std::memcpy(&f, z, sizeof f);
     return __builtin_convertvector(f, Pair);
+#endif
 }
 
 // Least-squares straight line through the profile between distances x1 and x2 (m); gives its
@@ -278,7 +283,9 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double& kth_largest
         lo = std::min(lo, v[i]);
         hi = std::max(hi, v[i]);
     }
-    const double scale = kBins / (hi - lo);
+    // Slightly under 64 bins to the spread, so that the largest value falls in the last bin
+    // after rounding too.
+    const double scale = (kBins - 0.5) / (hi - lo);
     // The values of the top bin, then those of the bottom bin (both may be one bin).
     std::array<double, 2 * (10 * 25 - 5)> pick;
     if (!(hi > lo) || !std::isfinite(scale) || 2 * n > static_cast<int>(pick.size())) {
@@ -297,7 +304,7 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double& kth_largest
     alignas(16) std::array<std::uint8_t, 256> bin;
     std::array<std::array<std::uint16_t, kBins>, 4> count{};
     for (i = 0; i < n; ++i) {
-        const int b = std::min(static_cast<int>((v[i] - lo) * scale), kBins - 1);
+        const int b = static_cast<int>((v[i] - lo) * scale);
         bin[i] = static_cast<std::uint8_t>(b);
         ++count[i & 3][b];
     }
@@ -349,38 +356,39 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const double step = (xb - xa) / sn;
     const int k0 = static_cast<int>(xa + 1.0);
     const double x0 = xa - k0;  // in [-1, 0]: sample 0 lies between posts k0 - 1 and k0
-    // Each sample sits a fraction (-1 < g <= 0 inside the profile) of a spacing before the
-    // post it is interpolated from; the fraction runs on from sample to sample by the step less
-    // the posts passed, in the order and roundings of the model's own stepping (which the
-    // answers keep). How many posts each step passes is estimated from the sample's position,
-    // kept as a whole number of 2^-32 spacings, which needs nothing from the sample before; the
-    // running fraction then costs one addition per sample. The estimate is checked against the
-    // running fraction itself, and where the two differ (a sample within a rounding of a post)
-    // the samples are stepped one post at a time instead. With a step of a spacing or more,
-    // step - m and f - m are exact, so adding step - m gives what taking off m and then adding
-    // the step gives.
-    bool stepped = step >= 1.0 && step < 1e6;
+    // Each sample sits a fraction g (-1 < g <= 0) of a spacing before the post it is
+    // interpolated from; the fraction runs on from sample to sample by the step less the posts
+    // passed, in the order and roundings of the model's own stepping (which the answers keep).
+    // How many posts each step passes is estimated from the sample's position, kept as a whole
+    // number of 2^-32 spacings, which needs nothing from the sample before; the running fraction
+    // then costs one addition per sample. The estimate holds when every fraction it leaves lies
+    // in (-1, 0]; where one does not (a sample within a rounding of a post), or where the last
+    // sample comes near the receiver's post, the samples are stepped one post at a time instead.
+    // With a step of a spacing or more, step - m and f - m are exact, so adding step - m gives
+    // what taking off m and then adding the step gives.
+    bool stepped = step >= 1.0 && x0 + (n - 1) * step < np - k0 - 1;
     if (stepped) {
-        const int room = np - k0;  // posts the samples may move on past k0
         constexpr double kFixed = 4294967296.0;
         const std::int64_t fixed_step = static_cast<std::int64_t>(step * kFixed);
         std::int64_t at = static_cast<std::int64_t>(x0 * kFixed);
-        double f = x0;  // the model's running fraction, before taking off the posts passed
-        int passed = 0, wrong = 0;
-        for (int j = 0; j < n; ++j, at += fixed_step) {
-            int to = static_cast<int>((at + 0xffffffffll) >> 32);  // position rounded up
-            to = std::min(std::max(to, 0), room);
+        // Sample 0 lies at or before post k0 (x0 <= 0): no post is passed.
+        s[0] = static_cast<float>(pf.z[k0] + (pf.z[k0] - pf.z[k0 - 1]) * x0);
+        double f = x0 + step;  // the model's running fraction, before taking off the posts passed
+        double passed = 0;
+        double g_low = 0, g_high = -1;
+        for (int j = 1; j < n; ++j) {
+            at += fixed_step;
+            const int to = static_cast<int>((at + 0xffffffffll) >> 32);  // position rounded up
             const double m = to - passed;
-            passed = to;
+            passed += m;
             const double g = f - m;
-            // The model's stepping passes every post below the sample, stopping at the receiver.
-            wrong |= (static_cast<int>(g <= -1.0) & static_cast<int>(m != 0.0)) |
-                     (static_cast<int>(g > 0.0) & static_cast<int>(to != room));
+            g_low = std::min(g_low, g);
+            g_high = std::max(g_high, g);
             const int k = k0 + to;
             s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * g);
             f += step - m;
         }
-        stepped = wrong == 0;
+        stepped = n < 2 || (g_low > -1.0 && g_high <= 0.0);
     }
     if (!stepped) {
         double xf = x0;
@@ -399,7 +407,16 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     FitLine(sp, 0.0, sn, z0, zn);
     const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    for (int j = 0; j < n; ++j) dev[j] = s[j] - (z0 + j * slope);
+    // Two deviations at a time (the abscissae j are whole numbers, exact in either form).
+    {
+        Pair j01 = {0, 1};
+        int j = 0;
+        for (; j + 2 <= n; j += 2, j01 += 2.0) {
+            const Pair d = PairOf(s.data() + j) - (z0 + j01 * slope);
+            std::memcpy(dev.data() + j, &d, sizeof d);
+        }
+        for (; j < n; ++j) dev[j] = s[j] - (z0 + j * slope);
+    }
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
