@@ -303,12 +303,15 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double& kth_largest
     // bin do not wait on each other's count.
     alignas(16) std::array<std::uint8_t, 256> bin;
     std::array<std::array<std::uint16_t, kBins>, 4> count{};
-    for (i = 0; i < n; ++i) {
-        const int b = static_cast<int>((v[i] - lo) * scale);
-        bin[i] = static_cast<std::uint8_t>(b);
-        ++count[i & 3][b];
-    }
+    for (i = 0; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
     std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
+    for (i = 0; i + 4 <= n; i += 4) {
+        ++count[0][bin[i]];
+        ++count[1][bin[i + 1]];
+        ++count[2][bin[i + 2]];
+        ++count[3][bin[i + 3]];
+    }
+    for (; i < n; ++i) ++count[0][bin[i]];
     const auto in_bin = [&](int b) { return count[0][b] + count[1][b] + count[2][b] + count[3][b]; };
     int top = kBins - 1, above = 0;
     for (; above + in_bin(top) < k; --top) above += in_bin(top);
@@ -363,10 +366,12 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     // number of 2^-32 spacings, which needs nothing from the sample before; the running fraction
     // then costs one addition per sample. The estimate holds when every fraction it leaves lies
     // in (-1, 0]; where one does not (a sample within a rounding of a post), or where the last
-    // sample comes near the receiver's post, the samples are stepped one post at a time instead.
+    // sample comes within a rounding of the receiver's post, the samples are stepped one post at
+    // a time instead.
     // With a step of a spacing or more, step - m and f - m are exact, so adding step - m gives
     // what taking off m and then adding the step gives.
-    bool stepped = step >= 1.0 && x0 + (n - 1) * step < np - k0 - 1;
+    const int room = np - k0;  // posts the samples may move on past k0
+    bool stepped = step >= 1.0 && x0 + (n - 1) * step < room - 1e-6;
     if (stepped) {
         constexpr double kFixed = 4294967296.0;
         const std::int64_t fixed_step = static_cast<std::int64_t>(step * kFixed);
@@ -378,7 +383,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
         double g_low = 0, g_high = -1;
         for (int j = 1; j < n; ++j) {
             at += fixed_step;
-            const int to = static_cast<int>((at + 0xffffffffll) >> 32);  // position rounded up
+            const int to = std::min(static_cast<int>((at + 0xffffffffll) >> 32), room);  // position rounded up
             const double m = to - passed;
             passed += m;
             const double g = f - m;
@@ -859,8 +864,21 @@ double FreeSpace(double frequency_mhz, double distance_m)
 // which the compiler runs on several heights at a time (a long profile is checked on every call).
 bool AllFinite(std::span<const float> heights_m)
 {
-    std::uint32_t nonfinite = 0;
-    for (const float z : heights_m) nonfinite |= (std::bit_cast<std::uint32_t>(z) & 0x7f800000u) == 0x7f800000u;
+    // z - z is +0 for every finite z and NaN (not all bits zero) otherwise: four at a time,
+    // with the differences' bits gathered by OR.
+    typedef float Four __attribute__((vector_size(16)));
+    typedef std::uint32_t FourBits __attribute__((vector_size(16)));
+    const float* z = heights_m.data();
+    const std::size_t n = heights_m.size();
+    FourBits any = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Four q;
+        std::memcpy(&q, z + i, sizeof q);
+        any |= reinterpret_cast<FourBits>(q - q);
+    }
+    std::uint32_t nonfinite = any[0] | any[1] | any[2] | any[3];
+    for (; i < n; ++i) nonfinite |= std::bit_cast<std::uint32_t>(z[i] - z[i]);
     return nonfinite == 0;
 }
 

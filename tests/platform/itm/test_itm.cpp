@@ -576,6 +576,31 @@ TEST(Itm, CalcITMFillsTheConfidenceReliabilityTable)
     }
 }
 
+TEST(Itm, NonFiniteHeightAnywhereGivesNoLoss)
+{
+    // A NaN or infinite height at the transmitter, among the first posts, deep inside the
+    // profile or among the last (which a check of several heights at a time takes apart from
+    // the rest), while the largest finite heights are fine.
+    const double zero = 0.0;
+    const float bad_values[] = {NAN, INFINITY, -INFINITY};
+    const int places[] = {0, 1, 6, 257, 498, 500, 502};
+    for (const float bad : bad_values)
+        for (const int at : places) {
+            std::vector<float> z = Hills(502);
+            z[static_cast<std::size_t>(at)] = bad;
+            double loss = -7.0;
+            EXPECT_EQ(itm::CalcITM(503, 90.0f, z.data(), 100, 9, 1, 5, 15, 0.005, 98.1, 301, &zero, 1, &zero, 1, &loss), -1)
+                << bad << " at " << at;
+            EXPECT_EQ(loss, -7.0) << bad << " at " << at;
+            EXPECT_EQ(itm::PointToPoint(z, 90.0, 100.0, 9.0, Environment{}, 0, 0).warning, itm::kImpossible)
+                << bad << " at " << at;
+        }
+    std::vector<float> z = Hills(502);
+    z[131] = 3.4e38f;
+    z[132] = -3.4e38f;
+    EXPECT_NE(itm::PointToPoint(z, 90.0, 100.0, 9.0, Environment{}, 0, 0).warning, itm::kImpossible);
+}
+
 TEST(Itm, CallsFromManyThreadsAgree)
 {
     const std::vector<float> h = Hills(500);
