@@ -261,28 +261,17 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
-// The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n), the same values a full
-// selection gives. Each value is first put in one of 64 equal bins between the smallest and the
+// The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
+// largest), the same values a full selection gives. Each value is first put in one of 64 equal bins between the smallest and the
 // largest (the bin number never falls as the value rises, so the bins keep the order); counting
 // down from the top bin and up from the bottom one finds the bin that holds each wanted value,
 // and only the few values in it are left to select from. A pass over all values with a branch
 // per value would mostly guess wrong on a rough profile; the binning runs without branches.
-void DecileValuesFromBothEnds(const double* v, int n, int k, double& kth_largest, double& kth_smallest)
+void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double hi, double& kth_largest,
+                              double& kth_smallest)
 {
     constexpr int kBins = 64;
-    Pair lo2 = {v[0], v[0]}, hi2 = lo2;
     int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        Pair x;
-        std::memcpy(&x, v + i, sizeof x);
-        lo2 = x < lo2 ? x : lo2;
-        hi2 = x > hi2 ? x : hi2;
-    }
-    double lo = std::min(lo2[0], lo2[1]), hi = std::max(hi2[0], hi2[1]);
-    for (; i < n; ++i) {
-        lo = std::min(lo, v[i]);
-        hi = std::max(hi, v[i]);
-    }
     // Slightly under 64 bins to the spread, so that the largest value falls in the last bin
     // after rounding too.
     const double scale = (kBins - 0.5) / (hi - lo);
@@ -412,20 +401,34 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     FitLine(sp, 0.0, sn, z0, zn);
     const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    // Two deviations at a time (the abscissae j are whole numbers, exact in either form).
+    // Two deviations at a time (the abscissae j are whole numbers, exact in either form), with
+    // their extremes in two running pairs each, so that no comparison waits on the one before.
+    Pair lo01 = {HUGE_VAL, HUGE_VAL}, lo23 = lo01, hi01 = -lo01, hi23 = -lo01;
     {
-        Pair j01 = {0, 1};
+        Pair j01 = {0, 1}, j23 = {2, 3};
         int j = 0;
-        for (; j + 2 <= n; j += 2, j01 += 2.0) {
-            const Pair d = PairOf(s.data() + j) - (z0 + j01 * slope);
-            std::memcpy(dev.data() + j, &d, sizeof d);
+        for (; j + 4 <= n; j += 4, j01 += 4.0, j23 += 4.0) {
+            const Pair d01 = PairOf(s.data() + j) - (z0 + j01 * slope);
+            const Pair d23 = PairOf(s.data() + j + 2) - (z0 + j23 * slope);
+            std::memcpy(dev.data() + j, &d01, sizeof d01);
+            std::memcpy(dev.data() + j + 2, &d23, sizeof d23);
+            lo01 = d01 < lo01 ? d01 : lo01;
+            lo23 = d23 < lo23 ? d23 : lo23;
+            hi01 = d01 > hi01 ? d01 : hi01;
+            hi23 = d23 > hi23 ? d23 : hi23;
         }
-        for (; j < n; ++j) dev[j] = s[j] - (z0 + j * slope);
+        for (; j < n; ++j) {
+            dev[j] = s[j] - (z0 + j * slope);
+            lo01[0] = std::min(lo01[0], dev[j]);
+            hi01[0] = std::max(hi01[0], dev[j]);
+        }
     }
+    lo01 = lo23 < lo01 ? lo23 : lo01;
+    hi01 = hi23 > hi01 ? hi23 : hi01;
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
-    DecileValuesFromBothEnds(dev.data(), n, ka, upper, lower);
+    DecileValuesFromBothEnds(dev.data(), n, ka, std::min(lo01[0], lo01[1]), std::max(hi01[0], hi01[1]), upper, lower);
     return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
 }
 
