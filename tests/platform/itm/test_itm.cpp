@@ -619,4 +619,31 @@ TEST(Itm, CallsFromManyThreadsAgree)
     for (double g : got) EXPECT_EQ(g, expected);
 }
 
+TEST(Itm, EachRadioSettingChangedAloneTakesEffect)
+{
+    // Calls in a row that change one setting at a time (as a study of several stations does)
+    // give what the same call gives on a thread that has made no call before.
+    // changes: whether the loss differs from the one before (no ground conductivity, signed or not,
+    // is the same ground).
+    struct Settings { std::int16_t pol, climate; double epsilon, sigma, f_mhz; bool changes; };
+    const Settings row[] = {
+        {0, 5, 15.0, 0.005, 600.0, true}, {1, 5, 15.0, 0.005, 600.0, true}, {1, 5, 15.0, 0.03, 600.0, true},
+        {1, 5, 81.0, 0.03, 600.0, true},  {1, 5, 81.0, 0.03, 98.1, true},   {1, 7, 81.0, 0.03, 98.1, true},
+        {1, 7, 81.0, -0.0, 98.1, true},   {1, 7, 81.0, 0.0, 98.1, false},   {0, 7, 81.0, 0.0, 98.1, true},
+    };
+    const std::vector<float> h = Hills(500);
+    const double zero[1] = {0.0};
+    const auto loss = [&](const Settings& s) {
+        double l = 0;
+        itm::CalcITM(501, 90.0f, h.data(), 120.0, 10.0, s.pol, s.climate, s.epsilon, s.sigma, s.f_mhz, 301.0, zero, 1,
+                     zero, 1, &l);
+        return l;
+    };
+    std::vector<double> fresh(std::size(row));
+    for (std::size_t i = 0; i < std::size(row); ++i) std::jthread([&, i] { fresh[i] = loss(row[i]); }).join();
+    for (std::size_t i = 0; i < std::size(row); ++i) EXPECT_EQ(loss(row[i]), fresh[i]) << "settings " << i;
+    for (std::size_t i = 1; i < std::size(row); ++i)
+        EXPECT_EQ(fresh[i] != fresh[i - 1], row[i].changes) << "settings " << i;
+}
+
 }  // namespace
