@@ -292,7 +292,21 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     // bin do not wait on each other's count.
     alignas(16) std::array<std::uint8_t, 256> bin;
     std::array<std::array<std::uint16_t, kBins>, 4> count{};
-    for (i = 0; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
+    i = 0;
+#if defined(__SSE2__)
+    // Sixteen bin numbers at a time: eight conversions of two, packed down to bytes.
+    for (; i + 16 <= n; i += 16) {
+        __m128i four[4];
+        for (int q = 0; q < 4; ++q) {
+            const __m128i a = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + i + 4 * q), _mm_set1_pd(lo)), _mm_set1_pd(scale)));
+            const __m128i b = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + i + 4 * q + 2), _mm_set1_pd(lo)), _mm_set1_pd(scale)));
+            four[q] = _mm_unpacklo_epi64(a, b);
+        }
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bin.data() + i), bytes);
+    }
+#endif
+    for (; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
     std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
     for (i = 0; i + 4 <= n; i += 4) {
         ++count[0][bin[i]];
