@@ -874,7 +874,16 @@ double Variability(const Path& p, const Spread& v, double zt, double zl, double 
 
 double FreeSpace(double frequency_mhz, double distance_m)
 {
-    return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
+    // The frequency's term, kept per thread for the last frequency (compared bit for bit).
+    struct FrequencyTerm {
+        double f = NAN, db = 0;
+    };
+    thread_local FrequencyTerm last;
+    if (std::memcmp(&frequency_mhz, &last.f, sizeof frequency_mhz) != 0) {
+        last.db = 20.0 * std::log10(frequency_mhz);
+        last.f = frequency_mhz;
+    }
+    return 32.45 + last.db + 20.0 * std::log10(distance_m / 1000.0);
 }
 
 // Whether no height is infinite or NaN (all exponent bits set): one pass without an early exit,
