@@ -325,7 +325,8 @@ TEST(Itm, ReorganisedProfileAnalysisGivesTheEarlierLosses)
     // The losses of 240 reproducible random paths as the model gave them before the profile
     // analysis was reorganised for speed (the selection of the interdecile range of the terrain,
     // the horizon search passing over posts below both rays, the sums of the fits taken side by
-    // side): the same deciles, horizons and fits give the same losses.
+    // side, the samples of the terrain stepped from their positions): the same samples, deciles,
+    // horizons and fits give the same losses.
     static constexpr double kBefore[240] = {
         195.72654168434269, 194.74409888187319, 200.23881034332811, 54.959230285131859,
         106.71948822586643, 147.29153227599517, 235.44111299064036, 163.93896186377003,
