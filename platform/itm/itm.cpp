@@ -262,16 +262,16 @@ void FindHorizons(const Profile& pf, Path& p)
 }
 
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
-// largest), the same values a full selection gives. Each value is first put in one of 64 equal bins between the smallest and the
-// largest (the bin number never falls as the value rises, so the bins keep the order); counting
-// down from the top bin and up from the bottom one finds the bin that holds each wanted value,
-// and only the few values in it are left to select from. A pass over all values with a branch
-// per value would mostly guess wrong on a rough profile; the binning runs without branches.
+// largest), the same values a full selection gives. Each value is first put in one of 64 equal
+// bins between the smallest and the largest (the bin number never falls as the value rises, so
+// the bins keep the order); counting down from the top bin and up from the bottom one finds the
+// bin that holds each wanted value, and only the few values in it are left to select from. A
+// pass over all values with a branch per value would mostly guess wrong on a rough profile; the
+// binning runs without branches.
 void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double hi, double& kth_largest,
                               double& kth_smallest)
 {
     constexpr int kBins = 64;
-    int i = 0;
     // Slightly under 64 bins to the spread, so that the largest value falls in the last bin
     // after rounding too.
     const double scale = (kBins - 0.5) / (hi - lo);
@@ -292,16 +292,16 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     // bin do not wait on each other's count.
     alignas(16) std::array<std::uint8_t, 256> bin;
     std::array<std::array<std::uint16_t, kBins>, 4> count{};
-    i = 0;
+    int i = 0;
 #if defined(__SSE2__)
     // Sixteen bin numbers at a time: eight conversions of two, packed down to bytes.
     for (; i + 16 <= n; i += 16) {
+        const __m128d lo2 = _mm_set1_pd(lo), scale2 = _mm_set1_pd(scale);
+        const auto two_bins = [&](int at) {
+            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + at), lo2), scale2));
+        };
         __m128i four[4];
-        for (int q = 0; q < 4; ++q) {
-            const __m128i a = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + i + 4 * q), _mm_set1_pd(lo)), _mm_set1_pd(scale)));
-            const __m128i b = _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + i + 4 * q + 2), _mm_set1_pd(lo)), _mm_set1_pd(scale)));
-            four[q] = _mm_unpacklo_epi64(a, b);
-        }
+        for (int q = 0; q < 4; ++q) four[q] = _mm_unpacklo_epi64(two_bins(i + 4 * q), two_bins(i + 4 * q + 2));
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
         _mm_store_si128(reinterpret_cast<__m128i*>(bin.data() + i), bytes);
     }
@@ -328,8 +328,12 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
         unsigned hit_top = 0, hit_bottom = 0;
 #if defined(__SSE2__)
         const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(bin.data() + i));
-        hit_top = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(top)))));
-        hit_bottom = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(bottom)))));
+        const auto hits = [&](int wanted) {
+            const __m128i same = _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(wanted)));
+            return static_cast<unsigned>(_mm_movemask_epi8(same));
+        };
+        hit_top = hits(top);
+        hit_bottom = hits(bottom);
 #else
         for (int j = 0; j < 16; ++j) {
             hit_top |= static_cast<unsigned>(bin[i + j] == top) << j;
@@ -337,7 +341,8 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
         }
 #endif
         for (; hit_top; hit_top &= hit_top - 1) pick[n_pick_top++] = v[i + std::countr_zero(hit_top)];
-        for (; hit_bottom; hit_bottom &= hit_bottom - 1) pick_bottom[n_pick_bottom++] = v[i + std::countr_zero(hit_bottom)];
+        for (; hit_bottom; hit_bottom &= hit_bottom - 1)
+            pick_bottom[n_pick_bottom++] = v[i + std::countr_zero(hit_bottom)];
     }
     std::nth_element(pick.data(), pick.data() + (k - above - 1), pick.data() + n_pick_top, std::greater<>());
     kth_largest = pick[k - above - 1];
