@@ -13,6 +13,10 @@
 #include <functional>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace itm {
 namespace {
 
@@ -73,9 +77,26 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
     p.ens = env.refractivity_n;
     if (system_elevation_m != 0.0) p.ens *= std::exp(-system_elevation_m / 9460.0);
     p.gme = 157e-9 * (1.0 - 0.04665 * std::exp(p.ens / 179.3));
-    const std::complex<double> zq(env.permittivity, 376.62 * env.conductivity_s_m / p.wn);
-    p.zgnd = std::sqrt(zq - 1.0);
-    if (env.polarization == Polarization::Vertical) p.zgnd /= zq;
+    // The ground's terms depend on the radio settings alone, which a coverage study keeps for
+    // thousands of paths in a row: each thread keeps those of its last settings (compared bit
+    // for bit, so that -0 and 0 or two NaNs are never taken for each other).
+    struct GroundTerms {
+        double key[4] = {NAN, NAN, NAN, NAN};
+        std::complex<double> zgnd;
+        double qk = 0;
+    };
+    thread_local GroundTerms last;
+    const double key[4] = {env.frequency_mhz, env.permittivity, env.conductivity_s_m,
+                           env.polarization == Polarization::Vertical ? 1.0 : 0.0};
+    if (std::memcmp(key, last.key, sizeof key) != 0) {
+        const std::complex<double> zq(env.permittivity, 376.62 * env.conductivity_s_m / p.wn);
+        last.zgnd = std::sqrt(zq - 1.0);
+        if (env.polarization == Polarization::Vertical) last.zgnd /= zq;
+        last.qk = 1.0 / std::abs(last.zgnd);
+        std::memcpy(last.key, key, sizeof key);
+    }
+    p.zgnd = last.zgnd;
+    p.qk = last.qk;
 }
 
 // ---- Profile helpers --------------------------------------------------------------------
@@ -83,10 +104,15 @@ void PrepareGeneral(Path& p, const Environment& env, double system_elevation_m)
 typedef double Pair __attribute__((vector_size(16)));
 Pair PairOf(const float* z)
 {
+#if defined(__SSE2__)
+    // One load of both heights and one conversion (the generic form converts them one by one).
+    return reinterpret_cast<Pair>(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(z)))));
+#else
     typedef float TwoFloats __attribute__((vector_size(8)));
     TwoFloats f;
     std::memcpy(&f, z, sizeof f);
     return __builtin_convertvector(f, Pair);
+#endif
 }
 
 // Least-squares straight line through the profile between distances x1 and x2 (m); gives its
@@ -154,6 +180,26 @@ double RayFloor(double qc, double th, double lo, double hi)
     return t >= 0.0 ? lo * t : hi * t;
 }
 
+// Whether any of the eight posts first..first+7 (heights z) stands above the transmitter's ray
+// (slope the0 from height za) or the receiver's (the1 from zb; +inf while the receiver's search
+// has not begun), by the same height above the ray that taking the post alone works out, two
+// posts side by side. Posts none of which do so change nothing when taken one by one.
+bool RisesAboveRays(const float* z, int first, double xi, double dist, double qc, double the0, double za,
+                    double the1, double zb)
+{
+    Pair top = {-HUGE_VAL, -HUGE_VAL};
+    for (int u = 0; u < 8; u += 2) {
+        const Pair zu = PairOf(z + u);
+        const Pair sa = Pair{static_cast<double>(first + u), static_cast<double>(first + u + 1)} * xi;
+        const Pair sb = dist - sa;
+        const Pair ha = zu - (qc * sa + the0) * sa - za;
+        const Pair hb = zu - (qc * sb + the1) * sb - zb;
+        const Pair h = ha > hb ? ha : hb;
+        top = h > top ? h : top;
+    }
+    return top[0] > 0.0 || top[1] > 0.0;
+}
+
 // Horizon distances and elevation angles of both terminals, seen over the curved earth: the
 // posts are taken from the transmitter on; each that rises above a terminal's ray so far
 // becomes that terminal's horizon (the receiver's only from the transmitter's first horizon on).
@@ -204,6 +250,7 @@ void FindHorizons(const Profile& pf, Path& p)
             if (below(top, RayFloor(qc, the0, lo, hi), za) &&
                 (clear || below(top, RayFloor(qc, the1, dist - hi, dist - lo), zb)))
                 continue;
+            if (!RisesAboveRays(pf.z + i, i, xi, dist, qc, the0, za, clear ? HUGE_VAL : the1, zb)) continue;
             for (int u = 0; u < 8; ++u) post(i + u);
         }
     }
@@ -214,96 +261,93 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
-// The k-th value in the order `before` (std::greater: the k-th largest) of the m candidates in
-// c, given r <= 8 splitters in that order (the extremes of a sample). Each candidate is counted
-// against every splitter in one pass; the first splitter that k candidates reach brackets the
-// wanted value between itself and the splitter before it, and only the few candidates in that
-// bracket are left to select from. c is reordered. When no splitter is reached, the selection
-// runs over all candidates.
-template <typename Before>
-double KthBetweenSplitters(double* c, int m, int k, const std::array<double, 8>& split, int r, Before before)
+// The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
+// largest), the same values a full selection gives. Each value is first put in one of 64 equal
+// bins between the smallest and the largest (the bin number never falls as the value rises, so
+// the bins keep the order); counting down from the top bin and up from the bottom one finds the
+// bin that holds each wanted value, and only the few values in it are left to select from. A
+// pass over all values with a branch per value would mostly guess wrong on a rough profile; the
+// binning runs without branches.
+void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double hi, double& kth_largest,
+                              double& kth_smallest)
 {
-    std::array<double, 8> s = split;
-    for (int j = r; j < 8; ++j) s[j] = s[r - 1];
-    // Candidates at or before s[j], counted two splitters at a time (a comparison of two pairs
-    // gives all ones where it holds).
-    typedef double Two __attribute__((vector_size(16)));
-    typedef std::int64_t TwoMasks __attribute__((vector_size(16)));
-    const Two s01 = {s[0], s[1]}, s23 = {s[2], s[3]}, s45 = {s[4], s[5]}, s67 = {s[6], s[7]};
-    TwoMasks n01 = {0, 0}, n23 = {0, 0}, n45 = {0, 0}, n67 = {0, 0};
-    for (int i = 0; i < m; ++i) {
-        const Two x = {c[i], c[i]};
-        n01 -= ~before(s01, x);
-        n23 -= ~before(s23, x);
-        n45 -= ~before(s45, x);
-        n67 -= ~before(s67, x);
+    constexpr int kBins = 64;
+    // Slightly under 64 bins to the spread, so that the largest value falls in the last bin
+    // after rounding too.
+    const double scale = (kBins - 0.5) / (hi - lo);
+    // The values of the top bin, then those of the bottom bin (both may be one bin).
+    std::array<double, 2 * (10 * 25 - 5)> pick;
+    if (!(hi > lo) || !std::isfinite(scale) || 2 * n > static_cast<int>(pick.size())) {
+        // All values equal (or a spread too narrow to divide): a plain selection.
+        std::array<double, 10 * 25 - 5> all;
+        const int m = std::min(n, static_cast<int>(all.size()));
+        std::copy(v, v + m, all.begin());
+        std::nth_element(all.begin(), all.begin() + (k - 1), all.begin() + m, std::greater<>());
+        kth_largest = all[k - 1];
+        std::nth_element(all.begin(), all.begin() + (k - 1), all.begin() + m, std::less<>());
+        kth_smallest = all[k - 1];
+        return;
     }
-    const std::array<std::int64_t, 8> reached = {n01[0], n01[1], n23[0], n23[1], n45[0], n45[1], n67[0], n67[1]};
-    int j = 0;
-    while (j < r && reached[j] < k) ++j;
-    if (j == r) {
-        std::nth_element(c, c + (k - 1), c + m, before);
-        return c[k - 1];
+    // Bin numbers, and counts kept in four interleaved tables so that neighbouring values in one
+    // bin do not wait on each other's count.
+    alignas(16) std::array<std::uint8_t, 256> bin;
+    std::array<std::array<std::uint16_t, kBins>, 4> count{};
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bin numbers at a time: eight conversions of two, packed down to bytes.
+    for (; i + 16 <= n; i += 16) {
+        const __m128d lo2 = _mm_set1_pd(lo), scale2 = _mm_set1_pd(scale);
+        const auto two_bins = [&](int at) {
+            return _mm_cvttpd_epi32(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(v + at), lo2), scale2));
+        };
+        __m128i four[4];
+        for (int q = 0; q < 4; ++q) four[q] = _mm_unpacklo_epi64(two_bins(i + 4 * q), two_bins(i + 4 * q + 2));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four[0], four[1]), _mm_packs_epi32(four[2], four[3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(bin.data() + i), bytes);
     }
-    const int ahead = j > 0 ? static_cast<int>(reached[j - 1]) : 0;
-    // The bracket [s[j], s[j - 1]) in the order (unbounded on the near side for j = 0), gathered
-    // without branches.
-    const double from = s[j];
-    const double upto = j > 0 ? s[j - 1] : (before(1.0, 0.0) ? HUGE_VAL : -HUGE_VAL);
-    int nb = 0;
-    for (int i = 0; i < m; ++i) {
-        const double x = c[i];
-        c[nb] = x;
-        nb += static_cast<int>(!before(from, x)) & static_cast<int>(before(upto, x));
+#endif
+    for (; i < n; ++i) bin[i] = static_cast<std::uint8_t>(static_cast<int>((v[i] - lo) * scale));
+    std::fill(bin.begin() + n, bin.end(), std::uint8_t{0xff});
+    for (i = 0; i + 4 <= n; i += 4) {
+        ++count[0][bin[i]];
+        ++count[1][bin[i + 1]];
+        ++count[2][bin[i + 2]];
+        ++count[3][bin[i + 3]];
     }
-    std::nth_element(c, c + (k - ahead - 1), c + nb, before);
-    return c[k - ahead - 1];
-}
-
-// The k-th largest and the k-th smallest of v (k at most a tenth of its size, as for the
-// deciles of Delta h), exactly as a full selection would find them but more cheaply: the
-// k/5 + 3 extreme values of every fifth element give bounds that some 1.5 k values pass;
-// those are gathered without branches, and the order statistic is taken among them with the
-// sample's extremes as splitters. When a bound lets fewer than k values through (an uneven
-// profile), the selection runs over all of v.
-void OrderStatisticsFromBothEnds(std::span<const double> v, int k, double& kth_largest, double& kth_smallest)
-{
-    const int n = static_cast<int>(v.size());
-    const int m = n / 5;
-    const int r = k / 5 + 3;
-    std::array<double, 8> top, bottom;  // the r largest of the sample, descending; the r smallest, ascending
-    for (int j = 0; j < m; ++j) {
-        const double x = v[5 * j + 2];
-        if (j < r || x > top[r - 1]) {
-            int i = std::min(j, r - 1);
-            for (; i > 0 && top[i - 1] < x; --i) top[i] = top[i - 1];
-            top[i] = x;
+    for (; i < n; ++i) ++count[0][bin[i]];
+    const auto in_bin = [&](int b) { return count[0][b] + count[1][b] + count[2][b] + count[3][b]; };
+    int top = kBins - 1, above = 0;
+    for (; above + in_bin(top) < k; --top) above += in_bin(top);
+    int bottom = 0, below = 0;
+    for (; below + in_bin(bottom) < k; ++bottom) below += in_bin(bottom);
+    // The values of the two bins, found sixteen bin numbers at a time.
+    const int n_top = in_bin(top);
+    int n_pick_top = 0, n_pick_bottom = 0;
+    double* const pick_bottom = pick.data() + n_top;
+    for (i = 0; i < n; i += 16) {
+        unsigned hit_top = 0, hit_bottom = 0;
+#if defined(__SSE2__)
+        const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(bin.data() + i));
+        const auto hits = [&](int wanted) {
+            const __m128i same = _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(wanted)));
+            return static_cast<unsigned>(_mm_movemask_epi8(same));
+        };
+        hit_top = hits(top);
+        hit_bottom = hits(bottom);
+#else
+        for (int j = 0; j < 16; ++j) {
+            hit_top |= static_cast<unsigned>(bin[i + j] == top) << j;
+            hit_bottom |= static_cast<unsigned>(bin[i + j] == bottom) << j;
         }
-        if (j < r || x < bottom[r - 1]) {
-            int i = std::min(j, r - 1);
-            for (; i > 0 && bottom[i - 1] > x; --i) bottom[i] = bottom[i - 1];
-            bottom[i] = x;
-        }
+#endif
+        for (; hit_top; hit_top &= hit_top - 1) pick[n_pick_top++] = v[i + std::countr_zero(hit_top)];
+        for (; hit_bottom; hit_bottom &= hit_bottom - 1)
+            pick_bottom[n_pick_bottom++] = v[i + std::countr_zero(hit_bottom)];
     }
-    const double upper_bound = top[r - 1], lower_bound = bottom[r - 1];
-    std::array<double, 10 * 25 - 5> high, low;
-    int n_high = 0, n_low = 0;
-    for (int i = 0; i < n; ++i) {
-        high[n_high] = v[i];
-        n_high += v[i] >= upper_bound;
-        low[n_low] = v[i];
-        n_low += v[i] <= lower_bound;
-    }
-    if (n_high < k) {
-        std::copy(v.begin(), v.end(), high.begin());
-        n_high = n;
-    }
-    kth_largest = KthBetweenSplitters(high.data(), n_high, k, top, r, std::greater<>());
-    if (n_low < k) {
-        std::copy(v.begin(), v.end(), low.begin());
-        n_low = n;
-    }
-    kth_smallest = KthBetweenSplitters(low.data(), n_low, k, bottom, r, std::less<>());
+    std::nth_element(pick.data(), pick.data() + (k - above - 1), pick.data() + n_pick_top, std::greater<>());
+    kth_largest = pick[k - above - 1];
+    std::nth_element(pick_bottom, pick_bottom + (k - below - 1), pick_bottom + n_pick_bottom, std::less<>());
+    kth_smallest = pick_bottom[k - below - 1];
 }
 
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
@@ -320,31 +364,90 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const int n = 10 * ka - 5;
     const double sn = n - 1;
     std::array<float, 10 * 25 - 5> s;
-    xb = (xb - xa) / sn;
-    int k = static_cast<int>(xa + 1.0);
-    xa -= k;
-    for (int j = 0; j < n; ++j) {
-        // The posts passed since the last sample (xa above 0, 1, ...) are taken off in one
-        // subtraction, which gives exactly what taking off one at a time gives (each partial
-        // difference is a multiple of xa's last place and no larger than xa), without a chain of
-        // subtractions for the next sample to wait on.
-        int m = 0;
-        while (xa > m && k + m < np) ++m;
-        xa -= m;
-        k += m;
-        s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xa);
-        xa += xb;
+    const double step = (xb - xa) / sn;
+    const int k0 = static_cast<int>(xa + 1.0);
+    const double x0 = xa - k0;  // in [-1, 0]: sample 0 lies between posts k0 - 1 and k0
+    // Each sample sits a fraction g (-1 < g <= 0) of a spacing before the post it is
+    // interpolated from; the fraction runs on from sample to sample by the step less the posts
+    // passed, in the order and roundings of the model's own stepping (which the answers keep).
+    // How many posts each step passes is estimated from the sample's position, kept as a whole
+    // number of 2^-32 spacings, which needs nothing from the sample before; the running fraction
+    // then costs one addition per sample. The estimate holds when every fraction it leaves lies
+    // in (-1, 0]; where one does not (a sample within a rounding of a post), or where the last
+    // sample comes within a rounding of the receiver's post, the samples are stepped one post at
+    // a time instead.
+    // With a step of a spacing or more, step - m and f - m are exact, so adding step - m gives
+    // what taking off m and then adding the step gives.
+    const int room = np - k0;  // posts the samples may move on past k0
+    bool stepped = step >= 1.0 && x0 + (n - 1) * step < room - 1e-6;
+    if (stepped) {
+        constexpr double kFixed = 4294967296.0;
+        const std::int64_t fixed_step = static_cast<std::int64_t>(step * kFixed);
+        std::int64_t at = static_cast<std::int64_t>(x0 * kFixed);
+        // Sample 0 lies at or before post k0 (x0 <= 0): no post is passed.
+        s[0] = static_cast<float>(pf.z[k0] + (pf.z[k0] - pf.z[k0 - 1]) * x0);
+        double f = x0 + step;  // the model's running fraction, before taking off the posts passed
+        double passed = 0;
+        double g_low = 0, g_high = -1;
+        for (int j = 1; j < n; ++j) {
+            at += fixed_step;
+            const int to = std::min(static_cast<int>((at + 0xffffffffll) >> 32), room);  // position rounded up
+            const double m = to - passed;
+            passed += m;
+            const double g = f - m;
+            g_low = std::min(g_low, g);
+            g_high = std::max(g_high, g);
+            const int k = k0 + to;
+            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * g);
+            f += step - m;
+        }
+        stepped = n < 2 || (g_low > -1.0 && g_high <= 0.0);
+    }
+    if (!stepped) {
+        double xf = x0;
+        int k = k0;
+        for (int j = 0; j < n; ++j) {
+            int m = 0;
+            while (xf > m && k + m < np) ++m;
+            xf -= m;
+            k += m;
+            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xf);
+            xf += step;
+        }
     }
     const Profile sp{s.data(), n - 1, 1.0};
     double z0 = 0, zn = 0;
     FitLine(sp, 0.0, sn, z0, zn);
     const double slope = (zn - z0) / sn;
     std::array<double, 10 * 25 - 5> dev;
-    for (int j = 0; j < n; ++j) dev[j] = s[j] - (z0 + j * slope);
+    // Two deviations at a time (the abscissae j are whole numbers, exact in either form), with
+    // their extremes in two running pairs each, so that no comparison waits on the one before.
+    Pair lo01 = {HUGE_VAL, HUGE_VAL}, lo23 = lo01, hi01 = -lo01, hi23 = -lo01;
+    {
+        Pair j01 = {0, 1}, j23 = {2, 3};
+        int j = 0;
+        for (; j + 4 <= n; j += 4, j01 += 4.0, j23 += 4.0) {
+            const Pair d01 = PairOf(s.data() + j) - (z0 + j01 * slope);
+            const Pair d23 = PairOf(s.data() + j + 2) - (z0 + j23 * slope);
+            std::memcpy(dev.data() + j, &d01, sizeof d01);
+            std::memcpy(dev.data() + j + 2, &d23, sizeof d23);
+            lo01 = d01 < lo01 ? d01 : lo01;
+            lo23 = d23 < lo23 ? d23 : lo23;
+            hi01 = d01 > hi01 ? d01 : hi01;
+            hi23 = d23 > hi23 ? d23 : hi23;
+        }
+        for (; j < n; ++j) {
+            dev[j] = s[j] - (z0 + j * slope);
+            lo01[0] = std::min(lo01[0], dev[j]);
+            hi01[0] = std::max(hi01[0], dev[j]);
+        }
+    }
+    lo01 = lo23 < lo01 ? lo23 : lo01;
+    hi01 = hi23 > hi01 ? hi23 : hi01;
     // The upper and lower deciles: the ka-th largest deviation, and the (n - ka + 1)-th
     // largest, which is the ka-th smallest.
     double upper = 0, lower = 0;
-    OrderStatisticsFromBothEnds(std::span<const double>(dev.data(), n), ka, upper, lower);
+    DecileValuesFromBothEnds(dev.data(), n, ka, std::min(lo01[0], lo01[1]), std::max(hi01[0], hi01[1]), upper, lower);
     return (upper - lower) / (1.0 - 0.8 * std::exp(-(x2_m - x1_m) / 50e3));
 }
 
@@ -389,7 +492,6 @@ void PrepareDiffraction(Path& p)
     q = (1.0 - 0.8 * std::exp(-p.dlsa / 50e3)) * p.dh;
     q *= 0.78 * std::exp(-std::sqrt(std::sqrt(q / 16.0)));
     p.afo = std::min(15.0, 2.171 * std::log(1.0 + 4.77e-4 * p.hg[0] * p.hg[1] * p.wn * q));
-    p.qk = 1.0 / std::abs(p.zgnd);
     p.aht = 20.0;
     p.xht = 0.0;
     for (int j = 0; j < 2; ++j) {
@@ -712,10 +814,24 @@ Spread PrepareSpread(Path& p, int climate, int variability_mode)
         Warn(p, kDefaultSubstituted);
     }
     v.kdv = kdv;
-    const double q = std::log(0.133 * p.wn);
-    const double gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
-    const double gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
-    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + std::cbrt(575.7e12 / p.wn);
+    // The frequency factors of the spreads and the scatter distance term depend on the
+    // frequency and climate alone: each thread keeps those of its last pair.
+    struct FrequencyTerms {
+        double wn = NAN;
+        int k = -1;
+        double gm = 0, gp = 0, dlx = 0;
+    };
+    thread_local FrequencyTerms last;
+    if (std::memcmp(&p.wn, &last.wn, sizeof p.wn) != 0 || k != last.k) {
+        const double q = std::log(0.133 * p.wn);
+        last.gm = kCurves.bfm1[k] + kCurves.bfm2[k] / (std::pow(kCurves.bfm3[k] * q, 2.0) + 1.0);
+        last.gp = kCurves.bfp1[k] + kCurves.bfp2[k] / (std::pow(kCurves.bfp3[k] * q, 2.0) + 1.0);
+        last.dlx = std::cbrt(575.7e12 / p.wn);
+        last.wn = p.wn;
+        last.k = k;
+    }
+    const double gm = last.gm, gp = last.gp;
+    const double dexa = std::sqrt(18e6 * p.he[0]) + std::sqrt(18e6 * p.he[1]) + last.dlx;
     const double de = p.dist < dexa ? 130e3 * p.dist / dexa : 130e3 + p.dist - dexa;
     v.vmd = Curve(kCurves.bv1[k], kCurves.bv2[k], kCurves.xv1[k], kCurves.xv2[k], kCurves.xv3[k], de);
     v.sgtm = Curve(kCurves.bsm1[k], kCurves.bsm2[k], kCurves.xsm1[k], kCurves.xsm2[k], kCurves.xsm3[k], de) * gm;
@@ -763,15 +879,37 @@ double Variability(const Path& p, const Spread& v, double zt, double zl, double 
 
 double FreeSpace(double frequency_mhz, double distance_m)
 {
-    return 32.45 + 20.0 * std::log10(frequency_mhz) + 20.0 * std::log10(distance_m / 1000.0);
+    // The frequency's term, kept per thread for the last frequency (compared bit for bit).
+    struct FrequencyTerm {
+        double f = NAN, db = 0;
+    };
+    thread_local FrequencyTerm last;
+    if (std::memcmp(&frequency_mhz, &last.f, sizeof frequency_mhz) != 0) {
+        last.db = 20.0 * std::log10(frequency_mhz);
+        last.f = frequency_mhz;
+    }
+    return 32.45 + last.db + 20.0 * std::log10(distance_m / 1000.0);
 }
 
 // Whether no height is infinite or NaN (all exponent bits set): one pass without an early exit,
 // which the compiler runs on several heights at a time (a long profile is checked on every call).
 bool AllFinite(std::span<const float> heights_m)
 {
-    std::uint32_t nonfinite = 0;
-    for (const float z : heights_m) nonfinite |= (std::bit_cast<std::uint32_t>(z) & 0x7f800000u) == 0x7f800000u;
+    // z - z is +0 for every finite z and NaN (not all bits zero) otherwise: four at a time,
+    // with the differences' bits gathered by OR.
+    typedef float Four __attribute__((vector_size(16)));
+    typedef std::uint32_t FourBits __attribute__((vector_size(16)));
+    const float* z = heights_m.data();
+    const std::size_t n = heights_m.size();
+    FourBits any = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Four q;
+        std::memcpy(&q, z + i, sizeof q);
+        any |= reinterpret_cast<FourBits>(q - q);
+    }
+    std::uint32_t nonfinite = any[0] | any[1] | any[2] | any[3];
+    for (; i < n; ++i) nonfinite |= std::bit_cast<std::uint32_t>(z[i] - z[i]);
     return nonfinite == 0;
 }
 

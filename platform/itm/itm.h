@@ -9,7 +9,8 @@
 // attenuation (line of sight, diffraction or forward scatter, whichever governs the distance),
 // adjusted by the variability statistics for the wanted time, location and confidence.
 //
-// Every call works on its own stack state: the functions are reentrant and allocate nothing.
+// Every call works on its own stack state, besides each thread's copy of the terms of its last
+// radio settings: the functions may be called from many threads at once and allocate nothing.
 #pragma once
 
 #include <cstdint>

@@ -325,7 +325,8 @@ TEST(Itm, ReorganisedProfileAnalysisGivesTheEarlierLosses)
     // The losses of 240 reproducible random paths as the model gave them before the profile
     // analysis was reorganised for speed (the selection of the interdecile range of the terrain,
     // the horizon search passing over posts below both rays, the sums of the fits taken side by
-    // side): the same deciles, horizons and fits give the same losses.
+    // side, the samples of the terrain stepped from their positions): the same samples, deciles,
+    // horizons and fits give the same losses.
     static constexpr double kBefore[240] = {
         195.72654168434269, 194.74409888187319, 200.23881034332811, 54.959230285131859,
         106.71948822586643, 147.29153227599517, 235.44111299064036, 163.93896186377003,
@@ -396,6 +397,36 @@ TEST(Itm, ReorganisedProfileAnalysisGivesTheEarlierLosses)
                      p.polarization, p.climate, p.permittivity, p.conductivity_s_m, p.frequency_mhz, p.refractivity_n,
                      &p.confidence_deviate, 1, &p.reliability_deviate, 1, &loss);
         EXPECT_NEAR(loss, kBefore[k], 1e-9) << "path " << k << ", " << p.heights_m.size() << " points";
+    }
+}
+
+TEST(Itm, ProfilesOfFewHeightsGiveTheEarlierLosses)
+{
+    // Profiles whose heights take only a few values, where the deviations about the fitted line
+    // crowd together (one tall spike a third of the way along, a post in every 17 raised, a step
+    // past the middle, three levels a tenth of a millimetre apart, one deep pit), so that both
+    // deciles of Delta h come from the same narrow band: the losses the model gave before its
+    // profile analysis was reorganised. 92 m spacing, antennas 50 m and 9 m, 98.1 MHz vertical.
+    struct Case { int points, kind; double loss_db; int warning; };
+    const Case cases[] = {
+        {500, 0, 245.19622142445826, 0}, {500, 1, 159.42380634468716, 3}, {1201, 2, 167.70048657003517, 0},
+        {101, 3, 103.86823289347294, 0}, {40, 4, 88.807513137393912, 0},
+    };
+    const double zero = 0.0;
+    for (const Case& c : cases) {
+        std::vector<float> z(static_cast<std::size_t>(c.points), 100.0f);
+        for (int i = 0; i < c.points; ++i) {
+            if (c.kind == 0 && i == c.points / 3) z[i] = 3000.0f;
+            if (c.kind == 1 && i % 17 == 0) z[i] = 900.0f;
+            if (c.kind == 2) z[i] = 100.0f + 1e-4f * static_cast<float>(i % 3);
+            if (c.kind == 3 && i > c.points / 2) z[i] = 140.0f;
+            if (c.kind == 4 && i == c.points / 3) z[i] = -400.0f;
+        }
+        double loss = 0;
+        const int warning = itm::CalcITM(static_cast<std::int16_t>(c.points), 92.0f, z.data(), 50.0, 9.0, 1, 5, 15.0,
+                                         0.005, 98.1, 301.0, &zero, 1, &zero, 1, &loss);
+        EXPECT_NEAR(loss, c.loss_db, 1e-9) << "kind " << c.kind << ", " << c.points << " points";
+        EXPECT_EQ(warning, c.warning) << "kind " << c.kind << ", " << c.points << " points";
     }
 }
 
@@ -546,6 +577,31 @@ TEST(Itm, CalcITMFillsTheConfidenceReliabilityTable)
     }
 }
 
+TEST(Itm, NonFiniteHeightAnywhereGivesNoLoss)
+{
+    // A NaN or infinite height at the transmitter, among the first posts, deep inside the
+    // profile or among the last (which a check of several heights at a time takes apart from
+    // the rest), while the largest finite heights are fine.
+    const double zero = 0.0;
+    const float bad_values[] = {NAN, INFINITY, -INFINITY};
+    const int places[] = {0, 1, 6, 257, 498, 500, 502};
+    for (const float bad : bad_values)
+        for (const int at : places) {
+            std::vector<float> z = Hills(502);
+            z[static_cast<std::size_t>(at)] = bad;
+            double loss = -7.0;
+            EXPECT_EQ(itm::CalcITM(503, 90.0f, z.data(), 100, 9, 1, 5, 15, 0.005, 98.1, 301, &zero, 1, &zero, 1, &loss), -1)
+                << bad << " at " << at;
+            EXPECT_EQ(loss, -7.0) << bad << " at " << at;
+            EXPECT_EQ(itm::PointToPoint(z, 90.0, 100.0, 9.0, Environment{}, 0, 0).warning, itm::kImpossible)
+                << bad << " at " << at;
+        }
+    std::vector<float> z = Hills(502);
+    z[131] = 3.4e38f;
+    z[132] = -3.4e38f;
+    EXPECT_NE(itm::PointToPoint(z, 90.0, 100.0, 9.0, Environment{}, 0, 0).warning, itm::kImpossible);
+}
+
 TEST(Itm, CallsFromManyThreadsAgree)
 {
     const std::vector<float> h = Hills(500);
@@ -562,6 +618,33 @@ TEST(Itm, CallsFromManyThreadsAgree)
             });
     }
     for (double g : got) EXPECT_EQ(g, expected);
+}
+
+TEST(Itm, EachRadioSettingChangedAloneTakesEffect)
+{
+    // Calls in a row that change one setting at a time (as a study of several stations does)
+    // give what the same call gives on a thread that has made no call before.
+    // changes: whether the loss differs from the one before (no ground conductivity, signed or not,
+    // is the same ground).
+    struct Settings { std::int16_t pol, climate; double epsilon, sigma, f_mhz; bool changes; };
+    const Settings row[] = {
+        {0, 5, 15.0, 0.005, 600.0, true}, {1, 5, 15.0, 0.005, 600.0, true}, {1, 5, 15.0, 0.03, 600.0, true},
+        {1, 5, 81.0, 0.03, 600.0, true},  {1, 5, 81.0, 0.03, 98.1, true},   {1, 7, 81.0, 0.03, 98.1, true},
+        {1, 7, 81.0, -0.0, 98.1, true},   {1, 7, 81.0, 0.0, 98.1, false},   {0, 7, 81.0, 0.0, 98.1, true},
+    };
+    const std::vector<float> h = Hills(500);
+    const double zero[1] = {0.0};
+    const auto loss = [&](const Settings& s) {
+        double l = 0;
+        itm::CalcITM(501, 90.0f, h.data(), 120.0, 10.0, s.pol, s.climate, s.epsilon, s.sigma, s.f_mhz, 301.0, zero, 1,
+                     zero, 1, &l);
+        return l;
+    };
+    std::vector<double> fresh(std::size(row));
+    for (std::size_t i = 0; i < std::size(row); ++i) std::jthread([&, i] { fresh[i] = loss(row[i]); }).join();
+    for (std::size_t i = 0; i < std::size(row); ++i) EXPECT_EQ(loss(row[i]), fresh[i]) << "settings " << i;
+    for (std::size_t i = 1; i < std::size(row); ++i)
+        EXPECT_EQ(fresh[i] != fresh[i - 1], row[i].changes) << "settings " << i;
 }
 
 }  // namespace
