@@ -326,6 +326,8 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         if (std::isnan(v)) v = 0.0;
     ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
                                               std::span<const double>(ctx.grid.Lats), std::span<const double>(z), threads);
+    ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
+                                                 std::span<const double>(ctx.grid.Lats));
 
     h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
         GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
@@ -465,10 +467,8 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
         for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
         return Profile::Path;
     }
-    // The whole path is asked of the surface at once: a long path's grid nodes are far apart
-    // in memory, and fetched together they cost little more than one.
     scratch.values.resize(n);
-    ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
+    ctx.patches->Values(scratch.lons, scratch.lats, scratch.values);
     for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(scratch.values[i]);
     return Profile::Path;
 }

@@ -12,6 +12,7 @@
 #include "platform/akima/itplbv.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/HeightGrid.h"
+#include "server/pathloss/PatchSurface.h"
 #include "server/pathloss/PathLossHead.h"
 
 #include <atomic>
@@ -52,6 +53,8 @@ struct JobContext {
     PathLossHead_Type head;
     HeightArray grid;
     std::unique_ptr<AkimaGrid> surface;
+    // The surface's cells as polynomials, built patch by patch as paths reach them.
+    std::unique_ptr<PatchSurface> patches;
     GeoCalc geo{true};
     float siteElevation = 0.0f;
     float binWidthKm = 0.0f;

@@ -1,0 +1,150 @@
+#include "server/pathloss/PatchSurface.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pathloss {
+
+namespace {
+
+// The cubic Hermite basis on [0, 1] by powers of s: value 1 at 0, value 1 at 1, slope 1 at 0,
+// slope 1 at 1.
+constexpr double kHermiteValue0[4] = {1.0, 0.0, -3.0, 2.0};
+constexpr double kHermiteValue1[4] = {0.0, 0.0, 3.0, -2.0};
+constexpr double kHermiteSlope0[4] = {0.0, 1.0, -2.0, 1.0};
+constexpr double kHermiteSlope1[4] = {0.0, 0.0, -1.0, 1.0};
+
+std::vector<double> PatchSurfaceInverseWidths(const std::vector<double>& axis)
+{
+    std::vector<double> inv(axis.size() > 1 ? axis.size() - 1 : 0);
+    for (std::size_t k = 0; k < inv.size(); ++k) inv[k] = 1.0 / (axis[k + 1] - axis[k]);
+    return inv;
+}
+
+// The cell [axis[k], axis[k + 1]) holding t (the last cell holds its far end), for t on the
+// axis: first by division, as the axis is nearly even, then put right by one either way.
+inline int PatchSurfaceCellOf(const std::vector<double>& axis, int last, double per_unit, double t)
+{
+    int k = static_cast<int>((t - axis[0]) * per_unit);
+    k = std::clamp(k, 0, last);
+    if (t < axis[static_cast<std::size_t>(k)] && k > 0) --k;
+    else if (k < last && t >= axis[static_cast<std::size_t>(k) + 1]) ++k;
+    return k;
+}
+
+}  // namespace
+
+PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y)
+    : surface_(surface), x_(x.begin(), x.end()), y_(y.begin(), y.end())
+{
+    if (x_.size() != surface.nx() || y_.size() != surface.ny() || x_.size() < 2 || y_.size() < 2)
+        throw std::invalid_argument("PatchSurface: axes do not fit the surface");
+    xInv_ = PatchSurfaceInverseWidths(x_);
+    yInv_ = PatchSurfaceInverseWidths(y_);
+    cellsX_ = static_cast<int>(x_.size()) - 1;
+    cellsY_ = static_cast<int>(y_.size()) - 1;
+    xCells_ = cellsX_ / (x_.back() - x_.front());
+    yCells_ = cellsY_ / (y_.back() - y_.front());
+    patchesX_ = (cellsX_ + kPatch - 1) / kPatch;
+    patchesY_ = (cellsY_ + kPatch - 1) / kPatch;
+    patches_ = std::vector<std::atomic<unsigned char>>(static_cast<std::size_t>(patchesX_) * patchesY_);
+    cellCount_ = patches_.size() * kPatch * kPatch;
+    cells_ = static_cast<Cell*>(AllocateLargeTable(cellCount_ * sizeof(Cell)));
+}
+
+PatchSurface::~PatchSurface()
+{
+    FreeLargeTable(cells_, cellCount_ * sizeof(Cell));
+}
+
+void PatchSurface::BuildPatch(int pi, int pj) const
+{
+    const std::size_t index = static_cast<std::size_t>(pj) * patchesX_ + pi;
+    std::atomic<unsigned char>& state = patches_[index];
+    unsigned char expected = 0;
+    // One worker builds a patch; another that needs it meanwhile waits for it.
+    if (!state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) {
+        while (state.load(std::memory_order_acquire) != 2) state.wait(1, std::memory_order_acquire);
+        return;
+    }
+    Cell* cells = cells_ + index * kPatch * kPatch;
+    const int i0 = pi * kPatch, j0 = pj * kPatch;
+    const int i1 = std::min(cellsX_, i0 + kPatch), j1 = std::min(cellsY_, j0 + kPatch);
+    const double* value[2] = {kHermiteValue0, kHermiteValue1};
+    const double* slope[2] = {kHermiteSlope0, kHermiteSlope1};
+    for (int j = j0; j < j1; ++j) {
+        const double hy = y_[static_cast<std::size_t>(j) + 1] - y_[static_cast<std::size_t>(j)];
+        for (int i = i0; i < i1; ++i) {
+            const double hx = x_[static_cast<std::size_t>(i) + 1] - x_[static_cast<std::size_t>(i)];
+            Cell& cell = cells[static_cast<std::size_t>(j - j0) * kPatch + (i - i0)];
+            for (int p = 0; p < 4; ++p)
+                for (int q = 0; q < 4; ++q) {
+                    double sum = 0.0;
+                    for (int a = 0; a < 2; ++a)
+                        for (int b = 0; b < 2; ++b) {
+                            const AkimaGrid::NodeSlopes& n = surface_.Node(static_cast<std::size_t>(i + a),
+                                                                           static_cast<std::size_t>(j + b));
+                            sum += n.z * value[a][p] * value[b][q] + n.zx * hx * slope[a][p] * value[b][q] +
+                                   n.zy * hy * value[a][p] * slope[b][q] +
+                                   n.zxy * hx * hy * slope[a][p] * slope[b][q];
+                        }
+                    cell.c[p][q] = sum;
+                }
+        }
+    }
+    built_.fetch_add(1, std::memory_order_relaxed);
+    state.store(2, std::memory_order_release);
+    state.notify_all();
+}
+
+inline const PatchSurface::Cell* PatchSurface::Patch(int pi, int pj) const
+{
+    const std::size_t index = static_cast<std::size_t>(pj) * patchesX_ + pi;
+    if (patches_[index].load(std::memory_order_acquire) != 2) BuildPatch(pi, pj);
+    return cells_ + index * kPatch * kPatch;
+}
+
+void PatchSurface::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
+{
+    const std::size_t n = std::min({u.size(), v.size(), out.size()});
+    const double x0 = x_.front(), xN = x_.back(), y0 = y_.front(), yN = y_.back();
+    // A stretch of points has its cells found and asked of memory before any is evaluated, so
+    // that the path waits on memory once a stretch rather than once a cell.
+    constexpr std::size_t kAhead = 32;
+    const Cell* found[kAhead];
+    double across[kAhead][2];
+    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
+        const std::size_t m = std::min(kAhead, n - k0);
+        for (std::size_t k = 0; k < m; ++k) {
+            const double uk = u[k0 + k], vk = v[k0 + k];
+            if (!(uk >= x0 && uk <= xN && vk >= y0 && vk <= yN)) {
+                found[k] = nullptr;
+                continue;
+            }
+            const int i = PatchSurfaceCellOf(x_, cellsX_ - 1, xCells_, uk);
+            const int j = PatchSurfaceCellOf(y_, cellsY_ - 1, yCells_, vk);
+            const Cell* cell = Patch(i / kPatch, j / kPatch) + (j % kPatch) * kPatch + i % kPatch;
+            __builtin_prefetch(cell);
+            __builtin_prefetch(reinterpret_cast<const char*>(cell) + 64);
+            found[k] = cell;
+            across[k][0] = (uk - x_[static_cast<std::size_t>(i)]) * xInv_[static_cast<std::size_t>(i)];
+            across[k][1] = (vk - y_[static_cast<std::size_t>(j)]) * yInv_[static_cast<std::size_t>(j)];
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            const Cell* cell = found[k];
+            if (!cell) {
+                // Beyond the outer nodes: the surface's linear continuation.
+                out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
+                continue;
+            }
+            const double s = across[k][0], t = across[k][1];
+            // The four polynomials in s, one for each power of t.
+            double q[4];
+            for (int b = 0; b < 4; ++b)
+                q[b] = ((cell->c[3][b] * s + cell->c[2][b]) * s + cell->c[1][b]) * s + cell->c[0][b];
+            out[k0 + k] = ((q[3] * t + q[2]) * t + q[1]) * t + q[0];
+        }
+    }
+}
+
+}  // namespace pathloss
