@@ -1,7 +1,11 @@
 #include "server/pathloss/PatchSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace pathloss {
 
@@ -47,14 +51,25 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
     yCells_ = cellsY_ / (y_.back() - y_.front());
     patchesX_ = (cellsX_ + kPatch - 1) / kPatch;
     patchesY_ = (cellsY_ + kPatch - 1) / kPatch;
+    // Even axes (a terrain grid's are, to rounding): a point's cell and place in it follow from
+    // its distance from the first node alone.
+    even_ = true;
+    for (std::size_t k = 0; k < x_.size(); ++k)
+        even_ = even_ && std::abs((x_[k] - x_.front()) * xCells_ - static_cast<double>(k)) <= 1e-9;
+    for (std::size_t k = 0; k < y_.size(); ++k)
+        even_ = even_ && std::abs((y_[k] - y_.front()) * yCells_ - static_cast<double>(k)) <= 1e-9;
     patches_ = std::vector<std::atomic<unsigned char>>(static_cast<std::size_t>(patchesX_) * patchesY_);
     cellCount_ = patches_.size() * kPatch * kPatch;
+    if (cellCount_ * sizeof(Cell) > kMaxTableBytes) {
+        cellCount_ = 0;
+        return;
+    }
     cells_ = static_cast<Cell*>(AllocateLargeTable(cellCount_ * sizeof(Cell)));
 }
 
 PatchSurface::~PatchSurface()
 {
-    FreeLargeTable(cells_, cellCount_ * sizeof(Cell));
+    if (cells_) FreeLargeTable(cells_, cellCount_ * sizeof(Cell));
 }
 
 void PatchSurface::BuildPatch(int pi, int pj) const
@@ -104,7 +119,106 @@ inline const PatchSurface::Cell* PatchSurface::Patch(int pi, int pj) const
     return cells_ + index * kPatch * kPatch;
 }
 
+namespace {
+
+// One cell's value at (s, t): the four polynomials in s (one for each power of t) side by side,
+// then the one in t. Both forms do the same operations in the same order, so give the same bits.
+inline double PatchSurfaceHorner(const double* c, double s, double t)
+{
+    double q[4];
+    for (int b = 0; b < 4; ++b) q[b] = ((c[12 + b] * s + c[8 + b]) * s + c[4 + b]) * s + c[b];
+    return ((q[3] * t + q[2]) * t + q[1]) * t + q[0];
+}
+
+void PatchSurfaceRunPlain(const double* cells, const std::uint32_t* at, const double* s, const double* t,
+                          double* out, std::size_t m)
+{
+    for (std::size_t k = 0; k < m; ++k)
+        if (at[k] != PatchSurface::kBeyond) out[k] = PatchSurfaceHorner(cells + 16 * std::size_t{at[k]}, s[k], t[k]);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* cells, const std::uint32_t* at, const double* s,
+                                                         const double* t, double* out, std::size_t m)
+{
+    for (std::size_t k = 0; k < m; ++k) {
+        if (at[k] == PatchSurface::kBeyond) continue;
+        const double* c = cells + 16 * std::size_t{at[k]};
+        const __m256d S = _mm256_set1_pd(s[k]);
+        __m256d q = _mm256_load_pd(c + 12);
+        q = _mm256_add_pd(_mm256_mul_pd(q, S), _mm256_load_pd(c + 8));
+        q = _mm256_add_pd(_mm256_mul_pd(q, S), _mm256_load_pd(c + 4));
+        q = _mm256_add_pd(_mm256_mul_pd(q, S), _mm256_load_pd(c));
+        alignas(32) double r[4];
+        _mm256_store_pd(r, q);
+        const double tk = t[k];
+        out[k] = ((r[3] * tk + r[2]) * tk + r[1]) * tk + r[0];
+    }
+}
+#endif
+
+}  // namespace
+
 void PatchSurface::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
+{
+    if (!cells_) {
+        surface_.Values(u, v, out);
+        return;
+    }
+    if (!even_) {
+        ValuesUneven(u, v, out);
+        return;
+    }
+    const std::size_t n = std::min({u.size(), v.size(), out.size()});
+    const double x0 = x_.front(), xN = x_.back(), y0 = y_.front(), yN = y_.back();
+    const double lastX = cellsX_ - 1, lastY = cellsY_ - 1;
+    const double* cells = &cells_[0].c[0][0];
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+    // A stretch of points has its cells found, built where no path has been yet, and asked of
+    // memory before any is evaluated, so that the path waits on memory once a stretch.
+    constexpr std::size_t kAhead = 64;
+    constexpr std::uint32_t P = kPatch;
+    alignas(32) std::uint32_t at[kAhead];
+    alignas(32) double S[kAhead], T[kAhead];
+    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
+        const std::size_t m = std::min(kAhead, n - k0);
+        const double* uk = u.data() + k0;
+        const double* vk = v.data() + k0;
+        for (std::size_t k = 0; k < m; ++k) {
+            // Evenly spaced axes: the cell and the place across it by one product each.
+            const double fx = std::min(std::max((uk[k] - x0) * xCells_, 0.0), static_cast<double>(cellsX_));
+            const double fy = std::min(std::max((vk[k] - y0) * yCells_, 0.0), static_cast<double>(cellsY_));
+            const auto i = static_cast<std::uint32_t>(std::min(fx, lastX));
+            const auto j = static_cast<std::uint32_t>(std::min(fy, lastY));
+            S[k] = fx - i;
+            T[k] = fy - j;
+            const bool in = (uk[k] >= x0) & (uk[k] <= xN) & (vk[k] >= y0) & (vk[k] <= yN);
+            const std::uint32_t cell = ((j / P) * static_cast<std::uint32_t>(patchesX_) + i / P) * (P * P) + (j % P) * P + i % P;
+            at[k] = in ? cell : kBeyond;
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            if (at[k] == kBeyond) continue;
+            const std::size_t patch = at[k] / (P * P);
+            if (patches_[patch].load(std::memory_order_acquire) != 2)
+                BuildPatch(static_cast<int>(patch % patchesX_), static_cast<int>(patch / patchesX_));
+            const double* c = cells + 16 * std::size_t{at[k]};
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 8);
+        }
+#if defined(__x86_64__)
+        if (avx2) PatchSurfaceRunAvx2(cells, at, S, T, out.data() + k0, m);
+        else
+#endif
+            PatchSurfaceRunPlain(cells, at, S, T, out.data() + k0, m);
+        for (std::size_t k = 0; k < m; ++k)
+            // Beyond the outer nodes: the surface's linear continuation.
+            if (at[k] == kBeyond) out[k0 + k] = surface_.Value(uk[k], vk[k]);
+    }
+}
+
+void PatchSurface::ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const
 {
     const std::size_t n = std::min({u.size(), v.size(), out.size()});
     const double x0 = x_.front(), xN = x_.back(), y0 = y_.front(), yN = y_.back();

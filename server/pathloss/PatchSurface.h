@@ -7,13 +7,15 @@
 // weights of the four corners anew, and a path reads one cell's coefficients where it read four
 // nodes. The values are the surface's own (AkimaGrid::Value) to within rounding: a few
 // nanometres on terrain of some thousand metres. Points beyond the grid's outer nodes, which
-// the surface continues linearly, are asked of the surface itself.
+// the surface continues linearly, are asked of the surface itself; so is every point of a grid
+// whose polynomials would take more than kMaxTableBytes (128 bytes a cell).
 #pragma once
 
 #include "platform/akima/itplbv.h"
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -38,6 +40,9 @@ public:
 
     // A patch is kPatch x kPatch cells.
     static constexpr int kPatch = 16;
+    static constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
+    // The cell number of a point beyond the outer nodes.
+    static constexpr std::uint32_t kBeyond = 0xFFFFFFFFu;
 
 private:
     // Coefficient c[p][q] of s^p t^q (s, t the point's place across the cell, 0 to 1).
@@ -47,10 +52,13 @@ private:
     // The patch's cells, kPatch rows of kPatch, worked out first if no worker has yet.
     const Cell* Patch(int pi, int pj) const;
     void BuildPatch(int pi, int pj) const;
+    // Values on axes that are not even: each cell found by search.
+    void ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 
     const AkimaGrid& surface_;
     std::vector<double> x_, y_, xInv_, yInv_;   // axes and 1 / cell width along each
     double xCells_ = 0.0, yCells_ = 0.0;        // cells per unit, were the axes even
+    bool even_ = false;
     int cellsX_ = 0, cellsY_ = 0, patchesX_ = 0, patchesY_ = 0;
     // Every patch's cells, patch after patch, in one table of large pages: the system gives
     // it memory as patches are first written.

@@ -15,6 +15,9 @@
 #include <thread>
 #include <utility>
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 namespace pathloss {
@@ -449,6 +452,101 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
     return Profile::Path;
 }
 
+// Short paths: every point within this angle of the site (about 64 km), where asin and atan
+// by their series to w^9 and q^11 are exact to the last bit (the rest is below 1e-21 of them).
+constexpr double kShortAngle = 0.01;
+
+// SteppedPoints' points for a path whose every point lies within kShortAngle of the site, in
+// the grid's bounds, on a grid without voids; false (nothing decided) for any other path. The
+// angles from the site are turned on in four interleaved runs (each by four steps a point), and
+// every point is then worked out alone, so that the loops run four or eight points at once
+// where the processor can.
+// Square roots of a run of numbers, none negative; out may be in.
+void SquareRoots(const double* in, double* out, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The instruction itself: std::sqrt keeps a loop scalar for the errno it might set.
+    for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_loadu_pd(in + i)));
+#endif
+    for (; i < n; ++i) out[i] = std::sqrt(in[i]);
+}
+
+__attribute__((target_clones("avx2", "default")))
+bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScratch& scratch, bool& inside)
+{
+    const auto& site = ctx.head.Site;
+    const HeightArray& g = ctx.grid;
+    if (!ctx.voidCells.empty() || g.nRows < 1 || g.nCols < 1) return false;
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    if (n < 8) return false;
+    constexpr double kDeg = GeoCalc::DegToRad(), kPerRad = 1.0 / kDeg;
+    const double step = p.step_km / GeoCalc::EarthRadiusKm;
+    if (!(step * static_cast<double>(n) < kShortAngle)) return false;
+    scratch.turnCos.resize(n);
+    scratch.turnSin.resize(n);
+    scratch.lats.resize(n);
+    scratch.lons.resize(n);
+    double* __restrict tc = scratch.turnCos.data();
+    double* __restrict ts = scratch.turnSin.data();
+    double* __restrict lat = scratch.lats.data();
+    double* __restrict lon = scratch.lons.data();
+    const double cs = std::cos(step), ss = std::sin(step);
+    tc[0] = 1.0;
+    ts[0] = 0.0;
+    for (std::size_t i = 1; i < 4; ++i) {
+        tc[i] = tc[i - 1] * cs - ts[i - 1] * ss;
+        ts[i] = ts[i - 1] * cs + tc[i - 1] * ss;
+    }
+    const double c4 = std::cos(4.0 * step), s4 = std::sin(4.0 * step);
+    for (std::size_t i = 4; i < n; ++i) {
+        tc[i] = tc[i - 4] * c4 - ts[i - 4] * s4;
+        ts[i] = ts[i - 4] * c4 + tc[i - 4] * s4;
+    }
+    const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
+    const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
+    const double bin = site.BinSize;
+    const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
+    const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
+    const double siteLon = site.Lon;
+    // The cosine of each point's latitude, by way of its sine (kept in lat meanwhile).
+    scratch.values.resize(n);
+    double* __restrict root = scratch.values.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double sp2 = std::max(-1.0, std::min(1.0, sp1 * tc[i] + cp1 * ts[i] * ct));
+        lat[i] = sp2;
+        root[i] = (1.0 - sp2) * (1.0 + sp2);
+    }
+    SquareRoots(root, root, n);
+    // Counted rather than left at the first: the loop stays one the processor runs a vector at a time.
+    long outside = 0, far = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double cd = tc[i], sd = ts[i], sp2 = lat[i];
+        const double y = st * sd * cp1, x = cd - sp1 * sp2;
+        // sin(lat - site lat) by the angle-difference rule.
+        const double w = sp2 * cp1 - root[i] * sp1;
+        const double q = y / x;
+        // The series of asin(w) and atan(q), written out here: a call would keep the loop scalar.
+        const double w2 = w * w, q2 = q * q;
+        const double asinW = w + w * w2 * (1.0 / 6 + w2 * (3.0 / 40 + w2 * (5.0 / 112 + w2 * (35.0 / 1152))));
+        const double atanQ = q - q * q2 * (1.0 / 3 - q2 * (1.0 / 5 - q2 * (1.0 / 7 - q2 * (1.0 / 9 - q2 * (1.0 / 11)))));
+        const double plat = (p1 + asinW) * kPerRad;
+        const double plon = siteLon + atanQ * kPerRad;
+        // Bitwise, not short-circuit: no branch in the loop.
+        far += !((__builtin_fabs(w) <= kShortAngle) & (x > 0.0) & (__builtin_fabs(q) <= kShortAngle) &
+                 (__builtin_fabs(plon) <= 180.0));
+        outside += !((plat >= south) & (plat <= north) & (plon >= west) & (plon <= east));
+        lat[i] = plat;
+        lon[i] = plon;
+    }
+    if (far != 0) return false;
+    // The site itself, as the other ways give it.
+    lat[0] = site.Lat;
+    lon[0] = site.Lon;
+    inside = outside == 0;
+    return true;
+}
+
 }  // namespace
 
 Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
@@ -462,7 +560,11 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
     spacing_m = p.step_km * 1000.0;
     if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
     const bool reference = way == ProfileWay::SteppedPointByPoint;
-    if (SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Void) return Profile::Void;
+    bool inside = true;
+    if (reference || !SteppedPointsShort(ctx, p, scratch, inside)) {
+        inside = SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Path;
+    }
+    if (!inside) return Profile::Void;
     if (reference) {
         for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
         return Profile::Path;

@@ -76,6 +76,7 @@ enum class Profile { Path, Site, Void };
 struct ProfileScratch {
     std::vector<float> heights;
     std::vector<double> lats, lons, values;
+    std::vector<double> turnCos, turnSin;   // the cosine and sine of each point's angle from the site
 };
 
 // How a profile's points are placed and their heights found: stepped along the great circle
