@@ -137,6 +137,33 @@ void PatchSurfaceRunPlain(const double* cells, const std::uint32_t* at, const do
         if (at[k] != PatchSurface::kBeyond) out[k] = PatchSurfaceHorner(cells + 16 * std::size_t{at[k]}, s[k], t[k]);
 }
 
+struct PatchSurfaceAxes {
+    double x0, xN, y0, yN, xCells, yCells;
+    int cellsX, cellsY;
+    std::uint32_t patchesX;
+};
+
+// Each point's cell (numbered patch after patch, kBeyond beyond the outer nodes) and its place
+// across it; the axes are even, so one product each gives both.
+__attribute__((target_clones("avx2", "default")))
+void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* u, const double* v, std::size_t m, std::uint32_t* at,
+                        double* s, double* t)
+{
+    constexpr std::uint32_t P = PatchSurface::kPatch;
+    const double lastX = a.cellsX - 1, lastY = a.cellsY - 1;
+    for (std::size_t k = 0; k < m; ++k) {
+        const double fx = std::min(std::max((u[k] - a.x0) * a.xCells, 0.0), static_cast<double>(a.cellsX));
+        const double fy = std::min(std::max((v[k] - a.y0) * a.yCells, 0.0), static_cast<double>(a.cellsY));
+        const auto i = static_cast<std::uint32_t>(std::min(fx, lastX));
+        const auto j = static_cast<std::uint32_t>(std::min(fy, lastY));
+        s[k] = fx - i;
+        t[k] = fy - j;
+        const bool in = (u[k] >= a.x0) & (u[k] <= a.xN) & (v[k] >= a.y0) & (v[k] <= a.yN);
+        const std::uint32_t cell = ((j / P) * a.patchesX + i / P) * (P * P) + (j % P) * P + i % P;
+        at[k] = in ? cell : PatchSurface::kBeyond;
+    }
+}
+
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* cells, const std::uint32_t* at, const double* s,
                                                          const double* t, double* out, std::size_t m)
@@ -171,7 +198,7 @@ void PatchSurface::Values(std::span<const double> u, std::span<const double> v, 
     }
     const std::size_t n = std::min({u.size(), v.size(), out.size()});
     const double x0 = x_.front(), xN = x_.back(), y0 = y_.front(), yN = y_.back();
-    const double lastX = cellsX_ - 1, lastY = cellsY_ - 1;
+    const PatchSurfaceAxes axes{x0, xN, y0, yN, xCells_, yCells_, cellsX_, cellsY_, static_cast<std::uint32_t>(patchesX_)};
     const double* cells = &cells_[0].c[0][0];
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -186,18 +213,7 @@ void PatchSurface::Values(std::span<const double> u, std::span<const double> v, 
         const std::size_t m = std::min(kAhead, n - k0);
         const double* uk = u.data() + k0;
         const double* vk = v.data() + k0;
-        for (std::size_t k = 0; k < m; ++k) {
-            // Evenly spaced axes: the cell and the place across it by one product each.
-            const double fx = std::min(std::max((uk[k] - x0) * xCells_, 0.0), static_cast<double>(cellsX_));
-            const double fy = std::min(std::max((vk[k] - y0) * yCells_, 0.0), static_cast<double>(cellsY_));
-            const auto i = static_cast<std::uint32_t>(std::min(fx, lastX));
-            const auto j = static_cast<std::uint32_t>(std::min(fy, lastY));
-            S[k] = fx - i;
-            T[k] = fy - j;
-            const bool in = (uk[k] >= x0) & (uk[k] <= xN) & (vk[k] >= y0) & (vk[k] <= yN);
-            const std::uint32_t cell = ((j / P) * static_cast<std::uint32_t>(patchesX_) + i / P) * (P * P) + (j % P) * P + i % P;
-            at[k] = in ? cell : kBeyond;
-        }
+        PatchSurfaceLocate(axes, uk, vk, m, at, S, T);
         for (std::size_t k = 0; k < m; ++k) {
             if (at[k] == kBeyond) continue;
             const std::size_t patch = at[k] / (P * P);
@@ -251,12 +267,7 @@ void PatchSurface::ValuesUneven(std::span<const double> u, std::span<const doubl
                 out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
                 continue;
             }
-            const double s = across[k][0], t = across[k][1];
-            // The four polynomials in s, one for each power of t.
-            double q[4];
-            for (int b = 0; b < 4; ++b)
-                q[b] = ((cell->c[3][b] * s + cell->c[2][b]) * s + cell->c[1][b]) * s + cell->c[0][b];
-            out[k0 + k] = ((q[3] * t + q[2]) * t + q[1]) * t + q[0];
+            out[k0 + k] = PatchSurfaceHorner(&cell->c[0][0], across[k][0], across[k][1]);
         }
     }
 }

@@ -15,7 +15,9 @@
 #include <thread>
 #include <utility>
 #include <fcntl.h>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <unistd.h>
@@ -298,6 +300,35 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     return CheckGridBox(ne, sw, SpacingOfCode(h.Site.TerrainCode));
 }
 
+namespace {
+
+// A cell's polynomial costs about as much to work out as a dozen heights asked of the nodes:
+// worth it where the job's paths cross each terrain cell more often than this (bins as fine as
+// the terrain's spacing); a coarse job asks the nodes themselves.
+constexpr double kPatchWorthPoints = 16.0;
+
+// About how many profile points of the job fall in each cell of its terrain grid: the cells'
+// mean profile length from an 8 x 8 sample of the box.
+double ProfilePointsPerTerrainCell(const JobContext& ctx)
+{
+    const PathLossHead_Type& h = ctx.head;
+    const HeightArray& g = ctx.grid;
+    if (g.nRows < 2 || g.nCols < 2 || !(ctx.binWidthKm > 0.0f)) return 0.0;
+    double points = 0.0;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            double km = 0.0, bearing = 0.0;
+            const double lat = h.North - (r + 0.5) / 8.0 * (h.North - h.South);
+            const double lon = h.West + (c + 0.5) / 8.0 * (h.East - h.West);
+            ctx.geo.RangeBearing(h.Site.Lat, lon, lat, h.Site.Lon, km, bearing);
+            points += std::clamp(std::nearbyint(km / ctx.binWidthKm * 2.0), 10.0, 1000.0) + 1.0;
+        }
+    const double cells = static_cast<double>(RowCount(h)) * (h.LastColumn + 1.0);
+    return cells * points / 64.0 / ((g.nRows - 1.0) * (g.nCols - 1.0));
+}
+
+}  // namespace
+
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads)
 {
     PathLossHead_Type& h = ctx.head;
@@ -329,8 +360,6 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         if (std::isnan(v)) v = 0.0;
     ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
                                               std::span<const double>(ctx.grid.Lats), std::span<const double>(z), threads);
-    ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
-                                                 std::span<const double>(ctx.grid.Lats));
 
     h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
         GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
@@ -341,6 +370,10 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     const auto& table = NormalDeviate();
     ctx.confidenceDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Confidence))];
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
+    ctx.patches.reset();
+    if (ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints)
+        ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
+                                                     std::span<const double>(ctx.grid.Lats));
 }
 
 namespace {
@@ -456,14 +489,25 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
 // by their series to w^9 and q^11 are exact to the last bit (the rest is below 1e-21 of them).
 constexpr double kShortAngle = 0.01;
 
-// SteppedPoints' points for a path whose every point lies within kShortAngle of the site, in
-// the grid's bounds, on a grid without voids; false (nothing decided) for any other path. The
-// angles from the site are turned on in four interleaved runs (each by four steps a point), and
-// every point is then worked out alone, so that the loops run four or eight points at once
-// where the processor can.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* out, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, _mm256_sqrt_pd(_mm256_loadu_pd(in + i)));
+    for (; i < n; ++i) out[i] = std::sqrt(in[i]);
+}
+#endif
+
 // Square roots of a run of numbers, none negative; out may be in.
 void SquareRoots(const double* in, double* out, std::size_t n)
 {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        SquareRootsAvx2(in, out, n);
+        return;
+    }
+#endif
     std::size_t i = 0;
 #if defined(__SSE2__)
     // The instruction itself: std::sqrt keeps a loop scalar for the errno it might set.
@@ -472,6 +516,11 @@ void SquareRoots(const double* in, double* out, std::size_t n)
     for (; i < n; ++i) out[i] = std::sqrt(in[i]);
 }
 
+// SteppedPoints' points for a path whose every point lies within kShortAngle of the site, in
+// the grid's bounds, on a grid without voids; false (nothing decided) for any other path. The
+// angles from the site are turned on in eight interleaved runs (each by eight steps), and
+// every point is then worked out alone, so that the loops run four or eight points at once
+// where the processor can.
 __attribute__((target_clones("avx2", "default")))
 bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScratch& scratch, bool& inside)
 {
@@ -479,7 +528,8 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const HeightArray& g = ctx.grid;
     if (!ctx.voidCells.empty() || g.nRows < 1 || g.nCols < 1) return false;
     const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
-    if (n < 8) return false;
+    constexpr std::size_t kRuns = 8;
+    if (n < kRuns) return false;
     constexpr double kDeg = GeoCalc::DegToRad(), kPerRad = 1.0 / kDeg;
     const double step = p.step_km / GeoCalc::EarthRadiusKm;
     if (!(step * static_cast<double>(n) < kShortAngle)) return false;
@@ -494,14 +544,14 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     const double cs = std::cos(step), ss = std::sin(step);
     tc[0] = 1.0;
     ts[0] = 0.0;
-    for (std::size_t i = 1; i < 4; ++i) {
+    for (std::size_t i = 1; i < kRuns; ++i) {
         tc[i] = tc[i - 1] * cs - ts[i - 1] * ss;
         ts[i] = ts[i - 1] * cs + tc[i - 1] * ss;
     }
-    const double c4 = std::cos(4.0 * step), s4 = std::sin(4.0 * step);
-    for (std::size_t i = 4; i < n; ++i) {
-        tc[i] = tc[i - 4] * c4 - ts[i - 4] * s4;
-        ts[i] = ts[i - 4] * c4 + tc[i - 4] * s4;
+    const double cr = std::cos(kRuns * step), sr = std::sin(kRuns * step);
+    for (std::size_t i = kRuns; i < n; ++i) {
+        tc[i] = tc[i - kRuns] * cr - ts[i - kRuns] * sr;
+        ts[i] = ts[i - kRuns] * cr + tc[i - kRuns] * sr;
     }
     const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
     const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
@@ -569,8 +619,11 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
         for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
         return Profile::Path;
     }
+    // The whole path is asked of the surface at once: a long path's cells are far apart in
+    // memory, and fetched together they cost little more than one.
     scratch.values.resize(n);
-    ctx.patches->Values(scratch.lons, scratch.lats, scratch.values);
+    if (ctx.patches) ctx.patches->Values(scratch.lons, scratch.lats, scratch.values);
+    else ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
     for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(scratch.values[i]);
     return Profile::Path;
 }

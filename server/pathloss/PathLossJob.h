@@ -53,7 +53,8 @@ struct JobContext {
     PathLossHead_Type head;
     HeightArray grid;
     std::unique_ptr<AkimaGrid> surface;
-    // The surface's cells as polynomials, built patch by patch as paths reach them.
+    // The surface's cells as polynomials, built patch by patch as paths reach them; none for a
+    // job whose paths cross each terrain cell only a few times.
     std::unique_ptr<PatchSurface> patches;
     GeoCalc geo{true};
     float siteElevation = 0.0f;

@@ -14,14 +14,14 @@ using pathloss::PatchSurface;
 
 namespace {
 
-// A lopsided terrain on slightly uneven axes (as a tile's longitudes, read from a file, are):
-// a ridge off the grid's centre, a cliff, and a flat run, so every cell shape occurs.
+// A lopsided terrain on even axes, or on axes a little uneven (as a grid read from elsewhere may
+// be): a ridge off the grid's centre, a cliff, and a flat run, so every cell shape occurs.
 struct Terrain {
     std::vector<double> x, y, z;
-    Terrain(int nx, int ny)
+    Terrain(int nx, int ny, double uneven = 0.0)
     {
-        for (int i = 0; i < nx; ++i) x.push_back(-121.83 + i * (1.0 / 1200) + (i % 3 == 1 ? 1e-9 : 0.0));
-        for (int j = 0; j < ny; ++j) y.push_back(46.31 + j * (1.0 / 1200) - (j % 4 == 2 ? 2e-9 : 0.0));
+        for (int i = 0; i < nx; ++i) x.push_back(-121.83 + i * (1.0 / 1200) + (i % 3 == 1 ? uneven : 0.0));
+        for (int j = 0; j < ny; ++j) y.push_back(46.31 + j * (1.0 / 1200) - (j % 4 == 2 ? 2 * uneven : 0.0));
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 double h = 900.0 + 1400.0 * std::exp(-std::pow((i - 0.3 * nx) / 6.0, 2) - std::pow((j - 0.7 * ny) / 9.0, 2));
@@ -37,7 +37,9 @@ struct Terrain {
 
 TEST(PatchSurface, EqualsTheSurfaceInsideOnEdgesAndBeyond)
 {
-    const Terrain t(53, 41);   // patches of 16 cells: the last row and column of patches are partial
+  for (const double uneven : {0.0, 1e-7}) {
+    SCOPED_TRACE(uneven);
+    const Terrain t(53, 41, uneven);   // patches of 16 cells: the last row and column of patches are partial
     const AkimaGrid surface(t.x, t.y, t.z);
     const PatchSurface patches(surface, t.x, t.y);
     std::vector<double> u, v;
@@ -59,6 +61,7 @@ TEST(PatchSurface, EqualsTheSurfaceInsideOnEdgesAndBeyond)
     for (std::size_t k = 0; k < u.size(); ++k)
         ASSERT_NEAR(got[k], surface.Value(u[k], v[k]), 1e-6) << "point " << k << " at " << u[k] << ", " << v[k];
     EXPECT_EQ(patches.PatchesBuilt(), patches.PatchCount());
+  }
 }
 
 TEST(PatchSurface, ManyThreadsBuildEachPatchOnceAndAgree)

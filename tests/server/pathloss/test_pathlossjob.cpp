@@ -178,6 +178,7 @@ TEST(PathLossJob, ServerProfilesKeepTheirPointsAndHeights)
     ctx.head.North += 0.03;
     ctx.head.East += 0.06;
     PrepareJob(ctx, f.Opener(), f.cache);
+    ASSERT_TRUE(ctx.patches);   // bins this fine over 3" terrain: the cells' polynomials serve
     ProfileScratch fast, reference;
     int paths = 0, longest = 0;
     double worstPlace = 0.0, worstHeight = 0.0;
