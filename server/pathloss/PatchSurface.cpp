@@ -146,20 +146,27 @@ struct PatchSurfaceAxes {
 // Each point's cell (numbered patch after patch, kBeyond beyond the outer nodes) and its place
 // across it; the axes are even, so one product each gives both.
 __attribute__((target_clones("avx2", "default")))
-void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* u, const double* v, std::size_t m, std::uint32_t* at,
-                        double* s, double* t)
+void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
+                        std::uint32_t* __restrict at, double* __restrict s, double* __restrict t)
 {
     constexpr std::uint32_t P = PatchSurface::kPatch;
-    const double lastX = a.cellsX - 1, lastY = a.cellsY - 1;
+    const double x0 = a.x0, xN = a.xN, y0 = a.y0, yN = a.yN, xCells = a.xCells, yCells = a.yCells;
+    const std::int32_t lastX = a.cellsX - 1, lastY = a.cellsY - 1;
+    const std::uint32_t patchesX = a.patchesX;
+    // No branch and no guard on the conversions (a point beyond the grid gets a cell number that
+    // is then dropped), so that the loop runs four points at a time.
     for (std::size_t k = 0; k < m; ++k) {
-        const double fx = std::min(std::max((u[k] - a.x0) * a.xCells, 0.0), static_cast<double>(a.cellsX));
-        const double fy = std::min(std::max((v[k] - a.y0) * a.yCells, 0.0), static_cast<double>(a.cellsY));
-        const auto i = static_cast<std::uint32_t>(std::min(fx, lastX));
-        const auto j = static_cast<std::uint32_t>(std::min(fy, lastY));
-        s[k] = fx - i;
-        t[k] = fy - j;
-        const bool in = (u[k] >= a.x0) & (u[k] <= a.xN) & (v[k] >= a.y0) & (v[k] <= a.yN);
-        const std::uint32_t cell = ((j / P) * a.patchesX + i / P) * (P * P) + (j % P) * P + i % P;
+        const double uk = u[k], vk = v[k];
+        const bool in = (uk >= x0) & (uk <= xN) & (vk >= y0) & (vk <= yN);
+        const double gx = (uk - x0) * xCells, gy = (vk - y0) * yCells;
+        // Truncated by way of a signed number, which the processor converts four at a time; on
+        // the grid the cells are counted from 0 up, so truncation is the floor.
+        const std::int32_t si = std::min(static_cast<std::int32_t>(gx), lastX);
+        const std::int32_t sj = std::min(static_cast<std::int32_t>(gy), lastY);
+        s[k] = gx - si;
+        t[k] = gy - sj;
+        const auto i = static_cast<std::uint32_t>(si), j = static_cast<std::uint32_t>(sj);
+        const std::uint32_t cell = ((j / P) * patchesX + i / P) * (P * P) + (j % P) * P + i % P;
         at[k] = in ? cell : PatchSurface::kBeyond;
     }
 }

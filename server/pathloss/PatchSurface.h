@@ -31,7 +31,7 @@ public:
     PatchSurface& operator=(const PatchSurface&) = delete;
 
     // The surface's value at each point (u[k], v[k]) into out[k]; the spans are of equal size.
-    // Safe to call from many threads at once.
+    // Points lie within a million cells of the grid. Safe to call from many threads at once.
     void Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 
     // Patches whose coefficients have been worked out so far, and all the grid has.
