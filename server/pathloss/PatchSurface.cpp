@@ -211,33 +211,40 @@ void PatchSurface::Values(std::span<const double> u, std::span<const double> v, 
     static const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
     // A stretch of points has its cells found, built where no path has been yet, and asked of
-    // memory before any is evaluated, so that the path waits on memory once a stretch.
+    // memory before any is evaluated, so that the path waits on memory seldom.
     constexpr std::size_t kAhead = 64;
     constexpr std::uint32_t P = kPatch;
-    alignas(32) std::uint32_t at[kAhead];
-    alignas(32) double S[kAhead], T[kAhead];
-    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
+    // Two stretches in turn: the next is found and asked of memory while this one is evaluated.
+    struct Stretch {
+        alignas(32) std::uint32_t at[kAhead];
+        alignas(32) double s[kAhead], t[kAhead];
+    } stretch[2];
+    const auto locate = [&](std::size_t k0, Stretch& st) {
         const std::size_t m = std::min(kAhead, n - k0);
-        const double* uk = u.data() + k0;
-        const double* vk = v.data() + k0;
-        PatchSurfaceLocate(axes, uk, vk, m, at, S, T);
+        PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, st.at, st.s, st.t);
         for (std::size_t k = 0; k < m; ++k) {
-            if (at[k] == kBeyond) continue;
-            const std::size_t patch = at[k] / (P * P);
+            if (st.at[k] == kBeyond) continue;
+            const std::size_t patch = st.at[k] / (P * P);
             if (patches_[patch].load(std::memory_order_acquire) != 2)
                 BuildPatch(static_cast<int>(patch % patchesX_), static_cast<int>(patch / patchesX_));
-            const double* c = cells + 16 * std::size_t{at[k]};
+            const double* c = cells + 16 * std::size_t{st.at[k]};
             __builtin_prefetch(c);
             __builtin_prefetch(c + 8);
         }
+    };
+    if (n > 0) locate(0, stretch[0]);
+    for (std::size_t k0 = 0, turn = 0; k0 < n; k0 += kAhead, turn ^= 1) {
+        const std::size_t m = std::min(kAhead, n - k0);
+        if (k0 + kAhead < n) locate(k0 + kAhead, stretch[turn ^ 1]);
+        const Stretch& st = stretch[turn];
 #if defined(__x86_64__)
-        if (avx2) PatchSurfaceRunAvx2(cells, at, S, T, out.data() + k0, m);
+        if (avx2) PatchSurfaceRunAvx2(cells, st.at, st.s, st.t, out.data() + k0, m);
         else
 #endif
-            PatchSurfaceRunPlain(cells, at, S, T, out.data() + k0, m);
+            PatchSurfaceRunPlain(cells, st.at, st.s, st.t, out.data() + k0, m);
         for (std::size_t k = 0; k < m; ++k)
             // Beyond the outer nodes: the surface's linear continuation.
-            if (at[k] == kBeyond) out[k0 + k] = surface_.Value(uk[k], vk[k]);
+            if (st.at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
     }
 }
 

@@ -563,7 +563,9 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
     scratch.values.resize(n);
     double* __restrict root = scratch.values.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const double sp2 = std::max(-1.0, std::min(1.0, sp1 * tc[i] + cp1 * ts[i] * ct));
+        // Not clamped to [-1, 1]: a rounding beyond it (near a pole) makes a NaN below, which
+        // sends the path to SteppedPoints, which clamps.
+        const double sp2 = sp1 * tc[i] + cp1 * ts[i] * ct;
         lat[i] = sp2;
         root[i] = (1.0 - sp2) * (1.0 + sp2);
     }
