@@ -384,10 +384,11 @@ struct ProfileSteps {
     int intervals = 0;
 };
 
-bool PlanProfile(const JobContext& ctx, double lat, double lon, ProfileSteps& p)
+// From the point's distance and bearing from the site.
+bool PlanProfile(const JobContext& ctx, double dist_km, double bearing, ProfileSteps& p)
 {
-    const auto& site = ctx.head.Site;
-    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, p.dist_km, p.bearing);
+    p.dist_km = dist_km;
+    p.bearing = bearing;
     if (!(p.dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(p.dist_km > 0.0)) return false;
     const double n = std::clamp(std::nearbyint(p.dist_km / ctx.binWidthKm * 2.0), 10.0, 1000.0);
     p.intervals = static_cast<int>(n);
@@ -601,11 +602,14 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
 
 }  // namespace
 
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
-                     ProfileWay way)
+namespace {
+
+// BuildProfile for a point at that distance and bearing from the site.
+Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
+                       ProfileWay way)
 {
     ProfileSteps p;
-    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
+    if (!PlanProfile(ctx, dist_km, bearing, p)) return Profile::Site;
     std::vector<float>& heights = scratch.heights;
     const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
     heights.resize(n);
@@ -630,6 +634,17 @@ Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScrat
     return Profile::Path;
 }
 
+}  // namespace
+
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
+                     ProfileWay way)
+{
+    const auto& site = ctx.head.Site;
+    double dist_km = 0.0, bearing = 0.0;
+    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, dist_km, bearing);
+    return BuildProfileAt(ctx, dist_km, bearing, scratch, spacing_m, way);
+}
+
 std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, ProfileWay way)
 {
     const auto& h = ctx.head;
@@ -640,7 +655,7 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
     if (h.ModelCode() != 0) return kNoValue;
     double spacing_m = 0;
     // The site cell has no path; a path over missing terrain has no loss.
-    const Profile made = BuildProfile(ctx, lat, lon, scratch, spacing_m, way);
+    const Profile made = BuildProfileAt(ctx, dist_km, bearing, scratch, spacing_m, way);
     if (made != Profile::Path) return kNoValue;
     const std::vector<float>& heights = scratch.heights;
     double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;
