@@ -1,11 +1,12 @@
-// The path-loss server's grid on the shipped 3" tile N46W122: a 25 km job (15" bins) from a
-// site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
+// The path-loss server's grid on the shipped 3" tile N46W122: a 25 km job (15" bins, or 3") from
+// a site at 46.5 N 121.5 W, in this process and by Quellbox01 processes sharing one queue.
 //
-// BM_PathLossJob/threads/profiles/flush: one job start to end; profiles 0 stepped along the great
-// circle with the surface asked a path at a time (the server's way), 1 the same steps by asin
-// and atan2 with each point asked alone (the reference its grid equals), 2 by the direct
-// formula point by point; flush 0 rows batched (10 s), 1 every
-// row flushed to disk on its own. BM_PathLossServers/servers/threads/flush: that many servers of
+// BM_PathLossJob/threads/profiles/flush/bin: one job start to end; profiles 0 the server's way
+// (points stepped along the great circle a vector at a time, the surface asked a path at a time,
+// through the terrain cells' shared polynomials where the bins are fine), 1 the same steps by
+// asin and atan2 with each point asked alone of the surface (the reference its grid is held
+// to), 2 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row flushed
+// to disk on its own; bin in arc-seconds. BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
 // figures are cells per second of wall time and per CPU-second of the servers. The output
@@ -38,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace pathloss;
 
-PathLossHead_Type Job(float freq_mhz)
+PathLossHead_Type Job(float freq_mhz, double bin_arcsec = 15.0)
 {
     PathLossHead_Type h;
     h.ITM = {1, 5, 15.0, 0.005, 301.0, 50.0, 50.0};
@@ -50,7 +51,7 @@ PathLossHead_Type Job(float freq_mhz)
     h.Site.Frequency = freq_mhz;
     h.Site.TerrainCode = 2;
     h.Site.Radius = 25;
-    h.Site.BinSize = 15.0 / 3600.0;
+    h.Site.BinSize = bin_arcsec / 3600.0;
     const double dlat = 25.0 / 111.13, dlon = 25.0 / (111.13 * std::cos(46.5 * 3.14159265358979 / 180.0));
     h.North = 46.5 + dlat;
     h.South = 46.5 - dlat;
@@ -72,10 +73,10 @@ struct Folders {
         for (const auto& p : {queue, output, cache}) fs::create_directories(p);
     }
     static fs::path Terrain() { return fs::path(ORBALYX_DATA_DIR) / "terrain"; }
-    fs::path Queue(float freq)
+    fs::path Queue(float freq, double bin_arcsec = 15.0)
     {
         std::string error;
-        const fs::path p = MakeQueueFile(queue, output, Job(freq), "queued", error);
+        const fs::path p = MakeQueueFile(queue, output, Job(freq, bin_arcsec), "queued", error);
         if (p.empty()) throw std::runtime_error(error);
         return p;
     }
@@ -115,7 +116,8 @@ std::int64_t Cells(const PathLossHead_Type& h)
 void BM_PathLossJob(benchmark::State& state)
 {
     Folders f;
-    const fs::path queued = f.Queue(98.1f);
+    const double bin = static_cast<double>(state.range(3));
+    const fs::path queued = f.Queue(98.1f, bin);
     const TerrainOpener open = FolderOpener({{2, Folders::Terrain()}}, f.cache);
     RunControl ctl;
     ctl.threads = static_cast<int>(state.range(0));
@@ -131,7 +133,7 @@ void BM_PathLossJob(benchmark::State& state)
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         if (RunJob(queued, f.output, f.cache, open, ctl) != JobOutcome::Finished) state.SkipWithError("not finished");
-        cells += Cells(Job(98.1f));
+        cells += Cells(Job(98.1f, bin));
         state.PauseTiming();
         f.ClearOutput();
         state.ResumeTiming();
@@ -140,9 +142,11 @@ void BM_PathLossJob(benchmark::State& state)
     state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
 }
 BENCHMARK(BM_PathLossJob)
-    ->ArgNames({"threads", "profiles", "rowflush"})
-    ->Args({1, 2, 1})->Args({1, 1, 0})->Args({1, 0, 0})
-    ->Args({8, 2, 1})->Args({8, 1, 0})->Args({8, 0, 0})
+    ->ArgNames({"threads", "profiles", "rowflush", "bin"})
+    ->Args({1, 2, 1, 15})->Args({1, 1, 0, 15})->Args({1, 0, 0, 15})
+    ->Args({8, 2, 1, 15})->Args({8, 1, 0, 15})->Args({8, 0, 0, 15})
+    // 3" bins over 3" terrain, SPLAT!'s grid: every terrain cell crossed by hundreds of paths.
+    ->Args({1, 1, 0, 3})->Args({1, 0, 0, 3})->Args({8, 0, 0, 3})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 pid_t Server(const Folders& f, int threads, const char* flush)

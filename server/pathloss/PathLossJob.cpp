@@ -15,6 +15,11 @@
 #include <thread>
 #include <utility>
 #include <fcntl.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 namespace pathloss {
@@ -295,6 +300,35 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
     return CheckGridBox(ne, sw, SpacingOfCode(h.Site.TerrainCode));
 }
 
+namespace {
+
+// A cell's polynomial costs about as much to work out as a dozen heights asked of the nodes:
+// worth it where the job's paths cross each terrain cell more often than this (bins as fine as
+// the terrain's spacing); a coarse job asks the nodes themselves.
+constexpr double kPatchWorthPoints = 16.0;
+
+// About how many profile points of the job fall in each cell of its terrain grid: the cells'
+// mean profile length from an 8 x 8 sample of the box.
+double ProfilePointsPerTerrainCell(const JobContext& ctx)
+{
+    const PathLossHead_Type& h = ctx.head;
+    const HeightArray& g = ctx.grid;
+    if (g.nRows < 2 || g.nCols < 2 || !(ctx.binWidthKm > 0.0f)) return 0.0;
+    double points = 0.0;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            double km = 0.0, bearing = 0.0;
+            const double lat = h.North - (r + 0.5) / 8.0 * (h.North - h.South);
+            const double lon = h.West + (c + 0.5) / 8.0 * (h.East - h.West);
+            ctx.geo.RangeBearing(h.Site.Lat, lon, lat, h.Site.Lon, km, bearing);
+            points += std::clamp(std::nearbyint(km / ctx.binWidthKm * 2.0), 10.0, 1000.0) + 1.0;
+        }
+    const double cells = static_cast<double>(RowCount(h)) * (h.LastColumn + 1.0);
+    return cells * points / 64.0 / ((g.nRows - 1.0) * (g.nCols - 1.0));
+}
+
+}  // namespace
+
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads)
 {
     PathLossHead_Type& h = ctx.head;
@@ -336,6 +370,10 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     const auto& table = NormalDeviate();
     ctx.confidenceDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Confidence))];
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
+    ctx.patches.reset();
+    if (ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints)
+        ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
+                                                     std::span<const double>(ctx.grid.Lats));
 }
 
 namespace {
@@ -346,10 +384,11 @@ struct ProfileSteps {
     int intervals = 0;
 };
 
-bool PlanProfile(const JobContext& ctx, double lat, double lon, ProfileSteps& p)
+// From the point's distance and bearing from the site.
+bool PlanProfile(const JobContext& ctx, double dist_km, double bearing, ProfileSteps& p)
 {
-    const auto& site = ctx.head.Site;
-    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, p.dist_km, p.bearing);
+    p.dist_km = dist_km;
+    p.bearing = bearing;
     if (!(p.dist_km >= kSiteCellFraction * ctx.binWidthKm) || !(p.dist_km > 0.0)) return false;
     const double n = std::clamp(std::nearbyint(p.dist_km / ctx.binWidthKm * 2.0), 10.0, 1000.0);
     p.intervals = static_cast<int>(n);
@@ -447,30 +486,163 @@ Profile SteppedPoints(const JobContext& ctx, const ProfileSteps& p, std::vector<
     return Profile::Path;
 }
 
+// Short paths: every point within this angle of the site (about 64 km), where asin and atan
+// by their series to w^9 and q^11 are exact to the last bit (the rest is below 1e-21 of them).
+constexpr double kShortAngle = 0.01;
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void SquareRootsAvx2(const double* in, double* out, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, _mm256_sqrt_pd(_mm256_loadu_pd(in + i)));
+    for (; i < n; ++i) out[i] = std::sqrt(in[i]);
+}
+#endif
+
+// Square roots of a run of numbers, none negative; out may be in.
+void SquareRoots(const double* in, double* out, std::size_t n)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        SquareRootsAvx2(in, out, n);
+        return;
+    }
+#endif
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // The instruction itself: std::sqrt keeps a loop scalar for the errno it might set.
+    for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_sqrt_pd(_mm_loadu_pd(in + i)));
+#endif
+    for (; i < n; ++i) out[i] = std::sqrt(in[i]);
+}
+
+// SteppedPoints' points for a path whose every point lies within kShortAngle of the site, in
+// the grid's bounds, on a grid without voids; false (nothing decided) for any other path. The
+// angles from the site are turned on in eight interleaved runs (each by eight steps), and
+// every point is then worked out alone, so that the loops run four or eight points at once
+// where the processor can.
+__attribute__((target_clones("avx2", "default")))
+bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScratch& scratch, bool& inside)
+{
+    const auto& site = ctx.head.Site;
+    const HeightArray& g = ctx.grid;
+    if (!ctx.voidCells.empty() || g.nRows < 1 || g.nCols < 1) return false;
+    const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
+    constexpr std::size_t kRuns = 8;
+    if (n < kRuns) return false;
+    constexpr double kDeg = GeoCalc::DegToRad(), kPerRad = 1.0 / kDeg;
+    const double step = p.step_km / GeoCalc::EarthRadiusKm;
+    if (!(step * static_cast<double>(n) < kShortAngle)) return false;
+    scratch.turnCos.resize(n);
+    scratch.turnSin.resize(n);
+    scratch.lats.resize(n);
+    scratch.lons.resize(n);
+    double* __restrict tc = scratch.turnCos.data();
+    double* __restrict ts = scratch.turnSin.data();
+    double* __restrict lat = scratch.lats.data();
+    double* __restrict lon = scratch.lons.data();
+    const double cs = std::cos(step), ss = std::sin(step);
+    tc[0] = 1.0;
+    ts[0] = 0.0;
+    for (std::size_t i = 1; i < kRuns; ++i) {
+        tc[i] = tc[i - 1] * cs - ts[i - 1] * ss;
+        ts[i] = ts[i - 1] * cs + tc[i - 1] * ss;
+    }
+    const double cr = std::cos(kRuns * step), sr = std::sin(kRuns * step);
+    for (std::size_t i = kRuns; i < n; ++i) {
+        tc[i] = tc[i - kRuns] * cr - ts[i - kRuns] * sr;
+        ts[i] = ts[i - kRuns] * cr + tc[i - kRuns] * sr;
+    }
+    const double p1 = site.Lat * kDeg, t = p.bearing * kDeg;
+    const double sp1 = std::sin(p1), cp1 = std::cos(p1), ct = std::cos(t), st = std::sin(t);
+    const double bin = site.BinSize;
+    const double south = g.Lats.front() - bin, north = g.Lats.back() + bin;
+    const double west = g.Lons.front() - bin, east = g.Lons.back() + bin;
+    const double siteLon = site.Lon;
+    // The cosine of each point's latitude, by way of its sine (kept in lat meanwhile).
+    scratch.values.resize(n);
+    double* __restrict root = scratch.values.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Not clamped to [-1, 1]: a rounding beyond it (near a pole) makes a NaN below, which
+        // sends the path to SteppedPoints, which clamps.
+        const double sp2 = sp1 * tc[i] + cp1 * ts[i] * ct;
+        lat[i] = sp2;
+        root[i] = (1.0 - sp2) * (1.0 + sp2);
+    }
+    SquareRoots(root, root, n);
+    // Counted rather than left at the first: the loop stays one the processor runs a vector at a time.
+    long outside = 0, far = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double cd = tc[i], sd = ts[i], sp2 = lat[i];
+        const double y = st * sd * cp1, x = cd - sp1 * sp2;
+        // sin(lat - site lat) by the angle-difference rule.
+        const double w = sp2 * cp1 - root[i] * sp1;
+        const double q = y / x;
+        // The series of asin(w) and atan(q), written out here: a call would keep the loop scalar.
+        const double w2 = w * w, q2 = q * q;
+        const double asinW = w + w * w2 * (1.0 / 6 + w2 * (3.0 / 40 + w2 * (5.0 / 112 + w2 * (35.0 / 1152))));
+        const double atanQ = q - q * q2 * (1.0 / 3 - q2 * (1.0 / 5 - q2 * (1.0 / 7 - q2 * (1.0 / 9 - q2 * (1.0 / 11)))));
+        const double plat = (p1 + asinW) * kPerRad;
+        const double plon = siteLon + atanQ * kPerRad;
+        // Bitwise, not short-circuit: no branch in the loop.
+        far += !((__builtin_fabs(w) <= kShortAngle) & (x > 0.0) & (__builtin_fabs(q) <= kShortAngle) &
+                 (__builtin_fabs(plon) <= 180.0));
+        outside += !((plat >= south) & (plat <= north) & (plon >= west) & (plon <= east));
+        lat[i] = plat;
+        lon[i] = plon;
+    }
+    if (far != 0) return false;
+    // The site itself, as the other ways give it.
+    lat[0] = site.Lat;
+    lon[0] = site.Lon;
+    inside = outside == 0;
+    return true;
+}
+
 }  // namespace
 
-Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
-                     ProfileWay way)
+namespace {
+
+// BuildProfile for a point at that distance and bearing from the site.
+Profile BuildProfileAt(const JobContext& ctx, double dist_km, double bearing, ProfileScratch& scratch, double& spacing_m,
+                       ProfileWay way)
 {
     ProfileSteps p;
-    if (!PlanProfile(ctx, lat, lon, p)) return Profile::Site;
+    if (!PlanProfile(ctx, dist_km, bearing, p)) return Profile::Site;
     std::vector<float>& heights = scratch.heights;
     const std::size_t n = static_cast<std::size_t>(p.intervals) + 1;
     heights.resize(n);
     spacing_m = p.step_km * 1000.0;
     if (way == ProfileWay::Direct) return BuildProfileDirect(ctx, p, heights);
     const bool reference = way == ProfileWay::SteppedPointByPoint;
-    if (SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Void) return Profile::Void;
+    bool inside = true;
+    if (reference || !SteppedPointsShort(ctx, p, scratch, inside)) {
+        inside = SteppedPoints(ctx, p, scratch.lats, scratch.lons, reference) == Profile::Path;
+    }
+    if (!inside) return Profile::Void;
     if (reference) {
         for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(ctx.surface->Value(scratch.lons[i], scratch.lats[i]));
         return Profile::Path;
     }
-    // The whole path is asked of the surface at once: a long path's grid nodes are far apart
-    // in memory, and fetched together they cost little more than one.
+    // The whole path is asked of the surface at once: a long path's cells are far apart in
+    // memory, and fetched together they cost little more than one.
     scratch.values.resize(n);
-    ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
+    if (ctx.patches) ctx.patches->Values(scratch.lons, scratch.lats, scratch.values);
+    else ctx.surface->Values(scratch.lons, scratch.lats, scratch.values);
     for (std::size_t i = 0; i < n; ++i) heights[i] = static_cast<float>(scratch.values[i]);
     return Profile::Path;
+}
+
+}  // namespace
+
+Profile BuildProfile(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, double& spacing_m,
+                     ProfileWay way)
+{
+    const auto& site = ctx.head.Site;
+    double dist_km = 0.0, bearing = 0.0;
+    ctx.geo.RangeBearing(site.Lat, lon, lat, site.Lon, dist_km, bearing);
+    return BuildProfileAt(ctx, dist_km, bearing, scratch, spacing_m, way);
 }
 
 std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScratch& scratch, ProfileWay way)
@@ -483,7 +655,7 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
     if (h.ModelCode() != 0) return kNoValue;
     double spacing_m = 0;
     // The site cell has no path; a path over missing terrain has no loss.
-    const Profile made = BuildProfile(ctx, lat, lon, scratch, spacing_m, way);
+    const Profile made = BuildProfileAt(ctx, dist_km, bearing, scratch, spacing_m, way);
     if (made != Profile::Path) return kNoValue;
     const std::vector<float>& heights = scratch.heights;
     double tx_agl = static_cast<double>(h.Site.TxHeightAMSL) - ctx.siteElevation;

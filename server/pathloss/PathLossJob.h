@@ -12,6 +12,7 @@
 #include "platform/akima/itplbv.h"
 #include "platform/tools/GeoCalc.h"
 #include "server/pathloss/HeightGrid.h"
+#include "server/pathloss/PatchSurface.h"
 #include "server/pathloss/PathLossHead.h"
 
 #include <atomic>
@@ -52,6 +53,9 @@ struct JobContext {
     PathLossHead_Type head;
     HeightArray grid;
     std::unique_ptr<AkimaGrid> surface;
+    // The surface's cells as polynomials, built patch by patch as paths reach them; none for a
+    // job whose paths cross each terrain cell only a few times.
+    std::unique_ptr<PatchSurface> patches;
     GeoCalc geo{true};
     float siteElevation = 0.0f;
     float binWidthKm = 0.0f;
@@ -73,6 +77,7 @@ enum class Profile { Path, Site, Void };
 struct ProfileScratch {
     std::vector<float> heights;
     std::vector<double> lats, lons, values;
+    std::vector<double> turnCos, turnSin;   // the cosine and sine of each point's angle from the site
 };
 
 // How a profile's points are placed and their heights found: stepped along the great circle

@@ -165,6 +165,54 @@ TEST(PathLossJob, SteppedProfilesGiveTheLossesOfDirectOnes)
     EXPECT_LT(worst_m, 1e-3);
 }
 
+// The server's profiles (angles turned on in interleaved runs, the surface's cells as shared
+// polynomials) against the point-by-point way: every point within a micrometre of its place and
+// every height within a micrometre of the surface's value there, on paths from every bearing
+// of an off-centre box, short (10 points) to long.
+TEST(PathLossJob, ServerProfilesKeepTheirPointsAndHeights)
+{
+    ServerFolders f;
+    JobContext ctx;
+    ctx.head = Request(46.3317, -121.6624, 18, 98.1f);
+    ctx.head.Site.BinSize = 6.0 / 3600.0;
+    ctx.head.North += 0.03;
+    ctx.head.East += 0.06;
+    PrepareJob(ctx, f.Opener(), f.cache);
+    ASSERT_TRUE(ctx.patches);   // bins this fine over 3" terrain: the cells' polynomials serve
+    ProfileScratch fast, reference;
+    int paths = 0, longest = 0;
+    double worstPlace = 0.0, worstHeight = 0.0;
+    for (double lat = ctx.head.North; lat >= ctx.head.South; lat -= 3 * ctx.head.Site.BinSize)
+        for (int c = 0; c <= ctx.head.LastColumn; c += 3) {
+            const double lon = ctx.head.West + c * ctx.head.Site.BinSize;
+            double spacing = 0.0, spacingRef = 0.0;
+            const Profile a = BuildProfile(ctx, lat, lon, fast, spacing);
+            const Profile b = BuildProfile(ctx, lat, lon, reference, spacingRef, ProfileWay::SteppedPointByPoint);
+            ASSERT_EQ(a, b) << lat << "," << lon;
+            if (a != Profile::Path) continue;
+            ASSERT_EQ(spacing, spacingRef);
+            ASSERT_EQ(fast.heights.size(), reference.heights.size());
+            ++paths;
+            longest = std::max(longest, static_cast<int>(fast.heights.size()));
+            const double kmPerDeg = 111.2;
+            for (std::size_t i = 0; i < fast.heights.size(); ++i) {
+                const double dLat = (fast.lats[i] - reference.lats[i]) * kmPerDeg * 1000.0;
+                const double dLon = (fast.lons[i] - reference.lons[i]) * kmPerDeg * 1000.0;
+                worstPlace = std::max(worstPlace, std::hypot(dLat, dLon));
+                const double want = ctx.surface->Value(reference.lons[i], reference.lats[i]);
+                worstHeight = std::max(worstHeight, std::abs(fast.values[i] - want));
+                // Heights go to the model as floats: a rounding step apart at most.
+                ASSERT_LE(std::abs(fast.heights[i] - reference.heights[i]),
+                          std::nextafter(std::abs(reference.heights[i]), 1e9f) - std::abs(reference.heights[i]))
+                    << lat << "," << lon << " point " << i;
+            }
+        }
+    EXPECT_GT(paths, 1500);
+    EXPECT_GT(longest, 300);
+    EXPECT_LT(worstPlace, 1e-6);
+    EXPECT_LT(worstHeight, 1e-6);
+}
+
 TEST(PathLossJob, CellRules)
 {
     // Level ground (30") over a box reaching 4.35 degrees north of the site, at a coarse bin.

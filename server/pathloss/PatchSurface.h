@@ -1,0 +1,72 @@
+// The terrain surface of a job as one bicubic polynomial per grid cell, its sixteen
+// coefficients worked out from the cell's four corner nodes (height, both slopes and twist)
+// the first time any worker's path enters the patch of cells around it, and then shared by
+// every path through that patch.
+//
+// A profile point costs a cell lookup and a two-way Horner sum instead of building the Hermite
+// weights of the four corners anew, and a path reads one cell's coefficients where it read four
+// nodes. The values are the surface's own (AkimaGrid::Value) to within rounding: a few
+// nanometres on terrain of some thousand metres. Points beyond the grid's outer nodes, which
+// the surface continues linearly, are asked of the surface itself; so is every point of a grid
+// whose polynomials would take more than kMaxTableBytes (128 bytes a cell).
+#pragma once
+
+#include "platform/akima/itplbv.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace pathloss {
+
+class PatchSurface {
+public:
+    // x: the grid's longitudes (ascending), y: its latitudes (ascending), the surface built on them.
+    // Both outlive this.
+    PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y);
+    ~PatchSurface();
+    PatchSurface(const PatchSurface&) = delete;
+    PatchSurface& operator=(const PatchSurface&) = delete;
+
+    // The surface's value at each point (u[k], v[k]) into out[k]; the spans are of equal size.
+    // Points lie within a million cells of the grid. Safe to call from many threads at once.
+    void Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
+
+    // Patches whose coefficients have been worked out so far, and all the grid has.
+    std::size_t PatchesBuilt() const { return built_.load(std::memory_order_relaxed); }
+    std::size_t PatchCount() const { return patches_.size(); }
+
+    // A patch is kPatch x kPatch cells.
+    static constexpr int kPatch = 16;
+    static constexpr std::size_t kMaxTableBytes = std::size_t{1} << 30;
+    // The cell number of a point beyond the outer nodes.
+    static constexpr std::uint32_t kBeyond = 0xFFFFFFFFu;
+
+private:
+    // Coefficient c[p][q] of s^p t^q (s, t the point's place across the cell, 0 to 1).
+    struct alignas(64) Cell {
+        double c[4][4];
+    };
+    // The patch's cells, kPatch rows of kPatch, worked out first if no worker has yet.
+    const Cell* Patch(int pi, int pj) const;
+    void BuildPatch(int pi, int pj) const;
+    // Values on axes that are not even: each cell found by search.
+    void ValuesUneven(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
+
+    const AkimaGrid& surface_;
+    std::vector<double> x_, y_, xInv_, yInv_;   // axes and 1 / cell width along each
+    double xCells_ = 0.0, yCells_ = 0.0;        // cells per unit, were the axes even
+    bool even_ = false;
+    int cellsX_ = 0, cellsY_ = 0, patchesX_ = 0, patchesY_ = 0;
+    // Every patch's cells, patch after patch, in one table of large pages: the system gives
+    // it memory as patches are first written.
+    Cell* cells_ = nullptr;
+    std::size_t cellCount_ = 0;
+    // Per patch: 0 not built, 1 being built, 2 ready.
+    mutable std::vector<std::atomic<unsigned char>> patches_;
+    mutable std::atomic<std::size_t> built_{0};
+};
+
+}  // namespace pathloss
