@@ -19,7 +19,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <optional>
 #include <random>
 #include <utility>
@@ -77,7 +81,8 @@ struct FMColumns {
 };
 
 // Class text of a row as the lists normalise it.
-std::string FMClassText(const Row& row, const FMColumns& c, bool classCStarRule)
+template <class Values>
+std::string FMClassText(const Values& row, const FMColumns& c, bool classCStarRule)
 {
     std::string cls = Trimmed(row.NoNull(c.station_class));
     if (classCStarRule && cls == "C") {
@@ -104,12 +109,70 @@ private:
     std::array<std::string, 7> texts_;
 };
 
-void SetPosition(FMStation_Type& s, double lat, double lon)
-{
-    s.lat = lat;
-    s.lon = lon;
-    stationlist::ToNad27(s.lon, s.lat, s.lon27, s.lat27);
-}
+// What a station's position gives whatever the list's origin: its NAD 27
+// position and the four position texts of its row. A list is made again and
+// again over the same stations as the user moves the site, and the datum
+// shift and the texts are a large part of a row's work, so they are kept
+// (per thread) for the positions of recent builds.
+struct FMListPlace {
+    double lat27 = 0;
+    double lon27 = 0;
+    stationlist::FMRowWriter::PositionTexts texts;
+};
+
+class FMListPlaces {
+public:
+    // At the start of a build: places worked out with other datum grids are
+    // forgotten.
+    static FMListPlaces& ForBuild()
+    {
+        thread_local FMListPlaces places;
+        std::string folder = DatumShift::Instance().GridFolder().string();
+        if (folder != places.folder_) {
+            places.places_.clear();
+            places.folder_ = std::move(folder);
+        }
+        places.next_ = 0;
+        return places;
+    }
+    // The place of the build's next station, at this NAD 83 position (set
+    // in the record too). The stations come in the same order build after
+    // build, so each is looked for where the last build's station of that
+    // rank was kept.
+    const FMListPlace& Set(FMStation_Type& s, double lat, double lon)
+    {
+        s.lat = lat;
+        s.lon = lon;
+        const std::uint64_t latBits = std::bit_cast<std::uint64_t>(lat);
+        const std::uint64_t lonBits = std::bit_cast<std::uint64_t>(lon);
+        if (next_ == places_.size())
+            places_.emplace_back();
+        Kept& k = places_[next_++];
+        if (!k.known || k.lat != latBits || k.lon != lonBits) {
+            k.known = false;
+            FMListPlace p;
+            stationlist::ToNad27(lon, lat, p.lon27, p.lat27);  // a missing grid throws: nothing is kept
+            p.texts = stationlist::FMRowWriter::TextsOf(lat, lon, p.lat27, p.lon27);
+            k.place = std::move(p);
+            k.lat = latBits;
+            k.lon = lonBits;
+            k.known = true;
+        }
+        s.lat27 = k.place.lat27;
+        s.lon27 = k.place.lon27;
+        return k.place;
+    }
+
+private:
+    struct Kept {
+        bool known = false;
+        std::uint64_t lat = 0, lon = 0;  // the position's bits
+        FMListPlace place;
+    };
+    std::string folder_;
+    std::vector<Kept> places_;
+    std::size_t next_ = 0;
+};
 
 void SetMeasure(FMStation_Type& s, const source::Measure& m)
 {
@@ -211,24 +274,23 @@ public:
             spare.push_back(std::move(b));
         }
     }
-    void Add(const FMStation_Type& s)
+    // `place`: the record's place, when known.
+    void Add(const FMStation_Type& s, const FMListPlace* place = nullptr)
     {
-        row_.clear();
-        if (encoder_->Encode(s, row_)) {
-            // Blocks of a fixed room, so that a growing list is never copied;
-            // a row lies whole in one block.
-            if (blocks_.empty() || blocks_.back().size() + row_.size() > blocks_.back().capacity()) {
-                auto& spare = SpareBlocks();
-                if (!spare.empty()) {
-                    blocks_.push_back(std::move(spare.back()));
-                    spare.pop_back();
-                } else {
-                    blocks_.emplace_back();
-                }
-                blocks_.back().reserve(std::max<std::size_t>(kBlock, row_.size()));
+        // Blocks of a fixed room, so that a growing list is never copied; a
+        // row lies whole in one block, made in place. (A row longer than the
+        // room left, which is rare, grows its block: a copy, nothing lost.)
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < kRowRoom) {
+            auto& spare = SpareBlocks();
+            if (!spare.empty()) {
+                blocks_.push_back(std::move(spare.back()));
+                spare.pop_back();
+            } else {
+                blocks_.emplace_back();
             }
-            blocks_.back().append(row_);
-        } else {
+            blocks_.back().reserve(kBlock);
+        }
+        if (!encoder_->Encode(s, blocks_.back(), place ? &place->texts : nullptr)) {
             refused_.emplace_back(rows_, s);
         }
         ++rows_;
@@ -252,25 +314,33 @@ public:
         std::optional<stationlist::TableAppender> appender;
         auto block = blocks_.begin();
         const char* p = block == blocks_.end() ? nullptr : block->data();
-        auto next = refused_.begin();
-        for (std::size_t row = 0; row < rows_; ++row) {
-            if (next != refused_.end() && next->first == row) {
-                if (!appender)
-                    appender.emplace(job, table);
-                AddRow(*appender, next->second);
-                ++next;
-                continue;
-            }
-            if (p == block->data() + block->size()) {
+        // The rows made whole are stored a run at a time, between the rows
+        // kept as records.
+        const std::function<const char*()> nextRow = [&] {
+            while (p == block->data() + block->size()) {  // a block may be empty
                 ++block;
                 p = block->data();
             }
-            writer.WriteEncoded(p);
+            const char* row = p;
+            writer.Skip(p);
+            return row;
+        };
+        std::size_t row = 0;
+        for (auto next = refused_.begin();; ++next) {
+            const std::size_t end = next == refused_.end() ? rows_ : next->first;
+            writer.WriteEncodedRows(end - row, nextRow);
+            if (next == refused_.end())
+                break;
+            if (!appender)
+                appender.emplace(job, table);
+            AddRow(*appender, next->second);
+            row = end + 1;
         }
     }
 
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kRowRoom = std::size_t{64} << 10;  // left in a block for the next row
     // The blocks of the last build on this thread, kept for the next: a list
     // is built again and again as the user works, and memory fresh from the
     // system each time costs more than filling it.
@@ -283,7 +353,6 @@ private:
     db::Database scratch_;
     QString create_;
     std::optional<stationlist::FMRowWriter> encoder_;
-    std::string row_;                  // the row being made
     std::vector<std::string> blocks_;  // the rows made, in order
     std::size_t rows_ = 0;
     std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
@@ -373,25 +442,29 @@ private:
     QString table_;
 };
 
-// Connection settings for the rewrite of a list, as they were again after
-// it: a page cache that holds the whole list, so that no page is written out
-// and read back before the commit (the default holds about 2 MB, a list of
-// 25,000 stations some 10 MB); and the old list's pages freed without first
-// being overwritten with zeros, as the new list reuses them at once in the
-// same transaction (SQLite's secure delete would write each twice). Neither
-// touches the journal: an interrupted rewrite still rolls back whole.
+// Connection settings for the rewrite of a list. A page cache that holds
+// the whole list, so that no page is written out and read back before the
+// commit (the default holds about 2 MB, a list of 25,000 stations some
+// 10 MB); it stays so for the connection, as the next rewrite drops this
+// list and would otherwise read every page of it back in first. And the old
+// list's pages freed without first being overwritten with zeros (SQLite's
+// secure delete would write and journal each of them once more), as it was
+// again after the rewrite. Neither touches the journal or its syncing: an
+// interrupted rewrite still rolls back whole.
 class RewriteSettings {
 public:
     explicit RewriteSettings(db::Database& job) : job_(job)
     {
         try {
-            cache_ = job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
+            const qint64 cache =
+                job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
             secureDelete_ = job_.QueryValue(QStringLiteral("PRAGMA secure_delete;")).value_or(QVariant()).toLongLong();
-            if (cache_ > -kCacheKiB && (cache_ < 0 || cache_ * 4 < kCacheKiB))
+            if (cache > -kCacheKiB && (cache < 0 || cache * 4 < kCacheKiB))
                 job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(-kCacheKiB));
-            if (secureDelete_ == 1)
+            if (secureDelete_ == 1) {
                 job_.Exec(QStringLiteral("PRAGMA secure_delete = FAST;"));
-            set_ = true;
+                restoreSecureDelete_ = true;
+            }
         } catch (const std::exception&) {
         }
     }
@@ -399,10 +472,9 @@ public:
     RewriteSettings& operator=(const RewriteSettings&) = delete;
     ~RewriteSettings()
     {
-        if (!set_)
+        if (!restoreSecureDelete_)
             return;
         try {
-            job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(cache_));
             job_.Exec(QStringLiteral("PRAGMA secure_delete = %1;").arg(secureDelete_));
         } catch (const std::exception&) {
         }
@@ -411,10 +483,31 @@ public:
 private:
     static constexpr qint64 kCacheKiB = 64 * 1024;
     db::Database& job_;
-    qint64 cache_ = 0;
     qint64 secureDelete_ = 0;
-    bool set_ = false;
+    bool restoreSecureDelete_ = false;
 };
+
+// Gives the list made under its making name the list's own name. Only the
+// table itself (and nothing that names it) is renamed: the check of the whole
+// schema that a rename makes otherwise would fail on a view of the user's
+// that reads the list, whose table is for this moment gone.
+void RenameMadeList(db::Database& job, const QString& made, const QString& table)
+{
+    const qint64 legacy =
+        job.QueryValue(QStringLiteral("PRAGMA legacy_alter_table;")).value_or(QVariant()).toLongLong();
+    if (legacy == 0)
+        job.Exec(QStringLiteral("PRAGMA legacy_alter_table = ON;"));
+    try {
+        job.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2;")
+                     .arg(db::Database::QuoteIdentifier(made), db::Database::QuoteIdentifier(table)));
+    } catch (...) {
+        if (legacy == 0)
+            job.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF;"));
+        throw;
+    }
+    if (legacy == 0)
+        job.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF;"));
+}
 
 // A mark of this run of the program, drawn once.
 const std::array<std::uint64_t, 2>& RunMark()
@@ -544,6 +637,7 @@ public:
     {
         h_ = st.handle();
         columns_ = st.ColumnCount();
+        values_.assign(static_cast<std::size_t>(columns_), nullptr);
         d_.AddValue(columns_);
         for (int c = 0; c < columns_; ++c)
             d_.AddText(st.ColumnName(c));
@@ -556,6 +650,7 @@ public:
     {
         for (int c = 0; c < columns_; ++c) {
             sqlite3_value* v = sqlite3_column_value(h_, c);
+            values_[static_cast<std::size_t>(c)] = v;
             const int type = sqlite3_value_type(v);
             d_.AddValue(type);
             switch (type) {
@@ -596,6 +691,9 @@ public:
         }
     }
     std::size_t Rows() const { return rows_; }
+    // A value of the row read last, as SQLite holds it (valid until the
+    // query steps on; the connection's lock held).
+    sqlite3_value* Value(int column) const { return values_[static_cast<std::size_t>(column)]; }
     QString Hex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
 
 private:
@@ -603,6 +701,81 @@ private:
     sqlite3_stmt* h_ = nullptr;
     int columns_ = 0;
     std::size_t rows_ = 0;
+    std::vector<sqlite3_value*> values_;  // of the row read last
+};
+
+// The values of an FM source row, read from the values the digest has just
+// read: a number stored as a number and a text of plain ASCII straight from
+// SQLite; anything else (a Null, a number kept as text, other bytes) through
+// Row, which gives it as it always has (and throws the same errors).
+class FMSourceValues {
+public:
+    FMSourceValues(const Row& row, const SourceDigest& digest) : row_(row), digest_(digest) {}
+
+    double Double(const Row::Column& c) const
+    {
+        double d = 0;
+        return number(c, d) ? d : row_.Double(c);
+    }
+    std::optional<double> OptDouble(const Row::Column& c) const
+    {
+        double d = 0;
+        return number(c, d) ? std::optional<double>(d) : row_.OptDouble(c);
+    }
+    std::int32_t Int32(const Row::Column& c) const
+    {
+        double d = 0;
+        if (number(c, d)) {
+            d = std::nearbyint(d);
+            if (d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())
+                return static_cast<std::int32_t>(d);
+        }
+        return row_.Int32(c);
+    }
+    std::int16_t Int16(const Row::Column& c) const
+    {
+        double d = 0;
+        if (number(c, d)) {
+            d = std::nearbyint(d);
+            if (d >= std::numeric_limits<std::int16_t>::min() && d <= std::numeric_limits<std::int16_t>::max())
+                return static_cast<std::int16_t>(d);
+        }
+        return row_.Int16(c);
+    }
+    std::string Text(const Row::Column& c) const
+    {
+        std::string_view t;
+        return ascii(c, t) ? std::string(t) : row_.Text(c);
+    }
+    std::string NoNull(const Row::Column& c) const
+    {
+        std::string_view t;
+        return ascii(c, t) ? std::string(t) : row_.NoNull(c);
+    }
+
+private:
+    bool number(const Row::Column& c, double& d) const
+    {
+        sqlite3_value* v = digest_.Value(c.index);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: d = static_cast<double>(sqlite3_value_int64(v)); return true;
+        case SQLITE_FLOAT: d = sqlite3_value_double(v); return true;
+        default: return false;
+        }
+    }
+    bool ascii(const Row::Column& c, std::string_view& t) const
+    {
+        sqlite3_value* v = digest_.Value(c.index);
+        if (sqlite3_value_type(v) != SQLITE_TEXT)
+            return false;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (!p)
+            return false;
+        t = std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        return std::all_of(t.begin(), t.end(), [](char ch) { return (ch & 0x80) == 0; });
+    }
+    const Row& row_;
+    const SourceDigest& digest_;
 };
 
 }  // namespace
@@ -675,6 +848,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     }
 
     RowStore table(create, o.table);
+    FMListPlaces& places = FMListPlaces::ForBuild();
     const RelationTexts relationText;
     // The source rows are hashed as they are read, so that the list built
     // again from them is known by them (a small part of the work of making it).
@@ -695,22 +869,24 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row row(st);
         const FMColumns c(row);
         sources.Begin(st);
+        const FMSourceValues value(row, sources);
         while (st.Step()) {
             sources.Row();
             stationlist::ClearStation(s);
-            s.application_id = row.Int32(c.application_id);
+            s.application_id = value.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
-            s.station_channel = row.Int16(c.station_channel);
+            s.station_channel = value.Int16(c.station_channel);
             s.chan_adj = stationlist::ChannelRelation(proposed.station_channel, s.station_channel);
             s.adjacency = relationText(s.chan_adj);
-            s.station_class_num = ClassStrToNum(FMClassText(row, c, o.classCStarRule));
-            s.intl_class_num = ClassStrToNum(row.NoNull(c.intl_class));
-            SetPosition(s, jobcoords::LatDegrees(row.Double(c.lat)), jobcoords::LonDegrees(row.Double(c.lon)));
-            s.fac_callsign = Trimmed(row.Text(c.fac_callsign));
-            s.rule_73_215_req_ind = Trimmed(row.NoNull(c.rule_73_215_req_ind));
-            s.comm_city = row.NoNull(c.comm_city);
-            s.comm_state = row.NoNull(c.comm_state);
-            s.border_code = Trimmed(row.NoNull(c.border_code));
+            s.station_class_num = ClassStrToNum(FMClassText(value, c, o.classCStarRule));
+            s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
+            const FMListPlace& place =
+                places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
+            s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
+            s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
+            s.comm_city = value.NoNull(c.comm_city);
+            s.comm_state = value.NoNull(c.comm_state);
+            s.border_code = Trimmed(value.NoNull(c.border_code));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
 
             s.radius_207 = lookup(s, false);
@@ -724,15 +900,15 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             SetClearances(s);
 
             // Optional values: one that is Null or unreadable stays cleared.
-            if (auto v = row.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
-            if (auto v = row.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
-            if (auto v = row.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
-            s.asd_service = row.NoNull(c.asd_service);
-            if (auto v = row.OptDouble(c.haat_horiz_rc_mtr))
+            if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
+            if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+            if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
+            s.asd_service = value.NoNull(c.asd_service);
+            if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))
                 s.haat_horiz_rc_mtr = static_cast<float>(*v);
-            s.fm_dom_status = row.NoNull(c.fm_dom_status);
-            s.party_name = row.NoNull(c.party_name);
-            table.Add(s);
+            s.fm_dom_status = value.NoNull(c.fm_dom_status);
+            s.party_name = value.NoNull(c.party_name);
+            table.Add(s, &place);
             ++rows;
         }
     }
@@ -751,8 +927,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             extra.Fill(s);
             s.chan_adj = 5;
             s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+            const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                                                  jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
             s.zone_index = QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
             s.comm_city = row.Text(QStringLiteral("comm_city"));
             s.comm_state = row.Text(QStringLiteral("comm_state"));
@@ -765,7 +941,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.intl_class_num = -1;
             s.adjacency = relationText(5);
             s.party_name = row.NoNull(QStringLiteral("party_name"));
-            table.Add(s);
+            table.Add(s, &place);
             ++rows;
         }
     }
@@ -783,16 +959,18 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row::Column lon = row.Find(QStringLiteral("lon"));
         const Row::Column party_name = row.Find(QStringLiteral("party_name"));
         sources.Begin(st);
+        const FMSourceValues value(row, sources);
         while (st.Step()) {
             sources.Row();
             stationlist::ClearStation(s);
-            s.application_id = row.Int32(application_id);
+            s.application_id = value.Int32(application_id);
             s.service = "AM";
-            s.ant_mode = row.Text(ant_mode);
-            s.fac_callsign = row.Text(fac_callsign);
-            s.comm_city = row.Text(comm_city);
-            s.comm_state = row.Text(comm_state);
-            SetPosition(s, jobcoords::LatDegrees(row.Double(lat)), jobcoords::LonDegrees(row.Double(lon)));
+            s.ant_mode = value.Text(ant_mode);
+            s.fac_callsign = value.Text(fac_callsign);
+            s.comm_city = value.Text(comm_city);
+            s.comm_state = value.Text(comm_state);
+            const FMListPlace& place =
+                places.Set(s, jobcoords::LatDegrees(value.Double(lat)), jobcoords::LonDegrees(value.Double(lon)));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
             // The keep-away radius around an AM tower: larger for a
             // directional array. No clearance state is given.
@@ -803,8 +981,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.station_class_num = -1;
             s.intl_class_num = -1;
             s.adjacency = relationText(-1);
-            s.party_name = row.NoNull(party_name);
-            table.Add(s);
+            s.party_name = value.NoNull(party_name);
+            table.Add(s, &place);
             ++rows;
         }
     }
@@ -816,16 +994,28 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     if (sourcesKnown)
         digests.inputs = sources.Hex();
     if (digests.list.isEmpty() || !known || known->list != digests.list) {
+        // The new list is made under a name of its own, and the old one
+        // dropped only then: its pages go to pages free before this
+        // transaction began (the last rewrite's old list) or new ones at the
+        // end of the file, which the rollback journal need not copy first,
+        // where pages freed by the drop in this same transaction would each
+        // be copied to the journal before being written. The file keeps
+        // room for two lists.
         const RewriteSettings settings(job);
         stored.Forget();
+        const QString made = o.table + QStringLiteral("_being_made");
+        progress.step = 2;
+        DropWorkTable(job, made);
+        progress.step = 3;
+        job.Exec(FMCreateSql(made, o.withFacType));
+        lock.emplace(job);
+        table.Store(job, made);
+        lock.reset();
         progress.step = 2;
         DropWorkTable(job, o.table);
         progress.step = 3;
-        job.Exec(create);
-        lock.emplace(job);
-        table.Store(job, o.table);
+        RenameMadeList(job, made, o.table);
         stored.Record(digests);
-        lock.reset();
     } else if (known->setting != digests.setting || known->inputs != digests.inputs) {
         stored.Update(digests);  // the same rows, made from other sources
     }
