@@ -335,7 +335,7 @@ int FMRowRunConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** 
 {
     std::string schema = "CREATE TABLE x(";
     for (int i = 0; i < kFMRowRunColumns; ++i)
-        schema += "c" + std::to_string(i) + ", ";
+        schema.append(1, 'c').append(std::to_string(i)).append(", ");
     schema += "run HIDDEN)";
     const int rc = sqlite3_declare_vtab(db, schema.c_str());
     if (rc != SQLITE_OK)
@@ -455,6 +455,39 @@ const sqlite3_module kFMRowRunModuleDef = [] {
 }();
 
 }  // namespace
+
+std::optional<std::array<std::uint32_t, FMRowWriter::kMeasureValues>> FMRowWriter::MeasureOffsets(
+    const char* image) const
+{
+    std::array<std::uint32_t, kMeasureValues> at{};
+    std::array<bool, kMeasureValues> found{};
+    const char* p = image;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        int m = -1;
+        switch (fields_[i]) {
+        case kTargetDistance: m = kMeasureDistance; break;
+        case kTargetBearing: m = kMeasureBearing; break;
+        case kOffsetUp: m = kMeasureUp; break;
+        case kOffsetRight: m = kMeasureRight; break;
+        case kClearance207: m = kMeasureClearance207; break;
+        case kClearance215: m = kMeasureClearance215; break;
+        case kClear207: m = kMeasureClear207; break;
+        case kClear215: m = kMeasureClear215; break;
+        default: break;
+        }
+        if (m >= 0) {
+            const char tag = *p;
+            if (tag != 'i' && tag != 'd')
+                return std::nullopt;
+            at[static_cast<std::size_t>(m)] = static_cast<std::uint32_t>(p + 1 - image);
+            found[static_cast<std::size_t>(m)] = true;
+        }
+        FMRowRunSkipValue(p);
+    }
+    if (std::find(found.begin(), found.end(), false) != found.end())
+        return std::nullopt;
+    return at;
+}
 
 void FMRowWriter::Skip(const char*& p) const
 {

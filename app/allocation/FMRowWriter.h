@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,6 +49,17 @@ public:
     // Stores the row at `p` (made by Encode of a writer over the same
     // columns) and moves `p` past it.
     void WriteEncoded(const char*& p);
+    // The values of a row that depend on where the list is measured from,
+    // in this order.
+    enum MeasureValue : int {
+        kMeasureDistance, kMeasureBearing, kMeasureUp, kMeasureRight, kMeasureClearance207,
+        kMeasureClearance215, kMeasureClear207, kMeasureClear215, kMeasureValues
+    };
+    // Where those values' bytes lie (after their tags) in the row image made
+    // by Encode at `image`, from its start; nullopt when a column of them is
+    // missing. Each is an 8-byte double (distance, offsets, clearances) or
+    // integer (bearing, clearance states), as Encode wrote it.
+    std::optional<std::array<std::uint32_t, kMeasureValues>> MeasureOffsets(const char* image) const;
     // Moves `p` past the row made by Encode that starts there.
     void Skip(const char*& p) const;
     // Stores `count` rows made by Encode, in order, with one statement:

@@ -264,36 +264,54 @@ public:
     }
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
-    ~RowStore()
+    ~RowStore() { GiveBack(blocks_); }
+    // Where a row's image lies in the blocks.
+    struct ImageAt {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    // `place`: the record's place, when known. Where the row's image lies;
+    // nullopt for a row kept as the record.
+    std::optional<ImageAt> Add(const FMStation_Type& s, const FMListPlace* place = nullptr)
+    {
+        std::string& block = room();
+        const std::size_t start = block.size();
+        ++rows_;
+        if (!encoder_->Encode(s, block, place ? &place->texts : nullptr)) {
+            refused_.emplace_back(rows_ - 1, s);
+            return std::nullopt;
+        }
+        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
+                       static_cast<std::uint32_t>(block.size() - start)};
+    }
+    // Adds a copy of a row image made earlier; returns where the copy lies,
+    // to be changed in place before the list is stored.
+    ImageAt AddImage(const char* image, std::size_t size)
+    {
+        std::string& block = room();
+        const std::size_t start = block.size();
+        block.append(image, size);
+        ++rows_;
+        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
+                       static_cast<std::uint32_t>(size)};
+    }
+    char* Image(const ImageAt& at) { return blocks_[at.block].data() + at.offset; }
+    const stationlist::FMRowWriter& Encoder() const { return *encoder_; }
+    // The blocks, given up (after the list is stored) to be read by the next
+    // build.
+    std::vector<std::string> TakeBlocks() { return std::exchange(blocks_, {}); }
+    // Blocks no longer wanted, kept for the next build's rows.
+    static void GiveBack(std::vector<std::string>& blocks)
     {
         auto& spare = SpareBlocks();
-        for (std::string& b : blocks_) {
+        for (std::string& b : blocks) {
             if (spare.size() >= kSpareBlocks)
                 break;
             b.clear();
             spare.push_back(std::move(b));
         }
-    }
-    // `place`: the record's place, when known.
-    void Add(const FMStation_Type& s, const FMListPlace* place = nullptr)
-    {
-        // Blocks of a fixed room, so that a growing list is never copied; a
-        // row lies whole in one block, made in place. (A row longer than the
-        // room left, which is rare, grows its block: a copy, nothing lost.)
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < kRowRoom) {
-            auto& spare = SpareBlocks();
-            if (!spare.empty()) {
-                blocks_.push_back(std::move(spare.back()));
-                spare.pop_back();
-            } else {
-                blocks_.emplace_back();
-            }
-            blocks_.back().reserve(kBlock);
-        }
-        if (!encoder_->Encode(s, blocks_.back(), place ? &place->texts : nullptr)) {
-            refused_.emplace_back(rows_, s);
-        }
-        ++rows_;
+        blocks.clear();
     }
     // A digest of the list and its table's make-up; empty when a row is kept
     // as a record (its stored form is only known once it is stored).
@@ -339,6 +357,24 @@ public:
     }
 
 private:
+    // The block the next row goes to. Blocks have a fixed room, so that a
+    // growing list is never copied; a row lies whole in one block, made in
+    // place. (A row longer than the room left, which is rare, grows its
+    // block: a copy, nothing lost.)
+    std::string& room()
+    {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < kRowRoom) {
+            auto& spare = SpareBlocks();
+            if (!spare.empty()) {
+                blocks_.push_back(std::move(spare.back()));
+                spare.pop_back();
+            } else {
+                blocks_.emplace_back();
+            }
+            blocks_.back().reserve(kBlock);
+        }
+        return blocks_.back();
+    }
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
     static constexpr std::size_t kRowRoom = std::size_t{64} << 10;  // left in a block for the next row
     // The blocks of the last build on this thread, kept for the next: a list
@@ -357,6 +393,108 @@ private:
     std::size_t rows_ = 0;
     std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
 };
+
+// The rows of the last build on this thread, kept for the next over the same
+// sources and setting, which differs at most in the origin (the user moving
+// the site): a row made from the same source values is the kept image with
+// the values measured from the origin made again; nothing else of it can
+// differ. Only FM and AM rows are kept (a channel 6 row also reads another
+// table).
+class FMKeptRows {
+public:
+    struct Row {
+        bool kept = false;
+        RowStore::ImageAt image;
+        std::size_t source = 0;  // its source bytes, in sources
+        std::size_t sourceSize = 0;
+        double lat = 0;
+        double lon = 0;
+        double radius207 = 0;
+        double radius215 = 0;
+        bool states = false;  // clear_207 and clear_215 follow the clearances
+        std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues> at{};
+    };
+
+    static FMKeptRows& Last()
+    {
+        thread_local FMKeptRows last;
+        return last;
+    }
+
+    explicit FMKeptRows(QString setting = {}) : setting_(std::move(setting)) {}
+    FMKeptRows(FMKeptRows&&) = default;
+    FMKeptRows& operator=(FMKeptRows&& other) noexcept
+    {
+        RowStore::GiveBack(blocks_);
+        setting_ = std::move(other.setting_);
+        blocks_ = std::move(other.blocks_);
+        sources_ = std::move(other.sources_);
+        rows_ = std::move(other.rows_);
+        return *this;
+    }
+    // (The blocks are freed, not given back: the last rows are destroyed with
+    // their thread, when the spare blocks may be gone already.)
+    ~FMKeptRows() = default;
+
+    // The row of this rank, when it was made from these source bytes under
+    // this setting.
+    const Row* Find(const QString& setting, std::size_t rank, const std::string& source) const
+    {
+        if (rank >= rows_.size() || setting != setting_)
+            return nullptr;
+        const Row& r = rows_[rank];
+        if (!r.kept || r.sourceSize != source.size() ||
+            std::memcmp(sources_.data() + r.source, source.data(), source.size()) != 0)
+            return nullptr;
+        return &r;
+    }
+    const char* Image(const Row& r) const { return blocks_[r.image.block].data() + r.image.offset; }
+
+    // The row of the next rank: its image and what it was made from; not
+    // kept (image nullopt) it is made whole next time.
+    void Keep(const std::optional<RowStore::ImageAt>& image, const std::string& source, Row r)
+    {
+        r.kept = image.has_value();
+        if (r.kept) {
+            r.image = *image;
+            r.source = sources_.size();
+            r.sourceSize = source.size();
+            sources_.append(source);
+        }
+        rows_.push_back(r);
+    }
+    void Skip() { rows_.emplace_back(); }
+    void TakeBlocks(RowStore& table) { blocks_ = table.TakeBlocks(); }
+
+private:
+    QString setting_;
+    std::vector<std::string> blocks_;
+    std::string sources_;
+    std::vector<Row> rows_;
+};
+
+// Measures a kept row's copy from the origin, as a row made whole would be:
+// the distance, bearing and offsets, the clearances from the row's
+// separations and, where the row has them, their states.
+void RemeasureImage(char* image, const FMKeptRows::Row& k, const source::Measure& m)
+{
+    using W = stationlist::FMRowWriter;
+    const auto put = [&](int value, auto v) {
+        std::memcpy(image + k.at[static_cast<std::size_t>(value)], &v, sizeof v);
+    };
+    const double clearance207 = m.distance_km - k.radius207;
+    const double clearance215 = m.distance_km - k.radius215;
+    put(W::kMeasureDistance, m.distance_km);
+    put(W::kMeasureBearing, static_cast<std::int64_t>(m.bearing));
+    put(W::kMeasureUp, m.north_km);
+    put(W::kMeasureRight, m.west_km);
+    put(W::kMeasureClearance207, clearance207);
+    put(W::kMeasureClearance215, clearance215);
+    if (k.states) {
+        put(W::kMeasureClear207, static_cast<std::int64_t>(stationlist::ClearanceState(clearance207)));
+        put(W::kMeasureClear215, static_cast<std::int64_t>(stationlist::ClearanceState(clearance215)));
+    }
+}
 
 // The digests a list is known by, 32 hexadecimal digits each: of the rows as
 // stored; of everything the rows are made from but the source rows (the
@@ -593,15 +731,19 @@ QString WithoutPartyJoin(const QString& clause)
 }
 
 // The digest of everything a list is made from but its source rows.
+// Without the origin: what the rows' other values are made from.
 QString SettingDigest(const QString& create, const FMStation_Type& proposed, bool tv6, const QString& fmSql,
-                      const SqlCondition& where, const FMBuildOptions& o, bool czAsC0)
+                      const SqlCondition& where, const FMBuildOptions& o, bool czAsC0, bool withOrigin = true)
 {
     ListDigest d;
     d.AddValue(RunMark());
+    d.AddValue(withOrigin);
     d.AddText(create);
     d.AddText(o.table);
-    d.AddValue(o.originLat);
-    d.AddValue(o.originLon);
+    if (withOrigin) {
+        d.AddValue(o.originLat);
+        d.AddValue(o.originLon);
+    }
     d.AddValue(o.classCStarRule);
     d.AddValue(proposed.station_channel);
     d.AddValue(proposed.station_class_num);
@@ -636,6 +778,7 @@ public:
     void Begin(db::Statement& st)
     {
         h_ = st.handle();
+        ++query_;
         columns_ = st.ColumnCount();
         values_.assign(static_cast<std::size_t>(columns_), nullptr);
         d_.AddValue(columns_);
@@ -648,19 +791,36 @@ public:
     // one call per column instead of a lock and an unlock in each of three.
     void Row()
     {
+        bytes_.clear();
+        bytes_.push_back(static_cast<char>(query_));
         for (int c = 0; c < columns_; ++c) {
             sqlite3_value* v = sqlite3_column_value(h_, c);
             values_[static_cast<std::size_t>(c)] = v;
             const int type = sqlite3_value_type(v);
             d_.AddValue(type);
+            bytes_.push_back(static_cast<char>(type));
             switch (type) {
-            case SQLITE_INTEGER: d_.AddValue(static_cast<std::int64_t>(sqlite3_value_int64(v))); break;
-            case SQLITE_FLOAT: d_.AddValue(sqlite3_value_double(v)); break;
+            case SQLITE_INTEGER: {
+                const auto i = static_cast<std::int64_t>(sqlite3_value_int64(v));
+                d_.AddValue(i);
+                bytes_.append(reinterpret_cast<const char*>(&i), sizeof i);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double x = sqlite3_value_double(v);
+                d_.AddValue(x);
+                bytes_.append(reinterpret_cast<const char*>(&x), sizeof x);
+                break;
+            }
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
                 const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
                                                     : sqlite3_value_blob(v);
-                d_.Add(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+                const auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
+                d_.Add(p, n);
+                const auto size = static_cast<std::uint64_t>(n);
+                bytes_.append(reinterpret_cast<const char*>(&size), sizeof size);
+                bytes_.append(static_cast<const char*>(p), n);
                 break;
             }
             default: break;
@@ -694,6 +854,9 @@ public:
     // A value of the row read last, as SQLite holds it (valid until the
     // query steps on; the connection's lock held).
     sqlite3_value* Value(int column) const { return values_[static_cast<std::size_t>(column)]; }
+    // The row read last, as bytes: which query it came from, and each value
+    // with its kind. Two rows with the same bytes give the same row of the list.
+    const std::string& RowBytes() const { return bytes_; }
     QString Hex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
 
 private:
@@ -702,6 +865,8 @@ private:
     int columns_ = 0;
     std::size_t rows_ = 0;
     std::vector<sqlite3_value*> values_;  // of the row read last
+    std::string bytes_;                   // of the row read last
+    int query_ = 0;                       // queries begun
 };
 
 // The values of an FM source row, read from the values the digest has just
@@ -848,17 +1013,49 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     }
 
     RowStore table(create, o.table);
-    FMListPlaces& places = FMListPlaces::ForBuild();
-    const RelationTexts relationText;
     // The source rows are hashed as they are read, so that the list built
     // again from them is known by them (a small part of the work of making it).
     SourceDigest sources(digests.setting);
     bool sourcesKnown = true;
+    FMStation_Type s;
+    int rows = 0;
+    FMListPlaces& places = FMListPlaces::ForBuild();
+    // The rows of the last build, and this build's, kept for the next.
+    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
+    const FMKeptRows& last = FMKeptRows::Last();
+    FMKeptRows next(keptSetting);
+    // A row the last build made from the same source values: its copy,
+    // measured from this origin.
+    const auto reuse = [&] {
+        const FMKeptRows::Row* k = last.Find(keptSetting, static_cast<std::size_t>(rows), sources.RowBytes());
+        if (!k)
+            return false;
+        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k->lat, k->lon);
+        const RowStore::ImageAt at = table.AddImage(last.Image(*k), k->image.size);
+        RemeasureImage(table.Image(at), *k, m);
+        next.Keep(at, sources.RowBytes(), *k);
+        ++rows;
+        return true;
+    };
+    // Keeps the row just made for the next build.
+    const auto keep = [&](const std::optional<RowStore::ImageAt>& at, const FMStation_Type& made, bool states) {
+        FMKeptRows::Row r;
+        r.lat = made.lat;
+        r.lon = made.lon;
+        r.radius207 = made.radius_207;
+        r.radius215 = made.radius_215;
+        r.states = states;
+        std::optional<std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues>> offsets;
+        if (at)
+            offsets = table.Encoder().MeasureOffsets(table.Image(*at));
+        if (offsets)
+            r.at = *offsets;
+        next.Keep(offsets ? at : std::nullopt, sources.RowBytes(), r);
+    };
+    const RelationTexts relationText;
     const auto lookup = [&](const FMStation_Type& s, bool rule215) {
         return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
     };
-    FMStation_Type s;
-    int rows = 0;
 
     progress.step = 7;
     {
@@ -872,6 +1069,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const FMSourceValues value(row, sources);
         while (st.Step()) {
             sources.Row();
+            if (reuse())
+                continue;
             stationlist::ClearStation(s);
             s.application_id = value.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
@@ -908,7 +1107,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                 s.haat_horiz_rc_mtr = static_cast<float>(*v);
             s.fm_dom_status = value.NoNull(c.fm_dom_status);
             s.party_name = value.NoNull(c.party_name);
-            table.Add(s, &place);
+            keep(table.Add(s, &place), s, true);
             ++rows;
         }
     }
@@ -942,6 +1141,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.adjacency = relationText(5);
             s.party_name = row.NoNull(QStringLiteral("party_name"));
             table.Add(s, &place);
+            next.Skip();  // it reads tv6x_data too
             ++rows;
         }
     }
@@ -962,6 +1162,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const FMSourceValues value(row, sources);
         while (st.Step()) {
             sources.Row();
+            if (reuse())
+                continue;
             stationlist::ClearStation(s);
             s.application_id = value.Int32(application_id);
             s.service = "AM";
@@ -982,7 +1184,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.intl_class_num = -1;
             s.adjacency = relationText(-1);
             s.party_name = value.NoNull(party_name);
-            table.Add(s, &place);
+            keep(table.Add(s, &place), s, false);
             ++rows;
         }
     }
@@ -1021,6 +1223,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     }
     progress.step = 11;
     tx.Commit();
+    next.TakeBlocks(table);
+    FMKeptRows::Last() = std::move(next);
     return rows;
 }
 
