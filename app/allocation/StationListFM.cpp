@@ -785,7 +785,8 @@ public:
         for (int c = 0; c < columns_; ++c)
             d_.AddText(st.ColumnName(c));
     }
-    // The current row of the query begun last: every value with its kind.
+    // The current row of the query begun last: every value with its kind
+    // (its bytes, RowBytes, hashed).
     // The caller holds the connection's lock (a ConnectionLock), which is
     // what makes a column's value safe to read through its sqlite3_value:
     // one call per column instead of a lock and an unlock in each of three.
@@ -797,18 +798,15 @@ public:
             sqlite3_value* v = sqlite3_column_value(h_, c);
             values_[static_cast<std::size_t>(c)] = v;
             const int type = sqlite3_value_type(v);
-            d_.AddValue(type);
             bytes_.push_back(static_cast<char>(type));
             switch (type) {
             case SQLITE_INTEGER: {
                 const auto i = static_cast<std::int64_t>(sqlite3_value_int64(v));
-                d_.AddValue(i);
                 bytes_.append(reinterpret_cast<const char*>(&i), sizeof i);
                 break;
             }
             case SQLITE_FLOAT: {
                 const double x = sqlite3_value_double(v);
-                d_.AddValue(x);
                 bytes_.append(reinterpret_cast<const char*>(&x), sizeof x);
                 break;
             }
@@ -817,7 +815,6 @@ public:
                 const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
                                                     : sqlite3_value_blob(v);
                 const auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
-                d_.Add(p, n);
                 const auto size = static_cast<std::uint64_t>(n);
                 bytes_.append(reinterpret_cast<const char*>(&size), sizeof size);
                 bytes_.append(static_cast<const char*>(p), n);
@@ -826,6 +823,8 @@ public:
             default: break;
             }
         }
+        // Hashed whole: the kinds and sizes in it keep two rows apart.
+        d_.Add(bytes_.data(), bytes_.size());
         ++rows_;
     }
     // The channel 6 engineering rows, read whole; false when they cannot be
