@@ -24,6 +24,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <optional>
 #include <random>
 #include <utility>
@@ -886,26 +887,8 @@ public:
         double d = 0;
         return number(c, d) ? std::optional<double>(d) : row_.OptDouble(c);
     }
-    std::int32_t Int32(const Row::Column& c) const
-    {
-        double d = 0;
-        if (number(c, d)) {
-            d = std::nearbyint(d);
-            if (d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max())
-                return static_cast<std::int32_t>(d);
-        }
-        return row_.Int32(c);
-    }
-    std::int16_t Int16(const Row::Column& c) const
-    {
-        double d = 0;
-        if (number(c, d)) {
-            d = std::nearbyint(d);
-            if (d >= std::numeric_limits<std::int16_t>::min() && d <= std::numeric_limits<std::int16_t>::max())
-                return static_cast<std::int16_t>(d);
-        }
-        return row_.Int16(c);
-    }
+    std::int32_t Int32(const Row::Column& c) const { return whole<std::int32_t>(c); }
+    std::int16_t Int16(const Row::Column& c) const { return whole<std::int16_t>(c); }
     std::string Text(const Row::Column& c) const
     {
         std::string_view t;
@@ -918,6 +901,22 @@ public:
     }
 
 private:
+    // A number rounded to a whole one of type T; out of T's range (or not a
+    // stored number) Row reads it, and throws as it always has.
+    template <class T>
+    T whole(const Row::Column& c) const
+    {
+        double d = 0;
+        if (number(c, d)) {
+            d = std::nearbyint(d);
+            if (d >= std::numeric_limits<T>::min() && d <= std::numeric_limits<T>::max())
+                return static_cast<T>(d);
+        }
+        if constexpr (std::is_same_v<T, std::int16_t>)
+            return row_.Int16(c);
+        else
+            return row_.Int32(c);
+    }
     bool number(const Row::Column& c, double& d) const
     {
         sqlite3_value* v = digest_.Value(c.index);

@@ -423,7 +423,10 @@ QStringList TableImage(db::Database& job, const QString& table = QStringLiteral(
 {
     QStringList cells;
     for (const QString& c : job.Columns(table))
-        cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(db::Database::QuoteIdentifier(c));
+        // Reals to their last bit (17 significant digits), the rest quoted.
+        cells << QStringLiteral("typeof(%1) || ':' || CASE WHEN typeof(%1) = 'real' THEN printf('%!.16e', %1) "
+                                "ELSE quote(%1) END")
+                     .arg(db::Database::QuoteIdentifier(c));
     db::Statement st =
         job.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(cells.join(QStringLiteral(" || '|' || ")), table));
     QStringList rows;
@@ -702,33 +705,6 @@ TEST_F(FMListTest, WhatIfStationWithoutAPartyIsListed)
     }
 }
 
-namespace {
-
-// Every cell of the list with its storage class, reals to the last bit.
-QStringList ExactImage(db::Database& job)
-{
-    const QStringList columns = job.Columns(QStringLiteral("tempdisplay"));
-    db::Statement st = job.Prepare(QStringLiteral("SELECT * FROM tempdisplay ORDER BY rowid;"));
-    QStringList rows;
-    while (st.Step()) {
-        QStringList cells;
-        for (int c = 0; c < columns.size(); ++c) {
-            sqlite3_stmt* h = st.handle();
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER: cells << QStringLiteral("i%1").arg(sqlite3_column_int64(h, c)); break;
-            case SQLITE_FLOAT: cells << QStringLiteral("r%1").arg(sqlite3_column_double(h, c), 0, 'g', 17); break;
-            case SQLITE_TEXT: cells << QStringLiteral("t") + st.GetText(c); break;
-            case SQLITE_NULL: cells << QStringLiteral("n"); break;
-            default: cells << QStringLiteral("b"); break;
-            }
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-}  // namespace
-
 // A list made again at a moved site (from rows the last build made, where
 // their sources are unchanged) is, value for value, the list a first build
 // at that site gives; here made on a thread that has built nothing before.
@@ -766,19 +742,19 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const QStringList before = ExactImage(job);
+        const QStringList before = TableImage(job);
         if (*step.change)
             job.Exec(QString::fromLatin1(step.change));
         ProposeFM(step.site.lat, step.site.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
         ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
-        const QStringList remade = ExactImage(job);
+        const QStringList remade = TableImage(job);
         EXPECT_NE(remade, before);
 
         job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
         auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
         ASSERT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
         ASSERT_EQ(first.get(), BuildOutcome::Complete);
-        EXPECT_EQ(ExactImage(job), remade);
+        EXPECT_EQ(TableImage(job), remade);
     }
     // The move made the near station short (and left the AM rows stateless).
     const auto rows = Rows();
