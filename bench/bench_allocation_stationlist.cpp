@@ -125,11 +125,11 @@ void BuildList(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// What SQLite alone needs for the list: the same job, the old list dropped,
-// the table made again, the FM and AM source rows stepped and each of their
-// values read, and one row per source row written the way the list writes
-// its rows, from one fixed record; nothing computed. A list stored row by row
-// cannot be built faster than this.
+// What SQLite alone needs for a list stored row by row: the same job, the
+// old list dropped, the table made again, the FM and AM source rows stepped
+// and each of their values read, and one row per source row written with
+// an INSERT of its own, from one fixed record; nothing computed. (The list
+// itself is now stored in one statement; see below.)
 void StoreListRowsOnly(benchmark::State& state)
 {
     Setup();
@@ -212,7 +212,9 @@ void StoreListRowsOnly(benchmark::State& state)
 // SQLite's own share with no call per row: the same drop, create, source
 // rows and as many rows stored, in one INSERT ... SELECT whose values are
 // made in SQL (the source's own values and constants of the list's kinds).
-// What remains of StoreListRowsOnly above this is the per-row calls.
+// What remains of StoreListRowsOnly above this is the per-row calls. A list
+// rebuilt after the site moved reads its sources and stores every row, as
+// this does: its floor.
 void StoreListInOneStatement(benchmark::State& state)
 {
     Setup();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <string_view>
 
 namespace stationlist {
@@ -50,7 +52,7 @@ bool Ascii(const char* p, std::size_t n)
 
 }  // namespace
 
-FMRowWriter::FMRowWriter(db::Database& database, const QString& table)
+FMRowWriter::FMRowWriter(db::Database& database, const QString& table) : database_(database), table_(table)
 {
     const QStringList columns = database.Columns(table);
     if (columns.isEmpty())
@@ -78,8 +80,9 @@ FMRowWriter::FMRowWriter(db::Database& database, const QString& table)
         names << db::Database::QuoteIdentifier(columns.at(i));
         marks << QStringLiteral("?%1").arg(i + 1);
     }
+    columnList_ = names.join(QStringLiteral(", "));
     insert_.emplace(database.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-                                         .arg(db::Database::QuoteIdentifier(table), names.join(QStringLiteral(", ")),
+                                         .arg(db::Database::QuoteIdentifier(table), columnList_,
                                               marks.join(QStringLiteral(", ")))));
     for (int n = -1; n <= 19; ++n)
         classText_[static_cast<std::size_t>(n + 1)] = Stored(FMClassName(n));
@@ -162,13 +165,14 @@ T Take(const char*& p)
 
 }  // namespace
 
-template <class Sink>
-void FMRowWriter::putValues(const FMStation_Type& s, Sink& sink)
+FMRowWriter::PositionTexts FMRowWriter::TextsOf(double lat, double lon, double lat27, double lon27)
 {
-    positions_[0] = LatText(s.lat);
-    positions_[1] = LonText(s.lon);
-    positions_[2] = LatText(s.lat27);
-    positions_[3] = LonText(s.lon27);
+    return {LatText(lat), LonText(lon), LatText(lat27), LonText(lon27)};
+}
+
+template <class Sink>
+void FMRowWriter::putValues(const FMStation_Type& s, Sink& sink, const PositionTexts& positions)
+{
     // channel_text is set only for a channel other than 0.
     const std::optional<std::string>* channelText = nullptr;
     if (s.station_channel >= 200 && s.station_channel <= 300) {
@@ -214,10 +218,10 @@ void FMRowWriter::putValues(const FMStation_Type& s, Sink& sink)
         case kOffsetUp: sink.Double(p, s.offset_up); break;
         case kOffsetRight: sink.Double(p, s.offset_right); break;
         case kService: text(p, s.service); break;
-        case kLatDms: text(p, positions_[0]); break;
-        case kLonDms: text(p, positions_[1]); break;
-        case kLat27Dms: text(p, positions_[2]); break;
-        case kLon27Dms: text(p, positions_[3]); break;
+        case kLatDms: text(p, positions[0]); break;
+        case kLonDms: text(p, positions[1]); break;
+        case kLat27Dms: text(p, positions[2]); break;
+        case kLon27Dms: text(p, positions[3]); break;
         case kVertErp: sink.Double(p, static_cast<double>(s.vert_erp)); break;
         case kFacilityId: sink.Int(p, s.facility_id); break;
         case kAsdService: text(p, s.asd_service); break;
@@ -237,17 +241,22 @@ bool FMRowWriter::Write(const FMStation_Type& s)
         return false;
     insert_->Reset();
     BindSink sink{*insert_, {}};
-    putValues(s, sink);
+    positions_ = TextsOf(s.lat, s.lon, s.lat27, s.lon27);
+    putValues(s, sink, positions_);
     insert_->Execute();
     return true;
 }
 
-bool FMRowWriter::Encode(const FMStation_Type& s, std::string& image)
+bool FMRowWriter::Encode(const FMStation_Type& s, std::string& image, const PositionTexts* texts)
 {
     if (!Accepts(s))
         return false;
     EncodeSink sink{image, {}};
-    putValues(s, sink);
+    if (!texts) {
+        positions_ = TextsOf(s.lat, s.lon, s.lat27, s.lon27);
+        texts = &positions_;
+    }
+    putValues(s, sink, *texts);
     return true;
 }
 
@@ -273,6 +282,253 @@ void FMRowWriter::WriteEncoded(const char*& p)
         }
     }
     insert_->Execute();
+}
+
+namespace {
+
+// The rows of one WriteEncodedRows call, as the table-valued function below
+// reads them.
+struct FMEncodedRowRun {
+    std::size_t count = 0;
+    std::size_t columns = 0;
+    const std::function<const char*()>* next = nullptr;
+};
+
+constexpr const char* kFMRowRunModule = "orbalyx_fm_encoded_rows";
+constexpr const char* kFMRowRunPointer = "orbalyx-fm-encoded-row-run";
+// Columns the function offers (a list has fewer); the one after them takes
+// the run.
+constexpr int kFMRowRunColumns = 64;
+
+struct FMRowRunCursor {
+    sqlite3_vtab_cursor base{};
+    const FMEncodedRowRun* run = nullptr;
+    std::size_t row = 0;
+    std::array<const char*, kFMRowRunColumns> values{};  // each value's tag in the current row
+};
+
+// Moves `p` past one value of a row image.
+void FMRowRunSkipValue(const char*& p)
+{
+    switch (*p++) {
+    case 'i': p += sizeof(std::int64_t); break;
+    case 'd': p += sizeof(double); break;
+    case 't': {
+        const auto size = static_cast<std::size_t>(Take<std::uint64_t>(p));
+        p += size;
+        break;
+    }
+    default: break;
+    }
+}
+
+// Finds where each value of the row at `p` starts.
+void FMRowRunDecode(FMRowRunCursor& c, const char* p)
+{
+    for (std::size_t i = 0; i < c.run->columns; ++i) {
+        c.values[i] = p;
+        FMRowRunSkipValue(p);
+    }
+}
+
+int FMRowRunConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** vtab, char**)
+{
+    std::string schema = "CREATE TABLE x(";
+    for (int i = 0; i < kFMRowRunColumns; ++i)
+        schema.append(1, 'c').append(std::to_string(i)).append(", ");
+    schema += "run HIDDEN)";
+    const int rc = sqlite3_declare_vtab(db, schema.c_str());
+    if (rc != SQLITE_OK)
+        return rc;
+    auto* v = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+    if (!v)
+        return SQLITE_NOMEM;
+    *v = sqlite3_vtab{};
+    *vtab = v;
+    return SQLITE_OK;
+}
+
+int FMRowRunDisconnect(sqlite3_vtab* vtab)
+{
+    sqlite3_free(vtab);
+    return SQLITE_OK;
+}
+
+// Only a scan given its run can be made.
+int FMRowRunBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& k = info->aConstraint[i];
+        if (k.iColumn == kFMRowRunColumns && k.op == SQLITE_INDEX_CONSTRAINT_EQ && k.usable) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->estimatedCost = 1.0;
+            return SQLITE_OK;
+        }
+    }
+    return SQLITE_CONSTRAINT;
+}
+
+int FMRowRunOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    auto* c = static_cast<FMRowRunCursor*>(sqlite3_malloc(sizeof(FMRowRunCursor)));
+    if (!c)
+        return SQLITE_NOMEM;
+    new (c) FMRowRunCursor();
+    *cursor = &c->base;
+    return SQLITE_OK;
+}
+
+int FMRowRunClose(sqlite3_vtab_cursor* cursor)
+{
+    sqlite3_free(cursor);
+    return SQLITE_OK;
+}
+
+int FMRowRunFilter(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv)
+{
+    auto& c = *reinterpret_cast<FMRowRunCursor*>(cursor);
+    c.run = argc == 1 ? static_cast<const FMEncodedRowRun*>(sqlite3_value_pointer(argv[0], kFMRowRunPointer))
+                      : nullptr;
+    c.row = 0;
+    if (c.run && c.run->count > 0)
+        FMRowRunDecode(c, (*c.run->next)());
+    return SQLITE_OK;
+}
+
+int FMRowRunNext(sqlite3_vtab_cursor* cursor)
+{
+    auto& c = *reinterpret_cast<FMRowRunCursor*>(cursor);
+    if (++c.row < c.run->count)
+        FMRowRunDecode(c, (*c.run->next)());
+    return SQLITE_OK;
+}
+
+int FMRowRunEof(sqlite3_vtab_cursor* cursor)
+{
+    const auto& c = *reinterpret_cast<FMRowRunCursor*>(cursor);
+    return !c.run || c.row >= c.run->count;
+}
+
+int FMRowRunColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column)
+{
+    const auto& c = *reinterpret_cast<FMRowRunCursor*>(cursor);
+    if (column < 0 || static_cast<std::size_t>(column) >= c.run->columns) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+    }
+    const char* p = c.values[static_cast<std::size_t>(column)];
+    switch (*p++) {
+    case 'i': sqlite3_result_int64(ctx, Take<std::int64_t>(p)); break;
+    case 'd': sqlite3_result_double(ctx, Take<double>(p)); break;
+    case 't': {
+        // The image outlives the statement: the text is stored from it as it stands.
+        const auto size = Take<std::uint64_t>(p);
+        sqlite3_result_text64(ctx, p, static_cast<sqlite3_uint64>(size), SQLITE_STATIC, SQLITE_UTF8);
+        break;
+    }
+    default: sqlite3_result_null(ctx); break;
+    }
+    return SQLITE_OK;
+}
+
+int FMRowRunRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
+{
+    *rowid = static_cast<sqlite3_int64>(reinterpret_cast<FMRowRunCursor*>(cursor)->row);
+    return SQLITE_OK;
+}
+
+// Eponymous only: used as a table-valued function, never created.
+const sqlite3_module kFMRowRunModuleDef = [] {
+    sqlite3_module m{};
+    m.xConnect = FMRowRunConnect;
+    m.xBestIndex = FMRowRunBestIndex;
+    m.xDisconnect = FMRowRunDisconnect;
+    m.xOpen = FMRowRunOpen;
+    m.xClose = FMRowRunClose;
+    m.xFilter = FMRowRunFilter;
+    m.xNext = FMRowRunNext;
+    m.xEof = FMRowRunEof;
+    m.xColumn = FMRowRunColumn;
+    m.xRowid = FMRowRunRowid;
+    return m;
+}();
+
+}  // namespace
+
+std::optional<std::array<std::uint32_t, FMRowWriter::kMeasureValues>> FMRowWriter::MeasureOffsets(
+    const char* image) const
+{
+    std::array<std::uint32_t, kMeasureValues> at{};
+    std::array<bool, kMeasureValues> found{};
+    const char* p = image;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        int m = -1;
+        switch (fields_[i]) {
+        case kTargetDistance: m = kMeasureDistance; break;
+        case kTargetBearing: m = kMeasureBearing; break;
+        case kOffsetUp: m = kMeasureUp; break;
+        case kOffsetRight: m = kMeasureRight; break;
+        case kClearance207: m = kMeasureClearance207; break;
+        case kClearance215: m = kMeasureClearance215; break;
+        case kClear207: m = kMeasureClear207; break;
+        case kClear215: m = kMeasureClear215; break;
+        default: break;
+        }
+        if (m >= 0) {
+            const char tag = *p;
+            if (tag != 'i' && tag != 'd')
+                return std::nullopt;
+            at[static_cast<std::size_t>(m)] = static_cast<std::uint32_t>(p + 1 - image);
+            found[static_cast<std::size_t>(m)] = true;
+        }
+        FMRowRunSkipValue(p);
+    }
+    if (std::find(found.begin(), found.end(), false) != found.end())
+        return std::nullopt;
+    return at;
+}
+
+void FMRowWriter::Skip(const char*& p) const
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        FMRowRunSkipValue(p);
+}
+
+void FMRowWriter::WriteEncodedRows(std::size_t count, const std::function<const char*()>& next)
+{
+    if (count == 0)
+        return;
+    if (fields_.size() > static_cast<std::size_t>(kFMRowRunColumns)) {
+        // More columns than the function offers: row by row.
+        for (std::size_t i = 0; i < count; ++i) {
+            const char* p = next();
+            WriteEncoded(p);
+        }
+        return;
+    }
+    if (!insertRows_) {
+        sqlite3* db = database_.handle();
+        const int rc = sqlite3_create_module_v2(db, kFMRowRunModule, &kFMRowRunModuleDef, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+        QStringList values;
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            values << QStringLiteral("c%1").arg(i);
+        insertRows_.emplace(database_.Prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4(?1);")
+                                                  .arg(db::Database::QuoteIdentifier(table_), columnList_,
+                                                       values.join(QStringLiteral(", ")),
+                                                       QLatin1String(kFMRowRunModule))));
+    }
+    const FMEncodedRowRun run{count, fields_.size(), &next};
+    insertRows_->Reset();
+    sqlite3_stmt* h = insertRows_->handle();
+    const int rc = sqlite3_bind_pointer(h, 1, const_cast<FMEncodedRowRun*>(&run), kFMRowRunPointer, nullptr);
+    if (rc != SQLITE_OK)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(h))), rc, insertRows_->Sql());
+    insertRows_->Execute();
+    // The run lives on this call's stack: the statement keeps no pointer to it.
+    sqlite3_bind_null(h, 1);
 }
 
 bool FMRowWriter::Accepts(const FMStation_Type& s) const

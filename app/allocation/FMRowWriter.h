@@ -17,6 +17,9 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,10 @@ namespace stationlist {
 
 class FMRowWriter {
 public:
+    // The texts of a row's latdms, londms, lat27dms and lon27dms columns.
+    using PositionTexts = std::array<std::string, 4>;
+    static PositionTexts TextsOf(double lat, double lon, double lat27, double lon27);
+
     // Throws db::DbError when the table does not exist.
     FMRowWriter(db::Database& database, const QString& table);
 
@@ -36,10 +43,29 @@ public:
     // and the value, column by column); false (nothing appended) for a record
     // Write would refuse. A list is made whole in memory this way, and stored
     // only when it differs from the one the table holds.
-    bool Encode(const FMStation_Type& s, std::string& image);
+    // `texts`, when given, are TextsOf the record's four positions, made
+    // earlier.
+    bool Encode(const FMStation_Type& s, std::string& image, const PositionTexts* texts = nullptr);
     // Stores the row at `p` (made by Encode of a writer over the same
     // columns) and moves `p` past it.
     void WriteEncoded(const char*& p);
+    // The values of a row that depend on where the list is measured from,
+    // in this order.
+    enum MeasureValue : int {
+        kMeasureDistance, kMeasureBearing, kMeasureUp, kMeasureRight, kMeasureClearance207,
+        kMeasureClearance215, kMeasureClear207, kMeasureClear215, kMeasureValues
+    };
+    // Where those values' bytes lie (after their tags) in the row image made
+    // by Encode at `image`, from its start; nullopt when a column of them is
+    // missing. Each is an 8-byte double (distance, offsets, clearances) or
+    // integer (bearing, clearance states), as Encode wrote it.
+    std::optional<std::array<std::uint32_t, kMeasureValues>> MeasureOffsets(const char* image) const;
+    // Moves `p` past the row made by Encode that starts there.
+    void Skip(const char*& p) const;
+    // Stores `count` rows made by Encode, in order, with one statement:
+    // `next` gives the start of each row in turn. Each row is read straight
+    // from its image, with no binding, reset and step of its own.
+    void WriteEncodedRows(std::size_t count, const std::function<const char*()>& next);
 
     // The table lacks a column the record writes: every record is refused,
     // so each goes through FMStationToDBRec, which reports the column.
@@ -47,10 +73,14 @@ public:
 
 private:
     template <class Sink>
-    void putValues(const FMStation_Type& s, Sink& sink);
+    void putValues(const FMStation_Type& s, Sink& sink, const PositionTexts& positions);
     bool Accepts(const FMStation_Type& s) const;
 
+    db::Database& database_;
+    QString table_;
+    QString columnList_;  // the table's columns, quoted, in order
     std::optional<db::Statement> insert_;
+    std::optional<db::Statement> insertRows_;  // made at its first use
     // fields_[i]: which record field the (i+1)-th parameter takes; -1 for a
     // column the record never writes (it stays Null).
     std::vector<int> fields_;
@@ -61,7 +91,7 @@ private:
     std::array<std::optional<std::string>, 21> classText_;
     std::array<std::optional<std::string>, 101> channelText_;
     std::optional<std::string> scratch_;  // a channel text outside 200..300
-    std::array<std::string, 4> positions_;  // latdms, londms, lat27dms, lon27dms of the row
+    PositionTexts positions_;  // of the row being written
 };
 
 }  // namespace stationlist

@@ -19,7 +19,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <type_traits>
 #include <optional>
 #include <random>
 #include <utility>
@@ -77,7 +82,8 @@ struct FMColumns {
 };
 
 // Class text of a row as the lists normalise it.
-std::string FMClassText(const Row& row, const FMColumns& c, bool classCStarRule)
+template <class Values>
+std::string FMClassText(const Values& row, const FMColumns& c, bool classCStarRule)
 {
     std::string cls = Trimmed(row.NoNull(c.station_class));
     if (classCStarRule && cls == "C") {
@@ -104,12 +110,70 @@ private:
     std::array<std::string, 7> texts_;
 };
 
-void SetPosition(FMStation_Type& s, double lat, double lon)
-{
-    s.lat = lat;
-    s.lon = lon;
-    stationlist::ToNad27(s.lon, s.lat, s.lon27, s.lat27);
-}
+// What a station's position gives whatever the list's origin: its NAD 27
+// position and the four position texts of its row. A list is made again and
+// again over the same stations as the user moves the site, and the datum
+// shift and the texts are a large part of a row's work, so they are kept
+// (per thread) for the positions of recent builds.
+struct FMListPlace {
+    double lat27 = 0;
+    double lon27 = 0;
+    stationlist::FMRowWriter::PositionTexts texts;
+};
+
+class FMListPlaces {
+public:
+    // At the start of a build: places worked out with other datum grids are
+    // forgotten.
+    static FMListPlaces& ForBuild()
+    {
+        thread_local FMListPlaces places;
+        std::string folder = DatumShift::Instance().GridFolder().string();
+        if (folder != places.folder_) {
+            places.places_.clear();
+            places.folder_ = std::move(folder);
+        }
+        places.next_ = 0;
+        return places;
+    }
+    // The place of the build's next station, at this NAD 83 position (set
+    // in the record too). The stations come in the same order build after
+    // build, so each is looked for where the last build's station of that
+    // rank was kept.
+    const FMListPlace& Set(FMStation_Type& s, double lat, double lon)
+    {
+        s.lat = lat;
+        s.lon = lon;
+        const std::uint64_t latBits = std::bit_cast<std::uint64_t>(lat);
+        const std::uint64_t lonBits = std::bit_cast<std::uint64_t>(lon);
+        if (next_ == places_.size())
+            places_.emplace_back();
+        Kept& k = places_[next_++];
+        if (!k.known || k.lat != latBits || k.lon != lonBits) {
+            k.known = false;
+            FMListPlace p;
+            stationlist::ToNad27(lon, lat, p.lon27, p.lat27);  // a missing grid throws: nothing is kept
+            p.texts = stationlist::FMRowWriter::TextsOf(lat, lon, p.lat27, p.lon27);
+            k.place = std::move(p);
+            k.lat = latBits;
+            k.lon = lonBits;
+            k.known = true;
+        }
+        s.lat27 = k.place.lat27;
+        s.lon27 = k.place.lon27;
+        return k.place;
+    }
+
+private:
+    struct Kept {
+        bool known = false;
+        std::uint64_t lat = 0, lon = 0;  // the position's bits
+        FMListPlace place;
+    };
+    std::string folder_;
+    std::vector<Kept> places_;
+    std::size_t next_ = 0;
+};
 
 void SetMeasure(FMStation_Type& s, const source::Measure& m)
 {
@@ -201,37 +265,54 @@ public:
     }
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
-    ~RowStore()
+    ~RowStore() { GiveBack(blocks_); }
+    // Where a row's image lies in the blocks.
+    struct ImageAt {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+    };
+    // `place`: the record's place, when known. Where the row's image lies;
+    // nullopt for a row kept as the record.
+    std::optional<ImageAt> Add(const FMStation_Type& s, const FMListPlace* place = nullptr)
+    {
+        std::string& block = room();
+        const std::size_t start = block.size();
+        ++rows_;
+        if (!encoder_->Encode(s, block, place ? &place->texts : nullptr)) {
+            refused_.emplace_back(rows_ - 1, s);
+            return std::nullopt;
+        }
+        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
+                       static_cast<std::uint32_t>(block.size() - start)};
+    }
+    // Adds a copy of a row image made earlier; returns where the copy lies,
+    // to be changed in place before the list is stored.
+    ImageAt AddImage(const char* image, std::size_t size)
+    {
+        std::string& block = room();
+        const std::size_t start = block.size();
+        block.append(image, size);
+        ++rows_;
+        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
+                       static_cast<std::uint32_t>(size)};
+    }
+    char* Image(const ImageAt& at) { return blocks_[at.block].data() + at.offset; }
+    const stationlist::FMRowWriter& Encoder() const { return *encoder_; }
+    // The blocks, given up (after the list is stored) to be read by the next
+    // build.
+    std::vector<std::string> TakeBlocks() { return std::exchange(blocks_, {}); }
+    // Blocks no longer wanted, kept for the next build's rows.
+    static void GiveBack(std::vector<std::string>& blocks)
     {
         auto& spare = SpareBlocks();
-        for (std::string& b : blocks_) {
+        for (std::string& b : blocks) {
             if (spare.size() >= kSpareBlocks)
                 break;
             b.clear();
             spare.push_back(std::move(b));
         }
-    }
-    void Add(const FMStation_Type& s)
-    {
-        row_.clear();
-        if (encoder_->Encode(s, row_)) {
-            // Blocks of a fixed room, so that a growing list is never copied;
-            // a row lies whole in one block.
-            if (blocks_.empty() || blocks_.back().size() + row_.size() > blocks_.back().capacity()) {
-                auto& spare = SpareBlocks();
-                if (!spare.empty()) {
-                    blocks_.push_back(std::move(spare.back()));
-                    spare.pop_back();
-                } else {
-                    blocks_.emplace_back();
-                }
-                blocks_.back().reserve(std::max<std::size_t>(kBlock, row_.size()));
-            }
-            blocks_.back().append(row_);
-        } else {
-            refused_.emplace_back(rows_, s);
-        }
-        ++rows_;
+        blocks.clear();
     }
     // A digest of the list and its table's make-up; empty when a row is kept
     // as a record (its stored form is only known once it is stored).
@@ -252,25 +333,51 @@ public:
         std::optional<stationlist::TableAppender> appender;
         auto block = blocks_.begin();
         const char* p = block == blocks_.end() ? nullptr : block->data();
-        auto next = refused_.begin();
-        for (std::size_t row = 0; row < rows_; ++row) {
-            if (next != refused_.end() && next->first == row) {
-                if (!appender)
-                    appender.emplace(job, table);
-                AddRow(*appender, next->second);
-                ++next;
-                continue;
-            }
-            if (p == block->data() + block->size()) {
+        // The rows made whole are stored a run at a time, between the rows
+        // kept as records.
+        const std::function<const char*()> nextRow = [&] {
+            while (p == block->data() + block->size()) {  // a block may be empty
                 ++block;
                 p = block->data();
             }
-            writer.WriteEncoded(p);
+            const char* row = p;
+            writer.Skip(p);
+            return row;
+        };
+        std::size_t row = 0;
+        for (auto next = refused_.begin();; ++next) {
+            const std::size_t end = next == refused_.end() ? rows_ : next->first;
+            writer.WriteEncodedRows(end - row, nextRow);
+            if (next == refused_.end())
+                break;
+            if (!appender)
+                appender.emplace(job, table);
+            AddRow(*appender, next->second);
+            row = end + 1;
         }
     }
 
 private:
+    // The block the next row goes to. Blocks have a fixed room, so that a
+    // growing list is never copied; a row lies whole in one block, made in
+    // place. (A row longer than the room left, which is rare, grows its
+    // block: a copy, nothing lost.)
+    std::string& room()
+    {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < kRowRoom) {
+            auto& spare = SpareBlocks();
+            if (!spare.empty()) {
+                blocks_.push_back(std::move(spare.back()));
+                spare.pop_back();
+            } else {
+                blocks_.emplace_back();
+            }
+            blocks_.back().reserve(kBlock);
+        }
+        return blocks_.back();
+    }
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kRowRoom = std::size_t{64} << 10;  // left in a block for the next row
     // The blocks of the last build on this thread, kept for the next: a list
     // is built again and again as the user works, and memory fresh from the
     // system each time costs more than filling it.
@@ -283,11 +390,112 @@ private:
     db::Database scratch_;
     QString create_;
     std::optional<stationlist::FMRowWriter> encoder_;
-    std::string row_;                  // the row being made
     std::vector<std::string> blocks_;  // the rows made, in order
     std::size_t rows_ = 0;
     std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
 };
+
+// The rows of the last build on this thread, kept for the next over the same
+// sources and setting, which differs at most in the origin (the user moving
+// the site): a row made from the same source values is the kept image with
+// the values measured from the origin made again; nothing else of it can
+// differ. Only FM and AM rows are kept (a channel 6 row also reads another
+// table).
+class FMKeptRows {
+public:
+    struct Row {
+        bool kept = false;
+        RowStore::ImageAt image;
+        std::size_t source = 0;  // its source bytes, in sources
+        std::size_t sourceSize = 0;
+        double lat = 0;
+        double lon = 0;
+        double radius207 = 0;
+        double radius215 = 0;
+        bool states = false;  // clear_207 and clear_215 follow the clearances
+        std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues> at{};
+    };
+
+    static FMKeptRows& Last()
+    {
+        thread_local FMKeptRows last;
+        return last;
+    }
+
+    explicit FMKeptRows(QString setting = {}) : setting_(std::move(setting)) {}
+    FMKeptRows(FMKeptRows&&) = default;
+    FMKeptRows& operator=(FMKeptRows&& other) noexcept
+    {
+        RowStore::GiveBack(blocks_);
+        setting_ = std::move(other.setting_);
+        blocks_ = std::move(other.blocks_);
+        sources_ = std::move(other.sources_);
+        rows_ = std::move(other.rows_);
+        return *this;
+    }
+    // (The blocks are freed, not given back: the last rows are destroyed with
+    // their thread, when the spare blocks may be gone already.)
+    ~FMKeptRows() = default;
+
+    // The row of this rank, when it was made from these source bytes under
+    // this setting.
+    const Row* Find(const QString& setting, std::size_t rank, const std::string& source) const
+    {
+        if (rank >= rows_.size() || setting != setting_)
+            return nullptr;
+        const Row& r = rows_[rank];
+        if (!r.kept || r.sourceSize != source.size() ||
+            std::memcmp(sources_.data() + r.source, source.data(), source.size()) != 0)
+            return nullptr;
+        return &r;
+    }
+    const char* Image(const Row& r) const { return blocks_[r.image.block].data() + r.image.offset; }
+
+    // The row of the next rank: its image and what it was made from; not
+    // kept (image nullopt) it is made whole next time.
+    void Keep(const std::optional<RowStore::ImageAt>& image, const std::string& source, Row r)
+    {
+        r.kept = image.has_value();
+        if (r.kept) {
+            r.image = *image;
+            r.source = sources_.size();
+            r.sourceSize = source.size();
+            sources_.append(source);
+        }
+        rows_.push_back(r);
+    }
+    void Skip() { rows_.emplace_back(); }
+    void TakeBlocks(RowStore& table) { blocks_ = table.TakeBlocks(); }
+
+private:
+    QString setting_;
+    std::vector<std::string> blocks_;
+    std::string sources_;
+    std::vector<Row> rows_;
+};
+
+// Measures a kept row's copy from the origin, as a row made whole would be:
+// the distance, bearing and offsets, the clearances from the row's
+// separations and, where the row has them, their states.
+void RemeasureImage(char* image, const FMKeptRows::Row& k, const source::Measure& m)
+{
+    using W = stationlist::FMRowWriter;
+    const auto put = [&](int value, auto v) {
+        std::memcpy(image + k.at[static_cast<std::size_t>(value)], &v, sizeof v);
+    };
+    const double clearance207 = m.distance_km - k.radius207;
+    const double clearance215 = m.distance_km - k.radius215;
+    put(W::kMeasureDistance, m.distance_km);
+    put(W::kMeasureBearing, static_cast<std::int64_t>(m.bearing));
+    put(W::kMeasureUp, m.north_km);
+    put(W::kMeasureRight, m.west_km);
+    put(W::kMeasureClearance207, clearance207);
+    put(W::kMeasureClearance215, clearance215);
+    if (k.states) {
+        put(W::kMeasureClear207, static_cast<std::int64_t>(stationlist::ClearanceState(clearance207)));
+        put(W::kMeasureClear215, static_cast<std::int64_t>(stationlist::ClearanceState(clearance215)));
+    }
+}
 
 // The digests a list is known by, 32 hexadecimal digits each: of the rows as
 // stored; of everything the rows are made from but the source rows (the
@@ -373,25 +581,29 @@ private:
     QString table_;
 };
 
-// Connection settings for the rewrite of a list, as they were again after
-// it: a page cache that holds the whole list, so that no page is written out
-// and read back before the commit (the default holds about 2 MB, a list of
-// 25,000 stations some 10 MB); and the old list's pages freed without first
-// being overwritten with zeros, as the new list reuses them at once in the
-// same transaction (SQLite's secure delete would write each twice). Neither
-// touches the journal: an interrupted rewrite still rolls back whole.
+// Connection settings for the rewrite of a list. A page cache that holds
+// the whole list, so that no page is written out and read back before the
+// commit (the default holds about 2 MB, a list of 25,000 stations some
+// 10 MB); it stays so for the connection, as the next rewrite drops this
+// list and would otherwise read every page of it back in first. And the old
+// list's pages freed without first being overwritten with zeros (SQLite's
+// secure delete would write and journal each of them once more), as it was
+// again after the rewrite. Neither touches the journal or its syncing: an
+// interrupted rewrite still rolls back whole.
 class RewriteSettings {
 public:
     explicit RewriteSettings(db::Database& job) : job_(job)
     {
         try {
-            cache_ = job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
+            const qint64 cache =
+                job_.QueryValue(QStringLiteral("PRAGMA cache_size;")).value_or(QVariant()).toLongLong();
             secureDelete_ = job_.QueryValue(QStringLiteral("PRAGMA secure_delete;")).value_or(QVariant()).toLongLong();
-            if (cache_ > -kCacheKiB && (cache_ < 0 || cache_ * 4 < kCacheKiB))
+            if (cache > -kCacheKiB && (cache < 0 || cache * 4 < kCacheKiB))
                 job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(-kCacheKiB));
-            if (secureDelete_ == 1)
+            if (secureDelete_ == 1) {
                 job_.Exec(QStringLiteral("PRAGMA secure_delete = FAST;"));
-            set_ = true;
+                restoreSecureDelete_ = true;
+            }
         } catch (const std::exception&) {
         }
     }
@@ -399,10 +611,9 @@ public:
     RewriteSettings& operator=(const RewriteSettings&) = delete;
     ~RewriteSettings()
     {
-        if (!set_)
+        if (!restoreSecureDelete_)
             return;
         try {
-            job_.Exec(QStringLiteral("PRAGMA cache_size = %1;").arg(cache_));
             job_.Exec(QStringLiteral("PRAGMA secure_delete = %1;").arg(secureDelete_));
         } catch (const std::exception&) {
         }
@@ -411,10 +622,31 @@ public:
 private:
     static constexpr qint64 kCacheKiB = 64 * 1024;
     db::Database& job_;
-    qint64 cache_ = 0;
     qint64 secureDelete_ = 0;
-    bool set_ = false;
+    bool restoreSecureDelete_ = false;
 };
+
+// Gives the list made under its making name the list's own name. Only the
+// table itself (and nothing that names it) is renamed: the check of the whole
+// schema that a rename makes otherwise would fail on a view of the user's
+// that reads the list, whose table is for this moment gone.
+void RenameMadeList(db::Database& job, const QString& made, const QString& table)
+{
+    const qint64 legacy =
+        job.QueryValue(QStringLiteral("PRAGMA legacy_alter_table;")).value_or(QVariant()).toLongLong();
+    if (legacy == 0)
+        job.Exec(QStringLiteral("PRAGMA legacy_alter_table = ON;"));
+    try {
+        job.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2;")
+                     .arg(db::Database::QuoteIdentifier(made), db::Database::QuoteIdentifier(table)));
+    } catch (...) {
+        if (legacy == 0)
+            job.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF;"));
+        throw;
+    }
+    if (legacy == 0)
+        job.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF;"));
+}
 
 // A mark of this run of the program, drawn once.
 const std::array<std::uint64_t, 2>& RunMark()
@@ -500,15 +732,19 @@ QString WithoutPartyJoin(const QString& clause)
 }
 
 // The digest of everything a list is made from but its source rows.
+// Without the origin: what the rows' other values are made from.
 QString SettingDigest(const QString& create, const FMStation_Type& proposed, bool tv6, const QString& fmSql,
-                      const SqlCondition& where, const FMBuildOptions& o, bool czAsC0)
+                      const SqlCondition& where, const FMBuildOptions& o, bool czAsC0, bool withOrigin = true)
 {
     ListDigest d;
     d.AddValue(RunMark());
+    d.AddValue(withOrigin);
     d.AddText(create);
     d.AddText(o.table);
-    d.AddValue(o.originLat);
-    d.AddValue(o.originLon);
+    if (withOrigin) {
+        d.AddValue(o.originLat);
+        d.AddValue(o.originLon);
+    }
     d.AddValue(o.classCStarRule);
     d.AddValue(proposed.station_channel);
     d.AddValue(proposed.station_class_num);
@@ -543,34 +779,53 @@ public:
     void Begin(db::Statement& st)
     {
         h_ = st.handle();
+        ++query_;
         columns_ = st.ColumnCount();
+        values_.assign(static_cast<std::size_t>(columns_), nullptr);
         d_.AddValue(columns_);
         for (int c = 0; c < columns_; ++c)
             d_.AddText(st.ColumnName(c));
     }
-    // The current row of the query begun last: every value with its kind.
+    // The current row of the query begun last: every value with its kind
+    // (its bytes, RowBytes, hashed).
     // The caller holds the connection's lock (a ConnectionLock), which is
     // what makes a column's value safe to read through its sqlite3_value:
     // one call per column instead of a lock and an unlock in each of three.
     void Row()
     {
+        bytes_.clear();
+        bytes_.push_back(static_cast<char>(query_));
         for (int c = 0; c < columns_; ++c) {
             sqlite3_value* v = sqlite3_column_value(h_, c);
+            values_[static_cast<std::size_t>(c)] = v;
             const int type = sqlite3_value_type(v);
-            d_.AddValue(type);
+            bytes_.push_back(static_cast<char>(type));
             switch (type) {
-            case SQLITE_INTEGER: d_.AddValue(static_cast<std::int64_t>(sqlite3_value_int64(v))); break;
-            case SQLITE_FLOAT: d_.AddValue(sqlite3_value_double(v)); break;
+            case SQLITE_INTEGER: {
+                const auto i = static_cast<std::int64_t>(sqlite3_value_int64(v));
+                bytes_.append(reinterpret_cast<const char*>(&i), sizeof i);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double x = sqlite3_value_double(v);
+                bytes_.append(reinterpret_cast<const char*>(&x), sizeof x);
+                break;
+            }
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
                 const void* p = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
                                                     : sqlite3_value_blob(v);
-                d_.Add(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+                const auto n = static_cast<std::size_t>(sqlite3_value_bytes(v));
+                const auto size = static_cast<std::uint64_t>(n);
+                bytes_.append(reinterpret_cast<const char*>(&size), sizeof size);
+                bytes_.append(static_cast<const char*>(p), n);
                 break;
             }
             default: break;
             }
         }
+        // Hashed whole: the kinds and sizes in it keep two rows apart.
+        d_.Add(bytes_.data(), bytes_.size());
         ++rows_;
     }
     // The channel 6 engineering rows, read whole; false when they cannot be
@@ -596,6 +851,12 @@ public:
         }
     }
     std::size_t Rows() const { return rows_; }
+    // A value of the row read last, as SQLite holds it (valid until the
+    // query steps on; the connection's lock held).
+    sqlite3_value* Value(int column) const { return values_[static_cast<std::size_t>(column)]; }
+    // The row read last, as bytes: which query it came from, and each value
+    // with its kind. Two rows with the same bytes give the same row of the list.
+    const std::string& RowBytes() const { return bytes_; }
     QString Hex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
 
 private:
@@ -603,6 +864,81 @@ private:
     sqlite3_stmt* h_ = nullptr;
     int columns_ = 0;
     std::size_t rows_ = 0;
+    std::vector<sqlite3_value*> values_;  // of the row read last
+    std::string bytes_;                   // of the row read last
+    int query_ = 0;                       // queries begun
+};
+
+// The values of an FM source row, read from the values the digest has just
+// read: a number stored as a number and a text of plain ASCII straight from
+// SQLite; anything else (a Null, a number kept as text, other bytes) through
+// Row, which gives it as it always has (and throws the same errors).
+class FMSourceValues {
+public:
+    FMSourceValues(const Row& row, const SourceDigest& digest) : row_(row), digest_(digest) {}
+
+    double Double(const Row::Column& c) const
+    {
+        double d = 0;
+        return number(c, d) ? d : row_.Double(c);
+    }
+    std::optional<double> OptDouble(const Row::Column& c) const
+    {
+        double d = 0;
+        return number(c, d) ? std::optional<double>(d) : row_.OptDouble(c);
+    }
+    std::int32_t Int32(const Row::Column& c) const { return whole<std::int32_t>(c); }
+    std::int16_t Int16(const Row::Column& c) const { return whole<std::int16_t>(c); }
+    std::string Text(const Row::Column& c) const
+    {
+        std::string_view t;
+        return ascii(c, t) ? std::string(t) : row_.Text(c);
+    }
+    std::string NoNull(const Row::Column& c) const
+    {
+        std::string_view t;
+        return ascii(c, t) ? std::string(t) : row_.NoNull(c);
+    }
+
+private:
+    // A number rounded to a whole one of type T; out of T's range (or not a
+    // stored number) Row reads it, and throws as it always has.
+    template <class T>
+    T whole(const Row::Column& c) const
+    {
+        double d = 0;
+        if (number(c, d)) {
+            d = std::nearbyint(d);
+            if (d >= std::numeric_limits<T>::min() && d <= std::numeric_limits<T>::max())
+                return static_cast<T>(d);
+        }
+        if constexpr (std::is_same_v<T, std::int16_t>)
+            return row_.Int16(c);
+        else
+            return row_.Int32(c);
+    }
+    bool number(const Row::Column& c, double& d) const
+    {
+        sqlite3_value* v = digest_.Value(c.index);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: d = static_cast<double>(sqlite3_value_int64(v)); return true;
+        case SQLITE_FLOAT: d = sqlite3_value_double(v); return true;
+        default: return false;
+        }
+    }
+    bool ascii(const Row::Column& c, std::string_view& t) const
+    {
+        sqlite3_value* v = digest_.Value(c.index);
+        if (sqlite3_value_type(v) != SQLITE_TEXT)
+            return false;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        if (!p)
+            return false;
+        t = std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+        return std::all_of(t.begin(), t.end(), [](char ch) { return (ch & 0x80) == 0; });
+    }
+    const Row& row_;
+    const SourceDigest& digest_;
 };
 
 }  // namespace
@@ -675,16 +1011,49 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     }
 
     RowStore table(create, o.table);
-    const RelationTexts relationText;
     // The source rows are hashed as they are read, so that the list built
     // again from them is known by them (a small part of the work of making it).
     SourceDigest sources(digests.setting);
     bool sourcesKnown = true;
+    FMStation_Type s;
+    int rows = 0;
+    FMListPlaces& places = FMListPlaces::ForBuild();
+    // The rows of the last build, and this build's, kept for the next.
+    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
+    const FMKeptRows& last = FMKeptRows::Last();
+    FMKeptRows next(keptSetting);
+    // A row the last build made from the same source values: its copy,
+    // measured from this origin.
+    const auto reuse = [&] {
+        const FMKeptRows::Row* k = last.Find(keptSetting, static_cast<std::size_t>(rows), sources.RowBytes());
+        if (!k)
+            return false;
+        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k->lat, k->lon);
+        const RowStore::ImageAt at = table.AddImage(last.Image(*k), k->image.size);
+        RemeasureImage(table.Image(at), *k, m);
+        next.Keep(at, sources.RowBytes(), *k);
+        ++rows;
+        return true;
+    };
+    // Keeps the row just made for the next build.
+    const auto keep = [&](const std::optional<RowStore::ImageAt>& at, const FMStation_Type& made, bool states) {
+        FMKeptRows::Row r;
+        r.lat = made.lat;
+        r.lon = made.lon;
+        r.radius207 = made.radius_207;
+        r.radius215 = made.radius_215;
+        r.states = states;
+        std::optional<std::array<std::uint32_t, stationlist::FMRowWriter::kMeasureValues>> offsets;
+        if (at)
+            offsets = table.Encoder().MeasureOffsets(table.Image(*at));
+        if (offsets)
+            r.at = *offsets;
+        next.Keep(offsets ? at : std::nullopt, sources.RowBytes(), r);
+    };
+    const RelationTexts relationText;
     const auto lookup = [&](const FMStation_Type& s, bool rule215) {
         return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
     };
-    FMStation_Type s;
-    int rows = 0;
 
     progress.step = 7;
     {
@@ -695,22 +1064,26 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row row(st);
         const FMColumns c(row);
         sources.Begin(st);
+        const FMSourceValues value(row, sources);
         while (st.Step()) {
             sources.Row();
+            if (reuse())
+                continue;
             stationlist::ClearStation(s);
-            s.application_id = row.Int32(c.application_id);
+            s.application_id = value.Int32(c.application_id);
             s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
-            s.station_channel = row.Int16(c.station_channel);
+            s.station_channel = value.Int16(c.station_channel);
             s.chan_adj = stationlist::ChannelRelation(proposed.station_channel, s.station_channel);
             s.adjacency = relationText(s.chan_adj);
-            s.station_class_num = ClassStrToNum(FMClassText(row, c, o.classCStarRule));
-            s.intl_class_num = ClassStrToNum(row.NoNull(c.intl_class));
-            SetPosition(s, jobcoords::LatDegrees(row.Double(c.lat)), jobcoords::LonDegrees(row.Double(c.lon)));
-            s.fac_callsign = Trimmed(row.Text(c.fac_callsign));
-            s.rule_73_215_req_ind = Trimmed(row.NoNull(c.rule_73_215_req_ind));
-            s.comm_city = row.NoNull(c.comm_city);
-            s.comm_state = row.NoNull(c.comm_state);
-            s.border_code = Trimmed(row.NoNull(c.border_code));
+            s.station_class_num = ClassStrToNum(FMClassText(value, c, o.classCStarRule));
+            s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
+            const FMListPlace& place =
+                places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
+            s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
+            s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
+            s.comm_city = value.NoNull(c.comm_city);
+            s.comm_state = value.NoNull(c.comm_state);
+            s.border_code = Trimmed(value.NoNull(c.border_code));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
 
             s.radius_207 = lookup(s, false);
@@ -724,15 +1097,15 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             SetClearances(s);
 
             // Optional values: one that is Null or unreadable stays cleared.
-            if (auto v = row.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
-            if (auto v = row.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
-            if (auto v = row.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
-            s.asd_service = row.NoNull(c.asd_service);
-            if (auto v = row.OptDouble(c.haat_horiz_rc_mtr))
+            if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
+            if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+            if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
+            s.asd_service = value.NoNull(c.asd_service);
+            if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))
                 s.haat_horiz_rc_mtr = static_cast<float>(*v);
-            s.fm_dom_status = row.NoNull(c.fm_dom_status);
-            s.party_name = row.NoNull(c.party_name);
-            table.Add(s);
+            s.fm_dom_status = value.NoNull(c.fm_dom_status);
+            s.party_name = value.NoNull(c.party_name);
+            keep(table.Add(s, &place), s, true);
             ++rows;
         }
     }
@@ -751,8 +1124,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             extra.Fill(s);
             s.chan_adj = 5;
             s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-            SetPosition(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                        jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+            const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                                                  jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
             s.zone_index = QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
             s.comm_city = row.Text(QStringLiteral("comm_city"));
             s.comm_state = row.Text(QStringLiteral("comm_state"));
@@ -765,7 +1138,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.intl_class_num = -1;
             s.adjacency = relationText(5);
             s.party_name = row.NoNull(QStringLiteral("party_name"));
-            table.Add(s);
+            table.Add(s, &place);
+            next.Skip();  // it reads tv6x_data too
             ++rows;
         }
     }
@@ -783,16 +1157,20 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const Row::Column lon = row.Find(QStringLiteral("lon"));
         const Row::Column party_name = row.Find(QStringLiteral("party_name"));
         sources.Begin(st);
+        const FMSourceValues value(row, sources);
         while (st.Step()) {
             sources.Row();
+            if (reuse())
+                continue;
             stationlist::ClearStation(s);
-            s.application_id = row.Int32(application_id);
+            s.application_id = value.Int32(application_id);
             s.service = "AM";
-            s.ant_mode = row.Text(ant_mode);
-            s.fac_callsign = row.Text(fac_callsign);
-            s.comm_city = row.Text(comm_city);
-            s.comm_state = row.Text(comm_state);
-            SetPosition(s, jobcoords::LatDegrees(row.Double(lat)), jobcoords::LonDegrees(row.Double(lon)));
+            s.ant_mode = value.Text(ant_mode);
+            s.fac_callsign = value.Text(fac_callsign);
+            s.comm_city = value.Text(comm_city);
+            s.comm_state = value.Text(comm_state);
+            const FMListPlace& place =
+                places.Set(s, jobcoords::LatDegrees(value.Double(lat)), jobcoords::LonDegrees(value.Double(lon)));
             SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
             // The keep-away radius around an AM tower: larger for a
             // directional array. No clearance state is given.
@@ -803,8 +1181,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             s.station_class_num = -1;
             s.intl_class_num = -1;
             s.adjacency = relationText(-1);
-            s.party_name = row.NoNull(party_name);
-            table.Add(s);
+            s.party_name = value.NoNull(party_name);
+            keep(table.Add(s, &place), s, false);
             ++rows;
         }
     }
@@ -816,21 +1194,35 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     if (sourcesKnown)
         digests.inputs = sources.Hex();
     if (digests.list.isEmpty() || !known || known->list != digests.list) {
+        // The new list is made under a name of its own, and the old one
+        // dropped only then: its pages go to pages free before this
+        // transaction began (the last rewrite's old list) or new ones at the
+        // end of the file, which the rollback journal need not copy first,
+        // where pages freed by the drop in this same transaction would each
+        // be copied to the journal before being written. The file keeps
+        // room for two lists.
         const RewriteSettings settings(job);
         stored.Forget();
+        const QString made = o.table + QStringLiteral("_being_made");
+        progress.step = 2;
+        DropWorkTable(job, made);
+        progress.step = 3;
+        job.Exec(FMCreateSql(made, o.withFacType));
+        lock.emplace(job);
+        table.Store(job, made);
+        lock.reset();
         progress.step = 2;
         DropWorkTable(job, o.table);
         progress.step = 3;
-        job.Exec(create);
-        lock.emplace(job);
-        table.Store(job, o.table);
+        RenameMadeList(job, made, o.table);
         stored.Record(digests);
-        lock.reset();
     } else if (known->setting != digests.setting || known->inputs != digests.inputs) {
         stored.Update(digests);  // the same rows, made from other sources
     }
     progress.step = 11;
     tx.Commit();
+    next.TakeBlocks(table);
+    FMKeptRows::Last() = std::move(next);
     return rows;
 }
 

@@ -9,7 +9,9 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include <sqlite3.h>
 
@@ -421,7 +423,10 @@ QStringList TableImage(db::Database& job, const QString& table = QStringLiteral(
 {
     QStringList cells;
     for (const QString& c : job.Columns(table))
-        cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(db::Database::QuoteIdentifier(c));
+        // Reals to their last bit (17 significant digits), the rest quoted.
+        cells << QStringLiteral("typeof(%1) || ':' || CASE WHEN typeof(%1) = 'real' THEN printf('%!.16e', %1) "
+                                "ELSE quote(%1) END")
+                     .arg(db::Database::QuoteIdentifier(c));
     db::Statement st =
         job.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid;").arg(cells.join(QStringLiteral(" || '|' || ")), table));
     QStringList rows;
@@ -698,4 +703,61 @@ TEST_F(FMListTest, WhatIfStationWithoutAPartyIsListed)
         EXPECT_EQ(rows.at("WHAT").at("party_name").toString(), QString());
         EXPECT_EQ(rows.at("KREG").at("party_name").toString(), QStringLiteral("Prairie Broadcasting"));
     }
+}
+
+// A list made again at a moved site (from rows the last build made, where
+// their sources are unchanged) is, value for value, the list a first build
+// at that site gives; here made on a thread that has built nothing before.
+TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
+{
+    // Co-channel class A at 168 km, 63 degrees: 2 km clear of the 166 km
+    // (73.207 "A to C2") at the first site, short once the site moves 7.3 km
+    // towards it.
+    AddFM({1, QStringLiteral("KNEAR"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 168, 63)});
+    AddFM({2, QStringLiteral("KCSTAR"), 241, QStringLiteral("C"), {}, {}, QStringLiteral("NE"),
+           Place(kSiteLat, kSiteLon, 160, 250), 300.0});
+    AddFM({3, QStringLiteral("CBORD"), 240, QStringLiteral("C1"), QStringLiteral("C1"), QStringLiteral("A"),
+           QStringLiteral("ON"), Place(kSiteLat, kSiteLon, 280, 17)});
+    AddFM({4, QStringLiteral("KLOW"), 218, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 33, 141)});
+    AddFM({100000007, QStringLiteral("KUSER"), 293, QStringLiteral("C3"), {}, {}, QStringLiteral("OK"),
+           Place(kSiteLat, kSiteLon, 12, 322)});
+    AddAMData(900, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 5.9, 60));
+    AddAMData(901, QStringLiteral("KAMN"), QStringLiteral("ND1"), Place(kSiteLat, kSiteLon, 41, 205));
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+
+    const Point moved = Place(kSiteLat, kSiteLon, 7.3, 63);
+    struct Step {
+        const char* what;
+        Point site;
+        const char* change;  // to the sources before the build, or ""
+    };
+    const Step steps[] = {
+        {"the site moved", moved, ""},
+        {"moved back, one class changed", {kSiteLat, kSiteLon},
+         "UPDATE fm_data SET station_class = 'C1' WHERE application_id = 2;"},
+        {"moved again, an AM array changed", moved, "UPDATE am_data SET ant_mode = 'ND2' WHERE application_id = 900;"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QStringList before = TableImage(job);
+        if (*step.change)
+            job.Exec(QString::fromLatin1(step.change));
+        ProposeFM(step.site.lat, step.site.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        const QStringList remade = TableImage(job);
+        EXPECT_NE(remade, before);
+
+        job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+        auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
+        ASSERT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        ASSERT_EQ(first.get(), BuildOutcome::Complete);
+        EXPECT_EQ(TableImage(job), remade);
+    }
+    // The move made the near station short (and left the AM rows stateless).
+    const auto rows = Rows();
+    EXPECT_EQ(rows.at(QStringLiteral("KNEAR")).at(QStringLiteral("clear_207")).toInt(), 2);
+    EXPECT_EQ(rows.at(QStringLiteral("KAMD")).at(QStringLiteral("clear_207")).toInt(), 0);
 }
