@@ -209,11 +209,14 @@ double Evaluate(const GridView<T>& g, int i, int j, const AkimaGrid::NodeSlopes&
 namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeTable = 2 * kLargePage;
+// Small tables too start on a cache line: their records are laid out by cache
+// line and read with aligned vector loads.
+constexpr std::align_val_t kSmallTableAlign{64};
 }  // namespace
 
 void* AllocateLargeTable(std::size_t bytes)
 {
-    if (bytes < kLargeTable) return ::operator new(bytes);
+    if (bytes < kLargeTable) return ::operator new(bytes, kSmallTableAlign);
     const std::size_t whole = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void* p = std::aligned_alloc(kLargePage, whole);
     if (!p) throw std::bad_alloc();
@@ -225,7 +228,7 @@ void* AllocateLargeTable(std::size_t bytes)
 
 void FreeLargeTable(void* p, std::size_t bytes) noexcept
 {
-    if (bytes < kLargeTable) ::operator delete(p);
+    if (bytes < kLargeTable) ::operator delete(p, kSmallTableAlign);
     else std::free(p);
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <span>
 #include <functional>
@@ -269,4 +270,19 @@ TEST(AkimaGrid, LargeGridsKeepEveryNode)
             ASSERT_EQ(moved.Value(x[i], y[j]), g.z[i + x.size() * j]) << i << "," << j;
             ASSERT_EQ(moved.Node(i, j).zxy, built.Node(i, j).zxy) << i << "," << j;
         }
+}
+
+// Tables of every size start on a cache line (the terrain cells' polynomials are read with
+// aligned vector loads); the small ones, under the large-page size, came from the plain heap.
+TEST(AkimaGrid, LargeTablesOfEverySizeStartOnACacheLine)
+{
+    for (const std::size_t bytes : {std::size_t{8}, std::size_t{200}, std::size_t{4096} + 24, std::size_t{3} << 20,
+                                    (std::size_t{5} << 20) + 8}) {
+        std::vector<void*> tables;
+        for (int k = 0; k < 9; ++k) tables.push_back(AllocateLargeTable(bytes));
+        for (void* p : tables) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << bytes;
+            FreeLargeTable(p, bytes);
+        }
+    }
 }
