@@ -173,18 +173,48 @@ function(orbalyx_skip_pch)
 endfunction()
 
 # orbalyx_unity(TARGET source...): the target's sources compiled in batches,
-# except those listed in ORBALYX_UNITY_ALONE.
+# except those listed in ORBALYX_UNITY_ALONE and those with definitions or
+# options of their own. The batch files are written here rather than by CMake's
+# own unity build, which names each source by its absolute path: a batch then
+# differs from one checkout to the next, and the compiler cache would serve a
+# second clone in another folder nothing. These name each source from the top
+# of the tree (on every target's include path), and are written only when
+# their text changes, so a new configure rebuilds nothing.
 function(orbalyx_unity name)
   if(NOT ORBALYX_UNITY)
     return()
   endif()
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON
-                        UNITY_BUILD_BATCH_SIZE ${ORBALYX_UNITY_BATCH})
-  foreach(f IN LISTS ARGN)
-    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
-    if(rel IN_LIST ORBALYX_UNITY_ALONE)
-      set_property(SOURCE "${f}" PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  set(members)
+  set(batch 0)
+  foreach(f IN LISTS ARGN ITEMS ORBALYX_UNITY_END)
+    if(NOT f STREQUAL "ORBALYX_UNITY_END")
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
+      get_source_file_property(skip "${f}" SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(defs "${f}" COMPILE_DEFINITIONS)
+      get_source_file_property(opts "${f}" COMPILE_OPTIONS)
+      if(rel IN_LIST ORBALYX_UNITY_ALONE OR skip OR defs OR opts)
+        continue()
+      endif()
+      list(APPEND members "${f}")
+      list(LENGTH members n)
+      if(n LESS ORBALYX_UNITY_BATCH)
+        continue()
+      endif()
     endif()
+    list(LENGTH members n)
+    if(n GREATER 1)
+      set(text "/* Sources of ${name} compiled together (cmake/Orbalyx.cmake). */\n")
+      foreach(m IN LISTS members)
+        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${m}")
+        string(APPEND text "#include \"${rel}\"\n")
+      endforeach()
+      set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${batch}.cpp")
+      file(CONFIGURE OUTPUT "${out}" CONTENT "${text}" @ONLY)
+      target_sources(${name} PRIVATE "${out}")
+      set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON ORBALYX_BATCH "${out}")
+      math(EXPR batch "${batch} + 1")
+    endif()
+    set(members)
   endforeach()
 endfunction()
 
@@ -215,6 +245,11 @@ function(orbalyx_source_definition target name value)
     if(f MATCHES "\\.cpp$" AND EXISTS "${f}")
       file(STRINGS "${f}" hit REGEX "${name}" LIMIT_COUNT 1)
       if(hit)
+        # A source compiled in a batch takes it through its batch.
+        get_source_file_property(batch "${f}" ORBALYX_BATCH)
+        if(batch)
+          set(f "${batch}")
+        endif()
         set_property(SOURCE "${f}" APPEND PROPERTY COMPILE_DEFINITIONS "${name}=\"${value}\"")
       endif()
     endif()
