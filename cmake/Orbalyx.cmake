@@ -156,7 +156,7 @@ endfunction()
 # batch. Names local to a source (anonymous namespaces, statics) must therefore
 # differ between the sources of one target; configure with -DORBALYX_UNITY=OFF
 # to compile every source alone.
-option(ORBALYX_UNITY "Compile the sources of each Qt library in small batches" ON)
+option(ORBALYX_UNITY "Compile the sources of each Qt library and test program in small batches" ON)
 set(ORBALYX_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 include("${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake")
 
