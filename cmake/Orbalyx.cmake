@@ -96,6 +96,14 @@ endfunction()
 # compiler is only accepted with the flags it was built with, so every target
 # is built position-independent, as the Qt targets already are). Configure
 # with -DORBALYX_PCH=OFF to parse every header in every source.
+# The checks' build compiles the test programs' own sources with less
+# optimisation (the libraries they test keep the program's): optimising test
+# code is half of each test source's compile, and that code runs only once.
+set(ORBALYX_TEST_OPTIONS "")
+if(CMAKE_BUILD_TYPE STREQUAL "Check")
+  set(ORBALYX_TEST_OPTIONS -O1)
+endif()
+
 option(ORBALYX_PCH "Precompile the common standard library and Qt headers" ON)
 set(ORBALYX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
@@ -126,6 +134,7 @@ if(ORBALYX_PCH)
   target_precompile_headers(orbalyx_pch_test PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT}
                             <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(orbalyx_pch_lib orbalyx_pch_test PROPERTIES AUTOMOC OFF)
+  target_compile_options(orbalyx_pch_test PRIVATE ${ORBALYX_TEST_OPTIONS})
 endif()
 
 # Gives target NAME the shared precompiled header of KIND (lib or test). A
@@ -149,16 +158,28 @@ function(orbalyx_use_pch name kind)
 endfunction()
 
 # Unity builds: the sources of a library that uses Qt, and of each test
-# program, are compiled a few at a time as one source, so the Qt and test
-# headers are read, and their templates and inline functions compiled, once per
-# batch rather than once per source. The batch stays small, so a two-core
-# machine still builds in parallel and one changed source recompiles only its
-# batch. Names local to a source (anonymous namespaces, statics) must therefore
-# differ between the sources of one target; configure with -DORBALYX_UNITY=OFF
-# to compile every source alone.
-option(ORBALYX_UNITY "Compile the sources of each Qt library and test program in small batches" ON)
-set(ORBALYX_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+# program, are compiled together as one source, so the Qt and test headers are
+# read, and their templates and inline functions compiled, once per target
+# rather than once per source: each compile of those headers costs a few
+# CPU-seconds however little the source adds, and a build is mostly that cost
+# when sources are compiled alone. The targets themselves still build in
+# parallel. Names local to a source (anonymous namespaces, statics) must
+# therefore differ between the sources of one target; configure with
+# -DORBALYX_UNITY=OFF to compile every source alone, or with a smaller
+# ORBALYX_UNITY_BATCH for quicker rebuilds of one changed source.
+option(ORBALYX_UNITY "Compile the sources of each Qt library and test program in batches" ON)
+set(ORBALYX_UNITY_BATCH 32 CACHE STRING "Sources per unity batch")
 include("${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake")
+# The side batch of each source named in ORBALYX_UNITY_SIDE.
+set(_orbalyx_side 0)
+foreach(group IN LISTS ORBALYX_UNITY_SIDE)
+  math(EXPR _orbalyx_side "${_orbalyx_side} + 1")
+  string(REPLACE " " ";" group "${group}")
+  foreach(rel IN LISTS group)
+    string(MAKE_C_IDENTIFIER "${rel}" id)
+    set(_orbalyx_side_of_${id} ${_orbalyx_side})
+  endforeach()
+endforeach()
 
 # The sources named in ORBALYX_NO_PCH, among the given ones, compiled without
 # the precompiled header and outside any unity batch.
@@ -172,49 +193,83 @@ function(orbalyx_skip_pch)
   endforeach()
 endfunction()
 
-# orbalyx_unity(TARGET source...): the target's sources compiled in batches,
-# except those listed in ORBALYX_UNITY_ALONE and those with definitions or
-# options of their own. The batch files are written here rather than by CMake's
-# own unity build, which names each source by its absolute path: a batch then
-# differs from one checkout to the next, and the compiler cache would serve a
-# second clone in another folder nothing. These name each source from the top
-# of the tree (on every target's include path), and are written only when
-# their text changes, so a new configure rebuilds nothing.
+# orbalyx_unity(TARGET source...): the target's sources compiled in batches.
+# Sources with the same definitions share a batch, which takes them on its
+# command line (a source naming a folder of this checkout thus costs a second
+# checkout's cache only its own batch); a source with options of its own, or
+# one listed in ORBALYX_UNITY_ALONE, is compiled alone; those of a side group
+# in ORBALYX_UNITY_SIDE form a batch of their own. The moc output of the
+# target joins its first batch. The batch files are written here rather than
+# by CMake's own unity build, which names each source by its absolute path: a
+# batch then differs from one checkout to the next, and the compiler cache
+# would serve a second clone in another folder nothing. These name each source
+# from the top of the tree (on every target's include path), and are written
+# only when their text changes, so a new configure rebuilds nothing.
 function(orbalyx_unity name)
   if(NOT ORBALYX_UNITY)
     return()
   endif()
-  set(members)
-  set(batch 0)
-  foreach(f IN LISTS ARGN ITEMS ORBALYX_UNITY_END)
-    if(NOT f STREQUAL "ORBALYX_UNITY_END")
-      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
-      get_source_file_property(skip "${f}" SKIP_UNITY_BUILD_INCLUSION)
-      get_source_file_property(defs "${f}" COMPILE_DEFINITIONS)
-      get_source_file_property(opts "${f}" COMPILE_OPTIONS)
-      if(rel IN_LIST ORBALYX_UNITY_ALONE OR skip OR defs OR opts)
-        continue()
-      endif()
-      list(APPEND members "${f}")
-      list(LENGTH members n)
-      if(n LESS ORBALYX_UNITY_BATCH)
-        continue()
-      endif()
+  # Each kind of batch is a key: the side group and the definitions.
+  set(keys)
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
+    get_source_file_property(skip "${f}" SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(opts "${f}" COMPILE_OPTIONS)
+    if(rel IN_LIST ORBALYX_UNITY_ALONE OR skip OR opts)
+      continue()
     endif()
-    list(LENGTH members n)
-    if(n GREATER 1)
+    get_source_file_property(defs "${f}" COMPILE_DEFINITIONS)
+    if(NOT defs)
+      set(defs "")
+    endif()
+    string(MAKE_C_IDENTIFIER "${rel}" id)
+    set(side 0)
+    if(DEFINED _orbalyx_side_of_${id})
+      set(side ${_orbalyx_side_of_${id}})
+    endif()
+    string(MD5 key "${side}|${defs}")
+    if(NOT key IN_LIST keys)
+      list(APPEND keys ${key})
+      set(defs_${key} "${defs}")
+      set(members_${key})
+    endif()
+    list(APPEND members_${key} "${f}")
+  endforeach()
+  set(moc "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp")
+  get_target_property(automoc ${name} AUTOMOC)
+  set(batch 0)
+  foreach(key IN LISTS keys)
+    set(members ${members_${key}})
+    while(members)
+      list(LENGTH members n)
+      if(n GREATER ORBALYX_UNITY_BATCH)
+        set(n ${ORBALYX_UNITY_BATCH})
+      endif()
+      list(SUBLIST members 0 ${n} chunk)
+      list(SUBLIST members ${n} -1 members)
+      if(n EQUAL 1 AND NOT (batch EQUAL 0 AND automoc))
+        continue()
+      endif()
       set(text "/* Sources of ${name} compiled together (cmake/Orbalyx.cmake). */\n")
-      foreach(m IN LISTS members)
+      foreach(m IN LISTS chunk)
         file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${m}")
         string(APPEND text "#include \"${rel}\"\n")
       endforeach()
+      if(batch EQUAL 0 AND automoc)
+        # Found beside this file; compiled alone it would read the Qt headers
+        # once more.
+        string(APPEND text "#include \"${name}_autogen/mocs_compilation.cpp\"\n")
+        set_source_files_properties("${moc}" PROPERTIES HEADER_FILE_ONLY ON)
+      endif()
       set(out "${CMAKE_CURRENT_BINARY_DIR}/${name}_batch_${batch}.cpp")
       file(CONFIGURE OUTPUT "${out}" CONTENT "${text}" @ONLY)
       target_sources(${name} PRIVATE "${out}")
-      set_source_files_properties(${members} PROPERTIES HEADER_FILE_ONLY ON ORBALYX_BATCH "${out}")
+      set_source_files_properties(${chunk} PROPERTIES HEADER_FILE_ONLY ON ORBALYX_BATCH "${out}")
+      if(defs_${key})
+        set_source_files_properties("${out}" PROPERTIES COMPILE_DEFINITIONS "${defs_${key}}")
+      endif()
       math(EXPR batch "${batch} + 1")
-    endif()
-    set(members)
+    endwhile()
   endforeach()
 endfunction()
 
@@ -314,6 +369,7 @@ function(orbalyx_test name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${ORBALYX_TEST_OPTIONS})
   if(NOT TARGET orbalyx_testmain)
     add_library(orbalyx_testmain STATIC "${CMAKE_SOURCE_DIR}/tests/testmain/testmain.cpp")
     target_link_libraries(orbalyx_testmain PUBLIC GTest::gtest Qt6::Widgets)
