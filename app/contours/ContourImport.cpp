@@ -101,9 +101,9 @@ std::int32_t HexColour(const QString& line, const QString& fileName)
 }
 
 // Little-endian reader that refuses the file at any read past its end.
-class ByteReader {
+class ImportByteReader {
 public:
-    ByteReader(const QByteArray& b, const QString& fileName) : b_(b), name_(fileName) {}
+    ImportByteReader(const QByteArray& b, const QString& fileName) : b_(b), name_(fileName) {}
     const char* Take(qsizetype n)
     {
         if (n < 0 || b_.size() - pos_ < n)
@@ -216,7 +216,7 @@ ImportedContour ReadGCContour(const QByteArray& bytes, const QString& fileName)
 
 ImportedContour ReadAMCContour(const QByteArray& bytes, const QString& fileName)
 {
-    ByteReader r(bytes, fileName);
+    ImportByteReader r(bytes, fileName);
     // Head: nothing of it is used, but it must be whole.
     r.Text();
     r.Text();

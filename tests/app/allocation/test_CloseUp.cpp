@@ -8,8 +8,8 @@ using modStationList::BuildOutcome;
 
 namespace {
 
-constexpr double kSiteLat = 40.0;
-constexpr double kSiteLon = -98.0;
+constexpr double kCloseUpLat = 40.0;
+constexpr double kCloseUpLon = -98.0;
 
 class CloseUpFMTest : public StationListTest {
 protected:
@@ -20,11 +20,11 @@ protected:
         AddParty(1, QStringLiteral("Prairie Broadcasting"));
         // "A to C2" co-channel 166 km; "C2 to C" 400/600 kHz 105 km.
         AddFM({1, QStringLiteral("KCOA"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
-               Place(kSiteLat, kSiteLon, 150, 0)});
+               Place(kCloseUpLat, kCloseUpLon, 150, 0)});
         AddFM({2, QStringLiteral("KLOC"), 243, QStringLiteral("C"), {}, {}, QStringLiteral("KS"),
-               Place(kSiteLat, kSiteLon, 100, 270), 400.0});
-        AddAMData(601, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 2, 90));
-        ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+               Place(kCloseUpLat, kCloseUpLon, 100, 270), 400.0});
+        AddAMData(601, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kCloseUpLat, kCloseUpLon, 2, 90));
+        ProposeFM(kCloseUpLat, kCloseUpLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
     }
 };
 
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(CloseUpFMTest, MeasuresFromTheCentreWithTheProposedStationsSeparations)
 {
-    const Point centre = Place(kSiteLat, kSiteLon, 150, 0);
+    const Point centre = Place(kCloseUpLat, kCloseUpLon, 150, 0);
     auto& v = modStationList::View();
     v.gCntrLat = Stored(LatUnits(centre.lat));
     v.gCntrLon = -Stored(LonUnits(centre.lon));
@@ -56,7 +56,7 @@ TEST_F(CloseUpFMTest, MeasuresFromTheCentreWithTheProposedStationsSeparations)
     EXPECT_NEAR(co.at("target_clearance_207").toDouble(), -166, 1e-9);
     EXPECT_EQ(co.at("clear_207").toInt(), 2);
     const auto& loc = rows.at("KLOC");
-    const Point at = Place(kSiteLat, kSiteLon, 100, 270);
+    const Point at = Place(kCloseUpLat, kCloseUpLon, 100, 270);
     const double d = Fcc73208Km(v.gCntrLat, v.gCntrLon, Stored(LatUnits(at.lat)), -Stored(LonUnits(at.lon)));
     EXPECT_NEAR(loc.at("target_distance").toDouble(), d, 1e-6);
     EXPECT_GT(loc.at("target_bearing").toInt(), 180);  // south-west of the centre

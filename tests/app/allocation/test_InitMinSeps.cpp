@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kShipped = fs::path(ORBALYX_DATA_DIR) / "separations";
+const fs::path kShippedSeps = fs::path(ORBALYX_DATA_DIR) / "separations";
 
-std::vector<std::uint8_t> ReadAll(const fs::path& p)
+std::vector<std::uint8_t> ReadSepFile(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -42,7 +42,7 @@ protected:
         source = fs::path(srcDir.path().toStdString());
         user = fs::path(userDir.path().toStdString()) / "separations";
         for (const auto& fileSpec : kReadFiles)
-            fs::copy_file(kShipped / std::string(fileSpec.name), source / std::string(fileSpec.name));
+            fs::copy_file(kShippedSeps / std::string(fileSpec.name), source / std::string(fileSpec.name));
     }
     void TearDown() override
     {
@@ -76,7 +76,7 @@ FMStation_Type Dom(int cls, int r)
 
 TEST_F(InitTest, NormalStartRewritesAllNineFilesIntoTheUserFolderOnly)
 {
-    const auto before = ReadAll(source / "MS207US.DAT");
+    const auto before = ReadSepFile(source / "MS207US.DAT");
     const auto report = modMinSep::LoadMinSeps(source, user);
     EXPECT_TRUE(report.ok());
     EXPECT_TRUE(report.problems.empty());
@@ -87,17 +87,17 @@ TEST_F(InitTest, NormalStartRewritesAllNineFilesIntoTheUserFolderOnly)
         EXPECT_EQ(res.body, modMinSep::Tables().get(fileSpec.table)) << fileSpec.name;
     }
     EXPECT_EQ(fs::file_size(user / "MSTV.DAT"), 530u);
-    EXPECT_EQ(ReadAll(source / "MS207US.DAT"), before);  // the installed file is never written
+    EXPECT_EQ(ReadSepFile(source / "MS207US.DAT"), before);  // the installed file is never written
 }
 
 TEST_F(InitTest, SecondStartLeavesEveryFileByteForByte)
 {
     ASSERT_TRUE(modMinSep::LoadMinSeps(source, user).ok());
     std::map<std::string, std::vector<std::uint8_t>> first;
-    for (const auto& e : fs::directory_iterator(user)) first[e.path().filename().string()] = ReadAll(e.path());
+    for (const auto& e : fs::directory_iterator(user)) first[e.path().filename().string()] = ReadSepFile(e.path());
     const SepTables tables = modMinSep::Tables();
     ASSERT_TRUE(modMinSep::LoadMinSeps(source, user).ok());
-    for (const auto& [name, bytes] : first) EXPECT_EQ(ReadAll(user / name), bytes) << name;
+    for (const auto& [name, bytes] : first) EXPECT_EQ(ReadSepFile(user / name), bytes) << name;
     EXPECT_EQ(modMinSep::Tables(), tables);
 }
 
@@ -127,7 +127,7 @@ TEST_F(InitTest, MissingFileMakesOnlyItsTableUnavailable)
 
 TEST_F(InitTest, WrongHeadIsFatalForItsTable)
 {
-    auto bytes = ReadAll(source / "MS207PRVI.DAT");
+    auto bytes = ReadSepFile(source / "MS207PRVI.DAT");
     bytes[138] = 'X';
     WriteAll(source / "MS207PRVI.DAT", bytes);
     const auto report = modMinSep::LoadMinSeps(source, user);
@@ -139,7 +139,7 @@ TEST_F(InitTest, WrongHeadIsFatalForItsTable)
 
 TEST_F(InitTest, TruncatedFileIsNotReadAsZeros)
 {
-    auto bytes = ReadAll(source / "MS215US.DAT");
+    auto bytes = ReadSepFile(source / "MS215US.DAT");
     bytes.resize(3000);
     WriteAll(source / "MS215US.DAT", bytes);
     const auto report = modMinSep::LoadMinSeps(source, user);
@@ -150,7 +150,7 @@ TEST_F(InitTest, TruncatedFileIsNotReadAsZeros)
 
 TEST_F(InitTest, WrongHeadOfLpfmTv6FileWritesTheDiagnosticAndGoesOn)
 {
-    auto bytes = ReadAll(source / "MS207LPLPTV6.DAT");
+    auto bytes = ReadSepFile(source / "MS207LPLPTV6.DAT");
     const std::string wrong = "MS207LPTV6.DAT  ";
     for (std::size_t i = 0; i < wrong.size(); ++i) bytes[138 + i] = static_cast<std::uint8_t>(wrong[i]);
     WriteAll(source / "MS207LPLPTV6.DAT", bytes);
@@ -186,7 +186,7 @@ TEST_F(InitTest, PerUserCopyIsReadFirstAndABadOneIsPassedOver)
 {
     ASSERT_TRUE(modMinSep::LoadMinSeps(source, user).ok());
     // A user-edited entry that no writer sets (class A1 row) survives.
-    auto bytes = ReadAll(user / "MS207US.DAT");
+    auto bytes = ReadSepFile(user / "MS207US.DAT");
     const std::size_t at = 466 + 2 * static_cast<std::size_t>(FMIndex(A1, A, CoChannel));
     bytes[at] = 111;
     bytes[at + 1] = 0;
@@ -209,7 +209,7 @@ TEST_F(InitTest, UpdatedInstallationWinsOverAnOlderPerUserCopy)
     ASSERT_TRUE(modMinSep::LoadMinSeps(source, user).ok());
     // The installation is updated after that start: an entry no writer sets
     // (class A1 row) changes in the installed file, which is now the newer.
-    auto bytes = ReadAll(source / "MS207US.DAT");
+    auto bytes = ReadSepFile(source / "MS207US.DAT");
     const std::size_t at = 466 + 2 * static_cast<std::size_t>(FMIndex(A1, A, CoChannel));
     bytes[at] = 120;
     bytes[at + 1] = 0;

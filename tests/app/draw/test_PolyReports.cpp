@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr double kLat = 40.5, kLon = -90.25;  // "+040:30:00", "-090:15:00"
+constexpr double kReportLat = 40.5, kReportLon = -90.25;  // "+040:30:00", "-090:15:00"
 
 // A 10 km square about the origin (x westward, y northward).
-Polygon Square(double lat = kLat, double lon = kLon)
+Polygon Square(double lat = kReportLat, double lon = kReportLon)
 {
     Polygon p;
     p.SetZeroLat(lat);
@@ -81,7 +81,7 @@ TEST_F(PolyReportsTest, SearchBoxIsTheRectangleOneKilometreWiderAndContainmentFo
     };
     for (const Case& c : cases) {
         double lat = 0, lon = 0;
-        geo.LocalToLatLon(kLat, kLon, c.north_km, c.east_km, lat, lon);
+        geo.LocalToLatLon(kReportLat, kReportLon, c.north_km, c.east_km, lat, lon);
         const bool inBox = lat >= box.LatLow() && lat <= box.LatHigh() && lon >= box.LonLow() && lon <= box.LonHigh();
         EXPECT_EQ(inBox, c.inBox) << c.north_km << " N " << c.east_km << " E";
         EXPECT_EQ(polyreports::InsidePolygon(p, lat, lon), c.inside) << c.north_km << " N " << c.east_km << " E";
@@ -91,8 +91,8 @@ TEST_F(PolyReportsTest, SearchBoxIsTheRectangleOneKilometreWiderAndContainmentFo
 
 TEST_F(PolyReportsTest, TextHelpers)
 {
-    EXPECT_EQ(polyreports::LatColumn(kLat), QStringLiteral("40:30:00"));
-    EXPECT_EQ(polyreports::LonColumn(kLon), QStringLiteral("090:15:00"));
+    EXPECT_EQ(polyreports::LatColumn(kReportLat), QStringLiteral("40:30:00"));
+    EXPECT_EQ(polyreports::LonColumn(kReportLon), QStringLiteral("090:15:00"));
     struct Csv {
         const char* in;
         const char* out;
@@ -154,10 +154,10 @@ QString MakeStructureDb(const QString& path)
         double lat, lon, height;
     };
     const Row rows[] = {
-        {"1000001", kLat, kLon, 150.5},     // inside
-        {"1000002", 40.55, kLon, 100},      // in the box, north of the polygon
-        {"1000003", kLat, kLon, 1200},      // above the height limit
-        {"1000004", 41.5, kLon, 100},       // far away
+        {"1000001", kReportLat, kReportLon, 150.5},     // inside
+        {"1000002", 40.55, kReportLon, 100},      // in the box, north of the polygon
+        {"1000003", kReportLat, kReportLon, 1200},      // above the height limit
+        {"1000004", 41.5, kReportLon, 100},       // far away
     };
     for (const Row& r : rows)
         d.Execute(QStringLiteral("INSERT INTO Structure VALUES (?1, ?2, ?3, ?4, 200, 'TOWER')"), QString::fromLatin1(r.id),
@@ -192,7 +192,7 @@ TEST_F(PolyReportsTest, TowerReportListsOnlyStructuresInsideWithinTheHeightLimit
     // Structures in the box but none inside: the head alone.
     Polygon thin;
     thin.SetZeroLat(40.545);
-    thin.SetZeroLon(kLon + 0.005);
+    thin.SetZeroLon(kReportLon + 0.005);
     for (auto [x, y] : {std::pair{0.f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f}})
         thin.AddPoint(x, y);
     const QString headOnly = Path(QStringLiteral("head.txt"));
@@ -229,12 +229,12 @@ QString MakeFmDb(const QString& path)
         double lat;
         int party;
     };
-    const Row rows[] = {{"KAAA ", kLat, 1}, {"KBBB", 40.55, 2}, {"KCCC", 41.5, 2}};
+    const Row rows[] = {{"KAAA ", kReportLat, 1}, {"KBBB", 40.55, 2}, {"KCCC", 41.5, 2}};
     int id = 1;
     for (const Row& r : rows)
         d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (' 20200101AAA', 'BLH ', ?1, ?2, ?3, 'IL', 'LIC', ?4, "
                                  "250, 'Springfield', 'A', ?5)"),
-                  static_cast<qint64>(std::llround(r.lat * 14400)), static_cast<qint64>(std::llround(kLon * 14400)),
+                  static_cast<qint64>(std::llround(r.lat * 14400)), static_cast<qint64>(std::llround(kReportLon * 14400)),
                   r.party, QString::fromLatin1(r.call), id++);
     return path;
 }
@@ -313,7 +313,7 @@ TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
     const QString fmHead = QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner");
     Polygon north;  // a small triangle about KBBB's box, none inside
     north.SetZeroLat(40.545);
-    north.SetZeroLon(kLon + 0.005);
+    north.SetZeroLon(kReportLon + 0.005);
     for (auto [x, y] : {std::pair{0.f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f}})
         north.AddPoint(x, y);
     const Case cases[] = {
