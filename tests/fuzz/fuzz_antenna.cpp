@@ -14,7 +14,9 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace {
+// A named namespace: its using-directive reaches no other source compiled
+// in the same batch.
+namespace antenna_fuzz {
 
 using namespace qvxAntData01;
 
@@ -142,9 +144,9 @@ std::vector<QByteArray> EriSeeds()
     return {f, QByteArray("a\nb\nc\nd\n0.5\n1e400.\n"), QByteArray("a\nb\nc\nd\n")};
 }
 
-}  // namespace
-
 ORBALYX_FUZZ_TARGET({"antennaerifig", ReadEriFile, EriSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterntxt", ReadTextPatternFile, TextPatternSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterndb", ReadPatternDb, PatternDbSeeds, 1500});
 ORBALYX_FUZZ_TARGET({"antennapatterncsv", ReadPatternCsvFile, PatternCsvSeeds, 1500});
+
+}  // namespace antenna_fuzz

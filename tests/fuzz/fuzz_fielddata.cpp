@@ -7,9 +7,11 @@
 
 #include <QDir>
 
-using namespace fielddata;
+// A named namespace: its using-directive reaches no other source compiled
+// in the same batch.
+namespace fielddata_fuzz {
 
-namespace {
+using namespace fielddata;
 
 FieldDataType Points()
 {
@@ -26,8 +28,6 @@ FieldDataType Points()
     d.NumRecs = 2;
     return d;
 }
-
-}  // namespace
 
 ORBALYX_FUZZ_TARGET({"field_data_file",
                      [](const QByteArray& bytes) {
@@ -82,3 +82,5 @@ ORBALYX_FUZZ_TARGET({"user_underlay",
                                                         userunderlay::EncodeBrand({47.7, 47.5, -122.2, -122.5})};
                      },
                      300});
+
+}  // namespace fielddata_fuzz
