@@ -47,9 +47,13 @@ set(ORBALYX_UNITY_ALONE
     platform/tools/DatumShift.cpp
     platform/tools/SettingsStore.cpp
     platform/ui/Dialogs.cpp
+    tests/app/allocation/test_SepTables.cpp
+    tests/app/allocation/test_StationListTVAM.cpp
     tests/app/antenna/test_modPatFiles.cpp
     tests/app/dbeditor/test_frmSrchBasicAM.cpp
     tests/app/dbeditor/test_modEditDatabase.cpp
+    tests/app/export/test_StationTableExport.cpp
+    tests/app/export/test_XlatorLimits.cpp
     tests/app/export/test_frmExportData.cpp
     tests/app/map/test_ContourOverlay.cpp
     tests/app/map/test_DrawLayerOverlay.cpp
@@ -58,9 +62,16 @@ set(ORBALYX_UNITY_ALONE
     tests/app/map/test_MapPrimitives.cpp
     tests/app/map/test_RegisteredTowers.cpp
     tests/app/map/test_StudyOverlay.cpp
+    tests/app/map/test_frmPosn.cpp
+    tests/fuzz/fuzz_contours.cpp
+    tests/fuzz/fuzz_exchange.cpp
     tests/fuzz/fuzz_fielddata.cpp
+    tests/fuzz/fuzz_terrain.cpp
+    tests/fuzz/fuzz_tvcontours.cpp
+    tests/fuzz/fuzz_underlays.cpp
     tests/platform/tools/test_FileExpander.cpp
     tests/platform/tools/test_FileTools.cpp
+    tests/tools/stationdb/test_ShippedDatabases.cpp
 )
 
 # Sources compiled without the precompiled header (and so alone): through the
