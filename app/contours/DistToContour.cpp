@@ -12,7 +12,7 @@
 
 namespace {
 
-void Trap(const std::string& location)
+void DistTrap(const std::string& location)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(location, ask, std::current_exception());
@@ -162,7 +162,7 @@ void GCI_DistToContour(int count, bool terrainFlag, std::vector<FMContourInfo>& 
                 r.Visible = ContourVisible::kHatError;
         }
     } catch (...) {
-        Trap("modContour:GCI_DistToContour:" + std::to_string(i));
+        DistTrap("modContour:GCI_DistToContour:" + std::to_string(i));
     }
 }
 
@@ -347,6 +347,6 @@ void UpdateContourStation(FMContourInfo& old, FMContourInfo& target)
             s.terrain.calcDistToContour(ErpPerDegree(target), target.Curve, target.dBu, target.Chan, target.Ant_AMSL,
                                         target.Radial_HAT, target.Dist_to_Cont);
     } catch (...) {
-        Trap("modContour:UpdateContourStation:");
+        DistTrap("modContour:UpdateContourStation:");
     }
 }

@@ -28,7 +28,7 @@ void GetFloats(ByteReader& r, std::array<float, N>& a, const char* what)
     }
 }
 
-double Finite(double v, const char* what)
+double TVFinite(double v, const char* what)
 {
     if (!std::isfinite(v))
         throw TVContourFileError(std::string(what) + " is not a finite number");
@@ -60,22 +60,22 @@ void PutRecord(ByteWriter& w, const TVContourInfo& c)
     PutFloats(w, c.Radial_HAT);
 }
 
-TVContourInfo GetRecord(ByteReader& r)
+TVContourInfo GetTVRecord(ByteReader& r)
 {
     TVContourInfo c;
     c.ID = r.Text16();
-    c.Lon = Finite(r.F64(), "site longitude");
-    c.Lat = Finite(r.F64(), "site latitude");
+    c.Lon = TVFinite(r.F64(), "site longitude");
+    c.Lat = TVFinite(r.F64(), "site latitude");
     if (std::abs(c.Lat) > 90 || std::abs(c.Lon) > 360)
         throw TVContourFileError("the site is off the globe");
-    c.Site_AMSL = static_cast<float>(Finite(r.F32(), "site elevation"));
-    c.Ant_AMSL = static_cast<float>(Finite(r.F32(), "antenna height"));
+    c.Site_AMSL = static_cast<float>(TVFinite(r.F32(), "site elevation"));
+    c.Ant_AMSL = static_cast<float>(TVFinite(r.F32(), "antenna height"));
     c.ant = r.Text16();
     c.ant_rot = r.I16();
     c.ElevPatUsed = r.Bool16();
-    c.mERP = static_cast<float>(Finite(r.F32(), "ERP"));
+    c.mERP = static_cast<float>(TVFinite(r.F32(), "ERP"));
     c.Curve = r.I16();
-    c.dBu = static_cast<float>(Finite(r.F32(), "level"));
+    c.dBu = static_cast<float>(TVFinite(r.F32(), "level"));
     c.Chan = r.I16();
     c.numRads = r.I16();
     c.Tres = r.I16();
@@ -128,7 +128,7 @@ std::optional<std::vector<TVContourInfo>> DecodeTVContourFile(const QByteArray& 
         std::vector<TVContourInfo> records;
         records.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            records.push_back(GetRecord(r));
+            records.push_back(GetTVRecord(r));
         return records;
     } catch (const TVContourFileError&) {
         throw;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kTwipsPerKm = 56'700'000.0;
 
-void Trap(const std::string& location)
+void StudyTrap(const std::string& location)
 {
     bool show = true;
     modErrorTrap::ErrTrap(location + ":0", show, std::current_exception());
@@ -155,7 +155,7 @@ bool DrawPropLine(DrawSurface& target, double mapH, double mapV, double lScale, 
         target.DrawWidth = oldWidth;
         return true;
     } catch (...) {
-        Trap("frmDispJobMap:DrawPropLine:");
+        StudyTrap("frmDispJobMap:DrawPropLine:");
         return false;
     }
 }
@@ -191,7 +191,7 @@ bool DrawPropXHatch(DrawSurface& target, double mapH, double mapV, double cntrLa
         }
         return true;
     } catch (...) {
-        Trap("frmDispJobMap:DrawPropXHatch:");
+        StudyTrap("frmDispJobMap:DrawPropXHatch:");
         return false;
     }
 }
@@ -231,7 +231,7 @@ void DrawCrosshatch(DrawSurface& target, double cellLat, double cellLon, double 
             target.Line(l.x1, l.y1, l.x2, l.y2, color);
         target.DrawWidth = oldWidth;
     } catch (...) {
-        Trap("frmDispJobMap:DrawCrosshatch:");
+        StudyTrap("frmDispJobMap:DrawCrosshatch:");
     }
 }
 
@@ -243,7 +243,7 @@ void DrawTV6Contours(DrawSurface& target)
             if (r.Visible != 0)
                 DrawContour(target, r, map.joblat, map.joblon, map.ScaleFudgeFactor);
     } catch (...) {
-        Trap("frmDispJobMap:DrawTV6Contours:");
+        StudyTrap("frmDispJobMap:DrawTV6Contours:");
     }
 }
 
@@ -261,7 +261,7 @@ void DrawTV6IntPoly(DrawSurface& target, double w, double h, double cntrLat, dou
                 MapPrimitives::DrawPolygon(*p, target, w, h, cntrLat, cntrLon, lScale, st.PolyColor[1], false);
         target.DrawWidth = oldWidth;
     } catch (...) {
-        Trap("frmDispJobMap:DrawTV6IntPoly:");
+        StudyTrap("frmDispJobMap:DrawTV6IntPoly:");
     }
 }
 
@@ -288,7 +288,7 @@ void DrawDUPolys(DrawSurface& target, double w, double h, double cntrLat, double
             if (p)
                 MapPrimitives::DrawPolygon(*p, target, w, h, cntrLat, cntrLon, lScale, p->DrawColor.toInt32(), true);
     } catch (...) {
-        Trap("Form=frmDispJobMap|Procedure=DrawDUPolys|Line=");
+        StudyTrap("Form=frmDispJobMap|Procedure=DrawDUPolys|Line=");
     }
 }
 

@@ -17,13 +17,13 @@
 
 namespace {
 
-QString Stored(const char* section, const char* key)
+QString StoredCensusKey(const char* section, const char* key)
 {
     return SettingsStore::instance().GetSetting(Globals().AppTitle, QString::fromLatin1(section),
                                                 QString::fromLatin1(key), QStringLiteral("<none>"));
 }
 
-void Store(const char* section, const char* key, const QString& value)
+void StoreCensusKey(const char* section, const char* key, const QString& value)
 {
     SettingsStore::instance().SaveSetting(Globals().AppTitle, QString::fromLatin1(section), QString::fromLatin1(key),
                                           value);
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(CensusBlocksTest, DefaultsThenOkStoresEveryChoiceAndTheCensus)
 {
-    Store("Files", "CurrentCensus", QStringLiteral("2"));
+    StoreCensusKey("Files", "CurrentCensus", QStringLiteral("2"));
     frmOptionsCensusBlocks f;
     EXPECT_TRUE(f.optCurrentCensus[2]->isChecked());
     EXPECT_FALSE(f.optCurrentCensus[0]->isEnabled());
@@ -74,7 +74,7 @@ TEST_F(CensusBlocksTest, DefaultsThenOkStoresEveryChoiceAndTheCensus)
     f.optCurrentCensus[1]->click();
     EXPECT_FALSE(f.ck18OrOlder->isChecked());
     EXPECT_FALSE(f.ck18OrOlder->isEnabled());
-    EXPECT_EQ(Stored("Files", "CurrentCensus"), QStringLiteral("2"));   // not before OK
+    EXPECT_EQ(StoredCensusKey("Files", "CurrentCensus"), QStringLiteral("2"));   // not before OK
 
     f.optDisplayPopType[2]->setChecked(true);   // stored as "selected", as the map reads it
     f.cbxDemographic[5]->setChecked(false);
@@ -83,14 +83,14 @@ TEST_F(CensusBlocksTest, DefaultsThenOkStoresEveryChoiceAndTheCensus)
     f.show();
     f.cmdOK->click();
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(Stored("Files", "CurrentCensus"), QStringLiteral("1"));
-    EXPECT_EQ(Stored("CensusBlock", "0"), QStringLiteral("False"));
-    EXPECT_EQ(Stored("CensusBlock", "5"), QStringLiteral("0"));
-    EXPECT_EQ(Stored("CensusBlock", "4"), QStringLiteral("1"));
-    EXPECT_EQ(Stored("CensusBlock", "ColorBy"), QStringLiteral("False"));
-    EXPECT_EQ(Stored("CensusBlock", "BlockColor"), QStringLiteral("65280"));
-    EXPECT_EQ(Stored("CensusBlock", "DotSize"), QStringLiteral("60"));
-    EXPECT_EQ(Stored("CensusBlock", "18andOlder"), QStringLiteral("0"));
+    EXPECT_EQ(StoredCensusKey("Files", "CurrentCensus"), QStringLiteral("1"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "0"), QStringLiteral("False"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "5"), QStringLiteral("0"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "4"), QStringLiteral("1"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "ColorBy"), QStringLiteral("False"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "BlockColor"), QStringLiteral("65280"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "DotSize"), QStringLiteral("60"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "18andOlder"), QStringLiteral("0"));
 
     frmOptionsCensusBlocks again;
     EXPECT_TRUE(again.optDisplayPopType[1]->isChecked());
@@ -111,9 +111,9 @@ TEST_F(CensusBlocksTest, CancelStoresNothingNotEvenTheCensusAndKeepsWhatApplySto
         f.cmdCancel->click();
         EXPECT_FALSE(f.isVisible());
     }
-    EXPECT_EQ(Stored("Files", "CurrentCensus"), QStringLiteral("<none>"));
-    EXPECT_EQ(Stored("CensusBlock", "DotSize"), QStringLiteral("<none>"));
-    EXPECT_EQ(Stored("CensusBlock", "BlockColor"), QStringLiteral("<none>"));
+    EXPECT_EQ(StoredCensusKey("Files", "CurrentCensus"), QStringLiteral("<none>"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "DotSize"), QStringLiteral("<none>"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "BlockColor"), QStringLiteral("<none>"));
 
     frmOptionsCensusBlocks f;
     f.show();
@@ -125,5 +125,5 @@ TEST_F(CensusBlocksTest, CancelStoresNothingNotEvenTheCensusAndKeepsWhatApplySto
     EXPECT_TRUE(f.isVisible());
     f.BlockSize->setValue(90);
     f.cmdCancel->click();
-    EXPECT_EQ(Stored("CensusBlock", "DotSize"), QStringLiteral("10"));
+    EXPECT_EQ(StoredCensusKey("CensusBlock", "DotSize"), QStringLiteral("10"));
 }
