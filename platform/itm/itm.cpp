@@ -261,6 +261,53 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
+// Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
+// in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
+// sample at q = at - (2^shift - 1) lies ceil(q / 2^shift) posts on, the fraction
+// (q mod 2^shift) - 2^shift (in (-2^shift, 0], +0 when q is whole) before that post. Two samples
+// at a time; the fraction is made a double exactly by setting the units below 2^52 as the low
+// bits of 2^52 and taking off 2^52 + 2^shift - 1.
+void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units, int shift, float* s, int count)
+{
+    typedef std::int64_t Units __attribute__((vector_size(16)));
+    typedef std::uint64_t UnsignedUnits __attribute__((vector_size(16)));
+    typedef float TwoFloats __attribute__((vector_size(8)));
+    typedef float FourFloats __attribute__((vector_size(16)));
+    const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
+    const double unit = std::ldexp(1.0, -shift);
+    const double offset = 0x1p52 + static_cast<double>(low_mask);  // exact: below 2^53
+    const auto fraction = [&](Units at) {
+        const Units bits = (at & low_mask) | std::int64_t{0x4330000000000000};  // 2^52 + low units
+        Pair f;
+        std::memcpy(&f, &bits, sizeof f);
+        return (f - offset) * unit;
+    };
+    const auto pair_at = [&](std::int64_t posts) {  // heights of posts - 1 and posts
+        TwoFloats h;
+        std::memcpy(&h, z + posts - 1, sizeof h);
+        return h;
+    };
+    Units at = {at_1, at_1 + step_units};
+    const std::int64_t two_steps = 2 * step_units;
+    int j = 0;
+    for (; j + 2 <= count; j += 2, at += two_steps) {
+        const Units posts = (Units)((UnsignedUnits)at >> shift);  // at >= 0
+        const Pair g = fraction(at);
+        const FourFloats h = __builtin_shufflevector(pair_at(posts[0]), pair_at(posts[1]), 0, 1, 2, 3);
+        const TwoFloats before = __builtin_shufflevector(h, h, 0, 2), after = __builtin_shufflevector(h, h, 1, 3);
+        // The rise between the posts in single precision, as the model takes it.
+        const Pair v = __builtin_convertvector(after, Pair) + __builtin_convertvector(after - before, Pair) * g;
+        const TwoFloats out = __builtin_convertvector(v, TwoFloats);
+        std::memcpy(s + j, &out, sizeof out);
+    }
+    if (j < count) {
+        const std::int64_t a = at[0];
+        const std::int64_t k = a >> shift;
+        const double g = (static_cast<double>(a & low_mask) - static_cast<double>(low_mask)) * unit;
+        s[j] = static_cast<float>(z[k] + (z[k] - z[k - 1]) * g);
+    }
+}
+
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
@@ -350,12 +397,61 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     kth_smallest = pick_bottom[k - below - 1];
 }
 
+// The n samples of the terrain that Delta h is taken from: sample j lies x0 + j step spacings past
+// post k0 (-1 <= x0 <= 0), and is interpolated between the posts on either side of it. The model
+// steps the samples by a running fraction g (-1 < g <= 0) of a spacing before the post it
+// interpolates from: the step is added to it and the posts passed taken off, in the order and
+// roundings of the model's own loop, which the answers keep.
+// With a step of a spacing or more, once g is a whole number of the step's last place u, every
+// later value of the loop is one too, and all of them (below the step in size) are exact: no
+// addition or subtraction of the loop rounds. The position of each later sample is then a whole
+// number of u that the loop's sums give exactly, so the posts passed and the fraction left come
+// from it directly, without the sample before, two samples side by side. Until g is such a
+// number (a first sample that the step's binade does not hold), and for steps under a spacing,
+// the model's loop runs as it is.
+void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, float* s)
+{
+    const int np = pf.intervals;
+    const float* z = pf.z;
+    int binade = 0;
+    std::frexp(step, &binade);  // step in [2^(binade - 1), 2^binade)
+    const int shift = 53 - binade;  // one spacing is 2^shift of u
+    bool may_run_whole = step >= 1.0 && shift >= 1;
+    const double per_post = std::ldexp(1.0, shift);
+    double xf = x0;
+    int k = k0;
+    for (int j = 0; j < n; ++j) {
+        int m = 0;
+        while (xf > m && k + m < np) ++m;
+        xf -= m;
+        k += m;
+        s[j] = static_cast<float>(z[k] + (z[k] - z[k - 1]) * xf);
+        if (may_run_whole && j + 1 < n) {
+            const double g_units = xf * per_post;  // exact: a power of two
+            const std::int64_t g_whole = static_cast<std::int64_t>(g_units);
+            if (static_cast<double>(g_whole) == g_units) {
+                // Positions in u past post k, less one u, plus one spacing: their whole
+                // spacings are the posts passed, counted up (never below 0 from here on, as
+                // g > -1 and the step is a spacing or more).
+                const std::int64_t one = std::int64_t{1} << shift;
+                const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
+                const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
+                if (k + (last >> shift) <= np) {
+                    SampleWholeSteps(z + k, g_whole + step_units + (one - 1), step_units, shift, s + j + 1, n - 1 - j);
+                    return;
+                }
+                may_run_whole = false;  // the last samples reach the receiver's post: the model's loop
+            }
+        }
+        xf += step;
+    }
+}
+
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
 // about their least-squares line, sampled at up to 247 points, corrected for path length
 // (divided by 1 - 0.8 exp(-d / 50 km)).
 double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
 {
-    const int np = pf.intervals;
     double xa = x1_m / pf.spacing_m;
     double xb = x2_m / pf.spacing_m;
     if (xb - xa < 2.0) return 0.0;
@@ -367,54 +463,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const double step = (xb - xa) / sn;
     const int k0 = static_cast<int>(xa + 1.0);
     const double x0 = xa - k0;  // in [-1, 0]: sample 0 lies between posts k0 - 1 and k0
-    // Each sample sits a fraction g (-1 < g <= 0) of a spacing before the post it is
-    // interpolated from; the fraction runs on from sample to sample by the step less the posts
-    // passed, in the order and roundings of the model's own stepping (which the answers keep).
-    // How many posts each step passes is estimated from the sample's position, kept as a whole
-    // number of 2^-32 spacings, which needs nothing from the sample before; the running fraction
-    // then costs one addition per sample. The estimate holds when every fraction it leaves lies
-    // in (-1, 0]; where one does not (a sample within a rounding of a post), or where the last
-    // sample comes within a rounding of the receiver's post, the samples are stepped one post at
-    // a time instead.
-    // With a step of a spacing or more, step - m and f - m are exact, so adding step - m gives
-    // what taking off m and then adding the step gives.
-    const int room = np - k0;  // posts the samples may move on past k0
-    bool stepped = step >= 1.0 && x0 + (n - 1) * step < room - 1e-6;
-    if (stepped) {
-        constexpr double kFixed = 4294967296.0;
-        const std::int64_t fixed_step = static_cast<std::int64_t>(step * kFixed);
-        std::int64_t at = static_cast<std::int64_t>(x0 * kFixed);
-        // Sample 0 lies at or before post k0 (x0 <= 0): no post is passed.
-        s[0] = static_cast<float>(pf.z[k0] + (pf.z[k0] - pf.z[k0 - 1]) * x0);
-        double f = x0 + step;  // the model's running fraction, before taking off the posts passed
-        double passed = 0;
-        double g_low = 0, g_high = -1;
-        for (int j = 1; j < n; ++j) {
-            at += fixed_step;
-            const int to = std::min(static_cast<int>((at + 0xffffffffll) >> 32), room);  // position rounded up
-            const double m = to - passed;
-            passed += m;
-            const double g = f - m;
-            g_low = std::min(g_low, g);
-            g_high = std::max(g_high, g);
-            const int k = k0 + to;
-            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * g);
-            f += step - m;
-        }
-        stepped = n < 2 || (g_low > -1.0 && g_high <= 0.0);
-    }
-    if (!stepped) {
-        double xf = x0;
-        int k = k0;
-        for (int j = 0; j < n; ++j) {
-            int m = 0;
-            while (xf > m && k + m < np) ++m;
-            xf -= m;
-            k += m;
-            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xf);
-            xf += step;
-        }
-    }
+    SampleProfile(pf, k0, x0, step, n, s.data());
     const Profile sp{s.data(), n - 1, 1.0};
     double z0 = 0, zn = 0;
     FitLine(sp, 0.0, sn, z0, zn);
