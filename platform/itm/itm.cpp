@@ -266,44 +266,40 @@ void FindHorizons(const Profile& pf, Path& p)
 // sample at q = at - (2^shift - 1) lies ceil(q / 2^shift) posts on, the fraction
 // (q mod 2^shift) - 2^shift (in (-2^shift, 0], +0 when q is whole) before that post. Two samples
 // at a time; the fraction is made a double exactly by setting the units below 2^52 as the low
-// bits of 2^52 and taking off 2^52 + 2^shift - 1.
+// bits of 2^52 and taking off 2^52 + 2^shift - 1 (with the heights loaded and converted in
+// vector registers: the same steps written with the compiler's vector types ran at a third of
+// the speed, through general registers and the stack).
 void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units, int shift, float* s, int count)
 {
-    typedef std::int64_t Units __attribute__((vector_size(16)));
-    typedef std::uint64_t UnsignedUnits __attribute__((vector_size(16)));
-    typedef float TwoFloats __attribute__((vector_size(8)));
-    typedef float FourFloats __attribute__((vector_size(16)));
     const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
     const double unit = std::ldexp(1.0, -shift);
-    const double offset = 0x1p52 + static_cast<double>(low_mask);  // exact: below 2^53
-    const auto fraction = [&](Units at) {
-        const Units bits = (at & low_mask) | std::int64_t{0x4330000000000000};  // 2^52 + low units
-        Pair f;
-        std::memcpy(&f, &bits, sizeof f);
-        return (f - offset) * unit;
-    };
-    const auto pair_at = [&](std::int64_t posts) {  // heights of posts - 1 and posts
-        TwoFloats h;
-        std::memcpy(&h, z + posts - 1, sizeof h);
-        return h;
-    };
-    Units at = {at_1, at_1 + step_units};
-    const std::int64_t two_steps = 2 * step_units;
     int j = 0;
-    for (; j + 2 <= count; j += 2, at += two_steps) {
-        const Units posts = (Units)((UnsignedUnits)at >> shift);  // at >= 0
-        const Pair g = fraction(at);
-        const FourFloats h = __builtin_shufflevector(pair_at(posts[0]), pair_at(posts[1]), 0, 1, 2, 3);
-        const TwoFloats before = __builtin_shufflevector(h, h, 0, 2), after = __builtin_shufflevector(h, h, 1, 3);
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi64x(low_mask), two_52 = _mm_set1_epi64x(0x4330000000000000);
+    const __m128d offset = _mm_set1_pd(0x1p52 + static_cast<double>(low_mask)), unit2 = _mm_set1_pd(unit);
+    const __m128i posts_shift = _mm_cvtsi32_si128(shift);
+    const __m128i two_steps = _mm_set1_epi64x(2 * step_units);
+    __m128i at = _mm_set_epi64x(at_1 + step_units, at_1);
+    const float* before_post = z - 1;
+    for (; j + 2 <= count; j += 2, at = _mm_add_epi64(at, two_steps)) {
+        const __m128i posts = _mm_srl_epi64(at, posts_shift);  // at >= 0
+        // The heights of the posts either side of both samples: (before, after, before, after).
+        __m128 h = _mm_castsi128_ps(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(before_post + _mm_cvtsi128_si64(posts))));
+        h = _mm_loadh_pi(h, reinterpret_cast<const __m64*>(before_post + _mm_cvtsi128_si64(_mm_unpackhi_epi64(posts, posts))));
+        const __m128 after = _mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 before = _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128d units = _mm_castsi128_pd(_mm_or_si128(_mm_and_si128(at, low), two_52));
+        const __m128d g = _mm_mul_pd(_mm_sub_pd(units, offset), unit2);
         // The rise between the posts in single precision, as the model takes it.
-        const Pair v = __builtin_convertvector(after, Pair) + __builtin_convertvector(after - before, Pair) * g;
-        const TwoFloats out = __builtin_convertvector(v, TwoFloats);
-        std::memcpy(s + j, &out, sizeof out);
+        const __m128d v = _mm_add_pd(_mm_cvtps_pd(after), _mm_mul_pd(_mm_cvtps_pd(_mm_sub_ps(after, before)), g));
+        _mm_storel_pi(reinterpret_cast<__m64*>(s + j), _mm_cvtpd_ps(v));
     }
-    if (j < count) {
-        const std::int64_t a = at[0];
-        const std::int64_t k = a >> shift;
-        const double g = (static_cast<double>(a & low_mask) - static_cast<double>(low_mask)) * unit;
+#endif
+    for (; j < count; ++j) {
+        const std::int64_t at = at_1 + j * step_units;
+        const std::int64_t k = at >> shift;
+        const double g = (static_cast<double>(at & low_mask) - static_cast<double>(low_mask)) * unit;
         s[j] = static_cast<float>(z[k] + (z[k] - z[k - 1]) * g);
     }
 }
