@@ -937,7 +937,7 @@ double FreeSpace(double frequency_mhz, double distance_m)
 }
 
 // Whether no height is infinite or NaN (all exponent bits set): one pass without an early exit,
-// which the compiler runs on several heights at a time (a long profile is checked on every call).
+// which the compiler runs on several heights at a time.
 bool AllFinite(std::span<const float> heights_m)
 {
     // z - z is +0 for every finite z and NaN (not all bits zero) otherwise: four at a time,
@@ -968,14 +968,15 @@ bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
            std::isfinite(env.conductivity_s_m);
 }
 
-// The profile's part of the point-to-point set-up: system elevation, horizons, Delta h,
-// effective heights.
-void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
+// The system elevation, the mean terrain height with a tenth of the profile left off each end,
+// into zsys; false when any height of the whole profile is infinite or NaN. The heights the mean
+// takes are checked by their sum, which is finite exactly when they all are (no float can take a
+// double sum of up to 32767 of them out of range); only the ends left off are checked apart.
+bool SystemElevation(const Profile& pf, double& zsys)
 {
     const int np = pf.intervals;
-    // System elevation: the mean terrain height with a tenth of the profile left off each end.
     const int skip = static_cast<int>(0.1 * np);
-    // Four running sums added side by side (sums of heights in metres are exact in any order).
+    // Four running sums added side by side.
     Pair s01 = {0, 0}, s23 = {0, 0};
     int i = skip;
     for (; i + 3 <= np - skip; i += 4) {
@@ -983,8 +984,18 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
         s23 += PairOf(pf.z + i + 2);
     }
     for (; i <= np - skip; ++i) s01[0] += pf.z[i];
-    const double zsys = ((s01[0] + s01[1]) + (s23[0] + s23[1])) / (np - 2 * skip + 1);
+    const double sum = (s01[0] + s01[1]) + (s23[0] + s23[1]);
+    const auto ends = static_cast<std::size_t>(skip);
+    if (!std::isfinite(sum) || !AllFinite({pf.z, ends}) || !AllFinite({pf.z + np - skip + 1, ends})) return false;
+    zsys = sum / (np - 2 * skip + 1);
+    return true;
+}
 
+// The profile's part of the point-to-point set-up: horizons, Delta h, effective heights.
+void PreparePointToPoint(Path& p, const Profile& pf, double zsys, double tx_height_m, double rx_height_m,
+                         const Environment& env)
+{
+    const int np = pf.intervals;
     p.point_to_point = true;
     p.hg[0] = tx_height_m;
     p.hg[1] = rx_height_m;
@@ -1035,18 +1046,18 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
                     double confidence_deviate)
 {
     Result r;
-    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m) ||
-        !AllFinite(heights_m)) {
+    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m)) {
         r.warning = kImpossible;
         return r;
     }
     const Profile pf{heights_m.data(), static_cast<int>(heights_m.size()) - 1, spacing_m};
-    Path p;
-    if (!Computable(env, tx_height_m, rx_height_m)) {
+    double zsys = 0;
+    if (!SystemElevation(pf, zsys) || !Computable(env, tx_height_m, rx_height_m)) {
         r.warning = kImpossible;
         return r;
     }
-    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    Path p;
+    PreparePointToPoint(p, pf, zsys, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, static_cast<int>(env.climate), kMobile + 10);
     int kwx = p.kwx;
@@ -1132,7 +1143,6 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
         reliability_deviates == nullptr || n_conf < 1 || n_rel < 1 || !std::isfinite(spacing_m) ||
         spacing_m <= 0.0f)
         return -1;
-    if (!AllFinite(std::span<const float>(heights_m, static_cast<std::size_t>(n_points)))) return -1;
     Environment env;
     env.frequency_mhz = frequency_mhz;
     env.refractivity_n = refractivity_n;
@@ -1142,9 +1152,10 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
     env.climate = static_cast<Climate>(climate);
 
     const Profile pf{heights_m, n_points - 1, spacing_m};
+    double zsys = 0;
+    if (!SystemElevation(pf, zsys) || !Computable(env, tx_height_m, rx_height_m)) return -1;
     Path p;
-    if (!Computable(env, tx_height_m, rx_height_m)) return -1;
-    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    PreparePointToPoint(p, pf, zsys, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, climate, kMobile + 10);
     const double fs = FreeSpace(frequency_mhz, p.dist);

@@ -581,10 +581,11 @@ TEST(Itm, NonFiniteHeightAnywhereGivesNoLoss)
 {
     // A NaN or infinite height at the transmitter, among the first posts, deep inside the
     // profile or among the last (which a check of several heights at a time takes apart from
-    // the rest), while the largest finite heights are fine.
+    // the rest), on either side of both bounds of the tenth left off each end of the mean height
+    // (posts 49 | 50 and 452 | 453 of 503), while the largest finite heights are fine.
     const double zero = 0.0;
     const float bad_values[] = {NAN, INFINITY, -INFINITY};
-    const int places[] = {0, 1, 6, 257, 498, 500, 502};
+    const int places[] = {0, 1, 6, 49, 50, 257, 452, 453, 498, 500, 502};
     for (const float bad : bad_values)
         for (const int at : places) {
             std::vector<float> z = Hills(502);
