@@ -436,9 +436,9 @@ TEST(Itm, StepsOfTheTerrainSamplesGiveTheEarlierLosses)
     // The samples of the terrain that Delta h is taken from, stepped a post or more apart (steps of
     // 1 to 2, 2 to 4, 4 to 8 and 8 to 16 posts) from a first sample whose place is a whole number
     // of the step's last binary place, or that becomes one only one, seven or ten samples on; with
-    // the last sample on the receiver's own post (an antenna at 0 m); and steps under a post: the
-    // losses the model gave before the stepping was reorganised. Rough ground from an integer
-    // hash, in quarter metres.
+    // the last sample on the receiver's own post (an antenna at 0 m); and steps of half a post to
+    // a post, and under half a post: the losses the model gave before the stepping was
+    // reorganised. Rough ground from an integer hash, in quarter metres.
     struct Case { int points; float spacing_m; double tx_m, rx_m, loss_db; };
     const Case cases[] = {
         {60, 30.0f, 2.3, 1.7, 95.930923199594957},    {501, 30.0f, 5.1, 1.7, 132.73294503416628},
@@ -446,7 +446,7 @@ TEST(Itm, StepsOfTheTerrainSamplesGiveTheEarlierLosses)
         {501, 92.6f, 5.1, 1.7, 150.73424467536529},   {2400, 30.0f, 2.3, 1.7, 199.69584644401999},
         {60, 250.0f, 2.3, 1.7, 136.84191688580373},   {150, 92.6f, 5.1, 1.7, 135.47154678368989},
         {60, 30.0f, 9.0, 0.0, 91.678236326214005},    {501, 92.6f, 5.1, 0.0, 105.235261948423},
-        {60, 30.0f, 37.7, 1.7, 80.793686146903028},
+        {60, 30.0f, 37.7, 1.7, 80.793686146903028},   {18, 92.6f, 9.0, 1.7, 92.557135427702065},
     };
     const double zero = 0.0;
     for (const Case& c : cases) {
