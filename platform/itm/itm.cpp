@@ -263,10 +263,10 @@ void FindHorizons(const Profile& pf, Path& p)
 
 // Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
 // in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
-// sample at q = at - (2^shift - 1) lies ceil(q / 2^shift) posts on, the fraction
-// (q mod 2^shift) - 2^shift (in (-2^shift, 0], +0 when q is whole) before that post. Two samples
-// at a time; the fraction is made a double exactly by setting the units below 2^52 as the low
-// bits of 2^52 and taking off 2^52 + 2^shift - 1 (with the heights loaded and converted in
+// sample at q = at - (2^shift - 1) lies p = ceil(q / 2^shift) posts on, the fraction
+// q - 2^shift p (in (-2^shift, 0], +0 when q is a whole number of spacings) before that post. Two
+// samples at a time; the fraction is made a double exactly by setting its units as the low bits
+// of 2^52 and taking off 2^52 + 2^shift - 1 (with the heights loaded and converted in
 // vector registers: the same steps written with the compiler's vector types ran at a third of
 // the speed, through general registers and the stack).
 void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units, int shift, float* s, int count)
@@ -395,12 +395,12 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
 
 // The n samples of the terrain that Delta h is taken from: sample j lies x0 + j step spacings past
 // post k0 (-1 <= x0 <= 0), and is interpolated between the posts on either side of it. The model
-// steps the samples by a running fraction g (-1 < g <= 0) of a spacing before the post it
+// steps the samples by a running fraction g (-1 <= g <= 0) of a spacing before the post it
 // interpolates from: the step is added to it and the posts passed taken off, in the order and
 // roundings of the model's own loop, which the answers keep.
 // With a step of a spacing or more, once g is a whole number of the step's last place u, every
-// later value of the loop is one too, and all of them (below the step in size) are exact: no
-// addition or subtraction of the loop rounds. The position of each later sample is then a whole
+// later value of the loop is one too, and none is larger than the step in size, so each fits in
+// the 53 bits of a double: no addition or subtraction of the loop rounds. The position of each later sample is then a whole
 // number of u that the loop's sums give exactly, so the posts passed and the fraction left come
 // from it directly, without the sample before, two samples side by side. Until g is such a
 // number (a first sample that the step's binade does not hold), and for steps under a spacing,
@@ -428,7 +428,7 @@ void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, flo
             if (static_cast<double>(g_whole) == g_units) {
                 // Positions in u past post k, less one u, plus one spacing: their whole
                 // spacings are the posts passed, counted up (never below 0 from here on, as
-                // g > -1 and the step is a spacing or more).
+                // g >= -1 and the step is a spacing or more).
                 const std::int64_t one = std::int64_t{1} << shift;
                 const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
                 const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
