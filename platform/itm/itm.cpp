@@ -261,6 +261,49 @@ void FindHorizons(const Profile& pf, Path& p)
     p.dl[1] = dl1;
 }
 
+// Samples 1..count past a sample at post z[0] whose fraction is g, each the step further on, all
+// in units u of 2^-shift spacings (shift <= 52): at_1 = g + step + 2^shift - 1 in units. A
+// sample at q = at - (2^shift - 1) lies p = ceil(q / 2^shift) posts on, the fraction
+// q - 2^shift p (in (-2^shift, 0], +0 when q is a whole number of spacings) before that post. Two
+// samples at a time; the fraction is made a double exactly by setting its units as the low bits
+// of 2^52 and taking off 2^52 + 2^shift - 1 (with the heights loaded and converted in
+// vector registers: the same steps written with the compiler's vector types ran at a third of
+// the speed, through general registers and the stack).
+void SampleWholeSteps(const float* z, std::int64_t at_1, std::int64_t step_units, int shift, float* s, int count)
+{
+    const std::int64_t low_mask = (std::int64_t{1} << shift) - 1;
+    const double unit = std::ldexp(1.0, -shift);
+    int j = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi64x(low_mask), two_52 = _mm_set1_epi64x(0x4330000000000000);
+    const __m128d offset = _mm_set1_pd(0x1p52 + static_cast<double>(low_mask)), unit2 = _mm_set1_pd(unit);
+    const __m128i posts_shift = _mm_cvtsi32_si128(shift);
+    const __m128i two_steps = _mm_set1_epi64x(2 * step_units);
+    __m128i at = _mm_set_epi64x(at_1 + step_units, at_1);
+    const float* before_post = z - 1;
+    for (; j + 2 <= count; j += 2, at = _mm_add_epi64(at, two_steps)) {
+        const __m128i posts = _mm_srl_epi64(at, posts_shift);  // at >= 0
+        // The heights of the posts either side of both samples: (before, after, before, after).
+        __m128 h = _mm_castsi128_ps(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(before_post + _mm_cvtsi128_si64(posts))));
+        h = _mm_loadh_pi(h, reinterpret_cast<const __m64*>(before_post + _mm_cvtsi128_si64(_mm_unpackhi_epi64(posts, posts))));
+        const __m128 after = _mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 before = _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128d units = _mm_castsi128_pd(_mm_or_si128(_mm_and_si128(at, low), two_52));
+        const __m128d g = _mm_mul_pd(_mm_sub_pd(units, offset), unit2);
+        // The rise between the posts in single precision, as the model takes it.
+        const __m128d v = _mm_add_pd(_mm_cvtps_pd(after), _mm_mul_pd(_mm_cvtps_pd(_mm_sub_ps(after, before)), g));
+        _mm_storel_pi(reinterpret_cast<__m64*>(s + j), _mm_cvtpd_ps(v));
+    }
+#endif
+    for (; j < count; ++j) {
+        const std::int64_t at = at_1 + j * step_units;
+        const std::int64_t k = at >> shift;
+        const double g = (static_cast<double>(at & low_mask) - static_cast<double>(low_mask)) * unit;
+        s[j] = static_cast<float>(z[k] + (z[k] - z[k - 1]) * g);
+    }
+}
+
 // The k-th largest and the k-th smallest of v[0..n) (1 <= k <= n; lo and hi its smallest and
 // largest), the same values a full selection gives. Each value is first put in one of 64 equal
 // bins between the smallest and the largest (the bin number never falls as the value rises, so
@@ -350,12 +393,61 @@ void DecileValuesFromBothEnds(const double* v, int n, int k, double lo, double h
     kth_smallest = pick_bottom[k - below - 1];
 }
 
+// The n samples of the terrain that Delta h is taken from: sample j lies x0 + j step spacings past
+// post k0 (-1 <= x0 <= 0), and is interpolated between the posts on either side of it. The model
+// steps the samples by a running fraction g (-1 <= g <= 0) of a spacing before the post it
+// interpolates from: the step is added to it and the posts passed taken off, in the order and
+// roundings of the model's own loop, which the answers keep.
+// With a step of a spacing or more, once g is a whole number of the step's last place u, every
+// later value of the loop is one too, and none is larger than the step in size, so each fits in
+// the 53 bits of a double: no addition or subtraction of the loop rounds. The position of each later sample is then a whole
+// number of u that the loop's sums give exactly, so the posts passed and the fraction left come
+// from it directly, without the sample before, two samples side by side. Until g is such a
+// number (a first sample that the step's binade does not hold), and for steps under a spacing,
+// the model's loop runs as it is.
+void SampleProfile(const Profile& pf, int k0, double x0, double step, int n, float* s)
+{
+    const int np = pf.intervals;
+    const float* z = pf.z;
+    int binade = 0;
+    std::frexp(step, &binade);  // step in [2^(binade - 1), 2^binade)
+    const int shift = 53 - binade;  // one spacing is 2^shift of u
+    bool may_run_whole = step >= 1.0 && shift >= 1;
+    const double per_post = std::ldexp(1.0, shift);
+    double xf = x0;
+    int k = k0;
+    for (int j = 0; j < n; ++j) {
+        int m = 0;
+        while (xf > m && k + m < np) ++m;
+        xf -= m;
+        k += m;
+        s[j] = static_cast<float>(z[k] + (z[k] - z[k - 1]) * xf);
+        if (may_run_whole && j + 1 < n) {
+            const double g_units = xf * per_post;  // exact: a power of two
+            const std::int64_t g_whole = static_cast<std::int64_t>(g_units);
+            if (static_cast<double>(g_whole) == g_units) {
+                // Positions in u past post k, less one u, plus one spacing: their whole
+                // spacings are the posts passed, counted up (never below 0 from here on, as
+                // g >= -1 and the step is a spacing or more).
+                const std::int64_t one = std::int64_t{1} << shift;
+                const std::int64_t step_units = static_cast<std::int64_t>(step * per_post);
+                const std::int64_t last = g_whole + (n - 1 - j) * step_units + (one - 1);
+                if (k + (last >> shift) <= np) {
+                    SampleWholeSteps(z + k, g_whole + step_units + (one - 1), step_units, shift, s + j + 1, n - 1 - j);
+                    return;
+                }
+                may_run_whole = false;  // the last samples reach the receiver's post: the model's loop
+            }
+        }
+        xf += step;
+    }
+}
+
 // Terrain irregularity Delta h between x1 and x2 (m): the interdecile range of the heights
 // about their least-squares line, sampled at up to 247 points, corrected for path length
 // (divided by 1 - 0.8 exp(-d / 50 km)).
 double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
 {
-    const int np = pf.intervals;
     double xa = x1_m / pf.spacing_m;
     double xb = x2_m / pf.spacing_m;
     if (xb - xa < 2.0) return 0.0;
@@ -367,54 +459,7 @@ double TerrainIrregularity(const Profile& pf, double x1_m, double x2_m)
     const double step = (xb - xa) / sn;
     const int k0 = static_cast<int>(xa + 1.0);
     const double x0 = xa - k0;  // in [-1, 0]: sample 0 lies between posts k0 - 1 and k0
-    // Each sample sits a fraction g (-1 < g <= 0) of a spacing before the post it is
-    // interpolated from; the fraction runs on from sample to sample by the step less the posts
-    // passed, in the order and roundings of the model's own stepping (which the answers keep).
-    // How many posts each step passes is estimated from the sample's position, kept as a whole
-    // number of 2^-32 spacings, which needs nothing from the sample before; the running fraction
-    // then costs one addition per sample. The estimate holds when every fraction it leaves lies
-    // in (-1, 0]; where one does not (a sample within a rounding of a post), or where the last
-    // sample comes within a rounding of the receiver's post, the samples are stepped one post at
-    // a time instead.
-    // With a step of a spacing or more, step - m and f - m are exact, so adding step - m gives
-    // what taking off m and then adding the step gives.
-    const int room = np - k0;  // posts the samples may move on past k0
-    bool stepped = step >= 1.0 && x0 + (n - 1) * step < room - 1e-6;
-    if (stepped) {
-        constexpr double kFixed = 4294967296.0;
-        const std::int64_t fixed_step = static_cast<std::int64_t>(step * kFixed);
-        std::int64_t at = static_cast<std::int64_t>(x0 * kFixed);
-        // Sample 0 lies at or before post k0 (x0 <= 0): no post is passed.
-        s[0] = static_cast<float>(pf.z[k0] + (pf.z[k0] - pf.z[k0 - 1]) * x0);
-        double f = x0 + step;  // the model's running fraction, before taking off the posts passed
-        double passed = 0;
-        double g_low = 0, g_high = -1;
-        for (int j = 1; j < n; ++j) {
-            at += fixed_step;
-            const int to = std::min(static_cast<int>((at + 0xffffffffll) >> 32), room);  // position rounded up
-            const double m = to - passed;
-            passed += m;
-            const double g = f - m;
-            g_low = std::min(g_low, g);
-            g_high = std::max(g_high, g);
-            const int k = k0 + to;
-            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * g);
-            f += step - m;
-        }
-        stepped = n < 2 || (g_low > -1.0 && g_high <= 0.0);
-    }
-    if (!stepped) {
-        double xf = x0;
-        int k = k0;
-        for (int j = 0; j < n; ++j) {
-            int m = 0;
-            while (xf > m && k + m < np) ++m;
-            xf -= m;
-            k += m;
-            s[j] = static_cast<float>(pf.z[k] + (pf.z[k] - pf.z[k - 1]) * xf);
-            xf += step;
-        }
-    }
+    SampleProfile(pf, k0, x0, step, n, s.data());
     const Profile sp{s.data(), n - 1, 1.0};
     double z0 = 0, zn = 0;
     FitLine(sp, 0.0, sn, z0, zn);
@@ -892,7 +937,7 @@ double FreeSpace(double frequency_mhz, double distance_m)
 }
 
 // Whether no height is infinite or NaN (all exponent bits set): one pass without an early exit,
-// which the compiler runs on several heights at a time (a long profile is checked on every call).
+// which the compiler runs on several heights at a time.
 bool AllFinite(std::span<const float> heights_m)
 {
     // z - z is +0 for every finite z and NaN (not all bits zero) otherwise: four at a time,
@@ -923,14 +968,15 @@ bool Computable(const Environment& env, double tx_height_m, double rx_height_m)
            std::isfinite(env.conductivity_s_m);
 }
 
-// The profile's part of the point-to-point set-up: system elevation, horizons, Delta h,
-// effective heights.
-void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double rx_height_m, const Environment& env)
+// The system elevation, the mean terrain height with a tenth of the profile left off each end,
+// into zsys; false when any height of the whole profile is infinite or NaN. The heights the mean
+// takes are checked by their sum, which is finite exactly when they all are (no float can take a
+// double sum of up to 32767 of them out of range); only the ends left off are checked apart.
+bool SystemElevation(const Profile& pf, double& zsys)
 {
     const int np = pf.intervals;
-    // System elevation: the mean terrain height with a tenth of the profile left off each end.
     const int skip = static_cast<int>(0.1 * np);
-    // Four running sums added side by side (sums of heights in metres are exact in any order).
+    // Four running sums added side by side.
     Pair s01 = {0, 0}, s23 = {0, 0};
     int i = skip;
     for (; i + 3 <= np - skip; i += 4) {
@@ -938,8 +984,18 @@ void PreparePointToPoint(Path& p, const Profile& pf, double tx_height_m, double 
         s23 += PairOf(pf.z + i + 2);
     }
     for (; i <= np - skip; ++i) s01[0] += pf.z[i];
-    const double zsys = ((s01[0] + s01[1]) + (s23[0] + s23[1])) / (np - 2 * skip + 1);
+    const double sum = (s01[0] + s01[1]) + (s23[0] + s23[1]);
+    const auto ends = static_cast<std::size_t>(skip);
+    if (!std::isfinite(sum) || !AllFinite({pf.z, ends}) || !AllFinite({pf.z + np - skip + 1, ends})) return false;
+    zsys = sum / (np - 2 * skip + 1);
+    return true;
+}
 
+// The profile's part of the point-to-point set-up: horizons, Delta h, effective heights.
+void PreparePointToPoint(Path& p, const Profile& pf, double zsys, double tx_height_m, double rx_height_m,
+                         const Environment& env)
+{
+    const int np = pf.intervals;
     p.point_to_point = true;
     p.hg[0] = tx_height_m;
     p.hg[1] = rx_height_m;
@@ -990,18 +1046,18 @@ Result PointToPoint(std::span<const float> heights_m, double spacing_m, double t
                     double confidence_deviate)
 {
     Result r;
-    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m) ||
-        !AllFinite(heights_m)) {
+    if (heights_m.size() < 2 || heights_m.size() > 32767 || !(spacing_m > 0.0) || !std::isfinite(spacing_m)) {
         r.warning = kImpossible;
         return r;
     }
     const Profile pf{heights_m.data(), static_cast<int>(heights_m.size()) - 1, spacing_m};
-    Path p;
-    if (!Computable(env, tx_height_m, rx_height_m)) {
+    double zsys = 0;
+    if (!SystemElevation(pf, zsys) || !Computable(env, tx_height_m, rx_height_m)) {
         r.warning = kImpossible;
         return r;
     }
-    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    Path p;
+    PreparePointToPoint(p, pf, zsys, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, static_cast<int>(env.climate), kMobile + 10);
     int kwx = p.kwx;
@@ -1087,7 +1143,6 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
         reliability_deviates == nullptr || n_conf < 1 || n_rel < 1 || !std::isfinite(spacing_m) ||
         spacing_m <= 0.0f)
         return -1;
-    if (!AllFinite(std::span<const float>(heights_m, static_cast<std::size_t>(n_points)))) return -1;
     Environment env;
     env.frequency_mhz = frequency_mhz;
     env.refractivity_n = refractivity_n;
@@ -1097,9 +1152,10 @@ int CalcITM(std::int16_t n_points, float spacing_m, const float* heights_m, doub
     env.climate = static_cast<Climate>(climate);
 
     const Profile pf{heights_m, n_points - 1, spacing_m};
+    double zsys = 0;
+    if (!SystemElevation(pf, zsys) || !Computable(env, tx_height_m, rx_height_m)) return -1;
     Path p;
-    if (!Computable(env, tx_height_m, rx_height_m)) return -1;
-    PreparePointToPoint(p, pf, tx_height_m, rx_height_m, env);
+    PreparePointToPoint(p, pf, zsys, tx_height_m, rx_height_m, env);
     ReferenceAttenuation(p);
     const Spread v = PrepareSpread(p, climate, kMobile + 10);
     const double fs = FreeSpace(frequency_mhz, p.dist);

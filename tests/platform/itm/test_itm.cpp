@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <span>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -430,6 +431,40 @@ TEST(Itm, ProfilesOfFewHeightsGiveTheEarlierLosses)
     }
 }
 
+TEST(Itm, StepsOfTheTerrainSamplesGiveTheEarlierLosses)
+{
+    // The samples of the terrain that Delta h is taken from, stepped a post or more apart (steps of
+    // 1 to 2, 2 to 4, 4 to 8 and 8 to 16 posts) from a first sample whose place is a whole number
+    // of the step's last binary place, or that becomes one only one, seven or ten samples on; with
+    // the last sample on the receiver's own post (an antenna at 0 m); and steps of half a post to
+    // a post, and under half a post: the losses the model gave before the stepping was
+    // reorganised. Rough ground from an integer hash, in quarter metres.
+    struct Case { int points; float spacing_m; double tx_m, rx_m, loss_db; };
+    const Case cases[] = {
+        {60, 30.0f, 2.3, 1.7, 95.930923199594957},    {501, 30.0f, 5.1, 1.7, 132.73294503416628},
+        {1300, 30.0f, 5.1, 1.7, 147.00610659074164},  {2400, 30.0f, 9.0, 1.7, 220.24330906738601},
+        {501, 92.6f, 5.1, 1.7, 150.73424467536529},   {2400, 30.0f, 2.3, 1.7, 199.69584644401999},
+        {60, 250.0f, 2.3, 1.7, 136.84191688580373},   {150, 92.6f, 5.1, 1.7, 135.47154678368989},
+        {60, 30.0f, 9.0, 0.0, 91.678236326214005},    {501, 92.6f, 5.1, 0.0, 105.235261948423},
+        {60, 30.0f, 37.7, 1.7, 80.793686146903028},   {18, 92.6f, 9.0, 1.7, 92.557135427702065},
+    };
+    const double zero = 0.0;
+    for (const Case& c : cases) {
+        std::vector<float> z(static_cast<std::size_t>(c.points));
+        std::uint32_t x = 12345u + static_cast<std::uint32_t>(static_cast<int>((c.tx_m + c.rx_m) * 10));
+        int walk = 1200;
+        for (float& h : z) {
+            x = x * 1664525u + 1013904223u;
+            walk += static_cast<int>(x >> 28) - 7;
+            h = static_cast<float>(walk + static_cast<int>((x >> 20) & 63)) * 0.25f;
+        }
+        double loss = 0;
+        itm::CalcITM(static_cast<std::int16_t>(c.points), c.spacing_m, z.data(), c.tx_m, c.rx_m, 1, 5, 15.0, 0.005, 98.1,
+                     301.0, &zero, 1, &zero, 1, &loss);
+        EXPECT_NEAR(loss, c.loss_db, 1e-9) << c.points << " points of " << c.spacing_m << " m";
+    }
+}
+
 TEST(Itm, UpperTailDeviateMatchesNormalTables)
 {
     // Upper-tail quantiles of the standard normal distribution, Abramowitz and Stegun,
@@ -581,10 +616,11 @@ TEST(Itm, NonFiniteHeightAnywhereGivesNoLoss)
 {
     // A NaN or infinite height at the transmitter, among the first posts, deep inside the
     // profile or among the last (which a check of several heights at a time takes apart from
-    // the rest), while the largest finite heights are fine.
+    // the rest), on either side of both bounds of the tenth left off each end of the mean height
+    // (posts 49 | 50 and 452 | 453 of 503), while the largest finite heights are fine.
     const double zero = 0.0;
     const float bad_values[] = {NAN, INFINITY, -INFINITY};
-    const int places[] = {0, 1, 6, 257, 498, 500, 502};
+    const int places[] = {0, 1, 6, 49, 50, 257, 452, 453, 498, 500, 502};
     for (const float bad : bad_values)
         for (const int at : places) {
             std::vector<float> z = Hills(502);
