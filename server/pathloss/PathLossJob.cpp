@@ -302,9 +302,10 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
 
 namespace {
 
-// A cell's polynomial costs about as much to work out as a dozen heights asked of the nodes:
-// worth it where the job's paths cross each terrain cell more often than this (bins as fine as
-// the terrain's spacing); a coarse job asks the nodes themselves.
+// On an uneven terrain grid a cell's polynomial costs about as much to work out as a dozen
+// heights asked of the nodes: worth it where the job's paths cross each terrain cell more often
+// than this (bins as fine as the terrain's spacing); a coarse job asks the nodes themselves. An
+// even grid (every terrain source's) needs no polynomials at all.
 constexpr double kPatchWorthPoints = 16.0;
 
 // About how many profile points of the job fall in each cell of its terrain grid: the cells'
@@ -371,9 +372,10 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     ctx.confidenceDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Confidence))];
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
     ctx.patches.reset();
-    if (ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints)
+    if (ctx.grid.nRows >= 2 && ctx.grid.nCols >= 2)
         ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
-                                                     std::span<const double>(ctx.grid.Lats));
+                                                     std::span<const double>(ctx.grid.Lats),
+                                                     ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints);
 }
 
 namespace {
