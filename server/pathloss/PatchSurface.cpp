@@ -150,14 +150,16 @@ struct PatchSurfaceAxes {
 };
 
 // Each point's cell (the number of its south-west node, kBeyond beyond the outer nodes) and its
-// place across it; the axes are even, so one product each gives both.
+// place across it; the axes are even, so one product each gives both. Gives the number of
+// points beyond.
 __attribute__((target_clones("avx2", "default")))
-void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
+long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
                         std::uint32_t* __restrict at, double* __restrict s, double* __restrict t)
 {
     const double x0 = a.x0, xN = a.xN, y0 = a.y0, yN = a.yN, xCells = a.xCells, yCells = a.yCells;
     const std::int32_t lastX = a.cellsX - 1, lastY = a.cellsY - 1;
     const std::uint32_t nodesX = a.nodesX;
+    long beyond = 0;
     // No branch and no guard on the conversions (a point beyond the grid gets a cell number that
     // is then dropped), so that the loop runs four points at a time.
     for (std::size_t k = 0; k < m; ++k) {
@@ -172,7 +174,9 @@ void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
         t[k] = gy - sj;
         const std::uint32_t cell = static_cast<std::uint32_t>(sj) * nodesX + static_cast<std::uint32_t>(si);
         at[k] = in ? cell : PatchSurface::kBeyond;
+        beyond += !in;
     }
+    return beyond;
 }
 
 // The cell's bicubic at (s, t) from its four corners' height, slopes and twist (the Hermite
@@ -297,39 +301,23 @@ void PatchSurface::Values(std::span<const double> u, std::span<const double> v, 
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
-    // A stretch of points has its cells found and asked of memory before any is evaluated, so
-    // that the path waits on memory seldom.
+    // A stretch of points at a time: their cells found, then their values. (Asking memory for
+    // the cells ahead gained nothing: a path's nodes are mostly still cached from its neighbour's.)
     constexpr std::size_t kAhead = 64;
-    // Two stretches in turn: the next is found and asked of memory while this one is evaluated.
-    struct Stretch {
-        alignas(32) std::uint32_t at[kAhead];
-        alignas(32) double s[kAhead], t[kAhead];
-    } stretch[2];
-    const auto locate = [&](std::size_t k0, Stretch& st) {
+    alignas(32) std::uint32_t at[kAhead];
+    alignas(32) double s[kAhead], t[kAhead];
+    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
         const std::size_t m = std::min(kAhead, n - k0);
-        PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, st.at, st.s, st.t);
-        for (std::size_t k = 0; k < m; ++k) {
-            // Both corners of each edge: 64 bytes from the south-west and north-west nodes.
-            const double* sw = nodes + 4 * std::size_t{st.at[k] == kBeyond ? 0u : st.at[k]};
-            __builtin_prefetch(sw);
-            __builtin_prefetch(sw + 7);
-            __builtin_prefetch(sw + 4 * nodesX);
-            __builtin_prefetch(sw + 4 * nodesX + 7);
-        }
-    };
-    if (n > 0) locate(0, stretch[0]);
-    for (std::size_t k0 = 0, turn = 0; k0 < n; k0 += kAhead, turn ^= 1) {
-        const std::size_t m = std::min(kAhead, n - k0);
-        if (k0 + kAhead < n) locate(k0 + kAhead, stretch[turn ^ 1]);
-        const Stretch& st = stretch[turn];
+        const long beyond = PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, at, s, t);
 #if defined(__x86_64__)
-        if (avx2) PatchSurfaceRunAvx2(nodes, nodesX, st.at, st.s, st.t, hx, hy, out.data() + k0, m);
+        if (avx2) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
         else
 #endif
-            PatchSurfaceRunPlain(nodes, nodesX, st.at, st.s, st.t, hx, hy, out.data() + k0, m);
-        for (std::size_t k = 0; k < m; ++k)
-            // Beyond the outer nodes: the surface's linear continuation.
-            if (st.at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
+            PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
+        if (beyond != 0)
+            for (std::size_t k = 0; k < m; ++k)
+                // Beyond the outer nodes: the surface's linear continuation.
+                if (at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
     }
 }
 
