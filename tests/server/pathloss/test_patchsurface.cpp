@@ -45,7 +45,7 @@ TEST(PatchSurface, EqualsTheSurfaceInsideOnEdgesAndBeyond)
     std::vector<double> u, v;
     std::mt19937 rng(57);
     std::uniform_real_distribution<double> along(-0.1, 1.1);
-    for (int k = 0; k < 4000; ++k) {
+    for (int k = 0; k < 4003; ++k) {   // not a whole number of fours: the last few alone
         u.push_back(t.x.front() + along(rng) * (t.x.back() - t.x.front()));
         v.push_back(t.y.front() + along(rng) * (t.y.back() - t.y.front()));
     }
