@@ -3,7 +3,7 @@
 //
 // BM_PathLossJob/threads/profiles/flush/bin: one job start to end; profiles 0 the server's way
 // (points stepped along the great circle a vector at a time, the surface asked a path at a time,
-// through the terrain cells' shared polynomials where the bins are fine), 1 the same steps by
+// four points at once from their cells' corner nodes), 1 the same steps by
 // asin and atan2 with each point asked alone of the surface (the reference its grid is held
 // to), 2 by the direct formula point by point; flush 0 rows batched (10 s), 1 every row flushed
 // to disk on its own; bin in arc-seconds. BM_PathLossServers/servers/threads/flush: that many servers of

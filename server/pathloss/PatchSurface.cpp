@@ -11,12 +11,16 @@ namespace pathloss {
 
 namespace {
 
-// The cubic Hermite basis on [0, 1] by powers of s: value 1 at 0, value 1 at 1, slope 1 at 0,
-// slope 1 at 1.
-constexpr double kHermiteValue0[4] = {1.0, 0.0, -3.0, 2.0};
-constexpr double kHermiteValue1[4] = {0.0, 0.0, 3.0, -2.0};
-constexpr double kHermiteSlope0[4] = {0.0, 1.0, -2.0, 1.0};
-constexpr double kHermiteSlope1[4] = {0.0, 0.0, -1.0, 1.0};
+// The cubic on [0, 1] by powers of s with value f0 at 0, f1 at 1, slope d0 at 0 and d1 at 1
+// (the slopes per unit of s): Hermite's basis gathered into four coefficients.
+struct PatchSurfaceCubic {
+    double k[4];
+};
+inline PatchSurfaceCubic PatchSurfaceHermite(double f0, double f1, double d0, double d1)
+{
+    const double rise = f1 - f0;
+    return {{f0, d0, 3.0 * rise - 2.0 * d0 - d1, d0 + d1 - 2.0 * rise}};
+}
 
 std::vector<double> PatchSurfaceInverseWidths(const std::vector<double>& axis)
 {
@@ -38,7 +42,8 @@ inline int PatchSurfaceCellOf(const std::vector<double>& axis, int last, double 
 
 }  // namespace
 
-PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y)
+PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y,
+                           bool uneven_table)
     : surface_(surface), x_(x.begin(), x.end()), y_(y.begin(), y.end())
 {
     if (x_.size() != surface.nx() || y_.size() != surface.ny() || x_.size() < 2 || y_.size() < 2)
@@ -58,6 +63,10 @@ PatchSurface::PatchSurface(const AkimaGrid& surface, std::span<const double> x, 
         even_ = even_ && std::abs((x_[k] - x_.front()) * xCells_ - static_cast<double>(k)) <= 1e-9;
     for (std::size_t k = 0; k < y_.size(); ++k)
         even_ = even_ && std::abs((y_[k] - y_.front()) * yCells_ - static_cast<double>(k)) <= 1e-9;
+    // On even axes a point's value comes from its cell's corner nodes themselves, which the
+    // surface holds already: no table to fill (fresh memory, zeroed by the system page by page,
+    // cost a 25 km grid of 3" cells more than its polynomials saved).
+    if (even_ || !uneven_table) return;
     patches_ = std::vector<std::atomic<unsigned char>>(static_cast<std::size_t>(patchesX_) * patchesY_);
     cellCount_ = patches_.size() * kPatch * kPatch;
     if (cellCount_ * sizeof(Cell) > kMaxTableBytes) {
@@ -85,26 +94,30 @@ void PatchSurface::BuildPatch(int pi, int pj) const
     Cell* cells = cells_ + index * kPatch * kPatch;
     const int i0 = pi * kPatch, j0 = pj * kPatch;
     const int i1 = std::min(cellsX_, i0 + kPatch), j1 = std::min(cellsY_, j0 + kPatch);
-    const double* value[2] = {kHermiteValue0, kHermiteValue1};
-    const double* slope[2] = {kHermiteSlope0, kHermiteSlope1};
     for (int j = j0; j < j1; ++j) {
         const double hy = y_[static_cast<std::size_t>(j) + 1] - y_[static_cast<std::size_t>(j)];
         for (int i = i0; i < i1; ++i) {
             const double hx = x_[static_cast<std::size_t>(i) + 1] - x_[static_cast<std::size_t>(i)];
+            const auto node = [&](int a, int b) -> const AkimaGrid::NodeSlopes& {
+                return surface_.Node(static_cast<std::size_t>(i + a), static_cast<std::size_t>(j + b));
+            };
+            // The bicubic is a cubic in t whose four coefficients are cubics in s: first, along
+            // each of the cell's two edges of constant t, the cubic of the height (from the
+            // heights and x slopes of its ends) and of the y slope (from the y slopes and twists);
+            // then, for each power of s, the cubic in t between the two edges.
+            PatchSurfaceCubic height[2], rise[2];
+            for (int b = 0; b < 2; ++b) {
+                const AkimaGrid::NodeSlopes& w = node(0, b);
+                const AkimaGrid::NodeSlopes& e = node(1, b);
+                height[b] = PatchSurfaceHermite(w.z, e.z, w.zx * hx, e.zx * hx);
+                rise[b] = PatchSurfaceHermite(w.zy * hy, e.zy * hy, w.zxy * hx * hy, e.zxy * hx * hy);
+            }
             Cell& cell = cells[static_cast<std::size_t>(j - j0) * kPatch + (i - i0)];
-            for (int p = 0; p < 4; ++p)
-                for (int q = 0; q < 4; ++q) {
-                    double sum = 0.0;
-                    for (int a = 0; a < 2; ++a)
-                        for (int b = 0; b < 2; ++b) {
-                            const AkimaGrid::NodeSlopes& n = surface_.Node(static_cast<std::size_t>(i + a),
-                                                                           static_cast<std::size_t>(j + b));
-                            sum += n.z * value[a][p] * value[b][q] + n.zx * hx * slope[a][p] * value[b][q] +
-                                   n.zy * hy * value[a][p] * slope[b][q] +
-                                   n.zxy * hx * hy * slope[a][p] * slope[b][q];
-                        }
-                    cell.c[p][q] = sum;
-                }
+            for (int p = 0; p < 4; ++p) {
+                const PatchSurfaceCubic inT =
+                    PatchSurfaceHermite(height[0].k[p], height[1].k[p], rise[0].k[p], rise[1].k[p]);
+                for (int q = 0; q < 4; ++q) cell.c[p][q] = inT.k[q];
+            }
         }
     }
     built_.fetch_add(1, std::memory_order_relaxed);
@@ -130,29 +143,23 @@ inline double PatchSurfaceHorner(const double* c, double s, double t)
     return ((q[3] * t + q[2]) * t + q[1]) * t + q[0];
 }
 
-void PatchSurfaceRunPlain(const double* cells, const std::uint32_t* at, const double* s, const double* t,
-                          double* out, std::size_t m)
-{
-    for (std::size_t k = 0; k < m; ++k)
-        if (at[k] != PatchSurface::kBeyond) out[k] = PatchSurfaceHorner(cells + 16 * std::size_t{at[k]}, s[k], t[k]);
-}
-
 struct PatchSurfaceAxes {
     double x0, xN, y0, yN, xCells, yCells;
     int cellsX, cellsY;
-    std::uint32_t patchesX;
+    std::uint32_t nodesX;
 };
 
-// Each point's cell (numbered patch after patch, kBeyond beyond the outer nodes) and its place
-// across it; the axes are even, so one product each gives both.
+// Each point's cell (the number of its south-west node, kBeyond beyond the outer nodes) and its
+// place across it; the axes are even, so one product each gives both. Gives the number of
+// points beyond.
 __attribute__((target_clones("avx2", "default")))
-void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
+long PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, const double* __restrict v, std::size_t m,
                         std::uint32_t* __restrict at, double* __restrict s, double* __restrict t)
 {
-    constexpr std::uint32_t P = PatchSurface::kPatch;
     const double x0 = a.x0, xN = a.xN, y0 = a.y0, yN = a.yN, xCells = a.xCells, yCells = a.yCells;
     const std::int32_t lastX = a.cellsX - 1, lastY = a.cellsY - 1;
-    const std::uint32_t patchesX = a.patchesX;
+    const std::uint32_t nodesX = a.nodesX;
+    long beyond = 0;
     // No branch and no guard on the conversions (a point beyond the grid gets a cell number that
     // is then dropped), so that the loop runs four points at a time.
     for (std::size_t k = 0; k < m; ++k) {
@@ -165,29 +172,113 @@ void PatchSurfaceLocate(const PatchSurfaceAxes& a, const double* __restrict u, c
         const std::int32_t sj = std::min(static_cast<std::int32_t>(gy), lastY);
         s[k] = gx - si;
         t[k] = gy - sj;
-        const auto i = static_cast<std::uint32_t>(si), j = static_cast<std::uint32_t>(sj);
-        const std::uint32_t cell = ((j / P) * patchesX + i / P) * (P * P) + (j % P) * P + i % P;
+        const std::uint32_t cell = static_cast<std::uint32_t>(sj) * nodesX + static_cast<std::uint32_t>(si);
         at[k] = in ? cell : PatchSurface::kBeyond;
+        beyond += !in;
+    }
+    return beyond;
+}
+
+// The cell's bicubic at (s, t) from its four corners' height, slopes and twist (the Hermite
+// form): along each of the cell's edges of constant t, the cubic in s of the height and of the
+// y slope; then the cubic in t between the edges. hx, hy: the cell's width along each axis.
+// The vector form below does the same operations in the same order, so gives the same bits.
+inline double PatchSurfaceFromNodes(const double* sw, const double* nw, double s, double t, double hx, double hy)
+{
+    const double s2 = s * s, t2 = t * t;
+    const double v1s = s2 * (3.0 - (s + s)), v0s = 1.0 - v1s;
+    const double oms = 1.0 - s, s0s = s * oms * oms * hx, s1s = s2 * (s - 1.0) * hx;
+    const double v1t = t2 * (3.0 - (t + t)), v0t = 1.0 - v1t;
+    const double omt = 1.0 - t, s0t = t * omt * omt * hy, s1t = t2 * (t - 1.0) * hy;
+    // Node k of a row at row[4 k]: height, x slope, y slope, twist.
+    const auto edge = [&](const double* row, double& height, double& rise) {
+        height = row[0] * v0s + row[4] * v1s + row[1] * s0s + row[5] * s1s;
+        rise = row[2] * v0s + row[6] * v1s + row[3] * s0s + row[7] * s1s;
+    };
+    double h0, r0, h1, r1;
+    edge(sw, h0, r0);
+    edge(nw, h1, r1);
+    return h0 * v0t + h1 * v1t + r0 * s0t + r1 * s1t;
+}
+
+void PatchSurfaceRunPlain(const double* nodes, std::size_t nodesX, const std::uint32_t* at, const double* s,
+                          const double* t, double hx, double hy, double* out, std::size_t m)
+{
+    for (std::size_t k = 0; k < m; ++k) {
+        if (at[k] == PatchSurface::kBeyond) continue;
+        const double* sw = nodes + 4 * std::size_t{at[k]};
+        out[k] = PatchSurfaceFromNodes(sw, sw + 4 * nodesX, s[k], t[k], hx, hy);
     }
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* cells, const std::uint32_t* at, const double* s,
-                                                         const double* t, double* out, std::size_t m)
+// One corner node's numbers for four points, as four vectors (height, x slope, y slope, twist).
+struct PatchSurfaceQuad {
+    __m256d z, zx, zy, zxy;
+};
+
+__attribute__((target("avx2"))) inline void PatchSurfaceLoadQuad(const double* p0, const double* p1, const double* p2,
+                                                                 const double* p3, PatchSurfaceQuad& q)
 {
-    for (std::size_t k = 0; k < m; ++k) {
-        if (at[k] == PatchSurface::kBeyond) continue;
-        const double* c = cells + 16 * std::size_t{at[k]};
-        const __m256d S = _mm256_set1_pd(s[k]);
-        __m256d q = _mm256_load_pd(c + 12);
-        q = _mm256_add_pd(_mm256_mul_pd(q, S), _mm256_load_pd(c + 8));
-        q = _mm256_add_pd(_mm256_mul_pd(q, S), _mm256_load_pd(c + 4));
-        q = _mm256_add_pd(_mm256_mul_pd(q, S), _mm256_load_pd(c));
-        alignas(32) double r[4];
-        _mm256_store_pd(r, q);
-        const double tk = t[k];
-        out[k] = ((r[3] * tk + r[2]) * tk + r[1]) * tk + r[0];
+    const __m256d r0 = _mm256_loadu_pd(p0), r1 = _mm256_loadu_pd(p1);
+    const __m256d r2 = _mm256_loadu_pd(p2), r3 = _mm256_loadu_pd(p3);
+    const __m256d lo01 = _mm256_unpacklo_pd(r0, r1), hi01 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d lo23 = _mm256_unpacklo_pd(r2, r3), hi23 = _mm256_unpackhi_pd(r2, r3);
+    q.z = _mm256_permute2f128_pd(lo01, lo23, 0x20);
+    q.zx = _mm256_permute2f128_pd(hi01, hi23, 0x20);
+    q.zy = _mm256_permute2f128_pd(lo01, lo23, 0x31);
+    q.zxy = _mm256_permute2f128_pd(hi01, hi23, 0x31);
+}
+
+// Four points' values at once, one point a lane: PatchSurfaceFromNodes's operations in its order.
+__attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* nodes, std::size_t nodesX,
+                                                         const std::uint32_t* at, const double* s, const double* t,
+                                                         double hx, double hy, double* out, std::size_t m)
+{
+    const __m256d one = _mm256_set1_pd(1.0), three = _mm256_set1_pd(3.0);
+    const __m256d HX = _mm256_set1_pd(hx), HY = _mm256_set1_pd(hy);
+    const std::size_t up = 4 * nodesX;
+    std::size_t k = 0;
+    for (; k + 4 <= m; k += 4) {
+        const double* p[4];
+        for (std::size_t q = 0; q < 4; ++q)
+            // A point beyond the grid reads the first cell; its value is replaced after.
+            p[q] = nodes + 4 * std::size_t{at[k + q] == PatchSurface::kBeyond ? 0u : at[k + q]};
+        const __m256d S = _mm256_loadu_pd(s + k), T = _mm256_loadu_pd(t + k);
+        const __m256d s2 = _mm256_mul_pd(S, S), t2 = _mm256_mul_pd(T, T);
+        const __m256d v1s = _mm256_mul_pd(s2, _mm256_sub_pd(three, _mm256_add_pd(S, S)));
+        const __m256d v0s = _mm256_sub_pd(one, v1s);
+        const __m256d oms = _mm256_sub_pd(one, S);
+        const __m256d s0s = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(S, oms), oms), HX);
+        const __m256d s1s = _mm256_mul_pd(_mm256_mul_pd(s2, _mm256_sub_pd(S, one)), HX);
+        const __m256d v1t = _mm256_mul_pd(t2, _mm256_sub_pd(three, _mm256_add_pd(T, T)));
+        const __m256d v0t = _mm256_sub_pd(one, v1t);
+        const __m256d omt = _mm256_sub_pd(one, T);
+        const __m256d s0t = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(T, omt), omt), HY);
+        const __m256d s1t = _mm256_mul_pd(_mm256_mul_pd(t2, _mm256_sub_pd(T, one)), HY);
+        __m256d height[2], rise[2];
+        for (std::size_t edge = 0; edge < 2; ++edge) {
+            const std::size_t o = edge * up;
+            PatchSurfaceQuad w, e;
+            PatchSurfaceLoadQuad(p[0] + o, p[1] + o, p[2] + o, p[3] + o, w);
+            PatchSurfaceLoadQuad(p[0] + o + 4, p[1] + o + 4, p[2] + o + 4, p[3] + o + 4, e);
+            height[edge] = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w.z, v0s), _mm256_mul_pd(e.z, v1s)),
+                                                       _mm256_mul_pd(w.zx, s0s)),
+                                         _mm256_mul_pd(e.zx, s1s));
+            rise[edge] = _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(w.zy, v0s), _mm256_mul_pd(e.zy, v1s)),
+                                                     _mm256_mul_pd(w.zxy, s0s)),
+                                       _mm256_mul_pd(e.zxy, s1s));
+        }
+        const __m256d value =
+            _mm256_add_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(height[0], v0t), _mm256_mul_pd(height[1], v1t)),
+                                        _mm256_mul_pd(rise[0], s0t)),
+                          _mm256_mul_pd(rise[1], s1t));
+        _mm256_storeu_pd(out + k, value);
     }
+    // The compiler leaves the vector registers' upper halves set on a tail call, and the plain
+    // code after (the model's included) then runs at a fraction of its speed.
+    _mm256_zeroupper();
+    PatchSurfaceRunPlain(nodes, nodesX, at + k, s + k, t + k, hx, hy, out + k, m - k);
 }
 #endif
 
@@ -195,56 +286,38 @@ __attribute__((target("avx2"))) void PatchSurfaceRunAvx2(const double* cells, co
 
 void PatchSurface::Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const
 {
-    if (!cells_) {
-        surface_.Values(u, v, out);
-        return;
-    }
     if (!even_) {
-        ValuesUneven(u, v, out);
+        if (cells_) ValuesUneven(u, v, out);
+        else surface_.Values(u, v, out);
         return;
     }
     const std::size_t n = std::min({u.size(), v.size(), out.size()});
-    const double x0 = x_.front(), xN = x_.back(), y0 = y_.front(), yN = y_.back();
-    const PatchSurfaceAxes axes{x0, xN, y0, yN, xCells_, yCells_, cellsX_, cellsY_, static_cast<std::uint32_t>(patchesX_)};
-    const double* cells = &cells_[0].c[0][0];
+    const PatchSurfaceAxes axes{x_.front(), x_.back(), y_.front(), y_.back(), xCells_, yCells_, cellsX_, cellsY_,
+                                static_cast<std::uint32_t>(x_.size())};
+    static_assert(sizeof(AkimaGrid::NodeSlopes) == 4 * sizeof(double), "a node is four numbers in a row");
+    const double* nodes = &surface_.Node(0, 0).z;
+    const std::size_t nodesX = x_.size();
+    const double hx = 1.0 / xCells_, hy = 1.0 / yCells_;
 #if defined(__x86_64__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
 #endif
-    // A stretch of points has its cells found, built where no path has been yet, and asked of
-    // memory before any is evaluated, so that the path waits on memory seldom.
+    // A stretch of points at a time: their cells found, then their values. (Asking memory for
+    // the cells ahead gained nothing: a path's nodes are mostly still cached from its neighbour's.)
     constexpr std::size_t kAhead = 64;
-    constexpr std::uint32_t P = kPatch;
-    // Two stretches in turn: the next is found and asked of memory while this one is evaluated.
-    struct Stretch {
-        alignas(32) std::uint32_t at[kAhead];
-        alignas(32) double s[kAhead], t[kAhead];
-    } stretch[2];
-    const auto locate = [&](std::size_t k0, Stretch& st) {
+    alignas(32) std::uint32_t at[kAhead];
+    alignas(32) double s[kAhead], t[kAhead];
+    for (std::size_t k0 = 0; k0 < n; k0 += kAhead) {
         const std::size_t m = std::min(kAhead, n - k0);
-        PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, st.at, st.s, st.t);
-        for (std::size_t k = 0; k < m; ++k) {
-            if (st.at[k] == kBeyond) continue;
-            const std::size_t patch = st.at[k] / (P * P);
-            if (patches_[patch].load(std::memory_order_acquire) != 2)
-                BuildPatch(static_cast<int>(patch % patchesX_), static_cast<int>(patch / patchesX_));
-            const double* c = cells + 16 * std::size_t{st.at[k]};
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 8);
-        }
-    };
-    if (n > 0) locate(0, stretch[0]);
-    for (std::size_t k0 = 0, turn = 0; k0 < n; k0 += kAhead, turn ^= 1) {
-        const std::size_t m = std::min(kAhead, n - k0);
-        if (k0 + kAhead < n) locate(k0 + kAhead, stretch[turn ^ 1]);
-        const Stretch& st = stretch[turn];
+        const long beyond = PatchSurfaceLocate(axes, u.data() + k0, v.data() + k0, m, at, s, t);
 #if defined(__x86_64__)
-        if (avx2) PatchSurfaceRunAvx2(cells, st.at, st.s, st.t, out.data() + k0, m);
+        if (avx2) PatchSurfaceRunAvx2(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
         else
 #endif
-            PatchSurfaceRunPlain(cells, st.at, st.s, st.t, out.data() + k0, m);
-        for (std::size_t k = 0; k < m; ++k)
-            // Beyond the outer nodes: the surface's linear continuation.
-            if (st.at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
+            PatchSurfaceRunPlain(nodes, nodesX, at, s, t, hx, hy, out.data() + k0, m);
+        if (beyond != 0)
+            for (std::size_t k = 0; k < m; ++k)
+                // Beyond the outer nodes: the surface's linear continuation.
+                if (at[k] == kBeyond) out[k0 + k] = surface_.Value(u[k0 + k], v[k0 + k]);
     }
 }
 

@@ -1,14 +1,14 @@
-// The terrain surface of a job as one bicubic polynomial per grid cell, its sixteen
-// coefficients worked out from the cell's four corner nodes (height, both slopes and twist)
-// the first time any worker's path enters the patch of cells around it, and then shared by
-// every path through that patch.
+// The terrain surface of a job, evaluated a path at a time. On even axes (a terrain grid's) a
+// point costs one multiplication per axis to find its cell and the Hermite form of the cell's
+// bicubic from its four corner nodes (height, both slopes and twist, as the surface holds
+// them), four points at once where the processor can. On uneven axes each cell's sixteen
+// polynomial coefficients are worked out the first time any worker's path enters the patch of
+// cells around it, and then shared by every path through that patch.
 //
-// A profile point costs a cell lookup and a two-way Horner sum instead of building the Hermite
-// weights of the four corners anew, and a path reads one cell's coefficients where it read four
-// nodes. The values are the surface's own (AkimaGrid::Value) to within rounding: a few
-// nanometres on terrain of some thousand metres. Points beyond the grid's outer nodes, which
-// the surface continues linearly, are asked of the surface itself; so is every point of a grid
-// whose polynomials would take more than kMaxTableBytes (128 bytes a cell).
+// The values are the surface's own (AkimaGrid::Value) to within rounding: a few nanometres on
+// terrain of some thousand metres. Points beyond the grid's outer nodes, which the surface
+// continues linearly, are asked of the surface itself; so is every point of uneven axes whose
+// polynomials would take more than kMaxTableBytes (128 bytes a cell) or that were not asked for.
 #pragma once
 
 #include "platform/akima/itplbv.h"
@@ -24,8 +24,10 @@ namespace pathloss {
 class PatchSurface {
 public:
     // x: the grid's longitudes (ascending), y: its latitudes (ascending), the surface built on them.
-    // Both outlive this.
-    PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y);
+    // Both outlive this. uneven_table: whether uneven axes get the table of polynomials (worth it
+    // where paths cross each cell many times), else their points are asked of the surface.
+    PatchSurface(const AkimaGrid& surface, std::span<const double> x, std::span<const double> y,
+                 bool uneven_table = true);
     ~PatchSurface();
     PatchSurface(const PatchSurface&) = delete;
     PatchSurface& operator=(const PatchSurface&) = delete;
@@ -34,7 +36,8 @@ public:
     // Points lie within a million cells of the grid. Safe to call from many threads at once.
     void Values(std::span<const double> u, std::span<const double> v, std::span<double> out) const;
 
-    // Patches whose coefficients have been worked out so far, and all the grid has.
+    // Patches whose coefficients have been worked out so far, and all the grid has (none on even
+    // axes).
     std::size_t PatchesBuilt() const { return built_.load(std::memory_order_relaxed); }
     std::size_t PatchCount() const { return patches_.size(); }
 

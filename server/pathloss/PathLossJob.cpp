@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -302,9 +303,10 @@ std::string CheckJobHeader(const PathLossHead_Type& h)
 
 namespace {
 
-// A cell's polynomial costs about as much to work out as a dozen heights asked of the nodes:
-// worth it where the job's paths cross each terrain cell more often than this (bins as fine as
-// the terrain's spacing); a coarse job asks the nodes themselves.
+// On an uneven terrain grid a cell's polynomial costs about as much to work out as a dozen
+// heights asked of the nodes: worth it where the job's paths cross each terrain cell more often
+// than this (bins as fine as the terrain's spacing); a coarse job asks the nodes themselves. An
+// even grid (every terrain source's) needs no polynomials at all.
 constexpr double kPatchWorthPoints = 16.0;
 
 // About how many profile points of the job fall in each cell of its terrain grid: the cells'
@@ -371,9 +373,10 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     ctx.confidenceDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Confidence))];
     ctx.reliabilityDeviate = table[static_cast<std::size_t>(std::nearbyint(h.ITM.Reliability))];
     ctx.patches.reset();
-    if (ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints)
+    if (ctx.grid.nRows >= 2 && ctx.grid.nCols >= 2)
         ctx.patches = std::make_unique<PatchSurface>(*ctx.surface, std::span<const double>(ctx.grid.Lons),
-                                                     std::span<const double>(ctx.grid.Lats));
+                                                     std::span<const double>(ctx.grid.Lats),
+                                                     ProfilePointsPerTerrainCell(ctx) >= kPatchWorthPoints);
 }
 
 namespace {
@@ -550,7 +553,27 @@ bool SteppedPointsShort(const JobContext& ctx, const ProfileSteps& p, ProfileScr
         ts[i] = ts[i - 1] * cs + tc[i - 1] * ss;
     }
     const double cr = std::cos(kRuns * step), sr = std::sin(kRuns * step);
-    for (std::size_t i = kRuns; i < n; ++i) {
+    // The runs' angles kept in registers from one point of a run to its next (read back from
+    // memory, each waited on the store of the one before); four runs a vector.
+    using Four = double __attribute__((vector_size(32)));
+    Four c0, c1, s0, s1;
+    std::memcpy(&c0, tc, sizeof c0);
+    std::memcpy(&c1, tc + 4, sizeof c1);
+    std::memcpy(&s0, ts, sizeof s0);
+    std::memcpy(&s1, ts + 4, sizeof s1);
+    std::size_t i = kRuns;
+    for (; i + kRuns <= n; i += kRuns) {
+        const Four n0 = c0 * cr - s0 * sr, n1 = c1 * cr - s1 * sr;
+        s0 = s0 * cr + c0 * sr;
+        s1 = s1 * cr + c1 * sr;
+        c0 = n0;
+        c1 = n1;
+        std::memcpy(tc + i, &c0, sizeof c0);
+        std::memcpy(tc + i + 4, &c1, sizeof c1);
+        std::memcpy(ts + i, &s0, sizeof s0);
+        std::memcpy(ts + i + 4, &s1, sizeof s1);
+    }
+    for (; i < n; ++i) {
         tc[i] = tc[i - kRuns] * cr - ts[i - kRuns] * sr;
         ts[i] = ts[i - kRuns] * cr + tc[i - kRuns] * sr;
     }

@@ -45,7 +45,7 @@ TEST(PatchSurface, EqualsTheSurfaceInsideOnEdgesAndBeyond)
     std::vector<double> u, v;
     std::mt19937 rng(57);
     std::uniform_real_distribution<double> along(-0.1, 1.1);
-    for (int k = 0; k < 4000; ++k) {
+    for (int k = 0; k < 4003; ++k) {   // not a whole number of fours: the last few alone
         u.push_back(t.x.front() + along(rng) * (t.x.back() - t.x.front()));
         v.push_back(t.y.front() + along(rng) * (t.y.back() - t.y.front()));
     }
@@ -66,7 +66,9 @@ TEST(PatchSurface, EqualsTheSurfaceInsideOnEdgesAndBeyond)
 
 TEST(PatchSurface, ManyThreadsBuildEachPatchOnceAndAgree)
 {
-    const Terrain t(70, 66);
+  for (const double uneven : {0.0, 1e-7}) {
+    SCOPED_TRACE(uneven);
+    const Terrain t(70, 66, uneven);
     const AkimaGrid surface(t.x, t.y, t.z);
     const PatchSurface patches(surface, t.x, t.y);
     // Every thread walks the same diagonal path, so all want the same patches at once.
@@ -84,7 +86,31 @@ TEST(PatchSurface, ManyThreadsBuildEachPatchOnceAndAgree)
         const double want = surface.Value(u[k], v[k]);
         for (const auto& g : got) ASSERT_NEAR(g[k], want, 1e-6) << "point " << k;
     }
-    // The path crosses patches (0..3, 0..3) along the diagonal only.
-    EXPECT_LT(patches.PatchesBuilt(), patches.PatchCount());
-    EXPECT_GE(patches.PatchesBuilt(), 4u);
+    if (uneven == 0.0) {
+        // Even axes: every value from the corner nodes, no table.
+        EXPECT_EQ(patches.PatchCount(), 0u);
+        EXPECT_EQ(patches.PatchesBuilt(), 0u);
+    } else {
+        // The path crosses patches (0..3, 0..3) along the diagonal only.
+        EXPECT_LT(patches.PatchesBuilt(), patches.PatchCount());
+        EXPECT_GE(patches.PatchesBuilt(), 4u);
+    }
+  }
+}
+
+// Uneven axes whose table was not asked for: every point asked of the surface, the same bits.
+TEST(PatchSurface, UnevenAxesWithoutTheTableAskTheSurface)
+{
+    const Terrain t(37, 29, 1e-7);
+    const AkimaGrid surface(t.x, t.y, t.z);
+    const PatchSurface patches(surface, t.x, t.y, false);
+    EXPECT_EQ(patches.PatchCount(), 0u);
+    std::vector<double> u, v;
+    for (int k = 0; k < 333; ++k) {
+        u.push_back(t.x.front() - 0.002 + 0.0371 * k / 333.0);
+        v.push_back(t.y.back() + 0.001 - 0.0262 * k / 333.0);
+    }
+    std::vector<double> got(u.size());
+    patches.Values(u, v, got);
+    for (std::size_t k = 0; k < u.size(); ++k) ASSERT_EQ(got[k], surface.Value(u[k], v[k])) << "point " << k;
 }

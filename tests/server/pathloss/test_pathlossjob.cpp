@@ -165,8 +165,8 @@ TEST(PathLossJob, SteppedProfilesGiveTheLossesOfDirectOnes)
     EXPECT_LT(worst_m, 1e-3);
 }
 
-// The server's profiles (angles turned on in interleaved runs, the surface's cells as shared
-// polynomials) against the point-by-point way: every point within a micrometre of its place and
+// The server's profiles (angles turned on in interleaved runs, heights four at a time from the
+// cells' corner nodes) against the point-by-point way: every point within a micrometre of its place and
 // every height within a micrometre of the surface's value there, on paths from every bearing
 // of an off-centre box, short (10 points) to long.
 TEST(PathLossJob, ServerProfilesKeepTheirPointsAndHeights)
@@ -178,7 +178,7 @@ TEST(PathLossJob, ServerProfilesKeepTheirPointsAndHeights)
     ctx.head.North += 0.03;
     ctx.head.East += 0.06;
     PrepareJob(ctx, f.Opener(), f.cache);
-    ASSERT_TRUE(ctx.patches);   // bins this fine over 3" terrain: the cells' polynomials serve
+    ASSERT_TRUE(ctx.patches);   // an even terrain grid: heights from the cells' corner nodes
     ProfileScratch fast, reference;
     int paths = 0, longest = 0;
     double worstPlace = 0.0, worstHeight = 0.0;
