@@ -1085,7 +1085,8 @@ std::optional<db::Database> SourceReader(db::Database& job)
         const auto own = job.QueryValue(QStringLiteral("SELECT count(*) FROM temp.sqlite_master;"));
         if (!own || own->toLongLong() != 0)
             return std::nullopt;
-        db::Database reader(QString::fromUtf8(file), db::OpenMode::ReadOnly);
+        // (One thread at a time uses it: this one, then the making thread.)
+        db::Database reader(QString::fromUtf8(file), db::OpenMode::ReadOnlyOneThread);
         // Its pages read in place rather than copied: it is opened afresh for
         // each list, with nothing in its cache.
         reader.Exec(QStringLiteral("PRAGMA mmap_size = 268435456;"));
