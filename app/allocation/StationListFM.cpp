@@ -1255,6 +1255,18 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         return q;
     };
 
+    // Steps to the next source row that is to be made whole (a row made
+    // again from the last build's is handed over on the way); false after the
+    // last, or once the storing side gave up.
+    const auto nextToMake = [&](db::Statement& st) {
+        while (!table.Abandoned() && st.Step()) {
+            sources.Row();
+            if (!reuse())
+                return true;
+        }
+        return false;
+    };
+
     // Makes the rows in order, handing each over to be stored once it is
     // whole; `step` follows how far it got. Stops early when the storing side
     // gave up.
@@ -1268,12 +1280,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             const FMColumns c(row);
             sources.Begin(st);
             const FMSourceValues value(row, sources);
-            while (st.Step()) {
-                if (table.Abandoned())
-                    return;
-                sources.Row();
-                if (reuse())
-                    continue;
+            while (nextToMake(st)) {
                 stationlist::ClearStation(s);
                 s.application_id = value.Int32(c.application_id);
                 s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
@@ -1323,9 +1330,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             TV6Extra extra(*q.db);
             const Row row(st);
             sources.Begin(st);
-            while (st.Step()) {
-                if (table.Abandoned())
-                    return;
+            while (!table.Abandoned() && st.Step()) {
                 sources.Row();
                 stationlist::ClearStation(s);
                 s.application_id = row.Int32(QStringLiteral("application_id"));
@@ -1369,12 +1374,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             const Row::Column party_name = row.Find(QStringLiteral("party_name"));
             sources.Begin(st);
             const FMSourceValues value(row, sources);
-            while (st.Step()) {
-                if (table.Abandoned())
-                    return;
-                sources.Row();
-                if (reuse())
-                    continue;
+            while (nextToMake(st)) {
                 stationlist::ClearStation(s);
                 s.application_id = value.Int32(application_id);
                 s.service = "AM";
