@@ -475,7 +475,12 @@ private:
         thread_local std::vector<std::string> spare;
         return spare;
     }
-    db::Database scratch_;
+    // Each side's own members, and those between them, lie on cache lines
+    // of their own: a line written by both for every row would be handed
+    // from core to core for each.
+    static constexpr std::size_t kLine = 64;
+    // The making side's.
+    alignas(kLine) db::Database scratch_;
     QString create_;
     std::vector<std::string>* spare_;  // of the thread the store was made on
     std::optional<stationlist::FMRowWriter> encoder_;
@@ -484,17 +489,17 @@ private:
     std::size_t rows_ = 0;
     std::size_t refused_ = 0;
     std::vector<Handed> pending_;  // made, not yet handed over
+    QString digest_;
     // Between the two sides.
-    std::mutex mutex_;
+    alignas(kLine) std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<Handed> handed_;
     bool done_ = false;
     std::exception_ptr error_;
     int errorStep_ = 0;
-    std::atomic<bool> abandoned_{false};
-    QString digest_;
+    alignas(kLine) std::atomic<bool> abandoned_{false};
     // The storing side's.
-    std::vector<Handed> received_;
+    alignas(kLine) std::vector<Handed> received_;
     std::size_t taken_ = 0;
 };
 
