@@ -354,6 +354,14 @@ public:
                 return false;
             std::swap(received_, handed_);
         }
+        // A row was written on the making thread's core: the images of the
+        // rows a little ahead are asked for now, so that they are here when
+        // SQLite reads them.
+        if (taken_ + kAhead < received_.size()) {
+            if (const char* ahead = received_[taken_ + kAhead].image)
+                for (std::size_t at = 0; at < kAheadBytes; at += kLine)
+                    __builtin_prefetch(ahead + at);
+        }
         row = std::move(received_[taken_++]);
         return true;
     }
@@ -479,6 +487,8 @@ private:
     // of their own: a line written by both for every row would be handed
     // from core to core for each.
     static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kAhead = 6;          // rows
+    static constexpr std::size_t kAheadBytes = 448;   // of a row, about a whole one
     // The making side's.
     alignas(kLine) db::Database scratch_;
     QString create_;
