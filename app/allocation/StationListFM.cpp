@@ -369,8 +369,9 @@ public:
     // After Finish: why making failed (null when it did not) and at which step.
     std::exception_ptr Error() const { return error_; }
     int ErrorStep() const { return errorStep_; }
-    // Once Finish has returned: a digest of the list and its table's make-up; empty when a
-    // row is kept as a record (its stored form is only known once it is stored).
+    // Once Finish has returned: a digest of the list and its table's make-up;
+    // empty when a row is kept as a record (its stored form is only known
+    // once it is stored).
     const QString& Digest() const { return digest_; }
 
     // Stores the rows into the table as they are handed over, until the last.
@@ -483,12 +484,14 @@ private:
         thread_local std::vector<std::string> spare;
         return spare;
     }
+    // How far ahead of the row being stored its images are fetched: rows,
+    // and bytes of each (about a whole row).
+    static constexpr std::size_t kAhead = 6;
+    static constexpr std::size_t kAheadBytes = 448;
     // Each side's own members, and those between them, lie on cache lines
     // of their own: a line written by both for every row would be handed
     // from core to core for each.
     static constexpr std::size_t kLine = 64;
-    static constexpr std::size_t kAhead = 6;          // rows
-    static constexpr std::size_t kAheadBytes = 448;   // of a row, about a whole one
     // The making side's.
     alignas(kLine) db::Database scratch_;
     QString create_;
