@@ -243,6 +243,14 @@ void StoreListInOneStatement(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(StoreListInOneStatement)->Arg(25000)->Unit(benchmark::kMillisecond);
-BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildList)->Args({2000, 0})->Args({25000, 0})->Args({25000, 1})->Unit(benchmark::kMillisecond);
+// Wall time (what the user waits) and the CPU of the whole process: a list
+// made partly on worker threads would hide their CPU from the main thread's.
+BENCHMARK(StoreListInOneStatement)->Arg(25000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(StoreListRowsOnly)->Arg(25000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BuildList)
+    ->Args({2000, 0})
+    ->Args({25000, 0})
+    ->Args({25000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();

@@ -289,7 +289,6 @@ namespace {
 // The rows of one WriteEncodedRows call, as the table-valued function below
 // reads them.
 struct FMEncodedRowRun {
-    std::size_t count = 0;
     std::size_t columns = 0;
     const std::function<const char*()>* next = nullptr;
 };
@@ -304,6 +303,7 @@ struct FMRowRunCursor {
     sqlite3_vtab_cursor base{};
     const FMEncodedRowRun* run = nullptr;
     std::size_t row = 0;
+    const char* image = nullptr;  // the current row's; nullptr past the last
     std::array<const char*, kFMRowRunColumns> values{};  // each value's tag in the current row
 };
 
@@ -391,23 +391,26 @@ int FMRowRunFilter(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqli
     c.run = argc == 1 ? static_cast<const FMEncodedRowRun*>(sqlite3_value_pointer(argv[0], kFMRowRunPointer))
                       : nullptr;
     c.row = 0;
-    if (c.run && c.run->count > 0)
-        FMRowRunDecode(c, (*c.run->next)());
+    c.image = c.run ? (*c.run->next)() : nullptr;
+    if (c.image)
+        FMRowRunDecode(c, c.image);
     return SQLITE_OK;
 }
 
 int FMRowRunNext(sqlite3_vtab_cursor* cursor)
 {
     auto& c = *reinterpret_cast<FMRowRunCursor*>(cursor);
-    if (++c.row < c.run->count)
-        FMRowRunDecode(c, (*c.run->next)());
+    ++c.row;
+    c.image = (*c.run->next)();
+    if (c.image)
+        FMRowRunDecode(c, c.image);
     return SQLITE_OK;
 }
 
 int FMRowRunEof(sqlite3_vtab_cursor* cursor)
 {
     const auto& c = *reinterpret_cast<FMRowRunCursor*>(cursor);
-    return !c.run || c.row >= c.run->count;
+    return c.image == nullptr;
 }
 
 int FMRowRunColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column)
@@ -495,16 +498,12 @@ void FMRowWriter::Skip(const char*& p) const
         FMRowRunSkipValue(p);
 }
 
-void FMRowWriter::WriteEncodedRows(std::size_t count, const std::function<const char*()>& next)
+void FMRowWriter::WriteEncodedRows(const std::function<const char*()>& next)
 {
-    if (count == 0)
-        return;
     if (fields_.size() > static_cast<std::size_t>(kFMRowRunColumns)) {
         // More columns than the function offers: row by row.
-        for (std::size_t i = 0; i < count; ++i) {
-            const char* p = next();
+        for (const char* p = next(); p; p = next())
             WriteEncoded(p);
-        }
         return;
     }
     if (!insertRows_) {
@@ -520,7 +519,7 @@ void FMRowWriter::WriteEncodedRows(std::size_t count, const std::function<const 
                                                        values.join(QStringLiteral(", ")),
                                                        QLatin1String(kFMRowRunModule))));
     }
-    const FMEncodedRowRun run{count, fields_.size(), &next};
+    const FMEncodedRowRun run{fields_.size(), &next};
     insertRows_->Reset();
     sqlite3_stmt* h = insertRows_->handle();
     const int rc = sqlite3_bind_pointer(h, 1, const_cast<FMEncodedRowRun*>(&run), kFMRowRunPointer, nullptr);

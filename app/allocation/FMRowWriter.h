@@ -62,10 +62,11 @@ public:
     std::optional<std::array<std::uint32_t, kMeasureValues>> MeasureOffsets(const char* image) const;
     // Moves `p` past the row made by Encode that starts there.
     void Skip(const char*& p) const;
-    // Stores `count` rows made by Encode, in order, with one statement:
-    // `next` gives the start of each row in turn. Each row is read straight
-    // from its image, with no binding, reset and step of its own.
-    void WriteEncodedRows(std::size_t count, const std::function<const char*()>& next);
+    // Stores rows made by Encode, in order, with one statement: `next` gives
+    // the start of each row in turn, and nullptr after the last. Each row is
+    // read straight from its image, with no binding, reset and step of its
+    // own; an image must stay where it is until the call returns.
+    void WriteEncodedRows(const std::function<const char*()>& next);
 
     // The table lacks a column the record writes: every record is refused,
     // so each goes through FMStationToDBRec, which reports the column.

@@ -18,6 +18,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <bit>
 #include <functional>
 #include <cmath>
@@ -252,12 +259,15 @@ private:
 };
 
 
-// The rows of one build, made whole in memory before anything is stored:
-// each as the straight path stores it, or, for a record that path refuses,
-// the record itself (stored through FMStationToDBRec).
+// The rows of one build, made whole in memory: each as the straight path
+// stores it, or, for a record that path refuses, the record itself (stored
+// through FMStationToDBRec). The rows may be made on one thread while another
+// stores those made so far: each is handed over, in order, once it is whole,
+// and stays where it was made until the store is done.
 class RowStore {
 public:
-    RowStore(const QString& create, const QString& table) : scratch_(QStringLiteral(":memory:")), create_(create)
+    RowStore(const QString& create, const QString& table)
+        : scratch_(QStringLiteral(":memory:")), create_(create), spare_(&SpareBlocks())
     {
         // The values are laid out by the columns of the table this build makes.
         scratch_.Exec(create);
@@ -272,33 +282,127 @@ public:
         std::uint32_t offset = 0;
         std::uint32_t size = 0;
     };
+    // A row as handed over to be stored: its image, or the record of a row
+    // the straight path refuses.
+    struct Handed {
+        const char* image = nullptr;
+        std::unique_ptr<FMStation_Type> refused;
+    };
+
+    // --- the side that makes the rows ---
+
     // `place`: the record's place, when known. Where the row's image lies;
     // nullopt for a row kept as the record.
     std::optional<ImageAt> Add(const FMStation_Type& s, const FMListPlace* place = nullptr)
     {
-        std::string& block = room();
-        const std::size_t start = block.size();
         ++rows_;
-        if (!encoder_->Encode(s, block, place ? &place->texts : nullptr)) {
-            refused_.emplace_back(rows_ - 1, s);
+        made_.clear();
+        if (!encoder_->Encode(s, made_, place ? &place->texts : nullptr)) {
+            ++refused_;
+            made(Handed{nullptr, std::make_unique<FMStation_Type>(s)});
             return std::nullopt;
         }
-        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
-                       static_cast<std::uint32_t>(block.size() - start)};
+        return put(made_.data(), made_.size());
     }
     // Adds a copy of a row image made earlier; returns where the copy lies,
-    // to be changed in place before the list is stored.
+    // to be changed in place before the row is handed over.
     ImageAt AddImage(const char* image, std::size_t size)
     {
-        std::string& block = room();
-        const std::size_t start = block.size();
-        block.append(image, size);
         ++rows_;
-        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
-                       static_cast<std::uint32_t>(size)};
+        return put(image, size);
     }
     char* Image(const ImageAt& at) { return blocks_[at.block].data() + at.offset; }
     const stationlist::FMRowWriter& Encoder() const { return *encoder_; }
+    // The row added last is whole: it may be stored.
+    void Whole()
+    {
+        if (pending_.size() >= kHandOver)
+            handOver();
+    }
+    // Every row is made (or making failed: `error`, at `step`); the digest
+    // of the list is made then, on the making side, while the last rows are
+    // stored.
+    void Finish(std::exception_ptr error, int step)
+    {
+        handOver();
+        const bool failed = error != nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            done_ = true;
+            error_ = std::move(error);
+            errorStep_ = step;
+        }
+        ready_.notify_one();
+        if (!failed && !Abandoned())
+            digest_ = digest();
+    }
+    // The storing side gave up: making may stop.
+    bool Abandoned() const { return abandoned_.load(std::memory_order_relaxed); }
+
+    // --- the side that stores them ---
+
+    // The next row made, waiting for it; false after the last (or when
+    // making failed).
+    bool Next(Handed& row)
+    {
+        if (taken_ == received_.size()) {
+            received_.clear();
+            taken_ = 0;
+            std::unique_lock<std::mutex> hold(mutex_);
+            ready_.wait(hold, [&] { return !handed_.empty() || done_; });
+            if (handed_.empty())
+                return false;
+            std::swap(received_, handed_);
+        }
+        // A row was written on the making thread's core: the images of the
+        // rows a little ahead are asked for now, so that they are here when
+        // SQLite reads them.
+        if (taken_ + kAhead < received_.size()) {
+            if (const char* ahead = received_[taken_ + kAhead].image)
+                for (std::size_t at = 0; at < kAheadBytes; at += kLine)
+                    __builtin_prefetch(ahead + at);
+        }
+        row = std::move(received_[taken_++]);
+        return true;
+    }
+    void Abandon() { abandoned_.store(true, std::memory_order_relaxed); }
+    // After Finish: why making failed (null when it did not) and at which step.
+    std::exception_ptr Error() const { return error_; }
+    int ErrorStep() const { return errorStep_; }
+    // Once Finish has returned: a digest of the list and its table's make-up;
+    // empty when a row is kept as a record (its stored form is only known
+    // once it is stored).
+    const QString& Digest() const { return digest_; }
+
+    // Stores the rows into the table as they are handed over, until the last.
+    void Store(db::Database& job, const QString& table)
+    {
+        stationlist::FMRowWriter writer(job, table);
+        std::optional<stationlist::TableAppender> appender;
+        Handed row;
+        bool more = Next(row);
+        while (more) {
+            if (!row.image) {
+                if (!appender)
+                    appender.emplace(job, table);
+                AddRow(*appender, *row.refused);
+                more = Next(row);
+                continue;
+            }
+            // The rows made whole are stored a run at a time, between the
+            // rows kept as records.
+            writer.WriteEncodedRows([&]() -> const char* {
+                if (!more || !row.image)
+                    return nullptr;
+                const char* image = row.image;
+                more = Next(row);
+                return image;
+            });
+        }
+    }
+
+    // --- once the rows are stored ---
+
     // The blocks, given up (after the list is stored) to be read by the next
     // build.
     std::vector<std::string> TakeBlocks() { return std::exchange(blocks_, {}); }
@@ -314,11 +418,20 @@ public:
         }
         blocks.clear();
     }
-    // A digest of the list and its table's make-up; empty when a row is kept
-    // as a record (its stored form is only known once it is stored).
-    QString Digest() const
+
+private:
+    ImageAt put(const char* image, std::size_t size)
     {
-        if (!refused_.empty())
+        std::string& block = room(size);
+        const std::size_t start = block.size();
+        block.append(image, size);
+        made(Handed{block.data() + start, nullptr});
+        return ImageAt{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(start),
+                       static_cast<std::uint32_t>(size)};
+    }
+    QString digest() const
+    {
+        if (refused_ != 0)
             return {};
         const QByteArray create = create_.toUtf8();
         ListDigest d;
@@ -327,72 +440,80 @@ public:
         d.Add(create.constData(), static_cast<std::size_t>(create.size()));
         return d.Hex(static_cast<std::uint64_t>(rows_));
     }
-    void Store(db::Database& job, const QString& table) const
+    void made(Handed row) { pending_.push_back(std::move(row)); }
+    void handOver()
     {
-        stationlist::FMRowWriter writer(job, table);
-        std::optional<stationlist::TableAppender> appender;
-        auto block = blocks_.begin();
-        const char* p = block == blocks_.end() ? nullptr : block->data();
-        // The rows made whole are stored a run at a time, between the rows
-        // kept as records.
-        const std::function<const char*()> nextRow = [&] {
-            while (p == block->data() + block->size()) {  // a block may be empty
-                ++block;
-                p = block->data();
-            }
-            const char* row = p;
-            writer.Skip(p);
-            return row;
-        };
-        std::size_t row = 0;
-        for (auto next = refused_.begin();; ++next) {
-            const std::size_t end = next == refused_.end() ? rows_ : next->first;
-            writer.WriteEncodedRows(end - row, nextRow);
-            if (next == refused_.end())
-                break;
-            if (!appender)
-                appender.emplace(job, table);
-            AddRow(*appender, next->second);
-            row = end + 1;
+        if (pending_.empty())
+            return;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            if (handed_.empty())
+                std::swap(handed_, pending_);
+            else
+                std::move(pending_.begin(), pending_.end(), std::back_inserter(handed_));
         }
+        pending_.clear();
+        ready_.notify_one();
     }
-
-private:
-    // The block the next row goes to. Blocks have a fixed room, so that a
-    // growing list is never copied; a row lies whole in one block, made in
-    // place. (A row longer than the room left, which is rare, grows its
-    // block: a copy, nothing lost.)
-    std::string& room()
+    // The block the next row goes to. A row lies whole in one block, which
+    // has the room for it before it is copied in: a block is never moved
+    // while rows in it may be read.
+    std::string& room(std::size_t size)
     {
-        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < kRowRoom) {
-            auto& spare = SpareBlocks();
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+            auto& spare = *spare_;
             if (!spare.empty()) {
                 blocks_.push_back(std::move(spare.back()));
                 spare.pop_back();
             } else {
                 blocks_.emplace_back();
             }
-            blocks_.back().reserve(kBlock);
+            blocks_.back().reserve(std::max(kBlock, size));
         }
         return blocks_.back();
     }
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
-    static constexpr std::size_t kRowRoom = std::size_t{64} << 10;  // left in a block for the next row
-    // The blocks of the last build on this thread, kept for the next: a list
-    // is built again and again as the user works, and memory fresh from the
-    // system each time costs more than filling it.
+    // Rows handed over at a time: few enough that storing starts soon.
+    static constexpr std::size_t kHandOver = 256;
+    // The blocks of the last build on the building thread, kept for the next:
+    // a list is built again and again as the user works, and memory fresh
+    // from the system each time costs more than filling it.
     static constexpr std::size_t kSpareBlocks = 32;
     static std::vector<std::string>& SpareBlocks()
     {
         thread_local std::vector<std::string> spare;
         return spare;
     }
-    db::Database scratch_;
+    // How far ahead of the row being stored its images are fetched: rows,
+    // and bytes of each (about a whole row).
+    static constexpr std::size_t kAhead = 6;
+    static constexpr std::size_t kAheadBytes = 448;
+    // Each side's own members, and those between them, lie on cache lines
+    // of their own: a line written by both for every row would be handed
+    // from core to core for each.
+    static constexpr std::size_t kLine = 64;
+    // The making side's.
+    alignas(kLine) db::Database scratch_;
     QString create_;
+    std::vector<std::string>* spare_;  // of the thread the store was made on
     std::optional<stationlist::FMRowWriter> encoder_;
     std::vector<std::string> blocks_;  // the rows made, in order
+    std::string made_;                 // the image of the record added last
     std::size_t rows_ = 0;
-    std::vector<std::pair<std::size_t, FMStation_Type>> refused_;
+    std::size_t refused_ = 0;
+    std::vector<Handed> pending_;  // made, not yet handed over
+    QString digest_;
+    // Between the two sides.
+    alignas(kLine) std::mutex mutex_;
+    std::condition_variable ready_;
+    std::vector<Handed> handed_;
+    bool done_ = false;
+    std::exception_ptr error_;
+    int errorStep_ = 0;
+    alignas(kLine) std::atomic<bool> abandoned_{false};
+    // The storing side's.
+    alignas(kLine) std::vector<Handed> received_;
+    std::size_t taken_ = 0;
 };
 
 // The rows of the last build on this thread, kept for the next over the same
@@ -423,10 +544,29 @@ public:
     }
 
     explicit FMKeptRows(QString setting = {}) : setting_(std::move(setting)) {}
+    // Rows for a build, in the room the rows of an earlier build had.
+    static FMKeptRows Reusing(QString setting)
+    {
+        FMKeptRows k(std::move(setting));
+        Spare& spare = Spares();
+        k.sources_ = std::exchange(spare.sources, {});
+        k.rows_ = std::exchange(spare.rows, {});
+        k.sources_.clear();
+        k.rows_.clear();
+        return k;
+    }
     FMKeptRows(FMKeptRows&&) = default;
     FMKeptRows& operator=(FMKeptRows&& other) noexcept
     {
         RowStore::GiveBack(blocks_);
+        // The rows given up are kept for the next build's (which may be
+        // made on another thread, whose memory would be fresh from the
+        // system).
+        Spare& spare = Spares();
+        if (spare.rows.capacity() < rows_.capacity()) {
+            spare.sources = std::move(sources_);
+            spare.rows = std::move(rows_);
+        }
         setting_ = std::move(other.setting_);
         blocks_ = std::move(other.blocks_);
         sources_ = std::move(other.sources_);
@@ -468,6 +608,15 @@ public:
     void TakeBlocks(RowStore& table) { blocks_ = table.TakeBlocks(); }
 
 private:
+    struct Spare {
+        std::string sources;
+        std::vector<Row> rows;
+    };
+    static Spare& Spares()
+    {
+        thread_local Spare spare;
+        return spare;
+    }
     QString setting_;
     std::vector<std::string> blocks_;
     std::string sources_;
@@ -941,6 +1090,58 @@ private:
     const SourceDigest& digest_;
 };
 
+// A second connection to the job's file, read only, for the source rows of
+// a list: none where the job is no file (in memory, temporary), or where
+// this connection has objects of its own (temporary tables or views) that
+// the source queries could mean.
+std::optional<db::Database> SourceReader(db::Database& job)
+{
+    const char* file = sqlite3_db_filename(job.handle(), "main");
+    if (!file || !*file)
+        return std::nullopt;
+    try {
+        const auto own = job.QueryValue(QStringLiteral("SELECT count(*) FROM temp.sqlite_master;"));
+        if (!own || own->toLongLong() != 0)
+            return std::nullopt;
+        // (One thread at a time uses it: this one, then the making thread.)
+        db::Database reader(QString::fromUtf8(file), db::OpenMode::ReadOnlyOneThread);
+        // Its pages read in place rather than copied: it is opened afresh for
+        // each list, with nothing in its cache.
+        reader.Exec(QStringLiteral("PRAGMA mmap_size = 268435456;"));
+        return reader;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The thread a list's rows are made on while the calling thread stores them.
+// Leaving early (the store failed), it tells the making to stop and waits for
+// it: nothing it uses may go first.
+class MakingThread {
+public:
+    explicit MakingThread(RowStore& table) : table_(table) {}
+    MakingThread(const MakingThread&) = delete;
+    MakingThread& operator=(const MakingThread&) = delete;
+    ~MakingThread()
+    {
+        if (!thread_.joinable())
+            return;
+        if (std::uncaught_exceptions() > 0)
+            table_.Abandon();
+        thread_.join();
+    }
+    void Start(std::function<void()> work) { thread_ = std::thread(std::move(work)); }
+    void Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    RowStore& table_;
+    std::thread thread_;
+};
+
 }  // namespace
 
 int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView& view, const SqlCondition& where,
@@ -1015,13 +1216,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // again from them is known by them (a small part of the work of making it).
     SourceDigest sources(digests.setting);
     bool sourcesKnown = true;
-    FMStation_Type s;
     int rows = 0;
     FMListPlaces& places = FMListPlaces::ForBuild();
     // The rows of the last build, and this build's, kept for the next.
     const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
     const FMKeptRows& last = FMKeptRows::Last();
-    FMKeptRows next(keptSetting);
+    FMKeptRows next = FMKeptRows::Reusing(keptSetting);
     // A row the last build made from the same source values: its copy,
     // measured from this origin.
     const auto reuse = [&] {
@@ -1032,6 +1232,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         const RowStore::ImageAt at = table.AddImage(last.Image(*k), k->image.size);
         RemeasureImage(table.Image(at), *k, m);
         next.Keep(at, sources.RowBytes(), *k);
+        table.Whole();
         ++rows;
         return true;
     };
@@ -1054,171 +1255,263 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     const auto lookup = [&](const FMStation_Type& s, bool rule215) {
         return modMinSep::LookupMinSep(modMinSep::Tables(), proposed, s, rule215, czAsC0);
     };
-
-    progress.step = 7;
-    {
-        db::Statement st = job.Prepare(fmSql);
+    // The source queries, prepared on the connection they are read through.
+    struct Queries {
+        db::Database* db = nullptr;
+        std::optional<db::Statement> fm, tv6, am;
+    };
+    const auto prepare = [&](db::Database& from) {
+        Queries q;
+        q.db = &from;
+        q.fm.emplace(from.Prepare(fmSql));
         int i = 0;
         for (const QVariant& v : where.values)
-            st.Bind(++i, v);
-        const Row row(st);
-        const FMColumns c(row);
-        sources.Begin(st);
-        const FMSourceValues value(row, sources);
-        while (st.Step()) {
-            sources.Row();
-            if (reuse())
-                continue;
-            stationlist::ClearStation(s);
-            s.application_id = value.Int32(c.application_id);
-            s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
-            s.station_channel = value.Int16(c.station_channel);
-            s.chan_adj = stationlist::ChannelRelation(proposed.station_channel, s.station_channel);
-            s.adjacency = relationText(s.chan_adj);
-            s.station_class_num = ClassStrToNum(FMClassText(value, c, o.classCStarRule));
-            s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
-            const FMListPlace& place =
-                places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)), jobcoords::LonDegrees(value.Double(c.lon)));
-            s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
-            s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
-            s.comm_city = value.NoNull(c.comm_city);
-            s.comm_state = value.NoNull(c.comm_state);
-            s.border_code = Trimmed(value.NoNull(c.border_code));
-            SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
+            q.fm->Bind(++i, v);
+        if (tv6)
+            q.tv6.emplace(from.Prepare(tv6Sql));
+        q.am.emplace(from.Prepare(amSql));
+        return q;
+    };
 
-            s.radius_207 = lookup(s, false);
-            // 73.215 distances apply to commercial channels (221 and up) only;
-            // a station across the border is held to its treaty distance in
-            // both columns, whatever its channel.
-            if (s.border_code == "A")
+    // Steps to the next source row that is to be made whole (a row made
+    // again from the last build's is handed over on the way); false after the
+    // last, or once the storing side gave up.
+    const auto nextToMake = [&](db::Statement& st) {
+        while (!table.Abandoned() && st.Step()) {
+            sources.Row();
+            if (!reuse())
+                return true;
+        }
+        return false;
+    };
+
+    // Makes the rows in order, handing each over to be stored once it is
+    // whole; `step` follows how far it got. Stops early when the storing side
+    // gave up.
+    const auto make = [&](Queries& q, int& step) {
+        const db::ConnectionLock reading(*q.db);
+        FMStation_Type s;
+        step = 7;
+        {
+            db::Statement& st = *q.fm;
+            const Row row(st);
+            const FMColumns c(row);
+            sources.Begin(st);
+            const FMSourceValues value(row, sources);
+            while (nextToMake(st)) {
+                stationlist::ClearStation(s);
+                s.application_id = value.Int32(c.application_id);
+                s.service = s.application_id >= kFirstUserApplicationId ? "ED" : "FM";
+                s.station_channel = value.Int16(c.station_channel);
+                s.chan_adj = stationlist::ChannelRelation(proposed.station_channel, s.station_channel);
+                s.adjacency = relationText(s.chan_adj);
+                s.station_class_num = ClassStrToNum(FMClassText(value, c, o.classCStarRule));
+                s.intl_class_num = ClassStrToNum(value.NoNull(c.intl_class));
+                const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(value.Double(c.lat)),
+                                                      jobcoords::LonDegrees(value.Double(c.lon)));
+                s.fac_callsign = Trimmed(value.Text(c.fac_callsign));
+                s.rule_73_215_req_ind = Trimmed(value.NoNull(c.rule_73_215_req_ind));
+                s.comm_city = value.NoNull(c.comm_city);
+                s.comm_state = value.NoNull(c.comm_state);
+                s.border_code = Trimmed(value.NoNull(c.border_code));
+                SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
+
+                s.radius_207 = lookup(s, false);
+                // 73.215 distances apply to commercial channels (221 and up)
+                // only; a station across the border is held to its treaty
+                // distance in both columns, whatever its channel.
+                if (s.border_code == "A")
+                    s.radius_215 = s.radius_207;
+                else
+                    s.radius_215 = s.station_channel <= 220 ? 0 : lookup(s, true);
+                SetClearances(s);
+
+                // Optional values: one that is Null or unreadable stays cleared.
+                if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
+                if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
+                if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
+                s.asd_service = value.NoNull(c.asd_service);
+                if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))
+                    s.haat_horiz_rc_mtr = static_cast<float>(*v);
+                s.fm_dom_status = value.NoNull(c.fm_dom_status);
+                s.party_name = value.NoNull(c.party_name);
+                keep(table.Add(s, &place), s, true);
+                table.Whole();
+                ++rows;
+            }
+        }
+
+        step = 9;
+        if (q.tv6) {
+            sourcesKnown = sources.AddTV6Extra(*q.db);
+            db::Statement& st = *q.tv6;
+            TV6Extra extra(*q.db);
+            const Row row(st);
+            sources.Begin(st);
+            while (!table.Abandoned() && st.Step()) {
+                sources.Row();
+                stationlist::ClearStation(s);
+                s.application_id = row.Int32(QStringLiteral("application_id"));
+                extra.Fill(s);
+                s.chan_adj = 5;
+                s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
+                const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
+                                                      jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
+                s.zone_index =
+                    QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0
+                                                                                                                 : 1;
+                s.comm_city = row.Text(QStringLiteral("comm_city"));
+                s.comm_state = row.Text(QStringLiteral("comm_state"));
+                SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
+                // 73.207(c): the channel 6 distances hold under either rule.
+                s.radius_207 = lookup(s, false);
+                s.radius_215 = lookup(s, false);
+                SetClearances(s);
+                s.station_class_num = -1;
+                s.intl_class_num = -1;
+                s.adjacency = relationText(5);
+                s.party_name = row.NoNull(QStringLiteral("party_name"));
+                table.Add(s, &place);
+                table.Whole();
+                next.Skip();  // it reads tv6x_data too
+                ++rows;
+            }
+        }
+
+        step = 10;
+        {
+            db::Statement& st = *q.am;
+            const Row row(st);
+            const Row::Column application_id = row.Find(QStringLiteral("application_id"));
+            const Row::Column ant_mode = row.Find(QStringLiteral("ant_mode"));
+            const Row::Column fac_callsign = row.Find(QStringLiteral("fac_callsign"));
+            const Row::Column comm_city = row.Find(QStringLiteral("comm_city"));
+            const Row::Column comm_state = row.Find(QStringLiteral("comm_state"));
+            const Row::Column lat = row.Find(QStringLiteral("lat"));
+            const Row::Column lon = row.Find(QStringLiteral("lon"));
+            const Row::Column party_name = row.Find(QStringLiteral("party_name"));
+            sources.Begin(st);
+            const FMSourceValues value(row, sources);
+            while (nextToMake(st)) {
+                stationlist::ClearStation(s);
+                s.application_id = value.Int32(application_id);
+                s.service = "AM";
+                s.ant_mode = value.Text(ant_mode);
+                s.fac_callsign = value.Text(fac_callsign);
+                s.comm_city = value.Text(comm_city);
+                s.comm_state = value.Text(comm_state);
+                const FMListPlace& place =
+                    places.Set(s, jobcoords::LatDegrees(value.Double(lat)), jobcoords::LonDegrees(value.Double(lon)));
+                SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
+                // The keep-away radius around an AM tower: larger for a
+                // directional array. No clearance state is given.
+                s.radius_207 = (!s.ant_mode.empty() && s.ant_mode[0] == 'D') ? 3.2 : 0.8;
                 s.radius_215 = s.radius_207;
-            else
-                s.radius_215 = s.station_channel <= 220 ? 0 : lookup(s, true);
-            SetClearances(s);
-
-            // Optional values: one that is Null or unreadable stays cleared.
-            if (auto v = value.OptDouble(c.horiz_erp)) s.horiz_erp = static_cast<float>(*v);
-            if (auto v = value.OptDouble(c.vert_erp)) s.vert_erp = static_cast<float>(*v);
-            if (auto v = value.OptDouble(c.facility_id)) s.facility_id = static_cast<std::int32_t>(*v);
-            s.asd_service = value.NoNull(c.asd_service);
-            if (auto v = value.OptDouble(c.haat_horiz_rc_mtr))
-                s.haat_horiz_rc_mtr = static_cast<float>(*v);
-            s.fm_dom_status = value.NoNull(c.fm_dom_status);
-            s.party_name = value.NoNull(c.party_name);
-            keep(table.Add(s, &place), s, true);
-            ++rows;
+                s.target_clearance_207 = s.target_distance - s.radius_207;
+                s.target_clearance_215 = s.target_distance - s.radius_215;
+                s.station_class_num = -1;
+                s.intl_class_num = -1;
+                s.adjacency = relationText(-1);
+                s.party_name = value.NoNull(party_name);
+                keep(table.Add(s, &place), s, false);
+                table.Whole();
+                ++rows;
+            }
         }
-    }
+    };
 
-    progress.step = 9;
-    if (tv6) {
-        sourcesKnown = sources.AddTV6Extra(job);
-        db::Statement st = job.Prepare(tv6Sql);
-        TV6Extra extra(job);
-        const Row row(st);
-        sources.Begin(st);
-        while (st.Step()) {
-            sources.Row();
-            stationlist::ClearStation(s);
-            s.application_id = row.Int32(QStringLiteral("application_id"));
-            extra.Fill(s);
-            s.chan_adj = 5;
-            s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
-            const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
-                                                  jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));
-            s.zone_index = QString::fromStdString(row.NoNull(QStringLiteral("fac_zone"))).trimmed() == QLatin1String("1") ? 0 : 1;
-            s.comm_city = row.Text(QStringLiteral("comm_city"));
-            s.comm_state = row.Text(QStringLiteral("comm_state"));
-            SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
-            // 73.207(c): the channel 6 distances hold under either rule.
-            s.radius_207 = lookup(s, false);
-            s.radius_215 = lookup(s, false);
-            SetClearances(s);
-            s.station_class_num = -1;
-            s.intl_class_num = -1;
-            s.adjacency = relationText(5);
-            s.party_name = row.NoNull(QStringLiteral("party_name"));
-            table.Add(s, &place);
-            next.Skip();  // it reads tv6x_data too
-            ++rows;
-        }
-    }
-
-    progress.step = 10;
-    {
-        db::Statement st = job.Prepare(amSql);
-        const Row row(st);
-        const Row::Column application_id = row.Find(QStringLiteral("application_id"));
-        const Row::Column ant_mode = row.Find(QStringLiteral("ant_mode"));
-        const Row::Column fac_callsign = row.Find(QStringLiteral("fac_callsign"));
-        const Row::Column comm_city = row.Find(QStringLiteral("comm_city"));
-        const Row::Column comm_state = row.Find(QStringLiteral("comm_state"));
-        const Row::Column lat = row.Find(QStringLiteral("lat"));
-        const Row::Column lon = row.Find(QStringLiteral("lon"));
-        const Row::Column party_name = row.Find(QStringLiteral("party_name"));
-        sources.Begin(st);
-        const FMSourceValues value(row, sources);
-        while (st.Step()) {
-            sources.Row();
-            if (reuse())
-                continue;
-            stationlist::ClearStation(s);
-            s.application_id = value.Int32(application_id);
-            s.service = "AM";
-            s.ant_mode = value.Text(ant_mode);
-            s.fac_callsign = value.Text(fac_callsign);
-            s.comm_city = value.Text(comm_city);
-            s.comm_state = value.Text(comm_state);
-            const FMListPlace& place =
-                places.Set(s, jobcoords::LatDegrees(value.Double(lat)), jobcoords::LonDegrees(value.Double(lon)));
-            SetMeasure(s, source::MeasureFrom(geo, o.originLat, o.originLon, s.lat, s.lon));
-            // The keep-away radius around an AM tower: larger for a
-            // directional array. No clearance state is given.
-            s.radius_207 = (!s.ant_mode.empty() && s.ant_mode[0] == 'D') ? 3.2 : 0.8;
-            s.radius_215 = s.radius_207;
-            s.target_clearance_207 = s.target_distance - s.radius_207;
-            s.target_clearance_215 = s.target_distance - s.radius_215;
-            s.station_class_num = -1;
-            s.intl_class_num = -1;
-            s.adjacency = relationText(-1);
-            s.party_name = value.NoNull(party_name);
-            keep(table.Add(s, &place), s, false);
-            ++rows;
-        }
-    }
-    // The table is rewritten only when the list differs from the one it
-    // holds, all in the one transaction: a build stopped on the way leaves
-    // the last complete list (and its digest) as they were.
+    // The rows are read through a connection of their own where the job is a
+    // file: they are then made on a thread of their own while this one stores
+    // those made so far. Otherwise (a job in memory, or one whose queries
+    // need this connection) they are all made first, on this connection.
     lock.reset();
-    digests.list = table.Digest();
-    if (sourcesKnown)
-        digests.inputs = sources.Hex();
-    if (digests.list.isEmpty() || !known || known->list != digests.list) {
-        // The new list is made under a name of its own, and the old one
-        // dropped only then: its pages go to pages free before this
-        // transaction began (the last rewrite's old list) or new ones at the
-        // end of the file, which the rollback journal need not copy first,
-        // where pages freed by the drop in this same transaction would each
-        // be copied to the journal before being written. The file keeps
-        // room for two lists.
-        const RewriteSettings settings(job);
-        stored.Forget();
-        const QString made = o.table + QStringLiteral("_being_made");
-        progress.step = 2;
-        DropWorkTable(job, made);
-        progress.step = 3;
-        job.Exec(FMCreateSql(made, o.withFacType));
-        lock.emplace(job);
-        table.Store(job, made);
-        lock.reset();
-        progress.step = 2;
-        DropWorkTable(job, o.table);
-        progress.step = 3;
-        RenameMadeList(job, made, o.table);
-        stored.Record(digests);
-    } else if (known->setting != digests.setting || known->inputs != digests.inputs) {
-        stored.Update(digests);  // the same rows, made from other sources
+    std::optional<db::Database> reader = SourceReader(job);
+    std::optional<Queries> apart;
+    if (reader) {
+        try {
+            apart.emplace(prepare(*reader));
+        } catch (const std::exception&) {
+            apart.reset();
+            reader.reset();
+        }
     }
+    if (!apart) {
+        Queries here = prepare(job);
+        make(here, progress.step);
+        table.Finish(nullptr, progress.step);
+        digests.list = table.Digest();
+        if (sourcesKnown)
+            digests.inputs = sources.Hex();
+        // The table is rewritten only when the list differs from the one it
+        // holds.
+        if (!digests.list.isEmpty() && known && known->list == digests.list) {
+            if (known->setting != digests.setting || known->inputs != digests.inputs)
+                stored.Update(digests);  // the same rows, made from other sources
+            progress.step = 11;
+            tx.Commit();
+            next.TakeBlocks(table);
+            FMKeptRows::Last() = std::move(next);
+            return rows;
+        }
+    }
+
+    // All in the one transaction: a build stopped on the way leaves the last
+    // complete list (and its digest) as they were. The new list is made
+    // under a name of its own, and the old one dropped only then: its pages
+    // go to pages free before this transaction began (the last rewrite's old
+    // list) or new ones at the end of the file, which the rollback journal
+    // need not copy first, where pages freed by the drop in this same
+    // transaction would each be copied to the journal before being written.
+    // The file keeps room for two lists.
+    const RewriteSettings settings(job);
+    stored.Forget();
+    const QString made = o.table + QStringLiteral("_being_made");
+    progress.step = 2;
+    DropWorkTable(job, made);
+    progress.step = 3;
+    job.Exec(FMCreateSql(made, o.withFacType));
+    MakingThread making(table);
+    {
+        if (apart) {
+            // The reader's snapshot is taken now, with this transaction
+            // holding the file for writing: it sees the sources as this
+            // transaction does, and keeps them so until it is done.
+            reader->Exec(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+            making.Start([&] {
+                int step = 7;
+                try {
+                    make(*apart, step);
+                    // Read whole: the file is let go of at once (a store
+                    // too large for the page cache waits for that to write).
+                    reader->Exec(QStringLiteral("COMMIT;"));
+                    table.Finish(nullptr, step);
+                } catch (...) {
+                    table.Finish(std::current_exception(), step);
+                }
+            });
+        }
+        const db::ConnectionLock storing(job);
+        table.Store(job, made);
+    }
+    if (table.Error()) {
+        progress.step = table.ErrorStep();
+        std::rethrow_exception(table.Error());
+    }
+    progress.step = 2;
+    DropWorkTable(job, o.table);
+    progress.step = 3;
+    RenameMadeList(job, made, o.table);
+    making.Join();
+    if (apart) {
+        // Done with the sources: the reader lets go of the file before the
+        // commit needs it whole.
+        apart.reset();
+        reader.reset();
+        digests.list = table.Digest();
+        if (sourcesKnown)
+            digests.inputs = sources.Hex();
+    }
+    stored.Record(digests);
     progress.step = 11;
     tx.Commit();
     next.TakeBlocks(table);

@@ -33,6 +33,7 @@ void Database::Open(const QString& path, OpenMode mode)
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
     case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ReadOnlyOneThread: flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX; break;
     case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
     case OpenMode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     }

@@ -18,6 +18,9 @@ namespace db {
 
 enum class OpenMode {
     ReadOnly,         // the file must exist
+    // Read only, and used by one thread at a time (whichever): SQLite takes
+    // no lock of the connection's own in each call.
+    ReadOnlyOneThread,
     ReadWrite,        // the file must exist
     ReadWriteCreate,  // created when missing
 };

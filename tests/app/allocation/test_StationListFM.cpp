@@ -761,3 +761,41 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
     EXPECT_EQ(rows.at(QStringLiteral("KNEAR")).at(QStringLiteral("clear_207")).toInt(), 2);
     EXPECT_EQ(rows.at(QStringLiteral("KAMD")).at(QStringLiteral("clear_207")).toInt(), 0);
 }
+
+// The sources are read as this connection sees them, its own temporary
+// tables included: a caller's clause over one, and a temporary table that
+// hides the job's party names.
+TEST_F(FMListTest, TheSourcesAreThoseThisConnectionSeesWithItsTemporaryTables)
+{
+    AddFM({1, QStringLiteral("KONE"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 50, 20)});
+    AddFM({2, QStringLiteral("KTWO"), 241, QStringLiteral("C3"), {}, {}, QStringLiteral("NE"),
+           Place(kSiteLat, kSiteLon, 120, 250)});
+    AddFM({3, QStringLiteral("KTRI"), 243, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 33, 140)});
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    ASSERT_EQ(Rows().size(), 3u);
+
+    // A temporary table that hides the job's party names.
+    job.Exec(QStringLiteral("CREATE TEMP TABLE party (party_id INTEGER, party_name TEXT);"
+                            "INSERT INTO party VALUES (1, 'Chosen Owner');"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& [call, row] : rows)
+        EXPECT_EQ(row.at(QStringLiteral("party_name")).toString().toStdString(), "Chosen Owner") << call.toStdString();
+
+    // A caller's clause over a temporary table of its own.
+    job.Exec(QStringLiteral("CREATE TEMP TABLE chosen (id INTEGER); INSERT INTO chosen VALUES (1), (3);"));
+    modStationList::Host host;
+    host.buildWhereClause = [] {
+        return modStationList::SqlCondition{QStringLiteral("application_id IN (SELECT id FROM chosen)"), {}};
+    };
+    modStationList::SetHost(host);
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    rows = Rows();
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.count(QStringLiteral("KONE")), 1u);
+    EXPECT_EQ(rows.count(QStringLiteral("KTRI")), 1u);
+}

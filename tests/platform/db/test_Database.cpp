@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 using namespace db;
 
 namespace {
@@ -103,9 +105,14 @@ TEST(Database, OpenModesAndNonDatabaseFile)
         d.Exec("CREATE TABLE Information (k TEXT, v TEXT)");
         d.Execute("INSERT INTO Information VALUES (?1, ?2)", "Version", "3");
     }
-    Database ro(path, OpenMode::ReadOnly);
-    EXPECT_EQ(ro.QueryValue("SELECT v FROM Information WHERE k = ?1", "Version")->toString(), "3");
-    EXPECT_THROW(ro.Execute("INSERT INTO Information VALUES (?1, ?2)", "x", "y"), DbError);
+    for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadOnlyOneThread}) {
+        Database ro(path, mode);
+        EXPECT_EQ(ro.QueryValue("SELECT v FROM Information WHERE k = ?1", "Version")->toString(), "3");
+        EXPECT_THROW(ro.Execute("INSERT INTO Information VALUES (?1, ?2)", "x", "y"), DbError);
+        // A connection for one thread at a time has no lock of its own.
+        EXPECT_EQ(sqlite3_db_mutex(ro.handle()) == nullptr, mode == OpenMode::ReadOnlyOneThread);
+    }
+    EXPECT_THROW(Database(tmp.filePath("missing.tdb"), OpenMode::ReadOnlyOneThread), DbError);
 
     QFile junk(tmp.filePath("junk.fmd"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
