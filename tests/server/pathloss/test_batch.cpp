@@ -78,8 +78,9 @@ TEST(PathLossBatch, ThreeServersOneKilledEachJobEndsOnceWithTheSameBytes)
 }
 
 // Rows wait in memory between flushes. A server killed after a flush, with rows of the job still
-// to come, leaves whole flushed rows; the next server resumes from the last of them, computes
-// the rest again and ends with the bytes of an uninterrupted run.
+// to come, leaves the flushed rows (the last perhaps cut short by the kill); the next server
+// resumes from the last whole one, computes the rest again and ends with the bytes of an
+// uninterrupted run.
 TEST(PathLossBatch, AServerKilledBetweenFlushesIsResumedFromTheLastFlushedRow)
 {
     ServerFolders f;
@@ -120,7 +121,9 @@ TEST(PathLossBatch, AServerKilledBetweenFlushesIsResumedFromTheLastFlushedRow)
     }
     ASSERT_GT(flushed, 0u) << "the server flushed no row";
     ASSERT_LT(flushed, whole) << "the job ended before the kill";
-    EXPECT_EQ(flushed % rowBytes, 0u) << "a flush writes whole rows";
+    // The kill may land inside a flush's write and cut it mid-row (the size is
+    // read while the write goes on); resuming drops such a row, so only the
+    // end result below tells.
 
     servers.push_back(StartServer(f));
     int status = 0;
