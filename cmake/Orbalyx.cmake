@@ -96,14 +96,6 @@ endfunction()
 # compiler is only accepted with the flags it was built with, so every target
 # is built position-independent, as the Qt targets already are). Configure
 # with -DORBALYX_PCH=OFF to parse every header in every source.
-# The checks' build compiles the test programs' own sources with less
-# optimisation (the libraries they test keep the program's): optimising test
-# code is half of each test source's compile, and that code runs only once.
-set(ORBALYX_TEST_OPTIONS "")
-if(CMAKE_BUILD_TYPE STREQUAL "Check")
-  set(ORBALYX_TEST_OPTIONS -O1)
-endif()
-
 option(ORBALYX_PCH "Precompile the common standard library and Qt headers" ON)
 set(ORBALYX_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
     <cstring> <exception> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex>
@@ -134,7 +126,6 @@ if(ORBALYX_PCH)
   target_precompile_headers(orbalyx_pch_test PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT}
                             <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(orbalyx_pch_lib orbalyx_pch_test PROPERTIES AUTOMOC OFF)
-  target_compile_options(orbalyx_pch_test PRIVATE ${ORBALYX_TEST_OPTIONS})
 endif()
 
 # Gives target NAME the shared precompiled header of KIND (lib or test). A
@@ -372,7 +363,6 @@ function(orbalyx_test name)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   orbalyx_path_definitions(${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_compile_options(${name} PRIVATE ${ORBALYX_TEST_OPTIONS})
   if(NOT TARGET orbalyx_testmain)
     add_library(orbalyx_testmain STATIC "${CMAKE_SOURCE_DIR}/tests/testmain/testmain.cpp")
     target_link_libraries(orbalyx_testmain PUBLIC GTest::gtest Qt6::Widgets)
