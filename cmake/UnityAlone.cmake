@@ -74,9 +74,6 @@ set(ORBALYX_UNITY_ALONE
     tests/tools/stationdb/test_ShippedDatabases.cpp
 )
 
-# Sources compiled without the precompiled header (and so alone): through the
-# header, GCC 12 reports std::string's inlined copies in them as out of bounds
-# (a false report; the same source with the same headers read as text is clean).
 # Sources that each clash with a neighbour outside their group but not with
 # one another: each group is compiled as a batch of its own.
 set(ORBALYX_UNITY_SIDE
@@ -101,11 +98,11 @@ set(ORBALYX_UNITY_SIDE
     "app/options/frmOptionsAMContour.cpp app/options/frmOptionsCensusBlocks.cpp"
     "app/options/frmOptionsColor.cpp app/options/frmOptionsMap.cpp"
     "app/shell/RegistrationsCoverage.cpp app/shell/RegistrationsPanel.cpp"
-    "app/terrain/AntPatterns.cpp app/terrain/TerrainArray.cpp app/terrain/TerrainCache.cpp app/terrain/frmHAAT.cpp"
+    "app/terrain/AntPatterns.cpp app/terrain/TerrainArray.cpp app/terrain/frmHAAT.cpp"
     "app/terrain/frmPickRadials.cpp app/terrain/frmProfile.cpp"
     "components/am/groundwave/modAMAnt.cpp components/am/groundwave/modGWave.cpp components/am/groundwave/modSphere.cpp components/am/groundwave/modSurface.cpp"
     "components/mapdata/underlay/TopoTiles.cpp components/mapdata/underlay/modTOPO.cpp"
-    "server/pathloss/QueueControl.cpp server/pathloss/RequestInfo.cpp server/pathloss/frmPropHeight.cpp"
+    "server/pathloss/RequestInfo.cpp server/pathloss/frmPropHeight.cpp"
     "tests/app/coverage/test_LRPopStudy.cpp tests/app/coverage/test_modQuellbox.cpp tests/app/coverage/test_modWhiteGray.cpp"
     "tests/app/map/test_ConductivityLayer.cpp tests/app/map/test_modGpsTrack.cpp"
     "tests/app/map/test_JobMapFiles.cpp tests/app/map/test_StationOverlay.cpp"
@@ -113,6 +110,12 @@ set(ORBALYX_UNITY_SIDE
     "tests/app/studies/test_ListFiles.cpp tests/app/studies/test_Studies.cpp"
 )
 
+# Sources compiled without the precompiled header (and so alone): through the
+# header, GCC 12 reports std::string's inlined copies in them as out of bounds
+# (a false report; the same source with the same headers read as text is clean).
 set(ORBALYX_NO_PCH
+    app/terrain/TerrainCache.cpp
+    bench/bench_itm_grid.cpp
+    server/pathloss/QueueControl.cpp
     tests/components/curves/test_modData.cpp
 )
