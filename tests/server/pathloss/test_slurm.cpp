@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -66,6 +68,36 @@ std::vector<JobQueue::Running> ClaimsMidJob(const ServerFolders& f)
     return out;
 }
 
+// The process's state letter and the signals waiting for it (pending to it or to its group), from
+// /proc; ' ' and 0 when it is gone.
+struct ProcState {
+    char state = ' ';
+    unsigned long long pending = 0;
+};
+ProcState StateOf(pid_t pid)
+{
+    ProcState st;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("State:", 0) == 0 && line.size() > 7) st.state = line[7];
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+            st.pending |= std::stoull(line.substr(7), nullptr, 16);
+    }
+    return st;
+}
+
+// Waits, within a bound, until the process is in a state `done` accepts.
+template <class Done>
+bool WaitForState(pid_t pid, Done done)
+{
+    const auto give_up = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (done(StateOf(pid))) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
 TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
 {
     const Command sinfo = RunCommand({"sinfo", "-h", "-o", "%t"}, {}, 10s);
@@ -98,19 +130,39 @@ TEST(PathLossSlurm, TheReadmeArrayLineWorksTheQueueThroughScancelAndAKill)
         ~Cleanup() { RunCommand({"scancel", id}); }
     } cleanup{array};
 
-    // Two servers caught mid-job: one killed outright, the other's task cancelled.
+    // Two servers caught mid-job: one killed outright, the other's task cancelled. The one to be
+    // cancelled is stopped at once and seen still mid-job, so that it cannot end its job while the
+    // cancel is on its way (a server ends a small job in moments).
     std::vector<JobQueue::Running> caught;
     const auto give_up = std::chrono::steady_clock::now() + 3min;
-    while (caught.size() < 2 && std::chrono::steady_clock::now() < give_up) {
+    bool held = false;
+    while (!held && std::chrono::steady_clock::now() < give_up) {
         caught = ClaimsMidJob(f);
-        if (caught.size() < 2) std::this_thread::sleep_for(2ms);
+        if (caught.size() < 2) {
+            std::this_thread::sleep_for(2ms);
+            continue;
+        }
+        const auto pid = static_cast<pid_t>(caught[1].pid);
+        ::kill(pid, SIGSTOP);
+        WaitForState(pid, [](const ProcState& st) { return st.state == 'T' || st.state == ' '; });
+        const auto now = ClaimsMidJob(f);
+        held = std::any_of(now.begin(), now.end(),
+                           [&](const JobQueue::Running& r) { return r.pid == caught[1].pid && r.base == caught[1].base; });
+        if (!held) ::kill(pid, SIGCONT);
     }
-    ASSERT_GE(caught.size(), 2u) << "no two servers were caught mid-job";
+    ASSERT_TRUE(held) << "no two servers were caught mid-job";
+    const auto stopped = static_cast<pid_t>(caught[1].pid);
     const std::string cancelledJob = ArrayTaskOf(array, caught[1].pid);
     ASSERT_FALSE(cancelledJob.empty()) << "server " << caught[1].pid << " is not a Slurm task";
     ::kill(static_cast<pid_t>(caught[0].pid), SIGKILL);
     const Command cancel = RunCommand({"scancel", cancelledJob});
     ASSERT_EQ(cancel.status, 0) << cancel.out;
+    // Once the cancel's SIGTERM waits for it (or Slurm went on it by itself), it goes on and meets
+    // the SIGTERM before anything else.
+    EXPECT_TRUE(WaitForState(stopped, [](const ProcState& st) {
+        return st.state != 'T' || (st.pending & (1ull << (SIGTERM - 1))) != 0;
+    })) << "the cancel never reached server " << stopped;
+    ::kill(stopped, SIGCONT);
 
     // Every task ends within the bound.
     bool ended = false;
