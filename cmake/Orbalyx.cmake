@@ -126,6 +126,21 @@ if(ORBALYX_PCH)
   target_precompile_headers(orbalyx_pch_test PRIVATE ${ORBALYX_PCH_STD} ${ORBALYX_PCH_QT}
                             <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(orbalyx_pch_lib orbalyx_pch_test PROPERTIES AUTOMOC OFF)
+  # Each header's checksum beside it (<header>.gch.sum), made anew whenever the
+  # header is. The compiler cache otherwise reads the whole header (about 200
+  # MB) into memory for every compile that uses it, a CPU-second each time on
+  # a cold cache and on a hit alike; scripts/build has it hash the checksum
+  # instead (CCACHE_PCH_EXTSUM). The users of a header wait for its checksum
+  # (orbalyx_use_pch).
+  foreach(kind lib test)
+    set(gch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/orbalyx_pch_${kind}.dir/cmake_pch.hxx.gch")
+    add_custom_command(OUTPUT "${gch}.sum"
+                       COMMAND "${CMAKE_COMMAND}" "-DIN=${gch}" "-DOUT=${gch}.sum"
+                               -P "${CMAKE_CURRENT_LIST_DIR}/PchSum.cmake"
+                       DEPENDS "${gch}" "${CMAKE_CURRENT_LIST_DIR}/PchSum.cmake" VERBATIM)
+    add_custom_target(orbalyx_pch_${kind}_sum DEPENDS "${gch}.sum")
+    add_dependencies(orbalyx_pch_${kind}_sum orbalyx_pch_${kind})
+  endforeach()
 endif()
 
 # Gives target NAME the shared precompiled header of KIND (lib or test). A
@@ -143,6 +158,7 @@ function(orbalyx_use_pch name kind)
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})
+  add_dependencies(${name} orbalyx_pch_${kind}_sum)
   # Loading the header costs a few CPU-seconds (it is large); the moc output of
   # most folders is empty or one small class and compiles faster without it.
   set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
