@@ -10,66 +10,16 @@
 # local to the source: legal alone, but inside a batch the compiler sees a
 # header's type holding a file-local one and warns.
 set(ORBALYX_UNITY_ALONE
-    app/contours/ContourRequest.cpp
-    app/contours/ContourSets.cpp
-    app/contours/ContourStudies.cpp
-    app/contours/StationRule.cpp
-    app/contours/TVContourEngine.cpp
-    app/contours/editor/frmEditContour.cpp
-    app/contours/editor/frmOptionsContour.cpp
-    app/contours/manager/frmCalcContour.cpp
-    app/contours/manager/frmContourAsk.cpp
-    app/contours/manager/frmEditMultiContour.cpp
-    app/contours/reports/CensusReports.cpp
-    app/database/frmNewJob.cpp
-    app/database/frmSrchBasic.cpp
-    app/dbeditor/frmSrchBasicAM.cpp
-    app/fielddata/frmFieldImport.cpp
-    app/fielddata/frmFieldSetValues.cpp
-    app/jobview/frmDispJobControl.cpp
-    app/map/frmShowAllSelect.cpp
-    app/print/AMReports.cpp
-    app/shell/RegistrationsExport.cpp
-    app/shell/RegistrationsExportMenu.cpp
-    app/shell/frmAbout.cpp
-    app/shell/frmSplash.cpp
-    app/studies/windows/frmEditShort.cpp
-    app/studies/windows/frmNIFList.cpp
-    app/studies/windows/frmTV6Options.cpp
     app/terrain/AverageTerrain.cpp
-    app/terrain/frmRadProfile.cpp
-    components/am/station/frmAMAnt.cpp
-    components/am/station/frmAMCreate.cpp
-    components/am/station/frmAugment.cpp
-    components/am/station/frmTowerMap.cpp
     components/curves/TVFMFS.cpp
     platform/geodata/TerrainReader.cpp
     platform/tools/DatumShift.cpp
     platform/tools/SettingsStore.cpp
     platform/ui/Dialogs.cpp
-    tests/app/allocation/test_SepTables.cpp
-    tests/app/allocation/test_StationListTVAM.cpp
-    tests/app/antenna/test_modPatFiles.cpp
     tests/app/dbeditor/test_frmSrchBasicAM.cpp
     tests/app/dbeditor/test_modEditDatabase.cpp
-    tests/app/export/test_StationTableExport.cpp
-    tests/app/export/test_XlatorLimits.cpp
-    tests/app/export/test_frmExportData.cpp
-    tests/app/map/test_ContourOverlay.cpp
-    tests/app/map/test_DrawLayerOverlay.cpp
-    tests/app/map/test_GpsOverlay.cpp
-    tests/app/map/test_LabelOverlay.cpp
-    tests/app/map/test_MapPrimitives.cpp
-    tests/app/map/test_RegisteredTowers.cpp
-    tests/app/map/test_StudyOverlay.cpp
     tests/app/map/test_frmPosn.cpp
-    tests/fuzz/fuzz_contours.cpp
-    tests/fuzz/fuzz_exchange.cpp
     tests/fuzz/fuzz_fielddata.cpp
-    tests/fuzz/fuzz_terrain.cpp
-    tests/fuzz/fuzz_tvcontours.cpp
-    tests/fuzz/fuzz_underlays.cpp
-    tests/platform/tools/test_FileExpander.cpp
     tests/platform/tools/test_FileTools.cpp
     tests/tools/stationdb/test_ShippedDatabases.cpp
 )

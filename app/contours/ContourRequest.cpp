@@ -15,7 +15,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void RequestTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
@@ -113,7 +113,7 @@ bool ProcessFMContours(ContourRecords& records, bool terrainFlag)
         return true;
     } catch (...) {
         // Records without their distances never reach a group: the request stops here.
-        Trap("GetContourInfo");
+        RequestTrap("GetContourInfo");
         return false;
     }
 }
@@ -147,7 +147,7 @@ QString NextPropID()
         }
         return prefix + QString::number(next);
     } catch (...) {
-        Trap("NextPropID");
+        RequestTrap("NextPropID");
         return QString();
     }
 }
@@ -238,7 +238,7 @@ void GetContourInfo(std::int32_t key)
         }
         Refresh();
     } catch (...) {
-        Trap("GetContourInfo");
+        RequestTrap("GetContourInfo");
     }
 }
 
@@ -280,6 +280,6 @@ void GetTV6ContourInfo(std::int32_t key)
         Store(records);
         Refresh();
     } catch (...) {
-        Trap("GetTV6ContourInfo");
+        RequestTrap("GetTV6ContourInfo");
     }
 }

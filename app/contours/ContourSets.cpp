@@ -15,7 +15,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void SetsTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
@@ -143,7 +143,7 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
         stamp(base, out, false);
         records = std::move(out);
     } catch (...) {
-        Trap(procedure);
+        SetsTrap(procedure);
     }
 }
 
@@ -210,7 +210,7 @@ bool GCI_loadJobCenter(FMContourInfo& r)
         r.ant_rot = static_cast<std::int16_t>(((in->antRot % 360) + 360) % 360);
         return true;
     } catch (...) {
-        Trap("GCI_loadJobCenter");
+        SetsTrap("GCI_loadJobCenter");
         return false;
     }
 }
@@ -249,7 +249,7 @@ bool GCI_JobCenterContour(ContourRecords& records, int count)
                         put(CanadianStamp(group, k));
         return true;
     } catch (...) {
-        Trap("GCI_JobCenterContour");
+        SetsTrap("GCI_JobCenterContour");
         return false;
     }
 }
@@ -436,6 +436,6 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             }
         records = std::move(out);
     } catch (...) {
-        Trap("GCI_AddPIContour");
+        SetsTrap("GCI_AddPIContour");
     }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void StudiesTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
@@ -115,7 +115,7 @@ bool GetContourInfoForFMDU(const FMDUPair& pair)
             out[k] = r;
         } catch (...) {
             both = false;
-            Trap("GetContourInfoForFMDU");
+            StudiesTrap("GetContourInfoForFMDU");
         }
     }
     return both;
@@ -201,7 +201,7 @@ std::optional<TV6Labels> GetContourInfoForTV6(const TV6Study& study, const TV6Sh
                 out[static_cast<std::size_t>(k)].Visible = 0;
         }
     } catch (...) {
-        Trap("GetContourInfoForTV6");
+        StudiesTrap("GetContourInfoForTV6");
     }
     return labels;
 }
@@ -238,7 +238,7 @@ void GetContourInfoForAutoscan(std::int32_t key, const QString& dbPath, double z
             contours[i] = std::move(c);
         }
     } catch (...) {
-        Trap("GetContourInfoForAutoscan");
+        StudiesTrap("GetContourInfoForAutoscan");
     }
 }
 
@@ -327,7 +327,7 @@ bool DrawMouseCenterContour(MouseContourInput& in, double mouseLat, double mouse
         }
         return true;
     } catch (...) {
-        Trap("DrawMouseCenterContour");
+        StudiesTrap("DrawMouseCenterContour");
         return false;
     }
 }

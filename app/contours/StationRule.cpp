@@ -16,7 +16,7 @@ namespace {
 
 QString DbPathOrJob(const QString& path) { return path.isEmpty() ? Globals().gJobDBPath : path; }
 
-void Trap(const char* procedure)
+void RuleTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
@@ -137,7 +137,7 @@ std::int16_t Status_Rule(const StationRecord& station, bool omniDefault)
             return 80;
         return -1;
     } catch (...) {
-        Trap("Status_Rule");
+        RuleTrap("Status_Rule");
         return 0;
     }
 }
@@ -150,7 +150,7 @@ std::int16_t Status_Rule(std::int32_t key, const QString& dbPath, bool omniDefau
     try {
         station = ReadStationRecord(key, DbPathOrJob(dbPath));
     } catch (...) {
-        Trap("Status_Rule");
+        RuleTrap("Status_Rule");
         return 0;
     }
     return Status_Rule(station, omniDefault);
@@ -199,7 +199,7 @@ bool IsTV6ByKey(std::int32_t key, const QString& dbPath)
         db::Database d(dbPath, db::OpenMode::ReadOnly);
         return HasRow(d, QStringLiteral("tv6_data"), key);
     } catch (...) {
-        Trap("IsTV6ByKey");
+        RuleTrap("IsTV6ByKey");
         return false;
     }
 }
@@ -214,7 +214,7 @@ std::int16_t GetChannelByKey(const StationRecord& station)
             throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
         return static_cast<std::int16_t>(qRound(station.Fm.GetDouble(c)));
     } catch (...) {
-        Trap("GetChannelByKey");
+        RuleTrap("GetChannelByKey");
         return 0;
     }
 }
@@ -241,7 +241,7 @@ std::int16_t GetChannelByKey(std::int32_t key, const QString& dbPath)
     try {
         return GetChannelByKey(ReadStationRecord(key, dbPath));
     } catch (...) {
-        Trap("GetChannelByKey");
+        RuleTrap("GetChannelByKey");
         return 0;
     }
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void TVEngineTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modTVContour:") + procedure + ":", ask, std::current_exception());
@@ -99,7 +99,7 @@ std::int16_t Small(double v)
     return static_cast<std::int16_t>(std::lround(v));
 }
 
-void Refresh()
+void TVEngineRefresh()
 {
     TVContourEngineState& s = TVContourEngine();
     if (s.host.managerLoaded && s.host.managerLoaded()) {
@@ -492,7 +492,7 @@ bool ProcessTVContours(TVContourRecords& records, bool radials)
     try {
         ran = RunContourBatch(batch);
     } catch (...) {
-        Trap("ProcessTVContours");
+        TVEngineTrap("ProcessTVContours");
     }
     // A batch the user cancelled keeps nothing, not even the records it finished.
     if (batch.cancelled) {
@@ -599,10 +599,10 @@ TVContourRecords GetTVContourInfo(std::int32_t key)
             SetJobChanged(true);
             s.gContourListChanged = true;
         }
-        Refresh();
+        TVEngineRefresh();
         return list;
     } catch (...) {
-        Trap("GetTVContourInfo");
+        TVEngineTrap("GetTVContourInfo");
         return list;
     }
 }

@@ -52,7 +52,7 @@ namespace {
 
 constexpr double kUnitsPerDegree = 14400.0;   // job and FM station tables: 1/14400 degree, longitude positive west
 
-QPointer<frmNewJob>& Slot()
+QPointer<frmNewJob>& NewJobSlot()
 {
     static QPointer<frmNewJob> s;
     return s;
@@ -86,13 +86,13 @@ NewJobHost& NewJobHosts()
     return h;
 }
 
-frmNewJob* frmNewJob::Loaded() { return Slot().data(); }
+frmNewJob* frmNewJob::Loaded() { return NewJobSlot().data(); }
 
 frmNewJob* frmNewJob::Load()
 {
-    if (!Slot())
-        Slot() = new frmNewJob(modUtilForm::MainWindow());
-    return Slot();
+    if (!NewJobSlot())
+        NewJobSlot() = new frmNewJob(modUtilForm::MainWindow());
+    return NewJobSlot();
 }
 
 frmNewJob::frmNewJob(QWidget* parent) : QDialog(parent)
@@ -1153,6 +1153,6 @@ void frmNewJob::Form_Unload()
     modErrorTrap::ToggleActiveFlag(2);
     if (CancelTimer)
         CancelTimer->stop();
-    if (Slot() == this)
-        Slot() = nullptr;
+    if (NewJobSlot() == this)
+        NewJobSlot() = nullptr;
 }

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<frmSrchBasic>& Slot()
+QPointer<frmSrchBasic>& SrchBasicSlot()
 {
     static QPointer<frmSrchBasic> s;
     return s;
@@ -32,12 +32,12 @@ QPointer<frmSrchBasic>& Slot()
 
 frmSrchBasic* frmSrchBasic::Instance()
 {
-    if (!Slot())
-        Slot() = new frmSrchBasic(modUtilForm::MainWindow());
-    return Slot();
+    if (!SrchBasicSlot())
+        SrchBasicSlot() = new frmSrchBasic(modUtilForm::MainWindow());
+    return SrchBasicSlot();
 }
 
-frmSrchBasic* frmSrchBasic::Loaded() { return Slot().data(); }
+frmSrchBasic* frmSrchBasic::Loaded() { return SrchBasicSlot().data(); }
 
 frmSrchBasic::frmSrchBasic(QWidget* parent) : QDialog(parent)
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* kFormName = "frmSrchBasicAM";
+const char* kSrchFormName = "frmSrchBasicAM";
 
 struct HoursEntry {
     const char* text;
@@ -127,7 +127,7 @@ std::function<std::vector<std::pair<QString, QString>>()>& frmSrchBasicAM::Colum
 frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QString::fromLatin1(kFormName));
+    setObjectName(QString::fromLatin1(kSrchFormName));
     setWindowTitle(QStringLiteral("Basic Database Search"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
@@ -239,8 +239,8 @@ frmSrchBasicAM::frmSrchBasicAM(QWidget* parent)
     for (QPushButton* b : cmdButton)
         b->installEventFilter(this);
 
-    modUtilForm::RestoreFormPosn(this, kFormName, false);
-    modUtilForm::UpdateFormList(kFormName, "load");
+    modUtilForm::RestoreFormPosn(this, kSrchFormName, false);
+    modUtilForm::UpdateFormList(kSrchFormName, "load");
     optPick[2]->setChecked(true);
     optPick_Click(2);
 }
@@ -249,7 +249,7 @@ frmSrchBasicAM::~frmSrchBasicAM()
 {
     if (!unloaded_) {
         unloaded_ = true;
-        modUtilForm::UpdateFormList(kFormName, "unload");
+        modUtilForm::UpdateFormList(kSrchFormName, "unload");
     }
 }
 
@@ -257,8 +257,8 @@ void frmSrchBasicAM::closeEvent(QCloseEvent* e)
 {
     if (!unloaded_) {
         unloaded_ = true;
-        modUtilForm::SaveFormPosn(this, kFormName, false);
-        modUtilForm::UpdateFormList(kFormName, "unload");
+        modUtilForm::SaveFormPosn(this, kSrchFormName, false);
+        modUtilForm::UpdateFormList(kSrchFormName, "unload");
     }
     setAttribute(Qt::WA_DeleteOnClose);
     e->accept();

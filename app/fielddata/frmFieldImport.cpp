@@ -26,7 +26,7 @@ using namespace fielddata;
 
 namespace {
 
-void Trap(const char* proc, const std::exception& e)
+void FieldImportTrap(const char* proc, const std::exception& e)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string("frmImport:") + proc + ":0", show, e);
@@ -193,7 +193,7 @@ QString frmImport::ImportStep()
         h.DataCol = SourceIndex == 2 ? 8 : 9;
         return Convert(in, h);
     } catch (const std::exception& e) {
-        Trap("cmdApply_Click", e);
+        FieldImportTrap("cmdApply_Click", e);
         return {};
     }
 }

@@ -25,10 +25,10 @@ using namespace fielddata;
 
 namespace {
 
-QColor FromBgr(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor SetValuesFromBgr(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 std::int32_t ToBgr(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-void Trap(const char* proc, const std::exception& e)
+void SetValuesTrap(const char* proc, const std::exception& e)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string("frmSetValues:") + proc + ":0", show, e);
@@ -119,7 +119,7 @@ void frmSetValues::ShowRow(int i)
     const auto k = static_cast<std::size_t>(i);
     const std::int32_t c = Working.Color[k];
     shape1[k]->setStyleSheet(c > -1 ? QStringLiteral("background-color: %1; border: 1px solid #404040; border-radius: 9px;")
-                                          .arg(FromBgr(c).name())
+                                          .arg(SetValuesFromBgr(c).name())
                                     : QStringLiteral("background-color: white; border: 1px solid #404040; border-radius: 9px;"));
 }
 
@@ -169,7 +169,7 @@ bool frmSetValues::eventFilter(QObject* o, QEvent* e)
 void frmSetValues::imgcolor_Click(int index)
 {
     const auto k = static_cast<std::size_t>(index);
-    const QColor start = Working.Color[k] > -1 ? FromBgr(Working.Color[k]) : QColor(Qt::white);
+    const QColor start = Working.Color[k] > -1 ? SetValuesFromBgr(Working.Color[k]) : QColor(Qt::white);
     // A cancelled dialog gives back the colour it opened with.
     const QColor chosen = CurrentDialogService().GetColor(QString(), start, this).value_or(start);
     Working.Color[k] = ToBgr(chosen);
@@ -200,7 +200,7 @@ void frmSetValues::cmdLoad_Click()
             Init();
         }
     } catch (const std::exception& e) {
-        Trap("cmdLoad_Click", e);
+        SetValuesTrap("cmdLoad_Click", e);
     }
 }
 
@@ -220,7 +220,7 @@ void frmSetValues::cmdSaveAs_Click()
         Working.Name = QFileInfo(*path).completeBaseName();
         PutValueData(*path, Working);
     } catch (const std::exception& e) {
-        Trap("cmdSaveAs_Click", e);
+        SetValuesTrap("cmdSaveAs_Click", e);
     }
 }
 
@@ -230,7 +230,7 @@ void frmSetValues::cmdDefault_Click()
         State().ValueKey.Name = QStringLiteral("Default");
         PutValueData(DefaultKeyPath(), State().ValueKey);
     } catch (const std::exception& e) {
-        Trap("cmdDefault_Click", e);
+        SetValuesTrap("cmdDefault_Click", e);
     }
 }
 

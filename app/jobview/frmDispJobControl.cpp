@@ -144,7 +144,7 @@ const VectorKey kVectorKeys[] = {
     {PanelList::lbVectorD, 4, "gMapOptRunway", "0"},
 };
 
-void Trap(const char* procedure, int step)
+void JobControlTrap(const char* procedure, int step)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("frmDispJobControl:") + procedure + ":" + std::to_string(step), ask,
@@ -598,7 +598,7 @@ void frmDispJobControl::LoadSteps()
         step = 20;
         SetKeyColors();
     } catch (...) {
-        Trap("Form_Load", step);
+        JobControlTrap("Form_Load", step);
     }
 }
 
@@ -609,7 +609,7 @@ void frmDispJobControl::UpdateDisp(int intervalMs, bool gridToo, const QString&)
     try {
         timer_.UpdateDisp(intervalMs, gridToo);
     } catch (...) {
-        Trap("UpdateDisp", 1);
+        JobControlTrap("UpdateDisp", 1);
     }
 }
 
@@ -657,7 +657,7 @@ void frmDispJobControl::cboClass_Click()
         if (MainWindowLoaded())
             MainWindow()->My_Buttons();
     } catch (...) {
-        Trap("cboClass_Click", 1);
+        JobControlTrap("cboClass_Click", 1);
     }
 }
 
@@ -668,7 +668,7 @@ void frmDispJobControl::cboIClass_Click()
         if (!Panel().LoadingStation)
             UpdateDisp(1000, true);
     } catch (...) {
-        Trap("cboIClass_Click", 1);
+        JobControlTrap("cboIClass_Click", 1);
     }
 }
 
@@ -679,7 +679,7 @@ void frmDispJobControl::DispChannel1_chanChange()
         modStationList::View().JobChan = static_cast<std::int16_t>(DispChannel1->channel());
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("DispChannel1_chanChange", 1);
+        JobControlTrap("DispChannel1_chanChange", 1);
     }
 }
 
@@ -690,7 +690,7 @@ void frmDispJobControl::DispTVChan_chanChange()
         modStationList::View().JobChan = static_cast<std::int16_t>(DispTVChan->channel());
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("DispTVChan_chanChange", 1);
+        JobControlTrap("DispTVChan_chanChange", 1);
     }
 }
 
@@ -700,7 +700,7 @@ void frmDispJobControl::Cbo_TVService_Click()
         SetJobClass(Cbo_TVService->currentText());
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("Cbo_TVService_Click", 1);
+        JobControlTrap("Cbo_TVService_Click", 1);
     }
 }
 
@@ -717,7 +717,7 @@ void frmDispJobControl::DispAMFreq1_FreqChange()
         modStationList::View().JobFreq = kHz;
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("DispAMFreq1_FreqChange", 1);
+        JobControlTrap("DispAMFreq1_FreqChange", 1);
     }
 }
 
@@ -733,7 +733,7 @@ void frmDispJobControl::LbAffected1_Click()
             return;
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("LbAffected1_Click", 1);
+        JobControlTrap("LbAffected1_Click", 1);
     }
 }
 
@@ -756,7 +756,7 @@ void frmDispJobControl::LbAffected2_Click()
         }
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("LbAffected2_Click", 1);
+        JobControlTrap("LbAffected2_Click", 1);
     }
 }
 
@@ -847,7 +847,7 @@ void frmDispJobControl::LbAnalysisA_Click(int clicked)
         }
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("LbAnalysisA_Click", 1);
+        JobControlTrap("LbAnalysisA_Click", 1);
     }
 }
 
@@ -874,7 +874,7 @@ void frmDispJobControl::LbAnalysisB_Click(int clicked)
         }
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap("LbAnalysisB_Click", 1);
+        JobControlTrap("LbAnalysisB_Click", 1);
     }
 }
 
@@ -936,7 +936,7 @@ void frmDispJobControl::LbUnderlayA_Click(int clicked)
         UnderlayClick(*this, PanelList::LbUnderlayA, clicked, guardUnderlayA_);
     } catch (...) {
         guardUnderlayA_ = false;
-        Trap("LbUnderlayA_Click", 1);
+        JobControlTrap("LbUnderlayA_Click", 1);
     }
 }
 
@@ -946,7 +946,7 @@ void frmDispJobControl::LbUnderlayB_Click(int clicked)
         UnderlayClick(*this, PanelList::LbUnderlayB, clicked, guardUnderlayB_);
     } catch (...) {
         guardUnderlayB_ = false;
-        Trap("LbUnderlayB_Click", 1);
+        JobControlTrap("LbUnderlayB_Click", 1);
     }
 }
 
@@ -991,7 +991,7 @@ void frmDispJobControl::lbVector_Click(PanelList which, int clicked)
         }
         UpdateDisp(1000, true);
     } catch (...) {
-        Trap(proc, 1);
+        JobControlTrap(proc, 1);
     }
 }
 
@@ -1008,7 +1008,7 @@ void frmDispJobControl::SetVectorFlags()
             Settings().SaveSetting(AppTitle(), QStringLiteral("Map"), QStringLiteral("gMapOptNCEScan"), false);
         }
     } catch (...) {
-        Trap("SetVectorFlags", 1);
+        JobControlTrap("SetVectorFlags", 1);
     }
 }
 
@@ -1042,7 +1042,7 @@ void frmDispJobControl::sliderClearance_Change()
         if (MapState().gMapLoaded || jobview::FirstLoadDoneHere())
             UpdateDisp(1000, true);
     } catch (...) {
-        Trap("sliderClearance_Change", 1);
+        JobControlTrap("sliderClearance_Change", 1);
     }
 }
 
@@ -1074,7 +1074,7 @@ void frmDispJobControl::ApplyRangeEntry(const QString& answer)
         sliderClearance->setMaximum(e->maximum);
         SetRange(e->value);
     } catch (...) {
-        Trap("sliderClearance_MouseDown", 1);
+        JobControlTrap("sliderClearance_MouseDown", 1);
     }
 }
 
@@ -1115,7 +1115,7 @@ void frmDispJobControl::optASR_Click()
         Put(QStringLiteral("Map"), QStringLiteral("gMapOptRegTwr"), optASR->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         UpdateDisp(100, false);
     } catch (...) {
-        Trap("optASR_Click", 1);
+        JobControlTrap("optASR_Click", 1);
     }
 }
 
@@ -1129,7 +1129,7 @@ void frmDispJobControl::tbxMaxASRHt_Change()
             UpdateDisp(500, false);
         }
     } catch (...) {
-        Trap("tbxMaxASRHt_Change", 1);
+        JobControlTrap("tbxMaxASRHt_Change", 1);
     }
 }
 
@@ -1144,7 +1144,7 @@ void frmDispJobControl::tbxMinASRHt_Change()
             UpdateDisp(500, false);
         }
     } catch (...) {
-        Trap("tbxMinASRHt_Change", 1);
+        JobControlTrap("tbxMinASRHt_Change", 1);
     }
 }
 
@@ -1161,7 +1161,7 @@ void frmDispJobControl::ckASR_Click(QCheckBox* box)
         Put(QStringLiteral("Map"), QString::fromLatin1(key), box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
         UpdateDisp(500, false);
     } catch (...) {
-        Trap("ckASR_Click", 1);
+        JobControlTrap("ckASR_Click", 1);
     }
 }
 
@@ -1173,7 +1173,7 @@ void frmDispJobControl::cmdOptions_Click()
         if (MainWindowLoaded())
             MainWindow()->RunItem(QStringLiteral("MapOptions"));
     } catch (...) {
-        Trap("cmdOptions_Click", 1);
+        JobControlTrap("cmdOptions_Click", 1);
     }
 }
 
@@ -1204,7 +1204,7 @@ void frmDispJobControl::ASR_Save_Click()
         if (jobview::Map().printASR(*path, true))
             MsgBox(QStringLiteral("Done"), vbOKOnly, AppTitle());
     } catch (...) {
-        Trap("ASR_Save_Click", 1);
+        JobControlTrap("ASR_Save_Click", 1);
     }
 }
 
@@ -1218,7 +1218,7 @@ void frmDispJobControl::cmdTest_Click()
         if (jobview::Shell().openForm)
             jobview::Shell().openForm(QStringLiteral("frmLPFMGrid"));
     } catch (...) {
-        Trap("cmdTest_Click", 1);
+        JobControlTrap("cmdTest_Click", 1);
     }
 }
 

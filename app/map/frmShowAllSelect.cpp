@@ -22,7 +22,7 @@
 
 namespace {
 
-QPointer<frmShowAllSelect>& Loaded()
+QPointer<frmShowAllSelect>& ShowAllLoaded()
 {
     static QPointer<frmShowAllSelect> form;
     return form;
@@ -107,7 +107,7 @@ bool frmShowAllSelect::ApplyPending()
 
 frmShowAllSelect* frmShowAllSelect::Instance()
 {
-    return Loaded().data();
+    return ShowAllLoaded().data();
 }
 
 std::function<void()>& frmShowAllSelect::ApplyLayerHook()
@@ -122,7 +122,7 @@ frmShowAllSelect::frmShowAllSelect(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Show All FM Stations"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    Loaded() = this;
+    ShowAllLoaded() = this;
     auto* top = new QVBoxLayout(this);
     ckRangeLimit = new QCheckBox(QStringLiteral("Limit Stations by Range."), this);
     top->addWidget(ckRangeLimit, 0, Qt::AlignRight);

@@ -52,7 +52,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void ExportTrap(const char* procedure)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string("frmMain:") + procedure + ":1", show, std::current_exception());
@@ -70,7 +70,7 @@ void RegisterFileItem(const char* item, std::function<QString()> ask, std::funct
             if (!path.isEmpty())
                 run(path);
         } catch (...) {
-            Trap(item);
+            ExportTrap(item);
         }
     });
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void ExportMenuTrap(const char* procedure)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string("frmMain:") + procedure + ":1", show, std::current_exception());
@@ -76,7 +76,7 @@ void ExportStationTableCsv()
         if (const auto table = CurrentStationTable())
             stationexport::ExportJobToCSV(path, *table);
     } catch (...) {
-        Trap("mnuToolsExportGrid_Click");
+        ExportMenuTrap("mnuToolsExportGrid_Click");
     }
 }
 
@@ -90,7 +90,7 @@ void ExportStationTableLatLon()
             return;
         stationexport::ExportJobGridtoLatLonFile(path, StationTableKeys(), Globals().gJobDBPath);
     } catch (...) {
-        Trap("mnuToolsExportGridtoLatLon_Click");
+        ExportMenuTrap("mnuToolsExportGridtoLatLon_Click");
     }
 }
 
@@ -185,7 +185,7 @@ void ImportContoursXfr()
             }
         }
     } catch (...) {
-        Trap("mnuToolsImportContours_xfr_Click");
+        ExportMenuTrap("mnuToolsImportContours_xfr_Click");
     }
 }
 

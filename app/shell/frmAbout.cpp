@@ -19,7 +19,7 @@
 namespace {
 std::unique_ptr<frmAbout> gAbout;
 
-void Trap(const char* proc)
+void AboutTrap(const char* proc)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string("frmAbout:") + proc + ":1", show, std::current_exception());
@@ -118,7 +118,7 @@ void frmAbout::Form_Load()
         if (QWidget* main = modUtilForm::MainWindow())
             main->setEnabled(true);
     } catch (...) {
-        Trap("Form_Load");
+        AboutTrap("Form_Load");
     }
 }
 
@@ -155,7 +155,7 @@ void frmAbout::timeout()
         if (QWidget* main = modUtilForm::MainWindow())
             main->raise();
     } catch (...) {
-        Trap("timeout");
+        AboutTrap("timeout");
     }
 }
 
@@ -167,7 +167,7 @@ void frmAbout::cmdCredits_Click()
         if (QWidget* main = modUtilForm::MainWindow())
             main->raise();
     } catch (...) {
-        Trap("cmdCredits_Click");
+        AboutTrap("cmdCredits_Click");
     }
 }
 

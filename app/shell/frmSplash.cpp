@@ -23,7 +23,7 @@ namespace {
 std::function<void()> gAfterSplash;
 QPointer<frmSplash> gStartupSplash;
 
-void Trap(const char* proc)
+void SplashTrap(const char* proc)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string("frmSplash:") + proc + ":1", show, std::current_exception());
@@ -112,7 +112,7 @@ void frmSplash::Form_Load()
             Timer1->start(5000);
         }
     } catch (...) {
-        Trap("Form_Load");
+        SplashTrap("Form_Load");
     }
 }
 
@@ -140,7 +140,7 @@ void frmSplash::Unload()
     try {
         ShellUi::SavePosition(this, QStringLiteral("frmSplash"), false);
     } catch (...) {
-        Trap("Form_Unload");
+        SplashTrap("Form_Unload");
     }
     const bool splashFace = !creditsMode_;
     if (isModal())

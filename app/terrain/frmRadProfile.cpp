@@ -28,7 +28,7 @@ constexpr const char* kName = "frmRadProfile";
 
 QString F1(double v) { return QString::number(v, 'f', 1); }
 
-void Trap(const char* procedure)
+void RadProfileTrap(const char* procedure)
 {
     bool show = true;
     modErrorTrap::ErrTrap(std::string(kName) + ":" + procedure + ":1", show, std::current_exception());
@@ -232,7 +232,7 @@ void frmRadProfile::Form_Load()
         setWindowTitle(QStringLiteral("Radial Profile"));
         drawLine();
     } catch (...) {
-        Trap("Form_Load");
+        RadProfileTrap("Form_Load");
     }
 }
 
@@ -275,7 +275,7 @@ void frmRadProfile::drawLine()
         pending_ = false;
         drawing_ = false;
     } catch (...) {
-        Trap("drawLine");
+        RadProfileTrap("drawLine");
     }
 }
 
@@ -293,7 +293,7 @@ void frmRadProfile::Picture1_MouseMove(double x_km)
         Picture1->marker = QPointF(x_km, withBulge);
         Picture1->update();
     } catch (...) {
-        Trap("Picture1_MouseMove");
+        RadProfileTrap("Picture1_MouseMove");
     }
 }
 
@@ -317,7 +317,7 @@ void frmRadProfile::Form_Unload()
         loaded_ = false;
         UnloadFormPlace(*this, kName);
     } catch (...) {
-        Trap("Form_Unload");
+        RadProfileTrap("Form_Unload");
     }
 }
 

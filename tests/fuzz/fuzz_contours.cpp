@@ -47,7 +47,7 @@ FMContourInfo SampleRecord(int seed)
     return r;
 }
 
-std::vector<QByteArray> ContourSeeds()
+std::vector<QByteArray> ContourFileSeeds()
 {
     const QString path = QStringLiteral("/jobs/Group_1.ctr");
     AMContourInfo am;
@@ -86,4 +86,4 @@ ORBALYX_FUZZ_TARGET({"contours",
                              s->End();
                          }
                      },
-                     ContourSeeds, 1500});
+                     ContourFileSeeds, 1500});

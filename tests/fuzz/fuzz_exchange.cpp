@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr double kLat = 38.9, kLon = -77.0;
+constexpr double kExchangeLat = 38.9, kExchangeLon = -77.0;
 
 Polygon Triangle()
 {
     Polygon p;
-    p.SetZeroLat(kLat);
-    p.SetZeroLon(kLon);
+    p.SetZeroLat(kExchangeLat);
+    p.SetZeroLon(kExchangeLon);
     p.AddPoint(0.0f, 0.0f);
     p.AddPoint(10.0f, 2.5f);
     p.AddPoint(-3.0f, 8.0f);
@@ -33,7 +33,7 @@ std::vector<QByteArray> KmlSeeds()
 {
     const QString path = fuzz::ScratchFile(QStringLiteral("seed.kml"), {});
     std::vector<QByteArray> out;
-    modPolygon::ExportPolyToKML(path, Triangle(), true, 255, QStringLiteral("KABC <FM> & co"), kLat, kLon);
+    modPolygon::ExportPolyToKML(path, Triangle(), true, 255, QStringLiteral("KABC <FM> & co"), kExchangeLat, kExchangeLon);
     out.push_back(fuzz::FileBytes(path));
     // The form other programs write: prefixes, altitudes, free whitespace.
     out.push_back("<?xml version='1.0'?><kml:kml xmlns:kml=\"http://www.opengis.net/kml/2.2\"><kml:Folder>"
@@ -50,7 +50,7 @@ ORBALYX_FUZZ_TARGET({"geo",
                          QString line;
                          std::int32_t colour = 1, weight = 1;
                          (void)modPolygon::ImportPolyFromGEO(fuzz::ScratchFile(QStringLiteral("in.geo"), b), line,
-                                                             colour, weight, kLat, kLon);
+                                                             colour, weight, kExchangeLat, kExchangeLon);
                      },
                      GeoSeeds, 6000});
 
@@ -58,6 +58,6 @@ ORBALYX_FUZZ_TARGET({"kml",
                      [](const QByteArray& b) {
                          std::int32_t colour = 1, weight = 1;
                          (void)modPolygon::ImportPolyFromKML(fuzz::ScratchFile(QStringLiteral("in.kml"), b), colour,
-                                                             weight, kLat, kLon);
+                                                             weight, kExchangeLat, kExchangeLon);
                      },
                      KmlSeeds, 6000});

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kLat = 40.0, kLon = -105.0;
+constexpr double kTerrainLat = 40.0, kTerrainLon = -105.0;
 
 // A node read from its post tile's samples directly reads as NodeValue reads it.
 void CheckPostTile(const TerrainFolderReader& reader, double lat, double lon, int spacing_arcsec)
@@ -45,7 +45,7 @@ void ReadHeader(const QByteArray& header)
     TerrainReader2 gridFloat;
     if (gridFloat.Open(floatFolder.toStdString(), {}))
         for (int k = -1; k <= 4; ++k)
-            (void)gridFloat.ElevationAt(kLat + k * (3.0 / 3600), kLon + k * (3.0 / 3600));
+            (void)gridFloat.ElevationAt(kTerrainLat + k * (3.0 / 3600), kTerrainLon + k * (3.0 / 3600));
 
     const QString rawFolder = fuzz::FreshScratchFolder(QStringLiteral("gtopo"));
     fuzz::ScratchFile(QStringLiteral("gtopo/t.hdr"), header);

@@ -13,7 +13,7 @@
 
 namespace {
 
-TVContourInfo SampleRecord(int seed)
+TVContourInfo TVSampleRecord(int seed)
 {
     TVContourInfo r;
     r.ID = MakeContourID(QStringLiteral("WAAA-TV"), 1000 + seed);
@@ -35,11 +35,11 @@ TVContourInfo SampleRecord(int seed)
     return r;
 }
 
-std::vector<QByteArray> Seeds()
+std::vector<QByteArray> TVContourSeeds()
 {
     const QString path = QStringLiteral("/jobs/Group_1.ctr");
-    return {TVContourFileBytes({SampleRecord(1)}, path, false),
-            TVContourFileBytes({SampleRecord(2), SampleRecord(3)}, path, true), TVContourFileBytes({}, path, false)};
+    return {TVContourFileBytes({TVSampleRecord(1)}, path, false),
+            TVContourFileBytes({TVSampleRecord(2), TVSampleRecord(3)}, path, true), TVContourFileBytes({}, path, false)};
 }
 
 }  // namespace
@@ -56,4 +56,4 @@ ORBALYX_FUZZ_TARGET({"tvcontours",
                              MapOverlays::DrawTVContour(s, r, records->front().Lat, records->front().Lon, 1.0);
                          s.End();
                      },
-                     Seeds, 1500});
+                     TVContourSeeds, 1500});

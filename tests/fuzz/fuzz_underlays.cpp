@@ -41,7 +41,7 @@ public:
     GeoBounds Bounds() const override { return {30, -95, 30.5, -90}; }
 };
 
-void ReadTile(const QByteArray& bytes)
+void ReadUnderlayTile(const QByteArray& bytes)
 {
     const QString folder = fuzz::FreshScratchFolder(QStringLiteral("_qvXTer30"));
     fuzz::ScratchFile(QStringLiteral("_qvXTer30/W095N3000A.bmp"), bytes);
@@ -73,4 +73,4 @@ ORBALYX_FUZZ_TARGET({"landuse_raster", ReadLandUse,
                                                         AsciiGrid("0 0 99 -3\n24 24 24 24\n")};
                      },
                      300});
-ORBALYX_FUZZ_TARGET({"underlay_tile", ReadTile, [] { return std::vector<QByteArray>{TileSeed()}; }, 300});
+ORBALYX_FUZZ_TARGET({"underlay_tile", ReadUnderlayTile, [] { return std::vector<QByteArray>{TileSeed()}; }, 300});

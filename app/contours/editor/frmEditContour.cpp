@@ -53,7 +53,7 @@ namespace {
 
 QPointer<frmEditContour> gInstance;
 
-const char* kForm = "frmEditContour";
+const char* kEditForm = "frmEditContour";
 
 QString Shortest(double v) { return QString::number(v, 'g', 7); }
 
@@ -464,7 +464,7 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
             cboTRes->addItem(c.text);
         LoadRecord();
     } catch (...) {
-        EditorTrap(kForm, "Form_Load");
+        EditorTrap(kEditForm, "Form_Load");
     }
     loading_ = false;
     changesPending_ = false;
@@ -546,7 +546,7 @@ void frmEditContour::LoadRecord()
     if (hatRadCount_ > 12) {
         // A record cannot hold more than 12 HAAT radials: a larger count is
         // damage, and the page is left without a star.
-        EditorTrap(kForm, "InitStar");
+        EditorTrap(kEditForm, "InitStar");
         hatRadCount_ = 0;
     }
     if (hatRadCount_ > 0) {
@@ -680,7 +680,7 @@ void frmEditContour::cmdChoosePattern_Click()
             ChangePending();
         }
     } catch (...) {
-        EditorTrap(kForm, "cmdChoosePattern_Click");
+        EditorTrap(kEditForm, "cmdChoosePattern_Click");
     }
 }
 
@@ -719,7 +719,7 @@ void frmEditContour::cmdProfile_Click()
         frmRadProfile profile(this);
         profile.ShowModal();
     } catch (...) {
-        EditorTrap(kForm, "cmdProfile_Click");
+        EditorTrap(kEditForm, "cmdProfile_Click");
     }
     gCallerTag = keptTag;
     TerrainUi().currentContourNumRads = keptCount;
@@ -771,7 +771,7 @@ void frmEditContour::cmdApply_Click()
         if (const FMContourInfo* e = Edited())
             Work() = *e;
     } catch (...) {
-        EditorTrap(kForm, "cmdApply_Click");
+        EditorTrap(kEditForm, "cmdApply_Click");
     }
 }
 
@@ -812,7 +812,7 @@ void frmEditContour::LoadPopAreaTab()
         lblOLPopCount->clear();
         popAreaLoaded_ = true;
     } catch (...) {
-        EditorTrap(kForm, "LoadPopAreaTab");
+        EditorTrap(kEditForm, "LoadPopAreaTab");
     }
 }
 
@@ -839,7 +839,7 @@ void frmEditContour::cbxOverlap_Click(int index)
         lblOLPopCount->setText(
             PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
     } catch (...) {
-        EditorTrap(kForm, "cbxOverlap_Click");
+        EditorTrap(kEditForm, "cbxOverlap_Click");
     }
 }
 
@@ -990,7 +990,7 @@ void frmEditContour::cmdPrint_Click()
         if (!PrintChoice(which, *doc))
             MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     } catch (...) {
-        EditorTrap(kForm, "cmdPrint_Click");
+        EditorTrap(kEditForm, "cmdPrint_Click");
     }
 }
 

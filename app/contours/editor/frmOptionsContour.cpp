@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* kForm = "frmOptionsContour";
+const char* kOptionsForm = "frmOptionsContour";
 
 QGroupBox* Group(const QString& caption, QGridLayout* into, int row, int col)
 {
@@ -276,6 +276,6 @@ void frmOptionsContour::cmdOK_Click()
                                            QString::number(y));
         accept();
     } catch (...) {
-        EditorTrap(kForm, "cmdOK_Click");
+        EditorTrap(kOptionsForm, "cmdOK_Click");
     }
 }

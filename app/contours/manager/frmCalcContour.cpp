@@ -28,7 +28,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void CalcTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("frmCalcContour:") + procedure + ":", ask, std::current_exception());
@@ -160,7 +160,7 @@ frmCalcContour::frmCalcContour(QWidget* parent) : QDialog(parent)
         try {
             close();
         } catch (...) {
-            Trap("cmdClose_Click");
+            CalcTrap("cmdClose_Click");
         }
     });
 
@@ -182,7 +182,7 @@ frmCalcContour::frmCalcContour(QWidget* parent) : QDialog(parent)
             }
         }
     } catch (...) {
-        Trap("Form_Load");
+        CalcTrap("Form_Load");
     }
 }
 
@@ -225,7 +225,7 @@ void frmCalcContour::ValueLabel_Click(int index)
         labels[index]->setText(contourmgr::VbFormat(v, QString::fromLatin1(in.pattern)));
         CalcResults2();
     } catch (...) {
-        Trap("ValueLabel_Click");
+        CalcTrap("ValueLabel_Click");
     }
 }
 
@@ -242,7 +242,7 @@ void frmCalcContour::optCurve_Click(int index)
         optCurve[static_cast<std::size_t>(index)]->setChecked(true);
         CalcResults2();
     } catch (...) {
-        Trap("optCurve_Click");
+        CalcTrap("optCurve_Click");
     }
 }
 
@@ -286,6 +286,6 @@ void frmCalcContour::CalcResults2()
         }
         }
     } catch (...) {
-        Trap("CalcResults2");
+        CalcTrap("CalcResults2");
     }
 }

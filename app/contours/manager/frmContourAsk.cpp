@@ -25,7 +25,7 @@
 
 namespace {
 
-void Trap(const char* procedure)
+void AskTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("frmContourAsk:") + procedure + ":", ask, std::current_exception());
@@ -193,7 +193,7 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
         resize(modUtilForm::PxX(5500), modUtilForm::PxY(4785));
         modUtilForm::UpdateFormList("frmContourAsk", "Load");
     } catch (...) {
-        Trap("Form_Load");
+        AskTrap("Form_Load");
     }
     InitMe();
 }
@@ -296,7 +296,7 @@ void frmContourAsk::InitMe()
         const bool puertoRico = lat > 10 && lat < 20 && lon > -70 && lon < -60;
         TabStrip1->setCurrentIndex(puertoRico ? 3 : 0);
     } catch (...) {
-        Trap("InitMe");
+        AskTrap("InitMe");
     }
 }
 
@@ -340,7 +340,7 @@ void frmContourAsk::cmdOK_Click()
     try {
         UpdateMe();
     } catch (...) {
-        Trap("cmdOK_Click");
+        AskTrap("cmdOK_Click");
     }
     done(QDialog::Accepted);
 }
@@ -351,7 +351,7 @@ void frmContourAsk::cmdCancel_Click()
         Save("Con_Cancel", QStringLiteral("True"));
         Save("Con_Proposed", QStringLiteral("False"));
     } catch (...) {
-        Trap("cmdCancel_Click");
+        AskTrap("cmdCancel_Click");
     }
     done(QDialog::Rejected);
 }

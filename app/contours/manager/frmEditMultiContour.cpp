@@ -35,7 +35,7 @@
 
 namespace {
 
-void Trap(const char* procedure) { companion::Trap("frmEditMultiContour", procedure); }
+void EditMultiTrap(const char* procedure) { companion::Trap("frmEditMultiContour", procedure); }
 
 QString DefnName(int code)
 {
@@ -192,7 +192,7 @@ void frmEditMultiContour::Form_Load()
         LoadRecord();
         cmdApply->setEnabled(false);
     } catch (...) {
-        Trap("Form_Load");
+        EditMultiTrap("Form_Load");
     }
 }
 
@@ -248,7 +248,7 @@ void frmEditMultiContour::UpdateForm()
         tbxAdj->setText(work_.Adjacency);
     } catch (...) {
         updating_ = false;
-        Trap("UpdateForm");
+        EditMultiTrap("UpdateForm");
         return;
     }
     updating_ = false;
@@ -315,7 +315,7 @@ void frmEditMultiContour::tbxdBu_Change()
         work_.dBu = sigIndex_ == 1 ? modPropagation::mV_to_dB(static_cast<float>(v)) : static_cast<float>(v);
         Edited(4);
     } catch (...) {
-        Trap("tbxdBu_Change");
+        EditMultiTrap("tbxdBu_Change");
     }
 }
 
@@ -328,7 +328,7 @@ void frmEditMultiContour::tbxRotation_Change()
         work_.ant_rot = static_cast<std::int16_t>(v);
         Edited(7);
     } catch (...) {
-        Trap("tbxRotation_Change");
+        EditMultiTrap("tbxRotation_Change");
     }
 }
 
@@ -350,7 +350,7 @@ void frmEditMultiContour::optSig_Click(int index)
             tbxdBu->setText(contourmgr::VbFormat(work_.dBu, QStringLiteral("####")));
         }
     } catch (...) {
-        Trap("optSig_Click");
+        EditMultiTrap("optSig_Click");
     }
 }
 
@@ -371,7 +371,7 @@ void frmEditMultiContour::cboTRes_Change()
         work_.Site_HAT = -999.0f;
         Edited(6);
     } catch (...) {
-        Trap("cboTRes_Change");
+        EditMultiTrap("cboTRes_Change");
     }
 }
 
@@ -409,7 +409,7 @@ void frmEditMultiContour::cmdBrowse_Click()
             cmdApply->setEnabled(true);
         }
     } catch (...) {
-        Trap("cmdBrowse_Click");
+        EditMultiTrap("cmdBrowse_Click");
     }
     caller = kept;
 }
@@ -425,7 +425,7 @@ void frmEditMultiContour::lbChangeColor_Click()
         SetColor(c);
         Edited(3);
     } catch (...) {
-        Trap("lbChangeColor_Click");
+        EditMultiTrap("lbChangeColor_Click");
     }
 }
 
@@ -456,7 +456,7 @@ void frmEditMultiContour::cmdApply_Click()
             m->MultiUpdate(flags);
         SetJobChanged(true);
     } catch (...) {
-        Trap("cmdApply_Click");
+        EditMultiTrap("cmdApply_Click");
     }
 }
 

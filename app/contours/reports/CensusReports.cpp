@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kLeft = 700;       // left margin of header and rules
+constexpr double kCensusLeft = 700;       // left margin of header and rules
 constexpr double kCaptionX = 840;   // category captions
 constexpr double kCellX[3] = {5700, 7700, 9700};
 
@@ -75,7 +75,7 @@ private:
     QFont font_;
 };
 
-QString DateLine(const QDateTime& t)
+QString CensusDateLine(const QDateTime& t)
 {
     const QLocale l;
     return QStringLiteral("Date: ") + l.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
@@ -132,16 +132,16 @@ double CensusReportHeader(ReportDocument& doc, const CensusReportData& d, int pa
     const double h14 = p.Height();
     const QString title =
         kind == 1 ? QStringLiteral("Population in Contour Report") : QStringLiteral("Population in Coverage Report");
-    p.Text((W - kLeft) / 2 - p.Width(title) / 2, 400, title);
+    p.Text((W - kCensusLeft) / 2 - p.Width(title) / 2, 400, title);
 
     double y = top;
     p.Font("Times New Roman", 12, true);
-    p.Text(kLeft, y, h.owner);
+    p.Text(kCensusLeft, y, h.owner);
     y += 2 * p.Height();   // the owner line, empty or not, and a blank line
     p.Font("Times New Roman", 10, false);
     const double lh = p.Height();
     const auto line = [&](const QString& text) {
-        p.Text(kLeft, y, text);
+        p.Text(kCensusLeft, y, text);
         y += lh;
     };
     line(QStringLiteral("Job: ") + h.jobFileName + QLatin1Char(':') + h.name);
@@ -151,7 +151,7 @@ double CensusReportHeader(ReportDocument& doc, const CensusReportData& d, int pa
         line(ReportErpLine(h.erpKw, h.haatM));
     }
     for (const QString& l : WrapTextInColumn(p.Measure(), (QStringLiteral("Description: ") + h.description).trimmed(),
-                                             right - kLeft))
+                                             right - kCensusLeft))
         line(l);
     y += lh;
     if (kind == 0) {
@@ -170,7 +170,7 @@ double CensusReportHeader(ReportDocument& doc, const CensusReportData& d, int pa
     };
     rightLine(QStringLiteral("Orbalyx Version ") + h.version);
     rightLine(QStringLiteral("by Zorvane, Inc."));
-    rightLine(DateLine(h.printed));
+    rightLine(CensusDateLine(h.printed));
     if (kind == 0)
         rightLine(h.terrainName.isEmpty() ? QStringLiteral("Unknown Database") : h.terrainName);
     rightLine(QStringLiteral("Page %1").arg(page));
@@ -181,17 +181,17 @@ double CensusReportHeader(ReportDocument& doc, const CensusReportData& d, int pa
     p.Font("Times New Roman", 10, true);
     y += 100;
     if (kind == 1) {
-        p.Text(kLeft + 4750, y,
+        p.Text(kCensusLeft + 4750, y,
                WithoutLeadingZero(FormatDecimals(modPropagation::dB_to_mV(h.dBu), 1, 2)) + QStringLiteral(" (mV/m) [") +
                    FormatDecimals(h.dBu, 1, 2) + QStringLiteral(" dB(uV/m)]"));
     } else {
-        p.Text(kLeft + 140, y, QStringLiteral("Race:"));
-        p.Text(kLeft + 4750, y, QStringLiteral("70 dB(uV/m)"));
-        p.Text(kLeft + 6750, y, QStringLiteral("60 dB(uV/m)"));
-        p.Text(kLeft + 8750, y, QStringLiteral("54 dB(uV/m)"));
+        p.Text(kCensusLeft + 140, y, QStringLiteral("Race:"));
+        p.Text(kCensusLeft + 4750, y, QStringLiteral("70 dB(uV/m)"));
+        p.Text(kCensusLeft + 6750, y, QStringLiteral("60 dB(uV/m)"));
+        p.Text(kCensusLeft + 8750, y, QStringLiteral("54 dB(uV/m)"));
     }
     y += h14;
-    p.Rule(kLeft, y, W - 700);
+    p.Rule(kCensusLeft, y, W - 700);
     return y + h14 / 2;
 }
 
@@ -286,7 +286,7 @@ bool PrintCensusReport(ReportDocument& doc, const CensusReportData& d, CensusRep
                 }
             }
             y = ly + lh;
-            p.Rule(kLeft, y, W - 700);
+            p.Rule(kCensusLeft, y, W - 700);
         }
         if (log)
             log->pages = p.Page();

@@ -30,7 +30,7 @@ namespace {
 const QStringList kClasses = {"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"};
 const QStringList kIClasses = {" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"};
 
-void Trap(const char* where)
+void EditShortTrap(const char* where)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("frmEditShort:") + where + ":", ask, std::current_exception());
@@ -214,7 +214,7 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
             haveRow_ = true;
         }
     } catch (...) {
-        Trap("getGridInfo");
+        EditShortTrap("getGridInfo");
     }
     syncing_ = true;
     txtCallSign->setText(read_.call);
@@ -287,7 +287,7 @@ void frmEditShort::cmdReplace_Click()
         SetJobChanged(true);
         accept();
     } catch (...) {
-        Trap("cmdReplace_Click");
+        EditShortTrap("cmdReplace_Click");
     }
 }
 

@@ -35,18 +35,18 @@
 
 namespace {
 
-constexpr int kColumns = 13;
-const char* const kDefaultWidths[10] = {"1200", "900", "700", "700", "550", "550", "550", "550", "550", "1000"};
+constexpr int kNIFListColumns = 13;
+const char* const kNIFListWidths[10] = {"1200", "900", "700", "700", "550", "550", "550", "550", "550", "1000"};
 
-void Trap(const char* procedure)
+void NIFListTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("Form=frmNIFList|Procedure=") + procedure + "|Line=", ask,
                           std::current_exception());
 }
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
-long Tw(int px) { return std::lround(px * modUtilForm::TwipsPerPixelX()); }
+int NIFListPx(double twips) { return static_cast<int>(std::lround(twips / modUtilForm::TwipsPerPixelX())); }
+long NIFListTw(int px) { return std::lround(px * modUtilForm::TwipsPerPixelX()); }
 
 // The leading number of a text (0 when it does not start with one).
 double LeadingNumber(const QString& text)
@@ -75,8 +75,8 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         modUtilForm::GetScrnPosn("frmNIFList", top, left, width, height);
         if (width == -1 || height == -1) {
             const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->size() : QSize(1280, 800);
-            width = Tw(static_cast<int>(std::lround(screen.width() * 0.4)));
-            height = Tw(static_cast<int>(std::lround(screen.height() * 0.6)));
+            width = NIFListTw(static_cast<int>(std::lround(screen.width() * 0.4)));
+            height = NIFListTw(static_cast<int>(std::lround(screen.height() * 0.6)));
         }
         modUtilForm::UpdateFormList("frmNIFList", "load");
 
@@ -110,7 +110,7 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         sl->addWidget(lbRSS50, 3, 0, 1, 2);
         all->addWidget(site);
 
-        MSFlexGrid1 = new QTableWidget(0, kColumns, this);
+        MSFlexGrid1 = new QTableWidget(0, kNIFListColumns, this);
         MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
         MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
         MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -121,12 +121,12 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
              QStringLiteral("Field"), QStringLiteral("Status"), QStringLiteral("Country"), QStringLiteral("Facility ID"),
              QStringLiteral("Comments")});
         for (int c = 0; c < 3; ++c)
-            MSFlexGrid1->setColumnWidth(c, Px(400));
+            MSFlexGrid1->setColumnWidth(c, NIFListPx(400));
         for (int k = 0; k < 10; ++k)
             MSFlexGrid1->setColumnWidth(
-                k + 3, Px(LeadingNumber(Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMNIF"),
+                k + 3, NIFListPx(LeadingNumber(Settings().GetSetting(Globals().AppTitle, QStringLiteral("AMNIF"),
                                                               QStringLiteral("CWfSL%1").arg(k),
-                                                              QString::fromLatin1(kDefaultWidths[k])))));
+                                                              QString::fromLatin1(kNIFListWidths[k])))));
         all->addWidget(MSFlexGrid1, 1);
 
         auto* buttons = new QHBoxLayout;
@@ -164,12 +164,12 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         connect(load, &QPushButton::clicked, this, &frmNIFList::cmdLoad_Click);
         connect(save, &QPushButton::clicked, this, &frmNIFList::cmdSave_Click);
 
-        setMinimumSize(Px(5500), static_cast<int>(std::lround(2000 / modUtilForm::TwipsPerPixelY())));
-        resize(std::max(Px(width), minimumWidth()),
+        setMinimumSize(NIFListPx(5500), static_cast<int>(std::lround(2000 / modUtilForm::TwipsPerPixelY())));
+        resize(std::max(NIFListPx(width), minimumWidth()),
                std::max(static_cast<int>(std::lround(height / modUtilForm::TwipsPerPixelY())), minimumHeight()));
-        move(Px(left), static_cast<int>(std::lround(top / modUtilForm::TwipsPerPixelY())));
+        move(NIFListPx(left), static_cast<int>(std::lround(top / modUtilForm::TwipsPerPixelY())));
     } catch (...) {
-        Trap("Form_Load");
+        NIFListTrap("Form_Load");
     }
 }
 
@@ -236,7 +236,7 @@ void frmNIFList::replaceGrid()
                                       FormatOneDecimal(s.Azimuth), s.Class, QString::number(s.Freq_kHz),
                                       FormatPower(s.Field1), s.Status, s.Country, QString::number(s.Fac_ID),
                                       s.Comments};
-            for (int c = 0; c < kColumns; ++c) {
+            for (int c = 0; c < kNIFListColumns; ++c) {
                 auto* it = new QTableWidgetItem(text[c]);
                 if (c < 3)
                     it->setTextAlignment(Qt::AlignCenter);
@@ -248,7 +248,7 @@ void frmNIFList::replaceGrid()
             SetSelectRow(r + 1);
         }
     } catch (...) {
-        Trap("replaceGrid");
+        NIFListTrap("replaceGrid");
     }
 }
 
@@ -312,7 +312,7 @@ void frmNIFList::cmdOK_Click()
         QApplication::restoreOverrideCursor();
     } catch (...) {
         QApplication::restoreOverrideCursor();
-        Trap("cmdOK_Click");
+        NIFListTrap("cmdOK_Click");
     }
 }
 
@@ -379,7 +379,7 @@ void frmNIFList::cmdAll_Click()
     try {
         MakeAll();
     } catch (...) {
-        Trap("MakeAll");
+        NIFListTrap("MakeAll");
     }
     running_ = false;
     const qint64 s = clock.elapsed() / 1000;
@@ -429,7 +429,7 @@ QString frmNIFList::BookFileName(bool write)
         modUtilForm::SaveMRUFolder(mru, QFileInfo(*chosen).absolutePath().toStdString());
         return *chosen;
     } catch (...) {
-        Trap("GetBookFileName");
+        NIFListTrap("GetBookFileName");
         return QString();
     }
 }
@@ -445,7 +445,7 @@ void frmNIFList::cmdLoad_Click()
         ReadNIFListFile(path, stations_);
         replaceGrid();
     } catch (...) {
-        Trap("ReadFromBookFile");
+        NIFListTrap("ReadFromBookFile");
     }
 }
 
@@ -467,7 +467,7 @@ void frmNIFList::cmdSave_Click()
         WriteNIFSummarySheet(path + QStringLiteral(".csv"), txtLat->value(), txtLon->value(),
                              LeadingNumber(tbxFreq->text()), sums, stations_);
     } catch (...) {
-        Trap("SaveToBookFile");
+        NIFListTrap("SaveToBookFile");
     }
 }
 
@@ -475,7 +475,7 @@ void frmNIFList::SaveWidths()
 {
     for (int k = 0; k < 10; ++k)
         Settings().SaveSetting(Globals().AppTitle, QStringLiteral("AMNIF"), QStringLiteral("CWfSL%1").arg(k),
-                               QString::number(Tw(MSFlexGrid1->columnWidth(k + 3))));
+                               QString::number(NIFListTw(MSFlexGrid1->columnWidth(k + 3))));
 }
 
 void frmNIFList::closeEvent(QCloseEvent* e)
@@ -487,11 +487,11 @@ void frmNIFList::closeEvent(QCloseEvent* e)
         return;
     }
     try {
-        modUtilForm::SaveScrnPosn("frmNIFList", Tw(y()), Tw(x()), Tw(width()), Tw(height()));
+        modUtilForm::SaveScrnPosn("frmNIFList", NIFListTw(y()), NIFListTw(x()), NIFListTw(width()), NIFListTw(height()));
         modUtilForm::UpdateFormList("frmNIFList", "unload");
         SaveWidths();
     } catch (...) {
-        Trap("Form_Unload");
+        NIFListTrap("Form_Unload");
     }
     calc_.reset();
     QWidget::closeEvent(e);

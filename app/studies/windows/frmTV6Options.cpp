@@ -26,7 +26,7 @@ const char* const kCaptions[5] = {
     "Use Longley/Rice for FM Station in Specified Bearings.",
 };
 
-void Trap(const char* procedure)
+void TV6Trap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("frmTV6Options:") + procedure + ":", ask, std::current_exception());
@@ -92,7 +92,7 @@ frmTV6Options::frmTV6Options(QWidget* parent) : QDialog(parent)
         move(static_cast<int>(std::lround(l / modUtilForm::TwipsPerPixelX())),
              static_cast<int>(std::lround(t / modUtilForm::TwipsPerPixelY())));
     } catch (...) {
-        Trap("Form_Load");
+        TV6Trap("Form_Load");
     }
     InitMe();
 }
@@ -103,7 +103,7 @@ void frmTV6Options::InitMe()
         for (int k = 0; k < 5; ++k)
             ckSetting[static_cast<std::size_t>(k)]->setChecked(WholeValue(OptionText(k)) != 0);
     } catch (...) {
-        Trap("InitMe");
+        TV6Trap("InitMe");
     }
 }
 
@@ -128,7 +128,7 @@ QString frmTV6Options::GetFromDataFile(int index)
             modUtilForm::SaveMRUFolder(key, QFileInfo(name).absolutePath().toStdString());
         return name;
     } catch (...) {
-        Trap("GetFromDataFile");
+        TV6Trap("GetFromDataFile");
         return QString();
     }
 }
@@ -141,7 +141,7 @@ void frmTV6Options::UpdateReg()
                                    ckSetting[static_cast<std::size_t>(k)]->isChecked() ? QStringLiteral("1")
                                                                                         : QStringLiteral("0"));
     } catch (...) {
-        Trap("UpdateReg");
+        TV6Trap("UpdateReg");
     }
 }
 
@@ -159,7 +159,7 @@ void frmTV6Options::done(int r)
         modUtilForm::SaveScrnPosn("frmTV6Options", std::lround(y() * modUtilForm::TwipsPerPixelY()),
                                   std::lround(x() * modUtilForm::TwipsPerPixelX()), -1, -1);
     } catch (...) {
-        Trap("Form_Unload");
+        TV6Trap("Form_Unload");
     }
     QDialog::done(r);
 }

@@ -15,7 +15,7 @@
 namespace amstation {
 
 namespace {
-FileTools& Positions()
+FileTools& AntPositions()
 {
     static FileTools tools;
     tools.SetClientApp(QString::fromLatin1(kAppTitle));
@@ -72,12 +72,12 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     lbRSS_RMS = figure("RSS/RMS", 5280, 1215).second;
 
     int top = 0, left = 0;
-    Positions().RestoreFormPosition(QStringLiteral("frmAMAnt"), top, left);
+    AntPositions().RestoreFormPosition(QStringLiteral("frmAMAnt"), top, left);
     if (top != 0 || left != 0)
         move(left / 15, top / 15);
 }
 
-frmAMAnt::~frmAMAnt() { Positions().SaveFormPosition(QStringLiteral("frmAMAnt"), y() * 15.0, x() * 15.0); }
+frmAMAnt::~frmAMAnt() { AntPositions().SaveFormPosition(QStringLiteral("frmAMAnt"), y() * 15.0, x() * 15.0); }
 
 QString frmAMAnt::FieldListText(const std::array<float, 72>& field)
 {

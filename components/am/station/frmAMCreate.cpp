@@ -65,7 +65,7 @@ QLabel* Label(QWidget* parent, const QString& text, int l, int t, int w = 1200, 
 
 SettingsStore& Settings() { return SettingsStore::instance(); }
 
-FileTools& Positions()
+FileTools& CreatePositions()
 {
     static FileTools tools;
     tools.SetClientApp(QString::fromLatin1(kAppTitle));
@@ -304,7 +304,7 @@ void frmAMCreate::Form_Load()
     TypeBusy = false;
     int top = 0;
     int left = 0;
-    Positions().RestoreFormPosition(QStringLiteral("frmAMCreate"), top, left);
+    CreatePositions().RestoreFormPosition(QStringLiteral("frmAMCreate"), top, left);
     if (top != 0 || left != 0)
         move(left / kTwips, top / kTwips);
     valueFrames[0]->raise();
@@ -381,7 +381,7 @@ void frmAMCreate::Unload()
             Settings().SaveSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
                                    QStringLiteral("frmShow%1").arg(i), state);
         }
-        Positions().SaveFormPosition(QStringLiteral("frmAMCreate"), y() * double(kTwips), x() * double(kTwips));
+        CreatePositions().SaveFormPosition(QStringLiteral("frmAMCreate"), y() * double(kTwips), x() * double(kTwips));
     } catch (...) {
         TrapCurrent("frmAMCreate:Form_Unload:0");
     }

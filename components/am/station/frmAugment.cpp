@@ -15,7 +15,7 @@
 namespace amstation {
 
 namespace {
-FileTools& Positions()
+FileTools& AugmentPositions()
 {
     static FileTools tools;
     tools.SetClientApp(QString::fromLatin1(kAppTitle));
@@ -58,8 +58,8 @@ frmAugment::frmAugment(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowT
         NewAug[i]->installEventFilter(this);
     }
     int top = 0, left = 0, w = 0, h = 0;
-    Positions().RestoreFormPosition(QStringLiteral("frmAugment"), top, left);
-    Positions().RestoreFormPosition(QStringLiteral("frmAugment_WH"), w, h);
+    AugmentPositions().RestoreFormPosition(QStringLiteral("frmAugment"), top, left);
+    AugmentPositions().RestoreFormPosition(QStringLiteral("frmAugment_WH"), w, h);
     resize(std::max(w / 15, 4365 / 15), std::max(h / 15, 1750 / 15));
     if (top != 0 || left != 0)
         move(left / 15, top / 15);
@@ -67,8 +67,8 @@ frmAugment::frmAugment(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowT
 
 frmAugment::~frmAugment()
 {
-    Positions().SaveFormPosition(QStringLiteral("frmAugment"), y() * 15.0, x() * 15.0);
-    Positions().SaveFormPosition(QStringLiteral("frmAugment_WH"), width() * 15.0, height() * 15.0);
+    AugmentPositions().SaveFormPosition(QStringLiteral("frmAugment"), y() * 15.0, x() * 15.0);
+    AugmentPositions().SaveFormPosition(QStringLiteral("frmAugment_WH"), width() * 15.0, height() * 15.0);
 }
 
 void frmAugment::resizeEvent(QResizeEvent*)

@@ -17,7 +17,7 @@ namespace amstation {
 
 namespace {
 
-FileTools& Positions()
+FileTools& TowerMapPositions()
 {
     static FileTools tools;
     tools.SetClientApp(QString::fromLatin1(kAppTitle));
@@ -94,8 +94,8 @@ frmTowerMap::frmTowerMap(QWidget* parent) : QWidget(parent, Qt::Tool)
     TowerXY.Orientation.assign(1, 0.0);
 
     int top = 0, left = 0, w = 0, h = 0;
-    Positions().RestoreFormPosition(QStringLiteral("frmTowerMap"), top, left);
-    Positions().RestoreFormPosition(QStringLiteral("frmTowerMap_WH"), w, h);
+    TowerMapPositions().RestoreFormPosition(QStringLiteral("frmTowerMap"), top, left);
+    TowerMapPositions().RestoreFormPosition(QStringLiteral("frmTowerMap_WH"), w, h);
     resize(std::max(w / 15, 6100 / 15), std::max(h / 15, 5150 / 15 - 30));
     if (top != 0 || left != 0)
         move(left / 15, top / 15);
@@ -105,8 +105,8 @@ frmTowerMap::frmTowerMap(QWidget* parent) : QWidget(parent, Qt::Tool)
 
 frmTowerMap::~frmTowerMap()
 {
-    Positions().SaveFormPosition(QStringLiteral("frmTowerMap"), y() * 15.0, x() * 15.0);
-    Positions().SaveFormPosition(QStringLiteral("frmTowerMap_WH"), width() * 15.0, height() * 15.0);
+    TowerMapPositions().SaveFormPosition(QStringLiteral("frmTowerMap"), y() * 15.0, x() * 15.0);
+    TowerMapPositions().SaveFormPosition(QStringLiteral("frmTowerMap_WH"), width() * 15.0, height() * 15.0);
 }
 
 void frmTowerMap::resizeEvent(QResizeEvent*)

@@ -36,7 +36,7 @@ std::vector<std::uint8_t> HandMade(const std::string& name, const std::vector<st
     return b;
 }
 
-const std::filesystem::path kShipped = std::filesystem::path(ORBALYX_DATA_DIR) / "separations";
+const std::filesystem::path kShippedSepTables = std::filesystem::path(ORBALYX_DATA_DIR) / "separations";
 
 }  // namespace
 
@@ -135,7 +135,7 @@ TEST(ShippedSepFiles, HaveTheExactSizesAndHeads)
                           {"MS207MEX.DAT", 4466},    {"MS207PRVI.DAT", 866},   {"MS207TV6.DAT", 546},
                           {"MS207LPTV6.DAT", 586},   {"MS207LPLPTV6.DAT", 546}};
     for (const auto& c : cases) {
-        const auto path = kShipped / c.name;
+        const auto path = kShippedSepTables / c.name;
         ASSERT_TRUE(std::filesystem::exists(path)) << path;
         EXPECT_EQ(std::filesystem::file_size(path), c.size) << c.name;
         const auto bytes = ReadAll(path);
@@ -160,7 +160,7 @@ TEST(ShippedSepFiles, AreAFixedPointOfTheWriters)
     // the first start writes back exactly what was installed.
     SepTables t;
     for (const auto& fileSpec : kReadFiles) {
-        const auto res = ReadSepFile(fileSpec, kShipped / std::string(fileSpec.name));
+        const auto res = ReadSepFile(fileSpec, kShippedSepTables / std::string(fileSpec.name));
         ASSERT_EQ(res.status, SepReadStatus::Ok) << fileSpec.name;
         t.get(fileSpec.table) = res.body;
     }

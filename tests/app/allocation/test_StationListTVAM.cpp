@@ -17,8 +17,8 @@ using modStationList::BuildOutcome;
 
 namespace {
 
-constexpr double kSiteLat = 35.0;
-constexpr double kSiteLon = -90.0;
+constexpr double kTVAMSiteLat = 35.0;
+constexpr double kTVAMSiteLon = -90.0;
 
 double HaversineKm(double lat1, double lon1, double lat2, double lon2)
 {
@@ -40,8 +40,8 @@ protected:
         Globals().gProgramMode = ModeTV;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kSiteLat);
-        v.joblon = static_cast<float>(kSiteLon);
+        v.joblat = static_cast<float>(kTVAMSiteLat);
+        v.joblon = static_cast<float>(kTVAMSiteLon);
         v.JobChan = 30;
         v.JobClass = QStringLiteral("Digital TV");
         modStationList::ChangeStationData();
@@ -90,7 +90,7 @@ TEST_F(TVListTest, EveryRowHasItsDistanceBearingAndBothClearances)
     int id = 10;
     for (const Case& c : cases) {
         ++id;
-        AddTV(id, id + 100, c.channel, Place(kSiteLat, kSiteLon, c.km, c.bearing), QString::fromLatin1(c.call), true,
+        AddTV(id, id + 100, c.channel, Place(kTVAMSiteLat, kTVAMSiteLon, c.km, c.bearing), QString::fromLatin1(c.call), true,
               true);
     }
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
@@ -101,9 +101,9 @@ TEST_F(TVListTest, EveryRowHasItsDistanceBearingAndBothClearances)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         const auto& r = rows.at(QString::fromLatin1(c.call));
-        const Point at = Place(kSiteLat, kSiteLon, c.km, c.bearing);
+        const Point at = Place(kTVAMSiteLat, kTVAMSiteLon, c.km, c.bearing);
         const double d = r.at("target_distance").toDouble();
-        EXPECT_NEAR(d, Fcc73208Km(kSiteLat, kSiteLon, at.lat, at.lon), 1e-6);
+        EXPECT_NEAR(d, Fcc73208Km(kTVAMSiteLat, kTVAMSiteLon, at.lat, at.lon), 1e-6);
         EXPECT_EQ(r.at("target_bearing").toInt(), static_cast<int>(c.bearing));
         EXPECT_EQ(r.at("chan_adj").toInt(), c.diff);
         EXPECT_NEAR(r.at("target_clearance").toDouble(), d - c.d2d, 1e-9);
@@ -127,8 +127,8 @@ TEST_F(TVListTest, EveryRowHasItsDistanceBearingAndBothClearances)
 
 TEST_F(TVListTest, MissingFacilityOwnerAndZoneHaveTheirStandIns)
 {
-    AddTV(1, 501, 30, Place(kSiteLat, kSiteLon, 10, 0), QStringLiteral("WNOF"), false, false, QStringLiteral("  "));
-    AddTV(2, 502, 30, Place(kSiteLat, kSiteLon, 10, 90), QStringLiteral("WHAS"), true, false, QString());
+    AddTV(1, 501, 30, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 0), QStringLiteral("WNOF"), false, false, QStringLiteral("  "));
+    AddTV(2, 502, 30, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 90), QStringLiteral("WHAS"), true, false, QString());
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     auto rows = Rows();
     ASSERT_EQ(rows.count(QStringLiteral("APPWNOF")), 1u);  // the application's call sign
@@ -154,7 +154,7 @@ TEST_F(TVListTest, MissingFacilityOwnerAndZoneHaveTheirStandIns)
 // close-up centre (off the site), in its own table; the job list stays.
 TEST_F(TVListTest, TheCloseUpListIsMeasuredFromTheCloseUpCentre)
 {
-    const Point centre = Place(kSiteLat, kSiteLon, 40, 300);
+    const Point centre = Place(kTVAMSiteLat, kTVAMSiteLon, 40, 300);
     auto& v = modStationList::View();
     v.gCntrLat = centre.lat;
     v.gCntrLon = centre.lon;
@@ -204,8 +204,8 @@ protected:
         Globals().gProgramMode = ModeAM;
         auto& v = modStationList::View();
         v.JobName = JobPath();
-        v.joblat = static_cast<float>(kSiteLat);
-        v.joblon = static_cast<float>(kSiteLon);
+        v.joblat = static_cast<float>(kTVAMSiteLat);
+        v.joblon = static_cast<float>(kTVAMSiteLon);
         v.JobFreq = 1000;
         // The panel's defaults: every status but Deleted and User Defined,
         // every relation, hours Daytime, Nighttime and Unlimited.
@@ -251,23 +251,23 @@ TEST_F(AMListTest, SystemsAreSelectedByRelationStatusAndHoursAndMeasured)
 {
     AddFacility(1, QStringLiteral("KONE"), 1000);
     AddApp(11, 1, 1000);
-    AddSystem(101, 11, Place(kSiteLat, kSiteLon, 100, 0, true));
+    AddSystem(101, 11, Place(kTVAMSiteLat, kTVAMSiteLon, 100, 0, true));
     AddFacility(2, QStringLiteral("KTWO"), 1010);
     AddApp(21, 2, 1010);
     AddApp(22, 2, 1500);  // the facility qualifies through application 21
-    AddSystem(201, 21, Place(kSiteLat, kSiteLon, 50, 90, true));
-    AddSystem(202, 22, Place(kSiteLat, kSiteLon, 60, 180, true));
+    AddSystem(201, 21, Place(kTVAMSiteLat, kTVAMSiteLon, 50, 90, true));
+    AddSystem(202, 22, Place(kTVAMSiteLat, kTVAMSiteLon, 60, 180, true));
     AddApp(31, 3, 1020);  // no facility, party, class or international rows
-    AddSystem(301, 31, Place(kSiteLat, kSiteLon, 70, 270, true));
+    AddSystem(301, 31, Place(kTVAMSiteLat, kTVAMSiteLon, 70, 270, true));
     AddFacility(4, QStringLiteral("KFOU"), 990, false);
     AddApp(41, 4, 0);    // listed with the facility's frequency
     AddApp(42, 4, 990);  // the facility qualifies through this one
-    AddSystem(401, 41, Place(kSiteLat, kSiteLon, 80, 45, true), QStringLiteral("s"));
-    AddSystem(402, 41, Place(kSiteLat, kSiteLon, 80, 46, true), QStringLiteral("D"));  // Deleted: not chosen
-    AddSystem(403, 41, Place(kSiteLat, kSiteLon, 80, 47, true), QStringLiteral("L"), QStringLiteral("C"));  // Critical
+    AddSystem(401, 41, Place(kTVAMSiteLat, kTVAMSiteLon, 80, 45, true), QStringLiteral("s"));
+    AddSystem(402, 41, Place(kTVAMSiteLat, kTVAMSiteLon, 80, 46, true), QStringLiteral("D"));  // Deleted: not chosen
+    AddSystem(403, 41, Place(kTVAMSiteLat, kTVAMSiteLon, 80, 47, true), QStringLiteral("L"), QStringLiteral("C"));  // Critical
     AddFacility(5, QStringLiteral("KFAR"), 1040);
     AddApp(51, 5, 1040);  // 40 kHz away: no relation chosen covers it
-    AddSystem(501, 51, Place(kSiteLat, kSiteLon, 20, 0, true));
+    AddSystem(501, 51, Place(kTVAMSiteLat, kTVAMSiteLon, 20, 0, true));
     job.Execute(QStringLiteral("INSERT INTO intl_tracking VALUES (11, 'B', 'NOTIF');"));
 
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
@@ -297,14 +297,14 @@ TEST_F(AMListTest, SystemsAreSelectedByRelationStatusAndHoursAndMeasured)
         SCOPED_TRACE(k.sys);
         const auto& r = rows.at(k.sys);
         const double lat = r.at("lat").toDouble(), lon = r.at("lon").toDouble();
-        const Point at83 = Place(kSiteLat, kSiteLon, k.km, k.bearing, true);
+        const Point at83 = Place(kTVAMSiteLat, kTVAMSiteLon, k.km, k.bearing, true);
         const Point at27 = To27(at83);
         EXPECT_DOUBLE_EQ(r.at("lat27").toDouble(), at27.lat);
         EXPECT_DOUBLE_EQ(r.at("lon27").toDouble(), at27.lon);
         EXPECT_NEAR(lat, at83.lat, 1e-9);  // NAD-27 back to NAD-83
         EXPECT_NEAR(lon, at83.lon, 1e-9);
         EXPECT_GT(std::fabs(at27.lon - at83.lon), 1e-5);  // the datum shift is real here
-        EXPECT_NEAR(r.at("target_distance").toDouble(), HaversineKm(kSiteLat, kSiteLon, lat, lon), 1e-6);
+        EXPECT_NEAR(r.at("target_distance").toDouble(), HaversineKm(kTVAMSiteLat, kTVAMSiteLon, lat, lon), 1e-6);
         EXPECT_NEAR(r.at("target_distance").toDouble(), k.km, 1e-6);
         // Due north is 0 (a bearing a hair west of north rounds to 360).
         EXPECT_EQ(r.at("target_bearing").toInt() % 360, k.bearing);
@@ -356,7 +356,7 @@ TEST_F(AMListTest, EveryStatusOfTheShippedAMDatabaseIsOneTheListTakes)
     AddFacility(1, QStringLiteral("KONE"), 1000);
     AddApp(11, 1, 1000);
     for (int i = 0; i < statuses.size(); ++i)
-        AddSystem(100 + i, 11, Place(kSiteLat, kSiteLon, 10, 10.0 * i, true), statuses[i]);
+        AddSystem(100 + i, 11, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 10.0 * i, true), statuses[i]);
     ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
     db::Cursor c(job, QStringLiteral("SELECT ant_sys_id, am_dom_status FROM tempdisplay ORDER BY ant_sys_id;"));
     std::map<int, QString> listed;
@@ -373,12 +373,12 @@ TEST_F(AMListTest, UndefinedHoursAndNoChoicesAdmitTheirSystems)
 {
     AddFacility(1, QStringLiteral("KONE"), 1000);
     AddApp(11, 1, 1000);
-    AddSystem(101, 11, Place(kSiteLat, kSiteLon, 10, 0, true), QStringLiteral("L"), QStringLiteral(" "));
-    AddSystem(102, 11, Place(kSiteLat, kSiteLon, 10, 10, true), QStringLiteral("L"), QStringLiteral("X"));
-    AddSystem(103, 11, Place(kSiteLat, kSiteLon, 10, 20, true), QStringLiteral("L"), QStringLiteral("D"));
+    AddSystem(101, 11, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 0, true), QStringLiteral("L"), QStringLiteral(" "));
+    AddSystem(102, 11, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 10, true), QStringLiteral("L"), QStringLiteral("X"));
+    AddSystem(103, 11, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 20, true), QStringLiteral("L"), QStringLiteral("D"));
     AddFacility(2, QStringLiteral("KFAR"), 1500);
     AddApp(21, 2, 1500);
-    AddSystem(201, 21, Place(kSiteLat, kSiteLon, 10, 30, true), QStringLiteral("X"), QStringLiteral("D"));
+    AddSystem(201, 21, Place(kTVAMSiteLat, kTVAMSiteLon, 10, 30, true), QStringLiteral("X"), QStringLiteral("D"));
 
     auto& v = modStationList::View();
     v.amAffected2 = {true, false, false, false, false, false, false, false, false, false, true};  // Co + Undefined

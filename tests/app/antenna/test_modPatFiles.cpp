@@ -16,7 +16,7 @@ using qvxAntData01::CsvRead;
 
 namespace {
 
-Pattern360 Flat(float v)
+Pattern360 FlatPattern(float v)
 {
     Pattern360 p;
     p.fill(v);
@@ -48,7 +48,7 @@ void WriteFile(const QString& p, const QByteArray& b)
 
 TEST(PatternCsv, OmniTableHasHeadAndOneUnmarkedLinePerAzimuth)
 {
-    const QByteArray t = qvxAntData01::PatternCsvText(Flat(1.0f), Flat(0.0f));
+    const QByteArray t = qvxAntData01::PatternCsvText(FlatPattern(1.0f), FlatPattern(0.0f));
     const QList<QByteArray> lines = t.split('\n');
     ASSERT_EQ(lines.size(), 362);  // 361 lines, each ended by CR LF
     EXPECT_EQ(lines[0], "'Azimuth', 'Field Value', 'dB Gain', 'dB-per-10deg'\r");
@@ -60,7 +60,7 @@ TEST(PatternCsv, OmniTableHasHeadAndOneUnmarkedLinePerAzimuth)
 
 TEST(PatternCsv, MarksOnlyChangesAboveTwoDbOverTenDegrees)
 {
-    Pattern360 dB = Flat(0.0f);
+    Pattern360 dB = FlatPattern(0.0f);
     dB[20] = -3.0f;   // 3 dB below azimuth 10: marked
     dB[100] = -2.0f;  // exactly 2 dB below azimuth 90: not marked
     dB[5] = -2.5f;    // compared with azimuth 355 across north
@@ -82,7 +82,7 @@ TEST(PatternCsv, NumbersUseAPointWhateverTheLocale)
     const char* had = std::setlocale(LC_NUMERIC, nullptr);
     const std::string keep = had ? had : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // when the machine has it
-    Pattern360 f = Flat(0.5f);
+    Pattern360 f = FlatPattern(0.5f);
     f[7] = 0.00001f;
     f[8] = 1234567.0f;
     const QList<QByteArray> lines = qvxAntData01::PatternCsvText(f, DbOf(f)).split('\n');
@@ -104,7 +104,7 @@ TEST(PatternCsv, ExportReadsBackTheSameFields)
     const QString path = dir.filePath(QStringLiteral("PAT.CSV"));
     ASSERT_EQ(ExportKindOf(path), ExportKind::Csv);
     ExportCsv(path, f, DbOf(f));
-    Pattern360 back = Flat(9.0f);
+    Pattern360 back = FlatPattern(9.0f);
     ASSERT_EQ(qvxAntData01::ReadPatternCsv(ReadFile(path), back), CsvRead::Complete);
     for (int a = 0; a < 360; ++a) {
         if (a != 1) {
@@ -139,7 +139,7 @@ TEST(PatternCsv, ReaderStopsMarksOrLeavesTheBuffer)
         {"whole table without final break", table(359, "").chopped(2), CsvRead::Complete, 0.5f, 0.5f, 0.5f},
     };
     for (const Case& c : cases) {
-        Pattern360 buf = Flat(9.0f);
+        Pattern360 buf = FlatPattern(9.0f);
         EXPECT_EQ(qvxAntData01::ReadPatternCsv(c.bytes, buf), c.result) << c.name;
         EXPECT_EQ(buf[0], c.at0) << c.name;
         EXPECT_EQ(buf[10], c.at10) << c.name;
@@ -152,14 +152,14 @@ TEST(PatternApf, ExportHoldsOneRecordNumberedZeroAndReplacesTheFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("omni.apf"));
     for (int round = 0; round < 2; ++round) {
-        ExportApf(path, Flat(1.0f));
+        ExportApf(path, FlatPattern(1.0f));
         const QByteArray b = ReadFile(path);
         ASSERT_EQ(b.size(), 454) << round;
         std::int32_t number = -1;
         const AntPattern p = antpat::UnpackAntPatRecord(
             std::span(reinterpret_cast<const std::uint8_t*>(b.constData()), 454), &number);
         EXPECT_EQ(number, 0);
-        EXPECT_EQ(p, Flat(1.0f));
+        EXPECT_EQ(p, FlatPattern(1.0f));
     }
     EXPECT_EQ(ExportKindOf(dir.filePath(QStringLiteral("noext"))), ExportKind::None);
     EXPECT_EQ(ExportKindOf(QStringLiteral("x.Apf")), ExportKind::Apf);
@@ -175,7 +175,7 @@ TEST(PatternApf, FieldsARecordCannotHoldAreRefusedBeforeWriting)
         int bad;
     } cases[] = {{1.023f, -1}, {1.0234f, -1}, {1.0236f, 17}, {1.5f, 17}, {10.0f, 17}, {-0.001f, 17}, {NAN, 17}};
     for (const Case& c : cases) {
-        Pattern360 f = Flat(1.0f);
+        Pattern360 f = FlatPattern(1.0f);
         f[17] = c.v;
         EXPECT_EQ(FirstUnstorable(f), c.bad) << c.v;
         if (c.bad < 0)
@@ -197,21 +197,21 @@ TEST(LocalPatterns, SavesGetRisingNumbersAndMatchingRecords)
     const QString fam = dir.filePath(QStringLiteral("LocalAntData.fam"));
     const std::int32_t first = NextLocalNumber(fam);
     EXPECT_EQ(first, 2000000001);
-    SaveLocalPattern(lpf, fam, first, QStringLiteral("USR"), QStringLiteral("Test A"), Flat(0.5f));
+    SaveLocalPattern(lpf, fam, first, QStringLiteral("USR"), QStringLiteral("Test A"), FlatPattern(0.5f));
     const std::int32_t second = NextLocalNumber(fam);
     EXPECT_EQ(second, 2000000002);
-    SaveLocalPattern(lpf, fam, second, QStringLiteral("USR"), QStringLiteral("Test B"), Flat(0.25f));
+    SaveLocalPattern(lpf, fam, second, QStringLiteral("USR"), QStringLiteral("Test B"), FlatPattern(0.25f));
     EXPECT_EQ(ReadFile(lpf).size(), 2 * 454);
     EXPECT_EQ(ReadFile(fam).size(), 2 * 67);
     EXPECT_EQ(ReadFile(fam).mid(67 + 4, 3 + 6), "USRTest B");
     const QByteArray b = ReadFile(lpf);
     std::int32_t n = 0;
     EXPECT_EQ(antpat::UnpackAntPatRecord(std::span(reinterpret_cast<const std::uint8_t*>(b.constData()) + 454, 454), &n),
-              Flat(0.25f));
+              FlatPattern(0.25f));
     EXPECT_EQ(n, second);
 
     // A refused pattern writes neither file.
-    Pattern360 high = Flat(1.0f);
+    Pattern360 high = FlatPattern(1.0f);
     high[200] = 2.0f;
     EXPECT_THROW(SaveLocalPattern(lpf, fam, NextLocalNumber(fam), {}, {}, high), PatternNotStorable);
     EXPECT_EQ(ReadFile(lpf).size(), 2 * 454);

@@ -14,7 +14,7 @@ using namespace stationexport;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadTableExport(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -51,7 +51,7 @@ TEST(StationTableExport, CsvKeepsTheTableAndQuotesWhatNeedsIt)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ASSERT_TRUE(ExportJobToCSV(out, t));
     QLocale::setDefault(saved);
-    EXPECT_EQ(ReadAll(out), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    EXPECT_EQ(ReadTableExport(out), (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 }
 
 TEST(StationTableExport, LatLonLinesReadBackAsMarkers)

@@ -24,7 +24,7 @@ const Row kB2[] = {{0, 107, 250},   {108, 118, 205}, {119, 130, 170}, {131, 144,
                    {261, 285, 34},  {286, 310, 28},  {311, 345, 23},  {346, 380, 19},  {381, 425, 15.5f},
                    {426, 480, 13},  {481, 540, 11},  {541, 2000, 10}};
 
-FMContourInfo Fixture()
+FMContourInfo XlatorFixture()
 {
     FMContourInfo c;
     c.ID = MakeContourID(QStringLiteral("Smith, Jr"), 42);
@@ -63,7 +63,7 @@ TEST(XlatorLimits, EveryRowEdgeOfTheRule)
 
 TEST(XlatorLimits, CsvLinesUseTheSectorRadialAndQuoteNames)
 {
-    FMContourInfo c = Fixture();
+    FMContourInfo c = XlatorFixture();
     const QStringList lines = XlatorLimitLines(c);
     ASSERT_EQ(lines.size(), 3 + 72);
     EXPECT_EQ(lines[0], QStringLiteral("'ID', 'Key', 'Site Latitude', 'Site Longitude', 'Site AMSL', 'Radials Used', "

@@ -18,7 +18,7 @@ using namespace exportdata;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadExportData(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -139,7 +139,7 @@ TEST_F(ExportDataTest, OkWithTheDefaultWritesTheDetailsCsvAndCloses)
     f.OKButton->click();
     EXPECT_FALSE(f.isVisible());
     ASSERT_EQ(dialogs->asked().size(), 1u);
-    EXPECT_TRUE(ReadAll(path).contains("WFMX-FM"));
+    EXPECT_TRUE(ReadExportData(path).contains("WFMX-FM"));
 
     // A writer's error is reported and leaves the window open with nothing written.
     Source broken;
@@ -163,7 +163,7 @@ TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)
         frmExportData f;
         f.optExport[5]->setChecked(true);
         f.OKButton_Click();
-        const QByteArray kml = ReadAll(dir.path() + "/out/tv.kml");
+        const QByteArray kml = ReadExportData(dir.path() + "/out/tv.kml");
         EXPECT_TRUE(kml.contains("WTVX-TV"));
         EXPECT_FALSE(kml.contains("WFMX-FM"));
     }
@@ -176,7 +176,7 @@ TEST_F(ExportDataTest, TvKmlIsTheTvContourAndGeoProposesTheNamePart)
         ASSERT_EQ(dialogs->asked().size(), 2u);
         EXPECT_TRUE(dialogs->asked().back().fileName.startsWith(QStringLiteral("WFMX-FM")));
         EXPECT_FALSE(dialogs->asked().back().fileName.contains(QStringLiteral("1234567")));
-        EXPECT_TRUE(ReadAll(dir.path() + "/out/fm.geo").size() > 0);
+        EXPECT_TRUE(ReadExportData(dir.path() + "/out/fm.geo").size() > 0);
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(ExportDataTest, SummaryOfAllContoursListsTheShownContoursOfEveryGroup)
     f.optExport[1]->setChecked(true);
     f.OKButton->click();
     EXPECT_FALSE(f.isVisible());
-    const QList<QByteArray> lines = ReadAll(path).split('\n');
+    const QList<QByteArray> lines = ReadExportData(path).split('\n');
     ASSERT_EQ(lines.size(), 3);   // head, the one shown contour, and the end after the last CR LF
     EXPECT_TRUE(lines[0].startsWith("'Group', 'ID', "));
     EXPECT_EQ(lines[1], QByteArray("North Group, WFMX-FM, , , 0, 0, 0, , 0, F(50:50), 0, +040:00:00, -075:00:00, 0, 0, "
@@ -262,8 +262,8 @@ TEST_F(ExportDataTest, PatternCheckReadsTheEditedContoursPattern)
         };
         SetSource(s);
     }
-    const QByteArray check = ReadAll(dir.path() + "/out/check.txt");
-    QByteArray omni = ReadAll(dir.path() + "/out/omni.txt");
+    const QByteArray check = ReadExportData(dir.path() + "/out/check.txt");
+    QByteArray omni = ReadExportData(dir.path() + "/out/omni.txt");
     ASSERT_FALSE(check.isEmpty());
     ASSERT_FALSE(omni.isEmpty());
     EXPECT_NE(check, omni.replace("omni.txt", "check.txt"));

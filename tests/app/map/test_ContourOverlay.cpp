@@ -27,7 +27,7 @@ using namespace MapOverlays;
 
 namespace {
 
-constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
+constexpr double kContourLat = 35.0, kContourLon = -100.0, kContourScale = 1'000'000;
 constexpr double kSff = 1.0;
 
 class ContourOverlayTest : public maptest::OverlayTest {
@@ -36,8 +36,8 @@ protected:
     {
         FMContourInfo c;
         c.ID = MakeContourID(name, 1);
-        c.Lat = kLat;
-        c.Lon = kLon;
+        c.Lat = kContourLat;
+        c.Lon = kContourLon;
         c.Color = colour;
         c.numRads = static_cast<std::int16_t>(numRads);
         c.Visible = -1;
@@ -89,9 +89,9 @@ TEST_F(ContourOverlayTest, FlatTerrainClassAProposalIsA28KmCircleHatchedAtHalfIn
     MapState().FillYes = true;
     MapState().CallYes = true;
     ContourEngine().gContours = {Circle(QStringLiteral("*Proposed-1"), d, 255)};
-    MapImage m(400, 400, kScale);
-    DrawAllContours(*m.surface, kLat, kLon, kSff);
-    const double want = d / maptest::KmPerPixel(kScale);
+    MapImage m(400, 400, kContourScale);
+    DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
+    const double want = d / maptest::KmPerPixel(kContourScale);
     for (double b : {0.0, 90.0, 180.0, 270.0})
         EXPECT_NEAR(EdgeRadiusPx(m, b), want, 1.0) << b;
     // Half-intensity red hatch inside, the label in the inverted colour.
@@ -119,8 +119,8 @@ TEST_F(ContourOverlayTest, HiddenCodesAreLeftOutByTheLayer)
         FMContourInfo r = Circle(QStringLiteral("WAAA"), 20, 255);
         r.Visible = static_cast<std::int16_t>(c.visible);
         ContourEngine().gContours = {r};
-        MapImage m(300, 300, kScale);
-        DrawAllContours(*m.surface, kLat, kLon, kSff);
+        MapImage m(300, 300, kContourScale);
+        DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
         EXPECT_EQ(m.Inked() > 0, c.drawn) << c.visible;
     }
 }
@@ -128,9 +128,9 @@ TEST_F(ContourOverlayTest, HiddenCodesAreLeftOutByTheLayer)
 TEST_F(ContourOverlayTest, EightRadialsDrawAnOctagon)
 {
     ContourEngine().gContours = {Circle(QStringLiteral("WAAA"), 30, 255, 8)};
-    MapImage m(400, 400, kScale);
-    DrawAllContours(*m.surface, kLat, kLon, kSff);
-    const double r = 30 / maptest::KmPerPixel(kScale);
+    MapImage m(400, 400, kContourScale);
+    DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
+    const double r = 30 / maptest::KmPerPixel(kContourScale);
     EXPECT_NEAR(EdgeRadiusPx(m, 45), r, 1.0);                                   // a corner
     EXPECT_NEAR(EdgeRadiusPx(m, 22.5), r * std::cos(22.5 * 3.14159265358979 / 180), 1.0);  // mid-side
 }
@@ -145,9 +145,9 @@ TEST_F(ContourOverlayTest, RadialWithoutAnAnswerIsLeftOutNotDrawnAsASpoke)
         r.Dist_to_Cont[90] = bad;
         r.Dist_to_Cont[0] = bad;
         ContourEngine().gContours = {r};
-        MapImage m(400, 400, kScale);
-        DrawAllContours(*m.surface, kLat, kLon, kSff);
-        const double limit = 20 / maptest::KmPerPixel(kScale) + 2;
+        MapImage m(400, 400, kContourScale);
+        DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
+        const double limit = 20 / maptest::KmPerPixel(kContourScale) + 2;
         const double cx = m.surface->ToPixelX(0), cy = m.surface->ToPixelY(0);
         int inked = 0;
         for (int y = 0; y < 400; ++y)
@@ -164,8 +164,8 @@ TEST_F(ContourOverlayTest, BlackContourLeavesNoTraceOnScreen)
 {
     MapState().FillYes = true;
     ContourEngine().gContours = {Circle(QStringLiteral("Black"), 20, 0)};
-    MapImage m(300, 300, kScale);
-    DrawAllContours(*m.surface, kLat, kLon, kSff);
+    MapImage m(300, 300, kContourScale);
+    DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
     EXPECT_EQ(m.Inked(), 0);
 }
 
@@ -173,8 +173,8 @@ TEST_F(ContourOverlayTest, EmptyWorkingCopiesDrawNothingInEveryMode)
 {
     for (int mode : {0, 1, 2}) {
         Globals().gProgramMode = mode;
-        MapImage m(100, 100, kScale);
-        DrawAllContours(*m.surface, kLat, kLon, kSff);
+        MapImage m(100, 100, kContourScale);
+        DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
         EXPECT_EQ(m.Inked(), 0);
     }
     EXPECT_EQ(msg->asked().size(), 0u);
@@ -186,8 +186,8 @@ R Record(const QString& name, std::int32_t colour, double dist_km)
 {
     R r;
     r.ID = MakeContourID(name, 2);
-    r.Lat = kLat;
-    r.Lon = kLon;
+    r.Lat = kContourLat;
+    r.Lon = kContourLon;
     r.Color = colour;
     if constexpr (std::is_same_v<R, AMContourInfo>) {
         r.Dist_to_Cont.fill(dist_km);
@@ -213,9 +213,9 @@ TEST_F(ContourOverlayTest, TVAndAMContoursDrawnByTheirModes)
     };
     for (const Case& c : {Case{2, 15}, Case{1, 25}}) {
         Globals().gProgramMode = c.mode;
-        MapImage m(400, 400, kScale);
-        DrawAllContours(*m.surface, kLat, kLon, kSff);
-        EXPECT_NEAR(EdgeRadiusPx(m, 90), c.radius / maptest::KmPerPixel(kScale), 1.0) << c.mode;
+        MapImage m(400, 400, kContourScale);
+        DrawAllContours(*m.surface, kContourLat, kContourLon, kSff);
+        EXPECT_NEAR(EdgeRadiusPx(m, 90), c.radius / maptest::KmPerPixel(kContourScale), 1.0) << c.mode;
     }
     ResetAMContoursForTests();
     ResetTVContourEngine();
@@ -248,7 +248,7 @@ TEST_F(ContourOverlayTest, AMContourOfAJobStationLiesAtItsSiteOnTheJobMap)
         r.Lat = 41.0;
         r.Lon = c.lon;
         AMContours().gAMContours = {r};
-        MapImage m(600, 300, kScale);
+        MapImage m(600, 300, kContourScale);
         DrawAllContours(*m.surface, ms.joblat, ms.joblon, kSff);
         double sumX = 0, sumY = 0;
         int n = 0;
@@ -262,7 +262,7 @@ TEST_F(ContourOverlayTest, AMContourOfAJobStationLiesAtItsSiteOnTheJobMap)
         ASSERT_GT(n, 100);
         double north = 0, west = 0;
         GeoCalc::Instance().LatLonToKm(41.0, -96.0, 41.0, c.lon, north, west);
-        const double want = std::abs(west) / maptest::KmPerPixel(kScale);  // about 42 km
+        const double want = std::abs(west) / maptest::KmPerPixel(kContourScale);  // about 42 km
         EXPECT_NEAR((sumX / n - m.surface->ToPixelX(0)) * c.side, want, 3.0);
         EXPECT_NEAR(sumY / n, m.surface->ToPixelY(0), 3.0);
     }
@@ -278,7 +278,7 @@ struct PrinterImage {
     {
         image.fill(VbToQColor(background));
         surface = std::make_unique<DrawSurface>(image, true);
-        width_km = 300 * maptest::KmPerPixel(kScale);
+        width_km = 300 * maptest::KmPerPixel(kContourScale);
         surface->Scale(width_km / 2, width_km / 2, -width_km / 2, -width_km / 2);
     }
     int Count(QRgb rgb) const
@@ -301,7 +301,7 @@ TEST_F(ContourOverlayTest, PrinterTurnsWhiteBlackUnderPrintWhiteAsBlack)
         maptest::SetMap("Colors", "PrintWhiteAsBlack", QString::fromLatin1(c.setting));
         ContourEngine().gContours = {Circle(QStringLiteral("*White"), 20, 0xFFFFFF)};
         PrinterImage p(0x808080);  // grey paper, so white ink shows
-        DrawAllContours(*p.surface, kLat, kLon, kSff);
+        DrawAllContours(*p.surface, kContourLat, kContourLon, kSff);
         p.surface->End();
         EXPECT_GT(p.Count(c.ink), 100) << c.setting;
     }
@@ -318,7 +318,7 @@ TEST_F(ContourOverlayTest, PrintsToAPdf)
         DrawSurface s(printer, true);
         s.Scale(100, 100, -100, -100);
         ContourEngine().gContours = {Circle(QStringLiteral("*Proposed-1"), 28.3, 0xFFFFFF)};
-        DrawAllContours(s, kLat, kLon, kSff);
+        DrawAllContours(s, kContourLat, kContourLon, kSff);
         s.End();
     }
     EXPECT_GT(QFileInfo(path).size(), 500);
@@ -333,8 +333,8 @@ TEST_F(ContourOverlayTest, SiteOffTheGlobeDrawsNothing)
     struct Case {
         double lat, lon;
     };
-    const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), kLon}, {kLat, inf}, {-inf, kLon},
-                          {1e300, kLon},                                     {kLat, -1e300}};
+    const Case cases[] = {{std::numeric_limits<double>::quiet_NaN(), kContourLon}, {kContourLat, inf}, {-inf, kContourLon},
+                          {1e300, kContourLon},                                     {kContourLat, -1e300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
         FMContourInfo r = Circle(QStringLiteral("*WAAA"), 20, 255);
@@ -343,13 +343,13 @@ TEST_F(ContourOverlayTest, SiteOffTheGlobeDrawsNothing)
         AMContourInfo am = Record<AMContourInfo>(QStringLiteral("*KAM"), 255, 20);
         am.Lat = c.lat;
         am.Lon = c.lon;
-        MapImage m(300, 300, kScale);
-        DrawContour(*m.surface, r, kLat, kLon, kSff);
-        DrawAMContour(*m.surface, am, kLat, kLon, kSff);
+        MapImage m(300, 300, kContourScale);
+        DrawContour(*m.surface, r, kContourLat, kContourLon, kSff);
+        DrawAMContour(*m.surface, am, kContourLat, kContourLon, kSff);
         EXPECT_EQ(m.Inked(), 0);
         PrinterImage p(0xFFFFFF);
-        DrawContour(*p.surface, r, kLat, kLon, kSff);
-        DrawAMContour(*p.surface, am, kLat, kLon, kSff);
+        DrawContour(*p.surface, r, kContourLat, kContourLon, kSff);
+        DrawAMContour(*p.surface, am, kContourLat, kContourLon, kSff);
         p.surface->End();
         EXPECT_EQ(p.Count(0xFFFFFF), 300 * 300);
     }

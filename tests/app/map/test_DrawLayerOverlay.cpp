@@ -16,9 +16,9 @@ using maptest::MapImage;
 
 namespace {
 
-constexpr double kScale = 1'000'000;
-constexpr double kLat = 41.0, kLon = -96.0;
-const double kPx = maptest::KmPerPixel(kScale);   // km per pixel
+constexpr double kDrawScale = 1'000'000;
+constexpr double kDrawLat = 41.0, kDrawLon = -96.0;
+const double kPx = maptest::KmPerPixel(kDrawScale);   // km per pixel
 
 class DrawLayerOverlayTest : public maptest::OverlayTest {
 protected:
@@ -27,8 +27,8 @@ protected:
         OverlayTest::SetUp();
         ResetDrawLayer();
         modJobLayers::ResetLayers();
-        MapState().joblat = static_cast<float>(kLat);
-        MapState().joblon = static_cast<float>(kLon);
+        MapState().joblat = static_cast<float>(kDrawLat);
+        MapState().joblon = static_cast<float>(kDrawLon);
         maptest::SetMap("Colors", "cMarker", QStringLiteral("0"));
     }
     void TearDown() override
@@ -39,7 +39,7 @@ protected:
     }
     static void AddMarker(double x_km, double y_km, bool dot, bool ring, int ringRadius, const char* name)
     {
-        const ChainPoint p = maptest::AtKm(kLat, kLon, x_km, y_km);
+        const ChainPoint p = maptest::AtKm(kDrawLat, kDrawLon, x_km, y_km);
         modJobLayers::Marker_Type m;
         m.name = QString::fromLatin1(name);
         m.lat = p.lat;
@@ -65,9 +65,9 @@ protected:
 
 TEST_F(DrawLayerOverlayTest, RingedMarkerShowsRingDotAndName)
 {
-    MapImage m(400, 300, kScale);
+    MapImage m(400, 300, kDrawScale);
     AddMarker(0, 0, true, true, 1000, "Tower");   // a ring of 10 km
-    MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, false, false);
+    MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 1.0, kDrawLat, kDrawLon, false, false);
     const int ringCol = Col(m, -10.0);   // 10 km east of the centre
     EXPECT_GT(InkedIn(m, ringCol - 2, 148, ringCol + 2, 152), 0);                       // the ring
     EXPECT_EQ(InkedIn(m, 200 + 10, 150 - 25, 200 + 20, 150 - 15), 0);                  // inside the ring: empty
@@ -98,8 +98,8 @@ TEST_F(DrawLayerOverlayTest, WhichMarkersShow)
         modJobLayers::ResetLayers();
         maptest::SetMap("Map", "gMapOptMarkers", QString::fromLatin1(c.layer));
         AddMarker(c.x_km, 0, c.dot, c.ring, c.ringRadius, "Site");
-        MapImage m(400, 300, kScale);
-        MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, false, c.ignore);
+        MapImage m(400, 300, kDrawScale);
+        MapOverlays::DrawMarkers(*m.surface, m.width_km, m.height_km, 1.0, kDrawLat, kDrawLon, false, c.ignore);
         EXPECT_EQ(m.Inked() > 0, c.inked);
     }
 }
@@ -113,9 +113,9 @@ TEST_F(DrawLayerOverlayTest, ArrowHeadsSitWhereAsked)
     const Case cases[] = {{2, 0, false, true}, {0, 1, true, false}, {2, 2, true, true}, {0, 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "head " << c.head << " back " << c.back);
-        MapImage m(400, 300, kScale);
+        MapImage m(400, 300, kDrawScale);
         clsArrow a;
-        const ChainPoint s = maptest::AtKm(kLat, kLon, 30, 0), e = maptest::AtKm(kLat, kLon, -30, 0);
+        const ChainPoint s = maptest::AtKm(kDrawLat, kDrawLon, 30, 0), e = maptest::AtKm(kDrawLat, kDrawLon, -30, 0);
         a.SetXStartLon(s.lon);
         a.SetYStartLat(s.lat);
         a.SetXEndLon(e.lon);
@@ -159,14 +159,14 @@ TEST_F(DrawLayerOverlayTest, PolygonBeingDrawnHasADottedClosingEdgeWhileCreating
         maptest::SetMap("Map", "ArrowPolyCreate", QString::fromLatin1(c.create));
         maptest::SetMap("Map", "gMapOptArrow", QString::fromLatin1(c.arrows));
         auto p = std::make_shared<Polygon>();
-        p->SetZeroLat(kLat);
-        p->SetZeroLon(kLon);
+        p->SetZeroLat(kDrawLat);
+        p->SetZeroLon(kDrawLon);
         p->DrawColor = VariantValue(std::int32_t{0xFF0000});
         p->AddPoint(-30, -20);
         p->AddPoint(0, 20);
         p->AddPoint(30, -20);
         gUserPolygon() = p;
-        MapImage m(400, 300, kScale);
+        MapImage m(400, 300, kDrawScale);
         MapOverlays::DrawArrows(*m.surface, nullptr, false);
         const int row = Row(m, -20);
         const int ink = InkedIn(m, Col(m, 25), row - 1, Col(m, -25), row + 1);
@@ -194,8 +194,8 @@ TEST_F(DrawLayerOverlayTest, CircleIsDrawnWhenItCrossesTheView)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MapImage m(400, 300, kScale);
-        const ChainPoint p = maptest::AtKm(kLat, kLon, -(m.width_km / 2 + c.beyond_km), 0);
+        MapImage m(400, 300, kDrawScale);
+        const ChainPoint p = maptest::AtKm(kDrawLat, kDrawLon, -(m.width_km / 2 + c.beyond_km), 0);
         MapOverlays::DrawACircle(*m.surface, m.width_km, m.height_km, p.lat, p.lon, c.radius_km, 0xFF, -999, -999,
                                  false, 1);
         EXPECT_EQ(m.Inked() > 0, c.inked);

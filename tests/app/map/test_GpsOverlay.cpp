@@ -16,7 +16,7 @@ using namespace MapOverlays;
 
 namespace {
 
-constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
+constexpr double kGpsLat = 35.0, kGpsLon = -100.0, kGpsScale = 1'000'000;
 
 class GpsOverlayTest : public maptest::OverlayTest {
 protected:
@@ -24,8 +24,8 @@ protected:
     {
         OverlayTest::SetUp();
         gRadialDrawn.fill(0);
-        MapState().joblat = static_cast<float>(kLat);
-        MapState().joblon = static_cast<float>(kLon);
+        MapState().joblat = static_cast<float>(kGpsLat);
+        MapState().joblon = static_cast<float>(kGpsLon);
     }
     void TearDown() override
     {
@@ -41,13 +41,13 @@ protected:
 
 TEST_F(GpsOverlayTest, TrailKeepsItsSizeStandingStillAndGrowsPerNewPosition)
 {
-    MapImage m(300, 300, kScale);
+    MapImage m(300, 300, kGpsScale);
     Size(m);
     for (int i = 0; i < 100; ++i)
-        DrawGPSTarget(*m.surface, 1.0f, kLat, kLon, 45, QStringLiteral("frmDispJobMap"));
+        DrawGPSTarget(*m.surface, 1.0f, kGpsLat, kGpsLon, 45, QStringLiteral("frmDispJobMap"));
     EXPECT_EQ(MapState().gGPSTrail.size(), 1u);
     for (int i = 1; i <= 5; ++i)
-        DrawGPSTarget(*m.surface, 1.0f, kLat + 0.01 * i, kLon, 45, QStringLiteral("frmDispJobMap"));
+        DrawGPSTarget(*m.surface, 1.0f, kGpsLat + 0.01 * i, kGpsLon, 45, QStringLiteral("frmDispJobMap"));
     EXPECT_EQ(MapState().gGPSTrail.size(), 6u);
     // Heading 360 - 45 = 315, no fix: red.
     EXPECT_EQ(QString::fromStdString(MapState().gGPSTrail.front().Value.toText()), QStringLiteral("315|000000255"));
@@ -64,13 +64,13 @@ TEST_F(GpsOverlayTest, DotColourFollowsTheFix)
     for (const Case& c : cases) {
         MapState().gGPSTrail.clear();
         Overlays().gps = {c.valid, c.hdop};
-        MapImage m(100, 100, kScale);
+        MapImage m(100, 100, kGpsScale);
         Size(m);
-        DrawGPSTarget(*m.surface, 1.0f, kLat, kLon, 0, QString());
+        DrawGPSTarget(*m.surface, 1.0f, kGpsLat, kGpsLon, 0, QString());
         ASSERT_EQ(MapState().gGPSTrail.size(), 1u);
         EXPECT_TRUE(QString::fromStdString(MapState().gGPSTrail.back().Value.toText()).endsWith(c.colour));
         // The trail dot comes back in that colour.
-        MapImage t(100, 100, kScale);
+        MapImage t(100, 100, kGpsScale);
         DrawGPSTrail(*t.surface, 10.0f);
         const QRgb want = VbToQColor(QString::fromLatin1(c.colour).toInt()).rgb() & 0xFFFFFF;
         int n = 0;
@@ -84,10 +84,10 @@ TEST_F(GpsOverlayTest, DotColourFollowsTheFix)
 TEST_F(GpsOverlayTest, DartTipPointsAlongTheHeading)
 {
     maptest::SetMap("Settings", "gGPStgtColor", QStringLiteral("255"));
-    MapImage m(300, 300, kScale);
+    MapImage m(300, 300, kGpsScale);
     Size(m);
     const float unit = 10.0f;  // km
-    DrawGPSTarget(*m.surface, unit, kLat, kLon, 90, QString());  // moving east
+    DrawGPSTarget(*m.surface, unit, kGpsLat, kGpsLon, 90, QString());  // moving east
     // The tip 2 units east of the position: x = -20 km.
     const int tipX = static_cast<int>(std::lround(m.surface->ToPixelX(-2 * unit)));
     const int cy = static_cast<int>(std::lround(m.surface->ToPixelY(0)));
@@ -102,9 +102,9 @@ TEST_F(GpsOverlayTest, DartTipPointsAlongTheHeading)
 
 TEST_F(GpsOverlayTest, PositionOutsideTheWindowIsRecordedButNotDrawn)
 {
-    MapImage m(100, 100, kScale);
+    MapImage m(100, 100, kGpsScale);
     Size(m);
-    DrawGPSTarget(*m.surface, 1.0f, kLat + 5, kLon, 0, QString());
+    DrawGPSTarget(*m.surface, 1.0f, kGpsLat + 5, kGpsLon, 0, QString());
     EXPECT_EQ(MapState().gGPSTrail.size(), 1u);
     EXPECT_EQ(m.Inked(), 0);
 }
@@ -115,7 +115,7 @@ TEST_F(GpsOverlayTest, FieldMeasurementsNeedTheirRowAndSkipUncolouredPoints)
     FieldMeasurementLink& f = Overlays().field;
     f.displayList = [](double, double, double, double) {
         FieldDataType d;
-        d.Data = {{kLat, kLon, 255}, {kLat + 0.1, kLon, 0}};
+        d.Data = {{kGpsLat, kGpsLon, 255}, {kGpsLat + 0.1, kGpsLon, 0}};
         d.NumRecs = 2;
         return d;
     };
@@ -124,12 +124,12 @@ TEST_F(GpsOverlayTest, FieldMeasurementsNeedTheirRowAndSkipUncolouredPoints)
     panel.gFieldMeasRow = 6;
     panel.fillList(modPanelState::PanelList::LbAnalysisA,
                    {"a", "b", "c", "d", "e", "f", "Field Measurements"});
-    MapImage m(200, 200, kScale);
-    DrawFieldMeasurements(*m.surface, m.width_km, m.height_km, 20.0, kLat, kLon);
+    MapImage m(200, 200, kGpsScale);
+    DrawFieldMeasurements(*m.surface, m.width_km, m.height_km, 20.0, kGpsLat, kGpsLon);
     EXPECT_EQ(m.Inked(), 0);
     EXPECT_EQ(keyShown, 0);
     panel.setRowSelected(modPanelState::PanelList::LbAnalysisA, 6, true);
-    DrawFieldMeasurements(*m.surface, m.width_km, m.height_km, 20.0, kLat, kLon);
+    DrawFieldMeasurements(*m.surface, m.width_km, m.height_km, 20.0, kGpsLat, kGpsLon);
     EXPECT_EQ(keyShown, 1);
     // One dot of 1 km radius (20 km per mm over 20) at the centre, in red.
     const int cx = static_cast<int>(std::lround(m.surface->ToPixelX(0)));
@@ -143,10 +143,10 @@ std::vector<HATRadInfo> EightRadials(int numPoints)
 {
     std::vector<HATRadInfo> r(8);
     for (int i = 0; i < 8; ++i) {
-        r[static_cast<std::size_t>(i)].FirstLat = kLat;
-        r[static_cast<std::size_t>(i)].FirstLon = kLon;
+        r[static_cast<std::size_t>(i)].FirstLat = kGpsLat;
+        r[static_cast<std::size_t>(i)].FirstLon = kGpsLon;
         double lat = 0, lon = 0;
-        GeoCalc::Instance().DestinationPoint(kLat, kLon, lat, lon, 13.0, 45.0 * i);
+        GeoCalc::Instance().DestinationPoint(kGpsLat, kGpsLon, lat, lon, 13.0, 45.0 * i);
         r[static_cast<std::size_t>(i)].LastLat = lat;
         r[static_cast<std::size_t>(i)].LastLon = lon;
         r[static_cast<std::size_t>(i)].NumPoints = static_cast<std::int16_t>(numPoints);
@@ -156,7 +156,7 @@ std::vector<HATRadInfo> EightRadials(int numPoints)
 
 TEST_F(GpsOverlayTest, RadialsDrawnByXorComeOffByteForByte)
 {
-    MapImage m(300, 300, kScale);
+    MapImage m(300, 300, kGpsScale);
     // A picture under the radials.
     for (int y = 0; y < 300; y += 7)
         m.surface->Line(m.surface->FromPixelX(0), m.surface->FromPixelY(y), m.surface->FromPixelX(299),
@@ -165,30 +165,30 @@ TEST_F(GpsOverlayTest, RadialsDrawnByXorComeOffByteForByte)
     const auto radials = EightRadials(51);
     std::array<bool, 12> ticks{};
     ticks[0] = ticks[3] = true;
-    DrawRadial(*m.surface, radials, 8, ticks, kLat, kLon, 1.0);
+    DrawRadial(*m.surface, radials, 8, ticks, kGpsLat, kGpsLon, 1.0);
     const QImage drawn = m.Snapshot();
     EXPECT_NE(drawn, before);
     EXPECT_EQ(gRadialDrawn[0], -1);
     EXPECT_EQ(gRadialDrawn[1], 0);
     // No change of ticks: nothing drawn.
-    DrawRadial(*m.surface, radials, 8, ticks, kLat, kLon, 1.0);
+    DrawRadial(*m.surface, radials, 8, ticks, kGpsLat, kGpsLon, 1.0);
     EXPECT_EQ(m.Snapshot(), drawn);
     // Unticked: the map as it was.
     ticks.fill(false);
-    DrawRadial(*m.surface, radials, 8, ticks, kLat, kLon, 1.0);
+    DrawRadial(*m.surface, radials, 8, ticks, kGpsLat, kGpsLon, 1.0);
     EXPECT_EQ(m.Snapshot(), before);
 }
 
 TEST_F(GpsOverlayTest, ShortRadialEndsAtItsPointCount)
 {
     // 40 of 51 points: 40 x 13 / 51 = 10.2 km along the radial's bearing.
-    MapImage m(300, 300, kScale);
+    MapImage m(300, 300, kGpsScale);
     auto radials = EightRadials(40);
     std::array<bool, 12> ticks{};
     ticks[2] = true;  // bearing 90: eastward, toward smaller x
-    DrawRadial(*m.surface, radials, 8, ticks, kLat, kLon, 0.1);
+    DrawRadial(*m.surface, radials, 8, ticks, kGpsLat, kGpsLon, 0.1);
     const int cy = static_cast<int>(std::lround(m.surface->ToPixelY(0)));
-    const double kmpp = maptest::KmPerPixel(kScale);
+    const double kmpp = maptest::KmPerPixel(kGpsScale);
     int farthest = 0;
     const int cx = static_cast<int>(std::lround(m.surface->ToPixelX(0)));
     for (int x = cx; x < 300; ++x)

@@ -13,8 +13,8 @@ using maptest::MapImage;
 
 namespace {
 
-constexpr double kScale = 1'000'000;
-constexpr double kLat = 41.0, kLon = -96.0;
+constexpr double kLabelScale = 1'000'000;
+constexpr double kLabelLat = 41.0, kLabelLon = -96.0;
 constexpr std::int32_t kRed = 0x0000FF;   // 0x00BBGGRR
 constexpr std::int32_t kBlue = 0xFF0000;
 
@@ -35,7 +35,7 @@ protected:
     static std::shared_ptr<clsMapLabel> Label(double x_km, double y_km)
     {
         auto l = std::make_shared<clsMapLabel>();
-        const ChainPoint p = maptest::AtKm(kLat, kLon, x_km, y_km);
+        const ChainPoint p = maptest::AtKm(kLabelLat, kLabelLon, x_km, y_km);
         l->SetXLon(p.lon);
         l->SetYLat(p.lat);
         l->SetText(QStringLiteral("Tower site\r\nproposed"));
@@ -59,9 +59,9 @@ protected:
 
 TEST_F(LabelOverlayTest, BoxHangsRightAndDownFromItsAnchorInInches)
 {
-    MapImage m(400, 300, kScale);
+    MapImage m(400, 300, kLabelScale);
     gMapLabels().Add(Label(0, 0), QStringLiteral("L1"));
-    MapOverlays::DrawLabels(*m.surface, m.width_km, m.height_km, kLat, kLon, false);
+    MapOverlays::DrawLabels(*m.surface, m.width_km, m.height_km, kLabelLat, kLabelLon, false);
     // The anchor is the picture's centre (200, 150); 1 x 0.5 inch at 96 dpi.
     EXPECT_EQ(m.Pixel(200 + 80, 150 + 40), 0xFF0000u);   // inside the box: red fill
     EXPECT_EQ(m.Pixel(200 - 10, 150 - 10), 0xFFFFFFu);   // left of and above the anchor: nothing
@@ -95,23 +95,23 @@ TEST_F(LabelOverlayTest, WhichLabelsAreDrawn)
         maptest::ClearMapSettings();
         if (c.setting)
             maptest::SetMap("Map", "gMapOptLabels", QString::fromLatin1(c.setting));
-        MapImage m(400, 300, kScale);
+        MapImage m(400, 300, kLabelScale);
         auto l = Label(c.westOfCentre * m.width_km, 0);
         l->SetVisible(c.visible);
         gMapLabels().Add(l, QStringLiteral("L1"));
-        MapOverlays::DrawLabels(*m.surface, m.width_km, m.height_km, kLat, kLon, c.ignoreFlag);
+        MapOverlays::DrawLabels(*m.surface, m.width_km, m.height_km, kLabelLat, kLabelLon, c.ignoreFlag);
         EXPECT_EQ(m.Inked() > 0, c.drawn) << c.what;
     }
 }
 
 TEST_F(LabelOverlayTest, TransparentLabelWithoutBorderShowsOnlyItsText)
 {
-    MapImage m(400, 300, kScale);
+    MapImage m(400, 300, kLabelScale);
     auto l = Label(0, 0);
     l->SetTransparent(true);
     l->SetBorderColor(-1);
     gMapLabels().Add(l, QStringLiteral("L1"));
-    MapOverlays::DrawLabels(*m.surface, m.width_km, m.height_km, kLat, kLon, false);
+    MapOverlays::DrawLabels(*m.surface, m.width_km, m.height_km, kLabelLat, kLabelLon, false);
     EXPECT_EQ(Count(m, 0xFF0000), 0);
     EXPECT_EQ(Count(m, 0x0000FF), 0);
     EXPECT_GT(m.Inked(), 20);

@@ -16,9 +16,9 @@ using maptest::MapImage;
 
 namespace {
 
-constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
+constexpr double kPrimLat = 35.0, kPrimLon = -100.0, kPrimScale = 1'000'000;
 
-ChainPoint At(double x, double y) { return maptest::AtKm(kLat, kLon, x, y); }
+ChainPoint PrimAt(double x, double y) { return maptest::AtKm(kPrimLat, kPrimLon, x, y); }
 
 int Px(const MapImage& m, double x) { return static_cast<int>(std::lround(m.surface->ToPixelX(x))); }
 int Py(const MapImage& m, double y) { return static_cast<int>(std::lround(m.surface->ToPixelY(y))); }
@@ -62,7 +62,7 @@ TEST_F(MapPrimitivesTest, SegmentsBeyondOneEdgeAreDroppedOthersClipped)
         double x1, y1, x2, y2;
         bool inked;
     };
-    MapImage probe(200, 200, kScale);
+    MapImage probe(200, 200, kPrimScale);
     const double h = probe.width_km / 2;
     const Case cases[] = {
         {h * 0.5, h * 1.5, -h * 0.5, h * 1.2, false},  // both north of the window
@@ -71,9 +71,9 @@ TEST_F(MapPrimitivesTest, SegmentsBeyondOneEdgeAreDroppedOthersClipped)
         {h * 0.5, 0, -h * 0.5, 0, true},
     };
     for (const Case& c : cases) {
-        MapImage m(200, 200, kScale);
-        const ChainPoint a = At(c.x1, c.y1), b = At(c.x2, c.y2);
-        DrawVector(*m.surface, m.width_km, m.height_km, a.lat, a.lon, b.lat, b.lon, kLat, kLon, kScale, 0);
+        MapImage m(200, 200, kPrimScale);
+        const ChainPoint a = PrimAt(c.x1, c.y1), b = PrimAt(c.x2, c.y2);
+        DrawVector(*m.surface, m.width_km, m.height_km, a.lat, a.lon, b.lat, b.lon, kPrimLat, kPrimLon, kPrimScale, 0);
         EXPECT_EQ(m.Inked() > 0, c.inked) << c.x1 << "," << c.y1;
         EXPECT_EQ(m.surface->DrawWidth, 1);
     }
@@ -81,27 +81,27 @@ TEST_F(MapPrimitivesTest, SegmentsBeyondOneEdgeAreDroppedOthersClipped)
 
 TEST_F(MapPrimitivesTest, PixelThresholdAtOneToAMillion)
 {
-    MapImage m(10, 10, kScale);
+    MapImage m(10, 10, kPrimScale);
     // 15 twips a pixel: 15 x 1e6 / 56.7e6 = 0.2646 km.
-    EXPECT_NEAR(std::sqrt(PixelThreshold2(*m.surface, kScale)), 0.2646, 0.0005);
+    EXPECT_NEAR(std::sqrt(PixelThreshold2(*m.surface, kPrimScale)), 0.2646, 0.0005);
     QImage paper(10, 10, QImage::Format_RGB32);
     paper.fill(Qt::white);
     DrawSurface printer(paper, true);
-    EXPECT_EQ(PixelThreshold2(printer, kScale), 0.0f);
+    EXPECT_EQ(PixelThreshold2(printer, kPrimScale), 0.0f);
     // A zero-length segment is not drawn, on the printer either.
     printer.Scale(5, 5, -5, -5);
-    const ChainPoint p = At(0, 0);
-    DrawVector(printer, 10, 10, p.lat, p.lon, p.lat, p.lon, kLat, kLon, kScale, 0);
+    const ChainPoint p = PrimAt(0, 0);
+    DrawVector(printer, 10, 10, p.lat, p.lon, p.lat, p.lon, kPrimLat, kPrimLon, kPrimScale, 0);
     EXPECT_EQ(paper.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(MapPrimitivesTest, ShortStepsMergeAndTheChainStaysConnected)
 {
-    MapImage m(300, 60, kScale);
+    MapImage m(300, 60, kPrimScale);
     ChainArray chain;
     for (int i = 0; i <= 200; ++i)
-        chain.push_back(At(25 - i * 0.1, 0));  // 20 km east-west, vertices 0.1 km apart
-    DrawVectorArray(*m.surface, m.width_km, m.height_km, chain, 200, kLat, kLon, kScale, 0, -1, 1, -1, -1);
+        chain.push_back(PrimAt(25 - i * 0.1, 0));  // 20 km east-west, vertices 0.1 km apart
+    DrawVectorArray(*m.surface, m.width_km, m.height_km, chain, 200, kPrimLat, kPrimLon, kPrimScale, 0, -1, 1, -1, -1);
     const int row = Py(m, 0);
     for (int x = Px(m, 25) + 1; x < Px(m, 5) - 1; ++x)
         EXPECT_NE(m.Pixel(x, row), 0xFFFFFFu) << "gap at pixel " << x;
@@ -110,9 +110,9 @@ TEST_F(MapPrimitivesTest, ShortStepsMergeAndTheChainStaysConnected)
 TEST_F(MapPrimitivesTest, SeparatorsSplitChainsWithoutAJoin)
 {
     for (const float sep : {0.0f, -999.0f}) {
-        MapImage m(200, 200, kScale);
-        ChainArray chain = {At(20, 10), At(5, 10), {sep, 0.0f}, At(-5, -10), At(-20, -10)};
-        DrawVectorArray(*m.surface, m.width_km, m.height_km, chain, 4, kLat, kLon, kScale, 0, -1, 2, -1, -1);
+        MapImage m(200, 200, kPrimScale);
+        ChainArray chain = {PrimAt(20, 10), PrimAt(5, 10), {sep, 0.0f}, PrimAt(-5, -10), PrimAt(-20, -10)};
+        DrawVectorArray(*m.surface, m.width_km, m.height_km, chain, 4, kPrimLat, kPrimLon, kPrimScale, 0, -1, 2, -1, -1);
         EXPECT_NE(m.Pixel(Px(m, 12), Py(m, 10)), 0xFFFFFFu);
         EXPECT_NE(m.Pixel(Px(m, -12), Py(m, -10)), 0xFFFFFFu);
         EXPECT_EQ(m.Pixel(Px(m, 0), Py(m, 0)), 0xFFFFFFu) << "joined across separator " << sep;
@@ -122,10 +122,10 @@ TEST_F(MapPrimitivesTest, SeparatorsSplitChainsWithoutAJoin)
 
 TEST_F(MapPrimitivesTest, CountBelowOneLeavesTheTargetUntouched)
 {
-    MapImage m(50, 50, kScale);
+    MapImage m(50, 50, kPrimScale);
     m.surface->DrawWidth = 4;
     m.surface->DrawMode = vbXorPen;
-    DrawVectorArray(*m.surface, m.width_km, m.height_km, {At(1, 1), At(-1, -1)}, 0, kLat, kLon, kScale, 0, -1, 1, -1,
+    DrawVectorArray(*m.surface, m.width_km, m.height_km, {PrimAt(1, 1), PrimAt(-1, -1)}, 0, kPrimLat, kPrimLon, kPrimScale, 0, -1, 1, -1,
                     -1);
     EXPECT_EQ(m.surface->DrawWidth, 4);
     EXPECT_EQ(m.surface->DrawMode, vbXorPen);
@@ -145,10 +145,10 @@ TEST_F(MapPrimitivesTest, WhitePrintsBlackUnderPrintWhiteAsBlack)
         QImage img(100, 100, QImage::Format_RGB32);
         img.fill(QColor(0, 0, 255));
         DrawSurface s(img, c.printer);
-        const double w = 100 * maptest::KmPerPixel(kScale);
+        const double w = 100 * maptest::KmPerPixel(kPrimScale);
         s.Scale(w / 2, w / 2, -w / 2, -w / 2);
-        const ChainPoint a = At(w / 3, 0), b = At(-w / 3, 0);
-        const std::int32_t drawn = DrawVectorArray(s, w, w, {a, b}, 1, kLat, kLon, kScale, 0xFFFFFF, -1, 1, -1, -1);
+        const ChainPoint a = PrimAt(w / 3, 0), b = PrimAt(-w / 3, 0);
+        const std::int32_t drawn = DrawVectorArray(s, w, w, {a, b}, 1, kPrimLat, kPrimLon, kPrimScale, 0xFFFFFF, -1, 1, -1, -1);
         EXPECT_EQ(img.pixel(50, 50) & 0xFFFFFF, c.expected) << c.printer << c.setting;
         EXPECT_EQ(static_cast<QRgb>(drawn), c.expected);
     }
@@ -157,23 +157,23 @@ TEST_F(MapPrimitivesTest, WhitePrintsBlackUnderPrintWhiteAsBlack)
 TEST_F(MapPrimitivesTest, PolygonOutlineClosedOrOpen)
 {
     for (const bool close : {true, false}) {
-        MapImage m(200, 200, kScale);
+        MapImage m(200, 200, kPrimScale);
         Polygon tri;
-        tri.SetZeroLat(kLat);
-        tri.SetZeroLon(kLon);
+        tri.SetZeroLat(kPrimLat);
+        tri.SetZeroLon(kPrimLon);
         tri.AddPoint(15, -15);
         tri.AddPoint(-15, -15);
         tri.AddPoint(0, 15);
         tri.DrawWeight = std::int16_t{1};
-        DrawPolygon(tri, *m.surface, m.width_km, m.height_km, kLat, kLon, kScale, 0, close);
+        DrawPolygon(tri, *m.surface, m.width_km, m.height_km, kPrimLat, kPrimLon, kPrimScale, 0, close);
         // The closing side runs from (0, 15) back to (15, -15): its middle.
         EXPECT_EQ(InkedNear(m, 7.5, 0), close);
         EXPECT_NE(m.Pixel(Px(m, 0), Py(m, -15)), 0xFFFFFFu);
     }
-    MapImage one(50, 50, kScale);
+    MapImage one(50, 50, kPrimScale);
     Polygon single;
     single.AddPoint(0, 0);
-    DrawPolygon(single, *one.surface, one.width_km, one.height_km, kLat, kLon, kScale, 0, true);
+    DrawPolygon(single, *one.surface, one.width_km, one.height_km, kPrimLat, kPrimLon, kPrimScale, 0, true);
     EXPECT_EQ(one.Inked(), 0);
 }
 
@@ -182,27 +182,27 @@ TEST_F(MapPrimitivesTest, PolygonOutlineClosedOrOpen)
 TEST_F(MapPrimitivesTest, ARedrawFollowsEditsAndMoves)
 {
     Polygon kept;
-    kept.SetZeroLat(kLat);
-    kept.SetZeroLon(kLon);
+    kept.SetZeroLat(kPrimLat);
+    kept.SetZeroLon(kPrimLon);
     for (auto [x, y] : {std::pair{15.f, -15.f}, {-15.f, -15.f}, {0.f, 15.f}})
         kept.AddPoint(x, y);
     kept.DrawWeight = std::int16_t{1};
     const auto drawn = [](const Polygon& p, double cLat, double cLon) {
-        MapImage m(200, 200, kScale);
-        DrawPolygon(p, *m.surface, m.width_km, m.height_km, cLat, cLon, kScale, 0, true);
+        MapImage m(200, 200, kPrimScale);
+        DrawPolygon(p, *m.surface, m.width_km, m.height_km, cLat, cLon, kPrimScale, 0, true);
         return m.Snapshot();
     };
-    const QImage first = drawn(kept, kLat, kLon);
+    const QImage first = drawn(kept, kPrimLat, kPrimLon);
     struct Step {
         const char* what;
         std::function<void(Polygon&)> edit;
         double cLat, cLon;
     } steps[] = {
-        {"unchanged", [](Polygon&) {}, kLat, kLon},
-        {"a vertex added", [](Polygon& p) { p.AddPoint(20, 10); }, kLat, kLon},
-        {"the origin moved", [](Polygon& p) { p.SetZeroLat(kLat + 0.05); }, kLat, kLon},
-        {"the map moved", [](Polygon&) {}, kLat + 0.1, kLon - 0.1},
-        {"back again", [](Polygon&) {}, kLat, kLon},
+        {"unchanged", [](Polygon&) {}, kPrimLat, kPrimLon},
+        {"a vertex added", [](Polygon& p) { p.AddPoint(20, 10); }, kPrimLat, kPrimLon},
+        {"the origin moved", [](Polygon& p) { p.SetZeroLat(kPrimLat + 0.05); }, kPrimLat, kPrimLon},
+        {"the map moved", [](Polygon&) {}, kPrimLat + 0.1, kPrimLon - 0.1},
+        {"back again", [](Polygon&) {}, kPrimLat, kPrimLon},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -221,22 +221,22 @@ TEST_F(MapPrimitivesTest, ARedrawFollowsEditsAndMoves)
 
 TEST_F(MapPrimitivesTest, FloodFillStopsAtTheOutline)
 {
-    MapImage m(200, 200, kScale);
-    ChainArray square = {At(10, 10), At(-10, 10), At(-10, -10), At(10, -10), At(10, 10), {0, 0}};
-    DrawVectorArray(*m.surface, m.width_km, m.height_km, square, 5, kLat, kLon, kScale, 0, 255, 1, 0, 0);
+    MapImage m(200, 200, kPrimScale);
+    ChainArray square = {PrimAt(10, 10), PrimAt(-10, 10), PrimAt(-10, -10), PrimAt(10, -10), PrimAt(10, 10), {0, 0}};
+    DrawVectorArray(*m.surface, m.width_km, m.height_km, square, 5, kPrimLat, kPrimLon, kPrimScale, 0, 255, 1, 0, 0);
     EXPECT_EQ(m.Pixel(Px(m, 0), Py(m, 0)), 0xFF0000u);  // colour 255 is red
     EXPECT_EQ(m.Pixel(Px(m, 20), Py(m, 20)), 0xFFFFFFu);
 }
 
 TEST_F(MapPrimitivesTest, LineOnMapUsesTheScreenMapsExtentAndCentre)
 {
-    MapImage m(200, 200, kScale);
+    MapImage m(200, 200, kPrimScale);
     ResetMapState();
     MapState().MapWidth = m.width_km;
     MapState().MapHeight = m.height_km;
-    MapState().joblat = static_cast<float>(kLat);
-    MapState().joblon = static_cast<float>(kLon);
-    const ChainPoint a = At(10, 0), b = At(-10, 0);
+    MapState().joblat = static_cast<float>(kPrimLat);
+    MapState().joblon = static_cast<float>(kPrimLon);
+    const ChainPoint a = PrimAt(10, 0), b = PrimAt(-10, 0);
     DrawLineOnMap(a.lat, a.lon, b.lat, b.lon, *m.surface, 3, 255);
     // Three pixels wide through the centre, in red; the width left at 1.
     const int cx = Px(m, 0), cy = Py(m, 0);
@@ -256,10 +256,10 @@ TEST_F(MapPrimitivesTest, PrinterFillsTheChainJustDrawn)
     img.fill(Qt::white);
     {
         DrawSurface s(img, true);
-        const double w = 200 * maptest::KmPerPixel(kScale);
+        const double w = 200 * maptest::KmPerPixel(kPrimScale);
         s.Scale(w / 2, w / 2, -w / 2, -w / 2);
-        ChainArray square = {At(10, 10), At(-10, 10), At(-10, -10), At(10, -10), At(10, 10), {0, 0}};
-        DrawVectorArray(s, w, w, square, 5, kLat, kLon, kScale, 0, 255, 1, 40, 40);
+        ChainArray square = {PrimAt(10, 10), PrimAt(-10, 10), PrimAt(-10, -10), PrimAt(10, -10), PrimAt(10, 10), {0, 0}};
+        DrawVectorArray(s, w, w, square, 5, kPrimLat, kPrimLon, kPrimScale, 0, 255, 1, 40, 40);
     }
     EXPECT_EQ(img.pixel(100, 100) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, 0xFFFFFFu);

@@ -17,7 +17,7 @@ using maptest::SetMap;
 
 namespace {
 
-constexpr double kLat = 41.25626, kLon = -95.94043, kScale = 1'000'000;
+constexpr double kTowerLat = 41.25626, kTowerLon = -95.94043, kTowerScale = 1'000'000;
 
 class RegisteredTowersTest : public maptest::MapTest {
 protected:
@@ -29,7 +29,7 @@ protected:
         d.Exec(QStringLiteral("CREATE TABLE Structure (s_ID TEXT, lat REAL, lon REAL, Height REAL, Site_AMSL REAL, "
                               "Type TEXT, Status TEXT); CREATE TABLE information (creation_date INTEGER);"
                               "CREATE TABLE FCCMonSta (officename TEXT, lat REAL, lon REAL)"));
-        d.Execute(QStringLiteral("INSERT INTO FCCMonSta VALUES ('Kansas City', ?1, ?2)"), kLat + 0.1, kLon);
+        d.Execute(QStringLiteral("INSERT INTO FCCMonSta VALUES ('Kansas City', ?1, ?2)"), kTowerLat + 0.1, kTowerLon);
         d.Execute(QStringLiteral("INSERT INTO information VALUES (20240105)"));
         struct Row {
             const char* id;
@@ -42,7 +42,7 @@ protected:
                             {"1005", 0.2, 0, 30, "C"},   {"1006", 3.0, 0, 100, "C"}};
         for (const Row& r : rows)
             d.Execute(QStringLiteral("INSERT INTO Structure VALUES (?1, ?2, ?3, ?4, 350, 'TOWER', ?5)"),
-                      QString::fromLatin1(r.id), (kLat + r.dLat) * 3600, (kLon + r.dLon) * 3600, r.height,
+                      QString::fromLatin1(r.id), (kTowerLat + r.dLat) * 3600, (kTowerLon + r.dLon) * 3600, r.height,
                       QString::fromLatin1(r.status));
         DbState().gStructWorkDBPath = dir.filePath(QStringLiteral("work.tmp"));
     }
@@ -55,8 +55,8 @@ protected:
     QStringList Drawn()
     {
         maplabels::gPlacedLabels().clear();
-        MapImage m(800, 800, kScale);
-        DrawASR(m.surface, m.width_km, m.height_km, 1.0, kLat, kLon, 150, true);
+        MapImage m(800, 800, kTowerScale);
+        DrawASR(m.surface, m.width_km, m.height_km, 1.0, kTowerLat, kTowerLon, 150, true);
         QStringList ids;
         for (const auto& r : maplabels::gPlacedLabels())
             ids << r->Text();
@@ -92,13 +92,13 @@ TEST_F(RegisteredTowersTest, FilterByStatusAndHeightMinimumAboveMaximumActsSwapp
 
 TEST_F(RegisteredTowersTest, MonitoringStationsOnlyWhenSwitchedOn)
 {
-    MapImage off(300, 300, kScale);
-    DrawFCCMonSta(*off.surface, off.width_km, off.height_km, 5.0, kLat, kLon, false);
+    MapImage off(300, 300, kTowerScale);
+    DrawFCCMonSta(*off.surface, off.width_km, off.height_km, 5.0, kTowerLat, kTowerLon, false);
     EXPECT_EQ(off.Inked(), 0);
     SetMap("Map", "gMapOptFCCMonSta", QStringLiteral("1"));
     SetMap("Colors", "cRegTwr", QStringLiteral("255"));
-    MapImage on(300, 300, kScale);
-    DrawFCCMonSta(*on.surface, on.width_km, on.height_km, 5.0, kLat, kLon, false);
+    MapImage on(300, 300, kTowerScale);
+    DrawFCCMonSta(*on.surface, on.width_km, on.height_km, 5.0, kTowerLat, kTowerLon, false);
     EXPECT_GT(on.Inked(), 0);
     EXPECT_DOUBLE_EQ(on.surface->Font.pointSizeF(), 9.0);  // 14 - 5 km a mm
     EXPECT_TRUE(maplabels::gPlacedLabels().empty());       // names are not recorded

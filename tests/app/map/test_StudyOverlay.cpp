@@ -17,7 +17,7 @@ using namespace MapOverlays;
 
 namespace {
 
-constexpr double kLat = 35.0, kLon = -100.0, kScale = 1'000'000;
+constexpr double kStudyLat = 35.0, kStudyLon = -100.0, kStudyScale = 1'000'000;
 
 class StudyOverlayTest : public maptest::OverlayTest {};
 
@@ -47,8 +47,8 @@ TEST(Crosshatch, ScanThinning)
 // 0.25 pixel draws scans 5 and 10 only.
 TEST_F(StudyOverlayTest, CoverageLinesAtAQuarterPixelBinDrawEveryFifthScan)
 {
-    MapImage m(400, 400, kScale);
-    const MapTarget::Bounds view = MapTarget::GetBounds(m.width_km, m.height_km, kLat, kLon);
+    MapImage m(400, 400, kStudyScale);
+    const MapTarget::Bounds view = MapTarget::GetBounds(m.width_km, m.height_km, kStudyLat, kStudyLon);
     CoverageState& cov = Overlays().coverage;
     const double pixelsAcross = 400;
     cov.gCovBinDeg = 0.25 / (pixelsAcross / (view.east - view.west));
@@ -57,18 +57,18 @@ TEST_F(StudyOverlayTest, CoverageLinesAtAQuarterPixelBinDrawEveryFifthScan)
         PropLine_Type seg;
         seg.NewScan = true;
         seg.Color = 255;
-        seg.StartLat = seg.EndLat = kLat + (view.north - kLat) * i / 11.0;
-        seg.StartLon = kLon - 0.2;
-        seg.EndLon = kLon + 0.2;
+        seg.StartLat = seg.EndLat = kStudyLat + (view.north - kStudyLat) * i / 11.0;
+        seg.StartLon = kStudyLon - 0.2;
+        seg.EndLon = kStudyLon + 0.2;
         cov.gCovLines.push_back(seg);
     }
     modPanelState::Panel().gAnalysisFlags = modPanelState::kAnalysisCoverage;
-    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kScale, kLat, kLon));
+    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kStudyScale, kStudyLat, kStudyLon));
     std::vector<int> drawn;
     const int px = static_cast<int>(std::lround(m.surface->ToPixelX(0)));
     for (int i = 1; i <= 10; ++i) {
         double north = 0, west = 0;
-        GeoCalc::Instance().LatLonToKm(kLat, kLon, cov.gCovLines[static_cast<std::size_t>(i - 1)].StartLat, kLon,
+        GeoCalc::Instance().LatLonToKm(kStudyLat, kStudyLon, cov.gCovLines[static_cast<std::size_t>(i - 1)].StartLat, kStudyLon,
                                        north, west);
         const int py = static_cast<int>(std::lround(m.surface->ToPixelY(north)));
         if (m.Pixel(px, py) != 0xFFFFFF || m.Pixel(px, py + 1) != 0xFFFFFF || m.Pixel(px, py - 1) != 0xFFFFFF)
@@ -79,35 +79,35 @@ TEST_F(StudyOverlayTest, CoverageLinesAtAQuarterPixelBinDrawEveryFifthScan)
 
 TEST_F(StudyOverlayTest, PropagationLayerAnswers)
 {
-    MapImage m(100, 100, kScale);
+    MapImage m(100, 100, kStudyScale);
     // No list chosen: false.
-    EXPECT_FALSE(DrawPropLine(*m.surface, m.width_km, m.height_km, kScale, kLat, kLon));
+    EXPECT_FALSE(DrawPropLine(*m.surface, m.width_km, m.height_km, kStudyScale, kStudyLat, kStudyLon));
     // AM mode: false even with coverage chosen.
     modPanelState::Panel().gAnalysisFlags = modPanelState::kAnalysisCoverage;
     Globals().gProgramMode = 1;
-    EXPECT_FALSE(DrawPropLine(*m.surface, m.width_km, m.height_km, kScale, kLat, kLon));
+    EXPECT_FALSE(DrawPropLine(*m.surface, m.width_km, m.height_km, kStudyScale, kStudyLat, kStudyLon));
     // Hatch mode with the best-server list: nothing drawn, but true.
     Globals().gProgramMode = 0;
     modPanelState::Panel().gAnalysisFlags = modPanelState::kAnalysisBestServer;
     Overlays().coverage.gCovHatchMode = true;
-    Overlays().coverage.gCovHatch.push_back({255, kLat, kLon, 2, 1});
-    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kScale, kLat, kLon));
+    Overlays().coverage.gCovHatch.push_back({255, kStudyLat, kStudyLon, 2, 1});
+    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kStudyScale, kStudyLat, kStudyLon));
     EXPECT_EQ(m.Inked(), 0);
 }
 
 TEST_F(StudyOverlayTest, HatchCellsInsideTheViewAreDrawn)
 {
-    MapImage m(200, 200, kScale);
-    const MapTarget::Bounds view = MapTarget::GetBounds(m.width_km, m.height_km, kLat, kLon);
+    MapImage m(200, 200, kStudyScale);
+    const MapTarget::Bounds view = MapTarget::GetBounds(m.width_km, m.height_km, kStudyLat, kStudyLon);
     CoverageState& cov = Overlays().coverage;
     cov.gCovHatchMode = true;
     cov.gCovBinDeg = 0.1;
-    cov.gCovHatch.push_back({255, view.north, kLon, 2, 3});  // on the edge: left out
+    cov.gCovHatch.push_back({255, view.north, kStudyLon, 2, 3});  // on the edge: left out
     modPanelState::Panel().gAnalysisFlags = modPanelState::kAnalysisCoverage;
-    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kScale, kLat, kLon));
+    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kStudyScale, kStudyLat, kStudyLon));
     EXPECT_EQ(m.Inked(), 0);
-    cov.gCovHatch.push_back({255, kLat - 0.05, kLon - 0.05, 2, 3});
-    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kScale, kLat, kLon));
+    cov.gCovHatch.push_back({255, kStudyLat - 0.05, kStudyLon - 0.05, 2, 3});
+    EXPECT_TRUE(DrawPropLine(*m.surface, m.width_km, m.height_km, kStudyScale, kStudyLat, kStudyLon));
     EXPECT_GT(m.Inked(), 100);
 }
 
@@ -116,8 +116,8 @@ std::shared_ptr<Polygon> Triangle(std::int32_t colour)
     // Vertices in km about the polygon's origin (x west, y north), the
     // map's own plane when the origin is the map centre.
     auto p = std::make_shared<Polygon>();
-    p->SetZeroLat(kLat);
-    p->SetZeroLon(kLon);
+    p->SetZeroLat(kStudyLat);
+    p->SetZeroLon(kStudyLon);
     p->AddPoint(-20, -15);
     p->AddPoint(20, -15);
     p->AddPoint(0, 20);
@@ -140,19 +140,19 @@ bool InkedNearKm(const MapImage& m, double xWest, double yNorth)
 TEST_F(StudyOverlayTest, DUTriangleIsClosedTV6TriangleHasTwoSides)
 {
     {
-        MapImage m(400, 400, kScale);
-        DrawDUPolys(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale);
+        MapImage m(400, 400, kStudyScale);
+        DrawDUPolys(*m.surface, m.width_km, m.height_km, kStudyLat, kStudyLon, kStudyScale);
         EXPECT_EQ(m.Inked(), 0);  // no study run: nothing, no error
         StudyPolys().gDUPolys = std::vector<std::shared_ptr<Polygon>>{Triangle(65280)};
-        DrawDUPolys(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale);
+        DrawDUPolys(*m.surface, m.width_km, m.height_km, kStudyLat, kStudyLon, kStudyScale);
         EXPECT_TRUE(InkedNearKm(m, 0, -15));   // first to second vertex
         EXPECT_TRUE(InkedNearKm(m, 10, 2.5));  // second to third
         EXPECT_TRUE(InkedNearKm(m, -10, 2.5)); // closing side
     }
     {
-        MapImage m(400, 400, kScale);
+        MapImage m(400, 400, kStudyScale);
         StudyPolys().gTV6Polys2 = {Triangle(0)};
-        DrawTV6IntPoly(*m.surface, m.width_km, m.height_km, kLat, kLon, kScale, 0);
+        DrawTV6IntPoly(*m.surface, m.width_km, m.height_km, kStudyLat, kStudyLon, kStudyScale, 0);
         EXPECT_TRUE(InkedNearKm(m, 0, -15));
         EXPECT_TRUE(InkedNearKm(m, 10, 2.5));
         EXPECT_FALSE(InkedNearKm(m, -10, 2.5));

@@ -14,14 +14,14 @@
 
 namespace {
 
-void writeRaw(const QString& path, const QByteArray& bytes)
+void expanderWriteRaw(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray readAll(const QString& path)
+QByteArray expanderReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -45,9 +45,9 @@ TEST(FileExpander, PackIsAPlainZlibStreamOfLevel9)
 {
     QTemporaryDir tmp;
     const QByteArray original = sample(200000);
-    writeRaw(tmp.filePath("census.dat"), original);
+    expanderWriteRaw(tmp.filePath("census.dat"), original);
     FileExpander::Pack(tmp.filePath("census.dat"), tmp.filePath("census.pck"));
-    const QByteArray packed = readAll(tmp.filePath("census.pck"));
+    const QByteArray packed = expanderReadAll(tmp.filePath("census.pck"));
     // RFC 1950 header: CM 8 (deflate), FLEVEL 3 (maximum compression).
     ASSERT_GE(packed.size(), 2);
     EXPECT_EQ(static_cast<unsigned char>(packed[0]) & 0x0f, 8);
@@ -70,12 +70,12 @@ TEST(FileExpander, UnpackReadsZlibCompressedFileWithProgress)
     ASSERT_EQ(compress2(packed.data(), &packedLen, reinterpret_cast<const Bytef*>(original.constData()),
                         static_cast<uLong>(original.size()), 9),
               Z_OK);
-    writeRaw(tmp.filePath("blocks.pck"),
+    expanderWriteRaw(tmp.filePath("blocks.pck"),
              QByteArray(reinterpret_cast<const char*>(packed.data()), static_cast<qsizetype>(packedLen)));
 
     std::vector<int> seen;
     FileExpander::Unpack(tmp.filePath("blocks.pck"), tmp.filePath("blocks.dat"), [&](int p) { seen.push_back(p); });
-    EXPECT_EQ(readAll(tmp.filePath("blocks.dat")), original);
+    EXPECT_EQ(expanderReadAll(tmp.filePath("blocks.dat")), original);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(seen.back(), 100);
@@ -87,19 +87,19 @@ TEST(FileExpander, RoundTripOfEmptyAndSmallFiles)
 {
     QTemporaryDir tmp;
     for (const QByteArray& data : {QByteArray(), QByteArray("x"), sample(1000)}) {
-        writeRaw(tmp.filePath("in"), data);
+        expanderWriteRaw(tmp.filePath("in"), data);
         FileExpander::Pack(tmp.filePath("in"), tmp.filePath("packed"));
         FileExpander::Unpack(tmp.filePath("packed"), tmp.filePath("out"));
-        EXPECT_EQ(readAll(tmp.filePath("out")), data);
+        EXPECT_EQ(expanderReadAll(tmp.filePath("out")), data);
     }
 }
 
 TEST(FileExpander, DamagedOrTruncatedStreamThrowsAndKeepsTarget)
 {
     QTemporaryDir tmp;
-    writeRaw(tmp.filePath("in"), sample(100000));
+    expanderWriteRaw(tmp.filePath("in"), sample(100000));
     FileExpander::Pack(tmp.filePath("in"), tmp.filePath("packed"));
-    const QByteArray packed = readAll(tmp.filePath("packed"));
+    const QByteArray packed = expanderReadAll(tmp.filePath("packed"));
 
     QByteArray corrupt = packed;
     corrupt[corrupt.size() / 2] = static_cast<char>(corrupt[corrupt.size() / 2] ^ 0x55);
@@ -114,10 +114,10 @@ TEST(FileExpander, DamagedOrTruncatedStreamThrowsAndKeepsTarget)
                           {"data after end", trailing},
                           {"empty", QByteArray()}};
     for (const Case& c : cases) {
-        writeRaw(tmp.filePath("bad"), c.bytes);
-        writeRaw(tmp.filePath("target"), "earlier");
+        expanderWriteRaw(tmp.filePath("bad"), c.bytes);
+        expanderWriteRaw(tmp.filePath("target"), "earlier");
         EXPECT_THROW(FileExpander::Unpack(tmp.filePath("bad"), tmp.filePath("target")), FileError) << c.what;
-        EXPECT_EQ(readAll(tmp.filePath("target")), QByteArray("earlier")) << c.what;
+        EXPECT_EQ(expanderReadAll(tmp.filePath("target")), QByteArray("earlier")) << c.what;
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);  // no temporaries left
     EXPECT_THROW(FileExpander::Unpack(tmp.filePath("missing"), tmp.filePath("t")), FileError);
@@ -148,7 +148,7 @@ TEST(FileExpander, ExpansionIsBounded)
         packed.truncate(static_cast<qsizetype>(packedSize));
         ASSERT_LT(packed.size() * FileTools::kMaxExpansionRatio, c.bytes);
         const QString source = tmp.filePath("bomb.fmd");
-        writeRaw(source, packed);
+        expanderWriteRaw(source, packed);
         if (!c.refused) {
             FileExpander::Unpack(source, tmp.filePath("out"));
             EXPECT_EQ(QFileInfo(tmp.filePath("out")).size(), c.bytes);
