@@ -516,6 +516,68 @@ private:
     std::size_t taken_ = 0;
 };
 
+// Whether a job's tables may have changed since a moment: the connection (by
+// a mark set on it as a function of its own, so that one opened later at the
+// same address is another), the commits of other connections (their data
+// version), and this connection's changes of rows (its total changes,
+// triggers' included) and of the schema. A build takes its moment inside its
+// own transaction, just before the commit: no other connection can commit in
+// between, and the transaction is never inside another that could still roll
+// back a change this moment counts.
+struct JobMoment {
+    std::uint64_t connection = 0;
+    sqlite3_int64 dataVersion = -1;
+    sqlite3_int64 schemaVersion = -1;
+    sqlite3_int64 changes = -1;
+    bool operator==(const JobMoment&) const = default;
+
+    // Nullopt when it cannot be read (the job is then taken as changed).
+    static std::optional<JobMoment> Of(db::Database& job)
+    {
+        sqlite3* db = job.handle();
+        JobMoment m;
+        m.connection = Mark(db);
+        m.dataVersion = Integer(db, "PRAGMA data_version;");
+        m.schemaVersion = Integer(db, "PRAGMA schema_version;");
+        m.changes = sqlite3_total_changes64(db);
+        if (m.connection == 0 || m.dataVersion < 0 || m.schemaVersion < 0)
+            return std::nullopt;
+        return m;
+    }
+
+private:
+    static constexpr const char* kMarkFunction = "orbalyx_station_list_connection";
+    static sqlite3_int64 Integer(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_int64 v = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+    // The connection's mark, set at its first list; 0 when none can be set.
+    static std::uint64_t Mark(sqlite3* db)
+    {
+        const std::string query = std::string("SELECT ") + kMarkFunction + "();";
+        const sqlite3_int64 known = Integer(db, query.c_str());
+        if (known > 0)
+            return static_cast<std::uint64_t>(known);
+        static std::atomic<std::uint64_t> next{1};
+        auto* mark = new std::uint64_t(next.fetch_add(1));
+        const auto give = [](sqlite3_context* ctx, int, sqlite3_value**) {
+            sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(*static_cast<const std::uint64_t*>(sqlite3_user_data(ctx))));
+        };
+        const auto forget = [](void* p) { delete static_cast<std::uint64_t*>(p); };
+        // (The mark is deleted by SQLite, also when the call fails.)
+        const std::uint64_t value = *mark;
+        if (sqlite3_create_function_v2(db, kMarkFunction, 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, mark, +give, nullptr,
+                                       nullptr, +forget) != SQLITE_OK)
+            return 0;
+        return value;
+    }
+};
+
 // The rows of the last build on this thread, kept for the next over the same
 // sources and setting, which differs at most in the origin (the user moving
 // the site): a row made from the same source values is the kept image with
@@ -571,6 +633,9 @@ public:
         blocks_ = std::move(other.blocks_);
         sources_ = std::move(other.sources_);
         rows_ = std::move(other.rows_);
+        rowsHex_ = std::move(other.rowsHex_);
+        moment_ = other.moment_;
+        allKept_ = other.allKept_;
         return *this;
     }
     // (The blocks are freed, not given back: the last rows are destroyed with
@@ -593,7 +658,7 @@ public:
 
     // The row of the next rank: its image and what it was made from; not
     // kept (image nullopt) it is made whole next time.
-    void Keep(const std::optional<RowStore::ImageAt>& image, const std::string& source, Row r)
+    void Keep(const std::optional<RowStore::ImageAt>& image, std::string_view source, Row r)
     {
         r.kept = image.has_value();
         if (r.kept) {
@@ -602,10 +667,32 @@ public:
             r.sourceSize = source.size();
             sources_.append(source);
         }
+        allKept_ = allKept_ && r.kept;
         rows_.push_back(r);
     }
-    void Skip() { rows_.emplace_back(); }
+    void Skip()
+    {
+        allKept_ = false;
+        rows_.emplace_back();
+    }
     void TakeBlocks(RowStore& table) { blocks_ = table.TakeBlocks(); }
+
+    // The digest of the source rows these were made from (SourceDigest's
+    // RowsHex), and the job's moment once the list made of them is stored.
+    void SetSources(QString rowsHex) { rowsHex_ = std::move(rowsHex); }
+    void SetMoment(const std::optional<JobMoment>& moment) { moment_ = moment; }
+    const QString& RowsHex() const { return rowsHex_; }
+    // The job is as it was when these rows were stored, and every row was
+    // kept: a list under this setting is these rows measured again, with no
+    // source row read.
+    bool Current(const QString& setting, const std::optional<JobMoment>& now) const
+    {
+        return now && moment_ && *now == *moment_ && setting == setting_ && allKept_ && !rows_.empty() &&
+               !rowsHex_.isEmpty();
+    }
+    std::size_t Size() const { return rows_.size(); }
+    const Row& At(std::size_t rank) const { return rows_[rank]; }
+    std::string_view Source(const Row& r) const { return std::string_view(sources_).substr(r.source, r.sourceSize); }
 
 private:
     struct Spare {
@@ -621,6 +708,9 @@ private:
     std::vector<std::string> blocks_;
     std::string sources_;
     std::vector<Row> rows_;
+    QString rowsHex_;
+    std::optional<JobMoment> moment_;
+    bool allKept_ = true;
 };
 
 // Measures a kept row's copy from the origin, as a row made whole would be:
@@ -923,7 +1013,10 @@ QString SettingDigest(const QString& create, const FMStation_Type& proposed, boo
 // same digest whether they are only read or made into the list.
 class SourceDigest {
 public:
-    explicit SourceDigest(const QString& setting) { d_.AddText(setting); }
+    // The rows are hashed on their own, and joined with the setting only in
+    // Hex: the rows' part is kept with the last build's rows, for a list made
+    // again from sources known to be unchanged without reading them.
+    explicit SourceDigest(QString setting) : setting_(std::move(setting)) {}
     // A query of the list's sources: its column names, then each row.
     void Begin(db::Statement& st)
     {
@@ -1006,9 +1099,19 @@ public:
     // The row read last, as bytes: which query it came from, and each value
     // with its kind. Two rows with the same bytes give the same row of the list.
     const std::string& RowBytes() const { return bytes_; }
-    QString Hex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
+    QString Hex() const { return Joined(setting_, RowsHex(), rows_); }
+    QString RowsHex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
+    // What Hex gives under `setting` for rows whose RowsHex is `rowsHex`.
+    static QString Joined(const QString& setting, const QString& rowsHex, std::size_t rows)
+    {
+        ListDigest d;
+        d.AddText(setting);
+        d.AddText(rowsHex);
+        return d.Hex(static_cast<std::uint64_t>(rows));
+    }
 
 private:
+    QString setting_;
     ListDigest d_;
     sqlite3_stmt* h_ = nullptr;
     int columns_ = 0;
@@ -1180,6 +1283,20 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     digests.setting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0);
     StoredList stored(job, o.table);
     const std::optional<ListDigests> known = stored.Read();
+    // The rows of the last build, and this build's, kept for the next.
+    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
+    const FMKeptRows& last = FMKeptRows::Last();
+    // Nothing has changed the job since the last build stored its list: its
+    // source rows are this build's, and are not read again. (The moment is
+    // read inside this transaction, so no other connection commits after it.)
+    const bool current = last.Current(keptSetting, JobMoment::Of(job));
+    if (current && known && known->setting == digests.setting &&
+        known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size())) {
+        lock.reset();
+        progress.step = 11;
+        tx.Commit();
+        return static_cast<int>(last.Size());
+    }
     if (known && !known->inputs.isEmpty() && known->setting == digests.setting) {
         SourceDigest sources(digests.setting);
         {
@@ -1218,23 +1335,31 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     bool sourcesKnown = true;
     int rows = 0;
     FMListPlaces& places = FMListPlaces::ForBuild();
-    // The rows of the last build, and this build's, kept for the next.
-    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
-    const FMKeptRows& last = FMKeptRows::Last();
     FMKeptRows next = FMKeptRows::Reusing(keptSetting);
-    // A row the last build made from the same source values: its copy,
-    // measured from this origin.
+    // A row the last build made from these source values: its copy, measured
+    // from this origin.
+    const auto again = [&](const FMKeptRows::Row& k, std::string_view bytes) {
+        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k.lat, k.lon);
+        const RowStore::ImageAt at = table.AddImage(last.Image(k), k.image.size);
+        RemeasureImage(table.Image(at), k, m);
+        next.Keep(at, bytes, k);
+        table.Whole();
+        ++rows;
+    };
     const auto reuse = [&] {
         const FMKeptRows::Row* k = last.Find(keptSetting, static_cast<std::size_t>(rows), sources.RowBytes());
         if (!k)
             return false;
-        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k->lat, k->lon);
-        const RowStore::ImageAt at = table.AddImage(last.Image(*k), k->image.size);
-        RemeasureImage(table.Image(at), *k, m);
-        next.Keep(at, sources.RowBytes(), *k);
-        table.Whole();
-        ++rows;
+        again(*k, sources.RowBytes());
         return true;
+    };
+    // Every row made again from the last build's, with no source read.
+    const auto remake = [&](int& step) {
+        step = 7;
+        for (std::size_t rank = 0; rank < last.Size() && !table.Abandoned(); ++rank) {
+            const FMKeptRows::Row& k = last.At(rank);
+            again(k, last.Source(k));
+        }
     };
     // Keeps the row just made for the next build.
     const auto keep = [&](const std::optional<RowStore::ImageAt>& at, const FMStation_Type& made, bool states) {
@@ -1424,8 +1549,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // file: they are then made on a thread of their own while this one stores
     // those made so far. Otherwise (a job in memory, or one whose queries
     // need this connection) they are all made first, on this connection.
+    // Rows made again from the last build's read nothing: they are made on
+    // a thread of their own.
     lock.reset();
-    std::optional<db::Database> reader = SourceReader(job);
+    std::optional<db::Database> reader;
+    if (!current)
+        reader = SourceReader(job);
     std::optional<Queries> apart;
     if (reader) {
         try {
@@ -1435,7 +1564,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             reader.reset();
         }
     }
-    if (!apart) {
+    if (!apart && !current) {
         Queries here = prepare(job);
         make(here, progress.step);
         table.Finish(nullptr, progress.step);
@@ -1447,6 +1576,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         if (!digests.list.isEmpty() && known && known->list == digests.list) {
             if (known->setting != digests.setting || known->inputs != digests.inputs)
                 stored.Update(digests);  // the same rows, made from other sources
+            next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
+            next.SetMoment(JobMoment::Of(job));
             progress.step = 11;
             tx.Commit();
             next.TakeBlocks(table);
@@ -1489,6 +1620,16 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                     table.Finish(std::current_exception(), step);
                 }
             });
+        } else if (current) {
+            making.Start([&] {
+                int step = 7;
+                try {
+                    remake(step);
+                    table.Finish(nullptr, step);
+                } catch (...) {
+                    table.Finish(std::current_exception(), step);
+                }
+            });
         }
         const db::ConnectionLock storing(job);
         table.Store(job, made);
@@ -1510,8 +1651,16 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         digests.list = table.Digest();
         if (sourcesKnown)
             digests.inputs = sources.Hex();
+    } else if (current) {
+        digests.list = table.Digest();
+        digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
     }
     stored.Record(digests);
+    if (current)
+        next.SetSources(last.RowsHex());
+    else
+        next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
+    next.SetMoment(JobMoment::Of(job));
     progress.step = 11;
     tx.Commit();
     next.TakeBlocks(table);

@@ -762,6 +762,72 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
     EXPECT_EQ(rows.at(QStringLiteral("KAMD")).at(QStringLiteral("clear_207")).toInt(), 0);
 }
 
+// A list made again reads its sources again once anything may have changed
+// them since the last build: another connection's commit (also while the job
+// was closed), or this connection's change of the schema. Each build, at a
+// moved site or at the same one, gives what a first build there gives.
+TEST_F(FMListTest, AListMadeAfterAnotherConnectionChangedTheJobIsTheOneAFirstBuildGives)
+{
+    AddFM({1, QStringLiteral("KNEAR"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 168, 63)});
+    AddFM({2, QStringLiteral("KCSTAR"), 241, QStringLiteral("C"), {}, {}, QStringLiteral("NE"),
+           Place(kSiteLat, kSiteLon, 160, 250), 300.0});
+    AddAMData(900, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 5.9, 60));
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+
+    const Point moved = Place(kSiteLat, kSiteLon, 7.3, 63);
+    struct Step {
+        const char* what;
+        bool move;        // the site moves (else it stays where it was)
+        bool reopen;      // the job is closed while the other connection changes it
+        const char* other;  // committed by another connection, or ""
+        const char* own;    // run on the job's own connection, or ""
+    };
+    const Step steps[] = {
+        {"a class changed by another connection, the site moved", true, false,
+         "UPDATE fm_data SET station_class = 'C1' WHERE application_id = 2;", ""},
+        {"a position changed by another connection, the site kept", false, false,
+         "UPDATE fm_data SET lat = lat + 720 WHERE application_id = 1;", ""},
+        {"an AM array changed while the job was closed, the site moved", true, true,
+         "UPDATE am_data SET ant_mode = 'ND1' WHERE application_id = 900;", ""},
+        {"a party renamed while the job was closed, the site kept", false, true,
+         "UPDATE party SET party_name = 'Plains Radio' WHERE party_id = 1;", ""},
+        {"the station table replaced by a view by this connection, the site moved", true, false, "",
+         "ALTER TABLE fm_data RENAME TO fm_all; "
+         "CREATE VIEW fm_data AS SELECT * FROM fm_all WHERE application_id <> 2;"},
+    };
+    bool atMoved = false;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QStringList before = TableImage(job);
+        if (step.reopen)
+            job.Close();
+        if (*step.other) {
+            db::Database other;
+            other.Open(JobPath(), db::OpenMode::ReadWrite);
+            other.Exec(QString::fromLatin1(step.other));
+        }
+        if (step.reopen)
+            job.Open(JobPath(), db::OpenMode::ReadWrite);
+        if (*step.own)
+            job.Exec(QString::fromLatin1(step.own));
+        atMoved = step.move ? !atMoved : atMoved;
+        const Point site = atMoved ? moved : Point{kSiteLat, kSiteLon};
+        ProposeFM(site.lat, site.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        const QStringList remade = TableImage(job);
+        EXPECT_NE(remade, before);
+
+        // A first build, on a thread with no rows kept from earlier builds.
+        job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+        auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
+        ASSERT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        ASSERT_EQ(first.get(), BuildOutcome::Complete);
+        EXPECT_EQ(TableImage(job), remade);
+    }
+}
+
 // The sources are read as this connection sees them, its own temporary
 // tables included: a caller's clause over one, and a temporary table that
 // hides the job's party names.
