@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -516,65 +517,76 @@ private:
     std::size_t taken_ = 0;
 };
 
-// Whether a job's tables may have changed since a moment: the connection (by
-// a mark set on it as a function of its own, so that one opened later at the
-// same address is another), the commits of other connections (their data
-// version), and this connection's changes of rows (its total changes,
-// triggers' included) and of the schema. A build takes its moment inside its
-// own transaction, just before the commit: no other connection can commit in
-// between, and the transaction is never inside another that could still roll
-// back a change this moment counts.
+// Whether a job's file may have changed since a moment: the file (its path
+// and its inode) and the change counter in its header, which every commit
+// that changes the file advances by one, whichever connection or process
+// made it. A build reads it inside its own transaction (no other commit can
+// come before the build's own), and a build that changes the file takes as
+// its moment the counter its commit gives. Only where that holds: a file with
+// a rollback journal (not a write-ahead log), a connection in the normal
+// locking mode (in the exclusive mode the counter moves once per session),
+// and sources that are all the file's (no temporary or attached database of
+// this connection could hold them).
 struct JobMoment {
-    std::uint64_t connection = 0;
-    sqlite3_int64 dataVersion = -1;
-    sqlite3_int64 schemaVersion = -1;
-    sqlite3_int64 changes = -1;
+    std::string file;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint32_t counter = 0;
     bool operator==(const JobMoment&) const = default;
 
-    // Nullopt when it cannot be read (the job is then taken as changed).
-    static std::optional<JobMoment> Of(db::Database& job)
+    // Inside a transaction that has read the file; nullopt where the file's
+    // counter does not tell (the job is then taken as changed).
+    static std::optional<JobMoment> Read(db::Database& job)
     {
         sqlite3* db = job.handle();
-        JobMoment m;
-        m.connection = Mark(db);
-        m.dataVersion = Integer(db, "PRAGMA data_version;");
-        m.schemaVersion = Integer(db, "PRAGMA schema_version;");
-        m.changes = sqlite3_total_changes64(db);
-        if (m.connection == 0 || m.dataVersion < 0 || m.schemaVersion < 0)
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!name || !*name)
             return std::nullopt;
+        if (Text(db, "PRAGMA main.locking_mode;") != "normal" ||
+            Text(db, "SELECT count(*) FROM temp.sqlite_master;") != "0" ||
+            Text(db, "SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp');") != "0")
+            return std::nullopt;
+        struct stat st {};
+        if (::stat(name, &st) != 0)
+            return std::nullopt;
+        std::array<unsigned char, 100> header{};
+        {
+            sqlite3_mutex_enter(sqlite3_db_mutex(db));
+            sqlite3_file* f = nullptr;
+            const bool read = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
+                              f->pMethods &&
+                              f->pMethods->xRead(f, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
+            sqlite3_mutex_leave(sqlite3_db_mutex(db));
+            // Bytes 18 and 19 are 1 for a rollback journal, 2 for a write-ahead log.
+            if (!read || header[18] != 1 || header[19] != 1)
+                return std::nullopt;
+        }
+        JobMoment m;
+        m.file = name;
+        m.device = st.st_dev;
+        m.inode = st.st_ino;
+        m.counter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
+                    (std::uint32_t{header[26]} << 8) | std::uint32_t{header[27]};
+        return m;
+    }
+    // The moment once this transaction, which changes the file, commits.
+    static std::optional<JobMoment> AfterCommit(std::optional<JobMoment> m)
+    {
+        if (m)
+            ++m->counter;
         return m;
     }
 
 private:
-    static constexpr const char* kMarkFunction = "orbalyx_station_list_connection";
-    static sqlite3_int64 Integer(sqlite3* db, const char* sql)
+    static std::string Text(sqlite3* db, const char* sql)
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_int64 v = -1;
+        std::string v;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            v = sqlite3_column_int64(st, 0);
+            if (const unsigned char* t = sqlite3_column_text(st, 0))
+                v = reinterpret_cast<const char*>(t);
         sqlite3_finalize(st);
         return v;
-    }
-    // The connection's mark, set at its first list; 0 when none can be set.
-    static std::uint64_t Mark(sqlite3* db)
-    {
-        const std::string query = std::string("SELECT ") + kMarkFunction + "();";
-        const sqlite3_int64 known = Integer(db, query.c_str());
-        if (known > 0)
-            return static_cast<std::uint64_t>(known);
-        static std::atomic<std::uint64_t> next{1};
-        auto* mark = new std::uint64_t(next.fetch_add(1));
-        const auto give = [](sqlite3_context* ctx, int, sqlite3_value**) {
-            sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(*static_cast<const std::uint64_t*>(sqlite3_user_data(ctx))));
-        };
-        const auto forget = [](void* p) { delete static_cast<std::uint64_t*>(p); };
-        // (The mark is deleted by SQLite, also when the call fails.)
-        const std::uint64_t value = *mark;
-        if (sqlite3_create_function_v2(db, kMarkFunction, 0, SQLITE_UTF8 | SQLITE_DIRECTONLY, mark, +give, nullptr,
-                                       nullptr, +forget) != SQLITE_OK)
-            return 0;
-        return value;
     }
 };
 
@@ -1289,7 +1301,8 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // Nothing has changed the job since the last build stored its list: its
     // source rows are this build's, and are not read again. (The moment is
     // read inside this transaction, so no other connection commits after it.)
-    const bool current = last.Current(keptSetting, JobMoment::Of(job));
+    const std::optional<JobMoment> moment = JobMoment::Read(job);
+    const bool current = last.Current(keptSetting, moment);
     if (current && known && known->setting == digests.setting &&
         known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size())) {
         lock.reset();
@@ -1574,10 +1587,11 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         // The table is rewritten only when the list differs from the one it
         // holds.
         if (!digests.list.isEmpty() && known && known->list == digests.list) {
-            if (known->setting != digests.setting || known->inputs != digests.inputs)
+            const bool update = known->setting != digests.setting || known->inputs != digests.inputs;
+            if (update)
                 stored.Update(digests);  // the same rows, made from other sources
             next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
-            next.SetMoment(JobMoment::Of(job));
+            next.SetMoment(update ? JobMoment::AfterCommit(moment) : moment);
             progress.step = 11;
             tx.Commit();
             next.TakeBlocks(table);
@@ -1660,7 +1674,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         next.SetSources(last.RowsHex());
     else
         next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
-    next.SetMoment(JobMoment::Of(job));
+    next.SetMoment(JobMoment::AfterCommit(moment));
     progress.step = 11;
     tx.Commit();
     next.TakeBlocks(table);

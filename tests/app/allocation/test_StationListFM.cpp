@@ -764,8 +764,9 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
 
 // A list made again reads its sources again once anything may have changed
 // them since the last build: another connection's commit (also while the job
-// was closed), or this connection's change of the schema. Each build, at a
-// moved site or at the same one, gives what a first build there gives.
+// was closed), or this connection's change of the schema; a job closed and
+// opened again unchanged is not read again. Each build, at a moved site or at
+// the same one, gives what a first build there gives.
 TEST_F(FMListTest, AListMadeAfterAnotherConnectionChangedTheJobIsTheOneAFirstBuildGives)
 {
     AddFM({1, QStringLiteral("KNEAR"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
@@ -791,6 +792,7 @@ TEST_F(FMListTest, AListMadeAfterAnotherConnectionChangedTheJobIsTheOneAFirstBui
          "UPDATE fm_data SET lat = lat + 720 WHERE application_id = 1;", ""},
         {"an AM array changed while the job was closed, the site moved", true, true,
          "UPDATE am_data SET ant_mode = 'ND1' WHERE application_id = 900;", ""},
+        {"nothing changed while the job was closed, the site moved", true, true, "", ""},
         {"a party renamed while the job was closed, the site kept", false, true,
          "UPDATE party SET party_name = 'Plains Radio' WHERE party_id = 1;", ""},
         {"the station table replaced by a view by this connection, the site moved", true, false, "",
