@@ -15,9 +15,12 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -376,9 +379,12 @@ public:
     const QString& Digest() const { return digest_; }
 
     // Stores the rows into the table as they are handed over, until the last.
-    void Store(db::Database& job, const QString& table)
+    // `stored`, when given, is called after every kStoredRun rows handed to
+    // SQLite.
+    void Store(db::Database& job, const QString& table, const std::function<void()>& stored = {})
     {
         stationlist::FMRowWriter writer(job, table);
+        std::size_t run = 0;
         std::optional<stationlist::TableAppender> appender;
         Handed row;
         bool more = Next(row);
@@ -397,6 +403,10 @@ public:
                     return nullptr;
                 const char* image = row.image;
                 more = Next(row);
+                if (stored && ++run == kStoredRun) {
+                    run = 0;
+                    stored();
+                }
                 return image;
             });
         }
@@ -474,6 +484,7 @@ private:
         return blocks_.back();
     }
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kStoredRun = 2048;
     // Rows handed over at a time: few enough that storing starts soon.
     static constexpr std::size_t kHandOver = 256;
     // The blocks of the last build on the building thread, kept for the next:
@@ -515,6 +526,64 @@ private:
     // The storing side's.
     alignas(kLine) std::vector<Handed> received_;
     std::size_t taken_ = 0;
+};
+
+// The pages of a list being stored, written to the job's file while the
+// rest is stored, and the system asked to start putting them on the disk:
+// the commit then finds most of the list there already and waits only for
+// the last pages, where it would otherwise write and flush all of it (some
+// 6 MB for 25,000 stations) at once. The commit's journal and syncs are as
+// they were: these are pages that were free when the transaction began
+// (SQLite writes no page whose old content the journal must hold before the
+// journal is synced), so the file on disk is a valid job at every moment.
+// Writing takes the file's exclusive lock, so it starts only once no
+// connection of this build still reads the file; a write refused (another
+// connection reading, past the wait) leaves the rest to the commit.
+class EarlyPages {
+public:
+    explicit EarlyPages(db::Database& job) : db_(job.handle())
+    {
+        const char* name = sqlite3_db_filename(db_, "main");
+        if (name && *name)
+            fd_ = DescriptorOf(name);
+    }
+    void Write()
+    {
+        if (fd_ < 0)
+            return;
+        if (sqlite3_db_cacheflush(db_) != SQLITE_OK) {
+            fd_ = -1;
+            return;
+        }
+        // (The descriptor is SQLite's own: the file is neither opened nor
+        // closed here, which would let go of its locks.)
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+private:
+    // A descriptor this process has open on the file; -1 when none is found.
+    static int DescriptorOf(const char* file)
+    {
+        struct stat want {};
+        if (::stat(file, &want) != 0)
+            return -1;
+        int found = -1;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            int fd = -1;
+            const std::string name = entry.path().filename().string();
+            const auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), fd);
+            struct stat st {};
+            if (err == std::errc() && end == name.data() + name.size() && ::fstat(fd, &st) == 0 &&
+                S_ISREG(st.st_mode) && st.st_dev == want.st_dev && st.st_ino == want.st_ino) {
+                found = fd;
+                break;
+            }
+        }
+        return found;
+    }
+    sqlite3* db_;
+    int fd_ = -1;
 };
 
 // Whether a job's file may have changed since a moment: the file (its path
@@ -1646,7 +1715,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             });
         }
         const db::ConnectionLock storing(job);
-        table.Store(job, made);
+        if (apart) {
+            table.Store(job, made);
+        } else {
+            EarlyPages early(job);
+            table.Store(job, made, [&] { early.Write(); });
+        }
     }
     if (table.Error()) {
         progress.step = table.ErrorStep();

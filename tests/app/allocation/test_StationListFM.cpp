@@ -762,6 +762,56 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
     EXPECT_EQ(rows.at(QStringLiteral("KAMD")).at(QStringLiteral("clear_207")).toInt(), 0);
 }
 
+// A list made again from the last build's rows writes its first pages to the
+// file while the rest is stored: a build stopped after that (at several
+// points) still leaves the last complete list and a sound file, and the next
+// whole build is the one a first build gives.
+TEST_F(FMListTest, ALargeListStoppedAfterItsFirstPagesAreWrittenLeavesTheLastCompleteList)
+{
+    {
+        db::Transaction adding(job);
+        for (int i = 0; i < 3600; ++i)
+            AddFM({10 + i, QStringLiteral("K%1").arg(100 + i), 221 + (i * 7) % 80, QStringLiteral("A"), {}, {},
+                   QStringLiteral("KS"), Place(kSiteLat, kSiteLon, 20 + (i % 97) * 3.1, 7.3 * i)});
+        adding.Commit();
+    }
+    const Point moved = Place(kSiteLat, kSiteLon, 9, 291);
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const QStringList atSite = TableImage(job);
+
+    struct Budget {
+        long long left = 0;
+        long long used = 0;
+    } budget{1LL << 60, 0};
+    const auto handler = [](void* b) -> int {
+        auto* budget = static_cast<Budget*>(b);
+        ++budget->used;
+        return --budget->left == 0 ? 1 : 0;
+    };
+    // The steps of a whole list made again at the moved site.
+    ProposeFM(moved.lat, moved.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    sqlite3_progress_handler(job.handle(), 1, handler, &budget);
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    sqlite3_progress_handler(job.handle(), 0, nullptr, nullptr);
+    const long long whole = budget.used;
+    const QStringList atMoved = TableImage(job);
+    ASSERT_NE(atMoved, atSite);
+
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    for (int k = 3; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        budget = {whole * k / 6, 0};
+        sqlite3_progress_handler(job.handle(), 1, handler, &budget);
+        EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
+        sqlite3_progress_handler(job.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(TableImage(job), atMoved);
+        EXPECT_EQ(job.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+    }
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(TableImage(job), atSite);
+}
+
 // A list made again reads its sources again once anything may have changed
 // them since the last build: another connection's commit (also while the job
 // was closed), or this connection's change of the schema; a job closed and
