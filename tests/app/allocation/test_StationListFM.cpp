@@ -435,6 +435,20 @@ QStringList TableImage(db::Database& job, const QString& table = QStringLiteral(
     return rows;
 }
 
+// The list a first build gives: the table dropped and the list built on a
+// thread of its own, which has no rows kept from earlier builds. Empty (a
+// failure added) when that build does not complete within a minute.
+QStringList FirstBuildImage(db::Database& job)
+{
+    job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+    auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
+    if (first.wait_for(std::chrono::seconds(60)) != std::future_status::ready || first.get() != BuildOutcome::Complete) {
+        ADD_FAILURE() << "the first build did not complete";
+        return {};
+    }
+    return TableImage(job);
+}
+
 }  // namespace
 
 // An unchanged list is not stored again; whatever else changed the table in
@@ -749,12 +763,7 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
         ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
         const QStringList remade = TableImage(job);
         EXPECT_NE(remade, before);
-
-        job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
-        auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
-        ASSERT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-        ASSERT_EQ(first.get(), BuildOutcome::Complete);
-        EXPECT_EQ(TableImage(job), remade);
+        EXPECT_EQ(FirstBuildImage(job), remade);
     }
     // The move made the near station short (and left the AM rows stateless).
     const auto rows = Rows();
@@ -870,13 +879,7 @@ TEST_F(FMListTest, AListMadeAfterAnotherConnectionChangedTheJobIsTheOneAFirstBui
         ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
         const QStringList remade = TableImage(job);
         EXPECT_NE(remade, before);
-
-        // A first build, on a thread with no rows kept from earlier builds.
-        job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
-        auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
-        ASSERT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-        ASSERT_EQ(first.get(), BuildOutcome::Complete);
-        EXPECT_EQ(TableImage(job), remade);
+        EXPECT_EQ(FirstBuildImage(job), remade);
     }
 }
 
