@@ -537,21 +537,32 @@ private:
 // (SQLite writes no page whose old content the journal must hold before the
 // journal is synced), so the file on disk is a valid job at every moment.
 // Writing takes the file's exclusive lock, so it starts only once no
-// connection of this build still reads the file; a write refused (another
-// connection reading, past the wait) leaves the rest to the commit.
+// connection of this build still reads the file; where another connection
+// is reading, the write is not waited for (the connection's wait is set
+// aside meanwhile) and the rest is left to the commit, which waits as ever.
 class EarlyPages {
 public:
     explicit EarlyPages(db::Database& job) : db_(job.handle())
     {
         const char* name = sqlite3_db_filename(db_, "main");
-        if (name && *name)
+        if (!name || !*name)
+            return;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA busy_timeout;", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            wait_ms_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (wait_ms_ >= 0)
             fd_ = DescriptorOf(name);
     }
     void Write()
     {
         if (fd_ < 0)
             return;
-        if (sqlite3_db_cacheflush(db_) != SQLITE_OK) {
+        sqlite3_busy_timeout(db_, 0);
+        const int rc = sqlite3_db_cacheflush(db_);
+        sqlite3_busy_timeout(db_, wait_ms_);
+        if (rc != SQLITE_OK) {
             fd_ = -1;
             return;
         }
@@ -583,6 +594,7 @@ private:
         return found;
     }
     sqlite3* db_;
+    int wait_ms_ = -1;  // the connection's wait for a lock
     int fd_ = -1;
 };
 
