@@ -569,6 +569,15 @@ public:
         // (The descriptor is SQLite's own: the file is neither opened nor
         // closed here, which would let go of its locks.)
         ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ++writes_;
+    }
+    // Once the rows are stored: the last rows' pages too, on their way to the
+    // disk while the old list is dropped, where earlier pages went so (a
+    // short list is left to the commit whole, which syncs its journal once).
+    void Last()
+    {
+        if (writes_ > 0)
+            Write();
     }
 
 private:
@@ -596,6 +605,7 @@ private:
     sqlite3* db_;
     int wait_ms_ = -1;  // the connection's wait for a lock
     int fd_ = -1;
+    int writes_ = 0;
 };
 
 // Whether a job's file may have changed since a moment: the file (its path
@@ -1732,6 +1742,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         } else {
             EarlyPages early(job);
             table.Store(job, made, [&] { early.Write(); });
+            early.Last();
         }
     }
     if (table.Error()) {
