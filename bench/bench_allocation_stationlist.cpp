@@ -106,8 +106,12 @@ void BuildList(benchmark::State& state)
     o.originLon = kSiteLon;
     // Arg 1: the site moves by a kilometre between builds, so every row
     // differs from the stored list; 0: the same list built again (after one
-    // build that stores it).
+    // build that stores it); 2: the site moves, and each build is made on a
+    // connection opened for it, as the map's rebuilds are (the opening timed
+    // with it).
     const bool moving = state.range(1) != 0;
+    const bool reopening = state.range(1) == 2;
+    const QString path = f->dir.filePath(QStringLiteral("bench.tdb"));
     int rows = 0;
     int n = 0;
     {
@@ -119,6 +123,10 @@ void BuildList(benchmark::State& state)
         modStationList::BuildProgress p;
         if (moving)
             o.originLat = kSiteLat + 0.009 * (++n % 2);
+        if (reopening) {
+            f->job.Close();
+            f->job.Open(path, db::OpenMode::ReadWrite);
+        }
         rows = modStationList::BuildFMList(f->job, proposed, view, where, o, p);
         benchmark::DoNotOptimize(rows);
     }
@@ -251,6 +259,7 @@ BENCHMARK(BuildList)
     ->Args({2000, 0})
     ->Args({25000, 0})
     ->Args({25000, 1})
+    ->Args({25000, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

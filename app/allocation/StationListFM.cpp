@@ -15,8 +15,12 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -375,9 +379,12 @@ public:
     const QString& Digest() const { return digest_; }
 
     // Stores the rows into the table as they are handed over, until the last.
-    void Store(db::Database& job, const QString& table)
+    // `stored`, when given, is called after every kStoredRun rows handed to
+    // SQLite.
+    void Store(db::Database& job, const QString& table, const std::function<void()>& stored = {})
     {
         stationlist::FMRowWriter writer(job, table);
+        std::size_t run = 0;
         std::optional<stationlist::TableAppender> appender;
         Handed row;
         bool more = Next(row);
@@ -396,6 +403,10 @@ public:
                     return nullptr;
                 const char* image = row.image;
                 more = Next(row);
+                if (stored && ++run == kStoredRun) {
+                    run = 0;
+                    stored();
+                }
                 return image;
             });
         }
@@ -473,6 +484,7 @@ private:
         return blocks_.back();
     }
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kStoredRun = 2048;
     // Rows handed over at a time: few enough that storing starts soon.
     static constexpr std::size_t kHandOver = 256;
     // The blocks of the last build on the building thread, kept for the next:
@@ -514,6 +526,159 @@ private:
     // The storing side's.
     alignas(kLine) std::vector<Handed> received_;
     std::size_t taken_ = 0;
+};
+
+// The pages of a list being stored, written to the job's file while the
+// rest is stored, and the system asked to start putting them on the disk:
+// the commit then finds most of the list there already and waits only for
+// the last pages, where it would otherwise write and flush all of it (some
+// 6 MB for 25,000 stations) at once. The commit's journal and syncs are as
+// they were: these are pages that were free when the transaction began
+// (SQLite writes no page whose old content the journal must hold before the
+// journal is synced), so the file on disk is a valid job at every moment.
+// Writing takes the file's exclusive lock, so it starts only once no
+// connection of this build still reads the file; where another connection
+// is reading, the write is not waited for (the connection's wait is set
+// aside meanwhile) and the rest is left to the commit, which waits as ever.
+class EarlyPages {
+public:
+    explicit EarlyPages(db::Database& job) : db_(job.handle())
+    {
+        const char* name = sqlite3_db_filename(db_, "main");
+        if (!name || !*name)
+            return;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA busy_timeout;", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            wait_ms_ = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        if (wait_ms_ >= 0)
+            fd_ = DescriptorOf(name);
+    }
+    void Write()
+    {
+        if (fd_ < 0)
+            return;
+        sqlite3_busy_timeout(db_, 0);
+        const int rc = sqlite3_db_cacheflush(db_);
+        sqlite3_busy_timeout(db_, wait_ms_);
+        if (rc != SQLITE_OK) {
+            fd_ = -1;
+            return;
+        }
+        // (The descriptor is SQLite's own: the file is neither opened nor
+        // closed here, which would let go of its locks.)
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ++writes_;
+    }
+    // Once the rows are stored: the last rows' pages too, on their way to the
+    // disk while the old list is dropped, where earlier pages went so (a
+    // short list is left to the commit whole, which syncs its journal once).
+    void Last()
+    {
+        if (writes_ > 0)
+            Write();
+    }
+
+private:
+    // A descriptor this process has open on the file; -1 when none is found.
+    static int DescriptorOf(const char* file)
+    {
+        struct stat want {};
+        if (::stat(file, &want) != 0)
+            return -1;
+        int found = -1;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            int fd = -1;
+            const std::string name = entry.path().filename().string();
+            const auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), fd);
+            struct stat st {};
+            if (err == std::errc() && end == name.data() + name.size() && ::fstat(fd, &st) == 0 &&
+                S_ISREG(st.st_mode) && st.st_dev == want.st_dev && st.st_ino == want.st_ino) {
+                found = fd;
+                break;
+            }
+        }
+        return found;
+    }
+    sqlite3* db_;
+    int wait_ms_ = -1;  // the connection's wait for a lock
+    int fd_ = -1;
+    int writes_ = 0;
+};
+
+// Whether a job's file may have changed since a moment: the file (its path
+// and its inode) and the change counter in its header, which every commit
+// that changes the file advances by one, whichever connection or process
+// made it. A build reads it inside its own transaction (no other commit can
+// come before the build's own), and a build that changes the file takes as
+// its moment the counter its commit gives. Only where that holds: a file with
+// a rollback journal (not a write-ahead log), a connection in the normal
+// locking mode (in the exclusive mode the counter moves once per session),
+// and sources that are all the file's (no temporary or attached database of
+// this connection could hold them).
+struct JobMoment {
+    std::string file;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::uint32_t counter = 0;
+    bool operator==(const JobMoment&) const = default;
+
+    // Inside a transaction that has read the file; nullopt where the file's
+    // counter does not tell (the job is then taken as changed).
+    static std::optional<JobMoment> Read(db::Database& job)
+    {
+        sqlite3* db = job.handle();
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!name || !*name)
+            return std::nullopt;
+        if (Text(db, "PRAGMA main.locking_mode;") != "normal" ||
+            Text(db, "SELECT count(*) FROM temp.sqlite_master;") != "0" ||
+            Text(db, "SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp');") != "0")
+            return std::nullopt;
+        struct stat st {};
+        if (::stat(name, &st) != 0)
+            return std::nullopt;
+        std::array<unsigned char, 100> header{};
+        {
+            sqlite3_mutex_enter(sqlite3_db_mutex(db));
+            sqlite3_file* f = nullptr;
+            const bool read = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
+                              f->pMethods &&
+                              f->pMethods->xRead(f, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
+            sqlite3_mutex_leave(sqlite3_db_mutex(db));
+            // Bytes 18 and 19 are 1 for a rollback journal, 2 for a write-ahead log.
+            if (!read || header[18] != 1 || header[19] != 1)
+                return std::nullopt;
+        }
+        JobMoment m;
+        m.file = name;
+        m.device = st.st_dev;
+        m.inode = st.st_ino;
+        m.counter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
+                    (std::uint32_t{header[26]} << 8) | std::uint32_t{header[27]};
+        return m;
+    }
+    // The moment once this transaction, which changes the file, commits.
+    static std::optional<JobMoment> AfterCommit(std::optional<JobMoment> m)
+    {
+        if (m)
+            ++m->counter;
+        return m;
+    }
+
+private:
+    static std::string Text(sqlite3* db, const char* sql)
+    {
+        sqlite3_stmt* st = nullptr;
+        std::string v;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            if (const unsigned char* t = sqlite3_column_text(st, 0))
+                v = reinterpret_cast<const char*>(t);
+        sqlite3_finalize(st);
+        return v;
+    }
 };
 
 // The rows of the last build on this thread, kept for the next over the same
@@ -571,6 +736,9 @@ public:
         blocks_ = std::move(other.blocks_);
         sources_ = std::move(other.sources_);
         rows_ = std::move(other.rows_);
+        rowsHex_ = std::move(other.rowsHex_);
+        moment_ = other.moment_;
+        allKept_ = other.allKept_;
         return *this;
     }
     // (The blocks are freed, not given back: the last rows are destroyed with
@@ -593,7 +761,7 @@ public:
 
     // The row of the next rank: its image and what it was made from; not
     // kept (image nullopt) it is made whole next time.
-    void Keep(const std::optional<RowStore::ImageAt>& image, const std::string& source, Row r)
+    void Keep(const std::optional<RowStore::ImageAt>& image, std::string_view source, Row r)
     {
         r.kept = image.has_value();
         if (r.kept) {
@@ -602,10 +770,32 @@ public:
             r.sourceSize = source.size();
             sources_.append(source);
         }
+        allKept_ = allKept_ && r.kept;
         rows_.push_back(r);
     }
-    void Skip() { rows_.emplace_back(); }
+    void Skip()
+    {
+        allKept_ = false;
+        rows_.emplace_back();
+    }
     void TakeBlocks(RowStore& table) { blocks_ = table.TakeBlocks(); }
+
+    // The digest of the source rows these were made from (SourceDigest's
+    // RowsHex), and the job's moment once the list made of them is stored.
+    void SetSources(QString rowsHex) { rowsHex_ = std::move(rowsHex); }
+    void SetMoment(const std::optional<JobMoment>& moment) { moment_ = moment; }
+    const QString& RowsHex() const { return rowsHex_; }
+    // The job is as it was when these rows were stored, and every row was
+    // kept: a list under this setting is these rows measured again, with no
+    // source row read.
+    bool Current(const QString& setting, const std::optional<JobMoment>& now) const
+    {
+        return now && moment_ && *now == *moment_ && setting == setting_ && allKept_ && !rows_.empty() &&
+               !rowsHex_.isEmpty();
+    }
+    std::size_t Size() const { return rows_.size(); }
+    const Row& At(std::size_t rank) const { return rows_[rank]; }
+    std::string_view Source(const Row& r) const { return std::string_view(sources_).substr(r.source, r.sourceSize); }
 
 private:
     struct Spare {
@@ -621,6 +811,9 @@ private:
     std::vector<std::string> blocks_;
     std::string sources_;
     std::vector<Row> rows_;
+    QString rowsHex_;
+    std::optional<JobMoment> moment_;
+    bool allKept_ = true;
 };
 
 // Measures a kept row's copy from the origin, as a row made whole would be:
@@ -923,7 +1116,10 @@ QString SettingDigest(const QString& create, const FMStation_Type& proposed, boo
 // same digest whether they are only read or made into the list.
 class SourceDigest {
 public:
-    explicit SourceDigest(const QString& setting) { d_.AddText(setting); }
+    // The rows are hashed on their own, and joined with the setting only in
+    // Hex: the rows' part is kept with the last build's rows, for a list made
+    // again from sources known to be unchanged without reading them.
+    explicit SourceDigest(QString setting) : setting_(std::move(setting)) {}
     // A query of the list's sources: its column names, then each row.
     void Begin(db::Statement& st)
     {
@@ -1006,9 +1202,19 @@ public:
     // The row read last, as bytes: which query it came from, and each value
     // with its kind. Two rows with the same bytes give the same row of the list.
     const std::string& RowBytes() const { return bytes_; }
-    QString Hex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
+    QString Hex() const { return Joined(setting_, RowsHex(), rows_); }
+    QString RowsHex() const { return d_.Hex(static_cast<std::uint64_t>(rows_)); }
+    // What Hex gives under `setting` for rows whose RowsHex is `rowsHex`.
+    static QString Joined(const QString& setting, const QString& rowsHex, std::size_t rows)
+    {
+        ListDigest d;
+        d.AddText(setting);
+        d.AddText(rowsHex);
+        return d.Hex(static_cast<std::uint64_t>(rows));
+    }
 
 private:
+    QString setting_;
     ListDigest d_;
     sqlite3_stmt* h_ = nullptr;
     int columns_ = 0;
@@ -1180,6 +1386,21 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     digests.setting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0);
     StoredList stored(job, o.table);
     const std::optional<ListDigests> known = stored.Read();
+    // The rows of the last build, and this build's, kept for the next.
+    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
+    const FMKeptRows& last = FMKeptRows::Last();
+    // Nothing has changed the job since the last build stored its list: its
+    // source rows are this build's, and are not read again. (The moment is
+    // read inside this transaction, so no other connection commits after it.)
+    const std::optional<JobMoment> moment = JobMoment::Read(job);
+    const bool current = last.Current(keptSetting, moment);
+    if (current && known && known->setting == digests.setting &&
+        known->inputs == SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size())) {
+        lock.reset();
+        progress.step = 11;
+        tx.Commit();
+        return static_cast<int>(last.Size());
+    }
     if (known && !known->inputs.isEmpty() && known->setting == digests.setting) {
         SourceDigest sources(digests.setting);
         {
@@ -1218,23 +1439,31 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     bool sourcesKnown = true;
     int rows = 0;
     FMListPlaces& places = FMListPlaces::ForBuild();
-    // The rows of the last build, and this build's, kept for the next.
-    const QString keptSetting = SettingDigest(create, proposed, tv6, fmSql, where, o, czAsC0, false);
-    const FMKeptRows& last = FMKeptRows::Last();
     FMKeptRows next = FMKeptRows::Reusing(keptSetting);
-    // A row the last build made from the same source values: its copy,
-    // measured from this origin.
+    // A row the last build made from these source values: its copy, measured
+    // from this origin.
+    const auto again = [&](const FMKeptRows::Row& k, std::string_view bytes) {
+        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k.lat, k.lon);
+        const RowStore::ImageAt at = table.AddImage(last.Image(k), k.image.size);
+        RemeasureImage(table.Image(at), k, m);
+        next.Keep(at, bytes, k);
+        table.Whole();
+        ++rows;
+    };
     const auto reuse = [&] {
         const FMKeptRows::Row* k = last.Find(keptSetting, static_cast<std::size_t>(rows), sources.RowBytes());
         if (!k)
             return false;
-        const source::Measure m = source::MeasureFrom(geo, o.originLat, o.originLon, k->lat, k->lon);
-        const RowStore::ImageAt at = table.AddImage(last.Image(*k), k->image.size);
-        RemeasureImage(table.Image(at), *k, m);
-        next.Keep(at, sources.RowBytes(), *k);
-        table.Whole();
-        ++rows;
+        again(*k, sources.RowBytes());
         return true;
+    };
+    // Every row made again from the last build's, with no source read.
+    const auto remake = [&](int& step) {
+        step = 7;
+        for (std::size_t rank = 0; rank < last.Size() && !table.Abandoned(); ++rank) {
+            const FMKeptRows::Row& k = last.At(rank);
+            again(k, last.Source(k));
+        }
     };
     // Keeps the row just made for the next build.
     const auto keep = [&](const std::optional<RowStore::ImageAt>& at, const FMStation_Type& made, bool states) {
@@ -1424,8 +1653,12 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
     // file: they are then made on a thread of their own while this one stores
     // those made so far. Otherwise (a job in memory, or one whose queries
     // need this connection) they are all made first, on this connection.
+    // Rows made again from the last build's read nothing: they are made on
+    // a thread of their own.
     lock.reset();
-    std::optional<db::Database> reader = SourceReader(job);
+    std::optional<db::Database> reader;
+    if (!current)
+        reader = SourceReader(job);
     std::optional<Queries> apart;
     if (reader) {
         try {
@@ -1435,7 +1668,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
             reader.reset();
         }
     }
-    if (!apart) {
+    if (!apart && !current) {
         Queries here = prepare(job);
         make(here, progress.step);
         table.Finish(nullptr, progress.step);
@@ -1445,8 +1678,11 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         // The table is rewritten only when the list differs from the one it
         // holds.
         if (!digests.list.isEmpty() && known && known->list == digests.list) {
-            if (known->setting != digests.setting || known->inputs != digests.inputs)
+            const bool update = known->setting != digests.setting || known->inputs != digests.inputs;
+            if (update)
                 stored.Update(digests);  // the same rows, made from other sources
+            next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
+            next.SetMoment(update ? JobMoment::AfterCommit(moment) : moment);
             progress.step = 11;
             tx.Commit();
             next.TakeBlocks(table);
@@ -1489,9 +1725,25 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                     table.Finish(std::current_exception(), step);
                 }
             });
+        } else if (current) {
+            making.Start([&] {
+                int step = 7;
+                try {
+                    remake(step);
+                    table.Finish(nullptr, step);
+                } catch (...) {
+                    table.Finish(std::current_exception(), step);
+                }
+            });
         }
         const db::ConnectionLock storing(job);
-        table.Store(job, made);
+        if (apart) {
+            table.Store(job, made);
+        } else {
+            EarlyPages early(job);
+            table.Store(job, made, [&] { early.Write(); });
+            early.Last();
+        }
     }
     if (table.Error()) {
         progress.step = table.ErrorStep();
@@ -1510,8 +1762,16 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
         digests.list = table.Digest();
         if (sourcesKnown)
             digests.inputs = sources.Hex();
+    } else if (current) {
+        digests.list = table.Digest();
+        digests.inputs = SourceDigest::Joined(digests.setting, last.RowsHex(), last.Size());
     }
     stored.Record(digests);
+    if (current)
+        next.SetSources(last.RowsHex());
+    else
+        next.SetSources(sourcesKnown ? sources.RowsHex() : QString());
+    next.SetMoment(JobMoment::AfterCommit(moment));
     progress.step = 11;
     tx.Commit();
     next.TakeBlocks(table);

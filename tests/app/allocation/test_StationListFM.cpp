@@ -435,6 +435,20 @@ QStringList TableImage(db::Database& job, const QString& table = QStringLiteral(
     return rows;
 }
 
+// The list a first build gives: the table dropped and the list built on a
+// thread of its own, which has no rows kept from earlier builds. Empty (a
+// failure added) when that build does not complete within a minute.
+QStringList FirstBuildImage(db::Database& job)
+{
+    job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
+    auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
+    if (first.wait_for(std::chrono::seconds(60)) != std::future_status::ready || first.get() != BuildOutcome::Complete) {
+        ADD_FAILURE() << "the first build did not complete";
+        return {};
+    }
+    return TableImage(job);
+}
+
 }  // namespace
 
 // An unchanged list is not stored again; whatever else changed the table in
@@ -749,17 +763,124 @@ TEST_F(FMListTest, AListRemadeAtAMovedSiteIsTheOneAFirstBuildThereGives)
         ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
         const QStringList remade = TableImage(job);
         EXPECT_NE(remade, before);
-
-        job.Exec(QStringLiteral("DROP TABLE tempdisplay;"));
-        auto first = std::async(std::launch::async, [&] { return modStationList::NewData(job); });
-        ASSERT_EQ(first.wait_for(std::chrono::seconds(60)), std::future_status::ready);
-        ASSERT_EQ(first.get(), BuildOutcome::Complete);
-        EXPECT_EQ(TableImage(job), remade);
+        EXPECT_EQ(FirstBuildImage(job), remade);
     }
     // The move made the near station short (and left the AM rows stateless).
     const auto rows = Rows();
     EXPECT_EQ(rows.at(QStringLiteral("KNEAR")).at(QStringLiteral("clear_207")).toInt(), 2);
     EXPECT_EQ(rows.at(QStringLiteral("KAMD")).at(QStringLiteral("clear_207")).toInt(), 0);
+}
+
+// A list made again from the last build's rows writes its first pages to the
+// file while the rest is stored: a build stopped after that (at several
+// points) still leaves the last complete list and a sound file, and the next
+// whole build is the one a first build gives.
+TEST_F(FMListTest, ALargeListStoppedAfterItsFirstPagesAreWrittenLeavesTheLastCompleteList)
+{
+    {
+        db::Transaction adding(job);
+        for (int i = 0; i < 3600; ++i)
+            AddFM({10 + i, QStringLiteral("K%1").arg(100 + i), 221 + (i * 7) % 80, QStringLiteral("A"), {}, {},
+                   QStringLiteral("KS"), Place(kSiteLat, kSiteLon, 20 + (i % 97) * 3.1, 7.3 * i)});
+        adding.Commit();
+    }
+    const Point moved = Place(kSiteLat, kSiteLon, 9, 291);
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    const QStringList atSite = TableImage(job);
+
+    struct Budget {
+        long long left = 0;
+        long long used = 0;
+    } budget{1LL << 60, 0};
+    const auto handler = [](void* b) -> int {
+        auto* budget = static_cast<Budget*>(b);
+        ++budget->used;
+        return --budget->left == 0 ? 1 : 0;
+    };
+    // The steps of a whole list made again at the moved site.
+    ProposeFM(moved.lat, moved.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    sqlite3_progress_handler(job.handle(), 1, handler, &budget);
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    sqlite3_progress_handler(job.handle(), 0, nullptr, nullptr);
+    const long long whole = budget.used;
+    const QStringList atMoved = TableImage(job);
+    ASSERT_NE(atMoved, atSite);
+
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    for (int k = 3; k <= 5; ++k) {
+        SCOPED_TRACE(k);
+        budget = {whole * k / 6, 0};
+        sqlite3_progress_handler(job.handle(), 1, handler, &budget);
+        EXPECT_EQ(modStationList::NewData(job), BuildOutcome::Failed);
+        sqlite3_progress_handler(job.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(TableImage(job), atMoved);
+        EXPECT_EQ(job.QueryValue(QStringLiteral("PRAGMA integrity_check;"))->toString(), QStringLiteral("ok"));
+    }
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    EXPECT_EQ(TableImage(job), atSite);
+}
+
+// A list made again reads its sources again once anything may have changed
+// them since the last build: another connection's commit (also while the job
+// was closed), or this connection's change of the schema; a job closed and
+// opened again unchanged is not read again. Each build, at a moved site or at
+// the same one, gives what a first build there gives.
+TEST_F(FMListTest, AListMadeAfterAnotherConnectionChangedTheJobIsTheOneAFirstBuildGives)
+{
+    AddFM({1, QStringLiteral("KNEAR"), 240, QStringLiteral("A"), {}, {}, QStringLiteral("KS"),
+           Place(kSiteLat, kSiteLon, 168, 63)});
+    AddFM({2, QStringLiteral("KCSTAR"), 241, QStringLiteral("C"), {}, {}, QStringLiteral("NE"),
+           Place(kSiteLat, kSiteLon, 160, 250), 300.0});
+    AddAMData(900, QStringLiteral("KAMD"), QStringLiteral("DAN"), Place(kSiteLat, kSiteLon, 5.9, 60));
+    ProposeFM(kSiteLat, kSiteLon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+
+    const Point moved = Place(kSiteLat, kSiteLon, 7.3, 63);
+    struct Step {
+        const char* what;
+        bool move;        // the site moves (else it stays where it was)
+        bool reopen;      // the job is closed while the other connection changes it
+        const char* other;  // committed by another connection, or ""
+        const char* own;    // run on the job's own connection, or ""
+    };
+    const Step steps[] = {
+        {"a class changed by another connection, the site moved", true, false,
+         "UPDATE fm_data SET station_class = 'C1' WHERE application_id = 2;", ""},
+        {"a position changed by another connection, the site kept", false, false,
+         "UPDATE fm_data SET lat = lat + 720 WHERE application_id = 1;", ""},
+        {"an AM array changed while the job was closed, the site moved", true, true,
+         "UPDATE am_data SET ant_mode = 'ND1' WHERE application_id = 900;", ""},
+        {"nothing changed while the job was closed, the site moved", true, true, "", ""},
+        {"a party renamed while the job was closed, the site kept", false, true,
+         "UPDATE party SET party_name = 'Plains Radio' WHERE party_id = 1;", ""},
+        {"the station table replaced by a view by this connection, the site moved", true, false, "",
+         "ALTER TABLE fm_data RENAME TO fm_all; "
+         "CREATE VIEW fm_data AS SELECT * FROM fm_all WHERE application_id <> 2;"},
+    };
+    bool atMoved = false;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QStringList before = TableImage(job);
+        if (step.reopen)
+            job.Close();
+        if (*step.other) {
+            db::Database other;
+            other.Open(JobPath(), db::OpenMode::ReadWrite);
+            other.Exec(QString::fromLatin1(step.other));
+        }
+        if (step.reopen)
+            job.Open(JobPath(), db::OpenMode::ReadWrite);
+        if (*step.own)
+            job.Exec(QString::fromLatin1(step.own));
+        atMoved = step.move ? !atMoved : atMoved;
+        const Point site = atMoved ? moved : Point{kSiteLat, kSiteLon};
+        ProposeFM(site.lat, site.lon, 240, QStringLiteral("C2"), QStringLiteral("B"));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        const QStringList remade = TableImage(job);
+        EXPECT_NE(remade, before);
+        EXPECT_EQ(FirstBuildImage(job), remade);
+    }
 }
 
 // The sources are read as this connection sees them, its own temporary
