@@ -131,8 +131,11 @@ if(ORBALYX_PCH)
   # MB) into memory for every compile that uses it, a CPU-second each time on
   # a cold cache and on a hit alike; scripts/build has it hash the checksum
   # instead (CCACHE_PCH_EXTSUM). The users of a header wait for its checksum
-  # (orbalyx_use_pch).
+  # (orbalyx_use_pch). GCC's headers only: clang's are named otherwise.
   foreach(kind lib test)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      break()
+    endif()
     set(gch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/orbalyx_pch_${kind}.dir/cmake_pch.hxx.gch")
     add_custom_command(OUTPUT "${gch}.sum"
                        COMMAND "${CMAKE_COMMAND}" "-DIN=${gch}" "-DOUT=${gch}.sum"
@@ -158,7 +161,9 @@ function(orbalyx_use_pch name kind)
     endif()
   endif()
   target_precompile_headers(${name} REUSE_FROM orbalyx_pch_${kind})
-  add_dependencies(${name} orbalyx_pch_${kind}_sum)
+  if(TARGET orbalyx_pch_${kind}_sum)
+    add_dependencies(${name} orbalyx_pch_${kind}_sum)
+  endif()
   # Loading the header costs a few CPU-seconds (it is large); the moc output of
   # most folders is empty or one small class and compiles faster without it.
   set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
