@@ -547,11 +547,12 @@ public:
         const char* name = sqlite3_db_filename(db_, "main");
         if (!name || !*name)
             return;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "PRAGMA busy_timeout;", -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
-            wait_ms_ = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
+        try {
+            if (const auto wait = job.QueryValue(QStringLiteral("PRAGMA busy_timeout;")))
+                wait_ms_ = wait->toInt();
+        } catch (const std::exception&) {
+            return;
+        }
         if (wait_ms_ >= 0)
             fd_ = DescriptorOf(name);
     }
@@ -608,6 +609,24 @@ private:
     int writes_ = 0;
 };
 
+// The job's file, where the job is a file and this connection has no objects
+// of its own (temporary tables or views) that a query of the job's tables
+// could mean instead; nullopt otherwise.
+std::optional<std::string> JobFileAlone(db::Database& job)
+{
+    const char* file = sqlite3_db_filename(job.handle(), "main");
+    if (!file || !*file)
+        return std::nullopt;
+    try {
+        const auto own = job.QueryValue(QStringLiteral("SELECT count(*) FROM temp.sqlite_master;"));
+        if (!own || own->toLongLong() != 0)
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return std::string(file);
+}
+
 // Whether a job's file may have changed since a moment: the file (its path
 // and its inode) and the change counter in its header, which every commit
 // that changes the file advances by one, whichever connection or process
@@ -630,15 +649,20 @@ struct JobMoment {
     static std::optional<JobMoment> Read(db::Database& job)
     {
         sqlite3* db = job.handle();
-        const char* name = sqlite3_db_filename(db, "main");
-        if (!name || !*name)
+        const std::optional<std::string> name = JobFileAlone(job);
+        if (!name)
             return std::nullopt;
-        if (Text(db, "PRAGMA main.locking_mode;") != "normal" ||
-            Text(db, "SELECT count(*) FROM temp.sqlite_master;") != "0" ||
-            Text(db, "SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp');") != "0")
+        try {
+            const auto mode = job.QueryValue(QStringLiteral("PRAGMA main.locking_mode;"));
+            const auto attached = job.QueryValue(
+                QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp');"));
+            if (!mode || mode->toString() != QLatin1String("normal") || !attached || attached->toLongLong() != 0)
+                return std::nullopt;
+        } catch (const std::exception&) {
             return std::nullopt;
+        }
         struct stat st {};
-        if (::stat(name, &st) != 0)
+        if (::stat(name->c_str(), &st) != 0)
             return std::nullopt;
         std::array<unsigned char, 100> header{};
         {
@@ -653,7 +677,7 @@ struct JobMoment {
                 return std::nullopt;
         }
         JobMoment m;
-        m.file = name;
+        m.file = *name;
         m.device = st.st_dev;
         m.inode = st.st_ino;
         m.counter = (std::uint32_t{header[24]} << 24) | (std::uint32_t{header[25]} << 16) |
@@ -666,18 +690,6 @@ struct JobMoment {
         if (m)
             ++m->counter;
         return m;
-    }
-
-private:
-    static std::string Text(sqlite3* db, const char* sql)
-    {
-        sqlite3_stmt* st = nullptr;
-        std::string v;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            if (const unsigned char* t = sqlite3_column_text(st, 0))
-                v = reinterpret_cast<const char*>(t);
-        sqlite3_finalize(st);
-        return v;
     }
 };
 
@@ -1302,15 +1314,12 @@ private:
 // the source queries could mean.
 std::optional<db::Database> SourceReader(db::Database& job)
 {
-    const char* file = sqlite3_db_filename(job.handle(), "main");
-    if (!file || !*file)
+    const std::optional<std::string> file = JobFileAlone(job);
+    if (!file)
         return std::nullopt;
     try {
-        const auto own = job.QueryValue(QStringLiteral("SELECT count(*) FROM temp.sqlite_master;"));
-        if (!own || own->toLongLong() != 0)
-            return std::nullopt;
         // (One thread at a time uses it: this one, then the making thread.)
-        db::Database reader(QString::fromUtf8(file), db::OpenMode::ReadOnlyOneThread);
+        db::Database reader(QString::fromStdString(*file), db::OpenMode::ReadOnlyOneThread);
         // Its pages read in place rather than copied: it is opened afresh for
         // each list, with nothing in its cache.
         reader.Exec(QStringLiteral("PRAGMA mmap_size = 268435456;"));
