@@ -132,18 +132,17 @@ if(ORBALYX_PCH)
   # a cold cache and on a hit alike; scripts/build has it hash the checksum
   # instead (CCACHE_PCH_EXTSUM). The users of a header wait for its checksum
   # (orbalyx_use_pch). GCC's headers only: clang's are named otherwise.
-  foreach(kind lib test)
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      break()
-    endif()
-    set(gch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/orbalyx_pch_${kind}.dir/cmake_pch.hxx.gch")
-    add_custom_command(OUTPUT "${gch}.sum"
-                       COMMAND "${CMAKE_COMMAND}" "-DIN=${gch}" "-DOUT=${gch}.sum"
-                               -P "${CMAKE_CURRENT_LIST_DIR}/PchSum.cmake"
-                       DEPENDS "${gch}" "${CMAKE_CURRENT_LIST_DIR}/PchSum.cmake" VERBATIM)
-    add_custom_target(orbalyx_pch_${kind}_sum DEPENDS "${gch}.sum")
-    add_dependencies(orbalyx_pch_${kind}_sum orbalyx_pch_${kind})
-  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    foreach(kind lib test)
+      set(gch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/orbalyx_pch_${kind}.dir/cmake_pch.hxx.gch")
+      add_custom_command(OUTPUT "${gch}.sum"
+                         COMMAND "${CMAKE_COMMAND}" "-DIN=${gch}" "-DOUT=${gch}.sum"
+                                 -P "${CMAKE_CURRENT_LIST_DIR}/PchSum.cmake"
+                         DEPENDS "${gch}" "${CMAKE_CURRENT_LIST_DIR}/PchSum.cmake" VERBATIM)
+      add_custom_target(orbalyx_pch_${kind}_sum DEPENDS "${gch}.sum")
+      add_dependencies(orbalyx_pch_${kind}_sum orbalyx_pch_${kind})
+    endforeach()
+  endif()
 endif()
 
 # Gives target NAME the shared precompiled header of KIND (lib or test). A
