@@ -86,7 +86,9 @@ TEST(PathLossBatch, AServerKilledBetweenFlushesIsResumedFromTheLastFlushedRow)
     ServerFolders f;
     const fs::path job = f.Queue(Request(46.47, -121.56, 24, 93.3f, "FLUSH"));
     const auto reference = f.ReferenceResults({job});
-    std::vector<pid_t> servers{StartServer(f, "0.05")};
+    // Flushes far more often than the job lasts (some 50 ms for the optimised server), so the
+    // server is caught after a flush with rows still to come.
+    std::vector<pid_t> servers{StartServer(f, "0.005")};
     struct Reaper {
         std::vector<pid_t>& pids;
         ~Reaper()
