@@ -5,6 +5,7 @@
 #include "app/inhouse/ModMicrowaveStudy.h"
 #include "app/inhouse/StationListContours.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/ResourcePath.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
@@ -71,16 +72,13 @@ void Say(const QString& text)
     MsgBox(text, vbOKOnly, QString());
 }
 
-// Where the build put the shipped ULS and CDBS databases, for the Browse
+// Where the build (or the install) put the shipped ULS and CDBS databases, for the Browse
 // buttons to start in; empty when there is none.
 QString ShippedFolder(const char* sub)
 {
-#ifdef ORBALYX_BUILT_DATA_DIR
-    const QString folder = QDir(QStringLiteral(ORBALYX_BUILT_DATA_DIR)).filePath(QLatin1String(sub));
+    const QString folder = QDir(QString::fromStdString(GeneratedDataFolder().string())).filePath(QLatin1String(sub));
     if (QFileInfo(folder).isDir())
         return folder;
-#endif
-    (void)sub;
     return {};
 }
 

@@ -27,18 +27,26 @@ std::filesystem::path ResourceFolder()
     if (const char* env = std::getenv("ORBALYX_DATA_DIR"); env && *env)
         return fs::path(env);
 
+    // An installed program (<prefix>/bin/orbalyx beside <prefix>/share/orbalyx)
+    // reads its prefix even on the machine it was built on, where the source
+    // tree it was compiled from may still exist.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && exe.has_parent_path()) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "orbalyx";
+        if (fs::is_directory(installed, ec))
+            return installed;
+    }
+
 #ifdef ORBALYX_DATA_DIR
     {
-        std::error_code ec;
         const fs::path built(ORBALYX_DATA_DIR);
         if (fs::is_directory(built, ec))
             return built;
     }
 #endif
 
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path())
+    if (!exe.empty() && exe.has_parent_path())
         return exe.parent_path().parent_path() / "share" / "orbalyx";
     return fs::path("/usr/share/orbalyx");
 }

@@ -1,0 +1,40 @@
+# What `cmake --install` puts under the prefix, and the Debian package CPack
+# makes of it (`cpack -G DEB` in the build folder):
+#   bin/                      the program, the path-loss server (the program
+#                             starts it from its own folder) and the field program
+#   libexec/orbalyx/          the command-line builders of station, census,
+#                             licence and base-map data
+#   share/orbalyx/            every shipped data folder, in the layout the
+#                             program reads from data/ in the source tree, with
+#                             the files the build makes from shipped sources
+#   share/orbalyx/doc/        the README and its pictures (Help > Contents)
+#   share/applications/, share/icons/hicolor/   the desktop entry and icon
+include(GNUInstallDirs)
+
+install(TARGETS orbalyx Quellbox01 ptpfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS stationdb censusdb ulsdb basemap RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/orbalyx)
+
+# The source tree's data/, then what the build made from it in the build's
+# data/ (the census, base-map, population, licence and CDBS databases).
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx)
+install(DIRECTORY "${ORBALYX_BUILT_DATA_DIR}/" DESTINATION ${CMAKE_INSTALL_DATADIR}/orbalyx)
+
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/orbalyx.svg"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+set(CPACK_PACKAGE_NAME orbalyx)
+set(CPACK_PACKAGE_VENDOR "Orbalyx developers")
+set(CPACK_PACKAGE_CONTACT "Orbalyx developers <orbalyx@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Broadcast station allocation and interference studies under the FCC rules")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY orbalyx)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The shared libraries the programs link name their Debian packages
+# (dpkg-shlibdeps): the run-time halves of what scripts/install-deps installs.
+# Qt's window-system plugins and the font the drawings use are loaded, not
+# linked, so they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+include(CPack)
