@@ -94,9 +94,12 @@ frmAntPattern::frmAntPattern(QWidget* parent) : QDialog(parent)
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
 }
 
+// A TV job's picker lists its azimuth database; so does any picker whose
+// database setting names one (the pattern editor's Open of a TV azimuth
+// database in another mode).
 bool frmAntPattern::tvMode() const
 {
-    return Globals().gProgramMode == ModeTV;
+    return Globals().gProgramMode == ModeTV || dbPath_.endsWith(QLatin1String(".azm"), Qt::CaseInsensitive);
 }
 
 void frmAntPattern::Trap(const char* where)
@@ -109,7 +112,7 @@ bool frmAntPattern::InitLocalData()
 {
     cmdDelete->hide();
     antpick::AntennaChoice& c = antpick::Choice();
-    if (tvMode()) {
+    if (Globals().gProgramMode == ModeTV) {
         dbPath_ = DbState().gTVAzimuthDBPath;
     } else {
         dbPath_ = PatternDbSetting(QString());

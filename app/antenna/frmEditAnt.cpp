@@ -1,5 +1,7 @@
 #include "app/antenna/frmEditAnt.h"
 
+#include "app/antenna/frmAntPattern.h"
+#include "app/antenna/modAntPick.h"
 #include "app/contours/ContourEngine.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/jobs/JobHooks.h"
@@ -7,6 +9,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/jobs/modDbState.h"
 #include "app/terrain/AntPatterns.h"
 #include "components/antenna/antdata/EriPattern.h"
 #include "platform/ui/Dialogs.h"
@@ -197,9 +200,9 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     cmdEnvelope = new QPushButton(QStringLiteral("x"), this);
     cmdEnvelope->setToolTip(QStringLiteral("Envelope"));
     side->addWidget(cmdEnvelope);
-    auto* fMethod = new QGroupBox(this);
+    auto* fMethod = new QGroupBox(QStringLiteral("Adjustment Method:"), this);
     auto* lm = new QVBoxLayout(fMethod);
-    optAdjustmentMethod[0] = new QRadioButton(QStringLiteral("Manual Pattern Editing."), fMethod);
+    optAdjustmentMethod[0] = new QRadioButton(QStringLiteral("Manual Pattern Control."), fMethod);
     optAdjustmentMethod[1] = new QRadioButton(QStringLiteral("Automatic Pattern Designer."), fMethod);
     for (int i = 0; i < 2; ++i) {
         lm->addWidget(optAdjustmentMethod[i]);
@@ -209,33 +212,55 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     fraAutoAdjust = new QGroupBox(this);
     fraAutoAdjust->setObjectName(QStringLiteral("fraAutoAdjust"));
     auto* la = new QGridLayout(fraAutoAdjust);
-    optAdjust[0] = new QRadioButton(QStringLiteral("Exclude from Contour"), fraAutoAdjust);
-    optAdjust[1] = new QRadioButton(QStringLiteral("Contain within Contour"), fraAutoAdjust);
-    la->addWidget(optAdjust[0], 0, 0, 1, 2);
-    la->addWidget(optAdjust[1], 0, 2, 1, 2);
+    auto* fConfigure = new QGroupBox(QStringLiteral("Configure:"), fraAutoAdjust);
+    auto* lc = new QHBoxLayout(fConfigure);
+    optAdjust[1] = new QRadioButton(QStringLiteral("Contain within Contour"), fConfigure);
+    optAdjust[0] = new QRadioButton(QStringLiteral("Exclude from Contour"), fConfigure);
+    lc->addWidget(optAdjust[1]);
+    lc->addWidget(optAdjust[0]);
+    la->addWidget(fConfigure, 0, 0, 1, 4);
     for (int i = 0; i < 2; ++i)
         connect(optAdjust[i], &QRadioButton::clicked, this, [this, i] { optAdjust_Click(i); });
-    la->addWidget(new QLabel(QStringLiteral("Adjust:"), fraAutoAdjust), 1, 0);
+    lbl1 = new QLabel(QStringLiteral("Adjust:"), fraAutoAdjust);
+    la->addWidget(lbl1, 1, 0);
     lblAdjust = new QLabel(fraAutoAdjust);
     la->addWidget(lblAdjust, 1, 1, 1, 3);
     lbl2 = new QLabel(QStringLiteral("Clear of:"), fraAutoAdjust);
     cbxOverlap = new QComboBox(fraAutoAdjust);
     la->addWidget(lbl2, 2, 0);
     la->addWidget(cbxOverlap, 2, 1, 1, 3);
-    auto row = [&](int r, const QString& caption, QLineEdit*& box, const QString& text, const QString& unit) {
-        la->addWidget(new QLabel(caption, fraAutoAdjust), r, 0, 1, 2);
-        box = new QLineEdit(text, fraAutoAdjust);
-        la->addWidget(box, r, 2);
-        la->addWidget(new QLabel(unit, fraAutoAdjust), r, 3);
+    auto row = [](QGridLayout* grid, int r, QLabel* caption, QLineEdit*& box, const QString& text, const QString& unit) {
+        QWidget* owner = grid->parentWidget();
+        grid->addWidget(caption, r, 0, 1, 2);
+        box = new QLineEdit(text, owner);
+        grid->addWidget(box, r, 2);
+        grid->addWidget(new QLabel(unit, owner), r, 3);
     };
-    row(3, QStringLiteral("Maintain a minimum clearance of:"), tbxClearBy, QStringLiteral("0.1"), QStringLiteral("kilometer"));
-    row(4, QStringLiteral("Begin adjustments at bearing:"), tbxFromRadial, QStringLiteral("0"), QString());
-    row(5, QStringLiteral("Stop adjustments at bearing:"), tbxToRadial, QStringLiteral("359"), QString());
-    row(6, QStringLiteral("Max Gain Change:"), tbxGainChange, QStringLiteral("0.2"), QStringLiteral("dB per degree"));
-    row(7, QStringLiteral("Antenna Gain: Minimum:"), tbxAntMinGain, QStringLiteral("-15"), QStringLiteral("dB"));
-    row(8, QStringLiteral("Antenna Gain: Maximum:"), tbxAntMaxGain, QStringLiteral("0"), QStringLiteral("dB"));
-    cbxFCCDesign = new QCheckBox(QStringLiteral("Use FCC Default Values:"), fraAutoAdjust);
-    la->addWidget(cbxFCCDesign, 9, 0, 1, 4);
+    lbl3 = new QLabel(QStringLiteral("Maintain a minimum clearance of:"), fraAutoAdjust);
+    row(la, 3, lbl3, tbxClearBy, QStringLiteral("0.1"), QStringLiteral("kilometer"));
+    row(la, 4, new QLabel(QStringLiteral("Begin adjustments at bearing:"), fraAutoAdjust), tbxFromRadial,
+        QStringLiteral("0"), QStringLiteral("degrees"));
+    row(la, 5, new QLabel(QStringLiteral("Stop adjustments at bearing:"), fraAutoAdjust), tbxToRadial,
+        QStringLiteral("359"), QStringLiteral("degrees"));
+    // The limits the designer keeps: the FCC's own (0 dB, -15 dB, 0.195 dB
+    // a degree) or the three boxes, which are open only when those are not used.
+    auto* fLimits = new QGroupBox(QStringLiteral("Antenna Design Limits:"), fraAutoAdjust);
+    auto* ll = new QVBoxLayout(fLimits);
+    cbxFCCDesign = new QCheckBox(QStringLiteral("Use FCC Default Values:"), fLimits);
+    ll->addWidget(cbxFCCDesign);
+    fraGainChange = new QGroupBox(QStringLiteral("Max Gain Change:"), fLimits);
+    fraGainChange->setObjectName(QStringLiteral("fraGainChange"));
+    auto* lgc = new QGridLayout(fraGainChange);
+    row(lgc, 0, new QLabel(QString(), fraGainChange), tbxGainChange, QStringLiteral("0.2"), QStringLiteral("dB per degree"));
+    ll->addWidget(fraGainChange);
+    fraAntGain = new QGroupBox(QStringLiteral("Antenna Gain:"), fLimits);
+    fraAntGain->setObjectName(QStringLiteral("fraAntGain"));
+    auto* lag = new QGridLayout(fraAntGain);
+    row(lag, 0, new QLabel(QStringLiteral("Maximum:"), fraAntGain), tbxAntMaxGain, QStringLiteral("0"), QStringLiteral("dB"));
+    row(lag, 1, new QLabel(QStringLiteral("Minimum:"), fraAntGain), tbxAntMinGain, QStringLiteral("-15"), QStringLiteral("dB"));
+    ll->addWidget(fraAntGain);
+    la->addWidget(fLimits, 6, 0, 1, 4);
+    connect(cbxFCCDesign, &QCheckBox::toggled, this, [this] { cbxFCCDesign_Click(); });
     auto* fStatus = new QGroupBox(QStringLiteral("Status:"), fraAutoAdjust);
     lblAuto = new QLabel(QStringLiteral("Waiting for Configuration."), fStatus);
     (new QVBoxLayout(fStatus))->addWidget(lblAuto);
@@ -247,8 +272,11 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     side->addWidget(fraAutoAdjust);
     top->addLayout(side, 0, 1);
 
-    auto* controls = new QHBoxLayout;
-    auto* fType = new QGroupBox(this);
+    fraManualControls = new QWidget(this);
+    fraManualControls->setObjectName(QStringLiteral("fraManualControls"));
+    auto* controls = new QHBoxLayout(fraManualControls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    auto* fType = new QGroupBox(fraManualControls);
     auto* lt = new QHBoxLayout(fType);
     const char* types[] = {"Field", "dB", "dB-diff"};
     for (int i = 0; i < 3; ++i) {
@@ -257,14 +285,14 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
         connect(OptTopType[i], &QRadioButton::clicked, this, [this, i] { OptTopType_Click(i); });
     }
     controls->addWidget(fType);
-    auto* fGroup = new QGroupBox(QStringLiteral("Slider Control Group Select"), this);
+    auto* fGroup = new QGroupBox(QStringLiteral("Slider Control Group Select"), fraManualControls);
     auto* lg = new QHBoxLayout(fGroup);
     cmdPreviousGroup = new QPushButton(QStringLiteral("<-Previous"), fGroup);
     cmdNextGroup = new QPushButton(QStringLiteral("Next->"), fGroup);
     lg->addWidget(cmdPreviousGroup);
     lg->addWidget(cmdNextGroup);
     controls->addWidget(fGroup);
-    auto* fRes = new QGroupBox(QStringLiteral("Control Resolution:"), this);
+    auto* fRes = new QGroupBox(QStringLiteral("Control Resolution:"), fraManualControls);
     auto* lres = new QHBoxLayout(fRes);
     const char* steps[] = {"1 Degree", "5 Degrees", "10 Degrees"};
     for (int i = 0; i < 3; ++i) {
@@ -273,27 +301,30 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
         connect(optDegPer[i], &QRadioButton::clicked, this, [this, i] { optDegPer_Click(i); });
     }
     controls->addWidget(fRes);
-    cmdResetAll = new QPushButton(QStringLiteral("Reset All"), this);
-    cmdUnDo = new QPushButton(QStringLiteral("Undo Last"), this);
+    cmdResetAll = new QPushButton(QStringLiteral("Reset All"), fraManualControls);
+    cmdUnDo = new QPushButton(QStringLiteral("Undo Last"), fraManualControls);
     controls->addWidget(cmdResetAll);
     controls->addWidget(cmdUnDo);
-    top->addLayout(controls, 1, 1);
+    top->addWidget(fraManualControls, 1, 1);
 
-    auto* manual = new QGridLayout;
+    fraManualAdjust = new QWidget(this);
+    fraManualAdjust->setObjectName(QStringLiteral("fraManualAdjust"));
+    auto* manual = new QGridLayout(fraManualAdjust);
+    manual->setContentsMargins(0, 0, 0, 0);
     for (int k = 0; k < editant::kSliders; ++k) {
-        tbxAttn[k] = new QLineEdit(this);
+        tbxAttn[k] = new QLineEdit(fraManualAdjust);
         tbxAttn[k]->setMaximumWidth(56);
-        sldAttn[k] = new QSlider(Qt::Vertical, this);
+        sldAttn[k] = new QSlider(Qt::Vertical, fraManualAdjust);
         sldAttn[k]->setRange(0, 150);
         sldAttn[k]->setMinimumHeight(110);
-        lblAttn[k] = new QLabel(QStringLiteral("000"), this);
+        lblAttn[k] = new QLabel(QStringLiteral("000"), fraManualAdjust);
         manual->addWidget(tbxAttn[k], 0, k);
         manual->addWidget(sldAttn[k], 1, k, Qt::AlignHCenter);
         manual->addWidget(lblAttn[k], 2, k, Qt::AlignHCenter);
         connect(tbxAttn[k], &QLineEdit::editingFinished, this, [this, k] { tbxAttn_Validate(k); });
         connect(sldAttn[k], &QSlider::sliderReleased, this, [this, k] { sldAttn_Change(k); });
     }
-    top->addLayout(manual, 3, 0, 1, 2);
+    top->addWidget(fraManualAdjust, 3, 0, 1, 2);
 
     auto* fFile = new QGroupBox(QStringLiteral("Open or Save a Pattern File:"), this);
     auto* fileRow = new QHBoxLayout(fFile);
@@ -364,8 +395,12 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
 
     // The designer is offered to the FM contour editor only; the other
     // contour is kept by its record, not by its list text.
-    optAdjustmentMethod[0]->setChecked(true);
+    // Each load starts in the stored method; a designer that is not offered
+    // is never the one shown.
     const bool offer = Globals().gCallingForm.contains(QLatin1String("frmEditContour"), Qt::CaseInsensitive);
+    const int method = offer ? AdjMethod : 0;
+    optAdjustmentMethod[method]->setChecked(true);
+    optAdjustmentMethod_Click(method);
     optAdjustmentMethod[1]->setEnabled(offer);
     if (offer) {
         cbxOverlap->addItem(QString());
@@ -405,6 +440,7 @@ void frmEditAnt::InitMe()
     model.limits.AutoSmooth = Flag(Get(QStringLiteral("AutoSmooth"), QStringLiteral("True")));
     model.limits.ForceFCC = Flag(Get(QStringLiteral("ForceFCC"), QStringLiteral("True")));
     ClearBy = Number(Get(QStringLiteral("ClearBy"), QStringLiteral("0.1")), 0.1f);
+    AdjMethod = Get(QStringLiteral("iAdjMethod"), QStringLiteral("0")).trimmed() == QLatin1String("1") ? 1 : 0;
     FlgAdjustClearOf = Flag(Get(QStringLiteral("FlgAdjustClearOf"), QStringLiteral("True")));
     FromRadial = std::clamp(int(Number(Get(QStringLiteral("iFromRadial"), QStringLiteral("0")), 0)), 0, 359);
     ToRadial = std::clamp(int(Number(Get(QStringLiteral("iToRadial"), QStringLiteral("359")), 359)), 0, 359);
@@ -434,6 +470,7 @@ void frmEditAnt::UpdateMe()
     Put(QStringLiteral("AutoSmooth"), model.limits.AutoSmooth ? QStringLiteral("True") : QStringLiteral("False"));
     Put(QStringLiteral("ForceFCC"), model.limits.ForceFCC ? QStringLiteral("True") : QStringLiteral("False"));
     Put(QStringLiteral("ClearBy"), QString::number(ClearBy));
+    Put(QStringLiteral("iAdjMethod"), QString::number(AdjMethod));
     Put(QStringLiteral("FlgAdjustClearOf"), FlgAdjustClearOf ? QStringLiteral("True") : QStringLiteral("False"));
     Put(QStringLiteral("iFromRadial"), QString::number(FromRadial));
     Put(QStringLiteral("iToRadial"), QString::number(ToRadial));
@@ -725,19 +762,29 @@ void frmEditAnt::cmdOpen_Click()
 {
     const std::string kExt = "frmEditAnt/cmdOpen_Clickx";
     const std::string kFolder = "frmEditAnt/cmdOpen_Click";
+    const std::string kTitle = "frmEditAnt/cmdOpen_Clickf";
     QString ext = QString::fromStdString(modUtilForm::GetMRUFolder(kExt)).trimmed();
     if (ext.isEmpty())
         ext = QStringLiteral("apf");
     QString folder = QString::fromStdString(modUtilForm::GetMRUFolder(kFolder)).trimmed();
     if (folder.isEmpty())
         folder = Globals().gAntPatDIR;
+    QString title = QString::fromStdString(modUtilForm::GetMRUFolder(kTitle)).trimmed();
+    if (title.isEmpty())
+        title = QDir(Globals().gResourceFolder).filePath(QStringLiteral("LocalAntData.lpf"));
     FileDialogOptions o;
     o.title = QStringLiteral("Antenna Pattern Files");
-    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf|Spreadsheet File (*.csv)|*.csv|"
-                              "ERI Pattern File (*.fig)|*.fig|User Pattern File (*.txt)|*.txt");
-    const QString e = ext.toLower();
-    o.filterIndex = e == QLatin1String("csv") ? 2 : e == QLatin1String("fig") ? 3 : e == QLatin1String("txt") ? 4 : 1;
+    o.filter = QStringLiteral("Local Pattern Database (*.lpf)|*.lpf|qvX Pattern File (*.apf)|*.apf|"
+                              "Spreadsheet File (*.csv)|*.csv|FCC Pattern Database (*.pat)|*.pat|"
+                              "ERI Pattern File (*.fig)|*.fig|User Pattern File (*.txt)|*.txt|"
+                              "TV Azimuth Pattern database (*.azd)|*.azd");
+    static const char* const kKinds[] = {"lpf", "apf", "csv", "pat", "fig", "txt", "azd"};
+    o.filterIndex = 1;
+    for (int i = 1; i < 7; ++i)
+        if (ext.toLower() == QLatin1String(kKinds[i]))
+            o.filterIndex = i + 1;
     o.initialFolder = folder;
+    o.fileName = title;
     o.parent = this;
     const std::optional<QString> chosen = CurrentDialogService().GetOpenFileName(o);
     if (!chosen)
@@ -746,6 +793,7 @@ void frmEditAnt::cmdOpen_Click()
     try {
         modUtilForm::SaveMRUFolder(kExt, fi.suffix().toLower().toStdString());
         modUtilForm::SaveMRUFolder(kFolder, fi.absolutePath().toStdString());
+        modUtilForm::SaveMRUFolder(kTitle, fi.fileName().toStdString());
         OpenPatternFile(*chosen);
     } catch (...) {
         bool show = true;
@@ -753,10 +801,93 @@ void frmEditAnt::cmdOpen_Click()
     }
 }
 
+bool frmEditAnt::ShowPatternPicker()
+{
+    if (showPicker)
+        return showPicker();
+    frmAntPattern dlg(modUtilForm::MainWindow());
+    if (!dlg.Activate())
+        return false;
+    dlg.exec();
+    return dlg.Result() == QLatin1String("OK");
+}
+
+// A pattern database (".pat", the local ".lpf", a TV azimuth database
+// ".azd"): the picker lists it for the time it is shown, the settings that
+// name its files are put back after, and the chosen number names the pattern.
+bool frmEditAnt::OpenFromDatabase(const QString& path, const QString& kind)
+{
+    SettingsStore& st = Settings();
+    const QString app = Globals().AppTitle, section = QStringLiteral("Contour");
+    const QString dbKey = QStringLiteral("Con_PatternDatabase"), famKey = QStringLiteral("Con_AntDescript");
+    antpick::AntennaChoice& choice = antpick::Choice();
+    QString database = path, family;
+    bool swapFamily = true;
+    if (kind == QLatin1String("pat")) {
+        choice.gAntPatName = QStringLiteral("FCC Pattern");
+        family = path.left(path.size() - 3) + QStringLiteral("fam");
+    } else if (kind == QLatin1String("lpf")) {
+        choice.gAntPatName = QStringLiteral("Local Pattern Database");
+        database = QDir(Globals().gResourceFolder).filePath(QStringLiteral("LocalAntData.lpf"));
+        family = QDir(Globals().gResourceFolder).filePath(QStringLiteral("LocalAntData.fam"));
+    } else {
+        choice.gAntPatName = QStringLiteral("TV Azimuth Pattern Database");
+        database = DbState().gTVAzimuthDBPath;
+        swapFamily = false;
+    }
+    choice.gAntMake.clear();
+    choice.gAntModel.clear();
+    const QString heldDb = st.GetSetting(app, section, dbKey, path);
+    const QString heldFam = st.GetSetting(app, section, famKey, QStringLiteral("NoFile"));
+    st.SaveSetting(app, section, dbKey, database);
+    if (swapFamily)
+        st.SaveSetting(app, section, famKey, family);
+    bool ok = false;
+    try {
+        ok = ShowPatternPicker();
+    } catch (...) {
+        st.SaveSetting(app, section, dbKey, heldDb);
+        if (swapFamily)
+            st.SaveSetting(app, section, famKey, heldFam);
+        throw;
+    }
+    st.SaveSetting(app, section, dbKey, heldDb);
+    if (swapFamily)
+        st.SaveSetting(app, section, famKey, heldFam);
+    if (!ok)
+        return false;
+    if (choice.gAntMake.isEmpty() && choice.gAntModel.isEmpty()) {
+        choice.gAntMake = kind == QLatin1String("pat") ? QStringLiteral("FCC") : QStringLiteral("USR");
+        choice.gAntModel = QFileInfo(path).absoluteFilePath();
+    }
+    const QString name = (kind == QLatin1String("pat") ? QStringLiteral("FCC Pattern #") : QStringLiteral("User Pattern #")) +
+                         QString::number(choice.gAntPatNum);
+    tbxAntModel->setText(choice.gAntModel);
+    tbxAntMake->setText(choice.gAntMake);
+    const auto& picked = contourmgr::gAntPattern();
+    editant::Pattern p;
+    for (int a = 0; a < 360; ++a)
+        p[std::size_t(a)] = std::clamp(picked[std::size_t(a) + 1], 0.00001f, 10.0f);
+    model.Load(p);
+    model.StoreUnDo();
+    setWindowTitle(QStringLiteral("Antenna Pattern Editor -- ") + name);
+    PatternFile = name;
+    contourmgr::gPatternContour().ant = PatternFile;
+    updateGraph();
+    return true;
+}
+
 bool frmEditAnt::OpenPatternFile(const QString& path)
 {
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().toLower();
+    if (suffix == QLatin1String("pat") || suffix == QLatin1String("lpf") || suffix == QLatin1String("azd"))
+        return OpenFromDatabase(path, suffix);
+    static const std::pair<const char*, const char*> kFileKinds[] = {
+        {"apf", "APF File"}, {"csv", "CSV File"}, {"fig", "ERI File"}, {"txt", "Text File"}};
+    for (const auto& [kind, name] : kFileKinds)
+        if (suffix == QLatin1String(kind))
+            antpick::Choice().gAntPatName = QString::fromLatin1(name);
     std::optional<float> newErp;
     {
         std::array<float, 361> buf{};  // azimuths -1..359
@@ -1067,9 +1198,20 @@ void frmEditAnt::upSldr()
 
 // ---- the automatic designer -------------------------------------------------
 
+// The designer's panel takes the place of the manual sliders and their
+// controls; the stored method is not changed here (it is written back as read).
 void frmEditAnt::optAdjustmentMethod_Click(int index)
 {
     fraAutoAdjust->setVisible(index == 1);
+    fraManualAdjust->setVisible(index != 1);
+    fraManualControls->setVisible(index != 1);
+}
+
+void frmEditAnt::cbxFCCDesign_Click()
+{
+    const bool fcc = cbxFCCDesign->isChecked();
+    fraAntGain->setEnabled(!fcc);
+    fraGainChange->setEnabled(!fcc);
 }
 
 void frmEditAnt::optAdjust_Click(int index)

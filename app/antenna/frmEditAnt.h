@@ -92,6 +92,9 @@ public:
     // False, with the pattern, names and ERP unchanged, when the file cannot
     // be used (the user has been told why).
     bool OpenPatternFile(const QString& path);
+    // The pattern picker over the database the settings name; true on its OK.
+    // Tests put their own picker here.
+    std::function<bool()> showPicker;
     // "Save": the pattern into the local pattern database under a new number.
     void cmdSaveAs_Click();
     // "Export...": the pattern to an ".apf" or ".csv" file.
@@ -119,6 +122,9 @@ public:
 
     // The automatic designer.
     void optAdjustmentMethod_Click(int index);
+    void cbxFCCDesign_Click();
+    bool ShowPatternPicker();
+    bool OpenFromDatabase(const QString& path, const QString& kind);
     void optAdjust_Click(int index);
     void cmdAutoAdjust_Click();
     // One designer change: the field of the antenna azimuth, clamped to
@@ -132,6 +138,15 @@ public:
     std::array<QRadioButton*, 2> optAdjustmentMethod{};
     std::array<QRadioButton*, 2> optAdjust{};
     QGroupBox* fraAutoAdjust = nullptr;
+    QGroupBox* fraAntGain = nullptr;
+    QGroupBox* fraGainChange = nullptr;
+    QWidget* fraManualControls = nullptr;
+    QWidget* fraManualAdjust = nullptr;
+    QLabel* lbl1 = nullptr;
+    // "iAdjMethod": the adjustment method each load starts in (0 manual,
+    // 1 the designer), written back as read.
+    int AdjMethod = 0;
+    QLabel* lbl3 = nullptr;
     QLabel* lblAdjust = nullptr;
     QLabel* lbl2 = nullptr;
     QComboBox* cbxOverlap = nullptr;

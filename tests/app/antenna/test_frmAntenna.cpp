@@ -4,6 +4,7 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/jobs/modDbState.h"
 #include "app/terrain/AntPatterns.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
@@ -358,4 +359,85 @@ TEST(CurrentAntenna, PickerManagerAndEnginesShareOneStore)
     EXPECT_EQ(contourmgr::gAntPattern()[91], 1.0f);
     EXPECT_EQ(cur.gAntPatNum, 0);
     EXPECT_TRUE(cur.gAntDescFile.isEmpty());
+}
+
+// Open of a pattern database: the picker lists the chosen database (the
+// local one for ".lpf", the open TV azimuth database for ".azd") while it is
+// shown, the settings naming the databases are put back after, and the
+// picked number names the pattern; fields are held to 0.00001 .. 10.
+TEST(frmEditAnt, OpenOfAPatternDatabaseGoesThroughThePicker)
+{
+    struct Case {
+        const char* file;
+        const char* name;
+        const char* make;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"fcc.pat", "FCC Pattern #217", "FCC", true},
+        {"mine.lpf", "User Pattern #217", "USR", true},
+        {"tv.azd", "User Pattern #217", "USR", true},
+        {"fcc.pat", nullptr, nullptr, false},  // the picker cancelled
+    };
+    QTemporaryDir dir;
+    auto& g = Globals();
+    const QString keepResource = g.gResourceFolder, keepAzm = DbState().gTVAzimuthDBPath;
+    g.gResourceFolder = dir.path();
+    DbState().gTVAzimuthDBPath = dir.filePath(QStringLiteral("2015_Oct_16.azm"));
+    auto files = std::make_shared<ScriptedDialogService>();
+    ScopedDialogService scopedFiles(files);
+    const QString app = g.AppTitle, section = QStringLiteral("Contour");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Settings().SaveSetting(app, section, QStringLiteral("Con_PatternDatabase"), QStringLiteral("/before.pat"));
+        Settings().SaveSetting(app, section, QStringLiteral("Con_AntDescript"), QStringLiteral("/before.fam"));
+        FMContourInfo start;
+        start.ant = QStringLiteral("Omni");
+        start.APat.fill(1.0f);
+        contourmgr::gPatternContour() = start;
+        frmEditAnt w;
+        const QString chosen = dir.filePath(QString::fromLatin1(c.file));
+        QString listed, family;
+        w.showPicker = [&] {
+            listed = Settings().GetSetting(app, section, QStringLiteral("Con_PatternDatabase"), QString());
+            family = Settings().GetSetting(app, section, QStringLiteral("Con_AntDescript"), QString());
+            auto& p = contourmgr::gAntPattern();
+            for (int a = 0; a < 360; ++a)
+                p[std::size_t(a) + 1] = 0.3f + 0.002f * float(a);
+            p[1 + 40] = 0.0f;    // below the floor
+            p[1 + 123] = 12.0f;  // above the ceiling
+            antpick::Choice().gAntPatNum = 217;
+            return c.picked;
+        };
+        files->Queue(chosen);
+        w.cmdOpen_Click();
+        const QString expectListed = QString::fromLatin1(c.file).endsWith(QLatin1String(".lpf"))
+                                         ? dir.filePath(QStringLiteral("LocalAntData.lpf"))
+                                     : QString::fromLatin1(c.file).endsWith(QLatin1String(".azd"))
+                                         ? DbState().gTVAzimuthDBPath
+                                         : chosen;
+        EXPECT_EQ(listed, expectListed);
+        if (QString::fromLatin1(c.file) == QLatin1String("fcc.pat")) {
+            EXPECT_EQ(family, dir.filePath(QStringLiteral("fcc.fam")));
+        }
+        EXPECT_EQ(Settings().GetSetting(app, section, QStringLiteral("Con_PatternDatabase"), QString()),
+                  QStringLiteral("/before.pat"));
+        EXPECT_EQ(Settings().GetSetting(app, section, QStringLiteral("Con_AntDescript"), QString()),
+                  QStringLiteral("/before.fam"));
+        if (!c.picked) {
+            EXPECT_EQ(w.model.Field()[77], 1.0f);
+            EXPECT_NE(w.PatternFile, QStringLiteral("FCC Pattern #217"));
+            continue;
+        }
+        EXPECT_EQ(w.PatternFile, QString::fromLatin1(c.name));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Antenna Pattern Editor -- ") + QString::fromLatin1(c.name));
+        EXPECT_EQ(w.tbxAntMake->text(), QString::fromLatin1(c.make));
+        EXPECT_EQ(w.tbxAntModel->text(), chosen);
+        EXPECT_FLOAT_EQ(w.model.Field()[77], 0.3f + 0.002f * 77);
+        EXPECT_FLOAT_EQ(w.model.Field()[40], 0.00001f);
+        EXPECT_FLOAT_EQ(w.model.Field()[123], 10.0f);
+        w.cmdCancel_Click();
+    }
+    g.gResourceFolder = keepResource;
+    DbState().gTVAzimuthDBPath = keepAzm;
 }

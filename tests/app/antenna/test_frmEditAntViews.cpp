@@ -388,3 +388,59 @@ TEST_F(frmEditAntDesigner, AutochangeClampsAndWrapsItsArguments)
         EXPECT_FLOAT_EQ(contourmgr::gPatternContour().APat[c.at], c.stored) << c.az;
     }
 }
+
+// The FCC's own limits close the three limit boxes; the user's own open them.
+TEST_F(frmEditAntDesigner, FccDefaultLimitsCloseTheLimitBoxes)
+{
+    contourmgr::gPatternContour() = Station();
+    frmEditAnt w;
+    for (const bool fcc : {true, false, true}) {
+        w.cbxFCCDesign->setChecked(fcc);
+        EXPECT_EQ(w.fraAntGain->isEnabled(), !fcc) << fcc;
+        EXPECT_EQ(w.fraGainChange->isEnabled(), !fcc) << fcc;
+        EXPECT_EQ(w.tbxAntMaxGain->isEnabled(), !fcc) << fcc;
+        EXPECT_EQ(w.tbxGainChange->isEnabled(), !fcc) << fcc;
+    }
+}
+
+// Each load starts in the stored adjustment method, whose panel takes the
+// place of the other; the choice made in the window is not stored, and a
+// designer that is not offered (the TV contour editor) is never shown.
+TEST_F(frmEditAntDesigner, StoredMethodChoosesThePanelAtLoad)
+{
+    struct Case {
+        const char* caller;
+        const char* stored;
+        bool designerShown;
+    };
+    const Case cases[] = {
+        {"frmEditContour", "1", true},
+        {"frmEditContour", "0", false},
+        {"frmTVEditContour", "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caller) + " " + c.stored);
+        Globals().gCallingForm = QString::fromLatin1(c.caller);
+        EditAntSetting(QStringLiteral("EditAnt"), QStringLiteral("iAdjMethod"), QString::fromLatin1(c.stored));
+        contourmgr::gPatternContour() = Station();
+        {
+            frmEditAnt w;
+            EXPECT_EQ(w.fraAutoAdjust->isVisibleTo(&w), c.designerShown);
+            EXPECT_EQ(w.fraManualAdjust->isVisibleTo(&w), !c.designerShown);
+            EXPECT_EQ(w.fraManualControls->isVisibleTo(&w), !c.designerShown);
+            EXPECT_EQ(w.optAdjustmentMethod[1]->isChecked(), c.designerShown);
+            // The other method chosen by hand swaps the panels.
+            const int other = c.designerShown ? 0 : 1;
+            if (w.optAdjustmentMethod[other]->isEnabled()) {
+                w.optAdjustmentMethod[other]->click();
+                EXPECT_EQ(w.fraAutoAdjust->isVisibleTo(&w), other == 1);
+                EXPECT_EQ(w.fraManualAdjust->isVisibleTo(&w), other == 0);
+            }
+            w.cmdCancel_Click();
+            w.close();
+        }
+        EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, QStringLiteral("EditAnt"), QStringLiteral("iAdjMethod"),
+                                        QString()),
+                  QString::fromLatin1(c.stored));
+    }
+}
