@@ -3,16 +3,16 @@
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourDefn.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,12 +25,31 @@ std::int64_t Number(const char* key, const char* def)
 
 bool Bit(std::int64_t v, int b) { return ((v >> b) & 1) != 0; }
 
-int LowestBit(std::int64_t v, int from)
+// The preset boxes' captions: band, level and curve of each.
+const char* const kPresetCaptions[12] = {
+    "Channels 2 through 6:      35dBu F[50,90]", "Channels 7 through 13:    43dBu F[50,90]",
+    "Channels 14 through 69:  48dBu F[50,90]",  "Channels 2 through 6:      28dBu F[50,90]",
+    "Channels 7 through 13:    36dBu F[50,90]", "Channels 14 through 69:  41dBu F[50,90]",
+    "Channels 2 through 6:      43dBu F[50,90]", "Channels 7 through 13:    48dBu F[50,90]",
+    "Channels 14 through 69:  51dBu F[50,90]",  "Channels 2 through 6:      62dBu F[50,50]",
+    "Channels 7 through 13:    68dBu F[50,50]", "Channels 14 through 69:  74dBu F[50,50]",
+};
+
+// A frame of option buttons that exclude one another only within it.
+template <std::size_t N>
+QGroupBox* OptionFrame(const QString& title, std::array<QRadioButton*, N>& buttons, std::size_t first, std::size_t count,
+                       const QStringList& captions, QWidget* parent, Qt::Orientation orientation = Qt::Vertical)
 {
-    for (int b = 0; b < 3; ++b)
-        if (Bit(v, from + b))
-            return b;
-    return 0;
+    auto* frame = new QGroupBox(title, parent);
+    QBoxLayout* l = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(frame))
+                                                : static_cast<QBoxLayout*>(new QHBoxLayout(frame));
+    auto* group = new QButtonGroup(frame);
+    for (std::size_t i = 0; i < count; ++i) {
+        buttons[first + i] = new QRadioButton(captions[static_cast<int>(i)], frame);
+        group->addButton(buttons[first + i]);
+        l->addWidget(buttons[first + i]);
+    }
+    return frame;
 }
 
 }  // namespace
@@ -40,131 +59,214 @@ frmTVContourAsk::frmTVContourAsk(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTVContourAsk"));
     setWindowTitle(QStringLiteral("Add Contour Type:"));
     setModal(true);
-    auto* tabs = new QTabWidget(this);
-    const char* pages[3] = {"Full Power Digital", "Digital LP/Class A", "Analog LP/Class A"};
-    for (int p = 0; p < 3; ++p) {
-        auto* page = new QWidget(tabs);
-        auto* grid = new QGridLayout(page);
-        // The pages hold bits 0-5 (community and service), 6-8 and 9-11.
-        const int first = p == 0 ? 0 : p == 1 ? 6 : 9;
-        const int count = p == 0 ? 6 : 3;
-        for (int b = first; b < first + count; ++b) {
-            const TVFixedContour& f = TVFixedContours()[static_cast<std::size_t>(b)];
-            chkFixed[static_cast<std::size_t>(b)] = new QCheckBox(
-                QStringLiteral("%1 (%2 dBu)").arg(QString::fromLatin1(f.what)).arg(static_cast<double>(f.dBu)), page);
-            grid->addWidget(chkFixed[static_cast<std::size_t>(b)], b - first, 0, 1, 4);
+    TabStrip1 = new QTabWidget(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    // A level in dBu: digits with at most one decimal point, whatever the
+    // desktop's number format.
+    const QRegularExpression level(QStringLiteral("-?[0-9]{0,3}(\\.[0-9]{0,2})?"));
+    struct Page {
+        const char* tab;
+        const char* frames[2];
+        int first[2];
+    };
+    const Page pages[3] = {
+        {"Digital TV", {"DTV Community Contours", "DTV Service Contours"}, {0, 3}},
+        {"Digital LP, C, Xlator", {"Digital Protected Contours", nullptr}, {6, -1}},
+        {"Analog LP, C, Xlator", {"Analog Protected Contours", nullptr}, {9, -1}},
+    };
+    for (int t = 0; t < 3; ++t) {
+        auto* page = new QWidget(TabStrip1);
+        auto* l = new QVBoxLayout(page);
+        for (int f = 0; f < 2; ++f) {
+            if (!pages[t].frames[f])
+                continue;
+            auto* frame = new QGroupBox(QString::fromLatin1(pages[t].frames[f]), page);
+            auto* fl = new QVBoxLayout(frame);
+            for (int b = pages[t].first[f]; b < pages[t].first[f] + 3; ++b) {
+                auto*& box = TV_Contours[static_cast<std::size_t>(b)];
+                box = new QCheckBox(QString::fromLatin1(kPresetCaptions[b]), frame);
+                fl->addWidget(box);
+            }
+            l->addWidget(frame);
         }
-        const auto j = static_cast<std::size_t>(p);
-        chkUser[j] = new QCheckBox(QStringLiteral("User Defined:"), page);
-        tbxUserdBu[j] = new QLineEdit(page);
-        tbxUserdBu[j]->setValidator(new QDoubleValidator(-50, 200, 2, tbxUserdBu[j]));
-        cboUserCurve[j] = new QComboBox(page);
-        cboUserCurve[j]->addItems({QStringLiteral("F(50,10)"), QStringLiteral("F(50,50)"), QStringLiteral("F(50,90)")});
-        chkDepAngle[j] = new QCheckBox(QStringLiteral("Use Depression Angle"), page);
-        grid->addWidget(chkUser[j], count, 0);
-        grid->addWidget(tbxUserdBu[j], count, 1);
-        grid->addWidget(cboUserCurve[j], count, 2);
-        grid->addWidget(chkDepAngle[j], count, 3);
-        tabs->addTab(page, QString::fromLatin1(pages[p]));
+        auto* user = new QHBoxLayout;
+        auto* checks = new QVBoxLayout;
+        const auto u = static_cast<std::size_t>(2 * t);
+        DTVUserDefined[u] = new QCheckBox(QStringLiteral("User Defined"), page);
+        DTVUserDefined[u + 1] = new QCheckBox(QStringLiteral("Use Depression Angle"), page);
+        checks->addWidget(DTVUserDefined[u]);
+        checks->addWidget(DTVUserDefined[u + 1]);
+        user->addLayout(checks);
+        user->addWidget(OptionFrame(QStringLiteral("Curve F-50:"), optCurve, static_cast<std::size_t>(3 * t), 3,
+                                    {QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("90")}, page,
+                                    Qt::Horizontal));
+        auto* dbu = new QGroupBox(QStringLiteral("dBu"), page);
+        tbxUserdBu[static_cast<std::size_t>(t)] = new QLineEdit(QStringLiteral("70"), dbu);
+        tbxUserdBu[static_cast<std::size_t>(t)]->setValidator(new QRegularExpressionValidator(level, dbu));
+        (new QVBoxLayout(dbu))->addWidget(tbxUserdBu[static_cast<std::size_t>(t)]);
+        user->addWidget(dbu);
+        l->addLayout(user);
+        l->addStretch();
+        TabStrip1->addTab(page, QString::fromLatin1(pages[t].tab));
     }
-    auto* inter = new QWidget(tabs);
+    auto* inter = new QWidget(TabStrip1);
     auto* ig = new QGridLayout(inter);
-    cboBand = new QComboBox(inter);
-    cboBand->addItems({QStringLiteral("Lo-VHF"), QStringLiteral("Hi-VHF"), QStringLiteral("UHF")});
     const QStringList services{QStringLiteral("DTV"), QStringLiteral("DLP,A,X"), QStringLiteral("ALP,A,X")};
-    cboProtected = new QComboBox(inter);
-    cboProtected->addItems(services);
-    cboInterfering = new QComboBox(inter);
-    cboInterfering->addItems(services);
-    optMask[0] = new QRadioButton(QStringLiteral("Simple"), inter);
-    optMask[1] = new QRadioButton(QStringLiteral("Stringent"), inter);
-    ig->addWidget(new QLabel(QStringLiteral("Band:"), inter), 0, 0);
-    ig->addWidget(cboBand, 0, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Protected:"), inter), 1, 0);
-    ig->addWidget(cboProtected, 1, 1);
-    ig->addWidget(new QLabel(QStringLiteral("Interfering:"), inter), 2, 0);
-    ig->addWidget(cboInterfering, 2, 1);
-    ig->addWidget(optMask[0], 0, 2);
-    ig->addWidget(optMask[1], 1, 2);
+    ig->addWidget(OptionFrame(QStringLiteral("Band:"), optBand, 0, 3,
+                              {QStringLiteral("Lo-VHF"), QStringLiteral("Hi-VHF"), QStringLiteral("UHF")}, inter),
+                  0, 0);
+    ig->addWidget(OptionFrame(QStringLiteral("Protected:"), optProtect, 0, 3, services, inter), 0, 1);
+    ig->addWidget(OptionFrame(QStringLiteral("Interferer:"), optInterfere, 0, 3, services, inter), 0, 2);
+    ig->addWidget(OptionFrame(QStringLiteral("Mask"), optMask, 0, 2, {QStringLiteral("Simple"), QStringLiteral("Stringent")},
+                              inter),
+                  0, 3);
     for (int r = 0; r < 12; ++r) {
-        chkInter[static_cast<std::size_t>(r)] = new QCheckBox(TVIntRelationCaption(r), inter);
-        ig->addWidget(chkInter[static_cast<std::size_t>(r)], 3 + r / 3, r % 3);
+        Int_Contours[static_cast<std::size_t>(r)] = new QCheckBox(TVIntRelationCaption(r), inter);
+        ig->addWidget(Int_Contours[static_cast<std::size_t>(r)], 1 + r / 4, r % 4);
     }
-    tabs->addTab(inter, QStringLiteral("Interfering"));
+    TabStrip1->addTab(inter, QStringLiteral("Interfering Contours"));
+    for (int i = 0; i < 3; ++i) {
+        connect(optBand[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            BandIndex = i;
+            EnableIntContours();
+        });
+        connect(optProtect[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            ProtectIndex = i;
+            EnableIntContours();
+        });
+        connect(optInterfere[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] {
+            InterfereIndex = i;
+            EnableIntContours();
+        });
+    }
+    for (int i = 0; i < 2; ++i)
+        connect(optMask[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { MaskIndex = i; });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &frmTVContourAsk::cmdOK_Click);
-    connect(buttons, &QDialogButtonBox::rejected, this, &frmTVContourAsk::cmdCancel_Click);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdClear = new QPushButton(QStringLiteral("Clear All"), this);
+    cmdClear->setDefault(true);   // Enter clears; Esc cancels
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    connect(cmdOK, &QPushButton::clicked, this, &frmTVContourAsk::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmTVContourAsk::cmdCancel_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmTVContourAsk::cmdClear_Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdClear);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
     auto* l = new QVBoxLayout(this);
-    l->addWidget(tabs);
-    l->addWidget(buttons);
+    l->addWidget(TabStrip1);
+    l->addLayout(buttons);
     InitMe();
+}
+
+void frmTVContourAsk::EnableIntContours()
+{
+    for (QCheckBox* box : Int_Contours) {
+        box->setChecked(false);
+        box->setEnabled(false);
+    }
+    // Analog LP, class A and translator stations are protected on every
+    // relation of their band; digital services on co- and first-adjacent
+    // channels only.
+    const int last = ProtectIndex < 2 ? 1 : BandIndex < 2 ? 6 : 11;
+    for (int r = 0; r <= last; ++r)
+        Int_Contours[static_cast<std::size_t>(r)]->setEnabled(true);
 }
 
 void frmTVContourAsk::InitMe()
 {
+    TabStrip1->setCurrentIndex(0);
     const std::int64_t fixed = Number("Con_TVContours", "0");
     for (int b = 0; b < 12; ++b)
-        chkFixed[static_cast<std::size_t>(b)]->setChecked(Bit(fixed, b));
+        TV_Contours[static_cast<std::size_t>(b)]->setChecked(Bit(fixed, b));
     const std::int64_t user = Number("Con_DTVUserDefined", "0");
+    for (int b = 0; b < 6; ++b)
+        DTVUserDefined[static_cast<std::size_t>(b)]->setChecked(Bit(user, b));
     const std::int64_t curves = Number("Con_TVoptCurve", "98");
-    for (int j = 0; j < 3; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        chkUser[k]->setChecked(Bit(user, 2 * j));
-        chkDepAngle[k]->setChecked(Bit(user, 2 * j + 1));
-        tbxUserdBu[k]->setText(ContourSetting(QStringLiteral("Con_tbxUserdBu") + QString::number(j), QStringLiteral("0")));
-        cboUserCurve[k]->setCurrentIndex(Bit(curves, 3 * j) ? 0 : Bit(curves, 3 * j + 1) ? 1 : 2);
-    }
+    for (int b = 0; b < 9; ++b)
+        if (Bit(curves, b))
+            optCurve[static_cast<std::size_t>(b)]->setChecked(true);
+    for (int t = 0; t < 3; ++t)
+        tbxUserdBu[static_cast<std::size_t>(t)]->setText(
+            ContourSetting(QStringLiteral("Con_tbxUserdBu") + QString::number(t), QStringLiteral("0")));
     const std::int64_t inter = Number("Con_TVInterConts", "140");
-    cboBand->setCurrentIndex(LowestBit(inter, 0));
-    cboProtected->setCurrentIndex(LowestBit(inter, 3));
-    cboInterfering->setCurrentIndex(LowestBit(inter, 6));
-    optMask[Bit(inter, 21) ? 1 : 0]->setChecked(true);
+    // The lowest bit of each group chooses; a group with none keeps its choice.
+    auto pick = [&](int from, int& index) {
+        for (int i = 0; i < 3; ++i)
+            if (Bit(inter, from + i)) {
+                index = i;
+                return;
+            }
+    };
+    pick(0, BandIndex);
+    pick(3, ProtectIndex);
+    pick(6, InterfereIndex);
+    optBand[static_cast<std::size_t>(BandIndex)]->setChecked(true);
+    optProtect[static_cast<std::size_t>(ProtectIndex)]->setChecked(true);
+    optInterfere[static_cast<std::size_t>(InterfereIndex)]->setChecked(true);
+    EnableIntContours();
     for (int r = 0; r < 12; ++r)
-        chkInter[static_cast<std::size_t>(r)]->setChecked(Bit(inter, 9 + r));
+        if (Bit(inter, 9 + r) && Int_Contours[static_cast<std::size_t>(r)]->isEnabled())
+            Int_Contours[static_cast<std::size_t>(r)]->setChecked(true);
+    MaskIndex = Bit(inter, 21) ? 1 : 0;
+    optMask[static_cast<std::size_t>(MaskIndex)]->setChecked(true);
 }
 
 void frmTVContourAsk::UpdateMe()
 {
-    std::int64_t fixed = 0;
+    std::int64_t fixed = 0, user = 0, curves = 0;
     for (int b = 0; b < 12; ++b)
-        if (chkFixed[static_cast<std::size_t>(b)]->isChecked())
+        if (TV_Contours[static_cast<std::size_t>(b)]->isChecked())
             fixed |= std::int64_t{1} << b;
-    std::int64_t user = 0, curves = 0;
-    for (int j = 0; j < 3; ++j) {
-        const auto k = static_cast<std::size_t>(j);
-        if (chkUser[k]->isChecked())
-            user |= std::int64_t{1} << (2 * j);
-        if (chkDepAngle[k]->isChecked())
-            user |= std::int64_t{1} << (2 * j + 1);
-        curves |= std::int64_t{1} << (3 * j + cboUserCurve[k]->currentIndex());
-        bool ok = false;
-        const double v = tbxUserdBu[k]->text().toDouble(&ok);
-        SaveContourSetting(QStringLiteral("Con_tbxUserdBu") + QString::number(j), QString::number(ok ? v : 0));
-    }
-    std::int64_t inter = (std::int64_t{1} << cboBand->currentIndex()) | (std::int64_t{1} << (3 + cboProtected->currentIndex())) |
-                         (std::int64_t{1} << (6 + cboInterfering->currentIndex()));
-    for (int r = 0; r < 12; ++r)
-        if (chkInter[static_cast<std::size_t>(r)]->isChecked())
-            inter |= std::int64_t{1} << (9 + r);
-    if (optMask[1]->isChecked())
-        inter |= std::int64_t{1} << 21;
+    for (int b = 0; b < 6; ++b)
+        if (DTVUserDefined[static_cast<std::size_t>(b)]->isChecked())
+            user |= std::int64_t{1} << b;
+    for (int b = 0; b < 9; ++b)
+        if (optCurve[static_cast<std::size_t>(b)]->isChecked())
+            curves |= std::int64_t{1} << b;
     SaveContourSetting(QStringLiteral("Con_TVContours"), QString::number(fixed));
     SaveContourSetting(QStringLiteral("Con_DTVUserDefined"), QString::number(user));
     SaveContourSetting(QStringLiteral("Con_TVoptCurve"), QString::number(curves));
+    for (int t = 0; t < 3; ++t) {
+        const QString text = tbxUserdBu[static_cast<std::size_t>(t)]->text().trimmed();
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        SaveContourSetting(QStringLiteral("Con_tbxUserdBu") + QString::number(t), ok ? QString::number(v) : QStringLiteral("0"));
+    }
+    std::int64_t inter = (std::int64_t{1} << BandIndex) | (std::int64_t{1} << (3 + ProtectIndex)) |
+                         (std::int64_t{1} << (6 + InterfereIndex));
+    for (int r = 0; r < 12; ++r)
+        if (Int_Contours[static_cast<std::size_t>(r)]->isChecked())
+            inter |= std::int64_t{1} << (9 + r);
+    if (MaskIndex == 1)
+        inter |= std::int64_t{1} << 21;
     SaveContourSetting(QStringLiteral("Con_TVInterConts"), QString::number(inter));
+    SaveContourSetting(QStringLiteral("Con_TVCancel"), QStringLiteral("False"));
+}
+
+void frmTVContourAsk::cmdClear_Click()
+{
+    for (QCheckBox* box : TV_Contours)
+        box->setChecked(false);
+    for (QCheckBox* box : DTVUserDefined)
+        box->setChecked(false);
+    for (QCheckBox* box : Int_Contours)
+        box->setChecked(false);
 }
 
 void frmTVContourAsk::cmdOK_Click()
 {
     UpdateMe();
-    SaveContourSetting(QStringLiteral("Con_TVCancel"), QStringLiteral("False"));
     accept();
 }
 
 void frmTVContourAsk::cmdCancel_Click()
 {
     SaveContourSetting(QStringLiteral("Con_TVCancel"), QStringLiteral("True"));
-    reject();
+    QDialog::reject();
 }
+
+void frmTVContourAsk::reject() { cmdCancel_Click(); }

@@ -260,14 +260,14 @@ TEST_F(TVManagerTest, ContourTypeDialogStoresItsChoices)
 {
     {
         frmTVContourAsk d;
-        d.chkFixed[5]->setChecked(true);
-        d.chkUser[1]->setChecked(true);
+        d.TV_Contours[5]->setChecked(true);
+        d.DTVUserDefined[2]->setChecked(true);
         d.tbxUserdBu[1]->setText(QStringLiteral("70"));
-        d.cboUserCurve[1]->setCurrentIndex(1);
-        d.chkInter[1]->setChecked(true);
-        d.optMask[1]->setChecked(true);
-        d.cboProtected->setCurrentIndex(1);
-        d.cboInterfering->setCurrentIndex(1);
+        d.optCurve[4]->click();
+        d.optProtect[1]->click();
+        d.optInterfere[1]->click();
+        d.Int_Contours[1]->setChecked(true);
+        d.optMask[1]->click();
         d.cmdOK_Click();
     }
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVContours"), "0"), "32");
@@ -278,10 +278,62 @@ TEST_F(TVManagerTest, ContourTypeDialogStoresItsChoices)
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVInterConts"), "0").toLongLong(),
               4 + 16 + 128 + (1 << 10) + (1 << 21));
     frmTVContourAsk again;
-    EXPECT_TRUE(again.chkFixed[5]->isChecked());
-    EXPECT_EQ(again.cboUserCurve[1]->currentIndex(), 1);
+    EXPECT_TRUE(again.TV_Contours[5]->isChecked());
+    EXPECT_TRUE(again.optCurve[4]->isChecked());
+    EXPECT_TRUE(again.Int_Contours[1]->isChecked());
     again.cmdCancel_Click();
     EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVCancel"), "x"), "True");
+}
+
+// The relations open for each protected service and band: analog LP, class A
+// and translators on every relation of UHF, the first seven on VHF; digital
+// services on co- and first-adjacent channels. A change of band or service
+// clears what was chosen.
+TEST_F(TVManagerTest, ContourTypeDialogOpensTheRelationsOfTheProtectedService)
+{
+    struct Case {
+        int band, protect;
+        int open;   // relations 0 .. open-1 enabled
+    };
+    const Case cases[] = {{2, 2, 12}, {0, 2, 7}, {1, 2, 7}, {2, 0, 2}, {0, 1, 2}};
+    frmTVContourAsk d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "band " << c.band << " protected " << c.protect);
+        d.Int_Contours[0]->setChecked(true);
+        d.optBand[static_cast<std::size_t>(c.band)]->click();
+        d.optProtect[static_cast<std::size_t>(c.protect)]->click();
+        for (int r = 0; r < 12; ++r) {
+            EXPECT_EQ(d.Int_Contours[static_cast<std::size_t>(r)]->isEnabled(), r < c.open) << r;
+            EXPECT_FALSE(d.Int_Contours[static_cast<std::size_t>(r)]->isChecked()) << r;
+        }
+    }
+    // UHF, protected ALP,A,X, interferer DLP,A,X, co-channel and N-2, stringent.
+    d.optBand[2]->click();
+    d.optProtect[2]->click();
+    d.optInterfere[1]->click();
+    d.Int_Contours[0]->setChecked(true);
+    d.Int_Contours[3]->setChecked(true);
+    d.optMask[1]->click();
+    // Clear All keeps the band, services and mask and unticks the rest.
+    d.TV_Contours[7]->setChecked(true);
+    d.DTVUserDefined[4]->setChecked(true);
+    d.cmdClear_Click();
+    EXPECT_FALSE(d.TV_Contours[7]->isChecked());
+    EXPECT_FALSE(d.DTVUserDefined[4]->isChecked());
+    EXPECT_FALSE(d.Int_Contours[0]->isChecked());
+    EXPECT_TRUE(d.optMask[1]->isChecked());
+    d.Int_Contours[0]->setChecked(true);
+    d.Int_Contours[3]->setChecked(true);
+    d.cmdOK_Click();
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVInterConts"), "0").toLongLong(), 2101924);
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVContours"), "x"), "0");
+    // Esc is Cancel: only the cancel flag is written.
+    frmTVContourAsk esc;
+    EXPECT_TRUE(esc.optProtect[2]->isChecked());
+    esc.TV_Contours[0]->setChecked(true);
+    esc.reject();
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVCancel"), "x"), "True");
+    EXPECT_EQ(ContourSetting(QStringLiteral("Con_TVContours"), "x"), "0");
 }
 
 TEST_F(TVManagerTest, EditorAppliesRecomputesAndCancelLeavesTheGroup)
