@@ -150,12 +150,12 @@ frmOptionsAMContour::frmOptionsAMContour(QWidget* parent) : QDialog(parent)
 
     auto* calc = new QGroupBox(QStringLiteral("Calculation Settings:"));
     auto* cl = new QGridLayout(calc);
-    optFlatEarth = new QRadioButton(QStringLiteral("Flat Earth (73.208)."));
-    optSpherical = new QRadioButton(QStringLiteral("Spherical Earth."));
+    optEarthProj[0] = new QRadioButton(QStringLiteral("Flat Earth (73.208)."));
+    optEarthProj[1] = new QRadioButton(QStringLiteral("Spherical Earth."));
     cbxUseSpreadCensusData = new QCheckBox(QStringLiteral("Spread Census Data."));
     cbxUseHRCensusData = new QCheckBox(QStringLiteral("Block Census Data."));
-    cl->addWidget(optFlatEarth, 0, 0);
-    cl->addWidget(optSpherical, 1, 0);
+    cl->addWidget(optEarthProj[0], 0, 0);
+    cl->addWidget(optEarthProj[1], 1, 0);
     cl->addWidget(cbxUseSpreadCensusData, 2, 0);
     cl->addWidget(cbxUseHRCensusData, 3, 0);
     auto* source = new QGroupBox(QStringLiteral("Conductivity Data Source:"));
@@ -316,7 +316,7 @@ void frmOptionsAMContour::InitMe()
         checkBox(cbxUseHRCensusData, kHR, kContour, "Con_HRCensusData", "0");
 
         const auto flat = Boolean(text(kFlat, kAMMap, "FlatEarth", "True"));
-        (flat.value_or(true) ? optFlatEarth : optSpherical)->setChecked(true);
+        (flat.value_or(true) ? optEarthProj[0] : optEarthProj[1])->setChecked(true);
         read_[kFlat] = flat.has_value();
         if (!flat)
             fail("No Valid Conductivity Data!");
@@ -328,8 +328,8 @@ void frmOptionsAMContour::InitMe()
         connect(ChkAsk, &QCheckBox::clicked, this, [this] { read_[kAsk] = true; });
         connect(cbxUseSpreadCensusData, &QCheckBox::clicked, this, [this] { read_[kSpread] = true; });
         connect(cbxUseHRCensusData, &QCheckBox::clicked, this, [this] { read_[kHR] = true; });
-        connect(optFlatEarth, &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
-        connect(optSpherical, &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
+        connect(optEarthProj[0], &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
+        connect(optEarthProj[1], &QRadioButton::clicked, this, [this] { read_[kFlat] = true; });
         connect(cboCond, &QComboBox::activated, this, [this] { read_[kSource] = true; });
         for (int i = 0; i < 5; ++i)
             connect(tbxAMRange[i], &QLineEdit::textEdited, this, [this, i] { read_[kRange0 + i] = true; });
@@ -413,7 +413,7 @@ bool frmOptionsAMContour::UpdateMe()
         if (read_[kHR])
             Put(kContour, "Con_HRCensusData", QString::number(static_cast<int>(cbxUseHRCensusData->checkState())));
         if (read_[kFlat]) {
-            const bool flat = optFlatEarth->isChecked();
+            const bool flat = optEarthProj[0]->isChecked();
             Put(kAMMap, "FlatEarth", flat ? QStringLiteral("True") : QStringLiteral("False"));
             // FM and TV distances stay on 47 CFR 73.208; the choice is the AM
             // mode's and takes effect now only when the program is in AM mode.

@@ -43,8 +43,7 @@ public:
     std::array<QRadioButton*, 4> optContour{};
     QLineEdit* tbxManualVal = nullptr;
     QCheckBox* ChkAsk = nullptr;
-    QRadioButton* optFlatEarth = nullptr;
-    QRadioButton* optSpherical = nullptr;
+    std::array<QRadioButton*, 2> optEarthProj{};  // 0 "Flat Earth.", 1 "Spherical Earth."
     QCheckBox* cbxUseSpreadCensusData = nullptr;
     QCheckBox* cbxUseHRCensusData = nullptr;
     QComboBox* cboCond = nullptr;

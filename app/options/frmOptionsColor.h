@@ -54,6 +54,13 @@ public:
 
     QTabWidget* tbsOptions = nullptr;
     std::array<std::vector<QLabel*>, coloroptions::kGroups> swatches{};
+    // The swatch groups by their own names (land use is lblLULC).
+    std::vector<QLabel*>& lblColor = swatches[coloroptions::MapFeatures];
+    std::vector<QLabel*>& lbl2Color = swatches[coloroptions::FM];
+    std::vector<QLabel*>& lbl3Color = swatches[coloroptions::Contours];
+    std::vector<QLabel*>& lbl4Color = swatches[coloroptions::Profiler];
+    std::vector<QLabel*>& lblLULC = swatches[coloroptions::LULC];
+    std::vector<QLabel*>& lblTVColor = swatches[coloroptions::TV];
     QCheckBox* cboxWhiteAsBlack = nullptr;
     // Terrain/Pop tab: positions are hundreds of metres or persons per cell.
     QSlider* sldElevMin = nullptr;

@@ -95,6 +95,8 @@ frmOptionsLineWt::frmOptionsLineWt(QWidget* parent) : QDialog(parent)
     tbsOptions = new QTabWidget;
     for (int page = 0; page < 2; ++page) {
         auto* w = new QWidget;
+        w->setObjectName(page == 0 ? QStringLiteral("fraScreen") : QStringLiteral("fraPrint"));
+        (page == 0 ? fraScreen : fraPrint) = w;
         auto* grid = new QGridLayout(w);
         for (int k = 0; k < lineweights::kKinds; ++k) {
             auto* frame = new QGroupBox(QString::fromLatin1(lineweights::kKindNames[k]));

@@ -63,4 +63,7 @@ private:
 
     lineweights::Weights loaded_;
     std::array<QWidget*, 2> picOptions{};
+    // The frames of the twelve sliders on the screen and printer pages.
+    QWidget* fraScreen = nullptr;
+    QWidget* fraPrint = nullptr;
 };

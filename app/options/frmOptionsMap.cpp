@@ -30,6 +30,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <algorithm>
 #include <cmath>
 
@@ -133,20 +135,20 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
     size->addWidget(cmdASize);
     frame(QStringLiteral("Map Size (inches)"), size);
     auto* scale = new QHBoxLayout;
-    optScaleAuto = new QRadioButton(QStringLiteral("Automatic"));
-    optScaleManual = new QRadioButton(QStringLiteral("Manual"));
+    optScaleSel[0] = new QRadioButton(QStringLiteral("Automatic"));
+    optScaleSel[1] = new QRadioButton(QStringLiteral("Manual"));
     tbxManScale = new QLineEdit;
     tbxManScale->setMaxLength(8);
-    scale->addWidget(optScaleAuto);
-    scale->addWidget(optScaleManual);
+    scale->addWidget(optScaleSel[0]);
+    scale->addWidget(optScaleSel[1]);
     scale->addWidget(tbxManScale);
     scale->addWidget(new QLabel(QStringLiteral("km")));
     frame(QStringLiteral("Scale:"), scale);
     auto* proj = new QHBoxLayout;
-    optFlatEarth = new QRadioButton(QStringLiteral("Flat Earth."));
-    optSpherical = new QRadioButton(QStringLiteral("Spherical Earth."));
-    proj->addWidget(optFlatEarth);
-    proj->addWidget(optSpherical);
+    optEarthProj[0] = new QRadioButton(QStringLiteral("Flat Earth."));
+    optEarthProj[1] = new QRadioButton(QStringLiteral("Spherical Earth."));
+    proj->addWidget(optEarthProj[0]);
+    proj->addWidget(optEarthProj[1]);
     frame(QStringLiteral("Projection:"), proj);
     ckMiles = new QCheckBox(QStringLiteral("Show Miles on Scale"));
     left->addWidget(ckMiles);
@@ -171,13 +173,14 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
 
     auto* other = new QGroupBox(QStringLiteral("Other Options:"));
     auto* ol = new QVBoxLayout(other);
-    const std::pair<const char*, const char*> others[] = {{"Census...", "frmOptionsCensusBlocks"},
-                                                          {"Cities...", "frmSelectCity"},
-                                                          {"Colors...", "frmOptionsColor"},
-                                                          {"Draw Order...", "frmDrawOrder"},
-                                                          {"Lines...", "frmOptionsLineWt"}};
-    for (const auto& [caption, form] : others) {
-        auto* b = new QPushButton(QString::fromLatin1(caption));
+    const std::tuple<QPushButton**, const char*, const char*> others[] = {
+        {&cmdCensusOpt, "Census...", "frmOptionsCensusBlocks"},
+        {&cmdCities, "Cities...", "frmSelectCity"},
+        {&cmdColorOpt, "Colors...", "frmOptionsColor"},
+        {&cmdDrawOrder, "Draw Order...", "frmDrawOrder"},
+        {&cmdLineOpt, "Lines...", "frmOptionsLineWt"}};
+    for (const auto& [button, caption, form] : others) {
+        auto* b = *button = new QPushButton(QString::fromLatin1(caption));
         b->setAutoDefault(false);
         const QString name = QString::fromLatin1(form);
         connect(b, &QPushButton::clicked, this, [name] {
@@ -228,7 +231,7 @@ frmOptionsMap::frmOptionsMap(QWidget* parent) : QDialog(parent)
         tbxMapHt->setText(QStringLiteral("7.528"));
         tbxMapWd->setText(QStringLiteral("7.528"));
     });
-    connect(optScaleAuto, &QRadioButton::toggled, this, [this](bool on) { tbxManScale->setEnabled(!on); });
+    connect(optScaleSel[0], &QRadioButton::toggled, this, [this](bool on) { tbxManScale->setEnabled(!on); });
     connect(ckMiles, &QCheckBox::toggled, this,
             [](bool on) { Put(kMap, "MileScale", on ? QStringLiteral("1") : QStringLiteral("0")); });
     connect(Slider1, &QSlider::valueChanged, this,
@@ -249,7 +252,7 @@ void frmOptionsMap::Load()
             cbxTowerGrid->setChecked(Flag(Get(QStringLiteral("AMTowGrid"), "Show", QStringLiteral("False")), false));
             cbxAugmentGrid->setChecked(Flag(Get(QStringLiteral("AMAugGrid"), "Show", QStringLiteral("True")), true));
         }
-        (Flag(Get(QStringLiteral("AMMap"), "FlatEarth", QStringLiteral("True")), true) ? optFlatEarth : optSpherical)
+        (Flag(Get(QStringLiteral("AMMap"), "FlatEarth", QStringLiteral("True")), true) ? optEarthProj[0] : optEarthProj[1])
             ->setChecked(true);
         // The map window's divisor, or the stored one before any map opened;
         // always within 1..3.
@@ -286,7 +289,7 @@ void frmOptionsMap::Load()
         const auto scale = optionvalues::LeadingNumber(Get(kMap, "MapScaleVal", QStringLiteral("600")));
         tbxManScale->setText(QString::number(scale.value_or(0.0), 'g', 12));
         const bool autoScale = Flag(Get(kMap, "MapScaleAuto", QStringLiteral("True")), true);
-        (autoScale ? optScaleAuto : optScaleManual)->setChecked(true);
+        (autoScale ? optScaleSel[0] : optScaleSel[1])->setChecked(true);
         tbxManScale->setEnabled(!autoScale);
         terrainCode_ = static_cast<int>(optionvalues::LeadingWhole(Get(kMap, "Map_iTRes", QStringLiteral("1"))).value_or(1));
         if (terrainCode_ == 0)
@@ -339,9 +342,9 @@ void frmOptionsMap::LocalUpdateMap()
     // 47 CFR 73.208, so it takes effect now only in AM mode (the mode switch
     // applies it on entering AM).
     if (Globals().gProgramMode == ModeAM)
-        GeoCalc::Instance().SetSphericalEarth(optSpherical->isChecked());
-    Put(QStringLiteral("AMMap"), "FlatEarth", BoolText(optFlatEarth->isChecked()));
-    Put(kMap, "MapScaleAuto", BoolText(optScaleAuto->isChecked()));
+        GeoCalc::Instance().SetSphericalEarth(optEarthProj[1]->isChecked());
+    Put(QStringLiteral("AMMap"), "FlatEarth", BoolText(optEarthProj[0]->isChecked()));
+    Put(kMap, "MapScaleAuto", BoolText(optScaleSel[0]->isChecked()));
     Put(kMap, "MapScaleVal", tbxManScale->text().trimmed());
     if (Globals().gProgramMode == ModeAM) {
         Put(QStringLiteral("AMTowGrid"), "Show", BoolText(cbxTowerGrid->isChecked()));

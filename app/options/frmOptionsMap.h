@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 #include <functional>
 
 class QCheckBox;
@@ -47,11 +49,9 @@ public:
     QLineEdit* tbxMapHt = nullptr;
     QLineEdit* tbxMapWd = nullptr;
     QPushButton* cmdASize = nullptr;
-    QRadioButton* optScaleAuto = nullptr;
-    QRadioButton* optScaleManual = nullptr;
+    std::array<QRadioButton*, 2> optScaleSel{};   // 0 "Automatic", 1 "Manual"
     QLineEdit* tbxManScale = nullptr;
-    QRadioButton* optFlatEarth = nullptr;
-    QRadioButton* optSpherical = nullptr;
+    std::array<QRadioButton*, 2> optEarthProj{};  // 0 "Flat Earth.", 1 "Spherical Earth."
     QCheckBox* ckMiles = nullptr;
     QWidget* frFM = nullptr;
     QCheckBox* optCZAzC0 = nullptr;
@@ -61,6 +61,12 @@ public:
     QCheckBox* cbxTowerGrid = nullptr;
     QCheckBox* cbxAugmentGrid = nullptr;
     QSlider* Slider1 = nullptr;
+    // "Other Options:": the census, cities, colour, draw-order and line dialogs.
+    QPushButton* cmdCensusOpt = nullptr;
+    QPushButton* cmdCities = nullptr;
+    QPushButton* cmdColorOpt = nullptr;
+    QPushButton* cmdDrawOrder = nullptr;
+    QPushButton* cmdLineOpt = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnApply = nullptr;

@@ -74,7 +74,7 @@ TEST_F(AMContourOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesAllKeys)
     const char* ranges[] = {"600", "300", "150", "75", "20"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(f.tbxAMRange[i]->text(), QString::fromLatin1(ranges[i]));
-    EXPECT_TRUE(f.optFlatEarth->isChecked());
+    EXPECT_TRUE(f.optEarthProj[0]->isChecked());
     EXPECT_TRUE(f.cbxUseSpreadCensusData->isChecked());
     EXPECT_FALSE(f.cbxUseHRCensusData->isChecked());
     for (int i = 0; i < kColors; ++i)
@@ -118,7 +118,7 @@ TEST_F(AMContourOptionsTest, WithoutAnInstalledMapTheSourceStartsOnTheConstant)
 TEST_F(AMContourOptionsTest, CancelWritesNothingAndLeavesTheEarthModel)
 {
     frmOptionsAMContour f;
-    f.optSpherical->setChecked(true);
+    f.optEarthProj[1]->setChecked(true);
     f.tbxAMRange[0]->setText(QStringLiteral("500"));
     f.cmdCancel->click();
     EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("<none>"));
@@ -136,7 +136,7 @@ TEST_F(AMContourOptionsTest, SphericalEarthMovesTheGeodesyOnlyInAmMode)
         GeoCalc::Instance().SetSphericalEarth(false);
         Globals().gProgramMode = c.mode;
         frmOptionsAMContour f;
-        f.optSpherical->click();
+        f.optEarthProj[1]->click();
         f.cmdOK_Click();
         EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("False"));
         EXPECT_EQ(GeoCalc::Instance().SphericalEarth(), c.spherical) << c.mode;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -64,10 +65,10 @@ TEST_F(MapOptionsTest, EmptySettingsShowTheDefaultsAndOkWritesThem)
     EXPECT_EQ(f.tbxZoomX->text(), QStringLiteral("X1"));
     EXPECT_EQ(f.tbxMapHt->text(), QStringLiteral("5.000"));
     EXPECT_EQ(f.tbxMapWd->text(), QStringLiteral("6.500"));
-    EXPECT_TRUE(f.optScaleAuto->isChecked());
+    EXPECT_TRUE(f.optScaleSel[0]->isChecked());
     EXPECT_EQ(f.tbxManScale->text(), QStringLiteral("600"));
     EXPECT_FALSE(f.tbxManScale->isEnabled());
-    EXPECT_TRUE(f.optFlatEarth->isChecked());
+    EXPECT_TRUE(f.optEarthProj[0]->isChecked());
     EXPECT_FALSE(f.ckMiles->isChecked());
     EXPECT_EQ(f.Slider1->value(), 0);
     EXPECT_TRUE(f.optReduceRadii->isChecked());
@@ -123,7 +124,7 @@ TEST_F(MapOptionsTest, SizesScaleAndDatumFollowTheirRules)
 
     for (const char* bad : {"", "abc", "0"}) {
         boxes->Clear();
-        f.optScaleManual->setChecked(true);
+        f.optScaleSel[1]->setChecked(true);
         f.tbxManScale->setText(QString::fromLatin1(bad));
         f.tbxMapHt->setText(QStringLiteral("3"));
         EXPECT_FALSE(f.btnApply_Click()) << bad;
@@ -166,7 +167,7 @@ TEST_F(MapOptionsTest, SphericalEarthIsStoredForAmAndAppliedOnlyThere)
             EXPECT_TRUE(f.cbxAugmentGrid->isChecked());
             f.cbxTowerGrid->setChecked(true);
         }
-        f.optSpherical->setChecked(true);
+        f.optEarthProj[1]->setChecked(true);
         f.btnOK_Click();
         EXPECT_EQ(Stored("AMMap", "FlatEarth"), QStringLiteral("False"));
         EXPECT_EQ(GeoCalc::Instance().SphericalEarth(), c.spherical) << c.mode;
@@ -224,9 +225,31 @@ TEST_F(MapOptionsTest, SphericalEarthChosenInFmLeavesA73207ClearanceUnchanged)
         Globals().gProgramMode = c.mode;
         EXPECT_NEAR(clearance(), 2.292, 0.001);
         frmOptionsMap f;
-        f.optSpherical->setChecked(true);
+        f.optEarthProj[1]->setChecked(true);
         f.btnOK_Click();
         EXPECT_NEAR(clearance(), c.expected, 0.01) << c.mode;
     }
     modMinSep::ResetForTests();
+}
+
+// Each button of "Other Options:" opens its own dialog, and a dialog that
+// fails to open leaves the map options open.
+TEST_F(MapOptionsTest, OtherOptionsButtonsOpenTheirDialogs)
+{
+    QStringList opened;
+    auto keep = mapoptions::OpenForm();
+    mapoptions::OpenForm() = [&](const QString& form) {
+        opened << form;
+        if (form == QLatin1String("frmSelectCity"))
+            throw std::runtime_error("no city list");
+    };
+    {
+        frmOptionsMap w;
+        for (QPushButton* b : {w.cmdLineOpt, w.cmdCensusOpt, w.cmdDrawOrder, w.cmdCities, w.cmdColorOpt})
+            b->click();
+    }
+    mapoptions::OpenForm() = keep;
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frmOptionsLineWt"), QStringLiteral("frmOptionsCensusBlocks"),
+                                   QStringLiteral("frmDrawOrder"), QStringLiteral("frmSelectCity"),
+                                   QStringLiteral("frmOptionsColor")}));
 }
