@@ -58,12 +58,13 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
 
     auto* calc = Group(QStringLiteral("Calculation Settings:"), grid, 0, 0);
     cbxLimitFreespace = Add(calc, new QCheckBox(QStringLiteral("Limit Freespace to 1.61km.")));
-    Add(calc, new QLabel(QStringLiteral("Number of data points:")));
+    lbNumPoints = Add(calc, new QLabel(QStringLiteral("Number of data points:")));
     tbxNumPoints = Add(calc, new QLineEdit);
     tbxNumPoints->setMaxLength(3);
     tbxNumPoints->setValidator(new QIntValidator(0, 999, tbxNumPoints));
-    tbxNumPoints->setToolTip(QStringLiteral("The number of equally spaced data points in each radial used to "
-                                            "calculate average terrain height.  See 73.313(d)(3)."));
+    for (QWidget* w : std::initializer_list<QWidget*>{lbNumPoints, tbxNumPoints})
+        w->setToolTip(QStringLiteral("The number of equally spaced data points in each radial used to "
+                                     "calculate average terrain height.  See 73.313(d)(3)."));
     OptionRadialLen[1] = Add(calc, new QRadioButton(QStringLiteral("3.0 km to 16.0 km (FM)")));
     OptionRadialLen[0] = Add(calc, new QRadioButton(QStringLiteral("3.2 km to 16.1 km (TV)")));
 
@@ -98,6 +99,9 @@ frmOptionsContour::frmOptionsContour(QWidget* parent) : QDialog(parent)
         for (int i = 0; i < 3; ++i)
             optCurrentCensus[static_cast<std::size_t>(i)] = Add(census, new QRadioButton(QString::fromLatin1(years[i])));
         optCurrentCensus[0]->setEnabled(false);
+        // Further census options have no window of their own: the button stays greyed.
+        cmdCensusOptions = Add(census, new QPushButton(QStringLiteral("More Census Options")));
+        cmdCensusOptions->setEnabled(false);
 
         auto* ident = Group(QStringLiteral("Contour ID:"), grid, 2, 0);
         const char* ids[] = {"Facility Call Sign", "Class and Channel", "Application Status"};

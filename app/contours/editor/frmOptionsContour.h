@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -29,6 +30,7 @@ public:
     QComboBox* tbxRadials = nullptr;
     QComboBox* cboTRes = nullptr;
     std::array<QRadioButton*, 2> OptionRadialLen{};
+    QLabel* lbNumPoints = nullptr;
     QLineEdit* tbxNumPoints = nullptr;
     QCheckBox* cbxLimitFreespace = nullptr;
     std::array<QRadioButton*, 6> optContour{};
@@ -39,6 +41,7 @@ public:
     QCheckBox* cbxUseSpreadCensusData = nullptr;
     QCheckBox* cbxUseHRCensusData = nullptr;
     std::array<QRadioButton*, 3> optCurrentCensus{};
+    QPushButton* cmdCensusOptions = nullptr;
     std::array<QCheckBox*, 3> cbxContourID{};
     QComboBox* cboCond = nullptr;
     QLineEdit* tbxConductivity = nullptr;
