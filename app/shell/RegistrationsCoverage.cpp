@@ -14,6 +14,7 @@
 #include "app/coverage/modQuellbox.h"
 #ifdef ORBALYX_HAVE_PROPMANAGER
 #include "app/coverage/stations/frmCoverage.h"
+#include "app/map/frmDispJobMap.h"
 #include "app/coverage/stations/modCoverageStations.h"
 #endif
 #include "app/draw/DrawHost.h"
@@ -407,6 +408,20 @@ void RegisterCoverage()
     frmCoverage::Repaint() = [] {
         ApplyMenus();
         RequestMapRepaint(0, false);
+    };
+    frmCoverage::Command() = [](const QString& command) {
+        if (command == QLatin1String("frmPropManager")) {
+            if (!frmMain::OpenRegisteredForm(command))
+                frmMain::NotAvailable(QStringLiteral("The propagation manager"));
+            return;
+        }
+        if (frmMain* w = MainForm())
+            if (QAction* a = w->menuItem(command); a && a->isEnabled())
+                a->trigger();
+    };
+    frmCoverage::Recenter() = [](double lat, double lon) {
+        if (frmDispJobMap* m = frmDispJobMap::Instance())
+            m->RecenterMap(lat, lon);
     };
     frmMain::RegisterForm(QStringLiteral("frmCoverage"),
                           SingleWindow<frmCoverage>([] { return new frmCoverage(MainForm()); }, false));

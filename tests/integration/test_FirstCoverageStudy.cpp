@@ -382,7 +382,7 @@ TEST_F(FirstCoverageStudy, FromTheQueueToTheCoverageAndInterferenceKeys)
     ASSERT_NE(coverage, nullptr);
     coverage->TabStrip1->setCurrentIndex(0);
     coverage->AddFiles({propA});
-    coverage->chkComposite->setChecked(false);   // one station, with its people
+    coverage->OptShow[0]->click();   // one station, with its people
     Settle(1500);
     ASSERT_TRUE(Asked().isEmpty()) << Asked().join(" | ").toStdString();
     auto* key = static_cast<frmKeyCoverage*>(w->findChild<QWidget*>(QStringLiteral("frmKeyCoverage")));

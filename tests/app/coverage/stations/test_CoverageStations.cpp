@@ -3,6 +3,12 @@
 #include "app/contours/ContourEngine.h"
 
 #include "components/propmanager/PropFiles.h"
+#include "platform/ui/MsgBox.h"
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QAction>
+#include <QGroupBox>
 
 #include <QByteArray>
 #include <QFile>
@@ -197,6 +203,7 @@ TEST_F(CoverageStations, TheLineTypeButtonMakesTheCompositeAHatchAndBack)
     EXPECT_TRUE(cov.gCovHatch.empty());
 
     frmCoverage w;
+    w.OptShow[1]->click();   // the composite, which the window does not open on
     EXPECT_EQ(w.cmdLineType->text(), QStringLiteral("Lines"));
     w.cmdLineType->click();
     EXPECT_TRUE(cov.gCovHatchMode);
@@ -404,4 +411,95 @@ TEST(CensusCells, PointsGoToTheCellOfTheNearestNode)
     EXPECT_EQ(people(46.6, -121.5).value_or(-1), 40);
     EXPECT_FALSE(people(46.4, -121.5).has_value());
     EXPECT_FALSE(CellPeople({}, 0.1));
+}
+
+// The interference list: one carrier, kept first (the study rates the others
+// against it), "Add Carrier" closed while it is there and open again once it
+// is deleted; files that are not propagation files are named and left out.
+TEST_F(CoverageStations, TheCarrierLeadsTheInterferenceListAndIsAddedOnce)
+{
+    QTemporaryDir src;
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    const QString i1 = MakePropFile(src, QStringLiteral("INT1"), -70.4, 60);
+    const QString c = MakePropFile(src, QStringLiteral("CARR"), -70.2, 80);
+    const QString i2 = MakePropFile(src, QStringLiteral("INT2"), -70.0, 55);
+    QFile notes(src.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    frmCoverage w;
+    w.TabStrip1->setCurrentIndex(2);
+    EXPECT_TRUE(w.cmdAddStation[frmCoverage::kCarrier]->isEnabled());
+    w.AddStations(frmCoverage::kInterferer, {i1, notes.fileName()});
+    ASSERT_FALSE(boxes->asked().empty());
+    EXPECT_TRUE(boxes->asked().front().text.contains(QStringLiteral("notes.txt")));
+    w.AddStations(frmCoverage::kCarrier, {c});
+    w.AddStations(frmCoverage::kInterferer, {i2});
+    const auto& list = Overlays().coverage.gIntStations;
+    ASSERT_EQ(list.size(), 3u);
+    const std::array<const char*, 3> ids{"CARR", "INT1", "INT2"}, modes{"C", "I", "I"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(list[k].ID, QString::fromLatin1(ids[k])) << k;
+        EXPECT_EQ(list[k].Mode, QString::fromLatin1(modes[k])) << k;
+        EXPECT_EQ(w.grdInt->item(static_cast<int>(k), 3)->text(), QString::fromLatin1(modes[k])) << k;
+    }
+    EXPECT_EQ(Lists().gIntFreqs.size(), 3u);
+    EXPECT_FALSE(w.cmdAddStation[frmCoverage::kCarrier]->isEnabled());
+    // Deleting an interferer keeps the carrier; deleting the carrier reopens the button.
+    w.grdInt->selectRow(2);
+    w.DeleteSelected();
+    EXPECT_FALSE(w.cmdAddStation[frmCoverage::kCarrier]->isEnabled());
+    w.grdInt->selectRow(0);
+    w.DeleteSelected();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().ID, QStringLiteral("INT1"));
+    EXPECT_TRUE(w.cmdAddStation[frmCoverage::kCarrier]->isEnabled());
+}
+
+// The pop-up acts on the chosen row of its page: Center Map Here goes to that
+// station's site; the grid exports are offered for coverage stations only;
+// an empty page or no chosen row shows no pop-up.
+TEST_F(CoverageStations, ThePopupActsOnTheChosenStationOfItsPage)
+{
+    QTemporaryDir src;
+    std::optional<std::pair<double, double>> centred;
+    auto keep = frmCoverage::Recenter();
+    frmCoverage::Recenter() = [&](double lat, double lon) { centred = {lat, lon}; };
+    frmCoverage w;
+    EXPECT_FALSE(w.PreparePopup(0));
+    w.AddStations(frmCoverage::kCoverage,
+                  {MakePropFile(src, QStringLiteral("KAAA"), -96.9, 70), MakePropFile(src, QStringLiteral("KBBB"), -98.3, 70)});
+    w.AddStations(frmCoverage::kBestServer, {MakePropFile(src, QStringLiteral("KBST"), -97.5, 70)});
+    EXPECT_EQ(w.grdCov->horizontalHeaderItem(2)->text(), QStringLiteral("Bin Size"));
+    w.grdCov->setCurrentCell(1, 0);
+    ASSERT_TRUE(w.PreparePopup(0));
+    EXPECT_TRUE(w.mnuStationExport->isEnabled());
+    w.mnuStationCenter_Click();
+    ASSERT_TRUE(centred.has_value());
+    EXPECT_DOUBLE_EQ(centred->first, 10.1);
+    EXPECT_DOUBLE_EQ(centred->second, -98.2);
+    w.TabStrip1->setCurrentIndex(1);
+    EXPECT_FALSE(w.PreparePopup(1));   // no row chosen yet
+    w.grdBst->setCurrentCell(0, 0);
+    ASSERT_TRUE(w.PreparePopup(1));
+    EXPECT_FALSE(w.mnuStationExport->isEnabled());
+    EXPECT_TRUE(w.mnuStationSave->isEnabled());
+    frmCoverage::Recenter() = keep;
+}
+
+TEST_F(CoverageStations, LineWeightsAndShowStationSetTheDrawing)
+{
+    frmCoverage w;
+    const float weights[4] = {0.0f, 0.2f, 0.6f, 1.0f};
+    for (int i : {2, 0, 3, 1}) {
+        w.OptLineWeight[static_cast<std::size_t>(i)]->click();
+        EXPECT_FLOAT_EQ(Overlays().coverage.gCovLineWeight, weights[i]) << i;
+    }
+    EXPECT_EQ(Overlays().coverage.gCovShowMode, 0);   // opens on one station
+    w.OptShow[1]->click();
+    EXPECT_EQ(Overlays().coverage.gCovShowMode, 1);
+    w.TabStrip1->setCurrentIndex(2);
+    EXPECT_FALSE(w.Frame2->isVisibleTo(&w));   // the interference study is always the composite
+    w.TabStrip1->setCurrentIndex(0);
+    EXPECT_TRUE(w.Frame2->isVisibleTo(&w));
 }
