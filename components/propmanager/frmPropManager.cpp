@@ -393,12 +393,12 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     pl->addWidget(res);
     cl->addWidget(popData);
     auto* setRow = new QHBoxLayout;
-    cmdReadSet = new QPushButton(QStringLiteral("Read from File"));
-    cmdSaveSet = new QPushButton(QStringLiteral("Save to File"));
-    cmdDefault = new QPushButton(QStringLiteral("Save as default"));
-    setRow->addWidget(cmdReadSet);
-    setRow->addWidget(cmdSaveSet);
-    setRow->addWidget(cmdDefault);
+    cmdGetColorsFromFile = new QPushButton(QStringLiteral("Read from File"));
+    cmdSavecolorsToFile = new QPushButton(QStringLiteral("Save to File"));
+    cmdSavecolors = new QPushButton(QStringLiteral("Save as default"));
+    setRow->addWidget(cmdGetColorsFromFile);
+    setRow->addWidget(cmdSavecolorsToFile);
+    setRow->addWidget(cmdSavecolors);
     cl->addLayout(setRow);
     cmdBitMap[0] = new QPushButton(QStringLiteral("Build Prop Job"));
     cl->addWidget(cmdBitMap[0]);
@@ -414,10 +414,14 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     bfl->addWidget(tbxBstSvrMax);
     Label3[7] = new QLabel(QStringLiteral("dB(uV/m)"));
     bfl->addWidget(Label3[7]);
+    bl->addWidget(bf);
+    auto* colour = new QGroupBox(QStringLiteral("Station Color:"));
+    auto* stationColour = new QHBoxLayout(colour);
     shape1[10] = new QPushButton;
     shape1[10]->setFixedWidth(40);
-    bfl->addWidget(shape1[10]);
-    bl->addWidget(bf);
+    stationColour->addWidget(shape1[10]);
+    stationColour->addStretch();
+    bl->addWidget(colour);
     auto* bu = new QHBoxLayout;
     optUnits[3] = new QRadioButton(QStringLiteral("dB(uV)"));
     optUnits[2] = new QRadioButton(QStringLiteral("dB(mW)"));
@@ -446,23 +450,46 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     tbx1stModerate->setText(QStringLiteral("6"));
     tbx2ndModerate->setText(QStringLiteral("9"));
     tbx3rdModerate->setText(QStringLiteral("20"));
-    const std::pair<const char*, QLineEdit*> rows[] = {{"Co-channel moderate (dB):", tbxCoChanModerate},
-                                                       {"Co-channel severe (dB):", tbxCoChanSevere},
-                                                       {"1st adjacent (dB):", tbx1stModerate},
-                                                       {"2nd adjacent (dB):", tbx2ndModerate},
-                                                       {"3rd adjacent (dB):", tbx3rdModerate}};
-    int r = 0;
-    for (const auto& [caption, box] : rows) {
-        il->addWidget(new QLabel(QString::fromLatin1(caption)), r, 0);
-        il->addWidget(box, r++, 1);
+    // Co-channel classes by carrier over interferer; adjacent channels by
+    // the isolation a receiver gives at each separation.
+    auto* coChan = new QGroupBox(QStringLiteral("Co-Channel Interferers:"));
+    auto* ccl = new QGridLayout(coChan);
+    ccl->addWidget(new QLabel(QStringLiteral("Greater Than or Equal To:")), 0, 0, 1, 4);
+    const std::pair<QLineEdit*, const char*> classes[] = {{tbxCoChanModerate, "is Moderate Interference"},
+                                                          {tbxCoChanSevere, "is Severe Interference"}};
+    int r = 1;
+    for (const auto& [box, what] : classes) {
+        ccl->addWidget(box, r, 0);
+        ccl->addWidget(new QLabel(QStringLiteral("dB")), r, 1);
+        ccl->addWidget(new QLabel(QString::fromLatin1(what)), r++, 2);
     }
-    const std::pair<const char*, int> swatches[] = {{"None", 9}, {"Moderate", 8}, {"Severe", 7}};
+    il->addWidget(coChan, 0, 0, 1, 2);
+    const std::tuple<const char*, QLineEdit*, const char*> isolations[] = {
+        {"1st Adjacent Isolation:", tbx1stModerate, "200kHz"},
+        {"2nd Adjacent Isolation:", tbx2ndModerate, "400kHz"},
+        {"3rd Adjacent Isolation:", tbx3rdModerate, "600kHz"}};
+    r = 1;
+    for (const auto& [title, box, offset] : isolations) {
+        auto* f = new QGroupBox(QString::fromLatin1(title));
+        auto* fl = new QHBoxLayout(f);
+        fl->addWidget(box);
+        for (const char* t : {"dB", "at", offset, "separation."})
+            fl->addWidget(new QLabel(QString::fromLatin1(t)));
+        fl->addStretch();
+        il->addWidget(f, r++, 0, 1, 2);
+    }
+    for (QLineEdit* box : {tbxCoChanModerate, tbxCoChanSevere, tbx1stModerate, tbx2ndModerate, tbx3rdModerate})
+        box->setAlignment(Qt::AlignCenter);
+    auto* classesFrame = new QGroupBox(QStringLiteral("Interference:"));
+    auto* cf = new QHBoxLayout(classesFrame);
+    const std::pair<const char*, int> swatches[] = {{"Severe", 7}, {"Moderate", 8}, {"None", 9}};
     for (const auto& [caption, index] : swatches) {
-        il->addWidget(new QLabel(QString::fromLatin1(caption)), r, 0);
         shape1[static_cast<std::size_t>(index)] = new QPushButton;
         shape1[static_cast<std::size_t>(index)]->setFixedWidth(40);
-        il->addWidget(shape1[static_cast<std::size_t>(index)], r++, 1);
+        cf->addWidget(shape1[static_cast<std::size_t>(index)]);
+        cf->addWidget(new QLabel(QString::fromLatin1(caption)));
     }
+    il->addWidget(classesFrame, r++, 0, 1, 2);
     cmdBitMap[2] = new QPushButton(QStringLiteral("Build Prop Job"));
     il->addWidget(cmdBitMap[2], r, 0, 1, 2);
     tabs->addTab(intf, QStringLiteral("Interference"));
@@ -480,9 +507,9 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i)
         connect(optUnits[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { optUnits_Click(i); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdSaveSet, &QPushButton::clicked, this, [this] { SaveSettings(); });
-    connect(cmdReadSet, &QPushButton::clicked, this, [this] { ReadSettings(); });
-    connect(cmdDefault, &QPushButton::clicked, this, [this] { SaveDefaults(); });
+    connect(cmdSavecolorsToFile, &QPushButton::clicked, this, [this] { SaveSettings(); });
+    connect(cmdGetColorsFromFile, &QPushButton::clicked, this, [this] { ReadSettings(); });
+    connect(cmdSavecolors, &QPushButton::clicked, this, [this] { SaveDefaults(); });
     setMinimumWidth(720);
     connect(List_Prop, &QListWidget::currentRowChanged, this, [this](int row) { SelectFile(row); });
     // The right button opens the menu without moving the selection: the commands act on the

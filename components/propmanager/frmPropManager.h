@@ -88,9 +88,9 @@ public:
     std::array<QRadioButton*, 2> OpPopRes{};
     std::array<QPushButton*, 3> cmdBitMap{};
     QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdSaveSet = nullptr;
-    QPushButton* cmdReadSet = nullptr;
-    QPushButton* cmdDefault = nullptr;
+    QPushButton* cmdSavecolorsToFile = nullptr;
+    QPushButton* cmdGetColorsFromFile = nullptr;
+    QPushButton* cmdSavecolors = nullptr;
     // Station Parameters: the selected grid's site, shown and not edited.
     QLineEdit* tbxID = nullptr;
     QLineEdit* tbxStationHt = nullptr;
