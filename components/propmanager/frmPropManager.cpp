@@ -515,14 +515,14 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     // The right button opens the menu without moving the selection: the commands act on the
     // grid selected before.
     List_Prop->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(List_Prop, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Send Prop File to Archive"), this, [this] { mnuPUToArchive_Click(); });
-        menu.addAction(QStringLiteral("Get Prop File From Archive"), this, [this] { mnuPUFromArchive_Click(); });
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("Delete Path Loss File"), this, [this] { mnuPUDeleteFile_Click(); });
-        menu.exec(List_Prop->viewport()->mapToGlobal(at));
-    });
+    mnuPU = new QMenu(this);
+    mnuPUToArchive = mnuPU->addAction(QStringLiteral("Send Prop File to Archive"), this, [this] { mnuPUToArchive_Click(); });
+    mnuPUFromArchive =
+        mnuPU->addAction(QStringLiteral("Get Prop File From Archive"), this, [this] { mnuPUFromArchive_Click(); });
+    mnuLine1 = mnuPU->addSeparator();
+    mnuPUDeleteFile = mnuPU->addAction(QStringLiteral("Delete Path Loss File"), this, [this] { mnuPUDeleteFile_Click(); });
+    connect(List_Prop, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { mnuPU->popup(List_Prop->viewport()->mapToGlobal(at)); });
     connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
         if (writing_)
             return;

@@ -20,6 +20,8 @@ class QVXLatLon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QAction;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -64,6 +66,12 @@ public:
 
     QTabWidget* tabs = nullptr;
     QListWidget* List_Prop = nullptr;
+    // The file list's pop-up: to and from the archive, delete.
+    QMenu* mnuPU = nullptr;
+    QAction* mnuPUToArchive = nullptr;
+    QAction* mnuPUFromArchive = nullptr;
+    QAction* mnuLine1 = nullptr;
+    QAction* mnuPUDeleteFile = nullptr;
     QLineEdit* tbxMaxERP = nullptr;
     QLineEdit* tbxMaxEiRP = nullptr;
     QLineEdit* tbxRotation = nullptr;
