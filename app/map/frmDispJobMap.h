@@ -51,6 +51,8 @@ struct MapShellLink {
     std::function<void(double lat, double lon)> updateMouseInfo;
     // Shows the station table window of a mode at its saved place.
     std::function<void(int mode)> showStationTable;
+    // A click in the contour-at-mouse mode: true when a contour was added.
+    std::function<bool(double lat, double lon)> mouseContourClick;
 };
 MapShellLink& MapShell();
 

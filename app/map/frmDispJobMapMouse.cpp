@@ -99,7 +99,9 @@ void frmDispJobMap::Map1_MouseDown(int button, int shift, double x, double y)
                 }
                 break;
             case MouseContour:
-                // The contour at the mouse comes with the FM contour engine.
+                // A contour for a station at the clicked point.
+                if (MapShell().mouseContourClick && MapShell().mouseContourClick(m.mouselat, m.mouselon))
+                    RequestMapRepaint(100, false);
                 break;
             case MouseDraw:
                 // Polygon vertices come with the line and polygon tool.

@@ -10,6 +10,9 @@
 #include "app/contours/editor/frmEditContour.h"
 #include "app/contours/editor/frmOptionsContour.h"
 #include "app/contours/manager/frmContour.h"
+#include "app/contours/manager/frmMouseContour.h"
+#include "app/map/frmDispJobMap.h"
+#include "app/map/modMapState.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modUtilForm.h"
 #include "app/shell/frmMain.h"
@@ -51,6 +54,15 @@ void RegisterContourEditor()
     frmMain::RegisterForm(QStringLiteral("frmEditContour"),
                           OneWindow<frmEditContour>([] { return new frmEditContour(modUtilForm::MainWindow()); },
                                                     false, true));
+    frmMain::RegisterForm(QStringLiteral("frmMouseContour"),
+                          OneWindow<frmMouseContour>([] { return new frmMouseContour(modUtilForm::MainWindow()); },
+                                                     false));
+    frmMouseContour::JobClass() = [] { return MapState().JobClass; };
+    frmMouseContour::MapMouse() = [](bool on) { MapState().gMapMouseMode = on ? MouseContour : MouseMeasure; };
+    MapShell().mouseContourClick = [](double lat, double lon) {
+        frmMouseContour* f = frmMouseContour::Instance();
+        return f && f->MapClick(lat, lon);
+    };
     frmMain::RegisterForm(QStringLiteral("frmContourUserDef"),
                           OneWindow<frmContourUserDef>(
                               [] { return new frmContourUserDef(modUtilForm::MainWindow()); }, false));

@@ -24,8 +24,10 @@ frmTVContourJCDetails::frmTVContourJCDetails(const QString& jobClass, int jobCha
 
     auto* facility = new QGroupBox(QStringLiteral("Proposed Facility:"), this);
     auto* lf = new QHBoxLayout(facility);
-    lf->addWidget(new QLabel(jobClass, facility));
-    lf->addWidget(new QLabel(QStringLiteral("Channel: ") + QString::number(jobChan), facility));
+    lbService = new QLabel(jobClass, facility);
+    lbChan = new QLabel(QStringLiteral("Channel: ") + QString::number(jobChan), facility);
+    lf->addWidget(lbService);
+    lf->addWidget(lbChan);
 
     QGroupBox* kind = AntennaKindBox(nullptr, true);
     PatternFrame(true);

@@ -27,6 +27,8 @@ public:
     void cmdOK_Click() override;
     void cmdCancel_Click() override;
 
+    QLabel* lbService = nullptr;   // the job's service
+    QLabel* lbChan = nullptr;      // "Channel: " and the job's channel
     QGroupBox* FraMask = nullptr;
     std::array<QRadioButton*, 2> OptUMask{};    // 0 Stringent, 1 Simple
     QGroupBox* FraOffset = nullptr;

@@ -8,6 +8,7 @@
 #include "app/contours/manager/frmContourAsk.h"
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/contours/manager/frmEditMultiContour.h"
+#include "app/contours/manager/frmMouseContour.h"
 #include "app/core/modSettings.h"
 
 #include <QCheckBox>
@@ -399,4 +400,50 @@ TEST_F(ManagerTest, MultiEditDialog)
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmEditMultiContour::Instance(), nullptr);
+}
+
+// The contour-at-the-mouse window: the ERP and height of the job's class,
+// the map's mouse taken while it is open, and each click a contour of the
+// typed height, level, curve and ERP, numbered after the group's last one.
+TEST_F(ManagerTest, MouseContourWindowAddsAContourAtEachClick)
+{
+    auto keepClass = frmMouseContour::JobClass();
+    auto keepMouse = frmMouseContour::MapMouse();
+    std::vector<bool> mouse;
+    frmMouseContour::JobClass() = [] { return QStringLiteral("B1"); };
+    frmMouseContour::MapMouse() = [&](bool on) { mouse.push_back(on); };
+    {
+        frmMouseContour w;
+        EXPECT_EQ(frmMouseContour::Instance(), &w);
+        EXPECT_EQ(w.tbxERP->text(), QStringLiteral("25"));
+        EXPECT_EQ(w.tbxAntHeight->text(), QStringLiteral("100"));
+        EXPECT_EQ(w.tbxContour->text(), QStringLiteral("60"));
+        // Above average terrain (the fixture's flat terrain lies at 0 m).
+        ASSERT_TRUE(w.MapClick(41.25, -97.4));
+        EXPECT_FLOAT_EQ(ContourEngine().gContours.back().Ant_AMSL, 100.0f);
+        EXPECT_FALSE(w.MapClick(41.2504, -97.4));   // about 45 m from the last point
+        // Above the ground at the point.
+        ContourEngine().terrain.bestDataHeight = [](double, double) { return 250.0f; };
+        w.optAntHeight[1]->setChecked(true);
+        w.optContour[1]->setChecked(true);     // F(50,10)
+        w.tbxContour->setText(QStringLiteral("40"));
+        w.tbxERP->setText(QStringLiteral("3"));
+        ASSERT_TRUE(w.MapClick(41.3, -97.1));
+        const auto& held = ContourEngine().gContours;
+        ASSERT_GE(held.size(), 2u);
+        const FMContourInfo& c = held.back();
+        EXPECT_FLOAT_EQ(c.Ant_AMSL, 350.0f);
+        EXPECT_EQ(c.ID, QStringLiteral("MouseClick-2"));
+        EXPECT_EQ(c.Adjacency, QStringLiteral("F(50,10)"));
+        EXPECT_EQ(c.Curve, 1);
+        EXPECT_FLOAT_EQ(c.dBu, 40.0f);
+        EXPECT_FLOAT_EQ(c.mERP, 3.0f);
+        EXPECT_DOUBLE_EQ(c.Lat, 41.3);
+        EXPECT_DOUBLE_EQ(c.Lon, -97.1);
+        w.close();
+        EXPECT_EQ(frmMouseContour::Instance(), nullptr);
+    }
+    EXPECT_EQ(mouse, (std::vector<bool>{true, false}));
+    frmMouseContour::JobClass() = keepClass;
+    frmMouseContour::MapMouse() = keepMouse;
 }
