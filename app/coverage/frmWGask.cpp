@@ -58,6 +58,8 @@ frmWGask::frmWGask(QWidget* owner) : QDialog(owner)
     };
     cmdOpen = button("cmdOpen", QStringLiteral("Open Existing..."));
     cmdOK = button("cmdOK", QStringLiteral("Run New Analysis..."));
+    cmdOpen->setToolTip(QStringLiteral("Open an Existing Analysis Database."));
+    cmdOK->setToolTip(QStringLiteral("Create a New Analysis."));
     cmdCancel = button("cmdCancel", QStringLiteral("Cancel"));
     cmdOpen->setDefault(true);
 
