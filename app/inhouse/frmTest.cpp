@@ -228,9 +228,8 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         for (auto* o : Opt)
             opts->addWidget(o);
         v->addLayout(opts);
-        QPushButton *browseList = nullptr, *browseCdbs = nullptr;
-        tbxListFile = BoxWithBrowse(g, v, QStringLiteral("Source List File:"), &browseList);
-        tbxCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &browseCdbs);
+        tbxListFile = BoxWithBrowse(g, v, QStringLiteral("Source List File:"), &cmdBrowseSourceList);
+        tbxCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &cmdBrowseCDBS);
         auto* row = new QHBoxLayout;
         auto* curve = new QGroupBox(QStringLiteral("Curve"), g);
         auto* ch = new QHBoxLayout(curve);
@@ -245,9 +244,9 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         cmdRun->setEnabled(false);
         row->addWidget(cmdRun);
         v->addLayout(row);
-        connect(browseList, &QPushButton::clicked, this,
+        connect(cmdBrowseSourceList, &QPushButton::clicked, this,
                 [this] { BrowseInto(tbxListFile, false, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
-        connect(browseCdbs, &QPushButton::clicked, this,
+        connect(cmdBrowseCDBS, &QPushButton::clicked, this,
                 [this] { BrowseInto(tbxCDBSFile, false, QStringLiteral("Databases (*.mdb *.db);;All Files (*)"), ShippedFolder("cdbs")); });
         for (QLineEdit* e : {tbxListFile, tbxCDBSFile, tbxdBu})
             connect(e, &QLineEdit::textChanged, this, [this] { CheckContourInputs(); });
@@ -263,15 +262,14 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         v->addWidget(OptS[0]);
         v->addWidget(OptS[1]);
         tbxFID = BoxWithUnit(g, v, QStringLiteral("Facility ID:"), QStringLiteral("0"), {});
-        QPushButton *browseCdbs = nullptr, *browseShip = nullptr;
-        tbxSearchCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &browseCdbs);
-        tbxSearchSHIPFile = BoxWithBrowse(g, v, QStringLiteral("SHIP Database:"), &browseShip);
+        tbxSearchCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &cmdBrowseSearchCDBS);
+        tbxSearchSHIPFile = BoxWithBrowse(g, v, QStringLiteral("SHIP Database:"), &cmdBrowseSearchSHIP);
         cmdRunSearch = new QPushButton(QStringLiteral("Run"), g);
         cmdRunSearch->setEnabled(false);
         v->addWidget(cmdRunSearch, 0, Qt::AlignRight);
         const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
-        connect(browseCdbs, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb, ShippedFolder("cdbs")); });
-        connect(browseShip, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchSHIPFile, false, mdb); });
+        connect(cmdBrowseSearchCDBS, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb, ShippedFolder("cdbs")); });
+        connect(cmdBrowseSearchSHIP, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchSHIPFile, false, mdb); });
         for (auto* o : OptS)
             connect(o, &QRadioButton::clicked, this, [this] { CheckContourInputs(); });
         connect(cmdRunSearch, &QPushButton::clicked, this, [this] { RunSearch(); });
@@ -281,6 +279,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
     const QString stlCaption = QStringLiteral("STL 944MHz -to- 952MHz Microwave Frequency Search:");
     {
         auto [g, v] = makeFrame(Frame::STL, stlCaption, 5655);
+        fraSTL = g;
         auto* ends = new QHBoxLayout;
         for (int i = 0; i < 2; ++i) {
             auto* box = new QVBoxLayout;
@@ -328,6 +327,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
     // The STL study's mailing list.
     {
         auto [g, v] = makeFrame(Frame::MailList, stlCaption, 5655);
+        fraMailList = g;
         auto* row = new QHBoxLayout;
         tbxCenterFreq =
             BoxWithUnit(g, row, QStringLiteral("Center Frequency:"), QStringLiteral("948.000"), QStringLiteral("MHz"));

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class QVXLatLon;
@@ -51,6 +52,12 @@ public:
     QLineEdit *tbxListFile = nullptr, *tbxCDBSFile = nullptr, *tbxdBu = nullptr;
     QRadioButton *Opt[3] = {}, *optCurve[2] = {};
     QPushButton* cmdRun = nullptr;
+    QPushButton* cmdBrowseSourceList = nullptr;
+    QPushButton* cmdBrowseCDBS = nullptr;
+    QPushButton* cmdBrowseSearchCDBS = nullptr;
+    QPushButton* cmdBrowseSearchSHIP = nullptr;
+    QGroupBox* fraSTL = nullptr;        // the STL search's inputs
+    QGroupBox* fraMailList = nullptr;   // the mailing list's destination
     QRadioButton* OptS[2] = {};
     QLineEdit *tbxFID = nullptr, *tbxSearchCDBSFile = nullptr, *tbxSearchSHIPFile = nullptr;
     QPushButton* cmdRunSearch = nullptr;
