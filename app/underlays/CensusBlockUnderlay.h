@@ -33,6 +33,17 @@ struct CensusBlockSource {
 };
 CensusBlockSource& CensusBlocks();
 
+// The count a source gives for a block whose data is missing or cannot be
+// read: no count is drawn for it (an unknown is never shown as 0).
+inline constexpr std::int32_t kUnknownCount = -1;
+// Tells the user, once per file in the program's run, the census data files
+// that counts needed and could not read; the message waits for the event
+// loop, so a paint never opens a box.
+void TellMissingCensusFiles(const std::vector<QString>& files);
+// For tests: the files told so far, and forgetting them.
+const std::vector<QString>& MissingCensusFilesTold();
+void ResetMissingCensusFilesForTesting();
+
 struct CensusDotOptions {
     double dotSize = 1;          // thirtieths of a millimetre
     bool fill = true;
