@@ -94,8 +94,12 @@ void RegisterUnderlays()
     // The census block layer reads the census in use through the census module.
     auto& c = underlays::CensusBlocks();
     // One census key beside the map, replaced at every paint of the map picture.
+    static QPointer<frmKeyScale> key;
+    c.hideKey = [] {
+        if (key)
+            key->close();
+    };
     c.showKey = [](std::int32_t low, std::int32_t high) {
-        static QPointer<frmKeyScale> key;
         try {
             if (key)
                 key->close();

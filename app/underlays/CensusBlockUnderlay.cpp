@@ -178,8 +178,12 @@ void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double
 {
     int line = 1;
     try {
-        if (!CensusLayerOn() && !ignoreFlag)
+        if (!CensusLayerOn() && !ignoreFlag) {
+            // Counts switched off: their key goes with them.
+            if (isMapPicture && CensusBlocks().hideKey)
+                CensusBlocks().hideKey();
             return;
+        }
         line = 2;
         const CensusDotOptions o = ReadCensusDotOptions();
         line = 3;
@@ -191,8 +195,11 @@ void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double
             CensusBlocks().noteUncovered(lat + h / kLat / 2, lat - h / kLat / 2, lon + w / kLon / 2,
                                          lon - w / kLon / 2);
         }
-        if (isMapPicture && o.colorBy && (r.dots > 0 || !o.allPopulation) && CensusBlocks().showKey)
+        const bool keyed = o.colorBy && (r.dots > 0 || !o.allPopulation);
+        if (isMapPicture && keyed && CensusBlocks().showKey)
             CensusBlocks().showKey(r.low, r.high);
+        else if (isMapPicture && !keyed && CensusBlocks().hideKey)
+            CensusBlocks().hideKey();
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("frmDispJobMap:DrawCensusBlocks:" + std::to_string(line), show,

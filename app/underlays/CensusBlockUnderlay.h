@@ -26,6 +26,8 @@ struct CensusBlockSource {
     std::function<std::vector<P4_Type>(const std::vector<CensusBlock_Type>&)> p4;
     // The colour key of the map picture ("Census Blocks", "persons").
     std::function<void(std::int32_t low, std::int32_t high)> showKey;
+    // Closes that key: the map picture is painted without the coloured layer.
+    std::function<void()> hideKey;
     // Told the box (north, south, east, west) of the map picture each time
     // the layer draws there, so the states it holds without census data can
     // be named to the user.

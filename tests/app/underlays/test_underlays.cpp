@@ -670,6 +670,34 @@ TEST(CensusBlocks, CountsAloneDrawTheLayerAndTheMapPictureReportsItsBox)
     source = kept;
 }
 
+// The census key follows the layer: shown while the coloured counts are on
+// the map picture, closed once they are switched off.
+TEST(CensusBlocks, TheKeyClosesWhenTheCountsAreSwitchedOff)
+{
+    const QString app = Globals().AppTitle;
+    auto& source = CensusBlocks();
+    const CensusBlockSource kept = source;
+    source = CensusBlockSource{};
+    source.blocksInBox = [](double, double, double, double) {
+        return std::vector<CensusBlock_Type>{{46.52, -121.47, 1}};
+    };
+    source.totals = [](const std::vector<CensusBlock_Type>&) { return std::vector<std::int32_t>{250}; };
+    int shown = 0, hidden = 0;
+    source.showKey = [&shown](std::int32_t, std::int32_t) { ++shown; };
+    source.hideKey = [&hidden] { ++hidden; };
+    Target t(200, 40, 40, 46.5, -121.5);
+    Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("1"));
+    DrawCensusBlocks(*t.P, 60, 30, 1.0, 46.5, -121.5, false, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 0);
+    Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0"));
+    DrawCensusBlocks(*t.P, 60, 30, 1.0, 46.5, -121.5, false, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    Settings().DeleteSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"));
+    source = kept;
+}
+
 TEST(Population, AColourRangeAboveSixteenBitsIsReadWhole)
 {
     const QString app = Globals().AppTitle;
