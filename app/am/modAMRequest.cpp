@@ -21,10 +21,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace modAMContour {
 
@@ -61,7 +63,7 @@ std::int32_t SettingColor(const char* key, std::int32_t def)
     return v ? static_cast<std::int32_t>(std::lround(*v)) : def;
 }
 
-void Report(const QString& text)
+void Tell(const QString& text)
 {
     if (Requests().report) {
         Requests().report(text);
@@ -72,24 +74,49 @@ void Report(const QString& text)
 }
 
 // A batch of contour requests (a station's contours, the affected stations)
-// says a missing conductivity map once, not once per contour.
+// says a missing conductivity map once, not once per contour, and tells its
+// refusals in one message when it ends, not one box per contour.
 struct Batch {
     int depth = 0;
     QSet<QString> missing;
+    QStringList reports;
 };
 Batch& TheBatch()
 {
     static Batch b;
     return b;
 }
+
+void Report(const QString& text)
+{
+    if (TheBatch().depth > 0) {
+        if (!TheBatch().reports.contains(text))
+            TheBatch().reports << text;
+        return;
+    }
+    Tell(text);
+}
+
 class BatchScope {
 public:
     BatchScope()
     {
-        if (TheBatch().depth++ == 0)
+        if (TheBatch().depth++ == 0) {
             TheBatch().missing.clear();
+            TheBatch().reports.clear();
+        }
     }
-    ~BatchScope() { --TheBatch().depth; }
+    ~BatchScope()
+    {
+        if (--TheBatch().depth > 0 || TheBatch().reports.isEmpty())
+            return;
+        const QStringList reports = std::exchange(TheBatch().reports, {});
+        try {
+            Tell(reports.join(QStringLiteral("\r\n")));
+        } catch (...) {
+            // A report that cannot be shown ends no request.
+        }
+    }
     BatchScope(const BatchScope&) = delete;
     BatchScope& operator=(const BatchScope&) = delete;
 };

@@ -231,7 +231,17 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     rec.numRads = NumRadsSetting();
     const QString patternFile = ContourPatternFile();
 
-    auto haat = [&] { return static_cast<float>(Num(row, QStringLiteral("haat_horiz_rc_mtr"))); };
+    // An unknown height (a translator the FCC's file gives none for) is never
+    // taken as 0 m: the contour is refused, naming the station.
+    auto haat = [&] {
+        if (row.IsNull(row.ColumnIndex(QStringLiteral("haat_horiz_rc_mtr"))))
+            throw ErrObject(94,
+                            ("No antenna height above average terrain on record for " + callSign +
+                             ": its contour is not computed from an unknown height")
+                                .toStdString(),
+                            "modContour");
+        return static_cast<float>(Num(row, QStringLiteral("haat_horiz_rc_mtr")));
+    };
     auto amsl = [&] { return static_cast<float>(Num(row, QStringLiteral("rcamsl_horiz_mtr"))); };
     auto rotation = [&] { rec.ant_rot = RoundInt(std::fmod(Num(row, QStringLiteral("ant_rotation")), 360.0)); };
     // The station's own antenna when its number has five characters or more;
@@ -295,7 +305,9 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
             rotation();
         else
             rec.ant = QStringLiteral("Omni");
-        rec.Ant_HAAT = haat();
+        // A vacancy without a height (none given, or 0) takes its class's.
+        const bool noHeight = row.IsNull(row.ColumnIndex(QStringLiteral("haat_horiz_rc_mtr")));
+        rec.Ant_HAAT = noHeight ? 0.0f : haat();
         if (rec.Ant_HAAT == 0)
             rec.Ant_HAAT = ClassRow(classNumber).RefHAAT;
         rec.Ant_AMSL = amsl();
@@ -373,7 +385,7 @@ QString ContourPatternFile()
     return QDir(Globals().gResourceFolder).filePath(QStringLiteral("fcc.pat"));
 }
 
-void GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities)
+bool GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities)
 {
     StationRecord station;
     try {
@@ -381,26 +393,26 @@ void GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKey:", ask, std::current_exception());
-        return;
+        return false;
     }
-    GCI_ContourInfoByRecord(station, rec, useStationFacilities);
+    return GCI_ContourInfoByRecord(station, rec, useStationFacilities);
 }
 
-void GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities)
+bool GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities)
 {
     try {
         if (station.InTV6) {
             TvChannel6(station, rec);
-            return;
+            return true;
         }
         const StationRecord* current = &station;
         StationRecord answered;
         for (;;) {
             if (FmPass(*current, rec, useStationFacilities, Reader::ByKey) != 0)
-                return;
+                return true;
             const ContourQuestions& q = ContourEngine().questions;
             if (!q.ask215Status || !q.ask215Status(station.Key))
-                return;
+                return true;
             // The answer has changed the station's row.
             answered = ReadStationRecord(station.Key, station.DbPath);
             current = &answered;
@@ -408,17 +420,20 @@ void GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, b
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKey:", ask, std::current_exception());
+        return false;
     }
 }
 
-void GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
+bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
                                      bool useStationFacilities)
 {
     try {
         FmPass(ReadStationRecord(key, dbPath), rec, useStationFacilities, Reader::AutoScan);
+        return true;
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKeyForAutoScan:", ask, std::current_exception());
+        return false;
     }
 }
 

@@ -21,14 +21,16 @@ struct StationRecord;
 // tv6_data/tv6x_data, FM stations from fm_data). A station whose rule cannot
 // be told opens the 73.215 status question and is read again after an answer.
 // useStationFacilities keeps the own facilities of the 73.207 rules (3, 4, 11).
-void GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities);
+// False when an error was trapped on the way (the record is then incomplete
+// and makes no contour).
+bool GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities);
 // The same for a station whose rows the request has read already.
-void GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities);
+bool GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities);
 
 // The same without any question, for studies that run unattended: an
 // undecided rule becomes 4, and the Canadian border rules 50 and 51 keep the
 // station's own facilities.
-void GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
+bool GCI_ContourInfoByKeyForAutoScan(std::int32_t key, const QString& dbPath, FMContourInfo& rec,
                                      bool useStationFacilities);
 
 // One station of a channel search: how far its contours reach toward the

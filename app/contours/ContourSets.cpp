@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -95,12 +96,13 @@ struct LevelStamp {
 
 // The contour record of a request's station: from its rows when the request
 // has read them, else read by its key.
-void StationInfo(std::int32_t key, const StationRecord* station, FMContourInfo& out, bool useStationFacilities)
+// False when the station could not be read (the error trap has told why): no
+// contour is made of a half-filled record.
+bool StationInfo(std::int32_t key, const StationRecord* station, FMContourInfo& out, bool useStationFacilities)
 {
     if (station)
-        GCI_ContourInfoByRecord(*station, out, useStationFacilities);
-    else
-        GCI_ContourInfoByKey(key, Globals().gJobDBPath, out, useStationFacilities);
+        return GCI_ContourInfoByRecord(*station, out, useStationFacilities);
+    return GCI_ContourInfoByKey(key, Globals().gJobDBPath, out, useStationFacilities);
 }
 
 void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& records, const ShortsList& list,
@@ -125,7 +127,8 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
                 if (!e.Use)
                     continue;
                 FMContourInfo info;
-                StationInfo(e.Key, e.Station.get(), info, true);
+                if (!StationInfo(e.Key, e.Station.get(), info, true))
+                    continue;
                 stamp(info, out, true);
             }
             if (!out.empty())
@@ -136,8 +139,8 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
         if (key == kJobCentreKey) {
             if (!GCI_loadJobCenter(base))
                 return;
-        } else {
-            StationInfo(key, station, base, true);
+        } else if (!StationInfo(key, station, base, true)) {
+            return;
         }
         ContourRecords out;
         stamp(base, out, false);
@@ -147,10 +150,11 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
     }
 }
 
-FMContourInfo ReadStation(std::int32_t key, const StationRecord* station, bool keepPattern)
+std::optional<FMContourInfo> ReadStation(std::int32_t key, const StationRecord* station, bool keepPattern)
 {
     FMContourInfo work;
-    StationInfo(key, station, work, keepPattern);
+    if (!StationInfo(key, station, work, keepPattern))
+        return std::nullopt;
     return work;
 }
 
@@ -386,7 +390,10 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             for (const ShortsListEntry& e : list) {
                 if (!e.Use)
                     continue;
-                FMContourInfo work = ReadStation(e.Key, e.Station.get(), false);
+                const auto read = ReadStation(e.Key, e.Station.get(), false);
+                if (!read)
+                    continue;
+                FMContourInfo work = *read;
                 // In a translator job only translators get the interfering contour as well.
                 if (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX")) {
                     AffectedPair(work, out);
@@ -404,7 +411,10 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
                               kind == ContourKind::kAffectedMexico || kind == ContourKind::kAffectedPuertoRico;
         ContourRecords out;
         if (affected) {
-            FMContourInfo work = ReadStation(key, station, false);
+            const auto read = ReadStation(key, station, false);
+            if (!read)
+                return;
+            FMContourInfo work = *read;
             if (translatorJob && work.StnClass != QLatin1String("DX")) {
                 GCI_AddAffectedProtCont(work);
                 out.push_back(work);
@@ -414,7 +424,10 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             records = std::move(out);
             return;
         }
-        FMContourInfo work = ReadStation(key, station, true);
+        const auto read = ReadStation(key, station, true);
+        if (!read)
+            return;
+        FMContourInfo work = *read;
         GCI_AddProposedProtCont(work);
         out.push_back(work);
         for (const auto& [choice, group] : ProposedGroups(kind)) {

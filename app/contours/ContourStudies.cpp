@@ -219,7 +219,8 @@ void GetContourInfoForAutoscan(std::int32_t key, const QString& dbPath, double z
         if (distances.size() < n)
             distances.resize(n);
         FMContourInfo station;
-        GCI_ContourInfoByKeyForAutoScan(key, dbPath, station, true);
+        if (!GCI_ContourInfoByKeyForAutoScan(key, dbPath, station, true))
+            return;   // the station could not be read: no contour of a half-filled record
         std::vector<FMContourInfo> work(n, station);
         for (std::size_t i = 0; i < n; ++i) {
             work[i].dBu = levels[i];

@@ -301,6 +301,12 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
         out.tooOld = true;
         return out;
     }
+    if (d.QueryValue(QStringLiteral("SELECT COUNT(*) FROM fm_data WHERE TRIM(COALESCE(fac_type, '')) <> ''"))
+            .value_or(QVariant(0))
+            .toLongLong() == 0) {
+        out.noFacilityTypes = true;
+        return out;
+    }
     // Every code travels as a bound parameter; only the placeholders are built.
     QStringList params;
     auto marks = [&params](const QStringList& codes) {
@@ -323,7 +329,9 @@ WGCandidates GetNCEKeys(const QString& fmDbPath, const WGSettings& s, const QStr
     GeoCalc geo;
     qvxFCCCurves02::Model model;
     while (q.Step()) {
-        const double lat = q.GetDouble(0) / 14400.0, lon = q.GetDouble(1) / 14400.0;
+        // The station databases keep longitude positive west; the centre is
+        // east positive.
+        const double lat = q.GetDouble(0) / 14400.0, lon = -q.GetDouble(1) / 14400.0;
         double n = 0, w = 0;
         const double dist = geo.LatLonToKm(s.centerLat_deg, s.centerLon_deg, lat, lon, n, w);
         const float erp = static_cast<float>(std::max(q.GetDouble(4), q.GetDouble(5)));

@@ -103,6 +103,7 @@ struct WGCandidate {
 };
 struct WGCandidates {
     bool tooOld = false;  // the database predates the fields the query needs (day code below 7123)
+    bool noFacilityTypes = false;  // no FM record has a facility type: NCE and commercial cannot be told
     std::vector<WGCandidate> stations;
 };
 // The FM stations of the kinds `settings` ticks and of the status codes

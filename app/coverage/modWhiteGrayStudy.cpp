@@ -77,13 +77,15 @@ void ProcessWG()
                     h.mapCentre(State().centerLat, State().centerLon);
                 const WGSettings settings = SettingsFromSetup(ask);
                 State().stations.clear();
+                State().searchExplained = false;
                 // No kind ticked finds nothing, without asking anyone.
                 if ((settings.nce || settings.comm || settings.clsD || settings.lp) && h.pickStations)
                     State().stations = h.pickStations(settings, ask.ShowFlag(), range);
                 // An empty list is told, also after a refusal that set the
                 // range to -1; a cancelled selection keeps its list and ends quietly.
                 if (State().stations.empty()) {
-                    MsgBox(QStringLiteral("No Stations Found."), vbOKOnly);
+                    if (!State().searchExplained)
+                        MsgBox(QStringLiteral("No Stations Found."), vbOKOnly);
                 } else if (range > -1) {
                     State().groupName = AddGroup();
                     if (!State().groupName.isEmpty() && h.runProcessing)
@@ -119,7 +121,8 @@ std::optional<StudyContour> GetContourInfoForWtGry(std::int32_t appId, const QSt
     std::vector<FMContourInfo> work(1);
     FMContourInfo& rec = work[0];
     rec.ID = MakeContourID(QString(), appId);
-    GCI_ContourInfoByKeyForAutoScan(appId, fmDbPath, rec, true);
+    if (!GCI_ContourInfoByKeyForAutoScan(appId, fmDbPath, rec, true))
+        return std::nullopt;   // unreadable (no height, say): never a contour from a half-filled record
     rec.dBu = contour_dBu;
     rec.Curve = 0;  // F(50,50)
     rec.Radial_HAT[0] = kRadialsNotComputed;
@@ -157,6 +160,16 @@ std::vector<WGStation> PickStudyStations(const QString& fmDbPath, const WGSettin
     if (found.tooOld) {
         MsgBox(QStringLiteral("This Database is too old!\r\nSpecify a database created\r\n   After May 3rd 2007"),
                vbOKOnly);
+        range = -1;
+        return out;
+    }
+    if (found.noFacilityTypes) {
+        // Every record's type is empty: the study cannot tell NCE from
+        // commercial stations, which is not the same as finding none.
+        MsgBox(QStringLiteral("The station database has no facility types (NCE, commercial, LPFM), so the study "
+                              "cannot choose its stations.\r\nSelect a database built with facility types."),
+               vbOKOnly);
+        State().searchExplained = true;
         range = -1;
         return out;
     }

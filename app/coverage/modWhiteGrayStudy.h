@@ -34,6 +34,9 @@ struct WGState {
     // study's contour group; may be shorter when the stations came without.
     std::vector<FMContourInfo> records;
     QString groupName;
+    // The last station search ended with its own message (the database has
+    // no facility types), which stands in for "No Stations Found.".
+    bool searchExplained = false;
 };
 WGState& State();
 void ResetStateForTesting();

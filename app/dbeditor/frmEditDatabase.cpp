@@ -1,5 +1,7 @@
 #include "app/dbeditor/frmEditDatabase.h"
 
+#include "app/dbeditor/frmEditFind.h"
+
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
@@ -7,12 +9,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,39 +147,38 @@ frmEditDatabase::frmEditDatabase(const QString& masterPath, const QString& local
     connect(cmdPrevFind, &QPushButton::clicked, this, [this] { FindNext(-1); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdFind, &QPushButton::clicked, this, [this] {
-        QDialog dlg(this);
-        dlg.setWindowTitle(QStringLiteral("Find"));
-        auto* form = new QFormLayout(&dlg);
-        auto* field = new QComboBox(&dlg);
-        field->addItems(session_->Fields());
-        field->setCurrentText(SelFind.field);
-        auto* op = new QComboBox(&dlg);
-        op->addItems({QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"), QStringLiteral(">"),
-                      QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("LIKE")});
-        auto* value = new QLineEdit(SelFind.value, &dlg);
-        form->addRow(QStringLiteral("Field"), field);
-        form->addRow(QStringLiteral("Comparison"), op);
-        form->addRow(QStringLiteral("Value"), value);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-        form->addRow(buttons);
-        connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-        if (dlg.exec() != QDialog::Accepted)
+        SelFind = {};
+        frmEditFind dlg(session_->Fields(), findlast, findlaststr, this);
+        const bool found = dlg.exec() == QDialog::Accepted;
+        findlast = dlg.findlast;
+        findlaststr = dlg.findlaststr;
+        raise();
+        activateWindow();
+        if (!found || dlg.field.isEmpty())
             return;
-        SelFind = {field->currentText(), op->currentText(), value->text()};
+        QString value = dlg.value;
+        if (dlg.op == QLatin1String("LIKE")) {
+            // The dialog's patterns use * and ?; the database's LIKE uses % and _.
+            value.replace(QLatin1Char('*'), QLatin1Char('%')).replace(QLatin1Char('?'), QLatin1Char('_'));
+        }
+        SelFind = {dlg.field, dlg.op, value};
+        // From the first record on, the first record included: the search
+        // steps forward from the last one and wraps to the first.
+        if (session_->MasterCount() > 0)
+            session_->MoveTo(session_->MasterCount() - 1);
         FindNext(1);
     });
     connect(cmdSort, &QPushButton::clicked, this, [this] {
-        QStringList items;
-        for (const QString& f : session_->Fields())
-            items << f + QStringLiteral(" ASC") << f + QStringLiteral(" DESC");
-        bool ok = false;
-        const QString pick = QInputDialog::getItem(this, QStringLiteral("Sort"), QStringLiteral("Sort by"), items, 0,
-                                                   false, &ok);
-        if (!ok || pick.isEmpty())
+        SelField.clear();
+        frmEditSortby dlg(session_->Fields(), sortlast, this);
+        const bool ok = dlg.exec() == QDialog::Accepted && !dlg.field.isEmpty();
+        raise();
+        activateWindow();
+        if (!ok)
             return;
-        SelField = pick.section(QLatin1Char(' '), 0, 0);
-        SelAscending = pick.endsWith(QLatin1String(" ASC"));
+        sortlast = dlg.sortlast;
+        SelField = dlg.field;
+        SelAscending = dlg.ascending;
         try {
             session_->OpenTable(lstTables->currentText(), SelField, SelAscending);
             localKey_ = session_->MasterKey().value_or(0);
@@ -224,7 +222,11 @@ void frmEditDatabase::ReloadData()
 {
     try {
         pendingOp_.clear();
-        SelFind = {};
+        // The criterion stays, so "Next" and "Prev" go on searching the newly
+        // loaded table; the dialogs' memory starts again.
+        findlast = 0;
+        sortlast = 0;
+        findlaststr.clear();
         SelField.clear();
         session_->OpenTable(lstTables->currentText());
         localKey_ = session_->MasterKey().value_or(0);

@@ -60,6 +60,10 @@ public:
     modEditDatabase::EditorSession::Criterion SelFind;
     QString SelField;
     bool SelAscending = true;
+    // What the dialogs remember while the editor is open: the field last
+    // picked and the text last typed in "Find", the field last sorted by.
+    int findlast = 0, sortlast = 0;
+    QString findlaststr;
 
     void ReloadData();
     void MoveMaster(int pos);

@@ -94,8 +94,12 @@ void RegisterUnderlays()
     // The census block layer reads the census in use through the census module.
     auto& c = underlays::CensusBlocks();
     // One census key beside the map, replaced at every paint of the map picture.
+    static QPointer<frmKeyScale> key;
+    c.hideKey = [] {
+        if (key)
+            key->close();
+    };
     c.showKey = [](std::int32_t low, std::int32_t high) {
-        static QPointer<frmKeyScale> key;
         try {
             if (key)
                 key->close();
@@ -115,14 +119,23 @@ void RegisterUnderlays()
     c.totals = [](const std::vector<CensusBlock_Type>& blocks) {
         std::vector<std::int32_t> out;
         const auto r = modCensus::GetP1Data(blocks);
-        if (r.ready)
-            for (const auto& p : r.records)
-                out.push_back(p.TotalPop);
+        if (r.ready) {
+            for (std::size_t i = 0; i < r.records.size(); ++i)
+                out.push_back(i < r.known.size() && r.known[i] ? r.records[i].TotalPop : underlays::kUnknownCount);
+            underlays::TellMissingCensusFiles(r.missingFiles);
+        }
         return out;
     };
     c.p4 = [](const std::vector<CensusBlock_Type>& blocks) {
-        const auto r = modCensus::GetP4Data(blocks);
-        return r.ready ? r.records : std::vector<P4_Type>{};
+        auto r = modCensus::GetP4Data(blocks);
+        if (!r.ready)
+            return std::vector<P4_Type>{};
+        // A block without data has no counts to sum: every cell unknown.
+        for (std::size_t i = 0; i < r.records.size(); ++i)
+            if (i >= r.known.size() || !r.known[i])
+                r.records[i].Counts.fill(static_cast<std::int16_t>(underlays::kUnknownCount));
+        underlays::TellMissingCensusFiles(r.missingFiles);
+        return r.records;
     };
 
     auto& u = modUnderlayKeys::Underlay();

@@ -9,6 +9,11 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +71,35 @@ CensusDotOptions ReadCensusDotOptions()
     return o;
 }
 
+namespace {
+std::vector<QString>& told()
+{
+    static std::vector<QString> files;
+    return files;
+}
+}  // namespace
+
+void TellMissingCensusFiles(const std::vector<QString>& files)
+{
+    QStringList fresh;
+    for (const QString& f : files)
+        if (std::find(told().begin(), told().end(), f) == told().end()) {
+            told().push_back(f);
+            fresh << QDir::toNativeSeparators(f);
+        }
+    if (fresh.isEmpty())
+        return;
+    QTimer::singleShot(0, [fresh] {
+        MsgBox(QStringLiteral("The census data behind these counts is missing or cannot be read:\r\n%1\r\n"
+                              "No count is shown where its data is missing.")
+                   .arg(fresh.join(QStringLiteral("\r\n"))),
+               vbOKOnly + vbExclamation, QStringLiteral("Census Counts"));
+    });
+}
+
+const std::vector<QString>& MissingCensusFilesTold() { return told(); }
+void ResetMissingCensusFilesForTesting() { told().clear(); }
+
 CensusDotResult PaintCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double lat, double lon,
                                   const CensusDotOptions& o, const CensusBlockSource& source)
 {
@@ -104,7 +138,7 @@ CensusDotResult PaintCensusBlocks(DrawSurface& P, double W, double H, double kmP
     if (o.colorBy && haveValues) {
         std::int32_t low = 32000, high = 0;
         for (const std::int32_t v : values) {
-            if (skipZero && v <= 0)
+            if ((skipZero && v <= 0) || v < 0)
                 continue;
             low = std::min(low, v);
             high = std::max(high, v);
@@ -118,8 +152,8 @@ CensusDotResult PaintCensusBlocks(DrawSurface& P, double W, double H, double kmP
     const double halfW = W / 2, halfH = H / 2;
     P.FillStyle = o.fill ? 0 : 1;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (skipZero && values[i] <= 0)
-            continue;
+        if (haveValues && ((skipZero && values[i] <= 0) || values[i] < 0))
+            continue;   // no people of the chosen kind, or no data: nothing to draw
         double north = 0, west = 0;
         g.LatLonToKm(lat, lon, blocks[i].Lat, blocks[i].Lon, north, west);
         if (std::abs(west) >= halfW || std::abs(north) >= halfH)
@@ -144,8 +178,12 @@ void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double
 {
     int line = 1;
     try {
-        if (!CensusLayerOn() && !ignoreFlag)
+        if (!CensusLayerOn() && !ignoreFlag) {
+            // Counts switched off: their key goes with them.
+            if (isMapPicture && CensusBlocks().hideKey)
+                CensusBlocks().hideKey();
             return;
+        }
         line = 2;
         const CensusDotOptions o = ReadCensusDotOptions();
         line = 3;
@@ -157,8 +195,11 @@ void DrawCensusBlocks(DrawSurface& P, double W, double H, double kmPerMm, double
             CensusBlocks().noteUncovered(lat + h / kLat / 2, lat - h / kLat / 2, lon + w / kLon / 2,
                                          lon - w / kLon / 2);
         }
-        if (isMapPicture && o.colorBy && (r.dots > 0 || !o.allPopulation) && CensusBlocks().showKey)
+        const bool keyed = o.colorBy && (r.dots > 0 || !o.allPopulation);
+        if (isMapPicture && keyed && CensusBlocks().showKey)
             CensusBlocks().showKey(r.low, r.high);
+        else if (isMapPicture && !keyed && CensusBlocks().hideKey)
+            CensusBlocks().hideKey();
     } catch (...) {
         bool show = true;
         modErrorTrap::ErrTrap("frmDispJobMap:DrawCensusBlocks:" + std::to_string(line), show,

@@ -26,12 +26,25 @@ struct CensusBlockSource {
     std::function<std::vector<P4_Type>(const std::vector<CensusBlock_Type>&)> p4;
     // The colour key of the map picture ("Census Blocks", "persons").
     std::function<void(std::int32_t low, std::int32_t high)> showKey;
+    // Closes that key: the map picture is painted without the coloured layer.
+    std::function<void()> hideKey;
     // Told the box (north, south, east, west) of the map picture each time
     // the layer draws there, so the states it holds without census data can
     // be named to the user.
     std::function<void(double n, double s, double e, double w)> noteUncovered;
 };
 CensusBlockSource& CensusBlocks();
+
+// The count a source gives for a block whose data is missing or cannot be
+// read: no count is drawn for it (an unknown is never shown as 0).
+inline constexpr std::int32_t kUnknownCount = -1;
+// Tells the user, once per file in the program's run, the census data files
+// that counts needed and could not read; the message waits for the event
+// loop, so a paint never opens a box.
+void TellMissingCensusFiles(const std::vector<QString>& files);
+// For tests: the files told so far, and forgetting them.
+const std::vector<QString>& MissingCensusFilesTold();
+void ResetMissingCensusFilesForTesting();
 
 struct CensusDotOptions {
     double dotSize = 1;          // thirtieths of a millimetre

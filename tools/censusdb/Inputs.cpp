@@ -76,8 +76,10 @@ std::vector<CensusPoint> ParseCentersOfPopulation(const QByteArray& bytes, const
         const double pop = Number(f[cPop], name, lineNo, QStringLiteral("POPULATION"));
         if (pop < 0 || pop != std::floor(pop))
             Refuse(name, lineNo, QStringLiteral("POPULATION"), QStringLiteral("not a whole count"));
-        if (pop > std::numeric_limits<std::int32_t>::max())
-            Refuse(name, lineNo, QStringLiteral("POPULATION"), QStringLiteral("above 2,147,483,647"));
+        if (pop > kMaxPointPopulation)
+            Refuse(name, lineNo, QStringLiteral("POPULATION"),
+                   QStringLiteral("%1 people, more than any tract or block group holds (at most %2 taken)")
+                       .arg(QString::number(pop, 'f', 0), QString::number(kMaxPointPopulation)));
         p.population = static_cast<std::int32_t>(pop);
         points.push_back(std::move(p));
     }

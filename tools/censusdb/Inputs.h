@@ -42,8 +42,8 @@ public:
 // The points of one Centers of Population file held in `bytes`; `name` is used
 // in messages. Throws InputError for a missing column, a value that is not a
 // number, a position outside +-90/+-180 or a count that is negative, not
-// whole or above 2,147,483,647. (A count above what one data record holds is
-// fine here: the builder spreads it over several records.)
+// whole or above kMaxPointPopulation. (A count above what one data record
+// holds is fine here: the builder spreads it over several records.)
 std::vector<CensusPoint> ParseCentersOfPopulation(const QByteArray& bytes, const QString& name);
 // The file at `path`, expanded first when it starts as a gzip stream does.
 std::vector<CensusPoint> ReadCentersOfPopulation(const QString& path);
@@ -55,9 +55,14 @@ std::vector<CensusPoint> ReadCentersOfPopulation(const QString& path);
 QByteArray Gunzip(const QByteArray& bytes, const QString& name);
 // True when the bytes start as a gzip stream (1F 8B).
 bool LooksGzipped(const QByteArray& bytes);
-// Far above any census file (the national block-group file is 10 MB); a
-// small file that claims more is damaged or hostile.
-inline constexpr qsizetype kMaxExpandedBytes = qsizetype{1} << 30;
+// Six times the largest census file (the national block-group file expands
+// to 10.1 MB); a file that claims more is damaged or hostile, and is refused
+// before it takes more memory than that.
+inline constexpr qsizetype kMaxExpandedBytes = qsizetype{64} << 20;
+// More people than any tract or block group holds: the largest of 2020 has
+// 37,892. A point claiming more is refused, so the records a point is shared
+// out over stay in proportion to the file.
+inline constexpr std::int32_t kMaxPointPopulation = 200000;
 
 // One state's redistricting files, held in memory; the names are used in
 // messages.

@@ -63,6 +63,7 @@ StationSet ReadInputs(const BuildInputs& inputs, std::ostream& progress)
     }
     if (!inputs.tvPostAuction.empty())
         JoinPostAuction(set);
+    FillFacilityTypes(set);
     return set;
 }
 

@@ -203,6 +203,7 @@ void writeFM(db::Database& d, const StationSet& set, const std::map<QString, int
                     {QStringLiteral("horiz_erp"), opt(s.erpH_kw)},
                     {QStringLiteral("vert_erp"), opt(s.erpV_kw)},
                     {QStringLiteral("facility_id"), opt(s.facilityId)},
+                    {QStringLiteral("fac_type"), text(s.facType)},
                     {QStringLiteral("asd_service"), text(s.service)},
                     {QStringLiteral("haat_horiz_rc_mtr"), opt(s.haatH_m)},
                     {QStringLiteral("rcamsl_horiz_mtr"), opt(s.rcamslH_m)},

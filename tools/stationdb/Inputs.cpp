@@ -143,12 +143,20 @@ void queryFM(const Record& r, StationSet& set, FMNumbers& seen)
     s.state = r.Text("state");
     s.country = r.Text("country");
     SplitFileNumber(r.Text("file_number"), s.filePrefix, s.arn);
+    s.facType = FacilityTypeFromFilePrefix(s.filePrefix).value_or(QString());
     s.erpH_kw = r.Number("erp_h", "kW");
     s.erpV_kw = r.Number("erp_v", "kW");
     s.maxErpH_kw = s.erpH_kw;
     s.haatH_m = r.Number("haat_h");
     if (!s.haatH_m || (*s.haatH_m == 0.0 && (!s.erpH_kw || *s.erpH_kw == 0.0)))
         s.haatH_m = r.Number("haat_v");   // a vertical-only station: its one antenna height
+    // The query prints 0.0 where a translator's or booster's record has no
+    // height: unknown, not a height of 0 m (the other polarization's when it
+    // has one).
+    if ((s.service == QLatin1String("FX") || s.service == QLatin1String("FB")) && s.haatH_m && *s.haatH_m == 0.0) {
+        const OptD v = r.Number("haat_v");
+        s.haatH_m = v && *v != 0.0 ? v : std::nullopt;
+    }
     s.facilityId = r.Integer("facility_id");
     s.lat = DmsToDegrees(r, "lat_deg", "lat_min", "lat_sec", "lat_dir", false);
     s.lonW = DmsToDegrees(r, "lon_deg", "lon_min", "lon_sec", "lon_dir", true);
@@ -273,8 +281,17 @@ void ReadQueryRows(const std::string& path, StationSet& set)
     ForEachTextLine(text, [&](long line, std::string_view raw) {
         const std::string_view row = Trim(raw);
         const Origin from{path, line};
-        if (row.size() < 2 || row.front() != '|' || row.back() != '|') {
-            set.RefuseBad(from, "a query row starts and ends with |");
+        if (row.empty() || row.front() != '|') {
+            set.RefuseBad(from, "not a query row: a query row starts and ends with |");
+            return;
+        }
+        if (row.size() < 2 || row.back() != '|') {
+            // Begun as a row but ended before its last field closed: say how
+            // far it got, so a truncated copy is told from a foreign line.
+            const auto fieldsSeen = static_cast<std::size_t>(std::count(row.begin(), row.end(), '|'));
+            set.RefuseBad(from, "query row cut short: " + std::to_string(fieldsSeen) +
+                                    " fields begun, the last without its closing | (an FM row has 39 or 37 "
+                                    "fields, an AM row 33)");
             return;
         }
         std::vector<std::string_view> fields;
@@ -370,6 +387,7 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
     bool haveHeader = false;
     long n = 0;
     std::map<std::int64_t, long> seenApps;
+    std::map<std::int64_t, std::size_t> parentBySource;   // SrcKey -> its record in set.tv
     const long lines = ForEachTextLine(text, [&](long line, std::string_view row) {
         std::vector<std::string> parts = SplitCsvLine(row);
         if (!haveHeader) {
@@ -393,8 +411,55 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
             return;
         }
         const OptI app = r.Integer("AppID");
+        // The engineering a row gives of its transmitter: a station's or a
+        // distributed-transmission site's.
+        auto engineering = [&](TVStation& s) {
+            s.lat = r.NeedNumber("Lat");
+            s.lonW = r.NeedNumber("Lon");
+            if (std::fabs(s.lat) > 90)
+                r.Fail("Lat", "latitude out of range");
+            if (s.lonW < -180 || s.lonW > 360)
+                r.Fail("Lon", "longitude out of range");
+            s.rcamsl_m = r.Number("RCAMSL");
+            s.haat_m = r.Number("HAAT");
+            s.erp_kw = r.Number("ERP");
+            s.antennaId = r.Integer("AntID");
+            s.rotation_deg = r.Number("Rot");
+            s.tilt_deg = r.Number("Tilt");
+            s.siteNumber = r.Integer("Site");
+            if (s.antennaId && *s.antennaId > 0)
+                ReadTvBaselinePattern(r, parts, cols, static_cast<std::int32_t>(*s.antennaId), set);
+            ToNad27(set, r.From(), s.lat, s.lonW);
+        };
         if (!app) {
-            set.Refuse(r.From(), "distributed-transmission site without an application of its own");
+            // A distributed-transmission site: its DTSKey names the source key
+            // of its station's reference record, whose application it shares.
+            const OptI site = cols.Find("Site") >= 0 ? r.Integer("Site") : std::nullopt;
+            const OptI dtsKey = cols.Find("DTSKey") >= 0 ? r.Integer("DTSKey") : std::nullopt;
+            const auto parent = dtsKey ? parentBySource.find(*dtsKey) : parentBySource.end();
+            if (!site || *site < 1 || parent == parentBySource.end()) {
+                set.Refuse(r.From(), "distributed-transmission site without an application of its own");
+                return;
+            }
+            TVStation s = set.tv[parent->second];
+            const auto number = s.facilityId ? DtsSiteApplicationId(*s.facilityId, *site) : std::nullopt;
+            if (!number) {
+                set.Refuse(r.From(), "distributed-transmission site " + std::to_string(*site) +
+                                         " outside the numbers a site can be written under");
+                return;
+            }
+            if (const auto it = seenApps.find(*number); it != seenApps.end()) {
+                set.Refuse(r.From(), "site already taken (line " + std::to_string(it->second) + ")");
+                return;
+            }
+            s.from = r.From();
+            s.applicationId = *number;
+            s.dtsParent = false;
+            s.dtsSite = true;
+            engineering(s);
+            set.tv[parent->second].dtsParent = true;
+            seenApps.emplace(s.applicationId, line);
+            set.tv.push_back(std::move(s));
             return;
         }
         if (const auto it = seenApps.find(*app); it != seenApps.end()) {
@@ -407,9 +472,10 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
         s.applicationId = *app;
         s.facilityId = r.Integer("FacID");
         s.callsign = r.Text("Call");
-        s.channel = static_cast<int>(r.NeedInteger("Ch"));
-        if (s.channel < 2 || s.channel > 69)
-            r.Fail("Ch", "TV channel " + std::to_string(s.channel) + " outside 2-69");
+        const std::int64_t channel = r.NeedInteger("Ch");
+        if (channel < 2 || channel > 69)
+            r.Fail("Ch", "TV channel " + std::to_string(channel) + " outside 2-69");
+        s.channel = static_cast<int>(channel);
         s.city = r.Text("City");
         s.state = r.Text("St");
         s.country = r.Text("Country");
@@ -433,25 +499,13 @@ void ReadTvBaseline(const std::string& path, StationSet& set)
             s.status = QStringLiteral("LIC");
         else
             s.status = QStringLiteral("APP");
-        s.lat = r.NeedNumber("Lat");
-        s.lonW = r.NeedNumber("Lon");
-        if (std::fabs(s.lat) > 90)
-            r.Fail("Lat", "latitude out of range");
-        if (s.lonW < -180 || s.lonW > 360)
-            r.Fail("Lon", "longitude out of range");
-        s.rcamsl_m = r.Number("RCAMSL");
-        s.haat_m = r.Number("HAAT");
-        s.erp_kw = r.Number("ERP");
-        s.antennaId = r.Integer("AntID");
-        s.rotation_deg = r.Number("Rot");
-        s.tilt_deg = r.Number("Tilt");
-        s.siteNumber = r.Integer("Site");
         const OptI type = r.Integer("Type");
         // TVStudy's record type: 1 full service, 3 and 4 Class A, 5 low power.
         s.service = !type || *type == 1 ? QStringLiteral("DT") : *type == 5 ? QStringLiteral("LD") : QStringLiteral("DC");
-        if (s.antennaId && *s.antennaId > 0)
-            ReadTvBaselinePattern(r, parts, cols, static_cast<std::int32_t>(*s.antennaId), set);
-        ToNad27(set, s.from, s.lat, s.lonW);
+        engineering(s);
+        if (cols.Find("SrcKey") >= 0)
+            if (const OptI key = r.Integer("SrcKey"))
+                parentBySource[*key] = set.tv.size();
         seenApps.emplace(s.applicationId, line);
         set.tv.push_back(std::move(s));
     });
@@ -472,6 +526,7 @@ struct AppRow {
 struct FacRow {
     QString callsign, city, state, country, service;
     OptD frequency;
+    QString type;
 };
 
 std::string dumpFile(const std::string& folder, const std::string& table, const char* ext = ".dat")
@@ -571,7 +626,7 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         if (!id)
             return;
         facs[*id] = {r.Text("fac_callsign"), r.Text("comm_city"), r.Text("comm_state"), r.Text("fac_country"),
-                     r.Text("fac_service"), r.Number("fac_frequency")};
+                     r.Text("fac_service"), r.Number("fac_frequency"), r.TextOr("fac_type")};
     });
     std::unordered_map<std::int64_t, AppRow> apps;
     forCdbs(folder, "application", set, [&](const Record& r) {
@@ -617,6 +672,11 @@ void ReadCdbsDump(const std::string& folder, StationSet& set)
         s.lat = DmsToDegrees(r, "lat_deg", "lat_min", "lat_sec", "lat_dir", false);
         s.lonW = DmsToDegrees(r, "lon_deg", "lon_min", "lon_sec", "lon_dir", true);
         fromApplication(s, s.applicationId, apps, facs);
+        if (s.facilityId)
+            if (const auto f = facs.find(*s.facilityId); f != facs.end())
+                s.facType = f->second.type;
+        if (s.facType.isEmpty())
+            s.facType = FacilityTypeFromFilePrefix(s.filePrefix).value_or(QString());
         if (!settleStatus(set, s.from, StatusService::FM, s.status, s.filePrefix))
             return;
         set.fm.push_back(std::move(s));
@@ -875,6 +935,9 @@ void ReadLmsDump(const std::string& folder, StationSet& set)
             s.callsign = a->second.callsign;
             SplitFileNumber(a->second.fileNumber, s.filePrefix, s.arn);
         }
+        s.facType = r.TextOr("afac_facility_type").toUpper();
+        if (s.facType.isEmpty())
+            s.facType = FacilityTypeFromFilePrefix(s.filePrefix).value_or(QString());
         s.lat = loc->second.lat;
         s.lonW = loc->second.lonW;
         if (const auto ant = antennas.find(loc->second.recordId); ant != antennas.end()) {

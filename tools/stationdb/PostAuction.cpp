@@ -48,14 +48,19 @@ TvAssignment assignment(const Record& r)
     a.from = r.From();
     a.facilityId = r.NeedInteger("FacID");
     a.site = r.Integer("Site");
+    if (a.site && (*a.site < 1 || *a.site > 9))
+        r.Fail("Site", "site " + std::to_string(*a.site) + " outside 1-9");
     a.callsign = r.Text("Call");
     a.city = r.Text("City");
     a.state = r.Text("St");
-    a.channel = static_cast<int>(r.NeedInteger("Ch"));
-    a.preAuctionChannel = static_cast<int>(r.NeedInteger("PC"));
-    for (const auto& [column, ch] : {std::pair{"Ch", a.channel}, std::pair{"PC", a.preAuctionChannel}})
-        if (ch < 2 || ch > 69)
-            r.Fail(column, "TV channel " + std::to_string(ch) + " outside 2-69");
+    // Range-checked as read: a number past int's range must not wrap onto a
+    // channel ("4294967301" is not channel 5).
+    for (const auto& [column, ch] : {std::pair{"Ch", &a.channel}, std::pair{"PC", &a.preAuctionChannel}}) {
+        const std::int64_t n = r.NeedInteger(column);
+        if (n < 2 || n > 69)
+            r.Fail(column, "TV channel " + std::to_string(n) + " outside 2-69");
+        *ch = static_cast<int>(n);
+    }
     a.lat = position(r, "Lat", 90);
     a.lonW = position(r, "Lon", 180);
     a.rcamsl_m = r.Number("RCAMSL");
@@ -119,18 +124,66 @@ void ReadTvPostAuction(const std::string& path, StationSet& set)
     set.CountRead("TV post-auction rows", n);
 }
 
+namespace {
+
+// A transmitter site of `parent` as the assignment gives it; nothing when the
+// site cannot be numbered.
+std::optional<TVStation> siteOf(const TVStation& parent, const TvAssignment& a, const TVStation* baselineSite)
+{
+    const auto number = DtsSiteApplicationId(a.facilityId, *a.site);
+    if (!number)
+        return std::nullopt;
+    TVStation s = parent;
+    s.from = a.from;
+    s.applicationId = *number;
+    s.dtsParent = false;
+    s.dtsSite = true;
+    s.siteNumber = a.site;
+    s.lat = a.lat;
+    s.lonW = a.lonW;
+    s.rcamsl_m = a.rcamsl_m;
+    s.haat_m = a.haat_m && *a.haat_m != 0.0 ? a.haat_m : std::nullopt;
+    s.erp_kw = a.erp_kw;
+    s.antennaId = a.antennaId;
+    s.rotation_deg = a.rotation_deg;
+    // The assignment gives no tilt: the baseline's for the same site.
+    s.tilt_deg = baselineSite ? baselineSite->tilt_deg : std::nullopt;
+    return s;
+}
+
+void notePattern(StationSet& set, const TvAssignment& a)
+{
+    if (a.directional && (!a.antennaId || !set.tvPatterns.count(static_cast<std::int32_t>(*a.antennaId))))
+        set.tvPatternMissing.push_back(QStringLiteral("%1 (antenna %2)")
+                                           .arg(a.callsign, a.antennaId ? QString::number(*a.antennaId) : a.antennaText)
+                                           .toStdString());
+}
+
+}  // namespace
+
 void JoinPostAuction(StationSet& set)
 {
     std::map<std::int64_t, std::vector<const TvAssignment*>> byFacility;
     for (const TvAssignment& a : set.tvAssignments)
         byFacility[a.facilityId].push_back(&a);
+    // The baseline's own records per facility; its distributed-transmission
+    // sites are replaced by the assignment's.
     std::map<std::int64_t, int> baselineRecords;
-    for (const TVStation& s : set.tv)
-        if (s.facilityId)
+    std::map<std::pair<std::int64_t, std::int64_t>, TVStation> baselineSites;
+    for (const TVStation& s : set.tv) {
+        if (!s.facilityId)
+            continue;
+        if (s.dtsSite)
+            baselineSites[{*s.facilityId, s.siteNumber.value_or(0)}] = s;
+        else
             ++baselineRecords[*s.facilityId];
+    }
 
     std::vector<TVStation> joined;
     std::set<std::int64_t> matched;
+    // The record each assigned distributed-transmission station's sites are
+    // written beside: its reference record, else its first.
+    std::map<std::int64_t, std::size_t> parents;
     // US stations left out, by facility: a distributed-transmission station
     // has several records, of which only one may carry the call sign.
     std::map<std::int64_t, std::pair<QString, int>> leftOut;
@@ -150,6 +203,8 @@ void JoinPostAuction(StationSet& set)
             }
             continue;
         }
+        if (s.dtsSite)
+            continue;   // the assignment's sites stand in their place
         const TvAssignment& a = *it->second.front();
         if (matched.insert(a.facilityId).second && a.channel != a.preAuctionChannel)
             ++set.tvMoved;
@@ -167,14 +222,36 @@ void JoinPostAuction(StationSet& set)
             s.erp_kw = a.erp_kw;
             s.antennaId = a.antennaId;
             s.rotation_deg = a.rotation_deg;
-            if (a.directional && (!a.antennaId || !set.tvPatterns.count(static_cast<std::int32_t>(*a.antennaId))))
-                set.tvPatternMissing.push_back(
-                    QStringLiteral("%1 (antenna %2)")
-                        .arg(a.callsign, a.antennaId ? QString::number(*a.antennaId) : a.antennaText)
-                        .toStdString());
+            s.dtsParent = false;
+            notePattern(set, a);
         }
+        const auto p = parents.find(a.facilityId);
+        if (p == parents.end() || (s.dtsParent && !joined[p->second].dtsParent))
+            parents[a.facilityId] = joined.size();
         joined.push_back(std::move(s));
     }
+    // The assignment's transmitter sites, each beside its station's record.
+    std::vector<TVStation> sites;
+    for (const auto& [facility, rows] : byFacility) {
+        const auto p = parents.find(facility);
+        if (p == parents.end())
+            continue;
+        for (const TvAssignment* a : rows) {
+            if (!a->site)
+                continue;
+            const auto b = baselineSites.find({facility, *a->site});
+            auto site = siteOf(joined[p->second], *a, b == baselineSites.end() ? nullptr : &b->second);
+            if (!site) {
+                set.Refuse(a->from, "distributed-transmission site outside the numbers a site can be written under");
+                continue;
+            }
+            joined[p->second].dtsParent = true;
+            notePattern(set, *a);
+            sites.push_back(std::move(*site));
+        }
+    }
+    for (TVStation& s : sites)
+        joined.push_back(std::move(s));
     for (const auto& [facility, station] : leftOut)
         set.tvOnlyInBaseline.push_back(named(station.first, facility, station.second).toStdString());
     for (const auto& [facility, rows] : byFacility)

@@ -25,7 +25,10 @@ void ReadTvPostAuction(const std::string& path, StationSet& set);
 // the auction) is left out; stations of other countries, which the assignment
 // does not cover, keep their baseline channels. A single-site station takes its
 // assigned site, heights, power and antenna as well; a distributed-
-// transmission station keeps the baseline's records but for the channel. Every
+// transmission station keeps the baseline's records but for the channel, and
+// its transmitter sites are the assignment's (each with its own power, height
+// and antenna, the rest of its record its station's), in place of the
+// baseline's. Every
 // station in one file and not the other is named in the set's account.
 void JoinPostAuction(StationSet& set);
 

@@ -47,6 +47,26 @@ std::int64_t NumberFromLmsId(const std::string& lmsId) { return hashInto(lmsId, 
 
 std::int64_t AMNumberFromLmsId(const std::string& lmsId) { return hashInto(lmsId, 10000000, 20000000); }
 
+void FillFacilityTypes(StationSet& set)
+{
+    std::map<std::int64_t, QString> byFacility;
+    for (const FMStation& s : set.fm)
+        if (s.facilityId && !s.facType.isEmpty())
+            byFacility.emplace(*s.facilityId, s.facType);
+    for (FMStation& s : set.fm)
+        if (s.facType.isEmpty() && s.facilityId)
+            if (const auto it = byFacility.find(*s.facilityId); it != byFacility.end())
+                s.facType = it->second;
+}
+
+std::optional<std::int64_t> DtsSiteApplicationId(std::int64_t facilityId, std::int64_t site)
+{
+    constexpr std::int64_t kBase = 80000000, kTop = 100000000;
+    if (site < 1 || site > 9 || facilityId < 0 || facilityId >= (kTop - kBase) / 10)
+        return std::nullopt;
+    return kBase + facilityId * 10 + site;
+}
+
 void ToNad27(StationSet& set, const Origin& from, double& lat, double& lonW)
 {
     double lonE27 = -lonW;

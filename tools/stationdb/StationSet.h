@@ -46,6 +46,9 @@ struct FMStation {
     OptI facilityId;
     QString callsign, city, state, country, status, service = QStringLiteral("FM"), stationClass;
     QString filePrefix, arn, licensee;
+    // CDBS facility type ("H", "ED", "L", "FT", "FTB"); empty where no source
+    // gives it.
+    QString facType;
     int channel = 0;
     OptD erpH_kw, erpV_kw, maxErpH_kw, haatH_m, rcamslH_m, hagH_m, elevAmsl_m, rotation_deg;
     OptI antennaId, asrn;
@@ -84,6 +87,12 @@ struct TVStation {
     OptD erp_kw, haat_m, rcamsl_m, rotation_deg, tilt_deg;
     OptI antennaId, siteNumber;
     double lat = 0, lonW = 0;
+    // A distributed-transmission station's reference record, which the
+    // transmitter sites (siteNumber 1..9) of its facility stand beside.
+    bool dtsParent = false;
+    // A transmitter site of a distributed-transmission station: a row of its
+    // own under DtsSiteApplicationId, the rest of its record its parent's.
+    bool dtsSite = false;
 };
 
 // A horizontal pattern of the FCC pattern database: relative field at each
@@ -168,6 +177,19 @@ std::int64_t NumberFromLmsId(const std::string& lmsId);
 // 10,000,000 .. 19,999,999, below 20,000,000, where an AM job numbers the
 // stations its user defines or edits.
 std::int64_t AMNumberFromLmsId(const std::string& lmsId);
+
+// Gives each FM station without a facility type the type another record of
+// the same facility carries (a facility's type is the facility's, whichever
+// filing names it); a facility no record types stays without.
+void FillFacilityTypes(StationSet& set);
+
+// The application number a distributed-transmission site is written under:
+// the TV tables key an engineering row by its application alone, and the
+// FCC's files give the sites none. 80,000,000 + facility * 10 + site, above
+// every CDBS application number and below the numbers the program gives
+// user-defined stations; nothing for a site outside 1..9 or a facility that
+// would leave that range.
+std::optional<std::int64_t> DtsSiteApplicationId(std::int64_t facilityId, std::int64_t site);
 
 // NAD 83 -> NAD 27 with the program's NADCON grids; a point outside every grid
 // keeps its position and is noted in the set. lonW positive west.

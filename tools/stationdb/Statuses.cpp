@@ -72,4 +72,25 @@ std::optional<QString> SettleStatus(StatusService service, const QString& fccSta
     return StatusFromFilePrefix(service, filePrefix);
 }
 
+std::optional<QString> FacilityTypeFromFilePrefix(const QString& prefix)
+{
+    const QString p = Normalised(prefix);
+    if (!p.startsWith(QLatin1Char('B')))
+        return std::nullopt;
+    // Longest first: "FTB" before "FT", "FT" and "ED" before a lone letter.
+    for (const char* type : {"FTB", "FT", "ED", "H", "L"}) {
+        const QLatin1String t(type);
+        if (!p.endsWith(t))
+            continue;
+        const QString kind = p.mid(1, p.size() - 1 - t.size());
+        if (kind.isEmpty())
+            return std::nullopt;
+        for (const QChar c : kind)
+            if (!QStringLiteral("ALMNPJRTXC").contains(c))
+                return std::nullopt;
+        return QString(t);
+    }
+    return std::nullopt;
+}
+
 }  // namespace stationdb

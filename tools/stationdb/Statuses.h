@@ -35,4 +35,12 @@ std::optional<QString> StatusFromFilePrefix(StatusService service, const QString
 // The status to write: the status text's code, else the file prefix's.
 std::optional<QString> SettleStatus(StatusService service, const QString& fccStatus, const QString& filePrefix);
 
+// The facility type an FM-band CDBS file prefix names, as CDBS keeps it in
+// fac_type: the prefix's service part after "B" and the kind of filing
+// ("L", "P", "ML", "MP", "NP", "XL", ...): "BLED", "BMPED" -> "ED"
+// (noncommercial educational), "BLH" -> "H" (commercial), "BLL", "BNPL" ->
+// "L" (low power), "BPFT" -> "FT" (translator), "BMPFTB" -> "FTB" (booster).
+// Nothing for a number without such a prefix (LMS file numbers).
+std::optional<QString> FacilityTypeFromFilePrefix(const QString& prefix);
+
 }  // namespace stationdb

@@ -128,7 +128,12 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
         return out;
     out.ready = true;
     out.records.assign(blocks.size(), Rec{});
+    out.known.assign(blocks.size(), false);
     const TableLayout& layout = Layout(table);
+    auto missing = [&out](const QString& file) {
+        if (std::find(out.missingFiles.begin(), out.missingFiles.end(), file) == out.missingFiles.end())
+            out.missingFiles.push_back(file);
+    };
 
     // One open tile per call: a tile is expanded at most once into the work
     // folder and its header checked once, whatever the number of its blocks.
@@ -145,12 +150,15 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
         const QString unpacked = QDir(Shared().tempFolder).filePath(tileName + QString::fromLatin1(layout.unpackedSuffix));
         if (!QFileInfo::exists(unpacked)) {
             const QString packed = QDir(Folder(table)).filePath(tileName + QString::fromLatin1(layout.packedSuffix));
-            if (Folder(table).isEmpty() || !QFileInfo::exists(packed))
+            if (Folder(table).isEmpty() || !QFileInfo::exists(packed)) {
+                missing(packed);
                 return t;
+            }
             try {
                 FileExpander::Unpack(packed, unpacked);
             } catch (const std::exception& e) {
                 LogOnce(packed, std::string("cannot be expanded: ") + e.what());
+                missing(packed);
                 return t;
             }
         }
@@ -159,12 +167,15 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
         // buffered read would refill a whole buffer for each two-byte count.
         if (!f->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             LogOnce(unpacked, "cannot be opened");
+            missing(unpacked);
             return t;
         }
         const auto title = ReadTitle(f->read(layout.dataStart));
         t.titleFits = title && TitleFits(table, *title);
-        if (!t.titleFits)
+        if (!t.titleFits) {
             LogOnce(unpacked, "the header's title does not fit the table; its blocks are unknown");
+            missing(unpacked);
+        }
         t.file = std::move(f);
         return t;
     };
@@ -183,8 +194,10 @@ BlockRecords<Rec> Control::Read(Table table, std::span<const CensusBlock_Type> b
             continue;  // past the end: nothing of the record is there
         std::array<char, 146> buf{};
         const qint64 got = t.file->read(buf.data(), layout.recordSize);
-        if (got > 0)
+        if (got > 0) {
             CopyRecord(out.records[i], buf.data(), got);
+            out.known[i] = true;
+        }
     }
     return out;
 }

@@ -45,11 +45,16 @@ enum Status_Enum : std::int32_t {
 // where a tile is missing. `ready` is false when no data set is present at
 // all (records is then empty). `unknownBlocks` counts blocks whose data could
 // not be read (a tile whose title does not fit, a RecNo below 1).
+// `known` tells, per block, whether its record was read (false: a zero that
+// stands for no data, never for no people); `missingFiles` names each data
+// file that blocks needed and that is missing or cannot be read, once.
 template <typename Rec>
 struct BlockRecords {
     bool ready = false;
     std::vector<Rec> records;
     int unknownBlocks = 0;
+    std::vector<bool> known;
+    std::vector<QString> missingFiles;
 };
 
 class Control {

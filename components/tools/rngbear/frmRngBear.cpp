@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -109,7 +110,12 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 2; ++i) {
         Azimuth[static_cast<std::size_t>(i)] = new QLineEdit(fraBearing);
         Azimuth[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Azimuth%1").arg(i));
-        Azimuth[static_cast<std::size_t>(i)]->setMaximumWidth(60);
+        // Wide enough for the longest bearing, "359.9", in the box's own font.
+        QLineEdit* box = Azimuth[static_cast<std::size_t>(i)];
+        const int text = box->fontMetrics().horizontalAdvance(QStringLiteral("359.9"));
+        const int room = text + box->textMargins().left() + box->textMargins().right() + 2 * 6;
+        box->setMinimumWidth(room);
+        box->setMaximumWidth(std::max(60, room));
     }
     bg->addWidget(Azimuth[0], 0, 0);
     bg->addWidget(new QLabel(QStringLiteral("TO B \u2192"), fraBearing), 0, 1);

@@ -482,3 +482,25 @@ TEST_F(AMRequestTest, ShippedStationsGiveContoursOrAreRefusedByName)
     for (double x : r.Dist_to_Cont)
         ASSERT_NEAR(x, d, 1e-3 * d);
 }
+
+// Several affected stations whose contours are refused (directional arrays
+// without towers) are told in one message of the request, each named once.
+TEST_F(AMRequestTest, RefusedAffectedContoursAreToldInOneMessage)
+{
+    AddStation("KDA1", true, 40.5 + 100 / 111.0, 1000, "B");
+    AddStation("KDA2", true, 40.5 + 150 / 111.0, 1000, "B");
+    AddStation("KOK3", false, 40.5 + 120 / 111.0, 1000, "B");
+    auto& v = modStationList::View();
+    v.joblat = 40.5f;
+    v.joblon = -99.25f;
+    v.JobFreq = 1000;
+    v.amStatus.fill(true);
+    v.amAffected2.fill(true);
+    Requests().reviewShortList = [](std::vector<modAMNewJob::ShortListKey>&) {};
+    const int added = GetAMContourInfo(kAffectedStations, kAffectedStations);
+    ASSERT_EQ(reports.size(), 1) << reports.join("\n---\n").toStdString();
+    EXPECT_EQ(reports[0].count(QStringLiteral("KDA1")), 1) << reports[0].toStdString();
+    EXPECT_EQ(reports[0].count(QStringLiteral("KDA2")), 1) << reports[0].toStdString();
+    EXPECT_FALSE(reports[0].contains(QStringLiteral("KOK3")));
+    EXPECT_EQ(added, 2);   // KOK3's 0.5 and 0.025 mV/m contours
+}

@@ -352,3 +352,34 @@ TEST_F(RequestTest, RecordsOfOneSiteShareTheirRadialTerrain)
     EXPECT_EQ(all[7].Visible, 10);
     EXPECT_EQ(all[0].Visible, -1);
 }
+
+// A translator whose record gives no height gets no contour: an unknown
+// height is never taken as 0 m. One with its height gets its contour.
+TEST_F(RequestTest, StationWithoutAHeightGetsNoContour)
+{
+    ctest::FmRow row;
+    row.key = 41;
+    row.cls = QStringLiteral("D");
+    row.call = QStringLiteral("W250XY");
+    row.hErp = row.vErp = row.maxErp = 0.25;
+    AddFm(row);
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("UPDATE fm_data SET haat_horiz_rc_mtr = NULL WHERE application_id = 41"));
+    }
+    Contour("Con_Default", "3");
+    Contour("Con_UserValue", "60");
+    GetContourInfo(41);
+    EXPECT_TRUE(Held().empty());
+    bool named = false;
+    for (const auto& a : msg->asked())
+        named |= a.text.contains(QStringLiteral("No antenna height above average terrain on record for W250XY"));
+    EXPECT_TRUE(named);
+
+    row.key = 42;
+    row.lat += 0.3;
+    AddFm(row);
+    GetContourInfo(42);
+    ASSERT_EQ(Held().size(), 1u);
+    EXPECT_FLOAT_EQ(Held()[0].Ant_HAAT, 100.0f);
+}

@@ -125,3 +125,30 @@ TEST_F(StudiesTest, FMDUPairLines)
     ClearFMDUContours();
     EXPECT_EQ(lines[0].Visible, 0);
 }
+
+// The four zone boundaries lie 110 and 70 degrees either side of the bearing
+// from the FM station to the TV station, brought into 0..360 by whole turns:
+// a boundary that passes north is the same direction as one computed without
+// passing it (bearing 270 + 110 is 20 degrees, not 21). Stations due north,
+// east and west on the equator, and south, give bearings of exactly 0, 90,
+// 270 and 180.
+TEST(ZoneAngles, BoundariesAreTheBearingPlusAndMinus110And70)
+{
+    struct Case {
+        const char* name;
+        double fmLat, fmLon, tvLat, tvLon;
+        float zones[4];
+    };
+    const Case cases[] = {
+        {"north", 41.2, -96.4, 41.9, -96.4, {110, 70, 290, 250}},
+        {"east", 0.0, -80.3, 0.0, -79.6, {200, 160, 20, 340}},
+        {"west", 0.0, -79.6, 0.0, -80.3, {20, 340, 200, 160}},
+        {"south", 41.9, -96.4, 41.2, -96.4, {290, 250, 110, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto z = GetZoneAngles(c.fmLat, c.fmLon, c.tvLat, c.tvLon);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(z[static_cast<std::size_t>(k)], c.zones[k], 1e-3) << k;
+    }
+}

@@ -254,3 +254,44 @@ TEST_F(WhiteGrayStudy, AbandonedNewStudiesWriteNothing)
         }
     }
 }
+
+// The station search on a database without facility types says why it found
+// nothing, once, and not "No Stations Found.".
+TEST_F(WhiteGrayStudy, ADatabaseWithoutFacilityTypesIsNamedNotNoStations)
+{
+    const QString fm = dir.filePath(QStringLiteral("untyped.db"));
+    {
+        db::Database d(fm, db::OpenMode::ReadWriteCreate);
+        d.Exec(QStringLiteral("CREATE TABLE information (creation_date integer);"
+                              "INSERT INTO information VALUES (25302);"
+                              "CREATE TABLE fm_data (application_id integer, lat double, lon double, station_class text,"
+                              " station_channel integer, horiz_erp double, vert_erp double, fac_type text,"
+                              " fm_dom_status text, asd_service text, app_service text);"
+                              "INSERT INTO fm_data VALUES (1, 601200, 1028160, 'A', 210, 1.0, 1.0, NULL, 'LIC', 'FM', 'FM');"));
+    }
+    modWhiteGray::WGStudyHooks h = modWhiteGray::StudyHooks();
+    h.pickStations = [&fm](const modWhiteGray::WGSettings& s, bool, float& range) {
+        return modWhiteGray::PickStudyStations(fm, s, {QStringLiteral("LIC")}, false, range);
+    };
+    modWhiteGray::SetStudyHooks(h);
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("The station database has no facility types")))
+        << box->asked()[0].text.toStdString();
+    EXPECT_TRUE(groups.isEmpty());
+    EXPECT_FALSE(QFile::exists(saveAnswer));
+
+    // The next search on a typed database is told as before.
+    {
+        db::Database d(fm, db::OpenMode::ReadWrite);
+        d.Exec(QStringLiteral("UPDATE fm_data SET fac_type = 'H';"));
+    }
+    box->Clear();
+    Answer([](frmWGask& ask) { ask.cmdOK->click(); });
+    modWhiteGray::ProcessWG();
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_EQ(box->asked()[0].text, QStringLiteral("No Stations Found."));
+}

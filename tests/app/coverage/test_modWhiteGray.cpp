@@ -3,6 +3,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/coverage/modCensus.h"
+#include "app/jobs/StationDbPacker.h"
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "tools/censusdb/Builder.h"
@@ -215,7 +216,8 @@ TEST_F(WhiteGray, AStoppedStudyLeavesTheEarlierFileAndSaysSo)
 
 namespace {
 
-// A small FM master database: positions in seconds of arc (degrees x 3600 x 4).
+// A small FM master database: positions in quarter seconds of arc (degrees x
+// 3600 x 4), longitude positive west as the station databases keep it.
 QString FmDatabase(const QTemporaryDir& dir, int dayCode)
 {
     const QString path = dir.filePath(QStringLiteral("fm%1.db").arg(dayCode));
@@ -239,7 +241,7 @@ QString FmDatabase(const QTemporaryDir& dir, int dayCode)
     };
     for (const Row& r : rows)
         d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 210, 1.0, 3.0, ?5, ?6, ?7, '')"), r.id,
-                  r.lat * 14400, r.lon * 14400, QString::fromLatin1(r.cls), QString::fromLatin1(r.fac),
+                  r.lat * 14400, -r.lon * 14400, QString::fromLatin1(r.cls), QString::fromLatin1(r.fac),
                   QString::fromLatin1(r.status), QString::fromLatin1(r.service));
     return path;
 }
@@ -302,4 +304,64 @@ TEST_F(WhiteGray, CandidatesFollowKindsStatusesAndReach)
         }
         EXPECT_EQ(modWhiteGray::GetNCEKeys(fm, settings, live).tooOld, c.tooOld);
     }
+}
+
+// A database whose records carry no facility type cannot tell NCE stations
+// from commercial ones: it says so rather than finding none.
+TEST_F(WhiteGray, ADatabaseWithoutFacilityTypesSaysSo)
+{
+    const QString fm = FmDatabase(dir, 7123);
+    modWhiteGray::WGSettings s = settings;
+    s.nce = true;
+    const QStringList live = {QStringLiteral("LIC")};
+    EXPECT_FALSE(modWhiteGray::GetNCEKeys(fm, s, live).noFacilityTypes);
+    {
+        db::Database d(fm, db::OpenMode::ReadWrite);
+        d.Exec(QStringLiteral("UPDATE fm_data SET fac_type = NULL WHERE application_id <> 2;"
+                              "UPDATE fm_data SET fac_type = '  ' WHERE application_id = 2;"));
+    }
+    const auto got = modWhiteGray::GetNCEKeys(fm, s, live);
+    EXPECT_TRUE(got.noFacilityTypes);
+    EXPECT_TRUE(got.stations.empty());
+}
+
+// The shipped FM database (October 2025 rows of Nebraska, South Dakota and
+// Kansas): around Lincoln NE, 95 km, licensed NCE stations of the full-power
+// classes. Counted from the query rows themselves: the file numbers BLED /
+// BMLED (or, for an LMS-only row, another row of the same facility), status
+// LIC, great-circle distance from 40.8136 N 96.7026 W. 15 lie within 88.6 km
+// (KZUM 0.4 km ... KTLX 88.5 km), the next (KSSH) at 102.2 km; the 120 dBu
+// contour of the largest, 100 kW at the study's 1600 m, lies within 2.3 km
+// (free space: 106.9 + 20 - 120 dB is 20 log10 of 2.2 km), so the range alone
+// decides.
+TEST(WhiteGrayShipped, NebraskaNceStationsAroundLincoln)
+{
+    QTemporaryDir dir;
+    const QString fm = dir.filePath(QStringLiteral("fm.sqlite"));
+    StationDbPacker::Unpack(QStringLiteral(ORBALYX_DATA_DIR "/Database/2025_Oct_29.fmd"), fm);
+    modWhiteGray::WGSettings s;
+    s.centerLat_deg = 40.8136;
+    s.centerLon_deg = -96.7026;
+    s.range_km = 95;
+    s.contour_dBu = 120;
+    s.nce = true;
+    const auto got = modWhiteGray::GetNCEKeys(fm, s, {QStringLiteral("LIC")});
+    EXPECT_FALSE(got.noFacilityTypes);
+    EXPECT_FALSE(got.tooOld);
+    db::Database d(fm, db::OpenMode::ReadOnly);
+    QStringList calls;
+    for (const auto& c : got.stations)
+        calls << d.QueryValue(QStringLiteral("SELECT TRIM(fac_callsign) FROM fm_data WHERE application_id = ?1"), c.appId)
+                     ->toString();
+    calls.sort();
+    EXPECT_EQ(calls.join(QLatin1Char(' ')), QStringLiteral("KDNE KFLV KGBI-FM KIOS-FM KLCV KMLV KNBE KQIQ KRKR KRNU "
+                                                            "KTLX KUCV KVSS KZLW KZUM"));
+    // Commercial stations are a separate kind: none of these.
+    s.nce = false;
+    s.comm = true;
+    const auto comm = modWhiteGray::GetNCEKeys(fm, s, {QStringLiteral("LIC")});
+    for (const auto& c : comm.stations)
+        for (const auto& n : got.stations)
+            EXPECT_NE(c.appId, n.appId);
+    EXPECT_FALSE(comm.stations.empty());
 }

@@ -213,6 +213,17 @@ TEST_F(DatabaseInProgram, ATVJobAroundKOLNListsItsStations)
         if (results->Adodc1->value(i, QStringLiteral("Application CallSign")).toString().trimmed() == "KOLN")
             row = i;
     ASSERT_GE(row, 0);
+    {
+        const int call = results->Adodc1->column(QStringLiteral("Fac CallSign"));
+        const int owner = results->Adodc1->column(QStringLiteral("Owner"));
+        ASSERT_GE(call, 0);
+        ASSERT_GE(owner, 0);
+        // The call sign shows; the baseline names no owner, and none is made up.
+        EXPECT_FALSE(results->DataGrid1->isColumnHidden(call));
+        EXPECT_GT(results->DataGrid1->columnWidth(call), 0);
+        EXPECT_EQ(results->Adodc1->value(row, call).toString().trimmed(), QStringLiteral("KOLN"));
+        EXPECT_EQ(results->Adodc1->value(row, owner).toString().trimmed(), QString());
+    }
     results->selectRow(row);
     results->DataGrid1_MouseDown(Qt::LeftButton);
 

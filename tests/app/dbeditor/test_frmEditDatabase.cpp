@@ -1,4 +1,5 @@
 #include "app/dbeditor/frmEditDatabase.h"
+#include "app/dbeditor/frmEditFind.h"
 
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
@@ -10,10 +11,12 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -132,4 +135,122 @@ TEST(frmEditDatabase, MovesCompareOnceAfterTheTimerAndEscRespectsTheFocus)
     w.MasterBox(QStringLiteral("comm_city"))->clearFocus();
     QApplication::sendEvent(&w, &esc);
     EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// Runs `answer` on the modal dialog of type D once it is shown.
+template <class D>
+void Answer(std::function<void(D&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        answer(*static_cast<D*>(d));
+    });
+}
+
+}  // namespace
+
+// "Find": its captions and comparisons; a pattern is for texts only; the
+// search runs from the first record; "Reload Data" keeps the criterion, so
+// "Next" goes on with it, and starts the dialog's memory again.
+TEST(frmEditDatabase, FindDialogComparesOneFieldAndReloadKeepsTheSearch)
+{
+    Files f;
+    {
+        db::Database m(f.master, db::OpenMode::ReadWrite);
+        m.Execute(QStringLiteral("INSERT INTO fm_data VALUES (1003, 'KCCC', 6100, 'WAYNE'), (1004, 'KDDD', 3000, 'ALVIN')"));
+    }
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    frmEditDatabase w(f.master, f.local, false);
+    w.show();
+    QStringList captions;
+    bool likeOffForNumbers = false, likeOnForTexts = false;
+    Answer<frmEditFind>([&](frmEditFind& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Find"));
+        for (QRadioButton* b : {d.obGT, d.obGTE, d.obLT, d.obLTE, d.obEQ, d.obNEQ, d.obLike})
+            captions << b->text();
+        EXPECT_TRUE(d.obEQ->isChecked());
+        d.obLike->setChecked(true);
+        const int fac = d.lstFields->findText(QStringLiteral("facility_id"));
+        d.lstFields->setCurrentIndex(fac);
+        emit d.lstFields->activated(fac);
+        likeOffForNumbers = !d.obLike->isEnabled() && d.obEQ->isChecked();
+        const int city = d.lstFields->findText(QStringLiteral("comm_city"));
+        d.lstFields->setCurrentIndex(city);
+        emit d.lstFields->activated(city);
+        likeOnForTexts = d.obLike->isEnabled();
+        d.obLike->setChecked(true);
+        d.tbxFind->setText(QStringLiteral("WA*"));
+        d.cmdFind->click();
+    });
+    w.cmdFind->click();
+    EXPECT_EQ(captions, (QStringList{"Greater Than", "Greater Than or Equal", "Less Than", "Less Than or Equal", "Equal",
+                                     "Not Equal", "Like (Pattern Matching)"}));
+    EXPECT_TRUE(likeOffForNumbers);
+    EXPECT_TRUE(likeOnForTexts);
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KBBB"));   // WACO, the first match
+    w.cmdNext->click();
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KCCC"));   // WAYNE
+    EXPECT_EQ(w.findlaststr, QStringLiteral("WA*"));
+
+    w.cmdReload->click();
+    EXPECT_EQ(w.findlaststr, QString());
+    EXPECT_EQ(w.findlast, 0);
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KAAA"));
+    w.cmdNext->click();
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KBBB"));
+    EXPECT_TRUE(box->asked().empty());
+
+    // Not Equal on a number; the dialog opens with the remembered text.
+    QString reopened;
+    Answer<frmEditFind>([&](frmEditFind& d) {
+        reopened = d.tbxFind->text();
+        d.lstFields->setCurrentText(QStringLiteral("facility_id"));
+        d.obNEQ->setChecked(true);
+        d.tbxFind->setText(QStringLiteral("4000"));
+        d.cmdFind->click();
+    });
+    w.cmdFind->click();
+    EXPECT_EQ(reopened, QString());
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KBBB"));   // 5200, the first not 4000
+    // Cancel leaves no criterion.
+    Answer<frmEditFind>([](frmEditFind& d) { d.cmdCancel->click(); });
+    w.cmdFind->click();
+    EXPECT_TRUE(w.SelFind.field.isEmpty());
+}
+
+// "Sort By Field": a listed field in either order; a typed name the table
+// does not have sorts nothing.
+TEST(frmEditDatabase, SortByFieldOrdersTheMasterByOneField)
+{
+    Files f;
+    {
+        db::Database m(f.master, db::OpenMode::ReadWrite);
+        m.Execute(QStringLiteral("INSERT INTO fm_data VALUES (1003, 'KCCC', 6100, 'WAYNE'), (1004, 'KDDD', 3000, 'ALVIN')"));
+    }
+    frmEditDatabase w(f.master, f.local, false);
+    w.show();
+    QString title;
+    Answer<frmEditSortby>([&](frmEditSortby& d) {
+        title = d.windowTitle();
+        EXPECT_TRUE(d.Ascending->isChecked());
+        d.lstFields->setCurrentText(QStringLiteral("facility_id"));
+        d.Descending->setChecked(true);
+        d.btnOK->click();
+    });
+    w.cmdSort->click();
+    EXPECT_EQ(title, QStringLiteral("Sort By Field"));
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KCCC"));   // 6100 first
+    EXPECT_EQ(w.sortlast, 2);
+    Answer<frmEditSortby>([&](frmEditSortby& d) {
+        EXPECT_EQ(d.lstFields->currentText(), QStringLiteral("facility_id"));   // remembered
+        d.lstFields->setCurrentText(QStringLiteral("no_such_field"));
+        d.btnOK->click();
+    });
+    w.cmdSort->click();
+    EXPECT_TRUE(w.SelField.isEmpty());
+    EXPECT_EQ(w.MasterBox(QStringLiteral("call_sign"))->text(), QStringLiteral("KCCC"));   // unchanged
 }

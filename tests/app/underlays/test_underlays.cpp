@@ -591,6 +591,45 @@ TEST(CensusBlocks, DotsTakeTheSquareRootRampAndTheBoxIsHeldToFiveHundredKilometr
     EXPECT_EQ(none.high, 0);
 }
 
+// A block whose data is missing gets neither a dot nor a count: an unknown
+// is never drawn as 0 people, and it takes no part in the colour range. A
+// block of truly 0 people keeps its dot and its "0".
+TEST(CensusBlocks, ABlockWithoutDataDrawsNoCount)
+{
+    const double cLat = 40, cLon = -100;
+    std::vector<CensusBlock_Type> blocks;
+    for (int k = 0; k < 3; ++k) {
+        double lat = 0, lon = 0;
+        GeoCalc::Instance().LocalToLatLon(cLat, cLon, 3.0 * (k - 1), 5.0 * (k - 1), lat, lon);
+        blocks.push_back(CensusBlock_Type{lat, lon, k + 1});
+    }
+    CensusBlockSource source;
+    source.blocksInBox = [&](double, double, double, double) { return blocks; };
+    source.totals = [](const std::vector<CensusBlock_Type>&) {
+        return std::vector<std::int32_t>{kUnknownCount, 0, 300};
+    };
+    CensusDotOptions o;
+    o.dotSize = 30;
+    o.label = true;
+    Target t(200, 40, 40, cLat, cLon);
+    const CensusDotResult r = PaintCensusBlocks(*t.P, 40, 40, 1.0, cLat, cLon, o, source);
+    EXPECT_EQ(r.dots, 2);
+    EXPECT_EQ(r.low, 0);
+    EXPECT_EQ(r.high, 300);
+    EXPECT_EQ(t.At(blocks[0].Lat, blocks[0].Lon), RGB(255, 255, 255));   // nothing drawn where nothing is known
+}
+
+// The census files a count could not read are told once each.
+TEST(CensusBlocks, MissingFilesAreToldOnceEach)
+{
+    ResetMissingCensusFilesForTesting();
+    TellMissingCensusFiles({QStringLiteral("/c/P1/W101N40.zip"), QStringLiteral("/c/P1/W101N40.zip")});
+    TellMissingCensusFiles({QStringLiteral("/c/P1/W101N40.zip"), QStringLiteral("/c/P1/W102N41.zip")});
+    EXPECT_EQ(MissingCensusFilesTold(),
+              (std::vector<QString>{QStringLiteral("/c/P1/W101N40.zip"), QStringLiteral("/c/P1/W102N41.zip")}));
+    ResetMissingCensusFilesForTesting();
+}
+
 // "Census Counts" alone draws the blocks with their counts, and the map
 // picture reports its box so the states without census data can be named.
 TEST(CensusBlocks, CountsAloneDrawTheLayerAndTheMapPictureReportsItsBox)
@@ -628,6 +667,34 @@ TEST(CensusBlocks, CountsAloneDrawTheLayerAndTheMapPictureReportsItsBox)
     EXPECT_NEAR(box[3], view.west, 1e-9);
     Settings().DeleteSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"));
     Settings().DeleteSetting(app, QStringLiteral("CensusBlock"), QStringLiteral("BlockCount"));
+    source = kept;
+}
+
+// The census key follows the layer: shown while the coloured counts are on
+// the map picture, closed once they are switched off.
+TEST(CensusBlocks, TheKeyClosesWhenTheCountsAreSwitchedOff)
+{
+    const QString app = Globals().AppTitle;
+    auto& source = CensusBlocks();
+    const CensusBlockSource kept = source;
+    source = CensusBlockSource{};
+    source.blocksInBox = [](double, double, double, double) {
+        return std::vector<CensusBlock_Type>{{46.52, -121.47, 1}};
+    };
+    source.totals = [](const std::vector<CensusBlock_Type>&) { return std::vector<std::int32_t>{250}; };
+    int shown = 0, hidden = 0;
+    source.showKey = [&shown](std::int32_t, std::int32_t) { ++shown; };
+    source.hideKey = [&hidden] { ++hidden; };
+    Target t(200, 40, 40, 46.5, -121.5);
+    Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("1"));
+    DrawCensusBlocks(*t.P, 60, 30, 1.0, 46.5, -121.5, false, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 0);
+    Settings().SaveSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"), QStringLiteral("0"));
+    DrawCensusBlocks(*t.P, 60, 30, 1.0, 46.5, -121.5, false, true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    Settings().DeleteSetting(app, QStringLiteral("Map"), QStringLiteral("gMapHRCensusData"));
     source = kept;
 }
 

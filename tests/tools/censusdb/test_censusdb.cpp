@@ -131,6 +131,41 @@ TEST(CensusDbBuilder, PointOfMorePeopleThanARecordHoldsTakesSeveralRecords)
     EXPECT_EQ(fine.ValueAt(33.311571, -117.412893), 70000.0);
 }
 
+// The largest count any 2020 tract or block group has (37,892) and the cap
+// above it are read; a stream that expands past 64 MiB, six times the
+// national block-group file, is refused at that size, not read on.
+TEST(CensusDbInputs, TakesRealCountsAndRefusesAStreamThatExpandsPastTheCap)
+{
+    const QByteArray head = "STATEFP,COUNTYFP,TRACTCE,BLKGRPCE,POPULATION,LATITUDE,LONGITUDE\n";
+    const auto p = ParseCentersOfPopulation(
+        head + "06,073,018700,1,37892,33.31,-117.41\n06,073,018700,2,200000,33.3,-117.4\n", QStringLiteral("in.csv"));
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].population, 37892);
+    EXPECT_EQ(p[1].population, 200000);
+
+    // 65 MiB of one repeated row packs to about 70 kB.
+    const QByteArray row = "06,073,018700,1,5,33.3,-117.4\n";
+    QByteArray big = head;
+    while (big.size() < (qsizetype{65} << 20))
+        big += row;
+    const QByteArray bomb = GzipMember(big);
+    big.clear();
+    ASSERT_LT(bomb.size(), 1 << 20);
+    try {
+        Gunzip(bomb, QStringLiteral("bomb.csv.gz"));
+        ADD_FAILURE() << "accepted a stream expanding past the cap";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("bomb.csv.gz: the gzip stream is damaged (it expands beyond 67108864 bytes)"),
+                  std::string::npos)
+            << e.what();
+    }
+    // Just under the cap still reads.
+    QByteArray under = head;
+    while (under.size() + row.size() < (qsizetype{60} << 20))
+        under += row;
+    EXPECT_EQ(Gunzip(GzipMember(under), QStringLiteral("under.csv.gz")).size(), under.size());
+}
+
 TEST(CensusDbInputs, ReadsBothCentersOfPopulationForms)
 {
     // The Census Bureau's own files sign their positions and pad longitudes.
@@ -163,6 +198,11 @@ TEST(CensusDbInputs, RefusesNamingFileLineAndField)
         {head + "44,007,000101,1,12,90.5,-71.4\n", "line 2, field LATITUDE"},
         {head + "44,007,000101,1,12,41.8,-180.01\n", "line 2, field LONGITUDE"},
         {head + "44,007,000101,1,2147483648,41.8,-71.4\n", "line 2, field POPULATION"},
+        // Counts no tract or block group has: a few such rows must not make
+        // the builder share out billions of people record by record.
+        {head + "44,007,000101,1,2147483647,41.8,-71.4\n", "line 2, field POPULATION: 2147483647 people, more than"},
+        {head + "44,007,000101,1,12,41.8,-71.4\n44,007,000101,2,200001,41.8,-71.4\n",
+         "line 3, field POPULATION: 200001 people"},
         {head + "44,007,000101,1,12.5,41.8,-71.4\n", "line 2, field POPULATION"},
         {head + "44,007,000101,1,-3,41.8,-71.4\n", "line 2, field POPULATION"},
         {head + "44,007,000101,1,12\n", "line 2"},

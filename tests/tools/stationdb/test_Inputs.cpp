@@ -449,3 +449,43 @@ TEST(LmsNumbers, StayBelowTheNumbersOfUserStations)
     }
     EXPECT_NE(NumberFromLmsId("aaaa0000000000000000000000000001"), NumberFromLmsId("aaaa0000000000000000000000000002"));
 }
+
+TEST(FacilityTypes, TheFilePrefixNamesTheFacilityType)
+{
+    struct Case {
+        const char* prefix;
+        const char* type;   // "": none
+    };
+    const Case cases[] = {
+        {"BLED", "ED"}, {"BMLED", "ED"}, {"BPED", "ED"},   {"BNPED", "ED"},   {"BLH", "H"},      {"BMPH", "H"},
+        {"BALH", "H"},  {"BLL", "L"},    {"BNPL", "L"},    {"BMJPL", "L"},    {"BPFT", "FT"},    {"BLFT", "FT"},
+        {"BMPFTB", "FTB"}, {"BNPFTB", "FTB"}, {"blh ", "H"}, {"", ""},        {"B", ""},         {"BH", ""},
+        {"BED", ""},    {"0000179701", ""}, {"RM", ""},    {"BL", ""},        {"BLCDT", ""},     {"BLZH", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        EXPECT_EQ(FacilityTypeFromFilePrefix(QString::fromLatin1(c.prefix)).value_or(QString()), c.type);
+    }
+}
+
+TEST(FacilityTypes, AFacilitysRecordsShareTheTypeOneOfThemGives)
+{
+    StationSet set;
+    auto add = [&set](std::int64_t app, std::optional<std::int64_t> facility, const char* type) {
+        FMStation s;
+        s.applicationId = app;
+        s.facilityId = facility;
+        s.facType = QString::fromLatin1(type);
+        set.fm.push_back(s);
+    };
+    add(1, 500, "");     // an LMS filing: no prefix
+    add(2, 500, "ED");   // the same facility's CDBS licence
+    add(3, 600, "");     // no record of 600 types it
+    add(4, std::nullopt, "");
+    add(5, 700, "H");
+    add(6, 700, "");
+    FillFacilityTypes(set);
+    const char* expected[] = {"ED", "ED", "", "", "H", "H"};
+    for (std::size_t i = 0; i < set.fm.size(); ++i)
+        EXPECT_EQ(set.fm[i].facType, expected[i]) << i;
+}

@@ -3,6 +3,7 @@
 #include "StationDbFixture.h"
 
 #include "tools/stationdb/Builder.h"
+#include "tools/stationdb/Inputs.h"
 #include "tools/stationdb/PostAuction.h"
 
 #include <cmath>
@@ -151,4 +152,121 @@ TEST(PostAuctionPositions, DegreesMinutesSecondsRunTogether)
             EXPECT_NEAR(*v, c.degrees, 1e-12) << c.text;
         }
     }
+}
+
+namespace {
+
+// A baseline row with its distributed-transmission keys: a reference record
+// (with an application) or a site (without), non-directional.
+std::string dtsRow(const std::string& fac, const std::string& srcKey, const std::string& dtsKey,
+                   const std::string& site, const std::string& app, const std::string& latLon,
+                   const std::string& heights, const std::string& tilt)
+{
+    std::string fields = fac + "," + srcKey + "," + dtsKey + "," + site + "," +
+                         (app.empty() ? std::string() : "\"BLCDT20100101AAA\"") + "," + app + "," +
+                         (app.empty() ? std::string(",,,,") : std::string("US,1,1,\"WDTS\",30")) + ",," +
+                         (app.empty() ? std::string(",") : std::string("\"TOWN\",XX")) + "," + latLon + ",," +
+                         heights + ",ND,,0," + tilt + ",0,0,1,US,";
+    for (int i = 0; i < 36; ++i)
+        fields += ",";
+    return fields + "\n";
+}
+
+}  // namespace
+
+// A distributed-transmission station: its reference record keeps the
+// baseline's (no power or height of its own), and each transmitter site is a
+// record of its own beside it, numbered 80,000,000 + facility * 10 + site,
+// with the assignment's position, heights and power in place of the
+// baseline's; a baseline site the assignment no longer lists is gone.
+TEST_F(PostAuctionTest, DistributedTransmissionSitesAreRecordsOfTheirOwn)
+{
+    write("base.csv", baselineHead() + dtsRow("2001", "10", "10", "0", "7001", "40.500000,99.500000", ",,", "") +
+                          dtsRow("2001", "11", "10", "1", "", "40.200000,99.300000", "500,210,30", "0.75") +
+                          dtsRow("2001", "12", "10", "2", "", "40.800000,99.900000", "450,150,8", "0.5") +
+                          // A site whose reference record is none of the file's.
+                          dtsRow("2002", "20", "99", "1", "", "41.000000,98.000000", "450,150,8", ""));
+    write("post.csv", "FacID,Site,Call,Ch,PC,City,St,Lat,Lon,RCAMSL,HAAT,ERP,DA,AntID,Az\n"
+                      "2001,1,WDTS-TV,24,30,TOWN,XX,401212,991848,505,212.5,31.5,ND,,\n"
+                      "2001,3,WDTS-TV,24,30,TOWN,XX,410000,1001500,620,0,12,ND,,\n"
+                      "2003,,WWRP,4294967301,5,TOWN,XX,400000,990000,300,100,10,ND,,\n"
+                      "2004,12,WBAD,20,20,TOWN,XX,400000,990000,300,100,10,ND,,\n");
+
+    // The baseline alone: the reference record and its two sites.
+    {
+        StationSet base;
+        ReadTvBaseline(spath("base.csv"), base);
+        std::map<std::int64_t, const TVStation*> byApp;
+        for (const TVStation& s : base.tv)
+            byApp[s.applicationId] = &s;
+        ASSERT_EQ(byApp.size(), 3u);
+        EXPECT_TRUE(byApp.at(7001)->dtsParent);
+        EXPECT_FALSE(byApp.at(7001)->erp_kw);
+        const TVStation& s2 = *byApp.at(80020012);
+        EXPECT_TRUE(s2.dtsSite);
+        EXPECT_EQ(*s2.siteNumber, 2);
+        EXPECT_EQ(*s2.facilityId, 2001);
+        EXPECT_EQ(s2.callsign, "WDTS");
+        EXPECT_EQ(s2.status, "LIC");
+        EXPECT_DOUBLE_EQ(*s2.erp_kw, 8);
+        EXPECT_DOUBLE_EQ(*s2.haat_m, 150);
+        EXPECT_NEAR(s2.lat, 40.8, 0.001);   // NAD 27 differs from NAD 83 by well under 0.001 degree here
+        EXPECT_NEAR(s2.lonW, 99.9, 0.001);
+        ASSERT_EQ(base.refused.size(), 1u);
+        EXPECT_NE(base.refused[0].reason.find("distributed-transmission site without an application"),
+                  std::string::npos);
+    }
+
+    BuildInputs in;
+    in.tvBaseline = {spath("base.csv")};
+    in.tvPostAuction = {spath("post.csv")};
+    std::ostringstream progress;
+    const StationSet set = ReadInputs(in, progress);
+    std::map<std::int64_t, const TVStation*> byApp;
+    for (const TVStation& s : set.tv)
+        byApp[s.applicationId] = &s;
+    ASSERT_EQ(byApp.size(), 3u);
+    const TVStation& parent = *byApp.at(7001);
+    EXPECT_EQ(parent.channel, 24);
+    EXPECT_FALSE(parent.erp_kw);
+    EXPECT_FALSE(parent.dtsSite);
+    EXPECT_FALSE(byApp.count(80020012));   // site 2: not in the assignment
+    const TVStation& s1 = *byApp.at(80020011);
+    EXPECT_EQ(*s1.siteNumber, 1);
+    EXPECT_EQ(s1.channel, 24);
+    EXPECT_EQ(s1.callsign, "WDTS-TV");
+    EXPECT_DOUBLE_EQ(*s1.erp_kw, 31.5);
+    EXPECT_DOUBLE_EQ(*s1.haat_m, 212.5);
+    EXPECT_DOUBLE_EQ(*s1.rcamsl_m, 505);
+    EXPECT_DOUBLE_EQ(*s1.tilt_deg, 0.75);   // the baseline's for site 1
+    double lon27 = 0, lat27 = 0;
+    ASSERT_TRUE(DatumShift::Instance().Nad83ToNad27(-(99 + 18 / 60.0 + 48 / 3600.0), 40 + 12 / 60.0 + 12 / 3600.0,
+                                                    lon27, lat27));
+    EXPECT_NEAR(s1.lat, lat27, 1e-12);
+    EXPECT_NEAR(s1.lonW, -lon27, 1e-12);
+    const TVStation& s3 = *byApp.at(80020013);
+    EXPECT_DOUBLE_EQ(*s3.erp_kw, 12);
+    EXPECT_FALSE(s3.haat_m);   // 0 in the assignment: not given
+    EXPECT_FALSE(s3.tilt_deg);
+    EXPECT_NEAR(s3.lonW, 100.25, 0.001);
+
+    // A channel past int's range is refused, not wrapped onto channel 5; so
+    // is a site number no site can have.
+    std::ostringstream summary;
+    WriteSummary(set, WriteResult{}, summary);
+    const std::string text = summary.str();
+    for (const char* said : {"post.csv:4: field Ch: TV channel 4294967301 outside 2-69",
+                             "post.csv:5: field Site: site 12 outside 1-9"})
+        EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+}
+
+TEST(DtsSiteNumbers, SitesTakeNumbersOfTheirOwnInTheirRange)
+{
+    EXPECT_EQ(DtsSiteApplicationId(62442, 4), 80624424);
+    EXPECT_EQ(DtsSiteApplicationId(0, 1), 80000001);
+    EXPECT_EQ(DtsSiteApplicationId(1999999, 9), 99999999);
+    EXPECT_FALSE(DtsSiteApplicationId(2000000, 1));
+    EXPECT_FALSE(DtsSiteApplicationId(62442, 0));
+    EXPECT_FALSE(DtsSiteApplicationId(62442, 10));
+    EXPECT_FALSE(DtsSiteApplicationId(-1, 1));
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 using namespace stationdb;
@@ -111,7 +112,7 @@ TEST_F(QueryServicesTest, EveryFMServiceOfBothLayoutsComesBackAsItsRowSays)
     EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data")->toInt(), 8);
     auto st = d.Prepare("SELECT fac_callsign, asd_service, app_service, station_channel, station_class, "
                         "fm_dom_status, file_prefix, app_arn, horiz_erp, vert_erp, haat_horiz_rc_mtr, facility_id, "
-                        "lat, lon, rcamsl_horiz_mtr, antenna_id, ant_rotation, da_ind FROM fm_data WHERE "
+                        "lat, lon, rcamsl_horiz_mtr, antenna_id, ant_rotation, da_ind, fac_type FROM fm_data WHERE "
                         "fac_callsign = ?1 AND application_id = ?2");
     lmsN = 0;
     for (const auto& [s, older] : written) {
@@ -135,9 +136,18 @@ TEST_F(QueryServicesTest, EveryFMServiceOfBothLayoutsComesBackAsItsRowSays)
         EXPECT_EQ(st.GetText(7).toStdString(), s.fileNumber.substr(dash + 1));
         EXPECT_DOUBLE_EQ(st.GetDouble(8), std::stod(s.erpH));
         EXPECT_DOUBLE_EQ(st.GetDouble(9), std::stod(s.erpV));
-        // A station with no horizontal component gives its vertical height.
+        // A station with no horizontal component gives its vertical height; a
+        // booster's 0.0 in both is no height given, kept unknown.
         const bool vOnly = std::stod(s.haatH) == 0.0 && std::stod(s.erpH) == 0.0;
-        EXPECT_DOUBLE_EQ(st.GetDouble(10), std::stod(vOnly ? s.haatV : s.haatH));
+        if (s.service == "FB") {
+            EXPECT_TRUE(st.IsNull(10));
+        } else {
+            ASSERT_FALSE(st.IsNull(10));
+            EXPECT_DOUBLE_EQ(st.GetDouble(10), std::stod(vOnly ? s.haatV : s.haatH));
+        }
+        // The facility type the file number's prefix names.
+        const std::map<std::string, std::string> facType{{"FM", "ED"}, {"FX", "FT"}, {"FL", "L"}, {"FB", "FTB"}};
+        EXPECT_EQ(st.GetText(18).toStdString(), facType.at(s.service));
         EXPECT_EQ(st.GetInt64(11), std::stoll(s.facility));
         const double lat = dms(s.latD, s.latM, s.latS), lonW = dms(s.lonD, s.lonM, s.lonS);
         double lat27 = lat, lon27 = -lonW;
@@ -209,6 +219,7 @@ TEST_F(QueryServicesTest, RowsTheDatabaseDoesNotHoldAreSkippedAndBadRowsRefusedO
         variant("FM", "100", "98.5"),      // 8 its number already taken
         variant("FX", "105", "0.25"),      // 9 written
         variant("FA", "106", "-     "),    // 10 skipped
+        "|WDDD        |98.5  MHz |FM |253 |ND  ",   // 11 cut short after its fifth field
     };
     std::string text;
     for (const std::string& l : lines)
@@ -224,7 +235,58 @@ TEST_F(QueryServicesTest, RowsTheDatabaseDoesNotHoldAreSkippedAndBadRowsRefusedO
     for (const char* said : {"skipped 2 FA rows (FM allotments)", "skipped 1 FS rows (auxiliary antennas)",
                              "q.txt:4: field erp_h: '9x.5' is not a number",
                              "q.txt:5: field service: expected an FM row of 39 or 37 fields or an AM row of 33, found 3",
-                             "q.txt:6: field service: expected an FM row", "q.txt:7: a query row starts and ends with |",
-                             "1 x application number already taken", "refused 5 rows", "4 x malformed row"})
+                             "q.txt:6: field service: expected an FM row", "q.txt:7: not a query row: a query row starts and ends with |",
+                             "q.txt:11: query row cut short: 5 fields begun, the last without its closing |",
+                             "1 x application number already taken", "refused 6 rows", "5 x malformed row"})
         EXPECT_NE(err.find(said), std::string::npos) << said << "\n" << err;
+}
+
+// A translator's or booster's height printed as 0.0 is none given: unknown,
+// or the other polarization's where that one has a height. A full-power
+// station's 0 or negative HAAT is a real height and kept.
+TEST_F(QueryServicesTest, TranslatorHeightsPrintedAsZeroAreUnknown)
+{
+    Service base{"W283BX", "FX", "283", "D", "LIC", "BLFT   -20160101ABC", "0.25", "0.011", "0.0", "0.0", "148822",
+                 "28", "3", "5.50", "81", "49", "12.25", "72.", "-", "-", "1655432"};
+    struct Case {
+        const char* service;
+        const char* haatH;
+        const char* haatV;
+        const char* number;
+        double expected;   // NaN: NULL
+    };
+    const double unknown = std::nan("");
+    const Case cases[] = {
+        {"FX", "0.0", "0.0", "501", unknown}, {"FB", "0.0", "0.0", "502", unknown}, {"FX", "0.0", "41.6", "503", 41.6},
+        {"FX", "-12.0", "0.0", "504", -12.0}, {"FM", "0.0", "0.0", "505", 0.0},     {"FM", "-63.0", "-63.0", "506", -63.0},
+    };
+    std::string text;
+    for (const Case& c : cases) {
+        Service s = base;
+        s.service = c.service;
+        s.haatH = c.haatH;
+        s.haatV = c.haatV;
+        s.cdbsNumber = c.number;
+        if (s.service == "FM")
+            s.fileNumber = "BLH    -20160101ABC";
+        text += row(fields(s, true)) + "\n";
+    }
+    write("q.txt", text);
+    std::string err;
+    ASSERT_EQ(run({"--query", spath("q.txt")}, err), 0) << err;
+    db::Database d(unpackedFmd(), db::OpenMode::ReadOnly);
+    auto st = d.Prepare("SELECT haat_horiz_rc_mtr, fac_type FROM fm_data WHERE application_id = ?1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        st.Reset();
+        st.Bind(1, std::stoll(c.number));
+        ASSERT_TRUE(st.Step());
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(st.IsNull(0));
+        } else {
+            ASSERT_FALSE(st.IsNull(0));
+            EXPECT_DOUBLE_EQ(st.GetDouble(0), c.expected);
+        }
+        EXPECT_EQ(st.GetText(1), std::string(c.service) == "FM" ? "H" : "FT");
+    }
 }

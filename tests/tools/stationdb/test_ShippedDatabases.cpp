@@ -218,8 +218,8 @@ TEST_F(ShippedTest, ARebuildFromTheCopiedSourcesGivesTheSameTablesAndFiles)
 
 // Reading the other FM services and the older layout changed nothing in what
 // the Nebraska, South Dakota and Kansas rows with the 2015 TV baseline give:
-// the packed databases are byte for byte those shipped before, whose SHA-256
-// sums these are.
+// the packed databases are byte for byte those of the build with facility
+// types and distributed-transmission sites, whose SHA-256 sums these are.
 TEST_F(ShippedTest, TheNebraskaSouthDakotaKansasBuildIsByteForByteTheEarlierOne)
 {
     std::ostringstream err;
@@ -229,8 +229,8 @@ TEST_F(ShippedTest, TheNebraskaSouthDakotaKansasBuildIsByteForByteTheEarlierOne)
               0)
         << err.str();
     const std::pair<const char*, const char*> sums[] = {
-        {"fmd", "640a295f3a2e62623d60bef66caa9e71c05af2b82c287469dcb7aa69a1472dc6"},
-        {"tvd", "328784f7d58b6add84ba732e554647d5469a018b316288b3beb3f984bbdac8cd"},
+        {"fmd", "49aed45fbbed93a91943e18963590b7be691ff0c49dce98381a559410d42ffd5"},
+        {"tvd", "d9eb089f6113682407d91eb532f7455af294cd90f6bbc598eae3f1715366a99c"},
         {"amd", "b67eba586aa9f66b36edd14b118da87007a90defc7ce08a6c79c918b90a0dcc8"},
     };
     for (const auto& [ext, sum] : sums) {
@@ -883,4 +883,81 @@ TEST_F(ShippedTest, ATVJobNearLittletonNewHampshireListsItsStationsOnTheirPostAu
     for (const qint64 facility : near)
         EXPECT_TRUE(listed.count(facility)) << assigned.at(facility).call.toStdString();
     EXPECT_GE(moved, 3);
+}
+
+// The post-auction file's distributed-transmission sites, read here on their
+// own: every site row is a record of the TV database under its own number,
+// with the row's power, height and site number, beside its station's
+// reference record on the same channel.
+TEST_F(ShippedTest, DistributedTransmissionSitesShipWithTheirPowerAndHeight)
+{
+    QFile f(QString::fromStdString(postAuctionFile()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QTextStream in(&f);
+    in.readLine();   // the header
+    struct Site {
+        qint64 facility, site;
+        int channel;
+        double erp, haat;
+    };
+    std::vector<Site> sites;
+    std::set<qint64> facilities;
+    while (!in.atEnd()) {
+        const QStringList p = in.readLine().split(',');
+        if (p.size() < 15 || p[1].isEmpty())
+            continue;
+        sites.push_back({p[0].toLongLong(), p[1].toLongLong(), p[3].toInt(), p[11].toDouble(), p[10].toDouble()});
+        facilities.insert(p[0].toLongLong());
+    }
+    ASSERT_EQ(sites.size(), 39u);
+    ASSERT_EQ(facilities.size(), 15u);
+
+    db::Database d(unpacked(shipped("tvd")), db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE site_number > 0")->toInt(), 39);
+    auto st = d.Prepare("SELECT e.facility_id, e.site_number, e.station_channel, e.effective_erp, e.haat_rc_mtr, "
+                        "a.fac_callsign FROM tv_eng_data e JOIN application a ON a.application_id = e.application_id "
+                        "WHERE e.application_id = ?1");
+    for (const Site& s : sites) {
+        SCOPED_TRACE(std::to_string(s.facility) + " site " + std::to_string(s.site));
+        st.Reset();
+        st.Bind(1, 80000000 + s.facility * 10 + s.site);
+        ASSERT_TRUE(st.Step());
+        EXPECT_EQ(st.GetInt64(0), s.facility);
+        EXPECT_EQ(st.GetInt64(1), s.site);
+        EXPECT_EQ(st.GetInt(2), s.channel);
+        EXPECT_DOUBLE_EQ(st.GetDouble(3), s.erp);
+        if (s.haat == 0) {
+            EXPECT_TRUE(st.IsNull(4));
+        } else {
+            EXPECT_DOUBLE_EQ(st.GetDouble(4), s.haat);
+        }
+        EXPECT_FALSE(st.GetText(5).isEmpty());
+        // The station's reference record, on the same channel.
+        EXPECT_GE(d.QueryValue("SELECT COUNT(*) FROM tv_eng_data WHERE facility_id = ?1 AND "
+                               "COALESCE(site_number, 0) = 0 AND station_channel = ?2",
+                               s.facility, s.channel)
+                      ->toInt(),
+                  1);
+    }
+}
+
+// The Florida translators and boosters printed with a HAAT of 0.0 in both
+// polarizations (189 FX and 2 FB rows) hold no height; no FM row of those
+// services keeps a 0.
+TEST_F(ShippedTest, TranslatorsWithoutAHeightHoldNone)
+{
+    int printedZero = 0;
+    for (const QStringList& r : queryRows(37, floridaFile()))
+        if ((r[3] == "FX" || r[3] == "FB") && r[16].toDouble() == 0.0 && r[17].toDouble() == 0.0)
+            ++printedZero;
+    EXPECT_EQ(printedZero, 191);
+    db::Database d(unpacked(shipped("fmd")), db::OpenMode::ReadOnly);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE app_service IN ('FX', 'FB') AND "
+                           "haat_horiz_rc_mtr IS NULL")
+                  ->toInt(),
+              191);
+    EXPECT_EQ(d.QueryValue("SELECT COUNT(*) FROM fm_data WHERE app_service IN ('FX', 'FB') AND "
+                           "haat_horiz_rc_mtr = 0")
+                  ->toInt(),
+              0);
 }

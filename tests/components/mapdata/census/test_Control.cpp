@@ -137,6 +137,13 @@ TEST_F(CensusFixture, ReadsEachBlocksRecordByTileAndRecNo)
     EXPECT_EQ(r.records[3].Counts[0], 0);
     EXPECT_EQ(r.records[4].Counts[0], 0);
     EXPECT_EQ(r.unknownBlocks, 0);
+    // The zeros of the last two stand for no data, and the file that was not
+    // there is named, once.
+    EXPECT_EQ(r.known, (std::vector<bool>{true, true, true, false, false}));
+    ASSERT_EQ(r.missingFiles.size(), 1u);
+    EXPECT_FALSE(r.missingFiles[0].contains(QStringLiteral("W086N34")));
+    EXPECT_FALSE(r.missingFiles[0].contains(QStringLiteral("W084N36")));
+    EXPECT_TRUE(r.missingFiles[0].startsWith(dir.path())) << r.missingFiles[0].toStdString();
     // The tile was expanded into the work folder and is used from there.
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("work/W086N34_P4.C2K"))));
 }
@@ -175,6 +182,9 @@ TEST_F(CensusFixture, BadTitleAndBadRecNoMakeBlocksUnknown)
     EXPECT_EQ(r.records[1].TotalPop, 0);
     EXPECT_EQ(r.records[2].TotalPop, 0);
     EXPECT_EQ(r.unknownBlocks, 2);
+    EXPECT_EQ(r.known, (std::vector<bool>{true, false, false}));
+    ASSERT_EQ(r.missingFiles.size(), 1u);   // the tile of the wrong census
+    EXPECT_TRUE(r.missingFiles[0].contains(QStringLiteral("W126N46"))) << r.missingFiles[0].toStdString();
 }
 
 TEST(CensusNames, Captions)

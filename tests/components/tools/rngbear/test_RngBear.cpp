@@ -8,7 +8,9 @@
 #include "platform/trap/ComponentErrTrap.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -334,4 +336,25 @@ TEST_F(RngBearTest, DrawProfileHandsThePointsToTheProfileTool)
         EXPECT_EQ(gTool.options, 1);
     }
     ProfileTool::SetFactory({});
+}
+
+// The bearing boxes hold the longest bearing whole, in a large font as well.
+TEST_F(RngBearTest, BearingBoxesShowTheWholeBearing)
+{
+    const QFont kept = QApplication::font();
+    QFont big = kept;
+    big.setPixelSize(40);
+    QApplication::setFont(big);
+    {
+        frmRngBear w;
+        w.show();
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            QLineEdit* box = w.Azimuth[static_cast<std::size_t>(i)];
+            box->setText(QStringLiteral("359.9"));
+            const int needed = box->fontMetrics().horizontalAdvance(box->text());
+            EXPECT_GE(box->contentsRect().width(), needed + 4) << i;
+        }
+    }
+    QApplication::setFont(kept);
 }
