@@ -268,8 +268,8 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
 
 float frmDispJobMap::GetMouseHAT()
 {
-    int tres = static_cast<int>(std::lround(Val(
-        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_TRes"), QStringLiteral("1")))));
+    // Unstored, the terrain choice is the program's default source.
+    int tres = static_cast<int>(std::lround(Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1")))));
     if (tres == -1)
         return 0;
     if (tres == 0)
