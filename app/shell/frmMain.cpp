@@ -642,7 +642,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
                 }
                 return;
             }
-            if (JobMapLoaded())
+            // The dialog enters FM stations into the job's FM table; a TV job
+            // has none to enter.
+            if (JobMapLoaded() && g.gProgramMode != ModeTV)
                 OpenForm("frmWhatIf", "The what-if window", FormShow::Modal, false);
             return;
         }

@@ -438,6 +438,9 @@ void frmMain::mnuEditMasterdb_Click()
     auto& g = Globals();
     if (g.gBusy)
         return;
+    // The editor edits the FM master database; a TV job is not served by it.
+    if (g.gProgramMode == ModeTV)
+        return;
     // Choosing a database rewrites the database folder and the remembered
     // file name; without the editor to show, nothing may change.
     if (!FormRegistered(QStringLiteral("frmEditDatabase"))) {
@@ -636,10 +639,8 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnuToolsOptionsContours_Click()
 {
-    // TV mode has no contour options dialog: nothing opens there.
+    // TV mode gets the dialog's TV layout (the calculation settings).
     const int mode = Globals().gProgramMode;
-    if (mode == ModeTV)
-        return;
     OpenForm(mode == ModeAM ? "frmOptionsAMContour" : "frmOptionsContour", "The contour options", FormShow::Modal);
     show();
 }

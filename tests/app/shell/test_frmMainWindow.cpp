@@ -420,6 +420,28 @@ TEST(CommandStatesTest, UndoRedoCloseUpLowPowerClassAndModeRules)
     EXPECT_TRUE(Enabled(ComputeCommandStates(g))["E:mnuPUGridAddToContourList"]);
 }
 
+// Windows that serve one service only are off in the modes they do not
+// serve; the contour options have a TV layout and stay on in TV mode.
+TEST(CommandStatesTest, EachModeGetsOnlyTheWindowsThatServeIt)
+{
+    EnableFacts f;
+    f.activeForm = "frmDispJobMap";
+    f.jobMapVisible = true;
+    f.jobOpen = true;
+    struct Case {
+        int mode;
+        bool whatIf, masterDb, contourOptions;
+    } cases[] = {{0, true, true, true}, {2, false, false, true}, {1, true, true, true}};
+    for (const Case& c : cases) {
+        f.mode = c.mode;
+        auto m = Enabled(ComputeCommandStates(f));
+        EXPECT_EQ(m["E:mnuDisplayWhatIf"], c.whatIf) << c.mode;
+        EXPECT_EQ(m["E:mnuPUGridWhatIf"], c.whatIf) << c.mode;
+        EXPECT_EQ(m["E:mnuEditMasterdb"], c.masterDb) << c.mode;
+        EXPECT_EQ(m["E:mnuToolsOptionsContours"], c.contourOptions) << c.mode;
+    }
+}
+
 TEST_F(MainWindowTest, WithNoJobOpenTheWindowDisablesJobCommands)
 {
     frmMain& w = Main(0);
