@@ -611,20 +611,40 @@ void frmMain::Arrange(int how)
         }
         return;
     }
-    if (shown.isEmpty())
+    // The station tables are tool windows of their own over the work area,
+    // not children of it; tiling only the children left the map alone, laid
+    // out the same whichever way was asked. They share the work area with
+    // the children. (The job control panel keeps its own size and place.)
+    QList<QWidget*> tables;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible() && !t->isMinimized())
+            tables << t;
+    const int n = static_cast<int>(shown.size() + tables.size());
+    if (n == 0)
         return;
     // 1: one above the other, full width; 2: side by side, full height.
-    const int n = static_cast<int>(shown.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* s = shown[i];
-        s->showNormal();
+    auto cell = [&](int i) {
         if (how == 1) {
             const int h = area.height() / n;
-            s->setGeometry(0, i * h, area.width(), h);
-        } else {
-            const int w = area.width() / n;
-            s->setGeometry(i * w, 0, w, area.height());
+            return QRect(0, i * h, area.width(), h);
         }
+        const int w = area.width() / n;
+        return QRect(i * w, 0, w, area.height());
+    };
+    int i = 0;
+    for (QMdiSubWindow* s : shown) {
+        s->showNormal();
+        s->setGeometry(cell(i++));
+    }
+    const QPoint origin = mdi_->viewport()->mapToGlobal(QPoint(0, 0));
+    for (QWidget* t : tables) {
+        const QRect c = cell(i++).translated(origin);
+        // The cell holds the frame; the window's own geometry is its client.
+        const QRect frame = t->frameGeometry(), client = t->geometry();
+        const int left = client.left() - frame.left(), top = client.top() - frame.top();
+        const int extraW = frame.width() - client.width(), extraH = frame.height() - client.height();
+        t->showNormal();
+        t->setGeometry(c.left() + left, c.top() + top, std::max(1, c.width() - extraW), std::max(1, c.height() - extraH));
     }
 }
 
