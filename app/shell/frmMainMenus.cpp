@@ -3,6 +3,7 @@
 // items that do more than pass a key to the dispatcher, and the drawing
 // pop-up's line commands.
 #include "app/shell/frmMain.h"
+#include "app/map/modMapState.h"
 
 #include "app/core/modDesktop.h"
 #include "app/core/modErrorTrap.h"
@@ -181,10 +182,13 @@ void frmMain::BuildMenus()
     AddItem(show, "mnuBoth", "Both", "Ctrl+B", {});
     AddItem(v, "mnuCircles", "Fill &Circles", "", [this] { ToggleMenu_Click("mnuCircles"); });
     AddItem(v, "mnuColors", "C&olor by Channel", "", [this] { ToggleMenu_Click("mnuColors"); });
-    AddItem(v, "mnuInvertMap", "Invert Map Colors", "Ctrl+I", [] {
+    QAction* invert = AddItem(v, "mnuInvertMap", "Invert Map Colors", "Ctrl+I", [this] {
         if (JobMap().invertMap)
             JobMap().invertMap();
+        if (QAction* a = menuItem(QStringLiteral("mnuInvertMap")))
+            a->setChecked(MapState().gMapInvertWanted);
     });
+    invert->setCheckable(true);
     AddItem(v, "mnuBar9", "-", "", {});
     AddItem(v, "mnuFM", "Show All &FM Stations...", "", form("frmShowAllSelect", "The Show All FM Stations filter"));
     AddItem(v, "mnuAM", "Show All &AM Stations", "", [this] { ToggleMenu_Click("mnuAM"); });
@@ -458,6 +462,9 @@ void frmMain::mnuEditMasterdb_Click()
 
 void frmMain::mnuView_Click()
 {
+    // The inversion lives with the map state (a new job starts plain).
+    if (QAction* a = menuItem(QStringLiteral("mnuInvertMap")))
+        a->setChecked(MapState().gMapInvertWanted);
     auto& c = Globals().gCallingForm;
     if (c != QLatin1String("frmDispJobMap|Map") && c != QLatin1String("frmDispZoom|Map"))
         c = QStringLiteral("frmMain.mnuDisplay");
