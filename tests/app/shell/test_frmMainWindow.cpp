@@ -23,6 +23,10 @@
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmTopoInfo.h"
 #include "app/shell/modCommandStates.h"
+#include <QPageLayout>
+#include <QPrinter>
+#include "app/shell/ShellToolWindows.h"
+#include "app/core/modPrintState.h"
 #include "app/shell/modIniSection.h"
 #include "app/shell/modMainFrame.h"
 #include "app/shell/modShellHooks.h"
@@ -440,6 +444,30 @@ TEST(CommandStatesTest, EachModeGetsOnlyTheWindowsThatServeIt)
         EXPECT_EQ(m["E:mnuEditMasterdb"], c.masterDb) << c.mode;
         EXPECT_EQ(m["E:mnuToolsOptionsContours"], c.contourOptions) << c.mode;
     }
+}
+
+// Print Setup prints nothing: it keeps the printer and orientation for the
+// Print dialog and says so.
+TEST(PrintSetup, KeepsThePrinterAndOrientationAndSaysSo)
+{
+    modPrintState::ResetForTests();
+    struct Case {
+        QPageLayout::Orientation orientation;
+        bool landscape;
+        const char* text;
+    } cases[] = {{QPageLayout::Landscape, true, "Kept for printing: PDF File, landscape."},
+                 {QPageLayout::Portrait, false, "Kept for printing: PDF File, portrait."}};
+    for (const Case& c : cases) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(c.orientation);
+        const QString told = shelltools::KeepPrintSetup(printer);
+        EXPECT_TRUE(told.startsWith(QString::fromLatin1(c.text))) << told.toStdString();
+        EXPECT_TRUE(told.contains("Nothing was printed"));
+        EXPECT_EQ(modPrintState::Print().currentPrinter, "PDF File");
+        EXPECT_EQ(modPrintState::Print().gPrintLandscape, c.landscape);
+    }
+    modPrintState::ResetForTests();
 }
 
 TEST_F(MainWindowTest, WithNoJobOpenTheWindowDisablesJobCommands)
