@@ -239,7 +239,7 @@ TEST_F(LabelMaker, AddLabelStartsAtTheRightClickedPoint)
     tag = QStringLiteral("AddLabel");
     AddLabels(2);
     frmLabel form;
-    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("3 of 2"));
+    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("3 of 3 (new)"));
     EXPECT_EQ(form.AnchorLat(), 40.5);
     EXPECT_EQ(form.AnchorLon(), -75.25);
 
