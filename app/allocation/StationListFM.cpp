@@ -96,6 +96,16 @@ struct FMColumns {
 template <class Values>
 std::string FMClassText(const Values& row, const FMColumns& c, bool classCStarRule)
 {
+    // FM translators and boosters are protected by their contours (47 CFR
+    // 74.1204), not by the 73.207 distances; the separation tables carry them
+    // as the classes DX and DB (0 against full-service classes, the 73.807
+    // distances against LPFM). Licence files record many of them by their
+    // power class ("D"), which would hold them to class D distances.
+    const std::string service = Trimmed(row.NoNull(c.asd_service));
+    if (service == "FX")
+        return "DX";
+    if (service == "FB")
+        return "DB";
     std::string cls = Trimmed(row.NoNull(c.station_class));
     if (classCStarRule && cls == "C") {
         // A class C station without a recorded height stays C: an unknown

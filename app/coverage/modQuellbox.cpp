@@ -196,6 +196,18 @@ std::optional<QString> PathLossFolderProblem()
     return OutputFolderProblem(folder, QDir::cleanPath(folder) == byDefault);
 }
 
+QString QueueFolder() { return QDir::cleanPath(FolderTable::UserFolder() + QStringLiteral("/Tsv_Queue")); }
+
+int QueuedJobCount(const QString& folder)
+{
+    // Waiting jobs, and claims a stopped server may have left (another
+    // server takes those over once their lease runs out).
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    return static_cast<int>(std::count_if(names.begin(), names.end(), [](const QString& n) {
+        return n.endsWith(QLatin1String(".queued"), Qt::CaseInsensitive) || n.contains(QLatin1String(".running~"));
+    }));
+}
+
 void RefreshQuellbox()
 {
     if (!State().mQuellboxAvailable && !Attach()) {
@@ -270,6 +282,14 @@ std::optional<QString> RunStop()
     if (State().mQuellboxState == QLatin1String("Not Processing")) {
         if (const auto problem = PathLossFolderProblem())
             throw std::runtime_error(problem->toStdString());
+        // The server would start, find nothing and stop again without a word.
+        if (QueuedJobCount(QueueFolder()) == 0)
+            throw std::runtime_error(
+                QStringLiteral("The path-loss queue holds no job to process (%1).\nAdd stations to the queue "
+                               "first (Add to Path Loss Queue, or the Propagation Queue's Add Stations), then start "
+                               "processing.")
+                    .arg(QDir::toNativeSeparators(QueueFolder()))
+                    .toStdString());
         DoCommand(Start_Processing);
         // The server answers a command at once and decides a moment later;
         // a refusal shows only in its status line, so it is read back here.

@@ -68,6 +68,10 @@ bool InitQuellbox(bool startIfNeeded);
 // again first. A server that does not answer leaves the client detached and
 // the state "Not Processing".
 void RefreshQuellbox();
+// The server's queue folder (its default, beside the per-user folder) and the
+// jobs in it that a start would work: waiting ones and left claims.
+QString QueueFolder();
+int QueuedJobCount(const QString& folder);
 // The terrain tiles the server logged as missing under the grids of jobs
 // ("Missing_Terrain" in each job's section of PropLog.dat in the output
 // folder), as one text naming the jobs and tiles, for jobs not said before.

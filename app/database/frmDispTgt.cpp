@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 QPointer<frmDispTgt>& Slot()
 {
@@ -91,11 +93,36 @@ frmDispTgt::frmDispTgt(QWidget* parent) : QDialog(parent)
     cboIClass->setCurrentIndex(-1);
     ch->addWidget(cboClass);
     ch->addWidget(cboIClass);
-    boxed(QStringLiteral("Class      Int'l Class"), classes, 1, 2);
-    DispChannel1 = new ChannelBox(ChannelBox::Service::FM);
+    fraClass = boxed(QStringLiteral("Class      Int'l Class"), classes, 1, 2);
+    // The window serves the job of the mode it opens in: FM jobs have a
+    // channel and classes to edit; a TV job shows its TV channel and an AM
+    // job its frequency, both set on the job control panel (which Save As
+    // writes), and neither has FM classes.
+    service_ = Globals().gProgramMode == ModeAM ? Service::AM
+               : Globals().gProgramMode == ModeTV ? Service::TV
+                                                    : Service::FM;
+    DispChannel1 = new ChannelBox(service_ == Service::TV ? ChannelBox::Service::TV : ChannelBox::Service::FM);
     DispChannel1->setObjectName(QStringLiteral("DispChannel1"));
-    DispChannel1->setChannel(221);
-    fraChannel = boxed(QStringLiteral("Channel"), DispChannel1, 2, 0);
+    auto* channelBoxes = new QWidget;
+    auto* cb = new QHBoxLayout(channelBoxes);
+    cb->setContentsMargins(0, 0, 0, 0);
+    cb->addWidget(DispChannel1);
+    DispFreq1 = new AMFreqBox;
+    DispFreq1->setObjectName(QStringLiteral("DispFreq1"));
+    cb->addWidget(DispFreq1);
+    fraChannel = boxed(QStringLiteral("Channel"), channelBoxes, 2, 0);
+    if (service_ == Service::FM) {
+        DispChannel1->setChannel(221);
+        DispFreq1->hide();
+    } else {
+        fraClass->hide();
+        DispChannel1->setReadOnly(true);
+        DispChannel1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        DispFreq1->setReadOnly(true);
+        DispFreq1->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        (service_ == Service::AM ? static_cast<QWidget*>(DispChannel1) : DispFreq1)->hide();
+        fraChannel->setTitle(service_ == Service::AM ? QStringLiteral("Frequency (kHz)") : QStringLiteral("Channel"));
+    }
     tbxJobComments = new QPlainTextEdit;
     tbxJobComments->setObjectName(QStringLiteral("tbxJobComments"));
     boxed(QStringLiteral("Comments"), tbxJobComments, 2, 1);
@@ -189,10 +216,10 @@ int frmDispTgt::UpdateFields()
         // An AM job's record has a frequency instead of a channel and no
         // classes, and keeps its site east positive like its stations' dLon;
         // FM and TV records store TLon positive west.
-        am_ = Globals().gProgramMode == ModeAM;
+        am_ = service_ == Service::AM;
         comments_ = st.GetText(QStringLiteral("Comments"));
         channel_ = am_ ? 0 : st.GetInt(QStringLiteral("TChan"));
-        class_ = am_ ? QString() : st.GetText(QStringLiteral("TClass")).trimmed();
+        class_ = service_ == Service::FM ? st.GetText(QStringLiteral("TClass")).trimmed() : QString();
         scanRange_ = st.GetInt(QStringLiteral("ScanRange"));
         siteLat83_ = st.GetDouble(QStringLiteral("TLat"));
         siteLon83_ = am_ ? st.GetDouble(QStringLiteral("TLon")) : -st.GetDouble(QStringLiteral("TLon"));
@@ -207,8 +234,17 @@ int frmDispTgt::UpdateFields()
         tbxCDate->setText(st.GetText(QStringLiteral("CDate")));
         tbxJobComments->setPlainText(comments_);
         const QString source = st.GetText(QStringLiteral("Source"));
-        tbxJName->setText(source.mid(std::max(source.lastIndexOf(QLatin1Char('/')), source.lastIndexOf(QLatin1Char('\\'))) + 1));
-        if (!am_) {
+        tbxJName->setText(SourceFileName(source));
+        tbxJName->setToolTip(tbxJName->text());
+        tbxJName->setCursorPosition(0);
+        tbxJName->setMinimumWidth(tbxJName->fontMetrics().horizontalAdvance(tbxJName->text()) + 16);
+        if (service_ == Service::AM) {
+            const int i = st.FindColumn(QStringLiteral("TFreq"));
+            DispFreq1->setFrequency(i < 0 || st.IsNull(i) ? 0 : static_cast<int>(std::lround(st.GetDouble(i))));
+        } else if (service_ == Service::TV) {
+            DispChannel1->setChannel(channel_);
+            fraChannel->setTitle(QStringLiteral("Channel ") + DispChannel1->frequencyText());
+        } else {
             DispChannel1->setChannel(channel_);
             line = 7;
             const int idx = cboClass->findText(class_);
@@ -267,6 +303,17 @@ void frmDispTgt::cboClass_Click()
 
 void frmDispTgt::DispChannel1_chanChange() { fraChannel->setTitle(DispChannel1->frequencyText()); }
 
+QString frmDispTgt::SourceFileName(const QString& source)
+{
+    // A job's Source is "<tag>|<database path>|<version>"; older jobs hold
+    // the path alone. The user is shown the database's file name.
+    QString path = source;
+    if (const QStringList parts = source.split(QLatin1Char('|')); parts.size() >= 2)
+        path = parts.at(1);
+    path = path.trimmed();
+    return path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+}
+
 void frmDispTgt::cmdSaveAs_Click()
 {
     int line = 1;
@@ -278,7 +325,7 @@ void frmDispTgt::cmdSaveAs_Click()
             double north = 0, west = 0;
             GeoCalc::Instance().LocalOffsets(m.oLat, m.oLon, static_cast<double>(m.joblat),
                                              static_cast<double>(m.joblon), north, west);
-            if (am_)
+            if (service_ != Service::FM)
                 d.Execute(QStringLiteral("UPDATE information SET Comments = ?1, OffSetN = ?2, OffSetW = ?3 "
                                          "WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
                           tbxJobComments->toPlainText(), north, west);
@@ -299,7 +346,7 @@ void frmDispTgt::cmdSaveAs_Click()
         line = 5;
         cmdSaveAs->setEnabled(true);
         db::Database d(Globals().gJobDBPath, db::OpenMode::ReadWrite);
-        if (am_)
+        if (service_ != Service::FM)
             d.Execute(QStringLiteral("UPDATE information SET Comments = ?1 WHERE rowid = (SELECT rowid FROM information LIMIT 1)"),
                       comments_);
         else

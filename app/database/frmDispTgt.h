@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class AMFreqBox;
 class ChannelBox;
 class QVXLatLon;
 class QComboBox;
@@ -44,6 +45,9 @@ public:
     static QColor OffsetColour(const QString& offsetText, double aToC_km, double cToC_km);
     // The international class a station class sets ("" leaves it unchanged).
     static QString IntlClassOf(const QString& cls);
+    // The database file name a job's Source names, without its tag and
+    // version ("FM|/data/5_Oct_29.fmd|1.6" -> "5_Oct_29.fmd").
+    static QString SourceFileName(const QString& source);
 
     QLineEdit* tbxJName = nullptr;
     QLineEdit* tbxScanRange = nullptr;
@@ -55,6 +59,8 @@ public:
     QComboBox* cboIClass = nullptr;
     QGroupBox* fraChannel = nullptr;
     ChannelBox* DispChannel1 = nullptr;
+    AMFreqBox* DispFreq1 = nullptr;   // AM jobs: the frequency, shown only
+    QGroupBox* fraClass = nullptr;
     QPlainTextEdit* tbxJobComments = nullptr;
     QPushButton* cmdSaveAs = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -70,6 +76,8 @@ private:
     QString class_;
     int scanRange_ = 0;
     double siteLat83_ = 0, siteLon83_ = 0;   // degrees, east positive
+    enum class Service { FM, TV, AM };
+    Service service_ = Service::FM;   // the mode the window opened in
     bool am_ = false;                        // an AM job: no channel or classes
     bool unloaded_ = false;
 };

@@ -107,6 +107,7 @@ frmLabel::frmLabel(QWidget* parent) : QDialog(parent)
     tbxLabel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tbxLabelNo = new QLineEdit(QStringLiteral("999 of 999"));
     tbxLabelNo->setReadOnly(true);
+    tbxLabelNo->setMinimumWidth(tbxLabelNo->fontMetrics().horizontalAdvance(QStringLiteral("999 of 999 (new)")) + 12);
     const char* arrows[4] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
         cmdLabel[static_cast<std::size_t>(i)] = new QPushButton(QString::fromLatin1(arrows[i]));
@@ -339,6 +340,16 @@ void frmLabel::SetLabel(const QString& key)
     }
 }
 
+QString frmLabel::LabelCounterText(int position, int count)
+{
+    // A label being written is not yet in the collection: counting it as
+    // "4 of 3" (or "1 of 0" in an empty job) reads as a fault. It is shown
+    // as the last of the collection it is about to join.
+    if (position > count)
+        return QStringLiteral("%1 of %1 (new)").arg(position);
+    return QStringLiteral("%1 of %2").arg(position).arg(count);
+}
+
 void frmLabel::SetLabelAt(int position)
 {
     try {
@@ -348,7 +359,7 @@ void frmLabel::SetLabelAt(int position)
         if (p > count + 1)
             p = count + 1;
         curPos_ = p;
-        tbxLabelNo->setText(QStringLiteral("%1 of %2").arg(p).arg(count));
+        tbxLabelNo->setText(LabelCounterText(p, count));
 
         const QSignalBlocker b1(tbxLabel), b2(tbxWidth), b3(tbxHeight);
         if (count == 0 || p > count) {
@@ -528,7 +539,7 @@ void frmLabel::cmdToFront_Click()
         labels.Add(copy, copy->Key());
         // The window follows the label to its new place.
         curPos_ = labels.Count();
-        tbxLabelNo->setText(QStringLiteral("%1 of %2").arg(curPos_).arg(labels.Count()));
+        tbxLabelNo->setText(LabelCounterText(curPos_, labels.Count()));
         ChangedCollection();
     } catch (const std::exception& e) {
         Trap("cmdToFront_Click", true, e);

@@ -42,6 +42,8 @@ public:
     // Count + 1 starts a new label.
     void SetLabel(const QString& key);
     void SetLabelAt(int position);
+    // The position counter: "2 of 3"; a new label after three "4 of 4 (new)".
+    static QString LabelCounterText(int position, int count);
 
     int CurrentPosition() const { return curPos_; }
     bool UnitsInches() const { return unitsInches_; }

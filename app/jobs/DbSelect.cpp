@@ -178,7 +178,8 @@ QString runDialog(Service service, bool open_db, QString& db_name)
                 findPatternFiles(db_name);
             }
         } else {
-            MsgBox(QStringLiteral("Not a Valid Database"), vbOKOnly);
+            // The check has told the user which file it refused and why; a
+            // second box saying less adds nothing.
             // The database in use before the choice stays in use.
             packedPathOf(service) = keptPacked;
             workPathOf(service) = keptWork;

@@ -7,7 +7,10 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -101,9 +104,37 @@ void addColumn(db::Database& database, const QString& sql)
     }
 }
 
-bool validate(Kind kind, const QString& path)
+// The table without which a database of the kind serves no search: its
+// stations. (The AM check asks for all its tables anyway.)
+QString mainTableOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::FM: return QStringLiteral("fm_data");
+    case Kind::TV: return QStringLiteral("tv_eng_data");
+    default: return {};
+    }
+}
+
+QString serviceNameOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::FM: return QStringLiteral("the FM master database");
+    case Kind::TV: return QStringLiteral("the TV master database");
+    case Kind::Struct: return QStringLiteral("the antenna structure database");
+    case Kind::AM:
+    default: return QStringLiteral("the AM database");
+    }
+}
+
+bool validate(Kind kind, const QString& path, const QString& shownAs = {})
 {
     const CheckRule rule = ruleOf(kind);
+    // A file the user chose is named in what they are told, with the reason.
+    const QString named = shownAs.isEmpty() ? path : shownAs;
+    auto refuse = [&](const QString& why) {
+        show(rule, QStringLiteral("%1 cannot be used as %2: %3.").arg(QDir::toNativeSeparators(named),
+                                                                         serviceNameOf(kind), why));
+    };
     auto& s = DbState();
     if (kind == Kind::FM)
         s.gFMDBVersion = 0.0f;
@@ -122,17 +153,34 @@ bool validate(Kind kind, const QString& path)
             database.Open(path, db::OpenMode::ReadWrite);
         } catch (const std::exception&) {
         }
+        QStringList names;
         if (database.IsOpen()) {
-            for (const QString& name : tableNames(database)) {
+            names = tableNames(database);
+            for (const QString& name : names) {
                 if (rule.tables.contains(name.toLower()))
                     ++count;
                 if (count >= rule.stopAt)
                     break;
             }
         }
-        if (count < rule.minPass || count > rule.stopAt) {
-            show(rule, badCountText(kind, count, path));
+        if (!shownAs.isEmpty() && names.isEmpty()) {
+            refuse(QStringLiteral("it is not an SQLite database, or holds no tables"));
             return false;
+        }
+        if (count < rule.minPass || count > rule.stopAt) {
+            show(rule, badCountText(kind, count, named));
+            return false;
+        }
+        // Enough tables, but the one that holds the stations must be among
+        // them: without it every search would fail.
+        if (const QString main = mainTableOf(kind); !main.isEmpty()) {
+            const bool present = std::any_of(names.begin(), names.end(), [&](const QString& n) {
+                return n.compare(main, Qt::CaseInsensitive) == 0;
+            });
+            if (!present) {
+                refuse(QStringLiteral("it has no table %1, which holds its stations").arg(main));
+                return false;
+            }
         }
         if (kind != Kind::Struct) {
             const std::optional<QString> version = versionText(database);
@@ -175,5 +223,8 @@ bool validate(Kind kind, const QString& path)
 
 bool ValidFMDFile(const QString& path) { return validate(Kind::FM, path); }
 bool ValidTVDFile(const QString& path) { return validate(Kind::TV, path); }
+bool ValidFMDFile(const QString& path, const QString& shownAs) { return validate(Kind::FM, path, shownAs); }
+bool ValidTVDFile(const QString& path, const QString& shownAs) { return validate(Kind::TV, path, shownAs); }
+bool ValidAMDFile(const QString& path, const QString& shownAs) { return validate(Kind::AM, path, shownAs); }
 bool ValidStructFile(const QString& path) { return validate(Kind::Struct, path); }
 bool ValidAMDFile(const QString& path) { return validate(Kind::AM, path); }

@@ -26,4 +26,11 @@ bool ValidFMDFile(const QString& path);
 bool ValidTVDFile(const QString& path);
 bool ValidStructFile(const QString& path);
 bool ValidAMDFile(const QString& path);
+// The same checks of the work copy of a file the user chose, named in the
+// messages as shownAs: a file that is no SQLite database, or lacks the table
+// of its stations (fm_data, tv_eng_data), is refused in one plain message
+// naming it and the reason.
+bool ValidFMDFile(const QString& path, const QString& shownAs);
+bool ValidTVDFile(const QString& path, const QString& shownAs);
+bool ValidAMDFile(const QString& path, const QString& shownAs);
 

@@ -9,6 +9,7 @@
 #include "app/jobs/modDbState.h"
 #include "platform/tools/FileExpander.h"
 #include "platform/tools/FileTools.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,11 +102,36 @@ QString unpack(Service service, const QString& packedPath, const StatusSink& sta
         StationDbPacker::Progress progress;
         if (service == Service::FM && status)
             progress = [&status](int percent) { status(FMUnpackStatus(percent)); };
-        expandIgnoringErrors(packedPath, work, progress);
+        QString why;
+        try {
+            StationDbPacker::Unpack(packedPath, work, progress);
+        } catch (const std::exception& e) {
+            why = QString::fromUtf8(e.what());
+            // The file is named once, at the head of the message.
+            if (const auto* fe = dynamic_cast<const FileError*>(&e); fe && why.endsWith(QStringLiteral(": ") + fe->path()))
+                why.chop(fe->path().size() + 2);
+        }
         step = 6;
-        const bool ok = service == Service::FM ? ValidFMDFile(work)
-                        : service == Service::TV ? ValidTVDFile(work)
-                                                 : ValidAMDFile(work);
+        if (!QFileInfo(work).isFile() || QFileInfo(work).size() == 0) {
+            // Said once, naming the chosen file and what is wrong with it.
+            const QString service_ = service == Service::FM ? QStringLiteral("the FM master database")
+                                     : service == Service::TV ? QStringLiteral("the TV master database")
+                                                              : QStringLiteral("the AM database");
+            MsgBox(QStringLiteral("%1 cannot be used as %2: %3.")
+                       .arg(QDir::toNativeSeparators(packedPath), service_,
+                            !QFileInfo(packedPath).isFile() ? QStringLiteral("the file does not exist")
+                            : QFileInfo(packedPath).size() == 0 ? QStringLiteral("the file is empty")
+                            : why.isEmpty() ? QStringLiteral("it could not be unpacked")
+                                            : QStringLiteral("it is not a packed station database (%1)").arg(why)),
+                   vbOKOnly + vbExclamation,
+                   service == Service::FM ? QStringLiteral("FM Database Error")
+                   : service == Service::TV ? QStringLiteral("TV Database Error")
+                                            : QStringLiteral("AM Database Error"));
+            return {};
+        }
+        const bool ok = service == Service::FM ? ValidFMDFile(work, packedPath)
+                        : service == Service::TV ? ValidTVDFile(work, packedPath)
+                                                 : ValidAMDFile(work, packedPath);
         if (!ok)
             return {};
         step = 7;

@@ -818,6 +818,7 @@ void frmDispJobMap::InvertMap()
         Map1->image.invertPixels(QImage::InvertRgb);
         Map1->update();
         MapState().gMapInverted = !MapState().gMapInverted;
+        MapState().gMapInvertWanted = MapState().gMapInverted;
     } catch (...) {
     }
 }

@@ -270,8 +270,8 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
 
 float frmDispJobMap::GetMouseHAT()
 {
-    int tres = static_cast<int>(std::lround(Val(
-        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_TRes"), QStringLiteral("1")))));
+    // Unstored, the terrain choice is the program's default source.
+    int tres = static_cast<int>(std::lround(Val(modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QStringLiteral("1")))));
     if (tres == -1)
         return 0;
     if (tres == 0)
@@ -708,20 +708,25 @@ QImage frmDispJobMap::CloseUpImage(double x, double y, double zoom, const QSize&
     const auto& m = MapState();
     const DrawSurface& s = *Map1->surface;
     const QSize full = Map1->image.size();
-    const double k = size.height() > 0 ? double(full.height()) / size.height() * zoom : zoom;
-    const double wKm = m.MapWidth / k, hKm = m.MapHeight / k;
+    // The view covers zoom times less ground per pixel than the map: its
+    // extent in km follows its own size, so a view shaped unlike the map is
+    // not stretched.
+    const double kmPerPixelX = full.width() > 0 ? m.MapWidth / full.width() / zoom : 0;
+    const double kmPerPixelY = full.height() > 0 ? m.MapHeight / full.height() / zoom : 0;
+    const double wKm = kmPerPixelX * size.width(), hKm = kmPerPixelY * size.height();
     const QRectF from(QPointF(s.ToPixelX(x + wKm / 2), s.ToPixelY(y + hKm / 2)),
                       QPointF(s.ToPixelX(x - wKm / 2), s.ToPixelY(y - hKm / 2)));
-    QImage work(full, QImage::Format_RGB32);
-    work.fill(Qt::black);
+    QImage view(size, QImage::Format_RGB32);
+    view.fill(Qt::black);
     {
-        QPainter p(&work);
-        p.drawImage(QRectF(QPointF(0, 0), QSizeF(full)), Map1->image, from.normalized());
-        p.setPen(QPen(Qt::white, 4));
-        p.drawLine(QPointF(full.width() / 2.0, 0), QPointF(full.width() / 2.0, full.height()));
-        p.drawLine(QPointF(0, full.height() / 2.0), QPointF(full.width(), full.height() / 2.0));
+        QPainter p(&view);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), Map1->image, from.normalized());
+        p.setPen(QPen(Qt::white, 1));
+        p.drawLine(QPointF(size.width() / 2.0, 0), QPointF(size.width() / 2.0, size.height()));
+        p.drawLine(QPointF(0, size.height() / 2.0), QPointF(size.width(), size.height() / 2.0));
     }
-    return work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return view;
 }
 
 void frmDispJobMap::initCloseUpMap()
@@ -737,6 +742,13 @@ void frmDispJobMap::initCloseUpMap()
         z->ShowRough(CloseUpImage(0, 0, std::max(z->ZoomLevel, 0.1f), z->ViewSize()));
         if (z->ZoomLevel < 0.1f)
             z->ZoomLevel = 0.1f;
+        // The magnified copy is only a stand-in: the close-up is drawn at
+        // once at its own scale, around the same centre, in every mode.
+        auto& ms = MapState();
+        ms.gMouseDownLat = ms.joblat;
+        ms.gMouseDownLon = ms.joblon;
+        PublishMapState();
+        RepaintCloseupMap();
     } catch (...) {
         Trap("initCloseUpMap", 1);
     }

@@ -47,6 +47,13 @@ bool frmDispJobMap::RepaintMap(bool scaling, const QString&)
         Map1->SyncImage();
         result = modRepaint::RepaintMainMap(Globals().gProgramMode, Map1->surface, scaling, ScaleDenominator());
         serviceDone = true;
+        // The repaint draws in the plain colours and clears the flag; while
+        // the user keeps Invert Map Colors on, the new picture is inverted
+        // too, so a refresh or a recentring does not drop the choice.
+        if (MapState().gMapInvertWanted) {
+            Map1->image.invertPixels(QImage::InvertRgb);
+            MapState().gMapInverted = true;
+        }
         line = 5;
         if (MapState().gMapMouseMode == MouseEdit)
             DrawPickPoints(true);

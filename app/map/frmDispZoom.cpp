@@ -136,16 +136,11 @@ void frmDispZoom::Resize()
 
 QSize frmDispZoom::ViewSize() const
 {
-    // The close-up keeps the main map's proportions, as large as the
-    // picture area holds.
+    // The close-up is drawn at its own scale over the whole picture area:
+    // keeping the main map's proportions left part of a differently shaped
+    // window empty.
     const QLabel* area = Picture1->isVisible() ? Picture1 : Image1;
-    const int areaW = std::max(area->width(), 217);
-    const int areaH = std::max(area->height(), 217);
-    auto* map = frmDispJobMap::Instance();
-    const double a = map && map->Map1->height() > 0 ? double(map->Map1->width()) / map->Map1->height() : 1.0;
-    if (areaH * a <= areaW)
-        return {std::max(1, static_cast<int>(areaH * a)), areaH};
-    return {areaW, std::max(1, static_cast<int>(areaW / a))};
+    return {std::max(area->width(), 217), std::max(area->height(), 217)};
 }
 
 void frmDispZoom::ShowRough(const QImage& image)

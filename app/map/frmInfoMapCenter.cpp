@@ -168,8 +168,13 @@ void frmInfoMapCenter::SetVals()
         QVXLatLon1->setLonDDeg(nad27 ? lon27 : lon);
         fraPosition->setTitle(nad27 ? QStringLiteral("Lat/Long [NAD27]:") : QStringLiteral("Lat/Long [NAD83]:"));
         line = 4;
-        const int code = TerrainCode(Settings().GetSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"),
-                                                           QStringLiteral("1")));
+        // With no terrain choice stored, the source the rest of the program
+        // defaults to (the first installed one): the traditional 30" grid is
+        // seldom installed, and the shipped 3" tiles would read as missing.
+        const int code = Settings().HasSetting(app, QStringLiteral("Map"), QStringLiteral("Map_iTRes"))
+                             ? TerrainCode(Settings().GetSetting(app, QStringLiteral("Map"),
+                                                                 QStringLiteral("Map_iTRes"), QStringLiteral("1")))
+                             : modPropagation::DefaultTerrainCode();
         if (code == -1)
             return;
         line = 5;

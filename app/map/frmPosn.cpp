@@ -41,7 +41,7 @@ QString OffsetText(double km)
     return QStringLiteral("%1").arg(km, 5, 'f', 1, QLatin1Char('0'));
 }
 
-std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath)
+std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath, int mode)
 {
     if (jobDbPath.isEmpty() || !QFileInfo::exists(jobDbPath))
         return std::nullopt;
@@ -51,7 +51,10 @@ std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath)
         return std::nullopt;
     JobCentre c;
     c.lat = st.GetValue(0).toDouble();
-    c.lon = st.GetValue(1).toDouble();
+    // FM and TV jobs keep the longitude positive west, AM jobs east positive;
+    // the window works east positive like the map.
+    const double stored = st.GetValue(1).toDouble();
+    c.lon = mode == ModeAM ? stored : -stored;
     c.scanRange_km = st.GetValue(2).toInt();
     return c;
 }
@@ -170,7 +173,7 @@ void frmPosn::Form_Load()
 void frmPosn::UpdateFields()
 {
     try {
-        job_ = modRecenter::ReadJobCentre(Globals().gJobDBPath);
+        job_ = modRecenter::ReadJobCentre(Globals().gJobDBPath, Globals().gProgramMode);
         if (!job_)
             return;
         const MapStateData& m = MapState();

@@ -27,9 +27,9 @@ struct JobCentre {
     double lat = 0, lon = 0;   // NAD-83 degrees
     int scanRange_km = 0;
 };
-// The first row of the job's Information table; nothing when the file or
-// the row is missing.
-std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath);
+// The first row of the job's Information table, east positive whatever the
+// job's service stores; nothing when the file or the row is missing.
+std::optional<JobCentre> ReadJobCentre(const QString& jobDbPath, int mode);
 
 // The proposed centre: the picked point when there is one, else the map's
 // centre.

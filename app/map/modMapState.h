@@ -96,6 +96,9 @@ struct MapStateData {
     // --- program-wide values that belong with the map window ---------------------
     bool gMapLoaded = false;       // a job is loaded into the map window
     bool gMapInverted = false;     // the picture is shown inverted
+    // Invert Map Colors is on: each repaint of the main map is shown
+    // inverted again (the check mark of the menu item), until toggled off.
+    bool gMapInvertWanted = false;
     int gMapMouseMode = MouseMeasure;
     double gMouseDownLat = 0, gMouseDownLon = 0;  // last press on the map (close-up centre)
     double gMouseUpLat = 0, gMouseUpLon = 0;      // last measure or line release

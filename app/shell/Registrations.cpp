@@ -393,56 +393,8 @@ void RegisterMapWindow()
                 l->SetLabel(key);
     };
     s.popupMenu = [](bool drawMenu, bool linesUnderEdit) {
-        frmMain* m = Main();
-        if (!m)
-            return;
-        auto item = [m](const char* name) { return m->menuItem(QString::fromLatin1(name)); };
-        // Every item the pop-up touches gets its state back afterwards.
-        static const char* touched[] = {"mnuPUViewAddNew", "mnuPUMapBuildatCenter", "mnuPULabel", "mnuEditContours",
-                                        "mnuPUViewMapToClpBd", "mnuPUDrawChangeToCurrent", "mnuPUDrawDelete",
-                                        "mnuPUDrawBreak", "mnuPUDrawHide", "mnuPUDrawShowAll", "mnuPUModebar1",
-                                        "mnuPUGridAddNew", "mnuPUGridDeleteEdited"};
-        std::vector<std::pair<QAction*, std::pair<bool, bool>>> kept;
-        for (const char* n : touched)
-            if (QAction* a = item(n))
-                kept.push_back({a, {a->isVisible(), a->isEnabled()}});
-        QMenu* marker = m->menu(QStringLiteral("mnuPUMarker"));
-        if (marker)
-            kept.push_back({marker->menuAction(), {marker->menuAction()->isVisible(), marker->menuAction()->isEnabled()}});
-        auto set = [&](const char* name, bool visible, bool enabled) {
-            if (QAction* a = item(name)) {
-                a->setVisible(visible);
-                a->setEnabled(enabled);
-            }
-        };
-        if (drawMenu) {
-            for (const char* n : {"mnuPUDrawChangeToCurrent", "mnuPUDrawDelete", "mnuPUDrawBreak", "mnuPUDrawHide"})
-                set(n, true, linesUnderEdit);
-            set("mnuPUDrawShowAll", true, true);
-            set("mnuPUModebar1", true, true);
-            if (QAction* a = item("mnuPUGridAddNew"))
-                a->setVisible(false);
-            if (QAction* a = item("mnuPUGridDeleteEdited"))
-                a->setVisible(false);
-            if (QMenu* menu = m->menu(QStringLiteral("mnuPUDraw")))
-                menu->exec(QCursor::pos());
-        } else {
-            for (const char* n : {"mnuPULabel", "mnuEditContours", "mnuPUViewMapToClpBd", "mnuPUMapBuildatCenter"})
-                if (QAction* a = item(n))
-                    a->setVisible(true);
-            if (marker)
-                marker->menuAction()->setVisible(true);
-            if (QAction* a = item("mnuPUViewMapToClpBd"))
-                a->setEnabled(true);
-            if (QAction* a = item("mnuPUViewAddNew"))
-                a->setVisible(Globals().gProgramMode == ModeAM);
-            if (QMenu* menu = m->menu(QStringLiteral("mnuView")))
-                menu->exec(QCursor::pos());
-        }
-        for (const auto& [a, state] : kept) {
-            a->setVisible(state.first);
-            a->setEnabled(state.second);
-        }
+        if (frmMain* m = Main())
+            ShowMapPopupMenu(*m, drawMenu, linesUnderEdit, [](QMenu& menu) { menu.exec(QCursor::pos()); });
     };
 }
 
@@ -463,6 +415,69 @@ void RegisterMapRepaint()
         if (frmDispJobMap* m = frmDispJobMap::Instance())
             m->RepaintCloseupMap();
     };
+}
+
+void ShowMapPopupMenu(frmMain& m, bool drawMenu, bool linesUnderEdit, const std::function<void(QMenu&)>& exec)
+{
+    auto item = [&m](const char* name) { return m.menuItem(QString::fromLatin1(name)); };
+    // Every item the pop-up touches gets its state back afterwards.
+    static const char* touched[] = {"mnuPUViewAddNew", "mnuPUMapBuildatCenter", "mnuPULabel", "mnuEditContours",
+                                    "mnuPUViewMapToClpBd", "mnuPUDrawChangeToCurrent", "mnuPUDrawDelete",
+                                    "mnuPUDrawBreak", "mnuPUDrawHide", "mnuPUDrawShowAll", "mnuPUModebar1",
+                                    "mnuPUGridAddNew", "mnuPUGridDeleteEdited"};
+    std::vector<std::pair<QAction*, std::pair<bool, bool>>> kept;
+    for (const char* n : touched)
+        if (QAction* a = item(n))
+            kept.push_back({a, {a->isVisible(), a->isEnabled()}});
+    QMenu* marker = m.menu(QStringLiteral("mnuPUMarker"));
+    if (marker)
+        kept.push_back({marker->menuAction(), {marker->menuAction()->isVisible(), marker->menuAction()->isEnabled()}});
+    auto set = [&](const char* name, bool visible, bool enabled) {
+        if (QAction* a = item(name)) {
+            a->setVisible(visible);
+            a->setEnabled(enabled);
+        }
+    };
+    if (drawMenu) {
+        for (const char* n : {"mnuPUDrawChangeToCurrent", "mnuPUDrawDelete", "mnuPUDrawBreak", "mnuPUDrawHide"})
+            set(n, true, linesUnderEdit);
+        set("mnuPUDrawShowAll", true, true);
+        set("mnuPUModebar1", true, true);
+        if (QAction* a = item("mnuPUGridAddNew"))
+            a->setVisible(false);
+        if (QAction* a = item("mnuPUGridDeleteEdited"))
+            a->setVisible(false);
+        if (QMenu* menu = m.menu(QStringLiteral("mnuPUDraw")))
+            exec(*menu);
+    } else {
+        // The menu is the map's own, so the job view is shown: its map
+        // items are on whatever the window that was active when the
+        // command states were last worked out (often none, once a pop-up
+        // has closed).
+        for (const char* n : {"mnuPULabel", "mnuEditContours", "mnuPUViewMapToClpBd", "mnuPUMapBuildatCenter"})
+            set(n, true, true);
+        if (marker) {
+            marker->menuAction()->setVisible(true);
+            marker->menuAction()->setEnabled(true);
+        }
+        if (QAction* a = item("mnuPUViewMapToClpBd"))
+            a->setEnabled(true);
+        if (QAction* a = item("mnuPUViewAddNew"))
+            a->setVisible(Globals().gProgramMode == ModeAM);
+        if (QMenu* menu = m.menu(QStringLiteral("mnuView")))
+            exec(*menu);
+    }
+    // A hidden action reads as disabled; setting that back as its own
+    // enabled state would grey it at the next opening. Hidden items are only
+    // hidden again.
+    for (const auto& [a, state] : kept) {
+        if (state.first) {
+            a->setVisible(true);
+            a->setEnabled(state.second);
+        } else {
+            a->setVisible(false);
+        }
+    }
 }
 
 void RegisterEverything()

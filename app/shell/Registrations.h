@@ -4,8 +4,18 @@
 // here and nowhere else.
 #pragma once
 
+#include <functional>
+
+class QMenu;
+class frmMain;
+
 // Called once from main() before start-up runs.
 void RegisterEverything();
+
+// The map window's right-click menu: the drawing menu in draw and edit
+// modes, else the Display menu with the map's own items shown and on; every
+// item touched gets its state back when exec (which shows the menu) returns.
+void ShowMapPopupMenu(frmMain& m, bool drawMenu, bool linesUnderEdit, const std::function<void(QMenu&)>& exec);
 
 // The station table and job control panel block of RegisterEverything (tests
 // of a job open call it alone).

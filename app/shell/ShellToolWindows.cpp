@@ -1,5 +1,6 @@
 #include "app/shell/ShellToolWindows.h"
 
+#include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
 #include "app/map/frmDispJobMap.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +27,19 @@
 #include <QVBoxLayout>
 
 namespace shelltools {
+
+QString KeepPrintSetup(const QPrinter& printer)
+{
+    auto& state = modPrintState::Print();
+    // The Print dialog names the PDF writer "PDF File" among the printers.
+    const QString name =
+        printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty() ? QStringLiteral("PDF File")
+                                                                                          : printer.printerName();
+    state.currentPrinter = name;
+    state.gPrintLandscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return QStringLiteral("Kept for printing: %1, %2.\nNothing was printed; File > Print... prints on it.")
+        .arg(name, state.gPrintLandscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+}
 
 namespace {
 

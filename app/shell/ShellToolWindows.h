@@ -7,7 +7,14 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
+
 namespace shelltools {
+
+// File > Print Setup: the printer and orientation chosen become the ones the
+// Print dialog offers first. Nothing is printed there (its dialog's button
+// reads "Print"); the answer is what the user is told was kept.
+QString KeepPrintSetup(const QPrinter& printer);
 
 // The job map's picture, or the close-up's picture as shown, on the
 // clipboard; false when there is no such window.

@@ -1,4 +1,5 @@
 #include "app/shell/frmMain.h"
+#include "app/core/modPrintState.h"
 
 #include "app/core/modDesktop.h"
 #include "app/core/modErrorTrap.h"
@@ -642,7 +643,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
                 }
                 return;
             }
-            if (JobMapLoaded())
+            // The dialog enters FM stations into the job's FM table; a TV job
+            // has none to enter.
+            if (JobMapLoaded() && g.gProgramMode != ModeTV)
                 OpenForm("frmWhatIf", "The what-if window", FormShow::Modal, false);
             return;
         }
@@ -651,10 +654,19 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
         if (k == "UCon") { shelltools::ShowUnitConverter(); return; }
         if (k == "PrintSetup") {
             // The printer set-up; a cancel and any error are passed over.
+            // The dialog's button reads "Print" but prints nothing: what it
+            // kept is said.
             try {
                 QPrinter printer;
+                if (const QString last = modPrintState::Print().currentPrinter;
+                    !last.isEmpty() && last != QLatin1String("PDF File"))
+                    printer.setPrinterName(last);
+                printer.setPageOrientation(modPrintState::Print().gPrintLandscape ? QPageLayout::Landscape
+                                                                                   : QPageLayout::Portrait);
                 QPrintDialog dialog(&printer, this);
-                dialog.exec();
+                dialog.setWindowTitle(QStringLiteral("Print Setup"));
+                if (dialog.exec() == QDialog::Accepted)
+                    MsgBox(shelltools::KeepPrintSetup(printer), vbOKOnly + vbInformation, QStringLiteral("Print Setup"));
             } catch (...) {
             }
             return;

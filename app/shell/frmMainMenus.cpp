@@ -3,6 +3,7 @@
 // items that do more than pass a key to the dispatcher, and the drawing
 // pop-up's line commands.
 #include "app/shell/frmMain.h"
+#include "app/map/modMapState.h"
 
 #include "app/core/modDesktop.h"
 #include "app/core/modErrorTrap.h"
@@ -181,10 +182,13 @@ void frmMain::BuildMenus()
     AddItem(show, "mnuBoth", "Both", "Ctrl+B", {});
     AddItem(v, "mnuCircles", "Fill &Circles", "", [this] { ToggleMenu_Click("mnuCircles"); });
     AddItem(v, "mnuColors", "C&olor by Channel", "", [this] { ToggleMenu_Click("mnuColors"); });
-    AddItem(v, "mnuInvertMap", "Invert Map Colors", "Ctrl+I", [] {
+    QAction* invert = AddItem(v, "mnuInvertMap", "Invert Map Colors", "Ctrl+I", [this] {
         if (JobMap().invertMap)
             JobMap().invertMap();
+        if (QAction* a = menuItem(QStringLiteral("mnuInvertMap")))
+            a->setChecked(MapState().gMapInvertWanted);
     });
+    invert->setCheckable(true);
     AddItem(v, "mnuBar9", "-", "", {});
     AddItem(v, "mnuFM", "Show All &FM Stations...", "", form("frmShowAllSelect", "The Show All FM Stations filter"));
     AddItem(v, "mnuAM", "Show All &AM Stations", "", [this] { ToggleMenu_Click("mnuAM"); });
@@ -438,6 +442,9 @@ void frmMain::mnuEditMasterdb_Click()
     auto& g = Globals();
     if (g.gBusy)
         return;
+    // The editor edits the FM master database; a TV job is not served by it.
+    if (g.gProgramMode == ModeTV)
+        return;
     // Choosing a database rewrites the database folder and the remembered
     // file name; without the editor to show, nothing may change.
     if (!FormRegistered(QStringLiteral("frmEditDatabase"))) {
@@ -455,6 +462,9 @@ void frmMain::mnuEditMasterdb_Click()
 
 void frmMain::mnuView_Click()
 {
+    // The inversion lives with the map state (a new job starts plain).
+    if (QAction* a = menuItem(QStringLiteral("mnuInvertMap")))
+        a->setChecked(MapState().gMapInvertWanted);
     auto& c = Globals().gCallingForm;
     if (c != QLatin1String("frmDispJobMap|Map") && c != QLatin1String("frmDispZoom|Map"))
         c = QStringLiteral("frmMain.mnuDisplay");
@@ -608,20 +618,40 @@ void frmMain::Arrange(int how)
         }
         return;
     }
-    if (shown.isEmpty())
+    // The station tables are tool windows of their own over the work area,
+    // not children of it; tiling only the children left the map alone, laid
+    // out the same whichever way was asked. They share the work area with
+    // the children. (The job control panel keeps its own size and place.)
+    QList<QWidget*> tables;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName().startsWith(QLatin1String("FrmDispGridOnly")) && t->isVisible() && !t->isMinimized())
+            tables << t;
+    const int n = static_cast<int>(shown.size() + tables.size());
+    if (n == 0)
         return;
     // 1: one above the other, full width; 2: side by side, full height.
-    const int n = static_cast<int>(shown.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* s = shown[i];
-        s->showNormal();
+    auto cell = [&](int i) {
         if (how == 1) {
             const int h = area.height() / n;
-            s->setGeometry(0, i * h, area.width(), h);
-        } else {
-            const int w = area.width() / n;
-            s->setGeometry(i * w, 0, w, area.height());
+            return QRect(0, i * h, area.width(), h);
         }
+        const int w = area.width() / n;
+        return QRect(i * w, 0, w, area.height());
+    };
+    int i = 0;
+    for (QMdiSubWindow* s : shown) {
+        s->showNormal();
+        s->setGeometry(cell(i++));
+    }
+    const QPoint origin = mdi_->viewport()->mapToGlobal(QPoint(0, 0));
+    for (QWidget* t : tables) {
+        const QRect c = cell(i++).translated(origin);
+        // The cell holds the frame; the window's own geometry is its client.
+        const QRect frame = t->frameGeometry(), client = t->geometry();
+        const int left = client.left() - frame.left(), top = client.top() - frame.top();
+        const int extraW = frame.width() - client.width(), extraH = frame.height() - client.height();
+        t->showNormal();
+        t->setGeometry(c.left() + left, c.top() + top, std::max(1, c.width() - extraW), std::max(1, c.height() - extraH));
     }
 }
 
@@ -636,10 +666,8 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::mnuToolsOptionsContours_Click()
 {
-    // TV mode has no contour options dialog: nothing opens there.
+    // TV mode gets the dialog's TV layout (the calculation settings).
     const int mode = Globals().gProgramMode;
-    if (mode == ModeTV)
-        return;
     OpenForm(mode == ModeAM ? "frmOptionsAMContour" : "frmOptionsContour", "The contour options", FormShow::Modal);
     show();
 }

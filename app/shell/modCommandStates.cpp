@@ -129,9 +129,15 @@ CommandStates ComputeCommandStates(const EnableFacts& f)
         V("mnuAutoScan", false);
         V("mnuAutoScanContour", false);
     }
-    E("mnuDisplayWhatIf", jv);
-    // There is no TV contour options dialog: the item is off in TV mode.
-    E("mnuToolsOptionsContours", f.mode != 2);
+    // The What-If dialog enters FM stations only and the master database
+    // editor edits the FM master database: in TV mode neither serves the job.
+    // (AM mode sends the What-If key to the AM station editor.)
+    const bool tv = f.mode == 2;
+    E("mnuDisplayWhatIf", jv && !tv);
+    E("mnuPUGridWhatIf", !tv);
+    E("mnuEditMasterdb", !tv);
+    // The contour options dialog has its TV layout in TV mode.
+    E("mnuToolsOptionsContours", true);
     E("mnuToolsExportProfile", f.profileOpen);
     E("mnuToolsExportITM", f.profileOpen && !am);
     E("mnuToolsExportGrid", jv);

@@ -150,6 +150,7 @@ protected:
         Point at;
         QVariant haat = 150.0;
         int party = 1;
+        QString service = QStringLiteral("FM");   // asd_service: "FX" a translator, "FB" a booster
     };
     void AddFM(const FM& s)
     {
@@ -157,10 +158,10 @@ protected:
                                    "fac_callsign, border_code, fm_dom_status, station_channel, station_class, "
                                    "horiz_erp, vert_erp, facility_id, asd_service, haat_horiz_rc_mtr, "
                                    "rule_73_215_req_ind, intl_class) "
-                                   "VALUES (?1, ?2, ?3, ?4, 'Town', ?5, ?6, ?7, 'LIC', ?8, ?9, 6.0, 5.5, ?10, 'FM', "
+                                   "VALUES (?1, ?2, ?3, ?4, 'Town', ?5, ?6, ?7, 'LIC', ?8, ?9, 6.0, 5.5, ?10, ?13, "
                                    "?11, 'Y', ?12);"),
                     s.appId, s.party, LatUnits(s.at.lat), LonUnits(s.at.lon), s.state, s.call, s.border, s.channel,
-                    s.cls, s.appId + 5000, s.haat, s.intlClass);
+                    s.cls, s.appId + 5000, s.haat, s.intlClass, s.service);
     }
 
     void AddAMData(int appId, const QString& call, const QString& antMode, Point at, int party = 1)

@@ -191,6 +191,56 @@ TEST_F(FMListTest, ClassCBelow451mIsListedAsCStarAndUserStationsAsED)
     EXPECT_EQ(rows.at("KTAL").at("service").toString(), QStringLiteral("ED"));
 }
 
+// Translators and boosters are protected by contour (47 CFR 74.1204): a
+// full-service proposal needs no distance from them, whatever power class the
+// licence file gives them; an LPFM proposal keeps the 73.807(c) distances to
+// a translator (L1 co-channel 39 km, first adjacent 28 km). A class D station
+// that is no translator keeps its class D distances.
+TEST_F(FMListTest, TranslatorsAreProtectedByContourNotByDistance)
+{
+    FM translator{11, QStringLiteral("W206XL"), 206, QStringLiteral("D"), {}, {}, QStringLiteral("FL"),
+                  Place(kSiteLat, kSiteLon, 20, 35)};
+    translator.service = QStringLiteral("FX");
+    FM adjacent{12, QStringLiteral("W207XL"), 207, QStringLiteral("D"), {}, {}, QStringLiteral("FL"),
+                Place(kSiteLat, kSiteLon, 12, 200)};
+    adjacent.service = QStringLiteral("FX");
+    FM booster{13, QStringLiteral("WBST-FM1"), 206, QStringLiteral("D"), {}, {}, QStringLiteral("FL"),
+               Place(kSiteLat, kSiteLon, 25, 300)};
+    booster.service = QStringLiteral("FB");
+    FM classD{14, QStringLiteral("WCLD"), 206, QStringLiteral("D"), {}, {}, QStringLiteral("FL"),
+              Place(kSiteLat, kSiteLon, 5, 110)};
+    for (const FM& s : {translator, adjacent, booster, classD})
+        AddFM(s);
+    struct Case {
+        const char* proposedClass;
+        const char* call;
+        double radius_km;   // 73.207 distance the row is held to
+    } cases[] = {
+        {"C1", "W206XL", 0}, {"C1", "W207XL", 0}, {"C1", "WBST-FM1", 0},
+        {"A", "W206XL", 0},
+        {"L1", "W206XL", 39}, {"L1", "W207XL", 28},
+    };
+    for (const Case& c : cases) {
+        ProposeFM(kSiteLat, kSiteLon, 206, QString::fromLatin1(c.proposedClass), QString::fromLatin1(c.proposedClass));
+        ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+        auto rows = Rows();
+        const auto& row = rows.at(QString::fromLatin1(c.call));
+        EXPECT_DOUBLE_EQ(row.at("radius_207").toDouble(), c.radius_km) << c.proposedClass << " " << c.call;
+        const double clearance = row.at("target_distance").toDouble() - c.radius_km;
+        EXPECT_NEAR(row.at("target_clearance_207").toDouble(), clearance, 1e-6) << c.call;
+        EXPECT_EQ(row.at("clear_207").toInt(), clearance < 0 ? 2 : clearance < 10 ? 1 : 0) << c.call;
+    }
+    // A class D station of full service: held to its class D distance, short
+    // at 5 km.
+    ProposeFM(kSiteLat, kSiteLon, 206, QStringLiteral("C1"), QStringLiteral("C1"));
+    ASSERT_EQ(modStationList::NewData(job), BuildOutcome::Complete);
+    auto rows = Rows();
+    EXPECT_GT(rows.at("WCLD").at("radius_207").toDouble(), 5.0);
+    EXPECT_EQ(rows.at("WCLD").at("clear_207").toInt(), 2);
+    EXPECT_EQ(rows.at("W206XL").at("station_class").toString(), QStringLiteral("DX"));
+    EXPECT_EQ(rows.at("WBST-FM1").at("station_class").toString(), QStringLiteral("DB"));
+}
+
 TEST_F(FMListTest, ChannelSixRowsFollowTheProposedChannelClassAndChoice)
 {
     // 73.207(c), channel 253 against TV channel 6: class A 17 km (zone I),

@@ -61,9 +61,14 @@ protected:
     {
         ResetState();
         server.Install();
+        // One job waits in the queue, so that a start has work.
+        QDir().mkpath(QueueFolder());
+        QFile job(QDir(QueueFolder()).filePath(QStringLiteral("test_job.queued")));
+        ASSERT_TRUE(job.open(QIODevice::WriteOnly));
     }
     void TearDown() override
     {
+        QFile::remove(QDir(QueueFolder()).filePath(QStringLiteral("test_job.queued")));
         ResetLink();
         ResetState();
     }
@@ -133,6 +138,41 @@ TEST_F(Quellbox, StartStopSendsTheCommandForTheStateRead)
     server.workLeft = 0.5;
     EXPECT_EQ(RunStop(), QStringLiteral("Start Processing"));
     EXPECT_EQ(server.seen.last(), QStringLiteral("DOCOMMAND 1"));
+}
+
+// A start with nothing queued is said, not sent: the server would start, find
+// nothing and stop again without a word.
+TEST_F(Quellbox, AStartWithAnEmptyQueueSaysSo)
+{
+    server.running = true;
+    ASSERT_TRUE(InitQuellbox(false));
+    server.workLeft = 0;
+    QDir queue(QueueFolder());
+    queue.remove(QStringLiteral("test_job.queued"));
+    struct Case {
+        const char* file;   // one file in the queue folder, or none
+        bool starts;
+    } cases[] = {{nullptr, false}, {"a.unqueued", false}, {"a.pathloss", false}, {"b.queued", true},
+                 {"c.running~host~42", true}};
+    for (const Case& c : cases) {
+        if (c.file)
+            QFile(queue.filePath(QString::fromLatin1(c.file))).open(QIODevice::WriteOnly);
+        server.seen.clear();
+        if (c.starts) {
+            EXPECT_EQ(RunStop(), QStringLiteral("Halt Processing")) << c.file;
+            EXPECT_TRUE(server.seen.contains(QStringLiteral("DOCOMMAND 0"))) << c.file;
+        } else {
+            try {
+                RunStop();
+                ADD_FAILURE() << "an empty queue was started: " << (c.file ? c.file : "none");
+            } catch (const std::runtime_error& e) {
+                EXPECT_TRUE(QString::fromStdString(e.what()).startsWith("The path-loss queue holds no job")) << e.what();
+            }
+            EXPECT_FALSE(server.seen.contains(QStringLiteral("DOCOMMAND 0")));
+        }
+        if (c.file)
+            queue.remove(QString::fromLatin1(c.file));
+    }
 }
 
 TEST_F(Quellbox, OnlyTheServerThisProgramStartedIsStoppedAtItsEnd)

@@ -219,7 +219,7 @@ TEST_F(TargetTest, ShowsTheRecordAndTheOffsetFromTheSite)
     EXPECT_EQ(w->windowTitle(), "Alpha Information");
     EXPECT_EQ(w->tbxOffset->text(), "000.0");
     EXPECT_EQ(w->tbxOffset->property("offsetColour").value<QColor>(), QColor(Qt::white));
-    EXPECT_EQ(w->tbxJName->text(), "2024_Jan_01.fmd|1.6");
+    EXPECT_EQ(w->tbxJName->text(), "2024_Jan_01.fmd");   // no tag or version
     EXPECT_EQ(w->tbxScanRange->text(), "350");
     EXPECT_EQ(w->cboClass->currentText(), "A");
     EXPECT_EQ(w->cboIClass->currentText(), "AA");   // the stored one overrides the class's
@@ -317,6 +317,84 @@ TEST_F(TargetTest, AMJobShowsItsSiteEastPositive)
     EXPECT_EQ(st.GetText(0), "am first");   // the failed save put it back
     EXPECT_NEAR(st.GetDouble(1), -50.0, 0.2);
     EXPECT_DOUBLE_EQ(st.GetDouble(2), -96.0);
+}
+
+TEST(TargetSource, FileNameOfTheSource)
+{
+    struct Case {
+        const char* source;
+        const char* shown;
+    } cases[] = {{"Vandrik|/db/5_Oct_29.fmd|1.6", "5_Oct_29.fmd"},
+                 {"|C:\\Data\\tv_2024.tvd|2", "tv_2024.tvd"},
+                 {"/old/jobs/plain.fmd", "plain.fmd"},
+                 {"Vandrik|relative.amd", "relative.amd"},
+                 {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(frmDispTgt::SourceFileName(QString::fromLatin1(c.source)), QString::fromLatin1(c.shown)) << c.source;
+}
+
+// A TV job's record has a TV channel and no FM classes: the window shows the
+// TV channel, opens without the error trap, and its Save As can never write
+// an FM channel or class into the job.
+TEST_F(TargetTest, TVJobShowsItsOwnChannelAndSavesNoFMValues)
+{
+    const QString job = path("tv.tdb");
+    {
+        db::Database d(job, db::OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE information (CDate timestamp, Comments varchar(255), Source varchar(255), TChan smallint, "
+               "TLat float, TLon float, OffSetN float, OffSetW float, ScanRange int, iGUID char(38))");
+        // WLED-TV, Littleton NH: N44 21 10, W71 44 15, stored positive west.
+        d.Exec("INSERT INTO information VALUES ('2024-01-02', 'tv first', 'Vandrik|/db/tv_2024.tvd|3', 23, 44.352778, "
+               "71.7375, 0, 0, 300, '{0}')");
+    }
+    Globals().gJobDBPath = job;
+    Globals().gProgramMode = ModeTV;
+    auto& m = MapState();
+    m.oLat = m.joblat = 44.352778f;
+    m.oLon = m.joblon = -71.7375f;
+    TargetHosts().saveAsJob = [] { return true; };
+    frmDispTgt* w = frmDispTgt::Load();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join('|').toStdString();
+    EXPECT_EQ(w->DispChannel1->channel(), 23);
+    // 47 CFR 73.603: channel 23 is 524-530 MHz.
+    EXPECT_EQ(w->fraChannel->title(), "Channel 524-530 MHz");
+    EXPECT_TRUE(w->DispChannel1->isReadOnly());
+    EXPECT_TRUE(w->fraClass->isHidden());
+    EXPECT_EQ(w->tbxJName->text(), "tv_2024.tvd");
+    EXPECT_NEAR(w->QVXLatLon1->LonDDeg(), -71.7375, 1e-9);
+    EXPECT_EQ(w->tbxOffset->text(), "000.0");
+    w->DispChannel1->setChannel(221);   // whatever the box holds, the job keeps its channel
+    w->tbxJobComments->setPlainText("tv changed");
+    w->cmdSaveAs_Click();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+    db::Database d(job, db::OpenMode::ReadOnly);
+    auto st = d.Prepare("SELECT Comments, TChan FROM information");
+    ASSERT_TRUE(st.Step());
+    EXPECT_EQ(st.GetText(0), "tv changed");
+    EXPECT_EQ(st.GetInt(1), 23);
+}
+
+TEST_F(TargetTest, AMJobShowsItsFrequencyNotAChannel)
+{
+    const QString job = path("am2.tdb");
+    {
+        db::Database d(job, db::OpenMode::ReadWriteCreate);
+        d.Exec("CREATE TABLE Information (cdate timestamp, iGUID char(38), comments varchar(255), "
+               "Source varchar(255), TFreq float, TLat float, TLon float, OffSetN float, OffSetW float, ScanRange int)");
+        d.Exec("INSERT INTO Information VALUES ('2024-01-02', '{0}', 'kfor', '|/db/am.amd|1', 1240, 40.8194, -96.6586, "
+               "0, 0, 800)");
+    }
+    Globals().gJobDBPath = job;
+    Globals().gProgramMode = ModeAM;
+    frmDispTgt* w = frmDispTgt::Load();
+    EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+    EXPECT_EQ(w->DispFreq1->value(), 1240);
+    EXPECT_FALSE(w->DispFreq1->isHidden());
+    EXPECT_TRUE(w->DispChannel1->isHidden());
+    EXPECT_TRUE(w->fraClass->isHidden());
+    EXPECT_EQ(w->fraChannel->title(), "Frequency (kHz)");
+    w->close();
 }
 
 }  // namespace

@@ -336,3 +336,42 @@ TEST_F(TVResultTest, NothingFoundLeavesTheMasterUntouched)
 }
 
 }  // namespace
+
+namespace {
+
+// A typed TV search of many thousand characters costs work in proportion to
+// its length, in every box and for every shape of text (plain, wildcard
+// runs between letters), also against fields that match its letters all the
+// way: 16 times the input takes well under 16 times as long squared.
+TEST_F(TVResultTest, ALongTypedSearchCostsInProportionToItsLength)
+{
+    const QString master = MakeManyRowMaster(path("tv.tdb"));
+    {
+        db::Database d(master, db::OpenMode::ReadWrite);
+        db::Transaction tx(d);
+        for (int i = 0; i < 300; ++i) {
+            d.Execute("INSERT INTO party VALUES (?1, ?2, 'x')", 9000 + i, QString(60, 'A'));
+            d.Execute("UPDATE application SET comm_city = ?1 WHERE application_id = ?2", QString(20, 'A'), i);
+        }
+        tx.Commit();
+    }
+    struct Case {
+        const char* unit;   // repeated to the length searched
+        int box;            // 0 call sign, 1 owner, 2 city
+    } cases[] = {{"A", 1}, {"*A", 1}, {"A?", 1}, {"?*A", 2}, {"%_", 0}, {"A*", 2}};
+    for (const Case& c : cases) {
+        auto search = [&](int length) {
+            QString typed;
+            while (typed.size() < length)
+                typed += QString::fromLatin1(c.unit);
+            modSrch::SearchInputs in{"", "", "", "", ""};
+            (c.box == 0 ? in.callSign : c.box == 1 ? in.owner : in.city) = typed;
+            const modSrch::Query q = modSrch::TVSearchQuery(in);
+            return [&master, q] { EXPECT_EQ(modSrch::FillTVResult(master, q), 0); };
+        };
+        EXPECT_LT(testsupport::TimeRatio(search(1000), search(16000)), 16.0 * testsupport::kLinearGrowthBound)
+            << c.unit << " in box " << c.box;
+    }
+}
+
+}  // namespace

@@ -197,11 +197,21 @@ protected:
     QStringList toolbar;
 };
 
+TEST(LabelCounter, ANewLabelIsNotCountedAsMissing)
+{
+    struct Case {
+        int position, count;
+        const char* text;
+    } cases[] = {{1, 0, "1 of 1 (new)"}, {4, 3, "4 of 4 (new)"}, {2, 3, "2 of 3"}, {3, 3, "3 of 3"}, {1, 7, "1 of 7"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(frmLabel::LabelCounterText(c.position, c.count), QString::fromLatin1(c.text)) << c.position;
+}
+
 TEST_F(LabelMaker, EmptyCollectionStartsANewLabel)
 {
     frmLabel form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Label Maker:"));
-    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("1 of 0"));
+    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("1 of 1 (new)"));
     EXPECT_TRUE(form.tbxLabel->toPlainText().isEmpty());
     EXPECT_EQ(form.tbxWidth->text(), QStringLiteral("2.5"));
     EXPECT_EQ(form.tbxHeight->text(), QStringLiteral("1"));
@@ -229,7 +239,7 @@ TEST_F(LabelMaker, AddLabelStartsAtTheRightClickedPoint)
     tag = QStringLiteral("AddLabel");
     AddLabels(2);
     frmLabel form;
-    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("3 of 2"));
+    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("3 of 3 (new)"));
     EXPECT_EQ(form.AnchorLat(), 40.5);
     EXPECT_EQ(form.AnchorLon(), -75.25);
 
@@ -305,13 +315,13 @@ TEST_F(LabelMaker, DeletingLabels)
     msg->QueueAnswer(vbYes);
     form.cmdDeleteAll_Click();
     EXPECT_EQ(gMapLabels().Count(), 0);
-    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("1 of 0"));
+    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("1 of 1 (new)"));
     EXPECT_EQ(jobChanged, 2);
 
     AddLabels(1);
     form.SetLabelAt(1);
     form.cmdRemove_Click();
-    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("1 of 0"));
+    EXPECT_EQ(form.tbxLabelNo->text(), QStringLiteral("1 of 1 (new)"));
 }
 
 TEST_F(LabelMaker, BringToCenterMovesTheLabelAndTheWindowsAnchor)

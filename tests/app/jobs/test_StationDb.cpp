@@ -125,6 +125,14 @@ TEST_F(JobsTest, OtherChecksUseTheirOwnTablesAndTexts)
     makeTables(path("t.fdb"), {"tv_eng_data", "dtv_facility", "facility", "application", "information"}, "abc");
     EXPECT_TRUE(ValidTVDFile(path("t.fdb")));
     EXPECT_FLOAT_EQ(DbState().gTVDBVersion, 0.0f);
+    // Five tables, but not the one of its stations: refused at once, not at
+    // the first search.
+    makeTables(path("t2.fdb"), {"dtv_facility", "facility", "application", "information", "party"}, "3");
+    msg->Clear();
+    EXPECT_FALSE(ValidTVDFile(path("t2.fdb"), "/data/tv_2024.tvd"));
+    EXPECT_EQ(shown(), QStringList{QDir::toNativeSeparators("/data/tv_2024.tvd") +
+                                   " cannot be used as the TV master database: it has no table tv_eng_data, which "
+                                   "holds its stations."});
 }
 
 TEST_F(JobsTest, UnpackGivesCheckedWorkCopies)
@@ -195,22 +203,40 @@ TEST_F(JobsTest, SelectionRefusesABadDatabaseAndKeepsThePreviousOne)
     ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
     corrupt.write(QByteArray("\x78\xda garbage that is no zlib stream", 34));
     corrupt.close();
+    // Packed, but not an SQLite file inside; and packed with the five other
+    // tables but not fm_data, the one that holds the stations.
+    QFile text(path("text.db"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("call,channel\nKNTK,221\n");
+    text.close();
+    StationDbPacker::Pack(path("text.db"), path("db/text.fmd"));
+    makeTables(path("nomain.db"), {"am_data", "tv6_data", "tv6x_data", "information", "party"}, "1.6");
+    StationDbPacker::Pack(path("nomain.db"), path("db/nomain.fmd"));
+    auto named = [](const QString& file, const char* why) {
+        return QDir::toNativeSeparators(file) + " cannot be used as the FM master database: " + why + ".";
+    };
     const Case cases[] = {
-        {path("db/bad.fmd"), QString()},   // filled in below: names the work copy
-        {path("db/zero.fmd"), "Error 1011.\r\nInvalid or Damaged Master Database!"},
-        {path("db/corrupt.fmd"), "Error 1011.\r\nInvalid or Damaged Master Database!"},
+        {path("db/bad.fmd"), "Error 1012.\r\nBad Table Count!\r\nFound 4 Need 6 in database " + path("db/bad.fmd")},
+        {path("db/zero.fmd"), named(path("db/zero.fmd"), "the file is empty")},
+        {path("db/corrupt.fmd"), QDir::toNativeSeparators(path("db/corrupt.fmd")) +
+                                     " cannot be used as the FM master database: it is not a packed station database "
+                                     "(Packed file is damaged"},
+        {path("db/text.fmd"), named(path("db/text.fmd"), "it is not an SQLite database, or holds no tables")},
+        {path("db/nomain.fmd"), named(path("db/nomain.fmd"), "it has no table fm_data, which holds its stations")},
     };
     for (const Case& c : cases) {
         msg->Clear();
         QString n = c.file;
         EXPECT_TRUE(GetFMDDialog(true, n).isEmpty());
         const QStringList texts = shown();
-        ASSERT_EQ(texts.size(), 2) << c.file.toStdString();
-        if (c.firstMessage.isEmpty())
-            EXPECT_TRUE(texts[0].startsWith("Error 1012.\r\nBad Table Count!\r\nFound 4 Need 6 in database "));
-        else
+        // One box, naming the chosen file (not its work copy) and the reason.
+        ASSERT_EQ(texts.size(), 1) << c.file.toStdString() << ": " << texts.join(" / ").toStdString();
+        if (c.firstMessage.endsWith('.'))
             EXPECT_EQ(texts[0], c.firstMessage);
-        EXPECT_EQ(texts[1], "Not a Valid Database");
+        else
+            EXPECT_TRUE(texts[0].startsWith(c.firstMessage)) << texts[0].toStdString();
+        EXPECT_EQ(modErrorTrap::ErrorRate(), 0);
+        EXPECT_FALSE(texts[0].contains(".fdb")) << "names the work copy";
         EXPECT_EQ(Globals().gFMDBPath, path("db/2011_Jan_05.fmd"));
         EXPECT_EQ(DbState().gFMWorkDBPath, work);
         EXPECT_TRUE(QFileInfo::exists(work));

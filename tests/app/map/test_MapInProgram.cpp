@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
+#include <QAction>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -228,3 +230,77 @@ TEST_F(MapInProgram, AClickFillsTheOneClickSiteWindow)
     ASSERT_EQ(Shown().size(), 1) << Shown().join(" | ").toStdString();
     EXPECT_TRUE(Shown()[0].startsWith("No terrain data lies under the radials")) << Shown()[0].toStdString();
 }
+
+namespace {
+
+// The map's right-click menu shows its own items on at every opening,
+// whatever the command states worked out last (with no active window they
+// are all off), and leaves them as they were when it closes.
+TEST_F(MapInProgram, MapPopUpItemsAreOnAtEveryOpening)
+{
+    ASSERT_NE(MainWindow(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+    w.RunItem("OpenJob", job);
+    QCoreApplication::processEvents();
+    ASSERT_NE(frmDispJobMap::Instance(), nullptr);
+    const char* items[] = {"mnuPULabel", "mnuEditContours", "mnuPUMapBuildatCenter"};
+    for (int opening = 0; opening < 3; ++opening) {
+        // Between openings, states worked out with another window active.
+        for (const char* n : items)
+            w.menuItem(n)->setEnabled(opening % 2 == 0);
+        w.menu("mnuPUMarker")->menuAction()->setEnabled(opening % 2 == 0);
+        std::vector<std::pair<bool, bool>> before, after;
+        for (const char* n : items)
+            before.emplace_back(w.menuItem(n)->isVisible(), w.menuItem(n)->isEnabled());
+        std::vector<bool> during;
+        ShowMapPopupMenu(w, false, false, [&](QMenu&) {
+            for (const char* n : items)
+                during.push_back(w.menuItem(n)->isVisible() && w.menuItem(n)->isEnabled());
+            during.push_back(w.menu("mnuPUMarker")->menuAction()->isEnabled());
+        });
+        EXPECT_EQ(during, std::vector<bool>(4, true)) << "opening " << opening;
+        // Back as they were.
+        for (const char* n : items)
+            after.emplace_back(w.menuItem(n)->isVisible(), w.menuItem(n)->isEnabled());
+        EXPECT_EQ(after, before) << "opening " << opening;
+    }
+    w.RunItem("CloseJob");
+}
+
+// Invert Map Colors is a toggle with a check mark: a repaint (Refresh Map,
+// a recentring) keeps the picture inverted until it is switched off.
+TEST_F(MapInProgram, InvertedMapStaysInvertedAcrossRepaints)
+{
+    ASSERT_NE(MainWindow(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+    w.RunItem("OpenJob", job);
+    QCoreApplication::processEvents();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    map->RepaintMap(false, QString());
+    const QImage plain = map->Map1->image.copy();
+    QImage inverted = plain.copy();
+    inverted.invertPixels(QImage::InvertRgb);
+    QAction* item = w.menuItem("mnuInvertMap");
+    ASSERT_TRUE(item->isCheckable());
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(map->Map1->image, inverted);
+    map->RepaintMap(false, QString());   // what Refresh Map ends in
+    EXPECT_EQ(map->Map1->image, inverted);
+    EXPECT_TRUE(MapState().gMapInverted);
+    emit w.menu("mnuView")->aboutToShow();
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(map->Map1->image, plain);
+    map->RepaintMap(false, QString());
+    EXPECT_EQ(map->Map1->image, plain);
+    w.RunItem("CloseJob");
+}
+
+}  // namespace

@@ -281,3 +281,54 @@ TEST_F(RepaintWindow, TheTVCloseUpDrawsItsStationsAtTheCloseUpsOwnScale)
 }
 
 }  // namespace
+
+namespace {
+
+// Opening the close-up draws it at once at its own scale over its whole
+// picture area, in FM and TV mode alike: not a magnified copy of the main
+// map's pixels, and not in the main map's proportions inside a window of
+// another shape. A line 5 km east of the centre lies where the close-up's own
+// scale puts it.
+TEST_F(RepaintWindow, CloseUpOpensDrawnAtItsOwnScaleInEveryMode)
+{
+    for (const int mode : {int(ModeFM), int(ModeTV)}) {
+        Open(mode);
+        if (mode == ModeTV) {
+            db::Database& job = *MapState().gJobDB;
+            for (const TableDef& t : TVJobTables())
+                if (!job.TableExists(t.name))
+                    job.Exec(t.CreateSql());
+        }
+        LineAt(modJobLayers::Counties, -5);
+        MapState().gMapMouseMode = MouseCloseUp;
+        auto* z = Zoom();
+        z->resize(900, 360);   // wider than the main map's picture is
+        QCoreApplication::processEvents();
+        map->initCloseUpMap();
+        ASSERT_TRUE(z->Picture1->isVisible()) << mode;
+        EXPECT_FALSE(z->Image1->isVisible());
+        const QImage im = Shown(z);
+        ASSERT_FALSE(im.isNull());
+        EXPECT_EQ(im.size(), z->Picture1->size()) << mode;
+        EXPECT_GT(double(im.width()) / im.height(), 1.5);
+        // The close-up's own extent for this size.
+        QImage probe(im.size(), QImage::Format_RGB32);
+        probe.setDotsPerMeterX(map->Map1->image.dotsPerMeterX());
+        probe.setDotsPerMeterY(map->Map1->image.dotsPerMeterY());
+        DrawSurface s(probe);
+        double w = 0, h = 0;
+        map->RescaleCloseupMap(s, w, h);
+        s.End();
+        ASSERT_GT(w, 0);
+        const int expected = static_cast<int>(std::lround(im.width() / 2.0 + 5.0 * im.width() / w));
+        ASSERT_LT(expected + 3, im.width());
+        int red = 0;
+        for (int x = expected - 3; x <= expected + 3; ++x)
+            red += (im.pixel(x, im.height() / 3) & 0xFFFFFF) == Rgb(kRed);
+        EXPECT_GE(red, 1) << "mode " << mode << ": no line at x " << expected;
+        delete z;
+        map.reset();
+    }
+}
+
+}  // namespace

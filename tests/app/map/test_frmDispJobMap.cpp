@@ -676,4 +676,39 @@ TEST_F(MapWindow, CloseMinimisesUnloadCleansUpAndTheNextRunRestores)
     EXPECT_EQ(map->Panel(9), "1,750,000");
 }
 
+// The stand-in the close-up shows while it follows the mouse magnifies the
+// main map by the zoom in both directions alike, whatever the close-up's
+// shape: a north-south line 4 km east of the point and an east-west line
+// 3 km north of it land where the zoomed scale puts them.
+TEST_F(MapWindow, CloseUpStandInKeepsOneScaleInBothDirections)
+{
+    Open();
+    auto& s = *map->Map1->surface;
+    s.Line(-4, 50, -4, -50, 0xFF0000);   // blue (colours are 0xBBGGRR); x grows westward: -4 is 4 km east
+    s.Line(50, 3, -50, 3, 0x00FF00);
+    const double kmPerPx = MapState().MapWidth / map->Map1->image.width();
+    const double kmPerPxY = MapState().MapHeight / map->Map1->image.height();
+    ASSERT_NEAR(kmPerPx, kmPerPxY, kmPerPx * 0.02);
+    for (const QSize size : {QSize(420, 140), QSize(150, 360)}) {
+        const double zoom = 2;
+        const QImage im = map->CloseUpImage(0, 0, zoom, size);
+        ASSERT_EQ(im.size(), size);
+        const int x = static_cast<int>(std::lround(size.width() / 2.0 + 4.0 / (kmPerPx / zoom)));
+        const int y = static_cast<int>(std::lround(size.height() / 2.0 - 3.0 / (kmPerPxY / zoom)));
+        ASSERT_LT(x + 2, size.width());
+        ASSERT_GT(y - 2, 0);
+        auto hit = [&im](int px, int py, QRgb colour, bool alongX) {
+            for (int d = -2; d <= 2; ++d) {
+                const QRgb c = im.pixel(alongX ? px + d : px, alongX ? py : py + d) & 0xFFFFFF;
+                // Smoothed: the line's own hue dominates.
+                if (colour == 0xFF0000 ? (qBlue(c) > 150 && qGreen(c) < 120) : (qGreen(c) > 150 && qBlue(c) < 120))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(hit(x, size.height() / 5, 0xFF0000, true)) << size.width() << "x" << size.height();
+        EXPECT_TRUE(hit(size.width() / 5, y, 0x00FF00, false)) << size.width() << "x" << size.height();
+    }
+}
+
 }  // namespace

@@ -5,6 +5,9 @@
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/tools/DatumShift.h"
+#include "app/terrain/modPropagation.h"
+
+#include <map>
 #include "tests/app/map/MapTestSupport.h"
 
 #include <QGroupBox>
@@ -88,6 +91,51 @@ TEST_F(InfoWindowTest, PositionInTheMapDatumAndConductivityAtTheNad27Point)
     w.SetVals();
     EXPECT_EQ(w.lblCond->text(), QStringLiteral("???"));
     EXPECT_EQ(frmInfoMapCenter::Instance(), &w);
+}
+
+}  // namespace
+
+namespace {
+
+// WLED-TV, Littleton NH (N44 21 10, W71 44 15), lies on the shipped
+// N44W072.hgt. With no terrain choice stored the window reads the shipped
+// 3" tiles in every mode, as it does when they are chosen outright; the TV
+// and FM averages differ only by their radial spans (3.2-16.1 km for TV,
+// 47 CFR 73.684(d); 3-16 km for FM, 73.313(d)).
+TEST_F(InfoWindowTest, ShippedTileServesEveryModeWithNoTerrainChoiceStored)
+{
+    const QString resource = Globals().gResourceFolder;
+    Globals().gResourceFolder = QString::fromUtf8(ORBALYX_DATA_DIR);
+    modPropagation::ResetTerrainReaders();
+    std::map<int, double> hat;   // key: mode * 2 + chosen
+    std::map<int, QString> amsl;
+    for (const bool chosen : {false, true}) {
+        if (chosen)
+            maptest::SetMap("Map", "Map_iTRes", QStringLiteral("2"));   // the 3" tiles, chosen outright
+        for (const int mode : {int(ModeFM), int(ModeTV)}) {
+            Globals().gProgramMode = mode;
+            MapState().joblat = 44.352778f;
+            MapState().joblon = -71.7375f;
+            frmInfoMapCenter w;
+            w.SetVals();
+            bool ok = false;
+            hat[mode * 2 + chosen] = w.lblHAT->text().toDouble(&ok);
+            EXPECT_TRUE(ok) << "mode " << mode << " chosen " << chosen << ": " << qPrintable(w.lblHAT->text());
+            amsl[mode * 2 + chosen] = w.lblAMSL->text();
+        }
+    }
+    Globals().gProgramMode = ModeNone;
+    Globals().gResourceFolder = resource;
+    modPropagation::ResetTerrainReaders();
+    for (const int mode : {int(ModeFM), int(ModeTV)}) {
+        EXPECT_DOUBLE_EQ(hat[mode * 2], hat[mode * 2 + 1]) << mode;
+        EXPECT_EQ(amsl[mode * 2], amsl[mode * 2 + 1]) << mode;
+    }
+    EXPECT_EQ(amsl[ModeFM * 2], amsl[ModeTV * 2]);
+    // A mountain site: several hundred metres above its surroundings.
+    EXPECT_GT(hat[ModeTV * 2], 200.0);
+    EXPECT_NEAR(hat[ModeTV * 2], hat[ModeFM * 2], 5.0);
+    EXPECT_TRUE(msg->asked().empty());
 }
 
 }  // namespace

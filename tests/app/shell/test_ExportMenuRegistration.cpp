@@ -110,14 +110,16 @@ TEST_F(ExportMenuTest, ContoursGoOutAndComeBackThroughTransferFiles)
                             "mnuToolsImportContours_xfr"})
         EXPECT_TRUE(frmMain::CommandRegistered(QString::fromLatin1(key))) << key;
 
-    // An empty group: said, and no file question, in FM and AM modes alike.
+    // An empty group: said, and no file question, in FM, AM and TV modes alike.
     FmGroup(QStringLiteral("Study"), {});
-    for (int mode : {ModeFM, ModeAM}) {
+    ResetTVContourEngine();
+    for (int mode : {ModeFM, ModeAM, ModeTV}) {
         Globals().gProgramMode = mode;
         main->RunItem(QStringLiteral("mnuToolsExportContours_xfr"));
     }
-    ASSERT_EQ(boxes->asked().size(), 2u);
-    EXPECT_EQ(boxes->asked()[0].text, QStringLiteral("No Contours Found!"));
+    ASSERT_EQ(boxes->asked().size(), 3u);
+    for (const auto& a : boxes->asked())
+        EXPECT_EQ(a.text, QStringLiteral("No Contours Found!"));
     EXPECT_TRUE(dialogs->asked().empty());
 
     Globals().gProgramMode = ModeFM;

@@ -434,6 +434,26 @@ TEST_F(FirstRunTest, WindowMenuTilesAndCascadesTheChildWindows)
     EXPECT_EQ(subs[1]->geometry().left(), subs[0]->geometry().right() + 1);
     w.menuItem("mnuWindowArrange(0)")->trigger();   // cascade: offset one from the other
     EXPECT_NE(subs[0]->geometry().topLeft(), subs[1]->geometry().topLeft());
+
+    // A station table is a tool window of its own over the work area: it
+    // takes its share of the tiles (the third here), in the direction asked.
+    QWidget table(&w, Qt::Tool);
+    table.setObjectName("FrmDispGridOnly1");
+    table.setGeometry(5, 7, 90, 60);
+    table.show();
+    const QPoint origin = w.mdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
+    w.menuItem("mnuWindowArrange(2)")->trigger();
+    const int third = area.width() / 3;
+    EXPECT_EQ(subs[1]->geometry().left(), third);
+    EXPECT_EQ(table.frameGeometry().left(), origin.x() + 2 * third);
+    EXPECT_EQ(table.frameGeometry().top(), origin.y());
+    EXPECT_EQ(table.frameGeometry().height(), area.height());
+    w.menuItem("mnuWindowArrange(1)")->trigger();
+    const int thirdH = area.height() / 3;
+    EXPECT_EQ(table.frameGeometry().top(), origin.y() + 2 * thirdH);
+    EXPECT_EQ(table.frameGeometry().left(), origin.x());
+    EXPECT_EQ(table.frameGeometry().width(), area.width());
+    table.hide();
     w.hide();
 }
 

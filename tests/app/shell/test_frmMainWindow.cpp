@@ -23,6 +23,10 @@
 #include "app/shell/ShellUi.h"
 #include "app/shell/frmTopoInfo.h"
 #include "app/shell/modCommandStates.h"
+#include <QPageLayout>
+#include <QPrinter>
+#include "app/shell/ShellToolWindows.h"
+#include "app/core/modPrintState.h"
 #include "app/shell/modIniSection.h"
 #include "app/shell/modMainFrame.h"
 #include "app/shell/modShellHooks.h"
@@ -418,6 +422,52 @@ TEST(CommandStatesTest, UndoRedoCloseUpLowPowerClassAndModeRules)
     EnableFacts g;
     g.caller = "frmDispJobMap:AMinFMContour|Grid";
     EXPECT_TRUE(Enabled(ComputeCommandStates(g))["E:mnuPUGridAddToContourList"]);
+}
+
+// Windows that serve one service only are off in the modes they do not
+// serve; the contour options have a TV layout and stay on in TV mode.
+TEST(CommandStatesTest, EachModeGetsOnlyTheWindowsThatServeIt)
+{
+    EnableFacts f;
+    f.activeForm = "frmDispJobMap";
+    f.jobMapVisible = true;
+    f.jobOpen = true;
+    struct Case {
+        int mode;
+        bool whatIf, masterDb, contourOptions;
+    } cases[] = {{0, true, true, true}, {2, false, false, true}, {1, true, true, true}};
+    for (const Case& c : cases) {
+        f.mode = c.mode;
+        auto m = Enabled(ComputeCommandStates(f));
+        EXPECT_EQ(m["E:mnuDisplayWhatIf"], c.whatIf) << c.mode;
+        EXPECT_EQ(m["E:mnuPUGridWhatIf"], c.whatIf) << c.mode;
+        EXPECT_EQ(m["E:mnuEditMasterdb"], c.masterDb) << c.mode;
+        EXPECT_EQ(m["E:mnuToolsOptionsContours"], c.contourOptions) << c.mode;
+    }
+}
+
+// Print Setup prints nothing: it keeps the printer and orientation for the
+// Print dialog and says so.
+TEST(PrintSetup, KeepsThePrinterAndOrientationAndSaysSo)
+{
+    modPrintState::ResetForTests();
+    struct Case {
+        QPageLayout::Orientation orientation;
+        bool landscape;
+        const char* text;
+    } cases[] = {{QPageLayout::Landscape, true, "Kept for printing: PDF File, landscape."},
+                 {QPageLayout::Portrait, false, "Kept for printing: PDF File, portrait."}};
+    for (const Case& c : cases) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(c.orientation);
+        const QString told = shelltools::KeepPrintSetup(printer);
+        EXPECT_TRUE(told.startsWith(QString::fromLatin1(c.text))) << told.toStdString();
+        EXPECT_TRUE(told.contains("Nothing was printed"));
+        EXPECT_EQ(modPrintState::Print().currentPrinter, "PDF File");
+        EXPECT_EQ(modPrintState::Print().gPrintLandscape, c.landscape);
+    }
+    modPrintState::ResetForTests();
 }
 
 TEST_F(MainWindowTest, WithNoJobOpenTheWindowDisablesJobCommands)
