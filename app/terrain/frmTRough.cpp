@@ -1,6 +1,7 @@
 #include "app/terrain/frmTRough.h"
 
 #include "app/core/BasicVal.h"
+#include "app/core/modSettings.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TypedNumber.h"
 #include "app/terrain/modPropagation.h"
@@ -43,8 +44,10 @@ std::optional<double> DeltaH(std::span<const float> heights_m)
 std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
 {
     std::vector<Radial> out;
-    const auto code = static_cast<std::int16_t>(Val(modPropagation::ContourSetting(
-        QStringLiteral("Con_TRes"), QString::number(modPropagation::DefaultTerrainCode()))));
+    const int fallback = modPropagation::DefaultTerrainCode();
+    const auto code = static_cast<std::int16_t>(IntInRange(
+        modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QString::number(fallback)), fallback, 0, 32767,
+        QStringLiteral("Contour Con_TRes")));
     modPropagation::ToDatumOfSource(code, lat, lon);
     const GeoCalc geo(true);
     const int points = static_cast<int>(std::lround((far_km - 10.0) / 0.1)) + 1;

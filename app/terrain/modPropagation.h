@@ -286,6 +286,15 @@ float mV_to_dB(float mV);
 float dB_to_mV(float dBu);
 QString RoundPower(float kW);
 
+// ---- positions --------------------------------------------------------------
+
+// What is wrong with a position given to a terrain routine, as a sentence
+// that starts with `what` ("Point A"), or an empty text for a position on the
+// earth (latitude -90..90, longitude -180..180, both finite). The terrain
+// lookups answer "no data" for any other position; the entry points that take
+// a position from the user say this text instead.
+QString PositionProblem(double lat, double lon, const QString& what);
+
 // ---- settings helpers ------------------------------------------------------
 
 // A setting of section "Contour" under the program's title. The terrain
