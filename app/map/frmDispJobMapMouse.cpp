@@ -268,8 +268,7 @@ void frmDispJobMap::ReadOut(double x, double y, bool modeReadOut)
 
 float frmDispJobMap::GetMouseHAT()
 {
-    int tres = static_cast<int>(std::lround(Val(
-        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_TRes"), QStringLiteral("1")))));
+    int tres = static_cast<int>(SettingInt(App(), QStringLiteral("Contour"), QStringLiteral("Con_TRes"), 1, -1, 32767));
     if (tres == -1)
         return 0;
     if (tres == 0)
@@ -277,8 +276,8 @@ float frmDispJobMap::GetMouseHAT()
     const RasterGrid* reader = modPropagation::TerrainReaderFor(tres);
     if (!reader)
         return mapreadout::kNoData;
-    const auto points = static_cast<std::int16_t>(Val(
-        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+    const auto points = static_cast<std::int16_t>(
+        SettingInt(App(), QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), 300, 2, 32767));
     std::array<HATRadInfo, 12> rads{};
     for (HATRadInfo& r : rads) {
         r.Valid = -1;
