@@ -132,6 +132,13 @@ QString PositionProblem(double lat, double lon, const QString& what)
     return QString();
 }
 
+void RequirePosition(double lat, double lon, const QString& what)
+{
+    const QString problem = PositionProblem(lat, lon, what);
+    if (!problem.isEmpty())
+        throw std::invalid_argument(problem.toStdString());
+}
+
 QString SrtmTileName(double lat, double lon)
 {
     if (!PositionOnGlobe(lat, lon))

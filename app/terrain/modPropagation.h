@@ -294,6 +294,9 @@ QString RoundPower(float kW);
 // lookups answer "no data" for any other position; the entry points that take
 // a position from the user say this text instead.
 QString PositionProblem(double lat, double lon, const QString& what);
+// Throws std::invalid_argument with that text (the routines of a site end in
+// the error trap with it, before any node number or file name is made).
+void RequirePosition(double lat, double lon, const QString& what = QStringLiteral("The site"));
 
 // ---- settings helpers ------------------------------------------------------
 
