@@ -271,14 +271,19 @@ TEST_F(SettingsTest, WholeNumberSettingsOutOfRangeFallBackAndAreLoggedOnce)
         {"3 km", 1, 7, 5, 3, false},
         {"", 1, 7, 5, 5, false},          // nothing stored is no damage
     };
+    // Only what this test appends counts: the log may hold earlier runs.
+    const auto logText = [] {
+        std::ifstream in(modErrorTrap::ErrorLogPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::size_t before = logText().size();
     int n = 0;
     for (const Case& c : cases) {
         const QString key = QStringLiteral("k%1").arg(++n);
         store->SaveSetting("Orbalyx", "Range", key, c.stored);
         EXPECT_EQ(SettingInt("Orbalyx", "Range", key, c.def, c.lo, c.hi), c.expected) << c.stored;
         EXPECT_EQ(SettingInt("Orbalyx", "Range", key, c.def, c.lo, c.hi), c.expected) << c.stored;
-        std::ifstream in(modErrorTrap::ErrorLogPath());
-        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string log = logText().substr(before);
         const std::string name = "[Range] " + key.toStdString() + " =";
         std::size_t count = 0;
         for (std::size_t at = log.find(name); at != std::string::npos; at = log.find(name, at + 1))
