@@ -113,12 +113,12 @@ void frmTRough::cmdCompute_Click()
     bool d = false;
     const int n = txtRadials->text().trimmed().toInt(&d);
     const double lat = typedLat.value_or(999), lon = typedLon.value_or(999), far = typedFar.value_or(0);
-    if (std::fabs(lat) > 90 || std::fabs(lon) > 180) {
+    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
         MsgBox(QStringLiteral("Enter the site's latitude and longitude in decimal degrees."), vbOKOnly + vbExclamation,
                windowTitle());
         return;
     }
-    if (far < 11 || far > 300 || !d || n < 1 || n > 360) {
+    if (!(far >= 11 && far <= 300) || !d || n < 1 || n > 360) {
         MsgBox(QStringLiteral("The distance must lie between 11 and 300 km and the radials between 1 and 360."),
                vbOKOnly + vbExclamation, windowTitle());
         return;

@@ -588,3 +588,19 @@ TEST(TerrainRoughness, DeltaHIsTheInterdecileRange)
     EXPECT_FALSE(terrainroughness::DeltaH(std::vector<float>(9, 100.0f)));
     EXPECT_NEAR(*terrainroughness::DeltaH(std::vector<float>(40, 250.0f)), 0.0, 1e-9);
 }
+
+#include "app/terrain/TypedNumber.h"
+
+// A typed "nan" or "inf" is no number: it would pass every range test made
+// with < and > and reach the terrain readers as a position.
+TEST(TypedNumbers, OnlyFiniteNumbersAreNumbers)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {{"41.25", 41.25}, {" -96.5 ", -96.5}, {"nan", std::nullopt}, {"inf", std::nullopt},
+                          {"-inf", std::nullopt}, {"1e400", std::nullopt}, {"abc", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TypedNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
