@@ -11,23 +11,25 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/GeoCalc.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace modPropagation {
 
-namespace {
-
-int PointSetting(const char* def)
+int PointsSetting(int def)
 {
     // Halves to even, as stored counts always were; a value no int holds is
-    // the default (logged once), and CheckPointCount judges the rest.
-    const QString text = ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def));
+    // the default (logged once), and the callers judge the rest.
+    const QString text = ContourSetting(QStringLiteral("Con_NumPoints"), QString::number(def));
     const double v = Val(text);
     if (v >= -1e9 && v <= 1e9)
         return RoundHalfEven(v);
-    return static_cast<int>(IntInRange(text, static_cast<long long>(Val(QString::fromLatin1(def))), 0, 0,
-                                       QStringLiteral("Contour Con_NumPoints")));
+    return static_cast<int>(IntInRange(text, def, 0, 0, QStringLiteral("Contour Con_NumPoints")));
 }
+
+namespace {
+
+int PointSetting(const char* def) { return PointsSetting(std::atoi(def)); }
 
 void CheckPointCount(int P)
 {

@@ -309,6 +309,9 @@ QString ContourSetting(const QString& key, const QString& def);
 // of 1, 3, the 3" folder and the 1" folder whose reader holds tiles (the
 // code it reports); 2 when none does.
 int DefaultTerrainCode();
+// Con_NumPoints, points per radial: rounded halves to even; a stored value no
+// int holds reads as `def` (logged once).
+int PointsSetting(int def);
 // The number a text begins with, read by Val (app/core/BasicVal.h); the
 // name the contour engine's callers know.
 inline double LeadingNumber(const QString& text) { return Val(text); }

@@ -851,6 +851,14 @@ TEST_F(TerrainTest, ASiteOffTheEarthIsRefusedByNameAndAHugePointCountIsTheDefaul
         msg->QueueAnswer(vbYes);
         EXPECT_FALSE(CalcRadials(c.lat, c.lon, count, averages, 2, QString())) << c.says;
         EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.says))) << msg->asked().back().text.toStdString();
+        // The HAAT of the site elevation dialog, both methods.
+        for (const char* method : {"1", "0"}) {
+            Set("Con_CalcMeth", method);
+            msg->QueueAnswer(vbYes);
+            EXPECT_EQ(HAT_N_Rads(c.lat, c.lon, *reader, n, rads), 0.0f) << c.says;
+            EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.says))) << method;
+        }
+        Set("Con_CalcMeth", "1");
     }
     Set("Con_NumPoints", "1e308");
     auto rads = Preset();
