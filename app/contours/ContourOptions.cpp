@@ -1,9 +1,11 @@
 #include "app/contours/ContourOptions.h"
 
 #include "app/core/BasicVal.h"
+#include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -198,7 +200,15 @@ ContourOptions::Slot& ContourOptions::At(const QString& key)
     return const_cast<Slot&>(static_cast<const ContourOptions*>(this)->At(key));
 }
 
-int ContourOptions::Int(const QString& key) const { return static_cast<int>(std::lround(Val(At(key).text))); }
+int ContourOptions::Int(const QString& key) const
+{
+    // Rounded, as the options always were; a text beyond an int is 0, logged once.
+    const QString& text = At(key).text;
+    const double v = Val(text);
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return static_cast<int>(std::lround(v));
+    return static_cast<int>(IntInRange(text, 0, 0, 0, QStringLiteral("Contour ") + key));
+}
 double ContourOptions::Number(const QString& key) const { return Val(At(key).text); }
 QString ContourOptions::Text(const QString& key) const { return At(key).text; }
 

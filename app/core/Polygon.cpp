@@ -446,16 +446,20 @@ bool Polygon::LatLonBox(double& northLat, double& southLat, double& eastLon, dou
     return true;
 }
 
+bool Polygon::ContainsLatLon(double lat_deg, double lon_deg, const GeoCalc& geo) const
+{
+    double north_km = 0.0, west_km = 0.0;
+    geo.LatLonToKm(zeroLat_, zeroLon_, lat_deg, lon_deg, north_km, west_km);
+    return ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km));
+}
+
 std::vector<CensusBlock_Type> Polygon::BlocksInside(std::span<const CensusBlock_Type> candidates,
                                                     const GeoCalc& geo) const
 {
     std::vector<CensusBlock_Type> inside;
-    for (const auto& b : candidates) {
-        double north_km = 0.0, west_km = 0.0;
-        geo.LatLonToKm(zeroLat_, zeroLon_, b.Lat, b.Lon, north_km, west_km);
-        if (ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+    for (const auto& b : candidates)
+        if (ContainsLatLon(b.Lat, b.Lon, geo))
             inside.push_back(b);
-    }
     std::stable_sort(inside.begin(), inside.end(),
                      [](const CensusBlock_Type& a, const CensusBlock_Type& b) { return a.RecNo < b.RecNo; });
     return inside;
@@ -483,9 +487,7 @@ std::int32_t Polygon::CalcPop(const RasterGrid& grid, const GeoCalc& geo) const
             if (!v || !(*v > 0.0))
                 continue;
             const double lon = block.West_deg() + (c + 0.5) * block.CellSize_deg();
-            double north_km = 0.0, west_km = 0.0;
-            geo.LatLonToKm(zeroLat_, zeroLon_, lat, lon, north_km, west_km);
-            if (ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+            if (ContainsLatLon(lat, lon, geo))
                 sum += *v;
         }
     }

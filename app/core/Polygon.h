@@ -169,6 +169,13 @@ public:
     // ZeroLon). False for a polygon without vertices.
     bool LatLonBox(double& northLat, double& southLat, double& eastLon, double& westLon,
                    const GeoCalc& geo = GeoCalc::Instance()) const;
+    // The one rule for a point given by latitude and longitude (a census
+    // block, a ZIP centre, a station, a field measurement): the point taken
+    // into the polygon's plane about (ZeroLat, ZeroLon) by `geo`, north as y
+    // and west as x, then ContainsPoint (a point on the outline is inside).
+    // Every count of points in a polygon goes through it, so two studies of
+    // one outline count the same points.
+    bool ContainsLatLon(double lat_deg, double lon_deg, const GeoCalc& geo = GeoCalc::Instance()) const;
     // The candidates (e.g. the census blocks of the box above) whose point
     // lies inside the polygon, in ascending RecNo.
     std::vector<CensusBlock_Type> BlocksInside(std::span<const CensusBlock_Type> candidates,

@@ -1,5 +1,6 @@
 #include "app/core/modSettings.h"
 
+#include "app/core/BasicVal.h"
 #include "app/core/StartupAbort.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -10,6 +11,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <mutex>
+#include <set>
 
 namespace {
 SettingsStore* gStoreOverride = nullptr;
@@ -298,4 +304,52 @@ std::optional<bool> BooleanText(const QString& text)
     if (!ok)
         return std::nullopt;
     return d != 0.0;
+}
+
+namespace {
+
+std::mutex gRangeLogLock;
+std::set<QString>& rangeLogged()
+{
+    static std::set<QString> logged;
+    return logged;
+}
+
+}  // namespace
+
+long long IntInRange(const QString& text, long long def, long long lo, long long hi, const QString& what)
+{
+    // Val gives 0 for no number and for an overflow; a text with a number in
+    // front that reads 0 is a real 0, anything else without one falls back.
+    static const QRegularExpression zero(QStringLiteral(
+        "^\\s*[+-]?\\s*(?:0[0\\s]*(?:\\.[0\\s]*)?|\\.0[0\\s]*)(?:[EeDd]|[^0-9.]|$)"));
+    const double v = Val(text);
+    const bool number = v != 0.0 || zero.match(text).hasMatch();
+    if (number && std::isfinite(v) && v >= static_cast<double>(lo) && v <= static_cast<double>(hi))
+        return static_cast<long long>(std::trunc(v));
+    if (text.trimmed().isEmpty())
+        return def;   // nothing stored: the default, as always
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(gRangeLogLock);
+        first = rangeLogged().insert(what.toLower()).second;
+    }
+    if (first)
+        modErrorTrap::WriteErrorLog(QStringLiteral("Setting %1 = \"%2\" is not a whole number from %3 to %4: the default %5 is used.")
+                                        .arg(what, text.left(64), QString::number(lo), QString::number(hi), QString::number(def))
+                                        .toStdString());
+    return def;
+}
+
+long long SettingInt(const QString& title, const QString& section, const QString& key, long long def, long long lo,
+                     long long hi)
+{
+    const QString text = Settings().GetSetting(title, section, key, QString::number(def));
+    return IntInRange(text, def, lo, hi, QStringLiteral("%1 [%2] %3").arg(title, section, key));
+}
+
+void ResetSettingRangeLog()
+{
+    const std::lock_guard<std::mutex> lock(gRangeLogLock);
+    rangeLogged().clear();
 }

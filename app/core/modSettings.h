@@ -94,5 +94,18 @@ void InitDisp_FieldNames();
 void LoadDisplayFields(const DisplayFieldTable& table);
 void SaveDisplayFields(const DisplayFieldTable& table);
 
+// A whole-number setting (a terrain code, a climate, a colour, a count): the
+// stored text read as Val reads it and cut toward zero. A stored value outside
+// lo..hi (1e308, 2147483648, a negative colour) or no number at all gives
+// `def` instead, and the error log names the setting once per run, so a
+// damaged settings file never reaches an integer conversion.
+long long SettingInt(const QString& title, const QString& section, const QString& key, long long def,
+                     long long lo, long long hi);
+// The same rule for a text already read from elsewhere (a section of the
+// contour options, a job's table): `what` names it in the log line.
+long long IntInRange(const QString& text, long long def, long long lo, long long hi, const QString& what);
+// Tests: the settings already logged may be logged again.
+void ResetSettingRangeLog();
+
 // The cache folder path with "qvXCache" as its last part.
 QString CacheFolderFrom(const QString& setting);

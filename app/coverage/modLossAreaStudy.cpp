@@ -73,12 +73,8 @@ QString ServerFlag(double lat, double lon, const std::vector<std::shared_ptr<Pol
 {
     QString flag;
     flag.reserve(static_cast<qsizetype>(servers.size()));
-    for (const auto& server : servers) {
-        double north_km = 0, west_km = 0;
-        GeoCalc::Instance().LatLonToKm(server->ZeroLat(), server->ZeroLon(), lat, lon, north_km, west_km);
-        flag += server->ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)) ? QLatin1Char('1')
-                                                                                                  : QLatin1Char('0');
-    }
+    for (const auto& server : servers)
+        flag += server->ContainsLatLon(lat, lon) ? QLatin1Char('1') : QLatin1Char('0');
     return flag;
 }
 

@@ -41,13 +41,9 @@ std::vector<Row> RowsInside(db::Database& d, const Polygon& poly)
                               st.GetValue(4).toInt()});
     // The census block rule: the point in the polygon's plane, even-odd.
     std::vector<Row> inside;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        double north_km = 0, west_km = 0;
-        GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), candidates[i].block.Lat, candidates[i].block.Lon,
-                                       north_km, west_km);
-        if (poly.ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
-            inside.push_back(candidates[i]);
-    }
+    for (const Row& r : candidates)
+        if (poly.ContainsLatLon(r.block.Lat, r.block.Lon))
+            inside.push_back(r);
     return inside;
 }
 
@@ -225,13 +221,9 @@ std::optional<std::vector<std::int32_t>> GetZipsInPoly(const QString& zipDbPath,
     db::Statement st = d.Prepare(QStringLiteral(
         "SELECT Zip, Lat, Lon FROM Zipcodes WHERE Lat BETWEEN ?1 AND ?2 AND Lon BETWEEN ?3 AND ?4 ORDER BY rowid"));
     st.BindAll(s - pad_deg, n + pad_deg, w - pad_deg, e + pad_deg);
-    while (st.Step()) {
-        double north_km = 0, west_km = 0;
-        GeoCalc::Instance().LatLonToKm(poly.ZeroLat(), poly.ZeroLon(), st.GetValue(1).toDouble(),
-                                       st.GetValue(2).toDouble(), north_km, west_km);
-        if (poly.ContainsPoint(static_cast<float>(west_km), static_cast<float>(north_km)))
+    while (st.Step())
+        if (poly.ContainsLatLon(st.GetValue(1).toDouble(), st.GetValue(2).toDouble()))
             zips.push_back(st.GetValue(0).toInt());
-    }
     return zips;
 }
 

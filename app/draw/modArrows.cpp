@@ -6,6 +6,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -83,11 +84,9 @@ std::shared_ptr<clsArrow> GetDefaultArrow()
         style = style < 0 ? 0 : (style > 5 ? 5 : style);
 
         step = 2;
-        float weight = static_cast<float>(Val(MapSetting("ArrowWeight", QStringLiteral("1"))));
-        if (!(weight >= 1.0f))
-            weight = 1.0f;
-        if (weight > 8.0f)
-            weight = 8.0f;
+        // Clamped as a double: a stored 1e308 never reaches a float.
+        const float weight =
+            static_cast<float>(std::clamp(Val(MapSetting("ArrowWeight", QStringLiteral("1"))), 1.0, 8.0));
 
         step = 3;
         const double colorValue = std::nearbyint(Val(MapSetting("ArrowColor", QStringLiteral("0"))));
@@ -96,11 +95,7 @@ std::shared_ptr<clsArrow> GetDefaultArrow()
         const auto color = static_cast<std::int32_t>(colorValue);
 
         step = 4;
-        float head = static_cast<float>(Val(MapSetting("ArrowHead", QStringLiteral("2"))));
-        if (!(head >= 0.0f))
-            head = 0.0f;
-        if (head > 3.0f)
-            head = 3.0f;
+        const float head = static_cast<float>(std::clamp(Val(MapSetting("ArrowHead", QStringLiteral("2"))), 0.0, 3.0));
         const float headSize = std::nearbyint(head);
 
         step = 5;

@@ -98,9 +98,7 @@ SearchBox PolySearchBox(const Polygon& polygon)
 
 bool InsidePolygon(const Polygon& polygon, double lat_deg, double lon_deg, const GeoCalc& geo)
 {
-    double north = 0, west = 0;
-    geo.LatLonToKm(polygon.ZeroLat(), polygon.ZeroLon(), lat_deg, lon_deg, north, west);
-    return polygon.ContainsPoint(static_cast<float>(west), static_cast<float>(north));
+    return polygon.ContainsLatLon(lat_deg, lon_deg, geo);
 }
 
 bool InsidePolygon(const Polygon& polygon, double lat_deg, double lon_deg)

@@ -112,9 +112,7 @@ std::shared_ptr<Polygon> MakeKeyhole(double centreLat, double centreLon, double 
 
 bool InKeyhole(const Polygon& keyhole, double lat, double lon, const GeoCalc& geo)
 {
-    double north = 0, west = 0;
-    geo.LatLonToKm(keyhole.ZeroLat(), keyhole.ZeroLon(), lat, lon, north, west);
-    return keyhole.ContainsPoint(static_cast<float>(west), static_cast<float>(north));
+    return keyhole.ContainsLatLon(lat, lon, geo);
 }
 
 }  // namespace ModMicrowave

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <limits>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -208,9 +209,10 @@ frmDispJobMap::frmDispJobMap(QWidget* parent) : QWidget(parent)
     if (MapPanel().setClassList)
         MapPanel().setClassList({"D", "DM", "DB", "DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0",
                                  "C"});
-    m.backgroundColor = static_cast<long>(
-        Settings().GetSetting(App(), QStringLiteral("Colors"), QStringLiteral("cBackground"), 16777215).toDouble());
-    m.ZoomX = static_cast<int>(Settings().GetSetting(App(), QStringLiteral("Settings"), QStringLiteral("ZoomX"), "1").toDouble());
+    m.backgroundColor = static_cast<long>(SettingInt(App(), QStringLiteral("Colors"), QStringLiteral("cBackground"),
+                                                     16777215, 0, 0xFFFFFF));
+    m.ZoomX = static_cast<int>(SettingInt(App(), QStringLiteral("Settings"), QStringLiteral("ZoomX"), 1,
+                                          std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 
     Map1 = new MapPicture(this);
     Map1->backColor = m.backgroundColor;

@@ -279,8 +279,8 @@ float frmDispJobMap::GetMouseHAT()
     const RasterGrid* reader = modPropagation::TerrainReaderFor(tres);
     if (!reader)
         return mapreadout::kNoData;
-    const auto points = static_cast<std::int16_t>(Val(
-        Settings().GetSetting(App(), QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+    const auto points = static_cast<std::int16_t>(
+        SettingInt(App(), QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), 300, 2, 32767));
     std::array<HATRadInfo, 12> rads{};
     for (HATRadInfo& r : rads) {
         r.Valid = -1;

@@ -38,7 +38,7 @@ QString ConductivityText(std::optional<float> mmhos)
 
 int TerrainCode(const QString& setting)
 {
-    const int code = static_cast<std::int16_t>(Val(setting));
+    const int code = static_cast<int>(IntInRange(setting, 1, -32768, 32767, QStringLiteral("Contour Con_TRes")));
     return code == 0 ? 1 : code;
 }
 
@@ -180,8 +180,8 @@ void frmInfoMapCenter::SetVals()
         line = 5;
         if (const RasterGrid* reader = modPropagation::TerrainReaderFor(code)) {
             std::array<HATRadInfo, 12> rads{};
-            const auto points = static_cast<std::int16_t>(Val(Settings().GetSetting(
-                app, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), QStringLiteral("300"))));
+            const auto points = static_cast<std::int16_t>(
+                SettingInt(app, QStringLiteral("Contour"), QStringLiteral("Con_NumPoints"), 300, 2, 32767));
             for (HATRadInfo& r : rads) {
                 r.Valid = -1;
                 r.NumPoints = points;

@@ -201,8 +201,8 @@ void frmKeyLULC::Form_Load()
             const auto& c = classes[static_cast<std::size_t>(i)];
             lblDesc[i]->setText(QString::fromLatin1(c.shortName));
             lblDesc[i]->setToolTip(QString::fromLatin1(c.fullName));
-            colours[i] = static_cast<std::int32_t>(Val(Settings().GetSetting(
-                Globals().AppTitle, QStringLiteral("Colors"), QString::fromLatin1(c.fullName), QString::number(c.colour))));
+            colours[i] = static_cast<std::int32_t>(SettingInt(Globals().AppTitle, QStringLiteral("Colors"),
+                                                              QString::fromLatin1(c.fullName), c.colour, 0, 0xFFFFFF));
             Fill(ShColor[i], colours[i]);
         }
     } catch (...) {

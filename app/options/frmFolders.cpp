@@ -83,7 +83,7 @@ ItmValues ReadItm()
 {
     ItmValues v;
     v.polarization = Get("iHor", "0") != 0 ? 1 : 0;
-    v.climate = static_cast<int>(Get("iRadioClimate", "5"));
+    v.climate = static_cast<int>(SettingInt(Globals().AppTitle, kItm, QStringLiteral("iRadioClimate"), 5, 1, 7));
     v.dielectric = Get("dDielectric", "15");
     v.conductivity = Get("dCond", ".005");
     v.refractivity = Get("dSurfRef", "301");

@@ -911,13 +911,9 @@ void RegisterDatabaseWindows()
                         shown.back().Create(r.numRads, r.Dist_to_Cont, r.Lon, r.Lat, r.Lon, r.Lat);
                     }
             q.insideContour = [&shown](double lat, double lon) {
-                for (const Contour& c : shown) {
-                    double north = 0, west = 0;
-                    GeoCalc::Instance().LatLonToKm(c.MyPolygon.ZeroLat(), c.MyPolygon.ZeroLon(), lat, lon, north,
-                                                   west);
-                    if (c.ContainsPoint(static_cast<float>(west), static_cast<float>(north)))
+                for (const Contour& c : shown)
+                    if (c.MyPolygon.ContainsLatLon(lat, lon))
                         return true;
-                }
                 return false;
             };
             q.yield = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

@@ -489,6 +489,20 @@ AnalysisFile MakeAnalysisFile(const StudyPlan& plan, const GridResult& result, c
     return f;
 }
 
+namespace {
+
+// A traced polygon's people: the census points inside its outline by the one
+// rule of every population count (Polygon::P1Total, the census blocks whose
+// point lies inside or on the outline), not the spread grid's sum over the
+// marked cells, so the report and a study of the exported outline agree.
+// No census blocks (-1) reads 0.
+std::int32_t CensusCount(Polygon& polygon)
+{
+    return std::max<std::int32_t>(0, polygon.P1Total());
+}
+
+}  // namespace
+
 std::vector<QString> TV6ReportLines(const StudyPlan& plan, const AnalysisFile& file,
                                     const std::vector<TracedRegion>& regions, const QDate& today, Model& model)
 {
@@ -518,7 +532,7 @@ std::vector<QString> TV6ReportLines(const StudyPlan& plan, const AnalysisFile& f
             continue;
         ++n;
         l.push_back(QStringLiteral("  Polygon ") + QString::number(n));
-        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(std::max<qlonglong>(0, std::llround(r.population))));
+        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(CensusCount(*r.polygon)));
         l.push_back(QStringLiteral("      Interference Zone Area = ") + Grouped(r.area_km2, 1, 1) + QStringLiteral("km^2"));
         l.push_back({});
     }
@@ -576,7 +590,7 @@ std::vector<QString> FMDUReportLines(const AnalysisFile& file, const std::vector
             continue;
         ++n;
         l.push_back(QStringLiteral("  Polygon ") + QString::number(n));
-        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(std::max<qlonglong>(0, std::llround(r.population))));
+        l.push_back(QStringLiteral("      Pop Count = ") + QString::number(CensusCount(*r.polygon)));
         l.push_back(QStringLiteral("      Interference Zone Area = ") + Grouped(r.area_km2, 2, 2) + QStringLiteral("km^2"));
         l.push_back({});
     }

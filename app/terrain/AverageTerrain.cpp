@@ -261,6 +261,7 @@ std::unique_ptr<RadialWork> PrepareRadials(double lat, double lon, std::int16_t 
     d.count = count;
     d.method = method == 's' ? 's' : 'f';
     try {
+        RequirePosition(lat, lon);
         if (d.method == 's') {
             // Slope: the cache is named by the site as given; the grid is
             // read here (its own cache file and the best-database stand-ins
@@ -422,6 +423,7 @@ bool CalcRadials(double lat, double lon, std::int16_t& count, std::span<float> a
                  const QString& listingPath)
 {
     try {
+        RequirePosition(lat, lon);
         count = 360;
         YieldToEvents();
         if (ContourSetting(QStringLiteral("Con_CalcMeth"), QStringLiteral("1")) == QLatin1String("1"))

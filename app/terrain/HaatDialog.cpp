@@ -14,7 +14,7 @@ namespace {
 
 int DialogPoints()
 {
-    return RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QStringLiteral("51"))));
+    return PointsSetting(51);
 }
 
 void SetContourManagerVisible(bool visible)
@@ -87,6 +87,7 @@ float HAT_N_Rads(double lat, double lon, const RasterGrid& reader, std::int16_t&
 {
     int step = 1;
     try {
+        RequirePosition(lat, lon);
         const int P = DialogPoints();
         step = 3;
         ToDatumOfSource(static_cast<std::int16_t>(reader.SourceCode()), lat, lon);
@@ -113,6 +114,7 @@ float HAT_N_Rads_FCC_Method(double& lat, double& lon, const RasterGrid& reader, 
                             std::span<HATRadInfo> rads)
 {
     try {
+        RequirePosition(lat, lon);
         FccHatRadials(lat, lon, reader, N, DialogPoints(), rads);
         return PickRadials(lat, lon, reader, N, rads, "HAT_N_Rads_FCC_Method");
     } catch (...) {

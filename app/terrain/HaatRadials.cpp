@@ -3,6 +3,7 @@
 // (Akima interpolation over the terrain grid) or FCC method (four-node
 // interpolation at every point).
 #include "app/core/modErrorTrap.h"
+#include "app/core/modSettings.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
@@ -10,16 +11,25 @@
 #include "platform/geodata/RasterGrid.h"
 #include "platform/tools/GeoCalc.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace modPropagation {
 
+int PointsSetting(int def)
+{
+    // Halves to even, as stored counts always were; a value no int holds is
+    // the default (logged once), and the callers judge the rest.
+    const QString text = ContourSetting(QStringLiteral("Con_NumPoints"), QString::number(def));
+    const double v = Val(text);
+    if (v >= -1e9 && v <= 1e9)
+        return RoundHalfEven(v);
+    return static_cast<int>(IntInRange(text, def, 0, 0, QStringLiteral("Contour Con_NumPoints")));
+}
+
 namespace {
 
-int PointSetting(const char* def)
-{
-    return RoundHalfEven(Val(ContourSetting(QStringLiteral("Con_NumPoints"), QString::fromLatin1(def))));
-}
+int PointSetting(const char* def) { return PointsSetting(std::atoi(def)); }
 
 void CheckPointCount(int P)
 {
@@ -181,6 +191,7 @@ void FccHatRadials(double lat, double lon, const RasterGrid& reader, int N, int 
 
 bool ComputeHatRadials(double lat, double lon, const RasterGrid& reader, int N, int P, std::span<HATRadInfo> rads)
 {
+    RequirePosition(lat, lon);
     CheckPointCount(P);
     CheckRecords(rads, N);
     ToDatumOfSource(static_cast<std::int16_t>(reader.SourceCode()), lat, lon);
@@ -196,6 +207,7 @@ float HAT_N_RadsSilent(double lat, double lon, const RasterGrid& reader, std::in
     float result = 0;
     int step = 1;
     try {
+        RequirePosition(lat, lon);
         const int P = PointSetting("300");
         CheckPointCount(P);
         CheckRecords(rads, N);
@@ -226,6 +238,7 @@ float HAT_N_RadsSilent_FCC_Method(double& lat, double& lon, const RasterGrid& re
 {
     float result = 0;
     try {
+        RequirePosition(lat, lon);
         const int P = PointSetting("300");
         CheckPointCount(P);
         CheckRecords(rads, N);

@@ -162,6 +162,7 @@ bool GetTerrainArray(double lat, double lon, float reach_km, TerrainGrid& grid, 
 {
     int step = 1;
     try {
+        RequirePosition(lat, lon);
         const QString path = TerrainArrayPath(lat, lon, reach_km, reader);
         step = 2;
         if (TerrainArrayFromCache(path, reader, grid))

@@ -49,6 +49,8 @@ float Corrected(const RasterGrid& reader, double lon, double lat)
 float GetAMSL(double lat, double lon, std::int16_t code)
 {
     int step = 1;
+    if (!PositionOnGlobe(lat, lon))
+        return kNoData;   // before any node number is made of it
     try {
         const RasterGrid* reader = TerrainReaderFor(code);
         if (!reader || (code != 1 && code != 2 && code != 3 && code != 7 && code != 8 && code != 9))
@@ -118,6 +120,8 @@ float BestDataHeight(double lon, double lat, std::int32_t& code)
 
 float FccElevation(const RasterGrid& reader, std::int16_t code, double lat, double lon, int& step)
 {
+    if (!PositionOnGlobe(lat, lon))
+        return kNoData;
     {
         step = 2;
         int sLon = 0, sLat = 0;

@@ -27,6 +27,12 @@ double Read(const QString& section, const char* key, const char* def)
                                                     QString::fromLatin1(def)));
 }
 
+// A whole-number option; a stored value out of range is the default (logged once).
+int ReadInt(const QString& section, const char* key, int def, int lo, int hi)
+{
+    return static_cast<int>(SettingInt(Globals().AppTitle, section, QString::fromLatin1(key), def, lo, hi));
+}
+
 void Write(const QString& section, const char* key, double v)
 {
     Settings().SaveSetting(Globals().AppTitle, section, QString::fromLatin1(key),
@@ -64,10 +70,9 @@ Options ReadOptions()
     o.kFactor = Read(kProfile, "Prf_KFactor", "1.3333333333");
     o.heightA_m = Read(kProfile, "Prf_HeightA", "30");
     o.heightB_m = Read(kProfile, "Prf_HeightB", "10");
-    o.terrainCode = static_cast<int>(Read(kProfile, "Prf_TRes", "0"));
+    o.terrainCode = ReadInt(kProfile, "Prf_TRes", 0, 0, kMaxTerrainCode);
     o.env.polarization = Read(kItm, "iHor", "0") != 0 ? itm::Polarization::Vertical : itm::Polarization::Horizontal;
-    const int climate = static_cast<int>(Read(kItm, "iRadioClimate", "5"));
-    o.env.climate = static_cast<itm::Climate>(std::clamp(climate, 1, 7));
+    o.env.climate = static_cast<itm::Climate>(ReadInt(kItm, "iRadioClimate", 5, 1, 7));
     o.env.permittivity = Read(kItm, "dDielectric", "15");
     o.env.conductivity_s_m = Read(kItm, "dCond", ".005");
     o.env.refractivity_n = Read(kItm, "dSurfRef", "301");
@@ -111,9 +116,12 @@ Built Build(double latA, double lonA, double latB, double lonB, const Options& o
             double postSpacing_km, const QStringList& missingTiles)
 {
     Built out;
-    if (const QString e = CheckOptions(o); !e.isEmpty()) {
-        out.error = e;
-        return out;
+    for (const QString& e : {modPropagation::PositionProblem(latA, lonA, QStringLiteral("Point A")),
+                             modPropagation::PositionProblem(latB, lonB, QStringLiteral("Point B")), CheckOptions(o)}) {
+        if (!e.isEmpty()) {
+            out.error = e;
+            return out;
+        }
     }
     // The great-circle figures whatever the calculator's method: the profile
     // follows the real path.
@@ -171,9 +179,12 @@ Built Build(double latA, double lonA, double latB, double lonB, const Options& o
 
 Built Build(double latA, double lonA, double latB, double lonB, const Options& o)
 {
-    const int code = o.terrainCode > 0 ? o.terrainCode
-                                       : static_cast<int>(Val(modPropagation::ContourSetting(
-                                             QStringLiteral("Con_TRes"), QString::number(modPropagation::DefaultTerrainCode()))));
+    const int fallback = modPropagation::DefaultTerrainCode();
+    const int code = o.terrainCode > 0
+                         ? o.terrainCode
+                         : static_cast<int>(IntInRange(modPropagation::ContourSetting(QStringLiteral("Con_TRes"),
+                                                                                      QString::number(fallback)),
+                                                       fallback, 0, kMaxTerrainCode, QStringLiteral("Contour Con_TRes")));
     const RasterGrid* reader = modPropagation::TerrainReaderFor(code);
     if (!reader) {
         Built out;

@@ -123,8 +123,26 @@ void ResetTerrainReaders()
     g_readers.clear();
 }
 
+QString PositionProblem(double lat, double lon, const QString& what)
+{
+    if (!(lat >= -90.0 && lat <= 90.0))
+        return QStringLiteral("%1: the latitude %2 lies outside -90 to 90 degrees.").arg(what, QString::number(lat, 'g', 10));
+    if (!(lon >= -180.0 && lon <= 180.0))
+        return QStringLiteral("%1: the longitude %2 lies outside -180 to 180 degrees.").arg(what, QString::number(lon, 'g', 10));
+    return QString();
+}
+
+void RequirePosition(double lat, double lon, const QString& what)
+{
+    const QString problem = PositionProblem(lat, lon, what);
+    if (!problem.isEmpty())
+        throw std::invalid_argument(problem.toStdString());
+}
+
 QString SrtmTileName(double lat, double lon)
 {
+    if (!PositionOnGlobe(lat, lon))
+        return QString();   // no tile holds it
     const int la = static_cast<int>(std::floor(lat));
     const int lo = static_cast<int>(std::floor(lon));
     return QStringLiteral("%1%2%3%4.hgt")
@@ -142,6 +160,8 @@ QStringList MissingTileNames(const RasterGrid& reader, double lat, double lon, d
     const double dLat = reach_km / kKmPerDegLat;
     const double dLon = reach_km / (kKmPerDegLat * std::max(0.01, std::cos(lat * M_PI / 180.0)));
     QStringList names;
+    if (!PositionOnGlobe(lat, lon) || !(reach_km >= 0 && reach_km <= 1000))
+        return names;
     for (int i = -4; i <= 4; ++i) {
         for (int j = -4; j <= 4; ++j) {
             const double la = std::clamp(lat + dLat * i / 4.0, -90.0, 89.999999);

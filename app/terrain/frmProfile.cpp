@@ -43,8 +43,8 @@ void Trap(const char* procedure)
 // A colour of the settings: red + 256 green + 65536 blue.
 QColor SettingColour(const char* key, long def)
 {
-    const long v = static_cast<long>(Val(Settings().GetSetting(
-        Globals().AppTitle, QStringLiteral("Colors"), QString::fromLatin1(key), QString::number(def))));
+    const long long v = SettingInt(Globals().AppTitle, QStringLiteral("Colors"), QString::fromLatin1(key), def, 0,
+                                   0xFFFFFF);
     return QColor(static_cast<int>(v & 255), static_cast<int>((v >> 8) & 255), static_cast<int>((v >> 16) & 255));
 }
 

@@ -1,6 +1,7 @@
 #include "app/terrain/frmTRough.h"
 
 #include "app/core/BasicVal.h"
+#include "app/core/modSettings.h"
 #include "app/terrain/TerrainDatum.h"
 #include "app/terrain/TypedNumber.h"
 #include "app/terrain/modPropagation.h"
@@ -43,8 +44,10 @@ std::optional<double> DeltaH(std::span<const float> heights_m)
 std::vector<Radial> Compute(double lat, double lon, double far_km, int count)
 {
     std::vector<Radial> out;
-    const auto code = static_cast<std::int16_t>(Val(modPropagation::ContourSetting(
-        QStringLiteral("Con_TRes"), QString::number(modPropagation::DefaultTerrainCode()))));
+    const int fallback = modPropagation::DefaultTerrainCode();
+    const auto code = static_cast<std::int16_t>(IntInRange(
+        modPropagation::ContourSetting(QStringLiteral("Con_TRes"), QString::number(fallback)), fallback, 0, 32767,
+        QStringLiteral("Contour Con_TRes")));
     modPropagation::ToDatumOfSource(code, lat, lon);
     const GeoCalc geo(true);
     const int points = static_cast<int>(std::lround((far_km - 10.0) / 0.1)) + 1;
@@ -110,12 +113,12 @@ void frmTRough::cmdCompute_Click()
     bool d = false;
     const int n = txtRadials->text().trimmed().toInt(&d);
     const double lat = typedLat.value_or(999), lon = typedLon.value_or(999), far = typedFar.value_or(0);
-    if (std::fabs(lat) > 90 || std::fabs(lon) > 180) {
+    if (!(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
         MsgBox(QStringLiteral("Enter the site's latitude and longitude in decimal degrees."), vbOKOnly + vbExclamation,
                windowTitle());
         return;
     }
-    if (far < 11 || far > 300 || !d || n < 1 || n > 360) {
+    if (!(far >= 11 && far <= 300) || !d || n < 1 || n > 360) {
         MsgBox(QStringLiteral("The distance must lie between 11 and 300 km and the radials between 1 and 360."),
                vbOKOnly + vbExclamation, windowTitle());
         return;

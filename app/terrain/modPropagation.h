@@ -286,6 +286,18 @@ float mV_to_dB(float mV);
 float dB_to_mV(float dBu);
 QString RoundPower(float kW);
 
+// ---- positions --------------------------------------------------------------
+
+// What is wrong with a position given to a terrain routine, as a sentence
+// that starts with `what` ("Point A"), or an empty text for a position on the
+// earth (latitude -90..90, longitude -180..180, both finite). The terrain
+// lookups answer "no data" for any other position; the entry points that take
+// a position from the user say this text instead.
+QString PositionProblem(double lat, double lon, const QString& what);
+// Throws std::invalid_argument with that text (the routines of a site end in
+// the error trap with it, before any node number or file name is made).
+void RequirePosition(double lat, double lon, const QString& what = QStringLiteral("The site"));
+
 // ---- settings helpers ------------------------------------------------------
 
 // A setting of section "Contour" under the program's title. The terrain
@@ -297,6 +309,9 @@ QString ContourSetting(const QString& key, const QString& def);
 // of 1, 3, the 3" folder and the 1" folder whose reader holds tiles (the
 // code it reports); 2 when none does.
 int DefaultTerrainCode();
+// Con_NumPoints, points per radial: rounded halves to even; a stored value no
+// int holds reads as `def` (logged once).
+int PointsSetting(int def);
 // The number a text begins with, read by Val (app/core/BasicVal.h); the
 // name the contour engine's callers know.
 inline double LeadingNumber(const QString& text) { return Val(text); }

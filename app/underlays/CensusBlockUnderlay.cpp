@@ -62,7 +62,9 @@ CensusDotOptions ReadCensusDotOptions()
         throw ErrObject(13, "Type mismatch: CensusBlock/DotSize");
     o.fill = Get(cb, QStringLiteral("DotFill"), QStringLiteral("1")) == QLatin1String("1");
     o.colorBy = StrictBool(Get(cb, QStringLiteral("ColorBy"), QStringLiteral("True")));
-    o.blockColor = static_cast<std::int32_t>(std::nearbyint(Val(Get(cb, QStringLiteral("BlockColor"), QStringLiteral("65280")))));
+    o.blockColor = static_cast<std::int32_t>(
+        IntInRange(Get(cb, QStringLiteral("BlockColor"), QStringLiteral("65280")), 65280, 0, 0xFFFFFF,
+                   QStringLiteral("CensusBlock BlockColor")));
     o.label = std::nearbyint(Val(Get(cb, QStringLiteral("BlockCount"), QStringLiteral("0")))) == 1;
     o.allPopulation = StrictBool(Get(cb, QStringLiteral("0"), QStringLiteral("True")));
     for (const int k : {1, 4, 5, 6, 7, 8, 9, 10})

@@ -5,7 +5,8 @@
 RasterBlock RasterGrid::ReadBlock(const GeoBounds& area) const
 {
     const double cell = CellSize_deg();
-    if (!(cell > 0) || area.Empty())
+    if (!(cell > 0) || area.Empty() || !PositionOnGlobe(area.south_deg, area.west_deg) ||
+        !PositionOnGlobe(area.north_deg, area.east_deg))
         return {};
     // Whole cells covering the area, aligned to the grid's cell edges so that
     // repeated reads of overlapping areas agree cell for cell.
@@ -24,6 +25,8 @@ RasterBlock RasterGrid::ReadBlock(const GeoBounds& area) const
 
 GridSample RasterGrid::SampleAt(double lat_deg, double lon_deg) const
 {
+    if (!PositionOnGlobe(lat_deg, lon_deg))
+        return {GridSample::Outside, 0};
     if (const auto v = ValueAt(lat_deg, lon_deg))
         return {GridSample::Value, *v};
     return {Bounds().Contains(lat_deg, lon_deg) ? GridSample::Void : GridSample::Outside, 0};

@@ -15,6 +15,15 @@
 #include <string>
 #include <vector>
 
+// A position any grid can be asked about: finite, latitude -90..90 and
+// longitude -180..360 (grids of the whole globe may run 0..360 east). Every
+// reader answers "outside" for any other, before the position becomes a row
+// or column number, so no huge or non-finite number reaches an integer.
+inline bool PositionOnGlobe(double lat_deg, double lon_deg)
+{
+    return lat_deg >= -90.0 && lat_deg <= 90.0 && lon_deg >= -180.0 && lon_deg <= 360.0;
+}
+
 struct GeoBounds {
     double south_deg = 0;
     double west_deg = 0;

@@ -712,9 +712,19 @@ GeoBounds TerrainFolderReader::Bounds() const { return d_->bounds; }
 
 fs::path TerrainFolderReader::Name() const { return d_->folder.filename(); }
 
+namespace {
+// Node numbers of the globe at a spacing: beyond them a node is outside, and
+// the products of the tile lookup cannot overflow.
+bool NodeOnGlobe(std::int64_t latIndex, std::int64_t lonIndex, int spacing)
+{
+    const std::int64_t perDeg = 3600 / std::max(1, spacing) + 1;
+    return latIndex >= -90 * perDeg && latIndex <= 90 * perDeg && lonIndex >= -180 * perDeg && lonIndex <= 360 * perDeg;
+}
+}  // namespace
+
 std::int32_t TerrainFolderReader::NodeValue(std::int64_t latIndex, std::int64_t lonIndex) const
 {
-    if (!d_->open)
+    if (!d_->open || !NodeOnGlobe(latIndex, lonIndex, spacing_))
         return kOutside;
     const std::int32_t post = d_->PostNode(latIndex, lonIndex, spacing_);
     if (post != kOutside)
@@ -725,7 +735,7 @@ std::int32_t TerrainFolderReader::NodeValue(std::int64_t latIndex, std::int64_t 
 TerrainPostTile TerrainFolderReader::PostTileAt(std::int64_t latIndex, std::int64_t lonIndex) const
 {
     TerrainPostTile w;
-    if (!d_->open)
+    if (!d_->open || !NodeOnGlobe(latIndex, lonIndex, spacing_))
         return w;
     const int t = d_->PostTile(latIndex, lonIndex, spacing_);
     if (t < 0)
@@ -749,7 +759,7 @@ TerrainPostTile TerrainFolderReader::PostTileAt(std::int64_t latIndex, std::int6
 
 std::int32_t TerrainFolderReader::ElevationAt(double lat_deg, double lon_deg) const
 {
-    if (!std::isfinite(lat_deg) || !std::isfinite(lon_deg))
+    if (!PositionOnGlobe(lat_deg, lon_deg))
         return kOutside;
     const double k = 3600.0 / spacing_;
     return NodeValue(static_cast<std::int64_t>(std::nearbyint(lat_deg * k)),

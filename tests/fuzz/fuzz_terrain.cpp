@@ -252,3 +252,61 @@ ORBALYX_FUZZ_TARGET({"dbdefn",
                          (void)ReadDBDefn(std::span<const std::uint8_t>(p, static_cast<std::size_t>(b.size())));
                      },
                      DbDefnSeeds, 20000});
+
+// The profiler's inputs as a settings file and a user would give them:
+// line 1 the stored Prf_TRes, line 2 iRadioClimate, line 3 a colour, lines 4
+// to 7 the latitudes and longitudes of A and B (any text, read as Val reads
+// it). Whatever they hold, the options come back in range and a position off
+// the earth is refused before it reaches a reader.
+#include "app/core/BasicVal.h"
+#include "app/core/modGlobals.h"
+#include "app/core/modSettings.h"
+#include "app/terrain/TerrainProfile.h"
+#include "platform/tools/SettingsStore.h"
+
+namespace {
+
+void ReadProfileInputs(const QByteArray& b)
+{
+    static SettingsStore store(fuzz::FreshScratchFolder(QStringLiteral("profilesettings")));
+    SetSettingsStoreForTesting(&store);
+    ResetSettingRangeLog();
+    const QList<QByteArray> lines = b.split('\n');
+    auto line = [&lines](int k) { return k < lines.size() ? QString::fromLatin1(lines[k]) : QString(); };
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_TRes"), line(0));
+    store.SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"), line(1));
+    const terrainprofile::Options o = terrainprofile::ReadOptions();
+    if (o.terrainCode < 0 || o.terrainCode > terrainprofile::kMaxTerrainCode)
+        qFatal("fuzz: a terrain code out of range");
+    if (static_cast<int>(o.env.climate) < 1 || static_cast<int>(o.env.climate) > 7)
+        qFatal("fuzz: a radio climate out of range");
+    const long long colour = IntInRange(line(2), 255, 0, 0xFFFFFF, QStringLiteral("fuzz colour"));
+    if (colour < 0 || colour > 0xFFFFFF)
+        qFatal("fuzz: a colour out of range");
+
+    const double latA = Val(line(3)), lonA = Val(line(4)), latB = Val(line(5)), lonB = Val(line(6));
+    bool offEarth = false;
+    for (const auto& [lat, lon] : {std::pair{latA, lonA}, std::pair{latB, lonB}}) {
+        offEarth = offEarth || !modPropagation::PositionProblem(lat, lon, QStringLiteral("P")).isEmpty();
+        (void)modPropagation::GetAMSL(lat, lon, 2);
+        (void)modPropagation::GetFCCAMSL(lat, lon, 2);
+        (void)modPropagation::SrtmTileName(lat, lon);
+    }
+    terrainprofile::Options flat;
+    flat.terrainCode = 2;
+    const terrainprofile::Built built = terrainprofile::Build(
+        latA, lonA, latB, lonB, flat, [](double, double) { return 120.0f; }, 0.09);
+    if (offEarth && built.profile)
+        qFatal("fuzz: a profile from a position off the earth");
+    SetSettingsStoreForTesting(nullptr);
+}
+
+std::vector<QByteArray> ProfileInputSeeds()
+{
+    return {"0\n5\n255\n41.2\n-96.1\n41.05\n-95.72\n", "1e308\n2147483648\n-1\n1e19\n-96.1\n41.05\n-95.72\n",
+            "2\n9\n1e400\n1e11\n-96.1\nnan\n-1e11\n", "-1e308\n-2147483649\n16777216\n90\n180\n-90\n-180\n"};
+}
+
+}  // namespace
+
+ORBALYX_FUZZ_TARGET({"profileinputs", ReadProfileInputs, ProfileInputSeeds, 400});

@@ -624,3 +624,51 @@ TEST(Polygon, BlocksInsideAnOffCentreShapeKeepNorthAndWestApart)
         got.push_back(b.RecNo);
     EXPECT_EQ(got, want);
 }
+
+// ---- points by latitude and longitude: the one rule ----
+
+#include "tests/testmain/OffCentreShape.h"
+
+namespace {
+
+// 0.005-degree cells; the cell holding each point of the off-centre fixture
+// holds a count of its own (1000 for the inside point, 200, 30, 4 for the
+// decoys), every other cell 0.
+class DecoyGrid : public RasterGrid {
+public:
+    bool Open(const std::filesystem::path&, const std::filesystem::path&) override { return true; }
+    bool IsOpen() const override { return true; }
+    std::optional<double> ValueAt(double lat, double lon) const override
+    {
+        const double counts[] = {1000, 200, 30, 4};
+        for (std::size_t k = 0; k < offcentre::kPoints.size(); ++k)
+            if (std::floor(lat / kCell) == std::floor(offcentre::kPoints[k].lat / kCell) &&
+                std::floor(lon / kCell) == std::floor(offcentre::kPoints[k].lon / kCell))
+                return counts[k];
+        return 0.0;
+    }
+    double CellSize_deg() const override { return kCell; }
+    GeoBounds Bounds() const override { return {40, -97, 42, -95}; }
+    static constexpr double kCell = 0.005;
+};
+
+}  // namespace
+
+TEST(Polygon, PointsByLatitudeAndLongitudeAreInsideOnlyInTheRightAxisOrder)
+{
+    const Polygon p = offcentre::Shape();
+    for (const bool spherical : {false, true}) {
+        const GeoCalc geo(spherical);
+        std::vector<CensusBlock_Type> blocks;
+        std::int32_t rec = 0;
+        for (const auto& c : offcentre::kPoints) {
+            EXPECT_EQ(p.ContainsLatLon(c.lat, c.lon, geo), c.inside) << c.name << (spherical ? " (sphere)" : "");
+            blocks.push_back({c.lat, c.lon, ++rec});
+        }
+        // Census blocks: only the first; the grid's people: only its cell's.
+        const auto inside = p.BlocksInside(blocks, geo);
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_EQ(inside[0].RecNo, 1);
+        EXPECT_EQ(p.CalcPop(DecoyGrid(), geo), 1000);
+    }
+}

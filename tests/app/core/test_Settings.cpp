@@ -244,3 +244,50 @@ TEST(FMClassTable, OneLookupForEveryCaller)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(FMClassName(i).toStdString(), std::string(kFMClassText[static_cast<std::size_t>(i)]));
 }
+
+// Whole-number settings: a stored value that no integer of the range holds
+// falls back to the default and is logged once, never converted (1e308 and
+// 2147483648 were undefined behaviour in a plain cast).
+TEST_F(SettingsTest, WholeNumberSettingsOutOfRangeFallBackAndAreLoggedOnce)
+{
+    modErrorTrap::ResetForTests();
+    ResetSettingRangeLog();
+    struct Case {
+        const char* stored;
+        long long lo, hi, def, expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"1e308", 0, 32767, 0, 0, true},
+        {"2147483648", 1, 7, 5, 5, true},
+        {"2147483648", 0, 2147483647, 9, 9, true},
+        {"-1", 0, 0xFFFFFF, 255, 255, true},
+        {"1e400", 0, 100, 4, 4, true},   // beyond a double: Val reads 0, not a zero
+        {"abc", 0, 100, 4, 4, true},
+        {"0", 0, 100, 4, 0, false},
+        {" -0.0e3", -5, 100, 4, 0, false},
+        {"7", 1, 7, 5, 7, false},
+        {"6.9", 1, 7, 5, 6, false},       // cut toward zero, as the reads always were
+        {"3 km", 1, 7, 5, 3, false},
+        {"", 1, 7, 5, 5, false},          // nothing stored is no damage
+    };
+    // Only what this test appends counts: the log may hold earlier runs.
+    const auto logText = [] {
+        std::ifstream in(modErrorTrap::ErrorLogPath());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::size_t before = logText().size();
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString key = QStringLiteral("k%1").arg(++n);
+        store->SaveSetting("Orbalyx", "Range", key, c.stored);
+        EXPECT_EQ(SettingInt("Orbalyx", "Range", key, c.def, c.lo, c.hi), c.expected) << c.stored;
+        EXPECT_EQ(SettingInt("Orbalyx", "Range", key, c.def, c.lo, c.hi), c.expected) << c.stored;
+        const std::string log = logText().substr(before);
+        const std::string name = "[Range] " + key.toStdString() + " =";
+        std::size_t count = 0;
+        for (std::size_t at = log.find(name); at != std::string::npos; at = log.find(name, at + 1))
+            ++count;
+        EXPECT_EQ(count, c.logged ? 1u : 0u) << c.stored << "\n" << log;
+    }
+}

@@ -365,3 +365,92 @@ TEST(WhiteGrayShipped, NebraskaNceStationsAroundLincoln)
             EXPECT_NE(c.appId, n.appId);
     EXPECT_FALSE(comm.stations.empty());
 }
+
+// ---- every count of points in a polygon, on the off-centre fixture ----
+
+#include "app/coverage/modLossAreaStudy.h"
+#include "tests/testmain/OffCentreShape.h"
+
+namespace {
+
+// The fixture's four points as census blocks of 1000 (inside), 200, 30 and
+// 4 people, and as ZIP centres 68001..68004: by hand, 1000 people and ZIP
+// 68001 lie inside; each decoy only under a slip of the axes.
+class OffCentreCounts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        modCensus::ResetForTesting();
+        store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("settings")));
+        SetSettingsStoreForTesting(store.get());
+        const int people[] = {1000, 200, 30, 4};
+        std::vector<censusdb::CensusPoint> pts;
+        for (std::size_t k = 0; k < offcentre::kPoints.size(); ++k)
+            pts.push_back({QStringLiteral("31"), offcentre::kPoints[k].lat, offcentre::kPoints[k].lon, people[k]});
+        censusdb::BuildCensusData(pts, dir.filePath(QStringLiteral("census")), census::kTitle2020);
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Files"), QStringLiteral("CensusIndex2010"),
+                           dir.filePath(QStringLiteral("census/c2010geo.mdb")));
+        store->SaveSetting(Globals().AppTitle, QStringLiteral("Folders"), QStringLiteral("CensusP1_2010"),
+                           dir.filePath(QStringLiteral("census/P1_2010")));
+        modCensus::ReInit();
+        ASSERT_TRUE(gCensusAvailable);
+    }
+    void TearDown() override
+    {
+        SetSettingsStoreForTesting(nullptr);
+        modCensus::ResetForTesting();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+};
+
+}  // namespace
+
+TEST_F(OffCentreCounts, CensusPointsZipCentresStudyRowsAndServerFlagsShareOneRule)
+{
+    const Polygon shape = offcentre::Shape();
+
+    // Census points: the blocks and the P1 total of the outline.
+    const auto blocks = modCensus::GetCBlocksFromPoly(shape);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_NEAR(blocks[0].Lat, offcentre::kPoints[0].lat, 1e-4);
+    EXPECT_NEAR(blocks[0].Lon, offcentre::kPoints[0].lon, 1e-4);
+    EXPECT_EQ(modCensus::CensusPopulation().P1Total(shape), std::optional<std::int32_t>(1000));
+
+    // ZIP centres (the ZIP export).
+    const QString zipPath = dir.filePath(QStringLiteral("ZipCents.mdb"));
+    {
+        db::Database d(zipPath);
+        d.Exec(QStringLiteral("CREATE TABLE Zipcodes (Zip INTEGER, Lat REAL, Lon REAL)"));
+        for (std::size_t k = 0; k < offcentre::kPoints.size(); ++k)
+            d.Execute(QStringLiteral("INSERT INTO Zipcodes VALUES (?1, ?2, ?3)"), static_cast<int>(68001 + k),
+                      offcentre::kPoints[k].lat, offcentre::kPoints[k].lon);
+    }
+    EXPECT_EQ(modWhiteGray::GetZipsInPoly(zipPath, shape), (std::vector<std::int32_t>{68001}));
+
+    // The white/gray study's rows: one server for the inside block only.
+    const QString study = dir.filePath(QStringLiteral("Study.mdb"));
+    {
+        db::Database d(study);
+        d.Exec(QStringLiteral("CREATE TABLE CensusBlocks (RecNo int, Servers int, Lat double, Lon double, Pop integer)"));
+        for (std::size_t k = 0; k < offcentre::kPoints.size(); ++k)
+            d.Execute(QStringLiteral("INSERT INTO CensusBlocks (RecNo, Servers, Lat, Lon) VALUES (?1, 0, ?2, ?3)"),
+                      static_cast<int>(k + 1), offcentre::kPoints[k].lat, offcentre::kPoints[k].lon);
+    }
+    EXPECT_EQ(modWhiteGray::IncrementCblksInPoly(study, shape), 1);
+    {
+        db::Database d(study, db::OpenMode::ReadOnly);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT RecNo, Servers FROM CensusBlocks ORDER BY RecNo"));
+        for (const auto& c : offcentre::kPoints) {
+            ASSERT_TRUE(st.Step());
+            EXPECT_EQ(st.GetValue(1).toInt(), c.inside ? 1 : 0) << c.name;
+        }
+    }
+
+    // The loss/gain study's flag of a block for each server outline.
+    const std::vector<std::shared_ptr<Polygon>> servers{std::make_shared<Polygon>(shape)};
+    for (const auto& c : offcentre::kPoints)
+        EXPECT_EQ(modLossAreaStudy::ServerFlag(c.lat, c.lon, servers), c.inside ? QStringLiteral("1") : QStringLiteral("0"))
+            << c.name;
+}

@@ -121,6 +121,9 @@ TEST_F(LabelsAndLines, DefaultArrowClampsStoredSettings)
         {"ArrowWeight", "abc", 5, "1", 2, 0},   {"ArrowWeight", "2.5", 5, "2.5", 2, 0},
         {"ArrowHead", "2.5", 5, "1", 2, 0},     {"ArrowHead", "7", 5, "1", 3, 0},
         {"ArrowStart", "True", 5, "1", 2, 2},   {"ArrowEnd", "0", 5, "1", 0, 0},
+        // Beyond a float (a plain conversion was undefined): clamped first.
+        {"ArrowWeight", "1e308", 5, "8", 2, 0}, {"ArrowWeight", "-1e308", 5, "1", 2, 0},
+        {"ArrowHead", "1e308", 5, "1", 3, 0},   {"ArrowHead", "-1e308", 5, "1", 0, 0},
     };
     for (const auto& c : cases) {
         SettingsStore::instance().DeleteSection(Globals().AppTitle, QStringLiteral("Map"));

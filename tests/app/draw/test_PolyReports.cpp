@@ -339,3 +339,14 @@ TEST_F(PolyReportsTest, SectionsFollowWhatTheBoxAndTheChosenDatabasesHold)
 }
 
 }  // namespace
+
+#include "tests/testmain/OffCentreShape.h"
+
+// The station and tower exports select by the one rule: a point that only
+// swapped axes or a flipped sign would put inside stays out.
+TEST(PolyReportsSelection, OnlyTheRightAxisOrderPutsAStationInside)
+{
+    const Polygon p = offcentre::Shape();
+    for (const auto& c : offcentre::kPoints)
+        EXPECT_EQ(polyreports::InsidePolygon(p, c.lat, c.lon), c.inside) << c.name;
+}

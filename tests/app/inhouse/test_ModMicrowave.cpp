@@ -82,3 +82,13 @@ TEST(ModMicrowave, KeyholeAboutTheTxEnd)
         }
     }
 }
+
+#include "tests/testmain/OffCentreShape.h"
+
+TEST(ModMicrowaveKeyhole, OnlyTheRightAxisOrderPutsAPathEndInside)
+{
+    const Polygon p = offcentre::Shape();
+    const GeoCalc geo;
+    for (const auto& c : offcentre::kPoints)
+        EXPECT_EQ(InKeyhole(p, c.lat, c.lon, geo), c.inside) << c.name;
+}

@@ -133,4 +133,12 @@ TEST_F(FolderItmTest, ItmValuesOutsideTheModelAreRefused)
     EXPECT_EQ(Settings().GetSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"),
                                     QStringLiteral("?")),
               QStringLiteral("6"));
+
+    // A stored climate no integer holds (a plain cast was undefined) or
+    // outside the seven reads as the default continental temperate (5).
+    for (const char* stored : {"2147483648", "1e308", "-3", "8"}) {
+        Settings().SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"),
+                               QString::fromLatin1(stored));
+        EXPECT_EQ(folderoptions::ReadItm().climate, 5) << stored;
+    }
 }

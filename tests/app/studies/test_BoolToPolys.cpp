@@ -102,3 +102,80 @@ TEST(BoolToPolys, EmptyAndFullGrids)
     ASSERT_EQ(polys.size(), 1u);
     EXPECT_GT(polys[0]->Area(), 0.0f);
 }
+
+// ---- the report's people of a traced polygon ----
+
+#include "app/core/IPopulationSource.h"
+#include "app/studies/AnalysisFile.h"
+#include "app/studies/modTV6Int.h"
+
+#include <QDate>
+
+namespace {
+
+// Census points with their people; a polygon's total is the people of the
+// points that Polygon::BlocksInside keeps, as the census component does.
+class PointCensus : public IPopulationSource {
+public:
+    struct Point {
+        double lat, lon;
+        std::int32_t people;
+    };
+    explicit PointCensus(std::vector<Point> pts) : pts_(std::move(pts)) {}
+    std::optional<std::vector<CensusBlock_Type>> CensusBlocks(const Polygon& poly) override
+    {
+        std::vector<CensusBlock_Type> all;
+        for (std::size_t k = 0; k < pts_.size(); ++k)
+            all.push_back({pts_[k].lat, pts_[k].lon, static_cast<std::int32_t>(k)});
+        auto inside = poly.BlocksInside(all);
+        if (inside.empty())
+            return std::nullopt;
+        return inside;
+    }
+    std::optional<std::int32_t> P1Total(const Polygon& poly) override
+    {
+        const auto blocks = CensusBlocks(poly);
+        if (!blocks)
+            return std::nullopt;
+        std::int32_t sum = 0;
+        for (const auto& b : *blocks)
+            sum += pts_[static_cast<std::size_t>(b.RecNo)].people;
+        return sum;
+    }
+    std::optional<std::vector<P4_Type>> P4Data(const Polygon&) override { return std::nullopt; }
+    std::optional<std::vector<P4_Type>> P2Data(const Polygon&) override { return std::nullopt; }
+
+private:
+    std::vector<Point> pts_;
+};
+
+}  // namespace
+
+TEST(StudyReport, APolygonsPeopleAreTheCensusPointsInsideItsOutline)
+{
+    // A 3 x 3 block of marked cells (i, j = 5..7), 10 spread people each. Its
+    // outline runs through the centres of the unmarked cells round it, half a
+    // cell beyond the marked ones. Census points, counted by hand:
+    //   500 at the middle cell's centre                      inside
+    //    70 half a cell west of the block (i = 4.5, j = 6)   inside the outline, in no marked cell
+    //     9 one and a half cells west (i = 3.5, j = 6)       outside
+    // so the polygon holds 570 people; the spread grid's sum is 90.
+    StudyGrid g = Grid(12, 12, {{5, 5}, {6, 5}, {7, 5}, {5, 6}, {6, 6}, {7, 6}, {5, 7}, {6, 7}, {7, 7}}, 10.0f);
+    auto at = [](double i, double j) { return std::pair<double, double>{kSouth + (j - 1) * kCell, kWest + (i - 1) * kCell}; };
+    const auto [latA, lonA] = at(6, 6);
+    const auto [latB, lonB] = at(4.5, 6);
+    const auto [latC, lonC] = at(3.5, 6);
+    SetPopulationSource(std::make_shared<PointCensus>(std::vector<PointCensus::Point>{
+        {latA, lonA, 500}, {latB, lonB, 70}, {latC, lonC, 9}}));
+    const auto regions = TraceRegions(g, kSouth, kWest, kCell, GeoCalc::Instance());
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_DOUBLE_EQ(regions[0].population, 90.0);
+
+    AnalysisFile file;
+    const std::vector<QString> lines = FMDUReportLines(file, regions, QDate(2026, 12, 19));
+    SetPopulationSource(nullptr);
+    const auto polygon = std::find(lines.begin(), lines.end(), QStringLiteral("  Polygon 1"));
+    ASSERT_NE(polygon, lines.end());
+    ASSERT_NE(polygon + 1, lines.end());
+    EXPECT_EQ(*(polygon + 1), QStringLiteral("      Pop Count = 570"));
+}

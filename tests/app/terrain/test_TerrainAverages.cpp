@@ -823,3 +823,46 @@ TEST_F(TerrainTest, Nad27DatabaseLaysRadialsOutFromTheConvertedSite)
         }
     }
 }
+
+// A site off the earth ends in the error trap with what is wrong, before any
+// node number or cache file name is made of it; a stored point count no
+// integer holds reads as the default 300.
+TEST_F(TerrainTest, ASiteOffTheEarthIsRefusedByNameAndAHugePointCountIsTheDefault)
+{
+    auto reader = Install(2, 3, [](double, double) { return std::optional<double>(100); });
+    struct Case {
+        double lat, lon;
+        const char* says;
+    };
+    const Case cases[] = {
+        {1e19, kSiteLon, "The site: the latitude 1e+19 lies outside -90 to 90 degrees."},
+        {1e11, kSiteLon, "The site: the latitude 1e+11 lies outside -90 to 90 degrees."},
+        {kSiteLat, -1e11, "The site: the longitude -1e+11 lies outside -180 to 180 degrees."},
+    };
+    for (const Case& c : cases) {
+        auto rads = Preset();
+        std::int16_t n = 8;
+        msg->QueueAnswer(vbYes);
+        EXPECT_EQ(HAT_N_RadsSilent(c.lat, c.lon, *reader, n, rads), 0.0f) << c.says;
+        ASSERT_FALSE(msg->asked().empty());
+        EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.says))) << msg->asked().back().text.toStdString();
+        std::vector<float> averages(360, 0.0f);
+        std::int16_t count = 360;
+        msg->QueueAnswer(vbYes);
+        EXPECT_FALSE(CalcRadials(c.lat, c.lon, count, averages, 2, QString())) << c.says;
+        EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.says))) << msg->asked().back().text.toStdString();
+        // The HAAT of the site elevation dialog, both methods.
+        for (const char* method : {"1", "0"}) {
+            Set("Con_CalcMeth", method);
+            msg->QueueAnswer(vbYes);
+            EXPECT_EQ(HAT_N_Rads(c.lat, c.lon, *reader, n, rads), 0.0f) << c.says;
+            EXPECT_TRUE(msg->asked().back().text.contains(QString::fromLatin1(c.says))) << method;
+        }
+        Set("Con_CalcMeth", "1");
+    }
+    Set("Con_NumPoints", "1e308");
+    auto rads = Preset();
+    std::int16_t n = 8;
+    EXPECT_NEAR(HAT_N_RadsSilent(kSiteLat, kSiteLon, *reader, n, rads), 100.0f, 1e-3);
+    EXPECT_EQ(rads[2].NumPoints, 300);
+}

@@ -200,6 +200,164 @@ TEST_F(ProfileTest, VoidsStayGapsAndAreBridgedOnlyForTheModel)
     EXPECT_TRUE(m.profile->itmNote.contains(QStringLiteral("no data")));
 }
 
+// An asymmetric path south-east across the Missouri valley, neither along a
+// meridian nor a parallel. Figures worked by hand on a sphere of 6371.0088 km
+// (haversine distance, initial great-circle course):
+//   A 41.20 N 96.10 W, B 41.05 N 95.72 W: D = 35.9344 km, A -> B 117.531 deg,
+//   B -> A 297.781 deg; the mid-point 41.125156 N 95.909783 W.
+// Posts every 0.5 km give 73 points, the 37th (index 36) exactly mid-path.
+// Ground 350 m at A (mast 30 m), 330 m at B (mast 10 m), 300 m elsewhere, so
+// the line of sight is 360 m at mid-path. There, for k = 4/3 and the code's
+// earth radius 6370.997 km, the bulge is h = d1 d2 / (2 k a) = 19.0014 m and
+// the first Fresnel radius at 950 MHz r = 17.32 sqrt(d1 d2 / (f D)) = 53.26 m
+// (d in km, f in GHz). A ridge there 3 m under or over the bulged line.
+struct ValleyPath {
+    static constexpr double latA = 41.20, lonA = -96.10, latB = 41.05, lonB = -95.72;
+    static constexpr double midLat = 41.125156, midLon = -95.909783;
+    static constexpr double distance_km = 35.9344, bulgeMid_m = 19.0014, fresnelMid_m = 53.26;
+    static HeightFn Terrain(double ridge_m)
+    {
+        return [ridge_m](double lat, double lon) {
+            if (std::fabs(lat - latA) < 1e-9 && std::fabs(lon - lonA) < 1e-9)
+                return 350.0f;
+            if (std::fabs(lat - latB) < 1e-9 && std::fabs(lon - lonB) < 1e-9)
+                return 330.0f;
+            if (std::fabs(lat - midLat) < 2e-5 && std::fabs(lon - midLon) < 2e-5)
+                return static_cast<float>(ridge_m);
+            return 300.0f;
+        };
+    }
+};
+
+TEST_F(ProfileTest, DistanceBearingsBulgeAndFresnelOfAnAsymmetricPathMatchTheHandFigures)
+{
+    const Built b = Build(ValleyPath::latA, ValleyPath::lonA, ValleyPath::latB, ValleyPath::lonB, Opts(),
+                          ValleyPath::Terrain(300), 0.5);
+    ASSERT_TRUE(b.profile) << b.error.toStdString();
+    const Profile& p = *b.profile;
+    EXPECT_NEAR(p.distance_km, ValleyPath::distance_km, 0.001);
+    EXPECT_NEAR(p.bearing_deg, 117.531, 0.002);
+    EXPECT_NEAR(p.backBearing_deg, 297.781, 0.002);
+    ASSERT_EQ(p.heights.size(), 73u);
+    EXPECT_NEAR(p.lats[36], ValleyPath::midLat, 1e-6);
+    EXPECT_NEAR(p.lons[36], ValleyPath::midLon, 1e-6);
+    EXPECT_NEAR(p.bulge_m[36], ValleyPath::bulgeMid_m, 0.001);
+    EXPECT_NEAR(p.fresnel_m[36], ValleyPath::fresnelMid_m, 0.02);
+    EXPECT_NEAR(p.sight_m[36], 360.0, 1e-6);
+}
+
+TEST_F(ProfileTest, ARidgeAFewMetresFromTheBulgedLineDecidesTheSight)
+{
+    struct Case {
+        double clearance_m;   // of the ridge below the line, bulge taken off
+        bool clear;
+    };
+    for (const Case c : {Case{3.0, true}, Case{-3.0, false}}) {
+        const double ridge = 360.0 - ValleyPath::bulgeMid_m - c.clearance_m;
+        const Built b = Build(ValleyPath::latA, ValleyPath::lonA, ValleyPath::latB, ValleyPath::lonB, Opts(),
+                              ValleyPath::Terrain(ridge), 0.5);
+        ASSERT_TRUE(b.profile) << b.error.toStdString();
+        const Profile& p = *b.profile;
+        ASSERT_NEAR(p.heights[36], ridge, 0.001) << "the ridge must sit on the mid-path post";
+        EXPECT_EQ(p.sightClear, c.clear) << c.clearance_m;
+        EXPECT_NEAR(p.worstAt_km, ValleyPath::distance_km / 2, 0.001);
+        EXPECT_NEAR(p.worstClearance, c.clearance_m / ValleyPath::fresnelMid_m, 0.0005);
+        const auto rows = Rows(ProfileCsv(p));
+        ASSERT_EQ(rows.size(), 73u);
+        EXPECT_EQ(rows[36][7], QString::number(c.clearance_m, 'f', 1));
+    }
+}
+
+TEST_F(ProfileTest, EveryCsvColumnHoldsItsOwnFigure)
+{
+    // Ridge 3 m under the bulged line at mid-path (337.9986 m, written 338.0).
+    const Built b = Build(ValleyPath::latA, ValleyPath::lonA, ValleyPath::latB, ValleyPath::lonB, Opts(),
+                          ValleyPath::Terrain(360.0 - ValleyPath::bulgeMid_m - 3.0), 0.5);
+    ASSERT_TRUE(b.profile);
+    const auto rows = Rows(ProfileCsv(*b.profile));
+    ASSERT_EQ(rows.size(), 73u);
+    const QStringList head = QString::fromUtf8(ProfileCsv(*b.profile)).section(QStringLiteral("\r\n"), 0, 0).split(QLatin1Char(','));
+    EXPECT_EQ(head, (QStringList{QStringLiteral("Distance (km)"), QStringLiteral("Latitude"), QStringLiteral("Longitude"),
+                                 QStringLiteral("Elevation (m)"), QStringLiteral("Earth Bulge (m)"),
+                                 QStringLiteral("Line of Sight (m)"), QStringLiteral("Fresnel Radius (m)"),
+                                 QStringLiteral("Clearance (m)")}));
+    struct Case {
+        std::size_t row;
+        QStringList fields;
+    };
+    const Case cases[] = {
+        // A: no bulge, no Fresnel zone, clearance = the mast.
+        {0, {"0.0000", "41.200000", "-96.100000", "350.0", "0.00", "380.0", "0.00", "30.0"}},
+        {36, {"17.9672", "41.125156", "-95.909783", "338.0", "19.00", "360.0", "53.26", "3.0"}},
+        {72, {"35.9344", "41.050000", "-95.720000", "330.0", "0.00", "340.0", "0.00", "10.0"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(rows[c.row].size(), 8);
+        for (int k = 0; k < 8; ++k) {
+            if (k == 6) {
+                // The handbook's 17.32 rounds sqrt(c / 1 GHz) = 17.3145: 0.03 %.
+                EXPECT_NEAR(QLocale::c().toDouble(rows[c.row][k]), QLocale::c().toDouble(c.fields[k]), 0.03)
+                    << "row " << c.row;
+                continue;
+            }
+            EXPECT_EQ(rows[c.row][k].toStdString(), c.fields[k].toStdString()) << "row " << c.row << " column " << k;
+        }
+    }
+}
+
+TEST_F(ProfileTest, AVoidRunIsBridgedFromPostToPostExactly)
+{
+    constexpr float V = modPropagation::kVoidCell, N = modPropagation::kNoData;
+    struct Case {
+        std::vector<float> heights;
+        std::vector<float> bridged;   // empty: no heights for the model
+        const char* note;
+    };
+    const Case cases[] = {
+        // Four voids between 210 and 260: steps of 50 / 5 = 10 m.
+        {{200, 210, V, V, V, V, 260, 250}, {200, 210, 220, 230, 240, 250, 260, 250}, "4 void point(s) bridged"},
+        // One void between 100 and 130, and two between 130 and 100 (downhill).
+        {{90, 100, V, 130, V, V, 100}, {90, 100, 115, 130, 120, 110, 100}, "3 void point(s) bridged"},
+        {{V, V, 300, 310}, {}, "marks point A void"},
+        {{300, 310, V}, {}, "marks point B void"},
+        {{300, N, 310}, {}, "no data"},
+        {{300, 305, 310}, {300, 305, 310}, ""},
+    };
+    for (const Case& c : cases) {
+        Profile p;
+        p.heights = c.heights;
+        p.spacing_km = 0.25;
+        p.distance_km = 0.25 * static_cast<double>(c.heights.size() - 1);
+        QString note;
+        const auto h = ItmHeights(p, note);
+        EXPECT_TRUE(note.contains(QString::fromLatin1(c.note))) << note.toStdString();
+        if (c.bridged.empty()) {
+            EXPECT_FALSE(h) << c.note;
+            continue;
+        }
+        ASSERT_TRUE(h) << note.toStdString();
+        ASSERT_EQ(h->size(), c.bridged.size());
+        for (std::size_t i = 0; i < h->size(); ++i)
+            EXPECT_NEAR((*h)[i], c.bridged[i], 1e-4) << c.note << " post " << i;
+    }
+
+    // The model runs over the bridged heights, not over the marks.
+    Profile p;
+    p.heights = {200, 210, V, V, V, V, 260, 250};
+    p.spacing_km = 0.25;
+    p.distance_km = 1.75;
+    p.sightKnown = true;
+    const Options o = Opts();
+    Analyse(p, o);
+    ASSERT_TRUE(p.itm);
+    itm::Environment env = o.env;
+    env.frequency_mhz = o.freq_MHz;
+    const std::vector<float> hand{200, 210, 220, 230, 240, 250, 260, 250};
+    const itm::Result direct = itm::PointToPoint(hand, 250.0, o.heightA_m, o.heightB_m, env, 0.0, 0.0);
+    EXPECT_DOUBLE_EQ(p.itm->loss_db, direct.loss_db);
+    EXPECT_EQ(p.gaps, 4);
+}
+
 TEST_F(ProfileTest, RequestsTheProfileCannotServeAreRefusedByName)
 {
     struct Case {
@@ -223,6 +381,81 @@ TEST_F(ProfileTest, RequestsTheProfileCannotServeAreRefusedByName)
     const Built off = Build(44.3062, -71.7701, 44.5, -71.2, Opts());
     ASSERT_FALSE(off.profile);
     EXPECT_TRUE(off.error.contains(QStringLiteral("N44W072.hgt"))) << off.error.toStdString();
+}
+
+TEST_F(ProfileTest, APositionOffTheEarthIsRefusedByNameBeforeAnyLookup)
+{
+    struct Case {
+        double latA, lonA, latB, lonB;
+        const char* says;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {1e19, -71.77, 44.5, -71.2, "Point A: the latitude 1e+19 lies outside -90 to 90 degrees."},
+        {1e11, -71.77, 44.5, -71.2, "Point A: the latitude 1e+11 lies outside -90 to 90 degrees."},
+        {44.3, -71.77, -90.5, -71.2, "Point B: the latitude -90.5 lies outside"},
+        {44.3, 181.0, 44.5, -71.2, "Point A: the longitude 181 lies outside -180 to 180 degrees."},
+        {44.3, -71.77, 44.5, nan, "Point B: the longitude nan lies outside"},
+    };
+    int calls = 0;
+    const HeightFn fn = [&calls](double, double) {
+        ++calls;
+        return 500.0f;
+    };
+    for (const Case& c : cases) {
+        const Built b = Build(c.latA, c.lonA, c.latB, c.lonB, Opts(), fn, 0.09);
+        EXPECT_FALSE(b.profile) << c.says;
+        EXPECT_TRUE(b.error.startsWith(QString::fromLatin1(c.says))) << b.error.toStdString() << " / " << c.says;
+        // The program's own terrain source refuses it the same way.
+        const Built own = Build(c.latA, c.lonA, c.latB, c.lonB, Opts());
+        EXPECT_TRUE(own.error.startsWith(QString::fromLatin1(c.says))) << own.error.toStdString();
+    }
+    EXPECT_EQ(calls, 0);
+    // The lookups below the entry points answer "no data", never a number.
+    Install(2, 3, [](double, double) { return std::optional<double>(250); });
+    for (const double lat : {1e19, 1e11, -1e11, 91.0, nan})
+        EXPECT_EQ(modPropagation::GetAMSL(lat, -99.0, 2), modPropagation::kNoData) << lat;
+    EXPECT_EQ(modPropagation::GetAMSL(40.0, 1e19, 2), modPropagation::kNoData);
+    EXPECT_NEAR(modPropagation::GetAMSL(40.0, -99.0, 2), 250.0f, 0.5f);
+    EXPECT_TRUE(modPropagation::SrtmTileName(1e19, -99.0).isEmpty());
+    EXPECT_EQ(modPropagation::SrtmTileName(40.5, -99.5), QStringLiteral("N40W100.hgt"));
+}
+
+TEST_F(ProfileTest, ProfileSettingsOutOfAnyIntegerFallBackToTheirDefaults)
+{
+    ResetSettingRangeLog();
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Profile", "Prf_TRes", "1e308"},
+        {"Profile", "Prf_TRes", "-1e308"},
+        {"ITM", "iRadioClimate", "2147483648"},
+        {"ITM", "iRadioClimate", "9"},
+    };
+    for (const Case& c : cases) {
+        store->SaveSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                           QString::fromLatin1(c.stored));
+        const Options o = ReadOptions();
+        EXPECT_EQ(o.terrainCode, 0) << c.stored;
+        EXPECT_EQ(static_cast<int>(o.env.climate), 5) << c.stored;
+        store->SaveSetting(Globals().AppTitle, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                           QString::fromLatin1(std::string_view(c.key) == "Prf_TRes" ? "0" : "5"));
+    }
+    // Stored in range, the value itself.
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("ITM"), QStringLiteral("iRadioClimate"), QStringLiteral("6"));
+    store->SaveSetting(Globals().AppTitle, QStringLiteral("Profile"), QStringLiteral("Prf_TRes"), QStringLiteral("8"));
+    EXPECT_EQ(static_cast<int>(ReadOptions().env.climate), 6);
+    EXPECT_EQ(ReadOptions().terrainCode, 8);
+    // Each damaged setting named once in the error log, however often read.
+    QFile log(QString::fromStdString(modErrorTrap::ErrorLogPath().string()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(text.count(QStringLiteral("[Profile] Prf_TRes = ")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("[ITM] iRadioClimate = ")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"1e308\""))) << text.toStdString();
 }
 
 TEST_F(ProfileTest, CsvReadsBackToTheHeightsWithPointDecimalsInAnyLocale)
@@ -354,4 +587,20 @@ TEST(TerrainRoughness, DeltaHIsTheInterdecileRange)
     EXPECT_NEAR(*terrainroughness::DeltaH(withGaps), 800.0, 1e-3);
     EXPECT_FALSE(terrainroughness::DeltaH(std::vector<float>(9, 100.0f)));
     EXPECT_NEAR(*terrainroughness::DeltaH(std::vector<float>(40, 250.0f)), 0.0, 1e-9);
+}
+
+#include "app/terrain/TypedNumber.h"
+
+// A typed "nan" or "inf" is no number: it would pass every range test made
+// with < and > and reach the terrain readers as a position.
+TEST(TypedNumbers, OnlyFiniteNumbersAreNumbers)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {{"41.25", 41.25}, {" -96.5 ", -96.5}, {"nan", std::nullopt}, {"inf", std::nullopt},
+                          {"-inf", std::nullopt}, {"1e400", std::nullopt}, {"abc", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TypedNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }

@@ -218,3 +218,26 @@ TEST(FieldDisplay, BoundsStayInOrder)
     EXPECT_EQ(NormalisedUnits("dB(mV/m)"), "Relative");
     EXPECT_EQ(NormalisedUnits("dB(mW)"), "dB(mW)");
 }
+
+// Field measurements shown are those inside the view: an off-centre view
+// whose latitude and longitude ranges overlap as numbers (30..40 N, 35..45 E),
+// so a point read with its axes swapped or its longitude's sign flipped
+// lands elsewhere.
+TEST(FieldDataView, OnlyTheRightAxisOrderPutsAMeasurementInside)
+{
+    const BoundaryViewType view{40.0, 30.0, 45.0, 35.0};   // N, S, E, W
+    struct Case {
+        double lat, lon;
+        bool inside;
+    };
+    const Case cases[] = {
+        {38.0, 42.0, true},
+        {42.0, 38.0, false},   // axes swapped
+        {38.0, -42.0, false},  // east taken as west
+        {31.0, 36.0, true},
+        {36.0, 31.0, false},
+        {40.0, 42.0, false},   // on the north edge: outside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPointInWindow(view, c.lat, c.lon), c.inside) << c.lat << " " << c.lon;
+}
