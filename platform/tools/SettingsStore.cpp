@@ -220,6 +220,24 @@ QString safeFileName(const QString& app)
                     : QLatin1Char('_');
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QLatin1Char('_'));
+    // A file name holds 255 bytes, and the atomic write's temporary name adds to it: a long
+    // title keeps its beginning and a hash of the whole (folded as titles are compared), so
+    // two long titles still get two files.
+    constexpr qsizetype kMaxNameBytes = 120;
+    if (name.toUtf8().size() > kMaxNameBytes) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+        for (const char b : app.toLower().toUtf8()) {
+            hash ^= static_cast<unsigned char>(b);
+            hash *= 1099511628211ull;
+        }
+        QString head;
+        for (QChar c : name) {
+            if ((head + c).toUtf8().size() > 80)
+                break;
+            head += c;
+        }
+        name = head + QLatin1Char('~') + QString::number(hash, 16);
+    }
     return name + QStringLiteral(".ini");
 }
 

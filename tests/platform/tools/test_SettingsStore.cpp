@@ -429,3 +429,25 @@ TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
     EXPECT_FALSE(s.HasSetting("Orbalyx", "Settings", "gabby"));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+// A title is a client's text (the path-loss server stores a request and its windows' places
+// under the title a client sets): however long, it never makes a file name the system refuses,
+// two long titles keep two files, and titles still compare without regard to case.
+TEST(SettingsStore, LongTitlesKeepWorkingAndApart)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    const QString a = QString(300, QLatin1Char('A')) + QStringLiteral("-one");
+    const QString b = QString(300, QLatin1Char('A')) + QStringLiteral("-two");
+    const QString wide = QString(200, QChar(0x00E9));  // 400 bytes of UTF-8
+    struct Case { QString title; const char* value; };
+    const Case cases[] = {{a, "1"}, {b, "2"}, {wide, "3"}, {QString(255, QLatin1Char('x')), "4"}};
+    for (const Case& c : cases) {
+        EXPECT_NO_THROW(s.SaveSetting(c.title, "FormPosition", "frmPropQueue", c.value)) << c.title.size();
+        EXPECT_LE(QFileInfo(s.filePath(c.title)).fileName().toUtf8().size(), 130);
+    }
+    for (const Case& c : cases) EXPECT_EQ(s.GetSetting(c.title, "FormPosition", "frmPropQueue"), c.value);
+    EXPECT_EQ(s.GetSetting(a.toLower(), "FormPosition", "frmPropQueue"), "1");
+    // A short title keeps the file name it always had.
+    EXPECT_EQ(QFileInfo(s.filePath("Orbalyx")).fileName(), "Orbalyx.ini");
+}
