@@ -45,13 +45,12 @@ std::vector<std::string> MissingJobTiles(const PathLossHead_Type& h, const Raste
     if (!(north >= south && east >= west) || north - south > 20.0 || east - west > 20.0) return out;
     for (int la = static_cast<int>(std::floor(north)); la >= static_cast<int>(std::floor(south)); --la)
         for (int lo = static_cast<int>(std::floor(west)); lo <= static_cast<int>(std::floor(east)); ++lo) {
-            // A point of the box inside this tile, as near the box's centre as the tile allows; a
+            // The middle of the box's part of this tile (clear of a neighbour's edge posts); a
             // tile the box only touches at its edge is read from its neighbour.
-            const double s0 = std::max(south, la + 1e-6), n0 = std::min(north, la + 1.0 - 1e-6);
-            const double w0 = std::max(west, lo + 1e-6), e0 = std::min(east, lo + 1.0 - 1e-6);
-            if (s0 > n0 || w0 > e0) continue;
-            const double plat = std::clamp((north + south) / 2.0, s0, n0);
-            const double plon = std::clamp((east + west) / 2.0, w0, e0);
+            const double s0 = std::max(south, static_cast<double>(la)), n0 = std::min(north, la + 1.0);
+            const double w0 = std::max(west, static_cast<double>(lo)), e0 = std::min(east, lo + 1.0);
+            if (!(s0 < n0 || (north == south && s0 == n0)) || !(w0 < e0 || (east == west && w0 == e0))) continue;
+            const double plat = (s0 + n0) / 2.0, plon = (w0 + e0) / 2.0;
             if (reader && reader->SampleAt(plat, plon).kind != GridSample::Outside) continue;
             char name[32];
             std::snprintf(name, sizeof name, "%c%02d%c%03d", la < 0 ? 'S' : 'N', std::abs(la), lo < 0 ? 'W' : 'E', std::abs(lo));

@@ -417,3 +417,41 @@ TEST(PathLossBatch, ExitStatusesInTheirOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The tiles a job's box lacks, over the shipped N46W122 only, named as the tiles are (south-west
+// corner) and listed from the north-west; the notice names the folder they go in.
+TEST(PathLossTerrainNotice, TheMissingTilesOfAJobAndTheirFolder)
+{
+    ServerFolders f;
+    const TerrainOpener open = FolderOpener({{2, f.TerrainFolder()}}, f.cache);
+    struct Case { const char* what; double lat, lon, radius_km; std::vector<std::string> missing; };
+    const Case cases[] = {
+        {"inside the tile", 46.5, -121.5, 5, {}},
+        {"over the west edge", 46.4, -121.98, 5, {"N46W123"}},
+        {"over the north edge", 46.97, -121.3, 5, {"N47W122"}},
+        {"over the north-west corner", 46.97, -121.98, 5, {"N47W123", "N47W122", "N46W123"}},
+        {"far away", 40.5, -100.5, 3, {"N40W101"}},
+    };
+    for (const Case& c : cases) {
+        const PathLossHead_Type job = Request(c.lat, c.lon, c.radius_km, 98.1f, "TILES");
+        const auto reader = open(2);
+        EXPECT_EQ(MissingJobTiles(job, reader.get()), c.missing) << c.what;
+        const std::string notice = MissingTerrainNotice(job, open, {{2, f.TerrainFolder()}});
+        if (c.missing.empty()) {
+            EXPECT_EQ(notice, "") << c.what;
+            continue;
+        }
+        for (const std::string& t : c.missing) EXPECT_NE(notice.find(t), std::string::npos) << c.what << ": " << notice;
+        EXPECT_NE(notice.find("in " + f.TerrainFolder().string()), std::string::npos) << c.what << ": " << notice;
+        EXPECT_EQ(notice.find("N46W122"), std::string::npos) << c.what << ": " << notice;
+    }
+    // A code without a reader lacks every tile of the box, and says no folder is set.
+    PathLossHead_Type nine = Request(46.4, -121.98, 5, 98.1f, "NINE");
+    nine.Site.TerrainCode = 9;
+    EXPECT_EQ(MissingJobTiles(nine, nullptr), (std::vector<std::string>{"N46W123", "N46W122"}));
+    EXPECT_NE(MissingTerrainNotice(nine, open, {{2, f.TerrainFolder()}}).find("no folder is set"), std::string::npos);
+}
+
+}  // namespace
