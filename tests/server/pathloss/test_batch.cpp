@@ -410,6 +410,7 @@ TEST(PathLossBatch, ExitStatusesInTheirOrder)
     space.noSpace = true;
     space.givenBack = 2;
     folder.noFolder = "x";
+    folder.noSpace = true;
     terrain.noTerrain = "y";
     terrain.noFolder = "x";
     const Case cases[] = {{none, 0}, {held, 4}, {given, 6}, {space, 1}, {folder, 5}, {terrain, 3}};
