@@ -348,7 +348,9 @@ TEST(PathLossBatch, ABadNodeGivesJobsBackAndOnlyABadJobIsHeld)
                 std::string line;
                 std::getline(note, line);
                 EXPECT_NE(line.find("node " + JobQueue::ThisHost().substr(0, 3)), std::string::npos) << line;
-                EXPECT_NE(line.find((terrain / "N46W122").string() + ": No such file or directory"), std::string::npos) << line;
+                // The system's own text follows the file (in the user's language).
+                EXPECT_NE(line.find("Terrain Not Found: " + (terrain / "N46W122").string() + ": "), std::string::npos) << line;
+                EXPECT_NE(line.find("belongs in " + terrain.string()), std::string::npos) << line;
             }
         }
         if (std::string(c.fault) == "output" || std::string(c.fault) == "cache") {
