@@ -489,8 +489,22 @@ void SettingsStore::writeLocked(AppFile& f)
         throw;
     }
     f.pending.clear();
-    f.known = false;
-    refresh(f);  // remember the stamp of what we wrote
+    // Memory holds what was just written (empty sections, which the file leaves out, are never
+    // shown): only the file's stamp is new. Other writers wait for the lock, so the stamp is ours;
+    // reading the file back would double the work of every write to a large file.
+    struct stat st {};
+    if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.size = st.st_size;
+        f.mtime = st.st_mtim;
+        f.exists = true;
+        f.unreadable = false;
+        f.known = true;
+    } else {
+        f.known = false;
+        refresh(f);
+    }
 }
 
 void SettingsStore::KeepWritesInMemoryWhenUnwritable(UnwritableHandler handler)

@@ -451,3 +451,30 @@ TEST(SettingsStore, LongTitlesKeepWorkingAndApart)
     // A short title keeps the file name it always had.
     EXPECT_EQ(QFileInfo(s.filePath("Orbalyx")).fileName(), "Orbalyx.ini");
 }
+
+// A write reads the file once (under the lock, for what other processes wrote) and not again
+// after writing it: memory already holds what was written. On a file of many sections that
+// halves the work of every write.
+TEST(SettingsStore, AWriteReadsTheFileOnce)
+{
+    QTemporaryDir tmp;
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "[Part" + QByteArray::number(i) + "]\nKey=" + QByteArray::number(i) + "\n";
+    FileTools::WriteFileAtomic(SettingsStore(tmp.path()).filePath("Many"), text);
+    SettingsStore s(tmp.path());
+    std::uint64_t before = SettingsStore::NameSteps();
+    ASSERT_EQ(s.GetSections("Many").size(), 20000);
+    const double read = static_cast<double>(SettingsStore::NameSteps() - before);
+    before = SettingsStore::NameSteps();
+    s.SaveSetting("Many", "Part7", "Added", "1");
+    const double write = static_cast<double>(SettingsStore::NameSteps() - before);
+    EXPECT_LT(write, 1.5 * read);
+    // What the write left in memory is what the file says.
+    EXPECT_EQ(s.GetSetting("Many", "Part7", "Added"), "1");
+    EXPECT_EQ(SettingsStore(tmp.path()).GetSetting("Many", "part7", "added"), "1");
+    EXPECT_EQ(SettingsStore(tmp.path()).GetSections("Many").size(), 20000);
+    // And a later change by another process is still seen.
+    SettingsStore(tmp.path()).SaveSetting("Many", "Part8", "Other", "2");
+    EXPECT_EQ(s.GetSetting("Many", "Part8", "Other"), "2");
+}
