@@ -83,7 +83,13 @@ void Communications::Main(char letter)
     case 'P':
         if (running_.load()) return;  // a start while the loop runs is ignored
         SetStatus(QStringLiteral("Process"));
-        if (!DriveSpaceCheck(availableBytes(options_.output), 100)) {
+        {
+            // A first start meets an output folder not made yet: its drive is measured once it is.
+            std::error_code ec;
+            std::filesystem::create_directories(options_.output, ec);
+        }
+        // A folder that cannot be made is for the loop to name ("Cannot work: ..."), not a full disk.
+        if (const auto free = availableBytes(options_.output); free && !DriveSpaceCheck(free, 100)) {
             SetStatus(QString::fromLatin1(kNoSpaceMessage), 0.0);
             return;
         }

@@ -236,4 +236,30 @@ TEST(Communications, RequestLinesAcrossReads)
     EXPECT_EQ(got[4], std::optional<std::string>(""));
 }
 
+// A first start with output and cache folders not made yet makes them and computes the job; a
+// folder that cannot be made is named, not taken for a full disk.
+TEST(Communications, AFirstStartMakesItsFoldersOrSaysWhyItCannot)
+{
+    struct Case { const char* what; bool makeable; };
+    for (const Case& k : {Case{"folders not made yet", true}, Case{"a folder that cannot be made", false}}) {
+        ServerFolders f;
+        const fs::path job = f.Queue(Request(46.5, -121.5, 3, 98.1f, "FIRST"));
+        BatchOptions o = f.Options(1);
+        const fs::path root = f.queue.parent_path();
+        std::ofstream(root / "plain-file") << "not a folder\n";
+        o.output = k.makeable ? root / "new" / "PathLoss" : root / "plain-file" / "PathLoss";
+        o.cache = root / "new" / "cache";
+        Communications c(o);
+        c.DoCommand(Communications::Start_Processing);
+        ASSERT_TRUE(SettleWithin(c, std::chrono::seconds(60))) << k.what;
+        if (k.makeable) {
+            EXPECT_TRUE(fs::exists(o.output / (job.stem().string() + ".pathloss"))) << k.what;
+            EXPECT_EQ(c.ProcStatus(), "Init") << k.what;
+        } else {
+            EXPECT_TRUE(c.ProcStatus().startsWith("Cannot work: the output folder cannot be made")) << c.ProcStatus().toStdString();
+            EXPECT_TRUE(fs::exists(job)) << k.what;
+        }
+    }
+}
+
 }  // namespace
