@@ -1,5 +1,7 @@
 #include "app/core/modBinDB.h"
 
+#include <atomic>
+
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -93,6 +95,12 @@ DBDefn ReadDBDefn(std::span<const std::uint8_t> bytes)
 
 namespace modBinDB {
 
+namespace {
+std::atomic<long> gDefnReads{0};
+}  // namespace
+
+long DefnFileReads() { return gDefnReads.load(); }
+
 DBDefn GetDBDefn(std::int16_t code, QString& path)
 {
     if (code == -1)
@@ -106,6 +114,7 @@ DBDefn GetDBDefn(std::int16_t code, QString& path)
             path = QDir(folder).filePath(QStringLiteral("dbdefn.bin"));
         }
         step = 3;
+        ++gDefnReads;
         if (!QFileInfo(path).isFile())
             return Refusal("Database Missing");
         step = 4;

@@ -51,4 +51,7 @@ namespace modBinDB {
 DBDefn GetDBDefn(std::int16_t code, QString& path);
 // The same with the default file.
 DBDefn GetDBDefn(std::int16_t code);
+// How often a definition file has been looked for and read by this process (a long computation reads it
+// once, not per point).
+long DefnFileReads();
 }  // namespace modBinDB

@@ -356,6 +356,14 @@ int RadiusForTV6Erp(const QString& erpText)
 
 namespace {
 
+// The server reads -9 (dStaHt) and -999 (dAntAMSL) as "no height yet": its Add Stations then
+// asks for one over the job's site.
+void ClearTransmitterHeight(SettingsStore& store, const QString& app)
+{
+    store.SaveSetting(app, QStringLiteral("SITE"), QStringLiteral("dStaHt"), -9);
+    store.SaveSetting(app, QStringLiteral("SITE"), QStringLiteral("dAntAMSL"), -999);
+}
+
 // Single-precision text, as the conductivity map gives it.
 QString SingleText(double v) { return QString::number(static_cast<float>(v), 'g', 7); }
 
@@ -374,6 +382,8 @@ void WriteMapCentreRequest(SettingsStore& store, const QString& app, const MapCe
         store.SaveSetting(app, site, QStringLiteral("iTres"), r.terrainCode);
     store.SaveSetting(app, site, QStringLiteral("Bound"), 1);
     store.SaveSetting(app, site, QStringLiteral("Model"), 0);
+    // No station: the transmitter height is the user's to set over this site, never an earlier job's.
+    ClearTransmitterHeight(store, app);
 }
 
 void WriteStationRequest(SettingsStore& store, const QString& app, const StationRequest& r)
@@ -386,6 +396,8 @@ void WriteStationRequest(SettingsStore& store, const QString& app, const Station
     if (r.rcamsl_m) {
         store.SaveSetting(app, site, QStringLiteral("dStaHt"), *r.rcamsl_m);
         store.SaveSetting(app, site, QStringLiteral("dAntAMSL"), *r.rcamsl_m);
+    } else {
+        ClearTransmitterHeight(store, app);  // the station gives none: not an earlier job's either
     }
     store.SaveSetting(app, site, QStringLiteral("dFreq"), r.freq_MHz);
     store.SaveSetting(app, site, QStringLiteral("iTres"), r.terrainCode);

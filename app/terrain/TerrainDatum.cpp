@@ -5,12 +5,19 @@
 
 namespace modPropagation {
 
-bool ToDatumOfSource(std::int16_t code, double& lat, double& lon)
+bool SourceIsNad27(std::int16_t code)
 {
     QString path;
-    if (modBinDB::GetDBDefn(code, path).DBDatum != 27)
+    return modBinDB::GetDBDefn(code, path).DBDatum == 27;
+}
+
+void ShiftToNad27(double& lat, double& lon) { DatumShift::Instance().Nad83ToNad27(lon, lat, lon, lat); }
+
+bool ToDatumOfSource(std::int16_t code, double& lat, double& lon)
+{
+    if (!SourceIsNad27(code))
         return false;
-    DatumShift::Instance().Nad83ToNad27(lon, lat, lon, lat);
+    ShiftToNad27(lat, lon);
     return true;
 }
 

@@ -195,9 +195,12 @@ Built Build(double latA, double lonA, double latB, double lonB, const Options& o
     modPropagation::ReaderSpacing(*reader, sLon, sLat);
     const double spacing_km = std::max(1, sLat) / 3600.0 * 111.2;
     std::set<QString> missing;
-    const HeightFn fn = [code, &missing](double lat, double lon) {
+    // The source's datum from its definition once per profile, not once per point.
+    const bool nad27 = modPropagation::SourceIsNad27(static_cast<std::int16_t>(code));
+    const HeightFn fn = [code, nad27, &missing](double lat, double lon) {
         const double lat83 = lat, lon83 = lon;
-        modPropagation::ToDatumOfSource(static_cast<std::int16_t>(code), lat, lon);
+        if (nad27)
+            modPropagation::ShiftToNad27(lat, lon);
         const float h = modPropagation::GetAMSL(lat, lon, static_cast<std::int16_t>(code));
         if (h == modPropagation::kNoData)
             missing.insert(modPropagation::SrtmTileName(lat83, lon83));

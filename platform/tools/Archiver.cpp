@@ -75,6 +75,8 @@ void ZipReader::Open(const QString& archivePath)
     Close();
     if (!FileTools::FileExists(archivePath))
         throw FileError(QStringLiteral("No such archive"), archivePath);
+    // A save killed mid-write left its temporary beside the archive (the archive itself is whole).
+    FileTools::RemoveStaleTemporaries(archivePath);
     d_->zip = unzOpen64(QFile::encodeName(archivePath).constData());
     if (!d_->zip)
         throw FileError(QStringLiteral("Not a readable zip archive"), archivePath);

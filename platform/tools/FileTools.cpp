@@ -50,6 +50,7 @@ AtomicFile::AtomicFile(const QString& targetPath) : target_(QFileInfo(targetPath
     QFileInfo info(target_);
     if (info.isDir())
         throw FileError(QStringLiteral("Cannot write over a folder"), target_);
+    FileTools::RemoveStaleTemporaries(target_);
     QByteArray tmpl = native(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                              QStringLiteral(".tmpXXXXXX"));
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -111,6 +112,34 @@ void AtomicFile::Commit()
 }
 
 // ----------------------------------------------------------------- FileTools
+
+int FileTools::RemoveStaleTemporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".tmp");
+    QDir dir(info.absolutePath());
+    if (info.fileName().isEmpty() || !dir.exists())
+        return 0;
+    // mkstemp's suffix: six letters or digits.
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    int removed = 0;
+    const QStringList names =
+        dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !suffix.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        struct stat st {};
+        const QByteArray file = native(dir.filePath(name));
+        if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (now - st.st_mtim.tv_sec < kStaleTemporarySeconds)
+            continue;
+        if (::unlink(file.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 bool FileTools::FolderExists(const QString& folder) { return !folder.isEmpty() && QFileInfo(folder).isDir(); }
 

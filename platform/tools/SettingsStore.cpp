@@ -220,6 +220,24 @@ QString safeFileName(const QString& app)
                     : QLatin1Char('_');
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         name.prepend(QLatin1Char('_'));
+    // A file name holds 255 bytes, and the atomic write's temporary name adds to it: a long
+    // title keeps its beginning and a hash of the whole (folded as titles are compared), so
+    // two long titles still get two files.
+    constexpr qsizetype kMaxNameBytes = 120;
+    if (name.toUtf8().size() > kMaxNameBytes) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+        for (const char b : app.toLower().toUtf8()) {
+            hash ^= static_cast<unsigned char>(b);
+            hash *= 1099511628211ull;
+        }
+        QString head;
+        for (QChar c : name) {
+            if ((head + c).toUtf8().size() > 80)
+                break;
+            head += c;
+        }
+        name = head + QLatin1Char('~') + QString::number(hash, 16);
+    }
     return name + QStringLiteral(".ini");
 }
 
@@ -471,8 +489,22 @@ void SettingsStore::writeLocked(AppFile& f)
         throw;
     }
     f.pending.clear();
-    f.known = false;
-    refresh(f);  // remember the stamp of what we wrote
+    // Memory holds what was just written (empty sections, which the file leaves out, are never
+    // shown): only the file's stamp is new. Other writers wait for the lock, so the stamp is ours;
+    // reading the file back would double the work of every write to a large file.
+    struct stat st {};
+    if (::stat(QFile::encodeName(f.path).constData(), &st) == 0) {
+        f.dev = st.st_dev;
+        f.ino = st.st_ino;
+        f.size = st.st_size;
+        f.mtime = st.st_mtim;
+        f.exists = true;
+        f.unreadable = false;
+        f.known = true;
+    } else {
+        f.known = false;
+        refresh(f);
+    }
 }
 
 void SettingsStore::KeepWritesInMemoryWhenUnwritable(UnwritableHandler handler)

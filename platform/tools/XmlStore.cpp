@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -64,6 +65,66 @@ bool deeperThan(const pugi::xml_node& top, int limit)
         }
         if (n)
             n = n.next_sibling();
+    }
+    return false;
+}
+
+// Deepest nesting a file may have: far beyond any key this program makes (a few levels), and
+// small enough that the parser's work on a hostile file stays in proportion to a sane one.
+constexpr int kMaxLoadDepth = 10000;
+
+// True when the element nesting of the text goes deeper than the limit, by one pass over the
+// bytes before any parsing: start tags count up, end tags and empty-element tags down; comments,
+// CDATA sections, declarations and processing instructions are skipped whole, and quoted
+// attribute values may hold any character.
+bool nestedDeeperThan(const QByteArray& text, int limit)
+{
+    const char* p = text.constData();
+    const char* const end = p + text.size();
+    auto skipPast = [&](const char* from, const char* what) {
+        const std::size_t n = std::strlen(what);
+        for (const char* q = from; q + n <= end; ++q)
+            if (std::memcmp(q, what, n) == 0)
+                return q + n;
+        return end;
+    };
+    int depth = 0;
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
+        if (!p)
+            break;
+        const char* q = p + 1;
+        if (q < end && *q == '!') {
+            if (end - q >= 3 && q[1] == '-' && q[2] == '-')
+                p = skipPast(q + 3, "-->");
+            else if (end - q >= 8 && std::memcmp(q, "![CDATA[", 8) == 0)
+                p = skipPast(q + 8, "]]>");
+            else
+                p = skipPast(q, ">");
+            continue;
+        }
+        if (q < end && *q == '?') {
+            p = skipPast(q, "?>");
+            continue;
+        }
+        const bool closing = q < end && *q == '/';
+        char quote = 0;
+        for (; q < end; ++q) {
+            if (quote) {
+                if (*q == quote)
+                    quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+        }
+        const bool empty = q < end && q > p + 1 && q[-1] == '/' && !closing;
+        if (closing)
+            --depth;
+        else if (!empty && ++depth > limit)
+            return true;
+        p = q < end ? q + 1 : end;
     }
     return false;
 }
@@ -133,6 +194,10 @@ void XmlStore::Load(const QString& path)
     if (!QFile::exists(path))
         return;
     const QByteArray bytes = FileTools::ReadFile(path);
+    if (nestedDeeperThan(bytes, kMaxLoadDepth))
+        throw FileError(QStringLiteral("Not a settings XML file of this program (nested more than %1 levels deep)")
+                            .arg(kMaxLoadDepth),
+                        path);
     pugi::xml_document doc;
     const pugi::xml_parse_result r =
         doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags, pugi::encoding_utf8);

@@ -4,11 +4,15 @@
 #include "server/pathloss/PathLossJob.h"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pathloss {
 
@@ -28,6 +32,16 @@ struct BatchOptions {
 // Opens the terrain readers of the folders given (codes 1 and 3: 30", 2: 3", 9: 1").
 TerrainOpener FolderOpener(std::map<int, std::filesystem::path> folders, std::filesystem::path cache);
 
+// The 1-degree tiles (named by their south-west corner, "N46W123") under the job's box and site
+// that the reader has no data for (no tile; a void inside a tile is not a missing tile), in
+// order from the north-west. A null reader lacks them all.
+std::vector<std::string> MissingJobTiles(const PathLossHead_Type& job, const RasterGrid* reader);
+
+// What a user adding the job is told about its terrain: which tiles of its terrain code are
+// missing and the folder they go in; empty when none is.
+std::string MissingTerrainNotice(const PathLossHead_Type& job, const TerrainOpener& open,
+                                 const std::map<int, std::filesystem::path>& folders);
+
 // The CPUs this process may run on (its affinity, as a batch system or taskset grants it), at
 // least 1.
 int UsableCpus();
@@ -36,18 +50,44 @@ int UsableCpus();
 // and at least one folder of any code does. Otherwise the reason, naming the folders.
 std::string CheckTerrain(const BatchOptions& options);
 
+// Empty when the output and cache folders exist (or can be made) and take a new file; else the
+// reason, naming the folder and the system's error text.
+std::string CheckFolders(const BatchOptions& options);
+
+// A server gives back this many jobs for faults of its own node, then claims no more.
+inline constexpr int kMaxGiveBacks = 3;
+
 struct BatchResult {
     int finished = 0;        // jobs this server finished
     int held = 0;            // jobs it claimed and put on hold (cannot be computed, or failed three times)
+    int givenBack = 0;       // jobs it gave back for a fault of its node (a tile it lacks, a folder it cannot write)
     bool noSpace = false;    // stopped: the output drive has 100 MB or less free
     std::string noTerrain;   // refused to start (CheckTerrain's reason); nothing was claimed
+    std::string noFolder;    // refused to start (CheckFolders' reason); nothing was claimed
+    std::string nodeFault;   // the last node fault a job was given back for
 };
 
-// Works the queue until no job is queued or held by a live server; log lines go to `log`.
+// What the queue loop tells its server as it goes (any may be empty).
+struct QueueHooks {
+    std::function<void(const std::string& line)> log;                     // one line of the log
+    std::function<void(const std::string& status, double remaining)> status;
+    std::function<void(const std::string& message)> notice;               // a job's missing tiles
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> availableBytes;  // default AvailableBytes
+};
+
+// The loop both servers share: checks the output and cache folders, then claims and computes
+// jobs until none is queued or held by a live server (claims of other servers are waited for,
+// every pollSeconds), the stop flag is set, the output drive fills, or kMaxGiveBacks jobs were
+// given back for faults of this node. A job no server could compute is held with its reason.
+BatchResult WorkQueue(const BatchOptions& options, const std::atomic<bool>& stop, const QueueHooks& hooks);
+
+// The headless server: CheckTerrain, then WorkQueue with log lines to `log`.
 BatchResult RunBatch(const BatchOptions& options, const std::atomic<bool>& stop, std::ostream& log);
 
 // The exit status of a batch server: 0 every job it claimed is done, 1 no disk space, 3 no
-// terrain, 4 a job it claimed was put on hold.
+// terrain, 4 a job it claimed was put on hold, 5 its output or cache folder cannot be written
+// (nothing claimed), 6 it gave jobs back for faults of its node (a missing tile, a folder it
+// cannot write). The first that applies in the order 3, 5, 1, 6, 4.
 int BatchExitStatus(const BatchResult& result);
 
 }  // namespace pathloss

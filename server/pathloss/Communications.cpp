@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
 
@@ -81,7 +83,13 @@ void Communications::Main(char letter)
     case 'P':
         if (running_.load()) return;  // a start while the loop runs is ignored
         SetStatus(QStringLiteral("Process"));
-        if (!DriveSpaceCheck(availableBytes(options_.output), 100)) {
+        {
+            // A first start meets an output folder not made yet: its drive is measured once it is.
+            std::error_code ec;
+            std::filesystem::create_directories(options_.output, ec);
+        }
+        // A folder that cannot be made is for the loop to name ("Cannot work: ..."), not a full disk.
+        if (const auto free = availableBytes(options_.output); free && !DriveSpaceCheck(free, 100)) {
             SetStatus(QString::fromLatin1(kNoSpaceMessage), 0.0);
             return;
         }
@@ -98,53 +106,18 @@ void Communications::Main(char letter)
 
 void Communications::Loop()
 {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.queue, ec);
-    std::filesystem::create_directories(options_.output, ec);
-    std::filesystem::create_directories(options_.cache, ec);
-    JobQueue queue(options_.queue, options_.leaseSeconds);
-    const TerrainOpener open = FolderOpener(options_.terrain, options_.cache);
-    while (!stop_.load()) {
-        auto claim = queue.ClaimNext();
-        if (!claim) break;
-        std::atomic<bool> lost{false};
-        std::jthread lease([&](std::stop_token st) {
-            auto next = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.renewSeconds);
-            while (!st.stop_requested()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (std::chrono::steady_clock::now() < next) continue;
-                if (!queue.Renew(*claim)) lost = true;
-                next += std::chrono::duration<double>(options_.renewSeconds);
-            }
-        });
-        RunControl control;
-        control.threads = options_.threads;
-        control.stop = &stop_;
-        control.stillOwner = [&] { return !lost.load() && queue.StillOwned(*claim); };
-        control.propLog = options_.output / "PropLog.dat";
-        control.status = [this](const std::string& text, double left) { SetStatus(QString::fromStdString(text), left); };
-        // The tiles a job misses: the status until its first row is done (and in PropLog.dat).
-        control.notice = [this](const std::string& text) { SetStatus(QString::fromStdString(text)); };
-        try {
-            const JobOutcome outcome = RunJob(claim->file, options_.output, options_.cache, open, control);
-            lease.request_stop();
-            lease.join();
-            switch (outcome) {
-            case JobOutcome::Finished: queue.Finish(*claim); break;
-            case JobOutcome::Stopped: queue.Release(*claim); break;
-            case JobOutcome::Lost: break;
-            }
-        } catch (const JobRefused& e) {
-            lease.request_stop();
-            lease.join();
-            queue.Hold(*claim, e.what());
-        } catch (const std::exception& e) {
-            lease.request_stop();
-            lease.join();
-            queue.Fail(*claim, e.what());
-        }
-    }
-    SetStatus(QStringLiteral("Init"), 0.0);
+    QueueHooks hooks;
+    hooks.status = [this](const std::string& text, double left) { SetStatus(QString::fromStdString(text), left); };
+    // The tiles a job misses: the status until its first row is done (and in PropLog.dat).
+    hooks.notice = [this](const std::string& text) { SetStatus(QString::fromStdString(text)); };
+    hooks.availableBytes = availableBytes;
+    const BatchResult r = WorkQueue(options_, stop_, hooks);
+    // Why the loop ended early stays the status until the next start.
+    const std::string why = !r.noFolder.empty() ? r.noFolder
+                            : r.noSpace         ? std::string(kNoSpaceMessage)
+                            : r.givenBack > 0   ? "Jobs given back: " + r.nodeFault
+                                                : std::string();
+    SetStatus(why.empty() ? QStringLiteral("Init") : QString::fromStdString(why), 0.0);
     running_ = false;
     emit ProcessingEnded();
 }
@@ -185,29 +158,54 @@ QString Communications::ServerName()
     return QStringLiteral("orbalyx-quellbox01-%1").arg(static_cast<qulonglong>(::getuid()));
 }
 
-bool Communications::Listen()
+std::vector<std::optional<std::string>> RequestLines::Feed(const char* bytes, std::size_t size)
+{
+    std::vector<std::optional<std::string>> out;
+    std::size_t from = 0;
+    while (from < size) {
+        const void* nl = std::memchr(bytes + from, '\n', size - from);
+        const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - bytes) : size;
+        if (!overLong_) {
+            partial_.append(bytes + from, end - from);
+            if (partial_.size() > kMaxRequestBytes) {
+                overLong_ = true;
+                partial_.clear();
+                partial_.shrink_to_fit();
+            }
+        }
+        if (!nl) break;
+        if (overLong_) out.emplace_back(std::nullopt);
+        else out.emplace_back(std::move(partial_));
+        partial_.clear();
+        overLong_ = false;
+        from = end + 1;
+    }
+    return out;
+}
+
+bool Communications::Listen(const QString& name)
 {
     socket_ = new QLocalServer(this);
     socket_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!socket_->listen(ServerName())) {
+    if (!socket_->listen(name)) {
         // A socket left by a server that died: take it over when nobody answers on it.
         QLocalSocket probe;
-        probe.connectToServer(ServerName());
+        probe.connectToServer(name);
         if (probe.waitForConnected(500)) return false;
-        QLocalServer::removeServer(ServerName());
-        if (!socket_->listen(ServerName())) return false;
+        QLocalServer::removeServer(name);
+        if (!socket_->listen(name)) return false;
     }
     connect(socket_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = socket_->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                while (s->canReadLine()) {
-                    QByteArray line = s->readLine(4096).trimmed();
-                    s->write(QByteArray::fromStdString(HandleRequest(line.toStdString())) + '\n');
-                }
-                if (s->bytesAvailable() > 4096) {  // an endless line: refuse and drop it
-                    s->readAll();
-                    s->write("ERR request too long\n");
+            auto lines = std::make_shared<RequestLines>();
+            connect(s, &QLocalSocket::readyRead, this, [this, s, lines] {
+                const QByteArray bytes = s->readAll();
+                for (const auto& line : lines->Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+                    const std::string answer =
+                        line ? HandleRequest(QByteArray::fromStdString(*line).trimmed().toStdString())
+                             : std::string("ERR request too long");
+                    s->write(QByteArray::fromStdString(answer) + '\n');
                 }
             });
         }

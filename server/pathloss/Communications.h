@@ -9,7 +9,8 @@
 //   WORKLEFT               -> "OK <fraction 0..1>"
 //   DOCOMMAND <0|1|2>      -> "OK"
 //   QUIT                   -> "OK", then the server ends after stopping any job at its row
-// Anything else is answered "ERR <reason>" and changes nothing.
+// Anything else is answered "ERR <reason>" and changes nothing. A line longer than
+// kMaxRequestBytes is answered once, "ERR request too long", however long it is.
 #pragma once
 
 #include "server/pathloss/BatchServer.h"
@@ -24,10 +25,26 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QLocalServer;
 
 namespace pathloss {
+
+// The longest request line answered on its merits (the newline not counted).
+inline constexpr std::size_t kMaxRequestBytes = 4096;
+
+// Cuts a connection's bytes into request lines as they arrive: each whole line once, without
+// its newline; a line longer than kMaxRequestBytes once as nullopt (its bytes are dropped as
+// they come, up to its newline), so every line gets exactly one answer.
+class RequestLines {
+public:
+    std::vector<std::optional<std::string>> Feed(const char* bytes, std::size_t size);
+
+private:
+    std::string partial_;
+    bool overLong_ = false;
+};
 
 class Communications : public QObject {
     Q_OBJECT
@@ -55,8 +72,8 @@ public:
 
     // The per-user socket name.
     static QString ServerName();
-    // Listens on ServerName(); false when another server already does.
-    bool Listen();
+    // Listens on the socket name (ServerName() by default); false when another server already does.
+    bool Listen(const QString& name = ServerName());
 
     const BatchOptions& Options() const { return options_; }
 

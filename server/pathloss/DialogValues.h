@@ -24,8 +24,9 @@ struct SiteValues {
 // `code` receives the source that answered. nullopt when none covers the site.
 using ElevationLookup = std::function<std::optional<double>(double lat_deg, double lon_deg, int& code)>;
 
-// Sets SiteElevation from the lookup; -999 and the message "Terrain Not Found" when none.
-void InitializeAMSL(SiteValues& v, const ElevationLookup& lookup);
+// Sets SiteElevation from the lookup; -999 and the message "Terrain Not Found" when none,
+// followed by what `detail` says (which tile is missing and where it goes), when it says anything.
+void InitializeAMSL(SiteValues& v, const ElevationLookup& lookup, const std::function<QString()>& detail = {});
 
 // The number a text begins with, after blanks: sign, digits with thousands commas, a point and
 // decimals ("1,500." 1500, "15 Second" 15, "1234 m AMSL" 1234); nullopt when it begins with none.

@@ -3,7 +3,9 @@
 #include "server/pathloss/PathLossJob.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <tuple>
@@ -43,6 +45,8 @@ std::optional<double> ModTime(const fs::path& p)
 }
 
 }  // namespace
+
+std::string JobQueue::ThisHost() { return HostName(); }
 
 JobQueue::JobQueue(fs::path folder, double lease_seconds)
     : folder_(std::move(folder)), lease_(lease_seconds),
@@ -97,10 +101,11 @@ std::optional<Claim> JobQueue::TryClaim(const fs::path& from, const std::string&
     return c;
 }
 
-std::optional<Claim> JobQueue::ClaimNext()
+std::optional<Claim> JobQueue::ClaimNext(const std::set<std::string>& skip)
 {
     for (const fs::path& q : QueuedFiles())
-        if (auto c = TryClaim(q, q.stem().string())) return c;
+        if (!skip.count(q.stem().string()))
+            if (auto c = TryClaim(q, q.stem().string())) return c;
     // Claims whose holder stopped renewing: compare their lease with the file server's clock.
     const auto running = RunningJobs();
     if (running.empty()) return std::nullopt;
@@ -112,10 +117,13 @@ std::optional<Claim> JobQueue::ClaimNext()
     std::error_code ec;
     fs::remove(probe, ec);
     if (!now) return std::nullopt;
+    const std::string host = HostName();
     for (const Running& r : running) {
-        if (r.file.filename().string() == r.base + "." + suffix_) continue;
+        if (r.file.filename().string() == r.base + "." + suffix_ || skip.count(r.base)) continue;
+        // A holder on this host whose process is gone renews nothing: no lease to wait for.
+        const bool ended = r.host == host && r.pid > 0 && ::kill(static_cast<pid_t>(r.pid), 0) != 0 && errno == ESRCH;
         const auto lease = ChangeTime(r.file);
-        if (lease && *now - *lease > lease_)
+        if (ended || (lease && *now - *lease > lease_))
             if (auto c = TryClaim(r.file, r.base)) return c;
     }
     return std::nullopt;
@@ -147,6 +155,15 @@ void JobQueue::Finish(const Claim& c) const
     std::error_code ec;
     fs::remove(c.file, ec);
     fs::remove(folder_ / (c.base + ".failures"), ec);
+    fs::remove(folder_ / (c.base + ".givenback"), ec);
+}
+
+void JobQueue::GiveBack(const Claim& c, const std::string& reason) const
+{
+    {
+        std::ofstream(folder_ / (c.base + ".givenback"), std::ios::trunc) << reason << "\n";
+    }
+    Release(c);
 }
 
 bool JobQueue::Fail(const Claim& c, const std::string& reason) const

@@ -7,10 +7,13 @@
 //                               renewed by the holder (a chmod) every 30 s
 //   BASE.unqueued               held (by hand, or after three failures)
 //   BASE.failures               how often the job failed, one reason a line
+//   BASE.givenback              why a server last gave the job back for a fault of its own
+//                               node (a tile it lacks, a folder it cannot write)
 //
 // A claim whose lease is older than the lease time, measured against the file server's own
 // clock (the change time of a file just written there), may be taken over by a rename to the
-// new holder's name; the job then resumes from its working file. Releasing a claim renames it
+// new holder's name; the job then resumes from its working file. A claim of this very host whose
+// process has ended is taken over at once. Releasing a claim renames it
 // back to BASE.queued; a rename keeps the modification time, so the job keeps its place.
 #pragma once
 
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,8 +49,9 @@ public:
     };
     std::vector<Running> RunningJobs() const;
 
-    // Claims the oldest queued job, or else takes over a claim whose lease has run out.
-    std::optional<Claim> ClaimNext();
+    // Claims the oldest queued job whose base name is not in `skip`, or else takes over a claim
+    // whose lease has run out or whose process on this host has ended.
+    std::optional<Claim> ClaimNext(const std::set<std::string>& skip = {});
     // Renews the lease; false when the claim is no longer ours (taken over or removed).
     bool Renew(const Claim& c) const;
     bool StillOwned(const Claim& c) const;
@@ -58,9 +63,13 @@ public:
     bool Fail(const Claim& c, const std::string& reason) const;
     // Holds the job at once (a job that can never be computed).
     void Hold(const Claim& c, const std::string& reason) const;
+    // Gives the job back at its old place for a fault of this node, noting why in BASE.givenback.
+    void GiveBack(const Claim& c, const std::string& reason) const;
 
     // Names the holder other than by this host and process (several holders in one process).
     void SetHolder(const std::string& host, long pid) { suffix_ = "running~" + host + "~" + std::to_string(pid); }
+    // This machine's name as claims spell it.
+    static std::string ThisHost();
     // This server's claim suffix "running~HOST~PID".
     std::string Suffix() const { return suffix_; }
 

@@ -5,6 +5,7 @@
 #include "server/pathloss/PropLog.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,11 @@
 namespace pathloss {
 namespace fs = std::filesystem;
 
+std::string FileFault(const fs::path& file, int errno_value)
+{
+    return file.string() + ": " + std::strerror(errno_value);
+}
+
 namespace {
 
 int SpacingOfCode(int code)
@@ -42,22 +48,24 @@ void ReplaceFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
 {
     const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("Cannot write " + tmp.string());
+    if (fd < 0) throw NodeFault("Cannot write " + FileFault(tmp, errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
             ::close(fd);
             ::unlink(tmp.c_str());
-            throw std::runtime_error("Cannot write " + tmp.string() + " (disk full?)");
+            throw NodeFault("Cannot write " + FileFault(tmp, e));
         }
         done += static_cast<std::size_t>(n);
     }
     ::fsync(fd);
     ::close(fd);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int e = errno;
         ::unlink(tmp.c_str());
-        throw std::runtime_error("Cannot replace " + path.string());
+        throw NodeFault("Cannot replace " + FileFault(path, e));
     }
 }
 
@@ -71,19 +79,21 @@ void AppendRows(const fs::path& path, const std::vector<std::int16_t>& cells)
         bytes[2 * i + 1] = static_cast<std::uint8_t>(u >> 8);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("Cannot open " + path.string());
+    if (fd < 0) throw NodeFault("Cannot open " + FileFault(path, errno));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
+            const int e = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            throw std::runtime_error("Cannot append rows to " + path.string() + " (disk full?)");
+            throw NodeFault("Cannot append rows to " + FileFault(path, e));
         }
         done += static_cast<std::size_t>(n);
     }
     const bool synced = ::fsync(fd) == 0;
+    const int e = errno;
     ::close(fd);
-    if (!synced) throw std::runtime_error("Cannot flush " + path.string());
+    if (!synced) throw NodeFault("Cannot flush " + FileFault(path, e));
 }
 
 // The 1-degree tile a point lies in, named by its south-west corner as the tile files are.
@@ -345,7 +355,7 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
         if (ground || other == code) continue;
         if (auto r = open(other)) ground = r->ValueAt(h.Site.Lat, h.Site.Lon);
     }
-    if (!reader || !ground) throw JobRefused("Terrain Not Found");
+    if (!reader || !ground) throw TerrainMissing(TileName(h.Site.Lat, h.Site.Lon), code);
     ctx.siteElevation = static_cast<float>(*ground);
 
     const double bin = h.Site.BinSize;
@@ -706,7 +716,11 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
     if (control.status) control.status("Loading Data", 1.0);
     PrepareJob(ctx, open, cache_folder, std::max(1, control.threads));
 
-    fs::create_directories(output_folder);
+    {
+        std::error_code made;
+        fs::create_directories(output_folder, made);
+        if (made) throw NodeFault("Cannot create " + FileFault(output_folder, made.value()));
+    }
     const fs::path working = ctx.head.OutputBase + ".working";
     const fs::path paused = ctx.head.OutputBase + ".paused";
     const fs::path result = ctx.head.OutputBase + ".pathloss";
@@ -822,7 +836,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
             control.status(ctx.head.Site.ID.trimmed() + " " + pct + " remaining.", left);
         }
     }
-    fs::rename(working, result);
+    if (::rename(working.c_str(), result.c_str()) != 0) throw NodeFault("Cannot rename " + FileFault(working, errno));
     fs::remove(paused, ec);
     if (!control.propLog.empty()) PutParm(control.propLog, section, "Complete", LogNow());
     if (control.status) control.status(ctx.head.Site.ID.trimmed() + " Complete.", 0.0);

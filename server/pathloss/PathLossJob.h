@@ -34,6 +34,28 @@ struct JobRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A fault of the machine the server runs on, not of the job: a terrain tile this node lacks, a
+// folder it cannot write, a full disk. The job goes back to the queue for another server; the
+// message names the file and the system's reason.
+struct NodeFault : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The node has no terrain at the job's site: the tile (named by its south-west corner, as
+// "N46W122") of that terrain code.
+struct TerrainMissing : NodeFault {
+    TerrainMissing(std::string tile_name, int terrain_code)
+        : NodeFault("Terrain Not Found: no terrain tile " + tile_name + " of terrain code " + std::to_string(terrain_code)),
+          tile(std::move(tile_name)), code(terrain_code)
+    {
+    }
+    std::string tile;
+    int code;
+};
+
+// "FILE: REASON" with the system's text of errno_value.
+std::string FileFault(const std::filesystem::path& file, int errno_value);
+
 // Cell values besides losses in hundredths of a dB.
 inline constexpr std::int16_t kNoValue = 32767;     // not computed, 475 km or farther, the site
                                                     // cell itself, a path through missing
@@ -107,7 +129,8 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
                        ProfileWay way = ProfileWay::Stepped);
 
 // Loads the job's terrain, grid and deviates (the grid's surface built on that many threads).
-// Throws std::runtime_error with the reason ("Terrain Not Found", impossible bounds, ...).
+// Throws JobRefused for a job that cannot be computed anywhere (impossible bounds, ...) and
+// TerrainMissing when this node has no terrain at the site.
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder,
                 int threads = 1);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -54,6 +55,17 @@ std::vector<QueueFile_Type> GetFileNamesFromDisk(const fs::path& folder, const s
         out.push_back(std::move(q));
     }
     return out;
+}
+
+std::string JobNote(const fs::path& job_file)
+{
+    const bool held = job_file.extension() == ".unqueued";
+    std::ifstream in(WithExtension(job_file, held ? "failures" : "givenback"));
+    std::string last;
+    // A note is a few lines a server wrote; a line is cut at a sane length for the list.
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) last = line.substr(0, 400);
+    return last;
 }
 
 bool IsPaused(const fs::path& output_folder, const QueueFile_Type& job)

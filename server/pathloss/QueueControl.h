@@ -28,6 +28,10 @@ std::vector<QueueFile_Type> GetFileNamesFromDisk(const std::filesystem::path& fo
 // The base name of a job file (its name without the extension).
 std::string JobBase(const std::filesystem::path& job_file);
 
+// Why a job waits: for a held job the last reason of BASE.failures, for a queued one the node
+// fault it was last given back for (BASE.givenback); empty when none is noted.
+std::string JobNote(const std::filesystem::path& job_file);
+
 // True when the output folder holds the job's paused file (started and not finished).
 bool IsPaused(const std::filesystem::path& output_folder, const QueueFile_Type& job);
 

@@ -32,7 +32,10 @@ ServerWindows::ServerWindows(Communications& server, SettingsStore& store, QObje
             return std::nullopt;
         };
         frmAdd dialog(o.queue, o.output, server_.ClientTitle(), store_, lookup,
-                      edit ? std::optional<QueueFile_Type>(*edit) : std::nullopt, drop, owner);
+                      edit ? std::optional<QueueFile_Type>(*edit) : std::nullopt, drop, owner,
+                      [open, folders = o.terrain](const PathLossHead_Type& job) {
+                          return MissingTerrainNotice(job, open, folders);
+                      });
         dialog.exec();
     };
 }

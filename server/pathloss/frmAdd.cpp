@@ -93,7 +93,8 @@ QGroupBox* Framed(const QString& caption, QWidget* inner, QWidget* parent)
 int latlonRes(int res) { return res + 1 > 2 ? 0 : res + 1; }
 
 frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app, SettingsStore& store,
-               ElevationLookup lookup, std::optional<QueueFile_Type> edit, bool drop_work, QWidget* parent)
+               ElevationLookup lookup, std::optional<QueueFile_Type> edit, bool drop_work, QWidget* parent,
+               TerrainNotice terrain_notice)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       queue_(std::move(queue_folder)),
       output_(std::move(output_folder)),
@@ -101,7 +102,8 @@ frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app
       store_(store),
       lookup_(std::move(lookup)),
       edit_(std::move(edit)),
-      dropWork_(drop_work)
+      dropWork_(drop_work),
+      terrainNotice_(std::move(terrain_notice))
 {
     setObjectName(QStringLiteral("frmAdd"));
     setWindowTitle(QStringLiteral("Add Stations"));
@@ -170,7 +172,7 @@ void frmAdd::SettleSite()
 {
     if (!sitePending_) return;
     sitePending_ = false;
-    InitializeAMSL(site, lookup_);
+    InitializeAMSL(site, lookup_, [this] { return SiteTerrainDetail(); });
 }
 
 void frmAdd::SetResolution(int res)
@@ -563,7 +565,7 @@ void frmAdd::Init()
     site.TerrainCode = head.Site.TerrainCode;
     SelectBound(kind);
     filling_ = false;
-    InitializeAMSL(site, lookup_);
+    InitializeAMSL(site, lookup_, [this] { return SiteTerrainDetail(); });
 }
 
 void frmAdd::load_array()
@@ -677,18 +679,40 @@ void frmAdd::OK()
         if (written.empty()) MsgBox(QString::fromStdString(error));
         else queuedPath = QString::fromStdString(written.string());
     }
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    // A job over missing terrain is computed with holes: the user learns which tiles, now.
+    if (!queuedPath.isEmpty() && terrainNotice_) {
+        const std::string notice = terrainNotice_(head);
+        if (!notice.empty()) MsgBox(QString::fromStdString(notice), vbOKOnly + vbInformation);
+    }
+    SavePlace();
     accept();
+}
+
+QString frmAdd::SiteTerrainDetail() const
+{
+    if (!terrainNotice_) return {};
+    PathLossHead_Type at = head;
+    at.North = at.South = at.Site.Lat = site.SiteLat;
+    at.East = at.West = at.Site.Lon = site.SiteLon;
+    at.Site.TerrainCode = static_cast<std::int16_t>(site.TerrainCode);
+    return QString::fromStdString(terrainNotice_(at));
+}
+
+void frmAdd::SavePlace()
+{
+    // The place is a comfort: a client's title the settings cannot hold must not end the server.
+    try {
+        FileTools ft;
+        ft.SetClientApp(clientApp_);
+        ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    } catch (const std::exception&) {
+    }
 }
 
 void frmAdd::Cancel()
 {
     sitePending_ = false;  // no terrain question after the dialog is gone
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    SavePlace();
     QDialog::reject();
 }
 

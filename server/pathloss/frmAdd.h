@@ -39,9 +39,12 @@ class frmAdd : public QDialog {
 public:
     // edit: the queued job to edit (its previous work dropped once replaced when drop_work), or
     // null for a new job filled from the current request.
+    // terrain_notice: what to tell of a job's missing terrain tiles (MissingTerrainNotice), asked
+    // when the site has no terrain and when a job is queued.
+    using TerrainNotice = std::function<std::string(const PathLossHead_Type&)>;
     frmAdd(std::filesystem::path queue_folder, std::filesystem::path output_folder, QString client_app,
            SettingsStore& store, ElevationLookup lookup, std::optional<QueueFile_Type> edit = std::nullopt,
-           bool drop_work = false, QWidget* parent = nullptr);
+           bool drop_work = false, QWidget* parent = nullptr, TerrainNotice terrain_notice = {});
 
     // Loads the working header (the request, the edited job or a template) into every control.
     void Init();
@@ -56,6 +59,8 @@ public:
     void Cancel();
     // The antenna height dialog has closed: take its height, or clear it when none was set.
     void StationHeightClosed();
+    // The notice of the site's missing tile (empty without a TerrainNotice).
+    QString SiteTerrainDetail() const;
     void AddTemplate();
     void UseTemplate();
     void DelTemplate();
@@ -124,6 +129,7 @@ private:
     void SiteMoved();
     void SettleSite();
     void StepResolution(QVXLatLon* control);
+    void SavePlace();
 
     std::filesystem::path queue_, output_;
     QString clientApp_;
@@ -139,6 +145,7 @@ private:
     bool listing_ = false;
     bool sitePending_ = false;  // the site moved and its ground elevation is not looked up yet
     std::vector<QueueFile_Type> templates_;
+    TerrainNotice terrainNotice_;
 };
 
 }  // namespace pathloss

@@ -109,13 +109,21 @@ void frmPropQueue::reload_array()
     for (const QueueFile_Type& q : queued_) {
         QString line = QString::fromStdString(q.ID);
         if (IsPaused(output_, q)) line += QStringLiteral(" (Paused)");
+        // A job a server could not run on its node says why, so a wait is never silent.
+        const QString note = QString::fromStdString(JobNote(q.Path));
+        if (!note.isEmpty()) line += QStringLiteral(" - given back: ") + note;
         auto* item = new QListWidgetItem(line, List_Queue);
         item->setData(kEntryRole, q.Index);
+        item->setToolTip(note);
     }
     held_ = GetFileNamesFromDisk(queue_, "unqueued");
     for (const QueueFile_Type& h : held_) {
-        auto* item = new QListWidgetItem(QString::fromStdString(h.ID), List_Hold);
+        const QString note = QString::fromStdString(JobNote(h.Path));
+        QString line = QString::fromStdString(h.ID);
+        if (!note.isEmpty()) line += QStringLiteral(" - ") + note;
+        auto* item = new QListWidgetItem(line, List_Hold);
         item->setData(kEntryRole, h.Index);
+        item->setToolTip(note);
     }
     for (const JobQueue::Running& r : JobQueue(queue_).RunningJobs()) {
         const auto head = ReadHeaderFile(r.file);
@@ -198,7 +206,11 @@ void frmPropQueue::SavePlace()
 {
     FileTools ft;
     ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    // The place is a comfort: a title the settings cannot hold must not end the server.
+    try {
+        ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    } catch (const std::exception&) {
+    }
 }
 
 void frmPropQueue::MoveSelected(int step)

@@ -40,7 +40,9 @@ int Usage()
                  "  --flush     longest seconds computed rows wait before they are written to disk (10)\n"
                  "  --poll      seconds between looks at the queue while other servers hold jobs (2)\n"
                  "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
-                 "3 without terrain (before it claims anything), 4 when it put a job on hold.\n";
+                 "3 without terrain (before it claims anything), 4 when it put a job on hold,\n"
+                 "5 when its output or cache folder cannot be written (before it claims anything),\n"
+                 "6 when it gave jobs back for a fault of its node (a missing tile, a folder it cannot write).\n";
     return 2;
 }
 
@@ -124,5 +126,8 @@ int main(int argc, char** argv)
     }
     const pathloss::BatchResult result = pathloss::RunBatch(o, g_stop, std::cout);
     if (!result.noTerrain.empty()) std::cerr << "Quellbox01: " << result.noTerrain << "\n";
+    if (!result.noFolder.empty()) std::cerr << "Quellbox01: " << result.noFolder << "\n";
+    if (result.givenBack > 0)
+        std::cerr << "Quellbox01: gave back " << result.givenBack << " jobs; the last: " << result.nodeFault << "\n";
     return pathloss::BatchExitStatus(result);
 }

@@ -5,6 +5,8 @@
 #include "server/pathloss/HeightGrid.h"
 #include "server/pathloss/PathLossHead.h"
 #include "server/pathloss/PathLossJob.h"
+#include "server/pathloss/Communications.h"
+#include "server/pathloss/QueueControl.h"
 
 namespace {
 
@@ -56,8 +58,43 @@ void ReadCache(const QByteArray& bytes)
     (void)pathloss::GetHeightArrayFromFile(path.toStdString());
 }
 
+// A client's bytes on the server's socket, cut into lines as they arrive in two reads, each line
+// answered (commands are only scheduled: no event loop runs them here).
+void ReadRequests(const QByteArray& bytes)
+{
+    static pathloss::Communications* server = [] {
+        pathloss::BatchOptions o;
+        const QString folder = fuzz::FreshScratchFolder(QStringLiteral("requests"));
+        o.queue = (folder + QStringLiteral("/q")).toStdString();
+        o.output = (folder + QStringLiteral("/o")).toStdString();
+        o.cache = (folder + QStringLiteral("/c")).toStdString();
+        return new pathloss::Communications(o);
+    }();
+    pathloss::RequestLines lines;
+    const std::size_t half = static_cast<std::size_t>(bytes.size()) / 2;
+    for (const auto& piece : {std::pair<std::size_t, std::size_t>{0, half}, {half, static_cast<std::size_t>(bytes.size()) - half}})
+        for (const auto& line : lines.Feed(bytes.constData() + piece.first, piece.second))
+            if (line) (void)server->HandleRequest(*line);
+}
+
+// The note a server leaves beside a job it gave back (another machine may have written it).
+void ReadJobNote(const QByteArray& bytes)
+{
+    (void)fuzz::ScratchFile(QStringLiteral("job.givenback"), bytes);
+    (void)pathloss::JobNote((fuzz::ScratchFolder() + QStringLiteral("/job.queued")).toStdString());
+}
+
 }  // namespace
 
+ORBALYX_FUZZ_TARGET({"serverrequests", ReadRequests,
+                     [] {
+                         return std::vector<QByteArray>{"PROCSTATUS\nWORKLEFT\n", "SETCLIENTAPP Orbalyx\nDOCOMMAND 2\n",
+                                                        QByteArray(5000, 'x') + "\nPROCSTATUS\n"};
+                     },
+                     2000});
+ORBALYX_FUZZ_TARGET({"jobnote", ReadJobNote,
+                     [] { return std::vector<QByteArray>{"node n1: Terrain Not Found: /t/N46W122: No such file or directory\n"}; },
+                     1000});
 ORBALYX_FUZZ_TARGET({"pathlosshead", ReadJobFile,
                      [] { return std::vector<QByteArray>{HeaderSeed("", ""), HeaderSeed("/q/job.queued", "/o/job")}; },
                      2000});

@@ -397,7 +397,9 @@ TEST(QuellboxRequests, MapCentreRequestLeavesTheStationKeysOfAnEarlierRequest)
     EXPECT_EQ(store.GetSetting(app, "SITE", "Model"), QStringLiteral("0"));
     // Not part of a map-centre request: kept from the station request.
     EXPECT_EQ(store.GetSetting(app, "SITE", "dRad"), QStringLiteral("125"));
-    EXPECT_NEAR(store.GetSetting(app, "SITE", "dStaHt").toDouble(), 800, 1e-9);
+    // The transmitter height is the station's, never carried to another site.
+    EXPECT_EQ(store.GetSetting(app, "SITE", "dStaHt"), QStringLiteral("-9"));
+    EXPECT_EQ(store.GetSetting(app, "SITE", "dAntAMSL"), QStringLiteral("-999"));
     EXPECT_NEAR(store.GetSetting(app, "ITM", "dCond").toDouble(), 0.008, 1e-6);
     const QString after = store.GetSetting(app, "SITE", "AutoAdd");
     EXPECT_FALSE(after.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || after == QStringLiteral("1"));
@@ -434,4 +436,40 @@ TEST(QuellboxRequests, StationsAreReadFromTheJobDatabase)
     EXPECT_EQ(tv->radius_km, 150);
     EXPECT_EQ(tv->freq_MHz, 85);
     EXPECT_EQ(tv->rcamsl_m, 300);
+}
+
+// Add Stations offers the transmitter height of the station asked for, or none (the user sets
+// it over the job's site): never the height of an earlier job, whatever came before.
+TEST(QuellboxRequests, TheTransmitterHeightIsTheStationsOrNone)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    const QString app = QStringLiteral("Orbalyx");
+    StationRequest rainier;
+    rainier.callsign = QStringLiteral("KRAI");
+    rainier.lat = 46.853;
+    rainier.lon = -121.760;
+    rainier.rcamsl_m = 1573;
+    rainier.freq_MHz = 94.1;
+    StationRequest noHeight = rainier;
+    noHeight.callsign = QStringLiteral("WLTN");
+    noHeight.lat = 44.306;
+    noHeight.lon = -71.770;
+    noHeight.rcamsl_m.reset();
+    StationRequest la = rainier;
+    la.callsign = QStringLiteral("KLAX");
+    la.lat = 34.226;
+    la.lon = -118.067;
+    la.rcamsl_m = 1771.5;
+    struct Case { const StationRequest* r; const char* staHt; const char* antAmsl; };
+    const Case cases[] = {
+        {&rainier, "1573", "1573"}, {&noHeight, "-9", "-999"}, {&la, "1771.5", "1771.5"}, {&noHeight, "-9", "-999"},
+    };
+    for (const Case& c : cases) {
+        WriteStationRequest(store, app, *c.r);
+        EXPECT_EQ(store.GetSetting(app, "SITE", "dStaHt"), QString::fromLatin1(c.staHt)) << c.r->callsign.toStdString();
+        EXPECT_EQ(store.GetSetting(app, "SITE", "dAntAMSL"), QString::fromLatin1(c.antAmsl)) << c.r->callsign.toStdString();
+        // A restart reads the same file.
+        EXPECT_EQ(SettingsStore(dir.path()).GetSetting(app, "SITE", "dStaHt"), QString::fromLatin1(c.staHt));
+    }
 }

@@ -3,6 +3,7 @@
 // gaps, refused requests, the CSV files, and the window behind ProfileTool.
 #include "TerrainFixture.h"
 
+#include "app/core/modBinDB.h"
 #include "app/terrain/TerrainProfile.h"
 #include "app/terrain/frmProfile.h"
 #include "platform/tools/ProfileTool.h"
@@ -603,4 +604,17 @@ TEST(TypedNumbers, OnlyFiniteNumbersAreNumbers)
                           {"-inf", std::nullopt}, {"1e400", std::nullopt}, {"abc", std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(TypedNumber(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+// A long profile reads the terrain source's definition (its datum) once, not once per point.
+TEST_F(ProfileTest, ALongProfileReadsTheSourceDefinitionOnce)
+{
+    Settings().SaveSetting(kCommonApp, QStringLiteral("Folders"), QStringLiteral("USGSTerFolder"),
+                           QStringLiteral(ORBALYX_DATA_DIR "/terrain"));
+    modPropagation::SetTerrainReader(2, nullptr);
+    const long before = modBinDB::DefnFileReads();
+    const Built b = Build(kLittletonLat, kLittletonLon, kSummitLat, kSummitLon, Opts());
+    ASSERT_TRUE(b.profile) << b.error.toStdString();
+    ASSERT_GT(b.profile->heights.size(), 100u);
+    EXPECT_LE(modBinDB::DefnFileReads() - before, 2);
 }

@@ -271,3 +271,24 @@ TEST(Archiver, ExpansionIsBoundedAndNothingPartialIsLeft)
     EXPECT_THROW(a.Unpack(damaged, tmp.filePath("out2")), FileError);
     EXPECT_TRUE(QDir(tmp.filePath("out2")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
+
+// A job save killed mid-write leaves its temporary beside the job file; opening the job removes
+// it (once no write can still be at it) and reads the job as it was.
+TEST(Archiver, OpeningAJobRemovesTheTemporaryAKilledSaveLeft)
+{
+    QTemporaryDir tmp;
+    const QString tdb = tmp.filePath("Study.tdb");
+    writeRaw(tdb, "table");
+    const QString archive = tmp.filePath("Study.fmj");
+    Archiver a;
+    ASSERT_EQ(a.Pack(archive, {tdb}), 1);
+    const QString stale = tmp.filePath(".Study.fmj.tmpK7x2Qa"), fresh = tmp.filePath(".Study.fmj.tmpM3n4Pb");
+    writeRaw(stale, "half a zip");
+    writeRaw(fresh, "a save going on");
+    FileTools::SetFileDate(stale, -600);
+    const auto list = a.List(archive);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "Study.tdb");
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(fresh));
+}

@@ -204,3 +204,36 @@ TEST(FileTools, FormPositionRoundTrip)
     EXPECT_EQ(top, 6000);
     EXPECT_EQ(left, 4000);
 }
+
+// A save killed mid-write leaves ".NAME.tmpXXXXXX" beside the file; the next save or opening of
+// that file removes it, once it is old enough that no write can still be at it. Look-alikes of
+// other files, other suffixes and fresh temporaries stay.
+TEST(FileTools, StaleTemporariesOfAFileGoAtItsNextSaveOrOpening)
+{
+    struct Case { const char* name; qint64 ageSeconds; bool removed; };
+    const Case cases[] = {
+        {".Study.fmj.tmpA1b2C3", 3600, true},
+        {".Study.fmj.tmpzzzzzz", FileTools::kStaleTemporarySeconds + 5, true},
+        {".Study.fmj.tmpQ9w8E7", 5, false},            // a write may still be going on
+        {".Study.fmj.tmpA1b2C3.keep", 3600, false},    // not mkstemp's pattern
+        {".Study.fmj.tmpA1b2", 3600, false},
+        {".Other.fmj.tmpA1b2C3", 3600, false},         // another file's
+        {".Study.fmjx.tmpA1b2C3", 3600, false},
+    };
+    for (const char* road : {"save", "open"}) {
+        QTemporaryDir tmp;
+        const QString target = tmp.filePath("Study.fmj");
+        FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));  // an empty zip
+        for (const Case& c : cases) {
+            writeRaw(tmp.filePath(c.name), "partial");
+            FileTools::SetFileDate(tmp.filePath(c.name), -c.ageSeconds);
+        }
+        if (std::string(road) == "save")
+            FileTools::WriteFileAtomic(target, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        else
+            EXPECT_EQ(FileTools::RemoveStaleTemporaries(target), 2);
+        for (const Case& c : cases)
+            EXPECT_EQ(QFile::exists(tmp.filePath(c.name)), !c.removed) << road << " " << c.name;
+        EXPECT_EQ(readAll(target).size(), 22) << road;
+    }
+}

@@ -429,3 +429,52 @@ TEST(SettingsStore, UnwritableFolderKeepsWritesInMemoryWhenAskedAndTellsOnce)
     EXPECT_FALSE(s.HasSetting("Orbalyx", "Settings", "gabby"));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+// A title is a client's text (the path-loss server stores a request and its windows' places
+// under the title a client sets): however long, it never makes a file name the system refuses,
+// two long titles keep two files, and titles still compare without regard to case.
+TEST(SettingsStore, LongTitlesKeepWorkingAndApart)
+{
+    QTemporaryDir tmp;
+    SettingsStore s(tmp.path());
+    const QString a = QString(300, QLatin1Char('A')) + QStringLiteral("-one");
+    const QString b = QString(300, QLatin1Char('A')) + QStringLiteral("-two");
+    const QString wide = QString(200, QChar(0x00E9));  // 400 bytes of UTF-8
+    struct Case { QString title; const char* value; };
+    const Case cases[] = {{a, "1"}, {b, "2"}, {wide, "3"}, {QString(255, QLatin1Char('x')), "4"}};
+    for (const Case& c : cases) {
+        EXPECT_NO_THROW(s.SaveSetting(c.title, "FormPosition", "frmPropQueue", c.value)) << c.title.size();
+        EXPECT_LE(QFileInfo(s.filePath(c.title)).fileName().toUtf8().size(), 130);
+    }
+    for (const Case& c : cases) EXPECT_EQ(s.GetSetting(c.title, "FormPosition", "frmPropQueue"), c.value);
+    EXPECT_EQ(s.GetSetting(a.toLower(), "FormPosition", "frmPropQueue"), "1");
+    // A short title keeps the file name it always had.
+    EXPECT_EQ(QFileInfo(s.filePath("Orbalyx")).fileName(), "Orbalyx.ini");
+}
+
+// A write reads the file once (under the lock, for what other processes wrote) and not again
+// after writing it: memory already holds what was written. On a file of many sections that
+// halves the work of every write.
+TEST(SettingsStore, AWriteReadsTheFileOnce)
+{
+    QTemporaryDir tmp;
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "[Part" + QByteArray::number(i) + "]\nKey=" + QByteArray::number(i) + "\n";
+    FileTools::WriteFileAtomic(SettingsStore(tmp.path()).filePath("Many"), text);
+    SettingsStore s(tmp.path());
+    std::uint64_t before = SettingsStore::NameSteps();
+    ASSERT_EQ(s.GetSections("Many").size(), 20000);
+    const double read = static_cast<double>(SettingsStore::NameSteps() - before);
+    before = SettingsStore::NameSteps();
+    s.SaveSetting("Many", "Part7", "Added", "1");
+    const double write = static_cast<double>(SettingsStore::NameSteps() - before);
+    EXPECT_LT(write, 1.5 * read);
+    // What the write left in memory is what the file says.
+    EXPECT_EQ(s.GetSetting("Many", "Part7", "Added"), "1");
+    EXPECT_EQ(SettingsStore(tmp.path()).GetSetting("Many", "part7", "added"), "1");
+    EXPECT_EQ(SettingsStore(tmp.path()).GetSections("Many").size(), 20000);
+    // And a later change by another process is still seen.
+    SettingsStore(tmp.path()).SaveSetting("Many", "Part8", "Other", "2");
+    EXPECT_EQ(s.GetSetting("Many", "Part8", "Other"), "2");
+}

@@ -125,3 +125,41 @@ TEST(XmlStore, DeepStoreIsSavedFlat)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("\n      <key name=\"L-T-W-H\""));
 }
+
+// A file nested far deeper than any store is refused before it is parsed, so a hostile file
+// costs a pass over its bytes; what a tag hides in quotes, comments and CDATA does not count.
+TEST(XmlStore, AFileNestedBeyondTheBoundIsRefused)
+{
+    auto nested = [](int depth, const QByteArray& inner) {
+        QByteArray b = "<?xml version=\"1.0\"?>\n<OrbalyxStore version=\"1\">";
+        for (int i = 1; i < depth; ++i)
+            b += "<key name=\"k\">";
+        b += inner;
+        for (int i = 1; i < depth; ++i)
+            b += "</key>";
+        return b + "</OrbalyxStore>";
+    };
+    struct Case { const char* what; QByteArray text; bool refused; };
+    const Case cases[] = {
+        {"at the bound", nested(10000, "<key name=\"v\" value=\"x\"/>"), false},
+        {"one over", nested(10001, ""), true},
+        {"a million deep", nested(1000000, ""), true},
+        {"empty elements do not nest", nested(9999, QByteArray("<key name=\"e\"/>").repeated(20000)), false},
+        {"quotes, comments and CDATA hide tags",
+         nested(9999, "<key name=\"a>b<c\" value='<d><e>'/><!-- <f><g> --><![CDATA[<h><i>]]>"), false},
+    };
+    QTemporaryDir tmp;
+    for (const Case& c : cases) {
+        const QString path = tmp.filePath("Nested.xml");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        XmlStore x;
+        if (c.refused) {
+            EXPECT_THROW(x.Load(path), FileError) << c.what;
+        } else {
+            EXPECT_NO_THROW(x.Load(path)) << c.what;
+        }
+    }
+}

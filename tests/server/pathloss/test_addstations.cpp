@@ -435,3 +435,47 @@ TEST(TerrainDefinitions, CodeZeroIsUndefinedEvenWhenTheFileHoldsARecordZero)
     EXPECT_EQ(path, QDir(defs.dir.path()).filePath(QStringLiteral("dbdefn.bin")));
     EXPECT_EQ(modQBXMain::GetDBDefn(10, path).DBText1.trimmed(), "Data Record Missing");
 }
+
+// Adding a job over missing terrain says which tiles and where they go: at once for the site,
+// and when the job is queued for its box.
+TEST_F(AddStationsTest, AJobOverMissingTerrainSaysWhichTilesAndWhere)
+{
+    const TerrainOpener open = FolderOpener({{2, f.TerrainFolder()}}, f.cache);
+    const std::map<int, fs::path> folders{{2, f.TerrainFolder()}};
+    auto notice = [&](const PathLossHead_Type& h) { return MissingTerrainNotice(h, open, folders); };
+    struct Case { const char* what; PathLossHead_Type request; bool siteCovered; const char* tiles; };
+    const Case cases[] = {
+        {"a box over the west edge", Request(46.4, -121.98, 5, 98.1f, "EDGE"), true, "N46W123"},
+        {"a site without terrain", Request(40.5, -100.5, 3, 98.1f, "AWAY"), false, "N40W101"},
+        {"a box on the tile", Request(46.5, -121.5, 5, 98.1f, "HOME"), true, ""},
+    };
+    for (const Case& c : cases) {
+        UpdateCurrentInfo(store, kApp, c.request);
+        boxes->Clear();
+        ElevationLookup ground = [&](double lat, double lon, int& code) -> std::optional<double> {
+            code = 2;
+            if (auto r = open(2)) return r->ValueAt(lat, lon);
+            return std::nullopt;
+        };
+        frmAdd d(f.queue, f.output, kApp, store, ground, std::nullopt, false, nullptr, notice);
+        if (!c.siteCovered) {
+            ASSERT_EQ(boxes->asked().size(), 1u) << c.what;
+            const QString text = boxes->asked()[0].text;
+            EXPECT_TRUE(text.startsWith("Terrain Not Found: ")) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.tiles) && text.contains(QString::fromStdString(f.TerrainFolder().string())))
+                << text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(boxes->asked().empty()) << c.what;
+        d.OK();
+        ASSERT_EQ(d.result(), QDialog::Accepted) << c.what;
+        if (!*c.tiles) {
+            EXPECT_TRUE(boxes->asked().empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(boxes->asked().size(), 1u) << c.what;
+        const QString text = boxes->asked()[0].text;
+        EXPECT_TRUE(text.contains(c.tiles) && text.contains(QString::fromStdString(f.TerrainFolder().string())))
+            << text.toStdString();
+    }
+}

@@ -248,3 +248,213 @@ TEST(PathLossLease, AClaimIsTakenOverOnlyAfterItsLeaseRunsOut)
 }
 
 }  // namespace
+
+namespace {
+
+// The server program itself, as a batch system sees it: its exit status over queues that end
+// in each state. Every run is bounded (RunCommand gives up and kills after a minute).
+TEST(PathLossBatch, TheProgramsExitStatusFollowsHowTheQueueEnded)
+{
+    struct Case { const char* what; bool good; bool cutShort; int status; };
+    const Case cases[] = {
+        {"every job done", true, false, 0},
+        {"a job held", false, true, 4},
+        {"a good and a held job", true, true, 4},
+        {"nothing queued", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        ServerFolders f;
+        fs::path good, bad;
+        if (c.good) good = f.Queue(Request(46.5, -121.5, 3, 92.0f, "GOOD"));
+        if (c.cutShort) {
+            bad = f.Queue(Request(46.5, -121.5, 3, 90.0f, "BAD"));
+            fs::resize_file(bad, 700);
+        }
+        const Command r = RunServer({"--batch", "--queue", f.queue.string(), "--output", f.output.string(), "--cache",
+                                     f.cache.string(), "--terrain", "2=" + f.TerrainFolder().string(), "--threads", "1",
+                                     "--poll", "0.1"});
+        EXPECT_EQ(r.status, c.status) << c.what << ": " << r.out;
+        if (c.good) {
+            EXPECT_TRUE(fs::exists(f.output / (good.stem().string() + ".pathloss"))) << c.what;
+        }
+        if (c.cutShort) {
+            EXPECT_TRUE(fs::exists(f.queue / (bad.stem().string() + ".unqueued"))) << c.what;
+        }
+        EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty()) << c.what;
+    }
+}
+
+// A fault of one server's node (a folder it cannot write, a tile it lacks) is not the job's: that
+// server gives the job back and stops, the good server computes it, and only the job no server
+// could run is held, with its reason. The bad server runs first, then the good one, so every
+// status is known.
+TEST(PathLossBatch, ABadNodeGivesJobsBackAndOnlyABadJobIsHeld)
+{
+    struct Case {
+        const char* what;
+        const char* fault;  // "output", "cache", "tile" or "" (a second good server)
+        int badStatus, goodStatus;
+        const char* badSays;  // in the bad server's log
+    };
+    const Case cases[] = {
+        {"an output folder that cannot be written", "output", 5, 4, "output folder cannot be"},
+        {"a cache folder that cannot be written", "cache", 5, 4, "cache folder cannot be"},
+        // Gives back both good jobs and holds the bad one (its header is bad on any node).
+        {"a missing tile", "tile", 6, 0, "N46W122"},
+        {"a bad job only", "", 4, 0, "held"},
+    };
+    for (const Case& c : cases) {
+        ServerFolders f;
+        const fs::path root = f.queue.parent_path();
+        std::vector<fs::path> good;
+        good.push_back(f.Queue(Request(46.52, -121.47, 3, 92.0f, "GOOD1")));
+        const fs::path bad = f.Queue(Request(46.5, -121.5, 3, 90.0f, "BAD"));
+        fs::resize_file(bad, 700);  // a queue file cut short: no server can read it
+        good.push_back(f.Queue(Request(46.48, -121.53, 3, 94.0f, "GOOD2")));
+        // Queue order: GOOD1, BAD, GOOD2.
+        for (std::size_t k = 0; k < 3; ++k)
+            fs::last_write_time(k == 1 ? bad : good[k / 2], fs::file_time_type::clock::now() - std::chrono::seconds(30 - 10 * static_cast<int>(k)));
+
+        fs::path output = f.output, cache = f.cache, terrain = f.TerrainFolder();
+        // The suite may run as root, for whom a mode bit is no bar: a folder path through a plain
+        // file is one no user can write.
+        const fs::path plain = root / "plain-file";
+        std::ofstream(plain) << "not a folder\n";
+        if (std::string(c.fault) == "output") output = plain / "out";
+        if (std::string(c.fault) == "cache") cache = plain / "cache";
+        if (std::string(c.fault) == "tile") {
+            // Terrain, but not the tile of these jobs.
+            terrain = root / "other-tiles";
+            fs::create_directories(terrain);
+            fs::create_symlink(f.TerrainFolder() / "N44W072.hgt", terrain / "N44W072.hgt");
+        }
+        auto args = [&](const fs::path& out, const fs::path& cch, const fs::path& ter) {
+            return std::vector<std::string>{"--batch", "--queue", f.queue.string(), "--output", out.string(), "--cache",
+                                            cch.string(), "--terrain", "2=" + ter.string(), "--threads", "1",
+                                            "--poll", "0.1", "--lease", "60"};
+        };
+        const Command b = RunServer(args(output, cache, terrain));
+        EXPECT_EQ(b.status, c.badStatus) << c.what << ": " << b.out;
+        EXPECT_NE(b.out.find(c.badSays), std::string::npos) << c.what << ": " << b.out;
+        if (*c.fault) {
+            EXPECT_EQ(b.out.find("finished"), std::string::npos) << c.what << ": " << b.out;
+        }
+        if (std::string(c.fault) == "tile") {
+            // Given back at their places, each saying which node, file and reason.
+            ASSERT_EQ(JobQueue(f.queue).QueuedFiles().size(), 2u) << c.what;
+            for (const fs::path& g : good) {
+                EXPECT_TRUE(fs::exists(g)) << c.what;
+                std::ifstream note(f.queue / (g.stem().string() + ".givenback"));
+                std::string line;
+                std::getline(note, line);
+                EXPECT_NE(line.find("node " + JobQueue::ThisHost().substr(0, 3)), std::string::npos) << line;
+                // The system's own text follows the file (in the user's language).
+                EXPECT_NE(line.find("Terrain Not Found: " + (terrain / "N46W122").string() + ": "), std::string::npos) << line;
+                EXPECT_NE(line.find("belongs in " + terrain.string()), std::string::npos) << line;
+            }
+        }
+        if (std::string(c.fault) == "output" || std::string(c.fault) == "cache") {
+            EXPECT_EQ(JobQueue(f.queue).QueuedFiles().size(), 3u) << c.what << ": claimed nothing";
+        }
+
+        const Command g = RunServer(args(f.output, f.cache, f.TerrainFolder()));
+        EXPECT_EQ(g.status, c.goodStatus) << c.what << ": " << g.out;
+        for (const fs::path& j : good) {
+            EXPECT_TRUE(fs::exists(f.output / (j.stem().string() + ".pathloss"))) << c.what << " " << j;
+            EXPECT_FALSE(fs::exists(f.queue / (j.stem().string() + ".givenback"))) << c.what;
+        }
+        EXPECT_TRUE(fs::exists(f.queue / (bad.stem().string() + ".unqueued"))) << c.what;
+        std::ifstream reason(f.queue / (bad.stem().string() + ".failures"));
+        std::string line;
+        int lines = 0;
+        for (std::string l; std::getline(reason, l); ++lines) line = l;
+        EXPECT_EQ(lines, 1) << c.what << ": held once";
+        EXPECT_NE(line.find("short"), std::string::npos) << c.what << ": " << line;
+        EXPECT_TRUE(JobQueue(f.queue).QueuedFiles().empty()) << c.what;
+        EXPECT_TRUE(JobQueue(f.queue).RunningJobs().empty()) << c.what;
+        // Each good job started once: one "Started" in its section of the log.
+        std::ifstream log(f.output / "PropLog.dat");
+        const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+        std::size_t started = 0;
+        for (std::size_t at = text.find("Started"); at != std::string::npos; at = text.find("Started", at + 1)) ++started;
+        EXPECT_EQ(started, 2u) << c.what;
+    }
+}
+
+// A server stops claiming after a few give-backs: a node without the tile of many jobs gives
+// back kMaxGiveBacks of them and leaves the rest queued.
+TEST(PathLossBatch, ABadNodeStopsClaimingAfterAFewGiveBacks)
+{
+    ServerFolders f;
+    for (int k = 0; k < kMaxGiveBacks + 2; ++k) f.Queue(Request(46.5, -121.5, 3, 90.0f + 2 * k, "MANY"));
+    const fs::path terrain = f.queue.parent_path() / "other-tiles";
+    fs::create_directories(terrain);
+    fs::create_symlink(f.TerrainFolder() / "N44W072.hgt", terrain / "N44W072.hgt");
+    BatchOptions o = f.Options(1);
+    o.terrain = {{2, terrain}};
+    o.pollSeconds = 0.05;
+    std::atomic<bool> never{false};
+    std::ostringstream log;
+    const BatchResult r = RunBatch(o, never, log);
+    EXPECT_EQ(r.givenBack, kMaxGiveBacks) << log.str();
+    EXPECT_EQ(BatchExitStatus(r), 6);
+    EXPECT_EQ(JobQueue(f.queue).QueuedFiles().size(), static_cast<std::size_t>(kMaxGiveBacks + 2));
+    EXPECT_NE(log.str().find("claims no more jobs"), std::string::npos) << log.str();
+}
+
+TEST(PathLossBatch, ExitStatusesInTheirOrder)
+{
+    struct Case { BatchResult r; int status; };
+    BatchResult none, held, given, space, folder, terrain;
+    held.held = 1;
+    given.givenBack = 1;
+    given.held = 1;
+    space.noSpace = true;
+    space.givenBack = 2;
+    folder.noFolder = "x";
+    folder.noSpace = true;
+    terrain.noTerrain = "y";
+    terrain.noFolder = "x";
+    const Case cases[] = {{none, 0}, {held, 4}, {given, 6}, {space, 1}, {folder, 5}, {terrain, 3}};
+    for (const Case& c : cases) EXPECT_EQ(BatchExitStatus(c.r), c.status);
+}
+
+}  // namespace
+
+namespace {
+
+// The tiles a job's box lacks, over the shipped N46W122 only, named as the tiles are (south-west
+// corner) and listed from the north-west; the notice names the folder they go in.
+TEST(PathLossTerrainNotice, TheMissingTilesOfAJobAndTheirFolder)
+{
+    ServerFolders f;
+    const TerrainOpener open = FolderOpener({{2, f.TerrainFolder()}}, f.cache);
+    struct Case { const char* what; double lat, lon, radius_km; std::vector<std::string> missing; };
+    const Case cases[] = {
+        {"inside the tile", 46.5, -121.5, 5, {}},
+        {"over the west edge", 46.4, -121.98, 5, {"N46W123"}},
+        {"over the north edge", 46.97, -121.3, 5, {"N47W122"}},
+        {"over the north-west corner", 46.97, -121.98, 5, {"N47W123", "N47W122", "N46W123"}},
+        {"far away", 40.5, -100.5, 3, {"N40W101"}},
+    };
+    for (const Case& c : cases) {
+        const PathLossHead_Type job = Request(c.lat, c.lon, c.radius_km, 98.1f, "TILES");
+        const auto reader = open(2);
+        EXPECT_EQ(MissingJobTiles(job, reader.get()), c.missing) << c.what;
+        const std::string notice = MissingTerrainNotice(job, open, {{2, f.TerrainFolder()}});
+        if (c.missing.empty()) {
+            EXPECT_EQ(notice, "") << c.what;
+            continue;
+        }
+        for (const std::string& t : c.missing) EXPECT_NE(notice.find(t), std::string::npos) << c.what << ": " << notice;
+        EXPECT_NE(notice.find("in " + f.TerrainFolder().string()), std::string::npos) << c.what << ": " << notice;
+        EXPECT_EQ(notice.find("N46W122"), std::string::npos) << c.what << ": " << notice;
+    }
+    // A code without a reader lacks every tile of the box, and says no folder is set.
+    PathLossHead_Type nine = Request(46.4, -121.98, 5, 98.1f, "NINE");
+    nine.Site.TerrainCode = 9;
+    EXPECT_EQ(MissingJobTiles(nine, nullptr), (std::vector<std::string>{"N46W123", "N46W122"}));
+    EXPECT_NE(MissingTerrainNotice(nine, open, {{2, f.TerrainFolder()}}).find("no folder is set"), std::string::npos);
+}
+
+}  // namespace

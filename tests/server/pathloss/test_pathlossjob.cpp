@@ -481,10 +481,19 @@ TEST(PathLossJob, JobsThatCannotBeComputedAreRefused)
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
         }
     }
-    // No terrain at the site (the tile covers 46-47 N, 122-121 W only).
+    // No terrain at the site (the tile covers 46-47 N, 122-121 W only): a fault of this node,
+    // whose terrain lacks the tile, not of the job; it names the tile.
     JobContext ctx;
     ctx.head = Request(40.5, -100.5, 3, 98.1f);
-    EXPECT_THROW(PrepareJob(ctx, f.Opener(), f.cache), JobRefused);
+    try {
+        PrepareJob(ctx, f.Opener(), f.cache);
+        ADD_FAILURE() << "no terrain at the site";
+    } catch (const JobRefused& e) {
+        ADD_FAILURE() << "held for the node's missing tile: " << e.what();
+    } catch (const TerrainMissing& e) {
+        EXPECT_EQ(e.tile, "N40W101");
+        EXPECT_EQ(e.code, 2);
+    }
     ctx.head = Request(46.5, -121.5, 3, 98.1f);
     ctx.head.North = ctx.head.South - 1.0;
     EXPECT_THROW(PrepareJob(ctx, f.Opener(), f.cache), JobRefused);

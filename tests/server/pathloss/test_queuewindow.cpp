@@ -251,3 +251,33 @@ TEST_F(QueueWindowTest, TheServersCommandsOpenAndCloseItsWindows)
     QCoreApplication::processEvents();
     EXPECT_FALSE(windows.StatusWindow());
 }
+
+// A queued job a server gave back, and a held job, say why they wait.
+TEST_F(QueueWindowTest, WaitingJobsSayWhy)
+{
+    std::ofstream(f.queue / (jobs[1].stem().string() + ".givenback")) << "node n7: Terrain Not Found: /t/N46W122: No such file or directory\n";
+    ASSERT_EQ(HoldJob({jobs[2], "", 2}).kind, QueueResult::Done);
+    std::ofstream(f.queue / (jobs[2].stem().string() + ".failures")) << "first\nThe job's bounds are impossible.\n";
+    auto w = Open();
+    ASSERT_EQ(w->List_Queue->count(), 2);
+    EXPECT_FALSE(w->List_Queue->item(0)->text().contains("given back"));
+    EXPECT_TRUE(w->List_Queue->item(1)->text().endsWith(" - given back: node n7: Terrain Not Found: /t/N46W122: No such file or directory"))
+        << w->List_Queue->item(1)->text().toStdString();
+    ASSERT_EQ(w->List_Hold->count(), 1);
+    EXPECT_TRUE(w->List_Hold->item(0)->text().endsWith(" - The job's bounds are impossible."))
+        << w->List_Hold->item(0)->text().toStdString();
+    EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "B"}));
+}
+
+// The client's title names the settings the window's place is kept under: a title of any
+// length closes the window without ending the server.
+TEST_F(QueueWindowTest, AnyClientTitleKeepsTheWindowsPlace)
+{
+    for (int length : {255, 256, 300, 4000}) {
+        const QString title(length, QLatin1Char('T'));
+        auto w = std::make_unique<frmPropQueue>(f.queue, f.output, title, store, nullptr);
+        w->move(123, 145);
+        EXPECT_NO_THROW(w->cmdButton[frmPropQueue::Cancel]->click()) << length;
+        EXPECT_EQ(SettingsStore::instance().GetSetting(title, "FormPosition", "frmPropQueue"), "145,123") << length;
+    }
+}
