@@ -493,6 +493,8 @@ TEST_F(LabelFile, TheUsersImportSaysWhatIsWrong)
         {"labels: shorter than a head", true, Noise(40), "Not a map label file", 0},
         {"labels: latitude 95", true, WithDouble(labels.b, secondLat, 95.0), "Label 2 of 2 lies off the globe", 0},
         {"labels: cut short", true, labels.b.left(labels.b.size() - 5), "1 label(s) before the damage", 1},
+        // The pole itself is a place: taken without a word.
+        {"labels: at the north pole", true, WithDouble(labels.b, secondLat, 90.0), "", 2},
         {"lines: random bytes", false, Noise(900), "Not a map line/arrow file", 0},
         {"lines: longitude -200", false, WithDouble(lines.b, firstLon, -200.0), "Line 1 of 1 has an end off the globe",
          0},
@@ -506,7 +508,10 @@ TEST_F(LabelFile, TheUsersImportSaysWhatIsWrong)
             GetMapLabelsFromFile(path, &problem);
         else
             GetUserLinesFromFile(path, &problem);
-        EXPECT_TRUE(problem.contains(QString::fromLatin1(c.says))) << c.what << ": " << problem.toStdString();
+        if (*c.says)
+            EXPECT_TRUE(problem.contains(QString::fromLatin1(c.says))) << c.what << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << c.what << ": " << problem.toStdString();
         const int count = c.isLabels ? gMapLabels().Count() : (gUserLines() ? gUserLines()->Count() : 0);
         EXPECT_EQ(count, c.added) << c.what;
         // The job's own files keep the silent form.

@@ -130,6 +130,7 @@ TEST(StationTableExport, CellsOfUnknownsAndSinglePrecision)
     EXPECT_EQ(TableCell(static_cast<double>(71.1f)), QStringLiteral("71.1"));
     EXPECT_EQ(TableCell(static_cast<double>(0.35f)), QStringLiteral("0.35"));
     EXPECT_EQ(TableCell(16777217.0), QStringLiteral("16777217"));
+    EXPECT_EQ(TableCell(33554436.0), QStringLiteral("33554436"));  // exact in single precision too
     EXPECT_EQ(TableCell(12.3456789012345678), QStringLiteral("12.3456789012346"));
     EXPECT_EQ(TableCell(-9998.5), QStringLiteral("-9998.5"));
 }
