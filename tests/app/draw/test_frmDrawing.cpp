@@ -293,7 +293,8 @@ TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
                               "fm_dom_status, fac_callsign, station_channel, comm_city, station_class);"
                               "CREATE TABLE party (party_id, party_name);"
                               "INSERT INTO party VALUES (1, 'Owner');"
-                              "INSERT INTO fm_data VALUES ('1', 'BL', 590400, -1382400, 1, 'NE', 'LIC', 'KTST', 201, "
+                              // W 96: fm_data keeps longitudes positive west.
+                              "INSERT INTO fm_data VALUES ('1', 'BL', 590400, 1382400, 1, 'NE', 'LIC', 'KTST', 201, "
                               "'Town', 'A');"));
     }
     DbState().gFMWorkDBPath = Path(QStringLiteral("fm.db"));
