@@ -1,5 +1,6 @@
 #include "app/export/StationTableExport.h"
 
+#include "app/core/modColumnUnits.h"
 #include "app/export/ExportText.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
@@ -28,31 +29,6 @@ QString WithoutStationMark(QString text)
 }  // namespace
 
 namespace {
-
-// The unit of each numeric column of the station tables, by its caption:
-// 47 CFR 73 gives ERP in kW and heights in metres; the program's distances
-// are kilometres and its bearings degrees true.
-QString UnitOf(const QString& caption)
-{
-    static const std::pair<const char*, const char*> units[] = {
-        {"ERP", "kW"},
-        {"Vert ERP", "kW"},
-        {"Horiz ERP", "kW"},
-        {"HAAT", "m"},
-        {"AMSL", "m"},
-        {"RCAMSL", "m"},
-        {"Distance", "km"},
-        {"73 207 Min Separation", "km"},
-        {"73 215 Min Separation", "km"},
-        {"73 207 Clearance", "km"},
-        {"73 215 Clearance", "km"},
-        {"Bearing", "deg"},
-    };
-    for (const auto& [name, unit] : units)
-        if (caption.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(unit);
-    return {};
-}
 
 // A caption "Latitude (NAD83)" or "Longitude (NAD27)": the axis and the
 // datum; nullopt for any other caption.
@@ -146,8 +122,7 @@ QStringList StationTableCsvLines(const StationTable& table)
     QStringList head;
     std::vector<std::optional<DmsColumn>> dms;
     for (const QString& c : table.columns) {
-        const QString unit = UnitOf(c);
-        head << exporttext::CsvCell(unit.isEmpty() ? c : c + QStringLiteral(" (") + unit + QLatin1Char(')'));
+        head << exporttext::CsvCell(columnunits::WithUnit(c));
         dms.push_back(DmsColumnOf(c));
         // Beside each position column of DMS text, the same position in
         // decimal degrees, which a GIS reads as a coordinate.
