@@ -26,9 +26,14 @@ void TrapModule(const char* procedure, int step, const std::exception& e)
 {
     // A file that is not what it claims, or that places a vertex off the
     // globe, is the user's to mend: said plainly, never the trap's question.
+    const std::string location = std::string("modPolygon:") + procedure + ":" + std::to_string(step);
     if (const auto* plain = dynamic_cast<const PlainFailure*>(&e)) {
-        modPlainFailure::TellPlainFailure(std::make_exception_ptr(*plain),
-                                          std::string("modPolygon:") + procedure + ":" + std::to_string(step));
+        modPlainFailure::TellPlainFailure(std::make_exception_ptr(*plain), location);
+        return;
+    }
+    // A GEO or KML file that cannot be written (a folder without rights).
+    if (const auto* file = dynamic_cast<const FileError*>(&e)) {
+        modPlainFailure::TellPlainFailure(std::make_exception_ptr(*file), location);
         return;
     }
     bool ask = true;

@@ -450,3 +450,22 @@ TEST_F(PolygonExchange, TheFileKindComesFromItsContent)
     EXPECT_EQ(SniffPolygonFile(Path(QStringLiteral("noise.geo"))), PolygonFileKind::Unknown);
     EXPECT_EQ(SniffPolygonFile(Path(QStringLiteral("absent.geo"))), PolygonFileKind::Unknown);
 }
+
+// A GEO or KML export into a folder that cannot be written is one plain
+// message naming the file and the reason, never the trap's question.
+TEST_F(PolygonExchange, AnExportWhereNothingCanBeWrittenSaysSoPlainly)
+{
+    WriteAll(Path(QStringLiteral("afile")), "x");   // a file where a folder is wanted
+    const QString geo = Path(QStringLiteral("afile/box.geo"));
+    const QString kml = Path(QStringLiteral("afile/box.kml"));
+    for (const QString& path : {geo, kml}) {
+        msg->Clear();
+        const bool written = path == geo ? ExportPolyToGEO(path, *triangle, true, QStringLiteral("Box"))
+                                         : ExportPolyToKML(path, *triangle, true, 255, QStringLiteral("Box"), 0, 0);
+        EXPECT_FALSE(written);
+        ASSERT_EQ(msg->asked().size(), 1u) << path.toStdString();
+        EXPECT_TRUE(msg->asked()[0].text.contains(path)) << msg->asked()[0].text.toStdString();
+        EXPECT_FALSE(msg->asked()[0].text.contains(QStringLiteral("Attempt to Continue")));
+        EXPECT_EQ(msg->asked()[0].buttons & 0xF, vbOKOnly);
+    }
+}
