@@ -210,11 +210,14 @@ TEST_F(DrawLayerOverlayTest, VerticesOfThePolygonBeingDrawnShowFromTheFirstClick
 {
     maptest::SetMap("Map", "ArrowPolyCreate", QStringLiteral("True"));
     maptest::SetMap("Map", "gMapOptArrow", QStringLiteral("0"));
+    // The polygon's own origin lies 10 km east and 6 km north of the map
+    // centre; its one vertex 13 km further east and 11 km further north.
+    const ChainPoint origin = maptest::AtKm(kDrawLat, kDrawLon, -10, 6);
     auto p = std::make_shared<Polygon>();
-    p->SetZeroLat(kDrawLat);
-    p->SetZeroLon(kDrawLon);
+    p->SetZeroLat(origin.lat);
+    p->SetZeroLon(origin.lon);
     p->DrawColor = VariantValue(std::int32_t{0x0000FF});
-    p->AddPoint(-23, 17);   // 23 km east, 17 km north
+    p->AddPoint(-13, 11);
     gUserPolygon() = p;
     MapImage m(400, 300, kDrawScale);
     MapState().ScaleFudgeFactor = 4 * kPx;   // a mark of 3 pixels
