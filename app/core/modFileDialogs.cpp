@@ -43,6 +43,11 @@ constexpr Kind kPutLWC{"PutLWCDialog", "Read From Line Weight and Color File",
 constexpr Kind kPutTXT{"PutTXTDialog", "Read Text From File:", "Text File (*.txt)|*.txt", ".txt"};
 constexpr Kind kPutMDB{"PutMDBDialog", "Read From MSD Database File:", "MDB File (*.mdb)|*.mdb", ".mdb"};
 constexpr Kind kPutGEO{"PutGEODialog", "Get GEO Polygon File:", "GEO File (*.geo)|*.geo", ".geo"};
+// The polygon tool reads back both files the program writes of a polygon.
+constexpr Kind kPutPolygon{"PutPolygonDialog", "Get Polygon File:",
+                           "Polygon File (*.geo;*.kml)|*.geo;*.kml|GEO File (*.geo)|*.geo|"
+                           "Keyhole Markup Language (*.kml)|*.kml",
+                           ".geo"};
 
 const QString kPathLossKey = QStringLiteral("modMapping/GetPathLossDialog");
 
@@ -252,6 +257,18 @@ QString PutGEODialog(const QString& title, const QString& startFolder)
         return QString();
     }
     return AskOpen(kPutGEO, o);
+}
+
+QString PutPolygonDialog(const QString& title, const QString& startFolder)
+{
+    FileDialogOptions o;
+    try {
+        o = Options(kPutPolygon, OpenStart(kPutPolygon, startFolder, true), title);
+    } catch (...) {
+        Trap(kPutPolygon.name, std::current_exception());
+        return QString();
+    }
+    return AskOpen(kPutPolygon, o);
 }
 
 QStringList GetXFRDialog(const QString& mode)

@@ -53,6 +53,8 @@ QString PutMDBDialog(const QString& startFolder = QString(), const QString& titl
 // Note the argument order (title first); a start folder that no longer exists
 // gives the current directory.
 QString PutGEODialog(const QString& title = QString(), const QString& startFolder = QString());
+// An existing GEO or KML polygon file (both offered, either chosen alone).
+QString PutPolygonDialog(const QString& title = QString(), const QString& startFolder = QString());
 
 // --- wrappers of their own shape --------------------------------------------
 // mode "Open": an open question with several files allowed; the result holds

@@ -3,6 +3,7 @@
 #include "app/core/BinHead.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPlainFailure.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -78,6 +79,10 @@ void ExportDataToLWC(const QString& path)
                 throw FileError(QStringLiteral("Cannot write the line weight file"), path);
         });
     } catch (...) {
+        // A folder that cannot be written or a file of another kind is the
+        // user's to mend: said plainly, never the trap's question.
+        if (modPlainFailure::TellPlainFailure(std::current_exception(), "modFMdb:ExportDataToLWC:1"))
+            return;
         bool show = true;
         modErrorTrap::ErrTrap("modFMdb:ExportDataToLWC:1", show, std::current_exception());
     }
@@ -132,6 +137,10 @@ void ImportDataFromLWC(const QString& path)
         for (const auto& c : colours)
             s.SaveSetting(app, kColors, c.name, c.value);
     } catch (...) {
+        // A folder that cannot be written or a file of another kind is the
+        // user's to mend: said plainly, never the trap's question.
+        if (modPlainFailure::TellPlainFailure(std::current_exception(), "modFMdb:ImportDataFromLWC:1"))
+            return;
         bool show = true;
         modErrorTrap::ErrTrap("modFMdb:ImportDataFromLWC:1", show, std::current_exception());
     }

@@ -15,9 +15,12 @@
 
 inline constexpr int kLineWeightKeys = 12;
 
-// Does nothing for a path shorter than 5 characters. Errors go to the error trap.
+// Does nothing for a path shorter than 5 characters. A file that cannot be
+// written is told plainly (the file and the reason); other errors go to the
+// error trap.
 void ExportDataToLWC(const QString& path);
 // Does nothing when the file does not exist; a file whose head does not begin
-// "External Line Weight and Color File: " is refused (error trap) and nothing
-// is changed. Errors go to the error trap.
+// "External Line Weight and Color File: ", or a damaged one, is refused with a
+// plain message naming the file and the reason, and nothing is changed. Other
+// errors go to the error trap.
 void ImportDataFromLWC(const QString& path);

@@ -3,6 +3,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPlainFailure.h"
 #include "platform/db/Database.h"
 #include "app/core/modUtilForm.h"
 #include "platform/tools/Archiver.h"
@@ -28,6 +29,7 @@
 #include <numbers>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -363,35 +365,61 @@ int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPat
     try {
         if (path.empty() || jobDbPath.empty() || !fs::is_regular_file(path) || !fs::is_regular_file(jobDbPath))
             return 0;
-        const QStringList lines = FileTools::FileToArray(QString::fromStdString(path));
-        db::Database jobDb(QString::fromStdString(jobDbPath), db::OpenMode::ReadWrite);
-        for (const QString& raw : lines) {
-            const QStringList fields = raw.split(QLatin1Char(','));
-            if (fields.size() < 3)
+        const QString file = QString::fromStdString(path);
+        const QStringList lines = FileTools::FileToArray(file);
+        // Every line is read and checked before the job changes: a position
+        // off the globe refuses the file whole, so a damaged file never leaves
+        // half its markers behind. Lines that do not read as numbers are passed
+        // over, as the exchange format has always allowed; a file with none
+        // that reads is not a marker file at all.
+        struct Row {
+            QString name;
+            qint64 lat, lon;
+        };
+        std::vector<Row> rows;
+        bool anyText = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& raw = lines[i];
+            if (raw.trimmed().isEmpty())
                 continue;
+            anyText = true;
+            const QString where = QStringLiteral("Line %1 (\"%2\")").arg(i + 1).arg(raw.left(60));
+            const QStringList fields = raw.split(QLatin1Char(','));
             bool okLat = false, okLon = false;
-            const double lat = fields[0].trimmed().toDouble(&okLat);
-            const double lon = fields[1].trimmed().toDouble(&okLon);
+            const double lat = fields.size() >= 3 ? fields[0].trimmed().toDouble(&okLat) : 0.0;
+            const double lon = fields.size() >= 3 ? fields[1].trimmed().toDouble(&okLon) : 0.0;
             if (!okLat || !okLon)
                 continue;
+            if (!std::isfinite(lat) || !std::isfinite(lon) || std::abs(lat) > 90.0 || std::abs(lon) > 180.0)
+                throw PlainFailure(where + QStringLiteral(" holds a position off the globe (latitude must lie "
+                                                          "within -90..90, longitude within -180..180); no "
+                                                          "marker was added"),
+                                   file);
             // The name without its enclosing double quotes.
             const QString quoted = fields[2].trimmed();
             const QString name = quoted.size() >= 2 ? quoted.mid(1, quoted.size() - 2) : QString();
-            const qint64 qLat = QuarterArcSeconds(lat);
-            const qint64 qLon = QuarterArcSeconds(lon);
+            rows.push_back({name, QuarterArcSeconds(lat), QuarterArcSeconds(lon)});
+        }
+        if (rows.empty() && anyText)
+            throw PlainFailure(QStringLiteral("Not a marker file: no line reads as latitude, longitude, \"name\" in "
+                                              "decimal degrees"),
+                               file);
+        db::Database jobDb(QString::fromStdString(jobDbPath), db::OpenMode::ReadWrite);
+        for (const Row& row : rows) {
             const auto found = jobDb.QueryValue(
                 "SELECT COUNT(*) FROM markers WHERE name LIKE ? ESCAPE '\\' AND lat = ? AND lon = ?",
-                LikeLiteral(name), qLat, qLon);
+                LikeLiteral(row.name), row.lat, row.lon);
             if (found && found->toLongLong() > 0)
                 continue;
-            jobDb.Execute("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing) VALUES (?, ?, ?, ?, ?)", name, qLat,
-                       qLon, true, false);
+            jobDb.Execute("INSERT INTO markers (name, lat, lon, ShowDot, ShowRing) VALUES (?, ?, ?, ?, ?)", row.name,
+                          row.lat, row.lon, true, false);
             ++added;
         }
         if (added > 0 && MarkersImportedHook())
             MarkersImportedHook()();
     } catch (...) {
-        Trap("modUtils:ImportMarkersFromLatLon:1", true);
+        if (!modPlainFailure::TellPlainFailure(std::current_exception(), "modUtils:ImportMarkersFromLatLon:1"))
+            Trap("modUtils:ImportMarkersFromLatLon:1", true);
     }
     return added;
 }

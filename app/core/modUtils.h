@@ -83,10 +83,13 @@ bool UnzipMulti(const std::string& archivePath, const std::string& targetFolder)
 // name (compared as LIKE does, without case; wildcards in the name are taken
 // literally), latitude and longitude are already stored is skipped; blank
 // lines and lines without three fields or with non-numeric coordinates are
-// skipped. Nothing happens when the file or the job database does not exist.
-// When at least one marker was added the imported hook runs (the job is
-// marked changed, the panel reloads its markers and a redraw is armed).
-// Returns the number of markers added; errors go to the trap, which asks.
+// skipped. A position outside -90..90 / -180..180 refuses the whole file
+// with a plain message naming the file and the line, and so does a file in
+// which no line reads: nothing is added then. Nothing happens when the file or the job
+// database does not exist. When at least one marker was added the imported
+// hook runs (the job is marked changed, the panel reloads its markers and a
+// redraw is armed). Returns the number of markers added; other errors go to
+// the trap, which asks.
 int ImportMarkersFromLatLon(const std::string& path);
 int ImportMarkersFromLatLon(const std::string& path, const std::string& jobDbPath);
 void SetMarkersImportedHook(std::function<void()> hook);

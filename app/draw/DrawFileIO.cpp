@@ -175,3 +175,18 @@ std::optional<QByteArray> ReadDrawFile(const QString& path)
         return std::nullopt;
     return FileTools::ReadFile(path);
 }
+
+bool OnTheGlobe(double lat_deg, double lon_deg)
+{
+    return std::isfinite(lat_deg) && std::isfinite(lon_deg) && std::abs(lat_deg) <= 90.0 &&
+           std::abs(lon_deg) <= 180.0;
+}
+
+QString ReasonOf(const FileError& e)
+{
+    QString reason = QString::fromStdString(e.what());
+    const QString tail = QStringLiteral(": ") + e.path();
+    if (reason.endsWith(tail))
+        reason.chop(tail.size());
+    return reason;
+}

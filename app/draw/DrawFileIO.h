@@ -29,6 +29,8 @@
 #include "app/core/BinHead.h"
 #include "app/core/VariantValue.h"
 
+#include "platform/tools/FileTools.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -105,6 +107,14 @@ inline constexpr const char* kDrawFileRights = "All Rights Reserved";
 
 // The head's Memo as text (trailing blanks kept).
 QString MemoText(const BinHead_Type& head);
+
+// A position a drawing file may hold: latitude -90..90 and longitude
+// -180..180 degrees (east positive), both finite.
+bool OnTheGlobe(double lat_deg, double lon_deg);
+
+// The reason of a file error without its trailing path, for a message that
+// names the file on its own line.
+QString ReasonOf(const FileError& e);
 
 // The whole file when it exists and is not empty; nullopt for a missing or
 // empty file, which the readers pass over without a word.

@@ -437,7 +437,7 @@ void frmDrawing::EndPolygon(bool fromClose)
     if (!fromClose && poly->pointcount() != rememberedCount_) {
         const QString path = DrawHost().getGEODialog ? DrawHost().getGEODialog(QString()) : QString();
         if (!path.isEmpty())
-            modPolygon::ExportPolyToGEO(path, *poly, true, QString());
+            modPolygon::ExportPolyToGEO(path, *poly, true, QString::fromStdString(poly->Name.toText()));
     }
 }
 
@@ -543,18 +543,31 @@ void frmDrawing::cmdPolyImport_Click()
     try {
         if (cmdPolyNew->text() != QStringLiteral("Start Poly"))
             return;
-        const QString path = modFileDialogs::PutGEODialog(QString(), QString());
+        const QString path = modFileDialogs::PutPolygonDialog(QString(), QString());
         if (path.isEmpty())
             return;
         std::int32_t colour = colour_[1];
         std::int32_t weight = static_cast<std::int32_t>(std::clamp(LeadingNumber(tbxLineWeight[1]->text()), 1.0, 8.0));
+        // The file's own content decides how it is read, whatever its name
+        // says: the program writes its polygons both as GEO and as KML.
+        const modPolygon::PolygonFileKind kind = modPolygon::SniffPolygonFile(path);
+        if (kind == modPolygon::PolygonFileKind::Unknown) {
+            MsgBox(QStringLiteral("Not a polygon file: it is neither a GEO line nor a KML document.\n\nFile: ") + path,
+                   vbCritical, QStringLiteral("Import Error:"));
+            return;
+        }
+        const QString format = kind == modPolygon::PolygonFileKind::KML ? QStringLiteral("KML") : QStringLiteral("GEO");
         QString line;
-        // The reader reports its own errors; the tool then stays as it was.
-        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromGEO(path, line, colour, weight);
+        // The readers report their own errors; the tool then stays as it was.
+        const std::shared_ptr<Polygon> poly = kind == modPolygon::PolygonFileKind::KML
+                                                  ? modPolygon::ImportPolyFromKML(path, colour, weight)
+                                                  : modPolygon::ImportPolyFromGEO(path, line, colour, weight);
         if (!poly)
             return;
         if (poly->pointcount() < 3) {
-            MsgBox(QStringLiteral("The GEO file holds %1 point(s): a polygon needs at least 3.").arg(poly->pointcount()),
+            MsgBox(QStringLiteral("The %1 file holds %2 point(s): a polygon needs at least 3.")
+                       .arg(format)
+                       .arg(poly->pointcount()),
                    vbCritical, QStringLiteral("Import Error:"));
             return;
         }
@@ -736,11 +749,12 @@ void frmDrawing::cmdPolyExport_Click()
         }
         case 2: ExportTowers(path); break;
         case 3:
-            if (modPolygon::ExportPolyToKML(path, *poly, true, colour_[1], QString(), 0, 0))
+            if (modPolygon::ExportPolyToKML(path, *poly, true, colour_[1], QString::fromStdString(poly->Name.toText()),
+                                            0, 0))
                 MsgBox(QStringLiteral("Polygon Export Complete!"));
             break;
         case 4:
-            if (modPolygon::ExportPolyToGEO(path, *poly, true, QString()))
+            if (modPolygon::ExportPolyToGEO(path, *poly, true, QString::fromStdString(poly->Name.toText())))
                 MsgBox(QStringLiteral("Polygon Export Complete!"));
             break;
         default: ExportStations(path); break;

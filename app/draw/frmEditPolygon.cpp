@@ -349,12 +349,13 @@ void frmEditPolygon::cmdPolyExport_Click()
             const QString path = DrawDialogs::GetGEODialog(QString());
             if (path.isEmpty())
                 return;
-            ok = modPolygon::ExportPolyToGEO(path, *polygon_, true, QString());
+            ok = modPolygon::ExportPolyToGEO(path, *polygon_, true, QString::fromStdString(polygon_->Name.toText()));
         } else {
             const QString path = DrawDialogs::GetKMLDialog();
             if (path.isEmpty())
                 return;
-            ok = modPolygon::ExportPolyToKML(path, *polygon_, true, polygon_->DrawColor.toInt32(), QString(), 0.0, 0.0);
+            ok = modPolygon::ExportPolyToKML(path, *polygon_, true, polygon_->DrawColor.toInt32(),
+                                             QString::fromStdString(polygon_->Name.toText()), 0.0, 0.0);
         }
         if (ok)
             MsgBox(QStringLiteral("Polygon Export Complete!"), vbOKOnly, QString());

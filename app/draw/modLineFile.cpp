@@ -7,8 +7,10 @@
 #include "platform/tools/FileTools.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace modMapping {
 
@@ -30,13 +32,16 @@ QString ComparedPart(const char* title)
 
 }  // namespace
 
-bool PutUserLinesInFile(const QString& path, bool external)
+bool PutUserLinesInFile(const QString& path, bool external, QString* problem)
 {
     int step = 1;
     try {
         const auto lines = gUserLines();
-        if (!lines)
+        if (!lines) {
+            if (problem)
+                *problem = QStringLiteral("The job has no map lines or arrows to export");
             return false;
+        }
         if (lines->Count() > 32767)
             throw ErrObject(6, "Overflow: more than 32767 lines", "modMapping.PutUserLinesInFile");
         step = 2;
@@ -59,28 +64,58 @@ bool PutUserLinesInFile(const QString& path, bool external)
         step = 4;
         FileTools::WriteFileAtomic(path, w.bytes());
         return true;
+    } catch (const FileError& e) {
+        LogError("PutUserLinesInFile", step, e);
+        if (problem)
+            *problem = ReasonOf(e);
+        return false;
     } catch (const std::exception& e) {
         LogError("PutUserLinesInFile", step, e);
+        if (problem)
+            *problem = QString::fromStdString(e.what());
         return false;
     }
 }
 
-void GetUserLinesFromFile(const QString& path)
+void GetUserLinesFromFile(const QString& path, QString* problem)
 {
     int step = 1;
+    std::vector<std::shared_ptr<clsArrow>> read;
+    const auto keepRead = [&read] {
+        for (const auto& line : read) {
+            line->SetKey(modArrows::NextJobKey());
+            auto& lines = gUserLines();
+            if (!lines)
+                lines = std::make_shared<ArrowCollection>();
+            lines->Add(line, line->Key());
+        }
+    };
     try {
         const auto bytes = ReadDrawFile(path);
-        if (!bytes)
+        if (!bytes) {
+            if (problem)
+                *problem = QStringLiteral("The file is empty or cannot be read");
             return;
+        }
         step = 2;
+        if (bytes->size() < static_cast<qsizetype>(BinHead_Type::kSize)) {
+            if (problem)
+                *problem = QStringLiteral("Not a map line/arrow file: it is shorter than the file head");
+            return;
+        }
         ByteReader r(*bytes);
         const BinHead_Type head = r.Head();
         step = 3;
         const QString memo = MemoText(head);
         const QString external = ComparedPart(kExternalLineTitle);
         const QString internal = ComparedPart(kInternalLineTitle);
-        if (!memo.startsWith(external) && !memo.startsWith(internal))
+        if (!memo.startsWith(external) && !memo.startsWith(internal)) {
+            if (problem)
+                *problem = QStringLiteral("Not a map line/arrow file of version 3.0 or later: its head does not "
+                                          "begin \"%1\"")
+                               .arg(external);
             return;
+        }
         step = 4;
         for (int i = 0; i < head.numRecs; ++i) {
             const QString weight = r.Text16();
@@ -92,6 +127,17 @@ void GetUserLinesFromFile(const QString& path)
             const std::int32_t color = r.I32();
             const float headPct = r.F32();
             const float headBack = r.F32();
+            if (!OnTheGlobe(yStart, xStart) || !OnTheGlobe(yEnd, xEnd)) {
+                read.clear();
+                if (problem)
+                    *problem = QStringLiteral("Line %1 of %2 has an end off the globe (from latitude %3, longitude "
+                                              "%4 to latitude %5, longitude %6); no line was added")
+                                   .arg(i + 1)
+                                   .arg(head.numRecs)
+                                   .arg(QString::number(yStart, 'g', 10), QString::number(xStart, 'g', 10),
+                                        QString::number(yEnd, 'g', 10), QString::number(xEnd, 'g', 10));
+                return;
+            }
 
             auto line = std::make_shared<clsArrow>();
             line->SetColor(color);
@@ -103,14 +149,19 @@ void GetUserLinesFromFile(const QString& path)
             line->SetXEndLon(xEnd);
             line->SetYStartLat(yStart);
             line->SetYEndLat(yEnd);
-            line->SetKey(modArrows::NextJobKey());
-            auto& lines = gUserLines();
-            if (!lines)
-                lines = std::make_shared<ArrowCollection>();
-            lines->Add(line, line->Key());
+            read.push_back(std::move(line));
         }
+        keepRead();
     } catch (const std::exception& e) {
         LogError("GetUserLinesFromFile", step, e);
+        // A file cut short keeps the lines read before the cut.
+        const auto kept = read.size();
+        keepRead();
+        if (problem)
+            *problem = QStringLiteral("The map line/arrow file is damaged (%1); %2 line(s) before the damage were "
+                                      "added")
+                           .arg(QString::fromStdString(e.what()))
+                           .arg(kept);
     }
 }
 

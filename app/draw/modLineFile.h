@@ -25,7 +25,8 @@
 //     44+n     4  HeadBack    single: head size at the start point
 //
 // Key and DrawStyle are not stored: a line read back gets a new key and the
-// solid pen (style 0). Failures go to the silent error trap; nothing is
+// solid pen (style 0). Failures go to the silent error trap (and the
+// optional problem text, for the user's own export and import); nothing is
 // raised to the caller. The file is written whole to a temporary name and
 // renamed into place.
 
@@ -37,11 +38,16 @@ inline constexpr const char* kInternalLineTitle = "Internal LineDraw file: Orbal
 inline constexpr const char* kExternalLineTitle = "External LineDraw file: Orbalyx version 3.0 and later.  Created:";
 
 // Writes gUserLines (nothing when it is absent); returns true when written.
-bool PutUserLinesInFile(const QString& path, bool external);
+// When `problem` is given, a failure also puts there what the user is told
+// (the reason, without the path); so does a job with no lines.
+bool PutUserLinesInFile(const QString& path, bool external, QString* problem = nullptr);
 // Appends the file's lines to gUserLines. A missing or empty file, or one
 // with another title or version, adds nothing. A file that ends inside a
-// record keeps the lines read before it (logged).
-void GetUserLinesFromFile(const QString& path);
+// record keeps the lines read before it (logged). A line with an end off the
+// globe (latitude outside -90..90, longitude outside -180..180) refuses the
+// whole file: nothing is added. When `problem` is given, each of these cases
+// puts there what the user is told.
+void GetUserLinesFromFile(const QString& path, QString* problem = nullptr);
 
 // The two back corners of an arrow head whose tip is (x2, y2), pointing from
 // (x1, y1): at distance `size` from the tip, at `halfAngle_deg` either side of

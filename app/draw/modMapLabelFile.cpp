@@ -6,6 +6,9 @@
 #include "app/draw/modArrows.h"
 #include "platform/tools/FileTools.h"
 
+#include <memory>
+#include <vector>
+
 #include <string>
 
 namespace modMapping {
@@ -20,7 +23,7 @@ void LogError(const char* procedure, int step, const std::exception& e)
 
 }  // namespace
 
-bool PutMapLabelsInFile(const QString& path, bool external)
+bool PutMapLabelsInFile(const QString& path, bool external, QString* problem)
 {
     int step = 1;
     try {
@@ -58,27 +61,53 @@ bool PutMapLabelsInFile(const QString& path, bool external)
         step = 4;
         FileTools::WriteFileAtomic(path, w.bytes());
         return true;
+    } catch (const FileError& e) {
+        LogError("PutMapLabelsInFile", step, e);
+        if (problem)
+            *problem = ReasonOf(e);
+        return false;
     } catch (const std::exception& e) {
         LogError("PutMapLabelsInFile", step, e);
+        if (problem)
+            *problem = QString::fromStdString(e.what());
         return false;
     }
 }
 
-void GetMapLabelsFromFile(const QString& path)
+void GetMapLabelsFromFile(const QString& path, QString* problem)
 {
     int step = 1;
+    std::vector<std::shared_ptr<clsMapLabel>> read;
+    const auto keepRead = [&read] {
+        for (const auto& label : read) {
+            label->SetKey(modArrows::NextJobKey());
+            gMapLabels().Add(label, label->Key());
+        }
+    };
     try {
         const auto bytes = ReadDrawFile(path);
-        if (!bytes)
+        if (!bytes) {
+            if (problem)
+                *problem = QStringLiteral("The file is empty or cannot be read");
             return;
+        }
         step = 2;
+        if (bytes->size() < static_cast<qsizetype>(BinHead_Type::kSize)) {
+            if (problem)
+                *problem = QStringLiteral("Not a map label file: it is shorter than the file head");
+            return;
+        }
         ByteReader r(*bytes);
         const BinHead_Type head = r.Head();
         step = 3;
         const QString memo = MemoText(head);
         const QString start = memo.left(25);
-        if (start != QLatin1String("External Map Label file: ") && start != QLatin1String("Internal Map Label file: "))
+        if (start != QLatin1String("External Map Label file: ") && start != QLatin1String("Internal Map Label file: ")) {
+            if (problem)
+                *problem = QStringLiteral("Not a map label file: its head does not begin \"External Map Label "
+                                          "file:\"");
             return;
+        }
         const bool v31 = memo.contains(QLatin1String("version 3."));
         step = 4;
         for (int i = 0; i < head.numRecs; ++i) {
@@ -105,6 +134,18 @@ void GetMapLabelsFromFile(const QString& path)
                 boxWidth = r.F32();
                 border = r.I32();
             }
+            if (!OnTheGlobe(yLat, xLon)) {
+                // A position off the globe is a damaged file, not a place:
+                // none of its labels is taken.
+                read.clear();
+                if (problem)
+                    *problem = QStringLiteral("Label %1 of %2 lies off the globe (latitude %3, longitude %4); "
+                                              "no label was added")
+                                   .arg(i + 1)
+                                   .arg(head.numRecs)
+                                   .arg(QString::number(yLat, 'g', 10), QString::number(xLon, 'g', 10));
+                return;
+            }
 
             auto label = std::make_shared<clsMapLabel>();
             label->SetBackColor(backColor);
@@ -123,14 +164,21 @@ void GetMapLabelsFromFile(const QString& path)
             label->SetVisible(visible);
             label->SetXLon(xLon);
             label->SetYLat(yLat);
-            label->SetKey(modArrows::NextJobKey());
             label->SetBoxHeight(boxHeight);
             label->SetBoxWidth(boxWidth);
             label->SetBorderColor(border);
-            gMapLabels().Add(label, label->Key());
+            read.push_back(std::move(label));
         }
+        keepRead();
     } catch (const std::exception& e) {
         LogError("GetMapLabelsFromFile", step, e);
+        // A file cut short keeps the labels read before the cut.
+        const auto kept = read.size();
+        keepRead();
+        if (problem)
+            *problem = QStringLiteral("The map label file is damaged (%1); %2 label(s) before the damage were added")
+                           .arg(QString::fromStdString(e.what()))
+                           .arg(kept);
     }
 }
 

@@ -36,7 +36,8 @@
 // "version 3." marks the 3.1 layout. The key is not stored: every label read
 // gets a new key from NextJobKey.
 //
-// Both procedures report failures through the silent error trap and never
+// Both procedures report failures through the silent error trap (and the
+// optional problem text, for the user's own export and import) and never
 // raise to the caller. The file is written whole to a temporary name and
 // renamed into place, so a failed write leaves any earlier file as it was.
 
@@ -48,11 +49,15 @@ inline constexpr const char* kInternalLabelTitle = "Internal Map Label file: Orb
 inline constexpr const char* kExternalLabelTitle = "External Map Label file: Orbalyx version 3.1 and later.  Created:";
 
 // Writes every label of gMapLabels; external chooses the export title.
-// Returns true when the file was written.
-bool PutMapLabelsInFile(const QString& path, bool external);
+// Returns true when the file was written. When `problem` is given, a failure
+// also puts there what the user is told (the reason, without the path).
+bool PutMapLabelsInFile(const QString& path, bool external, QString* problem = nullptr);
 // Appends the file's labels to gMapLabels, after those already there. A
 // missing or empty file, or one with a foreign title, adds nothing. A file
-// that ends inside a record keeps the labels read before it (logged).
-void GetMapLabelsFromFile(const QString& path);
+// that ends inside a record keeps the labels read before it (logged). A
+// label placed off the globe (latitude outside -90..90, longitude outside
+// -180..180) refuses the whole file: nothing is added. When `problem` is
+// given, each of these cases puts there what the user is told.
+void GetMapLabelsFromFile(const QString& path, QString* problem = nullptr);
 
 }  // namespace modMapping

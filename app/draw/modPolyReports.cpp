@@ -224,7 +224,9 @@ void FmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
         "fm_data.comm_state, fm_data.fm_dom_status, fm_data.fac_callsign, fm_data.station_channel, "
         "fm_data.comm_city, fm_data.station_class FROM fm_data INNER JOIN party ON fm_data.party_id = party.party_id "
         "WHERE fm_data.lat / 14400.0 BETWEEN ?1 AND ?2 AND fm_data.lon / 14400.0 BETWEEN ?3 AND ?4"));
-    st.BindAll(box.LatLow(), box.LatHigh(), box.LonLow(), box.LonHigh());
+    // fm_data keeps its longitudes positive west (the CDBS habit), the box
+    // east positive: the box's longitudes are turned round for the query.
+    st.BindAll(box.LatLow(), box.LatHigh(), -box.LonHigh(), -box.LonLow());
     result.fmSection = true;
     bool head = false;
     while (st.Step()) {
@@ -233,7 +235,7 @@ void FmSection(ReportFile& out, const Polygon& polygon, const SearchBox& box, co
             out.Line(QStringLiteral("CallSign,ARN,Latitude,Longitude,City,St,Channel,Class,Status,Owner"));
             head = true;
         }
-        const double lat = st.GetDouble(2) / 14400.0, lon = st.GetDouble(3) / 14400.0;
+        const double lat = st.GetDouble(2) / 14400.0, lon = -st.GetDouble(3) / 14400.0;  // east positive
         if (!InsidePolygon(polygon, lat, lon))
             continue;
         out.Line(Joined({st.GetText(7).trimmed(), st.GetText(1).trimmed() + QLatin1Char('-') + st.GetText(0).trimmed(),

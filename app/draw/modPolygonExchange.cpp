@@ -2,6 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPlainFailure.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/modBMP.h"
 #include "platform/tools/FileTools.h"
@@ -23,6 +24,18 @@ namespace {
 
 void TrapModule(const char* procedure, int step, const std::exception& e)
 {
+    // A file that is not what it claims, or that places a vertex off the
+    // globe, is the user's to mend: said plainly, never the trap's question.
+    const std::string location = std::string("modPolygon:") + procedure + ":" + std::to_string(step);
+    if (const auto* plain = dynamic_cast<const PlainFailure*>(&e)) {
+        modPlainFailure::TellPlainFailure(std::make_exception_ptr(*plain), location);
+        return;
+    }
+    // A GEO or KML file that cannot be written (a folder without rights).
+    if (const auto* file = dynamic_cast<const FileError*>(&e)) {
+        modPlainFailure::TellPlainFailure(std::make_exception_ptr(*file), location);
+        return;
+    }
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("Module; modPolygon: ") + procedure + " Line:" + std::to_string(step), ask, e);
 }
@@ -84,13 +97,31 @@ void DropClosingPoint(std::vector<std::pair<double, double>>& lonLat)
         lonLat.pop_back();
 }
 
-double ParseCoordinate(const QString& field)
+double ParseCoordinate(const QString& field, const QString& where, const QString& path)
 {
     bool ok = false;
     const double v = field.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        throw ErrObject(13, "Type mismatch: \"" + field.toStdString() + "\" is not a coordinate", "modPolygon");
+        throw PlainFailure(where + QStringLiteral(": \"") + field.trimmed().left(40) +
+                               QStringLiteral("\" is not a coordinate in decimal degrees; no polygon was read"),
+                           path);
     return v;
+}
+
+// Every vertex on the globe (latitude -90..90, longitude -180..180), else the
+// file is refused whole, naming the first vertex that is not.
+void NeedOnTheGlobe(const std::vector<std::pair<double, double>>& lonLat, const QString& where, const QString& path)
+{
+    for (std::size_t i = 0; i < lonLat.size(); ++i) {
+        const auto [lon, lat] = lonLat[i];
+        if (std::abs(lat) > 90.0 || std::abs(lon) > 180.0)
+            throw PlainFailure(where + QStringLiteral(", point %1 (longitude %2, latitude %3) lies off the globe: "
+                                                      "latitude must lie within -90..90 and longitude within "
+                                                      "-180..180; no polygon was read")
+                                   .arg(i + 1)
+                                   .arg(GeoNumber(lon), GeoNumber(lat)),
+                               path);
+    }
 }
 
 // The vertices as geographic points for an exporter (element 0 the origin);
@@ -105,12 +136,35 @@ std::size_t RingPoints(const Polygon& polygon, std::vector<double>& lats, std::v
     return n;
 }
 
+// The 1-based line of a byte offset, for a message that points into a file.
+qsizetype LineOf(const QByteArray& bytes, std::ptrdiff_t offset)
+{
+    return bytes.left(static_cast<qsizetype>(offset)).count('\n') + 1;
+}
+
 QString XmlEscaped(const QString& text)
 {
     return text.toHtmlEscaped();
 }
 
 }  // namespace
+
+PolygonFileKind SniffPolygonFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return PolygonFileKind::Unknown;
+    QByteArray head = f.read(512);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    head = head.trimmed();
+    if (head.startsWith('<'))
+        return PolygonFileKind::KML;
+    if (!head.isEmpty() && (head[0] == '"' || head[0] == '-' || head[0] == '+' || (head[0] >= '0' && head[0] <= '9')) &&
+        head.contains(','))
+        return PolygonFileKind::GEO;
+    return PolygonFileKind::Unknown;
+}
 
 QString GeoNumber(double value)
 {
@@ -217,7 +271,7 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
         if (line.isEmpty()) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                throw ErrObject(53, "File not found: " + path.toStdString(), "modPolygon.ImportPolyFromGEO");
+                throw PlainFailure(QStringLiteral("The GEO file cannot be read"), path);
             line = QString::fromLatin1(f.readLine());
             while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
@@ -247,8 +301,10 @@ std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, s
         // is ignored.
         const QStringList fields = rest.isEmpty() ? QStringList() : rest.split(QLatin1Char(','));
         std::vector<std::pair<double, double>> lonLat;
+        const QString where = QStringLiteral("Line 1 of the GEO file");
         for (qsizetype k = 1; k + 1 < fields.size(); k += 2)
-            lonLat.emplace_back(ParseCoordinate(fields[k]), ParseCoordinate(fields[k + 1]));
+            lonLat.emplace_back(ParseCoordinate(fields[k], where, path), ParseCoordinate(fields[k + 1], where, path));
+        NeedOnTheGlobe(lonLat, where, path);
         DropClosingPoint(lonLat);
         step = 5;
         auto p = PolygonFromPoints(lonLat, originLat, originLon, colour, weight, name);
@@ -275,16 +331,21 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, st
         modBMP::GetRGB(colour, r, g, b);
         const auto hex = [](std::uint8_t v) { return QString::asprintf("%02X", v); };
         const QString colourText = QStringLiteral("ff") + hex(b) + hex(g) + hex(r);
-        const QString safeName = XmlEscaped(name);
+        // A GIS lists a placemark by its name: an unnamed polygon is called
+        // after its file rather than left blank.
+        const QString shownName = name.trimmed().isEmpty() ? QFileInfo(path).completeBaseName() : name;
+        const QString safeName = XmlEscaped(shownName);
 
         QStringList out;
         out << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-            << QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.1\">") << QStringLiteral("  <Document>")
+            << QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\">") << QStringLiteral("  <Document>")
             << QStringLiteral("    <Style id=\"highlightPlacemark\">") << QStringLiteral("      <IconStyle>")
             << QStringLiteral("        <Icon>")
             << QStringLiteral("          <href>http://maps.google.com/mapfiles/kml/paddle/red-stars.png</href>")
             << QStringLiteral("        </Icon>") << QStringLiteral("      </IconStyle>") << QStringLiteral("    </Style>");
-        if (longitude != 0.0 || latitude != 0.0 || !name.isEmpty()) {
+        // The site placemark only for a site: a name alone would put a
+        // point at 0, 0 off the coast of Africa.
+        if (longitude != 0.0 || latitude != 0.0) {
             out << QStringLiteral("    <Placemark>") << QStringLiteral("      <name>") + safeName + QStringLiteral("</name>")
                 << QStringLiteral("      <description> Orbalyx Polygon </description>")
                 << QStringLiteral("      <styleUrl>#highlightPlacemark</styleUrl>") << QStringLiteral("      <Point>")
@@ -389,7 +450,10 @@ std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& co
         pugi::xml_document doc;
         const auto parsed = doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         if (!parsed)
-            throw ErrObject(5, std::string("Not a KML file: ") + parsed.description(), "modPolygon.ImportPolyFromKML");
+            throw PlainFailure(QStringLiteral("Not a KML file: the XML does not read (%1 at byte %2)")
+                                   .arg(QString::fromLatin1(parsed.description()))
+                                   .arg(parsed.offset),
+                               path);
         step = 3;
         pugi::xml_node polygon = FindDescendant(doc, "Polygon");
         pugi::xml_node ring;
@@ -401,18 +465,25 @@ std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& co
             ring = FindDescendant(doc, "LinearRing");
         pugi::xml_node coords = ring ? ChildNamed(ring, "coordinates") : pugi::xml_node();
         if (!coords)
-            throw ErrObject(5, "The KML file holds no polygon outline", "modPolygon.ImportPolyFromKML");
+            throw PlainFailure(QStringLiteral("The KML file holds no polygon outline (no LinearRing with "
+                                              "coordinates)"),
+                               path);
         step = 4;
         // Tuples "lon,lat[,alt]" separated by any whitespace.
         const QString text = QString::fromUtf8(coords.child_value());
         std::vector<std::pair<double, double>> lonLat;
+        const std::ptrdiff_t at = coords.offset_debug();
+        const QString where = at < 0 ? QStringLiteral("Line ? of the KML file")
+                                     : QStringLiteral("Line %1 of the KML file").arg(LineOf(bytes, at));
         for (const QString& tuple : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
             const QStringList parts = tuple.split(QLatin1Char(','));
             if (parts.size() < 2)
-                throw ErrObject(13, "Type mismatch: \"" + tuple.toStdString() + "\" is not a coordinate tuple",
-                                "modPolygon.ImportPolyFromKML");
-            lonLat.emplace_back(ParseCoordinate(parts[0]), ParseCoordinate(parts[1]));
+                throw PlainFailure(where + QStringLiteral(": \"") + tuple.left(40) +
+                                       QStringLiteral("\" is not a longitude,latitude tuple; no polygon was read"),
+                                   path);
+            lonLat.emplace_back(ParseCoordinate(parts[0], where, path), ParseCoordinate(parts[1], where, path));
         }
+        NeedOnTheGlobe(lonLat, where, path);
         DropClosingPoint(lonLat);
         step = 5;
         QString name;

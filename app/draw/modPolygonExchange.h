@@ -2,7 +2,7 @@
 // Polygons out and in as text: the GEO line (one polygon a line, comma
 // separated: the name in quotation marks or "1", the pair count, then
 // longitude,latitude pairs in degrees with the ring closed on its first
-// vertex; CR LF at the end) and the KML 2.1 document for earth viewers; the
+// vertex; CR LF at the end) and the KML 2.2 document for earth viewers; the
 // conversions between a Polygon and lists of geographic points.
 //
 // A polygon's plane vertex is (west km, north km) about its origin (GeoCalc's
@@ -48,15 +48,19 @@ bool ExportPolyToGEO(const QString& path, const Polygon& polygon, bool close, co
 // default 1) and hands it back. The name is the quoted first field, else the
 // file's base name. The last pair is dropped only when it repeats the first
 // (a closed ring); an unclosed ring keeps every vertex. nullptr after an
-// error (no file, a coordinate that is no number, no map window).
+// error (no map window: the trap). A file that cannot be read, a coordinate
+// that is no number or a point off the globe (latitude outside -90..90,
+// longitude outside -180..180) is refused with a plain message naming the
+// file, the line and the point; nothing is built.
 std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, std::int32_t& colour,
                                            std::int32_t& weight);
 // The same about an explicit origin.
 std::shared_ptr<Polygon> ImportPolyFromGEO(const QString& path, QString& line, std::int32_t& colour,
                                            std::int32_t& weight, double originLat, double originLon);
 
-// Writes the KML document: a site placemark (when the site is not 0, 0 or a
-// name is given) and the polygon placemark styled in `colour` (0x00BBGGRR,
+// Writes the KML 2.2 document (xmlns http://www.opengis.net/kml/2.2): a site
+// placemark (when the site is not 0, 0) and the polygon placemark named
+// `name` (the file's base name when empty) styled in `colour` (0x00BBGGRR,
 // written as KML's aabbggrr "ff" + blue + green + red). Returns true when
 // written; false after an error (reported).
 bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, std::int32_t colour,
@@ -66,10 +70,16 @@ bool ExportPolyToKML(const QString& path, const Polygon& polygon, bool close, st
 // with or without namespace prefixes, altitudes and free whitespace between
 // tuples) into a polygon about the map centre; name from the placemark, else
 // the file's base name; colour and weight as ImportPolyFromGEO. nullptr after
-// an error.
+// an error; a file that is no KML, holds no outline or places a point off
+// the globe is refused with a plain message as ImportPolyFromGEO.
 std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight);
 std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& colour, std::int32_t& weight,
                                            double originLat, double originLon);
+
+// What a chosen polygon file holds, judged by its first bytes: a KML (XML)
+// document, a GEO line (a quoted name or a number first), or neither.
+enum class PolygonFileKind { GEO, KML, Unknown };
+PolygonFileKind SniffPolygonFile(const QString& path);
 
 // The general decimal form used in GEO and KML files.
 QString GeoNumber(double value);

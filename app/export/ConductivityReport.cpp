@@ -2,9 +2,11 @@
 
 #include "app/am/modAM.h"
 #include "app/am/modAMContour.h"
+#include "app/core/modPlainFailure.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -63,8 +65,19 @@ QStringList ReportLines(const modAMSigma::RadialFile& radials, double lat, doubl
 void MakeCondReportFile(double lat, double lon, const QString& path)
 {
     const modAMContour::Folders folders = modAMContour::ProgramFolders();
-    const QString sigma = modAMSigma::MakeMapSigmaFile(modAM::State().gAMGWave, folders.sigma, folders.maps,
-                                                       qvxAMGWave::MapKind::M3, lon, lat);
+    // The M3 map is an optional install: its absence is the user's to mend,
+    // said with the file the report needs and where it belongs.
+    const QString map = QDir(folders.maps).filePath(qvxAMGWave::ConductivityMap::FileName(qvxAMGWave::MapKind::M3));
+    QString sigma;
+    try {
+        sigma = modAMSigma::MakeMapSigmaFile(modAM::State().gAMGWave, folders.sigma, folders.maps,
+                                             qvxAMGWave::MapKind::M3, lon, lat);
+    } catch (const modAMSigma::MissingMap&) {
+        throw PlainFailure(QStringLiteral("The conductivity report needs the M3 conductivity map, which is not "
+                                          "installed (put M3DATA.BIN and R2DATA.BIN in %1)")
+                               .arg(QDir::toNativeSeparators(folders.maps)),
+                           map);
+    }
     const modAMSigma::RadialFile radials = modAMSigma::ReadRadialFile(sigma);
     const QFileInfo source(sigma);
     QByteArray bytes;

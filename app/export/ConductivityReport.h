@@ -18,9 +18,10 @@ QStringList ReportLines(const modAMSigma::RadialFile& radials, double lat, doubl
                         const QDateTime& created);
 
 // Builds (or finds) the site's M3 radial file and writes the report whole,
-// replacing a file of that name. Throws std::runtime_error naming the cause
-// (no conductivity map, a radial file that cannot be read, the report that
-// cannot be written); nothing is written then.
+// replacing a file of that name. Throws naming the cause: PlainFailure when
+// the M3 map is not installed, FileError when the report cannot be written,
+// std::runtime_error for a radial file that cannot be read; nothing is
+// written then.
 void MakeCondReportFile(double lat, double lon, const QString& path);
 
 }  // namespace condreport

@@ -12,8 +12,8 @@ using exporttext::NumberText;
 
 namespace {
 
-// The KML 2.1 namespace and the mapping service's red-star placemark icon.
-const char* const kKmlNamespace = "http://earth.google.com/kml/2.1";
+// The KML 2.2 (OGC) namespace and the mapping service's red-star placemark icon.
+const char* const kKmlNamespace = "http://www.opengis.net/kml/2.2";
 const char* const kStarIcon = "http://maps.google.com/mapfiles/kml/paddle/red-stars.png";
 
 // Characters the job station list puts before call signs (Windows-1252 164

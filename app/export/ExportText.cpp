@@ -1,7 +1,10 @@
 #include "app/export/ExportText.h"
 
+#include "platform/tools/FileTools.h"
+
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -29,15 +32,18 @@ QString Significant(double value, int digits)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);   // rounds to the digits wanted
-    const double rounded = std::strtod(buf, nullptr);
+    // std::to_chars and std::from_chars never follow the C locale, so a
+    // decimal-comma desktop writes the same bytes.
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);  // rounds
+    double rounded = 0.0;
+    std::from_chars(buf, r.ptr, rounded);
     if (rounded == 0)
         return QStringLiteral("0");
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
     const int decimals = std::max(0, digits - 1 - exponent);
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-    return Trimmed(QString::fromLatin1(buf));
+    r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals);
+    return Trimmed(QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf)));
 }
 
 }  // namespace
@@ -182,9 +188,9 @@ void WriteLines(const QString& path, const QStringList& lines, Encoding encoding
     const QByteArray bytes = encoding == Encoding::Utf8 ? text.toUtf8() : text.toLatin1();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("Cannot create " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw FileError(QStringLiteral("Cannot create the file (") + file.errorString() + QLatin1Char(')'), path);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": " + file.errorString().toStdString());
+        throw FileError(QStringLiteral("Cannot write the file (") + file.errorString() + QLatin1Char(')'), path);
 }
 
 }  // namespace exporttext

@@ -44,8 +44,8 @@ enum class Encoding { Latin1, Utf8 };
 
 // Writes the lines, each ended by CR LF, to a temporary file beside the path
 // and renames it into place only when all was written; the old file stays
-// when anything fails. Throws std::runtime_error naming the file and the
-// reason (an unwritable folder, a full disk).
+// when anything fails. Throws FileError (platform/tools) naming the file and
+// the reason (an unwritable folder, a full disk).
 void WriteLines(const QString& path, const QStringList& lines, Encoding encoding = Encoding::Latin1);
 
 // Writers ignore a path this short: a cancelled dialog gives "".

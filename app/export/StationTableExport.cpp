@@ -1,9 +1,17 @@
 #include "app/export/StationTableExport.h"
 
+#include "app/core/modColumnUnits.h"
 #include "app/export/ExportText.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+#include <utility>
 
 namespace stationexport {
 
@@ -20,13 +28,84 @@ QString WithoutStationMark(QString text)
 
 }  // namespace
 
-QString TableCell(const QVariant& value)
+namespace {
+
+// A caption "Latitude (NAD83)" or "Longitude (NAD27)": the axis and the
+// datum; nullopt for any other caption.
+struct DmsColumn {
+    bool latitude;
+    QString datum;
+};
+std::optional<DmsColumn> DmsColumnOf(const QString& caption)
 {
-    if (value.isNull() || !value.isValid())
-        return QStringLiteral(" ");
+    static const QRegularExpression re(QStringLiteral("^\\s*(Latitude|Longitude)\\s*\\(([^)]+)\\)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(caption);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return DmsColumn{m.captured(1).compare(QLatin1String("Latitude"), Qt::CaseInsensitive) == 0,
+                     m.captured(2).trimmed()};
+}
+
+// The sentinel the station databases keep for an unknown number (-9999,
+// shown as "-9,999.").
+bool IsUnknownSentinel(const QVariant& value)
+{
     switch (value.metaType().id()) {
     case QMetaType::Double:
-        return exporttext::NumberText(value.toDouble());
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return value.toDouble() == -9999.0;
+    default: {
+        QString t = value.toString().trimmed();
+        t.remove(QLatin1Char(','));
+        return t == QLatin1String("-9999.") || t == QLatin1String("-9999");
+    }
+    }
+}
+
+}  // namespace
+
+std::optional<double> DmsDegrees(const QString& text, int& decimals)
+{
+    // "N40:34:58", "W 96:37:16.3", "S 1:2:3": hemisphere, degrees, minutes,
+    // seconds (the seconds' decimals, if any, set the precision).
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*([NSEWnsew])\\s*(\\d{1,3})[:\\s](\\d{1,2})[:\\s](\\d{1,2})(?:\\.(\\d+))?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int d = m.captured(2).toInt();
+    const int min = m.captured(3).toInt();
+    const QString fraction = m.captured(5);
+    const double sec = QLocale::c().toDouble(m.captured(4) + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction));
+    if (min >= 60 || sec >= 60.0)
+        return std::nullopt;
+    const QChar h = m.captured(1).at(0).toUpper();
+    const double value = d + min / 60.0 + sec / 3600.0;
+    if (value > ((h == QLatin1Char('N') || h == QLatin1Char('S')) ? 90.0 : 180.0))
+        return std::nullopt;
+    // A whole second is 1/3600 degree (2.8e-4): four decimals keep it and
+    // claim no more; each decimal of the seconds adds one.
+    decimals = 4 + static_cast<int>(fraction.size());
+    return (h == QLatin1Char('S') || h == QLatin1Char('W')) ? -value : value;
+}
+
+QString TableCell(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid() || IsUnknownSentinel(value))
+        return QStringLiteral(" ");
+    switch (value.metaType().id()) {
+    case QMetaType::Double: {
+        // A single-precision value stored as a double (71.0999984741211) is
+        // written to the seven digits it was kept with.
+        const double v = value.toDouble();
+        if (std::isfinite(v) && v != std::trunc(v) && std::abs(v) < 1.0e7 &&
+            static_cast<double>(static_cast<float>(v)) == v)
+            return exporttext::SingleText(static_cast<float>(v));
+        return exporttext::NumberText(v);
+    }
     case QMetaType::Float:
         return exporttext::SingleText(value.toFloat());
     default:
@@ -41,13 +120,28 @@ QStringList StationTableCsvLines(const StationTable& table)
     if (table.columns.isEmpty())
         return lines;
     QStringList head;
-    for (const QString& c : table.columns)
-        head << exporttext::CsvCell(c);
+    std::vector<std::optional<DmsColumn>> dms;
+    for (const QString& c : table.columns) {
+        head << exporttext::CsvCell(columnunits::WithUnit(c));
+        dms.push_back(DmsColumnOf(c));
+        // Beside each position column of DMS text, the same position in
+        // decimal degrees, which a GIS reads as a coordinate.
+        if (const auto& d = dms.back())
+            head << exporttext::CsvCell((d->latitude ? QStringLiteral("Latitude ") : QStringLiteral("Longitude ")) +
+                                        d->datum + QStringLiteral(" (decimal degrees)"));
+    }
     lines << head.join(QLatin1Char(','));
     for (const auto& row : table.rows) {
         QStringList cells;
-        for (qsizetype c = 0; c < table.columns.size(); ++c)
-            cells << TableCell(static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : QVariant());
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            const QVariant value = static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)] : QVariant();
+            cells << TableCell(value);
+            if (dms[static_cast<std::size_t>(c)]) {
+                int decimals = 0;
+                const auto degrees = value.isNull() ? std::nullopt : DmsDegrees(value.toString(), decimals);
+                cells << (degrees ? QString::number(*degrees, 'f', decimals) : QStringLiteral(" "));
+            }
+        }
         lines << cells.join(QLatin1Char(','));
     }
     return lines;

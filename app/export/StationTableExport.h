@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace stationexport {
@@ -20,12 +21,24 @@ struct StationTable {
     std::vector<std::vector<QVariant>> rows;
 };
 
-// One CSV cell of a table value: a null value is one blank; a real number
-// has up to 15 significant digits and "." as its point.
+// One CSV cell of a table value: a null value, and the databases' -9999
+// sentinel of an unknown number, are one blank; a real number has up to 15
+// significant digits (7 for a single-precision value kept in a double) and
+// "." as its point.
 QString TableCell(const QVariant& value);
 
+// A position of the station tables' DMS text ("N40:34:58", "W 96:37:16.3")
+// in decimal degrees, south and west negative; `decimals` the places that
+// keep the text's precision (4 for whole seconds, one more per decimal of
+// the seconds). nullopt for any other text.
+std::optional<double> DmsDegrees(const QString& text, int& decimals);
+
 // The head line of the captions and one line a row; no line at all when the
-// table has no columns.
+// table has no columns. Numeric columns known by their caption carry their
+// unit ("ERP (kW)", "HAAT (m)", distances in km); each "Latitude (datum)" and
+// "Longitude (datum)" column of DMS text is followed by the same position in
+// decimal degrees under "Latitude datum (decimal degrees)", written to the
+// precision of the text.
 QStringList StationTableCsvLines(const StationTable& table);
 // Nothing for a path shorter than 5 characters (false then). Throws when the
 // file cannot be written (the old file stays).

@@ -7,6 +7,7 @@
 #include "app/terrain/modPropagation.h"
 
 #include "app/core/modErrorTrap.h"
+#include "app/core/modPlainFailure.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modUtilForm.h"
@@ -263,6 +264,10 @@ void frmExportData::OKButton_Click()
         }
         close();
     } catch (...) {
+        // A folder that cannot be written is said plainly; only a fault of
+        // the program reaches the trap.
+        if (modPlainFailure::TellPlainFailure(std::current_exception(), "frmExportData:OKButton_Click:1"))
+            return;
         bool show = true;
         modErrorTrap::ErrTrap("frmExportData:OKButton_Click:1", show, std::current_exception());
     }

@@ -1,5 +1,6 @@
 #include "app/jobview/modPrintGrid.h"
 
+#include "app/core/modColumnUnits.h"
 #include "app/core/modDegreesText.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -14,11 +15,15 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace printgrid {
 
 namespace {
+
+// The blank left between one column's text and the next column (1/16 inch).
+constexpr double kColumnGapTwips = 90;
 
 void Trap(const char* procedure)
 {
@@ -130,34 +135,57 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
     }
 }
 
-void PrintDataGridPage(Target& t, const Grid& g, const std::vector<int>& pos, int startRow, int endRow, int startCol,
-                       int endCol, int page, int lastPage, const Header& h)
+// The columns one page prints, left to right: the key column (the call
+// sign) first on every page after the first, then the page's own columns.
+std::vector<int> PageColumns(const Grid& g, int keyCol, int startCol, int endCol)
+{
+    std::vector<int> cols;
+    if (keyCol >= 0 && keyCol < startCol)
+        cols.push_back(keyCol);
+    for (int c = startCol; c <= endCol; ++c)
+        if (g.columns[static_cast<std::size_t>(c)].visible)
+            cols.push_back(c);
+    return cols;
+}
+
+QString CellText(const Column& col, const QVariant& v)
+{
+    return v.isNull() ? QString() : col.format.isEmpty() ? v.toString() : stationtables::FormatCell(col.format, v);
+}
+
+void PrintDataGridPage(Target& t, const Grid& g, int keyCol, int startRow, int endRow, int startCol, int endCol,
+                       int page, int lastPage, const Header& h)
 {
     try {
         DrawSurface& s = *t.surface;
-        const int x0 = pos[static_cast<std::size_t>(startCol)];
         PrintHeader(t, h, page, lastPage);
         s.Font = g.font;
-        for (int c = startCol; c <= endCol; ++c) {
-            const Column& col = g.columns[static_cast<std::size_t>(c)];
-            if (!col.visible)
-                continue;
-            s.CurrentX = pos[static_cast<std::size_t>(c)] - x0 + 700;
-            Out(t, TrimTextToFit(s, col.caption, std::nearbyint(col.widthTwips)), false);
+        const std::vector<int> cols = PageColumns(g, keyCol, startCol, endCol);
+        std::vector<double> xs;
+        double x = 700;
+        for (int c : cols) {
+            xs.push_back(x);
+            x += g.columns[static_cast<std::size_t>(c)].widthTwips;
+        }
+        // Each text ends a gap short of the next column, so a long owner
+        // name is cut before it, not run into it.
+        const auto fitted = [&s](const QString& text, const Column& col) {
+            return TrimTextToFit(s, text, std::max(0.0, std::nearbyint(col.widthTwips) - kColumnGapTwips));
+        };
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const Column& col = g.columns[static_cast<std::size_t>(cols[i])];
+            s.CurrentX = xs[i];
+            Out(t, fitted(columnunits::WithUnit(col.caption), col), false);
         }
         Out(t, QString(), true);
         for (int r = startRow; r <= endRow; ++r) {
             const auto& row = g.rows[static_cast<std::size_t>(r)];
-            for (int c = startCol; c <= endCol; ++c) {
+            for (std::size_t i = 0; i < cols.size(); ++i) {
+                const int c = cols[i];
                 const Column& col = g.columns[static_cast<std::size_t>(c)];
-                if (!col.visible)
-                    continue;
-                s.CurrentX = pos[static_cast<std::size_t>(c)] - x0 + 700;
+                s.CurrentX = xs[i];
                 const QVariant v = c < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(c)] : QVariant();
-                const QString text = v.isNull() ? QString()
-                                     : col.format.isEmpty() ? v.toString()
-                                                            : stationtables::FormatCell(col.format, v);
-                Out(t, TrimTextToFit(s, text, std::nearbyint(col.widthTwips)), false);
+                Out(t, fitted(CellText(col, v), col), false);
             }
             Out(t, QString(), true);
         }
@@ -208,15 +236,33 @@ bool PrintDataGrid(Target& t, const Grid& g, const Header& h, bool)
         const int headerHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC")) * 11));
         s.Font = g.font;
         const int rowHeight = static_cast<int>(std::lround(s.TextHeight(QStringLiteral("ABC"))));
-        const std::vector<int> pos = ComputeColPos(g.columns);
+        // Column pages across: each page after the first repeats the key
+        // column (the first visible one, the call sign) at its left, so every
+        // page names its stations; a page ends before the column that would
+        // not fit whole.
+        const int n = static_cast<int>(g.columns.size());
+        int keyCol = -1;
+        for (int c = 0; c < n && keyCol < 0; ++c)
+            if (g.columns[static_cast<std::size_t>(c)].visible)
+                keyCol = c;
+        const double keyWidth = keyCol >= 0 ? g.columns[static_cast<std::size_t>(keyCol)].widthTwips : 0.0;
+        const double pageWidth = s.ScaleWidth() - 1400;
         std::vector<int> ends{-1};
         int colPages = 1;
-        const int n = static_cast<int>(g.columns.size());
+        double used = 0;
+        bool pageHasColumn = false;
         for (int c = 0; c < n; ++c) {
-            if ((s.ScaleWidth() - 1400) * colPages < pos[static_cast<std::size_t>(c)]) {
+            const Column& col = g.columns[static_cast<std::size_t>(c)];
+            if (!col.visible)
+                continue;
+            if (pageHasColumn && used + col.widthTwips > pageWidth) {
                 ends.push_back(c - 1);
                 ++colPages;
+                used = keyWidth;
+                pageHasColumn = false;
             }
+            used += col.widthTwips;
+            pageHasColumn = true;
         }
         ends.push_back(n - 1);
         const int usable = static_cast<int>(std::lround(s.ScaleHeight() - 1400 - headerHeight));
@@ -239,7 +285,7 @@ bool PrintDataGrid(Target& t, const Grid& g, const Header& h, bool)
                 Target pageTarget = t;
                 if (last)
                     pageTarget.newPage = nullptr;
-                PrintDataGridPage(pageTarget, g, pos, firstRow, lastRow, firstCol, lastCol, (a - 1) * colPages + v,
+                PrintDataGridPage(pageTarget, g, keyCol, firstRow, lastRow, firstCol, lastCol, (a - 1) * colPages + v,
                                   colPages * bands, h);
             }
         }

@@ -130,12 +130,14 @@ void DrawAnArrow(DrawSurface& target, const clsArrow& line, bool xorPen, bool in
 void DrawArrows(DrawSurface& target, const KeyedCollection<clsArrow>* lines, bool ignoreFlag)
 {
     try {
-        if (!MapSettings::LayerOn(QStringLiteral("gMapOptArrow"), QStringLiteral("0")) && !ignoreFlag)
-            return;
+        // The line layer's switch governs the lines only: the polygon being
+        // drawn or just imported with the polygon tool is shown whatever it
+        // says, or the user would draw (or import) an outline that never shows.
+        const bool linesOn = MapSettings::LayerOn(QStringLiteral("gMapOptArrow"), QStringLiteral("0")) || ignoreFlag;
         maplabels::SetPBoxDefault(target);
         const bool editSet = lines && gEditLines() && lines == gEditLines().get();
         bool xorLeft = false;
-        if (lines) {
+        if (lines && linesOn) {
             for (const auto& e : *lines) {
                 if (!e.item)
                     continue;
@@ -149,15 +151,29 @@ void DrawArrows(DrawSurface& target, const KeyedCollection<clsArrow>* lines, boo
             }
         }
         const std::shared_ptr<Polygon> poly = gUserPolygon();
-        if (poly && poly->pointcount() > 1) {
+        if (poly && poly->pointcount() >= 1) {
             const bool creating = MapSettings::ToBool(MapSettings::Get(QStringLiteral("Map"),
                                                                        QStringLiteral("ArrowPolyCreate"),
                                                                        QStringLiteral("False")));
             const auto& m = MapState();
             const int mode = target.DrawMode;
             target.DrawMode = xorLeft ? vbXorPen : vbCopyPen;
-            poly->Draw(target, poly->DrawColor.toInt32(), m.joblat, m.joblon, false, !creating,
-                       creating ? Polygon::OpenEdge::Dotted : Polygon::OpenEdge::Omit);
+            const std::int32_t colour = poly->DrawColor.toInt32();
+            if (poly->pointcount() > 1)
+                poly->Draw(target, colour, m.joblat, m.joblon, false, !creating,
+                           creating ? Polygon::OpenEdge::Dotted : Polygon::OpenEdge::Omit);
+            if (creating) {
+                // Each vertex clicked so far as a small filled square (1.5 mm
+                // of the target), so the first click already shows.
+                double north = 0.0, west = 0.0;
+                GeoCalc::Instance().LatLonToKm(m.joblat, m.joblon, poly->ZeroLat(), poly->ZeroLon(), north, west);
+                const double half = 0.75 * m.ScaleFudgeFactor;
+                for (int i = 1; i <= poly->pointcount(); ++i) {
+                    const double x = poly->Point(1, i) + west;
+                    const double y = poly->Point(2, i) + north;
+                    target.Line(x - half, y - half, x + half, y + half, colour, BoxMode::BF);
+                }
+            }
             target.DrawMode = mode;
         }
     } catch (...) {

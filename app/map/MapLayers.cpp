@@ -27,6 +27,7 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace MapLayers {
 namespace {
@@ -195,6 +196,41 @@ void DrawLatLon(DrawSurface& target, double W, double H, double cntrLat, double 
         target.ForeColor = color;
         target.Font.setPointSizeF(8);
 
+        // On paper a label stands on a clearing of the paper's white, so the
+        // lines drawn before it do not run through its text. (The screen's
+        // background is the map's own colour, which the surface does not
+        // know: its labels stay as they were.)
+        // Labels wait until every line is drawn, so no later line crosses one.
+        struct Label {
+            double x, y;
+            QString text;
+        };
+        std::vector<Label> pending;
+        const auto label = [&target, &pending](const QString& text) {
+            pending.push_back({target.CurrentX, target.CurrentY, text});
+        };
+        const auto printLabel = [&target](const Label& l) {
+            const QString& text = l.text;
+            target.CurrentX = l.x;
+            target.CurrentY = l.y;
+            if (target.IsPrinter()) {
+                const double x = target.CurrentX, y = target.CurrentY;
+                const int fill = target.FillStyle;
+                const std::int32_t fillColour = target.FillColor;
+                target.FillStyle = vbFSSolid;
+                target.FillColor = 0xFFFFFF;
+                // The text runs right and down on the page, whichever way
+                // the user scale counts.
+                const double w = target.ScaleWidth() < 0 ? -target.TextWidth(text) : target.TextWidth(text);
+                const double h = target.ScaleHeight() < 0 ? -target.TextHeight(text) : target.TextHeight(text);
+                target.Line(x, y, x + w, y + h, 0xFFFFFF, BoxMode::BF);
+                target.FillStyle = fill;
+                target.FillColor = fillColour;
+                target.CurrentX = x;
+                target.CurrentY = y;
+            }
+            target.Print(text, false);
+        };
         auto project = [&](double lat, double lon) {
             double north = 0, west = 0;
             geo.LatLonToKm(cLat, cLon, lat, lon, north, west);
@@ -211,7 +247,7 @@ void DrawLatLon(DrawSurface& target, double W, double H, double cntrLat, double 
                 target.CurrentX = W / 2;
                 target.CurrentY = prev.second;
                 if (std::abs(target.CurrentY) < H / 2)
-                    target.Print(modMapping::fDDtoDMS(lat).mid(2), false);
+                    label(modMapping::fDDtoDMS(lat).mid(2));
             }
         }
         const double mstep = std::abs(lonStart - lonEnd) / step > 9 ? std::abs(lonStart - lonEnd) / 9 : step;
@@ -229,9 +265,11 @@ void DrawLatLon(DrawSurface& target, double W, double H, double cntrLat, double 
                 target.CurrentY = p.second;
                 target.CurrentX = p.first;
                 if (std::abs(target.CurrentX) < W / 2)
-                    target.Print(modMapping::fDDtoDMS(lon).mid(1) + QLatin1Char(' '), false);
+                    label(modMapping::fDDtoDMS(lon).mid(1) + QLatin1Char(' '));
             }
         }
+        for (const Label& l : pending)
+            printLabel(l);
     } catch (...) {
         Trap("DrawLatLon");
     }

@@ -138,14 +138,16 @@ void PrintKeyEntries(DrawSurface& P, const TitleInputs& in, double x, bool portr
             P.Print(lead + QString::fromLatin1(e->text), true);
         }
     };
-    if (in.analysis == 1 || in.analysis == 2) {
+    // gAnalysisFlags is a bit set: a map with the 73.207 or 73.215 rings
+    // and contours together (5, 6, 7) keys both, rather than neither.
+    if ((in.analysis & 3) != 0) {
         if (in.ccRange)
             print(std::begin(kClearance), std::end(kClearance), portrait ? 3 : 2);
         else
             print(std::begin(kRelations), std::end(kRelations), portrait ? 3 : 2);
-    } else if (in.analysis == 4) {
-        print(std::begin(kContours), std::end(kContours), 3);
     }
+    if ((in.analysis & 4) != 0)
+        print(std::begin(kContours), std::end(kContours), 3);
 }
 
 // The coverage key below the key entries: one row per shown level with its

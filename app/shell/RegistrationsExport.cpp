@@ -12,6 +12,7 @@
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLineWeights.h"
+#include "app/core/modPlainFailure.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modUtilForm.h"
 #include "app/core/modUtils.h"
@@ -52,10 +53,15 @@
 
 namespace {
 
+// A file that cannot be written or read, or a map that is not installed, is
+// told plainly; only a fault of the program reaches the trap.
 void ExportTrap(const char* procedure)
 {
+    const std::string location = std::string("frmMain:") + procedure + ":1";
+    if (modPlainFailure::TellPlainFailure(std::current_exception(), location))
+        return;
     bool show = true;
-    modErrorTrap::ErrTrap(std::string("frmMain:") + procedure + ":1", show, std::current_exception());
+    modErrorTrap::ErrTrap(location, show, std::current_exception());
 }
 
 // A menu item of the Tools menu that asks for a file and hands it on; every
@@ -130,14 +136,36 @@ void RegisterExportPrintOptions()
     RegisterExportMenu();
     RegisterFileItem("mnuToolsExportLWC", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC);
     RegisterFileItem("mnuToolsImportLWC", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC);
+    // The drawing files' readers and writers stay silent for the job's own
+    // files; here the user chose the file, so what went wrong is said.
+    const auto told = [](const QString& problem, const QString& path) {
+        if (!problem.isEmpty())
+            throw PlainFailure(problem, path);
+    };
     RegisterFileItem("mnuToolsExportLabels", [] { return modFileDialogs::GetMLFDialog(); },
-                     [](const QString& p) { modMapping::PutMapLabelsInFile(p, true); });
+                     [told](const QString& p) {
+                         QString problem;
+                         modMapping::PutMapLabelsInFile(p, true, &problem);
+                         told(problem, p);
+                     });
     RegisterFileItem("mnuToolsImportLabels", [] { return modFileDialogs::PutMLFDialog(); },
-                     [](const QString& p) { modMapping::GetMapLabelsFromFile(p); });
+                     [told](const QString& p) {
+                         QString problem;
+                         modMapping::GetMapLabelsFromFile(p, &problem);
+                         told(problem, p);
+                     });
     RegisterFileItem("mnuToolsExportLines", [] { return modFileDialogs::GetMLineFDialog(); },
-                     [](const QString& p) { modMapping::PutUserLinesInFile(p, true); });
+                     [told](const QString& p) {
+                         QString problem;
+                         modMapping::PutUserLinesInFile(p, true, &problem);
+                         told(problem, p);
+                     });
     RegisterFileItem("mnuToolsImportLines", [] { return modFileDialogs::PutMLineFDialog(); },
-                     [](const QString& p) { modMapping::GetUserLinesFromFile(p); });
+                     [told](const QString& p) {
+                         QString problem;
+                         modMapping::GetUserLinesFromFile(p, &problem);
+                         told(problem, p);
+                     });
     RegisterFileItem("mnuToolsExportMarkerstoLatLon", [] { return modFileDialogs::GetTXTDialog(); },
                      [](const QString& p) {
                          if (!Globals().gJobDBPath.isEmpty())

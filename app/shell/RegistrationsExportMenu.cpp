@@ -15,6 +15,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modFileDialogs.h"
 #include "app/core/modGlobals.h"
+#include "app/core/modPlainFailure.h"
 #include "app/export/StationTableExport.h"
 #include "app/jobview/StationTableModel.h"
 #include "app/jobview/modStationGrid.h"
@@ -25,10 +26,15 @@
 
 namespace {
 
+// A file that cannot be written or read is told plainly; only a fault of the
+// program reaches the trap.
 void ExportMenuTrap(const char* procedure)
 {
+    const std::string location = std::string("frmMain:") + procedure + ":1";
+    if (modPlainFailure::TellPlainFailure(std::current_exception(), location))
+        return;
     bool show = true;
-    modErrorTrap::ErrTrap(std::string("frmMain:") + procedure + ":1", show, std::current_exception());
+    modErrorTrap::ErrTrap(location, show, std::current_exception());
 }
 
 // The station table of the program mode as it stands: captions and rows.
@@ -143,9 +149,11 @@ void ExportContoursXfr()
         }
         }
     } catch (...) {
+        const char* location = "Form=frmMain|Procedure=mnuToolsExportContours_xfr_Click|Line=1";
+        if (modPlainFailure::TellPlainFailure(std::current_exception(), location))
+            return;
         bool show = true;
-        modErrorTrap::ErrTrap("Form=frmMain|Procedure=mnuToolsExportContours_xfr_Click|Line=1", show,
-                              std::current_exception());
+        modErrorTrap::ErrTrap(location, show, std::current_exception());
     }
 }
 
@@ -165,9 +173,22 @@ void ImportContoursXfr()
             if (path.isEmpty() || !QFileInfo(path).isFile())
                 continue;
             if (tv) {
-                const auto records = GetTVContoursFromFile(path);
-                if (!records)
+                std::optional<std::vector<TVContourInfo>> records;
+                try {
+                    records = GetTVContoursFromFile(path);
+                } catch (const TVContourFileError& e) {
+                    throw PlainFailure(QStringLiteral("The TV contour file is damaged (%1); no contour was read")
+                                           .arg(QString::fromStdString(e.what())),
+                                       path);
+                }
+                if (!records) {
+                    // Another kind of file: said, and the next chosen file is read.
+                    MsgBox(QStringLiteral("Not a TV contour file: its head carries no TV contour title; no "
+                                          "contour was read.\n\nFile: ") +
+                               path,
+                           vbOKOnly + vbExclamation);
                     continue;
+                }
                 for (const TVContourInfo& r : *records)
                     AddTVContourSite(r);
                 frmMain::OpenRegisteredForm(QStringLiteral("frmTVContour"));

@@ -89,7 +89,9 @@ ORBALYX_FUZZ_TARGET({"binhead",
 ORBALYX_FUZZ_TARGET({"labels",
                      [](const QByteArray& b) {
                          ResetDrawLayer();
-                         modMapping::GetMapLabelsFromFile(fuzz::ScratchFile(QStringLiteral("in.mlf"), b));
+                         // The user's import, with its problem text, walks every refusal.
+                         QString problem;
+                         modMapping::GetMapLabelsFromFile(fuzz::ScratchFile(QStringLiteral("in.mlf"), b), &problem);
                          ResetDrawLayer();
                      },
                      LabelSeeds, 6000});
@@ -97,7 +99,8 @@ ORBALYX_FUZZ_TARGET({"labels",
 ORBALYX_FUZZ_TARGET({"lines",
                      [](const QByteArray& b) {
                          ResetDrawLayer();
-                         modMapping::GetUserLinesFromFile(fuzz::ScratchFile(QStringLiteral("in.ldf"), b));
+                         QString problem;
+                         modMapping::GetUserLinesFromFile(fuzz::ScratchFile(QStringLiteral("in.ldf"), b), &problem);
                          ResetDrawLayer();
                      },
                      LineSeeds, 6000});

@@ -61,3 +61,16 @@ ORBALYX_FUZZ_TARGET({"kml",
                                                              weight, kExchangeLat, kExchangeLon);
                      },
                      KmlSeeds, 6000});
+
+// The polygon tool's choice of reader from a file's first bytes.
+ORBALYX_FUZZ_TARGET({"polygonkind",
+                     [](const QByteArray& b) {
+                         (void)modPolygon::SniffPolygonFile(fuzz::ScratchFile(QStringLiteral("in.poly"), b));
+                     },
+                     [] {
+                         std::vector<QByteArray> seeds = GeoSeeds();
+                         for (const QByteArray& k : KmlSeeds())
+                             seeds.push_back(k);
+                         return seeds;
+                     },
+                     6000});

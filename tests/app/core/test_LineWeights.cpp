@@ -94,7 +94,13 @@ TEST_F(LineWeightsTest, ForeignOrDamagedFileChangesNothing)
         f.close();
         const int before = trapped();
         ImportDataFromLWC(path);
-        EXPECT_EQ(trapped(), before + 1) << c.what;
+        ASSERT_EQ(trapped(), before + 1) << c.what;
+        // A plain message naming the file, never the trap's question.
+        const auto& box = boxes->asked().back();
+        EXPECT_TRUE(box.text.contains(path)) << c.what << ": " << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("line weight and colour file"))) << c.what;
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Attempt to Continue"))) << c.what;
+        EXPECT_EQ(box.buttons & 0xF, vbOKOnly) << c.what;
         EXPECT_EQ(store->GetSetting("Orbalyx", "ScreenLineWt", "0"), "7") << c.what;
     }
 }

@@ -335,3 +335,49 @@ TEST_F(UtilsTest, ImportMarkersAddsNewOnesOnce)
     EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dir.filePath("none.tdb").toStdString()), 0);
     EXPECT_TRUE(boxes->asked().empty());
 }
+
+// A position off the globe, or a file in which nothing reads as a marker
+// (random bytes), is refused whole with one plain message naming the file and
+// the line; the job keeps exactly the markers it had.
+TEST_F(UtilsTest, ImportMarkersRefusesOffTheGlobeAndForeignFiles)
+{
+    const QString dbPath = dir.filePath("job.tdb");
+    {
+        db::Database db(dbPath);
+        db.Exec("CREATE TABLE markers (name varchar(128), jdate char(5), lat int, lon int, ShowDot Bit, "
+                "ShowRing Bit, RingRadius int)");
+    }
+    QByteArray noise;
+    for (int i = 0; i < 700; ++i)
+        noise.append(static_cast<char>((i * 73 + 41) % 256));
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QString mentions;  // the part of the message that names the fault
+    };
+    const Case cases[] = {
+        {"latitude 95", "40.5,-100,\"Good\"\r\n95,-120.25,\"North of the pole\"\r\n", QStringLiteral("Line 2")},
+        {"longitude -200", "40.5,-100,\"Good\"\r\n\r\n42.75,-200,\"West of the date line\"\r\n",
+         QStringLiteral("Line 3")},
+        {"south of the pole", "-91,181,\"S91 E181\"\r\n", QStringLiteral("Line 1")},
+        {"random bytes", noise, QStringLiteral("Not a marker file")},
+    };
+    int hooks = 0;
+    modUtils::SetMarkersImportedHook([&] { ++hooks; });
+    for (const Case& c : cases) {
+        boxes->Clear();
+        const QString file = dir.filePath("bad.txt");
+        QFile::remove(file);
+        Touch(file, c.content);
+        EXPECT_EQ(modUtils::ImportMarkersFromLatLon(file.toStdString(), dbPath.toStdString()), 0) << c.what;
+        ASSERT_EQ(boxes->asked().size(), 1u) << c.what;
+        const QString text = boxes->asked()[0].text;
+        EXPECT_TRUE(text.contains(c.mentions)) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(file)) << c.what;
+        EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue"))) << c.what;
+        db::Database db(dbPath);
+        EXPECT_EQ(db.QueryValue("SELECT COUNT(*) FROM markers")->toInt(), 0) << c.what;
+    }
+    EXPECT_EQ(hooks, 0);
+    modUtils::SetMarkersImportedHook(nullptr);
+}

@@ -146,7 +146,9 @@ TEST_F(EditPolygonDialog, ExportReportsSuccessOnlyWhenWritten)
     const QString geo = Path(QStringLiteral("zone.geo"));
     dialogs->Queue(geo);
     form->cmdPolyExport_Click();
-    EXPECT_TRUE(ReadAll(geo).startsWith("1,4,"));  // no name, closed ring
+    // The polygon's own name, so a round trip keeps it; the ring closed.
+    EXPECT_TRUE(ReadAll(geo).startsWith("\"Zone\",4,")) << ReadAll(geo).left(20).toStdString();
+    EXPECT_TRUE(ReadAll(kml).contains("<name>Zone</name>"));
 
     dialogs->QueueCancel();
     form->cmdPolyExport_Click();

@@ -440,3 +440,93 @@ TEST_F(LabelFile, FullFilesLoadInLinearTime)
     const QString lastKey = gUserLines()->Item(kRecords)->Key();
     EXPECT_EQ(gUserLines()->IndexOfKey(lastKey), kRecords);
 }
+
+namespace {
+
+// The bytes with the double at `offset` replaced (little-endian, as the
+// layouts store it).
+QByteArray WithDouble(QByteArray bytes, qsizetype offset, double value)
+{
+    Bytes d;
+    d.f64(value);
+    bytes.replace(offset, 8, d.b);
+    return bytes;
+}
+
+QByteArray Noise(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b.append(static_cast<char>((i * 131 + 17) % 256));
+    return b;
+}
+
+}  // namespace
+
+// The user's own import of a label or line file says what is wrong with a
+// damaged one (random bytes, a record off the globe, a cut file); the silent
+// form of the job's own files stays silent. A record off the globe refuses
+// the whole file.
+TEST_F(LabelFile, TheUsersImportSaysWhatIsWrong)
+{
+    Bytes labels;
+    labels.head("External Map Label file: Orbalyx version 3.1 and later.  Created:x", 2);
+    LabelRecord(labels, "one", "Arial", true);
+    LabelRecord(labels, "two", "Arial", true);
+    // The second record's YLat: 466 + one record (64 + 3 + 5) + 16 + 3 + 8.
+    const qsizetype secondLat = 466 + (64 + 3 + 5) + 16 + 3 + 8;
+    Bytes lines;
+    lines.head("External LineDraw file: Orbalyx version 3.0 and later.  Created:x", 1);
+    LineRecord(lines, "1", true, 255, 2, 1);
+    // XStartLon of the one record: 466 + 2 + 1.
+    const qsizetype firstLon = 466 + 2 + 1;
+
+    struct Case {
+        const char* what;
+        bool isLabels;
+        QByteArray content;
+        const char* says;
+        int added;
+    };
+    const Case cases[] = {
+        {"labels: random bytes", true, Noise(900), "Not a map label file", 0},
+        {"labels: shorter than a head", true, Noise(40), "Not a map label file", 0},
+        {"labels: latitude 95", true, WithDouble(labels.b, secondLat, 95.0), "Label 2 of 2 lies off the globe", 0},
+        {"labels: cut short", true, labels.b.left(labels.b.size() - 5), "1 label(s) before the damage", 1},
+        // The pole itself is a place: taken without a word.
+        {"labels: at the north pole", true, WithDouble(labels.b, secondLat, 90.0), "", 2},
+        {"lines: random bytes", false, Noise(900), "Not a map line/arrow file", 0},
+        {"lines: longitude -200", false, WithDouble(lines.b, firstLon, -200.0), "Line 1 of 1 has an end off the globe",
+         0},
+    };
+    for (const Case& c : cases) {
+        ResetDrawLayer();
+        const QString path = Path(QStringLiteral("user.bin"));
+        WriteAll(path, c.content);
+        QString problem;
+        if (c.isLabels)
+            GetMapLabelsFromFile(path, &problem);
+        else
+            GetUserLinesFromFile(path, &problem);
+        if (*c.says)
+            EXPECT_TRUE(problem.contains(QString::fromLatin1(c.says))) << c.what << ": " << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.isEmpty()) << c.what << ": " << problem.toStdString();
+        const int count = c.isLabels ? gMapLabels().Count() : (gUserLines() ? gUserLines()->Count() : 0);
+        EXPECT_EQ(count, c.added) << c.what;
+        // The job's own files keep the silent form.
+        ResetDrawLayer();
+        if (c.isLabels)
+            GetMapLabelsFromFile(path);
+        else
+            GetUserLinesFromFile(path);
+        EXPECT_TRUE(msg->asked().empty()) << c.what;
+    }
+    // A sound file says nothing.
+    ResetDrawLayer();
+    WriteAll(Path(QStringLiteral("good.mlf")), labels.b);
+    QString problem;
+    GetMapLabelsFromFile(Path(QStringLiteral("good.mlf")), &problem);
+    EXPECT_TRUE(problem.isEmpty());
+    EXPECT_EQ(gMapLabels().Count(), 2);
+}

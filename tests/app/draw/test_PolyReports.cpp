@@ -226,15 +226,21 @@ QString MakeFmDb(const QString& path)
         "INSERT INTO party VALUES (1, 'Smith, Jones'), (2, 'Other');"));
     struct Row {
         const char* call;
-        double lat;
+        double lat, lon;  // east positive
         int party;
     };
-    const Row rows[] = {{"KAAA ", kReportLat, 1}, {"KBBB", 40.55, 2}, {"KCCC", 41.5, 2}};
+    // KDDD sits at the site's mirror east of Greenwich: a longitude read with
+    // the wrong sign puts it inside.
+    const Row rows[] = {{"KAAA ", kReportLat, kReportLon, 1},
+                        {"KBBB", 40.55, kReportLon, 2},
+                        {"KCCC", 41.5, kReportLon, 2},
+                        {"KDDD", kReportLat, -kReportLon, 2}};
     int id = 1;
     for (const Row& r : rows)
         d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (' 20200101AAA', 'BLH ', ?1, ?2, ?3, 'IL', 'LIC', ?4, "
                                  "250, 'Springfield', 'A', ?5)"),
-                  static_cast<qint64>(std::llround(r.lat * 14400)), static_cast<qint64>(std::llround(kReportLon * 14400)),
+                  // fm_data keeps longitudes positive west, as the station database builder writes them.
+                  static_cast<qint64>(std::llround(r.lat * 14400)), static_cast<qint64>(std::llround(-r.lon * 14400)),
                   r.party, QString::fromLatin1(r.call), id++);
     return path;
 }

@@ -176,9 +176,11 @@ TEST_F(PolygonExchange, KmlDocumentAndRoundTrip)
     const QString path = Path(QStringLiteral("p.kml"));
     ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QString(), 0, 0));
     const QByteArray doc = ReadAll(path);
-    EXPECT_TRUE(doc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://earth.google.com/kml/2.1\">\r\n"));
+    EXPECT_TRUE(doc.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\r\n"));
     EXPECT_FALSE(doc.contains("<Point>"));  // no site placemark for 0, 0 and no name
-    EXPECT_TRUE(doc.contains("      <name></name>\r\n"));
+    // An unnamed polygon is named after its file, never left blank.
+    EXPECT_TRUE(doc.contains("      <name>p</name>\r\n"));
+    EXPECT_FALSE(doc.contains("<name></name>"));
     EXPECT_EQ(doc.count("              -"), 4);  // three vertices and the closing one
 
     std::int32_t colour = -1, weight = -1;
@@ -208,7 +210,7 @@ TEST_F(PolygonExchange, KmlDocumentLineByLine)
     };
     QStringList head = {
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
-        QStringLiteral("<kml xmlns=\"http://earth.google.com/kml/2.1\">"),
+        QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\">"),
         QStringLiteral("  <Document>"),
         QStringLiteral("    <Style id=\"highlightPlacemark\">"),
         QStringLiteral("      <IconStyle>"),
@@ -279,7 +281,7 @@ TEST_F(PolygonExchange, KmlDocumentLineByLine)
 
     const QString path = Path(QStringLiteral("exact.kml"));
     ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QString(), 0, 0));
-    check(ReadAll(path), head + polygonPart(QString()));
+    check(ReadAll(path), head + polygonPart(QStringLiteral("exact")));
     ASSERT_TRUE(ExportPolyToKML(path, *triangle, true, 255, QStringLiteral("WXYZ"), 38.5, -77.25));
     check(ReadAll(path), head + site + polygonPart(QStringLiteral("WXYZ")));
 }
@@ -373,5 +375,97 @@ TEST(ColourBytes, GetRGBSplitsTheLowThreeBytes)
         EXPECT_EQ(r, c.r);
         EXPECT_EQ(g, c.g);
         EXPECT_EQ(b, c.b);
+    }
+}
+
+// A GEO line or KML ring with a point off the globe is refused whole with one
+// plain message naming the file, the line and the point; nothing is built and
+// the error trap's question is never asked.
+TEST_F(PolygonExchange, PointsOffTheGlobeAreRefusedWithTheirPlace)
+{
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* suffix;
+        const char* point;  // "point N" the message must name
+    };
+    const auto kml = [](const char* ring) {
+        return QByteArray("<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Placemark>"
+                          "<name>Off</name>\n<Polygon><outerBoundaryIs><LinearRing>\n<coordinates>") +
+               ring + "</coordinates>\n</LinearRing></outerBoundaryIs></Polygon></Placemark></kml>\n";
+    };
+    const Case cases[] = {
+        {"latitude 140", "\"Box\",4,-77.25,38.5,-76.75,140,-76.5,39.25,-77.25,38.5\r\n", "geo", "point 2"},
+        {"latitude 95", "\"Box\",4,-77.25,38.5,-76.75,38.6,-76.5,95,-77.25,38.5\r\n", "geo", "point 3"},
+        {"latitude -100.7", "\"Box\",3,-77.25,-100.7,-76.75,38.6,-76.5,39.25\r\n", "geo", "point 1"},
+        {"longitude -196.8", "\"Box\",3,-77.25,38.5,-196.8,38.6,-76.5,39.25\r\n", "geo", "point 2"},
+        {"longitude 400 in a KML ring", kml("-77.25,38.5,0 -76.75,38.6,0 400,39.25,0 -77.25,38.5,0"), "kml",
+         "point 3"},
+    };
+    for (const Case& c : cases) {
+        msg->Clear();
+        const QString path = Path(QStringLiteral("off.") + QString::fromLatin1(c.suffix));
+        WriteAll(path, c.content);
+        std::int32_t colour = 1, weight = 1;
+        QString line;
+        const bool isKml = QByteArray(c.suffix) == "kml";
+        EXPECT_EQ(SniffPolygonFile(path), isKml ? PolygonFileKind::KML : PolygonFileKind::GEO) << c.what;
+        const auto p = isKml ? ImportPolyFromKML(path, colour, weight, kLat, kLon)
+                             : ImportPolyFromGEO(path, line, colour, weight, kLat, kLon);
+        EXPECT_EQ(p, nullptr) << c.what;
+        ASSERT_EQ(msg->asked().size(), 1u) << c.what;
+        const QString text = msg->asked()[0].text;
+        EXPECT_TRUE(text.contains(path)) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.point))) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Line"))) << c.what << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("off the globe"))) << c.what;
+        EXPECT_EQ(msg->asked()[0].buttons & 0xF, vbOKOnly) << c.what;
+    }
+    // The edges themselves are places: the poles and the date line read.
+    QString edges = QStringLiteral("\"Edge\",3,-180,90,180,-90,0.5,0");
+    std::int32_t colour = 1, weight = 1;
+    const auto p = ImportPolyFromGEO(QString(), edges, colour, weight, kLat, kLon);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->pointcount(), 3);
+}
+
+// The polygon tool reads both files the program writes: the file's first
+// bytes tell which, whatever its name.
+TEST_F(PolygonExchange, TheFileKindComesFromItsContent)
+{
+    const QString kmlPath = Path(QStringLiteral("looks.geo"));
+    ASSERT_TRUE(ExportPolyToKML(kmlPath, *triangle, true, 255, QStringLiteral("Box"), 0, 0));
+    EXPECT_EQ(SniffPolygonFile(kmlPath), PolygonFileKind::KML);
+    std::int32_t colour = 1, weight = 1;
+    const auto back = ImportPolyFromKML(kmlPath, colour, weight, kLat, kLon);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Name, VariantValue(std::string("Box")));
+    const QString geoPath = Path(QStringLiteral("box.geo"));
+    ASSERT_TRUE(ExportPolyToGEO(geoPath, *triangle, true, QStringLiteral("Box")));
+    EXPECT_EQ(SniffPolygonFile(geoPath), PolygonFileKind::GEO);
+    QByteArray noise;
+    for (int i = 0; i < 300; ++i)
+        noise.append(static_cast<char>((i * 89 + 7) % 256 | 0x80));
+    WriteAll(Path(QStringLiteral("noise.geo")), noise);
+    EXPECT_EQ(SniffPolygonFile(Path(QStringLiteral("noise.geo"))), PolygonFileKind::Unknown);
+    EXPECT_EQ(SniffPolygonFile(Path(QStringLiteral("absent.geo"))), PolygonFileKind::Unknown);
+}
+
+// A GEO or KML export into a folder that cannot be written is one plain
+// message naming the file and the reason, never the trap's question.
+TEST_F(PolygonExchange, AnExportWhereNothingCanBeWrittenSaysSoPlainly)
+{
+    WriteAll(Path(QStringLiteral("afile")), "x");   // a file where a folder is wanted
+    const QString geo = Path(QStringLiteral("afile/box.geo"));
+    const QString kml = Path(QStringLiteral("afile/box.kml"));
+    for (const QString& path : {geo, kml}) {
+        msg->Clear();
+        const bool written = path == geo ? ExportPolyToGEO(path, *triangle, true, QStringLiteral("Box"))
+                                         : ExportPolyToKML(path, *triangle, true, 255, QStringLiteral("Box"), 0, 0);
+        EXPECT_FALSE(written);
+        ASSERT_EQ(msg->asked().size(), 1u) << path.toStdString();
+        EXPECT_TRUE(msg->asked()[0].text.contains(path)) << msg->asked()[0].text.toStdString();
+        EXPECT_FALSE(msg->asked()[0].text.contains(QStringLiteral("Attempt to Continue")));
+        EXPECT_EQ(msg->asked()[0].buttons & 0xF, vbOKOnly);
     }
 }

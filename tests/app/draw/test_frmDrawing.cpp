@@ -293,7 +293,8 @@ TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
                               "fm_dom_status, fac_callsign, station_channel, comm_city, station_class);"
                               "CREATE TABLE party (party_id, party_name);"
                               "INSERT INTO party VALUES (1, 'Owner');"
-                              "INSERT INTO fm_data VALUES ('1', 'BL', 590400, -1382400, 1, 'NE', 'LIC', 'KTST', 201, "
+                              // W 96: fm_data keeps longitudes positive west.
+                              "INSERT INTO fm_data VALUES ('1', 'BL', 590400, 1382400, 1, 'NE', 'LIC', 'KTST', 201, "
                               "'Town', 'A');"));
     }
     DbState().gFMWorkDBPath = Path(QStringLiteral("fm.db"));
@@ -315,3 +316,44 @@ TEST_F(DrawingToolTest, ExportSaysCompleteOnlyWhenAFileWasWritten)
 }
 
 }  // namespace
+
+// The tool's Import reads the KML the program writes and names the format it
+// found; a file that is neither GEO nor KML is refused with its name.
+TEST_F(DrawingToolTest, ImportReadsTheProgramsKmlAndNamesTheFormat)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    // A KML ring of four vertices written by the program, under a .geo name.
+    auto box = std::make_shared<Polygon>();
+    box->SetZeroLat(41.0);
+    box->SetZeroLon(-96.0);
+    for (auto [x, y] : {std::pair{-7.f, -3.f}, {6.f, -3.f}, {6.f, 4.f}, {-7.f, 4.f}})
+        box->AddPoint(x, y);
+    const QString kml = Path(QStringLiteral("box.geo"));
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, *box, true, 255, QStringLiteral("Box"), 0, 0));
+    dialogs->Queue(kml);
+    f->cmdPolyImport_Click();
+    ASSERT_TRUE(gUserPolygon());
+    EXPECT_EQ(gUserPolygon()->pointcount(), 4);
+    EXPECT_EQ(gUserPolygon()->Name, VariantValue(std::string("Box")));
+    EXPECT_EQ(f->cmdPolyNew->text(), QStringLiteral("End Poly"));
+}
+
+TEST_F(DrawingToolTest, ImportOfATooShortKmlNamesKml)
+{
+    frmDrawing* f = Open();
+    f->TabStrip1_Click(1);
+    // A KML of two points: refused, naming KML (not GEO).
+    auto two = std::make_shared<Polygon>();
+    two->SetZeroLat(41.0);
+    two->SetZeroLon(-96.0);
+    two->AddPoint(-7.f, -3.f);
+    two->AddPoint(6.f, 4.f);
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(Path(QStringLiteral("two.kml")), *two, false, 255, QString(), 0, 0));
+    msg->Clear();
+    dialogs->Queue(Path(QStringLiteral("two.kml")));
+    f->cmdPolyImport_Click();
+    ASSERT_FALSE(msg->asked().empty());
+    EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("The KML file holds 2 point(s)")))
+        << msg->asked().back().text.toStdString();
+}

@@ -121,7 +121,7 @@ TEST_F(ContourExportsTest, KmlIsTheTemplateAndParsesWithAnAmpersand)
         head += lines[i].chopped(1) + "\n";
     const QByteArray expectedHead =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<kml xmlns=\"http://earth.google.com/kml/2.1\">\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n"
         "  <Document>\n"
         "    <Style id=\"highlightPlacemark\">\n"
         "      <IconStyle>\n"

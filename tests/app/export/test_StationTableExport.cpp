@@ -91,3 +91,46 @@ TEST(StationTableExport, LatLonLinesReadBackAsMarkers)
     EXPECT_TRUE(StationLatLonLines(keys, bare).isEmpty());
     EXPECT_ANY_THROW(StationLatLonLines(keys, dir.filePath(QStringLiteral("missing.tdb"))));
 }
+
+// DMS text of the station tables to decimal degrees, hand-worked:
+// 40 + 34/60 + 58/3600 = 40.5827778; south and west negative; the seconds'
+// decimals set the precision written.
+TEST(StationTableExport, DmsTextToDecimalDegrees)
+{
+    struct Case {
+        const char* text;
+        bool reads;
+        double degrees;
+        int decimals;
+    };
+    const Case cases[] = {
+        {"N40:34:58", true, 40.5827778, 4},    {"W96:37:16", true, -96.6211111, 4},
+        {"W 96:37:16.3", true, -96.6211944, 5}, {"S 1:02:03", true, -1.0341667, 4},
+        {"E 7:30:00.25", true, 7.5000694, 6},   {"N40:60:00", false, 0, 0},
+        {"E181:00:00", false, 0, 0},            {"N91:00:00", false, 0, 0},
+        {"40:34:58", false, 0, 0},              {"KNTK", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int decimals = -1;
+        const auto d = DmsDegrees(QString::fromLatin1(c.text), decimals);
+        ASSERT_EQ(d.has_value(), c.reads) << c.text;
+        if (!d)
+            continue;
+        EXPECT_NEAR(*d, c.degrees, 5e-8) << c.text;
+        EXPECT_EQ(decimals, c.decimals) << c.text;
+    }
+}
+
+// Unknowns stay empty and single-precision values lose their noise; large
+// whole numbers (keys) keep every digit.
+TEST(StationTableExport, CellsOfUnknownsAndSinglePrecision)
+{
+    EXPECT_EQ(TableCell(-9999.0), QStringLiteral(" "));
+    EXPECT_EQ(TableCell(QStringLiteral("-9,999.")), QStringLiteral(" "));
+    EXPECT_EQ(TableCell(static_cast<double>(71.1f)), QStringLiteral("71.1"));
+    EXPECT_EQ(TableCell(static_cast<double>(0.35f)), QStringLiteral("0.35"));
+    EXPECT_EQ(TableCell(16777217.0), QStringLiteral("16777217"));
+    EXPECT_EQ(TableCell(33554436.0), QStringLiteral("33554436"));  // exact in single precision too
+    EXPECT_EQ(TableCell(12.3456789012345678), QStringLiteral("12.3456789012346"));
+    EXPECT_EQ(TableCell(-9998.5), QStringLiteral("-9998.5"));
+}

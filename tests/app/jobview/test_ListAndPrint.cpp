@@ -129,6 +129,60 @@ TEST_F(ListAndPrintTest, TwelveRowsAtFiveAPagePrintThreePages)
     EXPECT_TRUE(printed.empty());
 }
 
+// A table wider than the page: every column page starts with the call sign,
+// the numeric heads carry their units, and no text reaches the next column.
+TEST_F(ListAndPrintTest, WidePagesRepeatTheCallSignAndKeepColumnsApart)
+{
+    printgrid::Grid g;
+    g.font = QFont(QStringLiteral("DejaVu Sans"), 8);
+    g.columns = {{QStringLiteral("Callsign"), 1100, true, QString()},
+                 {QStringLiteral("Owner"), 1300, true, QString()},
+                 {QStringLiteral("ERP"), 900, true, QString()},
+                 {QStringLiteral("HAAT"), 900, true, QString()},
+                 {QStringLiteral("Distance"), 1000, true, QString()}};
+    g.rows = {{QStringLiteral("KNTK"), QStringLiteral("Kansas State University Board of Regents"), 6.0, 100.0, 0.5},
+              {QStringLiteral("WUFT-FM"), QStringLiteral("University of Florida"), 100.0, 271.0, 245.25}};
+    printgrid::Header h;
+    h.datum = QStringLiteral("NAD-83");
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    DrawSurface s(image);
+    // 1400 twips of margin and 3000 for the columns: Callsign and Owner on
+    // page 1; then Callsign with ERP and HAAT; then Callsign with Distance.
+    s.Scale(0, 0, 1400 + 3000, 20000);
+    struct Printed {
+        QString text;
+        double x;
+    };
+    std::vector<Printed> printed;
+    printgrid::Target t;
+    t.surface = &s;
+    t.recorder = [&](const QString& x) { printed.push_back({x, s.CurrentX}); };
+    ASSERT_TRUE(printgrid::PrintDataGrid(t, g, h, false));
+    int pages = 0, callHeads = 0;
+    for (const auto& p : printed) {
+        pages += p.text.startsWith(QLatin1String("Page "));
+        callHeads += p.text == QLatin1String("Callsign");
+    }
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(callHeads, 3);   // on every page
+    const auto count = [&](const QString& text) {
+        return std::count_if(printed.begin(), printed.end(), [&](const Printed& p) { return p.text == text; });
+    };
+    EXPECT_EQ(count(QStringLiteral("KNTK")), 3);
+    EXPECT_EQ(count(QStringLiteral("ERP (kW)")), 1);
+    EXPECT_EQ(count(QStringLiteral("HAAT (m)")), 1);
+    EXPECT_EQ(count(QStringLiteral("Distance (km)")), 1);
+    // The owner is cut a gap short of its column's 1300 twips.
+    int owners = 0;
+    for (const auto& p : printed) {
+        if (p.text.startsWith(QLatin1String("Kansas State"))) {
+            ++owners;
+            EXPECT_LE(s.TextWidth(p.text), 1300 - 90 + 1e-6) << p.text.toStdString();
+        }
+    }
+    EXPECT_EQ(owners, 1);
+}
+
 TEST_F(ListAndPrintTest, TheTablePrintsToPdf)
 {
     const QString pdf = tmp.filePath(QStringLiteral("table.pdf"));

@@ -152,7 +152,9 @@ TEST_F(DrawLayerOverlayTest, PolygonBeingDrawnHasADottedClosingEdgeWhileCreating
     const Case cases[] = {
         {"True", "1", 5, span * 8 / 10},   // dotted
         {"False", "1", span * 9 / 10, span * 3},   // drawn like the others
-        {"True", "0", 0, 0},   // lines off: the polygon is not drawn either
+        // Lines off: the polygon being drawn still shows (the switch is the
+        // lines'), or an imported outline would never be seen.
+        {"True", "0", 5, span * 8 / 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.create);
@@ -172,9 +174,7 @@ TEST_F(DrawLayerOverlayTest, PolygonBeingDrawnHasADottedClosingEdgeWhileCreating
         const int ink = InkedIn(m, Col(m, 25), row - 1, Col(m, -25), row + 1);
         EXPECT_GE(ink, c.minInk);
         EXPECT_LE(ink, c.maxInk);
-        if (c.arrows[0] == '1') {
-            EXPECT_GT(InkedIn(m, 195, Row(m, 20) - 2, 205, Row(m, 20) + 10), 0);   // the solid edges meet at the top
-        }
+        EXPECT_GT(InkedIn(m, 195, Row(m, 20) - 2, 205, Row(m, 20) + 10), 0);   // the solid edges meet at the top
     }
 }
 
@@ -203,3 +203,33 @@ TEST_F(DrawLayerOverlayTest, CircleIsDrawnWhenItCrossesTheView)
 }
 
 }  // namespace
+
+// Points clicked after Start Poly show at once: each vertex is a small mark,
+// the first one alone included; off-centre so a mirrored plane fails.
+TEST_F(DrawLayerOverlayTest, VerticesOfThePolygonBeingDrawnShowFromTheFirstClick)
+{
+    maptest::SetMap("Map", "ArrowPolyCreate", QStringLiteral("True"));
+    maptest::SetMap("Map", "gMapOptArrow", QStringLiteral("0"));
+    // The polygon's own origin lies 10 km east and 6 km north of the map
+    // centre; its one vertex 13 km further east and 11 km further north.
+    const ChainPoint origin = maptest::AtKm(kDrawLat, kDrawLon, -10, 6);
+    auto p = std::make_shared<Polygon>();
+    p->SetZeroLat(origin.lat);
+    p->SetZeroLon(origin.lon);
+    p->DrawColor = VariantValue(std::int32_t{0x0000FF});
+    p->AddPoint(-13, 11);
+    gUserPolygon() = p;
+    MapImage m(400, 300, kDrawScale);
+    MapState().ScaleFudgeFactor = 4 * kPx;   // a mark of 3 pixels
+    MapOverlays::DrawArrows(*m.surface, nullptr, false);
+    const int col = Col(m, -23), row = Row(m, 17);
+    EXPECT_GT(InkedIn(m, col - 2, row - 2, col + 2, row + 2), 0);
+    // Nothing at the mirrored places.
+    EXPECT_EQ(InkedIn(m, Col(m, 23) - 2, row - 2, Col(m, 23) + 2, row + 2), 0);
+    EXPECT_EQ(InkedIn(m, col - 2, Row(m, -17) - 2, col + 2, Row(m, -17) + 2), 0);
+    // Not creating: no vertex marks (and one vertex draws no line).
+    maptest::SetMap("Map", "ArrowPolyCreate", QStringLiteral("False"));
+    MapImage n(400, 300, kDrawScale);
+    MapOverlays::DrawArrows(*n.surface, nullptr, false);
+    EXPECT_EQ(InkedIn(n, 0, 0, 399, 299), 0);
+}

@@ -552,3 +552,34 @@ TEST_F(MapLayersTest, CitiesStopAtTheMaximum)
 }
 
 }  // namespace
+
+// On paper the graticule's labels stand clear of its lines: under a label the
+// parallel it names is not drawn through the text; on the screen the line
+// runs on as before.
+TEST_F(MapLayersTest, PrintedGraticuleLabelsStandClearOfTheLines)
+{
+    const double cLat = 35.05, cLon = -100.0;
+    SetMap("Colors", "cLonLat", QStringLiteral("255"));
+    const double kmPx = 100.0 / 400;
+    double north = 0, west = 0;
+    GeoCalc::Instance().LatLonToKm(cLat, cLon, 35.0, cLon, north, west);
+    const int row = static_cast<int>(std::lround(200 - north / kmPx));
+    for (const bool printer : {true, false}) {
+        QImage img(400, 400, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            DrawSurface s(img, printer);
+            s.Scale(50, 50, -50, -50);
+            DrawLatLon(s, 100, 100, cLat, cLon, false);
+        }
+        // The label of the 35 N parallel starts at the view's left edge.
+        int red = 0;
+        for (int x = 2; x < 20; ++x)
+            red += (img.pixel(x, row) & 0xFFFFFF) == 0xFF0000u;
+        if (printer)
+            EXPECT_EQ(red, 0);
+        else
+            EXPECT_GT(red, 10);
+        EXPECT_EQ(img.pixel(300, row) & 0xFFFFFF, 0xFF0000u) << printer;  // the line itself, away from the label
+    }
+}

@@ -409,3 +409,26 @@ TEST_F(PrintMapTest, CoverageKeyListsShownLevelsAndTheirPeople)
     EXPECT_FALSE(text.contains(QStringLiteral("1,500")));
     modPropagation::Key() = saved;
 }
+
+// The analysis flags are a bit set: rings and contours shown together (5,
+// 6, 7) key both, where a whole-value match keyed neither and left "Key:"
+// empty. Nothing chosen keys nothing.
+TEST_F(PrintMapTest, TheKeyListsEveryOverlayShown)
+{
+    struct Case {
+        int flags;
+        bool clearance, contours;
+    };
+    const Case cases[] = {{5, true, true}, {6, true, true}, {1, true, false}, {4, false, true}, {0, false, false}};
+    for (const Case& c : cases) {
+        modPanelState::Panel().gAnalysisFlags = c.flags;
+        const std::string name = "key" + std::to_string(c.flags) + ".pdf";
+        auto printer = Letter(name.c_str());
+        ASSERT_TRUE(PrintMapWith(*printer, MarkerWalk())) << c.flags;
+        const QString text = PdfText(dir.filePath(QString::fromStdString(name)));
+        EXPECT_EQ(text.contains(QStringLiteral("Short")), c.clearance) << c.flags;
+        EXPECT_EQ(text.contains(QStringLiteral("Clear")), c.clearance) << c.flags;
+        EXPECT_EQ(text.contains(QStringLiteral("City Grade")), c.contours) << c.flags;
+        EXPECT_EQ(text.contains(QStringLiteral("Protected")), c.contours) << c.flags;
+    }
+}

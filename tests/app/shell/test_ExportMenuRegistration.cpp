@@ -187,3 +187,28 @@ TEST_F(ExportMenuTest, StationTableToCsvAndLatLon)
                                                        "40.25,-96.5,\"KAAA\",12, 1, 1\r\n"));
     EXPECT_EQ(QDir(root.filePath("out")).entryList(QDir::Files).size(), 2);
 }
+
+// In TV mode a chosen file that is no TV contour file, or a damaged one, is
+// said in one plain message naming it (never the trap's question), and the
+// next chosen file is still read.
+TEST_F(ExportMenuTest, TvContourImportSaysWhatIsWrongWithAFile)
+{
+    Globals().gProgramMode = ModeTV;
+    QByteArray noise;
+    for (int i = 0; i < 800; ++i)
+        noise.append(static_cast<char>((i * 37 + 11) % 256));
+    {
+        QFile f(Out("noise.xfr"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(noise);
+    }
+    dialogs->Queue(QStringList{Out("noise.xfr")});
+    main->RunItem(QStringLiteral("mnuToolsImportContours_xfr"));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    const QString text = boxes->asked()[0].text;
+    EXPECT_TRUE(text.contains(Out("noise.xfr"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TV contour file"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Attempt to Continue")));
+    EXPECT_EQ(boxes->asked()[0].buttons & 0xF, vbOKOnly);
+    EXPECT_TRUE(TVContourEngine().gTVContours.empty());
+}

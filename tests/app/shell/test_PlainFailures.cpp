@@ -1,0 +1,118 @@
+// The user's ordinary failures in the Tools menu's file items: a folder that
+// cannot be written, an optional map that is not installed, a file of another
+// kind. Each is told in one plain message naming the file and the reason; the
+// error trap's "Attempt to Continue?" (whose No ends the program) is never
+// asked, and the program goes on: the next command still runs.
+#include "app/core/modErrorTrap.h"
+#include "app/core/modGlobals.h"
+#include "app/map/modMapState.h"
+#include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/MsgBox.h"
+#include "tests/app/shell/ProgramTestState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class PlainFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        QDir r(root.path());
+        store = programtest::UseTestFolders(r, {"user", "work", "config", "out", "maps"}, 14400);
+        programtest::ResetProgramState();
+        modErrorTrap::SetEndProgramHook([this](int) { ++ended; });
+        SetMsgBoxService(boxes);
+        SetDialogService(dialogs);
+        RegisterExportPrintOptions();
+        main = std::make_unique<frmMain>();
+        // A plain file where a folder is wanted: no one, not even root, can
+        // write beneath it.
+        QFile blocker(root.filePath(QStringLiteral("out/notafolder")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("x");
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ResetMapState();
+        programtest::EndProgramTest();
+    }
+    QString Path(const QString& name) const { return root.filePath(name); }
+
+    QTemporaryDir root;
+    std::unique_ptr<SettingsStore> store;
+    std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
+    std::shared_ptr<ScriptedDialogService> dialogs = std::make_shared<ScriptedDialogService>();
+    std::unique_ptr<frmMain> main;
+    int ended = 0;
+};
+
+}  // namespace
+
+TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn)
+{
+    struct Case {
+        const char* what;
+        const char* item;
+        QString file;               // the file the dialog answers
+        std::function<void()> set;  // what the case needs beforehand
+        QString reason;             // a part of the reason the message must give
+        QString named;              // the file the message names, when not the chosen one
+    };
+    const QString unwritable = QStringLiteral("out/notafolder/");
+    const Case cases[] = {
+        {"line weights into a folder that cannot be written", "mnuToolsExportLWC",
+         Path(unwritable + QStringLiteral("weights.lwc")), [] {}, QStringLiteral("Cannot"), QString()},
+        {"map labels into a folder that cannot be written", "mnuToolsExportLabels",
+         Path(unwritable + QStringLiteral("labels.mlf")), [] {}, QStringLiteral("Cannot"), QString()},
+        {"a line-weight file of another kind", "mnuToolsImportLWC", Path(QStringLiteral("out/other.lwc")),
+         [this] {
+             QFile f(Path(QStringLiteral("out/other.lwc")));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(600, '\x5a'));
+         },
+         QStringLiteral("line weight and colour file"), QString()},
+        {"conductivity to TXT without the M3 map", "mnuToolsExportConductivity",
+         Path(QStringLiteral("out/conductivity.txt")),
+         [this] {
+             Globals().M3Folder = Path(QStringLiteral("maps"));
+             MapState().gMapLoaded = true;
+             MapState().joblat = 40.5825f;
+             MapState().joblon = -96.6212f;
+         },
+         QStringLiteral("M3"), Path(QStringLiteral("maps/M3DATA.BIN"))},
+    };
+    for (const Case& c : cases) {
+        boxes->Clear();
+        c.set();
+        dialogs->Queue(c.file);
+        main->RunItem(QString::fromLatin1(c.item));
+        ASSERT_EQ(boxes->asked().size(), 1u) << c.what;
+        const auto& box = boxes->asked().front();
+        const std::string shown = box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.named.isEmpty() ? c.file : c.named)) << c.what << ": " << shown;
+        EXPECT_TRUE(box.text.contains(c.reason)) << c.what << ": " << shown;
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Attempt to Continue"))) << c.what;
+        EXPECT_EQ(box.buttons & 0xF, vbOKOnly) << c.what;
+        EXPECT_FALSE(QFile::exists(c.file) && c.file.contains(unwritable)) << c.what;
+        EXPECT_EQ(ended, 0) << c.what;
+    }
+    // Still running: a line-weight export where it can be written succeeds
+    // without a word.
+    boxes->Clear();
+    dialogs->Queue(Path(QStringLiteral("out/weights.lwc")));
+    main->RunItem(QStringLiteral("mnuToolsExportLWC"));
+    EXPECT_TRUE(boxes->asked().empty());
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/weights.lwc"))));
+    EXPECT_EQ(ended, 0);
+}
