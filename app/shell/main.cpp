@@ -12,6 +12,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
 #include "platform/ui/MsgBox.h"
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());
     RegisterEverything();
+    // A termination request ends the program as File > Exit does.
+    frmMain::ExitOnTerminationSignal();
     const QStringList args = QApplication::arguments().mid(1);
     if (const auto refused = Main(args))
         return *refused;
