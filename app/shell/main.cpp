@@ -10,6 +10,7 @@
 // message boxes are not shown: their text goes to standard error and the
 // default button's answer is taken, so no run can wait for a person.
 #include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
@@ -58,8 +59,13 @@ int main(int argc, char** argv)
     // A registration missing from Registrations.cpp shows in the error log.
     modHookAudit::LogUnsetHooks();
     if (ParseCommandLine(args).quitAfterStart) {
-        ShutDownProgram();
+        if (!Globals().gShuttingDown)
+            ShutDownProgram();
         return 0;
     }
+    // Closed (or ended by the error trap) while it was starting: the shutdown
+    // has run already.
+    if (Globals().gShuttingDown && !MainWindowLoaded())
+        return 0;
     return app.exec();
 }
