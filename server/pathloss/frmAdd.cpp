@@ -1,4 +1,5 @@
 #include "server/pathloss/frmAdd.h"
+#include "server/pathloss/ServerPlaces.h"
 
 #include "server/pathloss/TerrainNames.h"
 
@@ -141,11 +142,7 @@ frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app
         return ok ? std::optional<QString>(name) : std::nullopt;
     };
 
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    int y = -1, x = -1;
-    ft.RestoreFormPosition(objectName(), y, x);
-    if (y >= 0 && x >= 0) move(x, y);
+    RestorePlace(this);
     Init();
     load_array();
 }
@@ -677,18 +674,14 @@ void frmAdd::OK()
         if (written.empty()) MsgBox(QString::fromStdString(error));
         else queuedPath = QString::fromStdString(written.string());
     }
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    pathloss::SavePlace(this);
     accept();
 }
 
 void frmAdd::Cancel()
 {
     sitePending_ = false;  // no terrain question after the dialog is gone
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    pathloss::SavePlace(this);
     QDialog::reject();
 }
 

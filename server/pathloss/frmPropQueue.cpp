@@ -1,4 +1,5 @@
 #include "server/pathloss/frmPropQueue.h"
+#include "server/pathloss/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -90,11 +91,7 @@ frmPropQueue::frmPropQueue(fs::path queue_folder, fs::path output_folder, QStrin
     all->addLayout(top);
     all->addLayout(bottom);
 
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    int y = -1, x = -1;
-    ft.RestoreFormPosition(objectName(), y, x);
-    if (y >= 0 && x >= 0) move(x, y);
+    RestorePlace(this);
     reload_array();
 }
 
@@ -196,9 +193,7 @@ void frmPropQueue::reject() { cmdButton_Click(Cancel); }
 
 void frmPropQueue::SavePlace()
 {
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    pathloss::SavePlace(this);
 }
 
 void frmPropQueue::MoveSelected(int step)
