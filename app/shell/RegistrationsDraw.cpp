@@ -117,6 +117,8 @@ void OpenMarkerEditor()
     }
     auto* f = new frmMarkerEdit(modUtilForm::MainWindow());
     f->Form_Load();
+    if (modUtilForm::HasScrnPosn("frmMarkerEdit"))
+        modUtilForm::RestoreFormPosn(f, "frmMarkerEdit", false);
     f->show();
 }
 

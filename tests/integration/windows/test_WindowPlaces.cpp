@@ -11,6 +11,7 @@
 #include "app/core/modGlobals.h"
 #include "app/coverage/stations/frmCoverage.h"
 #include "app/database/frmNewJob.h"
+#include "app/draw/frmMarkerEdit.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
@@ -648,4 +650,39 @@ TEST_F(WindowPlaces, TheTerrainProfileIsAWindowOfItsOwn)
     EXPECT_TRUE(StackedAbove(profile, w)) << "the profile fell behind the main window after a menu";
     tool->Close();
     SettleFramed(200);
+}
+
+// Edit > Markers closes by its title-bar button and by Esc, and opens again.
+TEST_F(WindowPlaces, TheMarkerEditorClosesByItsTitleBarAndEsc)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(500);
+    for (const char* how : {"title bar", "Esc", "title bar"}) {
+        SCOPED_TRACE(how);
+        w->menuItem(QStringLiteral("mnuEditMarkers"))->trigger();
+        SettleFramed(300);
+        frmMarkerEdit* m = frmMarkerEdit::Instance();
+        ASSERT_NE(m, nullptr) << "did not open";
+        ASSERT_TRUE(m->isVisible());
+        SettleFramed(100, m);
+        QPointer<frmMarkerEdit> guard(m);
+        if (std::string(how) == "Esc") {
+            m->activateWindow();
+            SettleFramed(200);
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(m->focusWidget() ? m->focusWidget() : m, &esc);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(m));
+        }
+        for (int wait = 0; wait < 100 && guard && guard->isVisible(); ++wait)
+            SettleFramed(20);
+        EXPECT_TRUE(!guard || !guard->isVisible()) << "ignored";
+        SettleFramed(200);
+    }
 }
