@@ -110,6 +110,11 @@ protected:
         const std::string why = WhyNoWindowManager();
         if (!why.empty())
             GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+        // A shutdown of an earlier test asked the event loop to end, which
+        // would end every later modal loop at once: one short loop takes
+        // the request (and any still waiting for a loop).
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         answers = std::make_shared<Answers>();
         // Windows are placed on the X server's own screen.
         ASSERT_NO_FATAL_FAILURE(UseFreshUser({.screen = Screen::kDisplayScreen, .ownBoxes = answers}));
