@@ -1210,6 +1210,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     // for its end rather than being dropped; the busy flag alone is not a
     // reason, as it can outlive the run that set it.
     event->ignore();
+    exitWaits_ = 0;
     ExitWhenIdle();
 }
 
@@ -1262,7 +1263,11 @@ void frmMain::ExitWhenIdle()
 {
     if (Globals().gShuttingDown || MainForm() != this)
         return;
-    if (frmProcessing::IsLoaded()) {
+    // A run ends within seconds; a runner counted as loaded for longer is
+    // one whose end was never counted, and must not hold the close for ever.
+    constexpr int kMaxWaits = 50;   // 200 ms each
+    if (frmProcessing::IsLoaded() && exitWaits_ < kMaxWaits) {
+        ++exitWaits_;
         QTimer::singleShot(200, this, &frmMain::ExitWhenIdle);
         return;
     }

@@ -225,6 +225,7 @@ protected:
 private:
     // The close button's exit, once no processing run is under way.
     void ExitWhenIdle();
+    int exitWaits_ = 0;
     bool ownsEndHook_ = false;
     void BuildMenus();
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,

@@ -456,8 +456,11 @@ TEST_F(WindowPlaces, TheCloseButtonEndsTheProgramAsExitDoes)
         ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(open));
         SettleFramed(400);
     }
-    // A change to the job, so that Exit has something to ask about.
+    // A change to the job, so that Exit has something to ask about; and the
+    // busy flag as a run can leave it behind (it is released by a timer once
+    // the runner has gone), which must not swallow the close.
     JobFiles().gJobChanged = true;
+    Globals().gBusy = true;
     const QString lockFile = QDir(QString::fromStdString(AppFolders::UserFolder().string()))
                                  .filePath(Globals().AppTitle.toLower() + QStringLiteral(".lock"));
     const QString work = Globals().gTempFolder;
