@@ -140,10 +140,9 @@ frmAutoScanContourTranslator::frmAutoScanContourTranslator(QWidget* parent) : QD
         connect(l, &QListWidget::itemDoubleClicked, this, [this, l] { ChooseChannel(l); });
 
     try {
-        long top = 0, left = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn(kName, top, left, w, h);
         modUtilForm::UpdateFormList(kName, "Load");
-        setGeometry(modUtilForm::PxX(left), modUtilForm::PxY(top), modUtilForm::PxX(6120), modUtilForm::PxY(5325));
+        resize(modUtilForm::PxX(6120), modUtilForm::PxY(5325));
+        modUtilForm::RestoreFormPosn(this, kName, false);
     } catch (...) {
         Trap("Form_Load", 1);
     }
@@ -158,7 +157,7 @@ void frmAutoScanContourTranslator::Form_Unload()
         return;
     unloaded_ = true;
     try {
-        modUtilForm::SaveScrnPosn(kName, modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()), -1, -1);
+        modUtilForm::SaveFormPosn(this, kName, false);
         modUtilForm::UpdateFormList(kName, "unLoad");
     } catch (...) {
         Trap("Form_Unload", 1);

@@ -363,6 +363,12 @@ void SetEndProgramHook(std::function<void(int)> hook)
     S().endProgram = std::move(hook);
 }
 
+bool HasEndProgramHook()
+{
+    std::lock_guard lock(S().mutex);
+    return static_cast<bool>(S().endProgram);
+}
+
 void EndProgram(int exitCode)
 {
     std::function<void(int)> hook;

@@ -126,6 +126,9 @@ void SetSaveJobHook(std::function<void()> hook);
 // runs, and only stops under a debugger; tests install one that records the
 // call and returns.
 void SetEndProgramHook(std::function<void(int exitCode)> hook);
+// True when an end hook is installed (the main window installs one that ends
+// the program the way File > Exit does, unless a test has its own).
+bool HasEndProgramHook();
 // Ends the program through the end hook (used by the trap and its component
 // variant).
 void EndProgram(int exitCode);

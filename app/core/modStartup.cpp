@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QThread>
+#include <QTimer>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -557,7 +559,14 @@ bool ShutDownProgram()
     ignoring([] { AppFolders::RemoveTempWorkFolder(); });
 
     g.InstanceLock.reset();
-    QCoreApplication::exit(0);
+    // An exit request reaches only an event loop that runs: one made before
+    // the main loop has started (a close during start-up) would be lost, and
+    // the loop started afterwards would run on with no window. Such a request
+    // waits for the loop instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+    else if (auto* app = QCoreApplication::instance())
+        QTimer::singleShot(0, app, [] { QCoreApplication::exit(0); });
     return true;
 }
 

@@ -627,6 +627,105 @@ void PlaceForm(QWidget* form)
     }
 }
 
+QRect FitOnScreen(const QRect& frame, const QList<QRect>& available)
+{
+    if (available.isEmpty() || !frame.isValid())
+        return frame;
+    const QRect* best = &available.first();
+    long long bestArea = -1;
+    for (const QRect& a : available) {
+        const QRect i = a.intersected(frame);
+        const long long area = i.isValid() ? static_cast<long long>(i.width()) * i.height() : 0;
+        if (area > bestArea) {
+            best = &a;
+            bestArea = area;
+        }
+    }
+    const QRect& a = *best;
+    int x = std::min(frame.x(), a.right() + 1 - frame.width());
+    int y = std::min(frame.y(), a.bottom() + 1 - frame.height());
+    x = std::max(x, a.x());
+    y = std::max(y, a.y());
+    return QRect(QPoint(x, y), frame.size());
+}
+
+namespace {
+
+// Saves a remembered window's place each time it is hidden or closed.
+class PlaceKeeper final : public QObject {
+public:
+    PlaceKeeper(QWidget* w, std::string name, bool sizeToo) : QObject(w), name_(std::move(name)), sizeToo_(sizeToo)
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close || e->type() == QEvent::Hide)
+            if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+                SaveFormPosn(w, name_, sizeToo_);
+        return false;
+    }
+
+private:
+    std::string name_;
+    bool sizeToo_;
+};
+
+}  // namespace
+
+void PutFrameAt(QWidget* form, const QPoint& corner)
+{
+    try {
+        if (form)
+            PlaceFrameAt(FrameOf(form), corner);
+    } catch (...) {
+        Trap("PutFrameAt", 1);
+    }
+}
+
+QSize OuterSize(const QWidget* form)
+{
+    if (!form)
+        return {};
+    const QWidget* frame = FrameOf(form);
+    if (!frame->isWindow())
+        return frame->size();
+    const QMargins m = Framed(frame) ? MarginsOf(frame) : PlatformFrames() ? KnownMargins() : QMargins();
+    return frame->size().grownBy(m);
+}
+
+void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo)
+{
+    try {
+        if (!form)
+            return;
+        if (!form->property("orbalyxPlaceKept").toBool()) {
+            form->setProperty("orbalyxPlaceKept", true);
+            new PlaceKeeper(form, formName, sizeToo);
+        }
+        if (HasScrnPosn(formName)) {
+            RestoreFormPosn(form, formName, sizeToo);
+            return;
+        }
+        PlaceForm(form);
+        if (!form->isWindow())
+            return;
+        // PlaceForm's corner, kept on a screen and below the main window's
+        // menus.
+        QVariant pending = form->property(kPendingCorner);
+        const QPoint corner = pending.isValid() ? pending.toPoint() : OuterCorner(form);
+        const QMargins m = Framed(form) ? MarginsOf(form) : PlatformFrames() ? KnownMargins() : QMargins();
+        QRect outer(corner, form->size().grownBy(m));
+        outer = KeepClearOfBars(FitOnScreen(outer, AvailableScreenAreas()), MainBarsStrip());
+        if (outer.topLeft() != corner)
+            PlaceFrameAt(form, outer.topLeft());
+    } catch (...) {
+        Trap("RememberPlace", 1);
+    }
+}
+
 void SetMainWindow(QWidget* mainWindow)
 {
     S().mainWindow = mainWindow;

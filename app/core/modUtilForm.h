@@ -77,6 +77,23 @@ QRect KeepClearOfBars(const QRect& frame, const QRect& bars);
 // The available areas of every screen (desktop minus panels).
 QList<QRect> AvailableScreenAreas();
 
+// A window that keeps its place: put where it was last left (when a place is
+// stored), else centred over the main window as PlaceForm does; either way on
+// a screen and clear of the main window's menus. From then on its place is
+// saved whenever it is hidden or closed, so every later opening finds it
+// there. Calling it again for the same window only places it again.
+void RememberPlace(QWidget* form, const std::string& formName, bool sizeToo);
+// `frame` moved, not resized, so that it lies wholly within the available
+// area it overlaps most (its top-left corner kept in view when larger).
+QRect FitOnScreen(const QRect& frame, const QList<QRect>& available);
+// Puts a window's outer (frame) corner at `corner`, also before the window
+// manager has framed it (see RestoreFormPosn); an MDI child's frame in its
+// area's coordinates.
+void PutFrameAt(QWidget* form, const QPoint& corner);
+// The outer size the window has, or will have once framed (its size plus the
+// border the window manager gives, as near as it is known).
+QSize OuterSize(const QWidget* form);
+
 // Centres the window horizontally over the main window and puts it a third of
 // the way down: left = (main width - width) / 2, top = (main height - height)
 // * 0.33, neither below 0 (relative to the main window).

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -321,6 +322,12 @@ void frmEditDatabase::closeEvent(QCloseEvent* e)
 {
     modUtilForm::SaveFormPosn(this, "frmEditDatabase", true);
     QWidget::closeEvent(e);
+    // The editor is shown in an MDI frame of its own: leaving the editor
+    // (Exit, Esc, the registry's unload) closes that frame too, so no empty
+    // maximised frame is left over the map and the job's windows.
+    if (e->isAccepted())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            QTimer::singleShot(0, frame, [frame] { frame->close(); });
 }
 
 void frmEditDatabase::MoveMaster(int pos)

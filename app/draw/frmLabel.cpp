@@ -252,11 +252,9 @@ void frmLabel::Trap(const char* procedure, bool subForm, const std::exception& e
 void frmLabel::Form_Load()
 {
     try {
-        long top = 0, left = 0, width = 0, height = 0;
-        modUtilForm::GetScrnPosn(kFormName, top, left, width, height);
         const double tx = modUtilForm::TwipsPerPixelX(), ty = modUtilForm::TwipsPerPixelY();
-        move(static_cast<int>(left / tx), static_cast<int>(top / ty));
         resize(static_cast<int>(4635 / tx), static_cast<int>((4555 + modUtilForm::WindowTitleHeight()) / ty));
+        modUtilForm::RestoreFormPosn(this, kFormName, false);
         modUtilForm::UpdateFormList(kFormName, "load");
         unitsInches_ = SettingsStore::ToBool(Setting("Settings", "LblUnits", QStringLiteral("True")), true);
         RefreshUnits();
@@ -276,8 +274,7 @@ void frmLabel::Form_Unload()
         return;
     unloaded_ = true;
     try {
-        const double tx = modUtilForm::TwipsPerPixelX(), ty = modUtilForm::TwipsPerPixelY();
-        modUtilForm::SaveScrnPosn(kFormName, std::lround(y() * ty), std::lround(x() * tx), -1, -1);
+        modUtilForm::SaveFormPosn(this, kFormName, false);
         modUtilForm::UpdateFormList(kFormName, "unload");
         if (DrawHost().mapMouseMode && DrawHost().mapMouseMode() == 1 && DrawHost().clickToolbar)
             DrawHost().clickToolbar(QStringLiteral("MeasureMode"));

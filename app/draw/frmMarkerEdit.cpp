@@ -435,7 +435,7 @@ void frmMarkerEdit::cmdClose_Click()
 
 void frmMarkerEdit::closeEvent(QCloseEvent* event)
 {
-    modUtilForm::SaveScrnPosn("frmMarkerEdit", y(), x(), -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmMarkerEdit", false);
     modUtilForm::UpdateFormList("frmMarkerEdit", "unload");
     event->accept();
 }

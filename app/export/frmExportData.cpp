@@ -150,9 +150,7 @@ frmExportData::frmExportData(QWidget* parent) : QDialog(parent)
         optExport[i]->setEnabled(on[i]);
     optExport[0]->setChecked(true);
 
-    long t = 0, l = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmExportData", t, l, w, h);
-    move(int(l / 15), int(t / 15));
+    modUtilForm::RestoreFormPosn(this, "frmExportData", false);
 
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { close(); });
@@ -275,7 +273,6 @@ void frmExportData::OKButton_Click()
 
 void frmExportData::closeEvent(QCloseEvent* e)
 {
-    modUtilForm::SaveScrnPosn("frmExportData", long(y()) * 15, long(x()) * 15,
-                              long(width()) * 15, long(height()) * 15);
+    modUtilForm::SaveFormPosn(this, "frmExportData", true);
     QDialog::closeEvent(e);
 }

@@ -85,10 +85,7 @@ frmEditCityLic::frmEditCityLic(QWidget* parent) : QDialog(parent)
     connect(lstCity, &QListWidget::itemDoubleClicked, this, &frmEditCityLic::cmdAdd_Click);
     connect(lstSelected, &QListWidget::itemDoubleClicked, this, &frmEditCityLic::cmdRemove_Click);
 
-    long t = 0, l = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmEditCityLic", t, l, w, h);
-    if (t > 0 || l > 0)
-        move(static_cast<int>(l / 15), static_cast<int>(t / 15));
+    modUtilForm::RestoreFormPosn(this, "frmEditCityLic", false);
 }
 
 frmEditCityLic::~frmEditCityLic() = default;
@@ -218,7 +215,7 @@ void frmEditCityLic::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        modUtilForm::SaveScrnPosn("frmEditCityLic", long(y()) * 15, long(x()) * 15, -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmEditCityLic", false);
     }
     event->accept();
 }

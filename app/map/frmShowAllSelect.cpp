@@ -190,7 +190,7 @@ void frmShowAllSelect::Form_Load()
         long t = 0, l = 0, w = 0, h = 0;
         modUtilForm::GetScrnPosn("frmShowAllSelect", t, l, w, h);
         if (t > 0 || l > 0)
-            move(static_cast<int>(l / 15), static_cast<int>(t / 15));
+            modUtilForm::RestoreFormPosn(this, "frmShowAllSelect", false);
         modUtilForm::UpdateFormList("frmShowAllSelect", "load");
         GetFromRegistry();
         cmdApply_Click();
@@ -303,7 +303,7 @@ void frmShowAllSelect::closeEvent(QCloseEvent* event)
         if (!closed_) {
             closed_ = true;
             modUtilForm::UpdateFormList("frmShowAllSelect", "unload");
-            modUtilForm::SaveScrnPosn("frmShowAllSelect", long(y()) * 15, long(x()) * 15, -1, -1);
+            modUtilForm::SaveFormPosn(this, "frmShowAllSelect", false);
         }
     } catch (...) {
         Trap("Form_Unload");

@@ -173,9 +173,7 @@ frmOptionsCensusBlocks::frmOptionsCensusBlocks(QWidget* parent) : QDialog(parent
     connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
 
-    long t = 0, l = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn("frmOptionsCensusBlocks", t, l, w, h);
-    move(int(l / 15), int(t / 15));
+    modUtilForm::RestoreFormPosn(this, "frmOptionsCensusBlocks", false);
     modUtilForm::UpdateFormList("frmOptionsCensusBlocks", "Load");
     InitMe();
 }
@@ -273,7 +271,7 @@ void frmOptionsCensusBlocks::cmdOK_Click()
 
 void frmOptionsCensusBlocks::closeEvent(QCloseEvent* e)
 {
-    modUtilForm::SaveScrnPosn("frmOptionsCensusBlocks", long(y()) * 15, long(x()) * 15, -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmOptionsCensusBlocks", false);
     modUtilForm::UpdateFormList("frmOptionsCensusBlocks", "unLoad");
     QDialog::closeEvent(e);
 }

@@ -4,6 +4,8 @@
 // Queue", and the 5 s refresh of the server's state.
 #include "app/shell/Registrations.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "app/allocation/modPanelState.h"
 #include "app/am/modConductivity.h"
 #include "app/core/modErrorTrap.h"
@@ -278,13 +280,21 @@ void InstallCoverageKey()
         if (!KeyWindow()) {
             KeyWindow() = new frmKeyCoverage(MainForm());
             KeyWindow()->setAttribute(Qt::WA_DeleteOnClose);
-            if (QWidget* main = MainForm())
-                KeyWindow()->move(main->mapToGlobal(QPoint(main->width() - 220, 90)));
         }
+        const bool fresh = !KeyWindow()->isVisible();
         if (layout == frmKeyCoverage::Layout::Interference)
             KeyWindow()->ReInitInterference();
         else
             KeyWindow()->ReInit(showPop);
+        // Beside the map at the main window's right edge, wholly on the
+        // screen: placed once its rows (and so its width) are known.
+        if (QWidget* main = MainForm(); main && fresh) {
+            KeyWindow()->adjustSize();
+            const QSize size = modUtilForm::OuterSize(KeyWindow());
+            const QRect outer(main->mapToGlobal(QPoint(main->width() - size.width() - 10, 90)), size);
+            const QRect fitted = modUtilForm::FitOnScreen(outer, modUtilForm::AvailableScreenAreas());
+            modUtilForm::PutFrameAt(KeyWindow(), fitted.topLeft());
+        }
         KeyWindow()->show();
     };
     h.coverageKeyLoaded = [] { return !KeyWindow().isNull(); };
@@ -424,7 +434,15 @@ void RegisterCoverage()
             m->RecenterMap(lat, lon);
     };
     frmMain::RegisterForm(QStringLiteral("frmCoverage"),
-                          SingleWindow<frmCoverage>([] { return new frmCoverage(MainForm()); }, false));
+                          SingleWindow<frmCoverage>(
+                              [] {
+                                  // Over the main window, clear of its menus, and back where
+                                  // it was left at the next opening.
+                                  auto* f = new frmCoverage(MainForm());
+                                  modUtilForm::RememberPlace(f, "frmCoverage", false);
+                                  return f;
+                              },
+                              false, [](frmCoverage& f) { f.activateWindow(); }));
     Overlays().coverage.makeCompositeCovFile = [] {
         try {
             modCoverageStations::MakeCompositeCovFile();

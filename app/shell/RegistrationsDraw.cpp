@@ -117,6 +117,8 @@ void OpenMarkerEditor()
     }
     auto* f = new frmMarkerEdit(modUtilForm::MainWindow());
     f->Form_Load();
+    if (modUtilForm::HasScrnPosn("frmMarkerEdit"))
+        modUtilForm::RestoreFormPosn(f, "frmMarkerEdit", false);
     f->show();
 }
 
@@ -278,10 +280,12 @@ void RegisterDraw()
     RegisterStartupStep(kHookClientApp, QStringLiteral("GpsReceiver"),
                         [] { GpsReceiver::Instance().SetClientApp(Globals().AppTitle); });
     GpsReceiver::SetSettingsEditor([](GpsSettings& s) { return EditGpsSettings(s, frmOptionsGPS::Instance()); });
-    // A shutdown refused while the receiver runs brings the GPS window back,
-    // so that "Shut Down" is one click away.
+    // A shutdown refused while the receiver reports brings the GPS window
+    // back, so that "Shut Down" is one click away. A receiver that was started
+    // but never answered (gpsd refusing the connection) tracks nothing and
+    // does not hold the program.
     SetGpsActiveQuery([] {
-        const bool active = GpsReceiver::Instance().Active();
+        const bool active = GpsReceiver::Instance().Reporting();
         if (active)
             QTimer::singleShot(0, [] { OpenGpsWindow(); });
         return active;

@@ -166,7 +166,12 @@ void ShowHelpContents()
         return;
     }
     static QPointer<frmHelp> w;
-    KeepOne<frmHelp>(w, [folder] { return new frmHelp(folder, modUtilForm::MainWindow()); });
+    KeepOne<frmHelp>(w, [folder] {
+        // Clear of the main window's menus, and back where it was left.
+        auto* h = new frmHelp(folder, modUtilForm::MainWindow());
+        modUtilForm::RememberPlace(h, "frmHelp", true);
+        return h;
+    });
 }
 
 }  // namespace shelltools

@@ -55,9 +55,15 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QSocketNotifier>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -276,6 +282,8 @@ frmMain::~frmMain()
     if (gHookOwner != this)
         return;
     gHookOwner = nullptr;
+    if (ownsEndHook_)
+        modErrorTrap::SetEndProgramHook({});
     JobWindows() = JobWindowHooks{};
     SetBusyTimerStarter({});
     SetDatabaseChangedHook({});
@@ -322,6 +330,24 @@ void frmMain::RegisterHooks()
     SetDatabaseChangedHook([this] { My_Buttons(); });
     SetUnpackRunner([](const QString& task) { RunSharedProcessingTask(task); });
     modErrorTrap::SetSaveJobHook([] { modJobFile::SaveAsJob(); });
+    // "No" to the trap's "Attempt to Continue?" ends the program as File >
+    // Exit does (a changed job is offered for saving, the server this program
+    // started is stopped, settings and recent jobs are kept), once the
+    // procedure that failed has finished. A test's own hook stays.
+    if (!modErrorTrap::HasEndProgramHook()) {
+        modErrorTrap::SetEndProgramHook([](int exitCode) {
+            QTimer::singleShot(0, qApp, [exitCode] {
+                frmMain* m = MainForm();
+                if (!m) {
+                    QCoreApplication::exit(exitCode);
+                    return;
+                }
+                if (m->ExitProgram())
+                    QCoreApplication::exit(exitCode);
+            });
+        });
+        ownsEndHook_ = true;
+    }
     SetSaveJobSilently([] { return modJobFile::SaveJob(true); });
     DrawHost().clickToolbar = [this](const QString& key) { ClickToolbar(key); };
     DrawHost().mapMouseMode = [] { return gMouseMode; };
@@ -522,7 +548,9 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             const QString picked = pick ? OpenJobDialog() : OptParm;
             if (pick && picked.isEmpty())
                 return;
-            if (CloseJob(false) == 2)
+            // The new-job wizard closes the open job (asking to save it) only
+            // once the new job is built: a cancelled wizard leaves it open.
+            if (k == "OpenJob" && CloseJob(false) == 2)
                 return;
             if (modUtils::CheckFreeSpace(5)) {
                 MsgBox(QStringLiteral("You do not have enough free disk space to perform this function"));
@@ -552,10 +580,7 @@ void frmMain::RunItem(const QString& ItemPicked, const QString& OptParm)
             return;
         }
         if (k == "Bye") {
-            if (CloseJob(false) == 2)
-                return;
-            SaveWindowPosition();
-            ShutDownProgram();
+            ExitProgram();
             return;
         }
         line = 70;
@@ -1120,6 +1145,24 @@ void frmMain::DropFiles(const QStringList& paths)
     }
 }
 
+bool frmMain::ExitProgram(ExitAsk ask)
+{
+    if (Globals().gShuttingDown)
+        return false;
+    if (ask == ExitAsk::SaveChangedJob) {
+        if (!MDIForm_QueryUnload())
+            return false;
+    } else {
+        try {
+            CloseJob(true);
+        } catch (...) {
+            Trap("ExitProgram", 1);
+        }
+    }
+    MDIForm_Unload();
+    return Globals().gShuttingDown;
+}
+
 bool frmMain::MDIForm_QueryUnload()
 {
     try {
@@ -1173,12 +1216,74 @@ void frmMain::closeEvent(QCloseEvent* event)
         return;
     }
     // The window stays until the shutdown has run; a refused shutdown (GPS
-    // tracking) leaves it open.
+    // tracking) or a cancelled save leaves it open. The close button is File >
+    // Exit: the same path, whatever windows were opened before. While a
+    // processing run is under way (its own event loop runs) the close waits
+    // for its end rather than being dropped; the busy flag alone is not a
+    // reason, as it can outlive the run that set it.
     event->ignore();
-    if (Globals().gBusy)
+    exitWaits_ = 0;
+    ExitWhenIdle();
+}
+
+namespace {
+// The write end of the pipe a termination signal is reported through: a
+// signal handler may do no more than write(2).
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &byte, 1);
+}
+}  // namespace
+
+void frmMain::ExitOnTerminationSignal()
+{
+    if (gSignalPipe[0] >= 0)
         return;
-    if (MDIForm_QueryUnload())
-        MDIForm_Unload();
+    if (::pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        gSignalPipe[0] = gSignalPipe[1] = -1;
+        return;
+    }
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char buffer[16];
+        while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        if (frmMain* m = MainForm()) {
+            if (m->ExitProgram(ExitAsk::NoQuestions))
+                return;
+            // Refused (GPS tracking): a termination request is not a question.
+            if (!Globals().gShuttingDown) {
+                Globals().gShuttingDown = true;
+                QCoreApplication::exit(0);
+            }
+            return;
+        }
+        QCoreApplication::exit(0);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+}
+
+void frmMain::ExitWhenIdle()
+{
+    if (Globals().gShuttingDown || MainForm() != this)
+        return;
+    // A run ends within seconds; a runner counted as loaded for longer is
+    // one whose end was never counted, and must not hold the close for ever.
+    constexpr int kMaxWaits = 50;   // 200 ms each
+    if (frmProcessing::IsLoaded() && exitWaits_ < kMaxWaits) {
+        ++exitWaits_;
+        QTimer::singleShot(200, this, &frmMain::ExitWhenIdle);
+        return;
+    }
+    ExitProgram();
 }
 
 void frmMain::changeEvent(QEvent* event)

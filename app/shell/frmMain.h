@@ -148,6 +148,21 @@ public:
     void MDIForm_MouseDown(Qt::MouseButton button, const QPoint& at);
     void MDIForm_DragDrop(const QPoint& dropTwips);   // the toolbar dropped at a point (twips)
     void DropFiles(const QStringList& paths);
+    // How the program is ended. File > Exit, the window manager's close
+    // button and the error trap's "No" ask to save a changed job (Cancel
+    // keeps the program running); a termination request (SIGTERM) cannot wait
+    // for a person and closes the job without saving. Either way the same
+    // shutdown follows: cache cleared, window place kept, settings and recent
+    // jobs stored, the path-loss server this program started stopped, work
+    // folders removed, the single-instance lock released, the event loop
+    // ended. False when the user cancelled or the shutdown was refused.
+    enum class ExitAsk { SaveChangedJob, NoQuestions };
+    bool ExitProgram(ExitAsk ask = ExitAsk::SaveChangedJob);
+    // From here on SIGTERM (and SIGHUP, a closed terminal) ends the program
+    // through ExitProgram(NoQuestions) from the event loop, so that a server
+    // this program started goes with it. Installed once; later calls do
+    // nothing.
+    static void ExitOnTerminationSignal();
     // False when the close was cancelled.
     bool MDIForm_QueryUnload();
     void MDIForm_Unload();
@@ -208,6 +223,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The close button's exit, once no processing run is under way.
+    void ExitWhenIdle();
+    int exitWaits_ = 0;
+    bool ownsEndHook_ = false;
     void BuildMenus();
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
                      std::function<void()> handler);

@@ -10,8 +10,10 @@
 // message boxes are not shown: their text goes to standard error and the
 // default button's answer is taken, so no run can wait for a person.
 #include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
 #include "app/core/modStartup.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
 #include "platform/ui/MsgBox.h"
 
@@ -49,14 +51,21 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("ORBALYX_UNATTENDED"))
         SetMsgBoxService(std::make_shared<UnattendedMsgBoxService>());
     RegisterEverything();
+    // A termination request ends the program as File > Exit does.
+    frmMain::ExitOnTerminationSignal();
     const QStringList args = QApplication::arguments().mid(1);
     if (const auto refused = Main(args))
         return *refused;
     // A registration missing from Registrations.cpp shows in the error log.
     modHookAudit::LogUnsetHooks();
     if (ParseCommandLine(args).quitAfterStart) {
-        ShutDownProgram();
+        if (!Globals().gShuttingDown)
+            ShutDownProgram();
         return 0;
     }
+    // Closed (or ended by the error trap) while it was starting: the shutdown
+    // has run already.
+    if (Globals().gShuttingDown && !MainWindowLoaded())
+        return 0;
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "components/propmanager/frmPropManager.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "app/core/modBinDB.h"
 #include "components/mapdata/census/PopulationGrid.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -532,13 +534,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
         gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
             static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
     });
-    // The window opens where it was last closed.
-    int topTwips = 0, leftTwips = 0;
-    FileTools tools;
-    tools.SetClientApp(PropMgr().clientTitle);
-    tools.RestoreFormPosition(QStringLiteral("frmPropManager"), topTwips, leftTwips);
-    if (topTwips != 0 || leftTwips != 0)
-        move(leftTwips / 15, topTwips / 15);
+    // The window opens where it was last closed, by the program's one
+    // window-place utility: the frame corner it was closed at, also before
+    // the window manager has framed it again.
+    if (modUtilForm::HasScrnPosn("frmPropManager"))
+        modUtilForm::RestoreFormPosn(this, "frmPropManager", false);
     Init();
 }
 
@@ -739,9 +739,7 @@ void frmPropManager::QVXLatLon1_DblClick()
 
 void frmPropManager::done(int result)
 {
-    FileTools tools;
-    tools.SetClientApp(PropMgr().clientTitle);
-    tools.SaveFormPosition(QStringLiteral("frmPropManager"), y() * 15.0, x() * 15.0);
+    modUtilForm::SaveFormPosn(this, "frmPropManager", false);
     QDialog::done(result);
 }
 

@@ -128,12 +128,14 @@ void GpsReceiver::Disconnect()
         device_.reset();
     }
     reader_.Reset();
+    heard_ = false;
 }
 
 void GpsReceiver::Connect()
 {
     lastError_.clear();
     reader_.Reset();
+    heard_ = false;
     if (settings_.source == GpsSettings::Source::Serial) {
         auto port = std::make_unique<QSerialPort>();
         port->setPortName(settings_.device);
@@ -147,7 +149,10 @@ void GpsReceiver::Connect()
             return;
         }
         QSerialPort* p = port.get();
-        QObject::connect(p, &QSerialPort::readyRead, p, [this, p] { reader_.Feed(p->readAll()); });
+        QObject::connect(p, &QSerialPort::readyRead, p, [this, p] {
+            heard_ = true;
+            reader_.Feed(p->readAll());
+        });
         QObject::connect(p, &QSerialPort::errorOccurred, p, [this, p](QSerialPort::SerialPortError e) {
             if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
                 lastError_ = QStringLiteral("GPS device %1: %2").arg(settings_.device, p->errorString());
@@ -160,7 +165,10 @@ void GpsReceiver::Connect()
     // gpsd's watch request: report the receiver's sentences as raw NMEA.
     QObject::connect(s, &QTcpSocket::connected, s,
                      [s] { s->write("?WATCH={\"enable\":true,\"nmea\":true};\n"); });
-    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { reader_.Feed(s->readAll()); });
+    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+        heard_ = true;
+        reader_.Feed(s->readAll());
+    });
     QObject::connect(s, &QTcpSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError) {
         lastError_ = QStringLiteral("gpsd at %1:%2: %3").arg(settings_.host).arg(settings_.port).arg(s->errorString());
     });

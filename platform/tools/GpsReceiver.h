@@ -65,6 +65,10 @@ public:
     // Closes the connection; no longer Active, no fix.
     void CloseReceiver();
     bool Active() const { return active_; }
+    // Tracking in earnest: active, and the receiver has sent something since
+    // the connection was made, with no error since. A gpsd that refuses the
+    // connection, or a device that never speaks, is not tracking.
+    bool Reporting() const { return active_ && heard_ && lastError_.isEmpty(); }
 
     // Empty while the connection is sound.
     QString LastError() const { return lastError_; }
@@ -88,5 +92,6 @@ private:
     QString appTitle_;
     QString lastError_;
     bool active_ = false;
+    bool heard_ = false;
     std::unique_ptr<QIODevice> device_;
 };

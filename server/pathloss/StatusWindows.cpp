@@ -1,4 +1,5 @@
 #include "server/pathloss/StatusWindows.h"
+#include "server/pathloss/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 
@@ -129,19 +130,13 @@ frmAbout::frmAbout(const QString& client_app, QWidget* parent)
     all->addLayout(body);
     setFixedSize(400, 260);
 
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    int top = -1, leftPos = -1;
-    ft.RestoreFormPosition(objectName(), top, leftPos);
-    if (top >= 0 && leftPos >= 0) move(leftPos, top);
+    RestorePlace(this);
 }
 
 void frmAbout::done(int r)
 {
     // Esc (reject) and Enter (accept) both end here: either way the place is kept.
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    pathloss::SavePlace(this);
     QDialog::done(r);
 }
 

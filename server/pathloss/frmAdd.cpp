@@ -1,4 +1,5 @@
 #include "server/pathloss/frmAdd.h"
+#include "server/pathloss/ServerPlaces.h"
 
 #include "server/pathloss/TerrainNames.h"
 
@@ -143,11 +144,7 @@ frmAdd::frmAdd(fs::path queue_folder, fs::path output_folder, QString client_app
         return ok ? std::optional<QString>(name) : std::nullopt;
     };
 
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    int y = -1, x = -1;
-    ft.RestoreFormPosition(objectName(), y, x);
-    if (y >= 0 && x >= 0) move(x, y);
+    RestorePlace(this);
     Init();
     load_array();
 }
@@ -684,7 +681,7 @@ void frmAdd::OK()
         const std::string notice = terrainNotice_(head);
         if (!notice.empty()) MsgBox(QString::fromStdString(notice), vbOKOnly + vbInformation);
     }
-    SavePlace();
+    pathloss::SavePlace(this);
     accept();
 }
 
@@ -698,21 +695,10 @@ QString frmAdd::SiteTerrainDetail() const
     return QString::fromStdString(terrainNotice_(at));
 }
 
-void frmAdd::SavePlace()
-{
-    // The place is a comfort: a client's title the settings cannot hold must not end the server.
-    try {
-        FileTools ft;
-        ft.SetClientApp(clientApp_);
-        ft.SaveFormPosition(objectName(), pos().y(), pos().x());
-    } catch (const std::exception&) {
-    }
-}
-
 void frmAdd::Cancel()
 {
     sitePending_ = false;  // no terrain question after the dialog is gone
-    SavePlace();
+    pathloss::SavePlace(this);
     QDialog::reject();
 }
 

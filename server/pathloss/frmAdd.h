@@ -129,7 +129,6 @@ private:
     void SiteMoved();
     void SettleSite();
     void StepResolution(QVXLatLon* control);
-    void SavePlace();
 
     std::filesystem::path queue_, output_;
     QString clientApp_;

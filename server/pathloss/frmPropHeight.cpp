@@ -1,4 +1,5 @@
 #include "server/pathloss/frmPropHeight.h"
+#include "server/pathloss/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/ui/MsgBox.h"
@@ -138,11 +139,7 @@ frmPropHeight::frmPropHeight(SiteValues& values, ElevationLookup lookup, const Q
     connect(cmdOK, &QPushButton::clicked, this, &frmPropHeight::OK);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPropHeight::Cancel);
 
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    int y = -1, x = -1;
-    ft.RestoreFormPosition(objectName(), y, x);
-    if (y >= 0 && x >= 0) move(x, y);
+    RestorePlace(this);
 
     optSelectMethod[0]->setChecked(true);
     SelectMethod(0);
@@ -302,9 +299,7 @@ void frmPropHeight::OK()
     if (lastTyped_ == tbxAGL && !ValidateAGL()) return;
     if (lastTyped_ == tbxSite && !ValidateSite()) return;
     if (!cmdOK->isEnabled()) return;
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    ft.SaveFormPosition(objectName(), pos().y(), pos().x());
+    pathloss::SavePlace(this);
     accept();
 }
 

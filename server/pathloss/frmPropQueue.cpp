@@ -1,4 +1,5 @@
 #include "server/pathloss/frmPropQueue.h"
+#include "server/pathloss/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -90,11 +91,7 @@ frmPropQueue::frmPropQueue(fs::path queue_folder, fs::path output_folder, QStrin
     all->addLayout(top);
     all->addLayout(bottom);
 
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    int y = -1, x = -1;
-    ft.RestoreFormPosition(objectName(), y, x);
-    if (y >= 0 && x >= 0) move(x, y);
+    RestorePlace(this);
     reload_array();
 }
 
@@ -204,13 +201,7 @@ void frmPropQueue::reject() { cmdButton_Click(Cancel); }
 
 void frmPropQueue::SavePlace()
 {
-    FileTools ft;
-    ft.SetClientApp(clientApp_);
-    // The place is a comfort: a title the settings cannot hold must not end the server.
-    try {
-        ft.SaveFormPosition(objectName(), pos().y(), pos().x());
-    } catch (const std::exception&) {
-    }
+    pathloss::SavePlace(this);
 }
 
 void frmPropQueue::MoveSelected(int step)

@@ -737,3 +737,37 @@ TEST_F(FirstFMJob, ANewJobDrawsContoursOnlyOnceItsOwnBoxIsTicked)
     Settle();
     ExpectContourDrawn(*map, *prot, false);
 }
+
+// File > New Job... with a changed job open: the job stays open while the
+// wizard runs, so Cancel leaves it as it was; only the build of the new job
+// closes it, asking to save it first.
+TEST_F(FirstFMJob, NewJobClosesTheOpenJobOnlyWhenTheNewOneIsBuilt)
+{
+    frmMain* w = StartShown();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*w, kFirstFMLittleton));
+    const QString first = Globals().gJobDBPath;
+    ASSERT_FALSE(first.isEmpty());
+    JobFiles().gJobChanged = true;
+    const QStringList before = Asked();
+
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(Asked(), before) << "asked before the wizard's first page: " << Asked().join(" | ").toStdString();
+    EXPECT_EQ(Globals().gJobDBPath, first) << "the open job was closed before anything was built";
+    wizard->btnCancel->click();
+    EXPECT_TRUE(WaitFor([] { return frmNewJob::Loaded() == nullptr; }, 10000)) << "the wizard did not close";
+    EXPECT_EQ(Globals().gJobDBPath, first) << "Cancel left no job open";
+    EXPECT_TRUE(JobFiles().gJobChanged);
+
+    // The build asks about the changed job: No drops its changes.
+    boxes->QueueAnswer(vbNo);
+    ASSERT_NO_FATAL_FAILURE(
+        BuildTypedJob(*w, {QStringLiteral("Second"), QStringLiteral("N44:20:10.0"), QStringLiteral("W071:40:05.0"), 240}));
+    const QStringList asked = Asked().mid(before.size());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.front().startsWith(QStringLiteral("Save changes to "))) << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked.filter(QStringLiteral("Save changes")).size(), 1);
+    EXPECT_NE(Globals().gJobDBPath, first);
+    EXPECT_FALSE(Globals().gJobDBPath.isEmpty());
+}

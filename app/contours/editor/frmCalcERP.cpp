@@ -103,14 +103,14 @@ frmCalcERP::frmCalcERP(QWidget* parent) : QDialog(parent)
     long top = 0, left = 0, width = 0, height = 0;
     modUtilForm::GetScrnPosn("frmCalcERP", top, left, width, height);
     if (top > 0 || left > 0)
-        move(static_cast<int>(left / 15), static_cast<int>(top / 15));
+        modUtilForm::RestoreFormPosn(this, "frmCalcERP", false);
 
     connect(cboClass, &QComboBox::currentIndexChanged, this, [this] { cboClass_Click(); });
     connect(tbxHAAT, &QLineEdit::textChanged, this, [this] { tbxHAAT_Change(); });
     connect(DispChannel1, &QSpinBox::valueChanged, this, [this] { DispChannel1_chanChange(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(this, &QDialog::finished, this, [this] {
-        modUtilForm::SaveScrnPosn("frmCalcERP", y() * 15L, x() * 15L, -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmCalcERP", false);
     });
 
     frameChannel->setTitle(FrequencyText(DispChannel1->value()));

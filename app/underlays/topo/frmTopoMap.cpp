@@ -122,10 +122,8 @@ frmTopoMap::frmTopoMap(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowT
         }
     });
 
-    long top = 0, left = 0, width = 0, height = 0;
     if (modUtilForm::HasScrnPosn("frmTopoMap")) {
-        modUtilForm::GetScrnPosn("frmTopoMap", top, left, width, height);
-        move(static_cast<int>(left / 15), static_cast<int>(top / 15));  // screen twips: 15 a pixel
+        modUtilForm::RestoreFormPosn(this, "frmTopoMap", false);
     }
     FillDrives();
     Init();
@@ -136,7 +134,7 @@ frmTopoMap::~frmTopoMap() = default;
 
 void frmTopoMap::closeEvent(QCloseEvent* e)
 {
-    modUtilForm::SaveScrnPosn("frmTopoMap", y() * 15, x() * 15, -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmTopoMap", false);
     QDialog::closeEvent(e);
 }
 

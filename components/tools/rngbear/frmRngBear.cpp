@@ -1,5 +1,7 @@
 #include "components/tools/rngbear/frmRngBear.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "components/tools/latlon/QVXLatLon.h"
 #include "components/tools/rngbear/modRngBear.h"
 #include "platform/tools/DatumShift.h"
@@ -181,11 +183,11 @@ frmRngBear::frmRngBear(QWidget* parent) : QDialog(parent)
     Clear(-1);
     lastLatA_ = QVXLatLonA->LatDDeg();
 
-    const QString pos = SettingsStore::instance().GetSetting(modRngBear::ClientTitle(), QStringLiteral("FormPosn"),
-                                                             QStringLiteral("frmRngBear"), QString());
-    const QStringList lt = pos.split(QLatin1Char(','));
-    if (lt.size() == 2)
-        move(lt[0].toInt(), lt[1].toInt());
+    // Back where it was closed, through the program's one window-place
+    // utility (frame corner kept, before and after the window manager frames
+    // it).
+    if (modUtilForm::HasScrnPosn("frmRngBear"))
+        modUtilForm::RestoreFormPosn(this, "frmRngBear", false);
 
     connect(QVXLatLonA, &QVXLatLon::LatChange, this, [this] { LatChanged(false); });
     connect(QVXLatLonB, &QVXLatLon::LatChange, this, [this] { LatChanged(true); });
@@ -692,10 +694,8 @@ void frmRngBear::ShowProfilerOptions()
 
 void frmRngBear::closeEvent(QCloseEvent* event)
 {
-    SettingsStore::instance().SaveSetting(modRngBear::ClientTitle(), QStringLiteral("FormPosn"),
-                                          QStringLiteral("frmRngBear"),
-                                          QStringLiteral("%1,%2").arg(x()).arg(y()));
-    if (profile_)
-        profile_->Close();
+    modUtilForm::SaveFormPosn(this, "frmRngBear", false);
+    // The terrain profile drawn from here is a window of its own: it stays
+    // open when the calculator closes.
     QDialog::closeEvent(event);
 }

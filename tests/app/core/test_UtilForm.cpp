@@ -220,6 +220,37 @@ TEST_F(UtilFormTest, WindowsOffScreenArePulledBackOntoAScreen)
     }
 }
 
+// A key window is wholly on a screen, not just reachable: moved left or up
+// by exactly what sticks out, never resized. Worked by hand: a 250 x 300
+// frame at x 1100 on a 1280-wide screen sticks out by 1100 + 250 - 1280 = 70.
+TEST_F(UtilFormTest, FitOnScreenMovesAWindowWhollyOntoItsScreen)
+{
+    const QList<QRect> one{QRect(0, 0, 1280, 800)};
+    const QList<QRect> two{QRect(0, 0, 1280, 800), QRect(1280, 40, 1024, 768)};
+    struct Case {
+        const char* what;
+        QList<QRect> screens;
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"inside", one, QRect(100, 60, 250, 300), QPoint(100, 60)},
+        {"off the right edge by 70", one, QRect(1100, 60, 250, 300), QPoint(1030, 60)},
+        {"off the bottom by 37", one, QRect(100, 537, 250, 300), QPoint(100, 500)},
+        {"off the right and the bottom", one, QRect(1200, 700, 250, 300), QPoint(1030, 500)},
+        {"left of and above the screen", one, QRect(-30, -12, 250, 300), QPoint(0, 0)},
+        {"larger than the screen: top-left kept", one, QRect(500, 300, 1500, 900), QPoint(0, 0)},
+        {"mostly on the second screen, off its right", two, QRect(2200, 100, 250, 300), QPoint(2054, 100)},
+        {"mostly on the second screen, above its top", two, QRect(1600, 10, 250, 300), QPoint(1600, 40)},
+        {"no screen known", {}, QRect(-900, -900, 40, 30), QPoint(-900, -900)},
+    };
+    for (const Case& c : cases) {
+        const QRect placed = modUtilForm::FitOnScreen(c.frame, c.screens);
+        EXPECT_EQ(placed.topLeft(), c.expected) << c.what;
+        EXPECT_EQ(placed.size(), c.frame.size()) << c.what;
+    }
+}
+
 TEST_F(UtilFormTest, WindowsOverTheMainMenusMoveDownBelowThem)
 {
     // The main window's title, menus and toolbars: 1280 wide, 0 to 89 down.

@@ -3,8 +3,12 @@
 // the job map's centre handed over, and the in-house tools panel opened by a
 // double-click on the main window's background.
 #include "app/core/modGlobals.h"
+#include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
+#include "app/dbeditor/frmEditDatabase.h"
 #include "app/dbeditor/frmSrchBasicAM.h"
+#include "app/jobs/JobHooks.h"
+#include "platform/db/Database.h"
 #include "app/inhouse/frmTest.h"
 #include "app/jobs/modDbState.h"
 #include "app/shell/Registrations.h"
@@ -21,6 +25,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -124,4 +132,68 @@ TEST_F(DbToolsRegistrationTest, BasicSearchInAmModeOpensTheAmSearchAndKeepsItsIn
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->City->text(), QStringLiteral("Macon"));
     ResetDbState();
+}
+
+// Leaving the master-database editor (its Exit, Esc) closes the MDI frame it
+// was shown in, in FM and TV mode alike: no empty maximised "Edit Database"
+// frame is left over the job's windows, the open job stays open without a
+// question, and the editor opens again.
+TEST_F(DbToolsRegistrationTest, LeavingTheMasterDatabaseEditorClosesWhatItOpened)
+{
+    const QDir r(root.path());
+    const QString master = r.filePath("master.sqlite"), local = r.filePath("local.sqlite");
+    for (const QString& path : {master, local}) {
+        db::Database d(path);
+        for (const char* t : {"am_data", "fm_data", "tv6_data"})
+            d.Exec(QStringLiteral("CREATE TABLE %1 (application_id INTEGER, call_sign CHAR(8), facility_id INTEGER);")
+                       .arg(QString::fromLatin1(t)));
+    }
+    db::Database(master, db::OpenMode::ReadWrite).Execute(QStringLiteral("INSERT INTO fm_data VALUES (7, 'KNTK', 12)"));
+    const QString job = r.filePath("work/job.tdb");
+    QFile(job).open(QIODevice::WriteOnly);
+    struct Case {
+        const char* mode;
+        int programMode;
+        bool byEsc;
+    };
+    const Case cases[] = {{"FM, Exit", ModeFM, false}, {"TV, Exit", ModeTV, false}, {"TV, Esc", ModeTV, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Globals().gProgramMode = c.programMode;
+        DbState().gFMWorkDBPath = master;
+        Globals().gLocalWorkDBPath = local;
+        Globals().gJobDBPath = job;
+        JobFiles().gJobChanged = true;
+        // The program's own main window: the editor is a child of its MDI area.
+        InstallMainWindow();
+        ASSERT_NE(MainWindow(), nullptr);   // made on first use
+        frmMain* main = MainForm();
+        ASSERT_NE(main, nullptr);
+        main->show();
+        for (int round = 0; round < 2; ++round) {
+            frmMain::OpenRegisteredForm(QStringLiteral("frmEditDatabase"));
+            auto* editor = main->findChild<frmEditDatabase*>();
+            ASSERT_NE(editor, nullptr) << "round " << round;
+            ASSERT_EQ(main->mdiArea()->subWindowList().size(), 1);
+            EXPECT_TRUE(main->mdiArea()->subWindowList().front()->isMaximized());
+            if (c.byEsc) {
+                editor->setFocus();
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(editor, &esc);
+            } else {
+                editor->cmdExit->click();
+            }
+            for (int i = 0; i < 20; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty()) << "an MDI frame was left";
+            EXPECT_EQ(main->findChild<frmEditDatabase*>(), nullptr);
+            EXPECT_FALSE(frmMain::FormLoaded(QStringLiteral("frmEditDatabase")));
+            EXPECT_EQ(Globals().gJobDBPath, job) << "the open job was closed";
+            EXPECT_TRUE(boxes->asked().empty());
+        }
+        UnloadMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }

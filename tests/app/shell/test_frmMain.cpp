@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 class frmMainTest : public ::testing::Test {
@@ -181,6 +183,86 @@ TEST_F(frmMainTest, ExitShutsDownAndRemovesTheWorkFolder)
     EXPECT_FALSE(MainWindowLoaded());
 }
 
+// "No" to the error trap's "Attempt to Continue?" ends the program as File >
+// Exit does: a changed job is offered for saving first (Cancel keeps the
+// program running), and the recent-job list and the settings are kept.
+TEST_F(frmMainTest, TrapNoEndsTheProgramAsExitDoes)
+{
+    struct Case {
+        const char* what;
+        int saveAnswer;
+        bool ends;
+    };
+    const Case cases[] = {{"No to saving", vbNo, true}, {"Cancel at saving", vbCancel, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The program's own end hook, not the test's.
+        modErrorTrap::SetEndProgramHook({});
+        ResetGlobals();
+        ResetStartupForTesting();
+        ResetJobFileState();
+        ClearMRU();
+        InstallMainWindow();
+        QDir(work).mkpath(".");
+        ASSERT_FALSE(Main({}).has_value());
+        ASSERT_NE(MainForm(), nullptr);
+        EXPECT_TRUE(modErrorTrap::HasEndProgramHook());
+        const QString db = QDir(work).filePath("_35fmjs/job/job.tdb");
+        QDir().mkpath(QFileInfo(db).absolutePath());
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        Globals().gJobDBPath = db;
+        JobFiles().gJobChanged = true;
+        const std::size_t before = boxes->asked().size();
+        boxes->QueueAnswer(vbNo);          // Attempt to Continue? No
+        boxes->QueueAnswer(c.saveAnswer);  // Save changes?
+        bool show = true;
+        modErrorTrap::ErrTrap("frmTest:Failing:1", show, ErrObject(440, "Automation error", "frmTest"));
+        // The program ends once the failed procedure has returned.
+        EXPECT_FALSE(Globals().gShuttingDown);
+        for (int i = 0; i < 100 && boxes->asked().size() < before + 2; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_GE(boxes->asked().size(), before + 2);
+        EXPECT_TRUE(boxes->asked()[before].text.endsWith("Attempt to Continue?"));
+        EXPECT_EQ(boxes->asked()[before + 1].text, "Save changes to job?");
+        EXPECT_EQ(Globals().gShuttingDown, c.ends);
+        EXPECT_EQ(QDir(work).exists(), !c.ends) << "the work folder";
+        if (c.ends) {
+            // The recent-job list is written as it was, not emptied.
+            XmlStore mru;
+            mru.Load(QDir(user).filePath("MRUFile.xml"));
+            EXPECT_EQ(mru.GetValue("FM/File1"), existing);
+            EXPECT_FALSE(MainWindowLoaded());
+        } else {
+            EXPECT_EQ(Globals().gJobDBPath, db);
+            EXPECT_TRUE(MainWindowLoaded());
+        }
+        UnloadMainWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A termination request (SIGTERM) ends the program through the same shutdown
+// as File > Exit: the shutdown steps run (the path-loss server this program
+// started is one), the work folder goes.
+TEST_F(frmMainTest, TerminationSignalShutsDownAsExitDoes)
+{
+    ASSERT_FALSE(Main({}).has_value());
+    ASSERT_TRUE(QDir(work).exists());
+    int stepsRun = 0;
+    RegisterShutdownStep(QStringLiteral("Recorder"), [&stepsRun] { ++stepsRun; });
+    frmMain::ExitOnTerminationSignal();
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    for (int i = 0; i < 200 && !Globals().gShuttingDown; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(Globals().gShuttingDown);
+    EXPECT_EQ(stepsRun, 1);
+    EXPECT_FALSE(QDir(work).exists());
+    EXPECT_FALSE(MainWindowLoaded());
+    EXPECT_TRUE(boxes->asked().empty()) << "a termination request asks nothing";
+}
+
 // --- The program as a process --------------------------------------------------
 
 // The terrain subsystem as the user reaches it: "Check Antenna Pattern" on
@@ -282,4 +364,34 @@ TEST_F(ProgramProcessTest, SecondInstanceExitsNonZeroAndFirstRunsOn)
     EXPECT_EQ(workFoldersLeft().size(), 1);   // only the first instance's
     first.kill();
     first.waitForFinished();
+}
+
+// The program ended by SIGTERM ends as on Exit: exit code 0, its work folder
+// gone and its lock released, so the next start runs.
+TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
+{
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(ORBALYX_EXE, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    bool held = false;
+    for (int i = 0; i < 400 && !held; ++i) {
+        SingleInstanceLock probe(lockPath());
+        if (QFile::exists(lockPath()) && !probe.TryLock())
+            held = true;
+        else
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(held);
+    // Start-up runs on after the lock is taken; the end is asked for once
+    // the program is up (its work folder exists).
+    for (int i = 0; i < 400 && workFoldersLeft().isEmpty(); ++i)
+        QThread::msleep(50);
+    QThread::msleep(1500);
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(60000)) << "still running 60 s after SIGTERM";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+    EXPECT_EQ(run({"--quit-after-start"}), 0) << errors.toStdString();
 }

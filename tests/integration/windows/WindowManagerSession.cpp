@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 std::string FindProgram(const char* name)
@@ -185,3 +187,104 @@ std::string& Why()
 
 std::string WhyNoWindowManager() { return Why(); }
 void SetWhyNoWindowManager(const std::string& why) { Why() = why; }
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+// One property of a window as raw bytes (empty when it has none).
+std::string Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 1 << 16), nullptr);
+    std::string out;
+    if (r) {
+        const auto* data = static_cast<const char*>(xcb_get_property_value(r));
+        // The value length xcb gives is in bytes, whatever the format.
+        out.assign(data, data + xcb_get_property_value_length(r));
+    }
+    std::free(r);
+    return out;
+}
+
+struct Connection {
+    explicit Connection(const std::string& display) : c(xcb_connect(display.c_str(), nullptr))
+    {
+        if (c && xcb_connection_has_error(c) == 0)
+            root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~Connection()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+    bool Ok() const { return c && root != 0; }
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+};
+
+}  // namespace
+
+bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window)
+{
+    Connection x(display);
+    if (!x.Ok())
+        return false;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = Atom(x.c, "_NET_CLOSE_WINDOW");
+    e.data.data32[0] = XCB_CURRENT_TIME;
+    e.data.data32[1] = 2;   // source: a pager or the user's direct action
+    xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(x.c);
+    // A round trip: the request has reached the server before the connection goes.
+    std::free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    return true;
+}
+
+std::vector<ClientWindow> ClientWindowsOf(const std::string& display, pid_t pid)
+{
+    std::vector<ClientWindow> out;
+    Connection x(display);
+    if (!x.Ok())
+        return out;
+    const std::string list = Property(x.c, x.root, Atom(x.c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_atom_t pidAtom = Atom(x.c, "_NET_WM_PID"), nameAtom = Atom(x.c, "_NET_WM_NAME"),
+                     utf8 = Atom(x.c, "UTF8_STRING");
+    for (std::size_t at = 0; at + 4 <= list.size(); at += 4) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, list.data() + at, 4);
+        const std::string p = Property(x.c, w, pidAtom, XCB_ATOM_CARDINAL);
+        std::uint32_t owner = 0;
+        if (p.size() >= 4)
+            std::memcpy(&owner, p.data(), 4);
+        if (static_cast<pid_t>(owner) == pid)
+            out.push_back({w, Property(x.c, w, nameAtom, utf8)});
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> StackingOrder(const std::string& display)
+{
+    std::vector<std::uint32_t> out;
+    Connection x(display);
+    if (!x.Ok())
+        return out;
+    const std::string list = Property(x.c, x.root, Atom(x.c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    for (std::size_t at = 0; at + 4 <= list.size(); at += 4) {
+        std::uint32_t w = 0;
+        std::memcpy(&w, list.data() + at, 4);
+        out.push_back(w);
+    }
+    return out;
+}

@@ -3,7 +3,9 @@
 // bounded time for each program, and ends both when it goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 class WindowManagerSession {
@@ -34,3 +36,19 @@ const WindowManagerSession* CurrentWindowManager();
 // Empty when windows here get real frames from a window manager; else why not.
 std::string WhyNoWindowManager();
 void SetWhyNoWindowManager(const std::string& why);
+
+// Asks the window manager to close a top-level window, as its close button
+// does: a _NET_CLOSE_WINDOW request to the root window, which openbox answers
+// by sending the window WM_DELETE_WINDOW. False when the display cannot be
+// reached.
+bool RequestCloseByWindowManager(const std::string& display, std::uint32_t window);
+// The client windows the window manager lists (_NET_CLIENT_LIST) that belong
+// to the process (_NET_WM_PID), with their titles (_NET_WM_NAME).
+struct ClientWindow {
+    std::uint32_t id = 0;
+    std::string title;
+};
+std::vector<ClientWindow> ClientWindowsOf(const std::string& display, pid_t pid);
+// The client windows in the window manager's stacking order, bottom first
+// (_NET_CLIENT_LIST_STACKING).
+std::vector<std::uint32_t> StackingOrder(const std::string& display);

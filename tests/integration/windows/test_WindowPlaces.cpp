@@ -6,27 +6,58 @@
 #include "WindowManagerSession.h"
 #include "tests/integration/ProgramFixture.h"
 
+#include "app/core/AppFolders.h"
+#include "app/core/SingleInstanceLock.h"
+#include "app/core/modGlobals.h"
+#include "app/coverage/stations/frmCoverage.h"
 #include "app/database/frmNewJob.h"
+#include "app/draw/frmMarkerEdit.h"
+#include "app/jobs/JobHooks.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/shell/Registrations.h"
+#include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
+#include "app/shell/frmTip.h"
+#include "components/propmanager/frmPropManager.h"
+#include "components/tools/rngbear/Comm.h"
+#include "components/tools/rngbear/frmRngBear.h"
+#include "platform/tools/ProfileTool.h"
+#include "platform/tools/SettingsStore.h"
+#include "server/pathloss/frmAdd.h"
+#include "server/pathloss/frmPropQueue.h"
 #include "app/terrain/frmHAAT.h"
 #include "app/terrain/frmPickRadials.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +110,11 @@ protected:
         const std::string why = WhyNoWindowManager();
         if (!why.empty())
             GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+        // A shutdown of an earlier test asked the event loop to end, which
+        // would end every later modal loop at once: one short loop takes
+        // the request (and any still waiting for a loop).
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         answers = std::make_shared<Answers>();
         // Windows are placed on the X server's own screen.
         ASSERT_NO_FATAL_FAILURE(UseFreshUser({.screen = Screen::kDisplayScreen, .ownBoxes = answers}));
@@ -194,4 +230,467 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     for (const QPoint& p : {panelAt.back(), heightAt.back(), wizardAt})
         EXPECT_TRUE(screen.contains(p)) << p.x() << "," << p.y();
+}
+
+namespace {
+
+// The window system's own stacking order (bottom first) holds `above` over
+// `below`.
+bool StackedAbove(const QWidget* above, const QWidget* below)
+{
+    const WindowManagerSession* s = CurrentWindowManager();
+    if (!s)
+        return false;
+    const std::vector<std::uint32_t> order = StackingOrder(s->Display());
+    auto at = [&order](const QWidget* w) {
+        const auto id = static_cast<std::uint32_t>(w->winId());
+        return std::find(order.begin(), order.end(), id) - order.begin();
+    };
+    return at(above) < static_cast<long>(order.size()) && at(above) > at(below);
+}
+
+// Closes a top-level window the way its title-bar button does.
+void CloseByTitleBar(QWidget* w)
+{
+    ASSERT_TRUE(RequestCloseByWindowManager(CurrentWindowManager()->Display(), static_cast<std::uint32_t>(w->winId())));
+}
+
+template <class Form>
+Form* FindTopLevel()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<Form*>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+}  // namespace
+
+// Each remembered dialog opened and closed (by its title-bar button) several
+// times comes back exactly where it was left, including after the user moved
+// it once it was framed; and it can be opened again after that close.
+TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    const QString queue = path(QStringLiteral("work/queue")), output = path(QStringLiteral("work/output"));
+    QDir().mkpath(queue);
+    QDir().mkpath(output);
+    const auto folder = [](const QString& p) { return std::filesystem::path(p.toStdString()); };
+
+    struct Remembered {
+        const char* what;
+        std::function<QWidget*()> open;
+    };
+    std::vector<std::unique_ptr<QWidget>> made;
+    const Remembered windows[] = {
+        {"Propagation Manager",
+         [] {
+             frmMain::OpenRegisteredForm(QStringLiteral("frmPropManager"));
+             return static_cast<QWidget*>(FindTopLevel<propmgr::frmPropManager>());
+         }},
+        {"Lat/Lon calculator",
+         [] {
+             frmMain::OpenRegisteredForm(QStringLiteral("frmRngBear"));
+             return static_cast<QWidget*>(Comm::Window());
+         }},
+        {"Propagation Queue",
+         [&] {
+             auto* d = new pathloss::frmPropQueue(folder(queue), folder(output), Globals().AppTitle,
+                                                  SettingsStore::instance(), {});
+             made.emplace_back(d);
+             d->show();
+             return static_cast<QWidget*>(d);
+         }},
+        {"Add Stations",
+         [&] {
+             auto* d = new pathloss::frmAdd(folder(queue), folder(output), Globals().AppTitle, SettingsStore::instance(),
+                                            [](double, double, int&) { return std::optional<double>(); });
+             made.emplace_back(d);
+             d->show();
+             return static_cast<QWidget*>(d);
+         }},
+    };
+    for (const Remembered& r : windows) {
+        SCOPED_TRACE(r.what);
+        QPoint expected;
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(round);
+            QWidget* d = r.open();
+            ASSERT_NE(d, nullptr) << "did not open";
+            SettleFramed(100, d);
+            QPoint at = d->frameGeometry().topLeft();
+            if (round == 0) {
+                // Moved by the user once framed: an odd offset, both ways.
+                d->move(at + QPoint(41, 27));
+                SettleFramed(300, d);
+                at = d->frameGeometry().topLeft();
+                expected = at;
+            }
+            EXPECT_EQ(at, expected);
+            EXPECT_EQ(d->windowHandle()->framePosition(), expected) << "as the window system has it";
+            EXPECT_FALSE(d->frameGeometry().intersects(BarsOf(*w))) << "covers the main window's menus";
+            QPointer<QWidget> guard(d);
+            ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(d));
+            for (int wait = 0; wait < 100 && guard && guard->isVisible(); ++wait)
+                SettleFramed(20);
+            ASSERT_TRUE(!guard || !guard->isVisible()) << "the title-bar close did nothing";
+            SettleFramed(100);
+        }
+    }
+}
+
+// The coverage road's windows open in front of the main window and clear of
+// its menus; Tip of the Day and Help too.
+TEST_F(WindowPlaces, CoverageRoadWindowsOpenInFrontAndClearOfTheMenus)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    struct Opened {
+        const char* what;
+        std::function<QWidget*()> open;
+    };
+    const Opened windows[] = {
+        {"Coverage Manager",
+         [] {
+             frmMain::OpenRegisteredForm(QStringLiteral("frmCoverage"));
+             return static_cast<QWidget*>(FindTopLevel<frmCoverage>());
+         }},
+        {"Help",
+         [] {
+             shelltools::ShowHelpContents();
+             for (QWidget* t : QApplication::topLevelWidgets())
+                 if (t->objectName() == QLatin1String("frmHelp") && t->isVisible())
+                     return t;
+             return static_cast<QWidget*>(nullptr);
+         }},
+    };
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    // Tip of the Day is modal: it is looked at while it runs, once framed and
+    // still, and then dismissed.
+    {
+        SCOPED_TRACE("Tip of the Day");
+        bool seen = false, above = false;
+        QRect frame;
+        QTimer poll;
+        poll.setInterval(50);
+        QElapsedTimer since;
+        since.start();
+        qint64 framedAt = -1;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            frmTip* t = FindTopLevel<frmTip>();
+            if (!t) {
+                if (since.elapsed() > 20000)
+                    poll.stop();
+                return;
+            }
+            const bool framed = t->geometry().top() - t->frameGeometry().top() > 0;
+            if (framed && framedAt < 0)
+                framedAt = since.elapsed();
+            if ((!framed || since.elapsed() - framedAt < 400) && since.elapsed() < 15000)
+                return;
+            frame = t->frameGeometry();
+            above = StackedAbove(t, w);
+            seen = true;
+            poll.stop();
+            t->reject();
+        });
+        poll.start();
+        w->mnuHelpTOtD_Click();
+        ASSERT_TRUE(seen) << "Tip of the Day did not open";
+        EXPECT_FALSE(frame.intersects(BarsOf(*w))) << "covers the main window's menus";
+        EXPECT_TRUE(screen.contains(frame)) << "not wholly on the screen";
+        EXPECT_TRUE(above) << "opened behind the main window";
+        SettleFramed(200);
+    }
+    for (const Opened& o : windows) {
+        SCOPED_TRACE(o.what);
+        for (int round = 0; round < 2; ++round) {
+            w->raise();
+            w->activateWindow();
+            SettleFramed(200);
+            QWidget* d = o.open();
+            ASSERT_NE(d, nullptr) << "did not open";
+            SettleFramed(200, d);
+            EXPECT_FALSE(d->frameGeometry().intersects(BarsOf(*w))) << "covers the main window's menus";
+            EXPECT_TRUE(screen.contains(d->frameGeometry())) << "not wholly on the screen";
+            EXPECT_TRUE(StackedAbove(d, w)) << "opened behind the main window";
+            QPointer<QWidget> guard(d);
+            ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(d));
+            for (int wait = 0; wait < 100 && guard && guard->isVisible(); ++wait)
+                SettleFramed(20);
+            SettleFramed(100);
+        }
+    }
+}
+
+// The main window's close button after the coverage road's windows were
+// opened and closed does what File > Exit does: the changed job is offered for
+// saving, the work folder goes, the single-instance lock is released and the
+// event loop is asked to end.
+TEST_F(WindowPlaces, TheCloseButtonEndsTheProgramAsExitDoes)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(500);
+    ASSERT_FALSE(Globals().gJobDBPath.isEmpty());
+    for (const char* form : {"frmPropManager", "frmCoverage", "frmRngBear", "frmPropManager"}) {
+        SCOPED_TRACE(form);
+        frmMain::OpenRegisteredForm(QString::fromLatin1(form));
+        SettleFramed(300);
+        QWidget* open = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != w && t->isVisible() && t->windowHandle() && !qobject_cast<frmDispJobControl*>(t) &&
+                (dynamic_cast<propmgr::frmPropManager*>(t) || dynamic_cast<frmCoverage*>(t) ||
+                 dynamic_cast<frmRngBear*>(t)))
+                open = t;
+        ASSERT_NE(open, nullptr) << "did not open";
+        SettleFramed(100, open);
+        ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(open));
+        SettleFramed(400);
+    }
+    // A change to the job, so that Exit has something to ask about; and the
+    // busy flag as a run can leave it behind (it is released by a timer once
+    // the runner has gone), which must not swallow the close.
+    JobFiles().gJobChanged = true;
+    Globals().gBusy = true;
+    const QString lockFile = QDir(QString::fromStdString(AppFolders::UserFolder().string()))
+                                 .filePath(Globals().AppTitle.toLower() + QStringLiteral(".lock"));
+    const QString work = Globals().gTempFolder;
+    ASSERT_FALSE(work.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(work));
+    answers->asked.clear();
+
+    ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(w));
+    bool ended = false;
+    for (int wait = 0; wait < 500 && !ended; ++wait) {
+        SettleFramed(20);
+        ended = Globals().gShuttingDown && !w->isVisible();
+    }
+    EXPECT_TRUE(ended) << "the close button left the program running";
+    EXPECT_TRUE(answers->asked.filter(QStringLiteral("Save changes")).size() == 1)
+        << answers->asked.join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(work)) << "the work folder was left";
+    SingleInstanceLock second(lockFile);
+    EXPECT_TRUE(second.TryLock()) << "the single-instance lock was kept";
+    second.Unlock();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(t->isVisible()) << "left shown: " << t->objectName().toStdString() << " "
+                                     << t->windowTitle().toStdString();
+}
+
+namespace {
+
+// The program as a user starts it, on the test's display, in a fresh home of
+// its own; message boxes answered by their default button.
+pid_t StartProgramProcess(const QString& home, const std::vector<std::string>& args)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const QByteArray h = home.toLocal8Bit();
+    // What the program says goes to a file of the home, for a failure's report.
+    const int null = ::open("/dev/null", O_RDWR);
+    const int log = ::open((h + "/program.log").constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (null >= 0) {
+        ::dup2(null, 0);
+        ::dup2(log >= 0 ? log : null, 1);
+        ::dup2(log >= 0 ? log : null, 2);
+    }
+    ::setpgid(0, 0);
+    ::setenv("HOME", h.constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (h + "/config").constData(), 1);
+    ::setenv("XDG_DATA_HOME", (h + "/data").constData(), 1);
+    ::setenv("TMPDIR", (h + "/tmp").constData(), 1);
+    ::setenv("ORBALYX_UNATTENDED", "1", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("DISPLAY", CurrentWindowManager()->Display().c_str(), 1);
+    std::vector<std::string> all{ORBALYX_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Waits at most `boundMs` for the child to end; its wait status, or nullopt
+// while it still runs (it is then killed, so no test leaves it behind).
+std::optional<int> WaitForEnd(pid_t pid, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < boundMs) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return status;
+        QThread::msleep(50);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return std::nullopt;
+}
+
+// The main window of the program process once the window manager lists it
+// and start-up is over: the one window of the program's title left for 2 s
+// (the splash screen has the same title while it shows).
+std::string gLastSeen;
+std::optional<std::uint32_t> MainWindowOf(pid_t pid, int boundMs)
+{
+    QElapsedTimer t;
+    t.start();
+    std::uint32_t last = 0;
+    qint64 since = 0;
+    while (t.elapsed() < boundMs) {
+        std::vector<std::uint32_t> titled;
+        gLastSeen.clear();
+        for (const ClientWindow& c : ClientWindowsOf(CurrentWindowManager()->Display(), pid))
+            gLastSeen += c.title + " | ";
+        for (const ClientWindow& c : ClientWindowsOf(CurrentWindowManager()->Display(), pid))
+            if (QString::fromStdString(c.title).startsWith(QLatin1String("Orbalyx")))
+                titled.push_back(c.id);
+        if (titled.size() != 1 || titled.front() != last) {
+            last = titled.size() == 1 ? titled.front() : 0;
+            since = t.elapsed();
+        } else if (t.elapsed() - since > 2000) {
+            return last;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return std::nullopt;
+        QThread::msleep(100);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The program itself: its close button and a termination request each end
+// the process, and the next start is not refused as "already running".
+TEST(ProgramProcess, CloseButtonAndTerminationEndItAndTheNextStartSucceeds)
+{
+    const std::string why = WhyNoWindowManager();
+    if (!why.empty())
+        GTEST_SKIP() << "needs Xvfb with openbox: " << why;
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    for (const char* d : {"config", "data", "tmp"})
+        QDir(home.path()).mkpath(QString::fromLatin1(d));
+    enum class End { CloseButton, Terminate };
+    for (const End how : {End::CloseButton, End::Terminate}) {
+        SCOPED_TRACE(how == End::CloseButton ? "close button" : "SIGTERM");
+        const pid_t pid = StartProgramProcess(home.path(), {});
+        ASSERT_GT(pid, 0);
+        const auto window = MainWindowOf(pid, 120000);
+        if (!window) {
+            WaitForEnd(pid, 1000);
+            QFile log(home.path() + QStringLiteral("/program.log"));
+            log.open(QIODevice::ReadOnly);
+            FAIL() << "the program showed no main window (windows: " << gLastSeen << "): " << log.readAll().toStdString();
+        }
+        if (how == End::CloseButton)
+            ASSERT_TRUE(RequestCloseByWindowManager(CurrentWindowManager()->Display(), *window));
+        else
+            ::kill(pid, SIGTERM);
+        const auto status = WaitForEnd(pid, 60000);
+        ASSERT_TRUE(status.has_value()) << "the program was still running 60 s later";
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+        EXPECT_EQ(WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, 0);
+        // The work folders of the run are gone.
+        const QStringList left =
+            QDir(home.path() + QStringLiteral("/tmp")).entryList({QStringLiteral("orbalyx*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(left.isEmpty()) << left.join(" ").toStdString();
+        // The next start runs its whole start-up: the lock was released.
+        const pid_t next = StartProgramProcess(home.path(), {"--quit-after-start"});
+        const auto nextStatus = WaitForEnd(next, 120000);
+        ASSERT_TRUE(nextStatus.has_value()) << "the second start did not end";
+        EXPECT_TRUE(WIFEXITED(*nextStatus) && WEXITSTATUS(*nextStatus) == 0) << "the second start was refused";
+    }
+}
+
+// The terrain profile is a window of its own: it stays open when the
+// calculator that drew it closes, and stays in front of the main window when
+// one of the main window's menus opens.
+TEST_F(WindowPlaces, TheTerrainProfileIsAWindowOfItsOwn)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmMain::OpenRegisteredForm(QStringLiteral("frmRngBear"));
+    frmRngBear* calc = Comm::Window();
+    ASSERT_NE(calc, nullptr);
+    SettleFramed(100, calc);
+    ProfileTool* tool = ProfileTool::Shared();
+    ASSERT_NE(tool, nullptr);
+    // A path over the shipped White Mountains tile, neither north-south nor east-west.
+    tool->DrawProfile({44.3061, -71.7700}, {44.3620, -71.6815});
+    SettleFramed(300);
+    ASSERT_TRUE(tool->ProfileShown()) << answers->asked.join(" | ").toStdString();
+    QWidget* profile = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == QLatin1String("frmProfile") && t->isVisible())
+            profile = t;
+    ASSERT_NE(profile, nullptr);
+    SettleFramed(100, profile);
+
+    ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(calc));
+    SettleFramed(500);
+    EXPECT_TRUE(tool->ProfileShown()) << "the profile closed with the calculator";
+
+    // A menu of the main window opened (the main window activated by it) and closed.
+    w->activateWindow();
+    QMenu* file = w->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(w->menuBar()->mapToGlobal(QPoint(5, w->menuBar()->height())));
+    SettleFramed(400);
+    EXPECT_TRUE(StackedAbove(profile, w)) << "the profile fell behind the main window while a menu was open";
+    file->hide();
+    SettleFramed(300);
+    EXPECT_TRUE(StackedAbove(profile, w)) << "the profile fell behind the main window after a menu";
+    tool->Close();
+    SettleFramed(200);
+}
+
+// Edit > Markers closes by its title-bar button and by Esc, and opens again.
+TEST_F(WindowPlaces, TheMarkerEditorClosesByItsTitleBarAndEsc)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    frmNewJob* wizard = OpenNewJobWizard(*w);
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildTypedJob(*wizard, {QStringLiteral("Littleton"), QStringLiteral("N44:18:22.0"),
+                                                    QStringLiteral("W071:46:12.0"), 240}));
+    SettleFramed(500);
+    for (const char* how : {"title bar", "Esc", "title bar"}) {
+        SCOPED_TRACE(how);
+        w->menuItem(QStringLiteral("mnuEditMarkers"))->trigger();
+        SettleFramed(300);
+        frmMarkerEdit* m = frmMarkerEdit::Instance();
+        ASSERT_NE(m, nullptr) << "did not open";
+        ASSERT_TRUE(m->isVisible());
+        SettleFramed(100, m);
+        QPointer<frmMarkerEdit> guard(m);
+        if (std::string(how) == "Esc") {
+            m->activateWindow();
+            SettleFramed(200);
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(m->focusWidget() ? m->focusWidget() : m, &esc);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(m));
+        }
+        for (int wait = 0; wait < 100 && guard && guard->isVisible(); ++wait)
+            SettleFramed(20);
+        EXPECT_TRUE(!guard || !guard->isVisible()) << "ignored";
+        SettleFramed(200);
+    }
 }

@@ -151,7 +151,9 @@ TEST(GpsReceiver, ReadsFromAFakeGpsd)
     EXPECT_FALSE(rx.Active());
     rx.Open();
     EXPECT_TRUE(rx.Active());
+    EXPECT_FALSE(rx.Reporting()) << "nothing has been heard yet";
     ASSERT_TRUE(WaitFor([&] { return rx.FixValid() && !rx.UTCdate().isEmpty(); })) << rx.LastError().toStdString();
+    EXPECT_TRUE(rx.Reporting());
     EXPECT_NEAR(rx.Latitude(), 48.1173, 5e-5);
     EXPECT_NEAR(rx.Longitude(), 11.5167, 5e-5);
     EXPECT_EQ(rx.Satellites(), 8);
@@ -161,6 +163,7 @@ TEST(GpsReceiver, ReadsFromAFakeGpsd)
     ASSERT_TRUE(WaitFor([&] { return request.contains("\"enable\":false"); }));
     rx.CloseReceiver();
     EXPECT_FALSE(rx.Active());
+    EXPECT_FALSE(rx.Reporting());
     EXPECT_FALSE(rx.FixValid());
 }
 
@@ -182,6 +185,7 @@ TEST(GpsReceiver, UnreachableGpsdIsReportedAndStaysActive)
     ASSERT_TRUE(WaitFor([&] { return !rx.LastError().isEmpty(); }));
     EXPECT_TRUE(rx.LastError().startsWith(QStringLiteral("gpsd at 127.0.0.1:")));
     EXPECT_TRUE(rx.Active());   // the program still counts it as running until Shut Down
+    EXPECT_FALSE(rx.Reporting()) << "a refused connection is no tracking";
     EXPECT_FALSE(rx.FixValid());
     rx.CloseReceiver();
 }
