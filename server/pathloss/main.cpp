@@ -8,6 +8,7 @@
 
 #include "platform/tools/SettingsStore.h"
 #include "server/pathloss/ServerWindows.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> appHolder =
         display ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *appHolder;
+    FixNumericLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
     FolderTable folders;
     pathloss::BatchOptions o;
