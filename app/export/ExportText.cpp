@@ -2,8 +2,8 @@
 
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace exporttext {
@@ -29,15 +29,18 @@ QString Significant(double value, int digits)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, value);   // rounds to the digits wanted
-    const double rounded = std::strtod(buf, nullptr);
+    // to_chars and from_chars, not printf and strtod: a file's numbers take a
+    // decimal point whatever locale the process is in.
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, digits - 1);  // rounds
+    double rounded = 0;
+    std::from_chars(buf, r.ptr, rounded);
     if (rounded == 0)
         return QStringLiteral("0");
     const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
     const int decimals = std::max(0, digits - 1 - exponent);
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-    return Trimmed(QString::fromLatin1(buf));
+    r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decimals);
+    return Trimmed(QString::fromLatin1(buf, r.ptr - buf));
 }
 
 }  // namespace
@@ -71,9 +74,9 @@ QString FormatPicture(double value, const QString& picture)
     const double scale = std::pow(10.0, fracDigits);
     // Halves away from zero, after a nudge for binary fractions such as 2.675.
     const double magnitude = std::floor(std::fabs(value) * scale + 0.5 + 1e-9);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", magnitude);
-    QString digits = QString::fromLatin1(buf);
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0).ptr;
+    QString digits = QString::fromLatin1(buf, end - buf);
     while (digits.size() < fracDigits + 1)
         digits.prepend(QLatin1Char('0'));
     QString intPart = digits.left(digits.size() - fracDigits);
