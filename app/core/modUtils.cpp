@@ -1,6 +1,7 @@
 #include "app/core/modUtils.h"
 
 #include "app/core/AppFolders.h"
+#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
+#include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 
 #include <QApplication>
@@ -188,6 +190,14 @@ int numbersOnly(int keyAscii)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
     return 0;
+}
+
+bool RefuseDecimalComma(const QString& text, const QString& title)
+{
+    if (!HasDecimalComma(text))
+        return false;
+    MsgBox(DecimalCommaMessage(text), vbOKOnly + vbExclamation, title);
+    return true;
 }
 
 std::string NoNull(const QVariant& value)
