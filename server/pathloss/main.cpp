@@ -14,12 +14,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -43,6 +46,22 @@ int Usage()
                  "--batch exits 0 when every job it claimed is done, 1 when the output drive is full,\n"
                  "3 without terrain (before it claims anything), 4 when it put a job on hold.\n";
     return 2;
+}
+
+// A number of seconds on the command line, read whole with a decimal point
+// whatever the locale: "0,5" is refused rather than read as 0.
+struct NotSeconds : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+double Seconds(const std::string& text)
+{
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        throw NotSeconds("\"" + text + "\" is not a number of seconds (write it with a decimal point)");
+    return v;
 }
 
 }  // namespace
@@ -80,10 +99,10 @@ int main(int argc, char** argv)
             else if (a == "--output" && hasValue) o.output = argv[++i];
             else if (a == "--cache" && hasValue) o.cache = argv[++i];
             else if (a == "--threads" && hasValue) o.threads = std::max(1, std::stoi(argv[++i]));
-            else if (a == "--lease" && hasValue) o.leaseSeconds = std::stod(argv[++i]);
-            else if (a == "--renew" && hasValue) o.renewSeconds = std::stod(argv[++i]);
-            else if (a == "--poll" && hasValue) o.pollSeconds = std::stod(argv[++i]);
-            else if (a == "--flush" && hasValue) o.flushSeconds = std::max(0.0, std::stod(argv[++i]));
+            else if (a == "--lease" && hasValue) o.leaseSeconds = Seconds(argv[++i]);
+            else if (a == "--renew" && hasValue) o.renewSeconds = Seconds(argv[++i]);
+            else if (a == "--poll" && hasValue) o.pollSeconds = Seconds(argv[++i]);
+            else if (a == "--flush" && hasValue) o.flushSeconds = std::max(0.0, Seconds(argv[++i]));
             else if (a == "--terrain" && hasValue) {
                 const std::string v = argv[++i];
                 const auto eq = v.find('=');
@@ -92,6 +111,9 @@ int main(int argc, char** argv)
                 o.terrain[code] = v.substr(eq + 1);
                 o.namedTerrain.insert(code);
             } else return Usage();
+        } catch (const NotSeconds& e) {
+            std::cerr << "Quellbox01: " << a << ": " << e.what() << "\n";
+            return Usage();
         } catch (const std::exception&) {
             return Usage();
         }
