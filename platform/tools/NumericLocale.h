@@ -9,8 +9,9 @@
 // none).
 //
 // Only the numeric category is fixed: the character type stays the user's,
-// so UTF-8 names and texts keep working, and dates keep the desktop's own
-// form. Qt's default QLocale becomes the C locale, so that QLocale().toString
-// and toDouble, and the widgets that use them (spin boxes, validators), show
-// and take the same decimal point in every window.
+// so UTF-8 names and texts keep working. Qt's default QLocale becomes the C
+// locale, so that QLocale().toString and toDouble, and the widgets that use
+// them (spin boxes, validators), show and take the same decimal point in
+// every window; a date printed in the desktop's own form takes
+// QLocale::system().
 void FixNumericLocale();
