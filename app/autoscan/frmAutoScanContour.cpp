@@ -11,6 +11,7 @@
 #include "app/core/modLookupTables.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
+#include "app/core/modUtils.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
@@ -247,7 +248,7 @@ void frmAutoScanContour::SetBusy(bool busy)
 
 void frmAutoScanContour::cmdScan_Click()
 {
-    if (scanning_)
+    if (scanning_ || modUtils::RefuseDecimalComma(txtPower->text(), windowTitle()))
         return;
     if (ReadyToScan()) {
         lstClear->clear();

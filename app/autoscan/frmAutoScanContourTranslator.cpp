@@ -6,6 +6,7 @@
 #include "app/autoscan/WindowParts.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/BasicVal.h"
+#include "app/core/modUtils.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -236,7 +237,7 @@ void frmAutoScanContourTranslator::SetBusy(bool busy)
 
 void frmAutoScanContourTranslator::cmdScan_Click()
 {
-    if (scanning_ || !ReadyToScan())
+    if (scanning_ || modUtils::RefuseDecimalComma(txtPower->text(), windowTitle()) || !ReadyToScan())
         return;
     SetBusy(true);
     CancelScan = false;

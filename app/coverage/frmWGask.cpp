@@ -3,6 +3,7 @@
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
+#include "app/core/modUtils.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QCheckBox>
@@ -110,6 +111,8 @@ bool frmWGask::LPFlag() const { return ckLP->isChecked(); }
 
 void frmWGask::cmdOK_Click()
 {
+    if (modUtils::RefuseDecimalComma(tbxContourValue->text(), windowTitle()))
+        return;
     dataFile_.clear();
     done(Accepted);
 }
