@@ -11,11 +11,11 @@
 #include "app/core/modLookupTables.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtilForm.h"
-#include "app/core/modUtils.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -248,7 +248,7 @@ void frmAutoScanContour::SetBusy(bool busy)
 
 void frmAutoScanContour::cmdScan_Click()
 {
-    if (scanning_ || modUtils::RefuseDecimalComma(txtPower->text(), windowTitle()))
+    if (scanning_ || RefuseDecimalComma(txtPower->text(), windowTitle()))
         return;
     if (ReadyToScan()) {
         lstClear->clear();

@@ -6,7 +6,6 @@
 #include "app/autoscan/WindowParts.h"
 #include "app/contours/FMClassTable.h"
 #include "app/core/BasicVal.h"
-#include "app/core/modUtils.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
@@ -15,6 +14,7 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -237,7 +237,7 @@ void frmAutoScanContourTranslator::SetBusy(bool busy)
 
 void frmAutoScanContourTranslator::cmdScan_Click()
 {
-    if (scanning_ || modUtils::RefuseDecimalComma(txtPower->text(), windowTitle()) || !ReadyToScan())
+    if (scanning_ || RefuseDecimalComma(txtPower->text(), windowTitle()) || !ReadyToScan())
         return;
     SetBusy(true);
     CancelScan = false;

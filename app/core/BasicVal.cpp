@@ -1,5 +1,7 @@
 #include "app/core/BasicVal.h"
 
+#include "platform/tools/NumericLocale.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -124,51 +126,9 @@ double Val(const QString& text)
     return Val(std::string_view(text.toLatin1().toStdString()));
 }
 
-bool HasDecimalComma(std::string_view t)
-{
-    std::size_t p = 0;
-    const auto skip = [&] {
-        while (p < t.size() && Blank(t[p]))
-            ++p;
-    };
-    skip();
-    if (p < t.size() && (t[p] == '+' || t[p] == '-'))
-        ++p;
-    // The mantissa as Val reads it: digits with at most one point, blanks
-    // anywhere. A comma with no digit before it (",5") counts too: Val reads
-    // that as 0.
-    bool point = false;
-    for (; p < t.size(); ++p) {
-        const char c = t[p];
-        if (Blank(c) || (c >= '0' && c <= '9'))
-            continue;
-        if (c == '.' && !point)
-            point = true;
-        else
-            break;
-    }
-    if (p >= t.size() || t[p] != ',')
-        return false;
-    ++p;
-    skip();
-    return p < t.size() && t[p] >= '0' && t[p] <= '9';
-}
-
-bool HasDecimalComma(const QString& text)
-{
-    return HasDecimalComma(std::string_view(text.toLatin1().toStdString()));
-}
-
 std::optional<double> TypedVal(const QString& text)
 {
     if (HasDecimalComma(text))
         return std::nullopt;
     return Val(text);
-}
-
-QString DecimalCommaMessage(const QString& text)
-{
-    return QStringLiteral("\"%1\" is not a number here: numbers are typed with a decimal point "
-                          "(28.3, not 28,3) and without thousands separators.")
-        .arg(text.trimmed());
 }

@@ -28,17 +28,7 @@
 double Val(std::string_view text);
 double Val(const QString& text);
 
-// True when the number a text begins with is followed at once (blanks aside)
-// by a comma and a digit: "28,3", "1.234,5", "1,500 km". The program writes
-// and reads numbers with a decimal point only; Val would read such a text as
-// the part before the comma, a wrong number that looks valid.
-bool HasDecimalComma(std::string_view text);
-bool HasDecimalComma(const QString& text);
-
 // A number the user typed into a box: Val's reading, or nullopt for a text
-// with a decimal comma (see HasDecimalComma), which the window refuses with
-// DecimalCommaMessage instead.
+// with a decimal comma (HasDecimalComma, platform/tools/NumericLocale.h),
+// which the window refuses with RefuseDecimalComma instead.
 std::optional<double> TypedVal(const QString& text);
-
-// What a window says when it refuses a typed number for its comma.
-QString DecimalCommaMessage(const QString& text);

@@ -1,7 +1,6 @@
 #include "app/core/modUtils.h"
 
 #include "app/core/AppFolders.h"
-#include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "platform/db/Database.h"
@@ -10,7 +9,6 @@
 #include "platform/tools/FileTools.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
-#include "platform/ui/MsgBox.h"
 #include "platform/ui/VbColor.h"
 
 #include <QApplication>
@@ -190,14 +188,6 @@ int numbersOnly(int keyAscii)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
     return 0;
-}
-
-bool RefuseDecimalComma(const QString& text, const QString& title)
-{
-    if (!HasDecimalComma(text))
-        return false;
-    MsgBox(DecimalCommaMessage(text), vbOKOnly + vbExclamation, title);
-    return true;
 }
 
 std::string NoNull(const QVariant& value)

@@ -3,8 +3,6 @@
 // weights for screen and printer, colours, key filters for number boxes, file
 // names, a line log and zip extraction.
 
-#include <QString>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -51,11 +49,6 @@ void DecimalKeyPress(int& keyAscii);
 // numbersOnly: 8, "." and digits come back unchanged; anything else beeps and
 // gives 0.
 int numbersOnly(int keyAscii);
-
-// The check a window makes of a number typed into a box: a text with a
-// decimal comma (HasDecimalComma) is told to the user (DecimalCommaMessage,
-// under the window's title) and gives true, so that the window refuses it.
-bool RefuseDecimalComma(const QString& text, const QString& title = QString());
 
 // A database value as text; null (or an invalid variant) gives "".
 std::string NoNull(const QVariant& value);

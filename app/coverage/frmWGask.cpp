@@ -3,8 +3,8 @@
 #include "app/core/BasicVal.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtils.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -111,7 +111,7 @@ bool frmWGask::LPFlag() const { return ckLP->isChecked(); }
 
 void frmWGask::cmdOK_Click()
 {
-    if (modUtils::RefuseDecimalComma(tbxContourValue->text(), windowTitle()))
+    if (RefuseDecimalComma(tbxContourValue->text(), windowTitle()))
         return;
     dataFile_.clear();
     done(Accepted);

@@ -3,7 +3,6 @@
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modUtilForm.h"
-#include "app/core/modUtils.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmPickRadials.h"
@@ -278,7 +277,7 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
             return true;
         // The other boxes still hold what the last good text gave; OK waits
         // for a number written with a point.
-        if (modUtils::RefuseDecimalComma(box->text(), windowTitle())) {
+        if (RefuseDecimalComma(box->text(), windowTitle())) {
             cmdOK->setEnabled(false);
             return false;
         }
@@ -322,7 +321,7 @@ bool frmHAAT::tbxSite_Validate()
     try {
         if (tbxSite->text().trimmed().isEmpty())
             return true;
-        if (modUtils::RefuseDecimalComma(tbxSite->text(), windowTitle()))
+        if (RefuseDecimalComma(tbxSite->text(), windowTitle()))
             return false;
         const double v = Val(tbxSite->text());
         if (v < -500 || v > 9000) {

@@ -14,4 +14,18 @@
 // them (spin boxes, validators), show and take the same decimal point in
 // every window; a date printed in the desktop's own form takes
 // QLocale::system().
+#include <QString>
+
+#include <string_view>
+
 void FixNumericLocale();
+
+// True when the number a text begins with is followed at once (blanks aside)
+// by a comma and a digit: "28,3", "1.234,5", "1,500 km", ",5". A number typed
+// so is refused: a reader of the leading number would take the part before
+// the comma, a wrong number that looks valid.
+bool HasDecimalComma(std::string_view text);
+bool HasDecimalComma(const QString& text);
+
+// What a window says when it refuses a typed number for its comma.
+QString DecimalCommaMessage(const QString& text);

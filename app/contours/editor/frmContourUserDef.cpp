@@ -219,7 +219,7 @@ void frmContourUserDef::cmdCircle_Click()
 void frmContourUserDef::cmdLine_Click()
 {
     for (const QLineEdit* box : {tbxLineAz, tbxLineLenght})
-        if (modUtils::RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
+        if (RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
             return;
     if (!model.Line(Val(tbxLineAz->text()), Val(tbxLineLenght->text()))) {
         MsgBox(QStringLiteral("The bearing must be 0 to 359 degrees and the length not negative."),
@@ -298,7 +298,7 @@ void frmContourUserDef::cmdApply_Click()
 {
     try {
         for (const QLineEdit* box : {tbxLat, tbxLon})
-            if (modUtils::RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
+            if (RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
                 return;
         double lat = Val(tbxLat->text()), lon = Val(tbxLon->text());
         if (nad27_) {

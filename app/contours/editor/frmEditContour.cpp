@@ -491,7 +491,7 @@ const FMContourInfo* frmEditContour::Edited() const
 
 bool frmEditContour::ReadNumber(QLineEdit* box, double& v) const
 {
-    if (modUtils::RefuseDecimalComma(box->text(), windowTitle()))
+    if (RefuseDecimalComma(box->text(), windowTitle()))
         return false;
     v = Val(box->text());
     return std::isfinite(v) && std::abs(v) < 1e30;

@@ -1,5 +1,6 @@
 #include "app/core/BasicVal.h"
 #include "app/core/VariantValue.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <gtest/gtest.h>
 

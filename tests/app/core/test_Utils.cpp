@@ -141,18 +141,6 @@ TEST(Utils, KeyFilters)
     }
 }
 
-TEST_F(UtilsTest, ATypedDecimalCommaIsRefusedWithAMessage)
-{
-    EXPECT_TRUE(modUtils::RefuseDecimalComma(QStringLiteral("28,3"), QStringLiteral("HAAT")));
-    ASSERT_EQ(boxes->asked().size(), 1u);
-    EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("\"28,3\" is not a number here")));
-    EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("HAAT"));
-    // A number with a point, or no number at all, is the window's own to judge.
-    EXPECT_FALSE(modUtils::RefuseDecimalComma(QStringLiteral("28.3"), QStringLiteral("HAAT")));
-    EXPECT_FALSE(modUtils::RefuseDecimalComma(QStringLiteral("abc"), QStringLiteral("HAAT")));
-    EXPECT_EQ(boxes->asked().size(), 1u);
-}
-
 TEST(Utils, NoNullAndFileNameCleaning)
 {
     EXPECT_EQ(modUtils::NoNull(QVariant()), "");
