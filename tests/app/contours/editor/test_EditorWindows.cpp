@@ -294,6 +294,20 @@ TEST_F(EditorWindowTest, OptionsOnAnEmptyStoreAndCancel)
               QStringLiteral("1"));
 }
 
+// A conductivity typed with a decimal comma is refused with a message and
+// nothing is saved, rather than 7 mS/m for "7,5".
+TEST_F(EditorWindowTest, OptionsRefuseAConductivityWithADecimalComma)
+{
+    frmOptionsContour o;
+    o.tbxConductivity->setText(QStringLiteral("7,5"));
+    const std::size_t before = msg->asked().size();
+    o.cmdOK_Click();
+    ASSERT_EQ(msg->asked().size(), before + 1);
+    EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("\"7,5\"")));
+    EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Cond_User")));
+    EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
+}
+
 TEST_F(EditorWindowTest, CalculatorOpensOnClassC)
 {
     frmCalcERP c;
