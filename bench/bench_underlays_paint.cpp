@@ -3,6 +3,7 @@
 // painted from tiles already in the cache.
 #include "app/underlays/TerrainUnderlay.h"
 #include "platform/geodata/TerrainReader.h"
+#include "platform/tools/NumericLocale.h"
 #include "platform/ui/DrawSurface.h"
 
 #include <QDir>
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    FixNumericLocale();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -64,7 +64,7 @@ void Put(const QString& key, const QString& value)
 float Number(const QString& text, float def)
 {
     bool ok = false;
-    const float v = QLocale::c().toFloat(text.trimmed(), &ok);
+    const float v = text.trimmed().toFloat(&ok);
     return ok ? v : def;
 }
 
@@ -534,7 +534,7 @@ void frmEditAnt::tbxAttn_Validate(int index)
     if (Updating || TopType == 2)
         return;
     bool ok = false;
-    const float v = QLocale::c().toFloat(tbxAttn[index]->text().trimmed(), &ok);
+    const float v = tbxAttn[index]->text().trimmed().toFloat(&ok);
     if (TopType == 1)
         model.TypeDb(index, ok ? v : 0.0f);
     else
@@ -1272,7 +1272,7 @@ void frmEditAnt::runDesigner()
         }
     }
     bool ok = false;
-    const float clear = QLocale::c().toFloat(tbxClearBy->text().trimmed(), &ok);
+    const float clear = tbxClearBy->text().trimmed().toFloat(&ok);
     ClearBy = ok ? clear : 0.1f;
     bool okFrom = false, okTo = false;
     const int from = tbxFromRadial->text().trimmed().toInt(&okFrom);

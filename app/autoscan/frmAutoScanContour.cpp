@@ -15,6 +15,7 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
 #include <QDoubleValidator>
@@ -246,7 +247,7 @@ void frmAutoScanContour::SetBusy(bool busy)
 
 void frmAutoScanContour::cmdScan_Click()
 {
-    if (scanning_)
+    if (scanning_ || RefuseDecimalComma(txtPower->text(), windowTitle()))
         return;
     if (ReadyToScan()) {
         lstClear->clear();

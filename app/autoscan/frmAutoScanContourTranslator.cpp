@@ -14,6 +14,7 @@
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -235,7 +236,7 @@ void frmAutoScanContourTranslator::SetBusy(bool busy)
 
 void frmAutoScanContourTranslator::cmdScan_Click()
 {
-    if (scanning_ || !ReadyToScan())
+    if (scanning_ || RefuseDecimalComma(txtPower->text(), windowTitle()) || !ReadyToScan())
         return;
     SetBusy(true);
     CancelScan = false;

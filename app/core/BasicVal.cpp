@@ -1,5 +1,7 @@
 #include "app/core/BasicVal.h"
 
+#include "platform/tools/NumericLocale.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -122,4 +124,11 @@ double Val(const QString& text)
     // Only ASCII characters can belong to a number; anything else ends it
     // as any other non-numeric character does.
     return Val(std::string_view(text.toLatin1().toStdString()));
+}
+
+std::optional<double> TypedVal(const QString& text)
+{
+    if (HasDecimalComma(text))
+        return std::nullopt;
+    return Val(text);
 }

@@ -22,7 +22,13 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 
 double Val(std::string_view text);
 double Val(const QString& text);
+
+// A number the user typed into a box: Val's reading, or nullopt for a text
+// with a decimal comma (HasDecimalComma, platform/tools/NumericLocale.h),
+// which the window refuses with RefuseDecimalComma instead.
+std::optional<double> TypedVal(const QString& text);

@@ -4,6 +4,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -112,6 +113,8 @@ bool frmWGask::LPFlag() const { return ckLP->isChecked(); }
 
 void frmWGask::cmdOK_Click()
 {
+    if (RefuseDecimalComma(tbxContourValue->text(), windowTitle()))
+        return;
     dataFile_.clear();
     done(Accepted);
 }

@@ -72,8 +72,8 @@ void PrintHeader(printgrid::Target& t, const Header& h, int page, int pageCount)
     for (const QString& text :
          {Globals().AppTitle + QStringLiteral(" Version ") + h.version, QStringLiteral("  by Zorvane, Inc."),
           QStringLiteral("Page %1 of %2").arg(page).arg(pageCount),
-          QStringLiteral("Date: ") + QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-              QLocale().toString(now.time(), QLocale::ShortFormat)}) {
+          QStringLiteral("Date: ") + QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+              QLocale::system().toString(now.time(), QLocale::ShortFormat)}) {
         s.CurrentX = right;
         Out(t, text, true);
     }

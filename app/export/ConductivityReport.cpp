@@ -58,7 +58,7 @@ QStringList ReportLines(const modAMSigma::RadialFile& radials, double lat, doubl
         out << Row(n + 1, current, kPathEnd_km - radial[static_cast<std::size_t>(n)].Dist, kPathEnd_km);
     }
     out << rule << QStringLiteral("Source: ") + sourceName
-        << QStringLiteral("Created: ") + QLocale().toString(created, QLocale::ShortFormat);
+        << QStringLiteral("Created: ") + QLocale::system().toString(created, QLocale::ShortFormat);
     return out;
 }
 

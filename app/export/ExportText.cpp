@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace exporttext {
@@ -77,9 +76,9 @@ QString FormatPicture(double value, const QString& picture)
     const double scale = std::pow(10.0, fracDigits);
     // Halves away from zero, after a nudge for binary fractions such as 2.675.
     const double magnitude = std::floor(std::fabs(value) * scale + 0.5 + 1e-9);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", magnitude);
-    QString digits = QString::fromLatin1(buf);
+    char buf[400];
+    const auto end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0).ptr;
+    QString digits = QString::fromLatin1(buf, end - buf);
     while (digits.size() < fracDigits + 1)
         digits.prepend(QLatin1Char('0'));
     QString intPart = digits.left(digits.size() - fracDigits);

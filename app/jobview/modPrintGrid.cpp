@@ -85,8 +85,8 @@ void PrintHeader(Target& t, const Header& h, int page, int lastPage)
         s.CurrentY = topY;
         for (const QString& line :
              {QStringLiteral("Page %1 of %2").arg(page).arg(lastPage),
-              QStringLiteral("Date: ") + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat) +
-                  QLatin1Char(' ') + QLocale().toString(QTime::currentTime(), QLocale::ShortFormat),
+              QStringLiteral("Date: ") + QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) +
+                  QLatin1Char(' ') + QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat),
               Globals().AppTitle + QStringLiteral(" Version ") + Globals().gProgramVersion}) {
             s.CurrentX = rightX;
             Out(t, line, true);

@@ -16,6 +16,7 @@
 #include "app/shell/frmMain.h"
 #include "app/shell/modHookAudit.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QApplication>
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
         }
     }
     QApplication app(argc, argv);
+    FixNumericLocale();
     QApplication::setApplicationName(Globals().AppTitle);
     QApplication::setApplicationVersion(QStringLiteral("0.1.0"));
     QApplication::setQuitOnLastWindowClosed(false);   // the program ends through its shutdown

@@ -1,10 +1,10 @@
 #pragma once
-// A number the user typed into a box: "." is always the decimal point, and
-// the desktop's own decimal sign is taken too, so "2,5" reads 2.5 where the
-// locale writes it so. Anything else is no number, "nan" and "inf" included:
-// a position or distance typed so would pass every range test made with < and >.
+// A number the user typed into a box: "." is the decimal point whatever the
+// desktop uses, as in every file the program writes. A decimal comma ("2,5")
+// is no number, so the window refuses it rather than read 2 or 25; nor are
+// "nan" and "inf": a position or distance typed so would pass every range
+// test made with < and >.
 
-#include <QLocale>
 #include <QString>
 
 #include <cmath>
@@ -12,10 +12,7 @@
 
 inline std::optional<double> TypedNumber(const QString& text)
 {
-    const QString t = text.trimmed();
     bool ok = false;
-    double v = QLocale::c().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale().toDouble(t, &ok);
+    const double v = text.trimmed().toDouble(&ok);  // the C locale, no thousands separators
     return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }

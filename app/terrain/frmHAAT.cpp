@@ -275,6 +275,12 @@ bool frmHAAT::ValidateBox(QLineEdit* box, double lo, double hi, const char* mess
     try {
         if (box->text().trimmed().isEmpty())
             return true;
+        // The other boxes still hold what the last good text gave; OK waits
+        // for a number written with a point.
+        if (RefuseDecimalComma(box->text(), windowTitle())) {
+            cmdOK->setEnabled(false);
+            return false;
+        }
         const double v = Val(box->text());
         if (v < lo || v > hi) {
             if (!once || !aglWarned_)
@@ -315,6 +321,8 @@ bool frmHAAT::tbxSite_Validate()
     try {
         if (tbxSite->text().trimmed().isEmpty())
             return true;
+        if (RefuseDecimalComma(tbxSite->text(), windowTitle()))
+            return false;
         const double v = Val(tbxSite->text());
         if (v < -500 || v > 9000) {
             MsgBox(QStringLiteral("Site elevation must be between -500 and 9000 meters"), vbInformation,

@@ -1,5 +1,7 @@
 #include "platform/ui/MsgBox.h"
 
+#include "platform/tools/NumericLocale.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -214,4 +216,12 @@ int MsgBox(const QString& text, int buttons, const QString& title)
 int MsgBox(const std::string& text, int buttons, const std::string& title)
 {
     return MsgBox(QString::fromStdString(text), buttons, QString::fromStdString(title));
+}
+
+bool RefuseDecimalComma(const QString& text, const QString& title)
+{
+    if (!HasDecimalComma(text))
+        return false;
+    MsgBox(DecimalCommaMessage(text), vbOKOnly + vbExclamation, title);
+    return true;
 }

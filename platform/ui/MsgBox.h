@@ -114,6 +114,12 @@ private:
 // application name, "Orbalyx" before one is set).
 QString DefaultMsgBoxTitle();
 
+// The check a window makes of a number typed into a box: a text with a
+// decimal comma (HasDecimalComma, platform/tools/NumericLocale.h) is told to
+// the user (DecimalCommaMessage, under the window's title) and gives true, so
+// that the window refuses it.
+bool RefuseDecimalComma(const QString& text, const QString& title = QString());
+
 int MsgBox(const QString& text, int buttons = vbOKOnly, const QString& title = QString());
 int MsgBox(const std::string& text, int buttons = vbOKOnly, const std::string& title = std::string());
 inline int MsgBox(const char* text, int buttons = vbOKOnly, const char* title = "")

@@ -8,17 +8,21 @@
 
 #include "platform/tools/SettingsStore.h"
 #include "server/pathloss/ServerWindows.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -46,6 +50,22 @@ int Usage()
     return 2;
 }
 
+// A number of seconds on the command line, read whole with a decimal point
+// whatever the locale: "0,5" is refused rather than read as 0.
+struct NotSeconds : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
+double Seconds(const std::string& text)
+{
+    double v = 0;
+    const char* end = text.data() + text.size();
+    const auto r = std::from_chars(text.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+        throw NotSeconds("\"" + text + "\" is not a number of seconds (write it with a decimal point)");
+    return v;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -57,6 +77,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> appHolder =
         display ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication& app = *appHolder;
+    FixNumericLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Quellbox01"));
     FolderTable folders;
     pathloss::BatchOptions o;
@@ -80,10 +101,10 @@ int main(int argc, char** argv)
             else if (a == "--output" && hasValue) o.output = argv[++i];
             else if (a == "--cache" && hasValue) o.cache = argv[++i];
             else if (a == "--threads" && hasValue) o.threads = std::max(1, std::stoi(argv[++i]));
-            else if (a == "--lease" && hasValue) o.leaseSeconds = std::stod(argv[++i]);
-            else if (a == "--renew" && hasValue) o.renewSeconds = std::stod(argv[++i]);
-            else if (a == "--poll" && hasValue) o.pollSeconds = std::stod(argv[++i]);
-            else if (a == "--flush" && hasValue) o.flushSeconds = std::max(0.0, std::stod(argv[++i]));
+            else if (a == "--lease" && hasValue) o.leaseSeconds = Seconds(argv[++i]);
+            else if (a == "--renew" && hasValue) o.renewSeconds = Seconds(argv[++i]);
+            else if (a == "--poll" && hasValue) o.pollSeconds = Seconds(argv[++i]);
+            else if (a == "--flush" && hasValue) o.flushSeconds = std::max(0.0, Seconds(argv[++i]));
             else if (a == "--terrain" && hasValue) {
                 const std::string v = argv[++i];
                 const auto eq = v.find('=');
@@ -92,6 +113,9 @@ int main(int argc, char** argv)
                 o.terrain[code] = v.substr(eq + 1);
                 o.namedTerrain.insert(code);
             } else return Usage();
+        } catch (const NotSeconds& e) {
+            std::cerr << "Quellbox01: " << a << ": " << e.what() << "\n";
+            return Usage();
         } catch (const std::exception&) {
             return Usage();
         }

@@ -2,6 +2,8 @@
 // the whole run (windows, fonts and painters need one), headless, and the
 // per-user settings and data folders point into a private folder of this run so
 // that no test reads or writes the real user's files.
+#include "platform/tools/NumericLocale.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
         setenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toLocal8Bit().constData(), 1);
     }
     QApplication app(argc, argv);
+    FixNumericLocale();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

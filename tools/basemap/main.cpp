@@ -1,6 +1,7 @@
 // basemap <source folder> <output folder>: builds the national base-map
 // sources the program ships (see BaseMapBuilder.h).
 #include "tools/basemap/BaseMapBuilder.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    FixNumericLocale();
     if (argc != 3) {
         std::fprintf(stderr, "usage: basemap <source folder> <output folder>\n");
         return 2;

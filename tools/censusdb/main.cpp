@@ -2,6 +2,7 @@
 // from the Census Bureau's Centers of Population files and 2020 redistricting
 // (P.L. 94-171) files.
 #include "tools/censusdb/Builder.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    FixNumericLocale();
     std::vector<std::string> args(argv + 1, argv + argc);
     return censusdb::RunCensusDb(args, std::cout, std::cerr);
 }

@@ -3,6 +3,7 @@
 // a temporary name and renamed.
 #include "app/core/BinHead.h"
 #include "app/core/modBinDB.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    FixNumericLocale();
     if (argc != 2) {
         std::fprintf(stderr, "usage: gendbdefn <dbdefn.bin>\n");
         return 2;

@@ -19,6 +19,7 @@
 #include "app/allocation/SepTables.h"
 
 #include "platform/tools/FileTools.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QByteArray>
 #include <QString>
@@ -233,6 +234,7 @@ void Die(const std::string& what)
 
 int main(int argc, char** argv)
 {
+    FixNumericLocale();
     if (argc != 2) {
         std::cerr << "usage: gensep <output folder>\n";
         return 2;

@@ -218,6 +218,9 @@ void frmContourUserDef::cmdCircle_Click()
 
 void frmContourUserDef::cmdLine_Click()
 {
+    for (const QLineEdit* box : {tbxLineAz, tbxLineLenght})
+        if (RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
+            return;
     if (!model.Line(Val(tbxLineAz->text()), Val(tbxLineLenght->text()))) {
         MsgBox(QStringLiteral("The bearing must be 0 to 359 degrees and the length not negative."),
                vbOKOnly + vbExclamation, QStringLiteral("Manual Contour"));
@@ -294,6 +297,9 @@ void frmContourUserDef::cmdOpen_Click()
 void frmContourUserDef::cmdApply_Click()
 {
     try {
+        for (const QLineEdit* box : {tbxLat, tbxLon})
+            if (RefuseDecimalComma(box->text(), QStringLiteral("Manual Contour")))
+                return;
         double lat = Val(tbxLat->text()), lon = Val(tbxLon->text());
         if (nad27_) {
             double lon83 = lon, lat83 = lat;

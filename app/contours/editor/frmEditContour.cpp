@@ -491,6 +491,8 @@ const FMContourInfo* frmEditContour::Edited() const
 
 bool frmEditContour::ReadNumber(QLineEdit* box, double& v) const
 {
+    if (RefuseDecimalComma(box->text(), windowTitle()))
+        return false;
     v = Val(box->text());
     return std::isfinite(v) && std::abs(v) < 1e30;
 }

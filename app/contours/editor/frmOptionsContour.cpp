@@ -228,6 +228,8 @@ void frmOptionsContour::ShowSwatch(int i)
 
 void frmOptionsContour::cmdOK_Click()
 {
+    if (RefuseDecimalComma(tbxConductivity->text(), windowTitle()))
+        return;
     try {
         // Only what the user changed replaces a value the store could not give.
         const auto setIfChanged = [this](const char* key, int value) {

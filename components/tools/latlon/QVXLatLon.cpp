@@ -1,4 +1,6 @@
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/tools/NumericLocale.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -430,6 +432,15 @@ void QVXLatLon::BoxChanged(Box which)
     const QString trimmed = box->text().trimmed();
     if (trimmed != box->text())
         box->setText(trimmed);
+    if (!trimmed.isEmpty() && HasDecimalComma(trimmed)) {
+        // Refused as a value out of range is, and said: "40,5" would read
+        // as 40 degrees here and as 0 in the position.
+        const double last = part == 0 ? half.lastDeg : part == 1 ? half.lastMin : half.lastSec;
+        box->setText(RestoreText(last, part == 2 ? 1 : 0));
+        RefuseDecimalComma(trimmed, window()->windowTitle());
+        inUpdate_ = false;
+        return;
+    }
     if (!trimmed.isEmpty()) {
         const float v = static_cast<float>(LeadingNumber(trimmed));
         const int p = box->cursorPosition();

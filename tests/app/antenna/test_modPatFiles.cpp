@@ -1,5 +1,6 @@
 #include "app/antenna/modPatFiles.h"
 #include "app/terrain/AntPatterns.h"
+#include "tests/testmain/DecimalCommaLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,17 +78,15 @@ TEST(PatternCsv, MarksOnlyChangesAboveTwoDbOverTenDegrees)
 
 TEST(PatternCsv, NumbersUseAPointWhateverTheLocale)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const char* had = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string keep = had ? had : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // when the machine has it
     Pattern360 f = FlatPattern(0.5f);
     f[7] = 0.00001f;
     f[8] = 1234567.0f;
-    const QList<QByteArray> lines = qvxAntData01::PatternCsvText(f, DbOf(f)).split('\n');
-    std::setlocale(LC_NUMERIC, keep.c_str());
-    QLocale::setDefault(before);
+    QList<QByteArray> lines;
+    {
+        const DecimalCommaLocale de;
+        ASSERT_TRUE(de.Active()) << DecimalCommaLocale::WhyNot();
+        lines = qvxAntData01::PatternCsvText(f, DbOf(f)).split('\n');
+    }
     EXPECT_TRUE(lines[1].startsWith("0, 0.5, -6.0206, ")) << lines[1].constData();
     EXPECT_TRUE(lines[8].startsWith("7, 1E-05, -100, ")) << lines[8].constData();
     EXPECT_TRUE(lines[9].startsWith("8, 1234567, ")) << lines[9].constData();

@@ -91,6 +91,16 @@ TEST_F(NCEWindowTest, StepsHeightsTranslatorErpAskedOnceAndScan)
     EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Ready to Scan."));
     EXPECT_TRUE(w.cmdScan->isEnabled());
 
+    // A power typed with a decimal comma is refused with a message, not
+    // scanned at 2 kW.
+    w.txtPower->setText(QStringLiteral("2,5"));
+    const std::size_t before = msg->asked().size();
+    w.cmdScan_Click();
+    ASSERT_EQ(msg->asked().size(), before + 1);
+    EXPECT_TRUE(msg->asked().back().text.contains(QLatin1String("decimal point")));
+    EXPECT_EQ(w.lstPossible->count() + w.lstClear->count() + w.lstShort->count(), 0);
+    w.txtPower->setText(QStringLiteral("0.17"));
+
     // No station in the job: every channel shows clear.
     w.cmdScan_Click();
     EXPECT_EQ(w.lstClear->count(), 20);

@@ -1,5 +1,6 @@
 #include "app/core/BasicVal.h"
 #include "app/core/VariantValue.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,47 @@ TEST(BasicVal, ReadsTheLeadingNumberAsBasicDoes)
         EXPECT_DOUBLE_EQ(Val(std::string_view(c.text)), c.expected) << '"' << c.text << '"';
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.expected) << '"' << c.text << '"';
     }
+}
+
+// A typed number with a decimal comma is refused, never read as the part
+// before the comma; every other text reads as Val reads it.
+TEST(BasicVal, TypedNumbersRefuseADecimalComma)
+{
+    struct Case {
+        const char* text;
+        bool refused;
+        double value;  // when not refused
+    };
+    const Case cases[] = {
+        {"28,3", true, 0},
+        {" -28,3 ", true, 0},
+        {"1.234,5", true, 0},   // German thousands point and decimal comma
+        {"1,500", true, 0},     // a thousands separator would read 1 as well
+        {"12 ,5 km", true, 0},
+        {"1, 5", true, 0},
+        {",5", true, 0},        // Val reads 0
+        {"-,25", true, 0},
+        {"28.3", false, 28.3},
+        {"-96.25 W", false, -96.25},
+        {"12, Main Street", false, 12},  // no digit after the comma: no number after it
+        {"12,", false, 12},
+        {"abc,5", false, 0},
+        {"", false, 0},
+        {"1e3,5", false, 1000},          // the comma follows the exponent, not the mantissa
+        {"&H1F,2", false, 31},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(HasDecimalComma(std::string_view(c.text)), c.refused) << '"' << c.text << '"';
+        EXPECT_EQ(HasDecimalComma(text), c.refused) << '"' << c.text << '"';
+        const auto v = TypedVal(text);
+        ASSERT_EQ(v.has_value(), !c.refused) << '"' << c.text << '"';
+        if (v)
+            EXPECT_DOUBLE_EQ(*v, c.value) << '"' << c.text << '"';
+    }
+    const QString says = DecimalCommaMessage(QStringLiteral(" 28,3 "));
+    EXPECT_TRUE(says.startsWith(QStringLiteral("\"28,3\" is not a number here"))) << says.toStdString();
+    EXPECT_TRUE(says.contains(QStringLiteral("decimal point"))) << says.toStdString();
 }
 
 TEST(BasicVal, NonAsciiTextEndsTheNumber)

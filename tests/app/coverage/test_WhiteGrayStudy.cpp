@@ -174,6 +174,27 @@ TEST_F(WhiteGrayStudy, CancelAsksNothingAndSwitchesTheLayerOff)
     EXPECT_FALSE(QFile::exists(saveAnswer));
 }
 
+// A contour value typed with a decimal comma is refused with a message and
+// the window stays; the study runs only on a value written with a point.
+TEST_F(WhiteGrayStudy, AContourValueWithADecimalCommaIsRefused)
+{
+    auto box = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(box);
+    bool stayedOpen = false;
+    Answer([&](frmWGask& ask) {
+        ask.tbxContourValue->setText(QStringLiteral("60,5"));
+        ask.cmdOK->click();
+        stayedOpen = ask.isVisible();
+        ask.cmdCancel->click();
+    });
+    modWhiteGray::ProcessWG();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(box->asked().size(), 1u);
+    EXPECT_TRUE(box->asked()[0].text.startsWith(QStringLiteral("\"60,5\" is not a number here")));
+    EXPECT_EQ(queries, 0);
+    frmWGask::Shared().tbxContourValue->setText(QStringLiteral("60"));
+}
+
 TEST_F(WhiteGrayStudy, OpenExistingStaysUntilAFileIsChosen)
 {
     const QString old = dir.filePath(QStringLiteral("Old.mdb"));

@@ -34,9 +34,10 @@ AMContourInfo Station()
 TEST(AMDistanceReport, HeadTableAndPictures)
 {
     // A comma locale must not reach the numbers.
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QStringList l = amreport::ReportLines(Station(), 1.23);
-    QLocale::setDefault(QLocale::system());
+    QLocale::setDefault(before);
     ASSERT_EQ(l.size(), 17 + 36 + 1);
     struct Line {
         int index;

@@ -1,4 +1,5 @@
 #include "app/export/ContourCsv.h"
+#include "tests/testmain/DecimalCommaLocale.h"
 
 #include <QFile>
 #include <QLocale>
@@ -198,15 +199,12 @@ TEST(ContourCsv, SummaryOfAllContoursGoldenFile)
     EXPECT_EQ(asked, (std::vector<std::int32_t>{1234567, 1234567, 0, 0}));
 
     // The same bytes whatever the user's number format.
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const char* cSaved = std::setlocale(LC_ALL, nullptr);
-    const std::string cLocale = cSaved ? cSaved : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     const QString german = dir.filePath(QStringLiteral("de.csv"));
-    contourcsv::ExportAllContourSummaryToCSV(german, SummaryFixture(), lookups);
-    std::setlocale(LC_ALL, cLocale.c_str());
-    QLocale::setDefault(saved);
+    {
+        const DecimalCommaLocale de(LC_ALL);
+        ASSERT_TRUE(de.Active()) << DecimalCommaLocale::WhyNot();
+        contourcsv::ExportAllContourSummaryToCSV(german, SummaryFixture(), lookups);
+    }
     QFile g(german);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), golden);

@@ -1,6 +1,7 @@
 #include "app/export/ContourExports.h"
 #include "app/export/ExportText.h"
 #include "platform/tools/GeoCalc.h"
+#include "tests/testmain/DecimalCommaLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,15 +185,12 @@ TEST_F(ContourExportsTest, SameBytesUnderAGermanLocale)
 {
     ExportContourToKML(file("c.kml"), Fixture(), flat);
     ExportContourToLatLonSegs(file("p.txt"), Fixture(), flat);
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const char* cSaved = std::setlocale(LC_ALL, nullptr);
-    const std::string cLocale = cSaved ? cSaved : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-    ExportContourToKML(file("de.kml"), Fixture(), flat);
-    ExportContourToLatLonSegs(file("de.txt"), Fixture(), flat);
-    std::setlocale(LC_ALL, cLocale.c_str());
-    QLocale::setDefault(saved);
+    {
+        const DecimalCommaLocale de(LC_ALL);
+        ASSERT_TRUE(de.Active()) << DecimalCommaLocale::WhyNot();
+        ExportContourToKML(file("de.kml"), Fixture(), flat);
+        ExportContourToLatLonSegs(file("de.txt"), Fixture(), flat);
+    }
     EXPECT_EQ(ReadAll(file("de.kml")), ReadAll(file("c.kml")));
     EXPECT_EQ(ReadAll(file("de.txt")), ReadAll(file("p.txt")));
     for (const QByteArray& line : ReadAll(file("de.txt")).trimmed().split('\n'))

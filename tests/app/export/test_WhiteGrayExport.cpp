@@ -11,7 +11,8 @@ namespace {
 
 struct CLocale {
     CLocale() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~CLocale() { QLocale::setDefault(QLocale::system()); }
+    ~CLocale() { QLocale::setDefault(before); }
+    const QLocale before;  // the program's own default, not the desktop's
 };
 
 }  // namespace

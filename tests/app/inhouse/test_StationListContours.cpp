@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         ctest::ContourTest::SetUp();
+        before = QLocale();
         QLocale::setDefault(QLocale::c());
         auto deleted = std::make_shared<ContourGroup>();
         deleted->Name = QStringLiteral("Deleted");
@@ -50,9 +51,10 @@ protected:
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::system());
+        QLocale::setDefault(before);
         ctest::ContourTest::TearDown();
     }
+    QLocale before;
     QString WriteList(const QStringList& lines)
     {
         const QString path = tmp.filePath(QStringLiteral("list.txt"));

@@ -269,6 +269,41 @@ TEST_F(DialogTest, SiteElevationKeepsTheAntennaBoxesConsistent)
     EXPECT_EQ(amsl, 2);
 }
 
+// A decimal comma typed into a box is refused with a message: the antenna
+// stays where the last number with a point put it, and OK waits.
+TEST_F(DialogTest, SiteElevationRefusesADecimalComma)
+{
+    Flat(180);
+    frmPickRadials::ModalDriverForTesting() = [](frmPickRadials& d) { d.OKButton_Click(); };
+    frmHAAT::ModalDriverForTesting() = [this](frmHAAT& d) {
+        struct Case {
+            QLineEdit* box;
+            const char* good;
+            const char* comma;
+        };
+        const Case cases[] = {{d.tbxHAAT, "100", "100,5"}, {d.tbxAGL, "50", "50,25"}, {d.tbxAMSL, "400", "1.234,5"}};
+        for (const Case& c : cases) {
+            c.box->setText(QString::fromLatin1(c.good));
+            ASSERT_TRUE(d.cmdOK->isEnabled()) << c.good;
+            const float amsl = d.Ant_AMSL;
+            const std::size_t before = msg->asked().size();
+            c.box->setText(QString::fromLatin1(c.comma));
+            ASSERT_EQ(msg->asked().size(), before + 1) << c.comma;
+            EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("\"") + QString::fromLatin1(c.comma)))
+                << msg->asked().back().text.toStdString();
+            EXPECT_FALSE(d.cmdOK->isEnabled()) << c.comma;
+            EXPECT_EQ(d.Ant_AMSL, amsl) << c.comma;
+        }
+        // The site elevation box too, when it is left.
+        d.tbxSite->setText(QStringLiteral("250,5"));
+        EXPECT_FALSE(d.tbxSite_Validate());
+        EXPECT_EQ(d.Site_AMSL, 180.0f);
+        d.cmdCancel_Click();
+    };
+    frmHAAT dlg;
+    dlg.ShowModal();
+}
+
 TEST_F(DialogTest, SiteElevationCancelAndTerrainSourceAndReference)
 {
     Flat(180);

@@ -1,6 +1,7 @@
 // libFuzzer entry of one fuzz target (ORBALYX_FUZZ_ONLY names it). Runs
 // headless with private settings and data folders, like the test programs.
 #include "FuzzTarget.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit().constData(), 1);
     setenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit().constData(), 1);
     static auto app = std::make_unique<QApplication>(*argc, *argv);
+    FixNumericLocale();
     fuzz::PrepareProcess();
     for (const auto& t : fuzz::Targets())
         if (t.name == ORBALYX_FUZZ_ONLY)

@@ -2,6 +2,7 @@
 // both are installed, the application on it, and the per-user folders in a
 // private folder of this run. Without them the tests skip, saying why.
 #include "WindowManagerSession.h"
+#include "platform/tools/NumericLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
         SetWhyNoWindowManager(session ? session->WhyNot() : std::string("test listing only"));
     }
     QApplication app(argc, argv);
+    FixNumericLocale();
     if (session && session->Running())
         SetWhyNoWindowManager(ProbeFrames());
     return RUN_ALL_TESTS();

@@ -147,3 +147,20 @@ TEST(QtMsgBox, PromptCentresOnTheMainWindowNotOnAToolPalette)
     EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 4)
         << centre.x() << "," << centre.y();
 }
+
+// A number typed with a decimal comma is told under the window's title and
+// refused; a number with a point, or no number at all, is the window's own to
+// judge and asks nothing.
+TEST(ScriptedMsgBox, ATypedDecimalCommaIsRefusedWithAMessage)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    EXPECT_TRUE(RefuseDecimalComma(QStringLiteral("28,3"), QStringLiteral("HAAT")));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("\"28,3\" is not a number here")));
+    EXPECT_EQ(boxes->asked()[0].title, QStringLiteral("HAAT"));
+    EXPECT_EQ(boxes->asked()[0].buttons, vbOKOnly + vbExclamation);
+    EXPECT_FALSE(RefuseDecimalComma(QStringLiteral("28.3"), QStringLiteral("HAAT")));
+    EXPECT_FALSE(RefuseDecimalComma(QStringLiteral("abc"), QStringLiteral("HAAT")));
+    EXPECT_EQ(boxes->asked().size(), 1u);
+}

@@ -5,6 +5,7 @@
 #include "components/am/skywave/modZenTool.h"
 #include "components/am/skywave/windows/SkyToolFormat.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -273,6 +274,8 @@ void frmSkyWaveTest::doZen(double distanceKm)
 
 void frmSkyWaveTest::ZenToolCalc()
 {
+    if (RefuseDecimalComma(tbxDistkm->text(), windowTitle()))
+        return;
     const double d = LeadingNumber(tbxDistkm->text());
     double zenInt1 = 0, zenSvc = 0, zenInt2 = 0, eff10 = 0, eff50 = 0;
     qvxAMSWave::CalcZen(d, zenInt1, zenSvc, zenInt2, eff10, eff50);
@@ -290,6 +293,11 @@ void frmSkyWaveTest::ZenToolCalc()
 
 void frmSkyWaveTest::RSSToolCalc()
 {
+    if (RefuseDecimalComma(tbxStudFreq->text(), windowTitle()))
+        return;
+    for (const Row& row : rows_)
+        if (RefuseDecimalComma(row.field->text(), windowTitle()) || RefuseDecimalComma(row.freq->text(), windowTitle()))
+            return;
     std::vector<qvxAMSWave::StationRSS> list(1);
     list[0].CallSign = tbxStudCall->text().toStdString();
     list[0].Freq = LeadingNumber(tbxStudFreq->text());

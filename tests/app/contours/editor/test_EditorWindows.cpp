@@ -186,6 +186,37 @@ TEST_F(EditorWindowTest, OkWithoutChangesComputesNothing)
     EXPECT_EQ(ContourEngine().gEditResult, QString());
 }
 
+// A site or a line typed with a decimal comma is refused with a message:
+// no contour at 35 N, no line of 12 km.
+TEST_F(EditorWindowTest, ManualContourRefusesADecimalComma)
+{
+    frmContourUserDef d;
+    d.tbxRadius->setText(QStringLiteral("12.5"));
+    d.cmdCircle_Click();
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+    };
+    const Case sites[] = {{d.tbxLat, "35,25"}, {d.tbxLon, "-97,5"}};
+    for (const Case& c : sites) {
+        d.tbxLat->setText(QStringLiteral("35.25"));
+        d.tbxLon->setText(QStringLiteral("-97.5"));
+        c.box->setText(QString::fromLatin1(c.text));
+        const std::size_t before = msg->asked().size();
+        d.cmdApply_Click();
+        EXPECT_EQ(ContourEngine().gContourGroup->Count(), 0) << c.text;
+        ASSERT_EQ(msg->asked().size(), before + 1) << c.text;
+        EXPECT_TRUE(msg->asked().back().text.contains(QStringLiteral("decimal point"))) << c.text;
+    }
+    const QString before = d.tbxDistToCont[3]->text();
+    d.tbxLineAz->setText(QStringLiteral("45"));
+    d.tbxLineLenght->setText(QStringLiteral("12,75"));
+    const std::size_t asked = msg->asked().size();
+    d.cmdLine_Click();
+    EXPECT_EQ(msg->asked().size(), asked + 1);
+    EXPECT_EQ(d.tbxDistToCont[3]->text(), before);
+}
+
 TEST_F(EditorWindowTest, ManualCircleAndFileImport)
 {
     frmContourUserDef d;
@@ -261,6 +292,20 @@ TEST_F(EditorWindowTest, OptionsOnAnEmptyStoreAndCancel)
               QStringLiteral("120"));
     EXPECT_EQ(store->GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV"), QString()),
               QStringLiteral("1"));
+}
+
+// A conductivity typed with a decimal comma is refused with a message and
+// nothing is saved, rather than 7 mS/m for "7,5".
+TEST_F(EditorWindowTest, OptionsRefuseAConductivityWithADecimalComma)
+{
+    frmOptionsContour o;
+    o.tbxConductivity->setText(QStringLiteral("7,5"));
+    const std::size_t before = msg->asked().size();
+    o.cmdOK_Click();
+    ASSERT_EQ(msg->asked().size(), before + 1);
+    EXPECT_TRUE(msg->asked().back().text.startsWith(QStringLiteral("\"7,5\"")));
+    EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("AMContour"), QStringLiteral("Cond_User")));
+    EXPECT_FALSE(store->HasSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_FMTV")));
 }
 
 TEST_F(EditorWindowTest, CalculatorOpensOnClassC)

@@ -1,9 +1,12 @@
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -129,6 +132,43 @@ TEST(QVXLatLon, RefusesEntriesOutOfRange)
     EXPECT_EQ(fresh.txtLatD->text(), QString());
     EXPECT_EQ(spy.count(), 0);
     EXPECT_DOUBLE_EQ(fresh.LatDDeg(), 30.0);
+}
+
+// A part typed with a decimal comma is refused with a message and the box
+// keeps its last value, as for a value out of range.
+TEST(QVXLatLon, RefusesADecimalCommaWithAMessage)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    struct Case {
+        QVXLatLon::Resolution_Enum resolution;
+        QLineEdit* QVXLatLon::*box;
+        const char* typed;  // within the box's length at that resolution
+        const char* kept;
+    };
+    const Case cases[] = {
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLatS, "36,5", "36"},
+        {QVXLatLon::DegMinSec, &QVXLatLon::txtLonD, "9,5", "97"},
+        {QVXLatLon::DegMin, &QVXLatLon::txtLatM, "30,25", "30"},
+        {QVXLatLon::Deg, &QVXLatLon::txtLatD, "40,5125", "40"},
+        {QVXLatLon::Deg, &QVXLatLon::txtLonD, "97,25", "97"},
+    };
+    for (const Case& c : cases) {
+        QVXLatLon w;
+        w.setResolution(c.resolution);
+        for (auto [box, text] : {std::pair{w.txtLatD, "40"}, {w.txtLatM, "30"}, {w.txtLatS, "36"},
+                                 {w.txtLonD, "97"}, {w.txtLonM, "15"}, {w.txtLonS, "12"}})
+            if (!box->isHidden())
+                box->setText(QString::fromLatin1(text));
+        const double lat = w.LatDDeg(), lon = w.LonDDeg();
+        const std::size_t before = boxes->asked().size();
+        (w.*c.box)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ((w.*c.box)->text(), QString::fromLatin1(c.kept)) << c.typed;
+        ASSERT_EQ(boxes->asked().size(), before + 1) << c.typed;
+        EXPECT_TRUE(boxes->asked().back().text.contains(QStringLiteral("decimal point"))) << c.typed;
+        EXPECT_DOUBLE_EQ(w.LatDDeg(), lat) << c.typed;
+        EXPECT_DOUBLE_EQ(w.LonDDeg(), lon) << c.typed;
+    }
 }
 
 TEST(QVXLatLon, NinetyDegreesLocksMinutesAndSeconds)

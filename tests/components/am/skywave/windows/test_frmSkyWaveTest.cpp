@@ -1,11 +1,14 @@
 #include "components/am/skywave/windows/frmSkyWaveTest.h"
 
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +149,30 @@ TEST(frmSkyWaveTest, ViewsPlaceTheFrames)
     EXPECT_EQ(w.frSkywave->y(), 8);
     EXPECT_EQ(w.FrZenith->y(), 248);
     EXPECT_FALSE(w.FrRSS->isVisible());
+}
+
+// A distance, frequency or field typed with a decimal comma is refused with
+// a message; what the tools showed stays, rather than a result for the part
+// before the comma.
+TEST(frmSkyWaveTest, ToolsRefuseADecimalComma)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scope{boxes};
+    frmSkyWaveTest w;
+    w.doZen(724);
+    w.tbxDistkm->setText(QStringLiteral("1234,5"));
+    w.cmdZenToolCalc->click();
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked()[0].text.startsWith(QStringLiteral("\"1234,5\"")));
+    EXPECT_EQ(w.lblSCDistkm->text(), "724.0");
+
+    for (int row = frmSkyWaveTest::kFirstRow; row <= frmSkyWaveTest::kLastRow; ++row)
+        w.tbxField(row)->setText(QString::number(12 - row));
+    w.cmdRSSToolCalc->click();
+    const QString shown = w.lbl0(3)->text();
+    ASSERT_FALSE(shown.isEmpty());
+    w.tbxField(4)->setText(QStringLiteral("7,5"));
+    w.cmdRSSToolCalc->click();
+    EXPECT_EQ(boxes->asked().size(), 2u);
+    EXPECT_EQ(w.lbl0(3)->text(), shown);
 }
