@@ -50,6 +50,15 @@ QString FormatOneDecimal(double v)
     return s;
 }
 
+QString ShortListAzimuthText(double dist_km, double az_deg)
+{
+    // A station the list shows at 0.0 km stands at the reference point: a
+    // bearing to it is only the noise of its last metres, so none is shown.
+    if (FormatOneDecimal(dist_km) == QLatin1String("0.0"))
+        return QString();
+    return FormatOneDecimal(az_deg);
+}
+
 QString FormatPower(double v)
 {
     QString s = QString::number(v, 'f', 3);
@@ -145,7 +154,7 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
                 if (!st.IsNull(i) && (!erp || st.GetDouble(i) > *erp))
                     erp = st.GetDouble(i);
             }
-            row << QString() << Plain(st, "fac_callsign").trimmed() << FormatOneDecimal(dist) << FormatOneDecimal(az)
+            row << QString() << Plain(st, "fac_callsign").trimmed() << FormatOneDecimal(dist) << ShortListAzimuthText(dist, az)
                 << Plain(st, "station_class") << (rel >= 0 ? RelationName(rel) : QString())
                 << (erp ? QString::number(*erp, 'g', 15) : QString()) << Plain(st, "rcamsl_horiz_mtr")
                 << Plain(st, "haat_horiz_rc_mtr") << Plain(st, "antenna_id");
@@ -205,7 +214,7 @@ QStringList GetAMEntry(std::int32_t antSysId, const ShortRowContext& c)
         m.Bind(1, app);
         if (m.Step())
             comment = m.GetText(QStringLiteral("comment"));
-        return QStringList{QString(), call, FormatOneDecimal(dist), FormatOneDecimal(az), cls,
+        return QStringList{QString(), call, FormatOneDecimal(dist), ShortListAzimuthText(dist, az), cls,
                            AMRelationText(freq, c.jobFreq), FormatPower(power), status, mode,
                            QString::number(fac), comment};
     } catch (...) {

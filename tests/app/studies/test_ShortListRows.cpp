@@ -66,7 +66,8 @@ TEST_F(ShortRows, FMRowShowsDistanceRelationErpAndRule)
     const QString db = tmp.filePath(QStringLiteral("job.tdb"));
     MakeFmJob(db, {{1, " WAAA ", 250, 40.5, -100.0, 3.0, 2.5, 4.0},
                    {2, "WBBB", 303, 40.0, -100.0, QVariant(), 6.0, 2.0},
-                   {3, "WCCC", 254, 40.0, -100.0, 1.0, 1.0, 1.0}});
+                   {3, "WCCC", 254, 40.0, -100.0, 1.0, 1.0, 1.0},
+                   {4, "WDDD", 250, 40.0002, -99.9997, 1.0, 1.0, 1.0}});
     const ShortRowContext c = Context(db, ModeFM);
     const QStringList a = GetFMEntry(1, c);
     ASSERT_EQ(a.size(), 11);
@@ -87,6 +88,13 @@ TEST_F(ShortRows, FMRowShowsDistanceRelationErpAndRule)
     EXPECT_EQ(b[5], QStringLiteral("IF"));
     EXPECT_EQ(b[6], QStringLiteral("6"));   // a missing ERP never wins
     EXPECT_EQ(b[2], QStringLiteral("0.0"));
+    // At 0.0 km (the proposal's own licence) no bearing is shown: 22 m north
+    // and 26 m east of the centre would otherwise read 49.4 degrees.
+    EXPECT_EQ(b[3], QString());
+    const QStringList d = GetFMEntry(4, c);
+    ASSERT_EQ(d.size(), 11);
+    EXPECT_EQ(d[2], QStringLiteral("0.0"));
+    EXPECT_EQ(d[3], QString());
     EXPECT_EQ(GetFMEntry(3, c)[5], QString());   // four channels away
     EXPECT_TRUE(GetFMEntry(9, c).isEmpty());
     EXPECT_TRUE(GetFMEntry(1, Context(tmp.filePath(QStringLiteral("none.tdb")), ModeFM)).isEmpty());
