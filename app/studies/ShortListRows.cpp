@@ -129,6 +129,42 @@ QString ShortListRuleText(int code)
     }
 }
 
+namespace {
+
+// A TV channel 6 station of the job's tv6_data table (the FM shorts list
+// lists it beside the FM stations): its call, distance and azimuth, "TV6" as
+// its relation, the ERP and heights of its engineering row; the class column
+// holds the TV service. Empty when the job holds no such station.
+QStringList TV6Entry(db::Database& d, std::int32_t applicationId, const ShortRowContext& c)
+{
+    if (!d.TableExists(QStringLiteral("tv6_data")))
+        return {};
+    db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"));
+    st.Bind(1, applicationId);
+    if (!st.Step())
+        return {};
+    const double lat = st.GetDouble(QStringLiteral("lat")) / 14400.0;
+    const double lonEast = -st.GetDouble(QStringLiteral("lon")) / 14400.0;
+    double dist = 0, az = 0;
+    GeoCalc::Instance().RangeBearing(c.centreLat, lonEast, lat, c.centreLonEast, dist, az);
+    QString service, erp, amsl, haat;
+    if (d.TableExists(QStringLiteral("tv6x_data"))) {
+        db::Statement x = d.Prepare(QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"));
+        x.Bind(1, applicationId);
+        if (x.Step()) {
+            service = Plain(x, "vsd_service").trimmed();
+            erp = Plain(x, "effective_erp");
+            amsl = Plain(x, "rcamsl_horiz_mtr");
+            haat = Plain(x, "haat_rc_mtr");
+        }
+    }
+    return QStringList{QString(), Plain(st, "fac_callsign").trimmed(), FormatOneDecimal(dist),
+                       ShortListAzimuthText(dist, az), service, RelationName(5), erp, amsl, haat,
+                       Plain(st, "antenna_id")};
+}
+
+}  // namespace
+
 QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
 {
     try {
@@ -139,8 +175,13 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
             db::Database d(c.jobDb, db::OpenMode::ReadOnly);
             db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
             st.Bind(1, applicationId);
-            if (!st.Step())
-                return {};
+            if (!st.Step()) {
+                row = TV6Entry(d, applicationId, c);
+                if (row.isEmpty())
+                    return {};
+                row << ShortListRuleText(Status_Rule(applicationId, c.jobDb, false));
+                return row;
+            }
             // The FM tables hold 1/14400 degree, longitude positive west.
             const double lat = st.GetDouble(QStringLiteral("lat")) / 14400.0;
             const double lonEast = -st.GetDouble(QStringLiteral("lon")) / 14400.0;

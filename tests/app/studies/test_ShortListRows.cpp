@@ -136,3 +136,30 @@ TEST_F(ShortRows, AMRowTakesInternationalStatusAndEmptyComment)
 }
 
 }  // namespace
+
+TEST_F(ShortRows, ATV6StationOfTheJobHasItsOwnRow)
+{
+    const QString db = tmp.filePath(QStringLiteral("job.tdb"));
+    MakeFmJob(db, {{1, "WAAA", 250, 40.5, -100.0, 3.0, 2.5, 4.0}});
+    {
+        db::Database d(db);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon, antenna_id, fac_callsign)"
+                                 " VALUES (66, ?1, ?2, NULL, 'KWNB-TV ')"),
+                  static_cast<qint64>(40.3 * 14400), static_cast<qint64>(100.0 * 14400));
+        d.Execute(QStringLiteral("INSERT INTO tv6x_data (application_id, haat_rc_mtr, rcamsl_horiz_mtr, effective_erp,"
+                                 " vsd_service) VALUES (66, 300, 1100, 15, 'DT')"));
+    }
+    const QStringList r = GetFMEntry(66, Context(db, ModeFM));
+    ASSERT_EQ(r.size(), 11);
+    EXPECT_EQ(r[1], QStringLiteral("KWNB-TV"));
+    // 47 CFR 73.208(c): 0.3 degree of latitude at 40.15 N is 33.31 km, due north.
+    EXPECT_EQ(r[2], QStringLiteral("33.3"));
+    EXPECT_EQ(r[3], QStringLiteral("0.0"));
+    EXPECT_EQ(r[4], QStringLiteral("DT"));
+    EXPECT_EQ(r[5], QStringLiteral("TV6"));
+    EXPECT_EQ(r[6], QStringLiteral("15"));
+    EXPECT_EQ(r[7], QStringLiteral("1100"));
+    EXPECT_EQ(r[8], QStringLiteral("300"));
+    EXPECT_EQ(r[9], QString());  // no antenna number: non-directional
+    EXPECT_EQ(r[10], QStringLiteral("TV Station."));
+}
