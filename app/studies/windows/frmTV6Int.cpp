@@ -230,8 +230,8 @@ void frmTV6Int::cmdGo_Click(int index)
             MsgBox(QStringLiteral("No Interference."), vbOKOnly, Globals().AppTitle);
             return;
         }
-        if (StudyHooks().recenterMap)
-            StudyHooks().recenterMap((plan->North + plan->South) / 2, (plan->East + plan->West) / 2);
+        // The study box is drawn where it lies: a study leaves the job's
+        // view (its centre, scale and station table) as it found it.
         studywin::RefreshMap();
         const QString path = studywin::SaveAnalysisPath(this);
         if (path.isEmpty()) {
