@@ -167,3 +167,20 @@ TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
     w.cmdClearPoly_Click(1);
     EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
 }
+
+TEST_F(FMDUWindow, PolygonColourIsPickedOnItsSwatchAndKept)
+{
+    frmFM_DU w;
+    EXPECT_EQ(w.PolygonColor(), 65280);  // green until the user picks another
+    EXPECT_EQ(w.PolyColor->palette().color(QPalette::Button), QColor(0, 255, 0));
+    dialogs->Queue(QColor(255, 128, 0));
+    w.PolyColor_Click();
+    EXPECT_EQ(w.PolygonColor(), 0x0080FF);  // red in the lowest byte
+    EXPECT_EQ(Setting("FM_DU", "PolyColor"), QStringLiteral("33023"));
+    EXPECT_EQ(w.PolyColor->palette().color(QPalette::Button), QColor(255, 128, 0));
+    dialogs->QueueCancel();
+    w.PolyColor_Click();
+    EXPECT_EQ(w.PolygonColor(), 0x0080FF);
+    frmFM_DU again;
+    EXPECT_EQ(again.PolygonColor(), 0x0080FF);
+}
