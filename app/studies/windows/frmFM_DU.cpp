@@ -54,7 +54,7 @@ TV6StudyStation LineStation(const FMStudyStation_Type& st)
 
 }  // namespace
 
-frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
+frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmFM_DU"));
     setWindowTitle(QStringLiteral("D/U Ratio Interference Calculator:"));

@@ -51,7 +51,7 @@ std::vector<std::shared_ptr<Polygon>> Outlines(const std::vector<TracedRegion>& 
 
 }  // namespace
 
-frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Window)
+frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmTV6Int"));
     setWindowTitle(kTitle);

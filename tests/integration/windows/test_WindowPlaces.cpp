@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -194,4 +195,67 @@ TEST_F(WindowPlaces, TenJobOpensLeaveEveryWindowWhereItWas)
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     for (const QPoint& p : {panelAt.back(), heightAt.back(), wizardAt})
         EXPECT_TRUE(screen.contains(p)) << p.x() << "," << p.y();
+}
+
+namespace {
+
+// The window manager's stacking order of its client windows, bottom first
+// (_NET_CLIENT_LIST_STACKING of the root window, read with xprop).
+std::vector<WId> StackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QString text = QString::fromLatin1(xprop.readAllStandardOutput());
+    std::vector<WId> ids;
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return ids;
+    for (const QString& part : text.mid(hash + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const WId id = static_cast<WId>(part.trimmed().toULongLong(&ok, 16));
+        if (ok)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// Where a top-level window stands in the stacking order (-1: not listed).
+int StackPlace(const std::vector<WId>& order, const QWidget* w)
+{
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] == w->winId())
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(WindowPlaces, StudyWindowsStayAboveTheMainWindow)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    for (const char* form : {"frmFM_DU", "frmTV6Int"}) {
+        SCOPED_TRACE(form);
+        ASSERT_TRUE(frmMain::OpenRegisteredForm(QString::fromLatin1(form)));
+        QWidget* study = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(form) && top->isVisible())
+                study = top;
+        ASSERT_NE(study, nullptr);
+        SettleFramed(300, study);
+        // The user goes back to the main window (a station-table action).
+        w->raise();
+        w->activateWindow();
+        SettleFramed(300);
+        const std::vector<WId> order = StackingOrder();
+        const int mainAt = StackPlace(order, w), studyAt = StackPlace(order, study);
+        ASSERT_GE(mainAt, 0);
+        ASSERT_GE(studyAt, 0);
+        EXPECT_GT(studyAt, mainAt) << "the study window fell behind the main window";
+        study->close();
+        SettleFramed(100);
+    }
 }
