@@ -1602,6 +1602,7 @@ int BuildFMList(db::Database& job, const FMStation_Type& proposed, const JobView
                 s.application_id = row.Int32(QStringLiteral("application_id"));
                 extra.Fill(s);
                 s.chan_adj = 5;
+                s.station_channel = 6;  // every row of tv6_data is a channel 6 station
                 s.fac_callsign = row.Text(QStringLiteral("fac_callsign"));
                 const FMListPlace& place = places.Set(s, jobcoords::LatDegrees(row.Double(QStringLiteral("lat"))),
                                                       jobcoords::LonDegrees(row.Double(QStringLiteral("lon"))));

@@ -159,6 +159,10 @@ QString ChannelText(int channel)
     }();
     if (channel >= 200 && channel <= 300)
         return fm[static_cast<std::size_t>(channel - 200)];
+    // A TV channel (the channel 6 stations an FM list shows) by its band:
+    // "6 : 82-88 MHz" (47 CFR 73.603).
+    if (const int lower = TVChannelLowerEdgeMHz(channel); lower > 0)
+        return QStringLiteral("%1 : %2-%3 MHz").arg(channel).arg(lower).arg(lower + 6);
     return FormatChannelText(channel);
 }
 

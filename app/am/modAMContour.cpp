@@ -160,6 +160,10 @@ void GCIAM_CalcAMContour(qvxAMGWave::AM& am, AMContourInfo& rec, bool shift, con
         throw Fail(r, QString::fromStdString(ex.what()));
     }
     CalcAMContour(am, r, file, progress);
+    // The graph frequency served the curves only: the record keeps the
+    // station's own frequency (1240 kHz is drawn from the 1210 kHz graph but
+    // stays a 1240 kHz station).
+    r.Freq = rec.Freq;
     rec = r;
 }
 

@@ -16,6 +16,7 @@
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/modDbState.h"
 #include "platform/db/Database.h"
+#include "platform/tools/DatumShift.h"
 #include "platform/tools/SettingsStore.h"
 
 #include <QDir>
@@ -296,8 +297,12 @@ void GCIAM_ContourInfoByKey(int antSysId, int facilityId, const QString& dbPath,
     r.Freq = static_cast<float>(Number(fac.fac_frequency));
     r.App_ID = static_cast<std::int32_t>(Number(sys.application_id));
     r.AntSys_ID = antSysId;
-    r.Lat = Number(sys.dLat);
-    r.Lon = Number(sys.dLon);
+    // The station tables give the site in NAD 27; a contour record, like the
+    // map it is drawn on, holds NAD 83.
+    const double lat27 = Number(sys.dLat), lon27 = Number(sys.dLon);
+    r.Lat = lat27;
+    r.Lon = lon27;
+    DatumShift::Instance().Nad27ToNad83(lon27, lat27, r.Lon, r.Lat);
     r.PwrKW = static_cast<float>(Number(sys.Power));
     if (!hasTowers) {
         // A non-directional system kept without its tower (as the FCC's

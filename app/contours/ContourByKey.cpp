@@ -169,9 +169,15 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
     rec.ID = MakeContourID(IdName(callSign, QString(), station, true), key);
     rec.Chan = 6;
     rec.numRads = NumRadsSetting();
-    rec.Visible = ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), ContourPatternFile())
-                      ? ContourVisible::kShown
-                      : ContourVisible::kAntennaError;
+    // A station without an antenna number has a non-directional antenna.
+    const QString antenna = NoNullText(row, QStringLiteral("antenna_id"));
+    if (antenna.trimmed().isEmpty()) {
+        rec.ant = QStringLiteral("Omni");
+        rec.Visible = ContourVisible::kShown;
+    } else {
+        rec.Visible = ListedAntenna(rec, antenna, ContourPatternFile()) ? ContourVisible::kShown
+                                                                        : ContourVisible::kAntennaError;
+    }
     // The engineering row may be missing: each field that cannot be read keeps its value.
     try {
         const StationRow& x = station.TV6Engineering;

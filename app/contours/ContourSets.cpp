@@ -327,6 +327,16 @@ void GCI_AddAffectedProtCont(FMContourInfo& r)
     case 44: case 45: level = contourlevels::ProtectedOfClass(QString()); break;
     case 50: case 51: case 52: case 53: level = contourlevels::CanadianProtected(QString()); break;
     case 54: case 55: level = contourlevels::CanadianProtected(r.StnClass); break;
+    case 70: {
+        // A TV channel 6 station is protected from FM at its Grade B contour
+        // (47 CFR 73.525: the TV Grade B field, F(50,50)), never at an FM level.
+        const contourlevels::FixedLevel& gradeB = contourlevels::kTVGradeAB[1];
+        r.Curve = static_cast<std::int16_t>(gradeB.curve);
+        r.dBu = gradeB.dBu;
+        r.Adjacency = QStringLiteral("Protected");
+        r.Color = Colour(2);
+        return;
+    }
     default: break;
     }
     r.dBu = level;
@@ -394,8 +404,11 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
                 if (!read)
                     continue;
                 FMContourInfo work = *read;
-                // In a translator job only translators get the interfering contour as well.
-                if (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX")) {
+                // In a translator job only translators get the interfering contour as well;
+                // a TV channel 6 station never does: the rules protect it from FM, they
+                // give it no interfering contour toward FM.
+                const bool tv6 = work.Station_Rule == 70;
+                if (!tv6 && (!translatorJob || work.StnClass.trimmed() == QLatin1String("DX"))) {
                     AffectedPair(work, out);
                 } else {
                     GCI_AddAffectedProtCont(work);
@@ -415,7 +428,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             if (!read)
                 return;
             FMContourInfo work = *read;
-            if (translatorJob && work.StnClass != QLatin1String("DX")) {
+            if (work.Station_Rule == 70 || (translatorJob && work.StnClass != QLatin1String("DX"))) {
                 GCI_AddAffectedProtCont(work);
                 out.push_back(work);
             } else {

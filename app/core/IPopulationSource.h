@@ -45,6 +45,24 @@ public:
     virtual QString DataTitle() { return QStringLiteral("not available"); }
 };
 
+// The census year a data title names ("Data from the 2020 US Census
+// Redistricting Files" gives "2020"); `fallback` when it names none. The
+// 2010-layout set ships with 2020 counts, so a choice or a key shows the
+// year of its data, not of its layout.
+inline QString CensusYearOf(const QString& dataTitle, const QString& fallback)
+{
+    static const QString kFrom = QStringLiteral("Data from the ");
+    if (dataTitle.startsWith(kFrom) && dataTitle.size() >= kFrom.size() + 5 &&
+        dataTitle.at(kFrom.size() + 4) == QLatin1Char(' ')) {
+        const QString year = dataTitle.mid(kFrom.size(), 4);
+        bool ok = false;
+        const int y = year.toInt(&ok);
+        if (ok && y >= 1900 && y <= 2100)
+            return year;
+    }
+    return fallback;
+}
+
 // The census data set in use: 2 the 2010-layout set (2010 or 2020 counts),
 // any other value the 2000 set. Set when the census settings are read.
 extern std::int32_t gCurrentCensus;

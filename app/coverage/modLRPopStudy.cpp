@@ -146,13 +146,14 @@ QStringList ReportLines(const QString& id1, const QString& id2, bool twoStations
     for (int h = 0; h < 2; ++h) {
         if (h == 1)
             out << QString();
-        out << rule << id1 + QStringLiteral(" vs ") + id2
+        // One station is compared with nothing: its ID alone heads the block.
+        out << rule << (twoStations ? id1 + QStringLiteral(" vs ") + id2 : id1)
             << (h == 0 ? QStringLiteral("2-meter receive height findings:")
                        : QStringLiteral("9-meter receive height findings:"))
             << QString();
         auto block = [&](const QString& label, int station) {
             for (std::size_t k = 0; k < kLevels.size(); ++k)
-                out << QStringLiteral("%1 %2 = %3").arg(label).arg(kLevels[k]).arg(c[station][k][h]);
+                out << QStringLiteral("%1 %2 dBu = %3 persons").arg(label).arg(kLevels[k]).arg(c[station][k][h]);
         };
         block(id1, 0);
         if (twoStations) {

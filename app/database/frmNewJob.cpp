@@ -786,6 +786,17 @@ void frmNewJob::EnterCentre(double lat, double lon)
     QVXLatLon1->UserSetPosition(lat, lon);
 }
 
+void frmNewJob::TakeStationSite(double lat27, double lonEast27)
+{
+    NewJobState& s = WizardState();
+    double lon83 = lonEast27, lat83 = lat27;
+    DatumShift::Instance().Nad27ToNad83(lonEast27, lat27, lon83, lat83);
+    s.CenterLat = lat83;
+    s.CenterLon = lon83;
+    RuleD();
+    ShowCentre();
+}
+
 void frmNewJob::DispChan_chanChange()
 {
     NewJobState& s = WizardState();

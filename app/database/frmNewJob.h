@@ -112,6 +112,9 @@ public:
 
     // Sets the centre as the user would type it (in EntryDatum).
     void EnterCentre(double lat, double lon);
+    // Takes a station's site from the FCC tables (NAD 27, longitude east
+    // positive) as the job centre: shifted to NAD 83, shown in EntryDatum.
+    void TakeStationSite(double lat27, double lonEast27);
     // Whether a typed character is refused (and beeped) in the job name.
     static bool RefusedNameChar(QChar c, bool* beep = nullptr);
 

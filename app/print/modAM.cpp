@@ -13,7 +13,7 @@ namespace {
 
 bool IsNumber(const AmVariant& v)
 {
-    if (v.vt == AmVariant::Empty || v.vt == AmVariant::Null)
+    if (AmIsAbsent(v))
         return false;
     if (v.vt == AmVariant::String) {
         bool ok = false;
@@ -59,8 +59,11 @@ void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing_deg, 
     std::vector<double> a(n), d(n);
     for (std::size_t i = 0; i < n; ++i) {
         const int number = static_cast<int>(i) + 1;
-        a[i] = k * Number(towers[i].orientation_deg, number, "orientation");
-        d[i] = k * Number(towers[i].spacing_deg, number, "spacing");
+        // The reference tower without an offset stands at the origin.
+        const bool origin = i == 0;
+        a[i] = origin && AmIsAbsent(towers[i].orientation_deg) ? 0.0
+                                                                : k * Number(towers[i].orientation_deg, number, "orientation");
+        d[i] = origin && AmIsAbsent(towers[i].spacing_deg) ? 0.0 : k * Number(towers[i].spacing_deg, number, "spacing");
         if (i > 0 && FromPreviousTower(towers[i].tower_ref_switch)) {
             // x north, y east: the sum of the two vectors, again as a bearing.
             const double x = std::cos(a[i]) * d[i] + std::cos(a[i - 1]) * d[i - 1];

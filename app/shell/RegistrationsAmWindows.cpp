@@ -240,10 +240,9 @@ void RegisterAmWindows()
             j->tbxJName->setText(call);
         if (j->DispAMFreq1)
             j->DispAMFreq1->setFrequency(static_cast<int>(std::lround(freq)));
-        if (j->QVXLatLon1) {
-            j->QVXLatLon1->setLatDDeg(lat);
-            j->QVXLatLon1->setLonDDeg(-lonWest);
-        }
+        // The tables hold NAD 27; the wizard's centre is NAD 83.
+        if (j->QVXLatLon1)
+            j->TakeStationSite(lat, -lonWest);
     };
     h.fillByApplication = [](std::int32_t applicationId, const QString& dbPath) {
         return modSrch::FillAMDetails(applicationId, dbPath);

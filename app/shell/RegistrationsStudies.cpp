@@ -104,24 +104,30 @@ void RegisterStudies()
                                                                 return w;
                                                             },
                                                             false));
+    // The two study windows are owned by the main window, so that a window
+    // manager keeps them above it whatever the station table does.
     frmMain::RegisterForm(QStringLiteral("frmFM_DU"), SingleWindow<frmFM_DU>(
                                                           [] {
-                                                              auto* w = new frmFM_DU;
+                                                              auto* w = new frmFM_DU(modUtilForm::MainWindow());
                                                               DUWindow() = w;
                                                               return w;
                                                           },
                                                           false));
     frmMain::RegisterForm(QStringLiteral("frmTV6Int"), SingleWindow<frmTV6Int>(
                                                            [] {
-                                                               auto* w = new frmTV6Int;
+                                                               auto* w = new frmTV6Int(modUtilForm::MainWindow());
                                                                TV6Window() = w;
                                                                return w;
                                                            },
                                                            false));
     frmMain::RegisterCommand(QStringLiteral("AddToTV6"), [](const QString&) {
         const std::int32_t key = modPanelState::Panel().gSelAppID;
-        if (frmTV6Int* w = TV6Window(); w && key != 0)
+        if (frmTV6Int* w = TV6Window(); w && key != 0) {
             w->TakeStation(key);
+            // The pop-up was the station table's: the analyzer comes back in front.
+            w->raise();
+            w->activateWindow();
+        }
     });
     // The station table's pop-up: the selected station becomes the protected
     // or the interfering one of an open calculator.
@@ -133,5 +139,7 @@ void RegisterStudies()
         const int answer = MsgBox(QStringLiteral("Is this The Protected Station?"), vbYesNo + vbQuestion,
                                   QStringLiteral("D/U Ratio Interference Calculator:"));
         w->TakeStation(answer == vbYes, key);
+        w->raise();
+        w->activateWindow();
     });
 }

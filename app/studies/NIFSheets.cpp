@@ -36,6 +36,8 @@ QString NIFSumForm(double v)
 
 QString NIFNumber(double v, int digits)
 {
+    if (std::isnan(v))
+        return QString();  // no value: an empty cell, never a number
     if (v == 0 || !std::isfinite(v))
         return v == 0 ? QStringLiteral("0") : QString::number(v);
     const int mag = static_cast<int>(std::floor(std::log10(std::abs(v))));
@@ -111,4 +113,12 @@ void WriteNIFSummarySheet(const QString& path, double lat, double lon, double fr
     f.write(text.toLatin1());
     if (!f.commit())
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+NIFSavePaths NIFSaveAsPaths(const QString& chosen)
+{
+    const QString csv = QStringLiteral(".csv");
+    if (chosen.endsWith(csv, Qt::CaseInsensitive) && chosen.size() > csv.size())
+        return {chosen.left(chosen.size() - csv.size()) + QStringLiteral(".AM_NIF"), chosen};
+    return {chosen, chosen + csv};
 }

@@ -50,6 +50,15 @@ QString FormatOneDecimal(double v)
     return s;
 }
 
+QString ShortListAzimuthText(double dist_km, double az_deg)
+{
+    // A station the list shows at 0.0 km stands at the reference point: a
+    // bearing to it is only the noise of its last metres, so none is shown.
+    if (FormatOneDecimal(dist_km) == QLatin1String("0.0"))
+        return QString();
+    return FormatOneDecimal(az_deg);
+}
+
 QString FormatPower(double v)
 {
     QString s = QString::number(v, 'f', 3);
@@ -120,6 +129,42 @@ QString ShortListRuleText(int code)
     }
 }
 
+namespace {
+
+// A TV channel 6 station of the job's tv6_data table (the FM shorts list
+// lists it beside the FM stations): its call, distance and azimuth, "TV6" as
+// its relation, the ERP and heights of its engineering row; the class column
+// holds the TV service. Empty when the job holds no such station.
+QStringList TV6Entry(db::Database& d, std::int32_t applicationId, const ShortRowContext& c)
+{
+    if (!d.TableExists(QStringLiteral("tv6_data")))
+        return {};
+    db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"));
+    st.Bind(1, applicationId);
+    if (!st.Step())
+        return {};
+    const double lat = st.GetDouble(QStringLiteral("lat")) / 14400.0;
+    const double lonEast = -st.GetDouble(QStringLiteral("lon")) / 14400.0;
+    double dist = 0, az = 0;
+    GeoCalc::Instance().RangeBearing(c.centreLat, lonEast, lat, c.centreLonEast, dist, az);
+    QString service, erp, amsl, haat;
+    if (d.TableExists(QStringLiteral("tv6x_data"))) {
+        db::Statement x = d.Prepare(QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"));
+        x.Bind(1, applicationId);
+        if (x.Step()) {
+            service = Plain(x, "vsd_service").trimmed();
+            erp = Plain(x, "effective_erp");
+            amsl = Plain(x, "rcamsl_horiz_mtr");
+            haat = Plain(x, "haat_rc_mtr");
+        }
+    }
+    return QStringList{QString(), Plain(st, "fac_callsign").trimmed(), FormatOneDecimal(dist),
+                       ShortListAzimuthText(dist, az), service, RelationName(5), erp, amsl, haat,
+                       Plain(st, "antenna_id")};
+}
+
+}  // namespace
+
 QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
 {
     try {
@@ -130,8 +175,13 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
             db::Database d(c.jobDb, db::OpenMode::ReadOnly);
             db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"));
             st.Bind(1, applicationId);
-            if (!st.Step())
-                return {};
+            if (!st.Step()) {
+                row = TV6Entry(d, applicationId, c);
+                if (row.isEmpty())
+                    return {};
+                row << ShortListRuleText(Status_Rule(applicationId, c.jobDb, false));
+                return row;
+            }
             // The FM tables hold 1/14400 degree, longitude positive west.
             const double lat = st.GetDouble(QStringLiteral("lat")) / 14400.0;
             const double lonEast = -st.GetDouble(QStringLiteral("lon")) / 14400.0;
@@ -145,7 +195,7 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
                 if (!st.IsNull(i) && (!erp || st.GetDouble(i) > *erp))
                     erp = st.GetDouble(i);
             }
-            row << QString() << Plain(st, "fac_callsign").trimmed() << FormatOneDecimal(dist) << FormatOneDecimal(az)
+            row << QString() << Plain(st, "fac_callsign").trimmed() << FormatOneDecimal(dist) << ShortListAzimuthText(dist, az)
                 << Plain(st, "station_class") << (rel >= 0 ? RelationName(rel) : QString())
                 << (erp ? QString::number(*erp, 'g', 15) : QString()) << Plain(st, "rcamsl_horiz_mtr")
                 << Plain(st, "haat_horiz_rc_mtr") << Plain(st, "antenna_id");
@@ -205,7 +255,7 @@ QStringList GetAMEntry(std::int32_t antSysId, const ShortRowContext& c)
         m.Bind(1, app);
         if (m.Step())
             comment = m.GetText(QStringLiteral("comment"));
-        return QStringList{QString(), call, FormatOneDecimal(dist), FormatOneDecimal(az), cls,
+        return QStringList{QString(), call, FormatOneDecimal(dist), ShortListAzimuthText(dist, az), cls,
                            AMRelationText(freq, c.jobFreq), FormatPower(power), status, mode,
                            QString::number(fac), comment};
     } catch (...) {

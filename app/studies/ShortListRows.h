@@ -22,6 +22,8 @@ struct ShortRowContext {
 
 // "##0.0": one decimal, no grouping.
 QString FormatOneDecimal(double v);
+// The azimuth column: "##0.0", or empty for a station shown at 0.0 km.
+QString ShortListAzimuthText(double dist_km, double az_deg);
 // "##0.0##": one to three decimals.
 QString FormatPower(double v);
 // "CoChan", "1st Adj", "2st Adj", "3st Adj" or "" for an AM station at f kHz

@@ -15,7 +15,13 @@ struct StudyPolygons {
     // The two sets of the channel 6 analyzer; a D/U run and the analysis-file
     // readers fill set 1.
     std::vector<std::shared_ptr<Polygon>> gTV6Polys1, gTV6Polys2;
-    std::array<std::int32_t, 2> PolyColor{255, 16711680};   // the analyzer's swatches
+    // The analyzer's swatches: "Polygon 1" green, "Polygon 2" blue; each
+    // opening of the analyzer starts from these.
+    static constexpr std::array<std::int32_t, 2> kPolyColorDefaults{65280, 16711680};
+    std::array<std::int32_t, 2> PolyColor = kPolyColorDefaults;
+    // The analyzer's "Show Contours:" boxes (TV Grade A, TV Grade B, FM
+    // Interfering, FM "X"); they outlast the window.
+    std::array<bool, 4> TV6ShowContour{};
     // The D/U calculator's polygons, each drawn in its own DrawColor. Absent
     // while no calculator window is open.
     std::optional<std::vector<std::shared_ptr<Polygon>>> gDUPolys;

@@ -73,7 +73,9 @@ PropJobInputs DefaultInputs()
     for (std::size_t i = 0; i < 7; ++i)
         in.levels[i][0] = ss[i];
     in.levels[7][0] = 40.0f;
-    in.swatch = {65280, 16776960, 16711935, 16711680, 65535, 65535, 255, 255, 65535, 65280, 12632319};
+    // One colour a band: 54-60 dBu yellow, 48-54 dBu orange (RGB 255, 128,
+    // 0), so that the two neighbouring bands of the key can be told apart.
+    in.swatch = {65280, 16776960, 16711935, 16711680, 65535, 33023, 255, 255, 65535, 65280, 12632319};
     in.pattern.fill(1.0);
     return in;
 }

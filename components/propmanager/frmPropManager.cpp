@@ -1,6 +1,7 @@
 #include "components/propmanager/frmPropManager.h"
 
 #include "app/core/modUtilForm.h"
+#include "app/core/IPopulationSource.h"
 
 #include "app/core/modBinDB.h"
 #include "components/mapdata/census/PopulationGrid.h"
@@ -382,7 +383,9 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     auto* census = new QGroupBox(QStringLiteral("Census:"));
     auto* cyl = new QVBoxLayout(census);
     OpCensusYear[0] = new QRadioButton(QStringLiteral("2000"));
-    OpCensusYear[1] = new QRadioButton(QStringLiteral("2010"));
+    const auto population = ::PopulationSource();
+    OpCensusYear[1] = new QRadioButton(
+        CensusYearOf(population ? population->DataTitle() : QString(), QStringLiteral("2010")));
     cyl->addWidget(OpCensusYear[0]);
     cyl->addWidget(OpCensusYear[1]);
     auto* res = new QGroupBox(QStringLiteral("Resolution:"));

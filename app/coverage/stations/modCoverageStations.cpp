@@ -1,5 +1,7 @@
 #include "app/coverage/stations/modCoverageStations.h"
 
+#include "app/core/IPopulationSource.h"
+
 #include "app/coverage/modCensus.h"
 #include "app/coverage/modCovFile.h"
 #include "app/contours/ContourEngine.h"
@@ -498,7 +500,10 @@ QByteArray LRReportText(const QString& stationId, const QString& keyFile)
     out << QString() << QString();
     if (key.gCovKeyPop) {
         out << (key.gCovKeyCensusYear == 0   ? QStringLiteral("Based on US Census 2000 Data.")
-                : key.gCovKeyCensusYear == 1 ? QStringLiteral("Based on US Census 2010 Data.")
+                : key.gCovKeyCensusYear == 1
+                    ? QStringLiteral("Based on US Census %1 Data.")
+                          .arg(CensusYearOf(PopulationSource() ? PopulationSource()->DataTitle() : QString(),
+                                            QStringLiteral("2010")))
                                              : QStringLiteral("Census Year Unknown."));
         out << (key.gCovKeyCensusRes == 0   ? QStringLiteral("Using Spread Information.")
                 : key.gCovKeyCensusRes == 1 ? QStringLiteral("Using Census Block Information.")

@@ -13,7 +13,9 @@
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -52,25 +54,29 @@ TV6StudyStation LineStation(const FMStudyStation_Type& st)
 
 }  // namespace
 
-frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
+frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmFM_DU"));
     setWindowTitle(QStringLiteral("D/U Ratio Interference Calculator:"));
     auto* top = new QVBoxLayout(this);
 
-    auto* stations = new QGroupBox(QStringLiteral("Stations:"), this);
-    auto* sl = new QFormLayout(stations);
-    lblProt = new QLabel(stations);
-    lblIntr = new QLabel(stations);
-    sl->addRow(QStringLiteral("Protected:"), lblProt);
-    sl->addRow(QStringLiteral("Interfering:"), lblIntr);
-    cmdEditProt = new QPushButton(QStringLiteral("Edit Protected"), stations);
-    cmdEditIntr = new QPushButton(QStringLiteral("Edit Interfering"), stations);
-    auto* el = new QHBoxLayout;
-    el->addWidget(cmdEditProt);
-    el->addWidget(cmdEditIntr);
-    sl->addRow(el);
-    top->addWidget(stations);
+    // One frame a station: its ID and the button that edits it.
+    auto stationFrame = [this, top](const QString& title, QLabel*& id, QPushButton*& edit, const QString& caption) {
+        auto* frame = new QGroupBox(title, this);
+        auto* fl = new QHBoxLayout(frame);
+        auto* idFrame = new QGroupBox(QStringLiteral("ID:"), frame);
+        auto* il = new QHBoxLayout(idFrame);
+        id = new QLabel(QStringLiteral("User"), idFrame);
+        il->addWidget(id);
+        edit = new QPushButton(caption, frame);
+        fl->addWidget(idFrame, 1);
+        fl->addWidget(edit);
+        top->addWidget(frame);
+    };
+    stationFrame(QStringLiteral("Protected Station:"), lblProt, cmdEditProt, QStringLiteral("Edit Protected"));
+    stationFrame(QStringLiteral("Interfering Station:"), lblIntr, cmdEditIntr, QStringLiteral("Edit Interfering"));
+    lblProt->setObjectName(QStringLiteral("lblTVID"));
+    lblIntr->setObjectName(QStringLiteral("lblFMID"));
 
     auto* limits = new QGroupBox(QStringLiteral("Limits:"), this);
     auto* ll = new QFormLayout(limits);
@@ -82,11 +88,34 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
     tbxDU->setObjectName(QStringLiteral("tbxDU"));
     tbxInterdBu->setObjectName(QStringLiteral("tbxInterdBu"));
     tbxPRes->setObjectName(QStringLiteral("tbxPRes"));
-    ll->addRow(QStringLiteral("Protected Limit:"), tbxProtdBu);
-    ll->addRow(QStringLiteral("D/U Ratio:"), tbxDU);
-    ll->addRow(QStringLiteral("Interference Thld:"), tbxInterdBu);
-    ll->addRow(QStringLiteral("Study Resolution:"), tbxPRes);
+    tbxProtdBu->setToolTip(QStringLiteral("The station is not protected beyond this limit."));
+    tbxDU->setToolTip(QStringLiteral("The Desired Signal must exceed the Interfering Signal by this value."));
+    tbxInterdBu->setToolTip(QStringLiteral("Interference Threshold at the Protected Limit."));
+    tbxPRes->setToolTip(QStringLiteral("Distance between study points in seconds of arc."));
+    auto withUnit = [limits](QLineEdit* box, const char* unit) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(new QLabel(QString::fromLatin1(unit), limits));
+        return row;
+    };
+    ll->addRow(QStringLiteral("Protected Limit:"), withUnit(tbxProtdBu, "dBu"));
+    ll->addRow(QStringLiteral("D/U Ratio:"), withUnit(tbxDU, "dB"));
+    ll->addRow(QStringLiteral("Interference Thld:"), withUnit(tbxInterdBu, "dBu"));
+    ll->addRow(QStringLiteral("Study Resolution:"), withUnit(tbxPRes, "Secs"));
     top->addWidget(limits);
+
+    // The swatch of the polygons' colour; a click picks another.
+    auto* colourFrame = new QGroupBox(QStringLiteral("Polygon Color:"), this);
+    auto* cl = new QHBoxLayout(colourFrame);
+    PolyColor = new QPushButton(colourFrame);
+    PolyColor->setObjectName(QStringLiteral("PolyColor"));
+    PolyColor->setFlat(true);
+    PolyColor->setAutoFillBackground(true);
+    PolyColor->setMinimumSize(48, 20);
+    cl->addWidget(PolyColor);
+    cl->addStretch();
+    top->addWidget(colourFrame);
+    ShowPolygonColor();
 
     auto* results = new QGroupBox(QStringLiteral("Results:"), this);
     auto* rl = new QFormLayout(results);
@@ -115,6 +144,7 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdEditProt, &QPushButton::clicked, this, [this] { cmdEdit_Click(true); });
     connect(cmdEditIntr, &QPushButton::clicked, this, [this] { cmdEdit_Click(false); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
     connect(tbxInterdBu, &QLineEdit::textEdited, this, &frmFM_DU::tbxInterdBu_Change);
     connect(tbxProtdBu, &QLineEdit::editingFinished, this,
@@ -155,6 +185,24 @@ void frmFM_DU::ShowPairContours()
 }
 
 float frmFM_DU::dBuIntr() const { return NumberOf(tbxDU->text()); }
+
+void frmFM_DU::ShowPolygonColor()
+{
+    QPalette pal = PolyColor->palette();
+    pal.setColor(QPalette::Button, VbToQColor(PolygonColor()));
+    PolyColor->setPalette(pal);
+}
+
+void frmFM_DU::PolyColor_Click()
+{
+    const std::optional<QColor> c =
+        CurrentDialogService().GetColor(QStringLiteral("Select Color"), VbToQColor(PolygonColor()), this);
+    if (!c || !c->isValid())
+        return;
+    Settings().SaveSetting(Globals().AppTitle, QStringLiteral("FM_DU"), QStringLiteral("PolyColor"),
+                           QString::number(QColorToVb(*c)));
+    ShowPolygonColor();
+}
 
 std::int32_t frmFM_DU::PolygonColor() const
 {
@@ -257,8 +305,8 @@ void frmFM_DU::cmdGo_Click(int index)
             MsgBox(QStringLiteral("There is No Interference."), vbInformation, QStringLiteral("D/U Study Results:"));
             return;
         }
-        if (StudyHooks().recenterMap)
-            StudyHooks().recenterMap((plan->North + plan->South) / 2, (plan->East + plan->West) / 2);
+        // The study box is drawn where it lies: a study leaves the job's
+        // view (its centre, scale and station table) as it found it.
         studywin::RefreshMap();
         const QString path = studywin::SaveAnalysisPath(this);
         if (path.isEmpty()) {

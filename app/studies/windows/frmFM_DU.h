@@ -25,6 +25,10 @@ public:
     // The D/U ratio (dB) and the colour of the study's polygons.
     float dBuIntr() const;
     std::int32_t PolygonColor() const;
+    // The "Polygon Color:" swatch: shows the setting FM_DU/PolyColor; a click
+    // picks another colour and stores it.
+    QPushButton* PolyColor = nullptr;
+    void PolyColor_Click();
     // Loads an analysis file (the Load File button without its dialog).
     bool LoadAnalysis(const QString& path);
     bool Running() const;
@@ -51,6 +55,7 @@ public:
 public slots:
     // The station editor on the protected or the interfering station.
     void cmdEdit_Click(bool protectedStation);
+    void ShowPolygonColor();
     void cmdGo_Click(int index);
     void cmdLoadFile_Click();
     void tbxDU_Change();

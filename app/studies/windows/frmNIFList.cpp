@@ -206,7 +206,9 @@ void frmNIFList::SetSelectRow(int row)
         QString tip;
         if (c == 0) {
             icon = style()->standardIcon(s.Include ? QStyle::SP_DialogApplyButton : QStyle::SP_DialogCancelButton);
-            tip = s.Include ? QStringLiteral("Used") : QStringLiteral("Not used");
+            tip = s.Include ? QStringLiteral("Used")
+                  : s.Reason.isEmpty() ? QStringLiteral("Not used")
+                                       : QStringLiteral("Not used: ") + s.Reason;
         } else if (flags[0] != 0 && (flags[c] & RSS_Selected)) {
             icon = style()->standardIcon(QStyle::SP_DialogApplyButton);
             tip = QStringLiteral("Selected");
@@ -234,7 +236,7 @@ void frmNIFList::replaceGrid()
             const AmNifStation_Type& s = stations_[static_cast<std::size_t>(r)];
             const QStringList text = {QString(), QString(), QString(), s.Call.trimmed(), FormatOneDecimal(s.Dist),
                                       FormatOneDecimal(s.Azimuth), s.Class, QString::number(s.Freq_kHz),
-                                      FormatPower(s.Field1), s.Status, s.Country, QString::number(s.Fac_ID),
+                                      std::isnan(s.Field1) ? QString() : FormatPower(s.Field1), s.Status, s.Country, QString::number(s.Fac_ID),
                                       s.Comments};
             for (int c = 0; c < kNIFListColumns; ++c) {
                 auto* it = new QTableWidgetItem(text[c]);
@@ -245,6 +247,8 @@ void frmNIFList::replaceGrid()
                 MSFlexGrid1->setItem(r, c, it);
             }
             MSFlexGrid1->item(r, 0)->setData(Qt::UserRole, s.Ant_ID);
+            if (std::isnan(s.Field10))
+                MSFlexGrid1->item(r, 8)->setToolTip(QStringLiteral("No value: ") + s.Reason);
             SetSelectRow(r + 1);
         }
     } catch (...) {
@@ -268,8 +272,12 @@ void frmNIFList::PressMark(int row, int column)
         return;
     AmNifStation_Type& s = stations_[static_cast<std::size_t>(row - 1)];
     // Each press switches the one mark: the selected bit, not the whole value.
-    if (column == 0)
+    if (column == 0) {
+        // A station without a value cannot take part in the sums.
+        if (!s.Include && std::isnan(s.Field10))
+            return;
         s.Include = !s.Include;
+    }
     else if (column == 1)
         s.RSS25_Inc ^= RSS_Selected;
     else if (column == 2)
@@ -457,14 +465,15 @@ void frmNIFList::cmdSave_Click()
     if (path.isEmpty())
         return;
     try {
-        SaveNIFListFile(path, stations_);
+        const NIFSavePaths to = NIFSaveAsPaths(path);
+        SaveNIFListFile(to.list, stations_);
         NIFSums sums;
         if (calc_) {
             sums.rss50 = calc_->RSS50();
             sums.rss25 = calc_->RSS25();
             sums.rss0 = calc_->RSS0();
         }
-        WriteNIFSummarySheet(path + QStringLiteral(".csv"), txtLat->value(), txtLon->value(),
+        WriteNIFSummarySheet(to.sheet, txtLat->value(), txtLon->value(),
                              LeadingNumber(tbxFreq->text()), sums, stations_);
     } catch (...) {
         NIFListTrap("SaveToBookFile");

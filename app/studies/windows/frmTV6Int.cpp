@@ -15,11 +15,17 @@
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "app/contours/ContourStudies.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "platform/ui/VbColor.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QSignalBlocker>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,36 +51,101 @@ std::vector<std::shared_ptr<Polygon>> Outlines(const std::vector<TracedRegion>& 
 
 }  // namespace
 
-frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Window)
+frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("frmTV6Int"));
     setWindowTitle(kTitle);
     auto* top = new QVBoxLayout(this);
 
-    auto* stations = new QGroupBox(QStringLiteral("Stations:"), this);
-    auto* sl = new QFormLayout(stations);
-    lblTV = new QLabel(stations);
-    lblFM = new QLabel(stations);
-    sl->addRow(QStringLiteral("TV Station:"), lblTV);
-    sl->addRow(QStringLiteral("FM Station:"), lblFM);
-    top->addWidget(stations);
+    // The two station frames side by side: the button that edits the station
+    // and its ID.
+    auto* stationRow = new QHBoxLayout;
+    auto stationFrame = [this, stationRow](const QString& title, QLabel*& id, QPushButton*& edit,
+                                           const QString& caption, const QString& idName) {
+        auto* frame = new QGroupBox(title, this);
+        auto* fl = new QVBoxLayout(frame);
+        edit = new QPushButton(caption, frame);
+        auto* idFrame = new QGroupBox(QStringLiteral("ID:"), frame);
+        auto* il = new QHBoxLayout(idFrame);
+        id = new QLabel(QStringLiteral("User"), idFrame);
+        id->setObjectName(idName);
+        il->addWidget(id);
+        fl->addWidget(edit);
+        fl->addWidget(idFrame);
+        stationRow->addWidget(frame);
+    };
+    stationFrame(QStringLiteral("TV Station:"), lblTV, cmdEditTV, QStringLiteral("Edit &TV..."),
+                 QStringLiteral("lblTVID"));
+    stationFrame(QStringLiteral("FM Station:"), lblFM, cmdEditFM, QStringLiteral("Edit &FM..."),
+                 QStringLiteral("lblFMID"));
+    top->addLayout(stationRow);
 
-    chkOption = new QCheckBox(QStringLiteral("Do Not Apply 6dB Adjustment for Receive Antennas."), this);
+    auto* show = new QGroupBox(QStringLiteral("Show Contours:"), this);
+    auto* shl = new QGridLayout(show);
+    const char* shown[] = {"TV Grade A", "TV Grade B", "FM Interfering", "FM \"X\""};
+    for (int i = 0; i < 4; ++i) {
+        ckShowContour[static_cast<std::size_t>(i)] = new QCheckBox(QString::fromLatin1(shown[i]), show);
+        shl->addWidget(ckShowContour[static_cast<std::size_t>(i)], i / 2, i % 2);
+    }
+    top->addWidget(show);
+
+    auto* levels = new QHBoxLayout;
+    auto* prot = new QGroupBox(QStringLiteral("TV Protected Contour:"), this);
+    auto* pl = new QHBoxLayout(prot);
+    tbxProtdBu = new QLineEdit(QStringLiteral("47.0"), prot);
+    tbxProtdBu->setObjectName(QStringLiteral("tbxProtdBu"));
+    UpDown1Up = new QToolButton(prot);
+    UpDown1Up->setArrowType(Qt::UpArrow);
+    UpDown1Down = new QToolButton(prot);
+    UpDown1Down->setArrowType(Qt::DownArrow);
+    tbxInc = new QLineEdit(QStringLiteral("1"), prot);
+    tbxInc->setObjectName(QStringLiteral("tbxInc"));
+    pl->addWidget(tbxProtdBu);
+    pl->addWidget(UpDown1Up);
+    pl->addWidget(UpDown1Down);
+    pl->addWidget(new QLabel(QStringLiteral("Step By:"), prot));
+    pl->addWidget(tbxInc);
+    levels->addWidget(prot);
+    auto readOut = [this, levels](const QString& title, QLabel*& label, const QString& name) {
+        auto* frame = new QGroupBox(title, this);
+        auto* fl = new QHBoxLayout(frame);
+        label = new QLabel(frame);
+        label->setObjectName(name);
+        fl->addWidget(label);
+        levels->addWidget(frame);
+    };
+    readOut(QStringLiteral("Interfering Contour:"), lblIntdBu, QStringLiteral("lblIntdBu"));
+    readOut(QStringLiteral("U/D Ratio:"), lblU_D, QStringLiteral("lblU_D"));
+    top->addLayout(levels);
+
+    auto* options = new QGroupBox(QStringLiteral("Options:"), this);
+    auto* ol = new QHBoxLayout(options);
+    chkOption = new QCheckBox(QStringLiteral("Do Not Apply 6dB Adjustment for Receive Antennas."), options);
     chkOption->setChecked(Option0().trimmed() == QLatin1String("1"));
-    top->addWidget(chkOption);
+    ol->addWidget(chkOption);
+    top->addWidget(options);
 
+    // Each set with its colour swatch (a click picks the colour) and its Clear.
     auto* sets = new QGroupBox(QStringLiteral("Save To:"), this);
-    auto* setl = new QHBoxLayout(sets);
+    auto* setl = new QGridLayout(sets);
     SaveTo[0] = new QRadioButton(QStringLiteral("Polygon 1"), sets);
     SaveTo[1] = new QRadioButton(QStringLiteral("Polygon 2"), sets);
     SaveTo[0]->setChecked(true);
-    cmdClearPoly[0] = new QPushButton(QStringLiteral("Clear"), sets);
-    cmdClearPoly[1] = new QPushButton(QStringLiteral("Clear"), sets);
-    setl->addWidget(SaveTo[0]);
-    setl->addWidget(cmdClearPoly[0]);
-    setl->addWidget(SaveTo[1]);
-    setl->addWidget(cmdClearPoly[1]);
+    for (std::size_t i = 0; i < 2; ++i) {
+        PolyColor[i] = new QPushButton(sets);
+        PolyColor[i]->setObjectName(QStringLiteral("PolyColor%1").arg(i));
+        PolyColor[i]->setFlat(true);
+        PolyColor[i]->setAutoFillBackground(true);
+        PolyColor[i]->setMinimumSize(36, 18);
+        cmdClearPoly[i] = new QPushButton(QStringLiteral("Clear"), sets);
+        setl->addWidget(SaveTo[i], static_cast<int>(i), 0);
+        setl->addWidget(PolyColor[i], static_cast<int>(i), 1);
+        setl->addWidget(cmdClearPoly[i], static_cast<int>(i), 2);
+    }
     top->addWidget(sets);
+    // The colours are not stored: each opening starts from green and blue.
+    StudyPolys().PolyColor = StudyPolygons::kPolyColorDefaults;
+    ShowPolyColors();
 
     auto* results = new QGroupBox(QStringLiteral("Results:"), this);
     auto* rl = new QFormLayout(results);
@@ -86,15 +157,8 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Window)
     rl->addRow(QStringLiteral("Status:"), lblStatus);
     top->addWidget(results);
 
-    auto* edits = new QHBoxLayout;
-    cmdEditFM = new QPushButton(QStringLiteral("Edit &FM..."), this);
-    cmdEditTV = new QPushButton(QStringLiteral("Edit &TV..."), this);
     cmdOptions = new QPushButton(QStringLiteral("&Options..."), this);
     cmdOptions->hide();
-    edits->addWidget(cmdEditFM);
-    edits->addWidget(cmdEditTV);
-    edits->addWidget(cmdOptions);
-    top->insertLayout(1, edits);
 
     auto* buttons = new QHBoxLayout;
     cmdGo[0] = new QPushButton(QStringLiteral("C&alculate"), this);
@@ -122,8 +186,148 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cmdEditFM, &QPushButton::clicked, this, &frmTV6Int::cmdEditFM_Click);
     connect(cmdEditTV, &QPushButton::clicked, this, &frmTV6Int::cmdEditTV_Click);
     connect(cmdOptions, &QPushButton::clicked, this, &frmTV6Int::cmdOptions_Click);
+    for (int i = 0; i < 4; ++i)
+        connect(ckShowContour[static_cast<std::size_t>(i)], &QCheckBox::toggled, this,
+                [this, i] { ckShowContour_Click(i); });
+    connect(tbxProtdBu, &QLineEdit::textChanged, this, &frmTV6Int::tbxProtdBu_Change);
+    connect(UpDown1Up, &QToolButton::clicked, this, &frmTV6Int::UpDown1_UpClick);
+    connect(UpDown1Down, &QToolButton::clicked, this, &frmTV6Int::UpDown1_DownClick);
+    for (int i = 0; i < 2; ++i)
+        connect(PolyColor[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { PolyColorClick_Click(i); });
     InitOpt();
-    ShowStations();
+    // Every opening starts the protected contour at 47.0 dBu (TV Grade B).
+    TV6Data().ProtdBu = 47.0f;
+    Init();
+}
+
+namespace {
+
+// A text's value as the boxes read it: the number it begins with, else 0.
+float LeadingValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && (t[n].isDigit() || t[n] == QLatin1Char('.') || (n == 0 && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))))
+        ++n;
+    for (; n > 0; --n) {
+        bool ok = false;
+        const float v = t.left(n).toFloat(&ok);
+        if (ok)
+            return v;
+    }
+    return 0.0f;
+}
+
+TV6StudyStation ContourStation(const QString& id, double lat, double lon, float amsl,
+                               const std::array<float, 360>& pattern, float rotation, std::int32_t antenna, float erp,
+                               std::int16_t chan)
+{
+    TV6StudyStation l;
+    l.ID = id;
+    l.Lat = lat;
+    l.Lon = lon;
+    l.AMSL = amsl;
+    l.Pattern = pattern;
+    l.Rotation = rotation;
+    l.AntennaId = antenna;
+    l.ERP = erp;
+    l.Chan = chan;
+    return l;
+}
+
+}  // namespace
+
+void frmTV6Int::Init()
+{
+    try {
+        ShowStations();
+        const TV6ShowContour& show = StudyPolys().TV6ShowContour;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const QSignalBlocker quiet(ckShowContour[i]);
+            ckShowContour[i]->setChecked(show[i]);
+        }
+        const TV6Int_Type& d = TV6Data();
+        TV6Study study;
+        study.TV = ContourStation(d.TV.fac_callsign, d.TV.lat, d.TV.lon, d.TV.rcamsl, d.TV.Pattern, d.TV.ant_rotation,
+                                  d.TV.antenna_id, d.TV.ERP, 6);
+        study.FM = ContourStation(d.FM.fac_callsign, d.FM.lat, d.FM.lon, d.FM.rcamsl, d.FM.Pattern, d.FM.ant_rotation,
+                                  d.FM.antenna_id, d.FM.ERP, d.FM.station_channel);
+        bool ok = false;
+        const int tres = Settings()
+                             .GetSetting(Globals().AppTitle, QStringLiteral("Contour"), QStringLiteral("Con_TRes"),
+                                         QStringLiteral("3"))
+                             .trimmed()
+                             .toInt(&ok);
+        study.Tres = static_cast<std::int16_t>(ok ? (tres == 0 ? 1 : tres) : 3);
+        study.ProtLevel = d.ProtdBu;
+        // Nothing to build while no box asks for a contour.
+        if (std::any_of(show.begin(), show.end(), [](bool b) { return b; })) {
+            if (const std::optional<TV6Labels> labels = GetContourInfoForTV6(study, show)) {
+                lblIntdBu->setText(labels->intdBu);
+                lblU_D->setText(labels->ratio);
+            }
+        }
+        studywin::RefreshMap();
+    } catch (const std::exception& e) {
+        bool ask = true;
+        modErrorTrap::ErrTrap("frmTV6Int:Init:1", ask, e);
+    }
+}
+
+void frmTV6Int::ckShowContour_Click(int index)
+{
+    StudyPolys().TV6ShowContour[static_cast<std::size_t>(index)] =
+        ckShowContour[static_cast<std::size_t>(index)]->isChecked();
+    Init();
+}
+
+void frmTV6Int::tbxProtdBu_Change()
+{
+    if (updating_)
+        return;
+    updating_ = true;
+    const int caret = tbxProtdBu->cursorPosition();
+    // Above 120 dBu no curve answers; a typed value below 47 is accepted
+    // (only the down arrow stops at the Grade B level).
+    const float v = std::min(LeadingValue(tbxProtdBu->text()), 120.0f);
+    tbxProtdBu->setText(QString::number(v, 'f', 1));
+    tbxProtdBu->setCursorPosition(std::min(caret, static_cast<int>(tbxProtdBu->text().size())));
+    TV6Data().ProtdBu = v;
+    Init();
+    updating_ = false;
+}
+
+void frmTV6Int::UpDown1_UpClick()
+{
+    const float v = std::min(LeadingValue(tbxProtdBu->text()) + LeadingValue(tbxInc->text()), 120.0f);
+    tbxProtdBu->setText(QString::number(v, 'f', 1));
+}
+
+void frmTV6Int::UpDown1_DownClick()
+{
+    const float v = std::max(LeadingValue(tbxProtdBu->text()) - LeadingValue(tbxInc->text()), 47.0f);
+    tbxProtdBu->setText(QString::number(v, 'f', 1));
+}
+
+void frmTV6Int::ShowPolyColors()
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        QPalette pal = PolyColor[i]->palette();
+        pal.setColor(QPalette::Button, VbToQColor(StudyPolys().PolyColor[i]));
+        PolyColor[i]->setPalette(pal);
+    }
+}
+
+void frmTV6Int::PolyColorClick_Click(int index)
+{
+    auto& colour = StudyPolys().PolyColor[static_cast<std::size_t>(index)];
+    const std::optional<QColor> c = CurrentDialogService().GetColor(QStringLiteral("Select Color"), VbToQColor(colour), this);
+    if (!c || !c->isValid())
+        return;
+    colour = QColorToVb(*c);
+    ShowPolyColors();
+    studywin::RefreshMap();
 }
 
 frmTV6Int::~frmTV6Int() = default;
@@ -137,7 +341,7 @@ void frmTV6Int::cmdEditFM_Click()
     if (runner_->Running())
         return;
     EditStudyStation(frmTV6Input::kTV6FM, false, this);
-    ShowStations();
+    Init();
 }
 
 void frmTV6Int::cmdEditTV_Click()
@@ -145,7 +349,7 @@ void frmTV6Int::cmdEditTV_Click()
     if (runner_->Running())
         return;
     EditStudyStation(frmTV6Input::kTV6TV, false, this);
-    ShowStations();
+    Init();
 }
 
 void frmTV6Int::cmdOptions_Click()
@@ -173,7 +377,7 @@ bool frmTV6Int::TakeStation(int applicationId)
         (tv ? copy.TV.application_id : copy.FM.application_id) = applicationId;
         GetInfoByKey(tv ? 1 : 0, Globals().gJobDBPath, copy);
         TV6Data() = copy;
-        ShowStations();
+        Init();
         return true;
     } catch (const std::exception& e) {
         bool show = true;
@@ -230,8 +434,8 @@ void frmTV6Int::cmdGo_Click(int index)
             MsgBox(QStringLiteral("No Interference."), vbOKOnly, Globals().AppTitle);
             return;
         }
-        if (StudyHooks().recenterMap)
-            StudyHooks().recenterMap((plan->North + plan->South) / 2, (plan->East + plan->West) / 2);
+        // The study box is drawn where it lies: a study leaves the job's
+        // view (its centre, scale and station table) as it found it.
         studywin::RefreshMap();
         const QString path = studywin::SaveAnalysisPath(this);
         if (path.isEmpty()) {
@@ -291,7 +495,7 @@ bool frmTV6Int::LoadAnalysis(const QString& path)
     TV6Data().FM = f.fm;
     TV6Data().TV = f.tv;
     StudyPolys().gTV6Polys1 = Outlines(regions);
-    ShowStations();
+    Init();
     studywin::RefreshMap();
     return true;
 }

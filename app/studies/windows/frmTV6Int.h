@@ -5,6 +5,8 @@
 // earlier study's analysis file into set 1.
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -27,8 +29,16 @@ public:
     void ShowStations();
     bool Running() const;
 
-    QLabel* lblTV = nullptr;
-    QLabel* lblFM = nullptr;
+    QLabel* lblTV = nullptr;   // "ID:" of the TV station frame
+    QLabel* lblFM = nullptr;   // "ID:" of the FM station frame
+    std::array<QCheckBox*, 4> ckShowContour{};
+    QLineEdit* tbxProtdBu = nullptr;
+    QLineEdit* tbxInc = nullptr;
+    QToolButton* UpDown1Up = nullptr;
+    QToolButton* UpDown1Down = nullptr;
+    QLabel* lblIntdBu = nullptr;
+    QLabel* lblU_D = nullptr;
+    std::array<QPushButton*, 2> PolyColor{};   // the two sets' colour swatches
     QCheckBox* chkOption = nullptr;
     std::array<QRadioButton*, 2> SaveTo{};
     std::array<QPushButton*, 2> cmdClearPoly{};
@@ -45,6 +55,15 @@ public:
     std::array<int, 5> TV6Opt{};
     void InitOpt();
 
+    // Refreshes the IDs, the boxes and the study contours with their
+    // U/D ratio and interfering contour read-outs.
+    void Init();
+    void ckShowContour_Click(int index);
+    void tbxProtdBu_Change();
+    void UpDown1_UpClick();
+    void UpDown1_DownClick();
+    void PolyColorClick_Click(int index);
+
 public slots:
     void cmdEditFM_Click();
     void cmdEditTV_Click();
@@ -58,5 +77,7 @@ protected:
 
 private:
     void SetRunning(bool running);
+    void ShowPolyColors();
     StudyRunner* runner_ = nullptr;
+    bool updating_ = false;
 };

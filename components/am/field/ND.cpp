@@ -112,9 +112,9 @@ void ND::CalcAll()
             if (code == 0)
                 h = FieldNumber(t->elec_hgt_deg, "elec_hgt_deg");
             else if (code == 1)
-                h = FieldNumber(t->topload_a, "topload_a") + FieldNumber(t->topload_b, "topload_b");
+                h = ToploadNumber(t->topload_a, "topload_a") + ToploadNumber(t->topload_b, "topload_b");
             else if (code == 2)
-                h = FieldNumber(t->topload_c, "topload_c") + FieldNumber(t->topload_d, "topload_d");
+                h = ToploadNumber(t->topload_c, "topload_c") + ToploadNumber(t->topload_d, "topload_d");
             else {
                 reason_ = "The effective-field curve has no height rule for this tower type.";
                 return;

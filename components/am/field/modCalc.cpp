@@ -256,9 +256,9 @@ double CalcGtheta(const AmTowerArray& towers)
             if (code == 0)
                 h = FieldNumber(r[i].elec_hgt_deg, "elec_hgt_deg");
             else if (code == 1 || code == 3)
-                h = FieldNumber(r[i].topload_a, "topload_a");
+                h = ToploadNumber(r[i].topload_a, "topload_a");
             else if (code == 2)
-                h = FieldNumber(r[i].topload_b, "topload_b");
+                h = ToploadNumber(r[i].topload_b, "topload_b");
             if (i == 0 || h < least) {
                 least = h;
                 shortest = i;
@@ -409,21 +409,21 @@ bool CurLos(const AmTowerArray& towers, double K, const std::vector<double>& R, 
                 if (g <= 1.57079633)
                     I *= std::sin(g);
             } else if (code == 1) {
-                const double a = FieldNumber(t.topload_a, "topload_a") * d, b = FieldNumber(t.topload_b, "topload_b") * d;
+                const double a = ToploadNumber(t.topload_a, "topload_a") * d, b = ToploadNumber(t.topload_b, "topload_b") * d;
                 I = E / denominator(kZ * (std::cos(b) - std::cos(a + b)));
                 if (a + b <= 1.57079633)
                     I *= std::sin(a + b);
             } else if (code == 2) {
-                const double a = FieldNumber(t.topload_a, "topload_a") * d, b = FieldNumber(t.topload_b, "topload_b") * d;
-                const double c = FieldNumber(t.topload_c, "topload_c") * d, dd = FieldNumber(t.topload_d, "topload_d") * d;
+                const double a = ToploadNumber(t.topload_a, "topload_a") * d, b = ToploadNumber(t.topload_b, "topload_b") * d;
+                const double c = ToploadNumber(t.topload_c, "topload_c") * d, dd = ToploadNumber(t.topload_d, "topload_d") * d;
                 const double delta = c + dd - a;
                 I = E * std::sin(3.1415927 - delta) /
                     denominator(kZ * (std::cos(b) - std::cos(a + b) - (std::cos(dd) - std::cos(delta)) * std::sin(b)));
             } else if (code == 3) {
-                const double a = FieldNumber(t.topload_a, "topload_a") * d, b = FieldNumber(t.topload_b, "topload_b") * d;
+                const double a = ToploadNumber(t.topload_a, "topload_a") * d, b = ToploadNumber(t.topload_b, "topload_b") * d;
                 I = E / denominator(kZ * (2 - std::cos(2 * (b - a)) - std::cos(a)));
             } else if (code == 4) {
-                const double a = FieldNumber(t.topload_a, "topload_a") * d;
+                const double a = ToploadNumber(t.topload_a, "topload_a") * d;
                 I = E / denominator(2 * kZ * (1 - std::cos(a)));
             } else {
                 result = false;

@@ -80,6 +80,11 @@ double FieldNumber(const AmVariant& value, const char* field)
     return v;
 }
 
+double ToploadNumber(const AmVariant& value, const char* field)
+{
+    return AmIsAbsent(value) ? 0.0 : FieldNumber(value, field);
+}
+
 std::string NumberText(double value)
 {
     // Locale-independent: the reports always use a point.

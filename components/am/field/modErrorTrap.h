@@ -35,6 +35,11 @@ void ErrTrap(const std::string& location, const std::exception& err);
 // naming the field).
 double FieldNumber(const AmVariant& value, const char* field);
 
+// A top-loading or sectionalizing parameter (topload_a ... topload_d): a
+// field with no value (AmIsAbsent) is no top-loading and reads 0; any other
+// value is read as FieldNumber reads it.
+double ToploadNumber(const AmVariant& value, const char* field);
+
 // The number a field's text begins with (" 2.5x" gives 2.5, "abc" gives 0);
 // a number stored as such gives itself. A null field is refused as above.
 double LeadingNumber(const AmVariant& value, const char* field);

@@ -19,10 +19,10 @@ Shape ReadShape(const AmTower_Type& t)
     Shape s{};
     s.code = LeadingNumber(t.top_loaded_switch, "top_loaded_switch");
     s.G = FieldNumber(t.elec_hgt_deg, "elec_hgt_deg");
-    s.A = FieldNumber(t.topload_a, "topload_a");
-    s.B = FieldNumber(t.topload_b, "topload_b");
-    s.C = FieldNumber(t.topload_c, "topload_c");
-    s.D = FieldNumber(t.topload_d, "topload_d");
+    s.A = ToploadNumber(t.topload_a, "topload_a");
+    s.B = ToploadNumber(t.topload_b, "topload_b");
+    s.C = ToploadNumber(t.topload_c, "topload_c");
+    s.D = ToploadNumber(t.topload_d, "topload_d");
     return s;
 }
 

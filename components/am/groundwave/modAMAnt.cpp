@@ -106,8 +106,12 @@ void GetIDF1(const AmAntSys_Type& sys, const AmTowerArray& towerRecs, const AmAu
     bool anyRelative = false;
     for (std::size_t j = 0; j < t.size(); ++j) {
         const AmTower_Type& r = towerRecs[j];
-        pos[j] = {r.spacing_deg.ToDouble(), r.orientation_deg.ToDouble()};
-        ref[j] = r.tower_ref_switch.ToInt16();
+        // The reference tower without an offset stands at the origin; a
+        // switch without a value measures from the reference tower.
+        const bool origin = j == 0;
+        pos[j] = {origin && AmIsAbsent(r.spacing_deg) ? 0.0 : r.spacing_deg.ToDouble(),
+                  origin && AmIsAbsent(r.orientation_deg) ? 0.0 : r.orientation_deg.ToDouble()};
+        ref[j] = AmIsAbsent(r.tower_ref_switch) ? 0 : r.tower_ref_switch.ToInt16();
         anyRelative = anyRelative || ref[j] == 1;
     }
     if (n > 1 && anyRelative)

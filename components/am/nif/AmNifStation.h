@@ -1,6 +1,8 @@
 // One AM station that may put nighttime skywave interference on a study
 // point: identity, path, skywave angles, radiation toward the point, its
 // contribution to the root-sum-square sums and its inclusion flags.
+// A value that could not be computed (no antenna data, no radiation, no
+// path) is NaN, never 0, and Reason says why.
 //
 // The field order is the record's interface: NIF list files store the
 // records field by field in this order. Lists are plain vectors (station 1

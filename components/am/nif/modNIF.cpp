@@ -69,6 +69,8 @@ QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); 
 
 std::string Shortest(double v, int digits)
 {
+    if (std::isnan(v))
+        return {};  // no value: an empty cell, never a number
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
     return std::string(buf, r.ptr);
@@ -296,36 +298,53 @@ void Exclude(AmNifStation_Type& st, const QString& why)
 
 void SortByField10(AmNifStationList& list)
 {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const AmNifStation_Type& a, const AmNifStation_Type& b) { return a.Field10 > b.Field10; });
+    // Stations without a value (NaN) go after every computed one.
+    std::stable_sort(list.begin(), list.end(), [](const AmNifStation_Type& a, const AmNifStation_Type& b) {
+        const bool av = !std::isnan(a.Field10), bv = !std::isnan(b.Field10);
+        return av && bv ? a.Field10 > b.Field10 : av && !bv;
+    });
+}
+
+// A station whose radiation or path could not be computed carries no value,
+// never a 0 that would read as "no interference": its fields are NaN, it is
+// left out of the sums and its reason says why.
+void NoField(AmNifStation_Type& st, const QString& why)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    st.Elpk = st.Field1 = st.Field10 = st.FieldHoriz = st.SkyWaveMult = none;
+    st.MidPtLat = st.GeoMPL = none;
+    Exclude(st, why);
 }
 
 // Everything of one selected antenna system row after its identity.
 void FillStation(AmNifStation_Type& st, db::Database& db, const db::Statement& row, std::int16_t freq, double lat,
                  double lon, const GeoCalc& geo)
 {
-    AmTowerArray towers;
-    AmAugArray augs;
-    QString why;
-    if (!InitAMAnt(db, st.Ant_ID, towers, augs, &why)) {
-        Exclude(st, QStringLiteral("The antenna system could not be loaded: %1").arg(why));
-        return;
-    }
+    // Who and where first, so that a station whose antenna cannot be read is
+    // still named in the list.
     st.App_ID = static_cast<std::int32_t>(Number(row.GetValue(QStringLiteral("application_id")), "application_id"));
     const double sLat = Number(row.GetValue(QStringLiteral("dLat")), "dLat");
     const double sLon = Number(row.GetValue(QStringLiteral("dLon")), "dLon");
     double d = 0, bearing = 0;
     geo.RangeBearing(sLat, lon, lat, sLon, d, bearing);
     st.Dist = d;
-    if (d < 50)
-        Exclude(st, QStringLiteral("Nearer than 50 km"));
+    st.Azimuth = bearing;
+    st.SlantDist = static_cast<float>(std::sqrt(d * d + 40000));
     const QString domestic = GetStatus(Text(row.GetValue(QStringLiteral("am_dom_status"))).trimmed());
     GetNIFStationInfo(st, db, domestic);
     st.Status = domestic;
+
+    AmTowerArray towers;
+    AmAugArray augs;
+    QString why;
+    if (!InitAMAnt(db, st.Ant_ID, towers, augs, &why)) {
+        NoField(st, QStringLiteral("The antenna system could not be loaded: %1").arg(why));
+        return;
+    }
+    if (d < 50)
+        Exclude(st, QStringLiteral("Nearer than 50 km"));
     if (st.Status == QLatin1String("Application") || st.Status == QLatin1String("Test"))
         Exclude(st, QStringLiteral("Status %1").arg(st.Status));
-    st.SlantDist = static_cast<float>(std::sqrt(d * d + 40000));
-    st.Azimuth = bearing;
     const double m = freq == st.Freq_kHz ? 20 : 2;  // 26 dB co-channel, 6 dB first adjacent (73.182(q))
 
     qvxAMSWave::Zenith zen;
@@ -334,13 +353,13 @@ void FillStation(AmNifStation_Type& st, db::Database& db, const db::Statement& r
     st.El2 = zen.ZenInt2();
     st.ElSvc = zen.ZenSvc();
     if (!zen.Valid()) {
-        Exclude(st, QString::fromStdString(zen.Reason()));
+        NoField(st, QString::fromStdString(zen.Reason()));
         return;
     }
 
     const double power = Number(row.GetValue(QStringLiteral("Power")), "Power");
     if (!(power > 0)) {
-        Exclude(st, QStringLiteral("The power is not a positive number."));
+        NoField(st, QStringLiteral("The power is not a positive number."));
         return;
     }
     double peakEl = 0, peak = 0;
@@ -375,7 +394,7 @@ void FillStation(AmNifStation_Type& st, db::Database& db, const db::Statement& r
         peakWhy = nd.Reason();
     }
     if (!peakOk) {
-        Exclude(st, QStringLiteral("No radiation toward the point: %1").arg(QString::fromStdString(peakWhy)));
+        NoField(st, QStringLiteral("No radiation toward the point: %1").arg(QString::fromStdString(peakWhy)));
         return;
     }
     st.Elpk = peakEl;
@@ -388,7 +407,7 @@ void FillStation(AmNifStation_Type& st, db::Database& db, const db::Statement& r
     path.rLon(lon);
     const double f10 = path.f10Loss();
     if (!path.Valid()) {
-        Exclude(st, QString::fromStdString(path.Reason()));
+        NoField(st, QString::fromStdString(path.Reason()));
         return;
     }
     // f10 is the 10 % field in dBu for 100 mV/m at 1 km (47 CFR 73.190(d)).
@@ -430,7 +449,7 @@ Selection GetStations(const QString& path, std::int16_t freq, double lat, double
                 st.Ant_ID = static_cast<std::int32_t>(Number(rows.GetValue(QStringLiteral("ant_sys_id")), "ant_sys_id"));
                 FillStation(st, db, rows, freq, lat, lon, geo);
             } catch (const std::exception& e) {
-                Exclude(st, QString::fromStdString(e.what()));
+                NoField(st, QString::fromStdString(e.what()));
                 ErrTrap("Module; modNIF: GetStations Line:0", e);
             }
             sel.stations.push_back(std::move(st));
@@ -451,7 +470,9 @@ bool GetNIF(AmNifStationList& stations, double& rss50, double& rss25, double& rs
     double s0 = 0, s25 = 0, s50 = 0;
     rss0 = rss25 = rss50 = 0;
     for (auto& st : stations) {
-        if (!st.Include)
+        // A station without a value adds nothing it could be said to add:
+        // the sums are over the included stations that have a field.
+        if (!st.Include || std::isnan(st.Field10))
             continue;
         if (!std::isfinite(st.Field10)) {
             ErrTrap("Module; modNIF: GetNIF Line:0", ComponentError(13, "Type mismatch (Field10)"));

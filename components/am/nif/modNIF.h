@@ -100,7 +100,8 @@ Selection GetStations(const QString& path, std::int16_t freq_kHz, double lat_deg
 // Sorts the list by Field10 (largest first, stable) and sums the included
 // stations: rss0 all, rss25 and rss50 those above 25 % or 50 % of the RSS of
 // the larger ones admitted before them (47 CFR 73.182(k)); admitted stations
-// get RSS50_Inc 3. False for a field that is not a number.
+// get RSS50_Inc 3. A station without a value (Field10 NaN) is passed over
+// like an excluded one. False for an infinite field.
 bool GetNIF(AmNifStationList& stations, double& rss50, double& rss25, double& rss0);
 
 // The station dump: study point, the three sums, and one line per station.

@@ -11,6 +11,11 @@ AmVariant AmVariant::FromText(const QString& v) { AmVariant r; r.vt = String; r.
 AmVariant AmVariant::FromBool(bool v) { AmVariant r; r.vt = Boolean; r.i = v ? -1 : 0; return r; }
 AmVariant AmVariant::MakeNull() { AmVariant r; r.vt = Null; return r; }
 
+bool AmIsAbsent(const AmVariant& v)
+{
+    return v.vt == AmVariant::Empty || v.vt == AmVariant::Null || (v.vt == AmVariant::String && v.s.trimmed().isEmpty());
+}
+
 double AmVariant::ToDouble() const
 {
     switch (vt) {

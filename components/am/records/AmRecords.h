@@ -78,6 +78,14 @@ struct AmTower_Type {
 // Tower i and augmentation i are element i - 1; a station without towers or
 // augmentations holds an empty list (the count fields say how many there are).
 using AmTowerArray = std::vector<AmTower_Type>;
+
+// Whether a record field holds no value: null, empty, or a text of blanks.
+// This is the one null reading of the AM tower fields that every engine and
+// window asks; what "no value" means is the field's own: a tower without
+// top-loading data has no top-loading (topload_a ... topload_d read 0), a
+// reference switch without a value measures from the reference tower, and the
+// first tower without a spacing or orientation stands at the array's origin.
+bool AmIsAbsent(const AmVariant& value);
 using AmAugArray = std::vector<AmAug_Type>;
 
 // The horizontal pattern of an antenna system at the 72 azimuths 0, 5, ..., 355

@@ -149,7 +149,7 @@ double FieldNumber(const AmVariant& v)
 {
     if (v.vt == AmVariant::String)
         return LeadingNumber(QString::fromLatin1(v.s));
-    if (v.vt == AmVariant::Null)
+    if (AmIsAbsent(v))
         return 0;
     return v.ToDouble();
 }

@@ -281,7 +281,9 @@ TEST_F(FMListTest, ChannelSixRowsFollowTheProposedChannelClassAndChoice)
     EXPECT_EQ(zone1.at("radius_207").toDouble(), 17);
     EXPECT_EQ(zone1.at("radius_215").toDouble(), 17);
     EXPECT_EQ(zone1.at("station_class").toString(), QStringLiteral(" "));
-    EXPECT_TRUE(zone1.at("channel_text").isNull());
+    // A channel 6 station, 82 to 88 MHz (47 CFR 73.603).
+    EXPECT_EQ(zone1.at("station_channel").toInt(), 6);
+    EXPECT_EQ(zone1.at("channel_text").toString(), QStringLiteral("6 : 82-88 MHz"));
     EXPECT_EQ(zone1.at("clear_207").toInt(), 2);  // 10 km against 17
     const auto& zone2 = rows.at("KSIX");
     EXPECT_EQ(zone2.at("service").toString(), QStringLiteral("TV"));  // no tv6x_data row

@@ -43,6 +43,28 @@ TEST(modAMContour, ConstantConductivityContourOf73_183c)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Sigma/0006.0.ConstSigma")));
 }
 
+TEST(modAMContour, TheRecordKeepsTheStationsFrequencyNotItsGraphs)
+{
+    // 47 CFR 73.184: a 1240 kHz station is drawn from the 1210 kHz graph, a
+    // 1000 kHz one from its own.
+    QTemporaryDir dir;
+    qvxAMGWave::AM am;
+    AMContourInfo kfor = Station(QStringLiteral("6"));
+    kfor.Freq = 1240;
+    GCIAM_CalcAMContour(am, kfor, true, {dir.filePath("Sigma"), dir.path()});
+    EXPECT_EQ(kfor.Freq, 1240.0f);
+    AMContourInfo graph = Station(QStringLiteral("6"));
+    graph.Freq = 1210;
+    GCIAM_CalcAMContour(am, graph, true, {dir.filePath("Sigma"), dir.path()});
+    EXPECT_EQ(graph.Freq, 1210.0f);
+    for (std::size_t i = 0; i < kfor.Dist_to_Cont.size(); i += 45)
+        EXPECT_EQ(kfor.Dist_to_Cont[i], graph.Dist_to_Cont[i]) << i;
+    // Closer than at 1000 kHz: the higher frequency loses more over the ground.
+    AMContourInfo low = Station(QStringLiteral("6"));
+    GCIAM_CalcAMContour(am, low, true, {dir.filePath("Sigma"), dir.path()});
+    EXPECT_LT(kfor.Dist_to_Cont[0], low.Dist_to_Cont[0]);
+}
+
 // 47 CFR 73.183(e): 10 mS/m for 20 km, 5 mS/m to 50 km, 15 mS/m beyond; the
 // 0.5 mV/m contour of a 100 mV/m station lies 41.19 km out.
 TEST(modAMContour, EquivalentDistanceOverAUserPath)

@@ -121,8 +121,11 @@ TEST_F(AMRequestTest, ProposedContoursAreComputedAndKeptTogether)
         EXPECT_EQ(r.Color, want[i].color);
         EXPECT_EQ(r.Visible, -1);
         EXPECT_EQ(r.Cond_Rule, "6.0");
-        EXPECT_EQ(r.Lat, 40.5);
-        EXPECT_EQ(r.Lon, -99.25);
+        // The table's NAD 27 site shifted to NAD 83 (under 2 seconds here;
+        // the shift itself is checked on KXSP against the FCC's NAD 83 site).
+        EXPECT_NEAR(r.Lat, 40.5, 2.0 / 3600);
+        EXPECT_NEAR(r.Lon, -99.25, 2.0 / 3600);
+        EXPECT_NE(r.Lon, -99.25);
         EXPECT_EQ(r.AntSys_ID, key);
         EXPECT_NEAR(r.RMS, 305.5, 1e-9);
         EXPECT_NEAR(r.Pattern[7], 305.5, 1e-3);
@@ -470,9 +473,13 @@ TEST_F(AMRequestTest, ShippedStationsGiveContoursOrAreRefusedByName)
     ASSERT_EQ(AMContours().gAMContours.size(), 1u);
     const AMContourInfo& r = AMContours().gAMContours[0];
     EXPECT_EQ(r.ID, "KXSP");
-    EXPECT_EQ(r.Freq, 580.0f);  // 590 kHz is computed on the 580 kHz graph of 47 CFR 73.184
-    EXPECT_NEAR(r.Lat, 41 + 18 / 60.0 + 55.0 / 3600, 1.0 / 3600);  // NAD 27, within a second of NAD 83
-    EXPECT_NEAR(r.Lon, -(95 + 59 / 60.0 + 53.1 / 3600), 2.0 / 3600);
+    // 590 kHz is computed on the 580 kHz graph of 47 CFR 73.184, but the
+    // record stays a 590 kHz station.
+    EXPECT_EQ(r.Freq, 590.0f);
+    // The FCC's own NAD 83 site of KXSP (its AM query: N 41 18 55.0, W 95 59
+    // 53.1); the table's NAD 27 longitude is W 95 59 52.0, 1.1 seconds east.
+    EXPECT_NEAR(r.Lat, 41 + 18 / 60.0 + 55.0 / 3600, 0.06 / 3600);
+    EXPECT_NEAR(r.Lon, -(95 + 59 / 60.0 + 53.1 / 3600), 0.06 / 3600);
     // 305.5 mV/m at 1 km for 1 kW, times the root of 5 kW, all round; the
     // 0.5 mV/m contour over 6 mS/m on the 100 mV/m scale.
     qvxAMGWave::AM am;

@@ -173,8 +173,10 @@ TEST(modAMSite, ANonDirectionalShippedStationRadiatesItsClassMinimumField)
         GCIAM_ContourInfoByKey(kKxspDay, 50313, path, r);
         EXPECT_EQ(r.ID, "KXSP");
         EXPECT_EQ(r.Freq, 590.0f);
-        EXPECT_NEAR(r.Lat, kKxspLat, 0.05 / 3600);
-        EXPECT_NEAR(r.Lon, kKxspLon, 0.05 / 3600);
+        // The contour record holds NAD 83: the FCC's AM query gives KXSP at
+        // N 41 18 55.0, W 95 59 53.1 (the table's NAD 27: W 95 59 52.0).
+        EXPECT_NEAR(r.Lat, 41 + 18 / 60.0 + 55.0 / 3600, 0.06 / 3600);
+        EXPECT_NEAR(r.Lon, -(95 + 59 / 60.0 + 53.1 / 3600), 0.06 / 3600);
         EXPECT_EQ(r.PwrKW, 5.0f);
         EXPECT_NEAR(r.RMS, c.rms, 1e-9);
         for (float e : r.Pattern)

@@ -304,3 +304,43 @@ TEST_F(LevelsTest, EveryKindsLevelsLabelsAndCurves)
         }
     }
 }
+
+TEST_F(LevelsTest, ATV6ShortIsProtectedAtItsGradeBNotAtAnFMLevel)
+{
+    // KWNB-TV as the job's tv6_data holds it: channel 6, no antenna number.
+    {
+        db::Database d(jobDb);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon, antenna_id, fac_callsign)"
+                                 " VALUES (66, ?1, ?2, NULL, 'KWNB-TV')"),
+                  static_cast<qint64>(40.55 * 14400), static_cast<qint64>(100.2 * 14400));
+        d.Execute(QStringLiteral("INSERT INTO tv6x_data (application_id, ant_rotation, haat_rc_mtr, rcamsl_horiz_mtr,"
+                                 " effective_erp, vsd_service) VALUES (66, NULL, 300, 1100, 15, 'DT')"));
+    }
+    ctest::FmRow fm;
+    fm.key = 11;
+    AddFm(fm);
+    ShortsList list(2);
+    list[0].Key = 11;
+    list[1].Key = 66;
+    for (ShortsListEntry& e : list)
+        e.Use = true;
+    SetUpContourRequest();
+    ContourEngine().gContourKind = 0;
+    ContourRecords records;
+    GCI_AddPIContour(-9, records, list);
+    // The FM station's pair, then the TV station's Grade B alone: 47 CFR
+    // 73.525 protects a channel 6 station's Grade B contour (47 dBu, F(50,50),
+    // 73.683(a)) from FM; it gives the TV station no interfering contour.
+    ASSERT_EQ(records.size(), 3u);
+    const FMContourInfo& tv = records[2];
+    EXPECT_EQ(tv.Station_Rule, 70);
+    EXPECT_EQ(tv.Chan, 6);
+    EXPECT_TRUE(tv.ID.contains(QStringLiteral("KWNB"))) << tv.ID.toStdString();
+    EXPECT_FLOAT_EQ(tv.dBu, 47.0f);
+    EXPECT_EQ(tv.Curve, 0);
+    EXPECT_EQ(tv.Adjacency, QStringLiteral("Protected"));
+    // No antenna number: a non-directional antenna, drawn.
+    EXPECT_EQ(tv.ant, QStringLiteral("Omni"));
+    EXPECT_EQ(tv.Visible, ContourVisible::kShown);
+    EXPECT_FLOAT_EQ(tv.mERP, 15.0f);
+}

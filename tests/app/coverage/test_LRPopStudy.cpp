@@ -98,12 +98,18 @@ TEST(LRPopStudy, CountsPeopleByLevelAndHeight)
 
     const QStringList lines = ReportLines(QStringLiteral("KAAA"), QStringLiteral("KBBB"), true, r.counts);
     EXPECT_EQ(lines.front(), QString(33, QLatin1Char('=')));
-    EXPECT_TRUE(lines.contains(QStringLiteral("KAAA 70 = 60")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("BOTH 48 = 60")));
+    // Each count says what it counts: a field level in dBu, people.
+    EXPECT_TRUE(lines.contains(QStringLiteral("KAAA 70 dBu = 60 persons")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("KBBB 48 dBu = 60 persons")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("BOTH 48 dBu = 60 persons")));
+    EXPECT_EQ(lines.count(QStringLiteral("KAAA vs KBBB")), 2);
     EXPECT_TRUE(lines.contains(QStringLiteral("9-meter receive height findings:")));
     const QStringList one = ReportLines(QStringLiteral("KAAA"), QStringLiteral("KBBB"), false, r.counts);
     EXPECT_FALSE(one.join(QLatin1Char('\n')).contains(QStringLiteral("BOTH")));
-    EXPECT_EQ(one.count(QStringLiteral("KAAA vs KBBB")), 2);
+    // One station: "RAINIER vs " with nothing after it was no comparison.
+    EXPECT_EQ(one.count(QStringLiteral("KAAA vs KBBB")), 0);
+    EXPECT_EQ(one.count(QStringLiteral("KAAA")), 2);
+    EXPECT_FALSE(one.join(QLatin1Char('\n')).contains(QStringLiteral("KBBB")));
 }
 
 TEST(LRPopStudy, BothCountsOnlyBlocksEachStationServes)

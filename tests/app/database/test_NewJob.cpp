@@ -474,3 +474,28 @@ TEST_F(NewJobTest, CancelClosesTheWizard)
     EXPECT_EQ(frmNewJob::Loaded(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(NewJobTest, AStationSiteFromTheTablesIsShiftedToTheWizardsDatum)
+{
+    // KFOR Lincoln NE as the AM tables hold it (NAD 27: N 40 49 10.0,
+    // W 96 39 31.0); the FCC's AM query gives its NAD 83 site as N 40 49 10.0,
+    // W 96 39 32.1: the two datums differ by 1.1 seconds of longitude.
+    const double lat27 = 40.8194434842095, lon27 = -96.6586239585601;
+    const double lat83 = 40 + 49 / 60.0 + 10.0 / 3600, lon83 = -(96 + 39 / 60.0 + 32.1 / 3600);
+    struct Case {
+        int method;
+        double lat, lon;
+    } cases[] = {{1, lat83, lon83}, {0, lat27, lon27}};  // NAD-83 entry, NAD-27 entry
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        frmNewJob* w = frmNewJob::Load();
+        w->optSelectionMethod_Click(c.method);
+        w->TakeStationSite(lat27, lon27);
+        EXPECT_NEAR(w->QVXLatLon1->LatDDeg(), c.lat, 0.06 / 3600);
+        EXPECT_NEAR(w->QVXLatLon1->LonDDeg(), c.lon, 0.06 / 3600);
+        EXPECT_NEAR(WizardState().CenterLat, lat83, 0.06 / 3600);
+        EXPECT_NEAR(WizardState().CenterLon, lon83, 0.06 / 3600);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

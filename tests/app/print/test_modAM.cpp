@@ -102,3 +102,25 @@ TEST(TowerGeometry, MissingValuesAreRefusedNamingTheTower)
     towers[2].orientation_deg = AmVariant::FromDouble(90);
     EXPECT_THROW(LoadTowers(towers, AmFacility_Type{}), std::invalid_argument);
 }
+
+TEST(TowerGeometry, FieldsWithoutAValueReadAsTheReferenceTower)
+{
+    // The shipped database leaves the reference tower's offset and every
+    // switch without a value: the first tower stands at the origin and a
+    // switch with no value measures from the reference tower.
+    AmTowerArray towers{Tower(0, 0, 0), Tower(90, 30, 0), Tower(60, 120, 0)};
+    towers[0].spacing_deg = AmVariant::MakeNull();
+    towers[0].orientation_deg = AmVariant{};
+    towers[0].tower_ref_switch = AmVariant::MakeNull();
+    towers[2].tower_ref_switch = AmVariant::MakeNull();
+    std::vector<double> s, o;
+    am_tower_ref(towers, s, o);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(o[0], 0);
+    EXPECT_NEAR(s[2], 60, 1e-9);   // not chained onto tower 2
+    EXPECT_NEAR(o[2], 120, 1e-9);
+    // Beyond the reference tower a missing offset stays a missing value.
+    towers[1].spacing_deg = AmVariant::MakeNull();
+    EXPECT_THROW(am_tower_ref(towers, s, o), std::invalid_argument);
+}

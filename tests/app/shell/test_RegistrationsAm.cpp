@@ -16,6 +16,7 @@
 #include "app/shell/Registrations.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/modShellHooks.h"
+#include "components/tools/latlon/QVXLatLon.h"
 #include "platform/db/Statement.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/SettingsStore.h"
@@ -219,4 +220,18 @@ TEST_F(AmRegistrationTest, TheResultsPopUpAddsAnAMStationsContourToAnFMJob)
     UnloadMainWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     SetMainWindowFactory({});
+}
+
+TEST_F(AmRegistrationTest, ASearchRowTakenToTheWizardIsItsNad83Site)
+{
+    // KFOR Lincoln NE: the tables' NAD 27 site N 40 49 10.0, W 96 39 31.0; the
+    // FCC's AM query gives its NAD 83 site N 40 49 10.0, W 96 39 32.1.
+    RegisterAmWindows();
+    frmNewJob* w = frmNewJob::Load();
+    w->optSelectionMethod_Click(1);  // entered in NAD-83
+    ASSERT_TRUE(AMResultsWindows().newJobSelection);
+    AMResultsWindows().newJobSelection(QStringLiteral("KFOR"), 1240, 40.8194434842095, 96.6586239585601);
+    EXPECT_EQ(w->tbxJName->text(), "KFOR");
+    EXPECT_NEAR(w->QVXLatLon1->LatDDeg(), 40 + 49 / 60.0 + 10.0 / 3600, 0.06 / 3600);
+    EXPECT_NEAR(w->QVXLatLon1->LonDDeg(), -(96 + 39 / 60.0 + 32.1 / 3600), 0.06 / 3600);
 }

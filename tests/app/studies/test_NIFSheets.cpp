@@ -1,9 +1,12 @@
 #include "app/studies/NIFSheets.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -75,3 +78,36 @@ TEST(NIFSheets, SummaryFileAndEmptyList)
 }
 
 }  // namespace
+
+TEST(NIFSheets, NoValueIsAnEmptyCellNeverZero)
+{
+    AmNifStation_Type s;
+    s.Call = QStringLiteral("KNSS");
+    s.Field1 = s.Field10 = s.SkyWaveMult = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(NIFNumber(std::numeric_limits<double>::quiet_NaN()), QString());
+    const QStringList cells = NIFSheetLine(s).split(QLatin1Char(','));
+    ASSERT_GE(cells.size(), 18);
+    EXPECT_EQ(cells[12], QString());  // Field 1km
+    EXPECT_EQ(cells[13], QString());  // Field 10%
+    EXPECT_EQ(cells[17], QString());  // SkyWave Mult
+    EXPECT_EQ(cells[2], QStringLiteral("0"));  // a distance of 0 is still a number
+}
+
+TEST(NIFSheets, SaveAsNamesTheListAndTheSheetOnce)
+{
+    struct Case {
+        const char* chosen;
+        const char* list;
+        const char* sheet;
+    } cases[] = {
+        {"/j/a.AM_NIF", "/j/a.AM_NIF", "/j/a.AM_NIF.csv"},
+        {"/j/nif1.csv", "/j/nif1.AM_NIF", "/j/nif1.csv"},
+        {"/j/Nif2.CSV", "/j/Nif2.AM_NIF", "/j/Nif2.CSV"},
+        {"/j/plain", "/j/plain", "/j/plain.csv"},
+    };
+    for (const Case& c : cases) {
+        const NIFSavePaths p = NIFSaveAsPaths(QString::fromLatin1(c.chosen));
+        EXPECT_EQ(p.list, QString::fromLatin1(c.list)) << c.chosen;
+        EXPECT_EQ(p.sheet, QString::fromLatin1(c.sheet)) << c.chosen;
+    }
+}

@@ -66,7 +66,8 @@ TEST_F(ShortRows, FMRowShowsDistanceRelationErpAndRule)
     const QString db = tmp.filePath(QStringLiteral("job.tdb"));
     MakeFmJob(db, {{1, " WAAA ", 250, 40.5, -100.0, 3.0, 2.5, 4.0},
                    {2, "WBBB", 303, 40.0, -100.0, QVariant(), 6.0, 2.0},
-                   {3, "WCCC", 254, 40.0, -100.0, 1.0, 1.0, 1.0}});
+                   {3, "WCCC", 254, 40.0, -100.0, 1.0, 1.0, 1.0},
+                   {4, "WDDD", 250, 40.0002, -99.9997, 1.0, 1.0, 1.0}});
     const ShortRowContext c = Context(db, ModeFM);
     const QStringList a = GetFMEntry(1, c);
     ASSERT_EQ(a.size(), 11);
@@ -87,6 +88,13 @@ TEST_F(ShortRows, FMRowShowsDistanceRelationErpAndRule)
     EXPECT_EQ(b[5], QStringLiteral("IF"));
     EXPECT_EQ(b[6], QStringLiteral("6"));   // a missing ERP never wins
     EXPECT_EQ(b[2], QStringLiteral("0.0"));
+    // At 0.0 km (the proposal's own licence) no bearing is shown: 22 m north
+    // and 26 m east of the centre would otherwise read 49.4 degrees.
+    EXPECT_EQ(b[3], QString());
+    const QStringList d = GetFMEntry(4, c);
+    ASSERT_EQ(d.size(), 11);
+    EXPECT_EQ(d[2], QStringLiteral("0.0"));
+    EXPECT_EQ(d[3], QString());
     EXPECT_EQ(GetFMEntry(3, c)[5], QString());   // four channels away
     EXPECT_TRUE(GetFMEntry(9, c).isEmpty());
     EXPECT_TRUE(GetFMEntry(1, Context(tmp.filePath(QStringLiteral("none.tdb")), ModeFM)).isEmpty());
@@ -128,3 +136,30 @@ TEST_F(ShortRows, AMRowTakesInternationalStatusAndEmptyComment)
 }
 
 }  // namespace
+
+TEST_F(ShortRows, ATV6StationOfTheJobHasItsOwnRow)
+{
+    const QString db = tmp.filePath(QStringLiteral("job.tdb"));
+    MakeFmJob(db, {{1, "WAAA", 250, 40.5, -100.0, 3.0, 2.5, 4.0}});
+    {
+        db::Database d(db);
+        d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon, antenna_id, fac_callsign)"
+                                 " VALUES (66, ?1, ?2, NULL, 'KWNB-TV ')"),
+                  static_cast<qint64>(40.3 * 14400), static_cast<qint64>(100.0 * 14400));
+        d.Execute(QStringLiteral("INSERT INTO tv6x_data (application_id, haat_rc_mtr, rcamsl_horiz_mtr, effective_erp,"
+                                 " vsd_service) VALUES (66, 300, 1100, 15, 'DT')"));
+    }
+    const QStringList r = GetFMEntry(66, Context(db, ModeFM));
+    ASSERT_EQ(r.size(), 11);
+    EXPECT_EQ(r[1], QStringLiteral("KWNB-TV"));
+    // 47 CFR 73.208(c): 0.3 degree of latitude at 40.15 N is 33.31 km, due north.
+    EXPECT_EQ(r[2], QStringLiteral("33.3"));
+    EXPECT_EQ(r[3], QStringLiteral("0.0"));
+    EXPECT_EQ(r[4], QStringLiteral("DT"));
+    EXPECT_EQ(r[5], QStringLiteral("TV6"));
+    EXPECT_EQ(r[6], QStringLiteral("15"));
+    EXPECT_EQ(r[7], QStringLiteral("1100"));
+    EXPECT_EQ(r[8], QStringLiteral("300"));
+    EXPECT_EQ(r[9], QString());  // no antenna number: non-directional
+    EXPECT_EQ(r[10], QStringLiteral("TV Station."));
+}

@@ -240,3 +240,16 @@ TEST(PropJob, CountsCensusBlocksInTheirRanges)
     EXPECT_EQ(f.ranges[7].Threshold, 0.0);
     EXPECT_NEAR(f.ranges[0].Threshold, dBuV_to_dBmW(100, 100), 1e-4);
 }
+
+TEST(PropJob, EveryDefaultBandHasItsOwnColour)
+{
+    const PropJobInputs in = DefaultInputs();
+    // Bands 100, 80, 70, 60, 54, 48, 40 dBu; colours with red in the lowest byte.
+    ASSERT_FLOAT_EQ(in.levels[4][0], 54.0f);
+    ASSERT_FLOAT_EQ(in.levels[5][0], 48.0f);
+    EXPECT_EQ(in.swatch[4], 0x00FFFF);  // 54-60 dBu: yellow
+    EXPECT_EQ(in.swatch[5], 0x0080FF);  // 48-54 dBu: orange (255, 128, 0)
+    for (std::size_t i = 0; i < 7; ++i)
+        for (std::size_t j = i + 1; j < 7; ++j)
+            EXPECT_NE(in.swatch[i], in.swatch[j]) << i << " and " << j;
+}

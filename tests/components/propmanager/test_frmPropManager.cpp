@@ -1,4 +1,5 @@
 #include "components/propmanager/frmPropManager.h"
+#include "app/core/IPopulationSource.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
@@ -423,4 +424,46 @@ TEST(PropManagerPages, TheWindowOpensWhereItWasClosed)
     }
     frmPropManager again;
     EXPECT_EQ(again.pos(), QPoint(160, 80));
+}
+
+namespace {
+
+// A census source that only names its data.
+class TitledCensus final : public IPopulationSource {
+public:
+    explicit TitledCensus(QString title) : title_(std::move(title)) {}
+    std::optional<std::vector<CensusBlock_Type>> CensusBlocks(const Polygon&) override { return std::nullopt; }
+    std::optional<std::int32_t> P1Total(const Polygon&) override { return std::nullopt; }
+    std::optional<std::vector<P4_Type>> P4Data(const Polygon&) override { return std::nullopt; }
+    std::optional<std::vector<P4_Type>> P2Data(const Polygon&) override { return std::nullopt; }
+    QString DataTitle() override { return title_; }
+
+private:
+    QString title_;
+};
+
+}  // namespace
+
+TEST(frmPropManager, TheCensusChoiceNamesTheYearOfTheDataThatShip)
+{
+    struct Case {
+        const char* title;
+        const char* caption;
+    } cases[] = {
+        {"Data from the 2020 US Census Redistricting Files", "2020"},  // what ships
+        {"Data from the 2010 US Census Redistricting Files", "2010"},
+        {"not available", "2010"},  // no data: the layout's own year
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(CensusYearOf(QString::fromLatin1(c.title), QStringLiteral("2010")), QString::fromLatin1(c.caption));
+        Fixture fx;
+        SetPopulationSource(std::make_shared<TitledCensus>(QString::fromLatin1(c.title)));
+        {
+            frmPropManager w;
+            EXPECT_EQ(w.OpCensusYear[1]->text(), QString::fromLatin1(c.caption));
+            EXPECT_EQ(w.OpCensusYear[0]->text(), QStringLiteral("2000"));
+        }
+        SetPopulationSource(nullptr);
+    }
 }

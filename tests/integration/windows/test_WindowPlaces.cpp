@@ -694,3 +694,28 @@ TEST_F(WindowPlaces, TheMarkerEditorClosesByItsTitleBarAndEsc)
         SettleFramed(200);
     }
 }
+
+// The D/U and channel 6 study windows stay in front of the main window when
+// the user goes back to it (a station-table action).
+TEST_F(WindowPlaces, StudyWindowsStayAboveTheMainWindow)
+{
+    frmMain* w = StartShown(QSize());
+    ASSERT_NE(w, nullptr);
+    SettleFramed(300, w);
+    for (const char* form : {"frmFM_DU", "frmTV6Int"}) {
+        SCOPED_TRACE(form);
+        ASSERT_TRUE(frmMain::OpenRegisteredForm(QString::fromLatin1(form)));
+        QWidget* study = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String(form) && top->isVisible())
+                study = top;
+        ASSERT_NE(study, nullptr);
+        SettleFramed(300, study);
+        w->raise();
+        w->activateWindow();
+        SettleFramed(300);
+        EXPECT_TRUE(StackedAbove(study, w)) << "the study window fell behind the main window";
+        study->close();
+        SettleFramed(100);
+    }
+}

@@ -11,7 +11,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -166,4 +169,93 @@ TEST_F(FMDUWindow, ChannelSixAnalyzerLoadsIntoSetOneAndClears)
     EXPECT_TRUE(StudyPolys().gTV6Polys2.empty());
     w.cmdClearPoly_Click(1);
     EXPECT_TRUE(StudyPolys().gTV6Polys1.empty());
+}
+
+TEST_F(FMDUWindow, PolygonColourIsPickedOnItsSwatchAndKept)
+{
+    frmFM_DU w;
+    EXPECT_EQ(w.PolygonColor(), 65280);  // green until the user picks another
+    EXPECT_EQ(w.PolyColor->palette().color(QPalette::Button), QColor(0, 255, 0));
+    dialogs->Queue(QColor(255, 128, 0));
+    w.PolyColor_Click();
+    EXPECT_EQ(w.PolygonColor(), 0x0080FF);  // red in the lowest byte
+    EXPECT_EQ(Setting("FM_DU", "PolyColor"), QStringLiteral("33023"));
+    EXPECT_EQ(w.PolyColor->palette().color(QPalette::Button), QColor(255, 128, 0));
+    dialogs->QueueCancel();
+    w.PolyColor_Click();
+    EXPECT_EQ(w.PolygonColor(), 0x0080FF);
+    frmFM_DU again;
+    EXPECT_EQ(again.PolygonColor(), 0x0080FF);
+}
+
+TEST_F(FMDUWindow, ChannelSixProtectedValueStepsAndReadOuts)
+{
+    frmTV6Int w;
+    // Every opening starts at the TV Grade B level, 47.0 dBu.
+    EXPECT_EQ(w.tbxProtdBu->text(), QStringLiteral("47.0"));
+    EXPECT_FLOAT_EQ(TV6Data().ProtdBu, 47.0f);
+    struct Step {
+        const char* typed;   // nullptr: an arrow
+        int arrow;           // +1 up, -1 down
+        const char* inc;
+        const char* shown;
+    } steps[] = {
+        {"130", 0, "1", "120.0"},   // nothing above 120 dBu
+        {nullptr, +1, "1", "120.0"},
+        {"47.5", 0, "1", "47.5"},
+        {nullptr, -1, "1", "47.0"},  // the down arrow stops at Grade B
+        {nullptr, -1, "1", "47.0"},
+        {nullptr, +1, "0.5", "47.5"},
+        {"40", 0, "1", "40.0"},      // a typed value below 47 is kept
+        {"abc", 0, "1", "0.0"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed ? s.typed : (s.arrow > 0 ? "up" : "down"));
+        w.tbxInc->setText(QString::fromLatin1(s.inc));
+        if (s.typed)
+            w.tbxProtdBu->setText(QString::fromLatin1(s.typed));
+        else if (s.arrow > 0)
+            w.UpDown1_UpClick();
+        else
+            w.UpDown1_DownClick();
+        EXPECT_EQ(w.tbxProtdBu->text(), QString::fromLatin1(s.shown));
+        EXPECT_FLOAT_EQ(TV6Data().ProtdBu, w.tbxProtdBu->text().toFloat());
+    }
+
+    // "FM Interfering" for an FM station on channel 201: 47 CFR 73.525(e)(ii)
+    // puts the FM interfering contour at the TV field plus the U/D ratio.
+    TV6Data().FM.station_channel = 201;
+    w.tbxProtdBu->setText(QStringLiteral("60"));
+    EXPECT_TRUE(w.lblU_D->text().isEmpty());
+    w.ckShowContour[2]->setChecked(true);
+    EXPECT_TRUE(StudyPolys().TV6ShowContour[2]);
+    ASSERT_FALSE(w.lblU_D->text().isEmpty());
+    const float ratio = w.lblU_D->text().toFloat();
+    EXPECT_NEAR(w.lblIntdBu->text().toFloat(), 60.0f + ratio, 0.011f);
+    // Within the 90 dBu contour the ratio at 90 dBu holds (73.525(e)(vii)).
+    w.tbxProtdBu->setText(QStringLiteral("90"));
+    const float at90 = w.lblU_D->text().toFloat();
+    w.tbxProtdBu->setText(QStringLiteral("95"));
+    EXPECT_EQ(w.lblU_D->text().toFloat(), at90);
+    EXPECT_NEAR(w.lblIntdBu->text().toFloat(), 95.0f + at90, 0.011f);
+    // Unchecked, the read-outs keep what they showed.
+    const QString kept = w.lblU_D->text();
+    w.ckShowContour[2]->setChecked(false);
+    EXPECT_EQ(w.lblU_D->text(), kept);
+}
+
+TEST_F(FMDUWindow, ChannelSixPolygonSetsStartGreenAndBlue)
+{
+    StudyPolys().PolyColor = {255, 255};
+    frmTV6Int w;
+    EXPECT_EQ(StudyPolys().PolyColor[0], 65280);     // Polygon 1 green
+    EXPECT_EQ(StudyPolys().PolyColor[1], 16711680);  // Polygon 2 blue
+    EXPECT_EQ(w.PolyColor[0]->palette().color(QPalette::Button), QColor(0, 255, 0));
+    dialogs->Queue(QColor(255, 0, 255));
+    w.PolyColorClick_Click(1);
+    EXPECT_EQ(StudyPolys().PolyColor[1], 0xFF00FF);
+    EXPECT_EQ(StudyPolys().PolyColor[0], 65280);
+    dialogs->QueueCancel();
+    w.PolyColorClick_Click(0);
+    EXPECT_EQ(StudyPolys().PolyColor[0], 65280);
 }

@@ -165,8 +165,15 @@ TEST_F(NifDatabase, SelectionOfNighttimeStations)
     ASSERT_EQ(sel.stations.size(), 6u);  // not the daytime one, not 850 kHz
     EXPECT_EQ(Find(sel.stations, 3), nullptr);
     EXPECT_EQ(Find(sel.stations, 4), nullptr);
-    for (std::size_t i = 1; i < sel.stations.size(); ++i)
-        EXPECT_GE(sel.stations[i - 1].Field10, sel.stations[i].Field10);
+    // Largest first; a station without a value (NaN) after every computed one.
+    for (std::size_t i = 1; i < sel.stations.size(); ++i) {
+        const double a = sel.stations[i - 1].Field10, b = sel.stations[i].Field10;
+        if (std::isnan(a)) {
+            EXPECT_TRUE(std::isnan(b)) << i;
+        } else if (!std::isnan(b)) {
+            EXPECT_GE(a, b) << i;
+        }
+    }
 
     // 47 CFR 73.185(d): 260 mV/m between the critical angles of a 724 km path
     // gives a 10 % field of 0.1616 mV/m and a co-channel limit of 3.23 mV/m.
@@ -195,6 +202,9 @@ TEST_F(NifDatabase, SelectionOfNighttimeStations)
         int id;
         const char* reason;
     } out[] = {{5, "50 km"}, {6, "Application"}, {7, "loaded"}};
+    // The station whose towers could not be read is named and has no value.
+    EXPECT_EQ(Find(sel.stations, 7)->Call, "FKBAD");
+    EXPECT_TRUE(std::isnan(Find(sel.stations, 7)->Field10));
     for (const auto& o : out) {
         const AmNifStation_Type* s = Find(sel.stations, o.id);
         ASSERT_NE(s, nullptr) << o.id;
@@ -288,4 +298,93 @@ TEST_F(NifDatabase, StationDumpOnlyWhenAskedAndOnlyInTheGivenFolder)
         sawComment = sawComment || l.contains("watch the commas");
     EXPECT_TRUE(sawComment);
     ComponentErrTrap::ResetForTests();
+}
+
+namespace {
+
+// The shipped rows of two licensed 1340 kHz stations as the AM database holds
+// them: the top-loading columns of a plain tower are NULL.
+QString ShippedRowsDatabase(const QTemporaryDir& dir)
+{
+    const QString path = QDir(dir.path()).filePath("shipped.db");
+    db::Database db(path);
+    db.Exec(
+        "CREATE TABLE am_ant_sys (ant_sys_id INTEGER, application_id INTEGER, dLat REAL, dLon REAL, am_dom_status TEXT,"
+        " tower_count INTEGER, aug_count INTEGER, q_factor_custom_ind TEXT, q_Factor REAL, Power REAL,"
+        " rms_Theoretical REAL, hours_operation TEXT);"
+        "CREATE TABLE application (application_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, facility_id INTEGER);"
+        "CREATE TABLE am_towers (ant_sys_id INTEGER, tower_num INTEGER, elec_hgt_deg REAL, field_ratio REAL,"
+        " orientation_deg REAL, phasing_deg REAL, spacing_deg REAL, top_loaded_switch TEXT, topload_a REAL,"
+        " topload_b REAL, topload_c REAL, topload_d REAL, tower_ref_switch TEXT, topload_apparent_hgt REAL);"
+        "CREATE TABLE am_augs (ant_sys_id INTEGER, aug_id INTEGER, azimuth_deg REAL, radiation_aug REAL, span_deg REAL);"
+        "CREATE TABLE intl_tracking (application_id INTEGER, intl_class TEXT, intl_status TEXT);"
+        "CREATE TABLE am_eng_data (application_id INTEGER, facility_id INTEGER, station_class TEXT, region_2_class TEXT);"
+        "CREATE TABLE facility (facility_id INTEGER, fac_frequency INTEGER, fac_callsign TEXT, fac_country TEXT);"
+        "CREATE TABLE amcmnts (application_id INTEGER, comment TEXT);"
+        // KSID Sidney NE, class C, 1 kW, one 90 degree tower (2025_Oct_29.amd).
+        "INSERT INTO am_ant_sys VALUES (12219934, 17680238, 41.1311819085496, -102.972132939929, 'L', 1, 0, NULL, NULL,"
+        " 1.0, 305.5, 'N');"
+        "INSERT INTO application VALUES (17680238, 1340, 'KSID', 35602);"
+        "INSERT INTO facility VALUES (35602, 1340, 'KSID', 'US');"
+        "INSERT INTO am_eng_data VALUES (17680238, 35602, 'C', NULL);"
+        "INSERT INTO am_towers VALUES (12219934, 1, 90.0, 1.0, 0.0, 0.0, 0.0, '0', NULL, NULL, NULL, NULL, '0', NULL);"
+        // KNSS Wichita KS, 1330 kHz: an antenna system row with no towers.
+        "INSERT INTO am_ant_sys VALUES (15917011, 17000001, 37.7130697040715, -97.2475118112413, 'L', 0, 0, NULL, NULL,"
+        " 5.0, NULL, 'N');"
+        "INSERT INTO application VALUES (17000001, 1330, 'KNSS', 35000);"
+        "INSERT INTO facility VALUES (35000, 1330, 'KNSS', 'US');");
+    return path;
+}
+
+} // namespace
+
+TEST(NifShippedRows, NullTopLoadingIsNoTopLoadingAndTheFieldIsTheSkywaveRule)
+{
+    QTemporaryDir dir;
+    const QString path = ShippedRowsDatabase(dir);
+    // The study point: Kearney NE.
+    const Selection sel = GetStations(path, 1340, 40.668, -99.0811);
+    ASSERT_TRUE(sel.ok) << sel.message.toStdString();
+    ASSERT_EQ(sel.stations.size(), 2u);
+    const AmNifStation_Type& ksid = sel.stations[0];
+    EXPECT_EQ(ksid.Call, "KSID");
+    EXPECT_TRUE(ksid.Include) << ksid.Reason.toStdString();
+    EXPECT_TRUE(ksid.Reason.isEmpty()) << ksid.Reason.toStdString();
+
+    // Worked by hand from 47 CFR 73.190 and 73.160, not with the engines:
+    //   central angle 2.97705 deg, d = 111.18 x 2.97705 = 330.99 km (73.190 eq. 4);
+    //   slant D = sqrt(d^2 + 200^2) = 386.72 km;
+    //   departure angles (73.190(d), x = d / 444.54 deg) 22.75, 29.31, 35.08 deg;
+    //   path midpoint 40.916 N 101.020 W, geomagnetic latitude 50.313 deg (eq. 3);
+    //   Fc(50) = 97.5 - 20 log D - (2 pi + 4.95 tan^2 50.313) sqrt(D / 1000) = 37.375 dBu;
+    //   Fc(10) = Fc(50) + 0.2 x 50.313 - 2 = 45.437 dBu, 187.01 uV/m for 100 mV/m;
+    //   a 90 deg tower radiates f(theta) = cos(90 sin theta) / cos theta, falling with
+    //   theta, so its peak between the angles is at 22.75 deg: f = 0.89036,
+    //   305.5 mV/m x sqrt(1 kW) x 0.89036 = 272.00 mV/m at 1 km;
+    //   co-channel (26 dB, x20): 272.00 / 100 x 20 x 187.01 / 1000 = 10.173 mV/m.
+    constexpr double kDistKm = 330.99, kEl1 = 22.75, kField1 = 272.00, kMult = 187.01, kField10 = 10.173;
+    EXPECT_NEAR(ksid.Dist, kDistKm, 0.7);
+    EXPECT_NEAR(ksid.El1, kEl1, 0.05);
+    EXPECT_NEAR(ksid.Field1, kField1, 0.3);
+    EXPECT_NEAR(ksid.SkyWaveMult, kMult, 0.6);
+    EXPECT_NEAR(ksid.Field10, kField10, 0.04);
+
+    // The antenna system without towers is named, has no value and is left out.
+    const AmNifStation_Type& knss = sel.stations[1];
+    EXPECT_EQ(knss.Call, "KNSS");
+    EXPECT_GT(knss.Dist, 300);
+    EXPECT_FALSE(knss.Include);
+    EXPECT_TRUE(std::isnan(knss.Field1));
+    EXPECT_TRUE(std::isnan(knss.Field10));
+    EXPECT_FALSE(knss.Reason.isEmpty());
+
+    // The sums are over the included stations with a value: KSID alone, even
+    // when the station without a value is ticked.
+    AmNifStationList list = sel.stations;
+    list[1].Include = true;
+    double r50 = 0, r25 = 0, r0 = 0;
+    ASSERT_TRUE(GetNIF(list, r50, r25, r0));
+    EXPECT_NEAR(r0, kField10, 0.04);
+    EXPECT_NEAR(r25, kField10, 0.04);
+    EXPECT_NEAR(r50, kField10, 0.04);
 }
