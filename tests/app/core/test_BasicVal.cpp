@@ -91,8 +91,9 @@ TEST(BasicVal, TypedNumbersRefuseADecimalComma)
         EXPECT_EQ(HasDecimalComma(text), c.refused) << '"' << c.text << '"';
         const auto v = TypedVal(text);
         ASSERT_EQ(v.has_value(), !c.refused) << '"' << c.text << '"';
-        if (v)
+        if (v) {
             EXPECT_DOUBLE_EQ(*v, c.value) << '"' << c.text << '"';
+        }
     }
     const QString says = DecimalCommaMessage(QStringLiteral(" 28,3 "));
     EXPECT_TRUE(says.startsWith(QStringLiteral("\"28,3\" is not a number here"))) << says.toStdString();
