@@ -24,6 +24,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "components/tools/latlon/QVXLatLon.h"
+#include "platform/ui/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -277,6 +278,7 @@ void frmNewJob::BuildUi()
         row->addWidget(tbxVectors);
         row->addWidget(new QLabel(QStringLiteral("km")));
         l->addLayout(row);
+        GuardDecimalComma(tbxVectors, windowTitle());
         connect(tbxVectors, &QLineEdit::textChanged, this, &frmNewJob::tbxVectors_Change);
     }
     // 4: files and comments

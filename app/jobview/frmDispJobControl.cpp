@@ -23,6 +23,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
@@ -359,6 +360,8 @@ void frmDispJobControl::BuildControls()
         l->addWidget(ASR_Save);
         TabStrip1->addTab(page, QStringLiteral("ASR"));
         connect(optASR, &QCheckBox::clicked, this, [this] { optASR_Click(); });
+        GuardDecimalComma(tbxMaxASRHt, windowTitle());
+        GuardDecimalComma(tbxMinASRHt, windowTitle());
         connect(tbxMaxASRHt, &QLineEdit::textEdited, this, [this] { tbxMaxASRHt_Change(); });
         connect(tbxMinASRHt, &QLineEdit::textEdited, this, [this] { tbxMinASRHt_Change(); });
         connect(ASR_Save, &QPushButton::clicked, this, [this] { ASR_Save_Click(); });

@@ -11,6 +11,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QButtonGroup>
@@ -277,6 +278,11 @@ void frmAMCreate::BuildControls()
     connect(tbxFreq, &QLineEdit::editingFinished, this, &frmAMCreate::tbxFreq_Validate);
     connect(LatLon, &QVXLatLon::LatChange, this, &frmAMCreate::LatLon_LatChange);
     connect(LatLon, &QVXLatLon::LonChange, this, &frmAMCreate::LatLon_LonChange);
+    // The number boxes are read as they are typed: a decimal comma is refused at the key.
+    for (QLineEdit* box : {tbxFreq, tbxPower, tbxCustomQ, tbxTower1Height, tbxNumRad, tbxLenRad, tbxRMSUser,
+                           tbxRMSUserStd, tbxRMSUserAug, tbxRMSUserTheoPower, tbxTower1Param[0], tbxTower1Param[1],
+                           tbxTower1Param[2], tbxTower1Param[3]})
+        GuardDecimalComma(box, windowTitle());
     connect(tbxPower, &QLineEdit::textChanged, this, &frmAMCreate::tbxPower_Change);
     connect(tbxCustomQ, &QLineEdit::textChanged, this, &frmAMCreate::tbxCustomQ_Change);
     connect(tbxCustomQ, &QLineEdit::editingFinished, this, &frmAMCreate::tbxCustomQ_Validate);

@@ -1,7 +1,10 @@
+#include "platform/ui/DecimalCommaGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -162,5 +165,31 @@ TEST(ScriptedMsgBox, ATypedDecimalCommaIsRefusedWithAMessage)
     EXPECT_EQ(boxes->asked()[0].buttons, vbOKOnly + vbExclamation);
     EXPECT_FALSE(RefuseDecimalComma(QStringLiteral("28.3"), QStringLiteral("HAAT")));
     EXPECT_FALSE(RefuseDecimalComma(QStringLiteral("abc"), QStringLiteral("HAAT")));
+    EXPECT_EQ(boxes->asked().size(), 1u);
+}
+
+// A box read as it is typed takes no decimal comma: the key is refused, the
+// text stays as it was and the user is told; a point goes in.
+TEST(ScriptedMsgBox, AGuardedBoxRefusesACommaAtTheKey)
+{
+    auto boxes = std::make_shared<ScriptedMsgBoxService>();
+    ScopedMsgBoxService scoped(boxes);
+    QLineEdit box;
+    GuardDecimalComma(&box, QStringLiteral("Create an AM Station:"));
+    const auto type = [&box](const QString& keys) {
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(&box, &press);
+        }
+    };
+    type(QStringLiteral("28"));
+    ASSERT_EQ(box.text(), QStringLiteral("28"));
+    type(QStringLiteral(","));
+    EXPECT_EQ(box.text(), QStringLiteral("28"));
+    ASSERT_EQ(boxes->asked().size(), 1u);
+    EXPECT_TRUE(boxes->asked().front().text.contains(QStringLiteral("\"28,\""))) << boxes->asked().front().text.toStdString();
+    EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Create an AM Station:"));
+    type(QStringLiteral(".3"));
+    EXPECT_EQ(box.text(), QStringLiteral("28.3"));
     EXPECT_EQ(boxes->asked().size(), 1u);
 }

@@ -269,15 +269,22 @@ TEST_F(QueueWindowTest, WaitingJobsSayWhy)
     EXPECT_EQ(Lines(w->List_Queue), (QStringList{"A", "B"}));
 }
 
-// The client's title names the settings the window's place is kept under: a title of any
-// length closes the window without ending the server.
+// A client's title of any length closes the window without ending the server, and the
+// window's place is kept: the next window opens where this one was left.
 TEST_F(QueueWindowTest, AnyClientTitleKeepsTheWindowsPlace)
 {
+    int step = 0;
     for (int length : {255, 256, 300, 4000}) {
         const QString title(length, QLatin1Char('T'));
-        auto w = std::make_unique<frmPropQueue>(f.queue, f.output, title, store, nullptr);
-        w->move(123, 145);
-        EXPECT_NO_THROW(w->cmdButton[frmPropQueue::Cancel]->click()) << length;
-        EXPECT_EQ(SettingsStore::instance().GetSetting(title, "FormPosition", "frmPropQueue"), "145,123") << length;
+        const QPoint at(123 + step, 145 + 2 * step);
+        step += 7;
+        {
+            auto w = std::make_unique<frmPropQueue>(f.queue, f.output, title, store, nullptr);
+            w->move(at);
+            EXPECT_NO_THROW(w->cmdButton[frmPropQueue::Cancel]->click()) << length;
+        }
+        auto again = std::make_unique<frmPropQueue>(f.queue, f.output, title, store, nullptr);
+        EXPECT_EQ(again->pos(), at) << length;
+        again->cmdButton[frmPropQueue::Cancel]->click();
     }
 }
