@@ -92,7 +92,8 @@ QStringList StationRowCells(const QString& fmDbPath, std::int32_t appId, double 
     st.BindAll(appId);
     if (!st.Step())
         return {};
-    const double lat = st.GetDouble(0) / 14400.0, lon = st.GetDouble(1) / 14400.0;
+    // The station databases keep longitude positive west; the centre is east positive.
+    const double lat = st.GetDouble(0) / 14400.0, lon = -st.GetDouble(1) / 14400.0;
     double dist = 0, bearing = 0;
     GeoCalc::Instance().RangeBearing(static_cast<float>(centreLat), lon, lat, static_cast<float>(centreLon), dist,
                                      bearing);

@@ -40,6 +40,7 @@ struct FmRow {
     double lat, lon;
 };
 
+// Rows as the station databases hold them: seconds, longitude positive west.
 QString FmDatabase(const QTemporaryDir& dir, const std::vector<FmRow>& rows)
 {
     const QString path = dir.filePath(QStringLiteral("fm.db"));
@@ -53,7 +54,7 @@ QString FmDatabase(const QTemporaryDir& dir, const std::vector<FmRow>& rows)
     for (const FmRow& r : rows)
         d.Execute(QStringLiteral("INSERT INTO fm_data VALUES (?1, ?2, ?3, ?4, 'LIC', ?5, ?6, ?7, ?8, ?9, ?10, "
                                  "'PROVIDENCE', 150, 4711)"),
-                  r.id, r.lat * 14400, r.lon * 14400, QString::fromLatin1(r.call), QString::fromLatin1(r.cls),
+                  r.id, r.lat * 14400, -r.lon * 14400, QString::fromLatin1(r.call), QString::fromLatin1(r.cls),
                   QString::fromLatin1(r.fac), r.channel, power(r.maxHoriz), power(r.horiz), power(r.vert));
     return path;
 }
