@@ -79,19 +79,16 @@ void BM_ContourLayer50x360(benchmark::State& state)
 }
 BENCHMARK(BM_ContourLayer50x360)->Unit(benchmark::kMillisecond);
 
-void BM_StationLayer2000(benchmark::State& state)
+// 2,000 stations in a 50 x 40 grid over the map, one in ten TV, in the three
+// clearance colours.
+void AddStations(db::Database& job, const Map& map)
 {
-    EnsureApp();
-    Globals().gProgramMode = 0;
-    db::Database job(QStringLiteral(":memory:"));
     job.Exec(modStationList::FMCreateSql(QStringLiteral("tempdisplay"), true));
     stationlist::TableAppender row(job, QStringLiteral("tempdisplay"));
-    Map map;
     for (int i = 0; i < 2000; ++i) {
         FMStation_Type s;
-        s.fac_callsign = "W";
-        s.fac_callsign += std::to_string(1000 + i);
-        s.service = i % 10 == 0 ? "TV" : "FM";
+        s.fac_callsign = QStringLiteral("W%1").arg(1000 + i).toStdString();
+        s.service = (i % 10 == 0 ? QStringLiteral("TV") : QStringLiteral("FM")).toStdString();
         s.offset_right = (i % 50 - 25) * map.w / 52;
         s.offset_up = (i / 50 - 20) * map.h / 42;
         s.clear_207 = static_cast<std::int16_t>(i % 3);
@@ -100,6 +97,15 @@ void BM_StationLayer2000(benchmark::State& state)
         stationlist::FMStationToDBRec(s, row);
         row.Update();
     }
+}
+
+void BM_StationLayer2000(benchmark::State& state)
+{
+    EnsureApp();
+    Globals().gProgramMode = 0;
+    db::Database job(QStringLiteral(":memory:"));
+    Map map;
+    AddStations(job, map);
     db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
     for (auto _ : state) {
         maplabels::gPlacedLabels().clear();
@@ -116,5 +122,25 @@ void BM_StationLayer2000(benchmark::State& state)
     maplabels::gPlacedLabels().clear();
 }
 BENCHMARK(BM_StationLayer2000)->Unit(benchmark::kMillisecond);
+
+// The same layer from the rows as read once, as the FM map's repaint draws it
+// (the job's rows are kept between repaints): the drawing alone, without the
+// table read that BM_StationLayer2000 also times.
+void BM_StationLayer2000Drawn(benchmark::State& state)
+{
+    EnsureApp();
+    Globals().gProgramMode = 0;
+    db::Database job(QStringLiteral(":memory:"));
+    Map map;
+    AddStations(job, map);
+    db::Cursor table(job, QStringLiteral("SELECT * FROM tempdisplay"));
+    const MapOverlays::FMStationMarks marks = MapOverlays::ReadFMStationMarks(table, false);
+    for (auto _ : state) {
+        maplabels::gPlacedLabels().clear();
+        MapOverlays::DrawStationCenter(map.surface, marks, map.w, map.h, 1.0);
+    }
+    maplabels::gPlacedLabels().clear();
+}
+BENCHMARK(BM_StationLayer2000Drawn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
