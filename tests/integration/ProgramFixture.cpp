@@ -200,7 +200,10 @@ void ProgramFixture::BuildWizardJob(frmNewJob& wizard, const QString& job)
 {
     dialogs->Queue(job);
     wizard.btnBuildJob->click();
-    Settle();
+    // The build runs in the processing window: on a busy machine it takes
+    // longer than any fixed pause, so the wait is for the job itself.
+    WaitFor([&job] { return QFileInfo::exists(job) && !Globals().gJobDBPath.isEmpty(); }, 180000);
+    Settle(500);
 }
 
 void ProgramFixture::AnswerSiteElevation(std::function<void(frmHAAT&)> press)
