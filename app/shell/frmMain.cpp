@@ -1230,6 +1230,8 @@ namespace {
 // The write end of the pipe a termination signal is reported through: a
 // signal handler may do no more than write(2).
 int gSignalPipe[2] = {-1, -1};
+bool gTerminationPending = false;
+bool gStartingUp = false;
 
 void OnTerminationSignal(int)
 {
@@ -1251,6 +1253,12 @@ void frmMain::ExitOnTerminationSignal()
         char buffer[16];
         while (::read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
         }
+        // Start-up is still under way (its own event loops run): ending now
+        // would only end the innermost loop, and start-up would go on.
+        if (gStartingUp) {
+            gTerminationPending = true;
+            return;
+        }
         if (frmMain* m = MainForm()) {
             if (m->ExitProgram(ExitAsk::NoQuestions))
                 return;
@@ -1269,6 +1277,20 @@ void frmMain::ExitOnTerminationSignal()
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGHUP, &sa, nullptr);
+}
+
+void frmMain::StartupBegins() { gStartingUp = true; }
+
+bool frmMain::StartupEnded()
+{
+    gStartingUp = false;
+    if (!gTerminationPending)
+        return false;
+    if (frmMain* m = MainForm(); m && m->ExitProgram(ExitAsk::NoQuestions))
+        return true;
+    if (!Globals().gShuttingDown)
+        ShutDownProgram();
+    return true;
 }
 
 void frmMain::ExitWhenIdle()

@@ -163,6 +163,12 @@ public:
     // this program started goes with it. Installed once; later calls do
     // nothing.
     static void ExitOnTerminationSignal();
+    // Start-up runs event loops of its own: a termination signal that comes
+    // while it is under way waits for its end. main() brackets start-up with
+    // these; StartupEnded() ends the program and gives true when such a
+    // signal came.
+    static void StartupBegins();
+    static bool StartupEnded();
     // False when the close was cancelled.
     bool MDIForm_QueryUnload();
     void MDIForm_Unload();

@@ -56,8 +56,11 @@ int main(int argc, char** argv)
     // A termination request ends the program as File > Exit does.
     frmMain::ExitOnTerminationSignal();
     const QStringList args = QApplication::arguments().mid(1);
+    frmMain::StartupBegins();
     if (const auto refused = Main(args))
         return *refused;
+    if (frmMain::StartupEnded())
+        return 0;   // ended by a termination signal that came during start-up
     // A registration missing from Registrations.cpp shows in the error log.
     modHookAudit::LogUnsetHooks();
     if (ParseCommandLine(args).quitAfterStart) {

@@ -366,6 +366,32 @@ TEST_F(ProgramProcessTest, SecondInstanceExitsNonZeroAndFirstRunsOn)
     first.waitForFinished();
 }
 
+// SIGTERM while the program is still starting (it holds its lock; start-up
+// runs event loops of its own, such as the unpacking of the station
+// databases) ends it once start-up is over, as cleanly as later.
+TEST_F(ProgramProcessTest, TerminationDuringStartUpEndsItToo)
+{
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(ORBALYX_EXE, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    bool held = false;
+    for (int i = 0; i < 400 && !held; ++i) {
+        SingleInstanceLock probe(lockPath());
+        if (QFile::exists(lockPath()) && !probe.TryLock())
+            held = true;
+        else
+            QThread::msleep(20);
+    }
+    ASSERT_TRUE(held);
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(60000)) << "still running 60 s after SIGTERM";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(workFoldersLeft().isEmpty()) << workFoldersLeft().join(' ').toStdString();
+    EXPECT_EQ(run({"--quit-after-start"}), 0) << errors.toStdString();
+}
+
 // The program ended by SIGTERM ends as on Exit: exit code 0, its work folder
 // gone and its lock released, so the next start runs.
 TEST_F(ProgramProcessTest, TerminationEndsItCleanly)
