@@ -141,6 +141,9 @@ struct PanelHooks {
     std::function<void()> newData;
     // Re-reads the vector rows from the "Map" settings (SetVectorFlags).
     std::function<void()> setVectorFlags;
+    // Switches a row from code with the panel's list widget following (no
+    // click handler runs); without a panel only the state changes.
+    std::function<void(PanelList list, int row, bool on)> setRow;
 };
 PanelHooks& Hooks();
 

@@ -146,6 +146,12 @@ void RegisterPanelHooks()
         if (frmDispJobControl* panel = frmDispJobControl::Instance())
             panel->SetVectorFlags();
     };
+    hooks.setRow = [](modPanelState::PanelList list, int row, bool on) {
+        if (frmDispJobControl* panel = frmDispJobControl::Instance())
+            panel->SetRow(list, row, on);
+        else
+            modPanelState::Panel().setRowSelected(list, row, on);
+    };
 
     // The panel's buttons open windows of other folders through the registry.
     jobview::Shell().openForm = [](const QString& form) { frmMain::OpenRegisteredForm(form); };

@@ -226,13 +226,22 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
     std::error_code ec;
     fs::create_directories(queue_folder, ec);
     for (int k = 1; k < 1000; ++k) {
-        const std::string base = k == 1 ? stem : stem + "~" + std::to_string(k);
+        const std::string base = SafeFileName(k == 1 ? stem : stem + "-" + std::to_string(k));
+        // Files queued before names were made safe carry the raw code (and "~k"): a job among
+        // them is still found as a duplicate.
+        const std::string legacy = k == 1 ? stem : stem + "~" + std::to_string(k);
         bool taken = false;
         // The same name in any state: queued, held, running, finished.
         const fs::path candidates[] = {queue_folder / (base + "." + extension),
                                        queue_folder / (base + ".unqueued"),
-                                       output_folder / (base + ".pathloss")};
-        for (const fs::path& p : candidates) {
+                                       output_folder / (base + ".pathloss"),
+                                       queue_folder / (legacy + "." + extension),
+                                       queue_folder / (legacy + ".unqueued"),
+                                       output_folder / (legacy + ".pathloss")};
+        for (std::size_t at = 0; at < std::size(candidates); ++at) {
+            const fs::path& p = candidates[at];
+            const bool old = at >= 3;
+            if (old && legacy == base) continue;
             if (extension == "template" && p.extension() != ".template") continue;
             if (!fs::exists(p)) continue;
             const auto other = ReadHeaderFile(p);
@@ -241,18 +250,19 @@ fs::path MakeQueueFile(const fs::path& queue_folder, const fs::path& output_fold
                         other->Site.ID.trimmed() + " contains the same information.";
                 return {};
             }
-            taken = true;
+            if (!old) taken = true;
         }
         if (extension != "template") {
             for (const auto& e : fs::directory_iterator(queue_folder, ec)) {
                 const std::string fn = e.path().filename().string();
-                if (fn.rfind(base + ".running~", 0) != 0) continue;
+                const bool mine = fn.rfind(base + ".running~", 0) == 0;
+                if (!mine && fn.rfind(legacy + ".running~", 0) != 0) continue;
                 const auto other = ReadHeaderFile(e.path());
                 if (other && SameJob(*other, request)) {
                     error = "The Queue file " + other->Site.ID.trimmed() + " contains the same information.";
                     return {};
                 }
-                taken = true;
+                if (mine) taken = true;
             }
         }
         if (taken) continue;

@@ -107,6 +107,28 @@ std::string EncodePathLossFileName(const PathLossHead_Type& h)
     return name + ".";
 }
 
+std::string SafeFileName(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '_' || c == '.';
+        if (keep) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        out += '_';
+        // The continuation bytes of a UTF-8 sequence belong to the character just replaced.
+        if (c >= 0xC0)
+            while (i + 1 < name.size() && (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80) ++i;
+    }
+    if (out.empty()) return "_";
+    if (out[0] == '.' || out[0] == '-') out[0] = '_';
+    return out;
+}
+
 const std::array<double, 100>& NormalDeviate()
 {
     static const std::array<double, 100> table = [] {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace pathloss {
 
@@ -19,6 +20,12 @@ std::string TenToX57(double base_ten);
 // The 45-character base name "_" + ten parameter codes + "." of a job; empty when a code has
 // no number (a negative part).
 std::string EncodePathLossFileName(const PathLossHead_Type& h);
+
+// A file name a shell and other programs take as it is: letters, digits, '-', '_' and '.' kept,
+// every other character (a UTF-8 sequence counts as one) becomes '_', and a leading '.' or '-'
+// becomes '_' too (no hidden file, no option). Empty gives "_". Every new job-file name goes
+// through it; files named before keep their names and stay readable.
+std::string SafeFileName(std::string_view name);
 
 // The normal-deviate table: index p (0..99) holds the standard normal deviate exceeded with
 // probability p/100, rounded to three decimals and then to two, halves away from zero; index 0

@@ -304,6 +304,23 @@ void frmCoverage::AddStations(int kind, const QStringList& files)
                vbOKOnly + vbExclamation, QStringLiteral("Coverage Manager"));
 }
 
+namespace {
+
+// A study switched on from here is ticked on the job control panel too: the
+// panel works its flags out from its ticks at the user's next click there, so
+// a flag without its tick would vanish from the map at that redraw while its
+// key stayed. Rows 3, 4, 5: coverage, best server, interference.
+void TickAnalysisRow(int row, bool on)
+{
+    auto& hooks = modPanelState::Hooks();
+    if (hooks.setRow)
+        hooks.setRow(modPanelState::PanelList::LbAnalysisA, row, on);
+    else
+        modPanelState::Panel().setRowSelected(modPanelState::PanelList::LbAnalysisA, row, on);
+}
+
+}  // namespace
+
 void frmCoverage::ShowAdded(modCoverageStations::ListKind list)
 {
     if (list == ListKind::Coverage && !Overlays().coverage.gCovStations.empty()) {
@@ -311,6 +328,7 @@ void frmCoverage::ShowAdded(modCoverageStations::ListKind list)
         auto& panel = modPanelState::Panel();
         panel.gAnalysisFlags |= modPanelState::kAnalysisCoverage;
         panel.gCoverageMode = 1;
+        TickAnalysisRow(3, true);
         if (Overlays().coverage.gCovShowMode == 1)
             modCoverageStations::MakeCompositeCovFile();
         if (Repaint())
@@ -327,6 +345,9 @@ void frmCoverage::ShowAdded(modCoverageStations::ListKind list)
         auto& panel = modPanelState::Panel();
         panel.gAnalysisFlags &= ~(modPanelState::kAnalysisCoverage | modPanelState::kAnalysisBestServer);
         panel.gAnalysisFlags |= modPanelState::kAnalysisInterference;
+        TickAnalysisRow(3, false);
+        TickAnalysisRow(4, false);
+        TickAnalysisRow(5, true);
         modCoverageStations::MakeCompositeIntFile();
         if (Repaint())
             Repaint()();

@@ -13,6 +13,14 @@
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"
 #include "app/map/frmDispJobMap.h"
+#include "app/coverage/stations/frmCoverage.h"
+#include "app/coverage/stations/modCoverageStations.h"
+#include "app/allocation/modPanelState.h"
+#include "app/map/modDrawOrder.h"
+#include "app/jobview/frmDispJobControl.h"
+#include "app/terrain/modPropagation.h"
+#include "components/propmanager/PropFiles.h"
+#include "platform/ui/VbColor.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/map/frmOneClickSiteInfo.h"
 #include "app/map/modMapState.h"
@@ -36,6 +44,8 @@
 #include <QMenu>
 #include <QAction>
 #include <QMdiSubWindow>
+#include <QTabWidget>
+#include <cmath>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -300,6 +310,150 @@ TEST_F(MapInProgram, InvertedMapStaysInvertedAcrossRepaints)
     EXPECT_EQ(map->Map1->image, plain);
     map->RepaintMap(false, QString());
     EXPECT_EQ(map->Map1->image, plain);
+    w.RunItem("CloseJob");
+}
+
+// A propagation file of one 98.1 MHz station over a 5 x 7 grid of 0.05 degree
+// cells around 40.52 N, 75.21 W (off the job's centre), every cell 75 dB(uV/m):
+// the whole grid lies in the key's third band, drawn in `colour`.
+QString MakeCoverageFile(const QString& folder, std::int32_t colour)
+{
+    const double f = 98.1;
+    propmgr::PathLossHead_Type h;
+    h.Site.ID = "KCOV";
+    h.Site.Frequency = static_cast<float>(f);
+    h.Site.Lat = 40.52;
+    h.Site.Lon = -75.21;
+    h.Site.BinSize = 0.05;
+    h.Site.Radius = 20;
+    h.Site.FilePath = "/jobs/KCOV.pathloss";
+    h.North = 40.62;
+    h.South = 40.42;
+    h.West = -75.36;
+    h.East = -75.06;
+    h.RowLat = h.North;
+    h.LastColumn = 6;
+    const auto head = propmgr::WritePathLossHead(h);
+    QByteArray bytes(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size()));
+    const auto cell = static_cast<std::int16_t>(std::lround(100 * (75.0 - 20 * std::log10(f) - 75.1)));
+    for (int i = 0; i < 5 * 7; ++i) {
+        bytes.append(static_cast<char>(cell & 0xFF));
+        bytes.append(static_cast<char>((cell >> 8) & 0xFF));
+    }
+    const QDir dir(folder);
+    propmgr::PropFileMembers m;
+    m.index = dir.filePath(QStringLiteral("KCOV.index"));
+    m.key = dir.filePath(QStringLiteral("KCOV.key"));
+    m.bmp = dir.filePath(QStringLiteral("KCOV.bmp"));
+    m.pop = dir.filePath(QStringLiteral("KCOV.pop"));
+    QFile index(m.index);
+    EXPECT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(bytes);
+    index.close();
+    propmgr::CoverageKey_Type key;
+    key.Level = {90, 85, 75, 70, 60, 50, 40};
+    key.LevelColor = {0x000080, 0x008000, colour, 0x800080, 0x808000, 0x008080, 0x404040};
+    propmgr::WriteCoverageKeyFile(m.key, h, key);
+    QFile bmp(m.bmp);
+    EXPECT_TRUE(bmp.open(QIODevice::WriteOnly));
+    bmp.write("BM");
+    bmp.close();
+    propmgr::WritePopFile(m.pop, h, false, false, {});
+    const QString qvprop = dir.filePath(QStringLiteral("KCOV.qvprop"));
+    propmgr::PackPropFile(qvprop, m);
+    return qvprop;
+}
+
+int PixelsOf(const QImage& picture, std::int32_t vbColour)
+{
+    const QRgb want = VbToQColor(vbColour).rgb() & 0xFFFFFF;
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((picture.pixel(x, y) & 0xFFFFFF) == want)
+                ++n;
+    return n;
+}
+
+// A coverage station added in the Coverage Manager is drawn at once, and
+// the later repaints of the map (Refresh Map, and the redraw after another
+// study is ticked on the job control panel) still draw it while its key is
+// shown: the panel's Coverage row is ticked with the study it switched on.
+TEST_F(MapInProgram, AddedCoverageStaysOnTheMapAtTheNextRepaints)
+{
+    ASSERT_NE(MainWindow(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+    w.RunItem("OpenJob", job);
+    QCoreApplication::processEvents();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    frmDispJobControl* panel = frmDispJobControl::Instance();
+    ASSERT_NE(panel, nullptr);
+    DbState().gJobHasAntennaData = true;   // a job whose stations carry their antennas
+    // The service's default drawing order, as start-up reads it.
+    modMapping::InitDrawOrder(QStringLiteral("FM"));
+    constexpr std::int32_t kBand = 0x2090E0;   // an orange no other layer draws
+    const QString prop = MakeCoverageFile(QDir(root.path()).filePath("jobs"), kBand);
+    ASSERT_TRUE(map->RepaintMap(false, QString()));
+    EXPECT_EQ(PixelsOf(map->Map1->image, kBand), 0);
+
+    QAction* manager = w.menuItem(QStringLiteral("mnuToolsCoverageManager"));
+    ASSERT_NE(manager, nullptr);
+    manager->setEnabled(true);
+    manager->trigger();
+    auto* coverage = static_cast<frmCoverage*>(w.findChild<QWidget*>(QStringLiteral("frmCoverage")));
+    ASSERT_NE(coverage, nullptr);
+    coverage->TabStrip1->setCurrentIndex(0);
+    coverage->AddFiles({prop});
+    ASSERT_EQ(Overlays().coverage.gCovStations.size(), 1u) << Shown().join(" | ").toStdString();
+    using modPanelState::PanelList;
+    EXPECT_TRUE(modPanelState::Panel().rowSelected(PanelList::LbAnalysisA, 3));
+    ASSERT_TRUE(map->RepaintMap(false, QString()));
+    const int first = PixelsOf(map->Map1->image, kBand);
+    EXPECT_GT(first, 100);
+    ASSERT_TRUE(map->RepaintMap(false, QString()));
+    EXPECT_EQ(PixelsOf(map->Map1->image, kBand), first);
+    // Signal contours ticked as well: the panel's redraw keeps the coverage.
+    panel->ClickRow(PanelList::LbAnalysisA, 2);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(modPanelState::Panel().gAnalysisFlags & modPanelState::kAnalysisCoverage);
+    EXPECT_TRUE(modPanelState::Panel().gAnalysisFlags & modPanelState::kAnalysisContours);
+    ASSERT_TRUE(map->RepaintMap(false, QString()));
+    EXPECT_EQ(PixelsOf(map->Map1->image, kBand), first);
+    // The user's untick of Coverage takes it off the map.
+    panel->ClickRow(PanelList::LbAnalysisA, 3);
+    EXPECT_FALSE(modPanelState::Panel().gAnalysisFlags & modPanelState::kAnalysisCoverage);
+    ASSERT_TRUE(map->RepaintMap(false, QString()));
+    EXPECT_EQ(PixelsOf(map->Map1->image, kBand), 0);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join(" | ").toStdString();
+    coverage->close();
+    w.RunItem("CloseJob");
+    modCoverageStations::ReleaseCoverage();
+    modPropagation::Key() = {};
+}
+
+// The map's caption names the job file as its folder spells it.
+TEST_F(MapInProgram, TheMapCaptionKeepsTheFolderCase)
+{
+    ASSERT_NE(MainWindow(), nullptr);
+    frmMain& w = *MainForm();
+    w.initMainButtons();
+    w.show();
+    QDir r(root.path());
+    ASSERT_TRUE(r.mkpath(QStringLiteral("My Studies/Jobs")));
+    const QString mixed = r.filePath(QStringLiteral("My Studies/Jobs/Alpha North.fmj"));
+    ASSERT_TRUE(QFile::copy(job, mixed));
+    w.RunItem("OpenJob", mixed);
+    QCoreApplication::processEvents();
+    frmDispJobMap* map = frmDispJobMap::Instance();
+    ASSERT_NE(map, nullptr);
+    const QString caption = QStringLiteral("Job Display - ") + mixed;
+    EXPECT_EQ(map->windowTitle(), caption);
+    ASSERT_FALSE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(w.mdiArea()->subWindowList().value(0)->windowTitle(), caption);
     w.RunItem("CloseJob");
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 using namespace pathloss;
 
@@ -48,6 +49,59 @@ TEST(PathLossNames, WorkedNameAndCollisions)
     other.Site.TerrainCode = -1;
     other.ITM.SurfRef = 1000.0;
     EXPECT_EQ(EncodePathLossFileName(other), "");
+}
+
+TEST(PathLossNames, SafeFileNames)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"KXYZ-FM_2024.v2", "KXYZ-FM_2024.v2"},      // kept as it is
+        {"Job $HOME", "Job__HOME"},                   // '$' and the space
+        {"a`rm -rf`b", "a_rm_-rf_b"},                 // backticks
+        {"../etc/passwd", "_._etc_passwd"},           // slashes, and no leading dot
+        {"..", "_."},
+        {".hidden", "_hidden"},
+        {"-rf", "_rf"},                               // no option
+        {"--x-", "_-x-"},
+        {"Caf\xc3\xa9 \xe6\x9d\xb1\xf0\x9f\x93\xa1", "Caf____"},  // one '_' per character, 2, 3 and 4 bytes
+        {"a\\b:c*d?e\"f<g>h|i'j;k&l(m)n!o#p%q~r", "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_q_r"},
+        {"tab\there\nnew", "tab_here_new"},
+        {"", "_"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.in), c.out) << c.in;
+}
+
+TEST(PathLossQueue, QueuedNamesAreSafeAndOldNamesStillCount)
+{
+    ServerFolders f;
+    std::string error;
+    const auto request = Request(46.5, -121.5, 10, 98.1f, "A $b `c`");
+    const std::string raw = EncodePathLossFileName(request);
+    ASSERT_NE(raw.find_first_of("$` "), std::string::npos) << "the fixture's code should hold a hostile character";
+    const fs::path made = MakeQueueFile(f.queue, f.output, request, "queued", error);
+    ASSERT_FALSE(made.empty()) << error;
+    const std::string stem = made.stem().string();
+    EXPECT_EQ(stem, SafeFileName(raw.substr(0, raw.size() - 1)));
+    EXPECT_EQ(stem.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_."),
+              std::string::npos) << stem;
+    ASSERT_TRUE(GetCurrentHeaderInfo(made));
+    // A job queued under the raw code by an earlier version stays readable and is still a duplicate.
+    fs::remove(made);
+    auto old = request;
+    const fs::path oldPath = f.queue / (raw.substr(0, raw.size() - 1) + ".queued");
+    old.Site.FilePath = oldPath.string();
+    const auto bytes = WriteHeader(old);
+    {
+        std::ofstream out(oldPath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(GetCurrentHeaderInfo(oldPath));
+    EXPECT_TRUE(MakeQueueFile(f.queue, f.output, Request(46.5, -121.5, 10, 98.1f, "B"), "queued", error).empty());
+    EXPECT_EQ(error, "The Queue file A $b `c` contains the same information.");
+    // Another job whose raw code matches the old file's is not held back by it.
+    const fs::path other = MakeQueueFile(f.queue, f.output, Request(46.5, -121.5, 10, 98.3f, "C"), "queued", error);
+    ASSERT_FALSE(other.empty()) << error;
+    EXPECT_EQ(other.stem().string(), stem);
 }
 
 TEST(PathLossNames, NormalDeviateTable)
@@ -110,7 +164,7 @@ TEST(PathLossQueue, QueueFilesRefuseDuplicatesAndSeparateCollidingNames)
     // 98.3 MHz codes to the same name: it gets its own.
     const fs::path second = MakeQueueFile(f.queue, f.output, Request(46.5, -121.5, 10, 98.3f, "C"), "queued", error);
     ASSERT_FALSE(second.empty()) << error;
-    EXPECT_EQ(second.stem().string(), first.stem().string() + "~2");
+    EXPECT_EQ(second.stem().string(), first.stem().string() + "-2");
     EXPECT_TRUE(GetCurrentHeaderInfo(second));
     // Other models are refused when queued; so is a bin of 0.
     auto model = Request(46.5, -121.5, 10, 95.0f);
