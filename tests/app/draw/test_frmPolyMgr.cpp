@@ -242,6 +242,7 @@ TEST_F(PolyMgrWindowTest, GridMenuFollowsThePressAndDelActsOncePerPress)
     f->mnuPolygonDelete->trigger();
     ASSERT_EQ(g1->Polygons.size(), 1u);
     EXPECT_EQ(g1->Polygons[0]->Name, VariantValue(std::string("South")));
+    EXPECT_FALSE(f->mnuPolygonDelete->isEnabled());   // greyed until the next press
     f->mnuPolygonDelete->trigger();
     EXPECT_EQ(g1->Polygons.size(), 1u);
     f->SelectRow(0);
