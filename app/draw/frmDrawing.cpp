@@ -549,28 +549,12 @@ void frmDrawing::cmdPolyImport_Click()
         std::int32_t colour = colour_[1];
         std::int32_t weight = static_cast<std::int32_t>(std::clamp(LeadingNumber(tbxLineWeight[1]->text()), 1.0, 8.0));
         // The file's own content decides how it is read, whatever its name
-        // says: the program writes its polygons both as GEO and as KML.
-        const modPolygon::PolygonFileKind kind = modPolygon::SniffPolygonFile(path);
-        if (kind == modPolygon::PolygonFileKind::Unknown) {
-            MsgBox(QStringLiteral("Not a polygon file: it is neither a GEO line nor a KML document.\n\nFile: ") + path,
-                   vbCritical, QStringLiteral("Import Error:"));
-            return;
-        }
-        const QString format = kind == modPolygon::PolygonFileKind::KML ? QStringLiteral("KML") : QStringLiteral("GEO");
-        QString line;
-        // The readers report their own errors; the tool then stays as it was.
-        const std::shared_ptr<Polygon> poly = kind == modPolygon::PolygonFileKind::KML
-                                                  ? modPolygon::ImportPolyFromKML(path, colour, weight)
-                                                  : modPolygon::ImportPolyFromGEO(path, line, colour, weight);
+        // says: the program writes its polygons both as GEO and as KML. The
+        // reader reports its own refusals; the tool then stays as it was.
+        QString format;
+        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromFile(path, colour, weight, format);
         if (!poly)
             return;
-        if (poly->pointcount() < 3) {
-            MsgBox(QStringLiteral("The %1 file holds %2 point(s): a polygon needs at least 3.")
-                       .arg(format)
-                       .arg(poly->pointcount()),
-                   vbCritical, QStringLiteral("Import Error:"));
-            return;
-        }
         polyCreate_ = true;
         lbArea->setText(AreaText(0));
         lbPop->setText(PopText(0, false));

@@ -14,10 +14,13 @@
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -64,7 +67,6 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
         {QStringLiteral("ID"), QStringLiteral("Area"), QStringLiteral("Population"), QStringLiteral("Color"), QStringLiteral("Fill")});
     DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DataGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     top->addWidget(DataGrid);
     auto* bottom = new QHBoxLayout;
     cmdAddNew = new QPushButton(QStringLiteral("Add New"), this);
@@ -73,20 +75,49 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
     bottom->addStretch();
     bottom->addWidget(cmdQuit);
     top->addLayout(bottom);
-    auto* recenter = new QAction(QStringLiteral("Center Map Here"), DataGrid);
-    auto* edit = new QAction(QStringLiteral("Show/Edit Details..."), DataGrid);
-    auto* bar = new QAction(DataGrid);
-    bar->setSeparator(true);
-    DataGrid->addActions({recenter, edit, bar});
-    connect(recenter, &QAction::triggered, this, &frmPolyMgr::mnuPolygonRecenter_Click);
-    connect(edit, &QAction::triggered, this, &frmPolyMgr::mnuPolygonEdit_Click);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    top->addWidget(StatusBar1);
+    // One pop-up menu for the grid and the tab strip: each press shows the
+    // items of the place pressed and enables what applies to it.
+    mnuPUPolygon = new QMenu(this);
+    mnuPolygonRecenter = mnuPUPolygon->addAction(QStringLiteral("Center Map Here"));
+    mnuPolygonEdit = mnuPUPolygon->addAction(QStringLiteral("Show/Edit Details..."));
+    mnubar1 = mnuPUPolygon->addSeparator();
+    mnuPolygonCopy = mnuPUPolygon->addAction(QStringLiteral("Copy Polygon"));
+    mnuPolygonCopy->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    mnuPolygonPaste = mnuPUPolygon->addAction(QStringLiteral("Paste Polygon"));
+    mnuPolygonPaste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)});
+    mnuPolygonDelete = mnuPUPolygon->addAction(QStringLiteral("Delete Polygon"));
+    mnuPolygonDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The keys work without the menu shown, and only while their item is
+    // enabled by the last press in the grid.
+    addActions({mnuPolygonCopy, mnuPolygonPaste, mnuPolygonDelete});
+    for (QAction* a : {mnuPolygonRecenter, mnuPolygonEdit, mnuPolygonCopy, mnuPolygonPaste, mnuPolygonDelete})
+        a->setEnabled(false);
+    connect(mnuPolygonRecenter, &QAction::triggered, this, &frmPolyMgr::mnuPolygonRecenter_Click);
+    connect(mnuPolygonEdit, &QAction::triggered, this, &frmPolyMgr::mnuPolygonEdit_Click);
+    connect(mnuPolygonCopy, &QAction::triggered, this, &frmPolyMgr::mnuPolygonCopy_Click);
+    connect(mnuPolygonPaste, &QAction::triggered, this, &frmPolyMgr::mnuPolygonPaste_Click);
+    connect(mnuPolygonDelete, &QAction::triggered, this, [this] {
+        mnuPolygonDelete_Click();
+        // A second Del deletes nothing until the grid is pressed again.
+        mnuPolygonDelete->setEnabled(false);
+    });
+    DataGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    DataGrid->viewport()->installEventFilter(this);
+    connect(DataGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        DataGrid_MouseDown(DataGrid->rowAt(pos.y()));
+        mnuPUPolygon->exec(DataGrid->viewport()->mapToGlobal(pos));
+    });
     connect(DataGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         curRow_ = row;
         mnuPolygonEdit_Click();
     });
-    mnuGroupAdd = new QAction(QStringLiteral("Add Group..."), this);
-    mnuGroupRename = new QAction(QStringLiteral("Rename Group..."), this);
-    mnuGroupRemove = new QAction(QStringLiteral("Remove Group"), this);
+    mnuGroupAdd = mnuPUPolygon->addAction(QStringLiteral("Add Group..."));
+    mnuGroupRename = mnuPUPolygon->addAction(QStringLiteral("Rename Group..."));
+    mnuGroupRemove = mnuPUPolygon->addAction(QStringLiteral("Remove Group"));
+    mnuGroupRemove->setEnabled(false);
     connect(mnuGroupAdd, &QAction::triggered, this, &frmPolyMgr::mnuGroupAdd_Click);
     connect(mnuGroupRename, &QAction::triggered, this, &frmPolyMgr::mnuGroupRename_Click);
     connect(mnuGroupRemove, &QAction::triggered, this, &frmPolyMgr::mnuGroupRemove_Click);
@@ -101,21 +132,10 @@ frmPolyMgr::frmPolyMgr(QWidget* parent) : QDialog(parent)
         mnuGroupAdd->setEnabled(st.add);
         mnuGroupRename->setEnabled(st.rename);
         mnuGroupRemove->setEnabled(st.remove);
-        QMenu menu(this);
-        menu.addActions({mnuGroupAdd, mnuGroupRename, mnuGroupRemove});
-        menu.exec(TabStrip1->mapToGlobal(pos));
+        ShowGroupItems(true);
+        mnuPUPolygon->exec(TabStrip1->mapToGlobal(pos));
     });
     connect(cmdAddNew, &QPushButton::clicked, this, &frmPolyMgr::cmdAddNew_Click);
-    auto* copy = new QAction(QStringLiteral("Copy Polygon"), DataGrid);
-    copy->setShortcut(QKeySequence::Copy);
-    auto* paste = new QAction(QStringLiteral("Paste Polygon"), DataGrid);
-    paste->setShortcut(QKeySequence::Paste);
-    auto* del = new QAction(QStringLiteral("Delete Polygon"), DataGrid);
-    del->setShortcut(QKeySequence::Delete);
-    DataGrid->addActions({copy, paste, del});
-    connect(copy, &QAction::triggered, this, &frmPolyMgr::mnuPolygonCopy_Click);
-    connect(paste, &QAction::triggered, this, &frmPolyMgr::mnuPolygonPaste_Click);
-    connect(del, &QAction::triggered, this, &frmPolyMgr::mnuPolygonDelete_Click);
     connect(DataGrid, &QTableWidget::currentCellChanged, this, [this](int row) { curRow_ = row; });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, &frmPolyMgr::TabStrip1_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmPolyMgr::cmdQuit_Click);
@@ -230,7 +250,36 @@ void frmPolyMgr::LoadPolys()
 void frmPolyMgr::SelectRow(int row)
 {
     DataGrid->setCurrentCell(row, 0);
+    DataGrid_MouseDown(row);
+}
+
+void frmPolyMgr::ShowGroupItems(bool group)
+{
+    for (QAction* a : {mnuPolygonRecenter, mnuPolygonEdit, mnubar1, mnuPolygonCopy, mnuPolygonPaste, mnuPolygonDelete})
+        a->setVisible(!group);
+    for (QAction* a : {mnuGroupAdd, mnuGroupRename, mnuGroupRemove})
+        a->setVisible(group);
+}
+
+void frmPolyMgr::DataGrid_MouseDown(int row)
+{
     curRow_ = row;
+    ShowGroupItems(false);
+    const bool onPolygon = static_cast<bool>(RowPolygon());
+    mnuPolygonRecenter->setEnabled(onPolygon);
+    mnuPolygonEdit->setEnabled(onPolygon);
+    mnuPolygonCopy->setEnabled(onPolygon);
+    mnuPolygonDelete->setEnabled(onPolygon);
+    mnuPolygonPaste->setEnabled(!copyBuffer_.empty());
+}
+
+bool frmPolyMgr::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DataGrid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        DataGrid_MouseDown(DataGrid->rowAt(press->position().toPoint().y()));
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmPolyMgr::mnuPolygonCopy_Click()
@@ -240,6 +289,9 @@ void frmPolyMgr::mnuPolygonCopy_Click()
     if (!shown || curRow_ < 0 || curRow_ >= static_cast<int>(shown->size()))
         return;
     copyBuffer_.push_back((*shown)[static_cast<std::size_t>(curRow_)]);
+    // Ctrl+V can follow Ctrl+C (after choosing another tab) without a
+    // press in the grid between them.
+    mnuPolygonPaste->setEnabled(true);
 }
 
 void frmPolyMgr::mnuPolygonPaste_Click()
@@ -360,12 +412,14 @@ void frmPolyMgr::mnuPolygonEdit_Click()
 void frmPolyMgr::cmdAddNew_Click()
 {
     try {
-        const QString path = modFileDialogs::PutGEODialog(QString(), QString());
+        // Both kinds the program writes are offered; the file's first bytes
+        // pick the reader, whatever its name says.
+        const QString path = modFileDialogs::PutPolygonDialog(QString(), QString());
         if (path.isEmpty())
             return;
-        QString line;
         std::int32_t colour = -1, weight = -1;
-        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromGEO(path, line, colour, weight);
+        QString format;
+        const std::shared_ptr<Polygon> poly = modPolygon::ImportPolyFromFile(path, colour, weight, format);
         if (!poly)
             return;
         if (QString::fromStdString(poly->Name.toText()).isEmpty())
@@ -374,6 +428,9 @@ void frmPolyMgr::cmdAddNew_Click()
         gPolysChanged() = true;
         SetTabs();
         LoadPolys();
+        StatusBar1->showMessage(QStringLiteral("%1: read from the %2 file %3")
+                                    .arg(QString::fromStdString(poly->Name.toText()), format,
+                                         QFileInfo(path).fileName()));
     } catch (...) {
         Trap("cmdAddNew_Click");
     }

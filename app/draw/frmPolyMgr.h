@@ -13,6 +13,8 @@
 #include <vector>
 
 class QAction;
+class QMenu;
+class QStatusBar;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
@@ -32,6 +34,10 @@ public:
     void TabStrip1_Click(int index);
     // Row r of the grid (0-based) is polygon r of the shown group.
     void SelectRow(int row);
+    // A press in the grid on row `row` (-1 below the rows): the pop-up menu
+    // shows the polygon items, enabled for a polygon's row; Paste while
+    // something is copied.
+    void DataGrid_MouseDown(int row);
     void mnuPolygonCopy_Click();
     void mnuPolygonPaste_Click();
     void mnuPolygonDelete_Click();
@@ -52,6 +58,14 @@ public:
     QTableWidget* DataGrid = nullptr;
     QPushButton* cmdAddNew = nullptr;
     QPushButton* cmdQuit = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* mnuPUPolygon = nullptr;
+    QAction* mnuPolygonRecenter = nullptr;
+    QAction* mnuPolygonEdit = nullptr;
+    QAction* mnubar1 = nullptr;
+    QAction* mnuPolygonCopy = nullptr;
+    QAction* mnuPolygonPaste = nullptr;
+    QAction* mnuPolygonDelete = nullptr;
     QAction* mnuGroupAdd = nullptr;
     QAction* mnuGroupRename = nullptr;
     QAction* mnuGroupRemove = nullptr;
@@ -60,9 +74,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Trap(const char* procedure);
+    void ShowGroupItems(bool group);
     std::shared_ptr<Polygon> RowPolygon() const;
     std::optional<QString> Ask(const QString& prompt, const QString& title, const QString& def);
     std::shared_ptr<PolyGroup> current_;

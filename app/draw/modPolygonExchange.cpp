@@ -8,6 +8,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/MsgBox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -164,6 +165,33 @@ PolygonFileKind SniffPolygonFile(const QString& path)
         head.contains(','))
         return PolygonFileKind::GEO;
     return PolygonFileKind::Unknown;
+}
+
+std::shared_ptr<Polygon> ImportPolyFromFile(const QString& path, std::int32_t& colour, std::int32_t& weight,
+                                            QString& format)
+{
+    format.clear();
+    const PolygonFileKind kind = SniffPolygonFile(path);
+    if (kind == PolygonFileKind::Unknown) {
+        MsgBox(QStringLiteral("Not a polygon file: it is neither a GEO line nor a KML document.\n\nFile: ") + path,
+               vbCritical, QStringLiteral("Import Error:"));
+        return nullptr;
+    }
+    format = kind == PolygonFileKind::KML ? QStringLiteral("KML") : QStringLiteral("GEO");
+    QString line;
+    std::shared_ptr<Polygon> poly = kind == PolygonFileKind::KML ? ImportPolyFromKML(path, colour, weight)
+                                                                 : ImportPolyFromGEO(path, line, colour, weight);
+    if (!poly)
+        return nullptr;
+    if (poly->pointcount() < 3) {
+        MsgBox(QStringLiteral("The %1 file holds %2 point(s): a polygon needs at least 3.\n\nFile: %3")
+                   .arg(format)
+                   .arg(poly->pointcount())
+                   .arg(path),
+               vbCritical, QStringLiteral("Import Error:"));
+        return nullptr;
+    }
+    return poly;
 }
 
 QString GeoNumber(double value)

@@ -81,6 +81,15 @@ std::shared_ptr<Polygon> ImportPolyFromKML(const QString& path, std::int32_t& co
 enum class PolygonFileKind { GEO, KML, Unknown };
 PolygonFileKind SniffPolygonFile(const QString& path);
 
+// Reads a polygon file of either kind the program writes, the reader chosen
+// by the file's first bytes whatever its name says, about the map centre;
+// colour and weight as ImportPolyFromGEO. `format` is handed back as "GEO"
+// or "KML". A file of neither kind, or one whose ring has fewer than three
+// vertices, is refused with a message ("Import Error:") that names the file
+// or the format found; the readers report their own errors. nullptr then.
+std::shared_ptr<Polygon> ImportPolyFromFile(const QString& path, std::int32_t& colour, std::int32_t& weight,
+                                            QString& format);
+
 // The general decimal form used in GEO and KML files.
 QString GeoNumber(double value);
 

@@ -91,12 +91,17 @@ frmShortList::frmShortList(const ShortsList& list, const ShortRowContext& contex
 
         mnuPopUp_ = new QMenu(this);
         mnuPopUp_->setObjectName(QStringLiteral("mnuPopUp"));
-        connect(mnuPopUp_->addAction(QStringLiteral("Edit Station Record")), &QAction::triggered, this,
-                &frmShortList::mnuEditRecord_Click);
-        connect(mnuPopUp_->addAction(QStringLiteral("Toggle Record Selection")), &QAction::triggered, this,
-                &frmShortList::mnuToggleSelection_Click);
-        connect(mnuPopUp_->addAction(QStringLiteral("Center Map Here")), &QAction::triggered, this,
-                &frmShortList::mnuCenterMapHere_Click);
+        mnuEditRecord = mnuPopUp_->addAction(QStringLiteral("Edit Station Record"));
+        mnuToggleSelection = mnuPopUp_->addAction(QStringLiteral("Toggle Record Selection"));
+        // Kept in the menu's order but never shown: a row leaves the list only
+        // by its "Use" mark, so the study still sees every station it found.
+        mnuRemoveRecord = mnuPopUp_->addAction(QStringLiteral("Remove from Shorts List"));
+        mnuRemoveRecord->setVisible(false);
+        mnuRemoveRecord->setEnabled(false);
+        mnuCenterMapHere = mnuPopUp_->addAction(QStringLiteral("Center Map Here"));
+        connect(mnuEditRecord, &QAction::triggered, this, &frmShortList::mnuEditRecord_Click);
+        connect(mnuToggleSelection, &QAction::triggered, this, &frmShortList::mnuToggleSelection_Click);
+        connect(mnuCenterMapHere, &QAction::triggered, this, &frmShortList::mnuCenterMapHere_Click);
 
         const QStringList captions = ShortListCaptions(ctx_.programMode);
         grid_->setHorizontalHeaderLabels(captions);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class QAction;
 class QMenu;
 class QPushButton;
 class QTableWidget;
@@ -26,6 +27,11 @@ public:
     void SetCurRow(int row);
     QTableWidget* Grid() const { return grid_; }
     QMenu* PopUp() const { return mnuPopUp_; }
+    // The items of the grid's pop-up menu, in its order.
+    QAction* mnuEditRecord = nullptr;
+    QAction* mnuToggleSelection = nullptr;
+    QAction* mnuRemoveRecord = nullptr;   // hidden
+    QAction* mnuCenterMapHere = nullptr;
     // What the caller gets back.
     const ShortsList& Result() const { return result_; }
     // The key of an entry in this mode.

@@ -2,9 +2,14 @@
 #include "app/draw/frmPolyMgr.h"
 
 #include "app/core/Polygon.h"
+#include "app/draw/modPolygonExchange.h"
 #include "app/draw/modPolygonGroups.h"
 #include "tests/app/draw/DrawTestSupport.h"
 
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -197,6 +202,100 @@ TEST_F(PolyMgrWindowTest, CenterMapHereUsesTheFirstVertexAndSkipsAnEmptyPolygon)
     ASSERT_EQ(centres.size(), 1u);
     EXPECT_DOUBLE_EQ(centres[0].first, 41.0);   // the first vertex is the origin
     EXPECT_DOUBLE_EQ(centres[0].second, -96.0);
+}
+
+// The grid's pop-up menu follows the last press: the polygon items for a
+// polygon's row, Paste once something is copied, and Del once per press.
+TEST_F(PolyMgrWindowTest, GridMenuFollowsThePressAndDelActsOncePerPress)
+{
+    const auto g1 = modPolygon::FindPolyGroup(QStringLiteral("Group 1"));
+    g1->Polygons.push_back(Square("North", 10));
+    g1->Polygons.push_back(Square("South", 4));
+    frmPolyMgr* f = Open();
+    auto enabled = [f] {
+        return std::tuple{f->mnuPolygonRecenter->isEnabled(), f->mnuPolygonEdit->isEnabled(),
+                          f->mnuPolygonCopy->isEnabled(), f->mnuPolygonPaste->isEnabled(),
+                          f->mnuPolygonDelete->isEnabled()};
+    };
+    f->DataGrid_MouseDown(-1);   // below the rows: nothing to act on
+    EXPECT_EQ(enabled(), std::tuple(false, false, false, false, false));
+    EXPECT_FALSE(f->mnuGroupAdd->isVisible());
+    EXPECT_TRUE(f->mnuPolygonDelete->isVisible());
+
+    f->SelectRow(1);
+    EXPECT_EQ(enabled(), std::tuple(true, true, true, false, true));
+    f->mnuPolygonCopy->trigger();
+    EXPECT_TRUE(f->mnuPolygonPaste->isEnabled());
+
+    // Into the empty group: only Paste applies, and it brings "South".
+    f->TabStrip1_Click(1);
+    f->DataGrid_MouseDown(0);
+    EXPECT_EQ(enabled(), std::tuple(false, false, false, true, false));
+    f->mnuPolygonPaste->trigger();
+    const auto g2 = modPolygon::FindPolyGroup(QStringLiteral("Group 2"));
+    ASSERT_EQ(g2->Polygons.size(), 1u);
+    EXPECT_EQ(g2->Polygons[0]->Name, VariantValue(std::string("South")));
+
+    // Del on "North": it goes; a second Del without a press deletes nothing.
+    f->TabStrip1_Click(0);
+    f->SelectRow(0);
+    f->mnuPolygonDelete->trigger();
+    ASSERT_EQ(g1->Polygons.size(), 1u);
+    EXPECT_EQ(g1->Polygons[0]->Name, VariantValue(std::string("South")));
+    EXPECT_FALSE(f->mnuPolygonDelete->isEnabled());   // greyed until the next press
+    f->mnuPolygonDelete->trigger();
+    EXPECT_EQ(g1->Polygons.size(), 1u);
+    f->SelectRow(0);
+    f->mnuPolygonDelete->trigger();
+    EXPECT_TRUE(g1->Polygons.empty());
+    EXPECT_EQ(modPolygon::FindPolyGroup(QStringLiteral("Deleted"))->Polygons.size(), 2u);
+}
+
+// "Add New" reads the KML the program writes as well as GEO, whatever the
+// file's name, and says which it found; other bytes are refused by name.
+TEST_F(PolyMgrWindowTest, AddNewReadsTheProgramsKmlAndNamesTheFormat)
+{
+    DrawHost().mapCentre = [] { return std::optional<std::pair<double, double>>({41.0, -96.0}); };
+    frmPolyMgr* f = Open();
+    Polygon box;
+    box.SetZeroLat(41.3);
+    box.SetZeroLon(-95.6);
+    for (auto [x, y] : {std::pair{-7.f, -3.f}, {6.f, -3.f}, {6.f, 4.f}, {-7.f, 4.f}, {9.f, 1.f}})
+        box.AddPoint(x, y);
+    const QString kml = Path(QStringLiteral("box.geo"));   // a KML under a GEO name
+    ASSERT_TRUE(modPolygon::ExportPolyToKML(kml, box, true, 255, QStringLiteral("Box"), 0, 0));
+    const QString junk = Path(QStringLiteral("junk.kml"));
+    {
+        QFile out(junk);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("\x07\x91\xfe\x00zq", 6));
+    }
+
+    dialogs->Queue(junk);
+    f->cmdAddNew_Click();
+    EXPECT_FALSE(modPolygon::FindPolyGroup(QStringLiteral("User")));
+    ASSERT_EQ(msg->asked().size(), 1u);
+    EXPECT_TRUE(msg->asked()[0].text.contains(junk)) << msg->asked()[0].text.toStdString();
+
+    dialogs->Queue(kml);
+    f->cmdAddNew_Click();
+    const auto user = modPolygon::FindPolyGroup(QStringLiteral("User"));
+    ASSERT_TRUE(user);
+    ASSERT_EQ(user->Polygons.size(), 1u);
+    const Polygon& got = *user->Polygons[0];
+    EXPECT_EQ(got.Name, VariantValue(std::string("Box")));
+    ASSERT_EQ(got.pointcount(), 5);
+    // The fifth vertex (9 km west, 1 km north of the box's origin) comes back
+    // at its place on the globe.
+    std::vector<double> wantLat, wantLon, gotLat, gotLon;
+    modPolygon::PolygonToVectors(box, wantLat, wantLon);
+    modPolygon::PolygonToVectors(got, gotLat, gotLon);
+    EXPECT_NEAR(gotLat[5], wantLat[5], 1e-5);
+    EXPECT_NEAR(gotLon[5], wantLon[5], 1e-5);
+    EXPECT_LT(gotLon[5], -95.6);
+    EXPECT_TRUE(f->StatusBar1->currentMessage().contains(QStringLiteral("KML")))
+        << f->StatusBar1->currentMessage().toStdString();
+    EXPECT_TRUE(ErrorLog().empty());
 }
 
 }  // namespace

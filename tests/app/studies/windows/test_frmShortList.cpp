@@ -148,10 +148,52 @@ TEST_F(ShortListWindow, ToggleSelectionFlipsEachRowOnItsOwn)
         EXPECT_EQ(w->Entries()[static_cast<std::size_t>(i)].Use, expected[i]) << i;
         EXPECT_EQ(frmShortList::IsTicked(w->Grid(), i + 1), expected[i]) << i;
     }
-    const QList<QAction*> items = w->PopUp()->actions();
+    QList<QAction*> items;
+    for (QAction* a : w->PopUp()->actions())
+        if (a->isVisible())
+            items << a;
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Edit Station Record"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Toggle Record Selection"));
     EXPECT_EQ(items[2]->text(), QStringLiteral("Center Map Here"));
+}
+
+// The pop-up's items act on the row last pressed: Toggle over rows 2 to 4
+// (true, false, true) flips each; Center moves the map to that station and
+// later rows measure from there; the hidden Remove item leaves every row.
+TEST_F(ShortListWindow, PopUpItemsActOnThePressedRow)
+{
+    auto w = Open({Fm(1, true), Fm(2, true), Fm(3, false), Fm(4, true)});
+    w->SetCurRow(4);
+    w->Grid()->setRangeSelected(QTableWidgetSelectionRange(1, 0, 3, 10), true);   // rows 2..4, pressed at the end
+    w->mnuToggleSelection->trigger();
+    const bool flipped[] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frmShortList::IsTicked(w->Grid(), i + 1), flipped[i]) << i;
+
+    w->mnuRemoveRecord->trigger();
+    EXPECT_EQ(w->Grid()->rowCount(), 4);
+    EXPECT_EQ(w->Entries().size(), 4u);
+
+    std::vector<std::pair<double, double>> centres;
+    StudyHooks().recenterMap = [&](double a, double b) { centres.emplace_back(a, b); };
+    w->SetCurRow(2);
+    w->mnuCenterMapHere->trigger();
+    ASSERT_EQ(centres.size(), 1u);
+    EXPECT_DOUBLE_EQ(centres[0].first, 40.0);   // WBBB, not the job's centre
+    EXPECT_DOUBLE_EQ(centres[0].second, -99.5);
+    // WCCC lies 0.5 degree of latitude south and 0.5 degree west of WBBB.
+    w->ReplaceGridRow(3, 3, false);
+    EXPECT_NEAR(Cell(*w, 3, 2).toDouble(), 70.1, 0.3);
+    EXPECT_NEAR(Cell(*w, 3, 3).toDouble(), 217.6, 0.5);
+
+    int edits = 0;
+    StudyHooks().editFMStation = [&](std::int32_t k) { ++edits; return k == 3 ? 1 : k; };
+    w->SetCurRow(3);
+    w->mnuEditRecord->trigger();
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(w->Entries()[2].Key, 1);
+    EXPECT_EQ(Cell(*w, 3, 1), QStringLiteral("WAAA"));
 }
 
 TEST_F(ShortListWindow, EditWritesBackTheSavedKeyAndCentreMovesTheMap)
