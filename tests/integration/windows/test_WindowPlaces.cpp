@@ -15,7 +15,11 @@
 #include "app/draw/frmEditPolygon.h"
 #include "app/inhouse/frmTest.h"
 #include "app/options/frmSelectCity.h"
+#include "app/coverage/frmWG.h"
+#include "app/draw/frmDrawing.h"
+#include "app/studies/windows/frmNIFList.h"
 #include "app/studies/windows/frmShortList.h"
+#include "app/studies/windows/frmTV6Input.h"
 #include "app/studies/windows/frmTV6Options.h"
 #include "app/draw/frmMarkerEdit.h"
 #include "app/jobs/JobHooks.h"
@@ -343,6 +347,15 @@ TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
         {"In-house test", [&] { return Shown<frmTest>(made, std::nullopt, w); },
          [](QWidget* d) { static_cast<frmTest*>(d)->CancelButton->click(); }},
         {"Edit Polygon", [&] { return Shown<frmEditPolygon>(made, w); }},
+        {"NIF List", [&] { return Shown<frmNIFList>(made, w); }},
+        {"Channel 6 input", [&] { return Shown<frmTV6Input>(made, 0, true, w); }},
+        {"White/gray list",
+         [&] { return Shown<frmWG>(made, std::vector<modWhiteGray::WGStation_Type>{}, QString(), 44.3, -71.8, w); }},
+        {"Drawing tool",
+         [] {
+             frmMain::OpenRegisteredForm(QStringLiteral("frmDrawing"));
+             return static_cast<QWidget*>(frmDrawing::Instance());
+         }},
     };
     for (const Remembered& r : windows) {
         SCOPED_TRACE(r.what);
