@@ -422,7 +422,12 @@ void frmTest::Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    modUtilForm::SaveFormPosn(this, kFormName, true);
+    // The frame corner through the window-place utility; the size stored is
+    // the panel's design size, as it always was.
+    modUtilForm::SaveFormPosn(this, kFormName, false);
+    long top = 0, left = 0, w = 0, h = 0;
+    modUtilForm::GetScrnPosn(kFormName, top, left, w, h);
+    modUtilForm::SaveScrnPosn(kFormName, top, left, kWidthTwips, kHeightTwips);
     modUtilForm::UpdateFormList(kFormName, "unload");
 }
 
