@@ -102,10 +102,8 @@ frmWhatIf::frmWhatIf(const WhatIfContext& ctx, QWidget* parent) : QDialog(parent
     grid->addWidget(cmdAdd, 4, 1);
     grid->addWidget(cmdCancel, 4, 2);
 
-    // The saved left and top (twips); the size is the dialog's own.
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn("frmWhatIf", top, left, width, height);
-    move(static_cast<int>(left / modUtilForm::TwipsPerPixelX()), static_cast<int>(top / modUtilForm::TwipsPerPixelY()));
+    // The saved frame corner; the size is the dialog's own.
+    modUtilForm::RestoreFormPosn(this, "frmWhatIf", false);
     modUtilForm::UpdateFormList("frmWhatIf", "load");
 
     FormLoad();
@@ -354,8 +352,7 @@ void frmWhatIf::cmdCancel_Click() { reject(); }
 
 void frmWhatIf::done(int result)
 {
-    modUtilForm::SaveScrnPosn("frmWhatIf", static_cast<long>(std::lround(y() * modUtilForm::TwipsPerPixelY())),
-                              static_cast<long>(std::lround(x() * modUtilForm::TwipsPerPixelX())), -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmWhatIf", false);
     modUtilForm::UpdateFormList("frmWhatIf", "unload");
     QDialog::done(result);
 }

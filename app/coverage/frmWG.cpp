@@ -135,6 +135,7 @@ frmWG::frmWG(std::vector<WGStation_Type> stations, QString fmDbPath, double cent
         }
     }
     resize(std::max(PxX(width), minimumWidth()), std::max(PxY(height), minimumHeight()));
+    RestoreFormPosn(this, "frmWG", false);
     UpdateFormList("frmWG", "load");
 
     // Until OK or Cancel the hand-back is the list as it came, marked cancelled.
@@ -226,7 +227,7 @@ void frmWG::SaveColumnWidths() const
         return;
     try {
         if (isVisible())
-            SaveScrnPosn("frmWG", TwipsY(y()), TwipsX(x()), TwipsX(width()), TwipsY(height()));
+            SaveFormPosn(this, "frmWG", true);
         for (int c = 1; c <= 10; ++c)
             Settings().SaveSetting(Globals().AppTitle, QStringLiteral("WhiteGray"), WidthKey(c),
                                    QString::number(TwipsX(MSFlexGrid1->columnWidth(c))));

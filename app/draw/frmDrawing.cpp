@@ -269,6 +269,9 @@ void frmDrawing::Form_Load()
 {
     try {
         modUtilForm::UpdateFormList("frmDrawing", "load");
+        // Back where it was left, once it has been left somewhere.
+        if (modUtilForm::HasScrnPosn("frmDrawing"))
+            modUtilForm::RestoreFormPosn(this, "frmDrawing", false);
         polyCreate_ = false;
         loading_ = true;
         cmdRecenter->setEnabled(false);
@@ -528,7 +531,7 @@ void frmDrawing::closeEvent(QCloseEvent* event)
             closed_ = true;
             if (cmdPolyNew->text() == QStringLiteral("End Poly") && polyCreate_)
                 EndPolygon(true);
-            modUtilForm::SaveScrnPosn("frmDrawing", y(), x(), -1, -1);
+            modUtilForm::SaveFormPosn(this, "frmDrawing", false);
             modUtilForm::UpdateFormList("frmDrawing", "unload");
             SaveMap("ArrowPoly", QString());
         }

@@ -155,9 +155,7 @@ void frmEditPolygon::Trap(const char* handler, const std::exception& e)
 
 void frmEditPolygon::Form_Load()
 {
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn(kFormName, top, left, width, height);
-    move(static_cast<int>(left / modUtilForm::TwipsPerPixelX()), static_cast<int>(top / modUtilForm::TwipsPerPixelY()));
+    modUtilForm::RestoreFormPosn(this, kFormName, false);
 }
 
 void frmEditPolygon::Form_Unload()
@@ -165,9 +163,7 @@ void frmEditPolygon::Form_Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    const double tx = modUtilForm::TwipsPerPixelX(), ty = modUtilForm::TwipsPerPixelY();
-    modUtilForm::SaveScrnPosn(kFormName, std::lround(y() * ty), std::lround(x() * tx), std::lround(width() * tx),
-                              std::lround(height() * ty));
+    modUtilForm::SaveFormPosn(this, kFormName, true);
 }
 
 void frmEditPolygon::closeEvent(QCloseEvent* e)

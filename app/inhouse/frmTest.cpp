@@ -378,9 +378,7 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
 
     // Opening: the saved left and top, the fixed size, the TX end at the job's
     // centre or at the house default of 34 02 00 N, 84 19 09 W.
-    long top = 0, left = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn(kFormName, top, left, w, h);
-    move(static_cast<int>(left / kTwipsPerPixel), static_cast<int>(top / kTwipsPerPixel));
+    modUtilForm::RestoreFormPosn(this, kFormName, false);
     modUtilForm::UpdateFormList(kFormName, "load");
     if (txCentre) {
         QVXLatLon1[0]->setLatDDeg(txCentre->first);
@@ -424,8 +422,12 @@ void frmTest::Unload()
     if (unloaded_)
         return;
     unloaded_ = true;
-    modUtilForm::SaveScrnPosn(kFormName, static_cast<long>(y()) * kTwipsPerPixel,
-                              static_cast<long>(x()) * kTwipsPerPixel, kWidthTwips, kHeightTwips);
+    // The frame corner through the window-place utility; the size stored is
+    // the panel's design size, as it always was.
+    modUtilForm::SaveFormPosn(this, kFormName, false);
+    long top = 0, left = 0, w = 0, h = 0;
+    modUtilForm::GetScrnPosn(kFormName, top, left, w, h);
+    modUtilForm::SaveScrnPosn(kFormName, top, left, kWidthTwips, kHeightTwips);
     modUtilForm::UpdateFormList(kFormName, "unload");
 }
 

@@ -220,9 +220,7 @@ void frmProcessing::Form_Load()
 {
     int line = 1;
     try {
-        long top = 0, left = 0, width = 0, height = 0;
-        modUtilForm::GetScrnPosn("frmProcessing", top, left, width, height);
-        move(PxX(static_cast<int>(left)), PxY(static_cast<int>(top)));
+        modUtilForm::RestoreFormPosn(this, "frmProcessing", false);
         line = 3;
         taskRan_ = false;
         unloading_ = false;
@@ -255,9 +253,7 @@ void frmProcessing::Form_Unload()
         Timer1->stop();
         SetTopMostForm(this, false);
         line = 2;
-        const QPoint p = pos();
-        modUtilForm::SaveScrnPosn("frmProcessing", modUtilForm::TwipsY(p.y()), modUtilForm::TwipsX(p.x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+        modUtilForm::SaveFormPosn(this, "frmProcessing", true);
     } catch (...) {
         Trap("Form_Unload", line);
     }

@@ -134,9 +134,7 @@ frmSelectCity::frmSelectCity(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 
     try {
-        long t = 0, l = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmSelectCity", t, l, w, h);
-        move(int(l / 15), int(t / 15));
+        modUtilForm::RestoreFormPosn(this, "frmSelectCity", false);
         cboCityCount->setEditText(StoredCount(QStringLiteral("gMapCityCount")));
         cboTownCount->setEditText(StoredCount(QStringLiteral("gMapTownCount")));
         tbxUserFile->setText(Read(QStringLiteral("gMapOptCitySource"), QString()));
@@ -225,7 +223,6 @@ void frmSelectCity::cmdOK_Click()
 
 void frmSelectCity::closeEvent(QCloseEvent* e)
 {
-    modUtilForm::SaveScrnPosn("frmSelectCity", long(y()) * 15, long(x()) * 15, long(width()) * 15,
-                              long(height()) * 15);
+    modUtilForm::SaveFormPosn(this, "frmSelectCity", true);
     QDialog::closeEvent(e);
 }

@@ -28,7 +28,7 @@ namespace {
 
 const ContourManagerCore::Frame kFrame{"frmContourAM", "AM Contour Manager", 5520, 1, Qt::PreventContextMenu, "AMContour",
                                        {{{"CWID", "1000"}, {"CWHr", "600"}, {"CWmV", "600"}, {"CWDE", "1600"}, {"CWCO", "600"}}},
-                                       0.6, 0.3, 1, true, true};
+                                       0.6, 0.3, 1, true};
 
 const ContourManagerCore::StoreCalls kStore{
     [](int row) { ammgr::Shared().gSelContourIndex = row; },

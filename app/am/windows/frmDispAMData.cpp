@@ -106,8 +106,8 @@ frmDispAMData::frmDispAMData(QWidget* parent) : QWidget(parent)
         height = std::lround(0.6 * sh);
     if (width <= 0)
         width = std::lround(0.6 * sw);
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
     resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+    modUtilForm::RestoreFormPosn(this, "frmDispAMData", false);
     bar->setSizes({modUtilForm::PxY(height / 2), modUtilForm::PxY(height / 2)});
     setMinimumSize(modUtilForm::PxX(8000), modUtilForm::PxY(1000));
     modUtilForm::UpdateFormList("frmDispAMData", "Load");

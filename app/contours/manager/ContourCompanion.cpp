@@ -30,17 +30,13 @@ void SayFailure(const QString& title, const std::exception& e)
 
 void MoveToKept(QWidget* window, const char* form)
 {
-    long top = 0, left = 0, w = 0, h = 0;
-    modUtilForm::GetScrnPosn(form, top, left, w, h);
-    window->move(modUtilForm::PxX(left), modUtilForm::PxY(top));
+    modUtilForm::RestoreFormPosn(window, form, false);
 }
 
 void KeepPlace(const QWidget* window, const char* form, bool withSize, const char* listed)
 {
     try {
-        modUtilForm::SaveScrnPosn(form, modUtilForm::TwipsY(window->y()), modUtilForm::TwipsX(window->x()),
-                                  withSize ? modUtilForm::TwipsX(window->width()) : -1,
-                                  withSize ? modUtilForm::TwipsY(window->height()) : -1);
+        modUtilForm::SaveFormPosn(window, form, withSize);
         if (listed)
             modUtilForm::UpdateFormList(form, listed);
     } catch (...) {

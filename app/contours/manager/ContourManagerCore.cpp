@@ -298,22 +298,13 @@ void ContourManagerCore::PlaceWindow()
         width = std::lround(frame_.shareW * static_cast<double>(sw));
         height = std::lround(frame_.shareH * static_cast<double>(sh));
     }
-    if (frame_.keepFrame) {
-        resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
-        modUtilForm::RestoreFormPosn(this, frame_.formName, false);
-        return;
-    }
-    move(modUtilForm::PxX(left), modUtilForm::PxY(top));
     resize(modUtilForm::PxX(width), modUtilForm::PxY(height));
+    modUtilForm::RestoreFormPosn(this, frame_.formName, false);
 }
 
 void ContourManagerCore::SaveWindow()
 {
-    if (frame_.keepFrame)
-        modUtilForm::SaveFormPosn(this, frame_.formName, true);
-    else
-        modUtilForm::SaveScrnPosn(frame_.formName, modUtilForm::TwipsY(y()), modUtilForm::TwipsX(x()),
-                                  modUtilForm::TwipsX(width()), modUtilForm::TwipsY(height()));
+    modUtilForm::SaveFormPosn(this, frame_.formName, true);
     modUtilForm::UpdateFormList(frame_.formName, "unLoad");
 }
 

@@ -49,10 +49,7 @@ public:
         std::array<ColumnWidth, 5> columns;
         double shareW, shareH;             // the first size, as shares of the screen
         int fieldUnits;                    // the levels' first unit (0 dB(uV/m), 1 mV/m)
-        // The window's frame corner and size kept and brought back onto a
-        // visible screen (else the stored client corner as it stands), and
-        // the grid's columns widened to what they show after each refill.
-        bool keepFrame = false;
+        // The grid's columns widened to what they show after each refill.
         bool fitColumns = false;
         bool leftHeaders = true;   // the column captions aligned left, else centred
         // A refill keeps the grid's rows (and the selection on them) instead

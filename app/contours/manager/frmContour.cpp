@@ -22,7 +22,7 @@ namespace {
 
 const ContourManagerCore::Frame kFrame{"frmContour", "FM Contour Manager", 6840, 1, Qt::PreventContextMenu, "Contour",
                                        {{{"CWID", "1430"}, {"CWCU", "1000"}, {"CWDB", "700"}, {"CWRE", "950"}, {"CWCO", "600"}}},
-                                       0.4, 0.6, 0, false, true};
+                                       0.4, 0.6, 0, true};
 
 // The hourglass for the life of a command.
 struct WaitCursor {

@@ -153,9 +153,6 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     setWindowTitle(QStringLiteral("Short Station Info:"));
     setModal(true);
     modUtilForm::UpdateFormList("frmEditShort", "load");
-    long top = 0, left = 0, width = 0, height = 0;
-    modUtilForm::GetScrnPosn("frmEditShort", top, left, width, height);
-    move(static_cast<int>(left / modUtilForm::TwipsPerPixelX()), static_cast<int>(top / modUtilForm::TwipsPerPixelY()));
 
     auto* grid = new QGridLayout(this);
     auto framed = [&](const QString& caption, QWidget* w, int row, int col, QWidget* second = nullptr) {
@@ -242,6 +239,8 @@ frmEditShort::frmEditShort(const QString& jobDb, std::int32_t key, QWidget* pare
     });
     connect(ok, &QPushButton::clicked, this, &frmEditShort::cmdReplace_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Where it was left: the frame corner, the size its own.
+    modUtilForm::RestoreFormPosn(this, "frmEditShort", false);
 }
 
 ShortStationValues frmEditShort::Held() const
@@ -293,8 +292,7 @@ void frmEditShort::cmdReplace_Click()
 
 void frmEditShort::done(int r)
 {
-    modUtilForm::SaveScrnPosn("frmEditShort", std::lround(y() * modUtilForm::TwipsPerPixelY()),
-                              std::lround(x() * modUtilForm::TwipsPerPixelX()), -1, -1);
+    modUtilForm::SaveFormPosn(this, "frmEditShort", false);
     modUtilForm::UpdateFormList("frmEditShort", "unload");
     QDialog::done(r);
 }

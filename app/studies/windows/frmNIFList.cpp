@@ -167,7 +167,7 @@ frmNIFList::frmNIFList(QWidget* parent) : QWidget(parent, Qt::Tool)
         setMinimumSize(NIFListPx(5500), static_cast<int>(std::lround(2000 / modUtilForm::TwipsPerPixelY())));
         resize(std::max(NIFListPx(width), minimumWidth()),
                std::max(static_cast<int>(std::lround(height / modUtilForm::TwipsPerPixelY())), minimumHeight()));
-        move(NIFListPx(left), static_cast<int>(std::lround(top / modUtilForm::TwipsPerPixelY())));
+        modUtilForm::RestoreFormPosn(this, "frmNIFList", false);
     } catch (...) {
         NIFListTrap("Form_Load");
     }
@@ -496,7 +496,7 @@ void frmNIFList::closeEvent(QCloseEvent* e)
         return;
     }
     try {
-        modUtilForm::SaveScrnPosn("frmNIFList", NIFListTw(y()), NIFListTw(x()), NIFListTw(width()), NIFListTw(height()));
+        modUtilForm::SaveFormPosn(this, "frmNIFList", true);
         modUtilForm::UpdateFormList("frmNIFList", "unload");
         SaveWidths();
     } catch (...) {

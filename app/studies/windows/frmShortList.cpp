@@ -138,7 +138,7 @@ frmShortList::frmShortList(const ShortsList& list, const ShortRowContext& contex
         setMinimumSize(Px(5500), static_cast<int>(std::lround(2000 / modUtilForm::TwipsPerPixelY())));
         resize(std::max(Px(width), minimumWidth()),
                std::max(static_cast<int>(std::lround(height / modUtilForm::TwipsPerPixelY())), minimumHeight()));
-        move(Px(left), static_cast<int>(std::lround(top / modUtilForm::TwipsPerPixelY())));
+        modUtilForm::RestoreFormPosn(this, "frmShortList", false);
 
         entries_ = list;
         // Any close other than OK or Cancel reads as a cancel.
@@ -418,7 +418,7 @@ void frmShortList::resizeEvent(QResizeEvent* e)
 void frmShortList::done(int r)
 {
     try {
-        modUtilForm::SaveScrnPosn("frmShortList", Tw(y()), Tw(x()), Tw(width()), Tw(height()));
+        modUtilForm::SaveFormPosn(this, "frmShortList", true);
         modUtilForm::UpdateFormList("frmShortList", "unload");
         SaveWidths();
     } catch (...) {

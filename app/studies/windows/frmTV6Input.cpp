@@ -167,10 +167,7 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     grid->addLayout(buttons, 4, 0, 1, 4);
 
     try {
-        long t = 0, l = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmTV6Input", t, l, w, h);
-        move(static_cast<int>(std::lround(l / modUtilForm::TwipsPerPixelX())),
-             static_cast<int>(std::lround(t / modUtilForm::TwipsPerPixelY())));
+        modUtilForm::RestoreFormPosn(this, "frmTV6Input", false);
         modUtilForm::UpdateFormList("frmTV6Input", "Load");
         const QString datum = Settings().GetSetting(Globals().AppTitle, QStringLiteral("Map"),
                                                     QStringLiteral("gMapDatum"), QStringLiteral("NAD-83"));
@@ -375,8 +372,7 @@ void frmTV6Input::cmdCancel_Click() { reject(); }
 void frmTV6Input::done(int r)
 {
     try {
-        modUtilForm::SaveScrnPosn("frmTV6Input", std::lround(y() * modUtilForm::TwipsPerPixelY()),
-                                  std::lround(x() * modUtilForm::TwipsPerPixelX()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmTV6Input", false);
         modUtilForm::UpdateFormList("frmTV6Input", "unLoad");
     } catch (...) {
         Ask("Form_Unload");

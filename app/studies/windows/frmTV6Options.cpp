@@ -87,10 +87,7 @@ frmTV6Options::frmTV6Options(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &frmTV6Options::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &frmTV6Options::cmdCancel_Click);
     try {
-        long t = 0, l = 0, w = 0, h = 0;
-        modUtilForm::GetScrnPosn("frmTV6Options", t, l, w, h);
-        move(static_cast<int>(std::lround(l / modUtilForm::TwipsPerPixelX())),
-             static_cast<int>(std::lround(t / modUtilForm::TwipsPerPixelY())));
+        modUtilForm::RestoreFormPosn(this, "frmTV6Options", false);
     } catch (...) {
         TV6Trap("Form_Load");
     }
@@ -156,8 +153,7 @@ void frmTV6Options::cmdCancel_Click() { reject(); }
 void frmTV6Options::done(int r)
 {
     try {
-        modUtilForm::SaveScrnPosn("frmTV6Options", std::lround(y() * modUtilForm::TwipsPerPixelY()),
-                                  std::lround(x() * modUtilForm::TwipsPerPixelX()), -1, -1);
+        modUtilForm::SaveFormPosn(this, "frmTV6Options", false);
     } catch (...) {
         TV6Trap("Form_Unload");
     }

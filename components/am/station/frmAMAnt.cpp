@@ -1,5 +1,7 @@
 #include "components/am/station/frmAMAnt.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "components/am/station/frmAMCreate.h"
 #include "components/am/station/modCreateAMStation.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
@@ -13,15 +15,6 @@
 #include <QSpinBox>
 
 namespace amstation {
-
-namespace {
-FileTools& AntPositions()
-{
-    static FileTools tools;
-    tools.SetClientApp(QString::fromLatin1(kAppTitle));
-    return tools;
-}
-}  // namespace
 
 frmAMAnt::frmAMAnt(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
@@ -71,13 +64,13 @@ frmAMAnt::frmAMAnt(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     lbQo = figure("Qo", 4080, 1215).second;
     lbRSS_RMS = figure("RSS/RMS", 5280, 1215).second;
 
-    int top = 0, left = 0;
-    AntPositions().RestoreFormPosition(QStringLiteral("frmAMAnt"), top, left);
-    if (top != 0 || left != 0)
-        move(left / 15, top / 15);
+    // Back at the frame corner it was left at, through the program's window
+    // places.
+    if (modUtilForm::HasScrnPosn("frmAMAnt"))
+        modUtilForm::RestoreFormPosn(this, "frmAMAnt", false);
 }
 
-frmAMAnt::~frmAMAnt() { AntPositions().SaveFormPosition(QStringLiteral("frmAMAnt"), y() * 15.0, x() * 15.0); }
+frmAMAnt::~frmAMAnt() { modUtilForm::SaveFormPosn(this, "frmAMAnt", false); }
 
 QString frmAMAnt::FieldListText(const std::array<float, 72>& field)
 {

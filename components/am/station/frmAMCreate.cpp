@@ -1,5 +1,7 @@
 #include "components/am/station/frmAMCreate.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "components/am/station/AMStation.h"
 #include "components/am/station/AmStationFile.h"
 #include "components/am/station/frmAMAnt.h"
@@ -65,13 +67,6 @@ QLabel* Label(QWidget* parent, const QString& text, int l, int t, int w = 1200, 
 }
 
 SettingsStore& Settings() { return SettingsStore::instance(); }
-
-FileTools& CreatePositions()
-{
-    static FileTools tools;
-    tools.SetClientApp(QString::fromLatin1(kAppTitle));
-    return tools;
-}
 
 QString Name(int type) { return GetFormulaName(type); }
 
@@ -308,11 +303,8 @@ void frmAMCreate::Form_Load()
     ModuleState& m = M();
     RefreshBusy = false;
     TypeBusy = false;
-    int top = 0;
-    int left = 0;
-    CreatePositions().RestoreFormPosition(QStringLiteral("frmAMCreate"), top, left);
-    if (top != 0 || left != 0)
-        move(left / kTwips, top / kTwips);
+    if (modUtilForm::HasScrnPosn("frmAMCreate"))
+        modUtilForm::RestoreFormPosn(this, "frmAMCreate", false);
     valueFrames[0]->raise();
     optDisp[0]->setChecked(true);
 
@@ -387,7 +379,7 @@ void frmAMCreate::Unload()
             Settings().SaveSetting(QString::fromLatin1(kAppTitle), QStringLiteral("Settings"),
                                    QStringLiteral("frmShow%1").arg(i), state);
         }
-        CreatePositions().SaveFormPosition(QStringLiteral("frmAMCreate"), y() * double(kTwips), x() * double(kTwips));
+        modUtilForm::SaveFormPosn(this, "frmAMCreate", false);
     } catch (...) {
         TrapCurrent("frmAMCreate:Form_Unload:0");
     }

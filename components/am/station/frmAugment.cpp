@@ -1,5 +1,7 @@
 #include "components/am/station/frmAugment.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "components/am/station/frmAMCreate.h"
 #include "components/am/station/modCreateAMStation.h"
 #include "platform/tools/FileTools.h"
@@ -13,15 +15,6 @@
 #include <QTableWidget>
 
 namespace amstation {
-
-namespace {
-FileTools& AugmentPositions()
-{
-    static FileTools tools;
-    tools.SetClientApp(QString::fromLatin1(kAppTitle));
-    return tools;
-}
-}  // namespace
 
 frmAugment::frmAugment(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
@@ -57,19 +50,12 @@ frmAugment::frmAugment(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowT
         NewAug[i]->setReadOnly(!M().gEditable);
         NewAug[i]->installEventFilter(this);
     }
-    int top = 0, left = 0, w = 0, h = 0;
-    AugmentPositions().RestoreFormPosition(QStringLiteral("frmAugment"), top, left);
-    AugmentPositions().RestoreFormPosition(QStringLiteral("frmAugment_WH"), w, h);
-    resize(std::max(w / 15, 4365 / 15), std::max(h / 15, 1750 / 15));
-    if (top != 0 || left != 0)
-        move(left / 15, top / 15);
+    resize(4365 / 15, 1750 / 15);
+    if (modUtilForm::HasScrnPosn("frmAugment"))
+        modUtilForm::RestoreFormPosn(this, "frmAugment", true);
 }
 
-frmAugment::~frmAugment()
-{
-    AugmentPositions().SaveFormPosition(QStringLiteral("frmAugment"), y() * 15.0, x() * 15.0);
-    AugmentPositions().SaveFormPosition(QStringLiteral("frmAugment_WH"), width() * 15.0, height() * 15.0);
-}
+frmAugment::~frmAugment() { modUtilForm::SaveFormPosn(this, "frmAugment", true); }
 
 void frmAugment::resizeEvent(QResizeEvent*)
 {

@@ -1,5 +1,7 @@
 #include "components/am/station/frmTower.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "components/am/station/frmAMCreate.h"
 #include "components/am/station/frmTowerMap.h"
 #include "components/am/station/modCreateAMStation.h"
@@ -66,13 +68,6 @@ QString Formatted(const QString& text, const char* picture)
     if (!picture || !IsNumeric(text))
         return text;
     return FormatPicture(LeadingNumber(text), QString::fromLatin1(picture));
-}
-
-FileTools& Positions()
-{
-    static FileTools tools;
-    tools.SetClientApp(QString::fromLatin1(kAppTitle));
-    return tools;
 }
 
 }  // namespace
@@ -178,21 +173,17 @@ frmTower::frmTower(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowTitle
     connect(GridTower, &QTableWidget::cellDoubleClicked, this,
             [this](int r, int c) { GridTower_RequestEdit(r + 1, c + 1, 0); });
 
-    int top = 0, left = 0, w = 0, h = 0;
-    Positions().RestoreFormPosition(QStringLiteral("frmTower"), top, left);
-    Positions().RestoreFormPosition(QStringLiteral("frmTower_WH"), w, h);
     setMinimumSize(600, 200);
-    resize(std::max(w / 15, 600), std::max(h / 15, 240));
-    if (top != 0 || left != 0)
-        move(left / 15, top / 15);
+    resize(600, 240);
+    if (modUtilForm::HasScrnPosn("frmTower"))
+        modUtilForm::RestoreFormPosn(this, "frmTower", true);
     if (!M().gTowers.empty())
         SelectType(static_cast<int>(std::nearbyint(FieldNumber(M().gTowers[0].top_loaded_switch))));
 }
 
 frmTower::~frmTower()
 {
-    Positions().SaveFormPosition(QStringLiteral("frmTower"), y() * 15.0, x() * 15.0);
-    Positions().SaveFormPosition(QStringLiteral("frmTower_WH"), width() * 15.0, height() * 15.0);
+    modUtilForm::SaveFormPosn(this, "frmTower", true);
 }
 
 void frmTower::resizeEvent(QResizeEvent*)

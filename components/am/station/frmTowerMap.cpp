@@ -1,5 +1,7 @@
 #include "components/am/station/frmTowerMap.h"
 
+#include "app/core/modUtilForm.h"
+
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -16,13 +18,6 @@
 namespace amstation {
 
 namespace {
-
-FileTools& TowerMapPositions()
-{
-    static FileTools tools;
-    tools.SetClientApp(QString::fromLatin1(kAppTitle));
-    return tools;
-}
 
 // A colour setting: red + 256 green + 65536 blue.
 QColor SettingColour(const char* key, int def)
@@ -93,20 +88,16 @@ frmTowerMap::frmTowerMap(QWidget* parent) : QWidget(parent, Qt::Tool)
     TowerXY.Spacing.assign(1, 0.0);
     TowerXY.Orientation.assign(1, 0.0);
 
-    int top = 0, left = 0, w = 0, h = 0;
-    TowerMapPositions().RestoreFormPosition(QStringLiteral("frmTowerMap"), top, left);
-    TowerMapPositions().RestoreFormPosition(QStringLiteral("frmTowerMap_WH"), w, h);
-    resize(std::max(w / 15, 6100 / 15), std::max(h / 15, 5150 / 15 - 30));
-    if (top != 0 || left != 0)
-        move(left / 15, top / 15);
+    resize(6100 / 15, 5150 / 15 - 30);
+    if (modUtilForm::HasScrnPosn("frmTowerMap"))
+        modUtilForm::RestoreFormPosn(this, "frmTowerMap", true);
     connect(sliderScale, &QSlider::valueChanged, this, &frmTowerMap::sliderScale_Change);
     sliderScale->setValue(10);
 }
 
 frmTowerMap::~frmTowerMap()
 {
-    TowerMapPositions().SaveFormPosition(QStringLiteral("frmTowerMap"), y() * 15.0, x() * 15.0);
-    TowerMapPositions().SaveFormPosition(QStringLiteral("frmTowerMap_WH"), width() * 15.0, height() * 15.0);
+    modUtilForm::SaveFormPosn(this, "frmTowerMap", true);
 }
 
 void frmTowerMap::resizeEvent(QResizeEvent*)

@@ -10,7 +10,17 @@
 #include "app/core/SingleInstanceLock.h"
 #include "app/core/modGlobals.h"
 #include "app/coverage/stations/frmCoverage.h"
+#include "app/allocation/frmWhatIf.h"
 #include "app/database/frmNewJob.h"
+#include "app/draw/frmEditPolygon.h"
+#include "app/inhouse/frmTest.h"
+#include "app/options/frmSelectCity.h"
+#include "app/coverage/frmWG.h"
+#include "app/draw/frmDrawing.h"
+#include "app/studies/windows/frmNIFList.h"
+#include "app/studies/windows/frmShortList.h"
+#include "app/studies/windows/frmTV6Input.h"
+#include "app/studies/windows/frmTV6Options.h"
 #include "app/draw/frmMarkerEdit.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/frmDispJobControl.h"
@@ -269,6 +279,21 @@ Form* FindTopLevel()
 // Each remembered dialog opened and closed (by its title-bar button) several
 // times comes back exactly where it was left, including after the user moved
 // it once it was framed; and it can be opened again after that close.
+namespace {
+
+// A window made as its caller makes it, kept until the test ends.
+template <class F, class... Args>
+QWidget* Shown(std::vector<std::unique_ptr<QWidget>>& made, Args&&... args)
+{
+    auto* f = new F(std::forward<Args>(args)...);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    made.emplace_back(f);
+    f->show();
+    return f;
+}
+
+}  // namespace
+
 TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
 {
     frmMain* w = StartShown(QSize());
@@ -282,6 +307,8 @@ TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
     struct Remembered {
         const char* what;
         std::function<QWidget*()> open;
+        // How the user closes it, when not by the title bar.
+        std::function<void(QWidget*)> close = {};
     };
     std::vector<std::unique_ptr<QWidget>> made;
     const Remembered windows[] = {
@@ -311,6 +338,24 @@ TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
              d->show();
              return static_cast<QWidget*>(d);
          }},
+        // Windows made afresh at each opening, as their callers make them.
+        {"What If", [&] { return Shown<frmWhatIf>(made, WhatIfContext{}, w); }},
+        {"Contour Shorts List", [&] { return Shown<frmShortList>(made, ShortsList{}, ShortRowContext{}, w); }},
+        {"Select City", [&] { return Shown<frmSelectCity>(made, w); }},
+        {"Channel 6 options", [&] { return Shown<frmTV6Options>(made, w); }},
+        // Its title-bar button minimises it; Cancel closes it.
+        {"In-house test", [&] { return Shown<frmTest>(made, std::nullopt, w); },
+         [](QWidget* d) { static_cast<frmTest*>(d)->CancelButton->click(); }},
+        {"Edit Polygon", [&] { return Shown<frmEditPolygon>(made, w); }},
+        {"NIF List", [&] { return Shown<frmNIFList>(made, w); }},
+        {"Channel 6 input", [&] { return Shown<frmTV6Input>(made, 0, true, w); }},
+        {"White/gray list",
+         [&] { return Shown<frmWG>(made, std::vector<modWhiteGray::WGStation_Type>{}, QString(), 44.3, -71.8, w); }},
+        {"Drawing tool",
+         [] {
+             frmMain::OpenRegisteredForm(QStringLiteral("frmDrawing"));
+             return static_cast<QWidget*>(frmDrawing::Instance());
+         }},
     };
     for (const Remembered& r : windows) {
         SCOPED_TRACE(r.what);
@@ -332,10 +377,13 @@ TEST_F(WindowPlaces, RememberedDialogsComeBackWhereTheyWereLeft)
             EXPECT_EQ(d->windowHandle()->framePosition(), expected) << "as the window system has it";
             EXPECT_FALSE(d->frameGeometry().intersects(BarsOf(*w))) << "covers the main window's menus";
             QPointer<QWidget> guard(d);
-            ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(d));
+            if (r.close)
+                r.close(d);
+            else
+                ASSERT_NO_FATAL_FAILURE(CloseByTitleBar(d));
             for (int wait = 0; wait < 100 && guard && guard->isVisible(); ++wait)
                 SettleFramed(20);
-            ASSERT_TRUE(!guard || !guard->isVisible()) << "the title-bar close did nothing";
+            ASSERT_TRUE(!guard || !guard->isVisible()) << "the close did nothing";
             SettleFramed(100);
         }
     }
