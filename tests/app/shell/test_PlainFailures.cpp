@@ -71,18 +71,18 @@ TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn
     };
     const QString unwritable = QStringLiteral("out/notafolder/");
     const Case cases[] = {
-        {"line weights into a folder that cannot be written", "mnuToolsExportLWC",
+        {"line weights into a folder that cannot be written", "mnuToolsExportLineWtColor",
          Path(unwritable + QStringLiteral("weights.lwc")), [] {}, QStringLiteral("Cannot"), QString()},
-        {"map labels into a folder that cannot be written", "mnuToolsExportLabels",
+        {"map labels into a folder that cannot be written", "mnuToolsExportMapLabels",
          Path(unwritable + QStringLiteral("labels.mlf")), [] {}, QStringLiteral("Cannot"), QString()},
-        {"a line-weight file of another kind", "mnuToolsImportLWC", Path(QStringLiteral("out/other.lwc")),
+        {"a line-weight file of another kind", "mnuToolsImportLineWtColor", Path(QStringLiteral("out/other.lwc")),
          [this] {
              QFile f(Path(QStringLiteral("out/other.lwc")));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(600, '\x5a'));
          },
          QStringLiteral("line weight and colour file"), QString()},
-        {"conductivity to TXT without the M3 map", "mnuToolsExportConductivity",
+        {"conductivity to TXT without the M3 map", "mnuToolsExportConductivityToTXT",
          Path(QStringLiteral("out/conductivity.txt")),
          [this] {
              Globals().M3Folder = Path(QStringLiteral("maps"));
@@ -111,7 +111,7 @@ TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn
     // without a word.
     boxes->Clear();
     dialogs->Queue(Path(QStringLiteral("out/weights.lwc")));
-    main->RunItem(QStringLiteral("mnuToolsExportLWC"));
+    main->RunItem(QStringLiteral("mnuToolsExportLineWtColor"));
     EXPECT_TRUE(boxes->asked().empty());
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/weights.lwc"))));
     EXPECT_EQ(ended, 0);
