@@ -239,6 +239,12 @@ double MinimumEffectiveField(const QString& dbPath, std::int32_t applicationId)
     return 282;  // classes B and D, and a class not stored
 }
 
+QString ProposedSelectKey(int k)
+{
+    static const char* const keys[7] = {"PSel0", "PSel1", "PSel2", "PSel3", "PSel4", "PSel5", "PSel6"};
+    return k >= 0 && k < 7 ? QString::fromLatin1(keys[k]) : QString();
+}
+
 const std::array<ContourKind, 14>& ContourKinds()
 {
     static const std::array<ContourKind, 14> kinds = {{
@@ -375,7 +381,7 @@ int GetAMContourInfo(int key, int facility)
     r.Visible = -1;
     if (SettingTrue(QStringLiteral("Con_Proposed"), true)) {
         for (int k = 0; k <= 6; ++k) {
-            const auto sel = SettingNumber(QStringLiteral("PSel%1").arg(k), QStringLiteral("0"));
+            const auto sel = SettingNumber(ProposedSelectKey(k), QStringLiteral("0"));
             if (!sel || *sel != 1)
                 continue;
             const ContourKind& kind = ContourKinds()[static_cast<std::size_t>(k)];

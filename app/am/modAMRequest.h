@@ -27,6 +27,9 @@ struct ContourKind {
     std::int32_t defaultColor;
 };
 const std::array<ContourKind, 14>& ContourKinds();
+// The settings key that asks for the proposed station's contour of kind k
+// (0 to 6 of ContourKinds): "PSel0" to "PSel6"; empty for any other k.
+QString ProposedSelectKey(int k);
 
 struct RequestHooks {
     // The request dialog: leaves its choices in "AMContour" ("Con_Cancel",

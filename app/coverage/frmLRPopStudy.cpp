@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -59,7 +61,28 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
         edit(c.tbxERP, "ERP (kW)", "tbxERP");
         edit(c.tbxFreq, "Frequency (MHz)", "tbxFreq");
         c.tbxFreq->setText(QStringLiteral("92.1"));
-        edit(c.tbxAntNo, "FCC Antenna Pattern Number (blank: omni)", "tbxAntNo");
+        auto* antGroup = new QButtonGroup(box);
+        const char* antCaptions[3] = {"Omnidirectional Antenna", "FCC Antenna Pattern Number", "Antenna Pattern File"};
+        for (int k = 0; k < 3; ++k) {
+            c.AntOpt[static_cast<std::size_t>(k)] = new QRadioButton(QString::fromLatin1(antCaptions[k]), box);
+            c.AntOpt[static_cast<std::size_t>(k)]->setObjectName(
+                QStringLiteral("AntOpt%1_%2").arg(i + 1).arg(k));
+            antGroup->addButton(c.AntOpt[static_cast<std::size_t>(k)], k);
+        }
+        c.AntOpt[0]->setChecked(true);
+        form->addRow(c.AntOpt[0]);
+        c.tbxAntNo = new QLineEdit(box);
+        c.tbxAntNo->setObjectName(QStringLiteral("tbxAntNo"));
+        form->addRow(c.AntOpt[1], c.tbxAntNo);
+        c.tbxAPF = new QLineEdit(box);
+        c.tbxAPF->setObjectName(QStringLiteral("tbxAPF"));
+        c.cmdBrowse = new QPushButton(QStringLiteral("Browse"), box);
+        c.cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+        auto* apfRow = new QHBoxLayout;
+        apfRow->addWidget(c.tbxAPF);
+        apfRow->addWidget(c.cmdBrowse);
+        form->addRow(c.AntOpt[2], apfRow);
+        connect(c.cmdBrowse, &QPushButton::clicked, this, [this, i] { cmdBrowse_Click(i); });
         if (i == 0) {
             cbTerrain = new QComboBox(box);
             cbTerrain->setObjectName(QStringLiteral("cbTerrain"));
@@ -87,8 +110,10 @@ frmLRPopStudy::frmLRPopStudy(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto enable2 = [this](bool on) {
         const StationControls& c = sta[1];
-        for (QLineEdit* e : {c.tbxID, c.tbxRadius, c.tbxLat, c.tbxLon, c.tbxAntHt, c.tbxERP, c.tbxFreq, c.tbxAntNo})
+        for (QLineEdit* e :
+             {c.tbxID, c.tbxRadius, c.tbxLat, c.tbxLon, c.tbxAntHt, c.tbxERP, c.tbxFreq, c.tbxAntNo, c.tbxAPF})
             e->setEnabled(on);
+        c.cmdBrowse->setEnabled(on);
     };
     enable2(false);
     connect(ckEnable2, &QCheckBox::toggled, this, enable2);
@@ -110,8 +135,21 @@ modLRPopStudy::StationEntries frmLRPopStudy::Entries(int i) const
     e.erp_kW = c.tbxERP->text();
     e.freq_MHz = c.tbxFreq->text();
     e.patternNo = c.tbxAntNo->text();
-    e.omni = c.tbxAntNo->text().trimmed().isEmpty();
+    e.patternFile = c.tbxAPF->text();
+    e.omni = c.AntOpt[0]->isChecked();
+    e.fromFile = c.AntOpt[2]->isChecked();
     return e;
+}
+
+void frmLRPopStudy::cmdBrowse_Click(int station)
+{
+    FileDialogOptions o;
+    o.title = QStringLiteral("Select Antenna Pattern File");
+    o.filter = QStringLiteral("qvX Pattern File (*.apf)|*.apf");
+    o.parent = this;
+    const auto path = CurrentDialogService().GetOpenFileName(o);
+    if (path && !path->trimmed().isEmpty())
+        sta[static_cast<std::size_t>(station)].tbxAPF->setText(*path);
 }
 
 void frmLRPopStudy::cmdOK_Click()
@@ -149,14 +187,25 @@ bool frmLRPopStudy::RunStudy(const QString& reportPath)
                                 .trimmed();
         return set.isEmpty() ? QDir(Globals().DataFolder).filePath(QStringLiteral("fcc.pat")) : set;
     }();
+    // An ".apf" file holds one pattern, kept as number 0.
     auto withPattern = [&](CheckedStation& c) {
-        if (c.patternNo < 1)
-            return true;
-        modPropagation::GetAntPat(patterns, c.patternNo, c.station.pattern);
+        if (!c.patternFile.isEmpty()) {
+            // Another file read as number 0 would give an omnidirectional pattern unnoticed.
+            if (!antpat::IsApfFile(c.patternFile))
+                return false;
+            modPropagation::GetAntPat(c.patternFile, 0, c.station.pattern);
+        }
+        else if (c.patternNo >= 1)
+            modPropagation::GetAntPat(patterns, c.patternNo, c.station.pattern);
         return c.station.pattern[0] >= 0;
     };
-    if (!withPattern(*c1) || (c2 && !withPattern(*c2))) {
-        MsgBox(QStringLiteral("The antenna pattern number is not in the pattern file ") + patterns + QStringLiteral("."),
+    for (CheckedStation* c : {&*c1, c2 ? &*c2 : nullptr}) {
+        if (!c || withPattern(*c))
+            continue;
+        MsgBox(c->patternFile.isEmpty()
+                   ? QStringLiteral("The antenna pattern number is not in the pattern file ") + patterns +
+                         QStringLiteral(".")
+                   : QStringLiteral("No antenna pattern can be read from ") + c->patternFile + QStringLiteral("."),
                vbOKOnly + vbExclamation, windowTitle());
         return false;
     }

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 class frmLRPopStudy : public QWidget {
 public:
@@ -29,6 +30,11 @@ public:
         QLineEdit* tbxERP = nullptr;
         QLineEdit* tbxFreq = nullptr;
         QLineEdit* tbxAntNo = nullptr;
+        // 0 "Omnidirectional Antenna", 1 "FCC Antenna Pattern Number" (tbxAntNo),
+        // 2 "Antenna Pattern File" (tbxAPF, filled by cmdBrowse).
+        std::array<QRadioButton*, 3> AntOpt{};
+        QLineEdit* tbxAPF = nullptr;
+        QPushButton* cmdBrowse = nullptr;
     };
     std::array<StationControls, 2> sta;
     QCheckBox* ckEnable2 = nullptr;
@@ -45,5 +51,6 @@ public:
 
 private:
     void cmdOK_Click();
+    void cmdBrowse_Click(int station);
     modLRPopStudy::StationEntries Entries(int i) const;
 };

@@ -208,7 +208,11 @@ CheckedStation CheckStation(const StationEntries& e, const GroundFn& ground, con
     if (st.freq_MHz < 20 || st.freq_MHz > 20000)
         throw std::invalid_argument(
             QStringLiteral("%1: the frequency must be from 20 to 20000 MHz.").arg(which).toStdString());
-    if (!e.omni) {
+    if (!e.omni && e.fromFile) {
+        c.patternFile = e.patternFile.trimmed();
+        if (c.patternFile.isEmpty())
+            throw std::invalid_argument(QStringLiteral("%1: choose an antenna pattern file.").arg(which).toStdString());
+    } else if (!e.omni) {
         const double n = need(e.patternNo, "antenna pattern number");
         c.patternNo = static_cast<int>(std::nearbyint(n));
     }

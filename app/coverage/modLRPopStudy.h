@@ -94,13 +94,15 @@ QStringList ReportLines(const QString& id1, const QString& id2, bool twoStations
 std::optional<double> NumberOf(const QString& text);
 
 struct StationEntries {
-    QString id, radius_km, lat, lon, antHeightAmsl_m, erp_kW, freq_MHz, patternNo;
+    QString id, radius_km, lat, lon, antHeightAmsl_m, erp_kW, freq_MHz, patternNo, patternFile;
     bool omni = true;
+    bool fromFile = false;  // the pattern of an ".apf" file (patternFile) rather than a number
 };
 struct CheckedStation {
     StudyStation station;
     double radius_km = 0;
-    int patternNo = 0;   // 0: omnidirectional
+    int patternNo = 0;    // 0: omnidirectional, or the pattern of patternFile
+    QString patternFile;  // the ".apf" file whose pattern the station uses; empty for none
 };
 // The ground elevation (m above sea level) at a point; -9999 / -9998 where the
 // terrain has none.

@@ -18,9 +18,9 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSelectUnderlays"));
     setWindowTitle(QStringLiteral("Select Underlays to Display"));
-    lstAvailable = new QListWidget;
+    lstUnderlays = new QListWidget;
     lstSelected = new QListWidget;
-    lstAvailable->setSortingEnabled(true);
+    lstUnderlays->setSortingEnabled(true);
     lstSelected->setSortingEnabled(true);
     cmdAdd = new QPushButton(QStringLiteral("Add"));
     cmdRemove = new QPushButton(QStringLiteral("Remove"));
@@ -30,7 +30,7 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
     cmdOK->setDefault(true);
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Available Underlays:")), 0, 0, 1, 3);
-    g->addWidget(lstAvailable, 1, 0, 1, 3);
+    g->addWidget(lstUnderlays, 1, 0, 1, 3);
     g->addWidget(cmdAdd, 2, 1);
     g->addWidget(cmdRemove, 2, 2);
     g->addWidget(new QLabel(QStringLiteral("Selected Underlays:")), 3, 0, 1, 3);
@@ -43,7 +43,7 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
     connect(cmdApply, &QPushButton::clicked, this, &frmSelect::cmdApply_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmSelect::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lstAvailable, &QListWidget::itemDoubleClicked, this, &frmSelect::cmdAdd_Click);
+    connect(lstUnderlays, &QListWidget::itemDoubleClicked, this, &frmSelect::cmdAdd_Click);
     connect(lstSelected, &QListWidget::itemDoubleClicked, this, &frmSelect::cmdRemove_Click);
     modUtilForm::RestoreFormPosn(this, "frmSelectUnderlays", false);
     UpdateLists();
@@ -51,24 +51,24 @@ frmSelect::frmSelect(QWidget* parent) : QDialog(parent)
 
 void frmSelect::UpdateLists()
 {
-    lstAvailable->clear();
-    lstAvailable->addItems(AvailableUnderlays());
+    lstUnderlays->clear();
+    lstUnderlays->addItems(AvailableUnderlays());
     lstSelected->clear();
     lstSelected->addItems(State().selection);
 }
 
 void frmSelect::cmdAdd_Click()
 {
-    if (QListWidgetItem* it = lstAvailable->currentItem()) {
+    if (QListWidgetItem* it = lstUnderlays->currentItem()) {
         lstSelected->addItem(it->text());
-        delete lstAvailable->takeItem(lstAvailable->row(it));
+        delete lstUnderlays->takeItem(lstUnderlays->row(it));
     }
 }
 
 void frmSelect::cmdRemove_Click()
 {
     if (QListWidgetItem* it = lstSelected->currentItem()) {
-        lstAvailable->addItem(it->text());
+        lstUnderlays->addItem(it->text());
         delete lstSelected->takeItem(lstSelected->row(it));
     }
 }

@@ -15,7 +15,7 @@ class frmSelect : public QDialog {
 public:
     explicit frmSelect(QWidget* parent = nullptr);
 
-    QListWidget* lstAvailable = nullptr;   // "Available Underlays:"
+    QListWidget* lstUnderlays = nullptr;   // "Available Underlays:"
     QListWidget* lstSelected = nullptr;    // "Selected Underlays:"
     QPushButton *cmdAdd, *cmdRemove, *cmdApply, *cmdOK, *cmdCancel;
 

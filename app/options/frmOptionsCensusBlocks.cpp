@@ -119,6 +119,17 @@ frmOptionsCensusBlocks::frmOptionsCensusBlocks(QWidget* parent) : QDialog(parent
         cbxDemographic[kGroups[g]]->setContentsMargins(20, 0, 0, 0);
         popCol->addWidget(cbxDemographic[kGroups[g]]);
     }
+    // The shipped counts have no race or origin columns: say so where those
+    // groups are chosen, so that an empty selection is not read as no people.
+    auto* raceNote = new QLabel(QStringLiteral("The census data that ships (2020 block-group centres) holds total "
+                                               "population only: the race and Hispanic or Latino groups count no "
+                                               "one until census tables with those columns are installed "
+                                               "(P.L. 94-171 files, read with censusdb --pl)."),
+                                pop);
+    raceNote->setObjectName(QStringLiteral("lblRaceNote"));
+    raceNote->setWordWrap(true);
+    raceNote->setContentsMargins(20, 0, 0, 0);
+    popCol->addWidget(raceNote);
     popCol->addWidget(optDisplayPopType[2]);
     top->addWidget(pop);
 

@@ -137,7 +137,10 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent)
     txtScale->installEventFilter(this);
     btnScale = new QPushButton(QStringLiteral("Current Scale"));
     for (const Choice& c : kChoices) {
-        auto* b = new QRadioButton(QString::fromLatin1(c.caption));
+        // In AM mode the radial choice names the AM radials' content; it stays on
+        // the FM tab, which AM mode refuses, as no AM radial report prints yet.
+        const bool amRadial = mode_ == ModeAM && std::string(c.name) == "optHAT";
+        auto* b = new QRadioButton(amRadial ? QStringLiteral("Conductivity Radial Report") : QString::fromLatin1(c.caption));
         b->setObjectName(QString::fromLatin1(c.name));
         b->setAutoExclusive(false);
         const QString item = QString::fromLatin1(c.item);

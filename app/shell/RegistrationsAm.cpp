@@ -85,7 +85,7 @@ void AskProposedContour()
         return;
     Settings().SaveSetting(app, section, QStringLiteral("Con_Proposed"), "True");
     for (int k = 0; k <= 6; ++k)
-        Settings().SaveSetting(app, section, QStringLiteral("PSel%1").arg(k), labels[k] == choice ? 1 : 0);
+        Settings().SaveSetting(app, section, modAMContour::ProposedSelectKey(k), labels[k] == choice ? 1 : 0);
 }
 
 // The selected station of the open AM job, loaded as the current station.

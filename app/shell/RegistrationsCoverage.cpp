@@ -63,9 +63,9 @@ void ApplyMenus()
     if (QMenu* m = w->menu(QStringLiteral("mnuManagePropagation")))
         m->menuAction()->setVisible(Globals().gProgramMode != ModeAM);
     const CoverageState& cov = Overlays().coverage;
-    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_cov")))
+    if (QAction* a = w->menuItem(QStringLiteral("mnuToolsExportCoverage_COV")))
         a->setEnabled(!cov.gCovStations.empty() || !cov.gBstStations.empty() || !cov.gIntStations.empty());
-    for (const char* item : {"mnuToolsExportCoverage_csv", "mnuToolsExportCoverageContour"})
+    for (const char* item : {"mnuToolsExportCoverage_CSV", "mnuToolsExportCoverageContour"})
         if (QAction* a = w->menuItem(QString::fromLatin1(item)))
             a->setEnabled(!cov.gCovStations.empty());
 }
@@ -451,9 +451,9 @@ void RegisterCoverage()
             modErrorTrap::ErrTrap("modPropagation:MakeCompositeCovFile:0", show, std::current_exception());
         }
     };
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_cov"), [](const QString&) { ExportCov(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_COV"), [](const QString&) { ExportCov(); });
     frmMain::RegisterCommand(QStringLiteral("mnuToolsImportCoverage_cov"), [](const QString&) { ImportCov(); });
-    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_csv"), [](const QString&) { ExportCsv(); });
+    frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverage_CSV"), [](const QString&) { ExportCsv(); });
     frmMain::RegisterCommand(QStringLiteral("mnuToolsExportCoverageContour"), [](const QString&) { ExportContour(); });
     JobWindows().releaseCoverage = [] {
         modCoverageStations::ReleaseCoverage();

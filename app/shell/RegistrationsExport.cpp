@@ -134,33 +134,33 @@ void RegisterExportPrintOptions()
 {
     // --- the Tools menu's exports and imports --------------------------------------
     RegisterExportMenu();
-    RegisterFileItem("mnuToolsExportLWC", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC);
-    RegisterFileItem("mnuToolsImportLWC", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC);
+    RegisterFileItem("mnuToolsExportLineWtColor", [] { return modFileDialogs::GetLWCDialog(); }, ExportDataToLWC);
+    RegisterFileItem("mnuToolsImportLineWtColor", [] { return modFileDialogs::PutLWCDialog(); }, ImportDataFromLWC);
     // The drawing files' readers and writers stay silent for the job's own
     // files; here the user chose the file, so what went wrong is said.
     const auto told = [](const QString& problem, const QString& path) {
         if (!problem.isEmpty())
             throw PlainFailure(problem, path);
     };
-    RegisterFileItem("mnuToolsExportLabels", [] { return modFileDialogs::GetMLFDialog(); },
+    RegisterFileItem("mnuToolsExportMapLabels", [] { return modFileDialogs::GetMLFDialog(); },
                      [told](const QString& p) {
                          QString problem;
                          modMapping::PutMapLabelsInFile(p, true, &problem);
                          told(problem, p);
                      });
-    RegisterFileItem("mnuToolsImportLabels", [] { return modFileDialogs::PutMLFDialog(); },
+    RegisterFileItem("mnuToolsImportMapLabels", [] { return modFileDialogs::PutMLFDialog(); },
                      [told](const QString& p) {
                          QString problem;
                          modMapping::GetMapLabelsFromFile(p, &problem);
                          told(problem, p);
                      });
-    RegisterFileItem("mnuToolsExportLines", [] { return modFileDialogs::GetMLineFDialog(); },
+    RegisterFileItem("mnuToolsExportMapLinesArrows", [] { return modFileDialogs::GetMLineFDialog(); },
                      [told](const QString& p) {
                          QString problem;
                          modMapping::PutUserLinesInFile(p, true, &problem);
                          told(problem, p);
                      });
-    RegisterFileItem("mnuToolsImportLines", [] { return modFileDialogs::PutMLineFDialog(); },
+    RegisterFileItem("mnuToolsImportMapLinesArrows", [] { return modFileDialogs::PutMLineFDialog(); },
                      [told](const QString& p) {
                          QString problem;
                          modMapping::GetUserLinesFromFile(p, &problem);
@@ -176,7 +176,7 @@ void RegisterExportPrintOptions()
     RegisterFileItem("mnuToolsExportView", [] { return modFileDialogs::GetBMPDialog(); }, SaveJobViewBitmap);
     // The ground conductivity around the job's site, radial by radial.
     RegisterFileItem(
-        "mnuToolsExportConductivity",
+        "mnuToolsExportConductivityToTXT",
         [] {
             if (!MapState().gMapLoaded) {
                 MsgBox(QStringLiteral("Open a job first: the conductivity profiles are taken around its site."),

@@ -268,12 +268,12 @@ void frmMain::BuildMenus()
         {"mnuToolsExportSearch", "Search Results to CSV..."}, {"mnuToolsExportGrid", "Station Table to CSV..."},
         {"mnuToolsExportGridtoLatLon", "Station Table to LatLon..."}, {"mnuToolsExportBar1", "-"},
         {"mnuToolsExportMarkerstoLatLon", "Markers to LatLon..."}, {"mnuToolsExportProfile", "Profile to CSV..."},
-        {"mnuToolsExportITM", "ITM Array to CSV..."}, {"mnuToolsExportLWC", "Line Weight and Color..."},
-        {"mnuToolsExportLabels", "Map Labels..."}, {"mnuToolsExportLines", "Map Lines/Arrows..."},
+        {"mnuToolsExportITM", "ITM Array to CSV..."}, {"mnuToolsExportLineWtColor", "Line Weight and Color..."},
+        {"mnuToolsExportMapLabels", "Map Labels..."}, {"mnuToolsExportMapLinesArrows", "Map Lines/Arrows..."},
         {"mnuToolsExportBar2", "-"}, {"mnuToolsExportView", "Job View to BMP..."},
         {"mnuToolsExportLayers", "Layers..."}, {"mnuToolsExportBar3", "-"},
-        {"mnuToolsExportConductivity", "Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to XFR..."},
-        {"mnuToolsExportCoverage_cov", "Coverage to COV..."}, {"mnuToolsExportCoverage_csv", "Coverage to CSV..."},
+        {"mnuToolsExportConductivityToTXT", "Conductivity to TXT..."}, {"mnuToolsExportContours_xfr", "Contours to XFR..."},
+        {"mnuToolsExportCoverage_COV", "Coverage to COV..."}, {"mnuToolsExportCoverage_CSV", "Coverage to CSV..."},
         {"mnuToolsExportCoverageContour", "Coverage to Contour..."}};
     for (const auto& [name, caption] : exports) {
         QAction* a = AddItem(ex, name, caption, "",
@@ -287,8 +287,8 @@ void frmMain::BuildMenus()
     QMenu* im = AddMenu(t, "mnuToolsImport", "Import");
     const std::pair<const char*, const char*> imports[] = {
         {"mnuToolsImportMarkerstoLatLon", "Markers from TXT..."}, {"mnuToolsImportContours_xfr", "Contours from XFR..."},
-        {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLWC", "Line Weight and Color..."},
-        {"mnuToolsImportLabels", "Map Labels..."}, {"mnuToolsImportLines", "Map Lines/Arrows..."}};
+        {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLineWtColor", "Line Weight and Color..."},
+        {"mnuToolsImportMapLabels", "Map Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/Arrows..."}};
     for (const auto& [name, caption] : imports)
         AddItem(im, name, caption, "", registered(name, "This import"));
 

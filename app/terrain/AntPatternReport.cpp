@@ -57,6 +57,7 @@ QStringList AntPatCheckLines(std::span<const float> values, const QString& repor
     }
     const QString hyphens(88, QLatin1Char('-'));
     QStringList out;
+    static const char* const pageFooter[3] = {"Page 1 of 3", "Page 2 of 3", "Page 3 of 3"};
     for (int p = 1; p <= 3; ++p) {
         const int b = 120 * (p - 1);
         out << QStringLiteral("Antenna Pattern Analysis For: ") + reportName << hyphens
@@ -77,7 +78,7 @@ QStringList AntPatCheckLines(std::span<const float> values, const QString& repor
             << QString(24, QLatin1Char(' ')) + QStringLiteral("M = Change in Slope greater than .002 over 1 degree.")
             << QString(24, QLatin1Char(' ')) + QStringLiteral("X = Change greater than 2dB over 10 degrees.")
             << QString() << QStringLiteral(" dB per 10 degree Key:  ^ = Max Value found CCW.") << hyphens
-            << QString(58, QLatin1Char(' ')) + QStringLiteral("Page %1 of 3").arg(p) << hyphens;
+            << QString(58, QLatin1Char(' ')) + QString::fromLatin1(pageFooter[p - 1]) << hyphens;
         if (p < 3)
             out << QString(QChar(12));
     }

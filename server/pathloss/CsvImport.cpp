@@ -91,7 +91,7 @@ std::optional<PathLossHead_Type> ParseCSVRec(std::string line, long n, const fs:
     }
     const std::string nText = std::to_string(n);
     if (f.size() != 21) {
-        LogToFile(log, std::string(f.size() < 21 ? "Too few fields" : "Too many fields") + " in line #" + nText);
+        LogToFile(log, std::string(f.size() < 21 ? "Too few fields in line #" : "Too many fields in line #") + nText);
         return std::nullopt;
     }
     // Field rules, fields 2 to 21; the limits of the antenna heights are those of the height dialog.

@@ -409,7 +409,13 @@ QWidget* frmAdd::BoundaryPage()
     auto* est = new QWidget(page);
     auto* el = new QFormLayout(est);
     el->addRow(QStringLiteral("Number of Bins"), tbxNumBins);
-    el->addRow(QStringLiteral("Est. Processing Time (Hours:Minutes)"), tbxEstTime);
+    // The unit label says "Hours" until the first estimate fills the box as hours and minutes.
+    lblTime = new QLabel(QStringLiteral("Hours"), est);
+    lblTime->setObjectName(QStringLiteral("lblTime"));
+    auto* timeRow = new QHBoxLayout;
+    timeRow->addWidget(tbxEstTime);
+    timeRow->addWidget(lblTime);
+    el->addRow(QStringLiteral("Est. Processing Time"), timeRow);
     auto* grid = new QGridLayout(page);
     grid->addWidget(Framed(QStringLiteral("Define Boundary By"), kinds, page), 0, 0);
     grid->addWidget(Framed(QStringLiteral("Radius (km)"), tbxRadius, page), 0, 1);
@@ -632,6 +638,7 @@ void frmAdd::UpdateVals()
                                        head.Site.BinSize);
     head.LastColumn = static_cast<std::int16_t>(std::clamp(cols < 1 ? 1.0 : cols, 0.0, 32767.0));
     tbxNumBins->setText(QLocale(QLocale::English).toString(static_cast<qlonglong>(bins)));
+    lblTime->setText(QStringLiteral("Hours:Minutes"));
     tbxEstTime->setText(QString::fromStdString(ProcessingEstimate(bins)));
 }
 

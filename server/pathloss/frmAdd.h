@@ -110,6 +110,7 @@ public:
     QComboBox* cboBinSize = nullptr;
     QLineEdit* tbxNumBins = nullptr;
     QLineEdit* tbxEstTime = nullptr;
+    QLabel* lblTime = nullptr;
     // Templates
     QListWidget* List_Templates = nullptr;
     QLineEdit* tbxTemplate = nullptr;

@@ -1,5 +1,6 @@
 #include "app/am/windows/frmContourAMAsk.h"
 
+#include "app/am/modAMRequest.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modErrorTrap.h"
@@ -161,7 +162,7 @@ void frmContourAMAsk::InitMe()
 {
     try {
         for (int k = 0; k < 7; ++k)
-            cbxContourProp[static_cast<std::size_t>(k)]->setChecked(Number(QStringLiteral("PSel%1").arg(k), "0") != 0);
+            cbxContourProp[static_cast<std::size_t>(k)]->setChecked(Number(modAMContour::ProposedSelectKey(k), "0") != 0);
         for (int j = 0; j < 12; ++j) {
             const QString val = Get(QStringLiteral("CVal%1").arg(j), QString::fromLatin1(kRows[j].level));
             if (j < 10) {
@@ -186,7 +187,7 @@ void frmContourAMAsk::UpdateMe()
 {
     if (!cancelled_) {
         for (int k = 0; k < 7; ++k)
-            Put(QStringLiteral("PSel%1").arg(k), cbxContourProp[static_cast<std::size_t>(k)]->isChecked() ? "1" : "0");
+            Put(modAMContour::ProposedSelectKey(k), cbxContourProp[static_cast<std::size_t>(k)]->isChecked() ? "1" : "0");
         for (int j = 0; j < 12; ++j) {
             const QString shown = j < 10 ? cbxContourVal[static_cast<std::size_t>(j)]->text()
                                          : tbxUserVal[static_cast<std::size_t>(j)]->text();

@@ -31,13 +31,17 @@ QLabel* ResultLabel(QWidget* parent)
     return l;
 }
 
-QGroupBox* Framed(const QString& caption, QWidget* inner, const QString& unit = QString())
+QGroupBox* Framed(const QString& caption, QWidget* inner, const QString& unit = QString(), QLabel** unitLabel = nullptr)
 {
     auto* g = new QGroupBox(caption);
     auto* h = new QHBoxLayout(g);
     h->addWidget(inner);
-    if (!unit.isEmpty())
-        h->addWidget(new QLabel(unit, g));
+    if (!unit.isEmpty()) {
+        auto* u = new QLabel(unit, g);
+        h->addWidget(u);
+        if (unitLabel)
+            *unitLabel = u;
+    }
     return g;
 }
 
@@ -77,7 +81,8 @@ frmCalcERP::frmCalcERP(QWidget* parent) : QDialog(parent)
     auto* rs = new QVBoxLayout(results);
     lblMaxERP = ResultLabel(results);
     lblMaxERP->setObjectName(QStringLiteral("lblMaxERP"));
-    rs->addWidget(Framed(QStringLiteral("Maximum ERP"), lblMaxERP, QStringLiteral("kW")));
+    rs->addWidget(Framed(QStringLiteral("Maximum ERP"), lblMaxERP, QStringLiteral("kW"), &lblUnits));
+    lblUnits->setObjectName(QStringLiteral("lblUnits"));
     lblDistToContour = ResultLabel(results);
     lblDistToContour->setObjectName(QStringLiteral("lblDistToContour"));
     rs->addWidget(Framed(QStringLiteral("Distance to Contour"), lblDistToContour, QStringLiteral("km")));

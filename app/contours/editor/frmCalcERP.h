@@ -30,6 +30,7 @@ public:
     QGroupBox* frameChannel = nullptr;
     QLineEdit* tbxHAAT = nullptr;
     QLabel* lblMaxERP = nullptr;
+    QLabel* lblUnits = nullptr;
     QLabel* lblDistToContour = nullptr;
     QLabel* lblNote = nullptr;
     QLabel* lblMaxERPI = nullptr;

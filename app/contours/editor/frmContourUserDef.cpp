@@ -40,7 +40,7 @@ frmContourUserDef::frmContourUserDef(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Manual Contour:"));
     auto* grid = new QGridLayout(this);
 
-    fraCenter = new QGroupBox(QStringLiteral("Contour Center: [NAD83]:"), this);
+    fraCenter = new QGroupBox(QStringLiteral("Contour Center Point:"), this);
     auto* cl = new QHBoxLayout(fraCenter);
     tbxLat = new QLineEdit(fraCenter);
     tbxLon = new QLineEdit(fraCenter);

@@ -175,10 +175,10 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     mnuStationSave = mnuPUCoverage->addAction(QStringLiteral("Save to COV file..."));
     connect(mnuStationCenter, &QAction::triggered, this, [this] { mnuStationCenter_Click(); });
     connect(mnuStationDelete, &QAction::triggered, this, [this] { DeleteSelected(); });
-    connect(mnuStationExport, &QAction::triggered, this, [this] { Run(QStringLiteral("mnuToolsExportCoverage_csv")); });
+    connect(mnuStationExport, &QAction::triggered, this, [this] { Run(QStringLiteral("mnuToolsExportCoverage_CSV")); });
     connect(mnuStationContour, &QAction::triggered, this,
             [this] { Run(QStringLiteral("mnuToolsExportCoverageContour")); });
-    connect(mnuStationSave, &QAction::triggered, this, [this] { Run(QStringLiteral("mnuToolsExportCoverage_cov")); });
+    connect(mnuStationSave, &QAction::triggered, this, [this] { Run(QStringLiteral("mnuToolsExportCoverage_COV")); });
 
     connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
     connect(cmdLineType, &QPushButton::clicked, this, [this] { cmdLineType_Click(); });

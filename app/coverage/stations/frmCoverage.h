@@ -77,8 +77,8 @@ public:
 
     // Asks the map for a repaint (installed by the shell).
     static std::function<void()>& Repaint();
-    // Runs a main-window command: "mnuToolsExportCoverage_csv",
-    // "mnuToolsExportCoverageContour", "mnuToolsExportCoverage_cov" or
+    // Runs a main-window command: "mnuToolsExportCoverage_CSV",
+    // "mnuToolsExportCoverageContour", "mnuToolsExportCoverage_COV" or
     // "frmPropManager" (installed by the shell).
     static std::function<void(const QString&)>& Command();
     // Recentres the map (decimal degrees, east positive; installed by the shell).

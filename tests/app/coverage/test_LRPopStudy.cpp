@@ -226,6 +226,15 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         {"no ID", [](StationEntries& s) { s.id = QStringLiteral("  "); }, ground},
         {"no terrain at the site", [](StationEntries&) {}, [](double, double) { return -9999.0f; }},
         {"antenna under ground", [](StationEntries& s) { s.antHeightAmsl_m = QStringLiteral("400"); }, ground},
+        {"FCC pattern chosen without a number", [](StationEntries& s) { s.omni = false; }, ground},
+        {"pattern file chosen without a file",
+         [](StationEntries& s) {
+             s.omni = false;
+             s.fromFile = true;
+             s.patternNo = QStringLiteral("17");
+             s.patternFile = QStringLiteral("   ");
+         },
+         ground},
     };
     for (const Bad& b : bad) {
         StationEntries s = e;
@@ -236,6 +245,29 @@ TEST(LRPopStudy, EntriesFollowOneNumberRuleAndAreRefusedClearly)
         } catch (const std::invalid_argument& ex) {
             EXPECT_TRUE(QString::fromStdString(ex.what()).startsWith(QStringLiteral("Station 1"))) << b.name;
         }
+    }
+
+    // The antenna choice decides which entry is read: a number typed beside
+    // another choice is not used.
+    struct Pattern {
+        const char* name;
+        bool omni, fromFile;
+        int number;
+        const char* file;
+    } patterns[] = {
+        {"omnidirectional", true, false, 0, ""},
+        {"FCC number, half rounds to even", false, false, 42, ""},
+        {"pattern file", false, true, 0, "/tmp/site b.apf"},
+    };
+    for (const Pattern& p : patterns) {
+        StationEntries s = e;
+        s.omni = p.omni;
+        s.fromFile = p.fromFile;
+        s.patternNo = QStringLiteral("42.5");
+        s.patternFile = QStringLiteral(" /tmp/site b.apf ");
+        const CheckedStation k = CheckStation(s, ground, QStringLiteral("Station 1"));
+        EXPECT_EQ(k.patternNo, p.number) << p.name;
+        EXPECT_EQ(k.patternFile, QString::fromLatin1(p.file)) << p.name;
     }
 
     const Box box = StudyBox(c, std::nullopt);

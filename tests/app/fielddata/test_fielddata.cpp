@@ -292,8 +292,8 @@ TEST_F(FieldWindows, RegisterBitmapAsUnderlay)
 
     // Chosen in the selection window, the picture is unpacked and shown.
     underlaywin::frmSelect sel;
-    ASSERT_EQ(sel.lstAvailable->count(), 1);
-    sel.lstAvailable->setCurrentRow(0);
+    ASSERT_EQ(sel.lstUnderlays->count(), 1);
+    sel.lstUnderlays->setCurrentRow(0);
     sel.cmdAdd->click();
     sel.cmdCancel->click();
     EXPECT_FALSE(userunderlay::CurrentDisplayList()[0].Show);

@@ -4,6 +4,7 @@
 // error trap's "Attempt to Continue?" (whose No ends the program) is never
 // asked, and the program goes on: the next command still runs.
 #include "app/core/modErrorTrap.h"
+#include "app/coverage/stations/frmCoverage.h"
 #include "app/core/modGlobals.h"
 #include "app/map/modMapState.h"
 #include "app/shell/Registrations.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,18 +73,18 @@ TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn
     };
     const QString unwritable = QStringLiteral("out/notafolder/");
     const Case cases[] = {
-        {"line weights into a folder that cannot be written", "mnuToolsExportLWC",
+        {"line weights into a folder that cannot be written", "mnuToolsExportLineWtColor",
          Path(unwritable + QStringLiteral("weights.lwc")), [] {}, QStringLiteral("Cannot"), QString()},
-        {"map labels into a folder that cannot be written", "mnuToolsExportLabels",
+        {"map labels into a folder that cannot be written", "mnuToolsExportMapLabels",
          Path(unwritable + QStringLiteral("labels.mlf")), [] {}, QStringLiteral("Cannot"), QString()},
-        {"a line-weight file of another kind", "mnuToolsImportLWC", Path(QStringLiteral("out/other.lwc")),
+        {"a line-weight file of another kind", "mnuToolsImportLineWtColor", Path(QStringLiteral("out/other.lwc")),
          [this] {
              QFile f(Path(QStringLiteral("out/other.lwc")));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(600, '\x5a'));
          },
          QStringLiteral("line weight and colour file"), QString()},
-        {"conductivity to TXT without the M3 map", "mnuToolsExportConductivity",
+        {"conductivity to TXT without the M3 map", "mnuToolsExportConductivityToTXT",
          Path(QStringLiteral("out/conductivity.txt")),
          [this] {
              Globals().M3Folder = Path(QStringLiteral("maps"));
@@ -111,8 +113,36 @@ TEST_F(PlainFailureTest, EachExpectedFailureIsOnePlainMessageAndTheProgramGoesOn
     // without a word.
     boxes->Clear();
     dialogs->Queue(Path(QStringLiteral("out/weights.lwc")));
-    main->RunItem(QStringLiteral("mnuToolsExportLWC"));
+    main->RunItem(QStringLiteral("mnuToolsExportLineWtColor"));
     EXPECT_TRUE(boxes->asked().empty());
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("out/weights.lwc"))));
     EXPECT_EQ(ended, 0);
+}
+
+// The Coverage Manager's station pop-up hands the main window the names of
+// its coverage exports: each item must name a main-window menu item, since a
+// name the main window lacks runs nothing, silently.
+TEST_F(PlainFailureTest, CoveragePopupItemsNameTheMainWindowsExports)
+{
+    QStringList sent;
+    const auto kept = frmCoverage::Command();
+    frmCoverage::Command() = [&sent](const QString& name) { sent << name; };
+    struct Item {
+        const char* menu;
+        QAction* frmCoverage::*popup;
+    } items[] = {{"mnuToolsExportCoverage_CSV", &frmCoverage::mnuStationExport},
+                 {"mnuToolsExportCoverageContour", &frmCoverage::mnuStationContour},
+                 {"mnuToolsExportCoverage_COV", &frmCoverage::mnuStationSave}};
+    {
+        frmCoverage w;
+        for (const Item& i : items) {
+            sent.clear();
+            (w.*i.popup)->setEnabled(true);
+            (w.*i.popup)->trigger();
+            ASSERT_EQ(sent.size(), 1) << i.menu;
+            EXPECT_EQ(sent.front(), QString::fromLatin1(i.menu));
+            EXPECT_NE(main->menuItem(sent.front()), nullptr) << i.menu;
+        }
+    }
+    frmCoverage::Command() = kept;
 }
