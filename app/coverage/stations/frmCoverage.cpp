@@ -169,7 +169,7 @@ frmCoverage::frmCoverage(QWidget* parent) : QWidget(parent, Qt::Window)
     mnuStationDelete->setShortcut(QKeySequence::Delete);
     mnuStationDelete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(mnuStationDelete);   // Del works without the menu open
-    mnuPUCoverage->addSeparator();
+    mnuBar3 = mnuPUCoverage->addSeparator();
     mnuStationExport = mnuPUCoverage->addAction(QStringLiteral("Export to CSV file..."));
     mnuStationContour = mnuPUCoverage->addAction(QStringLiteral("Export to Contour..."));
     mnuStationSave = mnuPUCoverage->addAction(QStringLiteral("Save to COV file..."));

@@ -60,6 +60,7 @@ public:
     QMenu* mnuPUCoverage = nullptr;
     QAction* mnuStationCenter = nullptr;
     QAction* mnuStationDelete = nullptr;
+    QAction* mnuBar3 = nullptr;   // the separator before the exports
     QAction* mnuStationExport = nullptr;
     QAction* mnuStationContour = nullptr;
     QAction* mnuStationSave = nullptr;

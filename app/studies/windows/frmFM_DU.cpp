@@ -73,8 +73,8 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
         fl->addWidget(edit);
         top->addWidget(frame);
     };
-    stationFrame(QStringLiteral("Protected Station:"), lblProt, cmdEditProt, QStringLiteral("Edit Protected"));
-    stationFrame(QStringLiteral("Interfering Station:"), lblIntr, cmdEditIntr, QStringLiteral("Edit Interfering"));
+    stationFrame(QStringLiteral("Protected Station:"), lblProt, cmdChangeProtected, QStringLiteral("Edit Protected"));
+    stationFrame(QStringLiteral("Interfering Station:"), lblIntr, cmdChangeInt, QStringLiteral("Edit Interfering"));
     lblProt->setObjectName(QStringLiteral("lblTVID"));
     lblIntr->setObjectName(QStringLiteral("lblFMID"));
 
@@ -141,8 +141,8 @@ frmFM_DU::frmFM_DU(QWidget* parent) : QWidget(parent, Qt::Tool)
     connect(cmdGo[0], &QPushButton::clicked, this, [this] { cmdGo_Click(0); });
     connect(cmdGo[1], &QPushButton::clicked, this, [this] { cmdGo_Click(1); });
     connect(cmdLoadFile, &QPushButton::clicked, this, &frmFM_DU::cmdLoadFile_Click);
-    connect(cmdEditProt, &QPushButton::clicked, this, [this] { cmdEdit_Click(true); });
-    connect(cmdEditIntr, &QPushButton::clicked, this, [this] { cmdEdit_Click(false); });
+    connect(cmdChangeProtected, &QPushButton::clicked, this, [this] { cmdEdit_Click(true); });
+    connect(cmdChangeInt, &QPushButton::clicked, this, [this] { cmdEdit_Click(false); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(PolyColor, &QPushButton::clicked, this, &frmFM_DU::PolyColor_Click);
     connect(tbxDU, &QLineEdit::textEdited, this, &frmFM_DU::tbxDU_Change);
@@ -257,8 +257,8 @@ void frmFM_DU::SetRunning(bool running)
     cmdGo[1]->setEnabled(running);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
-    cmdEditProt->setEnabled(!running);
-    cmdEditIntr->setEnabled(!running);
+    cmdChangeProtected->setEnabled(!running);
+    cmdChangeInt->setEnabled(!running);
 }
 
 void frmFM_DU::cmdEdit_Click(bool protectedStation)

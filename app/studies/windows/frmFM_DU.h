@@ -49,8 +49,8 @@ public:
     std::array<QPushButton*, 2> cmdGo{};
     QPushButton* cmdLoadFile = nullptr;
     QPushButton* cmdClose = nullptr;
-    QPushButton* cmdEditProt = nullptr;
-    QPushButton* cmdEditIntr = nullptr;
+    QPushButton* cmdChangeProtected = nullptr;
+    QPushButton* cmdChangeInt = nullptr;
 
 public slots:
     // The station editor on the protected or the interfering station.

@@ -74,9 +74,9 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
         fl->addWidget(idFrame);
         stationRow->addWidget(frame);
     };
-    stationFrame(QStringLiteral("TV Station:"), lblTV, cmdEditTV, QStringLiteral("Edit &TV..."),
+    stationFrame(QStringLiteral("TV Station:"), lblTV, cmdChangeTV, QStringLiteral("Edit &TV..."),
                  QStringLiteral("lblTVID"));
-    stationFrame(QStringLiteral("FM Station:"), lblFM, cmdEditFM, QStringLiteral("Edit &FM..."),
+    stationFrame(QStringLiteral("FM Station:"), lblFM, cmdChangeFM, QStringLiteral("Edit &FM..."),
                  QStringLiteral("lblFMID"));
     top->addLayout(stationRow);
 
@@ -183,8 +183,8 @@ frmTV6Int::frmTV6Int(QWidget* parent) : QWidget(parent, Qt::Tool)
                                on ? QStringLiteral("1") : QStringLiteral("0"));
         InitOpt();
     });
-    connect(cmdEditFM, &QPushButton::clicked, this, &frmTV6Int::cmdEditFM_Click);
-    connect(cmdEditTV, &QPushButton::clicked, this, &frmTV6Int::cmdEditTV_Click);
+    connect(cmdChangeFM, &QPushButton::clicked, this, &frmTV6Int::cmdChangeFM_Click);
+    connect(cmdChangeTV, &QPushButton::clicked, this, &frmTV6Int::cmdChangeTV_Click);
     connect(cmdOptions, &QPushButton::clicked, this, &frmTV6Int::cmdOptions_Click);
     for (int i = 0; i < 4; ++i)
         connect(ckShowContour[static_cast<std::size_t>(i)], &QCheckBox::toggled, this,
@@ -336,7 +336,7 @@ bool frmTV6Int::Running() const { return runner_->Running(); }
 
 void frmTV6Int::InitOpt() { TV6Opt = ReadTV6Options(); }
 
-void frmTV6Int::cmdEditFM_Click()
+void frmTV6Int::cmdChangeFM_Click()
 {
     if (runner_->Running())
         return;
@@ -344,7 +344,7 @@ void frmTV6Int::cmdEditFM_Click()
     Init();
 }
 
-void frmTV6Int::cmdEditTV_Click()
+void frmTV6Int::cmdChangeTV_Click()
 {
     if (runner_->Running())
         return;
@@ -392,8 +392,8 @@ void frmTV6Int::SetRunning(bool running)
     cmdGo[1]->setEnabled(running);
     cmdClose->setEnabled(!running);
     cmdLoadFile->setEnabled(!running);
-    cmdEditFM->setEnabled(!running);
-    cmdEditTV->setEnabled(!running);
+    cmdChangeFM->setEnabled(!running);
+    cmdChangeTV->setEnabled(!running);
 }
 
 void frmTV6Int::cmdClearPoly_Click(int index)

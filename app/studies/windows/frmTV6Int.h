@@ -48,8 +48,8 @@ public:
     std::array<QPushButton*, 2> cmdGo{};
     QPushButton* cmdLoadFile = nullptr;
     QPushButton* cmdClose = nullptr;
-    QPushButton* cmdEditFM = nullptr;
-    QPushButton* cmdEditTV = nullptr;
+    QPushButton* cmdChangeFM = nullptr;
+    QPushButton* cmdChangeTV = nullptr;
     QPushButton* cmdOptions = nullptr;   // kept hidden, as the option the study uses is on the window
     // The five study options (settings "TV6"/"0".."4").
     std::array<int, 5> TV6Opt{};
@@ -65,8 +65,8 @@ public:
     void PolyColorClick_Click(int index);
 
 public slots:
-    void cmdEditFM_Click();
-    void cmdEditTV_Click();
+    void cmdChangeFM_Click();
+    void cmdChangeTV_Click();
     void cmdOptions_Click();
     void cmdGo_Click(int index);
     void cmdLoadFile_Click();
