@@ -491,8 +491,10 @@ void frmAMCreate::Recalculate()
         }
         const double rmsStd = m.gDA->RMSstd();
         const double rmsAug = m.gDA->RMSaug();
-        tbxRMSStd->setText(FormatPicture(rmsStd, QStringLiteral("##,###.0")));
-        tbxRMSAug->setText(FormatPicture(rmsAug, QStringLiteral("##,###.0")));
+        // RMS values are read back from these boxes: no thousands separator, which a reader of
+        // the leading number would stop at (1,234.5 read as 1).
+        tbxRMSStd->setText(FormatPicture(rmsStd, QStringLiteral("#####.0")));
+        tbxRMSAug->setText(FormatPicture(rmsAug, QStringLiteral("#####.0")));
         tbxCalcedQ->setText(FormatPicture(m.gQo, QStringLiteral("##0.00")));
         m.gAntSys.rms_Standard =
             AmVariant::FromDouble(opRMSStd[0]->isChecked() ? rmsStd : LeadingNumber(tbxRMSUserStd->text()));
@@ -758,7 +760,7 @@ void frmAMCreate::tbxTower1Height_Change()
     ModuleState& m = M();
     if (!IsNumeric(tbxTower1Height->text()) || !m.gEditable)
         return;
-    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("##,###.0")));
+    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("#####.0")));
     if (!m.gTowers.empty())
         m.gTowers[0].elec_hgt_deg = AmVariant::FromDouble(LeadingNumber(tbxTower1Height->text()));
 }
@@ -767,7 +769,7 @@ void frmAMCreate::tbxNumRad_Change()
 {
     if (!IsNumeric(tbxNumRad->text()) || !M().gEditable)
         return;
-    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("##,###.0")));
+    tbxRMS->setText(FormatPicture(UpdateTheoRMS(), QStringLiteral("#####.0")));
 }
 
 void frmAMCreate::tbxLenRad_Change() { tbxNumRad_Change(); }
@@ -885,9 +887,9 @@ void frmAMCreate::RefreshGridsFromArrays()
         LatLon->setLonDDeg(FieldNumber(m.gAntSys.dLon));
         tbxPower->setText(m.gAntSys.Power.ToText());
         tbxCustomQ->setText(m.gAntSys.q_Factor.ToText());
-        tbxRMSUser->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Theoretical), QStringLiteral("##,###.0")));
-        tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("##,###.0")));
-        tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("##,###.0")));
+        tbxRMSUser->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Theoretical), QStringLiteral("#####.0")));
+        tbxRMSUserStd->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Standard), QStringLiteral("#####.0")));
+        tbxRMSUserAug->setText(FormatPicture(FieldNumber(m.gAntSys.rms_Augmented), QStringLiteral("#####.0")));
         const int type = m.gAntSys.ant_dir_ind.ToText() == QLatin1String("N") ? 0
                          : FieldNumber(m.gAntSys.aug_count) == 0               ? 1
                                                                                  : 2;

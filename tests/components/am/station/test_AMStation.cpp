@@ -83,8 +83,10 @@ protected:
         twrs[1].spacing_deg = AmVariant::FromDouble(90);
         twrs[1].orientation_deg = AmVariant::FromDouble(90);
         twrs[1].phasing_deg = AmVariant::FromDouble(90);
+        sta.rms_Theoretical = AmVariant::FromDouble(theoreticalRms);
         ASSERT_TRUE(host->LoadStation(fac, sta, twrs, {}));
     }
+    double theoreticalRms = 302.0;   // mV/m at 1 km, as the database holds it
 
     std::shared_ptr<ScriptedMsgBoxService> boxes = std::make_shared<ScriptedMsgBoxService>();
     ScopedMsgBoxService scopedBoxes{boxes};
@@ -403,4 +405,18 @@ TEST_F(AMStationTest, DatabaseSystemWithoutTowersStartsFromTowerOne)
     EXPECT_TRUE(Editor().optDirectional[0]->isChecked());
     Editor().cmdApply_Click();
     EXPECT_EQ(saves, 1);
+}
+
+// An RMS of a thousand or more, shown in its box and taken back from it, is
+// the whole number: no thousands separator for the reader to stop at.
+TEST_F(AMStationTest, ALargeDatabaseRmsIsTakenBackWhole)
+{
+    theoreticalRms = 1234.5;
+    LoadTwoTowers();
+    host->Show();
+    frmAMCreate& e = Editor();
+    EXPECT_EQ(e.tbxRMSUser->text(), QStringLiteral("1234.5"));
+    e.opRMSTheo[1]->setChecked(true);
+    e.opRMSTheo_Click(1);
+    EXPECT_NEAR(M().gAntSys.rms_Theoretical.ToDouble(), 1234.5, 1e-6);
 }
