@@ -217,6 +217,11 @@ void frmCoverage::Refill()
     Fill(grdInt, cov.gIntStations, Fourth::Mode);
 }
 
+QTableWidget* frmCoverage::Grid(int page) const
+{
+    return page == 0 ? grdCov : page == 1 ? grdBst : page == 2 ? grdInt : nullptr;
+}
+
 void frmCoverage::Run(const QString& command)
 {
     if (Command())
@@ -357,7 +362,7 @@ void frmCoverage::ShowAdded(modCoverageStations::ListKind list)
 void frmCoverage::DeleteSelected()
 {
     const int page = TabStrip1->currentIndex();
-    QTableWidget* t = page == 0 ? grdCov : page == 1 ? grdBst : page == 2 ? grdInt : nullptr;
+    QTableWidget* t = Grid(page);
     if (!t)
         return;
     std::set<int> rows;
@@ -384,8 +389,8 @@ bool frmCoverage::PreparePopup(int page)
 {
     const ListKind list = static_cast<ListKind>(page);
     const auto& stations = ListOf(list);
-    QTableWidget* t = page == 0 ? grdCov : page == 1 ? grdBst : grdInt;
-    const int row = t->currentRow();
+    QTableWidget* t = Grid(page);
+    const int row = t ? t->currentRow() : -1;
     for (QAction* a : {mnuStationCenter, mnuStationDelete, mnuStationExport, mnuStationContour, mnuStationSave})
         a->setEnabled(false);
     if (stations.empty() || row < 0 || row >= static_cast<int>(stations.size()))
@@ -402,9 +407,9 @@ bool frmCoverage::PreparePopup(int page)
 void frmCoverage::mnuStationCenter_Click()
 {
     const int page = std::max(0, TabStrip1->currentIndex());
-    QTableWidget* t = page == 0 ? grdCov : page == 1 ? grdBst : grdInt;
+    QTableWidget* t = Grid(page);
     const auto& stations = ListOf(static_cast<ListKind>(page));
-    const int row = t->currentRow();
+    const int row = t ? t->currentRow() : -1;
     if (row < 0 || row >= static_cast<int>(stations.size()) || !Recenter())
         return;
     const PropStation_Type& st = stations[static_cast<std::size_t>(row)];

@@ -90,6 +90,8 @@ private:
     void Selected();
     void TabChanged(int page);
     void Run(const QString& command);
+    // The table of a page (0 coverage, 1 best server, 2 interference); nullptr for none.
+    QTableWidget* Grid(int page) const;
     void EnableCarrier();
     // Shows a list that stations were added to (its composite made, the
     // panel's analysis switched to it, the map repainted).
