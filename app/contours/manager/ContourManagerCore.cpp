@@ -342,6 +342,9 @@ void ContourManagerCore::FillTabs(const QStringList& names, const QString& curre
     // The current group's tab stays selected after a rebuild.
     if (TabStrip1->count() > 0)
         TabStrip1->setCurrentIndex(selected);
+    // A tab bar filled while the window is hidden does not tell its layout
+    // that it grew, so the strip would open zero pixels high.
+    TabStrip1->updateGeometry();
 }
 
 void ContourManagerCore::SetCells(int row, const QStringList& texts, bool bold, bool italic)

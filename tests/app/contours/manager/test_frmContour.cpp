@@ -8,6 +8,7 @@
 #include "app/jobs/modDbState.h"
 #include "app/jobs/modJobFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -80,6 +81,22 @@ TEST_F(ManagerTest, GridShowsTheCurrentGroup)
     EXPECT_EQ(ContourEngine().gContourGroup->Name, "A");
     EXPECT_EQ(f->MSFlexGrid1->rowCount(), 1);
     EXPECT_EQ(Cell(*f, 1, 0), "");
+}
+
+// The groups are filled in while the window is still hidden: once shown, the
+// tab strip is as high as its tabs and the grid starts below it (it opened
+// zero pixels high, the groups out of sight).
+TEST_F(ManagerTest, OpensWithItsGroupTabsInSight)
+{
+    Fill("Group_1", {Rec("K60", 1, 60, -1, 4), Rec("K54", 2, 54, 10, 1, 41)});
+    frmContour* f = frmContour::Load();
+    ASSERT_NE(f, nullptr);
+    f->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Tabs(*f), (QStringList{"Group_1", "A", "Deleted"}));
+    EXPECT_GT(f->TabStrip1->sizeHint().height(), 0);
+    EXPECT_EQ(f->TabStrip1->height(), f->TabStrip1->sizeHint().height());
+    EXPECT_GE(f->MSFlexGrid1->y(), f->TabStrip1->geometry().bottom());
 }
 
 TEST_F(ManagerTest, EveryColumnOpensAsWideAsItsCaptionAndCells)
