@@ -260,6 +260,16 @@ void LoadDisplayFields(const DisplayFieldTable& table)
         return;
     auto& s = Settings();
     const QString app = title();
+    // A table that comes with an order of its own (the TV grid leads with the
+    // columns that name the station) keeps it until the user changes it;
+    // otherwise the columns stand in table order.
+    std::set<int> orders;
+    bool tableOrder = true;
+    for (std::size_t n = 0; n < table.Fields->size(); ++n) {
+        orders.insert((*table.Fields)[n].DispOrdr);
+        tableOrder = tableOrder && (*table.Fields)[n].DispOrdr == static_cast<int>(n);
+    }
+    const bool ownOrder = !tableOrder && orders.size() == table.Fields->size();
     int shownBefore = 0;
     for (std::size_t n = 0; n < table.Fields->size(); ++n) {
         auto& f = (*table.Fields)[n];
@@ -267,7 +277,7 @@ void LoadDisplayFields(const DisplayFieldTable& table)
         const QString orderKey = table.OrderKey + num;
         const QString showKey = table.ShowKey + num;
         const QString widthKey = table.WidthKey + num;
-        f.DispOrdr = toInt(s.GetSetting(app, kDisplay, orderKey, shownBefore), orderKey);
+        f.DispOrdr = toInt(s.GetSetting(app, kDisplay, orderKey, ownOrder ? f.DispOrdr : shownBefore), orderKey);
         f.Disp = toBoolStrict(s.GetSetting(app, kDisplay, showKey, true), showKey);
         f.ColWidth = toInt(s.GetSetting(app, kDisplay, widthKey, 0), widthKey);
         if (f.Disp)

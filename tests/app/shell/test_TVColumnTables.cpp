@@ -4,6 +4,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/database/SearchFields.h"
+#include "app/database/modSrch.h"
 #include "app/jobview/modStationTables.h"
 #include "platform/tools/SettingsStore.h"
 
@@ -194,6 +195,28 @@ TEST_F(TVColumnTables, FixedFieldsOfEveryRow)
     std::sort(places.begin(), places.end());
     for (int n = 0; n < static_cast<int>(places.size()); ++n)
         EXPECT_EQ(places[static_cast<std::size_t>(n)], n);
+}
+
+// A fresh user folder: the search grid keeps its own lead (the columns that
+// name the station), not the tables' order, which put Domestic Status first
+// and the call sign out of sight; a saved order still wins.
+TEST_F(TVColumnTables, TheSearchGridLeadsWithTheStationUntilTheUserReordersIt)
+{
+    const DisplayFieldTable search{QStringLiteral("gTVdisp"), QStringLiteral("gTVdispOrdr"),
+                                   QStringLiteral("gTVColWidth"), &searchfields::gTVDispFields()};
+    LoadDisplayFields(search);
+    EXPECT_EQ(modSrch::ShownCaptions(searchfields::gTVDispFields()).mid(0, 3),
+              (QStringList{"Owner", "Fac CallSign", "Station Channel"}));
+
+    // The user's saved order (here the tables' own) stands.
+    auto& s = Settings();
+    for (std::size_t n = 0; n < searchfields::gTVDispFields().size(); ++n)
+        s.SaveSetting(Globals().AppTitle, QStringLiteral("Display"), QStringLiteral("gTVdispOrdr%1").arg(n),
+                      QString::number(n));
+    searchfields::ResetSearchFields();
+    LoadDisplayFields(search);
+    EXPECT_EQ(modSrch::ShownCaptions(searchfields::gTVDispFields()).mid(0, 2),
+              (QStringList{"Domestic Status", "Antenna ID"}));
 }
 
 TEST_F(TVColumnTables, SavedChoicesReadBackUnderTheirKeys)
