@@ -104,8 +104,14 @@ frmHAAT::frmHAAT(QWidget* parent) : QDialog(parent)
     wire(tbxHAAT, &frmHAAT::tbxHAAT_Validate);
     connect(tbxSite, &QLineEdit::textChanged, this, [this] { Frame2->setEnabled(!tbxSite->text().trimmed().isEmpty()); });
     connect(tbxSite, &QLineEdit::editingFinished, this, [this] {
+        // Leaving the box without typing in it is no new site elevation: OK
+        // stays as it was (it would be disabled by the very click on it).
+        if (!tbxSite->isModified())
+            return;
         if (!tbxSite_Validate())
             tbxSite->setFocus();
+        else
+            tbxSite->setModified(false);
     });
     connect(cmdDigital, &QPushButton::clicked, this, [this] { cmdDigital_Click(); });
     connect(cmdRef, &QPushButton::clicked, this, [this] { cmdRef_Click(); });

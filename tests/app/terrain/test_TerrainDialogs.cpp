@@ -250,6 +250,20 @@ TEST_F(DialogTest, SiteElevationKeepsTheAntennaBoxesConsistent)
         d.tbxAMSL->setText(QStringLiteral("-700"));
         d.tbxAGL->setText(QStringLiteral("20"));
         EXPECT_TRUE(d.cmdOK->isEnabled());
+        // The click on OK takes the focus from the site box: left untouched,
+        // it is no new site and OK stays (it disabled itself under the click).
+        emit d.tbxSite->editingFinished();
+        EXPECT_TRUE(d.cmdOK->isEnabled());
+        // A site typed there still waits for an antenna box again.
+        d.tbxSite->setText(QStringLiteral("190"));
+        d.tbxSite->setModified(true);
+        emit d.tbxSite->editingFinished();
+        EXPECT_EQ(d.Site_AMSL, 190.0f);
+        EXPECT_FALSE(d.cmdOK->isEnabled());
+        d.cmdDigital_Click();
+        d.tbxAGL->setText(QStringLiteral("21"));
+        d.tbxAGL->setText(QStringLiteral("20"));
+        EXPECT_TRUE(d.cmdOK->isEnabled());
         d.cmdOK_Click();
     };
     frmHAAT dlg;
