@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -176,6 +177,18 @@ TEST_F(AMSearchTest, DisplayTableFollowsTheShownColumnsAndSorts)
         order << st.GetValue(0).toString();
     EXPECT_EQ(order, (QStringList{"KAAA", "KBBB"}));
     EXPECT_THROW(amsrch::BuildDisplayTable(path, "[Callsign]; DROP TABLE tmpTbl"), std::runtime_error);
+}
+
+// Nothing saved yet: the grid leads with the columns that name the station
+// (the table order put Ant Mode first and the call sign out of sight).
+TEST_F(AMSearchTest, AFreshGridLeadsWithTheStation)
+{
+    LoadDisplayFields(amsrch::AMDisplayFieldTable());
+    const QStringList shown = amsrch::ShownCaptions();
+    ASSERT_EQ(shown.size(), 56);
+    EXPECT_EQ(shown.mid(0, 4), (QStringList{"Callsign", "Freq kHz", "Class", "Domestic Status"}));
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 56);
+    EXPECT_LT(shown.indexOf("Ant Mode"), shown.indexOf("Ant Sys ID"));
 }
 
 TEST_F(AMSearchTest, ShownColumnsOrderAndWidthsSurviveARestart)
