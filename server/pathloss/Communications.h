@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/core/PathLossProtocol.h"
-#include "server/pathloss/BatchServer.h"
+#include "server/pathloss/JobRunner.h"
 
 #include <QObject>
 #include <QString>
