@@ -73,7 +73,7 @@ void Communications::SetStatus(const QString& text, std::optional<double> left)
 void Communications::DoCommand(int command)
 {
     static constexpr char kLetters[] = {'P', 'S', 'Q'};
-    if (command < 0 || command > 2) return;
+    if (command < P::Start_Processing || command > P::Run_Queue_Manager) return;
     const char letter = kLetters[command];
     QTimer::singleShot(10, this, [this, letter] { Main(letter); });
 }
