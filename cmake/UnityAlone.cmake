@@ -52,7 +52,7 @@ set(ORBALYX_UNITY_SIDE
     "app/terrain/frmPickRadials.cpp app/terrain/frmProfile.cpp"
     "components/am/groundwave/modAMAnt.cpp components/am/groundwave/modGWave.cpp components/am/groundwave/modSphere.cpp components/am/groundwave/modSurface.cpp"
     "components/mapdata/underlay/TopoTiles.cpp components/mapdata/underlay/modTOPO.cpp"
-    "server/pathloss/RequestInfo.cpp server/pathloss/frmPropHeight.cpp"
+    "server/pathloss/RequestInfo.cpp server/pathloss/windows/frmPropHeight.cpp"
     "tests/app/coverage/test_LRPopStudy.cpp tests/app/coverage/test_modQuellbox.cpp tests/app/coverage/test_modWhiteGray.cpp"
     "tests/app/map/test_ConductivityLayer.cpp tests/app/map/test_modGpsTrack.cpp"
     "tests/app/map/test_JobMapFiles.cpp tests/app/map/test_StationOverlay.cpp"

@@ -26,13 +26,12 @@
 
 #include <stdexcept>
 
-#include <unistd.h>
-
 namespace modQuellbox {
 
 using db::Database;
 using db::OpenMode;
 using db::Statement;
+namespace P = PathLossProtocol;
 
 namespace {
 
@@ -84,16 +83,17 @@ std::optional<QString> Ok(const std::optional<QString>& answer)
 {
     if (!answer)
         return std::nullopt;
-    if (*answer == QLatin1String("OK"))
+    const QLatin1String ok(P::kOk);
+    if (*answer == ok)
         return QString();
-    if (answer->startsWith(QLatin1String("OK ")))
-        return answer->mid(3);
+    if (answer->startsWith(ok) && answer->mid(ok.size()).startsWith(QLatin1Char(' ')))
+        return answer->mid(ok.size() + 1);
     return std::nullopt;
 }
 
 bool Attach()
 {
-    const auto answer = Ok(Link().request(QStringLiteral("SETCLIENTAPP ") + Globals().AppTitle));
+    const auto answer = Ok(Link().request(P::Request(P::kSetClientApp, Globals().AppTitle)));
     State().mQuellboxAvailable = answer.has_value();
     return State().mQuellboxAvailable;
 }
@@ -116,7 +116,7 @@ QuellboxState& State()
 
 void ResetState() { State() = QuellboxState{}; }
 
-QString ServerName() { return QStringLiteral("orbalyx-quellbox01-%1").arg(static_cast<qulonglong>(::getuid())); }
+QString ServerName() { return P::SocketName(); }
 
 QString ServerProgram()
 {
@@ -154,7 +154,7 @@ void ReleaseQuellbox()
         return;
     State().startedHere = false;
     // Nobody answering means it has gone already.
-    Link().request(QStringLiteral("QUIT"));
+    Link().request(P::Request(P::kQuit));
     State().mQuellboxAvailable = false;
 }
 
@@ -214,7 +214,7 @@ void RefreshQuellbox()
         State().mQuellboxState = QStringLiteral("Not Processing");
         return;
     }
-    const auto answer = Ok(Link().request(QStringLiteral("WORKLEFT")));
+    const auto answer = Ok(Link().request(P::Request(P::kWorkLeft)));
     if (!answer) {
         State().mQuellboxAvailable = false;
         State().mQuellboxState = QStringLiteral("Not Processing");
@@ -263,7 +263,7 @@ std::optional<QString> NewMissingTerrainNotice()
 
 void DoCommand(int command)
 {
-    const auto answer = Link().request(QStringLiteral("DOCOMMAND %1").arg(command));
+    const auto answer = Link().request(P::Request(P::kDoCommand, QString::number(command)));
     if (!answer) {
         State().mQuellboxAvailable = false;
         throw std::runtime_error("The path-loss server does not answer.");
@@ -296,15 +296,15 @@ std::optional<QString> RunStop()
         for (int i = 0; i < 10; ++i) {
             if (Link().pause)
                 Link().pause(100);
-            const auto status = Ok(Link().request(QStringLiteral("PROCSTATUS")));
-            if (!status || *status == QLatin1String("Process"))
+            const auto status = Ok(Link().request(P::Request(P::kProcStatus)));
+            if (!status || *status == QLatin1String(P::kStatusProcess))
                 break;
-            if (status->startsWith(QLatin1String("Not enough free disk space")))
+            if (*status == QLatin1String(P::kStatusNoSpace))
                 throw std::runtime_error(
                     QStringLiteral("The path-loss server refused to start: %1\nOutput folder: %2")
                         .arg(*status, QDir::toNativeSeparators(FolderTable().PathLossFolder()))
                         .toStdString());
-            if (*status != QLatin1String("Init"))
+            if (*status != QLatin1String(P::kStatusInit))
                 break;
         }
         return QStringLiteral("Halt Processing");

@@ -13,6 +13,8 @@
 // Units: degrees (east positive), MHz, km, metres, S/m.
 #pragma once
 
+#include "app/core/PathLossProtocol.h"
+
 #include <QSet>
 #include <QString>
 
@@ -24,7 +26,8 @@ class SettingsStore;
 namespace modQuellbox {
 
 // The server's command codes (its PStat values).
-enum PStat { Start_Processing = 0, Stop_Processing = 1, Run_Queue_Manager = 2 };
+using PStat = PathLossProtocol::PStat;
+using enum PathLossProtocol::PStat;
 
 // How the client reaches the server; the defaults speak the socket protocol
 // and start the program with QProcess. Tests replace them.

@@ -50,10 +50,6 @@ int UsableCpus();
 // and at least one folder of any code does. Otherwise the reason, naming the folders.
 std::string CheckTerrain(const BatchOptions& options);
 
-// Empty when the output and cache folders exist (or can be made) and take a new file; else the
-// reason, naming the folder and the system's error text.
-std::string CheckFolders(const BatchOptions& options);
-
 // A server gives back this many jobs for faults of its own node, then claims no more.
 inline constexpr int kMaxGiveBacks = 3;
 
@@ -67,22 +63,10 @@ struct BatchResult {
     std::string nodeFault;   // the last node fault a job was given back for
 };
 
-// What the queue loop tells its server as it goes (any may be empty).
-struct QueueHooks {
-    std::function<void(const std::string& line)> log;                     // one line of the log
-    std::function<void(const std::string& status, double remaining)> status;
-    std::function<void(const std::string& message)> notice;               // a job's missing tiles
-    std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> availableBytes;  // default AvailableBytes
-};
-
-// The loop both servers share: checks the output and cache folders, then claims and computes
-// jobs until none is queued or held by a live server (claims of other servers are waited for,
-// every pollSeconds), the stop flag is set, the output drive fills, or kMaxGiveBacks jobs were
-// given back for faults of this node. A job no server could compute is held with its reason.
-BatchResult WorkQueue(const BatchOptions& options, const std::atomic<bool>& stop, const QueueHooks& hooks);
-
-// The headless server: CheckTerrain, then WorkQueue with log lines to `log`.
-BatchResult RunBatch(const BatchOptions& options, const std::atomic<bool>& stop, std::ostream& log);
+// The headless server: CheckTerrain, then the queue loop (JobRunner.h) with log lines to `log`;
+// the output drive's free space from availableBytes (AvailableBytes when empty).
+BatchResult RunBatch(const BatchOptions& options, const std::atomic<bool>& stop, std::ostream& log,
+                     std::function<std::optional<std::uint64_t>(const std::filesystem::path&)> availableBytes = {});
 
 // The exit status of a batch server: 0 every job it claimed is done, 1 no disk space, 3 no
 // terrain, 4 a job it claimed was put on hold, 5 its output or cache folder cannot be written

@@ -11,9 +11,19 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 namespace pathloss {
+
+namespace P = PathLossProtocol;
+
+namespace {
+
+QString Status(const char* text) { return QString::fromLatin1(text); }
+
+// An answer line: OK or ERR, then what follows it after one blank.
+std::string Answer(const char* head, const std::string& rest) { return std::string(head) + ' ' + rest; }
+
+}  // namespace
 
 Communications::Communications(BatchOptions options, QObject* parent)
     : QObject(parent), availableBytes(AvailableBytes), options_(std::move(options))
@@ -63,7 +73,7 @@ void Communications::SetStatus(const QString& text, std::optional<double> left)
 void Communications::DoCommand(int command)
 {
     static constexpr char kLetters[] = {'P', 'S', 'Q'};
-    if (command < 0 || command > 2) return;
+    if (command < P::Start_Processing || command > P::Run_Queue_Manager) return;
     const char letter = kLetters[command];
     QTimer::singleShot(10, this, [this, letter] { Main(letter); });
 }
@@ -72,17 +82,17 @@ void Communications::Main(char letter)
 {
     switch (letter) {
     case 'Q':
-        SetStatus(QStringLiteral("Queue"));
+        SetStatus(Status(P::kStatusQueue));
         emit QueueRequested();
         return;
     case 'S':
         if (!running_.load()) return;
         stop_ = true;
-        SetStatus(QStringLiteral("Init"));
+        SetStatus(Status(P::kStatusInit));
         return;
     case 'P':
         if (running_.load()) return;  // a start while the loop runs is ignored
-        SetStatus(QStringLiteral("Process"));
+        SetStatus(Status(P::kStatusProcess));
         {
             // A first start meets an output folder not made yet: its drive is measured once it is.
             std::error_code ec;
@@ -117,7 +127,7 @@ void Communications::Loop()
                             : r.noSpace         ? std::string(kNoSpaceMessage)
                             : r.givenBack > 0   ? "Jobs given back: " + r.nodeFault
                                                 : std::string();
-    SetStatus(why.empty() ? QStringLiteral("Init") : QString::fromStdString(why), 0.0);
+    SetStatus(why.empty() ? Status(P::kStatusInit) : QString::fromStdString(why), 0.0);
     running_ = false;
     emit ProcessingEnded();
 }
@@ -127,35 +137,35 @@ std::string Communications::HandleRequest(const std::string& line)
     std::istringstream in(line);
     std::string verb;
     in >> verb;
-    if (verb == "SETCLIENTAPP") {
+    if (verb == P::kSetClientApp) {
         std::string title;
         std::getline(in >> std::ws, title);
-        if (title.empty()) return "ERR SETCLIENTAPP needs a title";
+        if (title.empty()) return Answer(P::kErr, verb + " needs a title");
         SetClientApp(QString::fromStdString(title));
-        return "OK";
+        return P::kOk;
     }
     std::string rest;
-    if (verb == "PROCSTATUS" || verb == "WORKLEFT" || verb == "QUIT") {
-        if (in >> rest) return "ERR " + verb + " takes no argument";
-        if (verb == "PROCSTATUS") return "OK " + ProcStatus().toStdString();
-        if (verb == "WORKLEFT") return "OK " + LogNumber(WorkLeft());
+    if (verb == P::kProcStatus || verb == P::kWorkLeft || verb == P::kQuit) {
+        if (in >> rest) return Answer(P::kErr, verb + " takes no argument");
+        if (verb == P::kProcStatus) return Answer(P::kOk, ProcStatus().toStdString());
+        if (verb == P::kWorkLeft) return Answer(P::kOk, LogNumber(WorkLeft()));
         stop_ = true;
         emit QuitRequested();
-        return "OK";
+        return P::kOk;
     }
-    if (verb == "DOCOMMAND") {
+    if (verb == P::kDoCommand) {
         int command = -1;
-        if (!(in >> command) || (in >> rest) || command < 0 || command > 2)
-            return "ERR DOCOMMAND takes 0 (start), 1 (stop) or 2 (queue)";
+        if (!(in >> command) || (in >> rest) || command < P::Start_Processing || command > P::Run_Queue_Manager)
+            return Answer(P::kErr, verb + " takes 0 (start), 1 (stop) or 2 (queue)");
         DoCommand(command);
-        return "OK";
+        return P::kOk;
     }
-    return "ERR unknown request";
+    return Answer(P::kErr, "unknown request");
 }
 
 QString Communications::ServerName()
 {
-    return QStringLiteral("orbalyx-quellbox01-%1").arg(static_cast<qulonglong>(::getuid()));
+    return P::SocketName();
 }
 
 std::vector<std::optional<std::string>> RequestLines::Feed(const char* bytes, std::size_t size)
@@ -204,7 +214,7 @@ bool Communications::Listen(const QString& name)
                 for (const auto& line : lines->Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
                     const std::string answer =
                         line ? HandleRequest(QByteArray::fromStdString(*line).trimmed().toStdString())
-                             : std::string("ERR request too long");
+                             : Answer(P::kErr, "request too long");
                     s->write(QByteArray::fromStdString(answer) + '\n');
                 }
             });

@@ -3,17 +3,12 @@
 // server's event loop; the processing loop runs on a worker thread of its own (its rows on every
 // core), so status calls are answered while a job is computed.
 //
-// Clients talk to it over a per-user local socket (ServerName()), one request a line:
-//   SETCLIENTAPP <title>   -> "OK"
-//   PROCSTATUS             -> "OK <status text>"
-//   WORKLEFT               -> "OK <fraction 0..1>"
-//   DOCOMMAND <0|1|2>      -> "OK"
-//   QUIT                   -> "OK", then the server ends after stopping any job at its row
-// Anything else is answered "ERR <reason>" and changes nothing. A line longer than
-// kMaxRequestBytes is answered once, "ERR request too long", however long it is.
+// Clients talk to it over a per-user local socket (ServerName()), one request a line, in the
+// words of app/core/PathLossProtocol.h.
 #pragma once
 
-#include "server/pathloss/BatchServer.h"
+#include "app/core/PathLossProtocol.h"
+#include "server/pathloss/JobRunner.h"
 
 #include <QObject>
 #include <QString>
@@ -32,7 +27,7 @@ class QLocalServer;
 namespace pathloss {
 
 // The longest request line answered on its merits (the newline not counted).
-inline constexpr std::size_t kMaxRequestBytes = 4096;
+inline constexpr std::size_t kMaxRequestBytes = PathLossProtocol::kMaxRequestBytes;
 
 // Cuts a connection's bytes into request lines as they arrive: each whole line once, without
 // its newline; a line longer than kMaxRequestBytes once as nullopt (its bytes are dropped as
@@ -49,7 +44,8 @@ private:
 class Communications : public QObject {
     Q_OBJECT
 public:
-    enum PStat { Start_Processing = 0, Stop_Processing = 1, Run_Queue_Manager = 2 };
+    using PStat = PathLossProtocol::PStat;
+    using enum PathLossProtocol::PStat;
 
     explicit Communications(BatchOptions options, QObject* parent = nullptr);
     ~Communications() override;
@@ -92,7 +88,7 @@ private:
 
     BatchOptions options_;
     mutable std::mutex mutex_;
-    QString status_ = QStringLiteral("Init");
+    QString status_ = QString::fromLatin1(PathLossProtocol::kStatusInit);
     QString client_ = QStringLiteral("Quellbox01");
     double workLeft_ = 0.0;
     std::atomic<bool> running_{false};

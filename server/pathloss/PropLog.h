@@ -7,6 +7,8 @@
 // C locale whatever the user's locale.
 #pragma once
 
+#include "app/core/PathLossProtocol.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -34,6 +36,7 @@ std::optional<std::uint64_t> AvailableBytes(const std::filesystem::path& path);
 // space cannot be read fails.
 bool DriveSpaceCheck(std::optional<std::uint64_t> available_bytes, long limit_mb);
 
-inline constexpr const char* kNoSpaceMessage = "Not enough free disk space to process propagation.";
+// What the server says (its status, its log) when the output drive is full.
+inline constexpr const char* kNoSpaceMessage = PathLossProtocol::kStatusNoSpace;
 
 }  // namespace pathloss

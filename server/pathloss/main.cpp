@@ -7,7 +7,7 @@
 #include "server/pathloss/CsvImport.h"
 
 #include "platform/tools/SettingsStore.h"
-#include "server/pathloss/ServerWindows.h"
+#include "server/pathloss/windows/ServerWindows.h"
 #include "platform/tools/NumericLocale.h"
 
 #include <QApplication>

@@ -31,9 +31,9 @@
 #include "platform/ui/VbColor.h"
 #include "app/core/PathLossHead.h"
 #include "server/pathloss/BatchServer.h"
-#include "server/pathloss/DialogValues.h"
+#include "server/pathloss/windows/DialogValues.h"
 #include "server/pathloss/PathLossJob.h"
-#include "server/pathloss/frmAdd.h"
+#include "server/pathloss/windows/frmAdd.h"
 #include "tests/app/shell/ProgramTestState.h"
 #include "tests/integration/ProgramFixture.h"
 

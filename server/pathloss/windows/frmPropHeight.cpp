@@ -1,5 +1,5 @@
-#include "server/pathloss/frmPropHeight.h"
-#include "server/pathloss/ServerPlaces.h"
+#include "server/pathloss/windows/frmPropHeight.h"
+#include "server/pathloss/windows/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/ui/MsgBox.h"

@@ -4,7 +4,7 @@
 // file is written). Esc cancels.
 #pragma once
 
-#include "server/pathloss/DialogValues.h"
+#include "server/pathloss/windows/DialogValues.h"
 #include "server/pathloss/PathLossHead.h"
 #include "server/pathloss/QueueControl.h"
 

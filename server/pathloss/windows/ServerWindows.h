@@ -5,8 +5,8 @@
 
 #include "server/pathloss/Communications.h"
 #include "server/pathloss/QueueControl.h"
-#include "server/pathloss/StatusWindows.h"
-#include "server/pathloss/frmPropQueue.h"
+#include "server/pathloss/windows/StatusWindows.h"
+#include "server/pathloss/windows/frmPropQueue.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // The Add Stations dialog and its templates, driven offscreen over a temporary queue.
-#include "PathLossFixture.h"
+#include "tests/server/pathloss/PathLossFixture.h"
 
 #include "app/core/modGlobals.h"
 #include "components/tools/latlon/QVXLatLon.h"
@@ -8,7 +8,7 @@
 #include "server/pathloss/QueueControl.h"
 #include "server/pathloss/RequestInfo.h"
 #include "server/pathloss/TerrainNames.h"
-#include "server/pathloss/frmAdd.h"
+#include "server/pathloss/windows/frmAdd.h"
 
 #include <QApplication>
 #include <QComboBox>

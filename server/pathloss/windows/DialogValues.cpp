@@ -1,4 +1,4 @@
-#include "server/pathloss/DialogValues.h"
+#include "server/pathloss/windows/DialogValues.h"
 
 #include "platform/ui/MsgBox.h"
 

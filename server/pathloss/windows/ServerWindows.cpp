@@ -1,9 +1,9 @@
-#include "server/pathloss/ServerWindows.h"
+#include "server/pathloss/windows/ServerWindows.h"
 
 #include "platform/geodata/RasterGrid.h"
-#include "server/pathloss/StatusWindows.h"
-#include "server/pathloss/frmAdd.h"
-#include "server/pathloss/frmPropQueue.h"
+#include "server/pathloss/windows/StatusWindows.h"
+#include "server/pathloss/windows/frmAdd.h"
+#include "server/pathloss/windows/frmPropQueue.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,7 +5,7 @@
 // SiteElevation to -999 and only hides the dialog, so a reopening shows it as left.
 #pragma once
 
-#include "server/pathloss/DialogValues.h"
+#include "server/pathloss/windows/DialogValues.h"
 
 #include <QDialog>
 

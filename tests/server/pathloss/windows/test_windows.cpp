@@ -1,9 +1,9 @@
 // The server's windows driven offscreen: the status and about windows and the antenna height
 // dialog, with message boxes answered from a script.
 #include "platform/ui/MsgBox.h"
-#include "server/pathloss/DialogValues.h"
-#include "server/pathloss/StatusWindows.h"
-#include "server/pathloss/frmPropHeight.h"
+#include "server/pathloss/windows/DialogValues.h"
+#include "server/pathloss/windows/StatusWindows.h"
+#include "server/pathloss/windows/frmPropHeight.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

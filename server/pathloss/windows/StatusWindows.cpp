@@ -1,5 +1,5 @@
-#include "server/pathloss/StatusWindows.h"
-#include "server/pathloss/ServerPlaces.h"
+#include "server/pathloss/windows/StatusWindows.h"
+#include "server/pathloss/windows/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 

@@ -1,6 +1,6 @@
 // One radio climate numbering from the server's grid to the propagation manager and the coverage
 // key: the model's own, 1 Equatorial to 7 Maritime Temperate over sea.
-#include "PathLossFixture.h"
+#include "tests/server/pathloss/PathLossFixture.h"
 
 #include "app/coverage/stations/modCoverageStations.h"
 #include "components/propmanager/PropFiles.h"

@@ -1,5 +1,5 @@
-#include "server/pathloss/frmPropQueue.h"
-#include "server/pathloss/ServerPlaces.h"
+#include "server/pathloss/windows/frmPropQueue.h"
+#include "server/pathloss/windows/ServerPlaces.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
@@ -7,7 +7,7 @@
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/CsvImport.h"
 #include "server/pathloss/JobQueue.h"
-#include "server/pathloss/StatusWindows.h"
+#include "server/pathloss/windows/StatusWindows.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 // The queue window and the queue commands under it, driven offscreen over a temporary queue.
-#include "PathLossFixture.h"
+#include "tests/server/pathloss/PathLossFixture.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
 #include "server/pathloss/QueueControl.h"
-#include "server/pathloss/ServerWindows.h"
-#include "server/pathloss/StatusWindows.h"
-#include "server/pathloss/frmPropQueue.h"
+#include "server/pathloss/windows/ServerWindows.h"
+#include "server/pathloss/windows/StatusWindows.h"
+#include "server/pathloss/windows/frmPropQueue.h"
 
 #include <QListWidget>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "server/pathloss/frmAdd.h"
-#include "server/pathloss/ServerPlaces.h"
+#include "server/pathloss/windows/frmAdd.h"
+#include "server/pathloss/windows/ServerPlaces.h"
 
 #include "server/pathloss/TerrainNames.h"
 
@@ -11,7 +11,7 @@
 #include "server/pathloss/JobEstimate.h"
 #include "server/pathloss/JobQueue.h"
 #include "server/pathloss/RequestInfo.h"
-#include "server/pathloss/frmPropHeight.h"
+#include "server/pathloss/windows/frmPropHeight.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,0 +1,59 @@
+// The words the main program and the path-loss server Quellbox01 speak over the server's
+// per-user local socket, kept here once so that the two sides cannot drift apart.
+//
+// One request a line (UTF-8, ended by '\n'), one answer line to each:
+//   SETCLIENTAPP <title>   -> "OK"
+//   PROCSTATUS             -> "OK <status text>"
+//   WORKLEFT               -> "OK <fraction 0..1>"
+//   DOCOMMAND <PStat>      -> "OK"
+//   QUIT                   -> "OK", then the server ends after stopping any job at its row
+// Anything else is answered "ERR <reason>". A line longer than kMaxRequestBytes (its newline
+// not counted) is answered once, "ERR request too long".
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+#include <unistd.h>
+
+namespace PathLossProtocol {
+
+// DOCOMMAND's argument: the server's command codes.
+enum PStat { Start_Processing = 0, Stop_Processing = 1, Run_Queue_Manager = 2 };
+
+// The socket's name; %1 is the user's numeric id, so each user has a server of their own.
+inline constexpr char kSocketNamePattern[] = "orbalyx-quellbox01-%1";
+
+inline QString SocketName()
+{
+    return QString::fromLatin1(kSocketNamePattern).arg(static_cast<qulonglong>(::getuid()));
+}
+
+// The request verbs.
+inline constexpr char kSetClientApp[] = "SETCLIENTAPP";
+inline constexpr char kProcStatus[] = "PROCSTATUS";
+inline constexpr char kWorkLeft[] = "WORKLEFT";
+inline constexpr char kDoCommand[] = "DOCOMMAND";
+inline constexpr char kQuit[] = "QUIT";
+
+// An answer starts with one of these; what follows it is set off by one blank.
+inline constexpr char kOk[] = "OK";
+inline constexpr char kErr[] = "ERR";
+
+inline constexpr std::size_t kMaxRequestBytes = 4096;
+
+// PROCSTATUS texts a client acts on (others name a job's progress or a fault).
+inline constexpr char kStatusInit[] = "Init";
+inline constexpr char kStatusQueue[] = "Queue";
+inline constexpr char kStatusProcess[] = "Process";
+inline constexpr char kStatusNoSpace[] = "Not enough free disk space to process propagation.";
+
+// A request line without its newline: the verb, and its argument after one blank.
+inline QString Request(const char* verb) { return QString::fromLatin1(verb); }
+inline QString Request(const char* verb, const QString& argument)
+{
+    return QString::fromLatin1(verb) + QLatin1Char(' ') + argument;
+}
+
+}  // namespace PathLossProtocol

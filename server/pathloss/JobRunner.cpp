@@ -1,0 +1,213 @@
+#include "server/pathloss/JobRunner.h"
+
+#include "server/pathloss/JobQueue.h"
+#include "server/pathloss/PropLog.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace pathloss {
+namespace fs = std::filesystem;
+
+std::chrono::steady_clock::time_point NextRenewal(std::chrono::steady_clock::time_point due,
+                                                  std::chrono::steady_clock::time_point now,
+                                                  std::chrono::steady_clock::duration period)
+{
+    if (period <= std::chrono::steady_clock::duration::zero()) return now;
+    if (now < due) return due + period;
+    return due + (1 + (now - due) / period) * period;
+}
+
+namespace {
+
+std::string NodeName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0 || !buf[0]) return "host";
+    return buf;
+}
+
+// Empty when a new file can be made in the folder (made first if need be); else why not.
+std::string FolderProblem(const char* what, const fs::path& folder)
+{
+    if (folder.empty()) return std::string("no ") + what + " folder is given";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return std::string("the ") + what + " folder cannot be made: " + FileFault(folder, ec.value());
+    const fs::path probe = folder / (".write-probe~" + NodeName() + "~" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::string("the ") + what + " folder cannot be written: " + FileFault(folder, errno);
+    const bool written = ::write(fd, "x", 1) == 1;
+    const int e = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!written) return std::string("the ") + what + " folder cannot be written: " + FileFault(folder, e);
+    return {};
+}
+
+// The reason a job is given back, naming the node, the file and the system's text.
+std::string NodeFaultText(const BatchOptions& o, const NodeFault& fault)
+{
+    std::string text = "node " + NodeName() + ": ";
+    if (const auto* t = dynamic_cast<const TerrainMissing*>(&fault)) {
+        const auto it = o.terrain.find(t->code);
+        if (it == o.terrain.end() || it->second.empty())
+            return text + t->what() + " (no folder for terrain code " + std::to_string(t->code) + ")";
+        struct stat st{};
+        const int e = ::stat(it->second.c_str(), &st) != 0 ? errno : ENOENT;
+        return text + "Terrain Not Found: " + FileFault(it->second / t->tile, e) + " (the tile " + t->tile +
+               " of terrain code " + std::to_string(t->code) + " belongs in " + it->second.string() + ")";
+    }
+    return text + fault.what();
+}
+
+// Renews a claim's lease on a thread of its own, on the schedule of NextRenewal, from its
+// construction until Stop (or its end); Lost() once a renewal found the claim gone.
+class LeaseKeeper {
+public:
+    LeaseKeeper(const JobQueue& queue, const Claim& claim, double renew_s)
+        : thread_([this, &queue, &claim, renew_s](std::stop_token st) {
+              using clock = std::chrono::steady_clock;
+              const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(renew_s));
+              auto due = clock::now() + period;
+              while (!st.stop_requested()) {
+                  // One tick at least between renewals, whatever the period.
+                  do std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                  while (!st.stop_requested() && clock::now() < due);
+                  if (st.stop_requested()) break;
+                  if (!queue.Renew(claim)) lost_ = true;
+                  due = NextRenewal(due, clock::now(), period);
+              }
+          })
+    {
+    }
+    LeaseKeeper(const LeaseKeeper&) = delete;
+    LeaseKeeper& operator=(const LeaseKeeper&) = delete;
+    ~LeaseKeeper() { Stop(); }
+
+    // Ends the renewals before the claim is settled, so none touches a claim renamed away.
+    void Stop()
+    {
+        if (!thread_.joinable()) return;
+        thread_.request_stop();
+        thread_.join();
+    }
+    bool Lost() const { return lost_.load(); }
+
+private:
+    std::atomic<bool> lost_{false};
+    std::jthread thread_;   // last: started once lost_ exists
+};
+
+void Say(const QueueHooks& h, const std::string& line)
+{
+    if (h.log) h.log(line);
+}
+
+}  // namespace
+
+std::string CheckFolders(const BatchOptions& o)
+{
+    for (const auto& [what, folder] : {std::pair<const char*, const fs::path*>{"output", &o.output}, {"cache", &o.cache}})
+        if (std::string p = FolderProblem(what, *folder); !p.empty()) return "Cannot work: " + p + ".";
+    return {};
+}
+
+BatchResult WorkQueue(const BatchOptions& o, const std::atomic<bool>& stop, const QueueHooks& hooks)
+{
+    BatchResult result;
+    // A server that cannot write its results would give back every job it claims: it claims none.
+    result.noFolder = CheckFolders(o);
+    if (!result.noFolder.empty()) {
+        Say(hooks, result.noFolder);
+        return result;
+    }
+    std::error_code ec;
+    fs::create_directories(o.queue, ec);
+    JobQueue queue(o.queue, o.leaseSeconds);
+    const TerrainOpener open = FolderOpener(o.terrain, o.cache);
+    const auto available = hooks.availableBytes ? hooks.availableBytes : AvailableBytes;
+    // Jobs this server gave back: another server takes them; this one does not claim them again.
+    std::set<std::string> givenBack;
+    while (!stop.load()) {
+        if (!DriveSpaceCheck(available(o.output), 100)) {
+            Say(hooks, kNoSpaceMessage);
+            if (hooks.status) hooks.status(kNoSpaceMessage, 0.0);
+            result.noSpace = true;
+            return result;
+        }
+        auto claim = queue.ClaimNext(givenBack);
+        if (!claim) {
+            // Jobs that other servers hold may still come back (a holder that dies): wait while any
+            // run. Jobs this server gave back are another's to do.
+            bool waiting = false;
+            for (const auto& r : queue.RunningJobs()) waiting = waiting || !givenBack.count(r.base);
+            for (const auto& q : queue.QueuedFiles()) waiting = waiting || !givenBack.count(q.stem().string());
+            if (!waiting) break;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(o.pollSeconds);
+            while (!stop.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        Say(hooks, "claimed " + claim->base);
+        LeaseKeeper lease(queue, *claim, o.renewSeconds);
+        RunControl control;
+        control.threads = o.threads;
+        control.flushSeconds = o.flushSeconds;
+        control.stop = &stop;
+        control.stillOwner = [&] { return !lease.Lost() && queue.StillOwned(*claim); };
+        control.propLog = o.output / "PropLog.dat";
+        control.status = hooks.status;
+        control.notice = hooks.notice;
+        try {
+            const JobOutcome outcome = RunJob(claim->file, o.output, o.cache, open, control);
+            lease.Stop();
+            switch (outcome) {
+            case JobOutcome::Finished:
+                queue.Finish(*claim);
+                ++result.finished;
+                Say(hooks, "finished " + claim->base);
+                break;
+            case JobOutcome::Stopped:
+                queue.Release(*claim);
+                Say(hooks, "stopped " + claim->base);
+                break;
+            case JobOutcome::Lost:
+                Say(hooks, "lost " + claim->base + " to another server");
+                break;
+            }
+        } catch (const JobRefused& e) {
+            lease.Stop();
+            queue.Hold(*claim, e.what());
+            ++result.held;
+            Say(hooks, "held " + claim->base + ": " + e.what());
+        } catch (const NodeFault& e) {
+            lease.Stop();
+            const std::string why = NodeFaultText(o, e);
+            queue.GiveBack(*claim, why);
+            givenBack.insert(claim->base);
+            ++result.givenBack;
+            result.nodeFault = why;
+            Say(hooks, "gave back " + claim->base + ": " + why);
+            if (result.givenBack >= kMaxGiveBacks) {
+                Say(hooks, "claims no more jobs: " + std::to_string(result.givenBack) +
+                               " given back for faults of this node");
+                break;
+            }
+        } catch (const std::exception& e) {
+            lease.Stop();
+            const bool held = queue.Fail(*claim, e.what());
+            if (held) ++result.held;
+            Say(hooks, (held ? "held after three failures " : "failed ") + claim->base + ": " + e.what());
+        }
+    }
+    return result;
+}
+
+}  // namespace pathloss
