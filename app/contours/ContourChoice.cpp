@@ -64,9 +64,10 @@ bool GCI_WhatContours(std::int32_t key, const StationRecord* station)
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(false));
             } else if (key > 0) {
                 bool proposed = false, affected = false;
-                if (!(station ? station->InTV6 : IsTV6ByKey(key, job))) {
+                const StationRecord read = station ? *station : ReadStationRecord(key, job);
+                if (!read.InTV6) {
                     affected = true;
-                    proposed = (station ? GetChannelByKey(*station) : GetChannelByKey(key, job)) == ContourJobChan();
+                    proposed = GetChannelByKey(read) == ContourJobChan();
                 }
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(proposed));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(affected));

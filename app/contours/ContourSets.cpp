@@ -4,6 +4,7 @@
 #include "app/contours/ContourByKey.h"
 #include "app/contours/ContourChoice.h"
 #include "app/contours/ContourRequest.h"
+#include "app/contours/StationRecord.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 
@@ -94,15 +95,11 @@ struct LevelStamp {
     int slot;
 };
 
-// The contour record of a request's station: from its rows when the request
-// has read them, else read by its key.
-// False when the station could not be read (the error trap has told why): no
-// contour is made of a half-filled record.
-bool StationInfo(std::int32_t key, const StationRecord* station, FMContourInfo& out, bool useStationFacilities)
+// The rows of a station of the open job: those the request or its key list
+// has read, else read here, once. A failed read is thrown to the builder's trap.
+StationRecord StationOf(std::int32_t key, const StationRecord* station)
 {
-    if (station)
-        return GCI_ContourInfoByRecord(*station, out, useStationFacilities);
-    return GCI_ContourInfoByKey(key, Globals().gJobDBPath, out, useStationFacilities);
+    return station ? *station : ReadStationRecord(key, Globals().gJobDBPath);
 }
 
 void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& records, const ShortsList& list,
@@ -127,7 +124,7 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
                 if (!e.Use)
                     continue;
                 FMContourInfo info;
-                if (!StationInfo(e.Key, e.Station.get(), info, true))
+                if (!GCI_ContourInfoByKey(StationOf(e.Key, e.Station.get()), info, true))
                     continue;
                 stamp(info, out, true);
             }
@@ -139,7 +136,7 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
         if (key == kJobCentreKey) {
             if (!GCI_loadJobCenter(base))
                 return;
-        } else if (!StationInfo(key, station, base, true)) {
+        } else if (!GCI_ContourInfoByKey(StationOf(key, station), base, true)) {
             return;
         }
         ContourRecords out;
@@ -150,10 +147,12 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
     }
 }
 
+// False when the station makes no contour (the error trap has told why): no
+// contour is made of a half-filled record.
 std::optional<FMContourInfo> ReadStation(std::int32_t key, const StationRecord* station, bool keepPattern)
 {
     FMContourInfo work;
-    if (!StationInfo(key, station, work, keepPattern))
+    if (!GCI_ContourInfoByKey(StationOf(key, station), work, keepPattern))
         return std::nullopt;
     return work;
 }
