@@ -28,7 +28,7 @@ namespace {
 
 double Num(const NumberField& f)
 {
-    const std::optional<double>& v = FieldValue(f);
+    const std::optional<double>& v = f.value;
     if (!v)
         NullError(QLatin1String(f.column));
     return *v;
@@ -36,7 +36,7 @@ double Num(const NumberField& f)
 
 QString Text(const TextField& f)
 {
-    const std::optional<QString>& v = FieldValue(f);
+    const std::optional<QString>& v = f.value;
     if (!v)
         NullError(QLatin1String(f.column));
     return *v;
@@ -68,9 +68,9 @@ std::array<float, 360> ReadPattern(const QString& file, std::int32_t number)
 // Vert_ERP when it is greater. A NULL result fails.
 float LargestErp(const FmStationRow& row)
 {
-    const std::optional<double>& m = FieldValue(row.MaxHorizErp);
-    const std::optional<double>& h = FieldValue(row.HorizErp);
-    const std::optional<double>& v = FieldValue(row.VertErp);
+    const std::optional<double>& m = row.MaxHorizErp.value;
+    const std::optional<double>& h = row.HorizErp.value;
+    const std::optional<double>& v = row.VertErp.value;
     std::optional<double> r = (m && h && *m > *h) ? m : h;
     if (v && (!r || *v > *r))
         r = v;
@@ -162,7 +162,7 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
     rec.Chan = 6;
     rec.numRads = NumRadsSetting();
     // A station without an antenna number has a non-directional antenna.
-    const QString antenna = NoNullText(row.AntennaId);
+    const QString antenna = row.AntennaId.value.value_or(QString());
     if (antenna.trimmed().isEmpty()) {
         rec.ant = QStringLiteral("Omni");
         rec.Visible = ContourVisible::kShown;
@@ -175,7 +175,7 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
     const TvEngineeringRow& x = station.TV6Engineering;
     if (x.Found) {
         auto take = [](const NumberField& f, auto& field) {
-            if (f.present && f.value)
+            if (f.value)
                 field = static_cast<std::remove_reference_t<decltype(field)>>(*f.value);
         };
         std::int32_t rot = rec.ant_rot;
@@ -214,11 +214,11 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     rec.Lon = -Num(row.Lon) / 14400.0;
     rec.Lat = Num(row.Lat) / 14400.0;
     rec.Radial_HAT[0] = kRadialsNotComputed;
-    const QString callSign = NoNullText(row.CallSign).trimmed();
+    const QString callSign = row.CallSign.value.value_or(QString()).trimmed();
     for (HATRadInfo& h : rec.HAT_RadInfo)
         h.Valid = 0;
     rec.Visible = ContourVisible::kShown;
-    rec.StnClass = NoNullText(row.StationClass).trimmed();
+    rec.StnClass = row.StationClass.value.value_or(QString()).trimmed();
     const int classNumber = ClassStrToNum(rec.StnClass);
     rec.Chan = static_cast<std::int16_t>(Num(row.Channel));
     rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, station, false), key);
@@ -228,7 +228,7 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     // An unknown height (a translator the FCC's file gives none for) is never
     // taken as 0 m: the contour is refused, naming the station.
     auto haat = [&] {
-        if (!FieldValue(row.Haat))
+        if (!row.Haat.value)
             throw ErrObject(94,
                             ("No antenna height above average terrain on record for " + callSign +
                              ": its contour is not computed from an unknown height")
@@ -242,7 +242,7 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     // `omniWhenMissing`: a pattern that is not found makes it omni instead of
     // an antenna error.
     auto ownAntenna = [&](bool omniWhenMissing) {
-        const QString ant = NoNullText(row.AntennaId);
+        const QString ant = row.AntennaId.value.value_or(QString());
         if (ant.trimmed().size() < 5) {
             rec.ant = QStringLiteral("Omni");
             return;
@@ -300,7 +300,7 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
         else
             rec.ant = QStringLiteral("Omni");
         // A vacancy without a height (none given, or 0) takes its class's.
-        const bool noHeight = !FieldValue(row.Haat);
+        const bool noHeight = !row.Haat.value;
         rec.Ant_HAAT = noHeight ? 0.0f : haat();
         if (rec.Ant_HAAT == 0)
             rec.Ant_HAAT = ClassRow(classNumber).RefHAAT;
@@ -490,7 +490,7 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             case 7:
             case 30:
             case 31: {
-                const QString ant = NoNullText(row.AntennaId).trimmed();
+                const QString ant = row.AntennaId.value.value_or(QString()).trimmed();
                 s.StaAMSL = amsl;
                 s.ERPToSite = ant.size() == 5 ? toward(ant, largest, true) : largest;
                 break;

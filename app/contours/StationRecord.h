@@ -4,8 +4,6 @@
 // The key stays the record's identity.
 #pragma once
 
-#include "platform/db/DbError.h"
-
 #include <QString>
 
 #include <cstdint>
@@ -15,21 +13,20 @@ namespace db {
 class Database;
 }  // namespace db
 
-// One column of a station row as the reader found it. The column's name is
-// fixed where the row type declares the field, so the steps name fields, not
-// column texts.
+// One column of a station row. The column's name is fixed where the row type
+// declares the field, so the steps name fields, not column texts.
 template <typename T>
 struct StationField {
     explicit StationField(const char* name) : column(name) {}
     const char* column;      // the column of the station table, for the reader and for messages
-    bool present = false;    // the table has the column (a step that needs a missing one fails)
     std::optional<T> value;  // nullopt: NULL
 };
 using TextField = StationField<QString>;
 using NumberField = StationField<double>;
 
-// The fm_data columns a contour request reads.
+// The fm_data columns a contour request reads (each one the table must have).
 struct FmStationRow {
+    static constexpr bool kEveryColumn = true;
     bool Found = false;
     TextField DomStatus{"fm_dom_status"};
     TextField IntlStatus{"intl_status"};
@@ -58,8 +55,9 @@ struct FmStationRow {
     }
 };
 
-// The tv6_data columns of a TV channel 6 station.
+// The tv6_data columns of a TV channel 6 station (each one the table must have).
 struct TvStationRow {
+    static constexpr bool kEveryColumn = true;
     bool Found = false;
     NumberField Lat{"lat"};
     NumberField Lon{"lon"};
@@ -73,8 +71,10 @@ struct TvStationRow {
     }
 };
 
-// The tv6x_data columns (engineering) of a TV channel 6 station.
+// The tv6x_data columns (engineering) of a TV channel 6 station: a column the
+// table lacks reads as NULL.
 struct TvEngineeringRow {
+    static constexpr bool kEveryColumn = false;
     bool Found = false;
     NumberField Rotation{"ant_rotation"};
     NumberField Haat{"haat_rc_mtr"};
@@ -98,21 +98,10 @@ struct StationRecord {
     bool InAM = false;       // am_data holds the key (looked for only when neither table above does)
 };
 
-// The field's value, nullopt for NULL; throws db::DbError when the table has
-// no such column.
-template <typename T>
-const std::optional<T>& FieldValue(const StationField<T>& f)
-{
-    if (!f.present)
-        throw db::DbError(QStringLiteral("no such column: ") + QLatin1String(f.column), 1);
-    return f.value;
-}
-// The field's text, empty for NULL (a missing column throws as above).
-inline QString NoNullText(const TextField& f) { return FieldValue(f).value_or(QString()); }
-
 // Reads the key's rows from an open database: one statement for an FM station
 // (its fm_data row and whether tv6_data holds the key too), more only for the
-// other services. Throws the database's error.
+// other services. Throws the database's error, and db::DbError naming the
+// first column that the found fm_data or tv6_data row lacks.
 StationRecord ReadStationRecord(db::Database& d, std::int32_t key);
 // The same from the database at dbPath (the open job's when empty).
 StationRecord ReadStationRecord(std::int32_t key, const QString& dbPath);

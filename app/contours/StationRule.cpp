@@ -21,10 +21,10 @@ void RuleTrap(const char* procedure)
 }
 
 // A text field, empty for NULL; upper-cased and trimmed.
-QString Upper(const TextField& f) { return NoNullText(f).trimmed().toUpper(); }
+QString Upper(const TextField& f) { return f.value.value_or(QString()).trimmed().toUpper(); }
 
 // A numeric field; NULL counts as 0.
-double Number(const NumberField& f) { return FieldValue(f).value_or(0.0); }
+double Number(const NumberField& f) { return f.value.value_or(0.0); }
 
 std::int16_t ClassifyFM(const FmStationRow& row)
 {
@@ -62,12 +62,12 @@ std::int16_t ClassifyFM(const FmStationRow& row)
     const bool nce = Number(row.Channel) <= 220;
 
     // The border code is compared as stored: "a" is no border record.
-    if (FieldValue(row.BorderCode) == QLatin1String("A")) {
+    if (row.BorderCode.value == QLatin1String("A")) {
         const int base = mexican ? 40 : 50;
         return static_cast<std::int16_t>(base + (cls == QLatin1String("B1") ? 0 : cls == QLatin1String("B") ? 1 : 4));
     }
 
-    const double pair = !FieldValue(row.VertErp) ? 0.0 : std::max(Number(row.HorizErp), Number(row.VertErp));
+    const double pair = !row.VertErp.value ? 0.0 : std::max(Number(row.HorizErp), Number(row.VertErp));
     const double greatest = std::max(Number(row.MaxHorizErp), pair);
 
     if (nce)
@@ -168,7 +168,7 @@ std::int16_t GetChannelByKey(const StationRecord& station)
     try {
         if (!station.Fm.Found)
             return 0;
-        const std::optional<double>& channel = FieldValue(station.Fm.Channel);
+        const std::optional<double>& channel = station.Fm.Channel.value;
         if (!channel)
             throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
         return static_cast<std::int16_t>(qRound(*channel));
@@ -184,7 +184,7 @@ QString GetApplicationStatus(const StationRecord& station)
         QCoreApplication::processEvents();
         if (!station.Fm.Found)
             return QString();
-        const std::optional<QString>& status = FieldValue(station.Fm.DomStatus);
+        const std::optional<QString>& status = station.Fm.DomStatus.value;
         if (!status)
             throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
         return *status;

@@ -112,7 +112,7 @@ TEST_F(StationReadTest, EachFieldTakesItsOwnColumn)
                               {"antenna_id", fm.Fm.AntennaId, "24680"},    {"border_code", fm.Fm.BorderCode, "M"},
                               {"rule_73_215_req_ind", fm.Fm.Rule215, "Y"}, {"da_ind", fm.Fm.DaInd, "N"}};
     for (const TextCase& c : texts)
-        EXPECT_EQ(FieldValue(c.field), QString::fromLatin1(c.value)) << c.column;
+        EXPECT_EQ(c.field.value, QString::fromLatin1(c.value)) << c.column;
     struct NumberCase {
         const char* column;
         const NumberField& field;
@@ -130,28 +130,39 @@ TEST_F(StationReadTest, EachFieldTakesItsOwnColumn)
         {"tv6x haat_rc_mtr", tv.TV6Engineering.Haat, 301.5}, {"tv6x rcamsl_horiz_mtr", tv.TV6Engineering.RcAmsl, 644.75},
         {"tv6x effective_erp", tv.TV6Engineering.Erp, 9.5}};
     for (const NumberCase& c : numbers)
-        EXPECT_EQ(FieldValue(c.field), c.value) << c.column;
-    EXPECT_EQ(FieldValue(tv.TV6.CallSign), QStringLiteral("WTVX"));
-    EXPECT_EQ(FieldValue(tv.TV6.AntennaId), QStringLiteral("13579"));
+        EXPECT_EQ(c.field.value, c.value) << c.column;
+    EXPECT_EQ(tv.TV6.CallSign.value, QStringLiteral("WTVX"));
+    EXPECT_EQ(tv.TV6.AntennaId.value, QStringLiteral("13579"));
 }
 
-// NULL and a column the table lacks stay apart: NULL is no value, a missing
-// column fails the step that needs it.
-TEST_F(StationReadTest, NullAndMissingColumnsStayApart)
+// NULL is no value; a column that the station's table lacks is an error of
+// the read, reported where the record is read. The engineering table may lack
+// any of its columns.
+TEST_F(StationReadTest, NullIsNoValueAndAMissingColumnFailsTheRead)
 {
     const QString other = tmp.filePath(QStringLiteral("other.db"));
     {
         db::Database d(other);
         d.Exec(QStringLiteral("CREATE TABLE fm_data (application_id INTEGER, station_class TEXT, antenna_id INTEGER);"
-                              "INSERT INTO fm_data VALUES (5, 'A', NULL);"));
+                              "CREATE TABLE tv6_data (application_id INTEGER, lat INTEGER, lon INTEGER,"
+                              " fac_callsign TEXT, antenna_id INTEGER);"
+                              "CREATE TABLE tv6x_data (application_id INTEGER, haat_rc_mtr REAL);"
+                              "INSERT INTO fm_data VALUES (5, 'A', NULL);"
+                              "INSERT INTO tv6_data VALUES (6, 1, 2, NULL, NULL);"
+                              "INSERT INTO tv6x_data VALUES (6, 310.5);"
+                              "CREATE TABLE am_data (application_id INTEGER);"));
     }
-    const StationRecord r = ReadStationRecord(5, other);
-    ASSERT_TRUE(r.Fm.Found);
-    EXPECT_TRUE(r.Fm.AntennaId.present);
-    EXPECT_FALSE(FieldValue(r.Fm.AntennaId).has_value());
-    EXPECT_EQ(NoNullText(r.Fm.AntennaId), QString());
-    EXPECT_FALSE(r.Fm.BorderCode.present);
-    EXPECT_THROW(FieldValue(r.Fm.BorderCode), db::DbError);
+    try {
+        ReadStationRecord(5, other);
+        ADD_FAILURE() << "a row without its columns was read";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("fm_dom_status"))) << e.what();
+    }
+    const StationRecord tv = ReadStationRecord(6, other);
+    ASSERT_TRUE(tv.InTV6);
+    EXPECT_FALSE(tv.TV6.CallSign.value.has_value());
+    EXPECT_EQ(tv.TV6Engineering.Haat.value, 310.5);
+    EXPECT_FALSE(tv.TV6Engineering.Rotation.value.has_value());
 }
 
 // A station whose rows cannot be read ends its request at the request's trap,
