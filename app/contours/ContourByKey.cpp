@@ -26,26 +26,20 @@ namespace {
     throw ErrObject(94, ("Invalid use of Null: " + column).toStdString(), "modContour");
 }
 
-double Num(const StationRow& row, const QString& column)
+double Num(const NumberField& f)
 {
-    const int c = row.ColumnIndex(column);
-    if (row.IsNull(c))
-        NullError(column);
-    return row.GetDouble(c);
+    const std::optional<double>& v = f.value;
+    if (!v)
+        NullError(QLatin1String(f.column));
+    return *v;
 }
 
-QString Text(const StationRow& row, const QString& column)
+QString Text(const TextField& f)
 {
-    const int c = row.ColumnIndex(column);
-    if (row.IsNull(c))
-        NullError(column);
-    return row.GetText(c);
-}
-
-QString NoNullText(const StationRow& row, const QString& column)
-{
-    const int c = row.ColumnIndex(column);
-    return row.IsNull(c) ? QString() : row.GetText(c);
+    const std::optional<QString>& v = f.value;
+    if (!v)
+        NullError(QLatin1String(f.column));
+    return *v;
 }
 
 // A pattern number from the antenna text; a text that is no number fails.
@@ -72,16 +66,14 @@ std::array<float, 360> ReadPattern(const QString& file, std::int32_t number)
 // Largest of max_horiz_erp, Horiz_ERP and Vert_ERP: max_horiz_erp when it is
 // greater than Horiz_ERP, else Horiz_ERP (also when either is NULL); then
 // Vert_ERP when it is greater. A NULL result fails.
-float LargestErp(const StationRow& row)
+float LargestErp(const FmStationRow& row)
 {
-    const int cm = row.ColumnIndex(QStringLiteral("max_horiz_erp"));
-    const int ch = row.ColumnIndex(QStringLiteral("horiz_erp"));
-    const int cv = row.ColumnIndex(QStringLiteral("vert_erp"));
-    std::optional<double> m = row.IsNull(cm) ? std::nullopt : std::optional<double>(row.GetDouble(cm));
-    std::optional<double> h = row.IsNull(ch) ? std::nullopt : std::optional<double>(row.GetDouble(ch));
+    const std::optional<double>& m = row.MaxHorizErp.value;
+    const std::optional<double>& h = row.HorizErp.value;
+    const std::optional<double>& v = row.VertErp.value;
     std::optional<double> r = (m && h && *m > *h) ? m : h;
-    if (!row.IsNull(cv) && (!r || row.GetDouble(cv) > *r))
-        r = row.GetDouble(cv);
+    if (v && (!r || *v > *r))
+        r = v;
     if (!r)
         NullError(QStringLiteral("ERP"));
     return static_cast<float>(*r);
@@ -155,22 +147,22 @@ bool ListedAntenna(FMContourInfo& rec, const QString& ant, const QString& patter
 
 void TvChannel6(const StationRecord& station, FMContourInfo& rec)
 {
-    const StationRow& row = station.TV6;
-    if (row.Empty())
+    const TvStationRow& row = station.TV6;
+    if (!row.Found)
         throw ErrObject(3021, "No current record", "modContour");
     const std::int32_t key = station.Key;
     rec.Tres = TresSetting();
-    rec.Lon = -Num(row, QStringLiteral("lon")) / 14400.0;
-    rec.Lat = Num(row, QStringLiteral("lat")) / 14400.0;
+    rec.Lon = -Num(row.Lon) / 14400.0;
+    rec.Lat = Num(row.Lat) / 14400.0;
     rec.Station_Rule = 70;
     rec.Radial_HAT[0] = kRadialsNotComputed;
-    const QString callSign = Text(row, QStringLiteral("fac_callsign")).trimmed();
+    const QString callSign = Text(row.CallSign).trimmed();
     rec.StnClass.clear();
     rec.ID = MakeContourID(IdName(callSign, QString(), station, true), key);
     rec.Chan = 6;
     rec.numRads = NumRadsSetting();
     // A station without an antenna number has a non-directional antenna.
-    const QString antenna = NoNullText(row, QStringLiteral("antenna_id"));
+    const QString antenna = row.AntennaId.value.value_or(QString());
     if (antenna.trimmed().isEmpty()) {
         rec.ant = QStringLiteral("Omni");
         rec.Visible = ContourVisible::kShown;
@@ -178,35 +170,31 @@ void TvChannel6(const StationRecord& station, FMContourInfo& rec)
         rec.Visible = ListedAntenna(rec, antenna, ContourPatternFile()) ? ContourVisible::kShown
                                                                         : ContourVisible::kAntennaError;
     }
-    // The engineering row may be missing: each field that cannot be read keeps its value.
-    try {
-        const StationRow& x = station.TV6Engineering;
-        if (!x.Empty()) {
-            auto take = [&x](const char* col, auto& field) {
-                try {
-                    field = static_cast<std::remove_reference_t<decltype(field)>>(Num(x, QString::fromLatin1(col)));
-                } catch (const std::exception&) {
-                }
-            };
-            std::int32_t rot = rec.ant_rot;
-            take("ant_rotation", rot);
-            rec.ant_rot = static_cast<std::int16_t>(rot);
-            take("haat_rc_mtr", rec.Ant_HAAT);
-            take("rcamsl_horiz_mtr", rec.Ant_AMSL);
-            take("effective_erp", rec.mERP);
-        }
-    } catch (const std::exception&) {
+    // The engineering row may be missing: each field that cannot be read
+    // (no row, no such column, NULL) keeps its value.
+    const TvEngineeringRow& x = station.TV6Engineering;
+    if (x.Found) {
+        auto take = [](const NumberField& f, auto& field) {
+            if (f.value)
+                field = static_cast<std::remove_reference_t<decltype(field)>>(*f.value);
+        };
+        std::int32_t rot = rec.ant_rot;
+        take(x.Rotation, rot);
+        rec.ant_rot = static_cast<std::int16_t>(rot);
+        take(x.Haat, rec.Ant_HAAT);
+        take(x.RcAmsl, rec.Ant_AMSL);
+        take(x.Erp, rec.mERP);
     }
 }
 
 // One pass of the FM branch: the fields by the rule. Returns the rule code.
 std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFacilities, Reader mode)
 {
-    const StationRow& row = station.Fm;
-    if (row.Empty())
+    const FmStationRow& row = station.Fm;
+    if (!row.Found)
         throw ErrObject(3021, "No current record", "modContour");
     const std::int32_t key = station.Key;
-    const QString prefix = Text(row, QStringLiteral("fm_dom_status")).left(2).toUpper();
+    const QString prefix = Text(row.DomStatus).left(2).toUpper();
 
     std::int16_t code;
     if (mode == Reader::ByKey) {
@@ -223,16 +211,16 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     }
     rec.Station_Rule = code;
     rec.Tres = TresSetting();
-    rec.Lon = -Num(row, QStringLiteral("lon")) / 14400.0;
-    rec.Lat = Num(row, QStringLiteral("lat")) / 14400.0;
+    rec.Lon = -Num(row.Lon) / 14400.0;
+    rec.Lat = Num(row.Lat) / 14400.0;
     rec.Radial_HAT[0] = kRadialsNotComputed;
-    const QString callSign = NoNullText(row, QStringLiteral("fac_callsign")).trimmed();
+    const QString callSign = row.CallSign.value.value_or(QString()).trimmed();
     for (HATRadInfo& h : rec.HAT_RadInfo)
         h.Valid = 0;
     rec.Visible = ContourVisible::kShown;
-    rec.StnClass = NoNullText(row, QStringLiteral("station_class")).trimmed();
+    rec.StnClass = row.StationClass.value.value_or(QString()).trimmed();
     const int classNumber = ClassStrToNum(rec.StnClass);
-    rec.Chan = static_cast<std::int16_t>(Num(row, QStringLiteral("station_channel")));
+    rec.Chan = static_cast<std::int16_t>(Num(row.Channel));
     rec.ID = MakeContourID(IdName(callSign, QString::number(rec.Chan) + rec.StnClass, station, false), key);
     rec.numRads = NumRadsSetting();
     const QString patternFile = ContourPatternFile();
@@ -240,21 +228,21 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     // An unknown height (a translator the FCC's file gives none for) is never
     // taken as 0 m: the contour is refused, naming the station.
     auto haat = [&] {
-        if (row.IsNull(row.ColumnIndex(QStringLiteral("haat_horiz_rc_mtr"))))
+        if (!row.Haat.value)
             throw ErrObject(94,
                             ("No antenna height above average terrain on record for " + callSign +
                              ": its contour is not computed from an unknown height")
                                 .toStdString(),
                             "modContour");
-        return static_cast<float>(Num(row, QStringLiteral("haat_horiz_rc_mtr")));
+        return static_cast<float>(Num(row.Haat));
     };
-    auto amsl = [&] { return static_cast<float>(Num(row, QStringLiteral("rcamsl_horiz_mtr"))); };
-    auto rotation = [&] { rec.ant_rot = RoundInt(std::fmod(Num(row, QStringLiteral("ant_rotation")), 360.0)); };
+    auto amsl = [&] { return static_cast<float>(Num(row.RcAmsl)); };
+    auto rotation = [&] { rec.ant_rot = RoundInt(std::fmod(Num(row.Rotation), 360.0)); };
     // The station's own antenna when its number has five characters or more;
     // `omniWhenMissing`: a pattern that is not found makes it omni instead of
     // an antenna error.
     auto ownAntenna = [&](bool omniWhenMissing) {
-        const QString ant = NoNullText(row, QStringLiteral("antenna_id"));
+        const QString ant = row.AntennaId.value.value_or(QString());
         if (ant.trimmed().size() < 5) {
             rec.ant = QStringLiteral("Omni");
             return;
@@ -283,7 +271,7 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
     switch (code) {
     case 1:
     case 5:
-        if (!ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), patternFile))
+        if (!ListedAntenna(rec, Text(row.AntennaId), patternFile))
             rec.Visible = ContourVisible::kAntennaError;
         rotation();
         rec.Ant_HAAT = haat();
@@ -307,12 +295,12 @@ std::int16_t FmPass(const StationRecord& station, FMContourInfo& rec, bool ownFa
         break;
     case 15:
     case 17: {
-        if (ListedAntenna(rec, Text(row, QStringLiteral("antenna_id")), patternFile))
+        if (ListedAntenna(rec, Text(row.AntennaId), patternFile))
             rotation();
         else
             rec.ant = QStringLiteral("Omni");
         // A vacancy without a height (none given, or 0) takes its class's.
-        const bool noHeight = row.IsNull(row.ColumnIndex(QStringLiteral("haat_horiz_rc_mtr")));
+        const bool noHeight = !row.Haat.value;
         rec.Ant_HAAT = noHeight ? 0.0f : haat();
         if (rec.Ant_HAAT == 0)
             rec.Ant_HAAT = ClassRow(classNumber).RefHAAT;
@@ -391,20 +379,7 @@ QString ContourPatternFile()
     return QDir(Globals().gResourceFolder).filePath(QStringLiteral("fcc.pat"));
 }
 
-bool GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities)
-{
-    StationRecord station;
-    try {
-        station = ReadStationRecord(key, dbPath);
-    } catch (...) {
-        bool ask = true;
-        modErrorTrap::ErrTrap("modContour:GCI_ContourInfoByKey:", ask, std::current_exception());
-        return false;
-    }
-    return GCI_ContourInfoByRecord(station, rec, useStationFacilities);
-}
-
-bool GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities)
+bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities)
 {
     try {
         if (station.InTV6) {
@@ -449,10 +424,10 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
     for (;;) {
         try {
             const StationRecord station = ReadStationRecord(s.StaKey, dbPath);
-            const StationRow& row = station.Fm;
-            if (row.Empty())
+            const FmStationRow& row = station.Fm;
+            if (!row.Found)
                 throw ErrObject(3021, "No current record", "modContourLine");
-            const QString prefix = Text(row, QStringLiteral("fm_dom_status")).left(2).toUpper();
+            const QString prefix = Text(row.DomStatus).left(2).toUpper();
             std::int16_t code = Status_Rule(station, true);
             if (code == 0)
                 code = 4;
@@ -471,7 +446,7 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
                 const std::array<float, 360> pat = ReadPattern(patternFile, PatternNumber(ant));
                 if (pat[0] == -1.0f)
                     return erp;
-                const double rot = readRotation ? Num(row, QStringLiteral("ant_rotation")) : 0.0;
+                const double rot = readRotation ? Num(row.Rotation) : 0.0;
                 const int az = static_cast<int>(std::fmod(std::nearbyint(s.BearingToSite - rot + 360.0), 360.0));
                 const double f = pat[static_cast<std::size_t>((az + 360) % 360)];
                 return erp * f * f;
@@ -496,12 +471,12 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
                 cls = &*row0;
                 return *cls;
             };
-            const float amsl = static_cast<float>(Num(row, QStringLiteral("rcamsl_horiz_mtr")));
+            const float amsl = static_cast<float>(Num(row.RcAmsl));
             switch (code) {
             case 1:
             case 5:
                 s.StaAMSL = amsl;
-                s.ERPToSite = toward(Text(row, QStringLiteral("antenna_id")), largest, true);
+                s.ERPToSite = toward(Text(row.AntennaId), largest, true);
                 break;
             case 2:
             case 6:
@@ -509,13 +484,13 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
                 s.ERPToSite = largest;
                 break;
             case 3: case 4: case 11: case 40: case 41: case 50: case 51:
-                s.StaAMSL = classRow().RefHAAT + (amsl - static_cast<float>(Num(row, QStringLiteral("haat_horiz_rc_mtr"))));
+                s.StaAMSL = classRow().RefHAAT + (amsl - static_cast<float>(Num(row.Haat)));
                 s.ERPToSite = classRow().MaxERP;
                 break;
             case 7:
             case 30:
             case 31: {
-                const QString ant = NoNullText(row, QStringLiteral("antenna_id")).trimmed();
+                const QString ant = row.AntennaId.value.value_or(QString()).trimmed();
                 s.StaAMSL = amsl;
                 s.ERPToSite = ant.size() == 5 ? toward(ant, largest, true) : largest;
                 break;
@@ -524,7 +499,7 @@ void Line_ContourInfoByKeyForAutoScan(ContourLineStation_Type& s, const QString&
             case 17: {
                 s.StaAMSL = amsl == 0 ? classRow().RefHAAT + siteTerrain() : amsl;
                 const double erp = largest > 0 ? largest : classRow().MaxERP;
-                s.ERPToSite = toward(Text(row, QStringLiteral("antenna_id")), erp, true);
+                s.ERPToSite = toward(Text(row.AntennaId), erp, true);
                 break;
             }
             case 16: case 18: case 42: case 43: case 53:

@@ -1,5 +1,5 @@
-// The station part of an FM contour record, read from a job or station
-// database by the station's key: position, channel, class, pattern and
+// The station part of an FM contour record, from a station's rows read from a
+// job or station database: position, channel, class, pattern and
 // rotation, heights, ERP, station rule, terrain source, radial count and
 // contour ID. The station rule decides with which facilities the contour is
 // drawn: the station's own, fixed low-power values, or its class maximums
@@ -17,15 +17,13 @@
 
 struct StationRecord;
 
-// The contour record of a station of the open job (TV channel 6 stations from
-// tv6_data/tv6x_data, FM stations from fm_data). A station whose rule cannot
-// be told opens the 73.215 status question and is read again after an answer.
-// useStationFacilities keeps the own facilities of the 73.207 rules (3, 4, 11).
-// False when an error was trapped on the way (the record is then incomplete
-// and makes no contour).
-bool GCI_ContourInfoByKey(std::int32_t key, const QString& dbPath, FMContourInfo& rec, bool useStationFacilities);
-// The same for a station whose rows the request has read already.
-bool GCI_ContourInfoByRecord(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities);
+// The contour record of a station whose rows the request has read (TV channel
+// 6 stations from tv6_data/tv6x_data, FM stations from fm_data). A station
+// whose rule cannot be told opens the 73.215 status question and is read again
+// after an answer. useStationFacilities keeps the own facilities of the 73.207
+// rules (3, 4, 11). False when an error was trapped on the way (the record is
+// then incomplete and makes no contour).
+bool GCI_ContourInfoByKey(const StationRecord& station, FMContourInfo& rec, bool useStationFacilities);
 
 // The same without any question, for studies that run unattended: an
 // undecided rule becomes 4, and the Canadian border rules 50 and 51 keep the

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -58,15 +59,16 @@ bool GCI_WhatContours(std::int32_t key, const StationRecord* station)
     bool shown = false;
     try {
         if (ContourSetting(QStringLiteral("Con_Ask"), QStringLiteral("1")) == QLatin1String("1")) {
-            const QString job = Globals().gJobDBPath;
             if (key == kJobCentreKey) {
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(true));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(false));
             } else if (key > 0) {
                 bool proposed = false, affected = false;
-                if (!(station ? station->InTV6 : IsTV6ByKey(key, job))) {
+                if (!station)
+                    throw std::invalid_argument("a station's contour kind is asked without its rows");
+                if (!station->InTV6) {
                     affected = true;
-                    proposed = (station ? GetChannelByKey(*station) : GetChannelByKey(key, job)) == ContourJobChan();
+                    proposed = GetChannelByKey(*station) == ContourJobChan();
                 }
                 SaveContourSetting(QStringLiteral("Con_Proposed"), Bool(proposed));
                 SaveContourSetting(QStringLiteral("Con_Affected"), Bool(affected));

@@ -34,5 +34,5 @@ float SetUpContourRequest();
 
 // Shows the question when Con_Ask is "1" (pre-selecting the pair options by
 // the key) and loads gIntChoice. True when the question was shown.
-// `station`: the key's rows when the request has read them already.
+// `station`: the rows of a station key (key > 0), read by the request.
 bool GCI_WhatContours(std::int32_t key, const StationRecord* station = nullptr);

@@ -54,13 +54,8 @@ void GetShortKeys(ShortsList& list, bool showList, float factor)
                 e.Key = st.GetInt(0);
                 const double dist = st.GetDouble(1), radius = st.GetDouble(2);
                 // Read once here; the request builds the station's contours from the same rows.
-                int rule = 0;
-                try {
-                    e.Station = std::make_shared<const StationRecord>(ReadStationRecord(d, e.Key));
-                    rule = Status_Rule(*e.Station, false);
-                } catch (...) {
-                    rule = Status_Rule(e.Key, QString(), false);
-                }
+                e.Station = std::make_shared<const StationRecord>(ReadStationRecord(d, e.Key));
+                const int rule = Status_Rule(*e.Station, false);
                 e.Use = (rule >= 40 && rule <= 49) ? dist < radius : true;
                 rows.insert(rows.begin(), e);   // the last row of the query comes first
             }

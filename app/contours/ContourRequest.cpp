@@ -194,8 +194,11 @@ void GetContourInfo(std::int32_t key)
             terrain = key == -99 && records.front().Radial_HAT[0] == kRadialsNotComputed;
             edit = true;
         } else {
-            // A station's request reads its rows once, here, and every step takes them from the record.
-            const auto station = key > 0 ? TryReadStationRecord(key, Globals().gJobDBPath) : nullptr;
+            // A station's request reads its rows once, here, and every step takes them from the
+            // record; a failed read ends the request at its trap.
+            const auto station = key > 0 ? std::make_shared<const StationRecord>(
+                                               ReadStationRecord(key, Globals().gJobDBPath))
+                                         : nullptr;
             ShortsList list;
             if (key == -9)
                 GetShortKeys(list, true, factor);
@@ -250,7 +253,7 @@ void GetTV6ContourInfo(std::int32_t key)
         SetUpContourRequest();
         s.gJobProtLevel = protLevel;   // the TV channel 6 request leaves the protected level alone
         NewRequestRecord(key);
-        const auto station = TryReadStationRecord(key, Globals().gJobDBPath);
+        const auto station = std::make_shared<const StationRecord>(ReadStationRecord(key, Globals().gJobDBPath));
         if (!AskKind(key, station.get()))
             return;
         ContourRecords records;

@@ -4,6 +4,7 @@
 #include "app/contours/ContourByKey.h"
 #include "app/contours/ContourChoice.h"
 #include "app/contours/ContourRequest.h"
+#include "app/contours/StationRecord.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -94,15 +96,19 @@ struct LevelStamp {
     int slot;
 };
 
-// The contour record of a request's station: from its rows when the request
-// has read them, else read by its key.
-// False when the station could not be read (the error trap has told why): no
-// contour is made of a half-filled record.
-bool StationInfo(std::int32_t key, const StationRecord* station, FMContourInfo& out, bool useStationFacilities)
+// The rows of a key list's station: those the list has read, else read here,
+// once. A failed read is thrown to the builder's trap.
+StationRecord StationOf(const ShortsListEntry& e)
 {
-    if (station)
-        return GCI_ContourInfoByRecord(*station, out, useStationFacilities);
-    return GCI_ContourInfoByKey(key, Globals().gJobDBPath, out, useStationFacilities);
+    return e.Station ? *e.Station : ReadStationRecord(e.Key, Globals().gJobDBPath);
+}
+
+// The rows of the request's one station, which the request has read.
+const StationRecord& TheStation(const StationRecord* station)
+{
+    if (!station)
+        throw std::invalid_argument("a station's contours are asked for without its rows");
+    return *station;
 }
 
 void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& records, const ShortsList& list,
@@ -127,7 +133,7 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
                 if (!e.Use)
                     continue;
                 FMContourInfo info;
-                if (!StationInfo(e.Key, e.Station.get(), info, true))
+                if (!GCI_ContourInfoByKey(StationOf(e), info, true))
                     continue;
                 stamp(info, out, true);
             }
@@ -139,7 +145,7 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
         if (key == kJobCentreKey) {
             if (!GCI_loadJobCenter(base))
                 return;
-        } else if (!StationInfo(key, station, base, true)) {
+        } else if (!GCI_ContourInfoByKey(TheStation(station), base, true)) {
             return;
         }
         ContourRecords out;
@@ -150,10 +156,12 @@ void BuildSets(std::int32_t key, const StationRecord* station, ContourRecords& r
     }
 }
 
-std::optional<FMContourInfo> ReadStation(std::int32_t key, const StationRecord* station, bool keepPattern)
+// False when the station makes no contour (the error trap has told why): no
+// contour is made of a half-filled record.
+std::optional<FMContourInfo> ReadStation(const StationRecord& station, bool keepPattern)
 {
     FMContourInfo work;
-    if (!StationInfo(key, station, work, keepPattern))
+    if (!GCI_ContourInfoByKey(station, work, keepPattern))
         return std::nullopt;
     return work;
 }
@@ -400,7 +408,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             for (const ShortsListEntry& e : list) {
                 if (!e.Use)
                     continue;
-                const auto read = ReadStation(e.Key, e.Station.get(), false);
+                const auto read = ReadStation(StationOf(e), false);
                 if (!read)
                     continue;
                 FMContourInfo work = *read;
@@ -424,7 +432,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
                               kind == ContourKind::kAffectedMexico || kind == ContourKind::kAffectedPuertoRico;
         ContourRecords out;
         if (affected) {
-            const auto read = ReadStation(key, station, false);
+            const auto read = ReadStation(TheStation(station), false);
             if (!read)
                 return;
             FMContourInfo work = *read;
@@ -437,7 +445,7 @@ void GCI_AddPIContour(std::int32_t key, ContourRecords& records, const ShortsLis
             records = std::move(out);
             return;
         }
-        const auto read = ReadStation(key, station, true);
+        const auto read = ReadStation(TheStation(station), true);
         if (!read)
             return;
         FMContourInfo work = *read;

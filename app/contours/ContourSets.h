@@ -28,7 +28,8 @@ bool GCI_JobCenterContour(ContourRecords& records, int count);
 
 // Set builders: one station (key > 0), the job centre (-999) or a key list
 // (-9, -50).
-// `station`: the rows of the key's station when the request has read them already.
+// `station`: the rows of the one station (key > 0), read by the request; a
+// list's stations are those the list read (else read here, once each).
 void GCI_AddServiceContour(std::int32_t key, ContourRecords& records, const ShortsList& list, float level, int curve,
                            const StationRecord* station = nullptr);
 void GCI_Add70_60_54Contour(std::int32_t key, ContourRecords& records, const ShortsList& list,

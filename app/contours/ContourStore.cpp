@@ -3,6 +3,7 @@
 #include "app/contours/ContourByKey.h"
 #include "app/contours/ContourFile.h"
 #include "app/contours/DistToContour.h"
+#include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modGlobals.h"
 #include "app/jobs/JobArchive.h"
@@ -92,7 +93,7 @@ void UpdateOldJobContours(const QString& contourFile, bool fromNad27)
 
 std::int16_t ContourTranslatorHost::StatusRule(std::int32_t applicationId)
 {
-    return Status_Rule(applicationId, QString(), false);
+    return Status_Rule(ReadStationRecord(applicationId, QString()), false);
 }
 
 std::vector<float> ContourTranslatorHost::GetAntPat(const QString& patternFile, std::int32_t patternNumber)
@@ -110,7 +111,7 @@ std::vector<float> ContourTranslatorHost::GetAntPat(const QString& patternFile, 
 
 QString ContourTranslatorHost::ApplicationStatus(std::int32_t applicationId)
 {
-    return GetApplicationStatus(applicationId, Globals().gJobDBPath);
+    return GetApplicationStatus(ReadStationRecord(applicationId, Globals().gJobDBPath));
 }
 
 QString ContourTranslatorHost::DefaultPatternFile()

@@ -5,57 +5,57 @@
 
 namespace {
 
-StationRow ReadRow(db::Database& d, const QString& sql, std::int32_t key)
-{
-    db::Statement st = d.Prepare(sql);
-    st.Bind(1, key);
-    return st.Step() ? StationRow::FromStatement(st) : StationRow();
-}
+void ReadCell(const db::Statement& st, int c, TextField& f) { f.value = st.GetText(c); }
+void ReadCell(const db::Statement& st, int c, NumberField& f) { f.value = st.GetDouble(c); }
 
-}  // namespace
-
-StationRow StationRow::FromStatement(const db::Statement& st)
+// The row's fields from the statement's current row, each column found by its
+// name without case. `missing`: the first column the table lacks.
+template <typename Row>
+Row FromStatement(const db::Statement& st, QString& missing)
 {
-    StationRow row;
+    Row row;
+    row.Found = true;
     const int n = st.ColumnCount();
-    row.cells_.resize(static_cast<std::size_t>(n));
-    for (int c = 0; c < n; ++c) {
-        row.names_ << st.ColumnName(c);
-        Cell& cell = row.cells_[static_cast<std::size_t>(c)];
-        // The type first: a read as text or number may convert the value.
-        cell.null = st.IsNull(c);
-        cell.number = st.GetDouble(c);
-        cell.text = st.GetText(c);
-    }
+    row.ForEachField([&](auto& field) {
+        for (int c = 0; c < n; ++c) {
+            if (st.ColumnName(c).compare(QLatin1String(field.column), Qt::CaseInsensitive) != 0)
+                continue;
+            // The type first: a read as text or number may convert the value.
+            if (!st.IsNull(c))
+                ReadCell(st, c, field);
+            return;
+        }
+        if (missing.isEmpty())
+            missing = QLatin1String(field.column);
+    });
     return row;
 }
 
-int StationRow::FindColumn(const QString& name) const
+// A row that must have every column of its type fails on the first it lacks,
+// as a query naming that column would.
+template <typename Row>
+void RequireColumns(const Row& row, const QString& missing)
 {
-    for (int i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    if (Row::kEveryColumn && row.Found && !missing.isEmpty())
+        throw db::DbError(QStringLiteral("no such column: ") + missing, 1);
 }
 
-int StationRow::ColumnIndex(const QString& name) const
+template <typename Row>
+Row ReadRow(db::Database& d, const QString& sql, std::int32_t key, QString& missing)
 {
-    const int i = FindColumn(name);
-    if (i < 0)
-        throw db::DbError(QStringLiteral("No column named ") + name, 25);   // SQLITE_RANGE, as the statement says it
-    return i;
+    db::Statement st = d.Prepare(sql);
+    st.Bind(1, key);
+    return st.Step() ? FromStatement<Row>(st, missing) : Row();
 }
 
-const StationRow::Cell& StationRow::At(int col) const
+bool HasRow(db::Database& d, const QString& sql, std::int32_t key)
 {
-    if (col < 0 || col >= static_cast<int>(cells_.size()))
-        throw db::DbError(QStringLiteral("No column %1").arg(col), 25);
-    return cells_[static_cast<std::size_t>(col)];
+    db::Statement st = d.Prepare(sql);
+    st.Bind(1, key);
+    return st.Step();
 }
 
-bool StationRow::IsNull(int col) const { return At(col).null; }
-double StationRow::GetDouble(int col) const { return At(col).number; }
-QString StationRow::GetText(int col) const { return At(col).text; }
+}  // namespace
 
 StationRecord ReadStationRecord(db::Database& d, std::int32_t key)
 {
@@ -65,6 +65,7 @@ StationRecord ReadStationRecord(db::Database& d, std::int32_t key)
     // One statement answers both questions an FM station's request asks; a
     // database without tv6_data answers the first alone.
     bool tv6Known = false;
+    QString fmMissing, tvMissing, engineeringMissing;
     try {
         db::Statement st = d.Prepare(QStringLiteral(
             "SELECT fm_data.*, EXISTS (SELECT 1 FROM tv6_data WHERE application_id = ?1) AS orbalyx_in_tv6"
@@ -73,29 +74,32 @@ StationRecord ReadStationRecord(db::Database& d, std::int32_t key)
         if (st.Step()) {
             r.InTV6 = st.GetInt(st.ColumnCount() - 1) != 0;
             tv6Known = true;
-            r.Fm = StationRow::FromStatement(st);
+            r.Fm = FromStatement<FmStationRow>(st, fmMissing);
         }
     } catch (const db::DbError&) {
-        r.Fm = ReadRow(d, QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"), key);
+        r.Fm = ReadRow<FmStationRow>(d, QStringLiteral("SELECT * FROM fm_data WHERE application_id = ?1"), key, fmMissing);
     }
     if (!tv6Known || r.InTV6) {
         try {
-            r.TV6 = ReadRow(d, QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"), key);
+            r.TV6 = ReadRow<TvStationRow>(d, QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"), key, tvMissing);
         } catch (const db::DbError&) {
-            if (r.Fm.Empty())
+            if (!r.Fm.Found)
                 throw;
         }
-        r.InTV6 = !r.TV6.Empty();
+        r.InTV6 = r.TV6.Found;
         if (r.InTV6) {
             try {
-                r.TV6Engineering = ReadRow(d, QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"), key);
+                r.TV6Engineering = ReadRow<TvEngineeringRow>(
+                    d, QStringLiteral("SELECT * FROM tv6x_data WHERE application_id = ?1"), key, engineeringMissing);
             } catch (const db::DbError&) {
                 // The engineering row may be missing altogether.
             }
         }
     }
-    if (r.Fm.Empty() && !r.InTV6)
-        r.InAM = !ReadRow(d, QStringLiteral("SELECT * FROM am_data WHERE application_id = ?1"), key).Empty();
+    RequireColumns(r.Fm, fmMissing);
+    RequireColumns(r.TV6, tvMissing);
+    if (!r.Fm.Found && !r.InTV6)
+        r.InAM = HasRow(d, QStringLiteral("SELECT * FROM am_data WHERE application_id = ?1"), key);
     return r;
 }
 
@@ -103,13 +107,4 @@ StationRecord ReadStationRecord(std::int32_t key, const QString& dbPath)
 {
     db::Database d(dbPath.isEmpty() ? Globals().gJobDBPath : dbPath, db::OpenMode::ReadOnly);
     return ReadStationRecord(d, key);
-}
-
-std::shared_ptr<const StationRecord> TryReadStationRecord(std::int32_t key, const QString& dbPath)
-{
-    try {
-        return std::make_shared<const StationRecord>(ReadStationRecord(key, dbPath));
-    } catch (...) {
-        return nullptr;
-    }
 }

@@ -14,49 +14,24 @@
 
 namespace {
 
-QString DbPathOrJob(const QString& path) { return path.isEmpty() ? Globals().gJobDBPath : path; }
-
 void RuleTrap(const char* procedure)
 {
     bool ask = true;
     modErrorTrap::ErrTrap(std::string("modContour:") + procedure + ":", ask, std::current_exception());
 }
 
-bool HasRow(db::Database& d, const QString& table, std::int32_t key)
-{
-    db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE application_id = ?1"));
-    st.Bind(1, key);
-    return st.Step();
-}
+// A text field, empty for NULL; upper-cased and trimmed.
+QString Upper(const TextField& f) { return f.value.value_or(QString()).trimmed().toUpper(); }
 
-// A column's text, empty for NULL; upper-cased and trimmed.
-QString Upper(const StationRow& st, const QString& column)
-{
-    const int c = st.FindColumn(column);
-    if (c < 0)
-        throw db::DbError(QStringLiteral("no such column: ") + column, 1);
-    return st.IsNull(c) ? QString() : st.GetText(c).trimmed().toUpper();
-}
+// A numeric field; NULL counts as 0.
+double Number(const NumberField& f) { return f.value.value_or(0.0); }
 
-// A numeric column; empty or not a number counts as 0.
-double Number(const StationRow& st, const QString& column)
+std::int16_t ClassifyFM(const FmStationRow& row)
 {
-    const int c = st.FindColumn(column);
-    if (c < 0)
-        throw db::DbError(QStringLiteral("no such column: ") + column, 1);
-    if (st.IsNull(c))
-        return 0;
-    bool ok = false;
-    const double v = st.GetText(c).trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
-std::int16_t ClassifyFM(const StationRow& row)
-{
-    const QString dom = Upper(row, QStringLiteral("fm_dom_status"));
-    const QString intl = Upper(row, QStringLiteral("intl_status"));
-    const QString cls = Upper(row, QStringLiteral("station_class"));
-    const double latDeg = Number(row, QStringLiteral("lat")) / 14400.0;
+    const QString dom = Upper(row.DomStatus);
+    const QString intl = Upper(row.IntlStatus);
+    const QString cls = Upper(row.StationClass);
+    const double latDeg = Number(row.Lat) / 14400.0;
     const bool mexican = latDeg < 37.0 && latDeg != 0.0;
 
     if (dom.startsWith(QLatin1String("ADD")))
@@ -80,29 +55,25 @@ std::int16_t ClassifyFM(const StationRow& row)
     if (cls == QLatin1String("DB"))
         return 30;
 
-    const QString antText = Upper(row, QStringLiteral("antenna_id"));
+    const QString antText = Upper(row.AntennaId);
     bool numeric = false;
     const double antNumber = antText.toDouble(&numeric);
     const bool antenna = numeric && antNumber != 0 && antNumber != -1;
-    const bool nce = Number(row, QStringLiteral("station_channel")) <= 220;
+    const bool nce = Number(row.Channel) <= 220;
 
-    const int bc = row.FindColumn(QStringLiteral("border_code"));
-    if (bc < 0)
-        throw db::DbError(QStringLiteral("no such column: Border_Code"), 1);
-    if (!row.IsNull(bc) && row.GetText(bc) == QLatin1String("A")) {
+    // The border code is compared as stored: "a" is no border record.
+    if (row.BorderCode.value == QLatin1String("A")) {
         const int base = mexican ? 40 : 50;
         return static_cast<std::int16_t>(base + (cls == QLatin1String("B1") ? 0 : cls == QLatin1String("B") ? 1 : 4));
     }
 
-    const double pair = row.IsNull(row.ColumnIndex(QStringLiteral("vert_erp")))
-                            ? 0.0
-                            : std::max(Number(row, QStringLiteral("horiz_erp")), Number(row, QStringLiteral("vert_erp")));
-    const double greatest = std::max(Number(row, QStringLiteral("max_horiz_erp")), pair);
+    const double pair = !row.VertErp.value ? 0.0 : std::max(Number(row.HorizErp), Number(row.VertErp));
+    const double greatest = std::max(Number(row.MaxHorizErp), pair);
 
     if (nce)
         return antenna ? 5 : 6;
-    const QString r215 = Upper(row, QStringLiteral("rule_73_215_req_ind"));
-    const QString da = Upper(row, QStringLiteral("da_ind"));
+    const QString r215 = Upper(row.Rule215);
+    const QString da = Upper(row.DaInd);
     std::int16_t code = 0;
     if (r215 == QLatin1String("Y") && da != QLatin1String("N") && antenna)
         code = 1;
@@ -127,7 +98,7 @@ std::int16_t Status_Rule(const StationRecord& station, bool omniDefault)
     if (Globals().gProgramMode == ModeTV)
         return 0;
     try {
-        if (!station.Fm.Empty()) {
+        if (station.Fm.Found) {
             const std::int16_t code = ClassifyFM(station.Fm);
             return (omniDefault && code == 0) ? std::int16_t(4) : code;
         }
@@ -140,20 +111,6 @@ std::int16_t Status_Rule(const StationRecord& station, bool omniDefault)
         RuleTrap("Status_Rule");
         return 0;
     }
-}
-
-std::int16_t Status_Rule(std::int32_t key, const QString& dbPath, bool omniDefault)
-{
-    if (Globals().gProgramMode == ModeTV)
-        return 0;
-    StationRecord station;
-    try {
-        station = ReadStationRecord(key, DbPathOrJob(dbPath));
-    } catch (...) {
-        RuleTrap("Status_Rule");
-        return 0;
-    }
-    return Status_Rule(station, omniDefault);
 }
 
 QString GetStationRuleText(int code)
@@ -197,7 +154,9 @@ bool IsTV6ByKey(std::int32_t key, const QString& dbPath)
 {
     try {
         db::Database d(dbPath, db::OpenMode::ReadOnly);
-        return HasRow(d, QStringLiteral("tv6_data"), key);
+        db::Statement st = d.Prepare(QStringLiteral("SELECT * FROM tv6_data WHERE application_id = ?1"));
+        st.Bind(1, key);
+        return st.Step();
     } catch (...) {
         RuleTrap("IsTV6ByKey");
         return false;
@@ -207,12 +166,12 @@ bool IsTV6ByKey(std::int32_t key, const QString& dbPath)
 std::int16_t GetChannelByKey(const StationRecord& station)
 {
     try {
-        if (station.Fm.Empty())
+        if (!station.Fm.Found)
             return 0;
-        const int c = station.Fm.ColumnIndex(QStringLiteral("station_channel"));
-        if (station.Fm.IsNull(c))
+        const std::optional<double>& channel = station.Fm.Channel.value;
+        if (!channel)
             throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
-        return static_cast<std::int16_t>(qRound(station.Fm.GetDouble(c)));
+        return static_cast<std::int16_t>(qRound(*channel));
     } catch (...) {
         RuleTrap("GetChannelByKey");
         return 0;
@@ -223,33 +182,12 @@ QString GetApplicationStatus(const StationRecord& station)
 {
     try {
         QCoreApplication::processEvents();
-        if (station.Fm.Empty())
+        if (!station.Fm.Found)
             return QString();
-        const int c = station.Fm.ColumnIndex(QStringLiteral("fm_dom_status"));
-        if (station.Fm.IsNull(c))
+        const std::optional<QString>& status = station.Fm.DomStatus.value;
+        if (!status)
             throw db::DbError(QStringLiteral("Invalid use of Null"), 94);
-        return station.Fm.GetText(c);
-    } catch (...) {
-        bool ask = true;
-        modErrorTrap::ErrTrap("modSrch:GetApplicationStatus:", ask, std::current_exception());
-        return QString();
-    }
-}
-
-std::int16_t GetChannelByKey(std::int32_t key, const QString& dbPath)
-{
-    try {
-        return GetChannelByKey(ReadStationRecord(key, dbPath));
-    } catch (...) {
-        RuleTrap("GetChannelByKey");
-        return 0;
-    }
-}
-
-QString GetApplicationStatus(std::int32_t key, const QString& dbPath)
-{
-    try {
-        return GetApplicationStatus(ReadStationRecord(key, dbPath));
+        return *status;
     } catch (...) {
         bool ask = true;
         modErrorTrap::ErrTrap("modSrch:GetApplicationStatus:", ask, std::current_exception());

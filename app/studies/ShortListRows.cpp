@@ -1,5 +1,6 @@
 #include "app/studies/ShortListRows.h"
 
+#include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
@@ -179,7 +180,7 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
                 row = TV6Entry(d, applicationId, c);
                 if (row.isEmpty())
                     return {};
-                row << ShortListRuleText(Status_Rule(applicationId, c.jobDb, false));
+                row << ShortListRuleText(Status_Rule(ReadStationRecord(applicationId, c.jobDb), false));
                 return row;
             }
             // The FM tables hold 1/14400 degree, longitude positive west.
@@ -200,7 +201,7 @@ QStringList GetFMEntry(std::int32_t applicationId, const ShortRowContext& c)
                 << (erp ? QString::number(*erp, 'g', 15) : QString()) << Plain(st, "rcamsl_horiz_mtr")
                 << Plain(st, "haat_horiz_rc_mtr") << Plain(st, "antenna_id");
         }
-        row << ShortListRuleText(Status_Rule(applicationId, c.jobDb, false));
+        row << ShortListRuleText(Status_Rule(ReadStationRecord(applicationId, c.jobDb), false));
         return row;
     } catch (...) {
         Trap("GetFMEntry");

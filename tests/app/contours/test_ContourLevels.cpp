@@ -1,5 +1,7 @@
 #include "ContourFixture.h"
 
+#include "app/contours/StationRecord.h"
+
 #include "app/contours/ContourChoice.h"
 #include "app/contours/DistToContour.h"
 
@@ -154,13 +156,14 @@ TEST_F(LevelsTest, SetsForOneStation)
         {7, {"Con_IncA_PR"}, {"Protected", "Int:CoChan", "Int:1st", "Int:2-3rd"}, {60, 40, 54, 100}},
         {6, {"Con_IntC_Can"}, {"Protected", "Int:CoChan", "Int:1st", "Int:2nd", "Int:3rd"}, {54, 38, 52, 78, 98}},
     };
+    const StationRecord five = ReadStationRecord(5, jobDb);
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
         Contour("Con_Default", QByteArray::number(c.kind).constData());
-        GCI_WhatContours(5);
+        GCI_WhatContours(5, &five);
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
-        GCI_AddPIContour(5, records, {});
+        GCI_AddPIContour(5, records, {}, &five);
         ASSERT_EQ(records.size(), c.adjacency.size()) << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_EQ(records[i].Adjacency, c.adjacency[i]) << c.kind << " " << i;
@@ -282,20 +285,21 @@ TEST_F(LevelsTest, EveryKindsLevelsLabelsAndCurves)
         {9, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
         {10, {}, {{60, "Protected", 0}, {40, "Interfering", 1}}},
     };
+    const StationRecord five = ReadStationRecord(5, jobDb);
     for (const Case& c : cases) {
         ChooseInterfering(c.flags);
         Contour("Con_Default", QByteArray::number(c.kind).constData());
-        GCI_WhatContours(5);
+        GCI_WhatContours(5, &five);
         ContourEngine().gContourKind = c.kind;
         ContourRecords records;
         if (c.kind == 3)
-            GCI_AddServiceContour(5, records, {}, 65, 1);
+            GCI_AddServiceContour(5, records, {}, 65, 1, &five);
         else if (c.kind == 4)
-            GCI_Add70_60_54Contour(5, records, {});
+            GCI_Add70_60_54Contour(5, records, {}, &five);
         else if (c.kind == 5)
-            GCI_Add68_47Contour(5, records, {});
+            GCI_Add68_47Contour(5, records, {}, &five);
         else
-            GCI_AddPIContour(5, records, {});
+            GCI_AddPIContour(5, records, {}, &five);
         ASSERT_EQ(records.size(), c.levels.size()) << "kind " << c.kind;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_FLOAT_EQ(records[i].dBu, c.levels[i].dBu) << "kind " << c.kind << " #" << i;

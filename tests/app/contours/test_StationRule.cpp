@@ -1,5 +1,6 @@
 #include "ContourFixture.h"
 
+#include "app/contours/StationRecord.h"
 #include "app/contours/StationRule.h"
 
 using StationRuleTest = ctest::ContourTest;
@@ -54,8 +55,8 @@ TEST_F(StationRuleTest, CodesOfFmRows)
         FmRow r = c.row;
         r.key = key++;
         AddFm(r);
-        EXPECT_EQ(Status_Rule(r.key, QString(), false), c.code) << c.what;
-        EXPECT_EQ(Status_Rule(r.key, jobDb, true), c.withDefault) << c.what;
+        EXPECT_EQ(Status_Rule(ReadStationRecord(r.key, QString()), false), c.code) << c.what;
+        EXPECT_EQ(Status_Rule(ReadStationRecord(r.key, jobDb), true), c.withDefault) << c.what;
     }
 }
 
@@ -74,19 +75,21 @@ TEST_F(StationRuleTest, OtherTablesModesAndErrors)
         db::Database d(jobDb);
         d.Execute(QStringLiteral("INSERT INTO tv6_data (application_id, lat, lon) VALUES (9, 0, 0)"));
     }
-    EXPECT_EQ(Status_Rule(7, QString(), false), 70);
-    EXPECT_EQ(Status_Rule(8, QString(), false), 80);
-    EXPECT_EQ(Status_Rule(9, QString(), false), 4);
-    EXPECT_EQ(Status_Rule(99, QString(), false), -1);
+    auto read = [this](int key) { return ReadStationRecord(key, jobDb); };
+    EXPECT_EQ(Status_Rule(read(7), false), 70);
+    EXPECT_EQ(Status_Rule(read(8), false), 80);
+    EXPECT_EQ(Status_Rule(read(9), false), 4);
+    EXPECT_EQ(Status_Rule(read(99), false), -1);
     Globals().gProgramMode = ModeTV;
-    EXPECT_EQ(Status_Rule(9, QString(), false), 0);
+    EXPECT_EQ(Status_Rule(read(9), false), 0);
     Globals().gProgramMode = ModeFM;
-    EXPECT_EQ(Status_Rule(9, tmp.filePath(QStringLiteral("missing.tdb")), false), 0);
+    // A database that cannot be read is the reader's error, for the caller's trap.
+    EXPECT_THROW(ReadStationRecord(9, tmp.filePath(QStringLiteral("missing.tdb"))), db::DbError);
     EXPECT_TRUE(IsTV6ByKey(7, jobDb));
     EXPECT_FALSE(IsTV6ByKey(8, jobDb));
     EXPECT_FALSE(IsTV6ByKey(7, tmp.filePath(QStringLiteral("missing.tdb"))));
-    EXPECT_EQ(GetChannelByKey(9, jobDb), 250);
-    EXPECT_EQ(GetChannelByKey(99, jobDb), 0);
+    EXPECT_EQ(GetChannelByKey(read(9)), 250);
+    EXPECT_EQ(GetChannelByKey(read(99)), 0);
 }
 
 TEST(StationRuleText, Words)
