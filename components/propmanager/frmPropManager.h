@@ -138,6 +138,16 @@ public:
     void done(int result) override;
 
 private:
+    // The window is built a page at a time, in tab order.
+    void BuildStationPage();
+    void BuildModelPage();
+    void WireModelPage();
+    void BuildAntennaPage();
+    void BuildCoveragePage();
+    void BuildBestServerPage();
+    void BuildInterferencePage();
+    void WirePageCommands();
+    void BuildFileListMenu();
     void tbxGreaterThan_Change(int index);
     void FillTerrainList();
     void SliderEntry(QSlider* slider, QLineEdit* box, double& stored);
