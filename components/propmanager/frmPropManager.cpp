@@ -210,6 +210,16 @@ void frmPropManager::BuildModelPage()
         CboRadioClimate->addItem(QString::fromLatin1(item));
     cll->addWidget(CboRadioClimate);
     ml->addWidget(climate, 0, 1);
+    BuildGroundFrames(ml);
+    BuildModelSliders(ml);
+    model->setEnabled(false);
+    tabs->addTab(model, QStringLiteral("Model Parameters"));
+    WireModelPage();
+}
+
+// The ground's conductivity and dielectric constant: the usual values to pick, or one typed in.
+void frmPropManager::BuildGroundFrames(QGridLayout* ml)
+{
     auto* cond = new QGroupBox(QStringLiteral("Ground Conductivity (S/m)"));
     auto* cdl = new QGridLayout(cond);
     const char* condCaptions[] = {"0.001 - Poor", "0.005 - Average", "0.010 - Fresh Water", "0.020 - Good",
@@ -239,6 +249,11 @@ void frmPropManager::BuildModelPage()
     tbxDie = Box();
     dl->addWidget(tbxDie, 4, 1);
     ml->addWidget(die, 1, 1, 2, 1);
+}
+
+// Surface refractivity with the climates' usual values marked, confidence and reliability.
+void frmPropManager::BuildModelSliders(QGridLayout* ml)
+{
     const auto slider = [](Qt::Orientation o, int lo, int hi, int tick, int initial) {
         auto* sl = new QSlider(o);
         sl->setRange(lo, hi);
@@ -285,9 +300,6 @@ void frmPropManager::BuildModelPage()
     rll->addWidget(sldrRel);
     rll->addWidget(tbxRel);
     ml->addWidget(rel, 2, 2, 2, 1);
-    model->setEnabled(false);
-    tabs->addTab(model, QStringLiteral("Model Parameters"));
-    WireModelPage();
 }
 
 // What the window writes into the model page keeps the record in step.

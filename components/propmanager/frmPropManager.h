@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QSlider;
 class QVXLatLon;
 class QLabel;
@@ -141,6 +142,8 @@ private:
     // The window is built a page at a time, in tab order.
     void BuildStationPage();
     void BuildModelPage();
+    void BuildGroundFrames(QGridLayout* ml);
+    void BuildModelSliders(QGridLayout* ml);
     void WireModelPage();
     void BuildAntennaPage();
     void BuildCoveragePage();
