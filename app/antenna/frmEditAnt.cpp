@@ -96,7 +96,21 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Antenna Pattern Editor"));
     auto* top = new QGridLayout(this);
 
-    // The picture frame: polar pattern, grid of values, or contour view.
+    BuildPictureFrame(top);
+    BuildSidePanel(top);
+    BuildManualControls(top);
+    BuildManualSliders(top);
+    BuildFileButtons(top);
+    WireButtons();
+    // Form_Load: settings, then the contour's pattern, then the designer's offer.
+    LoadContourPattern();
+    OfferDesigner();
+}
+
+// The picture frame: polar pattern, grid of values, or contour view, with the
+// map scale and the three view buttons beneath.
+void frmEditAnt::BuildPictureFrame(QGridLayout* top)
+{
     auto* left = new QVBoxLayout;
     picFrame = new QStackedWidget(this);
     qvXAntDisp1 = new qvXAntDisp(picFrame);
@@ -152,7 +166,12 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     connect(cmdShowGrid, &QPushButton::clicked, this, [this] { cmdShowGrid_Click(); });
     connect(cmdShowReal, &QPushButton::clicked, this, [this] { cmdShowReal_Click(); });
     connect(qvXAntDisp1, &qvXAntDisp::AzChange, this, &frmEditAnt::qvXAntDisp1_AzChange);
+}
 
+// The readout, the pattern's figures and design rules, the adjustment method
+// and, below it, the designer's panel.
+void frmEditAnt::BuildSidePanel(QGridLayout* top)
+{
     auto* side = new QVBoxLayout;
     auto* readout = new QHBoxLayout;
     lblAz = new QLabel(this);
@@ -209,6 +228,14 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
         connect(optAdjustmentMethod[i], &QRadioButton::clicked, this, [this, i] { optAdjustmentMethod_Click(i); });
     }
     side->addWidget(fMethod);
+    BuildAutoAdjustFrame();
+    side->addWidget(fraAutoAdjust);
+    top->addLayout(side, 0, 1);
+}
+
+// The automatic pattern designer's panel, hidden until that method is chosen.
+void frmEditAnt::BuildAutoAdjustFrame()
+{
     fraAutoAdjust = new QGroupBox(this);
     fraAutoAdjust->setObjectName(QStringLiteral("fraAutoAdjust"));
     auto* la = new QGridLayout(fraAutoAdjust);
@@ -269,9 +296,11 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     la->addWidget(cmdAutoAdjust, 10, 3);
     connect(cmdAutoAdjust, &QPushButton::clicked, this, [this] { cmdAutoAdjust_Click(); });
     fraAutoAdjust->hide();
-    side->addWidget(fraAutoAdjust);
-    top->addLayout(side, 0, 1);
+}
 
+// The manual method's choices: value type, slider group, resolution, reset and undo.
+void frmEditAnt::BuildManualControls(QGridLayout* top)
+{
     fraManualControls = new QWidget(this);
     fraManualControls->setObjectName(QStringLiteral("fraManualControls"));
     auto* controls = new QHBoxLayout(fraManualControls);
@@ -306,7 +335,11 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     controls->addWidget(cmdResetAll);
     controls->addWidget(cmdUnDo);
     top->addWidget(fraManualControls, 1, 1);
+}
 
+// The row of attenuation boxes and sliders, one per control.
+void frmEditAnt::BuildManualSliders(QGridLayout* top)
+{
     fraManualAdjust = new QWidget(this);
     fraManualAdjust->setObjectName(QStringLiteral("fraManualAdjust"));
     auto* manual = new QGridLayout(fraManualAdjust);
@@ -325,7 +358,11 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
         connect(sldAttn[k], &QSlider::sliderReleased, this, [this, k] { sldAttn_Change(k); });
     }
     top->addWidget(fraManualAdjust, 3, 0, 1, 2);
+}
 
+// The pattern file's buttons, OK and Cancel.
+void frmEditAnt::BuildFileButtons(QGridLayout* top)
+{
     auto* fFile = new QGroupBox(QStringLiteral("Open or Save a Pattern File:"), this);
     auto* fileRow = new QHBoxLayout(fFile);
     cmdOpen = new QPushButton(QStringLiteral("Open..."), fFile);
@@ -343,7 +380,11 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdExit);
     buttons->addWidget(cmdCancel);
     top->addLayout(buttons, 4, 0, 1, 2);
+}
 
+// The remaining buttons and boxes to their handlers.
+void frmEditAnt::WireButtons()
+{
     connect(cmdPreviousGroup, &QPushButton::clicked, this, [this] { cmdPreviousGroup_Click(); });
     connect(cmdNextGroup, &QPushButton::clicked, this, [this] { cmdNextGroup_Click(); });
     connect(cmdResetAll, &QPushButton::clicked, this, [this] { cmdResetAll_Click(); });
@@ -357,8 +398,11 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
 
-    // Form_Load: settings, then the contour's pattern.
+// The contour's pattern, rotation, centre and colour as the window opens.
+void frmEditAnt::LoadContourPattern()
+{
     InitMe();
     FMContourInfo& c = contourmgr::gPatternContour();
     atLoad_ = c;
@@ -392,11 +436,15 @@ frmEditAnt::frmEditAnt(QWidget* parent) : QDialog(parent)
     tbxRotation->setText(QString::number(model.Antenna_Rotation));
     Updating = false;
     cmdShowPattern_Click();
+}
 
-    // The designer is offered to the FM contour editor only; the other
-    // contour is kept by its record, not by its list text.
-    // Each load starts in the stored method; a designer that is not offered
-    // is never the one shown.
+// The designer is offered to the FM contour editor only; the other
+// contour is kept by its record, not by its list text.
+// Each load starts in the stored method; a designer that is not offered
+// is never the one shown.
+void frmEditAnt::OfferDesigner()
+{
+    FMContourInfo& c = contourmgr::gPatternContour();
     const bool offer = Globals().gCallingForm.contains(QLatin1String("frmEditContour"), Qt::CaseInsensitive);
     const int method = offer ? AdjMethod : 0;
     optAdjustmentMethod[method]->setChecked(true);

@@ -19,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -205,6 +206,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window is built a frame at a time, in its tab order.
+    void BuildPictureFrame(QGridLayout* top);
+    void BuildSidePanel(QGridLayout* top);
+    void BuildAutoAdjustFrame();
+    void BuildManualControls(QGridLayout* top);
+    void BuildManualSliders(QGridLayout* top);
+    void BuildFileButtons(QGridLayout* top);
+    void WireButtons();
+    void LoadContourPattern();
+    void OfferDesigner();
     void InitMe();
     void UpdateMe();
     void updateGraph();  // boxes, sliders and display from the pattern

@@ -37,6 +37,9 @@ constexpr int kColumnLeft = 5760 / kTwipsPerPixel, kColumnWidth = 1215 / kTwipsP
 
 const char* kFormName = "frmTest";
 
+// The STL study and its mailing list share the one caption.
+QString StlCaption() { return QStringLiteral("STL 944MHz -to- 952MHz Microwave Frequency Search:"); }
+
 QLineEdit* BoxWithBrowse(QWidget* parent, QVBoxLayout* into, const QString& caption, QPushButton** browse)
 {
     auto* g = new QGroupBox(caption, parent);
@@ -187,7 +190,31 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
     setModal(false);
     setFixedSize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
 
-    // Button column.
+    QWidget* column = BuildButtonColumn();
+    BuildContourFrame();
+    BuildSearchFrame();
+    BuildStlFrame();
+    BuildMailListFrame();
+    WireButtonColumn();
+
+    // Opening: the saved left and top, the fixed size, the TX end at the job's
+    // centre or at the house default of 34 02 00 N, 84 19 09 W.
+    modUtilForm::RestoreFormPosn(this, kFormName, false);
+    modUtilForm::UpdateFormList(kFormName, "load");
+    if (txCentre) {
+        QVXLatLon1[0]->setLatDDeg(txCentre->first);
+        QVXLatLon1[0]->setLonDDeg(txCentre->second);
+    } else {
+        QVXLatLon1[0]->setLatDDeg(34.0 + 2.0 / 60.0);
+        QVXLatLon1[0]->setLonDDeg(-(84.0 + 19.0 / 60.0 + 9.0 / 3600.0));
+    }
+    FitToContents(column);
+    ShowFrame(Frame::Contour);
+}
+
+// The button column at the panel's right; the frames take turns at its left.
+QWidget* frmTest::BuildButtonColumn()
+{
     auto* column = new QWidget(this);
     column->setGeometry(kColumnLeft, 4, kColumnWidth, height() - 8);
     auto* col = new QVBoxLayout(column);
@@ -206,152 +233,162 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
     CmdContours = button(QStringLiteral("Contours"));
     cmdAMNIF = button(QStringLiteral("AM NIF"));
     col->addStretch(1);
+    return column;
+}
 
-    auto makeFrame = [&](Frame f, const QString& caption, int widthTwips) {
-        auto* g = new QGroupBox(caption, this);
-        g->resize(widthTwips / kTwipsPerPixel, kFrameHeight);
-        frames_[static_cast<int>(f)] = g;
-        auto* v = new QVBoxLayout(g);
-        v->setContentsMargins(4, 2, 4, 2);
-        v->setSpacing(2);
-        return std::pair<QGroupBox*, QVBoxLayout*>{g, v};
-    };
+// One of the frames that take turns on the panel, at its design size.
+std::pair<QGroupBox*, QVBoxLayout*> frmTest::MakeFrame(Frame f, const QString& caption, int widthTwips)
+{
+    auto* g = new QGroupBox(caption, this);
+    g->resize(widthTwips / kTwipsPerPixel, kFrameHeight);
+    frames_[static_cast<int>(f)] = g;
+    auto* v = new QVBoxLayout(g);
+    v->setContentsMargins(4, 2, 4, 2);
+    v->setSpacing(2);
+    return {g, v};
+}
 
-    // Contours from station lists.
-    {
-        auto [g, v] = makeFrame(Frame::Contour, QStringLiteral("Make Contours From:"), 5415);
-        auto* opts = new QHBoxLayout;
-        Opt[0] = new QRadioButton(QStringLiteral("Facility ID List"), g);
-        Opt[1] = new QRadioButton(QStringLiteral("Call Sign List"), g);
-        Opt[2] = new QRadioButton(QStringLiteral("Application Reference Number List"), g);
-        Opt[0]->setChecked(true);
-        for (auto* o : Opt)
-            opts->addWidget(o);
-        v->addLayout(opts);
-        tbxListFile = BoxWithBrowse(g, v, QStringLiteral("Source List File:"), &cmdBrowseSourceList);
-        tbxCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &cmdBrowseCDBS);
-        auto* row = new QHBoxLayout;
-        auto* curve = new QGroupBox(QStringLiteral("Curve"), g);
-        auto* ch = new QHBoxLayout(curve);
-        optCurve[0] = new QRadioButton(QStringLiteral("50:50"), curve);
-        optCurve[1] = new QRadioButton(QStringLiteral("50:10"), curve);
-        optCurve[0]->setChecked(true);
-        ch->addWidget(optCurve[0]);
-        ch->addWidget(optCurve[1]);
-        row->addWidget(curve);
-        tbxdBu = BoxWithUnit(g, row, QStringLiteral("Contour Value:"), QStringLiteral("54"), QStringLiteral("dBu"));
-        cmdRun = new QPushButton(QStringLiteral("Run"), g);
-        cmdRun->setEnabled(false);
-        row->addWidget(cmdRun);
-        v->addLayout(row);
-        connect(cmdBrowseSourceList, &QPushButton::clicked, this,
-                [this] { BrowseInto(tbxListFile, false, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
-        connect(cmdBrowseCDBS, &QPushButton::clicked, this,
-                [this] { BrowseInto(tbxCDBSFile, false, QStringLiteral("Databases (*.mdb *.db);;All Files (*)"), ShippedFolder("cdbs")); });
-        for (QLineEdit* e : {tbxListFile, tbxCDBSFile, tbxdBu})
-            connect(e, &QLineEdit::textChanged, this, [this] { CheckContourInputs(); });
-        connect(cmdRun, &QPushButton::clicked, this, [this] { RunContours(); });
-    }
+// Contours from station lists.
+void frmTest::BuildContourFrame()
+{
+    auto [g, v] = MakeFrame(Frame::Contour, QStringLiteral("Make Contours From:"), 5415);
+    auto* opts = new QHBoxLayout;
+    Opt[0] = new QRadioButton(QStringLiteral("Facility ID List"), g);
+    Opt[1] = new QRadioButton(QStringLiteral("Call Sign List"), g);
+    Opt[2] = new QRadioButton(QStringLiteral("Application Reference Number List"), g);
+    Opt[0]->setChecked(true);
+    for (auto* o : Opt)
+        opts->addWidget(o);
+    v->addLayout(opts);
+    tbxListFile = BoxWithBrowse(g, v, QStringLiteral("Source List File:"), &cmdBrowseSourceList);
+    tbxCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &cmdBrowseCDBS);
+    auto* row = new QHBoxLayout;
+    auto* curve = new QGroupBox(QStringLiteral("Curve"), g);
+    auto* ch = new QHBoxLayout(curve);
+    optCurve[0] = new QRadioButton(QStringLiteral("50:50"), curve);
+    optCurve[1] = new QRadioButton(QStringLiteral("50:10"), curve);
+    optCurve[0]->setChecked(true);
+    ch->addWidget(optCurve[0]);
+    ch->addWidget(optCurve[1]);
+    row->addWidget(curve);
+    tbxdBu = BoxWithUnit(g, row, QStringLiteral("Contour Value:"), QStringLiteral("54"), QStringLiteral("dBu"));
+    cmdRun = new QPushButton(QStringLiteral("Run"), g);
+    cmdRun->setEnabled(false);
+    row->addWidget(cmdRun);
+    v->addLayout(row);
+    connect(cmdBrowseSourceList, &QPushButton::clicked, this,
+            [this] { BrowseInto(tbxListFile, false, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
+    connect(cmdBrowseCDBS, &QPushButton::clicked, this,
+            [this] { BrowseInto(tbxCDBSFile, false, QStringLiteral("Databases (*.mdb *.db);;All Files (*)"), ShippedFolder("cdbs")); });
+    for (QLineEdit* e : {tbxListFile, tbxCDBSFile, tbxdBu})
+        connect(e, &QLineEdit::textChanged, this, [this] { CheckContourInputs(); });
+    connect(cmdRun, &QPushButton::clicked, this, [this] { RunContours(); });
+}
 
-    // CDBS search.
-    {
-        auto [g, v] = makeFrame(Frame::Search, QStringLiteral("CDBS Search:"), 5415);
-        OptS[0] = new QRadioButton(QStringLiteral("International Status from Facility ID"), g);
-        OptS[1] = new QRadioButton(QStringLiteral("Unassigned Call Signs"), g);
-        OptS[0]->setChecked(true);
-        v->addWidget(OptS[0]);
-        v->addWidget(OptS[1]);
-        tbxFID = BoxWithUnit(g, v, QStringLiteral("Facility ID:"), QStringLiteral("0"), {});
-        tbxSearchCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &cmdBrowseSearchCDBS);
-        tbxSearchSHIPFile = BoxWithBrowse(g, v, QStringLiteral("SHIP Database:"), &cmdBrowseSearchSHIP);
-        cmdRunSearch = new QPushButton(QStringLiteral("Run"), g);
-        cmdRunSearch->setEnabled(false);
-        v->addWidget(cmdRunSearch, 0, Qt::AlignRight);
-        const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
-        connect(cmdBrowseSearchCDBS, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb, ShippedFolder("cdbs")); });
-        connect(cmdBrowseSearchSHIP, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchSHIPFile, false, mdb); });
-        for (auto* o : OptS)
-            connect(o, &QRadioButton::clicked, this, [this] { CheckContourInputs(); });
-        connect(cmdRunSearch, &QPushButton::clicked, this, [this] { RunSearch(); });
-    }
+// CDBS search.
+void frmTest::BuildSearchFrame()
+{
+    auto [g, v] = MakeFrame(Frame::Search, QStringLiteral("CDBS Search:"), 5415);
+    OptS[0] = new QRadioButton(QStringLiteral("International Status from Facility ID"), g);
+    OptS[1] = new QRadioButton(QStringLiteral("Unassigned Call Signs"), g);
+    OptS[0]->setChecked(true);
+    v->addWidget(OptS[0]);
+    v->addWidget(OptS[1]);
+    tbxFID = BoxWithUnit(g, v, QStringLiteral("Facility ID:"), QStringLiteral("0"), {});
+    tbxSearchCDBSFile = BoxWithBrowse(g, v, QStringLiteral("CDBS Database:"), &cmdBrowseSearchCDBS);
+    tbxSearchSHIPFile = BoxWithBrowse(g, v, QStringLiteral("SHIP Database:"), &cmdBrowseSearchSHIP);
+    cmdRunSearch = new QPushButton(QStringLiteral("Run"), g);
+    cmdRunSearch->setEnabled(false);
+    v->addWidget(cmdRunSearch, 0, Qt::AlignRight);
+    const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
+    connect(cmdBrowseSearchCDBS, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchCDBSFile, false, mdb, ShippedFolder("cdbs")); });
+    connect(cmdBrowseSearchSHIP, &QPushButton::clicked, this, [this, mdb] { BrowseInto(tbxSearchSHIPFile, false, mdb); });
+    for (auto* o : OptS)
+        connect(o, &QRadioButton::clicked, this, [this] { CheckContourInputs(); });
+    connect(cmdRunSearch, &QPushButton::clicked, this, [this] { RunSearch(); });
+}
 
-    // STL study.
-    const QString stlCaption = QStringLiteral("STL 944MHz -to- 952MHz Microwave Frequency Search:");
-    {
-        auto [g, v] = makeFrame(Frame::STL, stlCaption, 5655);
-        fraSTL = g;
-        auto* ends = new QHBoxLayout;
-        for (int i = 0; i < 2; ++i) {
-            auto* box = new QVBoxLayout;
-            box->addWidget(new QLabel(i == 0 ? QStringLiteral("TX") : QStringLiteral("RX"), g));
-            QVXLatLon1[i] = new QVXLatLon(g);
-            QVXLatLon1[i]->setResolution(QVXLatLon::DegMinSec);
-            box->addWidget(QVXLatLon1[i]);
-            ends->addLayout(box);
-            if (i == 0) {
-                cmdRXtoTX = new QPushButton(QStringLiteral("<--"), g);
-                ends->addWidget(cmdRXtoTX);
-            }
+// STL study.
+void frmTest::BuildStlFrame()
+{
+    auto [g, v] = MakeFrame(Frame::STL, StlCaption(), 5655);
+    fraSTL = g;
+    auto* ends = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        auto* box = new QVBoxLayout;
+        box->addWidget(new QLabel(i == 0 ? QStringLiteral("TX") : QStringLiteral("RX"), g));
+        QVXLatLon1[i] = new QVXLatLon(g);
+        QVXLatLon1[i]->setResolution(QVXLatLon::DegMinSec);
+        box->addWidget(QVXLatLon1[i]);
+        ends->addLayout(box);
+        if (i == 0) {
+            cmdRXtoTX = new QPushButton(QStringLiteral("<--"), g);
+            ends->addWidget(cmdRXtoTX);
         }
-        v->addLayout(ends);
-        QPushButton* browse[2] = {};
-        tbxULSMWdatabase[0] = BoxWithBrowse(g, v, QStringLiteral("ULS Microwave Database (l_MW_DATE):"), &browse[0]);
-        tbxULSMWdatabase[1] = BoxWithBrowse(g, v, QStringLiteral("ULS Microwave Database (a_MW_DATE):"), &browse[1]);
-        tbxSLTOutFile = BoxWithBrowse(g, v, QStringLiteral("Destination Database:"), &cmdBrowseSLTOutFile);
-        auto* row = new QHBoxLayout;
-        cmdExportList = new QPushButton(QStringLiteral("Map and Export Mailing List"), g);
-        cmdRunSTLStudy = new QPushButton(QStringLiteral("Run"), g);
-        cmdRunSTLStudy->setEnabled(false);
-        row->addWidget(cmdExportList);
-        row->addStretch(1);
-        row->addWidget(cmdRunSTLStudy);
-        v->addLayout(row);
-        const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
-        for (int i = 0; i < 2; ++i)
-            connect(browse[i], &QPushButton::clicked, this, [this, i, mdb] { BrowseInto(tbxULSMWdatabase[i], false, mdb, ShippedFolder("uls")); });
-        connect(cmdBrowseSLTOutFile, &QPushButton::clicked, this, [this, mdb] {
-            BrowseInto(tbxSLTOutFile, true, mdb);
-            cmdRunSTLStudy->setEnabled(true);  // also after a cancelled dialog
-        });
-        connect(cmdRXtoTX, &QPushButton::clicked, this, [this] {
-            QVXLatLon1[0]->setLatDDeg(QVXLatLon1[1]->LatDDeg());
-            QVXLatLon1[0]->setLonDDeg(QVXLatLon1[1]->LonDDeg());
-        });
-        connect(cmdExportList, &QPushButton::clicked, this, [this] {
-            lblSourceDatabase->setText(tbxSLTOutFile->text());
-            ShowFrame(Frame::MailList);
-        });
-        connect(cmdRunSTLStudy, &QPushButton::clicked, this, [this] { RunSTLStudy(); });
     }
+    v->addLayout(ends);
+    QPushButton* browse[2] = {};
+    tbxULSMWdatabase[0] = BoxWithBrowse(g, v, QStringLiteral("ULS Microwave Database (l_MW_DATE):"), &browse[0]);
+    tbxULSMWdatabase[1] = BoxWithBrowse(g, v, QStringLiteral("ULS Microwave Database (a_MW_DATE):"), &browse[1]);
+    tbxSLTOutFile = BoxWithBrowse(g, v, QStringLiteral("Destination Database:"), &cmdBrowseSLTOutFile);
+    auto* row = new QHBoxLayout;
+    cmdExportList = new QPushButton(QStringLiteral("Map and Export Mailing List"), g);
+    cmdRunSTLStudy = new QPushButton(QStringLiteral("Run"), g);
+    cmdRunSTLStudy->setEnabled(false);
+    row->addWidget(cmdExportList);
+    row->addStretch(1);
+    row->addWidget(cmdRunSTLStudy);
+    v->addLayout(row);
+    const QString mdb = QStringLiteral("Databases (*.mdb *.db);;All Files (*)");
+    for (int i = 0; i < 2; ++i)
+        connect(browse[i], &QPushButton::clicked, this, [this, i, mdb] { BrowseInto(tbxULSMWdatabase[i], false, mdb, ShippedFolder("uls")); });
+    connect(cmdBrowseSLTOutFile, &QPushButton::clicked, this, [this, mdb] {
+        BrowseInto(tbxSLTOutFile, true, mdb);
+        cmdRunSTLStudy->setEnabled(true);  // also after a cancelled dialog
+    });
+    connect(cmdRXtoTX, &QPushButton::clicked, this, [this] {
+        QVXLatLon1[0]->setLatDDeg(QVXLatLon1[1]->LatDDeg());
+        QVXLatLon1[0]->setLonDDeg(QVXLatLon1[1]->LonDDeg());
+    });
+    connect(cmdExportList, &QPushButton::clicked, this, [this] {
+        lblSourceDatabase->setText(tbxSLTOutFile->text());
+        ShowFrame(Frame::MailList);
+    });
+    connect(cmdRunSTLStudy, &QPushButton::clicked, this, [this] { RunSTLStudy(); });
+}
 
-    // The STL study's mailing list.
-    {
-        auto [g, v] = makeFrame(Frame::MailList, stlCaption, 5655);
-        fraMailList = g;
-        auto* row = new QHBoxLayout;
-        tbxCenterFreq =
-            BoxWithUnit(g, row, QStringLiteral("Center Frequency:"), QStringLiteral("948.000"), QStringLiteral("MHz"));
-        tbxMWBandwidth = BoxWithUnit(g, row, QStringLiteral("Bandwidth:"), QStringLiteral("300"), QStringLiteral("kHz"));
-        v->addLayout(row);
-        auto* src = new QGroupBox(QStringLiteral("Source Database:"), g);
-        auto* sh = new QHBoxLayout(src);
-        lblSourceDatabase = new QLabel(src);
-        sh->addWidget(lblSourceDatabase);
-        v->addWidget(src);
-        QPushButton* browse = nullptr;
-        tbxMailListOutFile = BoxWithBrowse(g, v, QStringLiteral("Output File Name"), &browse);
-        auto* buttons = new QHBoxLayout;
-        cmdMapContributers = new QPushButton(QStringLiteral("Map CoChan Contributers"), g);
-        cmdRunMailList = new QPushButton(QStringLiteral("Make List (bw +-1MHz)"), g);
-        buttons->addWidget(cmdMapContributers);
-        buttons->addWidget(cmdRunMailList);
-        v->addLayout(buttons);
-        connect(browse, &QPushButton::clicked, this,
-                [this] { BrowseInto(tbxMailListOutFile, true, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
-        connect(cmdMapContributers, &QPushButton::clicked, this, [this] { MapContributers(); });
-        connect(cmdRunMailList, &QPushButton::clicked, this, [this] { RunMailList(); });
-    }
+// The STL study's mailing list.
+void frmTest::BuildMailListFrame()
+{
+    auto [g, v] = MakeFrame(Frame::MailList, StlCaption(), 5655);
+    fraMailList = g;
+    auto* row = new QHBoxLayout;
+    tbxCenterFreq =
+        BoxWithUnit(g, row, QStringLiteral("Center Frequency:"), QStringLiteral("948.000"), QStringLiteral("MHz"));
+    tbxMWBandwidth = BoxWithUnit(g, row, QStringLiteral("Bandwidth:"), QStringLiteral("300"), QStringLiteral("kHz"));
+    v->addLayout(row);
+    auto* src = new QGroupBox(QStringLiteral("Source Database:"), g);
+    auto* sh = new QHBoxLayout(src);
+    lblSourceDatabase = new QLabel(src);
+    sh->addWidget(lblSourceDatabase);
+    v->addWidget(src);
+    QPushButton* browse = nullptr;
+    tbxMailListOutFile = BoxWithBrowse(g, v, QStringLiteral("Output File Name"), &browse);
+    auto* buttons = new QHBoxLayout;
+    cmdMapContributers = new QPushButton(QStringLiteral("Map CoChan Contributers"), g);
+    cmdRunMailList = new QPushButton(QStringLiteral("Make List (bw +-1MHz)"), g);
+    buttons->addWidget(cmdMapContributers);
+    buttons->addWidget(cmdRunMailList);
+    v->addLayout(buttons);
+    connect(browse, &QPushButton::clicked, this,
+            [this] { BrowseInto(tbxMailListOutFile, true, QStringLiteral("Text Files (*.txt);;All Files (*)")); });
+    connect(cmdMapContributers, &QPushButton::clicked, this, [this] { MapContributers(); });
+    connect(cmdRunMailList, &QPushButton::clicked, this, [this] { RunMailList(); });
+}
 
+// The column's buttons that show a frame or run a study of their own.
+void frmTest::WireButtonColumn()
+{
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         closing_ = true;
         close();
@@ -375,20 +412,6 @@ frmTest::frmTest(std::optional<std::pair<double, double>> txCentre, QWidget* par
         searchShown_ = true;
         cmdRunSearch->setEnabled(true);
     });
-
-    // Opening: the saved left and top, the fixed size, the TX end at the job's
-    // centre or at the house default of 34 02 00 N, 84 19 09 W.
-    modUtilForm::RestoreFormPosn(this, kFormName, false);
-    modUtilForm::UpdateFormList(kFormName, "load");
-    if (txCentre) {
-        QVXLatLon1[0]->setLatDDeg(txCentre->first);
-        QVXLatLon1[0]->setLonDDeg(txCentre->second);
-    } else {
-        QVXLatLon1[0]->setLatDDeg(34.0 + 2.0 / 60.0);
-        QVXLatLon1[0]->setLonDDeg(-(84.0 + 19.0 / 60.0 + 9.0 / 3600.0));
-    }
-    FitToContents(column);
-    ShowFrame(Frame::Contour);
 }
 
 void frmTest::FitToContents(QWidget* column)

@@ -18,6 +18,7 @@ class QLineEdit;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 class QVXLatLon;
 
 class frmTest : public QDialog {
@@ -81,6 +82,14 @@ protected:
     void reject() override;
 
 private:
+    // The panel is built its button column first, then a frame at a time.
+    QWidget* BuildButtonColumn();
+    std::pair<QGroupBox*, QVBoxLayout*> MakeFrame(Frame f, const QString& caption, int widthTwips);
+    void BuildContourFrame();
+    void BuildSearchFrame();
+    void BuildStlFrame();
+    void BuildMailListFrame();
+    void WireButtonColumn();
     // Saves the position and leaves the list of open windows, once.
     void Unload();
     void ShowFrame(Frame f);

@@ -249,123 +249,13 @@ void frmDispJobControl::BuildControls()
 
     // Proposed station: one page per service (FM 0, AM 1, TV 2).
     frTab0 = new QStackedWidget(this);
-    {
-        auto* fm = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
-        auto* row = new QHBoxLayout(fm);
-        auto* frameClass = new QGroupBox(QStringLiteral("Class           Int'l Class"));
-        auto* cl = new QHBoxLayout(frameClass);
-        cboClass = new QComboBox;
-        cboClass->setObjectName(QStringLiteral("cboClass"));
-        cboClass->addItems({"DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"});
-        cboIClass = new QComboBox;
-        cboIClass->setObjectName(QStringLiteral("cboIClass"));
-        cboIClass->addItems({" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"});
-        cl->addWidget(cboClass);
-        cl->addWidget(cboIClass);
-        frameChannel = new QGroupBox(QStringLiteral("Channel:"));
-        auto* ch = new QHBoxLayout(frameChannel);
-        DispChannel1 = new ChannelBox(ChannelBox::Service::FM);
-        DispChannel1->setObjectName(QStringLiteral("DispChannel1"));
-        ch->addWidget(DispChannel1);
-        row->addWidget(frameClass);
-        row->addWidget(frameChannel);
-        frTab0->addWidget(fm);
-
-        auto* am = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
-        auto* arow = new QHBoxLayout(am);
-        auto* ff = new QGroupBox(QStringLiteral("Frequency:"));
-        auto* fl = new QHBoxLayout(ff);
-        DispAMFreq1 = new AMFreqBox;
-        DispAMFreq1->setObjectName(QStringLiteral("DispAMFreq1"));
-        fl->addWidget(DispAMFreq1);
-        auto* af = new QGroupBox(QStringLiteral("Antenna Settings:"));
-        auto* al = new QHBoxLayout(af);
-        cmdSetAMAnt = new QPushButton(QStringLiteral("Omni"));
-        al->addWidget(cmdSetAMAnt);
-        arow->addWidget(ff);
-        arow->addWidget(af);
-        frTab0->addWidget(am);
-
-        auto* tv = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
-        auto* trow = new QHBoxLayout(tv);
-        FrameTVChannel = new QGroupBox(QStringLiteral("Channel:"));
-        auto* tl = new QHBoxLayout(FrameTVChannel);
-        DispTVChan = new ChannelBox(ChannelBox::Service::TV);
-        DispTVChan->setObjectName(QStringLiteral("DispTVChan"));
-        tl->addWidget(DispTVChan);
-        auto* sf = new QGroupBox(QStringLiteral("Service:"));
-        auto* sl = new QHBoxLayout(sf);
-        Cbo_TVService = new QComboBox;
-        Cbo_TVService->setObjectName(QStringLiteral("Cbo_TVService"));
-        sl->addWidget(Cbo_TVService);
-        trow->addWidget(FrameTVChannel);
-        trow->addWidget(sf);
-        frTab0->addWidget(tv);
-    }
+    frTab0->addWidget(BuildFMProposedPage());
+    frTab0->addWidget(BuildAMProposedPage());
+    frTab0->addWidget(BuildTVProposedPage());
     top->addWidget(frTab0);
 
-    TabStrip1 = new QTabWidget(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    auto pair = [this](PanelList a, PanelList b) {
-        auto* page = new QWidget;
-        auto* l = new QHBoxLayout(page);
-        l->setContentsMargins(1, 1, 1, 1);
-        for (PanelList w : {a, b}) {
-            auto* lw = new QListWidget;
-            lw->setObjectName(modPanelState::ListName(w));
-            lists_[static_cast<std::size_t>(w)] = lw;
-            connect(lw, &QListWidget::itemChanged, this, [this, w, lw](QListWidgetItem* item) {
-                if (!syncing_)
-                    OnItemChanged(w, lw->row(item));
-            });
-            l->addWidget(lw);
-        }
-        return page;
-    };
-    TabStrip1->addTab(pair(PanelList::LbAffected1, PanelList::LbAffected2), QStringLiteral("Affected"));
-    TabStrip1->addTab(pair(PanelList::LbAnalysisA, PanelList::LbAnalysisB), QStringLiteral("Analysis"));
-    TabStrip1->addTab(pair(PanelList::LbUnderlayA, PanelList::LbUnderlayB), QStringLiteral("Underlay"));
-    TabStrip1->addTab(pair(PanelList::lbVectorA, PanelList::lbVectorB), QStringLiteral("Vectors"));
-    TabStrip1->addTab(pair(PanelList::lbVectorC, PanelList::lbVectorD), QStringLiteral("Rds/Bdrs"));
-    {
-        auto* page = new QWidget;
-        auto* l = new QVBoxLayout(page);
-        optASR = new QCheckBox(QStringLiteral("Show Registered Towers."));
-        l->addWidget(optASR);
-        auto* disp = new QGroupBox(QStringLiteral("ASR Display/Print:"));
-        auto* dl = new QVBoxLayout(disp);
-        ckASRConstruct = new QCheckBox(QStringLiteral("Constructed"));
-        ckASRGrant = new QCheckBox(QStringLiteral("Granted"));
-        ckASRTerm = new QCheckBox(QStringLiteral("Terminated"));
-        ckASRHeight = new QCheckBox(QStringLiteral("Height AGL"));
-        ckASRRegNo = new QCheckBox(QStringLiteral("Registration No."));
-        ckASRSiteAMSL = new QCheckBox(QStringLiteral("Height AMSL"));
-        ckASRType = new QCheckBox(QStringLiteral("Type"));
-        for (QCheckBox* b : {ckASRConstruct, ckASRGrant, ckASRTerm, ckASRHeight, ckASRRegNo, ckASRSiteAMSL, ckASRType}) {
-            dl->addWidget(b);
-            connect(b, &QCheckBox::clicked, this, [this, b] { ckASR_Click(b); });
-        }
-        l->addWidget(disp);
-        auto heightBox = [&l](const char* caption, QLineEdit*& box, const char* text) {
-            auto* f = new QGroupBox(QString::fromLatin1(caption));
-            auto* hl = new QHBoxLayout(f);
-            box = new QLineEdit(QString::fromLatin1(text));
-            hl->addWidget(box);
-            hl->addWidget(new QLabel(QStringLiteral("meters")));
-            l->addWidget(f);
-        };
-        heightBox("Max Height AGL:", tbxMaxASRHt, "999");
-        heightBox("Min Height AGL:", tbxMinASRHt, "0");
-        ASR_Save = new QPushButton(QStringLiteral("Save"));
-        l->addWidget(ASR_Save);
-        TabStrip1->addTab(page, QStringLiteral("ASR"));
-        connect(optASR, &QCheckBox::clicked, this, [this] { optASR_Click(); });
-        GuardDecimalComma(tbxMaxASRHt, windowTitle());
-        GuardDecimalComma(tbxMinASRHt, windowTitle());
-        connect(tbxMaxASRHt, &QLineEdit::textEdited, this, [this] { tbxMaxASRHt_Change(); });
-        connect(tbxMinASRHt, &QLineEdit::textEdited, this, [this] { tbxMinASRHt_Change(); });
-        connect(ASR_Save, &QPushButton::clicked, this, [this] { ASR_Save_Click(); });
-    }
+    BuildListPages();
+    BuildASRPage();
     top->addWidget(TabStrip1, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -391,7 +281,146 @@ void frmDispJobControl::BuildControls()
     sliderClearance->installEventFilter(this);
     top->addWidget(frameClearance);
     Panel().MapRange = 30;
+    WireControls();
+}
 
+// The proposed FM station: class, international class and channel.
+QWidget* frmDispJobControl::BuildFMProposedPage()
+{
+    auto* fm = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
+    auto* row = new QHBoxLayout(fm);
+    auto* frameClass = new QGroupBox(QStringLiteral("Class           Int'l Class"));
+    auto* cl = new QHBoxLayout(frameClass);
+    cboClass = new QComboBox;
+    cboClass->setObjectName(QStringLiteral("cboClass"));
+    cboClass->addItems({"DX", "L2", "L1", "A3", "A", "B1", "B", "C3", "C2", "C1", "C0", "C"});
+    cboIClass = new QComboBox;
+    cboIClass->setObjectName(QStringLiteral("cboIClass"));
+    cboIClass->addItems({" ", "D", "L2", "L1", "A1", "A", "AA", "B1", "B", "C1", "C"});
+    cl->addWidget(cboClass);
+    cl->addWidget(cboIClass);
+    frameChannel = new QGroupBox(QStringLiteral("Channel:"));
+    auto* ch = new QHBoxLayout(frameChannel);
+    DispChannel1 = new ChannelBox(ChannelBox::Service::FM);
+    DispChannel1->setObjectName(QStringLiteral("DispChannel1"));
+    ch->addWidget(DispChannel1);
+    row->addWidget(frameClass);
+    row->addWidget(frameChannel);
+    return fm;
+}
+
+// The proposed AM station: frequency and antenna.
+QWidget* frmDispJobControl::BuildAMProposedPage()
+{
+    auto* am = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
+    auto* arow = new QHBoxLayout(am);
+    auto* ff = new QGroupBox(QStringLiteral("Frequency:"));
+    auto* fl = new QHBoxLayout(ff);
+    DispAMFreq1 = new AMFreqBox;
+    DispAMFreq1->setObjectName(QStringLiteral("DispAMFreq1"));
+    fl->addWidget(DispAMFreq1);
+    auto* af = new QGroupBox(QStringLiteral("Antenna Settings:"));
+    auto* al = new QHBoxLayout(af);
+    cmdSetAMAnt = new QPushButton(QStringLiteral("Omni"));
+    al->addWidget(cmdSetAMAnt);
+    arow->addWidget(ff);
+    arow->addWidget(af);
+    return am;
+}
+
+// The proposed TV station: channel and service.
+QWidget* frmDispJobControl::BuildTVProposedPage()
+{
+    auto* tv = new QGroupBox(QStringLiteral("Proposed Station Settings:"));
+    auto* trow = new QHBoxLayout(tv);
+    FrameTVChannel = new QGroupBox(QStringLiteral("Channel:"));
+    auto* tl = new QHBoxLayout(FrameTVChannel);
+    DispTVChan = new ChannelBox(ChannelBox::Service::TV);
+    DispTVChan->setObjectName(QStringLiteral("DispTVChan"));
+    tl->addWidget(DispTVChan);
+    auto* sf = new QGroupBox(QStringLiteral("Service:"));
+    auto* sl = new QHBoxLayout(sf);
+    Cbo_TVService = new QComboBox;
+    Cbo_TVService->setObjectName(QStringLiteral("Cbo_TVService"));
+    sl->addWidget(Cbo_TVService);
+    trow->addWidget(FrameTVChannel);
+    trow->addWidget(sf);
+    return tv;
+}
+
+// The list pages, two lists side by side on each.
+void frmDispJobControl::BuildListPages()
+{
+    TabStrip1 = new QTabWidget(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    auto pair = [this](PanelList a, PanelList b) {
+        auto* page = new QWidget;
+        auto* l = new QHBoxLayout(page);
+        l->setContentsMargins(1, 1, 1, 1);
+        for (PanelList w : {a, b}) {
+            auto* lw = new QListWidget;
+            lw->setObjectName(modPanelState::ListName(w));
+            lists_[static_cast<std::size_t>(w)] = lw;
+            connect(lw, &QListWidget::itemChanged, this, [this, w, lw](QListWidgetItem* item) {
+                if (!syncing_)
+                    OnItemChanged(w, lw->row(item));
+            });
+            l->addWidget(lw);
+        }
+        return page;
+    };
+    TabStrip1->addTab(pair(PanelList::LbAffected1, PanelList::LbAffected2), QStringLiteral("Affected"));
+    TabStrip1->addTab(pair(PanelList::LbAnalysisA, PanelList::LbAnalysisB), QStringLiteral("Analysis"));
+    TabStrip1->addTab(pair(PanelList::LbUnderlayA, PanelList::LbUnderlayB), QStringLiteral("Underlay"));
+    TabStrip1->addTab(pair(PanelList::lbVectorA, PanelList::lbVectorB), QStringLiteral("Vectors"));
+    TabStrip1->addTab(pair(PanelList::lbVectorC, PanelList::lbVectorD), QStringLiteral("Rds/Bdrs"));
+}
+
+// The registered towers' page: what is shown and printed, and the height range.
+void frmDispJobControl::BuildASRPage()
+{
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    optASR = new QCheckBox(QStringLiteral("Show Registered Towers."));
+    l->addWidget(optASR);
+    auto* disp = new QGroupBox(QStringLiteral("ASR Display/Print:"));
+    auto* dl = new QVBoxLayout(disp);
+    ckASRConstruct = new QCheckBox(QStringLiteral("Constructed"));
+    ckASRGrant = new QCheckBox(QStringLiteral("Granted"));
+    ckASRTerm = new QCheckBox(QStringLiteral("Terminated"));
+    ckASRHeight = new QCheckBox(QStringLiteral("Height AGL"));
+    ckASRRegNo = new QCheckBox(QStringLiteral("Registration No."));
+    ckASRSiteAMSL = new QCheckBox(QStringLiteral("Height AMSL"));
+    ckASRType = new QCheckBox(QStringLiteral("Type"));
+    for (QCheckBox* b : {ckASRConstruct, ckASRGrant, ckASRTerm, ckASRHeight, ckASRRegNo, ckASRSiteAMSL, ckASRType}) {
+        dl->addWidget(b);
+        connect(b, &QCheckBox::clicked, this, [this, b] { ckASR_Click(b); });
+    }
+    l->addWidget(disp);
+    auto heightBox = [&l](const char* caption, QLineEdit*& box, const char* text) {
+        auto* f = new QGroupBox(QString::fromLatin1(caption));
+        auto* hl = new QHBoxLayout(f);
+        box = new QLineEdit(QString::fromLatin1(text));
+        hl->addWidget(box);
+        hl->addWidget(new QLabel(QStringLiteral("meters")));
+        l->addWidget(f);
+    };
+    heightBox("Max Height AGL:", tbxMaxASRHt, "999");
+    heightBox("Min Height AGL:", tbxMinASRHt, "0");
+    ASR_Save = new QPushButton(QStringLiteral("Save"));
+    l->addWidget(ASR_Save);
+    TabStrip1->addTab(page, QStringLiteral("ASR"));
+    connect(optASR, &QCheckBox::clicked, this, [this] { optASR_Click(); });
+    GuardDecimalComma(tbxMaxASRHt, windowTitle());
+    GuardDecimalComma(tbxMinASRHt, windowTitle());
+    connect(tbxMaxASRHt, &QLineEdit::textEdited, this, [this] { tbxMaxASRHt_Change(); });
+    connect(tbxMinASRHt, &QLineEdit::textEdited, this, [this] { tbxMinASRHt_Change(); });
+    connect(ASR_Save, &QPushButton::clicked, this, [this] { ASR_Save_Click(); });
+}
+
+// The proposed station's boxes, the clearance slider and the buttons to their handlers.
+void frmDispJobControl::WireControls()
+{
     connect(cboClass, &QComboBox::activated, this, [this] { cboClass_Click(); });
     connect(cboIClass, &QComboBox::activated, this, [this] { cboIClass_Click(); });
     connect(DispChannel1, &ChannelBox::chanChange, this, [this] { DispChannel1_chanChange(); });

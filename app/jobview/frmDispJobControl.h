@@ -139,6 +139,12 @@ protected:
 private:
     explicit frmDispJobControl(QWidget* parent);
     void BuildControls();
+    QWidget* BuildFMProposedPage();
+    QWidget* BuildAMProposedPage();
+    QWidget* BuildTVProposedPage();
+    void BuildListPages();
+    void BuildASRPage();
+    void WireControls();
     void LoadSteps();
     void FillList(modPanelState::PanelList which);
     void SyncList(modPanelState::PanelList which);

@@ -234,6 +234,21 @@ private:
     int exitWaits_ = 0;
     bool ownsEndHook_ = false;
     void BuildMenus();
+    // The menu bar a menu at a time, in its order, then the two pop-ups.
+    void BuildFileMenu();
+    void BuildEditMenu();
+    void BuildDisplayMenu();
+    void BuildPropagationMenu();
+    void BuildManageMenu();
+    void BuildToolsMenu();
+    void BuildOptionsMenu();
+    void BuildWindowMenu();
+    void BuildHelpMenu();
+    void BuildStationTablePopup();
+    void BuildDrawingPopup();
+    std::function<void()> KeyItem(const char* key);
+    std::function<void()> FormItem(const char* form, const char* what, bool ignoreErrors = true);
+    std::function<void()> RegisteredItem(const char* key, const char* what);
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
                      std::function<void()> handler);
     QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);

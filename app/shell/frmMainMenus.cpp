@@ -113,34 +113,58 @@ QMenu* frmMain::menu(const QString& controlName) const
 
 void frmMain::BuildMenus()
 {
-    auto key = [this](const char* k) { return [this, k] { RunItem(QString::fromLatin1(k)); }; };
-    auto form = [this](const char* f, const char* what, bool ignore = true) {
-        return [this, f, what, ignore] { OpenForm(QString::fromLatin1(f), QString::fromLatin1(what), FormShow::Modeless, ignore); };
-    };
-    // A key that a later subsystem registers: until it does, the item says so.
-    auto registered = [this](const char* k, const char* what) {
-        return [this, k, what] {
-            if (CommandRegistered(QString::fromLatin1(k)))
-                RunItem(QString::fromLatin1(k));
-            else
-                NotAvailable(QString::fromLatin1(what));
-        };
-    };
+    BuildFileMenu();
+    BuildEditMenu();
+    BuildDisplayMenu();
+    BuildPropagationMenu();
+    BuildManageMenu();
+    BuildToolsMenu();
+    BuildOptionsMenu();
+    BuildWindowMenu();
+    BuildHelpMenu();
+    BuildStationTablePopup();
+    BuildDrawingPopup();
+}
 
-    // File
+// An item's handler that passes its key to the dispatcher.
+std::function<void()> frmMain::KeyItem(const char* k)
+{
+    return [this, k] { RunItem(QString::fromLatin1(k)); };
+}
+
+// An item's handler that opens a window by its form name.
+std::function<void()> frmMain::FormItem(const char* f, const char* what, bool ignore)
+{
+    return [this, f, what, ignore] { OpenForm(QString::fromLatin1(f), QString::fromLatin1(what), FormShow::Modeless, ignore); };
+}
+
+// A key that a later subsystem registers: until it does, the item says so.
+std::function<void()> frmMain::RegisteredItem(const char* k, const char* what)
+{
+    return [this, k, what] {
+        if (CommandRegistered(QString::fromLatin1(k)))
+            RunItem(QString::fromLatin1(k));
+        else
+            NotAvailable(QString::fromLatin1(what));
+    };
+}
+
+// File: jobs, printing and the recent jobs.
+void frmMain::BuildFileMenu()
+{
     QMenu* f = AddMenu(nullptr, "mnuFile", "&File");
-    AddItem(f, "mnuFileNewJob", "&New Job...", "Ctrl+N", key("NewJob"));
-    AddItem(f, "mnuFileOpenJob", "&Open Job...", "Ctrl+O", key("OpenJob"));
+    AddItem(f, "mnuFileNewJob", "&New Job...", "Ctrl+N", KeyItem("NewJob"));
+    AddItem(f, "mnuFileOpenJob", "&Open Job...", "Ctrl+O", KeyItem("OpenJob"));
     AddItem(f, "mnuBar0", "-", "", {});
     AddItem(f, "mnuFileCloseJob", "&Close Job", "", [this] { CloseJob(false); });
     AddItem(f, "mnuFileBar1", "-", "", {});
-    AddItem(f, "mnuFileSaveJob", "&Save", "Ctrl+S", key("SaveJob"));
+    AddItem(f, "mnuFileSaveJob", "&Save", "Ctrl+S", KeyItem("SaveJob"));
     AddItem(f, "mnuFileSaveAs", "Save &As...", "", [this] { SaveAsJob(); });
     AddItem(f, "mnuFileRefresh", "Refresh...", "", [this] { RefreshJob(); })->setEnabled(false);
     AddItem(f, "mnuFileBar2", "-", "", {});
-    AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", key("PrintSetup"));
-    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", registered("PrintPreview", "Print Preview"));
-    AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", key("Print"));
+    AddItem(f, "mnuFilePrintSetup", "Print Setup...", "", KeyItem("PrintSetup"));
+    AddItem(f, "mnuFilePrintPreview", "Print Preview...", "", RegisteredItem("PrintPreview", "Print Preview"));
+    AddItem(f, "mnuFilePrint", "Print...", "Ctrl+P", KeyItem("Print"));
     AddItem(f, "mnuFileBar3", "-", "", {});
     for (int i = 0; i < 5; ++i) {
         QAction* a = AddItem(f, QStringLiteral("mnuFileMRU(%1)").arg(i + 1), QStringLiteral("&%1").arg(i + 1), "",
@@ -150,8 +174,11 @@ void frmMain::BuildMenus()
     }
     AddItem(f, "mnuFileBar4", "-", "", {});
     AddItem(f, "mnuFileExit", "E&xit", "", [this] { mnuFileExit_Click(); });
+}
 
-    // Edit
+// Edit: the master database, the job's information, markers and labels.
+void frmMain::BuildEditMenu()
+{
     QMenu* e = AddMenu(nullptr, "mnuEdit", "&Edit");
     for (const char* hidden : {"mnuCopy", "mnuPaste", "mnuEditbar2"}) {
         QAction* a = AddItem(e, hidden, hidden == QLatin1String("mnuCopy") ? "&Copy"
@@ -160,24 +187,27 @@ void frmMain::BuildMenus()
         a->setEnabled(false);
     }
     AddItem(e, "mnuEditMasterdb", "Master Database...", "", [this] { mnuEditMasterdb_Click(); });
-    AddItem(e, "mnuEditJobSettings", "Job Information...", "", key("JobSettings"));
-    AddItem(e, "mnuEditMarkers", "&Markers...", "", key("EditMarkers"));
+    AddItem(e, "mnuEditJobSettings", "Job Information...", "", KeyItem("JobSettings"));
+    AddItem(e, "mnuEditMarkers", "&Markers...", "", KeyItem("EditMarkers"));
     AddItem(e, "mnuEditLabels", "&Labels...", "", [this] { LabelOrMarker_Click("frmLabel", "EditLabel", false); });
     AddItem(e, "mnuEditBar3", "-", "", {});
-    AddItem(e, "mnuDisplayWhatIf", "What If...", "", key("WhatIf"));
+    AddItem(e, "mnuDisplayWhatIf", "What If...", "", KeyItem("WhatIf"));
+}
 
-    // Display
+// Display: the map's view, its layers, markers and moves.
+void frmMain::BuildDisplayMenu()
+{
     QMenu* v = AddMenu(nullptr, "mnuView", "&Display");
     connect(v, &QMenu::aboutToShow, this, &frmMain::mnuView_Click);
     AddItem(v, "mnuPUViewAddNew", "Add New Station...", "", [this] { mnuPUGridAddNew_Click(); })->setVisible(false);
-    AddItem(v, "mnuDispCloseUp", "Close-Up...", "", key("CloseupMode"));
-    AddItem(v, "mnuEditContours", "Contours...", "", key("Contours"))->setVisible(false);
+    AddItem(v, "mnuDispCloseUp", "Close-Up...", "", KeyItem("CloseupMode"));
+    AddItem(v, "mnuEditContours", "Contours...", "", KeyItem("Contours"))->setVisible(false);
     AddItem(v, "mnuPUViewMapToClpBd", "Copy Map to Clipboard", "", [] { shelltools::CopyJobMapToClipboard(); })
         ->setVisible(false);
     AddItem(v, "mnuPUViewZoomMapToClpBd", "Copy Map to Clipboard", "", [] { shelltools::CopyCloseUpToClipboard(); })
         ->setVisible(false);
     QMenu* show = AddMenu(v, "mnuShow", "&View");
-    AddItem(show, "mnuMap", "Map Only", "Ctrl+M", key("Map"));
+    AddItem(show, "mnuMap", "Map Only", "Ctrl+M", KeyItem("Map"));
     AddItem(show, "mnuGrid", "Station Table Only", "Ctrl+G", {});
     AddItem(show, "mnuBoth", "Both", "Ctrl+B", {});
     AddItem(v, "mnuCircles", "Fill &Circles", "", [this] { ToggleMenu_Click("mnuCircles"); });
@@ -190,7 +220,7 @@ void frmMain::BuildMenus()
     });
     invert->setCheckable(true);
     AddItem(v, "mnuBar9", "-", "", {});
-    AddItem(v, "mnuFM", "Show All &FM Stations...", "", form("frmShowAllSelect", "The Show All FM Stations filter"));
+    AddItem(v, "mnuFM", "Show All &FM Stations...", "", FormItem("frmShowAllSelect", "The Show All FM Stations filter"));
     AddItem(v, "mnuAM", "Show All &AM Stations", "", [this] { ToggleMenu_Click("mnuAM"); });
     AddItem(v, "mnuBar5", "-", "", {});
     AddItem(v, "mnuBorders", "Show Map &Details", "", [this] { ToggleMenu_Click("mnuBorders"); });
@@ -209,55 +239,64 @@ void frmMain::BuildMenus()
                              [this] { mnuPUMapBuildatCenter_Click(); });
     build->setVisible(false);
     build->setEnabled(false);
-    AddItem(v, "mnuMapCenterInfo", "Map Center Information...", "", form("frmInfoMapCenter", "Map Center Information"));
-    AddItem(v, "mnuMouseInfo", "One-Click Site Information...", "", form("frmOneClickSiteInfo", "One-Click Site Information"));
+    AddItem(v, "mnuMapCenterInfo", "Map Center Information...", "", FormItem("frmInfoMapCenter", "Map Center Information"));
+    AddItem(v, "mnuMouseInfo", "One-Click Site Information...", "", FormItem("frmOneClickSiteInfo", "One-Click Site Information"));
     AddItem(v, "mnuBar56", "-", "", {});
-    AddItem(v, "mnuDisplayUndoMove", "&Undo Move", "Ctrl+Z", key("UndoMove"));
-    AddItem(v, "mnuDisplayRedoMove", "&Redo Move", "Ctrl+Y", key("RedoMove"));
-    AddItem(v, "mnuCenterHere", "&Recenter Map...", "", key("RecenterMap"))->setEnabled(false);
+    AddItem(v, "mnuDisplayUndoMove", "&Undo Move", "Ctrl+Z", KeyItem("UndoMove"));
+    AddItem(v, "mnuDisplayRedoMove", "&Redo Move", "Ctrl+Y", KeyItem("RedoMove"));
+    AddItem(v, "mnuCenterHere", "&Recenter Map...", "", KeyItem("RecenterMap"))->setEnabled(false);
+}
 
-    // Propagation (shown only while the path-loss server is available).
+// Propagation (shown only while the path-loss server is available).
+void frmMain::BuildPropagationMenu()
+{
     QMenu* p = AddMenu(nullptr, "mnuManagePropagation", "&Propagation");
-    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", registered("PropRunStop", "The path-loss server"));
-    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", registered("PropQueue", "The path loss queue"));
-    AddItem(p, "mnuPropCover", "Propagation Manager...", "", registered("PropCover", "The propagation manager"));
-    AddItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", key("Coverage"));
+    AddItem(p, "mnuPropRun_Stop", "&Start Processing", "", RegisteredItem("PropRunStop", "The path-loss server"));
+    AddItem(p, "mnuPropQueue", "&Path Loss Queue...", "", RegisteredItem("PropQueue", "The path loss queue"));
+    AddItem(p, "mnuPropCover", "Propagation Manager...", "", RegisteredItem("PropCover", "The propagation manager"));
+    AddItem(p, "mnuToolsCoverageManager", "&Coverage Manager...", "", KeyItem("Coverage"));
     p->menuAction()->setVisible(false);
+}
 
-    // Manage
+// Manage: contours, polygons, field measurements, boundaries, maps and shape files.
+void frmMain::BuildManageMenu()
+{
     QMenu* m = AddMenu(nullptr, "mnuManage", "&Manage");
-    AddItem(m, "mnuToolsContourManager", "&Contours...", "", key("Contours"));
-    AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", form("frmPolyMgr", "The polygon manager", false));
+    AddItem(m, "mnuToolsContourManager", "&Contours...", "", KeyItem("Contours"));
+    AddItem(m, "mnuToolsPolygonManager", "Polygons...", "", FormItem("frmPolyMgr", "The polygon manager", false));
     QMenu* field = AddMenu(m, "mnuToolsField", "&Field Measurements");
-    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", registered("FieldSelect", "Field measurements"));
-    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", registered("FieldValues", "Field measurements"));
-    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", registered("FieldImport", "Field measurement import"));
-    AddItem(m, "mnuCityLic", "City &Boundaries...", "", key("CityOfLicense"));
-    AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", form("frmTopoMap", "The topographic map manager"));
-    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", registered("ManageESRI", "The shape-file manager"));
+    AddItem(field, "mnuToolsFieldSelect", "Select &Tests...", "", RegisteredItem("FieldSelect", "Field measurements"));
+    AddItem(field, "mnuToolsFieldSetVal", "Set &Values...", "", RegisteredItem("FieldValues", "Field measurements"));
+    AddItem(field, "mnuToolsFieldImport", "&Import Data...", "", RegisteredItem("FieldImport", "Field measurement import"));
+    AddItem(m, "mnuCityLic", "City &Boundaries...", "", KeyItem("CityOfLicense"));
+    AddItem(m, "mnuToolsTopo", "&Topographic Maps...", "", FormItem("frmTopoMap", "The topographic map manager"));
+    AddItem(m, "mnuManageESRI", "ESRI Shape Files...", "", RegisteredItem("ManageESRI", "The shape-file manager"));
+}
 
-    // Tools
+// Tools: search, calculators, scans, databases, export and import.
+void frmMain::BuildToolsMenu()
+{
     QMenu* t = AddMenu(nullptr, "mnuTools", "&Tools");
     QMenu* prop = AddMenu(t, "mnuProp", "&Propagation");
     prop->menuAction()->setVisible(false);
     prop->menuAction()->setEnabled(false);
     AddItem(t, "mnuToolsBar3", "-", "", {})->setVisible(false);
-    AddItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", key("SrchBasic"));
+    AddItem(t, "mnuFindSimple", "&Basic Database Search...", "Ctrl+F7", KeyItem("SrchBasic"));
     AddItem(t, "mnutoolsbar4", "-", "", {});
     QMenu* calc = AddMenu(t, "mnuToolsCalculators", "Calculators");
-    AddItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", key("Prof"));
+    AddItem(calc, "mnuToolsCalculator", "Lat/Lon Profiler...", "Ctrl+F9", KeyItem("Prof"));
     AddItem(calc, "mnuToolsMaxERP", "Maximum ERP...", "", [this] {
         OpenForm("frmCalcERP", "The maximum ERP calculator");
         this->show();
     });
     AddItem(calc, "mnuToolsContourCalc", "Contours...", "", [this] { mnuToolsContourCalc_Click(); });
     AddItem(calc, "mnuToolsTRough", "Terrain Roughness...", "", [this] { mnuToolsTRough_Click(); });
-    AddItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", key("UCon"));
-    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", registered("RegisterBMP", "Bitmap registration"));
-    AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", key("AutoScan"))->setEnabled(false);
-    AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", key("AutoScanContour"));
-    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", registered("ChkAntPat", "The antenna pattern check"));
-    AddItem(t, "mnuSearchDB", "Select Database...", "", key("SearchDB"));
+    AddItem(calc, "mnuToolsUnitConvert", "Unit Conversion...", "", KeyItem("UCon"));
+    AddItem(t, "mnuToolsRegisterBMP", "Register Bitmap...", "", RegisteredItem("RegisterBMP", "Bitmap registration"));
+    AddItem(t, "mnuAutoScan", "AutoScan for Openings...", "", KeyItem("AutoScan"))->setEnabled(false);
+    AddItem(t, "mnuAutoScanContour", "Contour AutoScan...", "", KeyItem("AutoScanContour"));
+    AddItem(t, "mnuToolsChkAntPat", "Check Antenna Pattern", "", RegisteredItem("ChkAntPat", "The antenna pattern check"));
+    AddItem(t, "mnuSearchDB", "Select Database...", "", KeyItem("SearchDB"));
     AddItem(t, "mnuToolsDownloadDB", "Download New Database", "", [this] { mnuToolsDownloadDB_Click(); });
     QAction* mk = AddItem(t, "mnuToolsMkDB", "Build New Master &Database...", "", {});
     mk->setVisible(false);
@@ -279,8 +318,8 @@ void frmMain::BuildMenus()
         QAction* a = AddItem(ex, name, caption, "",
                              QString::fromLatin1(caption) == "-"                ? std::function<void()>()
                              : QString::fromLatin1(name) == "mnuToolsExportSearch"
-                                 ? std::function<void()>(registered("ExportSearch", "This export"))
-                                 : std::function<void()>(registered(name, "This export")));
+                                 ? std::function<void()>(RegisteredItem("ExportSearch", "This export"))
+                                 : std::function<void()>(RegisteredItem(name, "This export")));
         if (QString::fromLatin1(name).startsWith("mnuToolsExportCoverage"))
             a->setEnabled(false);
     }
@@ -290,43 +329,49 @@ void frmMain::BuildMenus()
         {"mnuToolsImportCoverage_cov", "Coverage from COV..."}, {"mnuToolsImportLineWtColor", "Line Weight and Color..."},
         {"mnuToolsImportMapLabels", "Map Labels..."}, {"mnuToolsImportMapLinesArrows", "Map Lines/Arrows..."}};
     for (const auto& [name, caption] : imports)
-        AddItem(im, name, caption, "", registered(name, "This import"));
+        AddItem(im, name, caption, "", RegisteredItem(name, "This import"));
+}
 
-    // Options
+// Options: the settings windows, one item each.
+void frmMain::BuildOptionsMenu()
+{
     QMenu* o = AddMenu(nullptr, "mnuToolsOptions", "&Options");
-    AddItem(o, "mnuOptCities", "Cities...", "", form("frmSelectCity", "The city options"));
-    AddItem(o, "mnuToolsOptionsColors", "Colors...", "", form("frmOptionsColor", "The colour options"));
-    AddItem(o, "mnuOptionsCache", "Cache...", "", key("CacheOptions"));
+    AddItem(o, "mnuOptCities", "Cities...", "", FormItem("frmSelectCity", "The city options"));
+    AddItem(o, "mnuToolsOptionsColors", "Colors...", "", FormItem("frmOptionsColor", "The colour options"));
+    AddItem(o, "mnuOptionsCache", "Cache...", "", KeyItem("CacheOptions"));
     AddItem(o, "mnuOptionsCensusBlocks", "Census Blocks...", "", [this] { mnuOptionsCensusBlocks_Click(); });
     AddItem(o, "mnuToolsOptionsContours", "Contours...", "", [this] { mnuToolsOptionsContours_Click(); });
-    AddItem(o, "mnuOptionsDatabase", "Database...", "", key("dbOptions"));
+    AddItem(o, "mnuOptionsDatabase", "Database...", "", KeyItem("dbOptions"));
     AddItem(o, "mnuToolsOptionsPro", "DB Builder...", "", [] {
         const QString exe = Globals().gDbBuilderEXE;
         if (!exe.isEmpty())
             OpenThisDoc(modUtilForm::MainWindow(), exe, QString());
     })->setVisible(false);
-    AddItem(o, "mnuSelFields", "Display Fields...", "", key("SelFields"));
-    AddItem(o, "mnuEditArrows", "&Drawing...", "", form("frmDrawing", "The drawing tool", false));
-    AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", form("frmDrawOrder", "The drawing order dialog", false));
+    AddItem(o, "mnuSelFields", "Display Fields...", "", KeyItem("SelFields"));
+    AddItem(o, "mnuEditArrows", "&Drawing...", "", FormItem("frmDrawing", "The drawing tool", false));
+    AddItem(o, "mnuOptDrawOrder", "Drawing Order...", "", FormItem("frmDrawOrder", "The drawing order dialog", false));
     AddItem(o, "mnuToolsOptionsFolders", "Folders...", "", [this] {
         shelltools::ShowFolders(false);
         LoadRegSettings();
         this->show();
     });
-    AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", form("frmOptionsGPS", "The GPS options"));
+    AddItem(o, "mnuToolsOptionsGPS", "GPS...", "", FormItem("frmOptionsGPS", "The GPS options"));
     AddItem(o, "mnuToolsOptionsITM", "ITM...", "", [] { shelltools::ShowItmOptions(); });
-    AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", form("frmOptionsLineWt", "The line weight options"));
-    AddItem(o, "mnuMapOptions", "Map...", "", key("MapOptions"));
+    AddItem(o, "mnuOptionsLineWt", "Line Weights...", "", FormItem("frmOptionsLineWt", "The line weight options"));
+    AddItem(o, "mnuMapOptions", "Map...", "", KeyItem("MapOptions"));
     AddItem(o, "mnuOptionsProfiler", "Profiler...", "", [this] {
         if (ProfileTool* t = ProfileTool::Shared())
             t->ShowOptions();
         else
             NotAvailable(QStringLiteral("The terrain profile tool"));
     });
-    AddItem(o, "mnuOptionsScale", "Scales...", "", form("frmMapScales", "The map scale options", false));
+    AddItem(o, "mnuOptionsScale", "Scales...", "", FormItem("frmMapScales", "The map scale options", false));
     AddItem(o, "mnuOptionsToolbar", "ToolBar...", "", [this] { mnuOptionsToolbar_Click(); });
+}
 
-    // Window
+// Window: arranging the child windows.
+void frmMain::BuildWindowMenu()
+{
     QMenu* w = AddMenu(nullptr, "mnuWindow", "&Window");
     AddItem(w, "mnuWindowArrange(0)", "&Cascade", "", [this] { Arrange(0); });
     AddItem(w, "mnuWindowArrange(1)", "Tile &Horizontal", "", [this] { Arrange(1); });
@@ -340,9 +385,12 @@ void frmMain::BuildMenus()
     });
     AddItem(w, "mnuWindowBar1", "-", "", {});
     AddItem(w, "mnuWindowBringTo00", "Bring Windows to 0,0", "", [this] { mnuWindowBringTo00_Click(); });
+}
 
-    // Help (Contents shows the shipped documentation; the update client is a
-    // Windows program and not part of this system).
+// Help (Contents shows the shipped documentation; the update client is a
+// Windows program and not part of this system).
+void frmMain::BuildHelpMenu()
+{
     QMenu* h = AddMenu(nullptr, "mnuHelp", "&Help");
     AddItem(h, "mnuHelpContents", "Contents...", "", [] { shelltools::ShowHelpContents(); });
     for (const char* hidden : {"mnuHelpIndex", "mnuHelpSearch"}) {
@@ -360,8 +408,11 @@ void frmMain::BuildMenus()
     AddItem(h, "mnuHelpOnLine", "Webpage", "", [this] { mnuHelpOnLine_Click(); });
     AddItem(h, "mnuHelpBar2", "-", "", {});
     AddItem(h, "mnuHelpAbout", "&About", "", [this] { mnuHelpAbout_Click(); });
+}
 
-    // Hidden pop-up menus: the station table's and the drawing pop-up.
+// The station table's pop-up, hidden until the table opens it.
+void frmMain::BuildStationTablePopup()
+{
     auto* grid = new QMenu(this);
     grid->setObjectName(QStringLiteral("mnuPUGrid"));
     menus_[QStringLiteral("mnuPUGrid")] = grid;
@@ -371,7 +422,7 @@ void frmMain::BuildMenus()
     AddItem(grid, "mnuPUGridSortDesc", "Sort Descending", "", [this] { RunItem(QStringLiteral("SortDesc")); });
     AddItem(grid, "mnuBar7", "-", "", {});
     AddItem(grid, "mnuPUGridSelFields", "Change Displayed Fields", "", [this] { RunItem(QStringLiteral("SelFields")); });
-    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", registered("ShowDetails", "The station details window"));
+    AddItem(grid, "mnuPUGridShowDetails", "Show Details", "", RegisteredItem("ShowDetails", "The station details window"));
     AddItem(grid, "mnuPUMapCenterHere", "Center Map Here", "", [] { gridactions::mnuPUMapCenterHere_Click(); });
     AddItem(grid, "mnuPUGridBldJob", "Build This Job", "", [this] {
         if (Globals().gBusy)
@@ -389,7 +440,7 @@ void frmMain::BuildMenus()
     AddItem(grid, "mnuPUGridDeleteEdited", "Delete Edited Record", "", [] { gridactions::mnuPUGridDeleteEdited_Click(); });
     AddItem(grid, "mnuPUBar9", "-", "", {});
     AddItem(grid, "mnuPUGridAddToContourList", "Add to Contour List", "",
-            registered("AddToContourList", "Station contours"));
+            RegisteredItem("AddToContourList", "Station contours"));
     {
         QMenu* ext = AddMenu(grid, "mnuPUGridExternalList", "External List");
         AddItem(ext, "mnuPUGridExternalListAdd", "Add To List", "", [] { externallist::mnuPUGridExternalListAdd_Click(); });
@@ -407,9 +458,14 @@ void frmMain::BuildMenus()
         });
     }
     AddItem(grid, "mnuPUGridAddToPropQueue", "Add to Path Loss Queue", "",
-            registered("AddToPropQueue", "The path loss queue"));
+            RegisteredItem("AddToPropQueue", "The path loss queue"));
     AddItem(grid, "mnuPUGridAddToFMDU", "Add to FM DU Analysis", "", [this] { RunItem(QStringLiteral("AddToFMDU")); });
     AddItem(grid, "mnuPUGridAddToTV6", "Add to TV6 Analysis", "", [this] { RunItem(QStringLiteral("AddToTV6")); });
+}
+
+// The drawing pop-up, hidden until a drawn line is right-clicked.
+void frmMain::BuildDrawingPopup()
+{
     auto* draw = new QMenu(this);
     draw->setObjectName(QStringLiteral("mnuPUDraw"));
     menus_[QStringLiteral("mnuPUDraw")] = draw;

@@ -101,7 +101,33 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     tabs = new QTabWidget;
     top->addWidget(tabs);
 
-    // Station Parameters
+    BuildStationPage();
+    BuildModelPage();
+    BuildAntennaPage();
+    BuildCoveragePage();
+    BuildBestServerPage();
+    BuildInterferencePage();
+
+    cmdCancel = new QPushButton(QStringLiteral("Close"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    top->addLayout(buttons);
+
+    WirePageCommands();
+    setMinimumWidth(720);
+    BuildFileListMenu();
+    // The window opens where it was last closed, by the program's one
+    // window-place utility: the frame corner it was closed at, also before
+    // the window manager has framed it again.
+    if (modUtilForm::HasScrnPosn("frmPropManager"))
+        modUtilForm::RestoreFormPosn(this, "frmPropManager", false);
+    Init();
+}
+
+// Station Parameters: the selected grid's site as its header gives it.
+void frmPropManager::BuildStationPage()
+{
     auto* station = new QWidget;
     auto* sl = new QGridLayout(station);
     auto* files = new QGroupBox(QStringLiteral("Path Loss Files:"));
@@ -148,8 +174,27 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     tabs->addTab(station, QStringLiteral("Station Parameters"));
     for (const char* item : {"3  Second", "6  Second", "9  Second", "15 Second", "30 Second"})
         cboBinSize->addItem(QString::fromLatin1(item));
+    // What the window writes into the page keeps the record in step.
+    connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) { SiteInfo.ID = t.toStdString(); });
+    connect(tbxFreq, &QLineEdit::textChanged, this,
+            [this](const QString& t) { SiteInfo.Frequency = static_cast<float>(LeadingNumber(t)); });
+    connect(tbxTermHt, &QLineEdit::textChanged, this,
+            [this](const QString& t) { SiteInfo.RxHeightAGL = static_cast<float>(LeadingNumber(t)); });
+    connect(tbxRadius, &QLineEdit::textChanged, this, [this](const QString& t) {
+        SiteInfo.Radius = static_cast<std::int16_t>(std::clamp(std::nearbyint(LeadingNumber(t)), -32768.0, 32767.0));
+    });
+    connect(cboBinSize, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            SiteInfo.BinSize = LeadingNumber(cboBinSize->itemText(i)) / 3600.0;
+    });
+    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { SiteInfo.Lat = QVXLatLon1->LatDDeg(); });
+    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { SiteInfo.Lon = QVXLatLon1->LonDDeg(); });
+    connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { QVXLatLon1_DblClick(); });
+}
 
-    // Model Parameters (the whole page disabled, as the values are the grid's)
+// Model Parameters (the whole page disabled, as the values are the grid's).
+void frmPropManager::BuildModelPage()
+{
     auto* model = new QWidget;
     auto* ml = new QGridLayout(model);
     auto* pol = new QGroupBox(QStringLiteral("Antenna Polarization"));
@@ -165,6 +210,16 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
         CboRadioClimate->addItem(QString::fromLatin1(item));
     cll->addWidget(CboRadioClimate);
     ml->addWidget(climate, 0, 1);
+    BuildGroundFrames(ml);
+    BuildModelSliders(ml);
+    model->setEnabled(false);
+    tabs->addTab(model, QStringLiteral("Model Parameters"));
+    WireModelPage();
+}
+
+// The ground's conductivity and dielectric constant: the usual values to pick, or one typed in.
+void frmPropManager::BuildGroundFrames(QGridLayout* ml)
+{
     auto* cond = new QGroupBox(QStringLiteral("Ground Conductivity (S/m)"));
     auto* cdl = new QGridLayout(cond);
     const char* condCaptions[] = {"0.001 - Poor", "0.005 - Average", "0.010 - Fresh Water", "0.020 - Good",
@@ -194,6 +249,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     tbxDie = Box();
     dl->addWidget(tbxDie, 4, 1);
     ml->addWidget(die, 1, 1, 2, 1);
+}
+
+// Surface refractivity with the climates' usual values marked, confidence and reliability.
+void frmPropManager::BuildModelSliders(QGridLayout* ml)
+{
     const auto slider = [](Qt::Orientation o, int lo, int hi, int tick, int initial) {
         auto* sl = new QSlider(o);
         sl->setRange(lo, hi);
@@ -240,25 +300,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     rll->addWidget(sldrRel);
     rll->addWidget(tbxRel);
     ml->addWidget(rel, 2, 2, 2, 1);
-    model->setEnabled(false);
-    tabs->addTab(model, QStringLiteral("Model Parameters"));
+}
 
-    // What the window writes into the two pages keeps the records in step.
-    connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) { SiteInfo.ID = t.toStdString(); });
-    connect(tbxFreq, &QLineEdit::textChanged, this,
-            [this](const QString& t) { SiteInfo.Frequency = static_cast<float>(LeadingNumber(t)); });
-    connect(tbxTermHt, &QLineEdit::textChanged, this,
-            [this](const QString& t) { SiteInfo.RxHeightAGL = static_cast<float>(LeadingNumber(t)); });
-    connect(tbxRadius, &QLineEdit::textChanged, this, [this](const QString& t) {
-        SiteInfo.Radius = static_cast<std::int16_t>(std::clamp(std::nearbyint(LeadingNumber(t)), -32768.0, 32767.0));
-    });
-    connect(cboBinSize, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0)
-            SiteInfo.BinSize = LeadingNumber(cboBinSize->itemText(i)) / 3600.0;
-    });
-    connect(QVXLatLon1, &QVXLatLon::LatChange, this, [this] { SiteInfo.Lat = QVXLatLon1->LatDDeg(); });
-    connect(QVXLatLon1, &QVXLatLon::LonChange, this, [this] { SiteInfo.Lon = QVXLatLon1->LonDDeg(); });
-    connect(QVXLatLon1, &QVXLatLon::DblClick, this, [this] { QVXLatLon1_DblClick(); });
+// What the window writes into the model page keeps the record in step.
+void frmPropManager::WireModelPage()
+{
     connect(cmdAntPol, &QPushButton::clicked, this, [this] { cmdAntPol_Click(); });
     connect(CboRadioClimate, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0)  // list position 0 is climate 1: the file holds the model's own numbering
@@ -280,8 +326,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
         connect(box, &QLineEdit::textChanged, this,
                 [this, sld, box, field] { SliderEntry(sld, box, ITMInfo.*field); });
     }
+}
 
-    // Antenna/Power
+// Antenna/Power: the two power boxes, each written from the other, and the pattern.
+void frmPropManager::BuildAntennaPage()
+{
     auto* ant = new QWidget;
     auto* al = new QHBoxLayout(ant);
     auto* power = new QVBoxLayout;
@@ -341,8 +390,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     connect(optAntPat[1], &QRadioButton::clicked, this, [this] { optAntPat_Click(1); });
     connect(cmdSelectPat, &QPushButton::clicked, this, [this] { cmdSelectPat_Click(); });
     connect(tbxRotation, &QLineEdit::textChanged, this, [this] { tbxRotation_Change(); });
+}
 
-    // Coverage
+// Coverage: the seven ranges with their colours, the units, the census data and the set file.
+void frmPropManager::BuildCoveragePage()
+{
     auto* cov = new QWidget;
     auto* cl = new QVBoxLayout(cov);
     auto* ranges = new QGroupBox(QStringLiteral("Predicted Signal Strength"));
@@ -408,8 +460,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     cmdBitMap[0] = new QPushButton(QStringLiteral("Build Prop Job"));
     cl->addWidget(cmdBitMap[0]);
     tabs->addTab(cov, QStringLiteral("Coverage"));
+}
 
-    // Best Server
+// Best Server: the maximum level and the station colour.
+void frmPropManager::BuildBestServerPage()
+{
     auto* bst = new QWidget;
     auto* bl = new QVBoxLayout(bst);
     auto* bf = new QGroupBox(QStringLiteral("Best Server Maximum Signal Strength:"));
@@ -441,8 +496,20 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     bl->addWidget(cmdBitMap[1]);
     bl->addStretch();
     tabs->addTab(bst, QStringLiteral("Best Server"));
+    connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
+        if (writing_)
+            return;
+        const double v = LeadingNumber(tbxBstSvrMax->text());
+        gSigLevels[7][static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
+        const double f = LeadingNumber(tbxFreq->text());
+        gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
+            static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
+    });
+}
 
-    // Interference
+// Interference: the co-channel classes and the adjacent-channel isolations.
+void frmPropManager::BuildInterferencePage()
+{
     auto* intf = new QWidget;
     auto* il = new QGridLayout(intf);
     tbxCoChanModerate = Box();
@@ -498,13 +565,12 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     cmdBitMap[2] = new QPushButton(QStringLiteral("Build Prop Job"));
     il->addWidget(cmdBitMap[2], r, 0, 1, 2);
     tabs->addTab(intf, QStringLiteral("Interference"));
+}
 
-    cmdCancel = new QPushButton(QStringLiteral("Close"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdCancel);
-    top->addLayout(buttons);
-
+// The commands that recur across the pages: the colour swatches, the three
+// build buttons, the unit choices and the settings buttons.
+void frmPropManager::WirePageCommands()
+{
     for (int i = 0; i < 11; ++i)
         connect(shape1[static_cast<std::size_t>(i)], &QPushButton::clicked, this, [this, i] { PickColor(i); });
     for (int i = 0; i < 3; ++i)
@@ -515,7 +581,11 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     connect(cmdSavecolorsToFile, &QPushButton::clicked, this, [this] { SaveSettings(); });
     connect(cmdGetColorsFromFile, &QPushButton::clicked, this, [this] { ReadSettings(); });
     connect(cmdSavecolors, &QPushButton::clicked, this, [this] { SaveDefaults(); });
-    setMinimumWidth(720);
+}
+
+// The file list's selection and its pop-up menu.
+void frmPropManager::BuildFileListMenu()
+{
     connect(List_Prop, &QListWidget::currentRowChanged, this, [this](int row) { SelectFile(row); });
     // The right button opens the menu without moving the selection: the commands act on the
     // grid selected before.
@@ -528,21 +598,6 @@ frmPropManager::frmPropManager(QWidget* parent) : QDialog(parent)
     mnuPUDeleteFile = mnuPU->addAction(QStringLiteral("Delete Path Loss File"), this, [this] { mnuPUDeleteFile_Click(); });
     connect(List_Prop, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { mnuPU->popup(List_Prop->viewport()->mapToGlobal(at)); });
-    connect(tbxBstSvrMax, &QLineEdit::textChanged, this, [this] {
-        if (writing_)
-            return;
-        const double v = LeadingNumber(tbxBstSvrMax->text());
-        gSigLevels[7][static_cast<std::size_t>(LevelUnits)] = static_cast<float>(v);
-        const double f = LeadingNumber(tbxFreq->text());
-        gSigLevels[7][LevelUnits == 0 ? 1 : 0] =
-            static_cast<float>(LevelUnits == 0 ? dBuV_to_dBmW(v, f) : dBmW_to_dBuV(v, f));
-    });
-    // The window opens where it was last closed, by the program's one
-    // window-place utility: the frame corner it was closed at, also before
-    // the window manager has framed it again.
-    if (modUtilForm::HasScrnPosn("frmPropManager"))
-        modUtilForm::RestoreFormPosn(this, "frmPropManager", false);
-    Init();
 }
 
 void frmPropManager::Init()

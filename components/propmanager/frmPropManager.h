@@ -15,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QSlider;
 class QVXLatLon;
 class QLabel;
@@ -138,6 +139,18 @@ public:
     void done(int result) override;
 
 private:
+    // The window is built a page at a time, in tab order.
+    void BuildStationPage();
+    void BuildModelPage();
+    void BuildGroundFrames(QGridLayout* ml);
+    void BuildModelSliders(QGridLayout* ml);
+    void WireModelPage();
+    void BuildAntennaPage();
+    void BuildCoveragePage();
+    void BuildBestServerPage();
+    void BuildInterferencePage();
+    void WirePageCommands();
+    void BuildFileListMenu();
     void tbxGreaterThan_Change(int index);
     void FillTerrainList();
     void SliderEntry(QSlider* slider, QLineEdit* box, double& stored);

@@ -99,6 +99,20 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* grid = new QGridLayout(this);
+    BuildStationColumn(grid);
+    BuildPatternColumn(grid);
+    // The right-hand column holds the FM panel or the TV panel.
+    BuildFMPanel(grid);
+    BuildTVPanel(grid);
+    BuildButtons(grid);
+    LoadStation();
+    // Wired after the load, so that the values it shows are not taken as edits.
+    WireControls();
+}
+
+// The station's ID, location, antenna height and power.
+void frmTV6Input::BuildStationColumn(QGridLayout* grid)
+{
     tbxID = new QLineEdit(QStringLiteral("User"), this);
     tbxID->setAlignment(Qt::AlignCenter);
     grid->addWidget(Framed(QStringLiteral("ID:"), tbxID, this), 0, 0);
@@ -111,7 +125,11 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     tbxERP = new QLineEdit(QStringLiteral("100"), this);
     tbxERP->setAlignment(Qt::AlignCenter);
     grid->addWidget(Framed(QStringLiteral("ERP:"), tbxERP, this, QStringLiteral("kW")), 3, 0);
+}
 
+// The horizontal pattern, its number and the buttons that change it.
+void frmTV6Input::BuildPatternColumn(QGridLayout* grid)
+{
     auto* pattern = new QWidget(this);
     auto* pl = new QVBoxLayout(pattern);
     AntDisp = new qvXAntDisp(pattern);
@@ -125,8 +143,11 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     pl->addWidget(cmdEdit);
     pl->addWidget(cmdAntReset);
     grid->addWidget(pattern, 0, 1, 4, 1);
+}
 
-    // The right-hand column holds the FM panel or the TV panel.
+// An FM station's rotation and channel.
+void frmTV6Input::BuildFMPanel(QGridLayout* grid)
+{
     frFMDat = new QWidget(this);
     auto* fl = new QVBoxLayout(frFMDat);
     tbxAntRot = new QLineEdit(QStringLiteral("000"), frFMDat);
@@ -140,7 +161,11 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     fl->addWidget(fraChan);
     fl->addStretch(1);
     grid->addWidget(frFMDat, 0, 2, 4, 1);
+}
 
+// A TV station's vertical pattern.
+void frmTV6Input::BuildTVPanel(QGridLayout* grid)
+{
     frTVDat = new QWidget(this);
     auto* tl = new QVBoxLayout(frTVDat);
     AntDispV = new qvXAntDisp(frTVDat);
@@ -156,7 +181,11 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     tl->addWidget(cmdEditV);
     tl->addWidget(cmdAntResetV);
     grid->addWidget(frTVDat, 0, 3, 4, 1);
+}
 
+// OK and Cancel.
+void frmTV6Input::BuildButtons(QGridLayout* grid)
+{
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     cmdSave = new QPushButton(QStringLiteral("OK"), this);
@@ -165,7 +194,12 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 4, 0, 1, 4);
+}
 
+// Form_Load: the window's place, the datum, the panel of the station's kind
+// and the station's own figures.
+void frmTV6Input::LoadStation()
+{
     try {
         modUtilForm::RestoreFormPosn(this, "frmTV6Input", false);
         modUtilForm::UpdateFormList("frmTV6Input", "Load");
@@ -217,7 +251,11 @@ frmTV6Input::frmTV6Input(int staType, bool fmProtected, QWidget* parent)
     } catch (...) {
         Log("Form_Load");
     }
+}
 
+// The boxes write the edited station as they are typed in.
+void frmTV6Input::WireControls()
+{
     connect(tbxID, &QLineEdit::textEdited, this, [this](const QString& t) {
         Edit([&](auto& st) { st.fac_callsign = t; });
     });

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,14 @@ protected:
     void done(int r) override;
 
 private:
+    // The window is built a column at a time, then loaded, then wired.
+    void BuildStationColumn(QGridLayout* grid);
+    void BuildPatternColumn(QGridLayout* grid);
+    void BuildFMPanel(QGridLayout* grid);
+    void BuildTVPanel(QGridLayout* grid);
+    void BuildButtons(QGridLayout* grid);
+    void LoadStation();
+    void WireControls();
     template <typename F>
     void Edit(F&& f);
     void ShowPattern();

@@ -6,6 +6,7 @@
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/WidgetTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +76,17 @@ TEST_F(frmEditAntViews, StoredZeroTakesTheFloorAndTheRestIsKept)
     EXPECT_FLOAT_EQ(w.model.Field()[200], 0.001f);
     EXPECT_FLOAT_EQ(w.model.Field()[10], 0.8f);
     EXPECT_NEAR(w.model.PatternDB[10], 20 * std::log10(0.8f), 1e-4);
+}
+
+// The window's controls, captions, states, tab order and wiring as built for
+// an omni station, held against the copy kept beside this test.
+TEST_F(frmEditAntViews, WindowMakeUpStaysAsBuilt)
+{
+    contourmgr::gPatternContour() = Station();
+    frmEditAnt w;
+    const QString tree = testutil::WidgetTree(&w);
+    EXPECT_EQ(tree.toStdString(),
+              testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmEditAnt.txt"), tree).toStdString());
 }
 
 TEST_F(frmEditAntViews, GridListsEveryAzimuthAndFollowsEdits)

@@ -4,6 +4,7 @@
 #include "app/core/modUtilForm.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/WidgetTree.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -108,6 +109,19 @@ TEST(frmTest, NumberedStudyDatabasesTakeTheFirstTwoFreeNumbers)
     std::tie(a, b) = frmTest::NumberedStudyPaths(dest);
     EXPECT_EQ(a, p.path("path1.mdb"));
     EXPECT_EQ(b, p.path("path3.mdb"));
+}
+
+// The panel's controls, captions, states, tab order and wiring as built,
+// held against the copy kept beside this test (the run's own folder named
+// by a placeholder).
+TEST(frmTest, WindowMakeUpStaysAsBuilt)
+{
+    Panel p;
+    frmTest w(std::nullopt);
+    QString tree = testutil::WidgetTree(&w);
+    tree.replace(p.dir.path(), QStringLiteral("<folder>"));
+    EXPECT_EQ(tree.toStdString(),
+              testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmTest.txt"), tree).toStdString());
 }
 
 TEST(frmTest, ContourRunNeedsBothFilesAndANumber)

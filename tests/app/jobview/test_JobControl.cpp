@@ -7,6 +7,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/underlays/CoverageUnderlay.h"
 #include "platform/ui/Dialogs.h"
+#include "tests/testmain/WidgetTree.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -59,6 +60,18 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 };
+
+// The panel's pages, captions, states, tab order and wiring as an FM job
+// opens it, held against the copy kept beside this test (the run's own
+// folder named by a placeholder).
+TEST_F(JobControlTest, PanelMakeUpStaysAsBuilt)
+{
+    frmDispJobControl* p = Open(0);
+    QString tree = testutil::WidgetTree(p);
+    tree.replace(tmp.path(), QStringLiteral("<folder>"));
+    EXPECT_EQ(tree.toStdString(),
+              testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmDispJobControl.txt"), tree).toStdString());
+}
 
 TEST_F(JobControlTest, NoSettingsGiveTheDefaultRowsPerMode)
 {

@@ -38,6 +38,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/app/shell/ProgramTestState.h"
+#include "tests/testmain/WidgetTree.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -46,6 +47,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -324,6 +326,27 @@ TEST_F(MainWindowTest, StationTablePopupItemsCarryTheirCaptions)
         ASSERT_NE(w.menuItem(name), nullptr) << name;
         EXPECT_EQ(w.menuItem(name)->text(), caption) << name;
     }
+}
+
+// The menu bar and the two pop-up menus as the window builds them: order,
+// names, captions, shortcuts, states and wiring, held against the copy kept
+// beside this test (the run's own folder named by a placeholder).
+TEST_F(MainWindowTest, MenusStayAsBuilt)
+{
+    frmMain& w = Main(0);
+    QString tree;
+    for (const QAction* top : w.menuBar()->actions()) {
+        tree += testutil::widgettree_detail::ActionLine(top) + QLatin1Char('\n');
+        if (top->menu())
+            tree += testutil::MenuTree(top->menu(), 1);
+    }
+    for (const char* popup : {"mnuPUGrid", "mnuPUDraw"}) {
+        ASSERT_NE(w.menu(QString::fromLatin1(popup)), nullptr) << popup;
+        tree += testutil::MenuTree(w.menu(QString::fromLatin1(popup)));
+    }
+    tree.replace(root.path(), QStringLiteral("<folder>"));
+    EXPECT_EQ(tree.toStdString(),
+              testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmMainMenus.txt"), tree).toStdString());
 }
 
 // --- Command enabling -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/ui/MsgBox.h"
 #include "platform/tools/FileTools.h"
 #include "tests/components/propmanager/GridFixture.h"
+#include "tests/testmain/WidgetTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -466,4 +467,16 @@ TEST(frmPropManager, TheCensusChoiceNamesTheYearOfTheDataThatShip)
         }
         SetPopulationSource(nullptr);
     }
+}
+
+// The pages, captions, states, tab order and wiring as built, with one grid
+// selected, held against the copy kept beside this test.
+TEST(frmPropManager, WindowMakeUpStaysAsBuilt)
+{
+    Fixture fx;
+    WriteGrid(fx.dir.path(), GridShape{});
+    frmPropManager w;
+    const QString tree = testutil::WidgetTree(&w);
+    EXPECT_EQ(tree.toStdString(),
+              testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmPropManager.txt"), tree).toStdString());
 }

@@ -10,6 +10,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
+#include "tests/testmain/WidgetTree.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -66,6 +67,19 @@ protected:
     std::shared_ptr<ScriptedDialogService> dialogs;
     std::unique_ptr<ScopedDialogService> scopedDialogs;
 };
+
+// The editor's controls, captions, states, tab order and wiring for an FM
+// and for a TV station, held against the copy kept beside this test.
+TEST_F(StationEditor, WindowMakeUpStaysAsBuilt)
+{
+    QString tree;
+    for (int type : {frmTV6Input::kTV6FM, frmTV6Input::kTV6TV}) {
+        frmTV6Input w(type, false);
+        tree += testutil::WidgetTree(&w);
+    }
+    EXPECT_EQ(tree.toStdString(),
+              testutil::Golden(QStringLiteral(ORBALYX_TEST_DIR "/golden/frmTV6Input.txt"), tree).toStdString());
+}
 
 TEST_F(StationEditor, OpeningFillsAnFMStationFromTheJobAndTheTVStationKeepsItsPlace)
 {
