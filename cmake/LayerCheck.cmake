@@ -16,43 +16,6 @@ set(ORBALYX_WINDOW_COMPONENTS
     orbalyx_tools_rngbear          # the range and bearing window
     orbalyx_antdisp)               # the antenna pattern display control
 
-# The libraries `target` links, directly and through them, into `out_var`.
-function(orbalyx_linked_closure target out_var)
-  set(seen "")
-  set(todo "${target}")
-  while(todo)
-    list(POP_FRONT todo t)
-    if(t IN_LIST seen OR NOT TARGET "${t}")
-      continue()
-    endif()
-    list(APPEND seen "${t}")
-    get_target_property(alias "${t}" ALIASED_TARGET)
-    if(alias)
-      list(APPEND todo "${alias}")
-    endif()
-    get_target_property(type "${t}" TYPE)
-    set(libs "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct "${t}" LINK_LIBRARIES)
-      if(direct)
-        list(APPEND libs ${direct})
-      endif()
-    endif()
-    get_target_property(iface "${t}" INTERFACE_LINK_LIBRARIES)
-    if(iface)
-      list(APPEND libs ${iface})
-    endif()
-    foreach(l IN LISTS libs)
-      # $<LINK_ONLY:x> and the like still link x.
-      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" l "${l}")
-      if(TARGET "${l}")
-        list(APPEND todo "${l}")
-      endif()
-    endforeach()
-  endwhile()
-  set(${out_var} "${seen}" PARENT_SCOPE)
-endfunction()
-
 # The library targets made in `dir` and every folder below it.
 function(orbalyx_folder_targets dir out_var)
   get_property(here DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
