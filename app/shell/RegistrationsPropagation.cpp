@@ -6,7 +6,7 @@
 #include "app/core/windows/modUtilForm.h"
 #include "app/coverage/modCensus.h"
 #include "app/shell/frmMain.h"
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 #include "components/propmanager/modPropMgrMain.h"
 #include "platform/tools/SettingsStore.h"
 

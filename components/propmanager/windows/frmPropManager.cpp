@@ -1,4 +1,4 @@
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 
 #include "app/core/windows/modUtilForm.h"
 #include "app/core/IPopulationSource.h"
