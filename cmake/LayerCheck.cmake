@@ -6,9 +6,10 @@
 #     the tools, worker threads, tests without a display), or
 #   - a library links a library of a folder that the plan's folder table lists
 #     after its own (links run downward only).
-# An engine library is every library or program of a folder in the table that
-# is not built from a `windows` folder, not in a windows-only folder and not a
-# window control. The plan's "Not yet split" list names folders that still
+# An engine library is every library of a folder in the table that is not
+# built from a `windows` folder, not in a windows-only folder and not a window
+# control; programs count as engines in the plan's folders of programs without
+# windows (the tools). The plan's "Not yet split" list names folders that still
 # hold windows beside their engine: they may link Widgets, and links through
 # them are not followed, so the folders above them are judged on their own.
 #
@@ -25,7 +26,7 @@ endif()
 
 # Reads the folder order and the three lists of the plan into
 # _layer_folders (with _layer_row_<folder>), _layer_windows_only,
-# _layer_controls and _layer_not_split.
+# _layer_controls, _layer_not_split and _layer_programs.
 function(_orbalyx_layer_read_plan)
   file(READ "${ORBALYX_LAYER_PLAN}" text)
   # One list entry per line: the characters CMake's lists treat specially go.
@@ -40,6 +41,7 @@ function(_orbalyx_layer_read_plan)
   set(windows_only "")
   set(controls "")
   set(not_split "")
+  set(programs "")
   foreach(line IN LISTS lines)
     if(line MATCHES "^##+ (.*)$")
       set(section "${CMAKE_MATCH_1}")
@@ -64,6 +66,8 @@ function(_orbalyx_layer_read_plan)
         list(APPEND controls "${CMAKE_MATCH_1}")
       elseif(section STREQUAL "Not yet split")
         list(APPEND not_split "${CMAKE_MATCH_1}")
+      elseif(section STREQUAL "Programs without windows")
+        list(APPEND programs "${CMAKE_MATCH_1}")
       endif()
     endif()
   endforeach()
@@ -74,6 +78,7 @@ function(_orbalyx_layer_read_plan)
   set(_layer_windows_only "${windows_only}" PARENT_SCOPE)
   set(_layer_controls "${controls}" PARENT_SCOPE)
   set(_layer_not_split "${not_split}" PARENT_SCOPE)
+  set(_layer_programs "${programs}" PARENT_SCOPE)
 endfunction()
 
 # True in out_var when folder `rel` is one of `list` or lies below one.
@@ -239,7 +244,14 @@ function(orbalyx_check_layers)
       endif()
     endforeach()
 
-    # Engines link no widgets.
+    # Engines link no widgets. A program is an engine only in the folders of
+    # programs without windows; elsewhere it is the program of its windows.
+    if(type STREQUAL "EXECUTABLE")
+      _orbalyx_layer_in("${rel}" tool ${_layer_programs})
+      if(NOT tool)
+        continue()
+      endif()
+    endif()
     _orbalyx_layer_in("${rel}" waiting ${_layer_not_split})
     _orbalyx_layer_in("${rel}" windows_only ${_layer_windows_only} ${_layer_controls})
     if(rel MATCHES "(^|/)windows(/|$)" OR windows_only)

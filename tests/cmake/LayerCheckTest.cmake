@@ -27,6 +27,7 @@ function(write_plan dir order not_split)
   endforeach()
   string(APPEND text "\n## Layers the build holds\n\n### Windows-only folders\n- `app/shell` the main window\n")
   string(APPEND text "\n### Window controls among the components\n- `components/latlon` a control\n")
+  string(APPEND text "\n### Programs without windows\n- `tools` the tools\n")
   string(APPEND text "\n### Not yet split\n")
   if(not_split)
     string(APPEND text "- `${not_split}` windows beside its engine\n")
@@ -70,6 +71,14 @@ function(write_tree dir order not_split spec)
     write_lib("${dir}" "${folder}" "${name}" "${pub}" "${priv}")
     string(APPEND top "add_subdirectory(${folder})\n")
   endforeach()
+  # Programs: the windows' own (the shell's, judged as windows) and a tool
+  # (judged as an engine), linking `tool_links` of the caller.
+  file(WRITE "${dir}/app/shell/main.c" "int main(void) { return 0; }\n")
+  file(APPEND "${dir}/app/shell/CMakeLists.txt"
+       "add_executable(fx_program main.c)\ntarget_link_libraries(fx_program PRIVATE fx_shell Qt6::Widgets)\n")
+  file(WRITE "${dir}/tools/builder/main.c" "int main(void) { return 0; }\n")
+  file(APPEND "${dir}/tools/builder/CMakeLists.txt"
+       "add_executable(fx_tool main.c)\ntarget_link_libraries(fx_tool PRIVATE ${tool_links})\n")
   string(APPEND top "include(\"${LAYER_CHECK}\")\n")
   file(WRITE "${dir}/CMakeLists.txt" "${top}")
 endfunction()
@@ -104,6 +113,7 @@ function(expect_configure case dir expect)
 endfunction()
 
 set(order platform app/core components app/jobs app/map app/shell tools)
+set(tool_links fx_builder)
 # A good house: engines over platform and core, each windows library beside
 # its engine, the shell (windows only) and a control using widgets, the tool
 # on engines only, and app/jobs still holding windows while it is not yet split.
@@ -120,7 +130,7 @@ set(good
     "tools/builder|fx_builder|fx_map|")
 
 write_tree("${WORK}/good" "${order}" "app/jobs" "${good}")
-expect_configure("good layout" "${WORK}/good" ACCEPT "Layer check: 5 engine targets link no widgets")
+expect_configure("good layout" "${WORK}/good" ACCEPT "Layer check: 6 engine targets link no widgets")
 
 # The same house once the not-yet-split allowance is gone: the jobs library,
 # and the map above it, now count.
@@ -145,6 +155,13 @@ write_tree("${WORK}/engine-windows" "${order}" "app/jobs" "${bad}")
 expect_configure("engine links a windows library" "${WORK}/engine-windows" REFUSE
                  "engine library fx_map (app/map) links Qt6::Widgets: fx_map -> fx_core_windows -> Qt6::Widgets"
                  "engine library fx_builder (tools/builder) links Qt6::Widgets: fx_builder -> fx_latlon -> Qt6::Widgets")
+
+# A tool program that links widgets itself.
+set(tool_links "fx_builder Qt6::PrintSupport")
+write_tree("${WORK}/tool-widgets" "${order}" "app/jobs" "${good}")
+expect_configure("tool program links widgets" "${WORK}/tool-widgets" REFUSE
+                 "engine library fx_tool (tools/builder) links Qt6::Widgets: fx_tool -> Qt6::PrintSupport -> Qt6::Widgets")
+set(tool_links fx_builder)
 
 # A link that points up the table: core linking the map.
 set(bad ${good})
