@@ -1,102 +1,285 @@
-# The layer rule the build keeps: an engine (every library under components/
-# and platform/itm) links no Qt Widgets, directly or through anything it links.
-# Engines run where no window can be shown (the path-loss server, the tools,
-# worker threads); their errors go to the caller and the log, and only the
-# program's windows ask the user. Configuring stops when an engine breaks it.
+# The layers the build holds, read from doc/ARCHITECTURE.md and checked once
+# every target exists. Configuring stops, naming the library and the link,
+# when
+#   - an engine library links Qt6::Widgets, directly or through anything it
+#     links (engines run where no window can be shown: the path-loss server,
+#     the tools, worker threads, tests without a display), or
+#   - a library links a library of a folder that the plan's folder table lists
+#     after its own (links run downward only).
+# An engine library is every library of a folder in the table that is not
+# built from a `windows` folder, not in a windows-only folder and not a window
+# control; programs count as engines in the plan's folders of programs without
+# windows (the tools). The plan's "Not yet split" list names folders that still
+# hold windows beside their engine: they may link Widgets, and links through
+# them are not followed, so the folders above them are judged on their own.
 #
-# The component folders whose deliverable is a window or a control of its own
-# (forms, the lat/lon entry control, the pattern display) are not engines and
-# are named here, each with what it shows.
-set(ORBALYX_WINDOW_COMPONENTS
-    orbalyx_propmanager            # the propagation manager window
-    orbalyx_am_station             # the AM station creator's windows
-    orbalyx_am_skywave_windows     # the skywave test and RMS report windows
-    orbalyx_mapdata_placedb        # the city selection window
-    orbalyx_tools_latlon           # the latitude/longitude entry control
-    orbalyx_tools_rngbear          # the range and bearing window
-    orbalyx_antdisp)               # the antenna pattern display control
+# The plan is this tree's doc/ARCHITECTURE.md (ORBALYX_LAYER_PLAN overrides it).
 
-# The libraries `target` links, directly and through them, into `out_var`.
-function(orbalyx_linked_closure target out_var)
-  set(seen "")
-  set(todo "${target}")
-  while(todo)
-    list(POP_FRONT todo t)
-    if(t IN_LIST seen OR NOT TARGET "${t}")
+if(NOT ORBALYX_LAYER_PLAN)
+  set(ORBALYX_LAYER_PLAN "${CMAKE_SOURCE_DIR}/doc/ARCHITECTURE.md")
+endif()
+if(NOT EXISTS "${ORBALYX_LAYER_PLAN}")
+  message(FATAL_ERROR "Layer check: the plan ${ORBALYX_LAYER_PLAN} is missing")
+endif()
+
+# --- The plan ------------------------------------------------------------------
+
+# Reads the folder order and the three lists of the plan into
+# _layer_folders (with _layer_row_<folder>), _layer_windows_only,
+# _layer_controls, _layer_not_split and _layer_programs.
+function(_orbalyx_layer_read_plan)
+  file(READ "${ORBALYX_LAYER_PLAN}" text)
+  # One list entry per line: the characters CMake's lists treat specially go.
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE "\\" "/" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(section "")
+  set(row 0)
+  set(folders "")
+  set(windows_only "")
+  set(controls "")
+  set(not_split "")
+  set(programs "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^##+ (.*)$")
+      set(section "${CMAKE_MATCH_1}")
       continue()
     endif()
-    list(APPEND seen "${t}")
-    get_target_property(alias "${t}" ALIASED_TARGET)
-    if(alias)
-      list(APPEND todo "${alias}")
-    endif()
-    get_target_property(type "${t}" TYPE)
-    set(libs "")
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-      get_target_property(direct "${t}" LINK_LIBRARIES)
-      if(direct)
-        list(APPEND libs ${direct})
+    if(section MATCHES "^Folders, lowest first" AND line MATCHES "^\\|([^|]*)\\|")
+      string(REGEX MATCHALL "`[^`]+`" names "${CMAKE_MATCH_1}")
+      if(NOT names)
+        continue()
+      endif()
+      math(EXPR row "${row} + 1")
+      foreach(n IN LISTS names)
+        string(REGEX REPLACE "^`(.*)`$" "\\1" n "${n}")
+        string(REGEX REPLACE "/\\*$" "" n "${n}")
+        list(APPEND folders "${n}")
+        set(_layer_row_${n} ${row} PARENT_SCOPE)
+      endforeach()
+    elseif(line MATCHES "^- `([^`]+)`")
+      if(section STREQUAL "Windows-only folders")
+        list(APPEND windows_only "${CMAKE_MATCH_1}")
+      elseif(section STREQUAL "Window controls among the components")
+        list(APPEND controls "${CMAKE_MATCH_1}")
+      elseif(section STREQUAL "Not yet split")
+        list(APPEND not_split "${CMAKE_MATCH_1}")
+      elseif(section STREQUAL "Programs without windows")
+        list(APPEND programs "${CMAKE_MATCH_1}")
       endif()
     endif()
-    get_target_property(iface "${t}" INTERFACE_LINK_LIBRARIES)
-    if(iface)
-      list(APPEND libs ${iface})
-    endif()
-    foreach(l IN LISTS libs)
-      # $<LINK_ONLY:x> and the like still link x.
-      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" l "${l}")
-      if(TARGET "${l}")
-        list(APPEND todo "${l}")
-      endif()
-    endforeach()
-  endwhile()
-  set(${out_var} "${seen}" PARENT_SCOPE)
+  endforeach()
+  if(NOT folders)
+    message(FATAL_ERROR "Layer check: no folder table under \"Folders, lowest first\" in ${ORBALYX_LAYER_PLAN}")
+  endif()
+  set(_layer_folders "${folders}" PARENT_SCOPE)
+  set(_layer_windows_only "${windows_only}" PARENT_SCOPE)
+  set(_layer_controls "${controls}" PARENT_SCOPE)
+  set(_layer_not_split "${not_split}" PARENT_SCOPE)
+  set(_layer_programs "${programs}" PARENT_SCOPE)
 endfunction()
 
-# The library targets made in `dir` and every folder below it.
-function(orbalyx_folder_targets dir out_var)
+# True in out_var when folder `rel` is one of `list` or lies below one.
+function(_orbalyx_layer_in rel out_var)
+  foreach(f IN LISTS ARGN)
+    string(LENGTH "${f}/" n)
+    string(SUBSTRING "${rel}/" 0 ${n} head)
+    if(head STREQUAL "${f}/")
+      set(${out_var} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out_var} FALSE PARENT_SCOPE)
+endfunction()
+
+# The table row of folder `rel` (its own or its nearest listed parent's; the
+# longest match wins), or "" when the table does not list it.
+function(_orbalyx_layer_row rel out_var)
+  set(best "")
+  set(best_len 0)
+  foreach(f IN LISTS _layer_folders)
+    _orbalyx_layer_in("${rel}" hit "${f}")
+    string(LENGTH "${f}" n)
+    if(hit AND n GREATER best_len)
+      set(best "${_layer_row_${f}}")
+      set(best_len ${n})
+    endif()
+  endforeach()
+  set(${out_var} "${best}" PARENT_SCOPE)
+endfunction()
+
+# --- The targets ---------------------------------------------------------------
+
+# The targets made in `dir` and every folder below it.
+function(_orbalyx_layer_targets dir out_var)
   get_property(here DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   get_property(subs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
   foreach(s IN LISTS subs)
-    orbalyx_folder_targets("${s}" below)
+    _orbalyx_layer_targets("${s}" below)
     list(APPEND here ${below})
   endforeach()
   set(${out_var} "${here}" PARENT_SCOPE)
 endfunction()
 
-# Checks the rule over the engine libraries of `dirs`; FATAL_ERROR names each
-# engine that links Qt6::Widgets and the chain's first step.
-function(orbalyx_check_engines_link_no_widgets)
-  set(engines "")
-  foreach(d IN LISTS ARGN)
-    orbalyx_folder_targets("${d}" found)
-    list(APPEND engines ${found})
-  endforeach()
-  set(faults "")
-  foreach(t IN LISTS engines)
-    get_target_property(type "${t}" TYPE)
-    if(NOT type MATCHES "LIBRARY$" OR t IN_LIST ORBALYX_WINDOW_COMPONENTS)
+# The targets `t` links directly (its own and its users' links), aliases
+# resolved; names that are no target are left out.
+function(_orbalyx_layer_links t out_var)
+  get_target_property(type "${t}" TYPE)
+  get_target_property(imported "${t}" IMPORTED)
+  set(libs "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+    get_target_property(direct "${t}" LINK_LIBRARIES)
+    if(direct)
+      list(APPEND libs ${direct})
+    endif()
+  endif()
+  get_target_property(iface "${t}" INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND libs ${iface})
+  endif()
+  set(out "")
+  foreach(l IN LISTS libs)
+    # $<LINK_ONLY:x> and the like still link x.
+    string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" l "${l}")
+    if(NOT TARGET "${l}")
       continue()
     endif()
-    orbalyx_linked_closure("${t}" closure)
-    if("Qt6::Widgets" IN_LIST closure)
-      list(APPEND faults "${t}")
+    get_target_property(alias "${l}" ALIASED_TARGET)
+    if(alias)
+      set(l "${alias}")
+    endif()
+    if(NOT l IN_LIST out)
+      list(APPEND out "${l}")
+    endif()
+  endforeach()
+  set(${out_var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# The folder of one of this tree's targets, from the top of the tree ("" for
+# an imported target).
+function(_orbalyx_layer_folder t out_var)
+  get_target_property(imported "${t}" IMPORTED)
+  if(imported)
+    set(${out_var} "" PARENT_SCOPE)
+    return()
+  endif()
+  get_target_property(dir "${t}" SOURCE_DIR)
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+  set(${out_var} "${rel}" PARENT_SCOPE)
+endfunction()
+
+# The chain by which `t` reaches Qt6::Widgets ("a -> b -> Qt6::Widgets"), not
+# following links through folders not yet split; "" when it does not.
+function(_orbalyx_layer_widgets_chain t out_var)
+  # Each target's parent on the way, under a name CMake can read back.
+  set(seen "${t}")
+  set(todo "${t}")
+  string(MAKE_C_IDENTIFIER "${t}" k)
+  set(_parent_${k} "")
+  while(todo)
+    list(POP_FRONT todo cur)
+    _orbalyx_layer_links("${cur}" links)
+    foreach(l IN LISTS links)
+      if(l IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen "${l}")
+      string(MAKE_C_IDENTIFIER "${l}" k)
+      set(_parent_${k} "${cur}")
+      if(l STREQUAL "Qt6::Widgets")
+        set(chain "${l}")
+        set(step "${cur}")
+        while(step)
+          set(chain "${step} -> ${chain}")
+          string(MAKE_C_IDENTIFIER "${step}" k)
+          set(step "${_parent_${k}}")
+        endwhile()
+        set(${out_var} "${chain}" PARENT_SCOPE)
+        return()
+      endif()
+      _orbalyx_layer_folder("${l}" f)
+      if(f)
+        _orbalyx_layer_in("${f}" waiting ${_layer_not_split})
+        if(waiting)
+          continue()
+        endif()
+      endif()
+      list(APPEND todo "${l}")
+    endforeach()
+  endwhile()
+  set(${out_var} "" PARENT_SCOPE)
+endfunction()
+
+# --- The check -----------------------------------------------------------------
+
+function(orbalyx_check_layers)
+  _orbalyx_layer_read_plan()
+  _orbalyx_layer_targets("${CMAKE_SOURCE_DIR}" targets)
+  set(faults "")
+  set(engines 0)
+  set(waiting_widgets "")
+  foreach(t IN LISTS targets)
+    get_target_property(type "${t}" TYPE)
+    if(NOT type MATCHES "LIBRARY$" AND NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    _orbalyx_layer_folder("${t}" rel)
+    _orbalyx_layer_row("${rel}" row)
+    if(row STREQUAL "")
+      continue()  # tests, benchmarks, the build's own helpers
+    endif()
+
+    # Links run downward only.
+    _orbalyx_layer_links("${t}" links)
+    foreach(l IN LISTS links)
+      _orbalyx_layer_folder("${l}" lrel)
+      if(NOT lrel)
+        continue()
+      endif()
+      _orbalyx_layer_row("${lrel}" lrow)
+      if(NOT lrow STREQUAL "" AND lrow GREATER row)
+        list(APPEND faults "${t} (${rel}) links ${l} (${lrel}), a folder the plan lists after its own")
+      endif()
+    endforeach()
+
+    # Engines link no widgets. A program is an engine only in the folders of
+    # programs without windows; elsewhere it is the program of its windows.
+    if(type STREQUAL "EXECUTABLE")
+      _orbalyx_layer_in("${rel}" tool ${_layer_programs})
+      if(NOT tool)
+        continue()
+      endif()
+    endif()
+    _orbalyx_layer_in("${rel}" waiting ${_layer_not_split})
+    _orbalyx_layer_in("${rel}" windows_only ${_layer_windows_only} ${_layer_controls})
+    if(rel MATCHES "(^|/)windows(/|$)" OR windows_only)
+      continue()
+    endif()
+    _orbalyx_layer_widgets_chain("${t}" chain)
+    if(waiting)
+      if(chain)
+        list(APPEND waiting_widgets "${t}")
+      endif()
+      continue()
+    endif()
+    math(EXPR engines "${engines} + 1")
+    if(chain)
+      list(APPEND faults "engine library ${t} (${rel}) links Qt6::Widgets: ${chain}")
     endif()
   endforeach()
   if(faults)
-    list(JOIN faults ", " names)
-    message(FATAL_ERROR "Engine libraries link Qt6::Widgets (directly or through a library they link): ${names}. "
-                        "An engine reports its errors to its caller and the component log; only the program's "
-                        "windows ask the user.")
+    list(JOIN faults "\n  " text)
+    message(FATAL_ERROR "Layer check (${ORBALYX_LAYER_PLAN}):\n  ${text}\n"
+                        "An engine reports to its caller and asks the user only through the message-box "
+                        "service; its windows go to <folder>/windows. Links run down the plan's folder table.")
+  endif()
+  list(JOIN waiting_widgets ", " waiting_text)
+  message(STATUS "Layer check: ${engines} engine targets link no widgets and no link runs up the plan")
+  if(waiting_widgets)
+    message(STATUS "Layer check: not yet split, still linking widgets: ${waiting_text}")
   endif()
 endfunction()
 
-# The engines: components/ (one folder per deliverable) and the ITM model.
-set(_orbalyx_engine_dirs "${CMAKE_BINARY_DIR}/platform/itm")
-file(GLOB_RECURSE _orbalyx_component_lists "${CMAKE_SOURCE_DIR}/components/*/CMakeLists.txt")
-foreach(f IN LISTS _orbalyx_component_lists)
-  get_filename_component(d "${f}" DIRECTORY)
-  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${d}")
-  list(APPEND _orbalyx_engine_dirs "${CMAKE_BINARY_DIR}/${rel}")
-endforeach()
-orbalyx_check_engines_link_no_widgets(${_orbalyx_engine_dirs})
+orbalyx_check_layers()

@@ -34,7 +34,7 @@ set(ORBALYX_UNITY_SIDE
     "app/contours/ContourFile.cpp app/contours/DistToContour.cpp"
     "app/contours/manager/frm215Status.cpp app/contours/manager/frmContourAMinFMAsk.cpp"
     "app/contours/tv/frmTVContour.cpp app/contours/tv/frmTVEditMultiContour.cpp"
-    "app/core/AppFolders.cpp app/core/Polygon.cpp app/core/modBinDB.cpp app/core/modPrintState.cpp app/core/modUtilForm.cpp app/core/modUtils.cpp"
+    "app/core/AppFolders.cpp app/core/Polygon.cpp app/core/modBinDB.cpp app/core/modPrintState.cpp app/core/modUtils.cpp"
     "app/database/SearchPrint.cpp app/database/frmDispTgt.cpp"
     "app/draw/frmDrawing.cpp app/draw/frmEditPolygon.cpp app/draw/modCircle.cpp app/draw/modLineFile.cpp app/draw/modPolygonFile.cpp"
     "app/draw/frmMarkerAdd.cpp app/draw/modMapLabelFile.cpp app/draw/modPolygonGroups.cpp"

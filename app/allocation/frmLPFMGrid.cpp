@@ -1,7 +1,7 @@
 #include "app/allocation/frmLPFMGrid.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "components/tools/latlon/QVXLatLon.h"
 

@@ -1,7 +1,7 @@
 #include "app/allocation/frmWhatIf.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
 #include "platform/tools/DatumShift.h"
 #include "components/tools/latlon/QVXLatLon.h"

@@ -1,6 +1,6 @@
 #include "app/antenna/frmAMAnt.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 
 #include <QFrame>

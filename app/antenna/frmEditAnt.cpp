@@ -8,7 +8,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/modDbState.h"
 #include "app/terrain/AntPatterns.h"
 #include "components/antenna/antdata/EriPattern.h"

@@ -7,7 +7,7 @@
 #include "app/core/modLookupTables.h"
 #include "app/core/modSettings.h"
 #include "platform/tools/SettingsStore.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modPanelState.h"
 
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"

@@ -3,8 +3,7 @@
 #include "platform/trap/ComponentErrTrap.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
-#include <QThread>
+#include <QGuiApplication>
 
 #include <memory>
 
@@ -14,14 +13,15 @@ class ProgramWindows : public ComponentTrapHost {
 public:
     bool CanShow() const override
     {
-        const auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        return app && QThread::currentThread() == app->thread();
+        return MsgBoxCanShow();
     }
     void TrapEntered() override
     {
         // A busy pointer would hide that the program waits for an answer.
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
     }
     bool Show(Box box, const std::string& text, const std::string& title) override
     {

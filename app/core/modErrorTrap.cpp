@@ -3,7 +3,6 @@
 #include "app/core/AppFolders.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -95,12 +94,13 @@ private:
     bool& flag_;
 };
 
-// Message boxes only on the thread that owns the windows; a trap called from
-// a worker thread logs without asking.
+// Message boxes only where the message-box service can show one (a program
+// with windows, or a test's scripted service) and on the thread that owns the
+// application; a trap called from a worker thread, or in a program without
+// windows, logs without asking.
 bool CanShowUi()
 {
-    auto* app = QCoreApplication::instance();
-    return app && qobject_cast<QApplication*>(app) && QThread::currentThread() == app->thread();
+    return MsgBoxCanShow();
 }
 
 std::string OneLine(std::string text)

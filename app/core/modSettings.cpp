@@ -6,10 +6,10 @@
 #include "app/core/modGlobals.h"
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -95,7 +95,11 @@ QString settleResourceFolder(const QString& def)
         if (MsgBox(QStringLiteral("Resources Directory Not Found!\r\nAttempt to Locate?"), vbYesNo,
                    QStringLiteral("Program Configuration Error")) != vbYes)
             throw StartupAbort("resource folder not found");
-        folder = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Locate the Resources Directory"));
+        // Through the dialog service, which a program with windows fills with
+        // the folder dialog (platform/ui/windows).
+        folder = CurrentDialogService()
+                     .GetFolder(QStringLiteral("Locate the Resources Directory"), QString(), nullptr)
+                     .value_or(QString());
         if (folder.isEmpty())
             throw StartupAbort("resource folder not located");
     }

@@ -5,14 +5,10 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modPlainFailure.h"
 #include "platform/db/Database.h"
-#include "app/core/modUtilForm.h"
 #include "platform/tools/Archiver.h"
 #include "platform/tools/FileTools.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/DrawSurface.h"
-#include "platform/ui/VbColor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -155,20 +151,6 @@ std::int32_t DimColor(std::int32_t color)
     return (color & 16711422) / 2;
 }
 
-std::int32_t getColorDialog(std::int32_t& color)
-{
-    try {
-        const auto chosen = CurrentDialogService().GetColor(QStringLiteral("Select Color"), VbToQColor(color),
-                                                             modUtilForm::MainWindow());
-        if (!chosen)
-            return -1;
-        return QColorToVb(*chosen);
-    } catch (...) {
-        Trap("modUtils:getColorDialog:1", true);
-    }
-    return -1;
-}
-
 void IntKeyPress(int& keyAscii)
 {
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
@@ -181,15 +163,6 @@ void DecimalKeyPress(int& keyAscii)
     const bool digit = keyAscii >= '0' && keyAscii <= '9';
     if (!digit && keyAscii != '.' && keyAscii != 8 && keyAscii != 7 && keyAscii != 10)
         keyAscii = 0;
-}
-
-int numbersOnly(int keyAscii)
-{
-    if (keyAscii == 8 || keyAscii == '.' || (keyAscii >= '0' && keyAscii <= '9'))
-        return keyAscii;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
-    return 0;
 }
 
 std::string NoNull(const QVariant& value)

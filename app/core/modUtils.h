@@ -1,7 +1,8 @@
 #pragma once
 // General utilities of the program: free space, GUIDs, field splitting, line
 // weights for screen and printer, colours, key filters for number boxes, file
-// names, a line log and zip extraction.
+// names, a line log and zip extraction. No widgets: what needs a window lives
+// in app/core/windows/modUtilsWindows.h.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,18 +38,13 @@ long GetLineWeight(const QPaintDevice* target, long weight);
 // Half intensity: each of red, green and blue halved, rounded down.
 std::int32_t DimColor(std::int32_t color);
 
-// The colour dialog titled "Select Color", started at `color` (not changed);
-// the chosen colour, or -1 on cancel or failure.
-std::int32_t getColorDialog(std::int32_t& color);
-
 // Key filters of number boxes (key codes as characters: 8 backspace, 7, 10).
 // IntKeyPress: digits, 8, 7, 10 pass; anything else becomes 0.
 void IntKeyPress(int& keyAscii);
 // DecimalKeyPress: as IntKeyPress plus "."; no sign, no limit on points.
 void DecimalKeyPress(int& keyAscii);
-// numbersOnly: 8, "." and digits come back unchanged; anything else beeps and
-// gives 0.
-int numbersOnly(int keyAscii);
+// The colour dialog and the beeping key filter are the windows' own
+// (app/core/windows/modUtilsWindows.h).
 
 // A database value as text; null (or an invalid variant) gives "".
 std::string NoNull(const QVariant& value);

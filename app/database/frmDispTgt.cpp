@@ -3,7 +3,7 @@
 #include "app/allocation/modMinSep.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/jobview/ChannelControls.h"

@@ -6,7 +6,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/jobs/JobArchive.h"
@@ -24,7 +24,7 @@
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
 #include "components/tools/latlon/QVXLatLon.h"
-#include "platform/ui/DecimalCommaGuard.h"
+#include "platform/ui/windows/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/dbeditor/frmEditFind.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 #include "app/core/modDatedNames.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/dbeditor/modOptionsDB.h"
 #include "app/jobs/DbSelect.h"
 #include "platform/ui/MsgBox.h"

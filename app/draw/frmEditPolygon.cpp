@@ -3,8 +3,9 @@
 #include "app/core/modDegreesText.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/modUtilsWindows.h"
 #include "app/draw/DrawDialogs.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/DrawLayer.h"

@@ -1,7 +1,7 @@
 #include "app/draw/modCircle.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,9 +8,9 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modPlainFailure.h"
-#include "app/core/modFileDialogs.h"
+#include "app/core/windows/modFileDialogs.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/coverage/modWhiteGrayStudy.h"
 #include "app/export/AMDistanceReport.h"
 #include "app/export/ContourCsv.h"

@@ -1,7 +1,7 @@
 #include "app/fielddata/frmFieldImport.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/fielddata/frmFieldInclude.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
 #include "platform/ui/Dialogs.h"

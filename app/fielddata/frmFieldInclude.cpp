@@ -1,6 +1,6 @@
 #include "app/fielddata/frmFieldInclude.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "components/mapdata/fielddata/modFieldDataDisp.h"
 
 #include <QGroupBox>

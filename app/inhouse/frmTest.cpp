@@ -1,6 +1,6 @@
 #include "app/inhouse/frmTest.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/inhouse/CdbsReports.h"
 #include "app/inhouse/ModMicrowaveStudy.h"
 #include "app/inhouse/StationListContours.h"

@@ -1,10 +1,10 @@
 #include "app/jobs/frmProcessing.h"
 
-#include "app/core/modDesktop.h"
+#include "app/core/windows/modDesktop.h"
 #include "app/jobs/ConcurrentUnits.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/StationDbPacker.h"
 #include "app/jobs/modJobFile.h"
 

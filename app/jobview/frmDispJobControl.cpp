@@ -3,11 +3,11 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modFileDialogs.h"
+#include "app/core/windows/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/contours/TVAffected.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobTVStation.h"
@@ -23,7 +23,7 @@
 #include "platform/db/Database.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/DecimalCommaGuard.h"
+#include "platform/ui/windows/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "app/allocation/modStationList.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobview/ChannelControls.h"
 #include "app/jobview/FrmDispGridOnly.h"

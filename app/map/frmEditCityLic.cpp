@@ -3,7 +3,7 @@
 #include "app/allocation/modJobLayers.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/CityNameDb.h"
 #include "app/jobs/JobHooks.h"

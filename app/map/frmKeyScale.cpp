@@ -4,7 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modPanelState.h"
 #include "app/map/modMapping.h"
 #include "app/map/modUnderlayKeys.h"

@@ -2,8 +2,9 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/modUtilsWindows.h"
 #include "app/map/modMapping.h"
 #include "platform/tools/SettingsStore.h"
 

@@ -1,6 +1,6 @@
 #include "app/options/modOptionValues.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "app/print/frmPrint.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modFileDialogs.h"
+#include "app/core/windows/modFileDialogs.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "app/print/modPrintDialog.h"
 #include "platform/tools/SettingsStore.h"

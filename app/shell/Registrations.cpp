@@ -29,7 +29,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/NewJobLogic.h"
 #include "app/database/SearchFields.h"
 #include "app/database/SearchForms.h"

@@ -12,7 +12,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/frmNewJob.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobs/modDbState.h"

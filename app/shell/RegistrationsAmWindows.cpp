@@ -14,7 +14,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/SearchForms.h"
 #include "app/database/frmNewJob.h"
 #include "app/database/modSrch.h"

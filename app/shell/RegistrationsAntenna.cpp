@@ -7,7 +7,7 @@
 #include "app/antenna/frmEditAnt.h"
 #include "app/antenna/modAntPick.h"
 #include "app/contours/manager/ContourManager.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/shell/frmMain.h"
 #include "components/antenna/antdata/modAntData.h"
 #include "platform/ui/MsgBox.h"

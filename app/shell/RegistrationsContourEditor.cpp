@@ -14,7 +14,7 @@
 #include "app/map/frmDispJobMap.h"
 #include "app/map/modMapState.h"
 #include "app/core/modPrintState.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/shell/frmMain.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 // Queue", and the 5 s refresh of the server's state.
 #include "app/shell/Registrations.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include "app/allocation/modPanelState.h"
 #include "app/am/modConductivity.h"

@@ -4,7 +4,7 @@
 // basic AM search, and the in-house tools panel.
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/dbeditor/frmEditDatabase.h"
 #include "app/dbeditor/frmOptionsDB.h"
 #include "app/dbeditor/frmSrchBasicAM.h"

@@ -4,7 +4,7 @@
 
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/frmDrawing.h"
 #include "app/draw/frmMarkerAdd.h"
@@ -24,7 +24,7 @@
 #include "app/map/frmOptionsGPS.h"
 #include "app/map/frmPosn.h"
 #include "app/map/modRepaint.h"
-#include "app/core/modFileDialogs.h"
+#include "app/core/windows/modFileDialogs.h"
 #include "app/shell/frmMain.h"
 #include "platform/tools/GpsReceiver.h"
 

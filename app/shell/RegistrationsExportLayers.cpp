@@ -5,7 +5,7 @@
 #include "app/shell/Registrations.h"
 
 #include "app/contours/manager/frmContour.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/export/LayerExport.h"
 #include "app/export/LayerExportPainters.h"
 #include "app/export/frmExportLayers.h"

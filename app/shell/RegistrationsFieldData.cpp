@@ -7,7 +7,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/fielddata/frmCreateUnderlay.h"
 #include "app/fielddata/frmFieldKey.h"

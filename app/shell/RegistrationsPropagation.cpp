@@ -3,10 +3,10 @@
 #include "app/shell/Registrations.h"
 
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/coverage/modCensus.h"
 #include "app/shell/frmMain.h"
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 #include "components/propmanager/modPropMgrMain.h"
 #include "platform/tools/SettingsStore.h"
 

@@ -9,7 +9,7 @@
 #include "app/allocation/modPanelState.h"
 #include "app/contours/ContourEngine.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobview/frmDispJobControl.h"
 #include "app/map/modMapState.h"
 #include "app/map/frmDispJobMap.h"

@@ -7,7 +7,7 @@
 
 #include "app/allocation/modPanelState.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/shell/SingleWindow.h"
 #include "app/map/modMapState.h"

@@ -16,7 +16,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/SearchFields.h"
 #include "app/jobs/DbSelect.h"
 #include "app/jobs/JobHooks.h"

@@ -5,7 +5,7 @@
 #include "app/core/IPopulationSource.h"
 #include "app/core/modGlobals.h"
 #include "app/coverage/modCensus.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/frmKeyScale.h"
 #include "app/map/modMapState.h"
 #include "app/map/modRepaint.h"

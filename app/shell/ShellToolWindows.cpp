@@ -2,7 +2,7 @@
 
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/frmDispJobMap.h"
 #include "app/map/frmDispZoom.h"
 #include "app/map/modMapState.h"

@@ -1,6 +1,6 @@
 #include "app/shell/ShellUi.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QWidget>
 

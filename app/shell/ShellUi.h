@@ -2,7 +2,7 @@
 // pixels, and the saved window position in FormPosn.xml.
 #pragma once
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QString>
 

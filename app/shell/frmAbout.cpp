@@ -2,7 +2,7 @@
 
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/TitleArt.h"
 #include "app/shell/frmSplash.h"

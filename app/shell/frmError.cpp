@@ -1,6 +1,6 @@
 #include "app/shell/frmError.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/shell/ShellUi.h"
 
 #include <QCheckBox>

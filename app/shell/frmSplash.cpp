@@ -1,9 +1,9 @@
 #include "app/shell/frmSplash.h"
 
-#include "app/core/modDesktop.h"
+#include "app/core/windows/modDesktop.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/shell/ShellUi.h"
 #include "app/shell/TitleArt.h"

@@ -1,10 +1,10 @@
 #include "app/shell/frmTechSupport.h"
 
-#include "app/core/modDesktop.h"
+#include "app/core/windows/modDesktop.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/shell/ShellUi.h"
 #include "platform/tools/SettingsStore.h"
 

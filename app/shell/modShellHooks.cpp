@@ -1,6 +1,6 @@
 #include "app/shell/modShellHooks.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/draw/frmLabel.h"
 #include "app/draw/DrawLayer.h"

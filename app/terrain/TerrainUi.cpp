@@ -1,7 +1,7 @@
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/modPropagation.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/FMClassLookup.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmPickRadials.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/BasicVal.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/terrain/TerrainUi.h"
 #include "app/terrain/frmRadProfile.h"

@@ -4,7 +4,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/terrain/TypedNumber.h"
 #include "platform/tools/DatumShift.h"
 #include "platform/tools/ProfileTool.h"

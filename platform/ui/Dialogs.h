@@ -1,8 +1,10 @@
 #pragma once
 // The common dialogs (file open/save, colour, font, folder) behind one
-// interface, like the message box: the program uses QtDialogService, tests
-// install a ScriptedDialogService with queued results and read back what was
-// asked. A cancelled dialog gives std::nullopt.
+// interface, like the message box: a program with windows uses
+// QtDialogService (platform/ui/windows, the default once linked), one without
+// has every dialog cancelled; tests install a ScriptedDialogService with
+// queued results and read back what was asked. A cancelled dialog gives
+// std::nullopt.
 
 #include <QColor>
 #include <QFont>
@@ -42,16 +44,6 @@ public:
     virtual std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) = 0;
     virtual std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) = 0;
     virtual std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) = 0;
-};
-
-class QtDialogService final : public DialogService {
-public:
-    std::optional<QString> GetOpenFileName(const FileDialogOptions& options) override;
-    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) override;
-    std::optional<QString> GetSaveFileName(const FileDialogOptions& options) override;
-    std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) override;
-    std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) override;
-    std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) override;
 };
 
 // Results are queued in the order the dialogs will be opened; QueueCancel
@@ -102,7 +94,11 @@ private:
 };
 
 DialogService& CurrentDialogService();
+// Installs a service (nullptr restores the default one); returns the previous one.
 std::shared_ptr<DialogService> SetDialogService(std::shared_ptr<DialogService> service);
+// The service used while none is installed (platform/ui/windows sets the Qt
+// one); nullptr: every dialog is cancelled.
+void SetDefaultDialogService(std::shared_ptr<DialogService> service);
 
 class ScopedDialogService {
 public:

@@ -2,15 +2,8 @@
 
 #include "platform/tools/NumericLocale.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QPointer>
-#include <QScreen>
-
-#include <algorithm>
+#include <QThread>
 
 #include <mutex>
 
@@ -39,121 +32,18 @@ int MsgBoxDefaultAnswer(int buttons)
 
 namespace {
 
-QMessageBox::StandardButton QtButtonOf(int answer)
-{
-    switch (answer) {
-    case vbOK: return QMessageBox::Ok;
-    case vbCancel: return QMessageBox::Cancel;
-    case vbAbort: return QMessageBox::Abort;
-    case vbRetry: return QMessageBox::Retry;
-    case vbIgnore: return QMessageBox::Ignore;
-    case vbYes: return QMessageBox::Yes;
-    case vbNo: return QMessageBox::No;
-    default: return QMessageBox::NoButton;
-    }
-}
-
-QMessageBox::Icon QtIconOf(int buttons)
-{
-    switch (buttons & 0x70) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-    }
-}
-
-// The window a prompt belongs to: the open modal dialog, else the active
-// window, else the program's main window. A tool palette (a panel kept above
-// its owner) is not an owner: its own owner is, so that a prompt raised while
-// the palette has the focus still centres on the main window.
-QWidget* PromptOwner()
-{
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w)
-        w = QApplication::activeWindow();
-    while (w && (w->windowType() == Qt::Tool || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) &&
-           w->parentWidget())
-        w = w->parentWidget()->window();
-    if (w && w->isVisible() && w->windowType() != Qt::Tool)
-        return w;
-    QWidget* best = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (!t->isVisible() || t->windowType() == Qt::Tool || t->windowType() == Qt::Popup ||
-            t->windowType() == Qt::ToolTip)
-            continue;
-        if (qobject_cast<QMainWindow*>(t))
-            return t;
-        if (!best)
-            best = t;
-    }
-    return best;
-}
-
-// Centres a shown box on its owner's outer rectangle, on the owner's screen.
-void CentreOn(QWidget& box, const QWidget* owner)
-{
-    if (!owner)
-        return;
-    const QRect o = owner->frameGeometry();
-    QRect r(QPoint(0, 0), box.frameGeometry().size());
-    r.moveCenter(o.center());
-    if (const QScreen* screen = owner->screen()) {
-        const QRect a = screen->availableGeometry();
-        r.moveLeft(std::max(a.left(), std::min(r.left(), a.right() + 1 - r.width())));
-        r.moveTop(std::max(a.top(), std::min(r.top(), a.bottom() + 1 - r.height())));
-    }
-    box.move(r.topLeft());
-}
-
-// Keeps a box centred on its owner: once when it is shown, and again when
-// the window manager has framed it (its outer size is known only then).
-class CentreOnOwner final : public QObject {
+// Without windows: nothing is shown, the default button answers.
+class NoWindowMsgBoxService final : public MsgBoxService {
 public:
-    CentreOnOwner(QWidget& box, QWidget* owner) : QObject(&box), owner_(owner) { box.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        auto* box = qobject_cast<QWidget*>(o);
-        if (box && owner_ && (e->type() == QEvent::Show || (e->type() == QEvent::Move && !framed_))) {
-            framed_ = box->frameGeometry() != box->geometry();
-            CentreOn(*box, owner_);
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> owner_;
-    bool framed_ = false;
+    int Show(const QString&, int buttons, const QString&) override { return MsgBoxDefaultAnswer(buttons); }
+    bool CanShow() const override { return false; }
 };
 
 std::mutex g_serviceMutex;
 std::shared_ptr<MsgBoxService> g_service;
+std::shared_ptr<MsgBoxService> g_default;
 
 }  // namespace
-
-int QtMsgBoxService::Show(const QString& text, int buttons, const QString& title)
-{
-    const auto answers = MsgBoxAnswersFor(buttons);
-    QWidget* owner = PromptOwner();
-    QMessageBox box(QtIconOf(buttons), title, text, QMessageBox::NoButton, owner);
-    for (int a : answers)
-        box.addButton(QtButtonOf(a));
-    box.setDefaultButton(QtButtonOf(MsgBoxDefaultAnswer(buttons)));
-    new CentreOnOwner(box, owner);
-    const int clicked = box.exec();
-    for (int a : answers)
-        if (clicked == QtButtonOf(a))
-            return a;
-    // Closed without a button.
-    for (int fallback : {vbCancel, vbNo})
-        for (int a : answers)
-            if (a == fallback)
-                return a;
-    return MsgBoxDefaultAnswer(buttons);
-}
 
 int ScriptedMsgBoxService::Show(const QString& text, int buttons, const QString& title)
 {
@@ -182,7 +72,7 @@ std::shared_ptr<MsgBoxService> CurrentServicePtr()
 {
     std::lock_guard lock(g_serviceMutex);
     if (!g_service)
-        g_service = std::make_shared<QtMsgBoxService>();
+        g_service = g_default ? g_default : std::make_shared<NoWindowMsgBoxService>();
     return g_service;
 }
 
@@ -199,6 +89,18 @@ std::shared_ptr<MsgBoxService> SetMsgBoxService(std::shared_ptr<MsgBoxService> s
     auto previous = std::move(g_service);
     g_service = std::move(service);
     return previous;
+}
+
+void SetDefaultMsgBoxService(std::shared_ptr<MsgBoxService> service)
+{
+    std::lock_guard lock(g_serviceMutex);
+    g_default = std::move(service);
+}
+
+bool MsgBoxCanShow()
+{
+    const auto* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && CurrentServicePtr()->CanShow();
 }
 
 QString DefaultMsgBoxTitle()

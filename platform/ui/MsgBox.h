@@ -5,9 +5,12 @@
 //
 //     if (MsgBox("Save changes?", vbYesNo + vbQuestion, "Orbalyx") == vbYes) ...
 //
-// The box itself is behind MsgBoxService. The program runs with the Qt
-// implementation (QMessageBox); tests install a ScriptedMsgBoxService, queue
-// the answers and read back what was asked. Nothing here throws for a
+// The box itself is behind MsgBoxService, so that code below the windows asks
+// without linking Qt Widgets. A program with windows links
+// platform/ui/windows, which makes its QMessageBox service the default as the
+// program loads; a program without (the tools) answers every box with its
+// default button and shows nothing. Tests install a ScriptedMsgBoxService,
+// queue the answers and read back what was asked. Nothing here throws for a
 // well-formed call.
 
 #include <QString>
@@ -57,14 +60,8 @@ public:
     virtual ~MsgBoxService() = default;
     // Shows the box and returns one of the answers that `buttons` offers.
     virtual int Show(const QString& text, int buttons, const QString& title) = 0;
-};
-
-// QMessageBox with the icon and buttons of the flags. Closing the box with the
-// window's close button or Escape gives Cancel when offered, else No when
-// offered, else the default answer.
-class QtMsgBoxService final : public MsgBoxService {
-public:
-    int Show(const QString& text, int buttons, const QString& title) override;
+    // False when the service has no window to show (no widgets application).
+    virtual bool CanShow() const { return true; }
 };
 
 // For tests: answers come from a queue; each question is recorded. With the
@@ -92,10 +89,17 @@ private:
     int unscripted_ = 0;
 };
 
-// The service MsgBox uses; a QtMsgBoxService until another is installed.
+// The service MsgBox uses; the default one until another is installed.
 MsgBoxService& CurrentMsgBoxService();
-// Installs a service (nullptr restores the Qt one); returns the previous one.
+// Installs a service (nullptr restores the default one); returns the previous one.
 std::shared_ptr<MsgBoxService> SetMsgBoxService(std::shared_ptr<MsgBoxService> service);
+// The service used while none is installed (platform/ui/windows sets the
+// QMessageBox one); nullptr: the service that answers with the default button.
+void SetDefaultMsgBoxService(std::shared_ptr<MsgBoxService> service);
+// True when a box may be shown now: the current service can show one and the
+// caller runs on the thread that owns the application. Code that may run on a
+// worker thread (the error traps) asks only then, and otherwise just logs.
+bool MsgBoxCanShow();
 
 // Installs a service for the life of the object, then restores the previous.
 class ScopedMsgBoxService {

@@ -7,7 +7,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/database/frmDispData.h"
 #include "app/database/frmNewJob.h"
 #include "app/jobview/ChannelControls.h"

@@ -21,7 +21,7 @@
 #include "app/shell/frmMain.h"
 #include "app/terrain/modPropagation.h"
 #include "components/propmanager/PropJob.h"
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 #include "platform/itm/itm.h"
 #include "platform/tools/FolderTable.h"
 #include "platform/tools/GeoCalc.h"

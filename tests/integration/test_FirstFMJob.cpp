@@ -13,7 +13,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modMapColors.h"
 #include "app/allocation/modPanelState.h"
 #include "app/jobs/JobHooks.h"

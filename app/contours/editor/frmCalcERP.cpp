@@ -3,7 +3,7 @@
 #include "app/contours/FMClassTable.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modLookupTables.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

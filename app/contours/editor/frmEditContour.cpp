@@ -14,6 +14,7 @@
 #include "app/core/modPrintState.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/modUtilsWindows.h"
 #include "app/core/modBinDB.h"
 #include "app/terrain/HATRadInfo.h"
 #include "app/terrain/TerrainUi.h"

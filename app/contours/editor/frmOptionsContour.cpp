@@ -5,6 +5,7 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/modUtils.h"
+#include "app/core/windows/modUtilsWindows.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"

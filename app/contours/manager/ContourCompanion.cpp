@@ -1,7 +1,7 @@
 #include "app/contours/manager/ContourCompanion.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QFormLayout>

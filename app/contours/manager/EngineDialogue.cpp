@@ -2,7 +2,7 @@
 
 #include "app/contours/ContourDialogue.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/frmProcessing.h"
 #include "platform/ui/MsgBox.h"
 

@@ -5,7 +5,7 @@
 #include "app/contours/manager/ModalDialog.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 
 #include <QGridLayout>

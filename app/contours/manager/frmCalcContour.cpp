@@ -6,7 +6,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 #include "components/curves/Model.h"

@@ -7,7 +7,7 @@
 #include "app/contours/manager/frmContourJCDetails.h"
 #include "app/contours/manager/frmEditMultiContour.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/TerrainUi.h"

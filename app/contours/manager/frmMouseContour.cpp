@@ -1,6 +1,6 @@
 #include "app/contours/manager/frmMouseContour.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

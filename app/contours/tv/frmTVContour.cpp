@@ -9,7 +9,7 @@
 #include "app/contours/tv/frmTVEditContour.h"
 #include "app/contours/tv/frmTVEditMultiContour.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "platform/ui/MsgBox.h"
 

@@ -11,7 +11,7 @@
 #include "app/contours/tv/TVContourCsv.h"
 #include "app/contours/tv/frmTVContour.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QCloseEvent>

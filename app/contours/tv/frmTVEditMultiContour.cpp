@@ -9,7 +9,7 @@
 #include "app/contours/tv/frmTVContour.h"
 #include "components/antenna/antdisp/qvXAntDisp.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/terrain/modPropagation.h"
 

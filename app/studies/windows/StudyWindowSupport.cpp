@@ -1,8 +1,8 @@
 #include "app/studies/windows/StudyWindowSupport.h"
 
 #include "app/core/IPopulationSource.h"
-#include "app/core/modFileDialogs.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modFileDialogs.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/draw/DrawHost.h"
 #include "app/terrain/modPropagation.h"
 #include "platform/geodata/RasterGrid.h"

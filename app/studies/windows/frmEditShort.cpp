@@ -3,7 +3,7 @@
 #include "app/allocation/modWhatIf.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statement.h"

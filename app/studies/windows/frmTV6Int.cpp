@@ -11,7 +11,7 @@
 #include "app/studies/windows/StudyRunner.h"
 #include "app/studies/windows/frmTV6Input.h"
 #include "app/studies/windows/frmTV6Options.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/studies/windows/StudyWindowSupport.h"
 #include "platform/tools/GeoCalc.h"
 #include "platform/tools/SettingsStore.h"

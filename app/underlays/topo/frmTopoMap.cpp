@@ -1,7 +1,7 @@
 #include "app/underlays/topo/frmTopoMap.h"
 
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/underlays/topo/modTopoUnderlay.h"
 #include "components/mapdata/underlay/TopoDiskIndex.h"
 #include "components/mapdata/underlay/TpqImport.h"

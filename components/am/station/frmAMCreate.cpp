@@ -1,6 +1,6 @@
 #include "components/am/station/frmAMCreate.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include "components/am/station/AMStation.h"
 #include "components/am/station/AmStationFile.h"
@@ -13,7 +13,7 @@
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/DecimalCommaGuard.h"
+#include "platform/ui/windows/DecimalCommaGuard.h"
 #include "platform/ui/MsgBox.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "components/am/station/frmAugment.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include "components/am/station/frmAMCreate.h"
 #include "components/am/station/modCreateAMStation.h"

@@ -1,6 +1,6 @@
 #include "components/am/station/frmTowerMap.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include "platform/tools/FileTools.h"
 #include "platform/tools/SettingsStore.h"

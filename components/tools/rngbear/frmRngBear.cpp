@@ -1,6 +1,6 @@
 #include "components/tools/rngbear/frmRngBear.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include "components/tools/latlon/QVXLatLon.h"
 #include "components/tools/rngbear/modRngBear.h"

@@ -3,7 +3,7 @@
 // window-place utility (frame corner saved, frame corner restored, so a
 // dialog never creeps by its title bar), under names of their own: the
 // desktop program has windows of the same names in the same place file.
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QWidget>
 

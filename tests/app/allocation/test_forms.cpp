@@ -2,7 +2,7 @@
 // their handlers; message boxes answered by the scripted service.
 #include "app/allocation/frmLPFMGrid.h"
 #include "app/allocation/frmWhatIf.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"

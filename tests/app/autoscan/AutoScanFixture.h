@@ -16,7 +16,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobSchema.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"

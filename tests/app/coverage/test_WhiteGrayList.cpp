@@ -10,7 +10,7 @@
 #include "app/core/BinHead.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "platform/db/Database.h"
 #include "platform/tools/GeoCalc.h"

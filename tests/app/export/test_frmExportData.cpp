@@ -1,7 +1,7 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/export/frmExportData.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"

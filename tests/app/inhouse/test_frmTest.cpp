@@ -1,7 +1,7 @@
 #include "app/inhouse/frmTest.h"
 
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/MsgBox.h"
 #include "tests/testmain/WidgetTree.h"

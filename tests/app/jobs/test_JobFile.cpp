@@ -3,7 +3,7 @@
 #include "JobFileFixture.h"
 
 #include "app/core/modMRU.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobArchive.h"
 #include "app/jobs/modJobFile.h"
 

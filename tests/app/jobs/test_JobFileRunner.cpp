@@ -2,7 +2,7 @@
 // has closed, the error trap on a throwing task, and the busy flag.
 #include "JobFileFixture.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/ConcurrentUnits.h"
 #include "app/jobs/frmProcessing.h"
 

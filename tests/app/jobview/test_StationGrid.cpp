@@ -8,7 +8,7 @@
 #include "app/jobview/modHitTests.h"
 #include "app/jobview/modStationGrid.h"
 #include "app/map/modMapState.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/db/Database.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 // and the "Drawing Order" dialog.
 #include "app/core/modGlobals.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/frmDrawOrder.h"
 #include "app/map/modDrawOrder.h"
 #include "app/shell/Registrations.h"

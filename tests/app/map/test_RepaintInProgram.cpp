@@ -12,7 +12,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/JobSchema.h"
 #include "app/jobs/frmProcessing.h"

@@ -2,7 +2,7 @@
 // the saved text file and the site actions.
 #include "app/map/frmOneClickSiteInfo.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "tests/app/map/MapTestSupport.h"

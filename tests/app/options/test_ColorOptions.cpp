@@ -1,6 +1,6 @@
 #include "app/core/modGlobals.h"
 #include "app/core/modLookupTables.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/modUnderlayKeys.h"
 #include "app/options/frmOptionsColor.h"
 #include "platform/tools/SettingsStore.h"

@@ -1,5 +1,5 @@
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/options/frmOptionsLineWt.h"
 #include "app/options/modOptionValues.h"
 #include "platform/tools/SettingsStore.h"

@@ -1,7 +1,7 @@
 #include "app/allocation/modMinSep.h"
 #include "app/allocation/modSpacing.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/map/modMapState.h"
 #include "app/options/frmOptionsMap.h"
 #include "platform/tools/GeoCalc.h"

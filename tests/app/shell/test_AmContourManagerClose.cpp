@@ -7,7 +7,7 @@
 #include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modMainWindow.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "app/jobs/frmProcessing.h"
 #include "app/jobview/FrmDispGridOnly.h"

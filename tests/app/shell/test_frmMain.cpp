@@ -8,7 +8,7 @@
 #include "app/core/modMainWindow.h"
 #include "app/core/modSettings.h"
 #include "app/core/modStartup.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/allocation/modWhatIf.h"
 #include "app/jobs/JobHooks.h"
 #include "app/shell/Registrations.h"

@@ -28,7 +28,7 @@
 #include "app/shell/ShellToolWindows.h"
 #include "app/shell/frmMain.h"
 #include "app/shell/frmTip.h"
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 #include "components/tools/rngbear/Comm.h"
 #include "components/tools/rngbear/frmRngBear.h"
 #include "platform/tools/ProfileTool.h"

@@ -1,13 +1,7 @@
-#include "platform/ui/DecimalCommaGuard.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QTimer>
+#include <QColor>
 
 #include <gtest/gtest.h>
 
@@ -112,45 +106,6 @@ TEST(Dialogs, ScriptedResultsCancelAndMismatches)
     EXPECT_EQ(script->unscripted(), 2);  // the mismatch and the empty queue
 }
 
-// A prompt raised while a tool palette of the main window is active (the
-// job's control panel at the left edge) centres on the main window, not at
-// the screen's edge under the palette.
-TEST(QtMsgBox, PromptCentresOnTheMainWindowNotOnAToolPalette)
-{
-    QMainWindow main;
-    main.setGeometry(300, 200, 700, 500);
-    main.show();
-    QWidget palette(&main, Qt::Tool);
-    palette.setGeometry(0, 0, 150, 400);
-    palette.show();
-    palette.activateWindow();
-    QApplication::processEvents();
-
-    QPoint centre;
-    int looks = 0;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible()) {
-            centre = box->frameGeometry().center();
-            box->done(QMessageBox::No);
-        } else if (++looks > 500) {
-            // A bound, so a box that never showed cannot hold the test.
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(w))
-                    b->done(QMessageBox::No);
-        }
-    });
-    probe.start();
-    QtMsgBoxService service;
-    EXPECT_EQ(service.Show(QStringLiteral("Save changes to Lincoln?"), vbYesNoCancel, QStringLiteral("Close Job")),
-              vbNo);
-    probe.stop();
-    EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 4)
-        << centre.x() << "," << centre.y();
-}
-
 // A number typed with a decimal comma is told under the window's title and
 // refused; a number with a point, or no number at all, is the window's own to
 // judge and asks nothing.
@@ -168,28 +123,16 @@ TEST(ScriptedMsgBox, ATypedDecimalCommaIsRefusedWithAMessage)
     EXPECT_EQ(boxes->asked().size(), 1u);
 }
 
-// A box read as it is typed takes no decimal comma: the key is refused, the
-// text stays as it was and the user is told; a point goes in.
-TEST(ScriptedMsgBox, AGuardedBoxRefusesACommaAtTheKey)
+// Without the windows library nothing can be shown: a box answers with its
+// default button, the traps know not to ask, and a dialog is cancelled.
+TEST(MsgBoxDefault, WithoutWindowsTheDefaultButtonAnswers)
 {
-    auto boxes = std::make_shared<ScriptedMsgBoxService>();
-    ScopedMsgBoxService scoped(boxes);
-    QLineEdit box;
-    GuardDecimalComma(&box, QStringLiteral("Create an AM Station:"));
-    const auto type = [&box](const QString& keys) {
-        for (const QChar c : keys) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QCoreApplication::sendEvent(&box, &press);
-        }
-    };
-    type(QStringLiteral("28"));
-    ASSERT_EQ(box.text(), QStringLiteral("28"));
-    type(QStringLiteral(","));
-    EXPECT_EQ(box.text(), QStringLiteral("28"));
-    ASSERT_EQ(boxes->asked().size(), 1u);
-    EXPECT_TRUE(boxes->asked().front().text.contains(QStringLiteral("\"28,\""))) << boxes->asked().front().text.toStdString();
-    EXPECT_EQ(boxes->asked().front().title, QStringLiteral("Create an AM Station:"));
-    type(QStringLiteral(".3"));
-    EXPECT_EQ(box.text(), QStringLiteral("28.3"));
-    EXPECT_EQ(boxes->asked().size(), 1u);
+    const auto previousBoxes = SetMsgBoxService(nullptr);
+    EXPECT_FALSE(MsgBoxCanShow());
+    EXPECT_EQ(MsgBox(QStringLiteral("Save changes?"), vbYesNoCancel + vbDefaultButton2), vbNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("Done."), vbOKOnly), vbOK);
+    SetMsgBoxService(previousBoxes);
+    const auto previousDialogs = SetDialogService(nullptr);
+    EXPECT_FALSE(CurrentDialogService().GetFolder(QStringLiteral("Locate"), QString(), nullptr).has_value());
+    SetDialogService(previousDialogs);
 }

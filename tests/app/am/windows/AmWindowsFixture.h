@@ -13,7 +13,7 @@
 #include "app/contours/manager/ContourManager.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/jobs/JobHooks.h"
 #include "platform/tools/SettingsStore.h"
 #include "platform/ui/MsgBox.h"

@@ -9,7 +9,7 @@
 #include "app/contours/manager/EngineDialogue.h"
 #include "app/contours/manager/ModalDialog.h"
 #include "app/contours/manager/frmContour.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/ui/VbColor.h"
 #include "tests/app/contours/ContourFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/coverage/stations/modCoverageStations.h"
 #include "components/propmanager/PropFiles.h"
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 #include "components/propmanager/modPropMgrMain.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/MsgBox.h"

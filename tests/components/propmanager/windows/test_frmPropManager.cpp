@@ -1,4 +1,4 @@
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 #include "app/core/IPopulationSource.h"
 #include "components/tools/latlon/QVXLatLon.h"
 #include "platform/ui/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/DecimalCommaGuard.h"
+#include "platform/ui/windows/DecimalCommaGuard.h"
 
 #include "platform/tools/NumericLocale.h"
 #include "platform/ui/MsgBox.h"

@@ -1,5 +1,5 @@
 // Desktop services: starting programs and topmost windows.
-#include "app/core/modDesktop.h"
+#include "app/core/windows/modDesktop.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "components/propmanager/frmPropManager.h"
+#include "components/propmanager/windows/frmPropManager.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "app/core/IPopulationSource.h"
 
 #include "app/core/modBinDB.h"

@@ -1,5 +1,5 @@
 // Grid columns sized to their caption and their cells.
-#include "platform/ui/GridColumns.h"
+#include "platform/ui/windows/GridColumns.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"

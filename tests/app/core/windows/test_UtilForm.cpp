@@ -1,6 +1,6 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/tools/XmlStore.h"
 #include "platform/ui/MsgBox.h"
 
@@ -372,7 +372,7 @@ TEST_F(UtilFormTest, RecentFoldersRoundTripTrimmed)
     EXPECT_TRUE(boxes->asked().empty());
 }
 
-#include "app/core/frmMessage.h"
+#include "app/core/windows/frmMessage.h"
 
 #include <QLabel>
 

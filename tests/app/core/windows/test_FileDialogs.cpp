@@ -1,8 +1,8 @@
 #include "app/core/AppFolders.h"
 #include "app/core/modErrorTrap.h"
-#include "app/core/modFileDialogs.h"
+#include "app/core/windows/modFileDialogs.h"
 #include "app/core/modGlobals.h"
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>

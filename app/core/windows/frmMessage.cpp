@@ -1,6 +1,6 @@
-#include "app/core/frmMessage.h"
+#include "app/core/windows/frmMessage.h"
 
-#include "app/core/modUtilForm.h"
+#include "app/core/windows/modUtilForm.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "platform/ui/GridColumns.h"
+#include "platform/ui/windows/GridColumns.h"
 
 #include <QAbstractItemModel>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/core/modDesktop.h"
+#include "app/core/windows/modDesktop.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,0 +1,16 @@
+#pragma once
+// The common dialogs of a program with windows (QFileDialog, QColorDialog,
+// QFontDialog); linking this library makes them the default service
+// (platform/ui/Dialogs.h) from the moment the program loads.
+
+#include "platform/ui/Dialogs.h"
+
+class QtDialogService final : public DialogService {
+public:
+    std::optional<QString> GetOpenFileName(const FileDialogOptions& options) override;
+    std::optional<QStringList> GetOpenFileNames(const FileDialogOptions& options) override;
+    std::optional<QString> GetSaveFileName(const FileDialogOptions& options) override;
+    std::optional<QColor> GetColor(const QString& title, const QColor& initial, QWidget* parent) override;
+    std::optional<QFont> GetFont(const QString& title, const QFont& initial, QWidget* parent) override;
+    std::optional<QString> GetFolder(const QString& title, const QString& initialFolder, QWidget* parent) override;
+};

@@ -1,0 +1,130 @@
+#include "platform/ui/windows/QtMsgBoxService.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+QMessageBox::StandardButton QtButtonOf(int answer)
+{
+    switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon QtIconOf(int buttons)
+{
+    switch (buttons & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// The window a prompt belongs to: the open modal dialog, else the active
+// window, else the program's main window. A tool palette (a panel kept above
+// its owner) is not an owner: its own owner is, so that a prompt raised while
+// the palette has the focus still centres on the main window.
+QWidget* PromptOwner()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    while (w && (w->windowType() == Qt::Tool || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) &&
+           w->parentWidget())
+        w = w->parentWidget()->window();
+    if (w && w->isVisible() && w->windowType() != Qt::Tool)
+        return w;
+    QWidget* best = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets()) {
+        if (!t->isVisible() || t->windowType() == Qt::Tool || t->windowType() == Qt::Popup ||
+            t->windowType() == Qt::ToolTip)
+            continue;
+        if (qobject_cast<QMainWindow*>(t))
+            return t;
+        if (!best)
+            best = t;
+    }
+    return best;
+}
+
+// Centres a shown box on its owner's outer rectangle, on the owner's screen.
+void CentreOn(QWidget& box, const QWidget* owner)
+{
+    if (!owner)
+        return;
+    const QRect o = owner->frameGeometry();
+    QRect r(QPoint(0, 0), box.frameGeometry().size());
+    r.moveCenter(o.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect a = screen->availableGeometry();
+        r.moveLeft(std::max(a.left(), std::min(r.left(), a.right() + 1 - r.width())));
+        r.moveTop(std::max(a.top(), std::min(r.top(), a.bottom() + 1 - r.height())));
+    }
+    box.move(r.topLeft());
+}
+
+// Keeps a box centred on its owner: once when it is shown, and again when
+// the window manager has framed it (its outer size is known only then).
+class CentreOnOwner final : public QObject {
+public:
+    CentreOnOwner(QWidget& box, QWidget* owner) : QObject(&box), owner_(owner) { box.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* box = qobject_cast<QWidget*>(o);
+        if (box && owner_ && (e->type() == QEvent::Show || (e->type() == QEvent::Move && !framed_))) {
+            framed_ = box->frameGeometry() != box->geometry();
+            CentreOn(*box, owner_);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+    bool framed_ = false;
+};
+
+}  // namespace
+
+int QtMsgBoxService::Show(const QString& text, int buttons, const QString& title)
+{
+    const auto answers = MsgBoxAnswersFor(buttons);
+    QWidget* owner = PromptOwner();
+    QMessageBox box(QtIconOf(buttons), title, text, QMessageBox::NoButton, owner);
+    for (int a : answers)
+        box.addButton(QtButtonOf(a));
+    box.setDefaultButton(QtButtonOf(MsgBoxDefaultAnswer(buttons)));
+    new CentreOnOwner(box, owner);
+    const int clicked = box.exec();
+    for (int a : answers)
+        if (clicked == QtButtonOf(a))
+            return a;
+    // Closed without a button.
+    for (int fallback : {vbCancel, vbNo})
+        for (int a : answers)
+            if (a == fallback)
+                return a;
+    return MsgBoxDefaultAnswer(buttons);
+}
+
+bool QtMsgBoxService::CanShow() const
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}

@@ -1,0 +1,26 @@
+// Makes the Qt message box and dialogs the default services of every program
+// that links this library, before its main() runs: the code below the windows
+// asks through platform/ui's services and cannot know that windows exist.
+//
+// A static library's object file is linked only when something names one of
+// its symbols, and nothing names this one; so the library asks the linker to
+// keep it (CMakeLists.txt: --undefined=orbalyx_platform_ui_windows_anchor).
+// The services' own state is constant-initialised, so it is ready before any
+// dynamic initialiser, this one included, runs.
+
+#include "platform/ui/windows/QtDialogService.h"
+#include "platform/ui/windows/QtMsgBoxService.h"
+
+#include <memory>
+
+extern "C" void orbalyx_platform_ui_windows_anchor() {}
+
+namespace {
+
+const bool kWindowServicesInstalled = [] {
+    SetDefaultMsgBoxService(std::make_shared<QtMsgBoxService>());
+    SetDefaultDialogService(std::make_shared<QtDialogService>());
+    return true;
+}();
+
+}  // namespace
