@@ -197,17 +197,46 @@ CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, Cens
 
 frmEditContour* frmEditContour::Instance() { return gInstance.data(); }
 
-frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
+frmEditContour::frmEditContour(QWidget* parent) : ContourEditorDialog(parent, kEditForm)
 {
     gInstance = this;
-    setObjectName(QStringLiteral("frmEditContour"));
     setWindowTitle(QStringLiteral("Contour Details:"));
     loading_ = true;
     auto* top = new QVBoxLayout(this);
-    tbsOptions = new QTabWidget(this);
+    MakePages(4);
     top->addWidget(tbsOptions);
+    MakeGeneralPage();
+    MakeAntennaPage();
+    MakeRadialsPage();
+    MakeAppearancePage();
+    MakePopAreaPage();
+    auto* buttons = new QHBoxLayout;
+    AddEditButtons(buttons, true, {{&cmdPrint, "Print...", [this] { cmdPrint_Click(); }}});
+    top->addLayout(buttons);
+    ConnectFields();
 
-    // General
+    try {
+        if (EditorHooks().lockManager)
+            EditorHooks().lockManager(true);
+        ContourEngine().gEditResult.clear();
+        sigUnits_ = EditorHooks().managerFieldUnits ? EditorHooks().managerFieldUnits() : 0;
+        optSig[static_cast<std::size_t>(sigUnits_ == 1 ? 1 : 0)]->setChecked(true);
+        terrain_ = TerrainChoices();
+        for (const TerrainChoice& c : terrain_)
+            cboTRes->addItem(c.text);
+        LoadRecord();
+    } catch (...) {
+        Trap("Form_Load");
+    }
+    loading_ = false;
+    changesPending_ = false;
+    cmdApply->setEnabled(false);
+    cmdPrint->setEnabled(true);
+    cmdExport->setEnabled(true);
+}
+
+void frmEditContour::MakeGeneralPage()
+{
     auto* general = new QWidget;
     auto* gl = new QGridLayout(general);
     auto* idBox = Group(QStringLiteral("Contour ID"), general);
@@ -251,8 +280,10 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     gl->addWidget(llBox, 2, 1);
     tbsOptions->addTab(general, QStringLiteral("General"));
     tbsOptions->setTabToolTip(0, QStringLiteral("Set General Contour Options"));
+}
 
-    // Antenna
+void frmEditContour::MakeAntennaPage()
+{
     auto* antenna = new QWidget;
     auto* al = new QGridLayout(antenna);
     auto* erpBox = Group(QStringLiteral("ERP (kW)"), antenna);
@@ -283,8 +314,10 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     al->addWidget(antBox, 1, 0, 1, 3);
     tbsOptions->addTab(antenna, QStringLiteral("Antenna"));
     tbsOptions->setTabToolTip(1, QStringLiteral("Set Contour Antenna Options"));
+}
 
-    // HAT radials
+void frmEditContour::MakeRadialsPage()
+{
     auto* radials = new QWidget;
     auto* rl = new QGridLayout(radials);
     auto* siteBox = Group(QStringLiteral("Site HAT"), radials);
@@ -307,8 +340,10 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     rl->addWidget(cmdExport, 2, 1);
     tbsOptions->addTab(radials, QStringLiteral("HAT Radials"));
     tbsOptions->setTabToolTip(2, QStringLiteral("HAT Radial Information"));
+}
 
-    // Appearance
+void frmEditContour::MakeAppearancePage()
+{
     auto* look = new QWidget;
     auto* ll = new QGridLayout(look);
     auto* curveBox = Group(QStringLiteral("Curve"), look);
@@ -323,7 +358,7 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     ColorSample = new QFrame(colorBox);
     ColorSample->setMinimumSize(40, 20);
     ColorSample->setAutoFillBackground(true);
-    auto* cmdColor = new QPushButton(QStringLiteral("Select"), colorBox);
+    cmdColor = new QPushButton(QStringLiteral("Select"), colorBox);
     Add(colorBox, ColorSample);
     Add(colorBox, cmdColor);
     ll->addWidget(colorBox, 0, 1);
@@ -339,8 +374,10 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     ll->addWidget(visBox, 1, 1);
     tbsOptions->addTab(look, QStringLiteral("Appearance"));
     tbsOptions->setTabToolTip(3, QStringLiteral("Set Contour Appearance Options"));
+}
 
-    // Pop/Area
+void frmEditContour::MakePopAreaPage()
+{
     auto* pop = new QWidget;
     auto* pl = new QGridLayout(pop);
     const auto labelBox = [&](const QString& caption, QLabel*& label, int row, int col) {
@@ -359,18 +396,10 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount, 2, 1);
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(4, QStringLiteral("Population Counts and Area in Contour"));
+}
 
-    auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdPrint = new QPushButton(QStringLiteral("Print..."), this);
-    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdPrint, cmdExportChoose})
-        buttons->addWidget(b);
-    top->addLayout(buttons);
-
-    // The handlers.
+void frmEditContour::ConnectFields()
+{
     connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) {
         QString name, key;
         SplitContourID(Work().ID, name, key);
@@ -443,34 +472,9 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
         connect(optVisible[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
                 [this, i] { Work().Visible = VisibilityFor(Work().Visible, i == 0); });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) { tbsOptions_Click(i); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
-    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     connect(Picture8, &ContourRadialStar::LabelClicked, this, [this](int i) { lbl8_Click(i); });
     connect(cmdProfile, &QPushButton::clicked, this, [this] { cmdProfile_Click(); });
-
-    try {
-        if (EditorHooks().lockManager)
-            EditorHooks().lockManager(true);
-        ContourEngine().gEditResult.clear();
-        sigUnits_ = EditorHooks().managerFieldUnits ? EditorHooks().managerFieldUnits() : 0;
-        optSig[static_cast<std::size_t>(sigUnits_ == 1 ? 1 : 0)]->setChecked(true);
-        terrain_ = TerrainChoices();
-        for (const TerrainChoice& c : terrain_)
-            cboTRes->addItem(c.text);
-        LoadRecord();
-    } catch (...) {
-        EditorTrap(kEditForm, "Form_Load");
-    }
-    loading_ = false;
-    changesPending_ = false;
-    cmdApply->setEnabled(false);
-    cmdPrint->setEnabled(true);
-    cmdExport->setEnabled(true);
 }
 
 frmEditContour::~frmEditContour()
@@ -548,7 +552,7 @@ void frmEditContour::LoadRecord()
     if (hatRadCount_ > 12) {
         // A record cannot hold more than 12 HAAT radials: a larger count is
         // damage, and the page is left without a star.
-        EditorTrap(kEditForm, "InitStar");
+        Trap("InitStar");
         hatRadCount_ = 0;
     }
     if (hatRadCount_ > 0) {
@@ -682,7 +686,7 @@ void frmEditContour::cmdChoosePattern_Click()
             ChangePending();
         }
     } catch (...) {
-        EditorTrap(kEditForm, "cmdChoosePattern_Click");
+        Trap("cmdChoosePattern_Click");
     }
 }
 
@@ -721,7 +725,7 @@ void frmEditContour::cmdProfile_Click()
         frmRadProfile profile(this);
         profile.ShowModal();
     } catch (...) {
-        EditorTrap(kEditForm, "cmdProfile_Click");
+        Trap("cmdProfile_Click");
     }
     gCallerTag = keptTag;
     TerrainUi().currentContourNumRads = keptCount;
@@ -773,7 +777,7 @@ void frmEditContour::cmdApply_Click()
         if (const FMContourInfo* e = Edited())
             Work() = *e;
     } catch (...) {
-        EditorTrap(kEditForm, "cmdApply_Click");
+        Trap("cmdApply_Click");
     }
 }
 
@@ -789,12 +793,6 @@ void frmEditContour::cmdCancel_Click()
 {
     ContourEngine().gEditResult = QStringLiteral("Cancel");
     close();
-}
-
-void frmEditContour::tbsOptions_Click(int index)
-{
-    if (index == 4 && !popAreaLoaded_)
-        LoadPopAreaTab();
 }
 
 void frmEditContour::LoadPopAreaTab()
@@ -814,7 +812,7 @@ void frmEditContour::LoadPopAreaTab()
         lblOLPopCount->clear();
         popAreaLoaded_ = true;
     } catch (...) {
-        EditorTrap(kEditForm, "LoadPopAreaTab");
+        Trap("LoadPopAreaTab");
     }
 }
 
@@ -841,7 +839,7 @@ void frmEditContour::cbxOverlap_Click(int index)
         lblOLPopCount->setText(
             PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
     } catch (...) {
-        EditorTrap(kEditForm, "cbxOverlap_Click");
+        Trap("cbxOverlap_Click");
     }
 }
 
@@ -992,7 +990,7 @@ void frmEditContour::cmdPrint_Click()
         if (!PrintChoice(which, *doc))
             MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     } catch (...) {
-        EditorTrap(kEditForm, "cmdPrint_Click");
+        Trap("cmdPrint_Click");
     }
 }
 
@@ -1012,12 +1010,12 @@ void frmEditContour::keyPressEvent(QKeyEvent* e)
         tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
         return;
     }
-    QDialog::keyPressEvent(e);
+    ContourEditorDialog::keyPressEvent(e);
 }
 
 void frmEditContour::closeEvent(QCloseEvent* e)
 {
     if (EditorHooks().lockManager)
         EditorHooks().lockManager(false);
-    QDialog::closeEvent(e);
+    ContourEditorDialog::closeEvent(e);
 }
