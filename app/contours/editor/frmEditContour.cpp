@@ -799,13 +799,8 @@ void frmEditContour::LoadPopAreaTab()
 {
     try {
         const FMContourInfo& w = Work();
-        cbxOverlap->clear();
-        cbxOverlap->addItem(QString());
-        overlapIndex_.clear();
-        for (const OverlapChoice& c : OverlapChoices(ContourEngine().gContours, ContourEngine().gContourIndex - 1)) {
-            cbxOverlap->addItem(c.text);
-            overlapIndex_.push_back(c.index);
-        }
+        FillOverlapList(cbxOverlap, OverlapChoices(ContourEngine().gContours, ContourEngine().gContourIndex - 1),
+                        overlapIndex_);
         lblArea->setText(FormatAreaKm2(ContourAreaKm2(w)));
         lblPopCount->setText(ContourPopCountText(w, SpreadCensusOn(), BlockCensusOn()));
         lblOLArea->clear();
@@ -821,23 +816,15 @@ void frmEditContour::cbxOverlap_Click(int index)
     try {
         lblOLArea->clear();
         lblOLPopCount->clear();
-        if (index < 1 || index > static_cast<int>(overlapIndex_.size()))
-            return;
         const auto& list = ContourEngine().gContours;
-        const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
-        if (i < 0 || i >= static_cast<int>(list.size()))
+        const int i = PickedOverlap(index, overlapIndex_, list.size());
+        if (i < 0)
             return;
         const bool blocks = BlockCensusOn();
         const bool spread = SpreadCensusOn();
         const FMContourInfo& w = Work();
-        const OverlapFigures f = MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks, spread);
-        if (!f.overlap) {
-            lblOLArea->setText(QStringLiteral("No Overlap"));
-            return;
-        }
-        lblOLArea->setText(FormatAreaKm2(f.areaKm2));
-        lblOLPopCount->setText(
-            PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
+        ShowOverlapFigures(MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks, spread), spread,
+                           blocks, lblOLArea, lblOLPopCount);
     } catch (...) {
         Trap("cbxOverlap_Click");
     }
