@@ -66,6 +66,17 @@ QGroupBox* Group(const QString& caption, QWidget* parent)
 
 void Add(QGroupBox* g, QWidget* w) { g->layout()->addWidget(w); }
 
+// A captioned frame holding one new T, placed in the page's grid.
+template <class T>
+T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSpan = 1, int colSpan = 1)
+{
+    auto* g = Group(caption, grid->parentWidget());
+    auto* w = new T(g);
+    Add(g, w);
+    grid->addWidget(g, row, col, rowSpan, colSpan);
+    return w;
+}
+
 const QStringList& RadialItems()
 {
     static const QStringList items = {QStringLiteral("8 (45 deg)"),  QStringLiteral("12 (30 deg)"),
@@ -239,10 +250,7 @@ void frmEditContour::MakeGeneralPage()
 {
     auto* general = new QWidget;
     auto* gl = new QGridLayout(general);
-    auto* idBox = Group(QStringLiteral("Contour ID"), general);
-    tbxID = new QLineEdit(idBox);
-    Add(idBox, tbxID);
-    gl->addWidget(idBox, 0, 0, 1, 2);
+    tbxID = Framed<QLineEdit>(QStringLiteral("Contour ID"), gl, 0, 0, 1, 2);
     auto* chanBox = Group(QStringLiteral("Chan/Class"), general);
     cbxChan = new QComboBox(chanBox);
     cbxChan->setEditable(true);
@@ -286,18 +294,9 @@ void frmEditContour::MakeAntennaPage()
 {
     auto* antenna = new QWidget;
     auto* al = new QGridLayout(antenna);
-    auto* erpBox = Group(QStringLiteral("ERP (kW)"), antenna);
-    tbxERP = new QLineEdit(erpBox);
-    Add(erpBox, tbxERP);
-    al->addWidget(erpBox, 0, 0);
-    auto* amslBox = Group(QStringLiteral("AMSL (meters)"), antenna);
-    lblAntAMSL = new QLabel(amslBox);
-    Add(amslBox, lblAntAMSL);
-    al->addWidget(amslBox, 0, 1);
-    auto* haatBox = Group(QStringLiteral("HAAT (meters)"), antenna);
-    tbxAntHAAT = new QLineEdit(haatBox);
-    Add(haatBox, tbxAntHAAT);
-    al->addWidget(haatBox, 0, 2);
+    tbxERP = Framed<QLineEdit>(QStringLiteral("ERP (kW)"), al, 0, 0);
+    lblAntAMSL = Framed<QLabel>(QStringLiteral("AMSL (meters)"), al, 0, 1);
+    tbxAntHAAT = Framed<QLineEdit>(QStringLiteral("HAAT (meters)"), al, 0, 2);
     auto* antBox = Group(QStringLiteral("Antenna Information:"), antenna);
     optPattern[0] = new QRadioButton(QStringLiteral("Omni"), antBox);
     optPattern[1] = new QRadioButton(QStringLiteral("Directional"), antBox);
@@ -320,11 +319,8 @@ void frmEditContour::MakeRadialsPage()
 {
     auto* radials = new QWidget;
     auto* rl = new QGridLayout(radials);
-    auto* siteBox = Group(QStringLiteral("Site HAT"), radials);
-    tbxSiteHAT = new QLineEdit(siteBox);
+    tbxSiteHAT = Framed<QLineEdit>(QStringLiteral("Site HAT"), rl, 0, 0);
     tbxSiteHAT->setReadOnly(true);
-    Add(siteBox, tbxSiteHAT);
-    rl->addWidget(siteBox, 0, 0);
     cbxManual = new QCheckBox(QStringLiteral("Use Manual HAT"), radials);
     cbxManual->setEnabled(false);
     rl->addWidget(cbxManual, 1, 0);
@@ -362,10 +358,7 @@ void frmEditContour::MakeAppearancePage()
     Add(colorBox, ColorSample);
     Add(colorBox, cmdColor);
     ll->addWidget(colorBox, 0, 1);
-    auto* tresBox = Group(QStringLiteral("Terrain Resolution:"), look);
-    cboTRes = new QComboBox(tresBox);
-    Add(tresBox, cboTRes);
-    ll->addWidget(tresBox, 1, 0);
+    cboTRes = Framed<QComboBox>(QStringLiteral("Terrain Resolution:"), ll, 1, 0);
     auto* visBox = Group(QStringLiteral("Visibility"), look);
     optVisible[0] = new QRadioButton(QStringLiteral("Show Contour"), visBox);
     optVisible[1] = new QRadioButton(QStringLiteral("Hide Contour"), visBox);
@@ -380,20 +373,11 @@ void frmEditContour::MakePopAreaPage()
 {
     auto* pop = new QWidget;
     auto* pl = new QGridLayout(pop);
-    const auto labelBox = [&](const QString& caption, QLabel*& label, int row, int col) {
-        auto* b = Group(caption, pop);
-        label = new QLabel(b);
-        Add(b, label);
-        pl->addWidget(b, row, col);
-    };
-    labelBox(QStringLiteral("Contour Area:"), lblArea, 0, 0);
-    labelBox(QStringLiteral("Contour Pop-Count:"), lblPopCount, 0, 1);
-    auto* olBox = Group(QStringLiteral("Overlap With:"), pop);
-    cbxOverlap = new QComboBox(olBox);
-    Add(olBox, cbxOverlap);
-    pl->addWidget(olBox, 1, 0, 1, 2);
-    labelBox(QStringLiteral("Overlap Area:"), lblOLArea, 2, 0);
-    labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount, 2, 1);
+    lblArea = Framed<QLabel>(QStringLiteral("Contour Area:"), pl, 0, 0);
+    lblPopCount = Framed<QLabel>(QStringLiteral("Contour Pop-Count:"), pl, 0, 1);
+    cbxOverlap = Framed<QComboBox>(QStringLiteral("Overlap With:"), pl, 1, 0, 1, 2);
+    lblOLArea = Framed<QLabel>(QStringLiteral("Overlap Area:"), pl, 2, 0);
+    lblOLPopCount = Framed<QLabel>(QStringLiteral("Overlap Pop-Count:"), pl, 2, 1);
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(4, QStringLiteral("Population Counts and Area in Contour"));
 }
