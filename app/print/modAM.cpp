@@ -23,21 +23,6 @@ bool IsNumber(const AmVariant& v)
     return true;
 }
 
-double Number(const AmVariant& v, int tower, const char* field)
-{
-    if (!IsNumber(v))
-        throw std::invalid_argument("Tower " + std::to_string(tower) + " has no " + field + ".");
-    return v.vt == AmVariant::String ? QString::fromLatin1(v.s).trimmed().toDouble() : v.ToDouble();
-}
-
-bool FromPreviousTower(const AmVariant& sw)
-{
-    if (!IsNumber(sw))
-        return false;
-    const double v = sw.vt == AmVariant::String ? QString::fromLatin1(sw.s).trimmed().toDouble() : sw.ToDouble();
-    return v == 1.0;
-}
-
 }  // namespace
 
 float GetWavelength(float freq_khz)
@@ -48,34 +33,6 @@ float GetWavelength(float freq_khz)
     if (w > FLT_MAX)
         throw std::overflow_error("The frequency is too low for a wavelength.");
     return static_cast<float>(w);
-}
-
-void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing_deg, std::vector<double>& orientation_deg)
-{
-    const double k = GeoCalc::DegToRad();
-    const std::size_t n = towers.size();
-    spacing_deg.assign(n, 0.0);
-    orientation_deg.assign(n, 0.0);
-    std::vector<double> a(n), d(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int number = static_cast<int>(i) + 1;
-        // The reference tower without an offset stands at the origin.
-        const bool origin = i == 0;
-        a[i] = origin && AmIsAbsent(towers[i].orientation_deg) ? 0.0
-                                                                : k * Number(towers[i].orientation_deg, number, "orientation");
-        d[i] = origin && AmIsAbsent(towers[i].spacing_deg) ? 0.0 : k * Number(towers[i].spacing_deg, number, "spacing");
-        if (i > 0 && FromPreviousTower(towers[i].tower_ref_switch)) {
-            // x north, y east: the sum of the two vectors, again as a bearing.
-            const double x = std::cos(a[i]) * d[i] + std::cos(a[i - 1]) * d[i - 1];
-            const double y = std::sin(a[i]) * d[i] + std::sin(a[i - 1]) * d[i - 1];
-            d[i] = std::sqrt(x * x + y * y);
-            a[i] = (x != 0 || y != 0) ? std::atan2(y, x) : 0.0;
-        }
-        orientation_deg[i] = a[i] / k;
-        if (orientation_deg[i] < 0)
-            orientation_deg[i] += 360.0;
-        spacing_deg[i] = d[i] / k;
-    }
 }
 
 void PolarToXY(double bearing_deg, double dist, double& x_east, double& y_north)

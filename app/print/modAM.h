@@ -4,6 +4,7 @@
 // resolved to the array's reference point, then to metres east and north.
 
 #include "app/jobs/modAMStationFile.h"
+#include "components/am/records/AmTowerGeometry.h"
 
 #include <vector>
 
@@ -22,14 +23,6 @@ struct TowerLayout_Type {
 // the speed of light in air the AM rules' electrical degrees assume
 // (1000 kHz: 299.69809 m). Non-positive or non-numeric: FLT_MAX.
 float GetWavelength(float freq_khz);
-
-// Spacing (electrical degrees) and orientation (degrees true, a negative one
-// plus 360) of every tower from the reference point. A tower whose reference
-// switch is 1 is measured from the tower before it (the first tower always
-// from the reference point), so chains add up vector by vector. Throws
-// std::invalid_argument naming the tower when its spacing or orientation is
-// empty or not a number: a guess would misplace it and every later tower.
-void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing_deg, std::vector<double>& orientation_deg);
 
 // East and north offsets of a bearing (degrees true) and distance, in the
 // distance's unit.

@@ -3,7 +3,6 @@
 #include "app/am/modAMRequest.h"
 #include "app/contours/manager/ContourCompanion.h"
 #include "app/contours/manager/ContourManager.h"
-#include "app/core/modErrorTrap.h"
 #include "app/core/modGlobals.h"
 #include "app/core/modSettings.h"
 #include "app/core/windows/modUtilForm.h"
@@ -178,8 +177,7 @@ void frmContourAMAsk::InitMe()
             SetSwatch(j, Number(QStringLiteral("CCol%1").arg(j), QByteArray::number(kRows[j].color).constData()));
         }
     } catch (...) {
-        bool ask = true;
-        modErrorTrap::ErrTrap("frmContourAMAsk:InitMe:", ask, std::current_exception());
+        companion::Trap("frmContourAMAsk", "InitMe");
     }
 }
 

@@ -10,6 +10,11 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
+class QLabel;
+struct OverlapChoice;
+struct OverlapFigures;
+
 // The four terrain readers in list order (1-second, 3-second, GLOBE, FCC):
 // the code each serves (below 1 without data) and its entry text.
 std::vector<TerrainChoice> TerrainChoices();
@@ -27,3 +32,13 @@ ContourEditorHooks& EditorHooks();
 // Reports the exception being handled to the error trap as
 // "<form>:<procedure>:".
 void EditorTrap(const char* form, const char* procedure);
+
+// The Pop/Area page's overlap list holds an empty entry, then one entry per
+// contour whose list index stands in `index`: the list index of `entry`, or
+// -1 for the empty entry or an index no longer in a list of `listSize`.
+// FillOverlapList fills it afresh from the choices.
+void FillOverlapList(QComboBox* box, const std::vector<OverlapChoice>& choices, std::vector<int>& index);
+int PickedOverlap(int entry, const std::vector<int>& index, std::size_t listSize);
+// The overlap's labels: "No Overlap", or its area and its population counts
+// by the census switches.
+void ShowOverlapFigures(const OverlapFigures& f, bool spreadOn, bool blocksOn, QLabel* area, QLabel* population);

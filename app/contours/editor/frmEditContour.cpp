@@ -67,6 +67,17 @@ QGroupBox* Group(const QString& caption, QWidget* parent)
 
 void Add(QGroupBox* g, QWidget* w) { g->layout()->addWidget(w); }
 
+// A captioned frame holding one new T, placed in the page's grid.
+template <class T>
+T* Framed(const QString& caption, QGridLayout* grid, int row, int col, int rowSpan = 1, int colSpan = 1)
+{
+    auto* g = Group(caption, grid->parentWidget());
+    auto* w = new T(g);
+    Add(g, w);
+    grid->addWidget(g, row, col, rowSpan, colSpan);
+    return w;
+}
+
 const QStringList& RadialItems()
 {
     static const QStringList items = {QStringLiteral("8 (45 deg)"),  QStringLiteral("12 (30 deg)"),
@@ -198,23 +209,49 @@ CensusReportData CensusReportDataOf(const FMContourInfo& c, int numRadials, Cens
 
 frmEditContour* frmEditContour::Instance() { return gInstance.data(); }
 
-frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
+frmEditContour::frmEditContour(QWidget* parent) : ContourEditorDialog(parent, kEditForm)
 {
     gInstance = this;
-    setObjectName(QStringLiteral("frmEditContour"));
     setWindowTitle(QStringLiteral("Contour Details:"));
     loading_ = true;
     auto* top = new QVBoxLayout(this);
-    tbsOptions = new QTabWidget(this);
+    MakePages(4);
     top->addWidget(tbsOptions);
+    MakeGeneralPage();
+    MakeAntennaPage();
+    MakeRadialsPage();
+    MakeAppearancePage();
+    MakePopAreaPage();
+    auto* buttons = new QHBoxLayout;
+    AddEditButtons(buttons, true, {{&cmdPrint, "Print...", [this] { cmdPrint_Click(); }}});
+    top->addLayout(buttons);
+    ConnectFields();
 
-    // General
+    try {
+        if (EditorHooks().lockManager)
+            EditorHooks().lockManager(true);
+        ContourEngine().gEditResult.clear();
+        sigUnits_ = EditorHooks().managerFieldUnits ? EditorHooks().managerFieldUnits() : 0;
+        optSig[static_cast<std::size_t>(sigUnits_ == 1 ? 1 : 0)]->setChecked(true);
+        terrain_ = TerrainChoices();
+        for (const TerrainChoice& c : terrain_)
+            cboTRes->addItem(c.text);
+        LoadRecord();
+    } catch (...) {
+        Trap("Form_Load");
+    }
+    loading_ = false;
+    changesPending_ = false;
+    cmdApply->setEnabled(false);
+    cmdPrint->setEnabled(true);
+    cmdExport->setEnabled(true);
+}
+
+void frmEditContour::MakeGeneralPage()
+{
     auto* general = new QWidget;
     auto* gl = new QGridLayout(general);
-    auto* idBox = Group(QStringLiteral("Contour ID"), general);
-    tbxID = new QLineEdit(idBox);
-    Add(idBox, tbxID);
-    gl->addWidget(idBox, 0, 0, 1, 2);
+    tbxID = Framed<QLineEdit>(QStringLiteral("Contour ID"), gl, 0, 0, 1, 2);
     auto* chanBox = Group(QStringLiteral("Chan/Class"), general);
     cbxChan = new QComboBox(chanBox);
     cbxChan->setEditable(true);
@@ -252,22 +289,15 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     gl->addWidget(llBox, 2, 1);
     tbsOptions->addTab(general, QStringLiteral("General"));
     tbsOptions->setTabToolTip(0, QStringLiteral("Set General Contour Options"));
+}
 
-    // Antenna
+void frmEditContour::MakeAntennaPage()
+{
     auto* antenna = new QWidget;
     auto* al = new QGridLayout(antenna);
-    auto* erpBox = Group(QStringLiteral("ERP (kW)"), antenna);
-    tbxERP = new QLineEdit(erpBox);
-    Add(erpBox, tbxERP);
-    al->addWidget(erpBox, 0, 0);
-    auto* amslBox = Group(QStringLiteral("AMSL (meters)"), antenna);
-    lblAntAMSL = new QLabel(amslBox);
-    Add(amslBox, lblAntAMSL);
-    al->addWidget(amslBox, 0, 1);
-    auto* haatBox = Group(QStringLiteral("HAAT (meters)"), antenna);
-    tbxAntHAAT = new QLineEdit(haatBox);
-    Add(haatBox, tbxAntHAAT);
-    al->addWidget(haatBox, 0, 2);
+    tbxERP = Framed<QLineEdit>(QStringLiteral("ERP (kW)"), al, 0, 0);
+    lblAntAMSL = Framed<QLabel>(QStringLiteral("AMSL (meters)"), al, 0, 1);
+    tbxAntHAAT = Framed<QLineEdit>(QStringLiteral("HAAT (meters)"), al, 0, 2);
     auto* antBox = Group(QStringLiteral("Antenna Information:"), antenna);
     optPattern[0] = new QRadioButton(QStringLiteral("Omni"), antBox);
     optPattern[1] = new QRadioButton(QStringLiteral("Directional"), antBox);
@@ -284,15 +314,14 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     al->addWidget(antBox, 1, 0, 1, 3);
     tbsOptions->addTab(antenna, QStringLiteral("Antenna"));
     tbsOptions->setTabToolTip(1, QStringLiteral("Set Contour Antenna Options"));
+}
 
-    // HAT radials
+void frmEditContour::MakeRadialsPage()
+{
     auto* radials = new QWidget;
     auto* rl = new QGridLayout(radials);
-    auto* siteBox = Group(QStringLiteral("Site HAT"), radials);
-    tbxSiteHAT = new QLineEdit(siteBox);
+    tbxSiteHAT = Framed<QLineEdit>(QStringLiteral("Site HAT"), rl, 0, 0);
     tbxSiteHAT->setReadOnly(true);
-    Add(siteBox, tbxSiteHAT);
-    rl->addWidget(siteBox, 0, 0);
     cbxManual = new QCheckBox(QStringLiteral("Use Manual HAT"), radials);
     cbxManual->setEnabled(false);
     rl->addWidget(cbxManual, 1, 0);
@@ -308,8 +337,10 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     rl->addWidget(cmdExport, 2, 1);
     tbsOptions->addTab(radials, QStringLiteral("HAT Radials"));
     tbsOptions->setTabToolTip(2, QStringLiteral("HAT Radial Information"));
+}
 
-    // Appearance
+void frmEditContour::MakeAppearancePage()
+{
     auto* look = new QWidget;
     auto* ll = new QGridLayout(look);
     auto* curveBox = Group(QStringLiteral("Curve"), look);
@@ -324,14 +355,11 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     ColorSample = new QFrame(colorBox);
     ColorSample->setMinimumSize(40, 20);
     ColorSample->setAutoFillBackground(true);
-    auto* cmdColor = new QPushButton(QStringLiteral("Select"), colorBox);
+    cmdColor = new QPushButton(QStringLiteral("Select"), colorBox);
     Add(colorBox, ColorSample);
     Add(colorBox, cmdColor);
     ll->addWidget(colorBox, 0, 1);
-    auto* tresBox = Group(QStringLiteral("Terrain Resolution:"), look);
-    cboTRes = new QComboBox(tresBox);
-    Add(tresBox, cboTRes);
-    ll->addWidget(tresBox, 1, 0);
+    cboTRes = Framed<QComboBox>(QStringLiteral("Terrain Resolution:"), ll, 1, 0);
     auto* visBox = Group(QStringLiteral("Visibility"), look);
     optVisible[0] = new QRadioButton(QStringLiteral("Show Contour"), visBox);
     optVisible[1] = new QRadioButton(QStringLiteral("Hide Contour"), visBox);
@@ -340,38 +368,23 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
     ll->addWidget(visBox, 1, 1);
     tbsOptions->addTab(look, QStringLiteral("Appearance"));
     tbsOptions->setTabToolTip(3, QStringLiteral("Set Contour Appearance Options"));
+}
 
-    // Pop/Area
+void frmEditContour::MakePopAreaPage()
+{
     auto* pop = new QWidget;
     auto* pl = new QGridLayout(pop);
-    const auto labelBox = [&](const QString& caption, QLabel*& label, int row, int col) {
-        auto* b = Group(caption, pop);
-        label = new QLabel(b);
-        Add(b, label);
-        pl->addWidget(b, row, col);
-    };
-    labelBox(QStringLiteral("Contour Area:"), lblArea, 0, 0);
-    labelBox(QStringLiteral("Contour Pop-Count:"), lblPopCount, 0, 1);
-    auto* olBox = Group(QStringLiteral("Overlap With:"), pop);
-    cbxOverlap = new QComboBox(olBox);
-    Add(olBox, cbxOverlap);
-    pl->addWidget(olBox, 1, 0, 1, 2);
-    labelBox(QStringLiteral("Overlap Area:"), lblOLArea, 2, 0);
-    labelBox(QStringLiteral("Overlap Pop-Count:"), lblOLPopCount, 2, 1);
+    lblArea = Framed<QLabel>(QStringLiteral("Contour Area:"), pl, 0, 0);
+    lblPopCount = Framed<QLabel>(QStringLiteral("Contour Pop-Count:"), pl, 0, 1);
+    cbxOverlap = Framed<QComboBox>(QStringLiteral("Overlap With:"), pl, 1, 0, 1, 2);
+    lblOLArea = Framed<QLabel>(QStringLiteral("Overlap Area:"), pl, 2, 0);
+    lblOLPopCount = Framed<QLabel>(QStringLiteral("Overlap Pop-Count:"), pl, 2, 1);
     tbsOptions->addTab(pop, QStringLiteral("Pop/Area"));
     tbsOptions->setTabToolTip(4, QStringLiteral("Population Counts and Area in Contour"));
+}
 
-    auto* buttons = new QHBoxLayout;
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdApply = new QPushButton(QStringLiteral("Apply"), this);
-    cmdPrint = new QPushButton(QStringLiteral("Print..."), this);
-    cmdExportChoose = new QPushButton(QStringLiteral("Export..."), this);
-    for (QPushButton* b : {cmdOK, cmdCancel, cmdApply, cmdPrint, cmdExportChoose})
-        buttons->addWidget(b);
-    top->addLayout(buttons);
-
-    // The handlers.
+void frmEditContour::ConnectFields()
+{
     connect(tbxID, &QLineEdit::textChanged, this, [this](const QString& t) {
         QString name, key;
         SplitContourID(Work().ID, name, key);
@@ -444,34 +457,9 @@ frmEditContour::frmEditContour(QWidget* parent) : QDialog(parent)
         connect(optVisible[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
                 [this, i] { Work().Visible = VisibilityFor(Work().Visible, i == 0); });
     connect(cbxOverlap, &QComboBox::activated, this, [this](int i) { cbxOverlap_Click(i); });
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this](int i) { tbsOptions_Click(i); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
-    connect(cmdExportChoose, &QPushButton::clicked, this, [this] { cmdExportChoose_Click(); });
     connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     connect(Picture8, &ContourRadialStar::LabelClicked, this, [this](int i) { lbl8_Click(i); });
     connect(cmdProfile, &QPushButton::clicked, this, [this] { cmdProfile_Click(); });
-
-    try {
-        if (EditorHooks().lockManager)
-            EditorHooks().lockManager(true);
-        ContourEngine().gEditResult.clear();
-        sigUnits_ = EditorHooks().managerFieldUnits ? EditorHooks().managerFieldUnits() : 0;
-        optSig[static_cast<std::size_t>(sigUnits_ == 1 ? 1 : 0)]->setChecked(true);
-        terrain_ = TerrainChoices();
-        for (const TerrainChoice& c : terrain_)
-            cboTRes->addItem(c.text);
-        LoadRecord();
-    } catch (...) {
-        EditorTrap(kEditForm, "Form_Load");
-    }
-    loading_ = false;
-    changesPending_ = false;
-    cmdApply->setEnabled(false);
-    cmdPrint->setEnabled(true);
-    cmdExport->setEnabled(true);
 }
 
 frmEditContour::~frmEditContour()
@@ -549,7 +537,7 @@ void frmEditContour::LoadRecord()
     if (hatRadCount_ > 12) {
         // A record cannot hold more than 12 HAAT radials: a larger count is
         // damage, and the page is left without a star.
-        EditorTrap(kEditForm, "InitStar");
+        Trap("InitStar");
         hatRadCount_ = 0;
     }
     if (hatRadCount_ > 0) {
@@ -683,7 +671,7 @@ void frmEditContour::cmdChoosePattern_Click()
             ChangePending();
         }
     } catch (...) {
-        EditorTrap(kEditForm, "cmdChoosePattern_Click");
+        Trap("cmdChoosePattern_Click");
     }
 }
 
@@ -722,7 +710,7 @@ void frmEditContour::cmdProfile_Click()
         frmRadProfile profile(this);
         profile.ShowModal();
     } catch (...) {
-        EditorTrap(kEditForm, "cmdProfile_Click");
+        Trap("cmdProfile_Click");
     }
     gCallerTag = keptTag;
     TerrainUi().currentContourNumRads = keptCount;
@@ -774,7 +762,7 @@ void frmEditContour::cmdApply_Click()
         if (const FMContourInfo* e = Edited())
             Work() = *e;
     } catch (...) {
-        EditorTrap(kEditForm, "cmdApply_Click");
+        Trap("cmdApply_Click");
     }
 }
 
@@ -792,30 +780,19 @@ void frmEditContour::cmdCancel_Click()
     close();
 }
 
-void frmEditContour::tbsOptions_Click(int index)
-{
-    if (index == 4 && !popAreaLoaded_)
-        LoadPopAreaTab();
-}
-
 void frmEditContour::LoadPopAreaTab()
 {
     try {
         const FMContourInfo& w = Work();
-        cbxOverlap->clear();
-        cbxOverlap->addItem(QString());
-        overlapIndex_.clear();
-        for (const OverlapChoice& c : OverlapChoices(ContourEngine().gContours, ContourEngine().gContourIndex - 1)) {
-            cbxOverlap->addItem(c.text);
-            overlapIndex_.push_back(c.index);
-        }
+        FillOverlapList(cbxOverlap, OverlapChoices(ContourEngine().gContours, ContourEngine().gContourIndex - 1),
+                        overlapIndex_);
         lblArea->setText(FormatAreaKm2(ContourAreaKm2(w)));
         lblPopCount->setText(ContourPopCountText(w, SpreadCensusOn(), BlockCensusOn()));
         lblOLArea->clear();
         lblOLPopCount->clear();
         popAreaLoaded_ = true;
     } catch (...) {
-        EditorTrap(kEditForm, "LoadPopAreaTab");
+        Trap("LoadPopAreaTab");
     }
 }
 
@@ -824,25 +801,17 @@ void frmEditContour::cbxOverlap_Click(int index)
     try {
         lblOLArea->clear();
         lblOLPopCount->clear();
-        if (index < 1 || index > static_cast<int>(overlapIndex_.size()))
-            return;
         const auto& list = ContourEngine().gContours;
-        const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
-        if (i < 0 || i >= static_cast<int>(list.size()))
+        const int i = PickedOverlap(index, overlapIndex_, list.size());
+        if (i < 0)
             return;
         const bool blocks = BlockCensusOn();
         const bool spread = SpreadCensusOn();
         const FMContourInfo& w = Work();
-        const OverlapFigures f = MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks, spread);
-        if (!f.overlap) {
-            lblOLArea->setText(QStringLiteral("No Overlap"));
-            return;
-        }
-        lblOLArea->setText(FormatAreaKm2(f.areaKm2));
-        lblOLPopCount->setText(
-            PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
+        ShowOverlapFigures(MeasureOverlap(w, list[static_cast<std::size_t>(i)], w.Lat, w.Lon, blocks, spread), spread,
+                           blocks, lblOLArea, lblOLPopCount);
     } catch (...) {
-        EditorTrap(kEditForm, "cbxOverlap_Click");
+        Trap("cbxOverlap_Click");
     }
 }
 
@@ -993,7 +962,7 @@ void frmEditContour::cmdPrint_Click()
         if (!PrintChoice(which, *doc))
             MsgBox(QStringLiteral("The report could not be printed."), vbOKOnly + vbExclamation, QStringLiteral("Print"));
     } catch (...) {
-        EditorTrap(kEditForm, "cmdPrint_Click");
+        Trap("cmdPrint_Click");
     }
 }
 
@@ -1013,12 +982,12 @@ void frmEditContour::keyPressEvent(QKeyEvent* e)
         tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
         return;
     }
-    QDialog::keyPressEvent(e);
+    ContourEditorDialog::keyPressEvent(e);
 }
 
 void frmEditContour::closeEvent(QCloseEvent* e)
 {
     if (EditorHooks().lockManager)
         EditorHooks().lockManager(false);
-    QDialog::closeEvent(e);
+    ContourEditorDialog::closeEvent(e);
 }

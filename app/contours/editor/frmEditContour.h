@@ -9,8 +9,7 @@
 #include "app/contours/editor/EditorCommon.h"
 #include "app/contours/reports/CensusReports.h"
 #include "app/contours/reports/ContourReports.h"
-
-#include <QDialog>
+#include "app/contours/manager/ContourEditorCore.h"
 
 #include <array>
 
@@ -50,7 +49,7 @@ class QPrinter;
 bool EditorReportReady(const QString& item);
 bool PrintEditorReport(const QString& item, QPrinter& printer);
 
-class frmEditContour : public QDialog {
+class frmEditContour : public ContourEditorDialog {
     Q_OBJECT
 public:
     explicit frmEditContour(QWidget* parent = nullptr);
@@ -62,13 +61,12 @@ public:
 
     void LoadRecord();
     void ChangePending();
-    void cmdApply_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void cmdApply_Click() override;
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
     void cmdPrint_Click();
-    void cmdExportChoose_Click();
-    void tbsOptions_Click(int index);
-    void LoadPopAreaTab();
+    void cmdExportChoose_Click() override;
+    void LoadPopAreaTab() override;
     void cbxOverlap_Click(int index);
     void optSig_Click(int index);
     void tbxRotation_Change();
@@ -100,8 +98,6 @@ public:
     // Computes the per-degree terrain first when the contour has none.
     bool PrintRadialReport(ReportDocument& doc);
 
-    QTabWidget* tbsOptions = nullptr;
-    QLineEdit* tbxID = nullptr;
     QComboBox* cbxChan = nullptr;
     QComboBox* cbxClass = nullptr;
     QComboBox* tbxRadials = nullptr;
@@ -127,16 +123,11 @@ public:
     QFrame* ColorSample = nullptr;
     QComboBox* cboTRes = nullptr;
     std::array<QRadioButton*, 2> optVisible{};
-    QLabel* lblArea = nullptr;
     QLabel* lblPopCount = nullptr;
     QComboBox* cbxOverlap = nullptr;
     QLabel* lblOLArea = nullptr;
     QLabel* lblOLPopCount = nullptr;
-    QPushButton* cmdOK = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdApply = nullptr;
     QPushButton* cmdPrint = nullptr;
-    QPushButton* cmdExportChoose = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -149,10 +140,17 @@ private:
     // The radial of the bearing box's bearing.
     int SelectedRadial() const;
     void CommitBoxes();
+    // The pages, in the order of their tabs, and the fields' handlers.
+    void MakeGeneralPage();
+    void MakeAntennaPage();
+    void MakeRadialsPage();
+    void MakeAppearancePage();
+    void MakePopAreaPage();
+    void ConnectFields();
+    QPushButton* cmdColor = nullptr;
     void ShowColor();
     bool loading_ = false;
     bool changesPending_ = false;
-    bool popAreaLoaded_ = false;
     int sigUnits_ = 0;
     int numRadials_ = 0;
     int hatRadCount_ = 0;

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -80,6 +81,19 @@ void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool colu
         *c.slot = new QRadioButton(QString::fromLatin1(c.caption), box);
         l->addWidget(*c.slot);
     }
+}
+
+UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<Choice> curves)
+{
+    UserLevel u;
+    u.curveFrame = new QGroupBox(QStringLiteral("Curve F-50:"), parent);
+    AddChoices(u.curveFrame, curves, false);
+    u.dBuFrame = new QGroupBox(QStringLiteral("dBu"), parent);
+    u.dBu = new QLineEdit(QStringLiteral("70"), u.dBuFrame);
+    (new QHBoxLayout(u.dBuFrame))->addWidget(u.dBu);
+    into->addWidget(u.curveFrame);
+    into->addWidget(u.dBuFrame);
+    return u;
 }
 
 void AddOkCancel(QWidget* owner, QBoxLayout* into, ButtonItem ok, ButtonItem cancel)

@@ -100,6 +100,16 @@ struct Choice {
 };
 void AddChoices(QGroupBox* box, std::initializer_list<Choice> choices, bool column);
 
+// The user-defined level of the FM and TV "Add Contour Type:" dialogs: a
+// "Curve F-50:" frame of option buttons in one row, then a "dBu" frame whose
+// box starts at "70", both created on `parent` and added to `into`.
+struct UserLevel {
+    QGroupBox* curveFrame = nullptr;
+    QGroupBox* dBuFrame = nullptr;
+    QLineEdit* dBu = nullptr;
+};
+UserLevel AddUserLevel(QWidget* parent, QBoxLayout* into, std::initializer_list<Choice> curves);
+
 // A T built from `args`; nullptr, with the reason told under `title`, when
 // it cannot be (a printer that will not open, say).
 void SayFailure(const QString& title, const std::exception& e);

@@ -5,29 +5,45 @@
 #include <QBoxLayout>
 #include <QTabWidget>
 
-ContourEditorCore::ContourEditorCore(QWidget* parent, const char* formName) : QWidget(parent), formName_(formName)
+#include <type_traits>
+
+template <class Window>
+ContourEditorBase<Window>::ContourEditorBase(QWidget* parent, const char* formName)
+    : Window(parent), formName_(formName)
 {
-    setObjectName(QString::fromLatin1(formName));
-    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    this->setObjectName(QString::fromLatin1(formName));
+    if constexpr (!std::is_base_of_v<QDialog, Window>)
+        this->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
-void ContourEditorCore::MakePages(int popPage)
+template <class Window>
+void ContourEditorBase<Window>::MakePages(int popPage)
 {
     tbsOptions = new QTabWidget(this);
-    connect(tbsOptions, &QTabWidget::currentChanged, this, [this, popPage](int i) {
+    QObject::connect(tbsOptions, &QTabWidget::currentChanged, this, [this, popPage](int i) {
         if (i == popPage && !popAreaLoaded_)
             LoadPopAreaTab();
     });
 }
 
-void ContourEditorCore::AddEditButtons(QBoxLayout* into, bool withExport)
+template <class Window>
+void ContourEditorBase<Window>::AddEditButtons(QBoxLayout* into, bool withExport,
+                                               std::initializer_list<companion::ButtonItem> more)
 {
     companion::AddButtons(this, into,
                           {{&cmdOK, "OK", [this] { cmdOK_Click(); }},
                            {&cmdCancel, "Cancel", [this] { cmdCancel_Click(); }},
                            {&cmdApply, "Apply", [this] { cmdApply_Click(); }}});
+    companion::AddButtons(this, into, more);
     if (withExport)
         companion::AddButtons(this, into, {{&cmdExportChoose, "Export...", [this] { cmdExportChoose_Click(); }}});
 }
 
-void ContourEditorCore::Trap(const char* procedure) { companion::Trap(formName_, procedure); }
+template <class Window>
+void ContourEditorBase<Window>::Trap(const char* procedure)
+{
+    companion::Trap(formName_, procedure);
+}
+
+template class ContourEditorBase<QWidget>;
+template class ContourEditorBase<QDialog>;

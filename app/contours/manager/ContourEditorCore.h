@@ -1,14 +1,21 @@
-// ContourEditorCore: what the TV and AM editors of one contour share: the
+// ContourEditorCore: what the FM, TV and AM editors of one contour share: the
 // window's kind, its pages with the "Pop/Area" page filled only when it first
 // comes into view after a record is loaded, the contour's ID box and area
 // label, the OK, Cancel, Apply and "Export..." buttons, and the error trap
 // under the window's name. Each editor supplies its fields and what its
 // buttons do.
+//
+// The TV and AM editors are tool windows; the FM editor has always been a
+// dialog (Enter presses its default button, Esc closes it), so the core is
+// built over either kind of window.
 #pragma once
 
 #include "app/contours/manager/ContourCompanion.h"
 
+#include <QDialog>
 #include <QWidget>
+
+#include <initializer_list>
 
 class QBoxLayout;
 class QLabel;
@@ -16,8 +23,8 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class ContourEditorCore : public QWidget, public companion::ApplyOkCancel {
-    Q_OBJECT
+template <class Window>
+class ContourEditorBase : public Window, public companion::ApplyOkCancel {
 public:
     virtual void cmdApply_Click() = 0;
     virtual void cmdOK_Click() = 0;
@@ -33,11 +40,12 @@ public:
     QPushButton* cmdExportChoose = nullptr;
 
 protected:
-    ContourEditorCore(QWidget* parent, const char* formName);
+    ContourEditorBase(QWidget* parent, const char* formName);
     // The pages; the one at `popPage` is the "Pop/Area" page.
     void MakePages(int popPage);
-    // OK, Cancel and Apply (and "Export..." where `withExport`) added to `into`.
-    void AddEditButtons(QBoxLayout* into, bool withExport);
+    // OK, Cancel and Apply, then `more` (the FM editor's "Print..."), then
+    // "Export..." where `withExport`, added to `into` in that order.
+    void AddEditButtons(QBoxLayout* into, bool withExport, std::initializer_list<companion::ButtonItem> more = {});
     void Trap(const char* procedure);
 
     bool popAreaLoaded_ = false;
@@ -45,3 +53,8 @@ protected:
 private:
     const char* formName_;
 };
+
+using ContourEditorCore = ContourEditorBase<QWidget>;
+using ContourEditorDialog = ContourEditorBase<QDialog>;
+extern template class ContourEditorBase<QWidget>;
+extern template class ContourEditorBase<QDialog>;

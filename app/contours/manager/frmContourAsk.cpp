@@ -25,11 +25,7 @@
 
 namespace {
 
-void AskTrap(const char* procedure)
-{
-    bool ask = true;
-    modErrorTrap::ErrTrap(std::string("frmContourAsk:") + procedure + ":", ask, std::current_exception());
-}
+void AskTrap(const char* procedure) { companion::Trap("frmContourAsk", procedure); }
 
 int SettingInt(const char* key, const char* def)
 {
@@ -125,18 +121,12 @@ frmContourAsk::frmContourAsk(QWidget* parent) : QDialog(parent)
     opt(4, 0, "70dBu 60dBu 54dBu (F50:50)");
     opt(5, 0, "Grade A/B [68dBu 47dBu (F50:50)]");
     opt(3, 0, "User Defined");
-    Frame2 = new QGroupBox(QStringLiteral("Curve F-50:"), Frame1[0]);
-    optCurve[0] = new QRadioButton(QStringLiteral("50"), Frame2);
-    optCurve[1] = new QRadioButton(QStringLiteral("10"), Frame2);
-    auto* lc = new QHBoxLayout(Frame2);
-    lc->addWidget(optCurve[0]);
-    lc->addWidget(optCurve[1]);
-    Frame3 = new QGroupBox(QStringLiteral("dBu"), Frame1[0]);
-    tbxUserdBu = new QLineEdit(QStringLiteral("70"), Frame3);
-    (new QHBoxLayout(Frame3))->addWidget(tbxUserdBu);
     auto* user = new QHBoxLayout;
-    user->addWidget(Frame2);
-    user->addWidget(Frame3);
+    const companion::UserLevel level =
+        companion::AddUserLevel(Frame1[0], user, {{&optCurve[0], "50"}, {&optCurve[1], "10"}});
+    Frame2 = level.curveFrame;
+    Frame3 = level.dBuFrame;
+    tbxUserdBu = level.dBu;
     lay[0]->addLayout(user);
     // Mexican
     opt(8, 1, pairP);

@@ -39,10 +39,7 @@ std::optional<long long> SelectedCategoryPopulation(const Polygon& shape);
 // An entry of the "Overlap With:" list: "<name> - Channel: <chan>" and the
 // 0-based index of the record in the list. Every record whose ID equals the
 // edited one's is left out.
-struct Choice {
-    QString text;
-    int index = -1;
-};
+using Choice = OverlapChoice;
 std::vector<Choice> OverlapChoices(const std::vector<TVContourInfo>& list, const QString& editedId);
 
 // The common area of two contours, both in the plane about the edited

@@ -2,8 +2,8 @@
 
 #include "app/contours/ContourEngine.h"
 #include "app/contours/TVContourDefn.h"
+#include "app/contours/manager/ContourCompanion.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,23 +34,6 @@ const char* const kPresetCaptions[12] = {
     "Channels 14 through 69:  51dBu F[50,90]",  "Channels 2 through 6:      62dBu F[50,50]",
     "Channels 7 through 13:    68dBu F[50,50]", "Channels 14 through 69:  74dBu F[50,50]",
 };
-
-// A frame of option buttons that exclude one another only within it.
-template <std::size_t N>
-QGroupBox* OptionFrame(const QString& title, std::array<QRadioButton*, N>& buttons, std::size_t first, std::size_t count,
-                       const QStringList& captions, QWidget* parent, Qt::Orientation orientation = Qt::Vertical)
-{
-    auto* frame = new QGroupBox(title, parent);
-    QBoxLayout* l = orientation == Qt::Vertical ? static_cast<QBoxLayout*>(new QVBoxLayout(frame))
-                                                : static_cast<QBoxLayout*>(new QHBoxLayout(frame));
-    auto* group = new QButtonGroup(frame);
-    for (std::size_t i = 0; i < count; ++i) {
-        buttons[first + i] = new QRadioButton(captions[static_cast<int>(i)], frame);
-        group->addButton(buttons[first + i]);
-        l->addWidget(buttons[first + i]);
-    }
-    return frame;
-}
 
 }  // namespace
 
@@ -97,29 +80,26 @@ frmTVContourAsk::frmTVContourAsk(QWidget* parent) : QDialog(parent)
         checks->addWidget(DTVUserDefined[u]);
         checks->addWidget(DTVUserDefined[u + 1]);
         user->addLayout(checks);
-        user->addWidget(OptionFrame(QStringLiteral("Curve F-50:"), optCurve, static_cast<std::size_t>(3 * t), 3,
-                                    {QStringLiteral("10"), QStringLiteral("50"), QStringLiteral("90")}, page,
-                                    Qt::Horizontal));
-        auto* dbu = new QGroupBox(QStringLiteral("dBu"), page);
-        tbxUserdBu[static_cast<std::size_t>(t)] = new QLineEdit(QStringLiteral("70"), dbu);
-        tbxUserdBu[static_cast<std::size_t>(t)]->setValidator(new QRegularExpressionValidator(level, dbu));
-        (new QVBoxLayout(dbu))->addWidget(tbxUserdBu[static_cast<std::size_t>(t)]);
-        user->addWidget(dbu);
+        QRadioButton** curve = &optCurve[static_cast<std::size_t>(3 * t)];
+        const companion::UserLevel userLevel =
+            companion::AddUserLevel(page, user, {{&curve[0], "10"}, {&curve[1], "50"}, {&curve[2], "90"}});
+        tbxUserdBu[static_cast<std::size_t>(t)] = userLevel.dBu;
+        userLevel.dBu->setValidator(new QRegularExpressionValidator(level, userLevel.dBuFrame));
         l->addLayout(user);
         l->addStretch();
         TabStrip1->addTab(page, QString::fromLatin1(pages[t].tab));
     }
     auto* inter = new QWidget(TabStrip1);
     auto* ig = new QGridLayout(inter);
-    const QStringList services{QStringLiteral("DTV"), QStringLiteral("DLP,A,X"), QStringLiteral("ALP,A,X")};
-    ig->addWidget(OptionFrame(QStringLiteral("Band:"), optBand, 0, 3,
-                              {QStringLiteral("Lo-VHF"), QStringLiteral("Hi-VHF"), QStringLiteral("UHF")}, inter),
-                  0, 0);
-    ig->addWidget(OptionFrame(QStringLiteral("Protected:"), optProtect, 0, 3, services, inter), 0, 1);
-    ig->addWidget(OptionFrame(QStringLiteral("Interferer:"), optInterfere, 0, 3, services, inter), 0, 2);
-    ig->addWidget(OptionFrame(QStringLiteral("Mask"), optMask, 0, 2, {QStringLiteral("Simple"), QStringLiteral("Stringent")},
-                              inter),
-                  0, 3);
+    const auto frame = [&](const char* title, std::initializer_list<companion::Choice> choices, int column) {
+        auto* box = new QGroupBox(QString::fromLatin1(title), inter);
+        companion::AddChoices(box, choices, true);
+        ig->addWidget(box, 0, column);
+    };
+    frame("Band:", {{&optBand[0], "Lo-VHF"}, {&optBand[1], "Hi-VHF"}, {&optBand[2], "UHF"}}, 0);
+    frame("Protected:", {{&optProtect[0], "DTV"}, {&optProtect[1], "DLP,A,X"}, {&optProtect[2], "ALP,A,X"}}, 1);
+    frame("Interferer:", {{&optInterfere[0], "DTV"}, {&optInterfere[1], "DLP,A,X"}, {&optInterfere[2], "ALP,A,X"}}, 2);
+    frame("Mask", {{&optMask[0], "Simple"}, {&optMask[1], "Stringent"}}, 3);
     for (int r = 0; r < 12; ++r) {
         Int_Contours[static_cast<std::size_t>(r)] = new QCheckBox(TVIntRelationCaption(r), inter);
         ig->addWidget(Int_Contours[static_cast<std::size_t>(r)], 1 + r / 4, r % 4);

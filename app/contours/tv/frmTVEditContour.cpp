@@ -147,13 +147,7 @@ void frmTVEditContour::LoadRecord()
 void frmTVEditContour::LoadPopAreaTab()
 {
     try {
-        cbxOverlap->clear();
-        cbxOverlap->addItem(QString());
-        overlapIndex_.clear();
-        for (const tvpop::Choice& c : tvpop::OverlapChoices(TVContourEngine().gTVContours, work_.ID)) {
-            cbxOverlap->addItem(c.text);
-            overlapIndex_.push_back(c.index);
-        }
+        FillOverlapList(cbxOverlap, tvpop::OverlapChoices(TVContourEngine().gTVContours, work_.ID), overlapIndex_);
         lblArea->setText(FormatAreaKm2(tvpop::AreaKm2(work_)));
         lblPopCount->setText(tvpop::PopCountText(work_, SpreadCensusOn(), BlockCensusOn()));
         lblOLArea->clear();
@@ -169,22 +163,14 @@ void frmTVEditContour::cbxOverlap_Click(int index)
     try {
         lblOLArea->clear();
         lblOLPopCount->clear();
-        if (index < 1 || index > static_cast<int>(overlapIndex_.size()))
-            return;
         const auto& list = TVContourEngine().gTVContours;
-        const int i = overlapIndex_[static_cast<std::size_t>(index - 1)];
-        if (i < 0 || i >= static_cast<int>(list.size()))
+        const int i = PickedOverlap(index, overlapIndex_, list.size());
+        if (i < 0)
             return;
         const bool blocks = BlockCensusOn();
         const bool spread = SpreadCensusOn();
-        const OverlapFigures f = tvpop::Overlap(work_, list[static_cast<std::size_t>(i)], blocks, spread);
-        if (!f.overlap) {
-            lblOLArea->setText(QStringLiteral("No Overlap"));
-            return;
-        }
-        lblOLArea->setText(FormatAreaKm2(f.areaKm2));
-        lblOLPopCount->setText(
-            PopCountText(spread, f.spreadPopulation, blocks, f.blockPopulation, QStringLiteral(" :: ")));
+        ShowOverlapFigures(tvpop::Overlap(work_, list[static_cast<std::size_t>(i)], blocks, spread), spread, blocks,
+                           lblOLArea, lblOLPopCount);
     } catch (...) {
         Trap("cbxOverlap_Click");
     }

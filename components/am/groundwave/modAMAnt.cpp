@@ -1,6 +1,7 @@
 #include "components/am/groundwave/modAMAnt.h"
 
 #include "components/am/groundwave/modAMMain.h"
+#include "components/am/records/AmTowerGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@ namespace qvxAMGWave::modAMAnt {
 namespace {
 
 constexpr double d = 0.017453292519943;
-constexpr double kRadToDeg = 57.2957795130823;
 constexpr double kPi = 3.14159265358979;
 constexpr double kTwoPi = 6.28318530718;
 
@@ -72,27 +72,6 @@ double Taper(double a, double t, double s) { const double c = std::cos(std::fabs
 
 }  // namespace
 
-std::vector<TowerPosition> am_tower_ref(const std::vector<TowerPosition>& towers, const std::vector<int>& refSwitch)
-{
-    std::vector<double> o(towers.size()), s(towers.size());
-    std::vector<TowerPosition> out(towers.size());
-    for (std::size_t i = 0; i < towers.size(); ++i) {
-        o[i] = towers[i].orientation_deg * d;
-        s[i] = towers[i].spacing_deg * d;
-        if (i > 0 && refSwitch[i] == 1) {
-            const double X = std::cos(o[i]) * s[i] + std::cos(o[i - 1]) * s[i - 1];
-            const double Y = std::sin(o[i]) * s[i] + std::sin(o[i - 1]) * s[i - 1];
-            s[i] = std::sqrt(X * X + Y * Y);
-            o[i] = (X == 0 && Y == 0) ? 0 : modAMMain::ATan2(Y, X);
-        }
-        double od = o[i] * kRadToDeg;
-        if (od < 0)
-            od += 360;
-        out[i] = {s[i] * kRadToDeg, od};
-    }
-    return out;
-}
-
 void GetIDF1(const AmAntSys_Type& sys, const AmTowerArray& towerRecs, const AmAugArray& augRecs, int mode,
              AmPattern_Type& pat)
 {
@@ -100,25 +79,12 @@ void GetIDF1(const AmAntSys_Type& sys, const AmTowerArray& towerRecs, const AmAu
     const int n = sys.tower_count.ToInt16();
     if (n < 0 || static_cast<std::size_t>(n) > towerRecs.size())
         throw std::out_of_range("Subscript out of range: tower count beyond the towers");
-    std::vector<Tower> t(static_cast<std::size_t>(n));
-    std::vector<TowerPosition> pos(t.size());
-    std::vector<int> ref(t.size());
-    bool anyRelative = false;
-    for (std::size_t j = 0; j < t.size(); ++j) {
-        const AmTower_Type& r = towerRecs[j];
-        // The reference tower without an offset stands at the origin; a
-        // switch without a value measures from the reference tower.
-        const bool origin = j == 0;
-        pos[j] = {origin && AmIsAbsent(r.spacing_deg) ? 0.0 : r.spacing_deg.ToDouble(),
-                  origin && AmIsAbsent(r.orientation_deg) ? 0.0 : r.orientation_deg.ToDouble()};
-        ref[j] = AmIsAbsent(r.tower_ref_switch) ? 0 : r.tower_ref_switch.ToInt16();
-        anyRelative = anyRelative || ref[j] == 1;
-    }
-    if (n > 1 && anyRelative)
-        pos = am_tower_ref(pos, ref);
+    const AmTowerArray used(towerRecs.begin(), towerRecs.begin() + n);
+    std::vector<double> spacing, orientation;
+    am_tower_ref(used, spacing, orientation);
+    std::vector<Tower> t(used.size());
     for (std::size_t j = 0; j < t.size(); ++j)
-        t[j] = {towerRecs[j].field_ratio.ToDouble(), towerRecs[j].phasing_deg.ToDouble(), pos[j].spacing_deg,
-                pos[j].orientation_deg};
+        t[j] = {used[j].field_ratio.ToDouble(), used[j].phasing_deg.ToDouble(), spacing[j], orientation[j]};
 
     double Q0 = sys.q_Factor.ToDouble();
     const int augCount = sys.aug_count.ToInt16();

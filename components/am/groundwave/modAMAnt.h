@@ -23,12 +23,4 @@ inline constexpr int kAugmented = 2;
 void GetIDF1(const AmAntSys_Type& sys, const AmTowerArray& towers, const AmAugArray& augs, int mode,
              AmPattern_Type& pat);
 
-struct TowerPosition {
-    double spacing_deg = 0;
-    double orientation_deg = 0;
-};
-// Positions of towers given relative to the previous tower (switch 1) turned
-// into positions relative to the array's reference point.
-std::vector<TowerPosition> am_tower_ref(const std::vector<TowerPosition>& towers, const std::vector<int>& refSwitch);
-
 }  // namespace qvxAMGWave::modAMAnt

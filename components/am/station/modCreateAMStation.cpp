@@ -421,30 +421,6 @@ double ATan2(double a, double b)
     return t;
 }
 
-void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing, std::vector<double>& orientation)
-{
-    const std::size_t n = towers.size();
-    spacing.assign(n, 0.0);
-    orientation.assign(n, 0.0);
-    std::vector<double> a(n, 0.0);
-    std::vector<double> s(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-        const AmTower_Type& t = towers[i];
-        a[i] = kDeg * FieldNumber(t.orientation_deg);
-        s[i] = kDeg * FieldNumber(t.spacing_deg);
-        if (i > 0 && FieldNumber(t.tower_ref_switch) == 1.0) {
-            const double north = std::cos(a[i]) * s[i] + std::cos(a[i - 1]) * s[i - 1];
-            const double east = std::sin(a[i]) * s[i] + std::sin(a[i - 1]) * s[i - 1];
-            s[i] = std::sqrt(north * north + east * east);
-            a[i] = (north != 0 || east != 0) ? ATan2(east, north) : 0.0;
-        }
-        orientation[i] = a[i] / kDeg;
-        if (orientation[i] < 0)
-            orientation[i] += 360.0;
-        spacing[i] = s[i] / kDeg;
-    }
-}
-
 void PolarToXY(double bearing_deg, double range, double& x, double& y)
 {
     x = range * std::sin(kDeg * bearing_deg);

@@ -8,6 +8,7 @@
 #include "components/am/field/DA.h"
 #include "components/am/field/ND.h"
 #include "components/am/records/AmRecords.h"
+#include "components/am/records/AmTowerGeometry.h"
 
 #include <QString>
 
@@ -122,9 +123,6 @@ std::optional<float> FrequencyOnRaster(double f_kHz);
 
 // --- Tower map geometry -------------------------------------------------------------
 double ATan2(double a, double b);  // angle of the vector (b, a), -pi..pi
-// Spacing (electrical degrees) and orientation (degrees) of every tower from
-// tower 1, adding up the towers measured from the previous one.
-void am_tower_ref(const AmTowerArray& towers, std::vector<double>& spacing, std::vector<double>& orientation);
 void PolarToXY(double bearing_deg, double range, double& x, double& y);
 void XYToPolar(double x, double y, double& bearing_deg, double& range);
 // Metres of one electrical degree at f_kHz: lambda = 299792.5 / 1.000315 / f
@@ -134,7 +132,8 @@ struct TowerXY_Type {
     std::vector<double> Spacing, Orientation, X, Y;  // element i - 1 is tower i
     int Count = 0;
 };
-// Every tower's place in metres east and north of the array's reference.
+// Every tower's place in metres east and north of the array's reference
+// (am_tower_ref); throws std::invalid_argument where it refuses a tower.
 TowerXY_Type TowerPositions(const AmTowerArray& towers, const AmFacility_Type& fac);
 // Coordinates of the grid lines 0, +-d, +-2d, ... within +-extent.
 std::vector<double> GridLines(double d, double extent);

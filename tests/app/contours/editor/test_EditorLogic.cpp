@@ -1,4 +1,5 @@
 #include "app/contours/editor/CalcERP.h"
+#include "app/contours/editor/EditorCommon.h"
 #include "app/contours/editor/ManualContour.h"
 #include "app/contours/editor/PopArea.h"
 #include "app/core/IPopulationSource.h"
@@ -166,6 +167,20 @@ TEST_F(EditorLogicTest, PopulationAreaAndOverlap)
     EXPECT_EQ(choices[1].index, 2);
     EXPECT_EQ(choices[1].text, QStringLiteral("*Providence - User"));
     EXPECT_EQ(FormatAreaKm2(2827.43), QStringLiteral("2,827.4 km\u00B2"));
+}
+
+TEST(EditorOverlapList, EntryToListIndex)
+{
+    // Entry 0 is the empty one; entries 1.. name the other contours, here the
+    // list's 3rd, 1st and 5th records of a list of 4 (the 5th since gone).
+    const std::vector<int> index{2, 0, 4};
+    struct Case {
+        int entry;
+        int listIndex;
+    };
+    const Case cases[] = {{0, -1}, {1, 2}, {2, 0}, {3, -1}, {4, -1}, {-1, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PickedOverlap(c.entry, index, 4), c.listIndex) << c.entry;
 }
 
 TEST_F(EditorLogicTest, SpreadPopulationBesideTheBlocks)

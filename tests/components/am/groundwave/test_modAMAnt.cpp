@@ -73,11 +73,19 @@ TEST(AMPattern, SingleTowerAndRelativePositions)
     for (double e : p.EO)
         EXPECT_NEAR(e, 305.5, 1e-9);
 
-    const auto pos = modAMAnt::am_tower_ref({{0, 0}, {90, 90}, {90, 0}}, {0, 1, 1});
-    EXPECT_NEAR(pos[1].spacing_deg, 90, 1e-9);
-    EXPECT_NEAR(pos[1].orientation_deg, 90, 1e-9);
-    EXPECT_NEAR(pos[2].spacing_deg, 127.27922061, 1e-6);
-    EXPECT_NEAR(pos[2].orientation_deg, 45, 1e-9);
+    // A tower given from the tower before it radiates as the same tower given
+    // from the reference point: 90 deg north then 90 deg east is 127.279 deg
+    // (90 sqrt 2) at 45 deg.
+    AmPattern_Type chained = AmPattern_Type::WithAzimuths();
+    AmPattern_Type direct = AmPattern_Type::WithAzimuths();
+    ASSERT_TRUE(am.IDF1(System(3, 0, 400, 1),
+                        {Tower(1, 1, 0, 0, 0), Tower(2, 0.6, 70, 90, 0), Tower(3, 0.3, -40, 90, 90, 1)}, {},
+                        modAMAnt::kTheoretical, chained));
+    ASSERT_TRUE(am.IDF1(System(3, 0, 400, 1),
+                        {Tower(1, 1, 0, 0, 0), Tower(2, 0.6, 70, 90, 0), Tower(3, 0.3, -40, 127.279221, 45)}, {},
+                        modAMAnt::kTheoretical, direct));
+    for (std::size_t i = 0; i < chained.EO.size(); ++i)
+        EXPECT_NEAR(chained.EO[i], direct.EO[i], 1e-3) << chained.Az[i];
 }
 
 TEST(AMPattern, BadSystemsFailAndLeaveThePatternAlone)
