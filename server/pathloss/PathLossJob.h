@@ -74,7 +74,8 @@ using TerrainOpener = std::function<std::unique_ptr<RasterGrid>(int code)>;
 struct JobContext {
     PathLossHead_Type head;
     HeightArray grid;
-    std::unique_ptr<AkimaGrid> surface;
+    // Shared with the server's next job over the same heights (see PrepareJob).
+    std::shared_ptr<const AkimaGrid> surface;
     // The surface's cells as polynomials, built patch by patch as paths reach them; none for a
     // job whose paths cross each terrain cell only a few times.
     std::unique_ptr<PatchSurface> patches;
@@ -129,6 +130,9 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
                        ProfileWay way = ProfileWay::Stepped);
 
 // Loads the job's terrain, grid and deviates (the grid's surface built on that many threads).
+// The surface of the last grid without voids is kept for the process's next job: a job whose
+// grid holds the very same heights (a queue of jobs from one site, say) takes it rather than
+// building its node slopes again.
 // Throws JobRefused for a job that cannot be computed anywhere (impossible bounds, ...) and
 // TerrainMissing when this node has no terrain at the site.
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder,
