@@ -96,8 +96,9 @@ struct JobContext {
 enum class Profile { Path, Site, Void };
 
 // What one worker reuses from cell to cell: the profile's heights, and its points and their
-// surface values on the way.
-struct ProfileScratch {
+// surface values on the way. A cache line of its own: the workers' scratches lie side by side,
+// and each resizes its vectors every cell.
+struct alignas(64) ProfileScratch {
     std::vector<float> heights;
     std::vector<double> lats, lons, values;
     std::vector<double> turnCos, turnSin;   // the cosine and sine of each point's angle from the site
