@@ -9,7 +9,9 @@
 // to disk on its own; bin in arc-seconds. BM_PathLossServers/servers/threads/flush: that many servers of
 // that many workers work a queue of eight such jobs; flush as above (--flush 10 or 0; the
 // environment's QUELLBOX, when set, names the server program to start instead). The
-// figures are cells per second of wall time and per CPU-second of the servers. The output
+// figures are cells per second of wall time and per CPU-second of the servers.
+// BM_PathLossServersPinned and BM_PathLossThreadsPinned: servers and workers each bound to CPUs
+// of their own, with their speedup over one (see each). The output
 // folder lies on the build's disk, not in memory, so the flushes cost what they cost a user.
 #include "server/pathloss/BatchServer.h"
 #include "server/pathloss/JobQueue.h"
@@ -28,6 +30,9 @@
 #include <spawn.h>
 #include <string>
 #include <ctime>
+#include <cstdio>
+#include <sched.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
@@ -211,6 +216,162 @@ BENCHMARK(BM_PathLossServers)
     // difference is the servers' own (their queue, their shared files), not the machine's.
     ->Args({1, 8, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The CPUs this process may run on, in order (as taskset gave them).
+std::vector<int> AllowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) cpus.push_back(c);
+    return cpus;
+}
+
+// A server of `threads` workers bound to cpus[first .. first + threads).
+pid_t PinnedServer(const Folders& f, int threads, const std::vector<int>& cpus, std::size_t first)
+{
+    const char* other = std::getenv("QUELLBOX");   // another build to time, as for BM_PathLossServers
+    std::vector<std::string> args = {other && *other ? other : QUELLBOX_EXE, "--batch", "--queue", f.queue.string(), "--output", f.output.string(),
+                                     "--cache", f.cache.string(), "--terrain", "2=" + Folders::Terrain().string(),
+                                     "--threads", std::to_string(threads), "--poll", "0.05"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int t = 0; t < threads; ++t) CPU_SET(cpus[first + static_cast<std::size_t>(t)], &set);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        ::sched_setaffinity(0, sizeof set, &set);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, 1);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// Wall seconds of a steady clock.
+double WallSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string LoadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (::getloadavg(load, 3) != 3) return "?";
+    char text[64];
+    std::snprintf(text, sizeof text, "load %.1f %.1f %.1f", load[0], load[1], load[2]);
+    return text;
+}
+
+// BM_PathLossServersPinned/servers: that many servers of one worker, each bound to a CPU of its
+// own (the CPUs this benchmark may run on: run it under taskset with the cores to use), work a
+// queue of 16 jobs of 15" bins. "speedup" is one server's wall time (the first argument's, so
+// run the arguments in order) over this many servers'; the targets are 1.8 with 2 servers and
+// 3.2 with 4 on free cores. The load average is in the label: on a busy machine the cores are
+// not free, and the cells per CPU-second tell whether the servers got in each other's way.
+double g_oneServerWall = 0.0;
+void BM_PathLossServersPinned(benchmark::State& state)
+{
+    const int servers = static_cast<int>(state.range(0));
+    const std::vector<int> cpus = AllowedCpus();
+    if (static_cast<int>(cpus.size()) < servers) {
+        state.SkipWithError("fewer CPUs than servers");
+        return;
+    }
+    Folders f;
+    f.Queue(90.1f);
+    {
+        // The terrain cache filled first, as any server's first job does.
+        int status = 0;
+        const pid_t p = PinnedServer(f, 1, cpus, 0);
+        if (p > 0) ::waitpid(p, &status, 0);
+    }
+    constexpr int kJobs = 16;
+    std::int64_t cells = 0;
+    double wall = 0.0;
+    const double cpu0 = ChildrenCpuSeconds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.ClearOutput();
+        for (int k = 0; k < kJobs; ++k) f.Queue(88.1f + 0.5f * k);
+        state.ResumeTiming();
+        const double start = WallSeconds();
+        std::vector<pid_t> pids;
+        for (int s = 0; s < servers; ++s) pids.push_back(PinnedServer(f, 1, cpus, static_cast<std::size_t>(s)));
+        for (pid_t p : pids) {
+            int status = 0;
+            if (p <= 0 || ::waitpid(p, &status, 0) != p || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                state.SkipWithError("a server failed");
+        }
+        wall += WallSeconds() - start;
+        cells += kJobs * Cells(Job(88.1f));
+    }
+    wall /= static_cast<double>(state.iterations());
+    if (servers == 1) g_oneServerWall = wall;
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+    state.counters["cells/CPU-s"] = static_cast<double>(cells) / (ChildrenCpuSeconds() - cpu0);
+    if (g_oneServerWall > 0.0) state.counters["speedup"] = g_oneServerWall / wall;
+    state.SetLabel(LoadAverage());
+}
+BENCHMARK(BM_PathLossServersPinned)->ArgName("servers")->Arg(1)->Arg(2)->Arg(4)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// BM_PathLossThreadsPinned/threads: the 3" job (SPLAT!'s grid) in this process on that many
+// workers, bound to as many of this process's CPUs. "speedup" is the one-worker wall time (the
+// first argument's) over this one's; the target is 5.6 or more on 8.
+double g_oneThreadWall = 0.0;
+void BM_PathLossThreadsPinned(benchmark::State& state)
+{
+    const int threads = static_cast<int>(state.range(0));
+    const std::vector<int> cpus = AllowedCpus();
+    if (static_cast<int>(cpus.size()) < threads) {
+        state.SkipWithError("fewer CPUs than threads");
+        return;
+    }
+    cpu_set_t all, some;
+    CPU_ZERO(&all);
+    CPU_ZERO(&some);
+    for (int c : cpus) CPU_SET(c, &all);
+    for (int t = 0; t < threads; ++t) CPU_SET(cpus[static_cast<std::size_t>(t)], &some);
+    Folders f;
+    const fs::path queued = f.Queue(98.1f, 3.0);
+    const TerrainOpener open = FolderOpener({{2, Folders::Terrain()}}, f.cache);
+    RunControl ctl;
+    ctl.threads = threads;
+    // The workers are started by this thread and take its CPUs.
+    ::sched_setaffinity(0, sizeof some, &some);
+    RunJob(queued, f.output, f.cache, open, ctl);
+    f.ClearOutput();
+    std::int64_t cells = 0;
+    double wall = 0.0;
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        const double start = WallSeconds();
+        if (RunJob(queued, f.output, f.cache, open, ctl) != JobOutcome::Finished) state.SkipWithError("not finished");
+        wall += WallSeconds() - start;
+        cells += Cells(Job(98.1f, 3.0));
+        state.PauseTiming();
+        f.ClearOutput();
+        state.ResumeTiming();
+    }
+    ::sched_setaffinity(0, sizeof all, &all);
+    wall /= static_cast<double>(state.iterations());
+    if (threads == 1) g_oneThreadWall = wall;
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells), benchmark::Counter::kIsRate);
+    state.counters["cells/CPU-s"] = static_cast<double>(cells) / ProcessCpuSeconds(cpu0);
+    if (g_oneThreadWall > 0.0) state.counters["speedup"] = g_oneThreadWall / wall;
+    state.SetLabel(LoadAverage());
+}
+BENCHMARK(BM_PathLossThreadsPinned)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -341,6 +341,47 @@ double ProfilePointsPerTerrainCell(const JobContext& ctx)
 
 }  // namespace
 
+namespace {
+
+// The last surface built over a grid without voids, and that grid's axes and heights.
+struct KeptSurface {
+    std::mutex lock;
+    std::vector<double> lats, lons;
+    std::vector<float> heights;
+    std::shared_ptr<const AkimaGrid> surface;
+};
+
+KeptSurface& Kept()
+{
+    static KeptSurface kept;
+    return kept;
+}
+
+// The kept surface when it was built over exactly these axes and heights (compared bit for
+// bit); else none.
+std::shared_ptr<const AkimaGrid> LastSurface(const HeightArray& g)
+{
+    KeptSurface& k = Kept();
+    const std::lock_guard hold(k.lock);
+    const auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+    };
+    if (!k.surface || !same(k.lats, g.Lats) || !same(k.lons, g.Lons) || !same(k.heights, g.Heights)) return nullptr;
+    return k.surface;
+}
+
+void KeepSurface(const HeightArray& g, std::shared_ptr<const AkimaGrid> surface)
+{
+    KeptSurface& k = Kept();
+    const std::lock_guard hold(k.lock);
+    k.lats = g.Lats;
+    k.lons = g.Lons;
+    k.heights = g.Heights;
+    k.surface = std::move(surface);
+}
+
+}  // namespace
+
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cache_folder, int threads)
 {
     PathLossHead_Type& h = ctx.head;
@@ -365,13 +406,18 @@ void PrepareJob(JobContext& ctx, const TerrainOpener& open, const fs::path& cach
     const double west = GeoCalc::SnapToStep(std::min(h.West, h.Site.Lon), bin);
     ctx.grid = GetHeightArrayFromBounds({north, east}, {south, west}, *reader, code, cache_folder);
     MarkVoids(ctx);
-    // The surface needs a number at every node; a void's stand-in reaches only cells marked
-    // as leaning on it, whose paths hold no value.
-    std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
-    for (double& v : z)
-        if (std::isnan(v)) v = 0.0;
-    ctx.surface = std::make_unique<AkimaGrid>(std::span<const double>(ctx.grid.Lons),
-                                              std::span<const double>(ctx.grid.Lats), std::span<const double>(z), threads);
+    ctx.surface = LastSurface(ctx.grid);
+    if (!ctx.surface) {
+        // The surface needs a number at every node; a void's stand-in reaches only cells marked
+        // as leaning on it, whose paths hold no value.
+        std::vector<double> z(ctx.grid.Heights.begin(), ctx.grid.Heights.end());
+        for (double& v : z)
+            if (std::isnan(v)) v = 0.0;
+        ctx.surface = std::make_shared<const AkimaGrid>(std::span<const double>(ctx.grid.Lons),
+                                                        std::span<const double>(ctx.grid.Lats),
+                                                        std::span<const double>(z), threads);
+        if (ctx.voidCells.empty()) KeepSurface(ctx.grid, ctx.surface);
+    }
 
     h.LastColumn = static_cast<std::int16_t>(std::nearbyint(std::abs(
         GeoCalc::SnapToStep(h.East, bin) - GeoCalc::SnapToStep(h.West, bin)) / bin));
@@ -759,7 +805,7 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
             double rowsCounted = std::nearbyint(std::abs(GeoCalc::SnapToStep(ctx.head.North, bin) -
                                                          GeoCalc::SnapToStep(ctx.head.South, bin)) / bin);
             if (rowsCounted == 0) rowsCounted = 1;
-            const std::pair<const char*, std::string> keys[] = {
+            std::vector<std::pair<std::string, std::string>> keys = {
                 {"Started", LogNow()},
                 {"    Bin_Resolution", LogNumber(bin * 3600.0)},
                 {"    Site_Latitude", LogNumber(s.Lat)},
@@ -771,11 +817,12 @@ JobOutcome RunJob(const fs::path& queue_file, const fs::path& output_folder, con
                 {"    Receiver_Height_AGL", LogNumber(s.RxHeightAGL, 7)},
                 {"    Terrain_Resolution", std::to_string(s.TerrainCode)},
             };
-            for (const auto& [key, value] : keys) PutParm(control.propLog, section, key, value);
             // The tiles the job misses, for the program to show with the job's result.
             std::string tiles;
             for (const std::string& t : ctx.missingTiles) tiles += (tiles.empty() ? "" : " ") + t;
-            if (!tiles.empty()) PutParm(control.propLog, section, "Missing_Terrain", tiles);
+            if (!tiles.empty()) keys.emplace_back("Missing_Terrain", tiles);
+            // One edit of the log shared by every server, not one a key.
+            PutParms(control.propLog, section, keys);
         }
     }
     double rowLat = ctx.head.North;

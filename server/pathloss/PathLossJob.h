@@ -74,7 +74,8 @@ using TerrainOpener = std::function<std::unique_ptr<RasterGrid>(int code)>;
 struct JobContext {
     PathLossHead_Type head;
     HeightArray grid;
-    std::unique_ptr<AkimaGrid> surface;
+    // Shared with the server's next job over the same heights (see PrepareJob).
+    std::shared_ptr<const AkimaGrid> surface;
     // The surface's cells as polynomials, built patch by patch as paths reach them; none for a
     // job whose paths cross each terrain cell only a few times.
     std::unique_ptr<PatchSurface> patches;
@@ -95,8 +96,9 @@ struct JobContext {
 enum class Profile { Path, Site, Void };
 
 // What one worker reuses from cell to cell: the profile's heights, and its points and their
-// surface values on the way.
-struct ProfileScratch {
+// surface values on the way. A cache line of its own: the workers' scratches lie side by side,
+// and each resizes its vectors every cell.
+struct alignas(64) ProfileScratch {
     std::vector<float> heights;
     std::vector<double> lats, lons, values;
     std::vector<double> turnCos, turnSin;   // the cosine and sine of each point's angle from the site
@@ -129,6 +131,9 @@ std::int16_t CellValue(const JobContext& ctx, double lat, double lon, ProfileScr
                        ProfileWay way = ProfileWay::Stepped);
 
 // Loads the job's terrain, grid and deviates (the grid's surface built on that many threads).
+// The surface of the last grid without voids is kept for the process's next job: a job whose
+// grid holds the very same heights (a queue of jobs from one site, say) takes it rather than
+// building its node slopes again.
 // Throws JobRefused for a job that cannot be computed anywhere (impossible bounds, ...) and
 // TerrainMissing when this node has no terrain at the site.
 void PrepareJob(JobContext& ctx, const TerrainOpener& open, const std::filesystem::path& cache_folder,

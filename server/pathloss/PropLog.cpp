@@ -58,6 +58,11 @@ std::string PutParmText(const std::string& text, std::string section, const std:
 
 bool PutParm(const fs::path& path, const std::string& section, const std::string& key, const std::string& value)
 {
+    return PutParms(path, section, {{key, value}});
+}
+
+bool PutParms(const fs::path& path, const std::string& section, const std::vector<std::pair<std::string, std::string>>& keys)
+{
     QLockFile lock(QString::fromStdString(path.string() + ".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(10000)) return false;
@@ -66,7 +71,8 @@ bool PutParm(const fs::path& path, const std::string& section, const std::string
         std::ifstream in(path, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string out = PutParmText(text, section, key, value);
+    std::string out = std::move(text);
+    for (const auto& [key, value] : keys) out = PutParmText(out, section, key, value);
     const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pathloss {
 
@@ -21,6 +23,12 @@ namespace pathloss {
 // written.
 bool PutParm(const std::filesystem::path& path, const std::string& section, const std::string& key,
              const std::string& value);
+
+// Sets several keys of one section in one edit of the file (one lock, one read, one write), as
+// PutParm one after the other would: a job's start writes a dozen keys, and every server
+// starting a job waits for the lock.
+bool PutParms(const std::filesystem::path& path, const std::string& section,
+              const std::vector<std::pair<std::string, std::string>>& keys);
 
 // The edit itself, on the file's text.
 std::string PutParmText(const std::string& text, std::string section, const std::string& key, const std::string& value);

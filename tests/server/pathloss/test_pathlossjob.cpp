@@ -503,6 +503,43 @@ TEST(PathLossJob, JobsThatCannotBeComputedAreRefused)
 
 namespace {
 
+// Heights 7.25 m above the inner grid's: void-free terrain like it, but not the same.
+class RaisedGrid : public WrappedGrid {
+public:
+    using WrappedGrid::WrappedGrid;
+    std::optional<double> ValueAt(double lat, double lon) const override
+    {
+        const auto v = WrappedGrid::ValueAt(lat, lon);
+        return v ? std::optional<double>(*v + 7.25) : std::nullopt;
+    }
+};
+
+// A job over the very heights of the job before takes that job's surface; one over the same
+// box with other heights (another cache, other terrain) builds its own.
+TEST(PathLossCache, TheLastSurfaceServesOnlyTheSameHeights)
+{
+    ServerFolders f, raised;
+    const PathLossHead_Type req = Request(46.4472, -121.5837, 2, 98.1f, "KEEP");
+    JobContext first, again, other;
+    first.head = again.head = other.head = req;
+    PrepareJob(first, f.Opener(), f.cache);
+    PrepareJob(again, f.Opener(), f.cache);
+    EXPECT_EQ(again.surface, first.surface);
+    const TerrainOpener plain = raised.Opener();
+    PrepareJob(other, [&](int code) -> std::unique_ptr<RasterGrid> {
+        auto r = plain(code);
+        return r ? std::make_unique<RaisedGrid>(std::move(r)) : nullptr;
+    }, raised.cache);
+    ASSERT_EQ(other.grid.Heights.size(), first.grid.Heights.size());
+    EXPECT_NE(other.surface, first.surface);
+    // Its surface is over its own heights, node by node (off-centre nodes, both axes).
+    for (const auto& [i, j] : {std::pair<std::size_t, std::size_t>{3, 5}, {57, 21}, {11, 40}}) {
+        const std::size_t at = j * static_cast<std::size_t>(other.grid.nCols) + i;
+        EXPECT_DOUBLE_EQ(other.surface->Node(i, j).z, other.grid.Heights[at]);
+        EXPECT_DOUBLE_EQ(other.surface->Node(i, j).z - first.surface->Node(i, j).z, 7.25);
+    }
+}
+
 TEST(PathLossCache, NamedPerTerrainCodeAndRebuiltWhenDamaged)
 {
     const pathloss::Corner ne{29.5, -81.0}, sw{28.5, -82.0};

@@ -9,6 +9,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace pathloss;
 
@@ -35,6 +38,29 @@ TEST(PropLog, KeysGoBelowTheirSectionAndAreReplacedInPlace)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[KAAA]\r\nComplete=2\r\nStarted=1\r\n");
     EXPECT_EQ(LogNumber(98.1f, 7), "98.1");
     EXPECT_EQ(LogNumber(-121.5), "-121.5");
+}
+
+// Several keys in one edit: the file PutParm writes key after key, a key met twice replaced.
+TEST(PropLog, SeveralKeysInOneEditAsOneAfterTheOther)
+{
+    QTemporaryDir dir;
+    const std::string one = dir.filePath("one.dat").toStdString(), many = dir.filePath("many.dat").toStdString();
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"Started", "s"}, {"    ID", "KBBB"}, {"    Frequency", "101.5"}, {"    ID", "KBBB-FM"}};
+    for (const std::string& path : {one, many}) {
+        ASSERT_TRUE(PutParm(path, "KAAA", "Complete", "c"));
+        ASSERT_TRUE(PutParm(path, "KBBB", "Complete", "old"));
+        ASSERT_TRUE(PutParm(path, "KCCC", "Started", "x"));
+    }
+    for (const auto& [key, value] : keys) ASSERT_TRUE(PutParm(one, "KBBB", key, value));
+    ASSERT_TRUE(PutParms(many, "KBBB", keys));
+    const auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text(many), text(one));
+    EXPECT_EQ(text(many), "[KAAA]\r\nComplete=c\r\n[KBBB]\r\n    Frequency=101.5\r\n    ID=KBBB-FM\r\nStarted=s\r\n"
+                          "Complete=old\r\n[KCCC]\r\nStarted=x\r\n");
 }
 
 TEST(PropLog, FreeSpaceMustExceedTheLimit)
